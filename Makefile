@@ -1,0 +1,41 @@
+# make run   installs what is missing, builds and starts the game
+# make test  installs what is missing, builds under the sanitizers and runs every test
+# make bench builds the benchmarks (not run by CI)
+
+JOBS ?= $(shell nproc)
+BUILD_RUN  ?= build/release
+BUILD_TEST ?= build/test
+BUILD_BENCH ?= build/bench
+
+.PHONY: all deps run test build-run build-test bench clean
+
+all: build-run
+
+deps:
+	@bash scripts/install-deps
+
+$(BUILD_RUN)/build.ninja: | deps
+	cmake -S . -B $(BUILD_RUN) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVEX_TESTS=OFF
+
+build-run: deps $(BUILD_RUN)/build.ninja
+	cmake --build $(BUILD_RUN) -j $(JOBS) --target orvex
+
+run: build-run
+	cd demo && ../$(BUILD_RUN)/orvex
+
+$(BUILD_TEST)/build.ninja: | deps
+	cmake -S . -B $(BUILD_TEST) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVEX_SANITIZE=ON
+
+build-test: deps $(BUILD_TEST)/build.ninja
+	cmake --build $(BUILD_TEST) -j $(JOBS)
+
+test: build-test
+	cd $(BUILD_TEST) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --output-on-failure -j $(JOBS) --timeout 300
+
+bench: deps
+	cmake -S . -B $(BUILD_BENCH) -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVEX_TESTS=OFF -DORVEX_BENCH=ON
+	cmake --build $(BUILD_BENCH) -j $(JOBS)
+
+clean:
+	rm -rf build

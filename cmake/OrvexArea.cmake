@@ -1,0 +1,52 @@
+# Helpers that keep CMake out of everyday work: an area is a folder whose
+# sources are picked up by glob, so adding a file needs no CMake edit.
+
+set(ORVEX_AREAS "" CACHE INTERNAL "")
+
+function(orvex_area name dir)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
+       ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.c)
+  if(NOT srcs)
+    # An area with no sources yet still exists as a target.
+    set(srcs ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
+  endif()
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC Threads::Threads)
+  set(ORVEX_AREAS ${ORVEX_AREAS} ${name} CACHE INTERNAL "")
+endfunction()
+
+# Third-party libraries each area calls; found once, attached where used.
+function(orvex_finish_areas)
+  pkg_check_modules(PCRE2 REQUIRED IMPORTED_TARGET libpcre2-8)
+  pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+  pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
+  target_link_libraries(orvex_engine PUBLIC PkgConfig::PCRE2)
+  target_link_libraries(orvex_shim PUBLIC PkgConfig::SDL2)
+endfunction()
+
+# Programs link every area whole: static registrations must never be dropped.
+function(orvex_link_engine target)
+  set(libs "")
+  foreach(a ${ORVEX_AREAS})
+    list(APPEND libs "$<LINK_LIBRARY:WHOLE_ARCHIVE,${a}>")
+  endforeach()
+  target_link_libraries(${target} PRIVATE ${libs} PkgConfig::PCRE2 PkgConfig::SDL2 PkgConfig::FREETYPE ${CMAKE_DL_LIBS})
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
+endfunction()
+
+# One GoogleTest program per source folder, built from tests/<dir>/*.cpp.
+function(orvex_tests dir)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  string(REPLACE "/" "_" name "test_${dir}")
+  add_executable(${name} ${srcs})
+  orvex_link_engine(${name})
+  target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+                       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+                       PROPERTIES ENVIRONMENT "ORVEX_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data")
+endfunction()

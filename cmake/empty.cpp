@@ -1,0 +1,1 @@
+// Placeholder translation unit of an area that has no sources yet.

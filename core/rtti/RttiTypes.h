@@ -1,0 +1,62 @@
+// Small shared vocabulary of the run-time type system: value-type codes, the
+// float vector records and forward declarations of the reflection classes.
+// Keep this header light: it is included nearly everywhere.
+#pragma once
+
+#include <cstdint>
+
+namespace Orvex {
+
+// Value-type codes, stored as 32 bits in type descriptors and fields,
+// written as 16 bits in chunk dictionaries and 8 bits in property records.
+enum EValueType : int32_t {
+    VT_NONE = 0,
+    VT_VOID = 1,
+    VT_BOOL = 2,
+    VT_BYTE = 3,
+    VT_CHAR = 4,
+    VT_INT16 = 5,
+    VT_UINT16 = 6,
+    VT_INT32 = 7,
+    VT_UINT32 = 8,
+    VT_FLOAT = 9,
+    VT_DOUBLE = 10,
+    VT_STRING = 11,
+    VT_GUID = 12,
+    VT_REFERENCE = 13,
+    VT_VEC2 = 14,
+    VT_VEC3 = 15,
+    VT_COLOR = 16,
+    VT_QUATERNION = 17,
+};
+
+struct vec2 {
+    float x = 0.0f, y = 0.0f;
+    bool operator==(const vec2&) const = default;
+};
+
+struct vec3 {
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    bool operator==(const vec3&) const = default;
+};
+
+struct color {
+    float r = 0.0f, g = 0.0f, b = 0.0f, a = 0.0f;
+    bool operator==(const color&) const = default;
+};
+
+struct quaternion {
+    float x = 0.0f, y = 0.0f, z = 0.0f, w = 0.0f;
+    bool operator==(const quaternion&) const = default;
+};
+
+struct LORQ_GUID;
+class base_reference_ptr;
+class CRttiClass;
+class CTypeInfo;
+class CClassTypeInfo;
+class CClassField;
+class IValue;
+class ICastInterface;
+
+} // namespace Orvex
