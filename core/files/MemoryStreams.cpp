@@ -1,0 +1,142 @@
+#include "core/files/MemoryStreams.h"
+
+#include <climits>
+#include <cstring>
+
+namespace Orvex {
+
+namespace MemoryStreamsCpp {
+namespace {
+
+constexpr size_t kInitialReserve = 4096;
+
+std::string NameOf(const char* name)
+{
+    return name ? std::string(name) : std::string();
+}
+
+} // namespace
+} // namespace MemoryStreamsCpp
+
+// ---------------------------------------------------------------------------
+// CMemoryStreamReader
+// ---------------------------------------------------------------------------
+
+CMemoryStreamReader::CMemoryStreamReader(const std::vector<uint8_t>& data, const char* name)
+    : m_data(&data), m_name(MemoryStreamsCpp::NameOf(name))
+{
+}
+
+CMemoryStreamReader::CMemoryStreamReader(std::vector<uint8_t>&& data, const char* name)
+    : m_own(std::move(data)), m_data(&m_own), m_name(MemoryStreamsCpp::NameOf(name))
+{
+}
+
+CMemoryStreamReader::CMemoryStreamReader(const std::shared_ptr<IStreamReader>& source, uint32_t count,
+                                         const char* name)
+    : m_data(&m_own), m_name(MemoryStreamsCpp::NameOf(name))
+{
+    if (!source)
+        return;
+    int32_t position = source->Tell();
+    uint32_t size = source->GetSize();
+    uint32_t available = (position >= 0 && static_cast<uint32_t>(position) < size) ? size - static_cast<uint32_t>(position) : 0;
+    if (count > available)
+        count = available;
+    if (count == 0)
+        return;
+    m_own.resize(count);
+    int32_t got = source->Read(m_own.data(), count);
+    m_own.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    m_own.shrink_to_fit();
+}
+
+CMemoryStreamReader::CMemoryStreamReader(const void* bytes, uint32_t length, const char* name)
+    : m_data(&m_own), m_name(MemoryStreamsCpp::NameOf(name))
+{
+    if (bytes && length)
+        m_own.assign(static_cast<const uint8_t*>(bytes), static_cast<const uint8_t*>(bytes) + length);
+}
+
+uint32_t CMemoryStreamReader::GetSize()
+{
+    size_t size = m_data->size();
+    return size > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(size);
+}
+
+int32_t CMemoryStreamReader::Read(void* buffer, uint32_t count)
+{
+    uint32_t size = GetSize();
+    uint32_t left = m_position < size ? size - m_position : 0;
+    if (count > left)
+        count = left;
+    if (count > static_cast<uint32_t>(INT32_MAX))
+        count = static_cast<uint32_t>(INT32_MAX);
+    if (count == 0 || !buffer)
+        return 0;
+    std::memcpy(buffer, m_data->data() + m_position, count);
+    m_position += count;
+    return static_cast<int32_t>(count);
+}
+
+bool CMemoryStreamReader::MoveTo(uint32_t position)
+{
+    uint32_t size = GetSize();
+    if (position > size) {
+        m_position = size;
+        return false;
+    }
+    m_position = position;
+    return true;
+}
+
+bool CMemoryStreamReader::Skip(int32_t offset)
+{
+    // Wraps as unsigned: a move before the start lands at the end.
+    return MoveTo(m_position + static_cast<uint32_t>(offset));
+}
+
+bool CMemoryStreamReader::Seek(int32_t position)
+{
+    return MoveTo(static_cast<uint32_t>(position));
+}
+
+// ---------------------------------------------------------------------------
+// CMemoryStreamWriter
+// ---------------------------------------------------------------------------
+
+CMemoryStreamWriter::CMemoryStreamWriter() : m_data(&m_own)
+{
+    m_own.reserve(MemoryStreamsCpp::kInitialReserve);
+}
+
+CMemoryStreamWriter::CMemoryStreamWriter(std::vector<uint8_t>& target) : m_data(&target)
+{
+    if (target.empty())
+        target.reserve(MemoryStreamsCpp::kInitialReserve);
+}
+
+int32_t CMemoryStreamWriter::Write(const void* buffer, uint32_t count)
+{
+    if (count > static_cast<uint32_t>(INT32_MAX))
+        count = static_cast<uint32_t>(INT32_MAX);
+    if (!buffer || count == 0)
+        return 0;
+    const auto* bytes = static_cast<const uint8_t*>(buffer);
+    m_data->insert(m_data->end(), bytes, bytes + count);
+    return static_cast<int32_t>(count);
+}
+
+int32_t CMemoryStreamWriter::WriteAt(const void* buffer, uint32_t count, int32_t position)
+{
+    if (position < 0 || !buffer)
+        return 0;
+    size_t start = static_cast<size_t>(position);
+    if (start > m_data->size() || count > m_data->size() - start)
+        return 0;
+    if (count)
+        std::memcpy(m_data->data() + start, buffer, count);
+    return static_cast<int32_t>(count);
+}
+
+} // namespace Orvex

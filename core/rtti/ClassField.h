@@ -1,0 +1,182 @@
+// Field descriptors: one published member of a reflected class.
+//
+// CClassField is the common base: display name and optional group prefix
+// (full name "prefix.name"), flags, editor hints, the member's offset inside
+// an object (counted from the object's CRttiClass address) and its value type.
+// On its own it stands for an editor event of a class (MakeEventField). The
+// typed field templates derive from it, one per member type.
+//
+// Defaults: when a class is completed, every field of the class (inherited
+// ones included) captures its value from a prototype of that very class;
+// the class keeps these values. IsDefault(object) compares the object's
+// member with the default of the object's own class, so two subclasses that
+// initialise an inherited member differently each keep their own default.
+//
+// Member operations take the address of an object of the owning class (or a
+// subclass).
+#pragma once
+
+#include "core/rtti/TypeInfo.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace Orvex {
+
+class CRttiClass;
+class IValue;
+
+// Field flags.
+enum EFieldFlags : uint32_t {
+    FIELDFLAG_MARKED = 0x1,          // reported by the property handle
+    FIELDFLAG_RADIANS = 0x2,         // stored in radians, shown in degrees
+    FIELDFLAG_FILE_NAME = 0x4,       // string edited as a file name (kind 12)
+    FIELDFLAG_TEXT_KEY = 0x8,        // string edited as a text key (kind 14)
+    FIELDFLAG_FONT_NAME = 0x10,      // string edited as a font name (kind 13)
+    FIELDFLAG_EDITOR_0x20 = 0x20,    // list fields, read-only fields, marked classes
+    FIELDFLAG_READ_ONLY = 0x80,      // no value editor (kind 1)
+    FIELDFLAG_NO_READ = 0x100,       // never read from documents, not stored
+    FIELDFLAG_NO_WRITE = 0x200,      // never written to documents, not stored
+    FIELDFLAG_NO_READ_2 = 0x400,     // never read from documents
+    FIELDFLAG_NO_WRITE_2 = 0x800,    // never written to documents
+    FIELDFLAG_FLAG_BIT = 0x1000,     // one bit of a flags word, not stored
+    FIELDFLAG_ALWAYS_WRITE = 0x2000, // written even when it holds its default
+    FIELDFLAG_FLAG_STORAGE = 0x10000 // a flags word whose bits flag fields take
+};
+
+// Fields whose flags carry one of these bits are left out of the binary forms.
+constexpr uint32_t kFieldNotStoredMask = FIELDFLAG_NO_READ | FIELDFLAG_NO_WRITE | FIELDFLAG_FLAG_BIT;
+
+class CClassField {
+public:
+    CClassField(const char* prefix, const char* name, uint16_t memberOffset, uint16_t innerOffset);
+    virtual ~CClassField();
+    CClassField(const CClassField&) = delete;
+    CClassField& operator=(const CClassField&) = delete;
+
+    // --- operations the class descriptor needs -------------------------
+    virtual bool IsVector() const { return false; }
+    // Sets the value type's descriptor (typed fields) and derives the editor
+    // kind and value-type code; false refuses the field.
+    virtual bool Finalize();
+    // The prototype's member as a new value box, the default the prototype's
+    // class keeps for this field; empty when there is nothing to keep (event
+    // fields, references and lists, whose defaults are empty).
+    virtual std::shared_ptr<IValue> CaptureDefault(const CRttiClass* prototype) const { return nullptr; }
+    // Whether the object's member equals def (a box made by CaptureDefault,
+    // or null for the zero / empty value of the type). Event fields: true.
+    virtual bool EqualsDefault(const CRttiClass* object, const IValue* def) const { return true; }
+
+    // The default of the object's own class (the owner class's when the
+    // object's class kept none); null for the zero of the type.
+    const IValue* GetDefault(const CRttiClass* object) const;
+    bool IsDefault(const CRttiClass* object) const { return EqualsDefault(object, GetDefault(object)); }
+
+    // --- registration setters (chainable; an empty field stays empty) -----
+    // ORs flags into the field and derives the editor kind: string kinds from
+    // 0x4 / 0x8 / 0x10 (dropped for other types), kind 1 and 0x20 from 0x80.
+    static std::shared_ptr<CClassField> SetFlags(const std::shared_ptr<CClassField>& field, uint32_t flags);
+    static std::shared_ptr<CClassField> SetDescription(const std::shared_ptr<CClassField>& field,
+                                                       const std::string& text);
+    static std::shared_ptr<CClassField> SetGroup(const std::shared_ptr<CClassField>& field, const std::string& text);
+    static std::shared_ptr<CClassField> SetFileFilter(const std::shared_ptr<CClassField>& field,
+                                                      const std::string& text);
+    static std::shared_ptr<CClassField> SetPrecision(const std::shared_ptr<CClassField>& field, uint8_t precision);
+    static std::shared_ptr<CClassField> SetStep(const std::shared_ptr<CClassField>& field, float step);
+    // An editor helper's address (a drop-down list provider); never read here.
+    static std::shared_ptr<CClassField> SetExtraInt(const std::shared_ptr<CClassField>& field, uintptr_t value);
+
+    std::shared_ptr<CClassField> GetSelf() const { return m_self.lock(); }
+    void SetSelf(const std::shared_ptr<CClassField>& self) { m_self = self; }
+
+    const STypeRef& GetValueTypeRef() const { return m_valueType; }
+    std::shared_ptr<CTypeInfo> GetValueTypeInfo() const { return m_valueType.GetType(); }
+    uint32_t GetFlags() const { return m_flags; }
+    int32_t GetKind() const { return m_kind; }
+    int32_t GetValueType() const { return m_valueTypeCode; }
+    uint32_t GetSerial() const { return m_serial; }
+    uint32_t GetBitMask() const { return m_bitMask; }
+    uint32_t GetNameHash() const { return m_nameHash; }
+    uint32_t GetFullNameHash() const { return m_fullNameHash; }
+    float GetStep() const { return m_step; }
+    uint16_t GetOffset() const { return m_offset; }
+    uint16_t GetInnerOffset() const { return m_innerOffset; }
+    uint16_t GetIndex() const { return m_index; }
+    uint8_t GetPrecision() const { return m_precision; }
+    uint8_t GetFlagSlot() const { return m_flagSlot; }
+    const std::string& GetName() const { return m_name; }
+    const std::string& GetPrefix() const { return m_prefix; }
+    const std::string& GetFullName() const { return m_fullName; }
+    const std::string& GetGroup() const { return m_group; }
+    const std::string& GetDescription() const { return m_description; }
+    const std::string& GetFileFilter() const { return m_fileFilter; }
+    const std::string& GetExtraText() const { return m_extraText; }
+    uintptr_t GetExtraInt() const { return m_extra; }
+    std::shared_ptr<CClassTypeInfo> GetOwnerClass() const { return m_owner.lock(); }
+    std::shared_ptr<CClassField> GetStorageField() const { return m_storage.lock(); }
+    // Binds a flag field to the flags-word field whose bits it shares.
+    void SetStorageField(const std::shared_ptr<CClassField>& storage) { m_storage = storage; }
+
+protected:
+    friend class CClassTypeInfo;
+
+    // Member address inside an object (null object: null).
+    char* MemberAddress(CRttiClass* object) const;
+    const char* MemberAddress(const CRttiClass* object) const;
+
+    STypeRef m_valueType;
+    uint32_t m_flags = 0;
+    int32_t m_kind = 0;
+    int32_t m_valueTypeCode = 0;
+    uint32_t m_serial = 0;
+    uint32_t m_bitMask = 0;
+    uint32_t m_nameHash = 0;
+    uint32_t m_fullNameHash = 0;
+    float m_step = 1.0f;
+    uint16_t m_offset = 0;
+    uint16_t m_innerOffset = 0;
+    uint16_t m_index = 0;
+    uint8_t m_precision = 2;
+    uint8_t m_flagSlot = 255;
+    std::string m_name;
+    std::string m_prefix;
+    std::string m_fullName;
+    std::string m_group;
+    std::string m_description;
+    std::string m_fileFilter;
+    std::string m_extraText;
+    uintptr_t m_extra = 0;
+    std::weak_ptr<CClassField> m_self;
+    std::weak_ptr<CClassTypeInfo> m_owner;
+    std::weak_ptr<CClassField> m_storage;
+};
+
+// An editor event of a class: a bare field with flags 0x300 and no member.
+std::shared_ptr<CClassField> MakeEventField(const char* prefix, const char* name);
+
+// A class's reference to one of its own fields, matched by serial number.
+class FieldRef {
+public:
+    FieldRef() = default;
+    FieldRef& operator=(const std::shared_ptr<CClassField>& field);
+    std::shared_ptr<CClassField> lock() const { return m_field.lock(); }
+    bool Matches(const std::shared_ptr<CClassField>& field) const { return field && field->GetSerial() == m_serial; }
+    bool Matches(const CClassField* field) const { return field && field->GetSerial() == m_serial; }
+    uint32_t GetSerial() const { return m_serial; }
+
+private:
+    std::weak_ptr<CClassField> m_field;
+    uint32_t m_serial = 0;
+};
+
+// How the class builder (ClassRegistration.h) makes the field of a member
+// type M. Specialised per member type by the field templates:
+//   static std::shared_ptr<CClassField> Make(const char* prefix, const char* name, uint16_t offset);
+template <class M, class Enable = void>
+struct FieldFactory;
+
+// One bit (mask) of a 32-bit flags member at offset, seen as a bool.
+std::shared_ptr<CClassField> MakeFlagField(const char* prefix, const char* name, uint16_t offset, uint32_t mask);
+
+} // namespace Orvex

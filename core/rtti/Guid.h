@@ -1,0 +1,99 @@
+// Object identifiers.
+//
+// LORQ_GUID is a plain 20-byte record: a 16-byte system GUID (32-bit word,
+// two 16-bit words, eight node bytes) and a 32-bit tag word holding the tag
+// byte of the hierarchy that created or loaded the object (0 outside a
+// hierarchy). All 20 bytes take part in equality and ordering; the order is
+// that of a byte-wise comparison of the memory image (little-endian words).
+//
+// Text form: eleven decimal numbers joined by ":" (the first word signed,
+// then two 16-bit words and the eight node bytes); the tag is not written.
+// Binary forms: 20 bytes (all five parts, little-endian) for reference
+// values, 16 bytes (the system GUID alone, tag 0 when read) in chunk files.
+//
+// GuidRemap is the old-to-new identifier table of one hierarchy load.
+#pragma once
+
+#include "core/rtti/Values.h"
+
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <string>
+
+namespace Orvex {
+
+class IStreamReader;
+class IStreamWriter;
+
+struct LORQ_GUID {
+    int32_t data1 = 0;
+    uint16_t data2 = 0;
+    uint16_t data3 = 0;
+    uint8_t data4[8] = {};
+    uint32_t tag = 0;
+
+    bool IsNull() const;
+    bool operator==(const LORQ_GUID& other) const { return std::memcmp(this, &other, sizeof(LORQ_GUID)) == 0; }
+    bool operator!=(const LORQ_GUID& other) const { return !(*this == other); }
+    bool operator<(const LORQ_GUID& other) const { return std::memcmp(this, &other, sizeof(LORQ_GUID)) < 0; }
+};
+static_assert(sizeof(LORQ_GUID) == 20, "LORQ_GUID is a 20-byte record without padding");
+
+constexpr size_t kObjectIdBytes = 20;
+constexpr size_t kSystemGuidBytes = 16;
+
+// A fresh system GUID with tag word 0.
+LORQ_GUID CreateObjectId();
+void NewObjectId(LORQ_GUID& id);
+// The shared null identifier (all 20 bytes zero).
+const LORQ_GUID& GetNullObjectId();
+
+std::string GuidToString(const LORQ_GUID& id);
+void GuidToStringAlt(const LORQ_GUID& id, std::string& out);
+// Eleven ":"-separated parts read as strtol does; fewer than eleven parts
+// give the null identifier; the tag word is 0.
+LORQ_GUID StringToGuid(const char* text);
+inline LORQ_GUID StringToGuid(const std::string& text) { return StringToGuid(text.c_str()); }
+
+// Binary forms, field by field, little-endian.
+void EncodeObjectId(const LORQ_GUID& id, uint8_t (&out)[kObjectIdBytes]);
+LORQ_GUID DecodeObjectId(const uint8_t (&in)[kObjectIdBytes]);
+void EncodeSystemGuid(const LORQ_GUID& id, uint8_t (&out)[kSystemGuidBytes]);
+LORQ_GUID DecodeSystemGuid(const uint8_t (&in)[kSystemGuidBytes]);
+// The same through streams; each answers the bytes moved. A short read
+// leaves the identifier as it was.
+int32_t ReadObjectId(IStreamReader& stream, LORQ_GUID& id);
+int32_t WriteObjectId(IStreamWriter& stream, const LORQ_GUID& id);
+int32_t ReadSystemGuid(IStreamReader& stream, LORQ_GUID& id);
+int32_t WriteSystemGuid(IStreamWriter& stream, const LORQ_GUID& id);
+
+class GuidRemap {
+public:
+    // The new identifier recorded for id, or id itself when there is none.
+    const LORQ_GUID& Map(const LORQ_GUID& id) const;
+    void Add(const LORQ_GUID& oldId, const LORQ_GUID& newId) { m_map[oldId] = newId; }
+    bool Contains(const LORQ_GUID& oldId) const { return m_map.count(oldId) != 0; }
+    size_t GetCount() const { return m_map.size(); }
+    bool IsEmpty() const { return m_map.empty(); }
+    void Clear() { m_map.clear(); }
+
+private:
+    std::map<LORQ_GUID, LORQ_GUID> m_map;
+};
+
+// Identifier values: variants over an identifier convert to a reference
+// (identifier only), to an identifier and to text.
+template <> struct ValueTraits<LORQ_GUID> : ValueTraitsBase {
+    static constexpr EValueType kType = VT_GUID;
+    static bool ToText(const LORQ_GUID& value, std::string& out);
+    static bool FromText(const std::string& text, LORQ_GUID& value, uint32_t tag);
+    static bool AsReference(const LORQ_GUID& value, base_reference_ptr* target);
+    static bool AsGuid(const LORQ_GUID& value, LORQ_GUID* target);
+    static bool AsText(const LORQ_GUID& value, std::string* target);
+};
+
+extern template class CVariantImpl<LORQ_GUID>;
+extern template class CVariantValImpl<LORQ_GUID>;
+
+} // namespace Orvex

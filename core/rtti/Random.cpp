@@ -1,0 +1,28 @@
+#include "core/rtti/Random.h"
+
+#include <atomic>
+
+namespace Orvex {
+namespace Random_ {
+namespace {
+
+std::atomic<uint32_t> g_randState{1};
+
+uint32_t NextState(uint32_t state) { return state * 1103515245u + 12345u; }
+
+} // namespace
+} // namespace Random_
+
+void OrvexSrand(uint32_t seed) { Random_::g_randState.store(seed, std::memory_order_relaxed); }
+
+int32_t OrvexRand() {
+    uint32_t state = Random_::g_randState.load(std::memory_order_relaxed);
+    uint32_t next = Random_::NextState(state);
+    while (!Random_::g_randState.compare_exchange_weak(state, next, std::memory_order_relaxed))
+        next = Random_::NextState(state);
+    return static_cast<int32_t>((next >> 16) & 0x7FFFu);
+}
+
+float OrvexRandUnit() { return static_cast<float>(OrvexRand() % 10000) / 10000.0f; }
+
+} // namespace Orvex

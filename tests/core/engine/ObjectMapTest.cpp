@@ -1,0 +1,180 @@
+#include "core/engine/ObjectMap.h"
+#include "core/rtti/RttiClass.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+
+namespace Orvex {
+namespace ObjectMapTest_ {
+
+class ObjectMapTest : public ::testing::Test {
+protected:
+    void TearDown() override { m_map.Clear(); }
+
+    static std::shared_ptr<CRttiClass> Make(const char* id, uint32_t tag = 0) {
+        auto object = std::make_shared<CRttiClass>();
+        LORQ_GUID guid = StringToGuid(id);
+        guid.tag = tag;
+        object->SetId(guid);
+        return object;
+    }
+
+    CObjectMap m_map;
+};
+
+TEST_F(ObjectMapTest, RegisteredObjectsAreFoundAndKeptAlive) {
+    auto object = Make("1:0:0:0:0:0:0:0:0:0:0");
+    std::weak_ptr<CRttiClass> watch = object;
+    m_map.Set(object);
+    EXPECT_EQ(m_map.Find(object->GetId()), object);
+    EXPECT_TRUE(m_map.IsRegistered(object->GetId()));
+    const LORQ_GUID id = object->GetId();
+    object.reset();
+    EXPECT_FALSE(watch.expired()); // the map holds a strong pointer
+    m_map.Remove(m_map.Find(id).get());
+    EXPECT_TRUE(watch.expired());
+    EXPECT_FALSE(m_map.IsRegistered(id));
+    EXPECT_EQ(m_map.Find(id), nullptr);
+}
+
+TEST_F(ObjectMapTest, ReservedIdentifiersHoldNoObject) {
+    auto object = Make("2:0:0:0:0:0:0:0:0:0:0");
+    std::weak_ptr<CRttiClass> watch = object;
+    m_map.Set(object);
+    object.reset();
+    const LORQ_GUID id = StringToGuid("2:0:0:0:0:0:0:0:0:0:0");
+    m_map.Reserve(id); // drops the registered object
+    EXPECT_TRUE(watch.expired());
+    EXPECT_TRUE(m_map.IsRegistered(id));
+    EXPECT_EQ(m_map.Find(id), nullptr);
+
+    const LORQ_GUID fresh = StringToGuid("3:0:0:0:0:0:0:0:0:0:0");
+    m_map.Reserve(fresh);
+    EXPECT_TRUE(m_map.IsRegistered(fresh));
+    EXPECT_EQ(m_map.Find(fresh), nullptr);
+    EXPECT_EQ(m_map.GetCount(), 2u);
+}
+
+TEST_F(ObjectMapTest, SettingASecondObjectReplacesTheFirst) {
+    auto first = Make("4:0:0:0:0:0:0:0:0:0:0");
+    auto second = Make("4:0:0:0:0:0:0:0:0:0:0");
+    m_map.Set(first);
+    m_map.Set(second);
+    EXPECT_EQ(m_map.Find(first->GetId()), second);
+    EXPECT_EQ(m_map.GetCount(), 1u);
+
+    // Removing the replaced object leaves the one now registered under the
+    // key alone.
+    m_map.Remove(first.get());
+    EXPECT_EQ(m_map.Find(first->GetId()), second);
+    m_map.Remove(second.get());
+    EXPECT_FALSE(m_map.IsRegistered(first->GetId()));
+
+    // So does removing an object whose key is only reserved.
+    m_map.Reserve(first->GetId());
+    m_map.Remove(first.get());
+    EXPECT_TRUE(m_map.IsRegistered(first->GetId()));
+
+    // An object that was never registered changes nothing.
+    auto stranger = Make("5:0:0:0:0:0:0:0:0:0:0");
+    m_map.Remove(stranger.get());
+    m_map.Remove(nullptr);
+    EXPECT_EQ(m_map.GetCount(), 1u);
+}
+
+TEST_F(ObjectMapTest, TagWordIsPartOfTheKey) {
+    auto untagged = Make("6:0:0:0:0:0:0:0:0:0:0");
+    auto tagged = Make("6:0:0:0:0:0:0:0:0:0:0", 1);
+    m_map.Set(untagged);
+    m_map.Set(tagged);
+    EXPECT_EQ(m_map.GetCount(), 2u);
+    EXPECT_EQ(m_map.Find(untagged->GetId()), untagged);
+    EXPECT_EQ(m_map.Find(tagged->GetId()), tagged);
+}
+
+// An object whose destruction unregisters another one, as scene objects do
+// when their subtree goes.
+class CallsBack : public CRttiClass {
+public:
+    CObjectMap* map = nullptr;
+    std::shared_ptr<CRttiClass> partner;
+    ~CallsBack() override {
+        if (map && partner)
+            map->Remove(partner.get());
+    }
+};
+
+TEST_F(ObjectMapTest, ObjectsDestroyedByTheMapMayUseIt) {
+    auto partner = Make("7:0:0:0:0:0:0:0:0:0:0");
+    auto object = std::make_shared<CallsBack>();
+    object->SetId(StringToGuid("8:0:0:0:0:0:0:0:0:0:0"));
+    object->map = &m_map;
+    object->partner = partner;
+    m_map.Set(partner);
+    m_map.Set(object);
+    partner.reset();
+    object.reset();
+    m_map.Remove(m_map.Find(StringToGuid("8:0:0:0:0:0:0:0:0:0:0")).get());
+    EXPECT_EQ(m_map.GetCount(), 0u);
+
+    auto again = std::make_shared<CallsBack>();
+    again->SetId(StringToGuid("9:0:0:0:0:0:0:0:0:0:0"));
+    again->map = &m_map;
+    again->partner = Make("10:0:0:0:0:0:0:0:0:0:0");
+    m_map.Set(again->partner);
+    m_map.Set(again);
+    again.reset();
+    m_map.Clear();
+    EXPECT_EQ(m_map.GetCount(), 0u);
+}
+
+TEST_F(ObjectMapTest, ProcessWideMapAndLock) {
+    auto object = Make("11:0:0:0:0:0:0:0:0:0:0");
+    ASSERT_NE(GetObjectMap(), nullptr);
+    LockObjectMap();
+    LockObjectMap(); // re-entrant
+    if (!IsObjectIdRegistered(object->GetId()))
+        SetObjectEntry(object);
+    UnlockObjectMap();
+    UnlockObjectMap();
+    EXPECT_EQ(FindObjectById(object->GetId()), object);
+
+    // Another thread waits while the map is locked.
+    bool sawObject = false;
+    LockObjectMap();
+    std::thread other([&] {
+        LockObjectMap();
+        sawObject = FindObjectById(object->GetId()) == nullptr;
+        UnlockObjectMap();
+    });
+    RemoveObjectEntry(object);
+    UnlockObjectMap();
+    other.join();
+    EXPECT_TRUE(sawObject);
+    ReserveObjectId(object->GetId());
+    EXPECT_TRUE(IsObjectIdRegistered(object->GetId()));
+    GetObjectMap()->Clear();
+}
+
+std::vector<int> g_calls;
+void FirstCallback() { g_calls.push_back(1); }
+void SecondCallback() { g_calls.push_back(2); }
+
+TEST_F(ObjectMapTest, ShutdownCallbacksRunInRegistrationOrder) {
+    g_calls.clear();
+    m_map.RegisterShutdownCallback(&FirstCallback);
+    m_map.RegisterShutdownCallback(&SecondCallback);
+    m_map.RegisterShutdownCallback(&FirstCallback); // registered twice: runs twice
+    m_map.RegisterShutdownCallback(nullptr);
+    EXPECT_EQ(m_map.GetShutdownCallbackCount(), 3u);
+    m_map.RunShutdownCallbacks();
+    EXPECT_EQ(g_calls, (std::vector<int>{1, 2, 1}));
+    m_map.RunShutdownCallbacks(); // each registration runs once
+    EXPECT_EQ(g_calls.size(), 3u);
+}
+
+} // namespace ObjectMapTest_
+} // namespace Orvex

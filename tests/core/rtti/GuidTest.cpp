@@ -1,0 +1,186 @@
+#include "core/files/MemoryStreams.h"
+#include "core/rtti/Guid.h"
+#include "core/rtti/Reference.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+
+namespace Orvex {
+namespace GuidTest_ {
+
+TEST(GuidTest, TextFormRoundTrips) {
+    struct Case {
+        const char* text;
+        const char* printed; // nullptr: the same text
+        bool null;
+    };
+    const Case cases[] = {
+        {"0:0:0:0:0:0:0:0:0:0:0", nullptr, true},
+        {"-1:65535:65535:255:255:255:255:255:255:255:255", nullptr, false},
+        {"1:2:3:4:5:6:7:8:9:10:11", nullptr, false},
+        {"-2147483648:0:1:2:3:4:5:6:7:8:9", nullptr, false},
+        // A twelfth part is ignored.
+        {"1:2:3:4:5:6:7:8:9:10:11:12", "1:2:3:4:5:6:7:8:9:10:11", false},
+        // Parts keep their low bits: 70000 is 4464 in 16 bits.
+        {"5:70000:0:0:0:0:0:0:0:0:0", "5:4464:0:0:0:0:0:0:0:0:0", false},
+        {"0:0:0:256:0:0:0:0:0:0:-1", "0:0:0:0:0:0:0:0:0:0:255", false},
+        // Values beyond 32 bits saturate before they are cut.
+        {"99999999999:0:0:0:0:0:0:0:0:0:1", "2147483647:0:0:0:0:0:0:0:0:0:1", false},
+        // Parts that are not numbers read as 0.
+        {"x:2:y:4:5:6:7:8:9:10:z", "0:2:0:4:5:6:7:8:9:10:0", false},
+        {" 7: 8:9:10:11:12:13:14:15:16:17", "7:8:9:10:11:12:13:14:15:16:17", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        LORQ_GUID id = StringToGuid(c.text);
+        EXPECT_EQ(id.IsNull(), c.null);
+        EXPECT_EQ(id.tag, 0u);
+        EXPECT_EQ(GuidToString(id), c.printed ? c.printed : c.text);
+        EXPECT_EQ(StringToGuid(GuidToString(id)), id);
+    }
+
+    LORQ_GUID full = StringToGuid("-1:65535:65535:255:255:255:255:255:255:255:255");
+    EXPECT_EQ(static_cast<uint32_t>(full.data1), 0xFFFFFFFFu);
+    EXPECT_EQ(full.data2, 0xFFFF);
+    EXPECT_EQ(full.data3, 0xFFFF);
+    for (uint8_t byte : full.data4)
+        EXPECT_EQ(byte, 0xFF);
+
+    std::string out = "old";
+    GuidToStringAlt(GetNullObjectId(), out);
+    EXPECT_EQ(out, "0:0:0:0:0:0:0:0:0:0:0");
+}
+
+TEST(GuidTest, IncompleteTextGivesTheNullIdentifier) {
+    const char* texts[] = {"", "1:2:3:4:5:6:7:8:9:10", "1;2;3;4;5;6;7;8;9;10;11", "1:2:3", "abc"};
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        EXPECT_TRUE(StringToGuid(text).IsNull());
+    }
+    EXPECT_TRUE(StringToGuid(static_cast<const char*>(nullptr)).IsNull());
+}
+
+TEST(GuidTest, EqualityAndOrderingUseAllTwentyBytes) {
+    LORQ_GUID a = StringToGuid("1:2:3:4:5:6:7:8:9:10:11");
+    LORQ_GUID b = a;
+    EXPECT_EQ(a, b);
+    b.tag = 3;
+    EXPECT_NE(a, b); // the tag word counts
+    EXPECT_TRUE(a < b);
+
+    // Byte-wise order of the memory image: the first word compares by its
+    // least significant byte first, so 256 (00 01 00 00) sorts before 1.
+    LORQ_GUID low = StringToGuid("256:0:0:0:0:0:0:0:0:0:0");
+    LORQ_GUID high = StringToGuid("1:0:0:0:0:0:0:0:0:0:0");
+    EXPECT_TRUE(low < high);
+    EXPECT_FALSE(high < low);
+    // A negative first word has 0xFF bytes and sorts last.
+    EXPECT_TRUE(high < StringToGuid("-1:0:0:0:0:0:0:0:0:0:0"));
+
+    std::set<LORQ_GUID> keys{a, b, low, high, a};
+    EXPECT_EQ(keys.size(), 4u);
+}
+
+TEST(GuidTest, BinaryFormsRoundTrip) {
+    LORQ_GUID id = StringToGuid("-2:513:1027:1:2:3:4:5:6:7:8");
+    id.tag = 0x7F;
+    uint8_t bytes[kObjectIdBytes];
+    EncodeObjectId(id, bytes);
+    // Little-endian words, then the node bytes, then the tag word.
+    const uint8_t expected[kObjectIdBytes] = {0xFE, 0xFF, 0xFF, 0xFF, 0x01, 0x02, 0x03, 0x04, 1, 2,
+                                              3,    4,    5,    6,    7,    8,    0x7F, 0,    0, 0};
+    for (size_t i = 0; i < kObjectIdBytes; ++i)
+        EXPECT_EQ(bytes[i], expected[i]) << "byte " << i;
+    EXPECT_EQ(DecodeObjectId(bytes), id);
+
+    uint8_t guidBytes[kSystemGuidBytes];
+    EncodeSystemGuid(id, guidBytes);
+    for (size_t i = 0; i < kSystemGuidBytes; ++i)
+        EXPECT_EQ(guidBytes[i], expected[i]) << "byte " << i;
+    LORQ_GUID read = DecodeSystemGuid(guidBytes);
+    EXPECT_EQ(read.tag, 0u); // the 16-byte form carries no tag
+    read.tag = id.tag;
+    EXPECT_EQ(read, id);
+}
+
+TEST(GuidTest, StreamFormsRoundTrip) {
+    LORQ_GUID id = StringToGuid("123456:7:8:9:10:11:12:13:14:15:16");
+    id.tag = 2;
+    CMemoryStreamWriter writer;
+    EXPECT_EQ(WriteObjectId(writer, id), 20);
+    EXPECT_EQ(WriteSystemGuid(writer, id), 16);
+    ASSERT_EQ(writer.GetData().size(), 36u);
+
+    CMemoryStreamReader reader(writer.GetData());
+    LORQ_GUID full;
+    EXPECT_EQ(ReadObjectId(reader, full), 20);
+    EXPECT_EQ(full, id);
+    LORQ_GUID untagged;
+    EXPECT_EQ(ReadSystemGuid(reader, untagged), 16);
+    EXPECT_EQ(untagged.tag, 0u);
+    EXPECT_EQ(GuidToString(untagged), GuidToString(id));
+
+    // A stream that ends early leaves the identifier as it was.
+    std::vector<uint8_t> shortData(writer.GetData().begin(), writer.GetData().begin() + 12);
+    CMemoryStreamReader shortReader(shortData);
+    LORQ_GUID kept = StringToGuid("1:1:1:1:1:1:1:1:1:1:1");
+    EXPECT_EQ(ReadObjectId(shortReader, kept), 12);
+    EXPECT_EQ(GuidToString(kept), "1:1:1:1:1:1:1:1:1:1:1");
+}
+
+TEST(GuidTest, FreshIdentifiersAreRandomAndUntagged) {
+    std::set<LORQ_GUID> seen;
+    for (int i = 0; i < 64; ++i) {
+        LORQ_GUID id = CreateObjectId();
+        EXPECT_FALSE(id.IsNull());
+        EXPECT_EQ(id.tag, 0u);
+        EXPECT_EQ(id.data3 >> 12, 4); // a random GUID
+        seen.insert(id);
+    }
+    EXPECT_EQ(seen.size(), 64u);
+    LORQ_GUID filled = StringToGuid("1:2:3:4:5:6:7:8:9:10:11");
+    filled.tag = 9;
+    NewObjectId(filled);
+    EXPECT_EQ(filled.tag, 0u);
+}
+
+TEST(GuidTest, RemapMapsRecordedIdentifiersOnly) {
+    GuidRemap remap;
+    LORQ_GUID oldId = StringToGuid("1:0:0:0:0:0:0:0:0:0:0");
+    LORQ_GUID newId = StringToGuid("2:0:0:0:0:0:0:0:0:0:0");
+    LORQ_GUID other = StringToGuid("3:0:0:0:0:0:0:0:0:0:0");
+    EXPECT_EQ(remap.Map(oldId), oldId);
+    remap.Add(oldId, newId);
+    EXPECT_EQ(remap.Map(oldId), newId);
+    EXPECT_EQ(remap.Map(other), other);
+    LORQ_GUID taggedOld = oldId;
+    taggedOld.tag = 1;
+    EXPECT_EQ(remap.Map(taggedOld), taggedOld);
+}
+
+TEST(GuidTest, IdentifierVariantConverts) {
+    LORQ_GUID id = StringToGuid("4:5:6:7:8:9:10:11:12:13:14");
+    CVariantImpl<LORQ_GUID> variant(&id);
+    std::string text;
+    EXPECT_TRUE(variant.AsText(&text));
+    EXPECT_EQ(text, "4:5:6:7:8:9:10:11:12:13:14");
+    LORQ_GUID copy;
+    EXPECT_TRUE(variant.AsGuid(&copy));
+    EXPECT_EQ(copy, id);
+    reference_ptr<IHierarchyObject> reference;
+    EXPECT_TRUE(variant.AsReference(&reference));
+    EXPECT_EQ(reference.GetGuid(), id);
+    int32_t number = 7;
+    EXPECT_FALSE(variant.AsInt(&number));
+    EXPECT_EQ(number, 7);
+    auto clone = variant.Clone();
+    ASSERT_NE(clone, nullptr);
+    id.data1 = 99;
+    EXPECT_TRUE(clone->AsGuid(&copy));
+    EXPECT_EQ(copy.data1, 4);
+}
+
+} // namespace GuidTest_
+} // namespace Orvex

@@ -1,0 +1,279 @@
+#include "core/rtti/NumberText.h"
+#include "core/rtti/Random.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <clocale>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+
+namespace Orvex {
+namespace NumberTextTest_ {
+
+struct FormatCase {
+    const char* format;
+    double value;
+    const char* expected;
+};
+
+TEST(NumberTextFormat, GeneralFormWidensExponentToThreeDigits) {
+    const FormatCase cases[] = {
+        {"%g", 1234567.0, "1.23457e+006"},
+        {"%g", 1e-5, "1e-005"},
+        {"%g", 0.1, "0.1"},
+        {"%g", 0.5, "0.5"},
+        {"%g", 100000.0, "100000"},
+        {"%g", 1e6, "1e+006"},
+        {"%g", 1e-4, "0.0001"},
+        {"%g", -2.5e-7, "-2.5e-007"},
+        {"%g", 1e100, "1e+100"},
+        {"%g", 1e-300, "1e-300"},
+        {"%g", 0.0, "0"},
+        {"%e", 1.5, "1.500000e+000"},
+        {"%E", 12345.0, "1.234500E+004"},
+        {"%G", 1e-10, "1E-010"},
+        {"%.3e", 9.9996, "1.000e+001"},
+        {"%f", 1e6, "1000000.000000"},
+        {"%.2f", 3.14159, "3.14"},
+        {"%12g", 1234567.0, "1.23457e+006"},
+        {"%14g", 1234567.0, "  1.23457e+006"},
+        {"%-14g|", 1234567.0, "1.23457e+006  |"},
+        {"%014g", -1234567.0, "-01.23457e+006"},
+        {"%015g", -1234567.0, "-001.23457e+006"},
+        {"% 015g", 1234567.0, " 001.23457e+006"},
+        {"%+g", 1e-5, "+1e-005"},
+        {"%6g", 1.5, "   1.5"},
+        {"%06g", 1.5, "0001.5"},
+        {"%a", 1.0, "0x1p+0"},
+    };
+    for (const auto& c : cases) {
+        char buffer[64];
+        int n = OrvexSnprintf(buffer, sizeof(buffer), c.format, c.value);
+        EXPECT_STREQ(buffer, c.expected) << c.format << " of " << c.value;
+        EXPECT_EQ(n, static_cast<int>(std::string(c.expected).size())) << c.format;
+    }
+}
+
+TEST(NumberTextFormat, SpecialValuesAsTheCLibraryWritesThem) {
+    EXPECT_EQ(FormatNumberG(std::numeric_limits<double>::infinity()), "inf");
+    EXPECT_EQ(FormatNumberG(-std::numeric_limits<double>::infinity()), "-inf");
+    EXPECT_EQ(FormatNumberG(std::nan("")), "nan");
+    EXPECT_EQ(OrvexFormat("%06g", std::numeric_limits<double>::infinity()), "   inf");
+    EXPECT_EQ(FormatNumberG(1234567.0), "1.23457e+006");
+    EXPECT_EQ(FormatNumberG(static_cast<double>(FLT_MAX)), "3.40282e+038");
+}
+
+TEST(NumberTextFormat, EveryConversionIsDelegated) {
+    EXPECT_EQ(OrvexFormat("%d|%5d|%-5d|%05d|%+d", 42, 42, 42, -42, 7), "42|   42|42   |-0042|+7");
+    EXPECT_EQ(OrvexFormat("%u %x %X %o %#x", 4294967295u, 255u, 255u, 8u, 255u), "4294967295 ff FF 10 0xff");
+    EXPECT_EQ(OrvexFormat("%ld %lld %zu %hhd %hd", -5L, 1LL << 40, static_cast<size_t>(7), 300, 70000),
+              "-5 1099511627776 7 44 4464");
+// The Windows length modifiers are unknown to the compiler's format check.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat"
+#pragma GCC diagnostic ignored "-Wformat-extra-args"
+    EXPECT_EQ(OrvexFormat("%I64d %I32d %Id", 1LL << 40, 5, static_cast<ptrdiff_t>(-3)), "1099511627776 5 -3");
+#pragma GCC diagnostic pop
+    EXPECT_EQ(OrvexFormat("[%s] [%8s] [%-4s] [%.2s]", "abc", "abc", "ab", "abcdef"), "[abc] [     abc] [ab  ] [ab]");
+    EXPECT_EQ(OrvexFormat("%c%c", 'o', 'k'), "ok");
+    EXPECT_EQ(OrvexFormat("100%%"), "100%");
+    EXPECT_EQ(OrvexFormat("%*d|%-*d|%.*f", 4, 1, 3, 2, 2, 1.0), "   1|2  |1.00");
+    EXPECT_EQ(OrvexFormat("%*d", -4, 1), "1   ");
+    EXPECT_EQ(OrvexFormat("%Lg", static_cast<long double>(1234567.0)), "1.23457e+006");
+    EXPECT_EQ(OrvexFormat("%p", static_cast<void*>(nullptr)), "(nil)");
+}
+
+// Malformed formats on purpose.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat"
+TEST(NumberTextFormat, PercentNStoresNothingAndUnknownConversionsStay) {
+    int stored = -1;
+    EXPECT_EQ(OrvexFormat("ab%ncd", &stored), "abcd");
+    EXPECT_EQ(stored, -1);
+    EXPECT_EQ(OrvexFormat("a%yb"), "a%yb");
+    EXPECT_EQ(OrvexFormat("tail %"), "tail %");
+    EXPECT_EQ(OrvexFormat("tail %5"), "tail %5");
+}
+#pragma GCC diagnostic pop
+
+TEST(NumberTextFormat, TruncatesLikeSnprintfAndReportsFullLength) {
+    char buffer[8];
+    std::memset(buffer, 'x', sizeof(buffer));
+    int n = OrvexSnprintf(buffer, sizeof(buffer), "%g-%s", 1234567.0, "tail");
+    EXPECT_EQ(n, 17);
+    EXPECT_STREQ(buffer, "1.23457");
+    EXPECT_EQ(OrvexSnprintf(nullptr, 0, "%d", 12345), 5);
+    char one[1] = {'x'};
+    EXPECT_EQ(OrvexSnprintf(one, 1, "abc"), 3);
+    EXPECT_EQ(one[0], '\0');
+    std::string longText = OrvexFormat("%s%g", std::string(3000, 'a').c_str(), 1e-5);
+    EXPECT_EQ(longText.size(), 3006u);
+    EXPECT_EQ(longText.substr(3000), "1e-005");
+}
+
+// A process locale with a decimal comma must not change number texts.
+TEST(NumberTextFormat, IgnoresTheProcessLocale) {
+    const char* candidates[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"};
+    std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+    bool switched = false;
+    for (const char* name : candidates) {
+        if (std::setlocale(LC_NUMERIC, name)) {
+            switched = true;
+            break;
+        }
+    }
+    EXPECT_EQ(FormatNumberG(0.5), "0.5");
+    EXPECT_EQ(OrvexFormat("%.2f", 2.25), "2.25");
+    EXPECT_DOUBLE_EQ(TextToDouble("1.5"), 1.5);
+    std::setlocale(LC_NUMERIC, previous.c_str());
+    if (!switched)
+        GTEST_SKIP() << "no locale with a decimal comma installed";
+}
+
+struct IntCase {
+    const char* text;
+    int32_t expected;
+    ENumberRange range;
+    size_t consumed;
+};
+
+TEST(NumberTextParse, ScanInt32FollowsStrtolWithSaturation) {
+    const IntCase cases[] = {
+        {"42", 42, ENumberRange::InRange, 2},
+        {"  \t\n-7x", -7, ENumberRange::InRange, 6},
+        {"+13", 13, ENumberRange::InRange, 3},
+        {"12abc", 12, ENumberRange::InRange, 2},
+        {"abc", 0, ENumberRange::InRange, 0},
+        {"-", 0, ENumberRange::InRange, 0},
+        {" + 1", 0, ENumberRange::InRange, 0},
+        {"0x10", 0, ENumberRange::InRange, 1},
+        {"2147483647", INT32_MAX, ENumberRange::InRange, 10},
+        {"-2147483648", INT32_MIN, ENumberRange::InRange, 11},
+        {"2147483648", INT32_MAX, ENumberRange::Overflow, 10},
+        {"-2147483649", INT32_MIN, ENumberRange::Overflow, 11},
+        {"99999999999999999999999", INT32_MAX, ENumberRange::Overflow, 23},
+        {"", 0, ENumberRange::InRange, 0},
+    };
+    for (const auto& c : cases) {
+        const char* end = nullptr;
+        ENumberRange range = ENumberRange::Underflow;
+        EXPECT_EQ(ScanInt32(c.text, &end, &range), c.expected) << c.text;
+        EXPECT_EQ(range, c.range) << c.text;
+        EXPECT_EQ(static_cast<size_t>(end - c.text), c.consumed) << c.text;
+        EXPECT_EQ(TextToInt32(c.text), c.expected) << c.text;
+    }
+    EXPECT_EQ(TextToInt32(nullptr), 0);
+}
+
+TEST(NumberTextParse, ScanInt32ReadsNothingPastItsLength) {
+    const char digits[3] = {'1', '2', '3'};  // not terminated
+    EXPECT_EQ(ScanInt32N(digits, 2), 12);
+    EXPECT_EQ(ScanInt32N(digits, 3), 123);
+    EXPECT_EQ(ScanInt32N(digits, 0), 0);
+    EXPECT_EQ(ScanInt32N("12\0" "34", 5), 12);
+}
+
+struct DoubleCase {
+    const char* text;
+    double expected;
+    size_t consumed;
+};
+
+TEST(NumberTextParse, ScanDoubleFollowsStrtod) {
+    const DoubleCase cases[] = {
+        {"1.5", 1.5, 3},
+        {"  -2.5e3xyz", -2500.0, 8},
+        {"1.23457e+006", 1234570.0, 12},
+        {"1e-005", 1e-5, 6},
+        {".5", 0.5, 2},
+        {"5.", 5.0, 2},
+        {"1e", 1.0, 1},
+        {"1e+", 1.0, 1},
+        {"0x1p4", 16.0, 5},
+        {"0x1.8", 1.5, 5},
+        {"0x", 0.0, 1},
+        {"abc", 0.0, 0},
+        {"", 0.0, 0},
+        {"+.e1", 0.0, 0},
+        {"1,5", 1.0, 1},
+    };
+    for (const auto& c : cases) {
+        const char* end = nullptr;
+        ENumberRange range = ENumberRange::Overflow;
+        EXPECT_DOUBLE_EQ(ScanDouble(c.text, &end, &range), c.expected) << c.text;
+        EXPECT_EQ(static_cast<size_t>(end - c.text), c.consumed) << c.text;
+        EXPECT_EQ(range, ENumberRange::InRange) << c.text;
+    }
+    EXPECT_TRUE(std::isinf(TextToDouble("inf")));
+    EXPECT_TRUE(std::isinf(TextToDouble("-Infinity")));
+    EXPECT_TRUE(std::isnan(TextToDouble("nan")));
+    EXPECT_TRUE(std::isnan(TextToDouble("NAN(123)")));
+    EXPECT_EQ(TextToDouble(nullptr), 0.0);
+}
+
+TEST(NumberTextParse, ScanDoubleReportsRange) {
+    ENumberRange range = ENumberRange::InRange;
+    EXPECT_TRUE(std::isinf(ScanDouble("1e999", nullptr, &range)));
+    EXPECT_EQ(range, ENumberRange::Overflow);
+    EXPECT_TRUE(std::isinf(ScanDouble("-1e999", nullptr, &range)));
+    EXPECT_EQ(range, ENumberRange::Overflow);
+    EXPECT_EQ(ScanDouble("1e-999", nullptr, &range), 0.0);
+    EXPECT_EQ(range, ENumberRange::Underflow);
+    ScanDouble("1e308", nullptr, &range);
+    EXPECT_EQ(range, ENumberRange::InRange);
+}
+
+TEST(NumberTextConvert, NarrowingAndTruncationAreDefined) {
+    EXPECT_EQ(NarrowToFloat(1.5), 1.5f);
+    EXPECT_TRUE(std::isinf(NarrowToFloat(1e39)));
+    EXPECT_LT(NarrowToFloat(-1e39), 0.0f);
+    EXPECT_TRUE(std::isinf(NarrowToFloat(-1e39)));
+    EXPECT_EQ(NarrowToFloat(static_cast<double>(FLT_MAX)), FLT_MAX);
+    EXPECT_TRUE(std::isnan(NarrowToFloat(std::nan(""))));
+
+    EXPECT_EQ(TruncateToInt32(-1.9), -1);
+    EXPECT_EQ(TruncateToInt32(2147483647.9), INT32_MAX);
+    EXPECT_EQ(TruncateToInt32(-2147483648.9), INT32_MIN);
+    EXPECT_EQ(TruncateToInt32(2147483648.0), INT32_MIN);
+    EXPECT_EQ(TruncateToInt32(std::nan("")), INT32_MIN);
+    EXPECT_EQ(TruncateToInt64(-1.5), -1);
+    EXPECT_EQ(TruncateToInt64(1e19), INT64_MIN);
+}
+
+TEST(RandomGenerator, MatchesTheClassicGeneratorAndStaysInRange) {
+    // The C standard's example generator, seeded with 1.
+    OrvexSrand(1);
+    uint32_t next = 1;
+    for (int i = 0; i < 1000; ++i) {
+        next = next * 1103515245u + 12345u;
+        int32_t expected = static_cast<int32_t>((next / 65536u) % 32768u);
+        int32_t value = OrvexRand();
+        ASSERT_EQ(value, expected) << i;
+        ASSERT_GE(value, 0);
+        ASSERT_LE(value, kOrvexRandMax);
+    }
+}
+
+TEST(RandomGenerator, SeedRestartsTheSequence) {
+    OrvexSrand(12345);
+    int32_t a = OrvexRand(), b = OrvexRand();
+    OrvexSrand(12345);
+    EXPECT_EQ(OrvexRand(), a);
+    EXPECT_EQ(OrvexRand(), b);
+    OrvexSrand(54321);
+    bool differs = false;
+    for (int i = 0; i < 4; ++i)
+        differs |= OrvexRand() != (i == 0 ? a : b);
+    EXPECT_TRUE(differs);
+    for (int i = 0; i < 200; ++i) {
+        float u = OrvexRandUnit();
+        ASSERT_GE(u, 0.0f);
+        ASSERT_LE(u, 0.9999f);
+    }
+}
+
+} // namespace NumberTextTest_
+} // namespace Orvex
