@@ -46,7 +46,10 @@ function(orvex_tests dir)
   orvex_link_engine(${name})
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-                       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-                       PROPERTIES ENVIRONMENT "ORVEX_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data")
+  # One ctest entry per program: the suites are fast, and starting one
+  # sanitized process per case would cost more than the cases themselves.
+  add_test(NAME ${name} COMMAND ${name} --gtest_color=no
+           WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  set_tests_properties(${name} PROPERTIES
+                       ENVIRONMENT "ORVEX_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data")
 endfunction()
