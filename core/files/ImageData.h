@@ -1,0 +1,55 @@
+// Plain pixels of one image file on the processor side (cursors, hit maps).
+//
+// The loaders take a read stream positioned at the start of the file and
+// hand back a new record, or an empty pointer when the file cannot be
+// decoded; the caller chooses the loader, none sniffs the kind. Rows run
+// from the top of the picture to the bottom without padding, 8-bit
+// channels, never premultiplied:
+//   3 bytes per pixel, red, green, blue:          BMP (depth 24), JPEG (depth 3)
+//   4 bytes per pixel, alpha, red, green, blue:   DDS (depth 4), PNG (depth 4)
+// dataSize is width x height x bytes per pixel, so consumers tell the two
+// layouts apart by dataSize / (width x height). Only the first level of a
+// DDS file is decoded; levels is what the file declares.
+//
+// Loaders keep no shared state and may run on any thread; they log nothing
+// and throw nothing of their own.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Orvex {
+
+class IStreamReader;
+
+struct SImageHeader {
+    virtual ~SImageHeader() = default;
+
+    int32_t width = 0;
+    int32_t height = 0;
+    uint32_t dataSize = 0;
+    uint32_t depth = 0;
+    std::string format;
+    uint32_t levels = 0;
+};
+
+struct SImageData : SImageHeader {
+    // The pixel block, dataSize bytes once a loader filled it.
+    std::vector<uint8_t> pixels;
+
+    // Images with more pixels than this are refused by every loader.
+    static constexpr uint64_t kMaxPixels = uint64_t(1) << 27;
+
+    static std::shared_ptr<SImageData> LoadBMP(std::shared_ptr<IStreamReader> stream);
+    static std::shared_ptr<SImageData> LoadDDS(std::shared_ptr<IStreamReader> stream);
+    static std::shared_ptr<SImageData> LoadJPEG(std::shared_ptr<IStreamReader> stream);
+    static std::shared_ptr<SImageData> LoadPNG(std::shared_ptr<IStreamReader> stream);
+
+    // Name of a BMP compression value: "RGB", "RLE8", "RLE4", "BITFIELDS",
+    // "JPEG", "PNG" for 0 to 5, "Unknown" for anything else.
+    static const char* BmpCompressionName(uint32_t compression);
+};
+
+} // namespace Orvex
