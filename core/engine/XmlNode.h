@@ -1,0 +1,156 @@
+// XML element trees: the element interface IXMLNode and its one
+// implementation CXMLNodeEx, built by the in-place parser of XmlReader.h.
+//
+// An element has a name, attributes ordered by byte-wise name comparison
+// (one per name), a text and ordered children. Parsed texts point into the
+// parser's buffer, which every element of the tree keeps alive; texts set
+// through the operations are the element's own copies.
+//
+// Writing escapes the five XML characters (& < > " ') of texts and attribute
+// values; reading a tree decodes exactly the five matching entities (&amp;
+// &lt; &gt; &quot; &apos;) and leaves every other '&' as it is. A text closes
+// its element when read, so an element is written either with its children
+// or, when it has none, with its text.
+#pragma once
+
+#include "core/engine/XmlReader.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Orvex {
+
+class IXMLNode {
+public:
+    virtual ~IXMLNode() = default;
+
+    // Appends this element and its subtree, as text, to out.
+    virtual void Save(std::string& out) const = 0;
+    // Clears this element and rebuilds it from the document in the bytes.
+    // Nothing readable leaves the element empty.
+    virtual void Load(const void* data, size_t size) = 0;
+    virtual void Load(std::string&& bytes) = 0;
+
+    virtual std::shared_ptr<IXMLNode> AddChild() = 0;
+    virtual unsigned GetChildCount() const = 0;
+    virtual std::shared_ptr<IXMLNode> GetChild(unsigned index) const = 0;
+    virtual std::shared_ptr<IXMLNode> GetChildByName(const char* name) const = 0;
+    virtual void RemoveChild(unsigned index) = 0;
+
+    virtual void SetText(const std::string& text) = 0;
+    virtual void SetAttribute(const std::string& name, const std::string& value) = 0;
+    virtual void SetName(const std::string& name) = 0;
+
+    // Texts are never null: "" stands for an absent text.
+    virtual const char* GetText() const = 0;
+    virtual bool IsTextEmpty() const = 0;
+    virtual const char* GetName() const = 0;
+    virtual bool IsName(const std::string& name) const = 0;
+    virtual bool IsName(const char* name) const = 0;
+    virtual const char* GetAttribute(const std::string& name) const = 0;
+    virtual const char* GetAttribute(const char* name) const = 0;
+    virtual bool HasAttribute(const std::string& name) const = 0;
+    virtual bool HasAttribute(const char* name) const = 0;
+};
+
+// Attributes or children of an element: a block of the element's own
+// (capacity > 0) or one inside the storage of the parsed document
+// (capacity 0), which the element never frees.
+template <class T>
+struct XMLBlock {
+    T* data = nullptr;
+    uint32_t size = 0;
+    uint32_t capacity = 0;
+};
+
+// Elements built by parsing live in the storage of their document's parser
+// and are handed out through handles that share the parser: the document and
+// every element in it stay alive while any handle to any of them exists.
+// Elements made by AddChild are owned by their parent.
+class CXMLNodeEx final : public IXMLNode {
+public:
+    CXMLNodeEx() = default;
+    ~CXMLNodeEx() override;
+    CXMLNodeEx(const CXMLNodeEx&) = delete;
+    CXMLNodeEx& operator=(const CXMLNodeEx&) = delete;
+
+    void Save(std::string& out) const override;
+    void Load(const void* data, size_t size) override;
+    void Load(std::string&& bytes) override;
+
+    std::shared_ptr<IXMLNode> AddChild() override;
+    unsigned GetChildCount() const override;
+    std::shared_ptr<IXMLNode> GetChild(unsigned index) const override;
+    std::shared_ptr<IXMLNode> GetChildByName(const char* name) const override;
+    void RemoveChild(unsigned index) override;
+
+    void SetText(const std::string& text) override;
+    void SetAttribute(const std::string& name, const std::string& value) override;
+    void SetName(const std::string& name) override;
+
+    const char* GetText() const override;
+    bool IsTextEmpty() const override;
+    const char* GetName() const override;
+    bool IsName(const std::string& name) const override;
+    bool IsName(const char* name) const override;
+    const char* GetAttribute(const std::string& name) const override;
+    const char* GetAttribute(const char* name) const override;
+    bool HasAttribute(const std::string& name) const override;
+    bool HasAttribute(const char* name) const override;
+
+    // Frees owned texts, empties attributes, detaches every descendant
+    // (emptying it; those made by AddChild are parked) and drops the parser.
+    void Clear();
+
+private:
+    using Slot = std::shared_ptr<IXMLNode>;
+
+    // A parsed element placed in its document's storage.
+    struct ParsedTag {};
+    CXMLNodeEx(ParsedTag, CXMLSaxParser* document, const char* name)
+        : m_document(document), m_name(name), m_home(document)
+    {
+    }
+
+    void LoadFromParser(const std::shared_ptr<CXMLSaxParser>& parser);
+    Slot Handle(const Slot& slot) const;
+    bool OwnsText(const char* p) const;
+    void FreeText(const char*& p);
+    void FreeOwnedTexts();
+    void ReleaseChildBlock();
+    void NeedDestructor();
+
+    std::shared_ptr<CXMLSaxParser> m_parser;  // held when this element loaded a document
+    CXMLSaxParser* m_document = nullptr;      // holds the parsed texts and parsed children
+    const char* m_name = nullptr;
+    const char* m_text = nullptr;
+    XMLBlock<SXMLAttribute> m_attributes;     // sorted by name
+    XMLBlock<Slot> m_children;                // owning (AddChild) or not (parsed) slots
+    CXMLSaxParser* m_home = nullptr;          // storage of a parsed element that owns nothing yet
+};
+
+// A new empty element.
+std::shared_ptr<IXMLNode> CreateXMLNode();
+// A new element loaded from the bytes (always returned; empty when nothing
+// could be read).
+std::shared_ptr<IXMLNode> ParseXML(const void* data, size_t size);
+std::shared_ptr<IXMLNode> ParseXML(std::string&& bytes);
+
+// Whole-file helpers over plain files until the file system takes over:
+// read a file into an element (empty element when it cannot be read), and
+// write an element tree to a file.
+std::shared_ptr<IXMLNode> LoadXMLFile(const std::string& path);
+bool SaveXMLFile(const IXMLNode& node, const std::string& path);
+
+// Elements made by AddChild that are removed with RemoveChild, or detached
+// when an element is cleared or loaded again, are kept alive (emptied) until
+// this runs at engine shutdown (it is registered as a shutdown callback).
+// Detached parsed elements are emptied too and live as long as their
+// document, that is as long as any handle into it.
+void ReleaseDetachedXMLNodes();
+size_t GetDetachedXMLNodeCount();
+
+} // namespace Orvex

@@ -1,0 +1,650 @@
+#include "core/engine/XmlReader.h"
+
+#include "core/engine/XmlNode.h"
+
+#include <bit>
+#include <cstring>
+#include <new>
+#include <utility>
+
+namespace Orvex {
+namespace XmlReaderCpp {
+namespace {
+
+// White space is any byte of value 0x20 or less.
+inline bool IsSpace(char c)
+{
+    return static_cast<unsigned char>(c) <= 0x20;
+}
+
+// Bytes that end names: white space (the zero byte included) and the
+// extra stop bytes of each kind of name.
+enum : uint8_t { kElementNameStop = 1, kAttributeNameStop = 2 };
+
+struct StopTable {
+    uint8_t v[256] = {};
+    constexpr StopTable()
+    {
+        for (int i = 0; i <= 0x20; ++i)
+            v[i] = kElementNameStop | kAttributeNameStop;
+        v[static_cast<uint8_t>('>')] |= kElementNameStop;
+        v[static_cast<uint8_t>('/')] |= kElementNameStop;
+        v[static_cast<uint8_t>('=')] |= kAttributeNameStop;
+    }
+};
+
+constexpr StopTable kStops;
+
+// First byte that is not white space.
+inline char* SkipSpace(char* p, char* end)
+{
+    while (p < end && IsSpace(*p))
+        ++p;
+    return p;
+}
+
+// First byte of the stop class. The document's terminating zero counts as
+// white space, so the scan never passes the end.
+inline char* ScanToStop(char* p, uint8_t stopClass)
+{
+    for (;;) {
+        if (kStops.v[static_cast<uint8_t>(p[0])] & stopClass)
+            return p;
+        if (kStops.v[static_cast<uint8_t>(p[1])] & stopClass)
+            return p + 1;
+        if (kStops.v[static_cast<uint8_t>(p[2])] & stopClass)
+            return p + 2;
+        if (kStops.v[static_cast<uint8_t>(p[3])] & stopClass)
+            return p + 3;
+        p += 4;
+    }
+}
+
+inline char* FindByte(char* p, char* end, char c)
+{
+    if (p >= end)
+        return nullptr;
+    return static_cast<char*>(std::memchr(p, c, static_cast<size_t>(end - p)));
+}
+
+// The same for bytes that are usually close by: eight bytes at a time for
+// a while, then the library search.
+inline char* FindNear(char* p, char* end, char c)
+{
+    const uint64_t pattern = 0x0101010101010101ull * static_cast<uint8_t>(c);
+    for (int i = 0; i < 4 && end - p >= 8; ++i) {
+        uint64_t x;
+        std::memcpy(&x, p, 8);
+        x ^= pattern;
+        // Bytes equal to c are now zero; the lowest flagged byte (the first
+        // in memory on this little-endian build) is the first match.
+        const uint64_t found = (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull;
+        if (found)
+            return p + (std::countr_zero(found) >> 3);
+        p += 8;
+    }
+    return FindByte(p, end, c);
+}
+
+inline bool SameText(const char* a, const char* b)
+{
+    if (a == b)
+        return true;
+    if (!a || !b)
+        return false;
+    return std::strcmp(a, b) == 0;
+}
+
+} // namespace
+} // namespace XmlReaderCpp
+
+int FindXMLAttribute(const std::vector<SXMLAttribute>& list, const char* name)
+{
+    if (!name)
+        return -1;
+    size_t lo = 0, hi = list.size();
+    while (lo < hi) {
+        size_t mid = (lo + hi) / 2;
+        int c = std::strcmp(list[mid].name, name);
+        if (c == 0)
+            return static_cast<int>(mid);
+        if (c < 0)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return -1;
+}
+
+bool InsertXMLAttribute(std::vector<SXMLAttribute>& list, const char* name, const char* value)
+{
+    // Attributes come mostly in order or few at a time: search from the back.
+    if (list.empty()) {
+        list.push_back(SXMLAttribute{name, value});
+        return true;
+    }
+    size_t pos = list.size();
+    while (pos > 0) {
+        const char* other = list[pos - 1].name;
+        int c = static_cast<unsigned char>(other[0]) - static_cast<unsigned char>(name[0]);
+        if (c == 0)
+            c = std::strcmp(other, name);
+        if (c == 0)
+            return false;
+        if (c < 0)
+            break;
+        --pos;
+    }
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(pos), SXMLAttribute{name, value});
+    return true;
+}
+
+// ---------------------------------------------------------------- text helpers
+
+void AppendXMLEscaped(std::string& out, const char* text)
+{
+    if (!text)
+        return;
+    const char* run = text;
+    const char* p = text;
+    for (;; ++p) {
+        const char* entity;
+        switch (*p) {
+        case '\0':
+            out.append(run, static_cast<size_t>(p - run));
+            return;
+        case '&': entity = "&amp;"; break;
+        case '<': entity = "&lt;"; break;
+        case '>': entity = "&gt;"; break;
+        case '"': entity = "&quot;"; break;
+        case '\'': entity = "&apos;"; break;
+        default: continue;
+        }
+        out.append(run, static_cast<size_t>(p - run));
+        out.append(entity);
+        run = p + 1;
+    }
+}
+
+void DecodeXMLEntitiesInPlace(char* text)
+{
+    if (!text)
+        return;
+    char* r = std::strchr(text, '&');
+    if (!r)
+        return;
+    char* w = r;
+    while (*r) {
+        if (*r == '&') {
+            // Only the five XML entities; anything else stays as written.
+            char value = 0;
+            int length = 0;
+            switch (r[1]) {
+            case 'a':
+                if (r[2] == 'm' && r[3] == 'p' && r[4] == ';')
+                    value = '&', length = 5;
+                else if (r[2] == 'p' && r[3] == 'o' && r[4] == 's' && r[5] == ';')
+                    value = '\'', length = 6;
+                break;
+            case 'l':
+                if (r[2] == 't' && r[3] == ';')
+                    value = '<', length = 4;
+                break;
+            case 'g':
+                if (r[2] == 't' && r[3] == ';')
+                    value = '>', length = 4;
+                break;
+            case 'q':
+                if (r[2] == 'u' && r[3] == 'o' && r[4] == 't' && r[5] == ';')
+                    value = '"', length = 6;
+                break;
+            default:
+                break;
+            }
+            if (length) {
+                *w++ = value;
+                r += length;
+                continue;
+            }
+        }
+        *w++ = *r++;
+    }
+    *w = '\0';
+}
+
+// ---------------------------------------------------------------- event
+
+const char* SXMLSaxEvent::GetAttribute(const char* attributeName) const
+{
+    int i = FindXMLAttribute(attributes, attributeName);
+    if (i < 0 || !attributes[static_cast<size_t>(i)].value)
+        return "";
+    return attributes[static_cast<size_t>(i)].value;
+}
+
+bool SXMLSaxEvent::HasAttribute(const char* attributeName) const
+{
+    return FindXMLAttribute(attributes, attributeName) >= 0;
+}
+
+// ---------------------------------------------------------------- parser
+
+struct CXMLSaxParser::StorageChunk {
+    StorageChunk* next;
+    size_t size;
+};
+
+struct CXMLSaxParser::AdoptedElement {
+    AdoptedElement* next;
+    IXMLNode* element;
+};
+
+CXMLSaxParser::CXMLSaxParser() = default;
+
+CXMLSaxParser::~CXMLSaxParser()
+{
+    ReleaseStorage();
+}
+
+void CXMLSaxParser::ReleaseStorage()
+{
+    // Elements first: their destructors still look at the document buffer.
+    for (AdoptedElement* a = m_adopted; a; a = a->next)
+        a->element->~IXMLNode();
+    m_adopted = nullptr;
+    while (m_chunks) {
+        StorageChunk* next = m_chunks->next;
+        ::operator delete(static_cast<void*>(m_chunks), std::align_val_t{16});
+        m_chunks = next;
+    }
+    m_storagePos = m_storageEnd = nullptr;
+}
+
+void* CXMLSaxParser::AllocateStorageChunk(size_t bytes)
+{
+    // Chunks stay small enough for the allocator to reuse freed ones instead
+    // of mapping fresh pages for every document.
+    size_t size = m_chunks ? m_chunks->size * 2 : 16384;
+    if (size > 262144)
+        size = 262144;
+    const size_t header = (sizeof(StorageChunk) + 15) & ~static_cast<size_t>(15);
+    if (size < bytes + header)
+        size = bytes + header;
+    auto* chunk = static_cast<StorageChunk*>(::operator new(size, std::align_val_t{16}));
+    chunk->next = m_chunks;
+    chunk->size = size;
+    m_chunks = chunk;
+    m_storagePos = reinterpret_cast<char*>(chunk) + header;
+    m_storageEnd = reinterpret_cast<char*>(chunk) + size;
+    void* p = m_storagePos;
+    m_storagePos += bytes;
+    return p;
+}
+
+void CXMLSaxParser::AdoptElement(IXMLNode* element)
+{
+    auto* a = static_cast<AdoptedElement*>(AllocateStorage(sizeof(AdoptedElement)));
+    a->next = m_adopted;
+    a->element = element;
+    m_adopted = a;
+}
+
+bool CXMLSaxParser::Open(const void* data, size_t size, std::string sourceName)
+{
+    if (m_chunks) {
+        m_failed = true;
+        return false;  // a tree still points into the current document
+    }
+    if (!data || size == 0) {
+        m_data.clear();
+        m_data.shrink_to_fit();
+        m_begin = m_end = m_pos = nullptr;
+        m_sourceName = std::move(sourceName);
+        m_failed = true;
+        return false;
+    }
+    m_data.assign(static_cast<const char*>(data), size);
+    m_sourceName = std::move(sourceName);
+    return StartOpened();
+}
+
+bool CXMLSaxParser::Open(std::string&& bytes, std::string sourceName)
+{
+    if (m_chunks) {
+        m_failed = true;
+        return false;  // a tree still points into the current document
+    }
+    m_data = std::move(bytes);
+    m_sourceName = std::move(sourceName);
+    return StartOpened();
+}
+
+bool CXMLSaxParser::StartOpened()
+{
+    m_selfCloseName = nullptr;
+    m_state = 0;
+    if (m_data.empty()) {
+        m_begin = m_end = m_pos = nullptr;
+        m_failed = true;
+        return false;
+    }
+    m_begin = m_data.data();
+    m_end = m_begin + m_data.size();
+    m_pos = m_begin;
+    m_nextAmpersand = nullptr;
+    m_failed = false;
+    return true;
+}
+
+void CXMLSaxParser::FindNextAmpersand(char* from)
+{
+    // '&' is rare: find the next one once and test each token against it.
+    m_nextAmpersand = XmlReaderCpp::FindByte(from, m_end, '&');
+    if (!m_nextAmpersand)
+        m_nextAmpersand = m_end;
+}
+
+bool CXMLSaxParser::ScanTag(SXMLSaxEvent& ev)
+{
+    using namespace XmlReaderCpp;
+    m_state = 0;
+    char* const end = m_end;
+    char* pos = m_pos;
+    for (;;) {
+        char* lt = FindNear(pos, end, '<');
+        if (!lt) {
+            m_pos = end;
+            return false;
+        }
+        pos = lt + 1;
+        if (pos >= end) {
+            m_pos = end;
+            return false;
+        }
+        const char c = *pos++;
+        if (c == '?') {
+            // Declaration or processing instruction: dropped up to its '>'.
+            char* gt = FindByte(pos, end, '>');
+            if (!gt) {
+                m_pos = end;
+                m_failed = true;
+                return false;
+            }
+            pos = gt + 1;
+            continue;
+        }
+        if (c == '!') {
+            if (pos >= end) {
+                m_pos = end;
+                m_failed = true;
+                return false;
+            }
+            const char kind = *pos++;
+            if (kind == '[') {
+                char* gt = FindByte(pos, end, '>');
+                if (!gt) {
+                    m_pos = end;
+                    m_failed = true;
+                    return false;
+                }
+                pos = gt + 1;
+                continue;
+            }
+            // Comments and document type declarations run to the next "-->".
+            // After a mismatch the search starts again with the next byte.
+            static const char kClose[3] = {'-', '-', '>'};
+            int matched = 0;
+            while (pos < end) {
+                const char b = *pos++;
+                if (b == kClose[matched]) {
+                    if (++matched == 3)
+                        break;
+                } else {
+                    matched = 0;
+                }
+            }
+            if (matched != 3) {
+                m_pos = end;
+                m_failed = true;
+                return false;
+            }
+            continue;
+        }
+        m_pos = pos;
+        if (c == '/')
+            return ReadEndTag(ev);
+        return ReadStartTag(ev, pos - 1);
+    }
+}
+
+bool CXMLSaxParser::ReadStartTag(SXMLSaxEvent& ev, char* nameStart)
+{
+    using namespace XmlReaderCpp;
+    char* const end = m_end;
+    const bool decode = m_decodeEntities;
+    // The byte after '<' always belongs to the name.
+    char* p = ScanToStop(nameStart + 1, kElementNameStop);
+    if (p >= end) {
+        m_pos = end;
+        m_failed = true;
+        return false;
+    }
+    char stop = *p;
+    *p++ = '\0';
+    ev.name = nameStart;
+    if (stop != '>' && stop != '/') {
+        for (;;) {
+            p = SkipSpace(p, end);
+            if (p >= end) {
+                m_pos = end;
+                m_failed = true;
+                ev.Reset();
+                return false;
+            }
+            const char c = *p;
+            if (c == '>' || c == '/') {
+                stop = c;
+                ++p;
+                break;
+            }
+            char* attrName = p;
+            char* q = ScanToStop(attrName, kAttributeNameStop);
+            if (q >= end) {
+                m_pos = end;
+                m_failed = true;
+                ev.Reset();
+                return false;
+            }
+            const char attrStop = *q;
+            *q = '\0';
+            p = q + 1;
+            if (attrStop != '=') {
+                p = SkipSpace(p, end);
+                if (p >= end || *p != '=') {
+                    m_pos = p;
+                    m_failed = true;
+                    ev.Reset();
+                    return false;
+                }
+                ++p;
+            }
+            p = SkipSpace(p, end);
+            if (p >= end || (*p != '"' && *p != '\'')) {
+                m_pos = p;
+                m_failed = true;
+                ev.Reset();
+                return false;
+            }
+            const char quote = *p++;
+            char* close = FindNear(p, end, quote);
+            if (!close) {
+                m_pos = end;
+                m_failed = true;
+                ev.Reset();
+                return false;
+            }
+            *close = '\0';
+            if (decode)
+                DecodeToken(p, close);
+            // Attributes usually come in order: append without a search.
+            auto& attrs = ev.attributes;
+            if (attrs.empty() || static_cast<unsigned char>(attrs.back().name[0]) <
+                                     static_cast<unsigned char>(attrName[0]))
+                attrs.push_back(SXMLAttribute{attrName, p});
+            else
+                InsertXMLAttribute(attrs, attrName, p);
+            p = close + 1;
+        }
+    }
+    m_pos = p;
+    ev.kind = XML_EVENT_START;
+    if (stop == '/') {
+        m_selfCloseName = nameStart;
+        m_state = 1;
+    } else {
+        m_state = 2;
+    }
+    return true;
+}
+
+bool CXMLSaxParser::ReadEndTag(SXMLSaxEvent& ev)
+{
+    using namespace XmlReaderCpp;
+    char* const start = m_pos;
+    char* gt = FindNear(start, m_end, '>');
+    if (gt) {
+        *gt = '\0';
+        m_pos = gt + 1;
+    } else {
+        // Runs to the end: the buffer's own terminator ends the name.
+        gt = m_end;
+        m_pos = m_end;
+    }
+    ev.kind = XML_EVENT_END;
+    ev.name = (gt == start) ? m_selfCloseName : start;
+    m_state = 0;
+    return true;
+}
+
+bool CXMLSaxParser::ReadText(SXMLSaxEvent& ev)
+{
+    using namespace XmlReaderCpp;
+    char* const end = m_end;
+    char* const start = m_pos;
+    char* p = SkipSpace(start, end);
+    m_state = 0;
+    if (p >= end) {
+        // Only white space up to the end: no text.
+        m_pos = end;
+        return false;
+    }
+    if (*p == '<') {
+        m_pos = p;
+        return ScanTag(ev);
+    }
+    char* lt = FindNear(p, end, '<');
+    if (lt) {
+        *lt = '\0';
+        m_pos = lt + 1;
+    } else {
+        lt = end;
+        m_pos = end;
+    }
+    if (m_decodeEntities)
+        DecodeToken(start, lt);
+    ev.kind = XML_EVENT_TEXT;
+    ev.text = start;
+    return true;
+}
+
+// ---------------------------------------------------------------- pull reader
+
+CXMLSaxReader::CXMLSaxReader() = default;
+CXMLSaxReader::~CXMLSaxReader() = default;
+
+bool CXMLSaxReader::Open(std::shared_ptr<CXMLSaxParser> parser)
+{
+    m_parser = std::move(parser);
+    m_event.Reset();
+    m_failed = true;
+    if (!m_parser)
+        return false;
+    return Next();
+}
+
+bool CXMLSaxReader::Next()
+{
+    if (!m_parser) {
+        m_event.Reset();
+        m_failed = true;
+        return false;
+    }
+    m_failed = !m_parser->NextEvent(m_event);
+    return !m_failed;
+}
+
+bool CXMLSaxReader::Is(int32_t kind, const char* name, bool advance)
+{
+    if (m_event.kind != kind)
+        return false;
+    if (name && !XmlReaderCpp::SameText(m_event.name, name))
+        return false;
+    if (advance)
+        Next();
+    return !m_failed;
+}
+
+bool CXMLSaxReader::Find(int32_t kind, const char* name, bool advance)
+{
+    for (;;) {
+        if (m_failed)
+            return false;
+        if (m_event.kind == kind && (!name || XmlReaderCpp::SameText(m_event.name, name))) {
+            if (advance)
+                return Next();
+            return true;
+        }
+        if (!Skip())
+            return false;
+    }
+}
+
+bool CXMLSaxReader::Skip()
+{
+    using XmlReaderCpp::SameText;
+    if (m_event.kind == XML_EVENT_END || m_event.kind == XML_EVENT_TEXT)
+        return Next();
+    if (m_event.kind != XML_EVENT_START)
+        return false;
+    // Elements being skipped, innermost last. Kept on the heap so that deep
+    // nesting cannot exhaust the call stack.
+    std::vector<const char*> open;
+    open.push_back(m_event.name);
+    if (!Next())
+        return false;
+    for (;;) {
+        const int32_t k = m_event.kind;
+        if (k == XML_EVENT_TEXT || (k == XML_EVENT_END && SameText(m_event.name, open.back()))) {
+            // A text, or the matching end, closes the innermost element.
+            bool ok = Next();
+            open.pop_back();
+            if (open.empty() || !ok)
+                return ok;
+            continue;
+        }
+        if (k == XML_EVENT_END) {
+            if (!Next())
+                return false;
+            continue;
+        }
+        if (k == XML_EVENT_START) {
+            open.push_back(m_event.name);
+            if (!Next())
+                return false;
+            continue;
+        }
+        return false;
+    }
+}
+
+} // namespace Orvex

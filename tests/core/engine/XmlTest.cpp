@@ -1,0 +1,605 @@
+#include "core/engine/XmlNode.h"
+#include "core/engine/XmlReader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace Orvex {
+namespace {
+
+std::shared_ptr<IXMLNode> Parse(const std::string& text)
+{
+    return ParseXML(text.data(), text.size());
+}
+
+std::string SaveText(const IXMLNode& node)
+{
+    std::string out;
+    node.Save(out);
+    return out;
+}
+
+// Names of a node's children, joined by ",".
+std::string ChildNames(const std::shared_ptr<IXMLNode>& node)
+{
+    std::string names;
+    for (unsigned i = 0; i < node->GetChildCount(); ++i) {
+        if (i)
+            names += ",";
+        names += node->GetChild(i)->GetName();
+    }
+    return names;
+}
+
+// The event stream of a document as "S:name[attr=value...]", "E:name", "T:text".
+std::string Events(const std::string& text)
+{
+    CXMLSaxParser parser;
+    std::string out;
+    if (!parser.Open(text.data(), text.size()))
+        return "(no document)";
+    SXMLSaxEvent ev;
+    while (parser.NextEvent(ev)) {
+        if (!out.empty())
+            out += " ";
+        switch (ev.kind) {
+        case XML_EVENT_START:
+            out += std::string("S:") + ev.name;
+            for (const auto& a : ev.attributes)
+                out += std::string("[") + a.name + "=" + (a.value ? a.value : "(null)") + "]";
+            break;
+        case XML_EVENT_END:
+            out += std::string("E:") + (ev.name ? ev.name : "(null)");
+            break;
+        case XML_EVENT_TEXT:
+            out += std::string("T:") + ev.text;
+            break;
+        default:
+            out += "?";
+        }
+    }
+    return out;
+}
+
+// ------------------------------------------------------------------ tokenizer
+
+struct EventCase {
+    const char* document;
+    const char* events;
+};
+
+TEST(XmlSaxParser, EventStreams)
+{
+    const EventCase cases[] = {
+        {"<a>text</a>", "S:a T:text"},
+        {"<a><b/></a>", "S:a S:b E:b E:a"},
+        // A text ends its element: the end tag after it is passed over.
+        {"<a>t</a><b/>", "S:a T:t S:b E:b"},
+        {"<a>t<b/></a>", "S:a T:t E:a"},
+        {"<a>  \n\t </a>", "S:a E:a"},
+        {"<a> x </a>", "S:a T: x "},
+        // Attributes: sorted, first occurrence wins, either quote, spaces around '='.
+        {"<a z=\"1\" b='2' b=\"3\"/>", "S:a[b=2][z=1] E:a"},
+        {"<a x = \"1\"\ty\n=\n'2'>", "S:a[x=1][y=2]"},
+        {"<a x=\"1\"y=\"2\"/>", "S:a[x=1][y=2] E:a"},
+        {"<a x=\"\"/>", "S:a[x=] E:a"},
+        // Malformed attributes stop the document without an event.
+        {"<r><a x=1/><b/></r>", "S:r"},
+        {"<r><a x/><b/></r>", "S:r"},
+        {"<r><a x=\"1/><b/></r>", "S:r"},
+        // Declarations, comments, CDATA-like sections.
+        {"<?xml version=\"1.0\"?>\n<!-- note -->\n<r/>", "S:r E:r"},
+        {"<!DOCTYPE r><a/><!-- x --><b/>", "S:b E:b"},
+        {"<!-- x ---><a/>--><b/>", "S:b E:b"},
+        {"<!----><a/>--><b/>", "S:b E:b"},
+        {"<![x]><a/>", "S:a E:a"},
+        {"<r><!-- open", "S:r"},
+        {"<?xml", ""},
+        // Entities stay raw in the event stream.
+        {"<a v=\"&amp;&lt;\">&quot;x&apos;</a>", "S:a[v=&amp;&lt;] T:&quot;x&apos;"},
+        // End tags are taken as written; "/>" ends the self-closed element.
+        {"<a></b ></a>", "S:a E:b  E:a"},
+        {"text<a/>tail", "S:a E:a"},
+        // Truncated documents keep what was read.
+        {"<r><a>tail", "S:r S:a T:tail"},
+        {"<r><a", "S:r"},
+        {"<r></r", "S:r E:r"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Events(c.document), c.events) << c.document;
+}
+
+TEST(XmlSaxParser, FailureFlagAndOpen)
+{
+    CXMLSaxParser parser;
+    EXPECT_FALSE(parser.Open("", 0));
+    EXPECT_TRUE(parser.HasFailed());
+    SXMLSaxEvent ev;
+    EXPECT_FALSE(parser.NextEvent(ev));
+
+    const std::string unterminated = "<r><!-- x";
+    ASSERT_TRUE(parser.Open(unterminated.data(), unterminated.size(), "cfg.lorq"));
+    EXPECT_FALSE(parser.HasFailed());
+    EXPECT_EQ(parser.GetSourceName(), "cfg.lorq");
+    EXPECT_TRUE(parser.NextEvent(ev));
+    EXPECT_FALSE(parser.NextEvent(ev));
+    EXPECT_TRUE(parser.HasFailed());
+
+    // A fresh Open clears the flag.
+    ASSERT_TRUE(parser.Open(std::string("<a/>")));
+    EXPECT_FALSE(parser.HasFailed());
+    ASSERT_TRUE(parser.NextEvent(ev));
+    EXPECT_STREQ(ev.name, "a");
+}
+
+// ------------------------------------------------------------------ tree building
+
+TEST(XmlTree, TextClosesItsElement)
+{
+    auto r = Parse("<r><x><a>t</a><b/></x></r>");
+    EXPECT_STREQ(r->GetName(), "r");
+    ASSERT_EQ(r->GetChildCount(), 1u);
+    auto x = r->GetChild(0);
+    EXPECT_EQ(ChildNames(x), "a,b");
+    EXPECT_STREQ(x->GetChild(0)->GetText(), "t");
+    EXPECT_EQ(x->GetChild(1)->GetChildCount(), 0u);
+
+    // The text of a closes a: b is lost.
+    auto a = Parse("<a>t<b/></a>");
+    EXPECT_STREQ(a->GetText(), "t");
+    EXPECT_EQ(a->GetChildCount(), 0u);
+
+    // Later top-level elements become children of the first.
+    auto rs = Parse("<r/><s/>");
+    EXPECT_STREQ(rs->GetName(), "r");
+    EXPECT_EQ(ChildNames(rs), "s");
+}
+
+TEST(XmlTree, TextsAndAttributes)
+{
+    auto a = Parse("<a>text</a>");
+    EXPECT_STREQ(a->GetText(), "text");
+    EXPECT_FALSE(a->IsTextEmpty());
+    EXPECT_STREQ(Parse("<a> x </a>")->GetText(), " x ");
+    auto blank = Parse("<a>  </a>");
+    EXPECT_TRUE(blank->IsTextEmpty());
+    EXPECT_STREQ(blank->GetText(), "");
+
+    auto dup = Parse("<a x='1' x='2'/>");
+    EXPECT_STREQ(dup->GetAttribute("x"), "1");
+    EXPECT_STREQ(Parse("<a x = \"1\"/>")->GetAttribute(std::string("x")), "1");
+    EXPECT_STREQ(dup->GetAttribute("missing"), "");
+    EXPECT_FALSE(dup->HasAttribute("missing"));
+    EXPECT_TRUE(Parse("<a x=\"\"/>")->HasAttribute("x"));
+}
+
+TEST(XmlTree, MalformedInputKeepsWhatWasRead)
+{
+    auto r = Parse("<r><a/><b x=1/><c/></r>");
+    EXPECT_STREQ(r->GetName(), "r");
+    EXPECT_EQ(ChildNames(r), "a");
+
+    auto unterminatedValue = Parse("<r><a/><b x=\"1/><c/></r>");
+    EXPECT_EQ(ChildNames(unterminatedValue), "a");
+
+    auto comment = Parse("<?xml version=\"1.0\"?><!-- c --><root k=\"v\"><i/></root>");
+    EXPECT_STREQ(comment->GetName(), "root");
+    EXPECT_STREQ(comment->GetAttribute("k"), "v");
+    EXPECT_EQ(ChildNames(comment), "i");
+
+    auto doctype = Parse("<!DOCTYPE x><a/><!-- c --><b/>");
+    EXPECT_STREQ(doctype->GetName(), "b");
+
+    auto nothing = Parse("");
+    EXPECT_STREQ(nothing->GetName(), "");
+    EXPECT_EQ(nothing->GetChildCount(), 0u);
+    auto noRoot = Parse("<r x=y>");
+    EXPECT_STREQ(noRoot->GetName(), "");
+}
+
+// Written texts are escaped and parsed trees decode the five entities.
+TEST(XmlTree, EntitiesDecodedInTrees)
+{
+    auto a = Parse("<a v=\"&amp;&lt;&gt;&quot;&apos;\" w=\"&nbsp;&#39;&amp &\">1 &lt; 2 &amp;&amp; &unknown;</a>");
+    EXPECT_STREQ(a->GetAttribute("v"), "&<>\"'");
+    EXPECT_STREQ(a->GetAttribute("w"), "&nbsp;&#39;&amp &");
+    EXPECT_STREQ(a->GetText(), "1 < 2 && &unknown;");
+    // Decoding happens once: "&amp;lt;" is "&lt;", not "<".
+    EXPECT_STREQ(Parse("<a>&amp;lt;</a>")->GetText(), "&lt;");
+}
+
+TEST(XmlTree, UserTextSurvivesWriteAndRead)
+{
+    const std::string nasty = "say \"hi\" <b> & 'bye' &amp; </a><x y=\"";
+    auto root = CreateXMLNode();
+    root->SetName("r");
+    auto first = root->AddChild();
+    first->SetName("first");
+    first->SetAttribute("v", nasty);
+    first->SetText(nasty);
+    auto second = root->AddChild();
+    second->SetName("second");
+    second->SetText("after");
+
+    const std::string saved = SaveText(*root);
+    EXPECT_EQ(saved.find('\''), std::string::npos) << saved;
+    auto back = Parse(saved);
+    ASSERT_EQ(ChildNames(back), "first,second");
+    EXPECT_EQ(back->GetChild(0)->GetAttribute("v"), nasty);
+    EXPECT_EQ(back->GetChild(0)->GetText(), nasty);
+    EXPECT_STREQ(back->GetChild(1)->GetText(), "after");
+    // Saving the read tree gives the same document again.
+    EXPECT_EQ(SaveText(*back), saved);
+}
+
+// ------------------------------------------------------------------ writing
+
+TEST(XmlWriter, LayoutTabsAndSortedAttributes)
+{
+    auto root = CreateXMLNode();
+    root->SetName("Workbook");
+    root->SetAttribute("b", "2");
+    root->SetAttribute("a", "1");
+    auto sheet = root->AddChild();
+    sheet->SetName("Sheet");
+    auto row = sheet->AddChild();
+    row->SetName("Row");
+    row->SetAttribute("k", "");  // absent value: still written
+    row->AddChild()->SetName("Empty");
+    auto data = row->AddChild();
+    data->SetName("Data");
+    data->SetText("x");
+    root->AddChild();  // no name: nothing written
+    auto attrOnly = root->AddChild();
+    attrOnly->SetName("Column");
+    attrOnly->SetAttribute("w", "200");
+
+    EXPECT_EQ(SaveText(*root),
+              "<Workbook a=\"1\" b=\"2\">\n"
+              "\t<Sheet>\n"
+              "\t\t<Row k=\"\">\n"
+              "\t\t\t<Empty/>\n"
+              "\t\t\t<Data>x</Data>\n"
+              "\t\t</Row>\n"
+              "\t</Sheet>\n"
+              "\t<Column w=\"200\"/>\n"
+              "</Workbook>\n");
+
+    auto unnamed = CreateXMLNode();
+    unnamed->AddChild()->SetName("child");
+    EXPECT_EQ(SaveText(*unnamed), "");
+}
+
+TEST(XmlWriter, IndentationStopsBelowDepthTen)
+{
+    auto root = CreateXMLNode();
+    root->SetName("d0");
+    auto node = root;
+    for (int depth = 1; depth <= 11; ++depth) {
+        node = node->AddChild();
+        node->SetName("d" + std::to_string(depth));
+    }
+    const std::string saved = SaveText(*root);
+    EXPECT_NE(saved.find("\n" + std::string(10, '\t') + "<d10>\n"), std::string::npos);
+    EXPECT_NE(saved.find("\n<d11/>\n"), std::string::npos);
+    EXPECT_NE(saved.find("\n" + std::string(10, '\t') + "</d10>\n"), std::string::npos);
+    auto back = Parse(saved);
+    EXPECT_EQ(SaveText(*back), saved);
+}
+
+// An element holding both a text and children is written with its children:
+// the text would end the element when read and drop them.
+TEST(XmlWriter, ChildrenWinOverText)
+{
+    auto root = CreateXMLNode();
+    root->SetName("r");
+    auto x = root->AddChild();
+    x->SetName("x");
+    x->SetText("lost");
+    x->AddChild()->SetName("a");
+    x->AddChild()->SetName("b");
+    root->AddChild()->SetName("y");
+
+    const std::string saved = SaveText(*root);
+    EXPECT_EQ(saved.find("lost"), std::string::npos);
+    auto back = Parse(saved);
+    EXPECT_EQ(ChildNames(back), "x,y");
+    EXPECT_EQ(ChildNames(back->GetChild(0)), "a,b");
+    EXPECT_TRUE(back->GetChild(0)->IsTextEmpty());
+    // The element itself still holds the text.
+    EXPECT_STREQ(x->GetText(), "lost");
+}
+
+// ------------------------------------------------------------------ element operations
+
+TEST(XmlNodeOps, ChildrenAndNames)
+{
+    auto r = Parse("<r><a i=\"1\"/><b/><a i=\"2\"/></r>");
+    ASSERT_EQ(r->GetChildCount(), 3u);
+    EXPECT_EQ(r->GetChild(3), nullptr);
+    EXPECT_STREQ(r->GetChildByName("a")->GetAttribute("i"), "1");
+    EXPECT_EQ(r->GetChildByName("c"), nullptr);
+    EXPECT_EQ(r->GetChildByName(nullptr), nullptr);
+
+    auto unnamed = r->AddChild();
+    EXPECT_EQ(r->GetChildByName(""), nullptr);
+    EXPECT_TRUE(unnamed->IsName(""));
+    EXPECT_TRUE(unnamed->IsName(std::string()));
+    EXPECT_TRUE(r->IsName("r"));
+    EXPECT_FALSE(r->IsName("R"));
+    EXPECT_FALSE(r->IsName(std::string("r\0x", 3)));
+
+    r->RemoveChild(4);  // out of range
+    EXPECT_EQ(r->GetChildCount(), 4u);
+    auto removed = r->GetChild(0);
+    r->RemoveChild(0);
+    EXPECT_EQ(ChildNames(r), "b,a,");
+    // The removed element was emptied, and is still usable.
+    EXPECT_STREQ(removed->GetName(), "");
+    EXPECT_FALSE(removed->HasAttribute("i"));
+    removed->SetName("again");
+    EXPECT_STREQ(removed->GetName(), "again");
+
+    // Elements made by AddChild are parked when removed.
+    const size_t parkedBefore = GetDetachedXMLNodeCount();
+    auto made = r->AddChild();
+    made->SetName("made");
+    made->AddChild()->SetName("inner");
+    r->RemoveChild(r->GetChildCount() - 1);
+    EXPECT_EQ(GetDetachedXMLNodeCount(), parkedBefore + 2);
+    EXPECT_STREQ(made->GetName(), "");
+    EXPECT_EQ(made->GetChildCount(), 0u);
+    EXPECT_EQ(ChildNames(r), "b,a,");
+}
+
+TEST(XmlNodeOps, SettersReplaceParsedAndOwnedTexts)
+{
+    auto a = Parse("<a k=\"parsed\">parsed text</a>");
+    a->SetAttribute("k", "owned");
+    EXPECT_STREQ(a->GetAttribute("k"), "owned");
+    a->SetAttribute("k", "owned again");
+    a->SetAttribute("k", "");
+    EXPECT_TRUE(a->HasAttribute("k"));
+    EXPECT_STREQ(a->GetAttribute("k"), "");
+    a->SetAttribute("", "ignored");
+    EXPECT_FALSE(a->HasAttribute(""));
+
+    a->SetText("new");
+    EXPECT_STREQ(a->GetText(), "new");
+    a->SetText("");
+    EXPECT_TRUE(a->IsTextEmpty());
+    a->SetName("b");
+    a->SetName("");
+    EXPECT_STREQ(a->GetName(), "");
+    EXPECT_EQ(SaveText(*a), "");
+}
+
+TEST(XmlNodeOps, LoadReplacesContent)
+{
+    auto node = Parse("<r a=\"1\"><x/><y><z/></y></r>");
+    node->SetAttribute("owned", "yes");
+    auto y = node->GetChild(1);
+    auto made = node->AddChild();
+    made->SetName("made");
+    const size_t parkedBefore = GetDetachedXMLNodeCount();
+    node->Load(std::string("<s>t</s>"));
+    EXPECT_STREQ(node->GetName(), "s");
+    EXPECT_STREQ(node->GetText(), "t");
+    EXPECT_FALSE(node->HasAttribute("a"));
+    EXPECT_FALSE(node->HasAttribute("owned"));
+    EXPECT_EQ(node->GetChildCount(), 0u);
+    // Old children are detached and emptied; a handle still works.
+    EXPECT_STREQ(y->GetName(), "");
+    EXPECT_EQ(y->GetChildCount(), 0u);
+    y->SetText("still usable");
+    EXPECT_STREQ(y->GetText(), "still usable");
+    EXPECT_STREQ(made->GetName(), "");
+    EXPECT_EQ(GetDetachedXMLNodeCount(), parkedBefore + 1);
+
+    // Loading from the element's own text is safe: the bytes are copied first.
+    auto self = Parse("<a>&lt;b/&gt;</a>");
+    const char* text = self->GetText();
+    self->Load(text, std::strlen(text));
+    EXPECT_STREQ(self->GetName(), "b");
+
+    // Nothing to read leaves the element empty.
+    node->Load("", 0);
+    EXPECT_STREQ(node->GetName(), "");
+    EXPECT_TRUE(node->IsTextEmpty());
+
+    ReleaseDetachedXMLNodes();
+    EXPECT_EQ(GetDetachedXMLNodeCount(), 0u);
+}
+
+// Parsed elements that were changed release what they took when their
+// document goes (the leak checker watches this test).
+TEST(XmlNodeOps, ChangedParsedElementsReleaseWhatTheyOwn)
+{
+    std::string saved;
+    {
+        auto r = Parse("<r><a k=\"v\">t</a><b><c/></b></r>");
+        auto a = r->GetChild(0);
+        a->SetText("owned text");
+        a->SetAttribute("k", "owned value");
+        a->SetAttribute("new", "attribute");
+        a->SetName("renamed");
+        auto b = r->GetChild(1);
+        auto extra = b->AddChild();
+        extra->SetName("extra");
+        extra->AddChild()->Load(std::string("<deep><er x=\"1\"/></deep>"));
+        b->GetChild(0)->Load(std::string("<reloaded><kid/></reloaded>"));
+        r->Save(saved);
+    }
+    EXPECT_EQ(saved,
+              "<r>\n"
+              "\t<renamed k=\"owned value\" new=\"attribute\">owned text</renamed>\n"
+              "\t<b>\n"
+              "\t\t<reloaded>\n"
+              "\t\t\t<kid/>\n"
+              "\t\t</reloaded>\n"
+              "\t\t<extra>\n"
+              "\t\t\t<deep>\n"
+              "\t\t\t\t<er x=\"1\"/>\n"
+              "\t\t\t</deep>\n"
+              "\t\t</extra>\n"
+              "\t</b>\n"
+              "</r>\n");
+}
+
+TEST(XmlNodeOps, ParsedTextsOutliveTheRootHandle)
+{
+    std::shared_ptr<IXMLNode> child;
+    {
+        auto r = Parse("<r><c k=\"v\">t</c></r>");
+        child = r->GetChild(0);
+    }
+    EXPECT_STREQ(child->GetName(), "c");
+    EXPECT_STREQ(child->GetAttribute("k"), "v");
+    EXPECT_STREQ(child->GetText(), "t");
+}
+
+TEST(XmlNodeOps, DeepDocumentsNeedNoDeepStack)
+{
+    const int depth = 200000;
+    std::string doc;
+    doc.reserve(static_cast<size_t>(depth) * 8);
+    for (int i = 0; i < depth; ++i)
+        doc += "<e>";
+    doc += "<leaf/>";
+    auto root = Parse(doc);
+    unsigned levels = 0;
+    for (auto n = root; n->GetChildCount() > 0; n = n->GetChild(0))
+        ++levels;
+    EXPECT_EQ(levels, static_cast<unsigned>(depth));
+
+    std::string saved;
+    root->Save(saved);
+    EXPECT_GT(saved.size(), doc.size());
+
+    auto copy = CreateXMLNode();
+    copy->Load(std::move(saved));
+    root.reset();  // destroys 200000 nested elements
+    copy->Load(std::string("<a/>"));  // detaches them from the copy
+    ReleaseDetachedXMLNodes();
+    EXPECT_STREQ(copy->GetName(), "a");
+}
+
+TEST(XmlNodeOps, FileRoundTrip)
+{
+    const std::string path = testing::TempDir() + "orvex_xml_roundtrip.xml";
+    auto root = CreateXMLNode();
+    root->SetName("cfg");
+    auto opt = root->AddChild();
+    opt->SetName("OPTION");
+    opt->SetAttribute("NAME", "a&b");
+    opt->SetText("1 < 2");
+    ASSERT_TRUE(SaveXMLFile(*root, path));
+    auto back = LoadXMLFile(path);
+    EXPECT_STREQ(back->GetChild(0)->GetAttribute("NAME"), "a&b");
+    EXPECT_STREQ(back->GetChild(0)->GetText(), "1 < 2");
+    std::remove(path.c_str());
+
+    EXPECT_STREQ(LoadXMLFile(path)->GetName(), "");
+}
+
+// ------------------------------------------------------------------ pull reader
+
+std::shared_ptr<CXMLSaxParser> OpenParser(const std::string& text)
+{
+    auto parser = std::make_shared<CXMLSaxParser>();
+    parser->Open(text.data(), text.size());
+    return parser;
+}
+
+TEST(XmlSaxReader, WalksASpreadsheet)
+{
+    const std::string doc =
+        "<?xml version=\"1.0\"?>\n"
+        "<Workbook xmlns=\"urn\">\n"
+        " <Styles><Style ss:ID=\"s1\"><Font b=\"1\"/></Style></Styles>\n"
+        " <Worksheet ss:Name=\"Sheet1\"><Table>\n"
+        "  <Column ss:Width=\"200\"/>\n"
+        "  <Row><Cell><Data ss:Type=\"String\">k1</Data></Cell><Cell><Data>a &amp; b</Data></Cell></Row>\n"
+        "  <Row><Cell><Data>k2</Data></Cell><Cell><Data></Data></Cell><Cell><Data>extra</Data></Cell></Row>\n"
+        " </Table></Worksheet>\n"
+        "</Workbook>\n";
+    CXMLSaxReader r;
+    ASSERT_TRUE(r.Open(OpenParser(doc)));
+    ASSERT_TRUE(r.Is(XML_EVENT_START, "Workbook", true));
+    ASSERT_TRUE(r.Find(XML_EVENT_START, "Worksheet", true));
+    ASSERT_TRUE(r.Find(XML_EVENT_START, "Table", true));
+
+    auto readCell = [&r](std::string& out) {
+        if (!r.Is(XML_EVENT_START, "Cell", true) || !r.Is(XML_EVENT_START, "Data", true))
+            return false;
+        if (r.GetEvent().kind == XML_EVENT_TEXT) {
+            out = r.GetEvent().text;
+            r.Next();
+        } else if (r.Is(XML_EVENT_END, "Data", true)) {
+            out.clear();
+        } else {
+            return false;
+        }
+        return r.Is(XML_EVENT_END, "Cell", true);
+    };
+
+    std::vector<std::string> rows;
+    while (!r.Is(XML_EVENT_END, "Table", true)) {
+        ASSERT_TRUE(r.Find(XML_EVENT_START, "Row", true));
+        std::string key, text;
+        ASSERT_TRUE(readCell(key));
+        ASSERT_TRUE(readCell(text));
+        rows.push_back(key + "=" + text);
+        ASSERT_TRUE(r.Find(XML_EVENT_END, "Row", true));
+    }
+    // The pull reader hands texts over raw.
+    EXPECT_EQ(rows, (std::vector<std::string>{"k1=a &amp; b", "k2="}));
+    EXPECT_TRUE(r.Find(XML_EVENT_END, "Worksheet", true));
+    EXPECT_TRUE(r.Find(XML_EVENT_END, "Workbook", false));
+}
+
+TEST(XmlSaxReader, SkipAndFailure)
+{
+    CXMLSaxReader r;
+    EXPECT_TRUE(r.IsFailed());
+    EXPECT_FALSE(r.Open(nullptr));
+    EXPECT_FALSE(r.Is(XML_EVENT_NONE, nullptr, false));  // failed reader
+
+    // Skip passes whole elements, including ones closed by a text.
+    ASSERT_TRUE(r.Open(OpenParser("<r><a><b>t</b><c/><b/></a><d x=\"1\"/></r>")));
+    ASSERT_TRUE(r.Is(XML_EVENT_START, "r", true));
+    ASSERT_TRUE(r.Is(XML_EVENT_START, "a", false));
+    ASSERT_TRUE(r.Skip());
+    ASSERT_TRUE(r.Is(XML_EVENT_START, "d", false));
+    EXPECT_STREQ(r.GetEvent().GetAttribute("x"), "1");
+    EXPECT_FALSE(r.Is(XML_EVENT_START, "a", false));
+    ASSERT_TRUE(r.Skip());
+    EXPECT_TRUE(r.Is(XML_EVENT_END, "r", false));
+    // Nothing after the last end: the step fails and the reader stays failed.
+    EXPECT_FALSE(r.Next());
+    EXPECT_TRUE(r.IsFailed());
+    EXPECT_FALSE(r.Find(XML_EVENT_END, "r", false));
+
+    // Find gives up at the end of the document.
+    ASSERT_TRUE(r.Open(OpenParser("<r><a/><b/></r>")));
+    EXPECT_FALSE(r.Find(XML_EVENT_START, "zzz", true));
+
+    // Deep nesting is skipped without deep recursion.
+    std::string deep = "<r>";
+    for (int i = 0; i < 100000; ++i)
+        deep += "<e>";
+    for (int i = 0; i < 100000; ++i)
+        deep += "</e>";
+    deep += "<after/></r>";
+    ASSERT_TRUE(r.Open(OpenParser(deep)));
+    ASSERT_TRUE(r.Is(XML_EVENT_START, "r", true));
+    ASSERT_TRUE(r.Skip());
+    EXPECT_TRUE(r.Is(XML_EVENT_START, "after", false));
+}
+
+} // namespace
+} // namespace Orvex
