@@ -1,8 +1,12 @@
 #include "core/rtti/ClassField.h"
 
+#include "core/rtti/ClassFieldImpl.h"
+#include "core/rtti/Log.h"
 #include "core/rtti/RttiClass.h"
 #include "core/rtti/StringUtils.h"
 #include "core/rtti/Values.h"
+
+#include <cstring>
 
 namespace Orvex {
 
@@ -14,6 +18,15 @@ constinit uint32_t g_fieldSerial = 0;
 constexpr uint32_t kStringKindFlags = FIELDFLAG_FILE_NAME | FIELDFLAG_TEXT_KEY | FIELDFLAG_FONT_NAME;
 constexpr uint32_t kModeList = 0x100;
 constexpr uint32_t kModeReference = 0x80;
+// Mode bits of values that are not plain numbers (pointers, references,
+// lists): such members are never tested for the fill pattern.
+constexpr uint32_t kModeNotPlain = 0x1F4;
+// The byte a debugging allocator fills unset memory with.
+constexpr uint8_t kFillByte = 0xFE;
+
+// The ring of bytes through which flag fields hand out a bit's address.
+constinit uint8_t g_flagBytes[16] = {};
+constinit unsigned g_nextFlagByte = 0;
 
 // The field's default as kept by cls, when cls lists that very field.
 bool DefaultOfClass(const CClassTypeInfo* cls, const CClassField* field, const IValue*& out) {
@@ -90,6 +103,22 @@ bool CClassField::Finalize() {
     }
     return true;
 }
+
+bool CClassField::IsMemberSet(const CRttiClass* object) const {
+    if (m_valueTypeCode < VT_BOOL || m_valueTypeCode > VT_DOUBLE || (m_valueType.mode & ClassFieldFile::kModeNotPlain))
+        return true;
+    const auto* bytes = static_cast<const uint8_t*>(GetConstAddress(object));
+    std::shared_ptr<CTypeInfo> type = m_valueType.GetType();
+    if (!bytes || !type)
+        return true;
+    for (uint16_t i = 0; i < type->GetSize(); ++i) {
+        if (bytes[i] != ClassFieldFile::kFillByte)
+            return true;
+    }
+    return false;
+}
+
+std::unique_ptr<IVariant> CClassField::CreateVariant(CRttiClass* object) const { return nullptr; }
 
 const IValue* CClassField::GetDefault(const CRttiClass* object) const {
     const IValue* value = nullptr;
@@ -177,10 +206,146 @@ std::shared_ptr<CClassField> MakeEventField(const char* prefix, const char* name
     return field;
 }
 
+// ---------------------------------------------------------------------------
+// Flag fields
+// ---------------------------------------------------------------------------
+
+cClassFlagFieldImpl<unsigned int, 0>::cClassFlagFieldImpl(const char* prefix, const char* name, uint16_t memberOffset,
+                                                          uint32_t mask)
+    : cClassSimpleFieldImplBase(prefix, name, memberOffset, 0) {
+    m_bitMask = mask;
+    m_flags |= FIELDFLAG_FLAG_BIT;
+}
+
+bool cClassFlagFieldImpl<unsigned int, 0>::IsSet(const CRttiClass* object) const {
+    const unsigned int* word = Value(object);
+    return word && (*word & m_bitMask) != 0;
+}
+
+void cClassFlagFieldImpl<unsigned int, 0>::SetBit(CRttiClass* object, bool on) const {
+    if (unsigned int* word = Value(object))
+        *word = on ? (*word | m_bitMask) : (*word & ~m_bitMask);
+}
+
+std::shared_ptr<IValue> cClassFlagFieldImpl<unsigned int, 0>::CaptureDefault(const CRttiClass* prototype) const {
+    if (!prototype)
+        return nullptr;
+    return std::make_shared<CSimpleValue<bool>>(IsSet(prototype));
+}
+
+bool cClassFlagFieldImpl<unsigned int, 0>::EqualsDefault(const CRttiClass* object, const IValue* def) const {
+    bool expected = def ? static_cast<const CSimpleValue<bool>*>(def)->Get() : false;
+    return IsSet(object) == expected;
+}
+
+bool cClassFlagFieldImpl<unsigned int, 0>::EqualsVariant(const CRttiClass* object, const IVariant& variant) const {
+    bool value = false;
+    if (!object || !variant.AsBool(&value))
+        return false;
+    return value == IsSet(object);
+}
+
+bool cClassFlagFieldImpl<unsigned int, 0>::IsEqual(const CRttiClass* object, const CClassField* field,
+                                                   const CRttiClass* other) const {
+    if (field != this || !object || !other)
+        return false;
+    return IsSet(object) == IsSet(other);
+}
+
+void* cClassFlagFieldImpl<unsigned int, 0>::GetAddress(CRttiClass* object) const {
+    if (!object)
+        return nullptr;
+    uint8_t* slot = &ClassFieldFile::g_flagBytes[ClassFieldFile::g_nextFlagByte];
+    ClassFieldFile::g_nextFlagByte = (ClassFieldFile::g_nextFlagByte + 1) % 16;
+    *slot = IsSet(object) ? 1 : 0;
+    return slot;
+}
+
+bool cClassFlagFieldImpl<unsigned int, 0>::SetValue(CRttiClass* object, const void* source, uint32_t) const {
+    if (!object || !source)
+        return false;
+    uint8_t byte = 0;
+    std::memcpy(&byte, source, 1);
+    SetBit(object, byte != 0);
+    return true;
+}
+
+bool cClassFlagFieldImpl<unsigned int, 0>::SetFromVariant(CRttiClass* object, const IVariant& variant,
+                                                          uint32_t) const {
+    bool value = false;
+    if (!object || !variant.AsBool(&value))
+        return false;
+    SetBit(object, value);
+    return true;
+}
+
+bool cClassFlagFieldImpl<unsigned int, 0>::SetFromTextRemapped(CRttiClass* object, const std::string& text,
+                                                               uint32_t tag, const GuidRemap&) const {
+    return SetFromText(object, text, tag);
+}
+
+bool cClassFlagFieldImpl<unsigned int, 0>::SetFromText(CRttiClass* object, const std::string& text, uint32_t) const {
+    if (!object)
+        return false;
+    SetBit(object, StringToBool(text));
+    return true;
+}
+
+std::unique_ptr<IVariant> cClassFlagFieldImpl<unsigned int, 0>::CreateVariant(CRttiClass* object) const {
+    unsigned int* word = Value(object);
+    if (!word)
+        return nullptr;
+    return std::make_unique<CFlagVariantImpl<unsigned int>>(word, m_bitMask);
+}
+
+bool cClassFlagFieldImpl<unsigned int, 0>::GetText(const CRttiClass* object, std::string& out) const {
+    if (!object)
+        return false;
+    out = BoolToString(IsSet(object));
+    return true;
+}
+
+std::shared_ptr<IValue> cClassFlagFieldImpl<unsigned int, 0>::CreateValue() const {
+    return std::make_shared<CSimpleValue<bool>>();
+}
+
+std::shared_ptr<CClassField> MakeFlagField(const char* prefix, const char* name, uint16_t offset, uint32_t mask) {
+    auto field = std::make_shared<cClassFlagFieldImpl<unsigned int, 0>>(prefix, name, offset, mask);
+    field->SetSelf(field);
+    return field;
+}
+
+void LogListCountTooLarge(const std::string& field, uint32_t count) {
+    LogWarning("List \"%s\": the stored count %u exceeds the data left; the list is not read", field.c_str(), count);
+}
+
+// ---------------------------------------------------------------------------
+// FieldRef
+// ---------------------------------------------------------------------------
+
 FieldRef& FieldRef::operator=(const std::shared_ptr<CClassField>& field) {
     m_field = field;
     m_serial = field ? field->GetSerial() : 0;
     return *this;
 }
+
+// ---------------------------------------------------------------------------
+// The value-typed field instances
+// ---------------------------------------------------------------------------
+
+template class cClassSimpleFieldImpl<bool, 0>;
+template class cClassSimpleFieldImpl<int, 0>;
+template class cClassSimpleFieldImpl<unsigned int, 0>;
+template class cClassSimpleFieldImpl<float, 0>;
+template class cClassSimpleFieldImpl<std::string, 0>;
+template class cClassSimpleFieldImpl<vec2, 0>;
+template class cClassSimpleFieldImpl<vec3, 0>;
+template class cClassSimpleFieldImpl<color, 0>;
+template class cClassSimpleFieldImpl<quaternion, 0>;
+template class cClassSimpleFieldImpl<vec2, 1>;
+template class cClassVectorFieldImpl<std::vector<int>, 0>;
+template class cClassVectorFieldImpl<std::vector<float>, 0>;
+template class cClassVectorFieldImpl<std::vector<vec2>, 0>;
+template class cClassVectorFieldImpl<std::vector<std::string>, 0>;
 
 } // namespace Orvex

@@ -13,7 +13,19 @@
 // initialise an inherited member differently each keep their own default.
 //
 // Member operations take the address of an object of the owning class (or a
-// subclass).
+// subclass). The typed field templates live in ClassFieldImpl.h (included by
+// the class registrations through ClassRegistration.h):
+//   cClassSimpleFieldImpl<T, Indirect>      bool, int, unsigned int, float,
+//                                           std::string, vec2, vec3, color,
+//                                           quaternion, reference_ptr<C>
+//   cClassFlagFieldImpl<unsigned int, 0>    one bit of a 32-bit flags word
+//   cClassVectorFieldImpl<std::vector<T>,0> lists of int, float, vec2,
+//                                           std::string, reference_ptr<C>,
+//                                           std::shared_ptr<C>
+//
+// Typed pointers (SetValue, the element operations) point at one value of
+// the member's type, or one element of a list; for references they point at
+// a base_reference_ptr (any reference_ptr<C> converted to its base).
 #pragma once
 
 #include "core/rtti/TypeInfo.h"
@@ -25,7 +37,11 @@
 namespace Orvex {
 
 class CRttiClass;
+class GuidRemap;
+class IStreamReader;
+class IStreamWriter;
 class IValue;
+class IVariant;
 
 // Field flags.
 enum EFieldFlags : uint32_t {
@@ -56,6 +72,7 @@ public:
     CClassField& operator=(const CClassField&) = delete;
 
     // --- operations the class descriptor needs -------------------------
+    // True for list fields.
     virtual bool IsVector() const { return false; }
     // Sets the value type's descriptor (typed fields) and derives the editor
     // kind and value-type code; false refuses the field.
@@ -72,6 +89,94 @@ public:
     // object's class kept none); null for the zero of the type.
     const IValue* GetDefault(const CRttiClass* object) const;
     bool IsDefault(const CRttiClass* object) const { return EqualsDefault(object, GetDefault(object)); }
+
+    // --- member operations ------------------------------------------------
+    // The defaults here are those of event fields: false, 0, null, nothing
+    // changed. tag is the hierarchy tag written into every identifier a
+    // setter stores (0 outside a hierarchy); other types ignore it.
+
+    // Whether the variant, read as the member's type, equals the member
+    // (false when it cannot give that type).
+    virtual bool EqualsVariant(const CRttiClass* object, const IVariant& variant) const { return false; }
+    // Whether the members of two objects are equal; false unless field is
+    // this field and both objects are given. Lists never compare equal.
+    virtual bool IsEqual(const CRttiClass* object, const CClassField* field, const CRttiClass* other) const {
+        return false;
+    }
+    // The member's address (flag fields: a byte holding the bit, 1 or 0,
+    // from a ring of 16 bytes reused in turn).
+    virtual void* GetAddress(CRttiClass* object) const { return nullptr; }
+    // Copies *source (a value of the member's type) into the member.
+    virtual bool SetValue(CRttiClass* object, const void* source, uint32_t tag) const { return false; }
+    // Maps stored identifiers through a load's old-to-new table.
+    virtual void RemapReferences(CRttiClass* object, const GuidRemap& remap) const {}
+    // False only when every byte of a numeric member still holds the fill
+    // pattern 0xFE (a member that no constructor set).
+    virtual bool IsMemberSet(const CRttiClass* object) const;
+    // The variant writes its value as the member's type into the member;
+    // false (member untouched) when it cannot.
+    virtual bool SetFromVariant(CRttiClass* object, const IVariant& variant, uint32_t tag) const { return false; }
+    // As SetFromText; identifiers read are first mapped through the table.
+    virtual bool SetFromTextRemapped(CRttiClass* object, const std::string& text, uint32_t tag,
+                                     const GuidRemap& remap) const {
+        return false;
+    }
+    // Reads the member's text form; malformed text gives the type's
+    // fallback value. False for types without a text form.
+    virtual bool SetFromText(CRttiClass* object, const std::string& text, uint32_t tag) const { return false; }
+    // A variant viewing the member in place (must not outlive the object).
+    virtual std::unique_ptr<IVariant> CreateVariant(CRttiClass* object) const;
+    // The member's text form (lists: the elements' texts joined by "|").
+    virtual bool GetText(const CRttiClass* object, std::string& out) const { return false; }
+    // A new value box of the member's type holding the zero value (lists:
+    // an empty list).
+    virtual std::shared_ptr<IValue> CreateValue() const { return nullptr; }
+    // Binary form; each answers the number of bytes moved.
+    virtual int32_t ReadBinary(CRttiClass* object, IStreamReader& stream) const { return 0; }
+    // Lists: reads one element and appends it.
+    virtual int32_t ReadElementBinary(CRttiClass* object, IStreamReader& stream) const { return 0; }
+    virtual int32_t WriteBinary(const CRttiClass* object, IStreamWriter& stream) const { return 0; }
+
+    // --- element operations of list fields ---------------------------------
+    // Other fields answer false or 0. Insertions take index <= count, the
+    // other indexed operations index < count; an index outside answers false
+    // and changes nothing. The setters drop a stored reference's cached
+    // object and write the tag into its identifier.
+    virtual bool InsertDefaultElement(CRttiClass* object, uint32_t index) const { return false; }
+    virtual bool InsertElementFromText(CRttiClass* object, uint32_t index, const std::string& text,
+                                       uint32_t tag) const {
+        return false;
+    }
+    virtual bool InsertElement(CRttiClass* object, uint32_t index, const void* element, uint32_t tag) const {
+        return false;
+    }
+    virtual bool AppendElementFromText(CRttiClass* object, const std::string& text, uint32_t tag) const {
+        return false;
+    }
+    virtual bool AppendElement(CRttiClass* object, const void* element, uint32_t tag) const { return false; }
+    virtual bool SetElementFromText(CRttiClass* object, uint32_t index, const std::string& text,
+                                    uint32_t tag) const {
+        return false;
+    }
+    virtual bool SetElement(CRttiClass* object, uint32_t index, const void* element, uint32_t tag) const {
+        return false;
+    }
+    virtual bool GetElementText(const CRttiClass* object, uint32_t index, std::string& out) const { return false; }
+    // Copies the element into *out (a reference: identifier and cache).
+    virtual bool GetElement(const CRttiClass* object, uint32_t index, void* out) const { return false; }
+    // True also for an empty list.
+    virtual bool RemoveLastElement(CRttiClass* object) const { return false; }
+    virtual bool ResizeElements(CRttiClass* object, uint32_t count) const { return false; }
+    virtual bool EraseElement(CRttiClass* object, uint32_t index) const { return false; }
+    // Swap the element with the next / the previous one; false at the ends.
+    virtual bool MoveElementDown(CRttiClass* object, uint32_t index) const { return false; }
+    virtual bool MoveElementUp(CRttiClass* object, uint32_t index) const { return false; }
+    virtual uint32_t GetElementCount(const CRttiClass* object) const { return 0; }
+
+    // The address of the stored data (flag fields: the flags word); null
+    // when there is none (event fields, an indirect field over a null
+    // pointer).
+    virtual const void* GetConstAddress(const CRttiClass* object) const { return nullptr; }
 
     // --- registration setters (chainable; an empty field stays empty) -----
     // ORs flags into the field and derives the editor kind: string kinds from
@@ -171,12 +276,15 @@ private:
 };
 
 // How the class builder (ClassRegistration.h) makes the field of a member
-// type M. Specialised per member type by the field templates:
+// type M. Specialised per member type by the field templates
+// (ClassFieldImpl.h):
 //   static std::shared_ptr<CClassField> Make(const char* prefix, const char* name, uint16_t offset);
 template <class M, class Enable = void>
 struct FieldFactory;
 
-// One bit (mask) of a 32-bit flags member at offset, seen as a bool.
+// One bit (mask) of a 32-bit flags member at offset, seen as a bool. When
+// the class binds the field to a flags-word field (Storage), the class
+// chooses the bit instead.
 std::shared_ptr<CClassField> MakeFlagField(const char* prefix, const char* name, uint16_t offset, uint32_t mask);
 
 } // namespace Orvex

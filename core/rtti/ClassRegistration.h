@@ -24,9 +24,12 @@
 #pragma once
 
 #include "core/rtti/ClassField.h"
+#include "core/rtti/ClassFieldImpl.h"
 #include "core/rtti/FunctionDef.h"
+#include "core/rtti/MethodBinding.h"
 #include "core/rtti/RttiClass.h"
 #include "core/rtti/TriggerDef.h"
+#include "core/rtti/TriggerImpl.h"
 #include "core/rtti/TypeInfo.h"
 
 #include <cstddef>

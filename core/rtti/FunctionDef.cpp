@@ -8,6 +8,38 @@ namespace Orvex {
 namespace FunctionDefFile {
 namespace {
 constinit uint32_t g_methodSerial = 0;
+
+// Mode words of the other spelling of argument texts.
+constexpr uint32_t kAltTextMode = 6;
+constexpr uint32_t kAltSharedObjectMode = 0x20;
+constexpr uint32_t kSharedObjectMode = 0xA0;
+
+// One argument text "%d.%s" in the written spelling.
+void AppendNormalizedArgument(std::string& out, std::string_view argument) {
+    size_t dot = argument.find('.');
+    uint32_t mode = 0;
+    bool numeric = dot != std::string_view::npos && dot > 0 && dot <= 9;
+    for (size_t i = 0; numeric && i < dot; ++i) {
+        char c = argument[i];
+        if (c < '0' || c > '9')
+            numeric = false;
+        else
+            mode = mode * 10 + static_cast<uint32_t>(c - '0');
+    }
+    if (numeric) {
+        std::string_view type = argument.substr(dot + 1);
+        if (mode == kAltTextMode && type == "string") {
+            out.append("0.string");
+            return;
+        }
+        if (mode == kAltSharedObjectMode) {
+            out.append(std::to_string(kSharedObjectMode)).append(1, '.').append(type);
+            return;
+        }
+    }
+    out.append(argument);
+}
+
 } // namespace
 } // namespace FunctionDefFile
 
@@ -61,6 +93,47 @@ bool CFunctionDef::FinalizeSignature(const STypeRef& result, const STypeRef* arg
     m_signature.append(1, ')');
     m_completed = true;
     return true;
+}
+
+std::string NormalizeSignatureText(std::string_view text) {
+    size_t open = text.find('(');
+    size_t close = text.rfind(')');
+    if (open == std::string_view::npos || close == std::string_view::npos || close < open)
+        return std::string(text);
+    std::string out(text.substr(0, open + 1));
+    std::string_view arguments = text.substr(open + 1, close - open - 1);
+    while (!arguments.empty()) {
+        size_t comma = arguments.find(',');
+        FunctionDefFile::AppendNormalizedArgument(out, arguments.substr(0, comma));
+        if (comma == std::string_view::npos)
+            break;
+        out.append(1, ',');
+        arguments.remove_prefix(comma + 1);
+    }
+    out.append(text.substr(close));
+    return out;
+}
+
+bool IsSameSignatureText(std::string_view a, std::string_view b) {
+    return a == b || NormalizeSignatureText(a) == NormalizeSignatureText(b);
+}
+
+std::shared_ptr<CFunctionDef> FindFunctionBySignatureText(const CClassTypeInfo& cls, std::string_view text) {
+    if (std::shared_ptr<CFunctionDef> method = cls.FindFunctionBySignature(text))
+        return method;
+    std::string normalized = NormalizeSignatureText(text);
+    if (normalized != text) {
+        if (std::shared_ptr<CFunctionDef> method = cls.FindFunctionBySignature(normalized))
+            return method;
+    }
+    // Methods registered with texts in the other spelling; the most derived
+    // first, as in the class's signature map.
+    const auto& methods = cls.GetFunctions();
+    for (auto it = methods.rbegin(); it != methods.rend(); ++it) {
+        if (NormalizeSignatureText((*it)->GetSignatureText()) == normalized)
+            return *it;
+    }
+    return nullptr;
 }
 
 } // namespace Orvex

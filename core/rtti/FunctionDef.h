@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace Orvex {
 
@@ -76,8 +77,23 @@ protected:
     uint32_t m_serial = 0;
 };
 
+// Signature texts in data. A method's text is written as built above
+// ("0.bool InsertItem(160.CItem)", "0.void SetText(0.string)"); stored
+// connections and chunk dictionaries may also spell a text argument
+// "6.string" and a shared pointer to an object "32.CItem". Both spellings
+// name the same method.
+//
+// The text in the written spelling (anything else is kept as it is).
+std::string NormalizeSignatureText(std::string_view text);
+// True when both texts name the same signature in either spelling.
+bool IsSameSignatureText(std::string_view a, std::string_view b);
+// The class's method (own or inherited) of that signature text in either
+// spelling, or empty.
+std::shared_ptr<CFunctionDef> FindFunctionBySignatureText(const CClassTypeInfo& cls, std::string_view text);
+
 // How the class builder (ClassRegistration.h) makes the definition of a
-// member-function pointer type PM. Specialised by the method templates:
+// member-function pointer type PM. Specialised by the method templates
+// (MethodBinding.h):
 //   static std::shared_ptr<CFunctionDef> Make(const char* name, PM method, uint32_t flags);
 template <class PM, class Enable = void>
 struct MethodDefFactory;

@@ -55,7 +55,7 @@ protected:
 
 // How the class builder (ClassRegistration.h) makes the definition of an
 // event of signature Sig (void(), void(vec2), ...). Specialised by the
-// trigger templates:
+// trigger templates (TriggerImpl.h):
 //   static std::shared_ptr<CTriggerDef> Make(const char* name);
 template <class Sig>
 struct TriggerDefFactory;
