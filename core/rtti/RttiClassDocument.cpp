@@ -1,20 +1,229 @@
-// The property document form of reflected objects ("PROPERTY", "TRIGGERS").
-// TODO(document form): read and write the properties and trigger
-// connections; until then nothing is read or written.
+// The property document form of reflected objects: one "PROPERTY" element
+// per written field (its full name in "NAME", its text form as the text),
+// then a "TRIGGERS" element holding one "TRIGGER" per connected trigger.
+//
+// Writing leaves out fields flagged 0x200 or 0x800 and fields that hold
+// their class default, unless they are flagged 0x2000. Reading matches
+// properties by full name, never reads fields flagged 0x100 or 0x400, and
+// passes over whatever the class no longer knows: names go to the class's
+// hooks (FindExtraProperty, OnUnhandledProperty), unknown triggers and other
+// elements are skipped. Nothing here logs or fails on such data.
 #include "core/rtti/RttiClass.h"
+
+#include "core/engine/Lorq.h"
+#include "core/engine/PortingManager.h"
+#include "core/engine/XmlNode.h"
+#include "core/rtti/ClassField.h"
+#include "core/rtti/Property.h"
+#include "core/rtti/PropertyDocument.h"
+#include "core/rtti/Trigger.h"
+#include "core/rtti/TriggerDocument.h"
+#include "core/rtti/TypeInfo.h"
+
+#include <mutex>
+#include <string>
+#include <vector>
 
 namespace Orvex {
 
-bool CRttiClass::ReadNodes(const std::shared_ptr<IXMLNode>& element, const GuidRemap& remap) {
-    return element != nullptr;
+namespace RttiClassDocumentFile {
+namespace {
+
+constexpr uint32_t kNotWrittenMask = FIELDFLAG_NO_WRITE | FIELDFLAG_NO_WRITE_2; // 0xa00
+constexpr uint32_t kNotReadMask = FIELDFLAG_NO_READ | FIELDFLAG_NO_READ_2;      // 0x500
+
+constexpr const char* kPropertyElement = "PROPERTY";
+constexpr const char* kTriggersElement = "TRIGGERS";
+constexpr const char* kTriggerElement = "TRIGGER";
+constexpr const char* kValueElement = "VALUE";
+
+struct ChooserSlot {
+    std::mutex lock;
+    DeviceGroupChooser chooser;
+};
+
+ChooserSlot& Chooser() {
+    static ChooserSlot slot;
+    return slot;
 }
 
-bool CRttiClass::WriteNodes(const std::shared_ptr<IXMLNode>& element) { return true; }
+int32_t ChooseWithEngineRoot(const std::vector<const char*>& groups) {
+    CLorq* root = GetEngineRoot();
+    if (!root)
+        return -1;
+    std::shared_ptr<IPortingManager> porting = root->GetPortingManager();
+    return porting ? porting->ChooseGroup(groups) : -1;
+}
+
+// The text of the variant for the current device: the grouped "VALUE" the
+// chooser picks, else the last one without a group ("" when none).
+std::string PickVariantText(const IXMLNode& element) {
+    std::string fallback;
+    std::vector<const char*> groups;
+    std::vector<const char*> texts;
+    std::vector<std::shared_ptr<IXMLNode>> keep; // keeps the texts alive
+    for (unsigned i = 0; i < element.GetChildCount(); ++i) {
+        std::shared_ptr<IXMLNode> child = element.GetChild(i);
+        if (!child || !child->IsName(kValueElement))
+            continue;
+        const char* group = child->GetAttribute("GROUP");
+        if (*group) {
+            groups.push_back(group);
+            texts.push_back(child->GetText());
+            keep.push_back(std::move(child));
+        } else {
+            fallback = child->GetText();
+        }
+    }
+    if (groups.empty())
+        return fallback;
+    const int32_t chosen = ChooseDeviceGroup(groups);
+    if (chosen < 0 || static_cast<size_t>(chosen) >= texts.size())
+        return fallback;
+    return texts[static_cast<size_t>(chosen)];
+}
+
+} // namespace
+} // namespace RttiClassDocumentFile
+
+DeviceGroupChooser SetDeviceGroupChooser(DeviceGroupChooser chooser) {
+    auto& slot = RttiClassDocumentFile::Chooser();
+    std::lock_guard<std::mutex> guard(slot.lock);
+    DeviceGroupChooser previous = std::move(slot.chooser);
+    slot.chooser = std::move(chooser);
+    return previous;
+}
+
+int32_t ChooseDeviceGroup(const std::vector<const char*>& groups) {
+    DeviceGroupChooser chooser;
+    {
+        auto& slot = RttiClassDocumentFile::Chooser();
+        std::lock_guard<std::mutex> guard(slot.lock);
+        chooser = slot.chooser;
+    }
+    return chooser ? chooser(groups) : RttiClassDocumentFile::ChooseWithEngineRoot(groups);
+}
+
+bool CRttiClass::ReadNodes(const std::shared_ptr<IXMLNode>& element, const GuidRemap& remap) {
+    using namespace RttiClassDocumentFile;
+    if (!element)
+        return false;
+    std::shared_ptr<CClassTypeInfo> cls = GetTypeInfo();
+    const uint32_t tag = GetPropertyTag(*this);
+    for (unsigned i = 0; i < element->GetChildCount(); ++i) {
+        std::shared_ptr<IXMLNode> child = element->GetChild(i);
+        if (!child)
+            continue;
+        if (child->IsName(kPropertyElement)) {
+            ReadPropertyNode(cls, child, remap);
+        } else if (child->IsName(kTriggersElement)) {
+            for (unsigned j = 0; j < child->GetChildCount(); ++j) {
+                std::shared_ptr<IXMLNode> stored = child->GetChild(j);
+                if (!stored || !stored->IsName(kTriggerElement))
+                    continue;
+                // Only triggers the class declares; their instances are made
+                // here, newest first, so document order restores list order.
+                std::shared_ptr<CTrigger> trigger = GetTrigger(std::string(stored->GetAttribute("name")));
+                if (trigger)
+                    ReadTriggerDocument(*trigger, *stored, tag);
+            }
+        }
+    }
+    return true;
+}
 
 void CRttiClass::ReadPropertyNode(const std::shared_ptr<CClassTypeInfo>& cls, const std::shared_ptr<IXMLNode>& element,
-                                  const GuidRemap& remap) {}
+                                  const GuidRemap& remap) {
+    using namespace RttiClassDocumentFile;
+    // Fields are applied at their offsets inside this object: the class
+    // must be this object's class or one of its bases.
+    if (!cls || !element || !IsKindOfClass(cls.get()))
+        return;
+
+    const std::string fullName = element->GetAttribute("NAME");
+    const size_t dot = fullName.rfind('.');
+    const std::string group = dot == std::string::npos ? std::string() : fullName.substr(0, dot);
+    const std::string name = dot == std::string::npos ? fullName : fullName.substr(dot + 1);
+    if (name.empty())
+        return;
+
+    const std::string text =
+        element->GetAttribute("MULTIVALUED")[0] == '1' ? PickVariantText(*element) : std::string(element->GetText());
+    const uint32_t tag = GetPropertyTag(*this);
+
+    if (std::shared_ptr<CClassField> field = cls->FindField(name, group)) {
+        if ((field->GetFlags() & kNotReadMask) == 0)
+            field->SetFromTextRemapped(this, text, tag, remap);
+        return;
+    }
+
+    bool whole = false;
+    std::shared_ptr<CClassField> extra = FindExtraProperty(name, group, whole);
+    // An answer counts when it is a field of this class (its own, or one it
+    // inherits): any other descriptor would address memory this object does
+    // not have.
+    std::shared_ptr<CClassTypeInfo> owner = extra ? extra->GetOwnerClass() : nullptr;
+    if (!owner || !cls->IsKindOf(owner.get())) {
+        OnUnhandledProperty(name, group, text);
+        return;
+    }
+    if (extra->GetFlags() & kNotReadMask)
+        return;
+    if (extra->IsVector() && !whole) {
+        extra->AppendElementFromText(this, text, tag);
+        extra->RemapReferences(this, remap);
+    } else {
+        extra->SetFromTextRemapped(this, text, tag, remap);
+    }
+}
+
+bool CRttiClass::WriteNodes(const std::shared_ptr<IXMLNode>& element) {
+    using namespace RttiClassDocumentFile;
+    if (!element)
+        return false;
+    WritePropertyNode(element, GetTypeInfo());
+
+    std::vector<std::shared_ptr<CTrigger>> connected;
+    for (std::shared_ptr<CTrigger> trigger = TriggerHead(); trigger; trigger = trigger->GetNext()) {
+        if (trigger->GetHandlerCount() > 0)
+            connected.push_back(trigger);
+    }
+    if (connected.empty())
+        return true;
+    std::shared_ptr<IXMLNode> triggers = element->AddChild();
+    if (!triggers)
+        return false;
+    triggers->SetName(kTriggersElement);
+    // Last to first: reading back makes each instance the new head, which
+    // gives the list its old order again.
+    for (auto it = connected.rbegin(); it != connected.rend(); ++it) {
+        std::shared_ptr<IXMLNode> child = triggers->AddChild();
+        if (child)
+            WriteTriggerDocument(**it, *child);
+    }
+    return true;
+}
 
 void CRttiClass::WritePropertyNode(const std::shared_ptr<IXMLNode>& element,
-                                   const std::shared_ptr<CClassTypeInfo>& cls) {}
+                                   const std::shared_ptr<CClassTypeInfo>& cls) {
+    using namespace RttiClassDocumentFile;
+    if (!element || !cls || !IsKindOfClass(cls.get()))
+        return;
+    for (const std::shared_ptr<CClassField>& field : cls->GetFields()) {
+        const uint32_t flags = field->GetFlags();
+        if (flags & kNotWrittenMask)
+            continue;
+        if ((flags & FIELDFLAG_ALWAYS_WRITE) == 0 && field->IsDefault(this))
+            continue;
+        std::string text;
+        field->GetText(this, text);
+        std::shared_ptr<IXMLNode> child = element->AddChild();
+        if (!child)
+            return;
+        child->SetName(kPropertyElement);
+        child->SetAttribute("NAME", field->GetFullName());
+        child->SetText(text);
+    }
+}
 
 } // namespace Orvex

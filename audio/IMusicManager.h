@@ -1,0 +1,13 @@
+// The music manager, as far as the engine root calls it.
+#pragma once
+
+namespace Orvex {
+
+class IMusicManager {
+public:
+    virtual ~IMusicManager() = default;
+    // Pauses (false) or resumes (true) the music with the application.
+    virtual void SetEnabled(bool enabled) = 0;
+};
+
+} // namespace Orvex

@@ -1,0 +1,19 @@
+// The sound manager, as far as the engine root calls it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace Orvex {
+
+class ISoundManager {
+public:
+    virtual ~ISoundManager() = default;
+    // Switches every sound instance on or off.
+    virtual void SetEnabled(bool enabled) = 0;
+    // Appends the sample files the sound script of that name plays (with the
+    // device's own sample format where it has one).
+    virtual void CollectSampleFiles(const std::string& script, std::vector<std::string>& files) = 0;
+};
+
+} // namespace Orvex

@@ -1,0 +1,101 @@
+// Object libraries: the unit in which a group of classes comes with its own
+// module (the game's own classes, the mini-games, the feature pack).
+//
+// A library is a small named object that keeps an unowned pointer to the
+// engine root it was made for. The host makes the three libraries after the
+// root exists and registers each with ILorq::RegisterObjectLibraries; the
+// root keeps them until its teardown releases them, last registered first.
+//
+// The game library and the mini-game library exist once at a time: each
+// keeps a weak reference to its live instance, and while one lives a second
+// Create answers an empty pointer. Their module-side accessors (GetRoot)
+// give the code of those modules its way to the root; they answer null once
+// the library is gone.
+//
+// Every class of every library registers itself from its static
+// initialiser, and programs link every library whole, so a library need not
+// reference its classes to keep them.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace Orvex {
+
+class IFeaturePack;
+class ILorq;
+
+class IObjectLibrary {
+public:
+    virtual ~IObjectLibrary() = default;
+    virtual const std::string& GetName() const = 0;
+};
+
+// The common part of the engine's libraries: the name and the root.
+class CObjectLibrary : public IObjectLibrary {
+public:
+    CObjectLibrary(std::string name, ILorq* root) : m_name(std::move(name)), m_root(root) {}
+    const std::string& GetName() const override { return m_name; }
+    ILorq* GetLibraryRoot() const { return m_root; }
+
+protected:
+    std::string m_name;
+    ILorq* m_root;
+};
+
+// The game's own classes.
+class ExternalObjectsLibrary final : public CObjectLibrary {
+public:
+    static constexpr const char* kName = "ExternalObjectsLibrary";
+
+    // Empty while another instance lives.
+    static std::shared_ptr<ExternalObjectsLibrary> Create(ILorq* root);
+    // The root of the live instance; null when there is none.
+    static ILorq* GetRoot();
+
+    explicit ExternalObjectsLibrary(ILorq* root) : CObjectLibrary(kName, root) {}
+};
+
+// The mini-games with their pieces, actions and conditions.
+class OrvexMinigamesObjectsLibrary final : public CObjectLibrary {
+public:
+    static constexpr const char* kName = "Minigames";
+
+    static std::shared_ptr<OrvexMinigamesObjectsLibrary> Create(ILorq* root);
+    static ILorq* GetRoot();
+
+    explicit OrvexMinigamesObjectsLibrary(ILorq* root) : CObjectLibrary(kName, root) {}
+};
+
+// The feature-pack classes. At creation it gives the root its feature pack;
+// its destructor gives the root an empty one (while that root is the
+// published one: a library that outlives its root leaves it alone).
+class FeaturePackObjectsLibrary final : public CObjectLibrary {
+public:
+    static constexpr const char* kName = "FeaturePack";
+
+    static std::shared_ptr<FeaturePackObjectsLibrary> Create(ILorq* root, std::shared_ptr<IFeaturePack> pack);
+
+    FeaturePackObjectsLibrary(ILorq* root, std::shared_ptr<IFeaturePack> pack);
+    ~FeaturePackObjectsLibrary() override;
+
+    const std::shared_ptr<IFeaturePack>& GetFeaturePack() const { return m_pack; }
+
+private:
+    std::shared_ptr<IFeaturePack> m_pack;
+};
+
+// The feature-pack module's creation of its library and its feature pack
+// (the pack arrives with the feature-pack services; until then it is empty).
+std::shared_ptr<FeaturePackObjectsLibrary> CreateFeaturePackLibrary(ILorq* root);
+
+// The host's part, once the root exists: creates and registers the
+// mini-game library, the feature-pack library and the game library, in
+// this order. Without a root nothing is made.
+void CreateAndRegisterObjectLibraries(ILorq* root);
+
+// The game module's function that creates the game library and registers
+// it with the root.
+void RegisterGameObjectsLibrary(ILorq* root);
+
+} // namespace Orvex

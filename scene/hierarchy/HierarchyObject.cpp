@@ -1,0 +1,425 @@
+#include "scene/hierarchy/HierarchyObject.h"
+
+#include "core/engine/Lorq.h"
+#include "core/files/CriticalSection.h"
+#include "core/rtti/ClassRegistration.h"
+#include "game/zoom/ZoomContent.h"
+#include "gui/widgets/Widget.h"
+#include "platform/windows/GestureEvent.h"
+#include "platform/windows/IInput.h"
+#include "scene/hierarchy/Hierarchy.h"
+#include "scene/hierarchy/HierarchyObjectCollection.h"
+#include "scene/hierarchy/HierarchyRoot.h"
+#include "scene/hierarchy/SceneLocks.h"
+#include "scene/scenarios/BaseScene2D.h"
+
+namespace Orvex {
+
+// The scene base registers no members of its own.
+ORVEX_REGISTER_CLASS(CHierarchyObject, 0) {}
+
+namespace HierarchyObjectFile {
+namespace {
+
+CEditorModeDispatcher* EditorListeners() {
+    CLorq* root = GetEngineRoot();
+    return root ? &root->GetEditorModeListener() : nullptr;
+}
+
+// Whether the active-widgets filter of the input service admits the widget;
+// without an input service every widget is admitted.
+bool IsAdmitted(const std::shared_ptr<CWidget>& widget) {
+    CLorq* root = GetEngineRoot();
+    std::shared_ptr<IInput> input = root ? root->GetInput() : nullptr;
+    return input ? input->AdmitsWidget(widget) : true;
+}
+
+void CollectOfType(const std::shared_ptr<IHierarchyObject>& object, const CClassTypeInfo* cls,
+                   CHierarchyObjectCollection& out) {
+    if (object->IsKindOf(cls))
+        out.Add(object);
+    for (int i = 0; i < object->GetChildCount(); ++i) {
+        if (std::shared_ptr<IHierarchyObject> child = object->GetChild(i))
+            CollectOfType(child, cls, out);
+    }
+}
+
+} // namespace
+} // namespace HierarchyObjectFile
+
+CHierarchyObject::CHierarchyObject() = default;
+
+CHierarchyObject::~CHierarchyObject() = default;
+
+// --- reflected object and schema -------------------------------------------------
+
+bool CHierarchyObject::IsKindOfObject(const std::shared_ptr<IHierarchyObject>& other) const {
+    if (!other)
+        return false;
+    const std::shared_ptr<CClassTypeInfo>& mine = GetTypeInfo();
+    const std::shared_ptr<CClassTypeInfo>& theirs = other->GetTypeInfo();
+    return mine && theirs && mine->IsKindOf(theirs.get());
+}
+
+std::shared_ptr<IHierarchy> CHierarchyObject::GetHierarchy() const { return m_hierarchy.lock(); }
+
+std::shared_ptr<IHierarchyObject> CHierarchyObject::GetHierarchyObject() { return GetSelfObject(); }
+
+void CHierarchyObject::OnCreated(const std::string& name) { SetNameSilently(name); }
+
+std::shared_ptr<CHierarchyObject> CHierarchyObject::GetSelfObject() const {
+    return std::static_pointer_cast<CHierarchyObject>(std::const_pointer_cast<CRttiClass>(GetSelf()));
+}
+
+// --- tree and naming ----------------------------------------------------------------
+
+bool CHierarchyObject::SetName(const std::string& name) {
+    if (name == m_name)
+        return true;
+    if (std::shared_ptr<IHierarchyObject> parent = GetParent()) {
+        if (parent->FindChild(name))
+            return false;
+    } else if (std::shared_ptr<IHierarchy> hierarchy = GetHierarchy()) {
+        if (hierarchy->FindObject(name))
+            return false;
+    }
+    {
+        ScopedLock lock(GetChildListLock());
+        m_name = name;
+    }
+    if (CEditorModeDispatcher* listeners = HierarchyObjectFile::EditorListeners())
+        listeners->OnObjectRenamed(GetSelfObject());
+    return true;
+}
+
+std::string CHierarchyObject::GetFullName() const {
+    std::shared_ptr<IHierarchyObject> parent = GetParent();
+    if (!parent)
+        return GetName();
+    return parent->GetFullName() + "." + GetName();
+}
+
+std::shared_ptr<ISchema> CHierarchyObject::GetSchema() { return GetSelfObject(); }
+
+std::shared_ptr<IHierarchyObject> CHierarchyObject::GetParent() const { return m_parent.lock(); }
+
+int CHierarchyObject::GetChildCount() const { return static_cast<int>(m_children.size()); }
+
+std::shared_ptr<IHierarchyObject> CHierarchyObject::FindChild(const std::string& name) const {
+    for (const auto& child : m_children) {
+        if (child && child->GetName() == name)
+            return child;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<IHierarchyObject> CHierarchyObject::GetChild(int index) const {
+    if (index < 0 || index >= GetChildCount())
+        return nullptr;
+    return m_children[static_cast<size_t>(index)];
+}
+
+int CHierarchyObject::GetChildIndex(const std::shared_ptr<IHierarchyObject>& child) const {
+    for (size_t i = 0; i < m_children.size(); ++i) {
+        if (m_children[i] == child)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+bool CHierarchyObject::IsParent(const std::shared_ptr<IHierarchyObject>& object) const {
+    return object && GetParent() == object;
+}
+
+bool CHierarchyObject::IsAncestor(const std::shared_ptr<IHierarchyObject>& object) const {
+    if (!object)
+        return false;
+    for (std::shared_ptr<IHierarchyObject> ancestor = GetParent(); ancestor; ancestor = ancestor->GetParent()) {
+        if (ancestor == object)
+            return true;
+    }
+    return false;
+}
+
+std::shared_ptr<IHierarchyObjectCollection> CHierarchyObject::CollectChildren(
+    const std::shared_ptr<CClassTypeInfo>& cls) {
+    if (!cls)
+        return nullptr;
+    auto collection = std::make_shared<CHierarchyObjectCollection>();
+    if (IsKindOf(cls.get()))
+        collection->Add(GetSelfObject());
+    for (int i = 0; i < GetChildCount(); ++i) {
+        if (std::shared_ptr<IHierarchyObject> child = GetChild(i))
+            HierarchyObjectFile::CollectOfType(child, cls.get(), *collection);
+    }
+    return collection;
+}
+
+bool CHierarchyObject::MoveUp() {
+    std::shared_ptr<CHierarchyObject> parent = SceneCast<CHierarchyObject>(GetParent());
+    if (!parent || !parent->MoveChildUp(GetSelfObject()))
+        return false;
+    if (CEditorModeDispatcher* listeners = HierarchyObjectFile::EditorListeners())
+        listeners->OnObjectMovedUp(GetSelfObject());
+    return true;
+}
+
+bool CHierarchyObject::MoveDown() {
+    std::shared_ptr<CHierarchyObject> parent = SceneCast<CHierarchyObject>(GetParent());
+    if (!parent || !parent->MoveChildDown(GetSelfObject()))
+        return false;
+    if (CEditorModeDispatcher* listeners = HierarchyObjectFile::EditorListeners())
+        listeners->OnObjectMovedDown(GetSelfObject());
+    return true;
+}
+
+std::shared_ptr<IHierarchyObject> CHierarchyObject::CreateChild(const std::string& objectName,
+                                                                const std::string& className) {
+    std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+    if (!hierarchy)
+        return nullptr;
+    return hierarchy->CreateNamedObject(objectName, className, GetSelfObject());
+}
+
+bool CHierarchyObject::MoveToParent(const std::shared_ptr<IHierarchyObject>& parent, bool keepWorldPosition) {
+    if (parent == GetParent())
+        return true;
+    std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+    if (!hierarchy)
+        return false;
+    return hierarchy->MoveObject(GetSelfObject(), parent, keepWorldPosition);
+}
+
+void CHierarchyObject::RemoveChildAt(int index) {
+    std::shared_ptr<IHierarchyObject> removed;
+    {
+        ScopedLock lock(GetChildListLock());
+        if (index < 0 || index >= GetChildCount())
+            return;
+        removed = std::move(m_children[static_cast<size_t>(index)]);
+        m_children.erase(m_children.begin() + index);
+    }
+    // The child goes (and may take its subtree with it) outside the lock.
+}
+
+void CHierarchyObject::RemoveChild(const std::shared_ptr<IHierarchyObject>& child) {
+    ScopedLock lock(GetChildListLock());
+    const int index = GetChildIndex(child);
+    if (index >= 0)
+        RemoveChildAt(index);
+}
+
+void CHierarchyObject::AddChild(const std::shared_ptr<IHierarchyObject>& child) {
+    ScopedLock lock(GetChildListLock());
+    m_children.push_back(child);
+}
+
+bool CHierarchyObject::MoveChildUp(const std::shared_ptr<IHierarchyObject>& child) {
+    ScopedLock lock(GetChildListLock());
+    if (m_children.size() < 2)
+        return false;
+    for (size_t i = 1; i < m_children.size(); ++i) {
+        if (m_children[i] == child) {
+            std::swap(m_children[i], m_children[i - 1]);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CHierarchyObject::MoveChildDown(const std::shared_ptr<IHierarchyObject>& child) {
+    ScopedLock lock(GetChildListLock());
+    for (size_t i = 0; i + 1 < m_children.size(); ++i) {
+        if (m_children[i] == child) {
+            std::swap(m_children[i], m_children[i + 1]);
+            return true;
+        }
+    }
+    return false;
+}
+
+int CHierarchyObject::GetSiblingIndex(const std::shared_ptr<IHierarchyObject>& object) {
+    if (std::shared_ptr<IHierarchyObject> parent = GetParent())
+        return parent->GetChildIndex(object);
+    std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+    if (hierarchy && object && hierarchy->GetRoot() == object)
+        return 0;
+    return -1;
+}
+
+// --- hierarchy membership ---------------------------------------------------------------
+
+void CHierarchyObject::AttachToHierarchy(const std::shared_ptr<IHierarchy>& hierarchy) {
+    m_hierarchy = hierarchy;
+    SetFlag(OBJECTFLAG_ATTACHED, GetEngineRoot() != nullptr && hierarchy != nullptr);
+}
+
+void CHierarchyObject::DetachFromHierarchy() {
+    m_hierarchy.reset();
+    SetFlag(OBJECTFLAG_ATTACHED, false);
+    m_parent.reset();
+    std::vector<std::shared_ptr<IHierarchyObject>> released;
+    {
+        ScopedLock lock(GetChildListLock());
+        released.swap(m_children);
+    }
+}
+
+void CHierarchyObject::SetParent(const std::shared_ptr<IHierarchyObject>& parent) {
+    m_parent = parent;
+    if (CEditorModeDispatcher* listeners = HierarchyObjectFile::EditorListeners()) {
+        std::shared_ptr<IHierarchy> hierarchy = parent ? parent->GetHierarchy() : nullptr;
+        listeners->OnParentChanged(GetSelfObject(), SceneCast<CHierarchyObject>(parent),
+                                   std::dynamic_pointer_cast<CHierarchy>(hierarchy));
+    }
+}
+
+uint32_t CHierarchyObject::GetPropertyTag() const {
+    std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+    return hierarchy ? hierarchy->GetTag() : 0u;
+}
+
+void CHierarchyObject::SetGfxScene(const std::shared_ptr<CGfxScene>& scene, bool recursive) {
+    if (!recursive)
+        return;
+    for (int i = 0; i < GetChildCount(); ++i) {
+        if (std::shared_ptr<CHierarchyObject> child = SceneCast<CHierarchyObject>(GetChild(i)))
+            child->SetGfxScene(scene, true);
+    }
+}
+
+// --- walks ------------------------------------------------------------------------------------
+
+void CHierarchyObject::Update(float timeStep) {
+    // The count is read again before every step: a child appended during the
+    // walk is updated in the same walk.
+    for (int i = 0; i < GetChildCount(); ++i) {
+        std::shared_ptr<IHierarchyObject> child = GetChild(i);
+        if (child)
+            child->Update(timeStep);
+    }
+}
+
+void CHierarchyObject::RefreshGraphics() {
+    for (int i = 0; i < GetChildCount(); ++i) {
+        std::shared_ptr<IHierarchyObject> child = GetChild(i);
+        if (child)
+            child->RefreshGraphics();
+    }
+}
+
+void CHierarchyObject::InvalidateTransformTree() {
+    for (int i = 0; i < GetChildCount(); ++i) {
+        if (std::shared_ptr<CHierarchyObject> child = SceneCast<CHierarchyObject>(GetChild(i)))
+            child->InvalidateTransformTree();
+    }
+}
+
+void CHierarchyObject::CheckProperties() {
+    for (int i = 0; i < GetPropertyCount(); ++i)
+        (void)GetProperty(i);
+}
+
+void CHierarchyObject::CheckPropertiesUpward() {
+    std::vector<std::shared_ptr<CHierarchyObject>> chain;
+    for (std::shared_ptr<IHierarchyObject> ancestor = GetParent(); ancestor; ancestor = ancestor->GetParent()) {
+        if (std::shared_ptr<CHierarchyObject> scene = SceneCast<CHierarchyObject>(ancestor))
+            chain.push_back(scene);
+    }
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        (*it)->CheckProperties();
+    CheckProperties();
+}
+
+// --- picking ----------------------------------------------------------------------------------
+
+std::shared_ptr<CWidget> CHierarchyObject::Pick(const vec2& point, bool force, bool& found) {
+    const bool selfHit = IsPickable(point);
+    for (int i = GetChildCount() - 1; i >= 0; --i) {
+        std::shared_ptr<CHierarchyObject> child = SceneCast<CHierarchyObject>(GetChild(i));
+        if (!child)
+            continue;
+        const bool visible = child->IsVisibleInHierarchy();
+        if (force || (visible && child->IsEnabled())) {
+            bool childFound = false;
+            std::shared_ptr<CWidget> result = child->Pick(point, force, childFound);
+            if (childFound) {
+                found = true;
+                return result;
+            }
+        } else if (visible && child->IsPickable(point)) {
+            // A visible but disabled object under the point blocks the
+            // search, unless it is a widget the input may not reach.
+            std::shared_ptr<CWidget> widget = SceneCast<CWidget>(std::shared_ptr<CHierarchyObject>(child));
+            if (!widget || (widget->AcceptsInput() && HierarchyObjectFile::IsAdmitted(widget))) {
+                found = true;
+                return nullptr;
+            }
+        }
+    }
+    if (!selfHit) {
+        found = false;
+        return nullptr;
+    }
+    std::shared_ptr<CWidget> self = SceneCast<CWidget>(GetSelfObject());
+    if (!self) {
+        found = false;
+        return nullptr;
+    }
+    if (!self->AcceptsInput() || !HierarchyObjectFile::IsAdmitted(self))
+        return nullptr;
+    found = true;
+    return self;
+}
+
+// --- property notices ---------------------------------------------------------------------------
+
+void CHierarchyObject::RaisePropertyChanged(const std::shared_ptr<CClassField>& field, bool notify) {
+    if (!field || field->GetValueType() <= VT_VOID || !notify)
+        return;
+    SendPropertyChanged(*this, field);
+}
+
+// --- queries ----------------------------------------------------------------------------------------
+
+std::shared_ptr<CProject> CHierarchyObject::GetProject() const {
+    std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+    return hierarchy ? hierarchy->GetProject() : nullptr;
+}
+
+std::shared_ptr<CZoomContent> CHierarchyObject::GetZoomContent() {
+    if (std::shared_ptr<CZoomContent> self = SceneCast<CZoomContent>(GetSelfObject()))
+        return self;
+    for (std::shared_ptr<IHierarchyObject> ancestor = GetParent(); ancestor; ancestor = ancestor->GetParent()) {
+        if (std::shared_ptr<CZoomContent> zoom = SceneCast<CZoomContent>(ancestor))
+            return zoom;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<CBaseScene2D> CHierarchyObject::GetScene2D() const {
+    for (std::shared_ptr<IHierarchyObject> ancestor = GetParent(); ancestor; ancestor = ancestor->GetParent()) {
+        if (std::shared_ptr<CBaseScene2D> scene = SceneCast<CBaseScene2D>(ancestor))
+            return scene;
+    }
+    return nullptr;
+}
+
+bool CHierarchyObject::IsFirstEnter() const {
+    std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+    if (!hierarchy)
+        return false;
+    std::shared_ptr<CHierarchyRoot> root = SceneCast<CHierarchyRoot>(hierarchy->GetRoot());
+    return root && root->IsFirstEnterFlagSet();
+}
+
+bool CHierarchyObject::HasFlaggedProperty() {
+    for (int i = 0; i < GetPropertyCount(); ++i) {
+        std::shared_ptr<IProperty> property = GetProperty(i);
+        if (property && property->IsFlagged())
+            return true;
+    }
+    return false;
+}
+
+} // namespace Orvex

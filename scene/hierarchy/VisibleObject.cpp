@@ -1,0 +1,92 @@
+#include "scene/hierarchy/VisibleObject.h"
+
+#include "core/rtti/ClassRegistration.h"
+#include "core/rtti/EventCallInfo.h"
+
+namespace Orvex {
+
+FieldRef CVisibleObject::s_visibleField;
+std::weak_ptr<CTriggerDef> CVisibleObject::s_onShow;
+std::weak_ptr<CTriggerDef> CVisibleObject::s_onHide;
+
+ORVEX_REGISTER_CLASS(CVisibleObject, 0) {
+    b.CurrentGroup("|General|Graphics");
+    b.Flag("Visible", &CVisibleObject::m_customWord, kVisibleBit)
+        .Desc("This flag must be enabled for the object to be visible.")
+        .Ref(s_visibleField);
+    b.CurrentGroup("");
+    b.Method("Show", static_cast<void (CVisibleObject::*)(const SEventCallInfo&)>(&CVisibleObject::Show));
+    b.Method("Hide", &CVisibleObject::Hide);
+    s_onShow = b.Trigger<void()>("OnShow");
+    s_onHide = b.Trigger<void()>("OnHide");
+}
+
+namespace VisibleObjectFile {
+namespace {
+
+// UpdateGfxVisibility on every visible object of the subtree, the object
+// itself first, depth first in child order.
+void UpdateSubtreeVisibility(const std::shared_ptr<IHierarchyObject>& object) {
+    if (std::shared_ptr<CVisibleObject> visible = SceneCast<CVisibleObject>(object))
+        visible->UpdateGfxVisibility();
+    for (int i = 0; i < object->GetChildCount(); ++i) {
+        if (std::shared_ptr<IHierarchyObject> child = object->GetChild(i))
+            UpdateSubtreeVisibility(child);
+    }
+}
+
+} // namespace
+} // namespace VisibleObjectFile
+
+CVisibleObject::CVisibleObject() { m_customWord |= kVisibleBit; }
+
+void CVisibleObject::SetParent(const std::shared_ptr<IHierarchyObject>& parent) {
+    CHierarchyObject::SetParent(parent);
+    UpdateGfxVisibility();
+}
+
+void CVisibleObject::OnPropertyChanged(const std::shared_ptr<IProperty>& property) {
+    if (!property || property->GetName() != "Visible")
+        return;
+    UpdateGfxVisibility();
+    if (std::shared_ptr<CHierarchyObject> self = GetSelfObject()) {
+        VisibleObjectFile::UpdateSubtreeVisibility(self);
+    } else {
+        for (int i = 0; i < GetChildCount(); ++i) {
+            if (std::shared_ptr<IHierarchyObject> child = GetChild(i))
+                VisibleObjectFile::UpdateSubtreeVisibility(child);
+        }
+    }
+}
+
+bool CVisibleObject::IsVisibleInHierarchy() const {
+    if (!IsVisibleFlagSet())
+        return false;
+    for (std::shared_ptr<IHierarchyObject> ancestor = GetParent(); ancestor; ancestor = ancestor->GetParent()) {
+        if (std::shared_ptr<CVisibleObject> visible = SceneCast<CVisibleObject>(ancestor))
+            return visible->IsVisibleInHierarchy();
+    }
+    return true;
+}
+
+void CVisibleObject::Show(const SEventCallInfo& info) { Show(); }
+
+void CVisibleObject::Show() {
+    if (IsVisibleFlagSet())
+        return;
+    m_customWord |= kVisibleBit;
+    NotifyPropertyChanged(s_visibleField);
+    if (std::shared_ptr<CTriggerDef> event = s_onShow.lock())
+        FireTrigger(event);
+}
+
+void CVisibleObject::Hide() {
+    if (!IsVisibleFlagSet())
+        return;
+    m_customWord &= ~kVisibleBit;
+    NotifyPropertyChanged(s_visibleField);
+    if (std::shared_ptr<CTriggerDef> event = s_onHide.lock())
+        FireTrigger(event);
+}
+
+} // namespace Orvex
