@@ -1,24 +1,438 @@
 // The binary chunk form and the named-record form of reflected objects.
-// TODO(chunk files): read and write the object chunk and record; until then
-// the operations fail and move nothing.
+//
+// Object chunk (tag 3, version 2): 16-bit property count, 16-bit trigger
+// word (bits 0-14 the trigger count, bit 15: a 32-bit custom word follows),
+// the property chunks (tag 1, version 2: 32-bit field id, the field's binary
+// form), the trigger entries (16-bit trigger id, the trigger's chunk) and the
+// custom block (byte 0, or byte 1 and a string holding the custom data).
+//
+// Object record (tag 3, version 2 written, 1 and 2 read): the same walk with
+// names instead of ids; see ReadRecord and WriteRecord below.
+#include "core/files/MemoryStreams.h"
+#include "core/rtti/ChunkReader.h"
+#include "core/rtti/ChunkWriter.h"
+#include "core/rtti/ClassField.h"
+#include "core/rtti/Log.h"
+#include "core/rtti/Property.h"
 #include "core/rtti/RttiClass.h"
+#include "core/rtti/Trigger.h"
+#include "core/rtti/TriggerChunkForms.h"
+#include "core/rtti/TriggerDef.h"
+#include "core/rtti/TypeInfo.h"
+
+#include <vector>
 
 namespace Orvex {
 
-bool CRttiClass::ReadChunk(CChunkReader& reader, const GuidRemap& remap) { return false; }
+namespace RttiClassChunksFile {
+namespace {
 
-bool CRttiClass::ReadRecord(IStreamReader& stream, const GuidRemap& remap, uint32_t& counter) { return false; }
+constexpr uint8_t kObjectTag = 3;
+constexpr uint8_t kObjectVersion = 2;
+constexpr uint8_t kPropertyTag = 1;
+constexpr uint8_t kPropertyVersion = 2;
+constexpr uint8_t kOldPropertyVersion = 1;
+constexpr uint8_t kOldObjectVersion = 1;
+constexpr uint32_t kHeaderBytes = 6;
+constexpr uint16_t kCustomWordBit = 0x8000;
+constexpr uint16_t kTriggerCountMask = 0x7FFF;
+constexpr uint8_t kOldOptionSkipValue = 0x04;
+constexpr int32_t kListKindMark = 0x80;
 
-bool CRttiClass::WriteChunk(CChunkWriter& writer) { return false; }
+// Editor kinds of the old property records' kind codes (low four bits).
+constexpr int32_t kOldKindTable[16] = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 1, 14, 15, 1};
 
-bool CRttiClass::WriteRecord(IStreamWriter& stream, uint32_t& counter) { return false; }
+int32_t MapOldKind(uint8_t code) { return kOldKindTable[code & 0x0F] | (code & kListKindMark); }
 
-void CRttiClass::ReadCustomChunk(CChunkReader& reader, const GuidRemap& remap) {}
+// Whether the stored form carries the field's value: not flagged away, and
+// not at its default unless it is always written.
+bool IsWritten(const CClassField& field, const CRttiClass& object) {
+    if (field.GetFlags() & kFieldNotStoredMask)
+        return false;
+    return (field.GetFlags() & FIELDFLAG_ALWAYS_WRITE) != 0 || !field.IsDefault(&object);
+}
 
-void CRttiClass::ReadCustomRecord(IStreamReader& stream, const GuidRemap& remap, uint32_t& counter) {}
+uint16_t TriggerWord(uint32_t customWord, int triggers) {
+    return static_cast<uint16_t>((customWord != 0 ? kCustomWordBit : 0) |
+                                 (static_cast<uint32_t>(triggers) & kTriggerCountMask));
+}
 
-void CRttiClass::WriteCustomChunk(CChunkWriter& writer) {}
+void PutUInt32(uint8_t (&bytes)[4], uint32_t value) {
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = static_cast<uint8_t>(value >> (8 * i));
+}
 
-void CRttiClass::WriteCustomRecord(IStreamWriter& stream, uint32_t& counter) {}
+uint16_t ReadUInt16(IStreamReader& stream) {
+    int16_t value = 0;
+    stream.ReadShort(value);
+    return static_cast<uint16_t>(value);
+}
+
+uint32_t GetUInt32(const uint8_t* bytes) {
+    return static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
+           (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
+}
+
+// A record header: the length covers the header and fits in the stream
+// from the record's start.
+struct SRecordHeader {
+    uint8_t tag = 0;
+    uint8_t version = 0;
+    uint32_t length = 0;
+    int32_t start = 0;
+    int32_t End() const { return static_cast<int32_t>(static_cast<int64_t>(start) + length); }
+};
+
+bool ReadRecordHeader(IStreamReader& stream, SRecordHeader& header, const char* what) {
+    header.start = stream.Tell();
+    uint8_t bytes[kHeaderBytes];
+    if (stream.Read(bytes, kHeaderBytes) != static_cast<int32_t>(kHeaderBytes)) {
+        LogError("%s in \"%s\": truncated header at byte %d", what, stream.GetName().c_str(), header.start);
+        return false;
+    }
+    header.tag = bytes[0];
+    header.version = bytes[1];
+    header.length = GetUInt32(bytes + 2);
+    const uint32_t size = stream.GetSize();
+    const uint64_t available =
+        header.start >= 0 && static_cast<uint32_t>(header.start) <= size ? size - static_cast<uint32_t>(header.start) : 0;
+    if (header.length < kHeaderBytes || header.length > available) {
+        LogError("%s in \"%s\": length %u at byte %d does not fit", what, stream.GetName().c_str(), header.length,
+                 header.start);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+} // namespace RttiClassChunksFile
+
+// ---------------------------------------------------------------------------
+// Chunk form
+// ---------------------------------------------------------------------------
+
+bool CRttiClass::WriteChunk(CChunkWriter& writer) {
+    using namespace RttiClassChunksFile;
+    const std::shared_ptr<CClassTypeInfo>& cls = GetTypeInfo();
+    if (!cls || !writer.IsOpen())
+        return false;
+    if (!writer.BeginChunk(kObjectTag, kObjectVersion)) {
+        writer.EndChunk();
+        return false;
+    }
+    const int32_t countsPosition = writer.Tell();
+    writer.WriteValue(uint16_t{0});
+    writer.WriteValue(uint16_t{0});
+    if (m_customWord != 0)
+        writer.WriteValue(m_customWord);
+
+    uint32_t properties = 0;
+    const int stored = cls->GetStoredFieldCount();
+    for (int i = 0; i < stored && properties < 0xFFFF; ++i) {
+        std::shared_ptr<CClassField> field = cls->GetStoredField(i);
+        if (!field || !IsWritten(*field, *this))
+            continue;
+        writer.BeginChunk(kPropertyTag, kPropertyVersion);
+        writer.RegisterField(field);
+        field->WriteBinary(this, writer.GetChunkStream());
+        writer.EndChunk();
+        ++properties;
+    }
+
+    int triggers = 0;
+    for (CTrigger* trigger = m_triggers.get(); trigger && triggers < kTriggerCountMask;
+         trigger = trigger->GetNext().get()) {
+        if (trigger->GetHandlerCount() <= 0)
+            continue;
+        writer.RegisterTriggerDef(trigger->GetDefinition());
+        WriteTriggerChunks(*trigger, writer);
+        ++triggers;
+    }
+
+    WriteCustomChunk(writer);
+
+    writer.WriteAt32(properties | (static_cast<uint32_t>(TriggerWord(m_customWord, triggers)) << 16), countsPosition);
+    writer.EndChunk();
+    return true;
+}
+
+bool CRttiClass::ReadChunk(CChunkReader& reader, const GuidRemap& remap) {
+    using namespace RttiClassChunksFile;
+    uint8_t version = 0;
+    if (!reader.EnterChunk(kObjectTag, version))
+        return false;
+    if (version != kObjectVersion) {
+        reader.LeaveChunk();
+        return false;
+    }
+    uint16_t properties = 0, word = 0;
+    uint32_t customWord = 0;
+    if (!reader.ReadValue(properties) || !reader.ReadValue(word) ||
+        ((word & kCustomWordBit) && !reader.ReadValue(customWord))) {
+        reader.LeaveChunk();
+        return false;
+    }
+    m_customWord = customWord;
+
+    for (uint32_t i = 0; i < properties && !reader.HasFailed(); ++i) {
+        uint8_t propertyVersion = 0;
+        if (!reader.EnterChunk(kPropertyTag, propertyVersion))
+            continue;
+        if (propertyVersion == kPropertyVersion) {
+            std::shared_ptr<CClassField> field = reader.ReadFieldRef();
+            // A field of a class this object no longer derives from has no
+            // member here: it is passed over with the rest of the chunk.
+            std::shared_ptr<CClassTypeInfo> owner = field ? field->GetOwnerClass() : nullptr;
+            if (owner && IsKindOf(owner.get()))
+                field->ReadBinary(this, reader.GetChunkStream());
+        }
+        reader.LeaveChunk();
+    }
+
+    const uint32_t triggers = word & kTriggerCountMask;
+    for (uint32_t i = 0; i < triggers && !reader.HasFailed(); ++i) {
+        std::shared_ptr<CTriggerDef> definition = reader.ReadTriggerDefRef();
+        std::shared_ptr<CTrigger> trigger = definition ? GetTrigger(definition) : nullptr;
+        if (trigger) {
+            ReadTriggerChunks(*trigger, reader);
+        } else if (reader.EnterChunk(6)) {
+            // The trigger is gone from the class: pass over its connections.
+            reader.LeaveChunk();
+        }
+    }
+
+    if (!reader.HasFailed())
+        ReadCustomChunk(reader, remap);
+    reader.LeaveChunk();
+    return !reader.HasFailed();
+}
+
+void CRttiClass::WriteCustomChunk(CChunkWriter& writer) {
+    CMemoryStreamWriter custom;
+    WriteCustomData(custom);
+    const std::vector<uint8_t>& bytes = custom.GetData();
+    if (bytes.empty()) {
+        writer.WriteValue(uint8_t{0});
+        return;
+    }
+    writer.WriteValue(uint8_t{1});
+    writer.WriteValue(std::string(bytes.begin(), bytes.end()));
+}
+
+void CRttiClass::ReadCustomChunk(CChunkReader& reader, const GuidRemap& remap) {
+    uint8_t present = 0;
+    if (!reader.ReadValue(present) || present != 1)
+        return;
+    std::string bytes;
+    if (!reader.ReadValue(bytes))
+        return;
+    CMemoryStreamReader custom(bytes.data(), static_cast<uint32_t>(bytes.size()), "custom data");
+    ReadCustomData(custom, remap);
+}
+
+// ---------------------------------------------------------------------------
+// Record form
+// ---------------------------------------------------------------------------
+
+bool CRttiClass::WriteRecord(IStreamWriter& stream, uint32_t& counter) {
+    using namespace RttiClassChunksFile;
+    const std::shared_ptr<CClassTypeInfo>& cls = GetTypeInfo();
+    if (!cls)
+        return false;
+    const int32_t start = stream.Tell();
+    uint32_t written = 0;
+    auto add = [&written](int32_t bytes) {
+        if (bytes > 0)
+            written += static_cast<uint32_t>(bytes);
+    };
+    add(stream.WriteByte(kObjectTag));
+    add(stream.WriteByte(kObjectVersion));
+    add(stream.WriteUnsigned(0));
+    add(stream.WriteShort(0));
+    add(stream.WriteShort(0));
+    if (m_customWord != 0)
+        add(stream.WriteUnsigned(m_customWord));
+
+    uint32_t properties = 0;
+    const int stored = cls->GetStoredFieldCount();
+    for (int i = 0; i < stored && properties < 0xFFFF; ++i) {
+        std::shared_ptr<CClassField> field = cls->GetStoredField(i);
+        if (!field || !IsWritten(*field, *this))
+            continue;
+        const int32_t recordStart = stream.Tell();
+        uint32_t record = 0;
+        auto addRecord = [&record](int32_t bytes) {
+            if (bytes > 0)
+                record += static_cast<uint32_t>(bytes);
+        };
+        addRecord(stream.WriteByte(kPropertyTag));
+        addRecord(stream.WriteByte(kPropertyVersion));
+        addRecord(stream.WriteUnsigned(0));
+        addRecord(stream.WriteUnsigned(field->GetFullNameHash()));
+        addRecord(stream.WriteString(field->GetFullName()));
+        addRecord(stream.WriteByte(static_cast<uint8_t>(field->GetValueType())));
+        addRecord(field->WriteBinary(this, stream));
+        uint8_t bytes[4];
+        PutUInt32(bytes, record);
+        stream.WriteAt(bytes, 4, recordStart + 2);
+        written += record;
+        ++properties;
+    }
+
+    int triggers = 0;
+    for (CTrigger* trigger = m_triggers.get(); trigger && triggers < kTriggerCountMask;
+         trigger = trigger->GetNext().get()) {
+        if (trigger->GetHandlerCount() <= 0)
+            continue;
+        add(stream.WriteString(trigger->GetName()));
+        add(WriteTriggerRecord(*trigger, stream));
+        ++triggers;
+    }
+
+    uint32_t custom = 0;
+    WriteCustomRecord(stream, custom);
+    written += custom;
+
+    uint8_t bytes[4];
+    PutUInt32(bytes, written);
+    stream.WriteAt(bytes, 4, start + 2);
+    const uint16_t word = TriggerWord(m_customWord, triggers);
+    const uint8_t counts[4] = {static_cast<uint8_t>(properties), static_cast<uint8_t>(properties >> 8),
+                               static_cast<uint8_t>(word), static_cast<uint8_t>(word >> 8)};
+    stream.WriteAt(counts, 4, start + 6);
+    counter += written;
+    return true;
+}
+
+void CRttiClass::WriteCustomRecord(IStreamWriter& stream, uint32_t& counter) {
+    CMemoryStreamWriter custom;
+    WriteCustomData(custom);
+    const std::vector<uint8_t>& bytes = custom.GetData();
+    int32_t written = stream.WriteUnsigned(static_cast<uint32_t>(bytes.size()));
+    if (!bytes.empty())
+        written += stream.Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    if (written > 0)
+        counter += static_cast<uint32_t>(written);
+}
+
+void CRttiClass::ReadCustomRecord(IStreamReader& stream, const GuidRemap& remap, uint32_t& counter) {
+    uint32_t size = 0;
+    int32_t got = stream.ReadUnsigned(size);
+    if (got > 0)
+        counter += static_cast<uint32_t>(got);
+    if (got != 4 || size == 0)
+        return;
+    const int32_t position = stream.Tell();
+    const uint32_t total = stream.GetSize();
+    const uint32_t left =
+        position >= 0 && static_cast<uint32_t>(position) <= total ? total - static_cast<uint32_t>(position) : 0;
+    if (size > left) {
+        LogError("Custom data of a \"%s\" in \"%s\": %u bytes announced, %u left", GetClassName().c_str(),
+                 stream.GetName().c_str(), size, left);
+        return;
+    }
+    std::vector<uint8_t> bytes(size);
+    got = stream.Read(bytes.data(), size);
+    if (got > 0)
+        counter += static_cast<uint32_t>(got);
+    bytes.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    CMemoryStreamReader custom(std::move(bytes), "custom data");
+    ReadCustomData(custom, remap);
+}
+
+bool CRttiClass::ReadRecord(IStreamReader& stream, const GuidRemap& remap, uint32_t& counter) {
+    using namespace RttiClassChunksFile;
+    const std::shared_ptr<CClassTypeInfo>& cls = GetTypeInfo();
+    SRecordHeader header;
+    if (!ReadRecordHeader(stream, header, "Object record")) {
+        counter += static_cast<uint32_t>(stream.Tell() - header.start > 0 ? stream.Tell() - header.start : 0);
+        return false;
+    }
+    CBoundedStreamReader record(stream, header.End());
+    bool ok = true;
+
+    // One property record, read into the matching field or passed over.
+    auto readProperty = [&]() {
+        SRecordHeader property;
+        if (!ReadRecordHeader(record, property, "Property record"))
+            return false;
+        CBoundedStreamReader value(record, property.End());
+        std::shared_ptr<CClassField> field;
+        if (property.tag == kPropertyTag && property.version == kPropertyVersion && cls) {
+            uint32_t hash = 0;
+            std::string fullName;
+            uint8_t valueType = 0;
+            value.ReadUnsigned(hash);
+            value.ReadString(fullName);
+            if (value.ReadByte(valueType) == 1) {
+                field = cls->FindFieldByFullName(fullName);
+                if (field && ((field->GetFlags() & kFieldNotStoredMask) == 0) && field->GetValueType() == valueType)
+                    field->ReadBinary(this, value);
+            }
+        } else if (property.tag == kPropertyTag && property.version == kOldPropertyVersion && cls) {
+            std::string name, group, unused;
+            uint8_t kindCode = 0, options = 0;
+            value.ReadString(name);
+            value.ReadString(group);
+            value.ReadString(unused);
+            value.ReadByte(kindCode);
+            if (value.ReadByte(options) == 1 && (options & kOldOptionSkipValue) == 0) {
+                field = cls->FindField(name, group);
+                const int32_t kind = MapOldKind(kindCode);
+                if (field && (field->GetFlags() & kFieldNotStoredMask) == 0) {
+                    if (kind == field->GetKind())
+                        field->ReadBinary(this, value);
+                    else if (field->IsVector() && kind == (field->GetKind() & ~kListKindMark))
+                        field->ReadElementBinary(this, value);
+                }
+            }
+        }
+        record.Seek(property.End());
+        return true;
+    };
+
+    // One trigger entry: the name, then the trigger's block.
+    auto readTrigger = [&]() {
+        std::string name;
+        record.ReadString(name);
+        uint32_t bytes = 0;
+        std::shared_ptr<CTrigger> trigger = name.empty() ? nullptr : GetTrigger(name);
+        if (trigger)
+            return ReadTriggerRecord(*trigger, record, GetPropertyTag(*this), bytes);
+        return SkipTriggerRecord(record, bytes);
+    };
+
+    if (header.tag == kObjectTag && header.version == kObjectVersion) {
+        const uint16_t properties = ReadUInt16(record);
+        const uint16_t word = ReadUInt16(record);
+        uint32_t customWord = 0;
+        if (word & kCustomWordBit)
+            record.ReadUnsigned(customWord);
+        m_customWord = customWord;
+        for (uint32_t i = 0; i < properties && ok; ++i)
+            ok = readProperty();
+        const uint32_t triggers = word & kTriggerCountMask;
+        for (uint32_t i = 0; i < triggers && ok; ++i)
+            ok = readTrigger();
+        if (ok) {
+            uint32_t bytes = 0;
+            ReadCustomRecord(record, remap, bytes);
+        }
+    } else if (header.tag == kObjectTag && header.version == kOldObjectVersion) {
+        const uint16_t properties = ReadUInt16(record);
+        for (uint32_t i = 0; i < properties && ok; ++i)
+            ok = readProperty();
+        if (ok) {
+            const uint16_t triggers = ReadUInt16(record);
+            for (uint32_t i = 0; i < triggers && ok; ++i)
+                ok = readTrigger();
+        }
+    }
+    // Records of another tag or version are passed over whole, as is
+    // whatever a record holds beyond what was read.
+    stream.Seek(header.End());
+    counter += header.length;
+    return ok;
+}
 
 } // namespace Orvex

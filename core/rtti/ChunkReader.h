@@ -1,0 +1,165 @@
+// Reading binary chunk files (the layout is described in ChunkWriter.h).
+//
+//   CChunkReader reader;
+//   if (!reader.ReadDictionary(stream)) return false;   // maps the stored ids
+//   uint8_t version = 0;
+//   if (reader.EnterChunk(7, version)) {
+//       object->ReadChunk(reader, remap);
+//       reader.LeaveChunk();
+//   }
+//
+// The dictionary maps each stored id to the descriptor of the same name in
+// the running program (fields also need the same value-type code); classes,
+// fields, triggers and methods that no longer exist map to nothing, and the
+// chunks that use them are skipped by their length.
+//
+// Damaged input never reads outside the file: every read is bounded by the
+// end of the current chunk (the payload of the outermost chunks ends where
+// the dictionary begins), chunk lengths must fit inside their parent, and
+// counts and sizes from the dictionary are checked against the bytes left.
+// A file that breaks these rules puts the reader into a failed state with
+// one log line: from then on nothing more is read, EnterChunk answers false,
+// the value reads answer false, and HasFailed() tells the callers to give
+// the file up.
+#pragma once
+
+#include "core/files/Streams.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Orvex {
+
+class CClassField;
+class CClassTypeInfo;
+class CFunctionDef;
+class CTriggerDef;
+struct LORQ_GUID;
+
+// A view of another stream that ends at a given position (its size): reads
+// stop there, seeks cannot pass it. Positions are those of the underlying
+// stream. Closed, it reads nothing and cannot move.
+class CBoundedStreamReader final : public CStreamReaderBase {
+public:
+    CBoundedStreamReader(IStreamReader& stream, int32_t limit) : m_stream(&stream), m_limit(limit) {}
+
+    void SetLimit(int32_t limit) { m_limit = limit; }
+    int32_t GetLimit() const { return m_limit; }
+    void Close() { m_closed = true; }
+    // The bytes between the position and the limit.
+    uint32_t Left();
+
+    int32_t Read(void* buffer, uint32_t count) override;
+    bool Skip(int32_t offset) override;
+    bool Seek(int32_t position) override;
+    int32_t Tell() override { return m_stream->Tell(); }
+    bool IsEOF() override { return m_closed || Tell() >= m_limit; }
+    uint32_t GetSize() override { return m_limit > 0 ? static_cast<uint32_t>(m_limit) : 0; }
+    const std::string& GetName() override { return m_stream->GetName(); }
+
+private:
+    IStreamReader* m_stream;
+    int32_t m_limit;
+    bool m_closed = false;
+};
+
+class CChunkReader {
+public:
+    static constexpr uint32_t kMagic = 0x12345678;
+    static constexpr int kMaxDepth = 100;
+
+    CChunkReader();
+    ~CChunkReader();
+    CChunkReader(const CChunkReader&) = delete;
+    CChunkReader& operator=(const CChunkReader&) = delete;
+
+    // Opens a file at the stream's position: checks the magic, reads the
+    // dictionary, maps the ids and returns to the first chunk. False (the
+    // stream not kept, one log line for a damaged file) for an empty
+    // stream, while a file is open, for a wrong magic or a damaged
+    // dictionary.
+    bool ReadDictionary(const std::shared_ptr<IStreamReader>& stream);
+    // Drops the stream and the tables; the reader can open another file.
+    void Close();
+
+    // Reads a chunk header. On the expected tag enters the chunk, gives its
+    // version and answers true; on another tag skips the whole chunk and
+    // answers false. A header that does not fit the current chunk fails the
+    // reader.
+    bool EnterChunk(uint8_t tag, uint8_t& version);
+    bool EnterChunk(uint8_t tag);
+    // Skips what is left of the current chunk and returns to the enclosing
+    // one; false when no chunk is entered.
+    bool LeaveChunk();
+
+    // Bounded reads; each answers whether the whole value was read (a short
+    // read fails the reader and leaves the value as it was).
+    bool ReadValue(uint8_t& value);
+    bool ReadValue(int8_t& value);
+    bool ReadValue(uint16_t& value);
+    bool ReadValue(int16_t& value);
+    bool ReadValue(uint32_t& value);
+    bool ReadValue(int32_t& value);
+    // A 32-bit length, then the bytes.
+    bool ReadValue(std::string& value);
+    // 16 GUID bytes; the tag word of the identifier is 0.
+    bool ReadGuid(LORQ_GUID& id);
+
+    // Read an id (16, 32, 16 and 16 bits) and give the descriptor the
+    // dictionary mapped it to; empty when the id is not below the stored
+    // table size or did not resolve.
+    std::shared_ptr<CClassTypeInfo> ReadClassRef();
+    std::shared_ptr<CClassField> ReadFieldRef();
+    std::shared_ptr<CTriggerDef> ReadTriggerDefRef();
+    std::shared_ptr<CFunctionDef> ReadDefRef();
+
+    // The stream seen up to the end of the current chunk, for the fields'
+    // binary forms (its size is that end); an empty stream without a file.
+    IStreamReader& GetChunkStream();
+
+    bool IsOpen() const { return m_stream != nullptr; }
+    bool HasFailed() const { return m_failed; }
+    int GetDepth() const { return static_cast<int>(m_chunks.size()); }
+    // The current chunk's version (0 outside a chunk).
+    uint8_t GetVersion() const { return m_chunks.empty() ? 0 : m_chunks.back().version; }
+    int32_t Tell() const;
+    // Bytes left before the end of the current chunk (of the chunk area at
+    // the top); 0 once the reader failed.
+    uint32_t GetBytesLeft() const;
+
+private:
+    struct Tables;
+
+    struct EnteredChunk {
+        uint8_t tag = 0;
+        uint8_t version = 0;
+        uint32_t length = 0;
+        int32_t start = 0;
+    };
+
+    // Marks the reader failed and logs why (once).
+    void Fail(const char* what);
+    // End of the current chunk, or of the chunk area.
+    int32_t CurrentLimit() const;
+    void SetLimit(int32_t limit);
+    bool ReadExact(void* buffer, uint32_t count);
+    bool ReadDictionarySections();
+
+    std::shared_ptr<IStreamReader> m_stream;
+    std::unique_ptr<CBoundedStreamReader> m_bounded;
+    std::unique_ptr<Tables> m_tables;
+    std::vector<EnteredChunk> m_chunks;
+    // Where the dictionary begins: the end of the outermost chunks.
+    int32_t m_chunkAreaEnd = 0;
+    bool m_failed = false;
+};
+
+// Reads the head of a tagged sub-block (see ChunkWriter.h): the payload
+// size when a complete head with that tag was read and the payload fits in
+// what is left; otherwise the stream goes back to where it was and 0 is
+// answered.
+uint32_t ReadTaggedValue(IStreamReader& stream, uint32_t tag);
+
+} // namespace Orvex
