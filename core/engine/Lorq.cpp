@@ -29,7 +29,9 @@
 #include "graphics/IGfxImage2D.h"
 #include "graphics/IGfxRenderer.h"
 #include "platform/windows/ICursor.h"
+#include "scene/hierarchy/DropDownList.h"
 #include "scene/hierarchy/IHierarchy.h"
+#include "scene/hierarchy/SchemaSelection.h"
 #include "scene/scenarios/RenderWindow.h"
 #include "Source/LowLevel/ITexture.h"
 
@@ -179,8 +181,7 @@ std::shared_ptr<CXMLSaxParser> CLorq::CreateSaxParser(const std::shared_ptr<IStr
 
 std::shared_ptr<CDropDownList> CLorq::CreateDropDownList(int32_t kind)
 {
-    // The editor's value lists come with the scene objects.
-    return nullptr;
+    return Orvex::CreateDropDownList(kind);
 }
 
 std::shared_ptr<CClassTypeInfo> CLorq::FindClassByName(const std::string& name)
@@ -191,8 +192,7 @@ std::shared_ptr<CClassTypeInfo> CLorq::FindClassByName(const std::string& name)
 
 std::shared_ptr<CSchemaSelection> CLorq::CreateSchemaSelection()
 {
-    // The editor's multi-object selection comes with the scene objects.
-    return nullptr;
+    return Orvex::CreateSchemaSelection();
 }
 
 std::shared_ptr<IHierarchyObject> CLorq::FindObjectById(const LORQ_GUID& id)
