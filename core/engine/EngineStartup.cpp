@@ -15,6 +15,8 @@
 #include "core/files/IOManager.h"
 #include "core/files/OsLayer.h"
 #include "core/files/Profiler.h"
+#include "core/files/ResourceInfoManager.h"
+#include "core/files/TextureInfoManager.h"
 #include "core/rtti/Random.h"
 #include "core/rtti/RttiSystem.h"
 #include "graphics/IGfxRenderer.h"
@@ -233,10 +235,12 @@ SEngineServiceCreators GetDefaultEngineServiceCreators()
     creators.createInput = []() -> std::shared_ptr<IInput> { return nullptr; };
     creators.createCursor = []() -> std::shared_ptr<ICursor> { return nullptr; };
     creators.createCurveManager = [](CLorq& root) { return root.MakeCurveManager(); };
-    // The texture and resource information managers arrive with the
-    // resource reports.
-    creators.createTextureInformation = []() -> std::shared_ptr<ITextureInformationManager> { return nullptr; };
-    creators.createResourceInformation = []() -> std::shared_ptr<IResourceInformationManager> { return nullptr; };
+    creators.createTextureInformation = []() -> std::shared_ptr<ITextureInformationManager> {
+        return CreateTextureInformationManager();
+    };
+    creators.createResourceInformation = []() -> std::shared_ptr<IResourceInformationManager> {
+        return CreateResourceInformationManager();
+    };
     creators.createLocaleSystem = [](CLorq& root) { return root.MakeLocaleSystem(); };
     // The particle-effect cache arrives with the particle systems.
     creators.createParticleEffectCache = []() {};
