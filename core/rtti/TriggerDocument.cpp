@@ -2,6 +2,7 @@
 
 #include "core/engine/XmlNode.h"
 #include "core/rtti/Function.h"
+#include "core/rtti/FunctionType.h"
 #include "core/rtti/FunctionDef.h"
 #include "core/rtti/Guid.h"
 #include "core/rtti/IHierarchyObject.h"
@@ -13,6 +14,8 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace Orvex {
 
@@ -47,16 +50,121 @@ std::shared_ptr<CClassTypeInfo> LookupClass(const LORQ_GUID& target, const char*
     return registry->FindClass(scope);
 }
 
+// A type in a "FunID" text: "const " (optional), a registered type name,
+// "*" (optional), then one optional blank.
+struct SParsedType {
+    std::shared_ptr<CTypeInfo> type;
+    bool isConst = false;
+    bool isPointer = false;
+};
+
+bool ParseTypeText(std::string_view& text, SParsedType& out) {
+    out = SParsedType();
+    if (text.substr(0, 6) == "const ") {
+        out.isConst = true;
+        text.remove_prefix(6);
+    }
+    const size_t end = text.find_first_of(" ,*");
+    const std::string_view name = text.substr(0, end);
+    text.remove_prefix(name.size());
+    if (!text.empty() && text.front() == '*') {
+        out.isPointer = true;
+        text.remove_prefix(1);
+    }
+    if (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    CRTTISystem* registry = CRTTISystem::Get();
+    out.type = registry && !name.empty() ? registry->FindType(name) : nullptr;
+    return out.type != nullptr;
+}
+
+// "Return Class::Method(Arg,Arg,)const": the class name, the method name
+// and the return and argument types; false when the text does not parse.
+struct SParsedSignature {
+    std::string className;
+    std::string methodName;
+    SParsedType result;
+    std::vector<SParsedType> arguments;
+};
+
+bool ParseFunctionSignature(std::string_view text, SParsedSignature& out) {
+    out = SParsedSignature();
+    if (!ParseTypeText(text, out.result))
+        return false;
+    const size_t stop = text.find_first_of(":(");
+    if (stop == std::string_view::npos)
+        return false;
+    if (text[stop] == ':') {
+        out.className = std::string(text.substr(0, stop));
+        text.remove_prefix(stop + 1);
+        if (text.empty() || text.front() != ':')
+            return false;
+        text.remove_prefix(1);
+        const size_t open = text.find('(');
+        if (open == std::string_view::npos)
+            return false;
+        out.methodName = std::string(text.substr(0, open));
+        text.remove_prefix(open);
+    } else {
+        out.methodName = std::string(text.substr(0, stop));
+        text.remove_prefix(stop);
+    }
+    if (out.methodName.empty() || text.empty() || text.front() != '(')
+        return false;
+    text.remove_prefix(1);
+    while (!text.empty() && text.front() != ')') {
+        if (out.arguments.size() == static_cast<size_t>(CFunctionType::kMaxArguments))
+            return false;
+        SParsedType argument;
+        if (!ParseTypeText(text, argument) || text.empty() || text.front() != ',')
+            return false;
+        text.remove_prefix(1);
+        out.arguments.push_back(argument);
+    }
+    return !text.empty() && text.front() == ')';
+}
+
+// The method a parsed "FunID" names: the class's method of that name whose
+// return and argument types are the parsed ones.
+std::shared_ptr<CFunctionDef> FindParsedMethod(const SParsedSignature& parsed) {
+    CRTTISystem* registry = CRTTISystem::Get();
+    std::shared_ptr<CClassTypeInfo> cls = registry && !parsed.className.empty() ? registry->FindClass(parsed.className)
+                                                                                 : nullptr;
+    if (!cls)
+        return nullptr;
+    for (const std::shared_ptr<CFunctionDef>& method : cls->GetFunctions()) {
+        if (!method || method->GetName() != parsed.methodName)
+            continue;
+        auto type = std::dynamic_pointer_cast<CFunctionTypeImpl>(method->GetFunctionType());
+        if (!type || type->argumentCount != static_cast<int>(parsed.arguments.size()) ||
+            type->result.typeSerial != parsed.result.type->GetSerial())
+            continue;
+        bool same = true;
+        for (size_t i = 0; same && i < parsed.arguments.size(); ++i)
+            same = type->arguments[i].typeSerial == parsed.arguments[i].type->GetSerial();
+        if (same)
+            return method;
+    }
+    return nullptr;
+}
+
 void ReadConnection(IFunctionBase& handler, const IXMLNode& element, uint32_t tag) {
     if (!element.IsName(kConnectionElement))
         return;
     if (TextToInt32(element.GetAttribute("empty")) == 1)
         return;
-    const char* signature = element.GetAttribute("ID");
-    if (!*signature)
-        return;
     LORQ_GUID target = StringToGuid(element.GetAttribute("GUID"));
     target.tag = tag;
+    const char* signature = element.GetAttribute("ID");
+    if (!*signature) {
+        // The older spelling: the method's full signature text.
+        SParsedSignature parsed;
+        if (!ParseFunctionSignature(element.GetAttribute("FunID"), parsed))
+            return;
+        if (std::shared_ptr<CFunctionDef> method = FindParsedMethod(parsed))
+            method->Bind(handler, target);
+        return;
+    }
     std::shared_ptr<CClassTypeInfo> cls = LookupClass(target, element.GetAttribute("Scope"));
     if (!cls)
         return;

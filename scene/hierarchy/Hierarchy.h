@@ -1,15 +1,309 @@
 // CHierarchy: one loaded hierarchy file held as a tree of scene objects under
-// one root object (IHierarchy.h lists its operations). Editor notices that
-// name a hierarchy name it as a CHierarchy.
+// one root object (IHierarchy.h lists what the engine root and the scene
+// objects ask of it). Editor notices that name a hierarchy name it as a
+// CHierarchy.
+//
+// The hierarchy owns its root; every object owns its children. Objects are
+// found by dotted path, by identifier (through the engine root's object map,
+// only objects of this hierarchy) and by class. Loading reads ".lorqmap"
+// documents, or their ".lorqbin" chunk twins when the file system has them
+// and the hierarchy is not an editor one; every load reserves the
+// identifiers it will create first and replaces those already in use, so a
+// file loaded twice gets fresh identifiers, with references and trigger
+// connections between its own objects following the replacement.
+//
+// The dialog stack (bottom first, weak entries) makes every open dialog
+// modal for picking.
 #pragma once
 
+#include "core/files/IOManager.h"
+#include "core/rtti/Guid.h"
+#include "core/rtti/RttiTypes.h"
+#include "scene/hierarchy/HierarchyObjectCollection.h"
 #include "scene/hierarchy/IHierarchy.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace Orvex {
 
-class CHierarchy : public IHierarchy {
+class CChunkReader;
+class CChunkWriter;
+class CHierarchyObject;
+class CLorq;
+class CRenderWindow;
+class CWidget;
+class IStreamReader;
+class IStreamWriter;
+class IXMLNode;
+struct SKeyEventRecord;
+struct SCharEventRecord;
+
+// The identifier table of one load: old identifier (with the tag byte) to
+// the fresh one that replaced it.
+using CGuidReplacer = GuidRemap;
+
+// Options of the document and object-stream readers: with keep set the
+// reader leaves its identifier table in table.
+struct SHierarchyLoadOptions {
+    bool keep = false;
+    std::shared_ptr<CGuidReplacer> table;
+};
+
+// Depth-first pre-order walk over a subtree, children in order. Holds weak
+// references only: objects destroyed during the walk are skipped.
+class CHierarchyObjectIterator {
 public:
-    ~CHierarchy() override = default;
+    explicit CHierarchyObjectIterator(const std::shared_ptr<IHierarchyObject>& start);
+    // The current object; empty at the end.
+    std::shared_ptr<IHierarchyObject> Current() const { return m_current.lock(); }
+    void Advance();
+
+private:
+    void PushChildren(const std::shared_ptr<IHierarchyObject>& object);
+
+    std::weak_ptr<IHierarchyObject> m_current;
+    std::vector<std::weak_ptr<IHierarchyObject>> m_stack;
+};
+
+class CHierarchy : public IHierarchy, public IHierarchyJobTarget {
+public:
+    explicit CHierarchy(bool editor = false);
+    ~CHierarchy() override;
+    CHierarchy(const CHierarchy&) = delete;
+    CHierarchy& operator=(const CHierarchy&) = delete;
+
+    // --- IHierarchy -------------------------------------------------------------
+    void SetSelf(const std::shared_ptr<IHierarchy>& self) override;
+    void SetTag(int32_t tag) override { m_tag = static_cast<uint8_t>(tag); }
+    void Load(const std::string& path, bool clearFirst) override;
+    void LoadBinaryFile(const std::string& path, bool clearFirst) override;
+    std::shared_ptr<IHierarchyObject> GetRoot() override;
+    std::vector<std::shared_ptr<IHierarchyObject>> CollectObjectsOfType(
+        const std::shared_ptr<CClassTypeInfo>& cls) override;
+    void Unload() override;
+    const std::string& GetName() const override { return m_name; }
+    uint8_t GetTag() const override { return m_tag; }
+    bool IsActive() const override { return m_active; }
+    bool IsTearingDown() const override { return m_tearingDown; }
+    bool IsEditorHierarchy() const override { return m_editor; }
+    std::shared_ptr<CProject> GetProject() const override { return m_project.lock(); }
+    std::shared_ptr<IHierarchyObject> FindObject(const std::string& path) override;
+    std::shared_ptr<IHierarchyObject> CreateNamedObject(const std::string& name, const std::string& className,
+                                                        const std::shared_ptr<IHierarchyObject>& parent) override;
+    bool MoveObject(const std::shared_ptr<IHierarchyObject>& object, const std::shared_ptr<IHierarchyObject>& parent,
+                    bool keepScreenPosition) override;
+
+    // --- IHierarchyJobTarget (background jobs) ------------------------------------
+    void RunLoadFile(const std::string& fileName, bool clearFirst) override { Load(fileName, clearFirst); }
+    void RunLoadDocument(const std::shared_ptr<IXMLNode>& document, bool clearFirst) override {
+        LoadDocumentNode(document, clearFirst);
+    }
+    void RunLoadFileInto(const std::string& fileName, const std::shared_ptr<IHierarchyObject>& parent) override {
+        LoadWithOptions(fileName, parent);
+    }
+    void RunLoadDocumentInto(const std::shared_ptr<IXMLNode>& document,
+                             const std::shared_ptr<IHierarchyObject>& parent) override {
+        ReadObjectDocument(document, parent);
+    }
+    void RunActivate() override { Activate(); }
+    void RunSaveBinary(const std::shared_ptr<IStreamWriter>& stream) override { SaveBinary(stream); }
+
+    // --- identity and state ------------------------------------------------------
+    void SetName(const std::string& name) { m_name = name; }
+    const LORQ_GUID& GetId() const { return m_id; }
+    bool IsRegistered() const { return m_registered; }
+    bool IsModified() const { return m_modified; }
+    void SetModified(bool modified) { m_modified = modified; }
+    float GetTotalTime() const { return m_totalTime; }
+    float GetLastStep() const { return m_lastStep; }
+    bool IsVisited() const { return m_visited; }
+    void MarkVisited() { m_visited = true; }
+    bool IsEntered() const { return m_entered; }
+    void SetProject(const std::shared_ptr<CProject>& project) { m_project = project; }
+    bool HasRoot() const { return m_root != nullptr; }
+    bool IsEmpty() const { return m_root == nullptr; }
+    std::shared_ptr<CWidget> GetHoverWidget() const { return m_hoverWidget.lock(); }
+
+    // Used names: empty and known names are ignored.
+    void AddUsedName(const std::string& name);
+    size_t GetUsedNameCount() const { return m_usedNames.size(); }
+    std::vector<std::string> GetUsedNames() const;
+
+    // Render windows: listed at most once, dead entries dropped on count.
+    void AddRenderWindow(const std::shared_ptr<CRenderWindow>& window);
+    void RemoveRenderWindow(const std::shared_ptr<CRenderWindow>& window);
+    int GetRenderWindowCount();
+    std::shared_ptr<CRenderWindow> GetRenderWindow(int index) const;
+
+    // --- life of the tree ------------------------------------------------------------
+    void Activate();
+    void Deactivate();
+    void Enter();
+    void Leave();
+    void Update(float step);
+    void Draw();
+    // Completes every running motion, earliest end first.
+    void FinishAllMotions(int32_t reason);
+    bool IsFinishingMotions() const { return m_finishingMotions; }
+    int32_t GetFinishReason() const { return m_finishReason; }
+
+    // --- look-ups ----------------------------------------------------------------------
+    std::shared_ptr<IHierarchyObject> FindObjectNoCase(const std::string& path);
+    std::shared_ptr<IHierarchyObject> FindObjectById(const LORQ_GUID& id);
+    std::shared_ptr<CHierarchyObjectCollection> CollectObjectsLike(const std::shared_ptr<IHierarchyObject>& object);
+    std::shared_ptr<CHierarchyObjectCollection> CollectObjectsOfClass(const std::shared_ptr<CClassTypeInfo>& cls);
+    void CollectAllObjects(std::vector<std::shared_ptr<IHierarchyObject>>& out);
+    // Every object's (font, text) pairs; false when there is no root.
+    bool CollectFontTexts(std::vector<std::pair<std::string, std::string>>& texts);
+
+    // --- creation ------------------------------------------------------------------------
+    std::shared_ptr<IHierarchyObject> CreateObjectOfType(const std::string& name,
+                                                         const std::shared_ptr<CClassTypeInfo>& cls,
+                                                         const std::shared_ptr<IHierarchyObject>& parent);
+    // Empty (with the "Missing class" notice) when no class has the name.
+    std::shared_ptr<IHierarchyObject> CreateObjectByClass(const LORQ_GUID& id, const std::string& name,
+                                                          const std::string& className,
+                                                          const std::shared_ptr<IHierarchyObject>& parent,
+                                                          bool loaded);
+    std::shared_ptr<IHierarchyObject> CreateObject(const LORQ_GUID& id, const std::string& name,
+                                                   const std::shared_ptr<CClassTypeInfo>& cls,
+                                                   const std::shared_ptr<IHierarchyObject>& parent, bool loaded);
+    static std::string MakeUniqueChildName(const std::shared_ptr<IHierarchyObject>& parent, const std::string& name);
+    static bool IsChildNameTaken(const std::shared_ptr<IHierarchyObject>& parent, const std::string& name);
+    static std::string GetBinaryTwinName(const std::string& path);
+
+    // --- moves and copies ---------------------------------------------------------------
+    // False when the new parent has a child of that name, or is the object
+    // or one of its descendants.
+    bool MoveWithinHierarchy(const std::shared_ptr<IHierarchyObject>& object,
+                             const std::shared_ptr<IHierarchyObject>& parent);
+    bool MoveToHierarchy(const std::shared_ptr<IHierarchyObject>& object,
+                         const std::shared_ptr<IHierarchyObject>& parent);
+    std::shared_ptr<IHierarchyObject> CloneObject(const std::shared_ptr<IHierarchyObject>& source,
+                                                  const std::shared_ptr<IHierarchyObject>& parent,
+                                                  SHierarchyLoadOptions* options = nullptr);
+    std::shared_ptr<IHierarchyObject> CloneObjectBinary(const std::shared_ptr<IHierarchyObject>& source,
+                                                        const std::shared_ptr<IHierarchyObject>& parent,
+                                                        SHierarchyLoadOptions* options = nullptr);
+
+    // --- removal and class change ----------------------------------------------------------
+    void DeleteObject(const std::shared_ptr<IHierarchyObject>& object);
+    void DeleteObjectById(const LORQ_GUID& id);
+    std::shared_ptr<IHierarchyObject> ChangeObjectClass(const std::shared_ptr<IHierarchyObject>& object,
+                                                        const std::string& className);
+    // Detaches every object, removes their identifiers and drops the root.
+    void Clear();
+
+    // --- document form --------------------------------------------------------------------
+    void WriteObjectDocument(const std::shared_ptr<IXMLNode>& node, const std::shared_ptr<IHierarchyObject>& object,
+                             bool recurse);
+    void WriteHierarchyDocument(const std::shared_ptr<IXMLNode>& node);
+    void SaveDocument(const std::shared_ptr<IStreamWriter>& stream);
+    void SaveDocumentFile(const std::string& name, const std::string& folder);
+    void SaveObjectDocumentFile(const std::string& name, const std::string& folder,
+                                const std::shared_ptr<IHierarchyObject>& object, bool recurse);
+    void ReadObjectDocumentEx(const std::shared_ptr<IXMLNode>& node, const std::shared_ptr<IHierarchyObject>& parent,
+                              SHierarchyLoadOptions* options);
+    void ReadObjectDocument(const std::shared_ptr<IXMLNode>& node, const std::shared_ptr<IHierarchyObject>& parent);
+    void LoadWithOptions(const std::string& path, const std::shared_ptr<IHierarchyObject>& parent);
+    void LoadDocumentNode(const std::shared_ptr<IXMLNode>& node, bool clearFirst);
+
+    // --- binary forms -----------------------------------------------------------------------
+    void SaveBinary(const std::shared_ptr<IStreamWriter>& stream) { WriteArchive(stream); }
+    void WriteArchive(const std::shared_ptr<IStreamWriter>& stream);
+    void BuildFromArchive(CChunkReader& reader, const std::shared_ptr<IHierarchyObject>& parent);
+    void LoadBinaryStream(const std::shared_ptr<IStreamReader>& stream, bool clearFirst);
+    void LoadBinaryInto(const std::string& path, const std::shared_ptr<IHierarchyObject>& parent);
+    void WriteObjectStream(const std::shared_ptr<IStreamWriter>& stream, const std::shared_ptr<IHierarchyObject>& object);
+    bool ReadObjectStreamEx(const std::shared_ptr<IStreamReader>& stream, const std::shared_ptr<IHierarchyObject>& parent,
+                            SHierarchyLoadOptions* options);
+    bool ReadObjectStream(const std::shared_ptr<IStreamReader>& stream, const std::shared_ptr<IHierarchyObject>& parent);
+    void ReadHierarchyStream(const std::shared_ptr<IStreamReader>& stream,
+                             const std::shared_ptr<IHierarchyObject>& parent);
+
+    // --- dialog stack, picking, broadcast -----------------------------------------------------
+    void OpenDialog(const std::shared_ptr<CWidget>& dialog, float fadeTime);
+    std::shared_ptr<CWidget> GetTopDialog() const;
+    void CloseDialogsDownTo(const std::shared_ptr<CWidget>& target, bool cancel, float fadeTime);
+    void RemoveDialog(const std::shared_ptr<CWidget>& dialog);
+    void FindInDialogStack(const std::string& className, std::vector<std::shared_ptr<CWidget>>& out) const;
+    size_t GetDialogStackSize() const { return m_dialogs.size(); }
+    std::shared_ptr<IHierarchyObject> Pick(const vec2& point, bool force);
+    void ForEachWidgetToggle(const SKeyEventRecord& event, bool down);
+    void ForEachWidgetNotify(const SCharEventRecord& event);
+
+private:
+    std::shared_ptr<IHierarchyObject> FindObjectImpl(const std::string& path, bool noCase);
+    void AttachObject(const std::shared_ptr<IHierarchyObject>& parent, const std::shared_ptr<IHierarchyObject>& object);
+    void EnsureRootObject();
+    void FinishLoadedSubtree(const std::shared_ptr<IHierarchyObject>& object, const CGuidReplacer& table);
+    void RemapObjectReferences(const std::shared_ptr<IHierarchyObject>& object, const CGuidReplacer& table);
+    void RunAfterActivation(const std::shared_ptr<IHierarchyObject>& object);
+    // Reserves (or replaces, recording in the table) one identifier.
+    void ReserveId(LORQ_GUID id, CGuidReplacer& table);
+    LORQ_GUID NewObjectIdWithTag() const;
+    void StampTriggerTargets(const std::shared_ptr<IHierarchyObject>& object);
+    void DestroyObject(const std::shared_ptr<IHierarchyObject>& object, bool removeId);
+    void DetachFromParent(const std::shared_ptr<IHierarchyObject>& parent,
+                          const std::shared_ptr<IHierarchyObject>& object);
+    void ReleaseRootIf(const std::shared_ptr<IHierarchyObject>& object);
+    void TellDescendantsReparented(const std::shared_ptr<IHierarchyObject>& moved);
+
+    // Document form.
+    void WriteObjectElement(const std::shared_ptr<IXMLNode>& node, const std::shared_ptr<IHierarchyObject>& object,
+                            bool recurse);
+    std::shared_ptr<IHierarchyObject> ReadObjectElement(const std::shared_ptr<IXMLNode>& element,
+                                                        const std::shared_ptr<IHierarchyObject>& parent,
+                                                        const CGuidReplacer& table);
+    std::shared_ptr<CGuidReplacer> ReserveDocumentGuids(const std::shared_ptr<IXMLNode>& node);
+    void ReserveElementGuids(const IXMLNode& element, CGuidReplacer& table);
+
+    // Binary forms.
+    void WriteArchiveObject(CChunkWriter& writer, const std::shared_ptr<IHierarchyObject>& object, bool recurse);
+    std::shared_ptr<IHierarchyObject> ReadArchiveObject(CChunkReader& reader,
+                                                        const std::shared_ptr<IHierarchyObject>& parent,
+                                                        const CGuidReplacer& table);
+    void ReadArchiveRootChildren(CChunkReader& reader, const std::shared_ptr<IHierarchyObject>& parent,
+                                 const CGuidReplacer& table, std::vector<std::shared_ptr<IHierarchyObject>>& list);
+    std::shared_ptr<CGuidReplacer> ReserveArchiveGuids(CChunkReader& reader);
+    uint32_t WriteStreamObject(IStreamWriter& stream, const std::shared_ptr<IHierarchyObject>& object, bool recurse);
+    std::shared_ptr<IHierarchyObject> ReadStreamObject(IStreamReader& stream,
+                                                       const std::shared_ptr<IHierarchyObject>& parent,
+                                                       const CGuidReplacer& table, int depth);
+    void ReadStreamRootChildren(IStreamReader& stream, const std::shared_ptr<IHierarchyObject>& parent,
+                                const CGuidReplacer& table, std::vector<std::shared_ptr<IHierarchyObject>>& list);
+    std::shared_ptr<CGuidReplacer> ReserveStreamGuids(IStreamReader& stream);
+    bool ReadStreamBody(const std::shared_ptr<IStreamReader>& stream, const std::shared_ptr<IHierarchyObject>& parent,
+                        SHierarchyLoadOptions* options, bool topRecordOnly);
+
+    std::string m_name;
+    std::shared_ptr<IHierarchyObject> m_root;
+    float m_totalTime = 0.0f;
+    float m_lastStep = 0.0f;
+    bool m_editor = false;
+    bool m_active = false;
+    std::weak_ptr<CProject> m_project;
+    bool m_finishingMotions = false;
+    bool m_objectListValid = true;
+    bool m_tearingDown = false;
+    bool m_entered = false;
+    CLorq* m_lorq = nullptr;
+    std::shared_ptr<IHierarchy> m_self;
+    bool m_registered = false;
+    bool m_modified = false;
+    LORQ_GUID m_id;
+    std::map<std::string, std::pair<bool, bool>> m_usedNames;
+    bool m_visited = false;
+    uint8_t m_tag = 0;
+    int32_t m_finishReason = 0;
+    std::weak_ptr<CWidget> m_hoverWidget;
+    std::vector<std::weak_ptr<CRenderWindow>> m_renderWindows;
+    std::vector<std::weak_ptr<CWidget>> m_dialogs;
 };
 
 } // namespace Orvex

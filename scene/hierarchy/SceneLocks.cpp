@@ -4,9 +4,24 @@
 
 namespace Orvex {
 
+// Never destroyed: objects released during static teardown may still take
+// them.
 CriticalSection& GetChildListLock() {
-    // Never destroyed: objects released during static teardown may still
-    // take it.
+    static CriticalSection* lock = new CriticalSection();
+    return *lock;
+}
+
+CriticalSection& GetStructureLock() {
+    static CriticalSection* lock = new CriticalSection();
+    return *lock;
+}
+
+CriticalSection& GetUpdateLock() {
+    static CriticalSection* lock = new CriticalSection();
+    return *lock;
+}
+
+CriticalSection& GetRenderLock() {
     static CriticalSection* lock = new CriticalSection();
     return *lock;
 }

@@ -1,0 +1,500 @@
+// The binary forms of CHierarchy: the chunk archive (".lorqbin") and the
+// in-memory object stream used to copy subtrees.
+#include "scene/hierarchy/Hierarchy.h"
+
+#include "core/engine/Lorq.h"
+#include "core/engine/ObjectMap.h"
+#include "core/files/CriticalSection.h"
+#include "core/files/IFileSystem.h"
+#include "core/files/MemoryStreams.h"
+#include "core/files/Streams.h"
+#include "core/rtti/ChunkReader.h"
+#include "core/rtti/ChunkWriter.h"
+#include "core/rtti/TypeInfo.h"
+#include "scene/hierarchy/HierarchyObject.h"
+#include "scene/hierarchy/SceneLocks.h"
+
+namespace Orvex {
+
+namespace HierarchyBinaryFile {
+namespace {
+
+constexpr uint8_t kHierarchyTag = 7;
+constexpr uint8_t kObjectTag = 2;
+constexpr uint8_t kPropertiesTag = 3;
+constexpr uint16_t kHiddenFlag = 0x1;
+constexpr uint16_t kEditorOnlyFlag = 0x2;
+constexpr uint32_t kStreamIdBytes = 20;
+// Nesting beyond this in an object stream is refused (damaged input).
+constexpr int kMaxStreamDepth = 1000;
+
+// The whole rest of a stream, copied into memory.
+std::shared_ptr<IStreamReader> CopyToMemory(const std::shared_ptr<IStreamReader>& stream) {
+    const int32_t position = stream->Tell();
+    const uint32_t size = stream->GetSize();
+    const uint32_t left = position >= 0 && static_cast<uint32_t>(position) < size ? size - static_cast<uint32_t>(position) : 0;
+    return std::make_shared<CMemoryStreamReader>(stream, left, nullptr);
+}
+
+uint32_t BytesLeft(IStreamReader& stream) {
+    const int32_t position = stream.Tell();
+    const uint32_t size = stream.GetSize();
+    return position >= 0 && static_cast<uint32_t>(position) < size ? size - static_cast<uint32_t>(position) : 0;
+}
+
+// Skips to the end of a record that started at start and is length long;
+// a length that reaches past the stream ends the stream.
+void SkipRecord(IStreamReader& stream, int32_t start, uint32_t length) {
+    const int64_t end = static_cast<int64_t>(start) + length;
+    const int64_t size = stream.GetSize();
+    stream.Seek(static_cast<int32_t>(end < size ? (end > stream.Tell() ? end : stream.Tell()) : size));
+}
+
+} // namespace
+} // namespace HierarchyBinaryFile
+
+// --- chunk archive ------------------------------------------------------------------------------
+
+void CHierarchy::WriteArchive(const std::shared_ptr<IStreamWriter>& stream) {
+    using namespace HierarchyBinaryFile;
+    m_modified = false;
+    if (!stream)
+        return;
+    CChunkWriter writer;
+    if (!writer.Begin(stream))
+        return;
+    writer.BeginChunk(kHierarchyTag, 1);
+    const int32_t countAt = writer.Tell();
+    writer.WriteValue(static_cast<uint32_t>(0));
+    std::shared_ptr<IHierarchyObject> root = GetRoot();
+    uint32_t count = 0;
+    for (CHierarchyObjectIterator it(root); auto object = it.Current(); it.Advance()) {
+        writer.Write16(object->GetId());
+        ++count;
+    }
+    writer.WriteValue(static_cast<uint32_t>(1));
+    WriteArchiveObject(writer, root, true);
+    writer.WriteAt32(count, countAt);
+    writer.EndChunk();
+    writer.WriteDictionary();
+}
+
+void CHierarchy::WriteArchiveObject(CChunkWriter& writer, const std::shared_ptr<IHierarchyObject>& object,
+                                    bool recurse) {
+    using namespace HierarchyBinaryFile;
+    writer.BeginChunk(kObjectTag, 1);
+    writer.RegisterClass(object->GetTypeInfo());
+    writer.WriteValue(object->GetName());
+    writer.Write16(object->GetId());
+    writer.WriteValue(static_cast<uint16_t>(object->IsMarked() ? kHiddenFlag : 0));
+    object->WriteChunk(writer);
+    const int count = recurse ? object->GetChildCount() : 0;
+    writer.WriteValue(static_cast<uint16_t>(count));
+    for (int i = 0; i < count; ++i) {
+        if (std::shared_ptr<IHierarchyObject> child = object->GetChild(i))
+            WriteArchiveObject(writer, child, recurse);
+    }
+    writer.EndChunk();
+}
+
+void CHierarchy::LoadBinaryFile(const std::string& path, bool clearFirst) {
+    CLorq* lorq = GetEngineRoot();
+    std::shared_ptr<IFileSystem> files = lorq ? lorq->GetFileSystem() : nullptr;
+    if (!files)
+        return;
+    if (std::shared_ptr<IStreamReader> stream = files->OpenRead(path, true))
+        LoadBinaryStream(stream, clearFirst);
+}
+
+void CHierarchy::LoadBinaryStream(const std::shared_ptr<IStreamReader>& stream, bool clearFirst) {
+    ScopedLock lock(GetStructureLock());
+    if (clearFirst)
+        Clear();
+    if (!stream)
+        return;
+    CChunkReader reader;
+    if (!reader.ReadDictionary(HierarchyBinaryFile::CopyToMemory(stream)))
+        return;
+    BuildFromArchive(reader, nullptr);
+}
+
+void CHierarchy::LoadBinaryInto(const std::string& path, const std::shared_ptr<IHierarchyObject>& parent) {
+    CLorq* lorq = GetEngineRoot();
+    std::shared_ptr<IFileSystem> files = lorq ? lorq->GetFileSystem() : nullptr;
+    if (!files)
+        return;
+    std::shared_ptr<IStreamReader> stream = files->OpenRead(path, false);
+    if (!stream)
+        return;
+    CChunkReader reader;
+    if (!reader.ReadDictionary(HierarchyBinaryFile::CopyToMemory(stream)))
+        return;
+    BuildFromArchive(reader, parent);
+}
+
+std::shared_ptr<CGuidReplacer> CHierarchy::ReserveArchiveGuids(CChunkReader& reader) {
+    auto table = std::make_shared<CGuidReplacer>();
+    uint32_t count = 0;
+    if (!reader.ReadValue(count))
+        return table;
+    // Each identifier takes 16 bytes: a count beyond what the chunk holds is
+    // damaged input.
+    if (count > reader.GetBytesLeft() / 16)
+        count = reader.GetBytesLeft() / 16;
+    LockObjectMap();
+    for (uint32_t i = 0; i < count; ++i) {
+        LORQ_GUID id;
+        if (!reader.ReadGuid(id))
+            break;
+        ReserveId(id, *table);
+    }
+    UnlockObjectMap();
+    return table;
+}
+
+void CHierarchy::BuildFromArchive(CChunkReader& reader, const std::shared_ptr<IHierarchyObject>& parent) {
+    using namespace HierarchyBinaryFile;
+    uint8_t version = 0;
+    if (!reader.EnterChunk(kHierarchyTag, version))
+        return;
+    if (version != 1) {
+        reader.LeaveChunk();
+        return;
+    }
+    std::shared_ptr<CGuidReplacer> table = ReserveArchiveGuids(reader);
+    uint32_t roots = 0;
+    std::vector<std::shared_ptr<IHierarchyObject>> list;
+    if (reader.ReadValue(roots) && roots == 1) {
+        if (parent) {
+            ReadArchiveRootChildren(reader, parent, *table, list);
+        } else if (std::shared_ptr<IHierarchyObject> object = ReadArchiveObject(reader, nullptr, *table)) {
+            list.push_back(object);
+        }
+    }
+    reader.LeaveChunk();
+    for (const auto& object : list)
+        FinishLoadedSubtree(object, *table);
+    if (m_active) {
+        for (const auto& object : list)
+            RunAfterActivation(object);
+    }
+}
+
+std::shared_ptr<IHierarchyObject> CHierarchy::ReadArchiveObject(CChunkReader& reader,
+                                                                const std::shared_ptr<IHierarchyObject>& parent,
+                                                                const CGuidReplacer& table) {
+    using namespace HierarchyBinaryFile;
+    uint8_t version = 0;
+    if (!reader.EnterChunk(kObjectTag, version))
+        return nullptr;
+    if (version != 1) {
+        reader.LeaveChunk();
+        return nullptr;
+    }
+    std::shared_ptr<CClassTypeInfo> cls = reader.ReadClassRef();
+    if (!cls) {
+        reader.LeaveChunk();
+        return nullptr;
+    }
+    std::string name;
+    LORQ_GUID id;
+    uint16_t flags = 0;
+    if (!reader.ReadValue(name) || !reader.ReadGuid(id) || !reader.ReadValue(flags)) {
+        reader.LeaveChunk();
+        return nullptr;
+    }
+    if ((flags & kEditorOnlyFlag) && !m_editor) {
+        reader.LeaveChunk();
+        return nullptr;
+    }
+    id.tag = m_tag;
+    if (IsObjectIdRegistered(id))
+        id = table.Map(id);
+    std::shared_ptr<IHierarchyObject> object = CreateObject(id, name, cls, parent, true);
+    if (!object) {
+        reader.LeaveChunk();
+        return nullptr;
+    }
+    object->SetMarked((flags & kHiddenFlag) != 0);
+    object->ReadChunk(reader, table);
+    // The chunk form stores targets without the hierarchy word; they belong
+    // to this hierarchy like the objects loaded with them.
+    StampTriggerTargets(object);
+    uint16_t children = 0;
+    if (reader.ReadValue(children)) {
+        for (uint16_t i = 0; i < children && !reader.HasFailed(); ++i)
+            ReadArchiveObject(reader, object, table);
+    }
+    reader.LeaveChunk();
+    return object;
+}
+
+void CHierarchy::ReadArchiveRootChildren(CChunkReader& reader, const std::shared_ptr<IHierarchyObject>& parent,
+                                         const CGuidReplacer& table,
+                                         std::vector<std::shared_ptr<IHierarchyObject>>& list) {
+    using namespace HierarchyBinaryFile;
+    uint8_t version = 0;
+    if (!reader.EnterChunk(kObjectTag, version))
+        return;
+    if (version != 1 || !reader.ReadClassRef()) {
+        reader.LeaveChunk();
+        return;
+    }
+    std::string name;
+    LORQ_GUID id;
+    uint16_t flags = 0;
+    reader.ReadValue(name);
+    reader.ReadGuid(id);
+    reader.ReadValue(flags);
+    uint8_t propertiesVersion = 0;
+    if (reader.EnterChunk(kPropertiesTag, propertiesVersion))
+        reader.LeaveChunk();
+    uint16_t children = 0;
+    if (reader.ReadValue(children)) {
+        for (uint16_t i = 0; i < children && !reader.HasFailed(); ++i) {
+            if (std::shared_ptr<IHierarchyObject> object = ReadArchiveObject(reader, parent, table))
+                list.push_back(object);
+        }
+    }
+    reader.LeaveChunk();
+}
+
+// --- object stream ---------------------------------------------------------------------------------
+
+void CHierarchy::WriteObjectStream(const std::shared_ptr<IStreamWriter>& stream,
+                                   const std::shared_ptr<IHierarchyObject>& object) {
+    using namespace HierarchyBinaryFile;
+    if (!stream || !object)
+        return;
+    const int32_t start = stream->Tell();
+    stream->WriteByte(kHierarchyTag);
+    stream->WriteByte(1);
+    const int32_t lengthAt = stream->Tell();
+    stream->WriteUnsigned(0);
+    const int32_t countAt = stream->Tell();
+    stream->WriteUnsigned(0);
+    uint32_t count = 0;
+    for (CHierarchyObjectIterator it(object); auto current = it.Current(); it.Advance()) {
+        WriteObjectId(*stream, current->GetId());
+        ++count;
+    }
+    stream->WriteUnsigned(1);
+    WriteStreamObject(*stream, object, true);
+    const uint32_t total = static_cast<uint32_t>(stream->Tell() - start);
+    uint8_t bytes[4];
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = static_cast<uint8_t>(total >> (8 * i));
+    stream->WriteAt(bytes, 4, lengthAt);
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = static_cast<uint8_t>(count >> (8 * i));
+    stream->WriteAt(bytes, 4, countAt);
+}
+
+uint32_t CHierarchy::WriteStreamObject(IStreamWriter& stream, const std::shared_ptr<IHierarchyObject>& object,
+                                       bool recurse) {
+    using namespace HierarchyBinaryFile;
+    const int32_t start = stream.Tell();
+    stream.WriteByte(kObjectTag);
+    stream.WriteByte(1);
+    const int32_t lengthAt = stream.Tell();
+    stream.WriteUnsigned(0);
+    stream.WriteString(object->GetName());
+    stream.WriteString(object->GetClassName());
+    WriteObjectId(stream, object->GetId());
+    stream.WriteByte(object->IsMarked() ? 1 : 0);
+    uint32_t counter = 0;
+    object->WriteRecord(stream, counter);
+    const int count = recurse ? object->GetChildCount() : 0;
+    stream.WriteUnsigned(static_cast<uint32_t>(count));
+    for (int i = 0; i < count; ++i) {
+        if (std::shared_ptr<IHierarchyObject> child = object->GetChild(i))
+            WriteStreamObject(stream, child, recurse);
+    }
+    const uint32_t total = static_cast<uint32_t>(stream.Tell() - start);
+    uint8_t bytes[4];
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = static_cast<uint8_t>(total >> (8 * i));
+    stream.WriteAt(bytes, 4, lengthAt);
+    return total;
+}
+
+std::shared_ptr<CGuidReplacer> CHierarchy::ReserveStreamGuids(IStreamReader& stream) {
+    using namespace HierarchyBinaryFile;
+    auto table = std::make_shared<CGuidReplacer>();
+    uint32_t count = 0;
+    if (stream.ReadUnsigned(count) != 4)
+        return table;
+    if (count > BytesLeft(stream) / kStreamIdBytes)
+        count = BytesLeft(stream) / kStreamIdBytes;
+    LockObjectMap();
+    for (uint32_t i = 0; i < count; ++i) {
+        LORQ_GUID id;
+        if (ReadObjectId(stream, id) != static_cast<int32_t>(kStreamIdBytes))
+            break;
+        ReserveId(id, *table);
+    }
+    UnlockObjectMap();
+    return table;
+}
+
+bool CHierarchy::ReadStreamBody(const std::shared_ptr<IStreamReader>& source,
+                                const std::shared_ptr<IHierarchyObject>& parent, SHierarchyLoadOptions* options,
+                                bool topRecordOnly) {
+    using namespace HierarchyBinaryFile;
+    if (!source)
+        return false;
+    std::shared_ptr<IStreamReader> stream = CopyToMemory(source);
+    const int32_t start = stream->Tell();
+    uint8_t tag = 0, version = 0;
+    uint32_t length = 0;
+    if (stream->ReadByte(tag) != 1 || stream->ReadByte(version) != 1 || stream->ReadUnsigned(length) != 4)
+        return false;
+    if (tag != kHierarchyTag || version != 1) {
+        SkipRecord(*stream, start, length);
+        return false;
+    }
+    std::shared_ptr<CGuidReplacer> table = ReserveStreamGuids(*stream);
+    uint32_t records = 0;
+    std::vector<std::shared_ptr<IHierarchyObject>> list;
+    if (stream->ReadUnsigned(records) == 4) {
+        if (topRecordOnly) {
+            if (records == 1) {
+                if (parent) {
+                    ReadStreamRootChildren(*stream, parent, *table, list);
+                } else if (auto object = ReadStreamObject(*stream, nullptr, *table, 0)) {
+                    list.push_back(object);
+                }
+            }
+        } else {
+            // Each record is at least its 6-byte header.
+            for (uint32_t i = 0; i < records && BytesLeft(*stream) >= 6; ++i) {
+                if (auto object = ReadStreamObject(*stream, parent, *table, 0))
+                    list.push_back(object);
+            }
+        }
+    }
+    for (const auto& object : list)
+        FinishLoadedSubtree(object, *table);
+    if (m_active) {
+        for (const auto& object : list)
+            RunAfterActivation(object);
+    }
+    if (options && options->keep)
+        options->table = table;
+    return true;
+}
+
+bool CHierarchy::ReadObjectStreamEx(const std::shared_ptr<IStreamReader>& stream,
+                                    const std::shared_ptr<IHierarchyObject>& parent, SHierarchyLoadOptions* options) {
+    return ReadStreamBody(stream, parent, options, false);
+}
+
+bool CHierarchy::ReadObjectStream(const std::shared_ptr<IStreamReader>& stream,
+                                  const std::shared_ptr<IHierarchyObject>& parent) {
+    SHierarchyLoadOptions options;
+    return ReadObjectStreamEx(stream, parent, &options);
+}
+
+void CHierarchy::ReadHierarchyStream(const std::shared_ptr<IStreamReader>& stream,
+                                     const std::shared_ptr<IHierarchyObject>& parent) {
+    ReadStreamBody(stream, parent, nullptr, true);
+}
+
+std::shared_ptr<IHierarchyObject> CHierarchy::ReadStreamObject(IStreamReader& stream,
+                                                               const std::shared_ptr<IHierarchyObject>& parent,
+                                                               const CGuidReplacer& table, int depth) {
+    using namespace HierarchyBinaryFile;
+    const int32_t start = stream.Tell();
+    uint8_t tag = 0, version = 0;
+    uint32_t length = 0;
+    if (stream.ReadByte(tag) != 1 || stream.ReadByte(version) != 1 || stream.ReadUnsigned(length) != 4)
+        return nullptr;
+    if (tag != kObjectTag || version != 1 || depth > kMaxStreamDepth) {
+        SkipRecord(stream, start, length);
+        return nullptr;
+    }
+    std::string name, className;
+    LORQ_GUID id;
+    uint8_t hidden = 0;
+    stream.ReadString(name);
+    stream.ReadString(className);
+    if (ReadObjectId(stream, id) != static_cast<int32_t>(kStreamIdBytes) || stream.ReadByte(hidden) != 1) {
+        SkipRecord(stream, start, length);
+        return nullptr;
+    }
+    id.tag = m_tag;
+    if (IsObjectIdRegistered(id))
+        id = table.Map(id);
+    std::shared_ptr<IHierarchyObject> object = CreateObjectByClass(id, name, className, parent, true);
+    if (!object) {
+        SkipRecord(stream, start, length);
+        return nullptr;
+    }
+    object->SetMarked(hidden != 0);
+    uint32_t counter = 0;
+    object->ReadRecord(stream, table, counter);
+    uint32_t children = 0;
+    if (stream.ReadUnsigned(children) == 4) {
+        // Each child record is at least its 6-byte header.
+        for (uint32_t i = 0; i < children && BytesLeft(stream) >= 6; ++i)
+            ReadStreamObject(stream, object, table, depth + 1);
+    }
+    return object;
+}
+
+void CHierarchy::ReadStreamRootChildren(IStreamReader& stream, const std::shared_ptr<IHierarchyObject>& parent,
+                                        const CGuidReplacer& table,
+                                        std::vector<std::shared_ptr<IHierarchyObject>>& list) {
+    using namespace HierarchyBinaryFile;
+    uint8_t tag = 0, version = 0;
+    uint32_t length = 0;
+    stream.ReadByte(tag);
+    stream.ReadByte(version);
+    stream.ReadUnsigned(length);
+    std::string text;
+    stream.ReadString(text);
+    stream.ReadString(text);
+    LORQ_GUID id;
+    ReadObjectId(stream, id);
+    uint8_t hidden = 0;
+    stream.ReadByte(hidden);
+    const int32_t blockStart = stream.Tell();
+    uint8_t blockTag = 0, blockVersion = 0;
+    uint32_t blockLength = 0;
+    stream.ReadByte(blockTag);
+    stream.ReadByte(blockVersion);
+    if (stream.ReadUnsigned(blockLength) != 4)
+        return;
+    SkipRecord(stream, blockStart, blockLength);
+    uint32_t children = 0;
+    if (stream.ReadUnsigned(children) != 4)
+        return;
+    for (uint32_t i = 0; i < children && BytesLeft(stream) >= 6; ++i) {
+        if (auto object = ReadStreamObject(stream, parent, table, 1))
+            list.push_back(object);
+    }
+}
+
+std::shared_ptr<IHierarchyObject> CHierarchy::CloneObjectBinary(const std::shared_ptr<IHierarchyObject>& source,
+                                                                const std::shared_ptr<IHierarchyObject>& parent,
+                                                                SHierarchyLoadOptions* options) {
+    if (!source || !parent)
+        return nullptr;
+    const int before = parent->GetChildCount();
+    std::vector<uint8_t> bytes;
+    WriteObjectStream(std::make_shared<CMemoryStreamWriter>(bytes), source);
+    SHierarchyLoadOptions defaults;
+    ReadObjectStreamEx(std::make_shared<CMemoryStreamReader>(bytes), parent, options ? options : &defaults);
+    if (parent->GetChildCount() != before + 1)
+        return nullptr;
+    std::shared_ptr<IHierarchyObject> copy = parent->GetChild(before);
+    if (copy && m_entered) {
+        for (CHierarchyObjectIterator it(copy); auto object = it.Current(); it.Advance()) {
+            if (auto scene = SceneCast<CHierarchyObject>(object))
+                scene->OnEnter();
+        }
+    }
+    return copy;
+}
+
+} // namespace Orvex

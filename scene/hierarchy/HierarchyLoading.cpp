@@ -1,0 +1,474 @@
+// Object creation, identifier reservation, the steps that finish a load,
+// the load entry points and the document form of CHierarchy.
+#include "scene/hierarchy/Hierarchy.h"
+
+#include "core/engine/Lorq.h"
+#include "core/engine/ObjectMap.h"
+#include "core/engine/TextRoutines.h"
+#include "core/engine/XmlNode.h"
+#include "core/files/CriticalSection.h"
+#include "core/files/IFileSystem.h"
+#include "core/files/Streams.h"
+#include "core/rtti/Function.h"
+#include "core/rtti/NumberText.h"
+#include "core/rtti/Property.h"
+#include "core/rtti/RttiSystem.h"
+#include "core/rtti/Trigger.h"
+#include "core/rtti/TypeInfo.h"
+#include "scene/hierarchy/HierarchyObject.h"
+#include "scene/hierarchy/HierarchyRoot.h"
+#include "scene/hierarchy/SceneLocks.h"
+
+#include <cstdlib>
+
+namespace Orvex {
+
+namespace HierarchyLoadingFile {
+namespace {
+
+constexpr int kReferenceKind = 7;
+
+// Runs f on every bound connection of the object's triggers.
+template <class F>
+void ForEachBoundConnection(const std::shared_ptr<IHierarchyObject>& object, F f) {
+    auto rtti = std::dynamic_pointer_cast<CRttiClass>(object);
+    if (!rtti)
+        return;
+    for (std::shared_ptr<CTrigger> trigger = rtti->TriggerHead(); trigger; trigger = trigger->GetNext()) {
+        for (int i = 0; i < trigger->GetHandlerCount(); ++i) {
+            IFunctionBase* handler = trigger->GetHandler(i);
+            if (!handler)
+                continue;
+            if (CallerBase* caller = handler->GetCaller(false))
+                f(*caller);
+        }
+    }
+}
+
+} // namespace
+} // namespace HierarchyLoadingFile
+
+// --- identifiers ---------------------------------------------------------------------------
+
+LORQ_GUID CHierarchy::NewObjectIdWithTag() const {
+    LORQ_GUID id = CreateObjectId();
+    id.tag = m_tag;
+    return id;
+}
+
+void CHierarchy::ReserveId(LORQ_GUID id, CGuidReplacer& table) {
+    id.tag = m_tag;
+    if (IsObjectIdRegistered(id)) {
+        LORQ_GUID fresh;
+        do {
+            fresh = NewObjectIdWithTag();
+        } while (IsObjectIdRegistered(fresh));
+        ReserveObjectId(fresh);
+        table.Add(id, fresh);
+    } else {
+        ReserveObjectId(id);
+    }
+}
+
+// --- creation ------------------------------------------------------------------------------------
+
+bool CHierarchy::IsChildNameTaken(const std::shared_ptr<IHierarchyObject>& parent, const std::string& name) {
+    return parent && parent->FindChild(name) != nullptr;
+}
+
+std::string CHierarchy::MakeUniqueChildName(const std::shared_ptr<IHierarchyObject>& parent, const std::string& name) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (;;) {
+        const size_t sep = name.find('_', start);
+        parts.push_back(name.substr(start, sep == std::string::npos ? std::string::npos : sep - start));
+        if (sep == std::string::npos)
+            break;
+        start = sep + 1;
+    }
+    int64_t n = TextToInt32(parts.back().c_str());
+    std::string base;
+    if (parts.size() == 1) {
+        base = parts[0];
+    } else {
+        for (size_t i = 0; i + 1 < parts.size(); ++i) {
+            if (i)
+                base += "_";
+            base += parts[i];
+        }
+    }
+    std::string candidate;
+    do {
+        ++n;
+        candidate = base + "_" + std::to_string(n);
+    } while (IsChildNameTaken(parent, candidate));
+    return candidate;
+}
+
+std::shared_ptr<IHierarchyObject> CHierarchy::CreateObjectByClass(const LORQ_GUID& id, const std::string& name,
+                                                                  const std::string& className,
+                                                                  const std::shared_ptr<IHierarchyObject>& parent,
+                                                                  bool loaded) {
+    ScopedLock lock(GetStructureLock());
+    CRTTISystem* registry = CRTTISystem::Get();
+    std::shared_ptr<CClassTypeInfo> cls = registry ? registry->FindClass(className) : nullptr;
+    if (!cls) {
+        if (CLorq* lorq = GetEngineRoot()) {
+            lorq->GetEditorModeListener().OnMessage(1, "Missing class",
+                                                    "Class: " + className + " doesn't exist.\nObject: " + name +
+                                                        " would be deleted from map.\nProbably you have old program build.");
+        }
+        return nullptr;
+    }
+    return CreateObject(id, name, cls, parent, loaded);
+}
+
+std::shared_ptr<IHierarchyObject> CHierarchy::CreateObject(const LORQ_GUID& id, const std::string& name,
+                                                           const std::shared_ptr<CClassTypeInfo>& cls,
+                                                           const std::shared_ptr<IHierarchyObject>& parent,
+                                                           bool loaded) {
+    ScopedLock lock(GetStructureLock());
+    if (!cls)
+        return nullptr;
+    std::string finalName = name;
+    if (parent && IsChildNameTaken(parent, name))
+        finalName = MakeUniqueChildName(parent, name);
+    std::shared_ptr<CRttiClass> instance = cls->CreateInstance(id, finalName);
+    auto object = std::dynamic_pointer_cast<CHierarchyObject>(instance);
+    if (!object)
+        return nullptr;
+    SetObjectEntry(object);
+    object->AttachToHierarchy(m_self);
+    object->OnCreatedInHierarchy(loaded);
+    if (m_active) {
+        object->OnHierarchyActivated();
+        object->AfterHierarchyActivated();
+    }
+    AttachObject(parent, object);
+    if (CLorq* lorq = GetEngineRoot())
+        lorq->GetEditorModeListener().OnObjectCreated(object);
+    m_objectListValid = false;
+    return object;
+}
+
+std::shared_ptr<IHierarchyObject> CHierarchy::CreateObjectOfType(const std::string& name,
+                                                                 const std::shared_ptr<CClassTypeInfo>& cls,
+                                                                 const std::shared_ptr<IHierarchyObject>& parent) {
+    return CreateObject(NewObjectIdWithTag(), name, cls, parent, false);
+}
+
+std::shared_ptr<IHierarchyObject> CHierarchy::CreateNamedObject(const std::string& name, const std::string& className,
+                                                                const std::shared_ptr<IHierarchyObject>& parent) {
+    return CreateObjectByClass(NewObjectIdWithTag(), name, className, parent, false);
+}
+
+void CHierarchy::AttachObject(const std::shared_ptr<IHierarchyObject>& parent,
+                              const std::shared_ptr<IHierarchyObject>& object) {
+    auto scene = SceneCast<CHierarchyObject>(object);
+    if (!scene)
+        return;
+    if (parent) {
+        if (auto parentScene = SceneCast<CHierarchyObject>(parent)) {
+            parentScene->AddChild(object);
+            scene->SetParent(parent);
+        }
+        return;
+    }
+    if (SceneCast<CHierarchyRoot>(object)) {
+        m_root = object;
+        return;
+    }
+    if (!m_root)
+        EnsureRootObject();
+    if (auto rootScene = SceneCast<CHierarchyObject>(m_root)) {
+        rootScene->AddChild(object);
+        scene->SetParent(m_root);
+    }
+}
+
+void CHierarchy::EnsureRootObject() {
+    if (m_root && SceneCast<CHierarchyRoot>(m_root))
+        return;
+    CreateNamedObject(m_name.empty() ? std::string("root") : m_name, "CHierarchyRoot", nullptr);
+}
+
+// --- finishing a load ---------------------------------------------------------------------------
+
+void CHierarchy::RemapObjectReferences(const std::shared_ptr<IHierarchyObject>& object, const CGuidReplacer& table) {
+    if (table.IsEmpty())
+        return;
+    const int count = object->GetPropertyCount();
+    for (int i = 0; i < count; ++i) {
+        if ((object->GetPropertyKind(i) & 0x7F) != HierarchyLoadingFile::kReferenceKind)
+            continue;
+        std::shared_ptr<IProperty> property = object->GetProperty(i);
+        if (!property)
+            continue;
+        if (property->IsList()) {
+            for (uint32_t e = 0; e < property->GetElementCount(); ++e) {
+                LORQ_GUID id;
+                if (property->GetElementId(e, id) && table.Contains(id))
+                    property->SetElementId(e, table.Map(id));
+            }
+        } else {
+            const LORQ_GUID id = property->GetGuidValue();
+            if (table.Contains(id))
+                property->SetGuid(table.Map(id));
+        }
+    }
+    HierarchyLoadingFile::ForEachBoundConnection(object, [&](CallerBase& caller) {
+        const LORQ_GUID* target = caller.GetTargetId();
+        if (target && table.Contains(*target))
+            caller.SetTargetId(table.Map(*target));
+    });
+}
+
+void CHierarchy::StampTriggerTargets(const std::shared_ptr<IHierarchyObject>& object) {
+    if (m_tag == 0)
+        return;
+    HierarchyLoadingFile::ForEachBoundConnection(object, [&](CallerBase& caller) {
+        const LORQ_GUID* target = caller.GetTargetId();
+        if (target && target->tag == 0) {
+            LORQ_GUID stamped = *target;
+            stamped.tag = m_tag;
+            caller.SetTargetId(stamped);
+        }
+    });
+}
+
+void CHierarchy::FinishLoadedSubtree(const std::shared_ptr<IHierarchyObject>& object, const CGuidReplacer& table) {
+    if (!object)
+        return;
+    RemapObjectReferences(object, table);
+    if (auto scene = SceneCast<CHierarchyObject>(object))
+        scene->OnLoaded();
+    if (m_active)
+        object->OnHierarchyActivated();
+    for (int i = 0; i < object->GetChildCount(); ++i)
+        FinishLoadedSubtree(object->GetChild(i), table);
+}
+
+void CHierarchy::RunAfterActivation(const std::shared_ptr<IHierarchyObject>& object) {
+    for (CHierarchyObjectIterator it(object); auto current = it.Current(); it.Advance())
+        current->AfterHierarchyActivated();
+}
+
+void CHierarchy::Clear() {
+    if (m_root) {
+        for (CHierarchyObjectIterator it(m_root); auto object = it.Current(); it.Advance()) {
+            if (auto scene = SceneCast<CHierarchyObject>(object))
+                scene->DetachFromHierarchy();
+            RemoveObjectEntry(object);
+        }
+    }
+    m_usedNames.clear();
+    m_root.reset();
+}
+
+// --- load entry points ------------------------------------------------------------------------
+
+std::string CHierarchy::GetBinaryTwinName(const std::string& path) {
+    if (path.find(".lorqmap") == std::string::npos || path.size() < 3)
+        return std::string();
+    return path.substr(0, path.size() - 3) + "bin";
+}
+
+void CHierarchy::Load(const std::string& path, bool clearFirst) {
+    m_name = GetFileTitle(path);
+    CLorq* lorq = GetEngineRoot();
+    std::shared_ptr<IFileSystem> files = lorq ? lorq->GetFileSystem() : nullptr;
+    if (!files)
+        return;
+    const std::string twin = GetBinaryTwinName(path);
+    if (!m_editor && !twin.empty() && files->FileExists(twin)) {
+        LoadBinaryFile(twin, clearFirst);
+        return;
+    }
+    std::shared_ptr<IStreamReader> stream = files->OpenRead(path, false);
+    if (!stream)
+        return;
+    LoadDocumentNode(lorq->ParseXML(stream), clearFirst);
+}
+
+void CHierarchy::LoadWithOptions(const std::string& path, const std::shared_ptr<IHierarchyObject>& parent) {
+    CLorq* lorq = GetEngineRoot();
+    std::shared_ptr<IFileSystem> files = lorq ? lorq->GetFileSystem() : nullptr;
+    if (!files)
+        return;
+    const std::string twin = GetBinaryTwinName(path);
+    if (!m_editor && !twin.empty() && files->FileExists(twin)) {
+        LoadBinaryInto(twin, parent);
+        return;
+    }
+    std::shared_ptr<IStreamReader> stream = files->OpenRead(path, false);
+    if (!stream)
+        return;
+    ReadObjectDocument(lorq->ParseXML(stream), parent);
+}
+
+void CHierarchy::LoadDocumentNode(const std::shared_ptr<IXMLNode>& node, bool clearFirst) {
+    ScopedLock lock(GetStructureLock());
+    if (clearFirst)
+        Clear();
+    ReadObjectDocument(node, nullptr);
+}
+
+// --- document form ------------------------------------------------------------------------------
+
+void CHierarchy::WriteObjectElement(const std::shared_ptr<IXMLNode>& node,
+                                    const std::shared_ptr<IHierarchyObject>& object, bool recurse) {
+    node->SetName("OBJECT");
+    node->SetAttribute("NAME", object->GetName());
+    node->SetAttribute("CLASSNAME", object->GetClassName());
+    if (object->IsMarked())
+        node->SetAttribute("HIDDEN", "1");
+    node->SetAttribute("GUID", GuidToString(object->GetId()));
+    std::shared_ptr<IXMLNode> schema = node->AddChild();
+    schema->SetName("SCHEMA");
+    object->WriteNodes(schema);
+    if (schema->GetChildCount() == 0)
+        node->RemoveChild(node->GetChildCount() - 1);
+    if (!recurse)
+        return;
+    for (int i = 0; i < object->GetChildCount(); ++i) {
+        if (std::shared_ptr<IHierarchyObject> child = object->GetChild(i))
+            WriteObjectElement(node->AddChild(), child, true);
+    }
+}
+
+void CHierarchy::WriteObjectDocument(const std::shared_ptr<IXMLNode>& node,
+                                     const std::shared_ptr<IHierarchyObject>& object, bool recurse) {
+    m_modified = false;
+    if (!node || !object)
+        return;
+    node->SetName("HIERARCHY");
+    WriteObjectElement(node->AddChild(), object, recurse);
+}
+
+void CHierarchy::WriteHierarchyDocument(const std::shared_ptr<IXMLNode>& node) {
+    WriteObjectDocument(node, GetRoot(), true);
+}
+
+void CHierarchy::SaveDocument(const std::shared_ptr<IStreamWriter>& stream) {
+    m_modified = false;
+    if (!stream)
+        return;
+    std::shared_ptr<IXMLNode> node = Orvex::CreateXMLNode();
+    WriteHierarchyDocument(node);
+    std::string text;
+    node->Save(text);
+    stream->WriteRaw(text);
+}
+
+void CHierarchy::SaveDocumentFile(const std::string& name, const std::string& folder) {
+    CLorq* lorq = GetEngineRoot();
+    std::shared_ptr<IFileSystem> files = lorq ? lorq->GetFileSystem() : nullptr;
+    if (!files)
+        return;
+    if (std::shared_ptr<IStreamWriter> stream = files->OpenWrite(name, folder, 0))
+        SaveDocument(stream);
+}
+
+void CHierarchy::SaveObjectDocumentFile(const std::string& name, const std::string& folder,
+                                        const std::shared_ptr<IHierarchyObject>& object, bool recurse) {
+    m_modified = false;
+    CLorq* lorq = GetEngineRoot();
+    std::shared_ptr<IFileSystem> files = lorq ? lorq->GetFileSystem() : nullptr;
+    if (!files)
+        return;
+    std::shared_ptr<IStreamWriter> stream = files->OpenWrite(name, folder, files->IsInMountedFolder(folder) ? 0 : 8);
+    if (!stream)
+        return;
+    std::shared_ptr<IXMLNode> node = Orvex::CreateXMLNode();
+    WriteObjectDocument(node, object, recurse);
+    std::string text;
+    node->Save(text);
+    stream->WriteRaw(text);
+}
+
+void CHierarchy::ReserveElementGuids(const IXMLNode& element, CGuidReplacer& table) {
+    if (element.IsName("OBJECT"))
+        ReserveId(StringToGuid(element.GetAttribute("GUID")), table);
+    for (unsigned i = 0; i < element.GetChildCount(); ++i) {
+        if (std::shared_ptr<IXMLNode> child = element.GetChild(i))
+            ReserveElementGuids(*child, table);
+    }
+}
+
+std::shared_ptr<CGuidReplacer> CHierarchy::ReserveDocumentGuids(const std::shared_ptr<IXMLNode>& node) {
+    auto table = std::make_shared<CGuidReplacer>();
+    LockObjectMap();
+    ReserveElementGuids(*node, *table);
+    UnlockObjectMap();
+    return table;
+}
+
+void CHierarchy::ReadObjectDocumentEx(const std::shared_ptr<IXMLNode>& node,
+                                      const std::shared_ptr<IHierarchyObject>& parent,
+                                      SHierarchyLoadOptions* options) {
+    ScopedLock lock(GetStructureLock());
+    if (!node)
+        return;
+    std::shared_ptr<CGuidReplacer> table = ReserveDocumentGuids(node);
+    std::shared_ptr<IXMLNode> top = node;
+    if (parent && node->GetChildCount() > 0) {
+        std::shared_ptr<IXMLNode> first = node->GetChild(0);
+        if (first && first->IsName("OBJECT") && std::string(first->GetAttribute("CLASSNAME")) == "CHierarchyRoot")
+            top = first;
+    }
+    std::vector<std::shared_ptr<IHierarchyObject>> created;
+    for (unsigned i = 0; i < top->GetChildCount(); ++i) {
+        std::shared_ptr<IXMLNode> child = top->GetChild(i);
+        if (!child || !child->IsName("OBJECT"))
+            continue;
+        if (std::shared_ptr<IHierarchyObject> object = ReadObjectElement(child, parent, *table))
+            created.push_back(object);
+    }
+    for (const auto& object : created)
+        FinishLoadedSubtree(object, *table);
+    if (m_active) {
+        for (const auto& object : created)
+            RunAfterActivation(object);
+    }
+    if (options && options->keep)
+        options->table = table;
+}
+
+void CHierarchy::ReadObjectDocument(const std::shared_ptr<IXMLNode>& node,
+                                    const std::shared_ptr<IHierarchyObject>& parent) {
+    SHierarchyLoadOptions options;
+    ReadObjectDocumentEx(node, parent, &options);
+}
+
+std::shared_ptr<IHierarchyObject> CHierarchy::ReadObjectElement(const std::shared_ptr<IXMLNode>& element,
+                                                                const std::shared_ptr<IHierarchyObject>& parent,
+                                                                const CGuidReplacer& table) {
+    LORQ_GUID id = StringToGuid(element->GetAttribute("GUID"));
+    id.tag = m_tag;
+    if (!IsObjectIdRegistered(id))
+        return nullptr;
+    id = table.Map(id);
+    if (element->HasAttribute("EDITORONLY") && !m_editor)
+        return nullptr;
+    std::shared_ptr<IHierarchyObject> object =
+        CreateObjectByClass(id, element->GetAttribute("NAME"), element->GetAttribute("CLASSNAME"), parent, true);
+    if (!object)
+        return nullptr;
+    object->SetMarked(std::string(element->GetAttribute("HIDDEN")) == "1");
+    std::shared_ptr<IXMLNode> schema;
+    for (unsigned i = 0; i < element->GetChildCount(); ++i) {
+        std::shared_ptr<IXMLNode> child = element->GetChild(i);
+        if (child && child->IsName("SCHEMA"))
+            schema = child;
+    }
+    if (schema)
+        object->ReadNodes(schema, table);
+    for (unsigned i = 0; i < element->GetChildCount(); ++i) {
+        std::shared_ptr<IXMLNode> child = element->GetChild(i);
+        if (child && child->IsName("OBJECT"))
+            ReadObjectElement(child, object, table);
+    }
+    return object;
+}
+
+} // namespace Orvex

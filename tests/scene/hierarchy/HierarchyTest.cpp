@@ -1,0 +1,669 @@
+// CHierarchy: documents, loading with identifier replacement, binary forms,
+// copies, removal, class change and the dialog stack.
+#include "core/engine/Config.h"
+#include "core/engine/Lorq.h"
+#include "core/engine/ObjectMap.h"
+#include "core/engine/XmlNode.h"
+#include "core/files/IFileSystem.h"
+#include "core/files/MemoryStreams.h"
+#include "core/rtti/ClassRegistration.h"
+#include "core/rtti/Guid.h"
+#include "core/rtti/Log.h"
+#include "core/rtti/Reference.h"
+#include "core/rtti/Trigger.h"
+#include "core/rtti/RttiSystem.h"
+#include "gui/dialogs/Dialog.h"
+#include "gui/widgets/WidgetInputEvents.h"
+#include "platform/shim/ShimTestSupport.h"
+#include "scene/hierarchy/Hierarchy.h"
+#include "scene/hierarchy/HierarchyObject.h"
+#include "scene/hierarchy/HierarchyRoot.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Orvex {
+
+// Shared base: a number, a reference, an event and a handler.
+class THierBase : public CHierarchyObject {
+    ORVEX_CLASS(THierBase, CHierarchyObject)
+public:
+    int m_count = 0;
+    float m_speed = 1.0f;
+    reference_ptr<CHierarchyObject> m_target;
+    int pings = 0;
+    int enters = 0;
+    int leaves = 0;
+    void Ping() { ++pings; }
+    void OnEnter() override { ++enters; }
+    void OnLeave() override { ++leaves; }
+    int activated = 0;
+    int afterActivated = 0;
+    void OnHierarchyActivated() override { ++activated; }
+    void AfterHierarchyActivated() override { ++afterActivated; }
+    // Motions: the time each still needs; FinishAnimations logs and ends it,
+    // and the first one to end starts another on "chain".
+    float motion = -1.0f;
+    std::vector<std::string>* log = nullptr;
+    std::shared_ptr<THierBase> chain;
+    bool IsAnimating(float& remaining) override {
+        if (motion < 0.0f)
+            return false;
+        remaining = motion;
+        return true;
+    }
+    void FinishAnimations() override {
+        motion = -1.0f;
+        if (log)
+            log->push_back(GetName());
+        if (chain) {
+            chain->motion = 0.5f;
+            chain = nullptr;
+        }
+    }
+};
+ORVEX_REGISTER_CLASS(THierBase, 0) {
+    b.Field("Count", &THierBase::m_count);
+    b.Field("Speed", &THierBase::m_speed);
+    b.Field("Target", &THierBase::m_target);
+    b.Method("Ping", &THierBase::Ping);
+    b.Trigger<void()>("OnPing");
+}
+
+class THierItem : public THierBase {
+    ORVEX_CLASS(THierItem, THierBase)
+public:
+    std::string m_title;
+};
+ORVEX_REGISTER_CLASS(THierItem, 0) { b.Field("Title", &THierItem::m_title); }
+
+// The class an item is changed into: an event property "OnUse" and a child
+// "Knob" made at creation.
+class THierOther : public THierBase {
+    ORVEX_CLASS(THierOther, THierBase)
+public:
+    std::string m_onUse;
+    void OnCreatedInHierarchy(bool loaded) override {
+        if (!loaded)
+            CreateChild("Knob", "THierItem");
+    }
+};
+ORVEX_REGISTER_CLASS(THierOther, 0) { b.Field("Events", "OnUse", &THierOther::m_onUse); }
+
+namespace {
+
+struct Fixture : public ::testing::Test {
+    void SetUp() override {
+        ASSERT_TRUE(CompleteTypeRegistration());
+        std::filesystem::create_directories(m_folder / "Data");
+        auto config = std::make_shared<CConfig>(m_folder / "absent-config.lorq");
+        SetDefaultConfig(*config);
+        config->SetString("FileSystem.RootPaths", m_folder / "Data");
+        config->SetString("FileSystem.NoPacks", "1");
+        m_root.Services().config = config;
+        m_root.SetHierarchyFactory([](bool editor) { return std::make_shared<CHierarchy>(editor); });
+        m_previous = SetEngineRoot(&m_root);
+        Remount();
+    }
+    void TearDown() override {
+        for (auto& hierarchy : m_made)
+            hierarchy->Unload();
+        m_made.clear();
+        m_root.Services().fileSystem.reset();
+        SetEngineRoot(m_previous);
+    }
+    void Remount() {
+        std::shared_ptr<IFileSystem> files = m_root.MakeFileSystem();
+        ASSERT_TRUE(files->Mount(false, false));
+        m_root.Services().fileSystem = files;
+    }
+
+    std::shared_ptr<CHierarchy> Make(bool editor = false, uint8_t tag = 0) {
+        auto hierarchy = std::dynamic_pointer_cast<CHierarchy>(m_root.CreateHierarchy(editor));
+        hierarchy->SetTag(tag);
+        m_made.push_back(hierarchy);
+        return hierarchy;
+    }
+
+    template <class T>
+    std::shared_ptr<T> Create(CHierarchy& h, const std::string& name, const std::string& cls,
+                              const std::shared_ptr<IHierarchyObject>& parent) {
+        return std::dynamic_pointer_cast<T>(h.CreateNamedObject(name, cls, parent));
+    }
+
+    // cellar: root, Door (item: Count 3, Title, Target -> Lamp, OnPing ->
+    // Lamp.Ping), Lamp (item), Shelf (item) with hidden child Book.
+    std::shared_ptr<CHierarchy> BuildCellar(uint8_t tag = 0) {
+        auto h = Make(false, tag);
+        h->SetName("cellar");
+        auto root = h->GetRoot();
+        auto door = Create<THierItem>(*h, "Door", "THierItem", root);
+        auto lamp = Create<THierItem>(*h, "Lamp", "THierItem", root);
+        auto shelf = Create<THierItem>(*h, "Shelf", "THierItem", root);
+        auto book = Create<THierItem>(*h, "Book", "THierItem", shelf);
+        door->m_count = 3;
+        door->m_speed = 1500000.0f;
+        door->m_title = "oak & iron";
+        door->m_target = reference_ptr<CHierarchyObject>(lamp);
+        EXPECT_TRUE(door->ConnectTrigger("OnPing", lamp, "Ping"));
+        book->SetMarked(true);
+        return h;
+    }
+
+    static std::string DocumentText(CHierarchy& h) {
+        std::vector<uint8_t> bytes;
+        h.SaveDocument(std::make_shared<CMemoryStreamWriter>(bytes));
+        return std::string(bytes.begin(), bytes.end());
+    }
+    static std::vector<uint8_t> ArchiveBytes(CHierarchy& h) {
+        std::vector<uint8_t> bytes;
+        h.SaveBinary(std::make_shared<CMemoryStreamWriter>(bytes));
+        return bytes;
+    }
+    void WriteDataFile(const std::string& name, const std::string& bytes) {
+        std::ofstream(m_folder / ("Data/" + name), std::ios::binary) << bytes;
+        Remount();
+    }
+
+    // Checks the cellar tree of h: structure, properties, hidden flag, and
+    // that the reference and the connection reach h's own Lamp.
+    static void ExpectCellar(CHierarchy& h) {
+        auto door = std::dynamic_pointer_cast<THierItem>(h.FindObject("Door"));
+        auto lamp = std::dynamic_pointer_cast<THierItem>(h.FindObject("cellar.Lamp"));
+        auto book = h.FindObject("Shelf.Book");
+        ASSERT_TRUE(door && lamp && book);
+        EXPECT_EQ(h.GetRoot()->GetChildCount(), 3);
+        EXPECT_EQ(h.GetRoot()->GetChildIndex(door), 0);
+        EXPECT_EQ(door->m_count, 3);
+        EXPECT_EQ(door->m_speed, 1500000.0f);
+        EXPECT_EQ(door->m_title, "oak & iron");
+        EXPECT_TRUE(book->IsMarked());
+        EXPECT_FALSE(door->IsMarked());
+        EXPECT_EQ(door->GetId().tag, h.GetTag());
+        EXPECT_EQ(door->m_target.GetGuid(), lamp->GetId());
+        const int before = lamp->pings;
+        EXPECT_EQ(door->FireTrigger("OnPing"), 1);
+        EXPECT_EQ(lamp->pings, before + 1);
+        EXPECT_EQ(h.FindObjectById(lamp->GetId()), lamp);
+    }
+
+    OrvexTest::TempFolder m_folder;
+    CLorq m_root;
+    CLorq* m_previous = nullptr;
+    std::vector<std::shared_ptr<CHierarchy>> m_made;
+};
+
+using HierarchyTest = Fixture;
+
+TEST_F(HierarchyTest, DocumentLoadsIsFoundAndSavesBackByteIdentically) {
+    auto built = BuildCellar();
+    const std::string text = DocumentText(*built);
+    EXPECT_NE(text.find("HIDDEN=\"1\""), std::string::npos);
+    const LORQ_GUID doorId = built->FindObject("Door")->GetId();
+    built->Unload();
+    EXPECT_FALSE(IsObjectIdRegistered(doorId));
+    WriteDataFile("cellar.lorqmap", text);
+
+    auto loaded = Make();
+    loaded->Load("cellar.lorqmap", true);
+    EXPECT_EQ(loaded->GetName(), "cellar");
+    ExpectCellar(*loaded);
+    // The identifiers were free: they are kept.
+    auto door = loaded->FindObject("cellar.Door");
+    EXPECT_EQ(door->GetId(), doorId);
+    EXPECT_EQ(loaded->FindObjectById(doorId), door);
+    EXPECT_EQ(loaded->FindObjectNoCase("CELLAR.Door"), door);
+    EXPECT_EQ(loaded->FindObject("CELLAR.Door"), nullptr);
+    EXPECT_EQ(loaded->FindObject("cellar.door"), nullptr);
+    EXPECT_EQ(loaded->FindObject(""), nullptr);
+    EXPECT_EQ(loaded->CollectObjectsOfType(THierItem::GetStaticTypeInfo()).size(), 4u);
+    EXPECT_EQ(loaded->CollectObjectsOfType(CHierarchyObject::GetStaticTypeInfo()).size(), 5u);
+    EXPECT_EQ(DocumentText(*loaded), text);
+}
+
+TEST_F(HierarchyTest, ASecondLoadGetsFreshIdentifiersWithReferencesAndConnectionsIntact) {
+    auto built = BuildCellar();
+    WriteDataFile("cellar.lorqmap", DocumentText(*built));
+
+    auto second = Make();
+    second->Load("cellar.lorqmap", true);
+    ExpectCellar(*second);
+    for (const char* path : {"Door", "Lamp", "Shelf", "Shelf.Book"})
+        EXPECT_NE(second->FindObject(path)->GetId(), built->FindObject(path)->GetId()) << path;
+    // The first copy is untouched and its own connection still works.
+    ExpectCellar(*built);
+    EXPECT_EQ(second->FindObjectById(built->FindObject("Door")->GetId()), nullptr);
+}
+
+TEST_F(HierarchyTest, LoadingPrefersTheBinaryTwinOutsideTheEditor) {
+    auto doc = BuildCellar();
+    WriteDataFile("twin.lorqmap", DocumentText(*doc));
+    doc->FindObject("Lamp")->SetName("Lantern");
+    const std::vector<uint8_t> bin = ArchiveBytes(*doc);
+    doc->Unload();
+    WriteDataFile("twin.lorqbin", std::string(bin.begin(), bin.end()));
+
+    auto game = Make(false);
+    game->Load("twin.lorqmap", true);
+    EXPECT_NE(game->FindObject("Lantern"), nullptr);
+    auto editor = Make(true);
+    editor->Load("twin.lorqmap", true);
+    EXPECT_NE(editor->FindObject("Lamp"), nullptr);
+    EXPECT_EQ(editor->FindObject("Lantern"), nullptr);
+
+    EXPECT_EQ(CHierarchy::GetBinaryTwinName("maps/cellar.lorqmap"), "maps/cellar.lorqbin");
+    EXPECT_EQ(CHierarchy::GetBinaryTwinName("a.lorqmap.bak"), "a.lorqmap.bin");
+    EXPECT_EQ(CHierarchy::GetBinaryTwinName("a.xml"), "");
+}
+
+TEST_F(HierarchyTest, ArchiveRoundTripKeepsTreePropertiesAndConnections) {
+    for (uint8_t tag : {0, 5}) {
+        SCOPED_TRACE(tag);
+        // Document -> hierarchy -> archive.
+        auto original = BuildCellar(tag);
+        const std::string text = DocumentText(*original);
+        original->Unload();
+        auto built = Make(false, tag);
+        built->LoadDocumentNode(ParseXML(std::string(text)), true);
+        ExpectCellar(*built);
+        const std::vector<uint8_t> bytes = ArchiveBytes(*built);
+
+        // Into a live copy: fresh identifiers, everything still connected.
+        auto copy = Make(false, tag);
+        copy->LoadBinaryStream(std::make_shared<CMemoryStreamReader>(bytes), true);
+        ExpectCellar(*copy);
+        EXPECT_NE(copy->FindObject("Door")->GetId(), built->FindObject("Door")->GetId());
+
+        // After the original is gone: the identifiers come back as written.
+        const LORQ_GUID lampId = built->FindObject("Lamp")->GetId();
+        built->Unload();
+        auto again = Make(false, tag);
+        again->LoadBinaryStream(std::make_shared<CMemoryStreamReader>(bytes), true);
+        ExpectCellar(*again);
+        EXPECT_EQ(again->FindObject("Lamp")->GetId(), lampId);
+    }
+}
+
+TEST_F(HierarchyTest, DamagedArchivesAndStreamsFailCleanly) {
+    auto built = BuildCellar();
+    std::vector<uint8_t> bytes = ArchiveBytes(*built);
+    ScopedLogCapture log;
+    // Every truncation loads at most part of the tree and never crashes.
+    for (size_t cut = 0; cut < bytes.size(); cut += 7) {
+        auto h = Make();
+        std::vector<uint8_t> part(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut));
+        h->LoadBinaryStream(std::make_shared<CMemoryStreamReader>(part), true);
+        h->Unload();
+    }
+    EXPECT_GT(log.Count(), 0);
+    // An object stream whose identifier count is huge.
+    std::vector<uint8_t> stream;
+    built->WriteObjectStream(std::make_shared<CMemoryStreamWriter>(stream), built->FindObject("Shelf"));
+    stream[6] = stream[7] = stream[8] = stream[9] = 0xFF;
+    auto parent = built->FindObject("Lamp");
+    EXPECT_TRUE(built->ReadObjectStream(std::make_shared<CMemoryStreamReader>(stream), parent));
+    // Not a stream at all.
+    stream[0] = 9;
+    EXPECT_FALSE(built->ReadObjectStream(std::make_shared<CMemoryStreamReader>(stream), parent));
+}
+
+TEST_F(HierarchyTest, ClonesGetFreshIdentifiersAndInternalReferencesFollow) {
+    auto h = BuildCellar();
+    auto root = h->GetRoot();
+    auto shelf = h->FindObject("Shelf");
+    // Door and its target inside one subtree: the copy's reference follows.
+    ASSERT_TRUE(h->MoveObject(h->FindObject("Door"), shelf, false));
+    ASSERT_TRUE(h->MoveObject(h->FindObject("Lamp"), shelf, false));
+
+    for (bool binary : {false, true}) {
+        SCOPED_TRACE(binary);
+        SHierarchyLoadOptions options;
+        options.keep = true;
+        auto copy = binary ? h->CloneObjectBinary(shelf, root, &options) : h->CloneObject(shelf, root, &options);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->GetName(), binary ? "Shelf_2" : "Shelf_1");
+        ASSERT_NE(options.table, nullptr);
+        EXPECT_EQ(options.table->Map(shelf->GetId()), copy->GetId());
+        auto door = std::dynamic_pointer_cast<THierItem>(copy->FindChild("Door"));
+        auto lamp = std::dynamic_pointer_cast<THierItem>(copy->FindChild("Lamp"));
+        ASSERT_TRUE(door && lamp);
+        EXPECT_NE(door->GetId(), h->FindObject("Shelf.Door")->GetId());
+        EXPECT_EQ(door->m_target.GetGuid(), lamp->GetId());
+        EXPECT_EQ(door->FireTrigger("OnPing"), 1);
+        EXPECT_EQ(lamp->pings, 1);
+        EXPECT_TRUE(copy->FindChild("Book")->IsMarked());
+    }
+}
+
+TEST_F(HierarchyTest, MovesRefuseTakenNamesAndCycles) {
+    auto h = BuildCellar();
+    auto shelf = h->FindObject("Shelf");
+    auto book = h->FindObject("Shelf.Book");
+    auto door = h->FindObject("Door");
+    EXPECT_FALSE(h->MoveObject(shelf, book, false));   // under its own child
+    EXPECT_FALSE(h->MoveObject(shelf, shelf, false));  // under itself
+    EXPECT_EQ(shelf->GetParent(), h->GetRoot());
+    Create<THierItem>(*h, "Door", "THierItem", shelf);
+    EXPECT_FALSE(h->MoveObject(door, shelf, false));   // name taken
+    EXPECT_EQ(door->GetParent(), h->GetRoot());
+    EXPECT_TRUE(h->MoveObject(book, door, false));
+    EXPECT_EQ(h->FindObject("Door.Book"), book);
+}
+
+TEST_F(HierarchyTest, CreationMakesUniqueNamesAndTheDefaultRoot) {
+    auto h = Make();
+    h->SetName("hall");
+    auto lamp = h->CreateNamedObject("Lamp", "THierItem", nullptr);
+    ASSERT_NE(lamp, nullptr);
+    EXPECT_EQ(h->GetRoot()->GetName(), "hall");
+    EXPECT_EQ(lamp->GetParent(), h->GetRoot());
+    auto root = h->GetRoot();
+    EXPECT_EQ(h->CreateNamedObject("Lamp", "THierItem", root)->GetName(), "Lamp_1");
+    EXPECT_EQ(h->CreateNamedObject("Lamp", "THierItem", root)->GetName(), "Lamp_2");
+    h->CreateNamedObject("My_Door", "THierItem", root);
+    EXPECT_EQ(h->CreateNamedObject("My_Door", "THierItem", root)->GetName(), "My_1");
+    h->CreateNamedObject("Lamp_7", "THierItem", root);
+    EXPECT_EQ(h->CreateNamedObject("Lamp_7", "THierItem", root)->GetName(), "Lamp_8");
+    EXPECT_EQ(h->CreateNamedObject("x", "NoSuchClass", root), nullptr);
+}
+
+TEST_F(HierarchyTest, DeletingRemovesTheSubtreeFromTheObjectMap) {
+    auto h = BuildCellar();
+    auto shelf = h->FindObject("Shelf");
+    const LORQ_GUID shelfId = shelf->GetId();
+    const LORQ_GUID bookId = h->FindObject("Shelf.Book")->GetId();
+    std::weak_ptr<IHierarchyObject> book = h->FindObject("Shelf.Book");
+    h->DeleteObject(shelf);
+    EXPECT_TRUE(book.expired());
+    EXPECT_FALSE(IsObjectIdRegistered(shelfId));
+    EXPECT_FALSE(IsObjectIdRegistered(bookId));
+    EXPECT_EQ(h->FindObject("Shelf"), nullptr);
+    EXPECT_EQ(h->GetRoot()->GetChildCount(), 2);
+
+    auto other = Make();
+    h->DeleteObject(other->GetRoot());  // another hierarchy's object: nothing
+    EXPECT_TRUE(other->HasRoot());
+
+    auto oldRoot = h->GetRoot();
+    h->DeleteObject(oldRoot);
+    EXPECT_FALSE(h->HasRoot());
+    EXPECT_NE(h->GetRoot(), oldRoot);
+}
+
+TEST_F(HierarchyTest, ClassChangeKeepsIdentityPlacePropertiesAndConnections) {
+    auto h = BuildCellar();
+    auto root = h->GetRoot();
+    auto lamp = std::dynamic_pointer_cast<THierItem>(h->FindObject("Lamp"));
+    auto door = std::dynamic_pointer_cast<THierItem>(h->FindObject("Door"));
+    // Lamp (index 1) gets: a plain child, a hidden child named like an event
+    // of the new class, a hidden child the new class has no use for, and a
+    // child "Knob" whose name the new object already holds.
+    auto wick = Create<THierItem>(*h, "Wick", "THierItem", lamp);
+    auto onUse = Create<THierItem>(*h, "OnUse", "THierItem", lamp);
+    auto secret = Create<THierItem>(*h, "Secret", "THierItem", lamp);
+    auto knob = Create<THierItem>(*h, "Knob", "THierItem", lamp);
+    onUse->SetMarked(true);
+    secret->SetMarked(true);
+    lamp->m_count = 9;
+    lamp->ConnectTrigger("OnPing", door, "Ping");
+    const LORQ_GUID id = lamp->GetId();
+    const LORQ_GUID secretId = secret->GetId();
+    const LORQ_GUID knobId = knob->GetId();
+
+    EXPECT_EQ(h->ChangeObjectClass(lamp, "THierItem"), lamp);
+    auto changed = std::dynamic_pointer_cast<THierOther>(h->ChangeObjectClass(lamp, "THierOther"));
+    ASSERT_NE(changed, nullptr);
+    EXPECT_EQ(changed->GetId(), id);
+    EXPECT_EQ(changed->GetName(), "Lamp");
+    EXPECT_EQ(root->GetChildIndex(changed), 1);
+    EXPECT_EQ(root->GetChildCount(), 3);
+    EXPECT_EQ(h->FindObjectById(id), changed);
+    EXPECT_EQ(changed->m_count, 9);
+    // The connection moved with the class change, and references to the
+    // identifier now reach the new object.
+    EXPECT_EQ(changed->FireTrigger("OnPing"), 1);
+    EXPECT_EQ(door->pings, 1);
+    EXPECT_EQ(door->FireTrigger("OnPing"), 1);
+    EXPECT_EQ(changed->pings, 1);
+    EXPECT_EQ(changed->FindChild("Wick"), wick);
+    EXPECT_EQ(changed->FindChild("OnUse"), onUse);
+    EXPECT_EQ(changed->GetChildCount(), 3);  // Knob (its own), Wick, OnUse
+    EXPECT_NE(changed->FindChild("Knob"), knob);
+    // Dropped children leave the object map.
+    EXPECT_FALSE(IsObjectIdRegistered(secretId));
+    EXPECT_FALSE(IsObjectIdRegistered(knobId));
+    EXPECT_EQ(h->ChangeObjectClass(changed, "NoSuchClass"), changed);
+    EXPECT_EQ(h->FindObjectById(id), changed);
+    // The root keeps its place when the new class cannot be a root.
+    EXPECT_EQ(h->ChangeObjectClass(root, "THierItem"), root);
+    EXPECT_EQ(h->GetRoot(), root);
+    EXPECT_EQ(h->FindObjectById(root->GetId()), root);
+    EXPECT_EQ(root->GetChildCount(), 3);
+}
+
+// A hand-written document: a connection in the signature-text form, an
+// editor-only object, an unknown class with a child, custom data, and
+// "HIDDEN" values other than "1".
+const char* const kAtticDocument =
+    "<HIERARCHY><OBJECT CLASSNAME=\"CHierarchyRoot\" GUID=\"7:0:0:0:0:0:0:0:0:0:100\" NAME=\"attic\">"
+    "<OBJECT CLASSNAME=\"THierItem\" GUID=\"7:0:0:0:0:0:0:0:0:0:1\" NAME=\"Bell\"><SCHEMA><TRIGGERS>"
+    "<TRIGGER connections=\"4\" name=\"OnPing\">"
+    "<FUNCTION FunID=\"void THierBase::Ping()\" GUID=\"7:0:0:0:0:0:0:0:0:0:2\" empty=\"0\"/>"
+    "<FUNCTION empty=\"1\"/>"
+    "<FUNCTION FunID=\"void THierBase::Ping(int,)\" GUID=\"7:0:0:0:0:0:0:0:0:0:2\" empty=\"0\"/>"
+    "</TRIGGER></TRIGGERS></SCHEMA></OBJECT>"
+    "<OBJECT CLASSNAME=\"THierItem\" GUID=\"7:0:0:0:0:0:0:0:0:0:2\" NAME=\"Rope\"><CUSTOMDATA a=\"1\"><X/></CUSTOMDATA></OBJECT>"
+    "<OBJECT CLASSNAME=\"THierItem\" EDITORONLY=\"\" GUID=\"7:0:0:0:0:0:0:0:0:0:3\" NAME=\"Ghost\"/>"
+    "<OBJECT CLASSNAME=\"NoSuchClass\" GUID=\"7:0:0:0:0:0:0:0:0:0:4\" NAME=\"Old\">"
+    "<OBJECT CLASSNAME=\"THierItem\" GUID=\"7:0:0:0:0:0:0:0:0:0:5\" NAME=\"Inner\"/></OBJECT>"
+    "<OBJECT CLASSNAME=\"THierItem\" GUID=\"7:0:0:0:0:0:0:0:0:0:6\" HIDDEN=\"true\" NAME=\"Last\"/>"
+    "</OBJECT></HIERARCHY>";
+
+TEST_F(HierarchyTest, DocumentReaderSkipsWhatItMustAndReadsSignatureTexts) {
+    WriteDataFile("attic.lorqmap", kAtticDocument);
+    for (bool editor : {false, true}) {
+        SCOPED_TRACE(editor);
+        auto h = Make(editor, 3);
+        h->Load("attic.lorqmap", true);
+        auto bell = std::dynamic_pointer_cast<THierItem>(h->FindObject("Bell"));
+        auto rope = std::dynamic_pointer_cast<THierItem>(h->FindObject("Rope"));
+        ASSERT_TRUE(bell && rope);
+        EXPECT_EQ(h->FindObject("Ghost") != nullptr, editor);
+        EXPECT_EQ(h->FindObject("Old"), nullptr);
+        EXPECT_EQ(h->FindObject("Old.Inner"), nullptr);
+        EXPECT_EQ(h->CollectObjectsOfType(THierItem::GetStaticTypeInfo()).size(), editor ? 4u : 3u);
+        ASSERT_NE(h->FindObject("Last"), nullptr);
+        EXPECT_FALSE(h->FindObject("Last")->IsMarked());
+        // Three stored connections (the count says four): bound, empty, and
+        // one whose signature the method does not have. The bound one
+        // carries the hierarchy's tag and reaches Rope.
+        std::shared_ptr<CTrigger> trigger = bell->FindTrigger("OnPing");
+        ASSERT_NE(trigger, nullptr);
+        EXPECT_EQ(trigger->GetHandlerCount(), 3);
+        EXPECT_EQ(bell->FireTrigger("OnPing"), 1);
+        EXPECT_EQ(rope->pings, 1);
+        h->Unload();
+    }
+}
+
+TEST_F(HierarchyTest, ReadingUnderAParentSkipsTheFileRoot) {
+    WriteDataFile("attic.lorqmap", kAtticDocument);
+    auto h = BuildCellar();
+    auto shelf = h->FindObject("Shelf");
+    h->LoadWithOptions("attic.lorqmap", shelf);
+    EXPECT_NE(h->FindObject("Shelf.Bell"), nullptr);
+    EXPECT_EQ(h->FindObject("Shelf.attic"), nullptr);
+    EXPECT_EQ(h->GetRoot()->GetName(), "cellar");
+    // The same through the binary twin.
+    auto source = Make();
+    source->Load("attic.lorqmap", true);
+    const std::vector<uint8_t> bin = ArchiveBytes(*source);
+    WriteDataFile("attic.lorqbin", std::string(bin.begin(), bin.end()));
+    auto lamp = h->FindObject("Lamp");
+    h->LoadWithOptions("attic.lorqmap", lamp);
+    auto bell = std::dynamic_pointer_cast<THierItem>(h->FindObject("Lamp.Bell"));
+    auto rope = std::dynamic_pointer_cast<THierItem>(h->FindObject("Lamp.Rope"));
+    ASSERT_TRUE(bell && rope);
+    EXPECT_EQ(lamp->GetChildCount(), 3);
+    EXPECT_EQ(bell->FireTrigger("OnPing"), 1);
+    EXPECT_EQ(rope->pings, 1);
+}
+
+TEST_F(HierarchyTest, EnterAndLeaveNotifyEveryObjectOnce) {
+    auto h = BuildCellar();
+    auto book = std::dynamic_pointer_cast<THierItem>(h->FindObject("Shelf.Book"));
+    h->Leave();
+    EXPECT_EQ(book->leaves, 0);
+    h->Enter();
+    h->Enter();
+    EXPECT_EQ(book->enters, 1);
+    h->Leave();
+    EXPECT_EQ(book->leaves, 1);
+    h->Update(0.25f);
+    h->Update(0.5f);
+    EXPECT_EQ(h->GetTotalTime(), 0.75f);
+    EXPECT_EQ(h->GetLastStep(), 0.5f);
+}
+
+TEST_F(HierarchyTest, MotionsFinishInTheOrderTheyWouldEnd) {
+    auto h = BuildCellar();
+    std::vector<std::string> log;
+    auto door = std::dynamic_pointer_cast<THierItem>(h->FindObject("Door"));
+    auto lamp = std::dynamic_pointer_cast<THierItem>(h->FindObject("Lamp"));
+    auto shelf = std::dynamic_pointer_cast<THierItem>(h->FindObject("Shelf"));
+    for (auto* item : {door.get(), lamp.get(), shelf.get()})
+        item->log = &log;
+    door->motion = 2.0f;
+    lamp->motion = 1.0f;
+    shelf->motion = 1.0f;
+    lamp->chain = door;  // restarts Door's motion with 0.5 s left
+    h->FinishAllMotions(7);
+    EXPECT_EQ(log, (std::vector<std::string>{"Lamp", "Shelf", "Door"}));
+    EXPECT_FALSE(h->IsFinishingMotions());
+    EXPECT_EQ(h->GetFinishReason(), 0);
+}
+
+TEST_F(HierarchyTest, LoadingIntoAnActiveHierarchyRunsTheActivationHooksTwice) {
+    auto built = BuildCellar();
+    WriteDataFile("cellar.lorqmap", DocumentText(*built));
+    auto h = Make();
+    h->Activate();
+    h->Load("cellar.lorqmap", true);
+    auto door = std::dynamic_pointer_cast<THierItem>(h->FindObject("Door"));
+    ASSERT_NE(door, nullptr);
+    EXPECT_EQ(door->activated, 2);
+    EXPECT_EQ(door->afterActivated, 2);
+    h->Activate();  // already active
+    EXPECT_EQ(door->activated, 2);
+
+    // A missing file renames the hierarchy and changes nothing else.
+    h->Load("maps/absent.lorqmap", true);
+    EXPECT_EQ(h->GetName(), "absent");
+    EXPECT_EQ(h->FindObject("Door"), door);
+}
+
+// --- dialog stack ------------------------------------------------------------------------
+
+std::vector<std::string>& DialogLog() {
+    static std::vector<std::string> log;
+    return log;
+}
+
+class TDialog : public CDialog {
+public:
+    void FadeOut(float seconds) override {
+        DialogLog().push_back(GetName() + " fade " + std::to_string(seconds).substr(0, 3));
+        fading = true;
+    }
+    bool IsFading() const override { return fading; }
+    void CancelHook() override { DialogLog().push_back(GetName() + " cancel"); }
+    void AcceptHook() override { DialogLog().push_back(GetName() + " accept"); }
+    bool fading = false;
+};
+
+struct DialogStackTest : public Fixture {
+    void SetUp() override {
+        Fixture::SetUp();
+        DialogLog().clear();
+        h = Make();
+        for (const char* name : {"A", "B", "C"}) {
+            auto dialog = std::make_shared<TDialog>();
+            dialog->SetId(CreateObjectId());
+            dialog->OnCreated(name);
+            dialogs.push_back(dialog);
+            h->OpenDialog(dialog, 0.0f);
+        }
+    }
+    std::shared_ptr<CHierarchy> h;
+    std::vector<std::shared_ptr<TDialog>> dialogs;
+};
+
+TEST_F(DialogStackTest, ClosingDownToTheMiddleFadesEverythingAtOnce) {
+    h->OpenDialog(dialogs[1], 0.0f);  // already open: nothing
+    EXPECT_EQ(h->GetDialogStackSize(), 3u);
+    h->CloseDialogsDownTo(dialogs[1], true, 0.5f);
+    EXPECT_EQ(DialogLog(), (std::vector<std::string>{"C fade 0.0", "C cancel", "B fade 0.0", "B cancel"}));
+}
+
+TEST_F(DialogStackTest, ClosingTheTopFadesItOverTheTimeAndLeavesTheOthers) {
+    h->CloseDialogsDownTo(dialogs[2], false, 0.5f);
+    EXPECT_EQ(DialogLog(), (std::vector<std::string>{"C fade 0.5", "C accept"}));
+}
+
+TEST_F(DialogStackTest, AFadingDialogIsPassedOverAndAnEmptyTargetClosesAll) {
+    dialogs[2]->fading = true;
+    h->CloseDialogsDownTo(nullptr, false, 0.5f);
+    EXPECT_EQ(DialogLog(), (std::vector<std::string>{"B fade 0.0", "B accept", "A fade 0.0", "A accept"}));
+
+    std::vector<std::shared_ptr<CWidget>> found;
+    h->FindInDialogStack("NoSuchClass", found);
+    EXPECT_TRUE(found.empty());
+    h->RemoveDialog(dialogs[1]);
+    EXPECT_EQ(h->GetDialogStackSize(), 2u);
+    EXPECT_EQ(h->GetTopDialog(), dialogs[2]);
+    // A gone top dialog blocks picking.
+    h->RemoveDialog(dialogs[2]);
+    EXPECT_EQ(h->GetTopDialog(), dialogs[0]);
+    EXPECT_EQ(h->Pick(vec2{0.0f, 5.0f}, false), nullptr);
+}
+
+class TKeyWidget : public CWidget {
+public:
+    void OnKeyDown(const SKeyEventRecord& event) override { log.push_back("down " + std::to_string(event.key)); }
+    void OnKeyUp(const SKeyEventRecord& event) override { log.push_back("up " + std::to_string(event.key)); }
+    void OnChar(const SCharEventRecord& event) override { log.push_back("char " + std::to_string(event.character)); }
+    bool IsNoInput() const override { return true; }  // not consulted by the broadcast
+    std::vector<std::string> log;
+};
+
+TEST_F(DialogStackTest, KeysAndCharactersReachEveryWidget) {
+    auto root = std::dynamic_pointer_cast<CHierarchyObject>(h->GetRoot());
+    auto item = Create<THierItem>(*h, "Item", "THierItem", root);
+    std::vector<std::shared_ptr<TKeyWidget>> widgets;
+    for (const std::shared_ptr<CHierarchyObject>& parent : {root, std::static_pointer_cast<CHierarchyObject>(item)}) {
+        auto widget = std::make_shared<TKeyWidget>();
+        widget->SetId(CreateObjectId());
+        widget->OnCreated("W");
+        widget->Hide();
+        parent->AddChild(widget);
+        widget->SetParent(parent);
+        widgets.push_back(widget);
+    }
+    SKeyEventRecord key;
+    key.key = 13;
+    h->ForEachWidgetToggle(key, true);
+    h->ForEachWidgetToggle(key, false);
+    SCharEventRecord character;
+    character.character = 65;
+    h->ForEachWidgetNotify(character);
+    for (const auto& widget : widgets)
+        EXPECT_EQ(widget->log, (std::vector<std::string>{"down 13", "up 13", "char 65"}));
+}
+
+} // namespace
+} // namespace Orvex
