@@ -20,6 +20,7 @@
 #include "core/rtti/Random.h"
 #include "core/rtti/RttiSystem.h"
 #include "graphics/IGfxRenderer.h"
+#include "scene/hierarchy/Hierarchy.h"
 
 #include <algorithm>
 #include <ctime>
@@ -295,6 +296,9 @@ CLorq* CreateEngineRoot(const SLorqStartupParams& params)
     EngineStartupCpp::g_ownedRoot = root;
     SetEngineRoot(root);
     root->Services().host = params.host;
+    root->SetHierarchyFactory([](bool editor) -> std::shared_ptr<IHierarchy> {
+        return std::make_shared<CHierarchy>(editor);
+    });
 
     bool lowResources = false;
     EngineStartupCpp::BuildUpToMount(*root, params, creators, lowResources);

@@ -19,6 +19,7 @@
 #include "core/files/PackageWriter.h"
 #include "core/rtti/Log.h"
 #include "game/project/IProfileManager.h"
+#include "scene/hierarchy/Hierarchy.h"
 #include "graphics/IGfxRenderer.h"
 #include "platform/shim/ShimTestSupport.h"
 #include "platform/windows/ICursor.h"
@@ -644,6 +645,12 @@ TEST_F(EngineInstallTest, StartUpOverPackagesAndTearDownCompletely)
     // Services whose subsystems have not arrived are absent.
     EXPECT_EQ(root->GetInput(), nullptr);
     EXPECT_EQ(root->GetGfxRenderer(), nullptr);
+    // Hierarchies are made by the scene layer, ready to find their objects.
+    std::shared_ptr<IHierarchy> hierarchy = root->CreateHierarchy(false);
+    ASSERT_NE(hierarchy, nullptr);
+    EXPECT_NE(dynamic_cast<CHierarchy*>(hierarchy.get()), nullptr);
+    hierarchy->Unload();
+    hierarchy.reset();
 
     CreateAndRegisterObjectLibraries(root);
     EXPECT_EQ(root->GetObjectLibraryCount(), 3u);
