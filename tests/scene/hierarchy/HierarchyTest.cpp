@@ -6,6 +6,8 @@
 #include "core/engine/XmlNode.h"
 #include "core/files/IFileSystem.h"
 #include "core/files/MemoryStreams.h"
+#include "core/files/ThreadHandle.h"
+#include "core/files/IOManager.h"
 #include "core/rtti/ClassRegistration.h"
 #include "core/rtti/Guid.h"
 #include "core/rtti/Log.h"
@@ -21,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -663,6 +666,66 @@ TEST_F(DialogStackTest, KeysAndCharactersReachEveryWidget) {
     h->ForEachWidgetNotify(character);
     for (const auto& widget : widgets)
         EXPECT_EQ(widget->log, (std::vector<std::string>{"down 13", "up 13", "char 65"}));
+}
+
+
+// A saved game: two hierarchies written in the background by the IO manager,
+// packed by a background job, mounted as a verified package and loaded back.
+TEST_F(HierarchyTest, BackgroundSaveOfTwoHierarchiesIntoAPackageMountsAndReloads) {
+    auto cellar = BuildCellar();
+    auto vault = BuildCellar(3);
+    vault->SetName("vault");
+    std::dynamic_pointer_cast<THierItem>(vault->FindObject("Door"))->m_count = 7;
+
+    std::shared_ptr<CIOManager> manager = CreateIOManager();
+    std::vector<uint8_t> cellarBytes, vaultBytes;
+    ASSERT_TRUE(manager->SaveHierarchy(cellar, std::make_shared<CMemoryStreamWriter>(cellarBytes)));
+    ASSERT_TRUE(manager->SaveHierarchy(vault, std::make_shared<CMemoryStreamWriter>(vaultBytes)));
+    manager->WaitIdle();
+    ASSERT_FALSE(cellarBytes.empty());
+    ASSERT_FALSE(vaultBytes.empty());
+
+    const std::string folder = std::string(m_folder / "Data") + "/";
+    std::atomic<bool> packed{false};
+    EventHandle completed;
+    ASSERT_TRUE(completed.Create(true, false));
+    CAsyncJob job;
+    std::shared_ptr<IFileSystem> files = m_root.GetFileSystem();
+    ASSERT_TRUE(job.Begin(
+        manager,
+        [&](const std::shared_ptr<IAsyncTask>&) {
+            std::shared_ptr<IPackageFactory> package = files->CreatePackage("Save_01", folder);
+            bool ok = package != nullptr;
+            ok = ok && package->AddFile(std::make_shared<CMemoryStreamReader>(
+                           cellarBytes.data(), static_cast<uint32_t>(cellarBytes.size()), "cellar.lorqbin"));
+            ok = ok && package->AddFile(std::make_shared<CMemoryStreamReader>(
+                           vaultBytes.data(), static_cast<uint32_t>(vaultBytes.size()), "vault.lorqbin"));
+            packed = ok && package->Finish();
+        },
+        [&](const std::shared_ptr<IAsyncTask>&) { completed.Set(); }));
+    ASSERT_EQ(completed.WaitFor(10000), WAIT_RESULT_SIGNALLED);
+    ASSERT_EQ(job.GetTask()->Wait(), WAIT_RESULT_SIGNALLED);
+    ASSERT_TRUE(packed.load());
+
+    const LORQ_GUID doorId = cellar->FindObject("Door")->GetId();
+    cellar->Unload();
+    vault->Unload();
+    ASSERT_TRUE(files->MountPackage(folder + "Save_01", true));
+
+    auto cellarBack = Make();
+    cellarBack->LoadBinaryFile("cellar.lorqbin", true);
+    ExpectCellar(*cellarBack);
+    EXPECT_EQ(cellarBack->FindObject("Door")->GetId(), doorId);
+    auto vaultBack = Make(false, 3);
+    vaultBack->LoadBinaryFile("VAULT.lorqbin", true);
+    auto door = std::dynamic_pointer_cast<THierItem>(vaultBack->FindObject("vault.Door"));
+    auto lamp = std::dynamic_pointer_cast<THierItem>(vaultBack->FindObject("vault.Lamp"));
+    ASSERT_TRUE(door && lamp);
+    EXPECT_EQ(door->m_count, 7);
+    EXPECT_EQ(door->GetId().tag, 3);
+    EXPECT_EQ(door->m_target.GetGuid(), lamp->GetId());
+    EXPECT_EQ(door->FireTrigger("OnPing"), 1);
+    EXPECT_EQ(lamp->pings, 1);
 }
 
 } // namespace
