@@ -5,7 +5,7 @@
 //   mkdir -p build-fuzz/atlas-corpus
 //   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
 //       -I. -Itests fuzz/AtlasTableFuzz.cpp core/files/AtlasTable.cpp core/engine/XmlReader.cpp \
-//       core/engine/TextRoutines.cpp core/rtti/StringUtils.cpp core/rtti/NumberText.cpp \
+//       core/engine/TextRoutines.cpp core/rtti/StringUtils.cpp core/rtti/NumberText.cpp core/rtti/ValueText.cpp \
 //       -o build-fuzz/atlas_fuzz
 //   clang++ -std=c++20 -O1 -DATLAS_FUZZ_WRITE_SEEDS -I. -Itests fuzz/AtlasTableFuzz.cpp \
 //       -o build-fuzz/atlas_seeds && build-fuzz/atlas_seeds build-fuzz/atlas-corpus

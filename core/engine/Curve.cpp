@@ -15,15 +15,6 @@ namespace {
 // The point every out-of-range GetPoint answers.
 const vec2 kSharedZeroPoint{};
 
-uint32_t BytesLeft(IStreamReader& stream)
-{
-    const int32_t position = stream.Tell();
-    const uint32_t size = stream.GetSize();
-    if (position < 0 || static_cast<uint32_t>(position) > size)
-        return 0;
-    return size - static_cast<uint32_t>(position);
-}
-
 // A 32-bit length and that many bytes; false when either is cut short.
 bool ReadCountedText(IStreamReader& stream, std::string& out)
 {
@@ -200,7 +191,7 @@ bool CCatmulRomSpline::Read(IStreamReader& stream)
         if (stream.ReadFloat(bound) != 4)
             return false;
     uint32_t pointCount = 0;
-    if (stream.ReadUnsigned(pointCount) != 4 || pointCount > CurveFile::BytesLeft(stream) / 8)
+    if (stream.ReadUnsigned(pointCount) != 4 || pointCount > BytesLeft(stream) / 8)
         return false;
     std::vector<vec2> points(pointCount);
     for (vec2& p : points)

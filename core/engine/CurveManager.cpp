@@ -15,15 +15,6 @@ namespace Orvex {
 namespace CurveManagerFile {
 namespace {
 
-uint32_t BytesLeft(IStreamReader& stream)
-{
-    const int32_t position = stream.Tell();
-    const uint32_t size = stream.GetSize();
-    if (position < 0 || static_cast<uint32_t>(position) > size)
-        return 0;
-    return size - static_cast<uint32_t>(position);
-}
-
 // Smallest record: type and size.
 constexpr uint32_t kRecordHeaderBytes = 8;
 
@@ -81,10 +72,10 @@ bool CCurveManager::LoadPack(const std::string& fileName)
         LogError("Curve pack \"%s\" is cut short; not loaded", fileName.c_str());
         return false;
     }
-    if (count > 0 && static_cast<uint32_t>(count) > CurveManagerFile::BytesLeft(*stream) /
+    if (count > 0 && static_cast<uint32_t>(count) > BytesLeft(*stream) /
                                                         CurveManagerFile::kRecordHeaderBytes) {
         LogError("Curve pack \"%s\" claims %d curves in %u bytes; not loaded", fileName.c_str(), count,
-                 CurveManagerFile::BytesLeft(*stream));
+                 BytesLeft(*stream));
         return false;
     }
 
@@ -117,7 +108,7 @@ bool CCurveManager::ReadCurveRecord(IStreamReader& stream, const std::string& pa
     uint32_t size = 0;
     if (stream.ReadInt(type) != 4 || stream.ReadUnsigned(size) != 4)
         return false;
-    if (size > CurveManagerFile::BytesLeft(stream) || size > static_cast<uint32_t>(INT32_MAX))
+    if (size > BytesLeft(stream) || size > static_cast<uint32_t>(INT32_MAX))
         return false;
     if (type != CURVE_TYPE_CATMULL_ROM)
         return size == 0 || stream.Skip(static_cast<int32_t>(size));

@@ -25,20 +25,11 @@ namespace {
 constexpr uint32_t kMinPropertyBytes = 8;
 constexpr uint32_t kMinEntryBytes = 4;
 
-uint32_t Remaining(IStreamReader& stream)
-{
-    const int32_t position = stream.Tell();
-    const uint32_t size = stream.GetSize();
-    if (position < 0 || static_cast<uint32_t>(position) >= size)
-        return 0;
-    return size - static_cast<uint32_t>(position);
-}
-
 bool ReadCount(IStreamReader& stream, uint32_t unitBytes, int32_t& count)
 {
     if (stream.ReadInt(count) != 4 || count < 0)
         return false;
-    return static_cast<uint32_t>(count) <= Remaining(stream) / unitBytes;
+    return static_cast<uint32_t>(count) <= BytesLeft(stream) / unitBytes;
 }
 
 void CollectBelow(const std::shared_ptr<IHierarchyObject>& object,
@@ -206,7 +197,7 @@ std::shared_ptr<IHierarchy> Read(ILorq& root, const std::shared_ptr<IStreamReade
     int32_t length = 0;
     if (stream->ReadInt(length) != 4 || length < 0)
         length = 0;
-    const uint32_t remaining = ParticleSystemFileCpp::Remaining(*stream);
+    const uint32_t remaining = BytesLeft(*stream);
     const uint32_t xmlBytes =
         length == 0 || static_cast<uint32_t>(length) > remaining ? remaining : static_cast<uint32_t>(length);
     std::string bytes(xmlBytes, '\0');

@@ -116,20 +116,7 @@ void Grow(XMLBlock<Slot>& block)
 
 int FindAttribute(const XMLBlock<SXMLAttribute>& block, const char* name)
 {
-    if (!name)
-        return -1;
-    uint32_t lo = 0, hi = block.size;
-    while (lo < hi) {
-        const uint32_t mid = (lo + hi) / 2;
-        const int c = std::strcmp(block.data[mid].name, name);
-        if (c == 0)
-            return static_cast<int>(mid);
-        if (c < 0)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    return -1;
+    return FindXMLAttribute(block.data, block.size, name);
 }
 
 } // namespace

@@ -98,11 +98,11 @@ inline bool SameText(const char* a, const char* b)
 } // namespace
 } // namespace XmlReaderCpp
 
-int FindXMLAttribute(const std::vector<SXMLAttribute>& list, const char* name)
+int FindXMLAttribute(const SXMLAttribute* list, size_t count, const char* name)
 {
     if (!name)
         return -1;
-    size_t lo = 0, hi = list.size();
+    size_t lo = 0, hi = count;
     while (lo < hi) {
         size_t mid = (lo + hi) / 2;
         int c = std::strcmp(list[mid].name, name);
@@ -114,6 +114,11 @@ int FindXMLAttribute(const std::vector<SXMLAttribute>& list, const char* name)
             hi = mid;
     }
     return -1;
+}
+
+int FindXMLAttribute(const std::vector<SXMLAttribute>& list, const char* name)
+{
+    return FindXMLAttribute(list.data(), list.size(), name);
 }
 
 bool InsertXMLAttribute(std::vector<SXMLAttribute>& list, const char* name, const char* value)

@@ -31,6 +31,7 @@ struct SXMLAttribute {
 // Attribute sets are kept sorted by plain byte-wise comparison of the names,
 // one entry per name. These helpers keep that order.
 // Index of the attribute with that name, or -1.
+int FindXMLAttribute(const SXMLAttribute* list, size_t count, const char* name);
 int FindXMLAttribute(const std::vector<SXMLAttribute>& list, const char* name);
 // Inserts in order unless the name is already there (the existing entry
 // wins). Returns true when inserted.

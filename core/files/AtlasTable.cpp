@@ -3,6 +3,7 @@
 #include "core/engine/TextRoutines.h"
 #include "core/engine/XmlReader.h"
 #include "core/rtti/NumberText.h"
+#include "core/rtti/ValueText.h"
 
 #include <cmath>
 #include <cstring>
@@ -166,13 +167,6 @@ bool ReadPackChunk(ChunkCursor& cursor, size_t limit, const AtlasEntrySink& sink
 
 // --- XML form ----------------------------------------------------------------
 
-// "1", or "true" in any case of A-Z (the value-text reading of a bool,
-// without pulling the reflection values into the table reader).
-bool IsTrueText(const char* text)
-{
-    return std::strcmp(text, "1") == 0 || EqualsNoCaseCStr(text, "true");
-}
-
 std::string LowerCased(const char* text)
 {
     std::string value(text ? text : "");
@@ -209,7 +203,7 @@ bool ReadXmlAtlasTexture(CXMLSaxReader& reader, const AtlasEntrySink& sink)
             const float bottom = TextToFloat(ev.GetAttribute("bottom"));
             const float left = TextToFloat(ev.GetAttribute("left"));
             const float right = TextToFloat(ev.GetAttribute("right"));
-            const bool flipped = IsTrueText(ev.GetAttribute("flipped"));
+            const bool flipped = StringToBool(ev.GetAttribute("flipped"));
             if (!reader.Next() || !reader.Is(XML_EVENT_END, "Texture", false))
                 return false;
             sink(image, MakeAtlasEntry(texture, atlasWidth, atlasHeight, left, right, top, bottom, flipped));

@@ -27,20 +27,10 @@ bool ReadExact(IStreamReader& stream, void* buffer, uint32_t count)
     return count == 0 || stream.Read(buffer, count) == int32_t(count);
 }
 
-// Bytes between the stream's position and its end.
-uint64_t Remaining(IStreamReader& stream)
-{
-    const int32_t position = stream.Tell();
-    const uint64_t size = stream.GetSize();
-    if (position < 0 || uint64_t(position) >= size)
-        return 0;
-    return size - uint64_t(position);
-}
-
 // The rest of the stream in one block (what the stream delivers of it).
 void ReadRest(IStreamReader& stream, std::vector<uint8_t>& bytes)
 {
-    const uint64_t count = Remaining(stream);
+    const uint64_t count = BytesLeft(stream);
     bytes.resize(size_t(count));
     if (count == 0)
         return;
@@ -174,7 +164,7 @@ std::shared_ptr<SImageData> SImageData::LoadBMP(std::shared_ptr<IStreamReader> s
 
     const uint64_t stride = (uint64_t(width) * bytesPerPixel + 3) & ~uint64_t(3);
     const uint64_t rowBytes = stride * height;
-    if (rowBytes > Remaining(in))
+    if (rowBytes > uint64_t(BytesLeft(in)))
         return nullptr;
     std::vector<uint8_t> stored(size_t(rowBytes), 0);
     if (!ReadExact(in, stored.data(), uint32_t(rowBytes)))
@@ -242,7 +232,7 @@ std::shared_ptr<SImageData> SImageData::LoadDDS(std::shared_ptr<IStreamReader> s
         // shorter than a row is refused; a longer one pads each row.
         const uint64_t rowBytes = uint64_t(width) * 4;
         const uint64_t pitch = pitchOrLinearSize == 0 ? rowBytes : pitchOrLinearSize;
-        if (pitch < rowBytes || pitch * height > Remaining(in))
+        if (pitch < rowBytes || pitch * height > uint64_t(BytesLeft(in)))
             return nullptr;
         std::vector<uint8_t> stored(size_t(pitch * height));
         if (!ReadExact(in, stored.data(), uint32_t(stored.size())))
@@ -276,7 +266,7 @@ std::shared_ptr<SImageData> SImageData::LoadDDS(std::shared_ptr<IStreamReader> s
         // recorded) stands for that, any other size is refused.
         const uint64_t levelBytes = uint64_t(blocksWide) * blocksHigh * blockBytes;
         const uint64_t linearSize = pitchOrLinearSize == 0 ? levelBytes : pitchOrLinearSize;
-        if (linearSize != levelBytes || linearSize > Remaining(in))
+        if (linearSize != levelBytes || linearSize > uint64_t(BytesLeft(in)))
             return nullptr;
         std::vector<uint8_t> blocks(static_cast<size_t>(linearSize));
         if (!ReadExact(in, blocks.data(), uint32_t(blocks.size())))

@@ -38,9 +38,7 @@ CMemoryStreamReader::CMemoryStreamReader(const std::shared_ptr<IStreamReader>& s
 {
     if (!source)
         return;
-    int32_t position = source->Tell();
-    uint32_t size = source->GetSize();
-    uint32_t available = (position >= 0 && static_cast<uint32_t>(position) < size) ? size - static_cast<uint32_t>(position) : 0;
+    uint32_t available = BytesLeft(*source);
     if (count > available)
         count = available;
     if (count == 0)

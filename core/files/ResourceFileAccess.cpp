@@ -1,6 +1,8 @@
 #include "core/files/ResourceFileAccess.h"
 
+#include "core/engine/XmlNode.h"
 #include "core/files/Streams.h"
+#include "core/rtti/StringUtils.h"
 
 namespace Orvex {
 
@@ -89,6 +91,24 @@ std::string LowerAscii(std::string text) {
             c = static_cast<char>(c - 'A' + 'a');
     }
     return text;
+}
+
+bool ReadUsedTexturesDump(IResourceFileAccess& files, std::vector<std::string>& names) {
+    names.clear();
+    if (!files.FileExists("usedtextures.dump"))
+        return false;
+    std::shared_ptr<IStreamReader> stream = files.OpenRead("usedtextures.dump");
+    std::string bytes;
+    if (!stream || !ReadAll(*stream, bytes))
+        return true;
+    std::shared_ptr<IXMLNode> root = ParseXML(std::move(bytes));
+    for (unsigned i = 0; root && i < root->GetChildCount(); ++i) {
+        std::shared_ptr<IXMLNode> child = root->GetChild(i);
+        const char* name = child ? child->GetAttribute("name") : nullptr;
+        if (name)
+            names.push_back(Utf8ToLower(name));
+    }
+    return true;
 }
 
 } // namespace ResourceReport

@@ -46,6 +46,10 @@ std::string EscapeHtml(const std::string& text);
 std::string BareFileName(const std::string& path);
 // A-Z lower-cased.
 std::string LowerAscii(std::string text);
+// The texture names of "usedtextures.dump" (the "name" attribute of each
+// child of its root), lower-cased. False when there is no such file; true
+// with no names when it is there but cannot be read.
+bool ReadUsedTexturesDump(IResourceFileAccess& files, std::vector<std::string>& names);
 } // namespace ResourceReport
 
 } // namespace Orvex

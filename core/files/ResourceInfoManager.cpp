@@ -55,27 +55,14 @@ std::string CResourceInformationManager::ResolveMovieName(const std::string& nam
 }
 
 void CResourceInformationManager::AddUsedTextures(const std::string& resourceHierarchyFile) {
-    if (m_files && m_files->FileExists("usedtextures.dump")) {
-        std::shared_ptr<IStreamReader> stream = m_files->OpenRead("usedtextures.dump");
-        std::string bytes;
-        if (!stream || !ResourceReport::ReadAll(*stream, bytes))
-            return;
-        std::shared_ptr<IXMLNode> root = ParseXML(std::move(bytes));
-        for (unsigned i = 0; root && i < root->GetChildCount(); ++i) {
-            std::shared_ptr<IXMLNode> child = root->GetChild(i);
-            const char* attribute = child ? child->GetAttribute("name") : nullptr;
-            if (!attribute)
-                continue;
-            std::string name = Utf8ToLower(attribute);
+    std::vector<std::string> names;
+    if (m_files && ResourceReport::ReadUsedTexturesDump(*m_files, names)) {
+        for (const std::string& name : names) {
             m_used.insert(name);
-            std::string resolved;
-            if (name.find(".orvexmovie") != std::string::npos && m_project &&
-                m_project->ResolveMovieSource(name, resolved))
-                m_used.insert(resolved);
+            m_used.insert(ResolveMovieName(name));
         }
         return;
     }
-    std::vector<std::string> names;
     if (!m_project || !m_project->ReadUsedTextureGroup(resourceHierarchyFile, names))
         return;
     for (const std::string& child : names) {

@@ -121,10 +121,10 @@ int32_t CStreamReaderBase::ReadBool(bool& value)
     return got;
 }
 
-uint32_t CStreamReaderBase::Remaining()
+uint32_t BytesLeft(IStreamReader& stream)
 {
-    int32_t position = Tell();
-    uint32_t size = GetSize();
+    const int32_t position = stream.Tell();
+    const uint32_t size = stream.GetSize();
     if (position < 0 || static_cast<uint32_t>(position) >= size)
         return 0;
     return size - static_cast<uint32_t>(position);
@@ -140,7 +140,7 @@ int32_t CStreamReaderBase::ReadString(std::string& value)
         return got;
     }
     // A damaged count never asks for more than the stream still holds.
-    uint32_t available = Remaining();
+    uint32_t available = BytesLeft(*this);
     if (count > available)
         count = available;
     if (count > static_cast<uint32_t>(INT32_MAX) - 4)

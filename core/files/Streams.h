@@ -44,6 +44,10 @@ public:
     virtual const std::string& GetName() = 0;
 };
 
+// Bytes between the stream's position and its end (0 when the position is
+// not inside the stream).
+uint32_t BytesLeft(IStreamReader& stream);
+
 class IStreamWriter {
 public:
     virtual ~IStreamWriter() = default;
@@ -83,10 +87,6 @@ public:
     int32_t ReadUnsigned(uint32_t& value) override;
     int32_t ReadBool(bool& value) override;
 
-protected:
-    // Bytes between the position and the end (0 when the position is not
-    // inside the stream).
-    uint32_t Remaining();
 };
 
 // Typed writes, strings and texts built on Write.

@@ -405,23 +405,12 @@ void CTextureInformationManager::SaveUsedTextures(const std::shared_ptr<IStreamW
 
 void CTextureInformationManager::LoadUsedTextures(const std::string& resourceHierarchyFile, UsedGroupReader reader,
                                                   void* readerContext) {
-    if (m_files && m_files->FileExists("usedtextures.dump")) {
-        std::shared_ptr<IStreamReader> stream = m_files->OpenRead("usedtextures.dump");
-        std::string bytes;
-        if (!stream || !ResourceReport::ReadAll(*stream, bytes))
-            return;
-        std::shared_ptr<IXMLNode> root = ParseXML(std::move(bytes));
-        for (unsigned i = 0; root && i < root->GetChildCount(); ++i) {
-            std::shared_ptr<IXMLNode> child = root->GetChild(i);
-            const char* name = child ? child->GetAttribute("name") : nullptr;
-            if (!name)
-                continue;
-            std::string key = Utf8ToLower(name);
+    std::vector<std::string> names;
+    if (m_files && ResourceReport::ReadUsedTexturesDump(*m_files, names)) {
+        for (const std::string& key : names)
             m_used[key] = std::make_shared<TextureDescriptor>(key);
-        }
         return;
     }
-    std::vector<std::string> names;
     if (!reader || !reader(resourceHierarchyFile, names, readerContext))
         return;
     m_used.clear();

@@ -33,7 +33,6 @@ constexpr uint8_t kPropertyTag = 1;
 constexpr uint8_t kPropertyVersion = 2;
 constexpr uint8_t kOldPropertyVersion = 1;
 constexpr uint8_t kOldObjectVersion = 1;
-constexpr uint32_t kHeaderBytes = 6;
 constexpr uint16_t kCustomWordBit = 0x8000;
 constexpr uint16_t kTriggerCountMask = 0x7FFF;
 constexpr uint8_t kOldOptionSkipValue = 0x04;
@@ -68,35 +67,16 @@ uint16_t ReadUInt16(IStreamReader& stream) {
     return static_cast<uint16_t>(value);
 }
 
-uint32_t GetUInt32(const uint8_t* bytes) {
-    return static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
-           (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
-}
-
-// A record header: the length covers the header and fits in the stream
-// from the record's start.
-struct SRecordHeader {
-    uint8_t tag = 0;
-    uint8_t version = 0;
-    uint32_t length = 0;
-    int32_t start = 0;
-    int32_t End() const { return static_cast<int32_t>(static_cast<int64_t>(start) + length); }
-};
+using SRecordHeader = SStreamRecordHeader;
 
 bool ReadRecordHeader(IStreamReader& stream, SRecordHeader& header, const char* what) {
-    header.start = stream.Tell();
-    uint8_t bytes[kHeaderBytes];
-    if (stream.Read(bytes, kHeaderBytes) != static_cast<int32_t>(kHeaderBytes)) {
+    uint64_t available = 0;
+    const ERecordHeaderRead result = ReadStreamRecordHeader(stream, header, available);
+    if (result == ERecordHeaderRead::Truncated) {
         LogError("%s in \"%s\": truncated header at byte %d", what, stream.GetName().c_str(), header.start);
         return false;
     }
-    header.tag = bytes[0];
-    header.version = bytes[1];
-    header.length = GetUInt32(bytes + 2);
-    const uint32_t size = stream.GetSize();
-    const uint64_t available =
-        header.start >= 0 && static_cast<uint32_t>(header.start) <= size ? size - static_cast<uint32_t>(header.start) : 0;
-    if (header.length < kHeaderBytes || header.length > available) {
+    if (result == ERecordHeaderRead::BadLength) {
         LogError("%s in \"%s\": length %u at byte %d does not fit", what, stream.GetName().c_str(), header.length,
                  header.start);
         return false;

@@ -38,30 +38,16 @@ CallerBase* BoundCaller(ITrigger& trigger, int index) {
     return handler ? handler->GetCaller(false) : nullptr;
 }
 
-// A block or record header: tag, version, length. The length must cover
-// the header and fit in what the stream holds from the header's start.
-struct SBlockHeader {
-    uint8_t tag = 0;
-    uint8_t version = 0;
-    uint32_t length = 0;
-    int32_t start = 0;
-    int32_t End() const { return static_cast<int32_t>(static_cast<int64_t>(start) + length); }
-};
+using SBlockHeader = SStreamRecordHeader;
 
 bool ReadBlockHeader(IStreamReader& stream, SBlockHeader& header, const char* what) {
-    header.start = stream.Tell();
-    uint8_t bytes[kHeaderBytes];
-    if (stream.Read(bytes, kHeaderBytes) != static_cast<int32_t>(kHeaderBytes)) {
+    uint64_t available = 0;
+    const ERecordHeaderRead result = ReadStreamRecordHeader(stream, header, available);
+    if (result == ERecordHeaderRead::Truncated) {
         LogError("%s in \"%s\": truncated header", what, stream.GetName().c_str());
         return false;
     }
-    header.tag = bytes[0];
-    header.version = bytes[1];
-    header.length = GetUInt32(bytes + 2);
-    const uint64_t available = header.start >= 0 && static_cast<uint32_t>(header.start) <= stream.GetSize()
-                                   ? stream.GetSize() - static_cast<uint32_t>(header.start)
-                                   : 0;
-    if (header.length < kHeaderBytes || header.length > available) {
+    if (result == ERecordHeaderRead::BadLength) {
         LogError("%s in \"%s\": length %u does not fit (%llu bytes left)", what, stream.GetName().c_str(),
                  header.length, static_cast<unsigned long long>(available));
         return false;
@@ -112,6 +98,24 @@ bool ReadConnectionRecord(IStreamReader& stream, IFunctionBase& handler, uint32_
 
 } // namespace
 } // namespace TriggerChunkFormsFile
+
+ERecordHeaderRead ReadStreamRecordHeader(IStreamReader& stream, SStreamRecordHeader& header, uint64_t& available) {
+    using TriggerChunkFormsFile::kHeaderBytes;
+    header.start = stream.Tell();
+    available = 0;
+    uint8_t bytes[kHeaderBytes];
+    if (stream.Read(bytes, kHeaderBytes) != static_cast<int32_t>(kHeaderBytes))
+        return ERecordHeaderRead::Truncated;
+    header.tag = bytes[0];
+    header.version = bytes[1];
+    header.length = TriggerChunkFormsFile::GetUInt32(bytes + 2);
+    const uint32_t size = stream.GetSize();
+    available =
+        header.start >= 0 && static_cast<uint32_t>(header.start) <= size ? size - static_cast<uint32_t>(header.start) : 0;
+    if (header.length < kHeaderBytes || header.length > available)
+        return ERecordHeaderRead::BadLength;
+    return ERecordHeaderRead::Ok;
+}
 
 bool WriteTriggerChunks(ITrigger& trigger, CChunkWriter& writer) {
     using namespace TriggerChunkFormsFile;

@@ -42,4 +42,21 @@ bool ReadTriggerRecord(ITrigger& trigger, IStreamReader& stream, uint32_t tag, u
 // when it is damaged.
 bool SkipTriggerRecord(IStreamReader& stream, uint32_t& counter);
 
+// The header of a block or record of the record forms: tag, version and a
+// 32-bit length that counts the header's six bytes.
+struct SStreamRecordHeader {
+    uint8_t tag = 0;
+    uint8_t version = 0;
+    uint32_t length = 0;
+    int32_t start = 0;  // stream position of the header
+    int32_t End() const { return static_cast<int32_t>(static_cast<int64_t>(start) + length); }
+};
+
+enum class ERecordHeaderRead { Ok, Truncated, BadLength };
+
+// Reads a header at the stream's position. BadLength when the length does
+// not cover the header or does not fit in the available bytes the stream
+// holds from the header's start.
+ERecordHeaderRead ReadStreamRecordHeader(IStreamReader& stream, SStreamRecordHeader& header, uint64_t& available);
+
 } // namespace Orvex

@@ -437,6 +437,10 @@ std::shared_ptr<IHierarchyObject> CHierarchy::CloneObject(const std::shared_ptr<
     sourceHierarchy->WriteObjectDocument(node, source, true);
     SHierarchyLoadOptions defaults;
     targetHierarchy->ReadObjectDocumentEx(node, parent, options ? options : &defaults);
+    return TakeCopy(parent, before);
+}
+
+std::shared_ptr<IHierarchyObject> CHierarchy::TakeCopy(const std::shared_ptr<IHierarchyObject>& parent, int before) {
     if (parent->GetChildCount() != before + 1)
         return nullptr;
     std::shared_ptr<IHierarchyObject> copy = parent->GetChild(before);

@@ -253,6 +253,9 @@ private:
                           const std::shared_ptr<IHierarchyObject>& object);
     void ReleaseRootIf(const std::shared_ptr<IHierarchyObject>& object);
     void TellDescendantsReparented(const std::shared_ptr<IHierarchyObject>& moved);
+    // The one child a copy added after the parent's first before children,
+    // entered when this hierarchy is; null when the copy did not add exactly one.
+    std::shared_ptr<IHierarchyObject> TakeCopy(const std::shared_ptr<IHierarchyObject>& parent, int before);
 
     // Document form.
     void WriteObjectElement(const std::shared_ptr<IXMLNode>& node, const std::shared_ptr<IHierarchyObject>& object,

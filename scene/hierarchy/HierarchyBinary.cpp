@@ -30,16 +30,7 @@ constexpr int kMaxStreamDepth = 1000;
 
 // The whole rest of a stream, copied into memory.
 std::shared_ptr<IStreamReader> CopyToMemory(const std::shared_ptr<IStreamReader>& stream) {
-    const int32_t position = stream->Tell();
-    const uint32_t size = stream->GetSize();
-    const uint32_t left = position >= 0 && static_cast<uint32_t>(position) < size ? size - static_cast<uint32_t>(position) : 0;
-    return std::make_shared<CMemoryStreamReader>(stream, left, nullptr);
-}
-
-uint32_t BytesLeft(IStreamReader& stream) {
-    const int32_t position = stream.Tell();
-    const uint32_t size = stream.GetSize();
-    return position >= 0 && static_cast<uint32_t>(position) < size ? size - static_cast<uint32_t>(position) : 0;
+    return std::make_shared<CMemoryStreamReader>(stream, BytesLeft(*stream), nullptr);
 }
 
 // Skips to the end of a record that started at start and is length long;
@@ -485,16 +476,7 @@ std::shared_ptr<IHierarchyObject> CHierarchy::CloneObjectBinary(const std::share
     WriteObjectStream(std::make_shared<CMemoryStreamWriter>(bytes), source);
     SHierarchyLoadOptions defaults;
     ReadObjectStreamEx(std::make_shared<CMemoryStreamReader>(bytes), parent, options ? options : &defaults);
-    if (parent->GetChildCount() != before + 1)
-        return nullptr;
-    std::shared_ptr<IHierarchyObject> copy = parent->GetChild(before);
-    if (copy && m_entered) {
-        for (CHierarchyObjectIterator it(copy); auto object = it.Current(); it.Advance()) {
-            if (auto scene = SceneCast<CHierarchyObject>(object))
-                scene->OnEnter();
-        }
-    }
-    return copy;
+    return TakeCopy(parent, before);
 }
 
 } // namespace Orvex
