@@ -1,4 +1,5 @@
 #include "core/rtti/ChunkReader.h"
+#include "core/rtti/ByteOrder.h"
 
 #include "core/files/MemoryStreams.h"
 #include "core/rtti/ClassField.h"
@@ -26,11 +27,6 @@ constexpr uint32_t kClassEntryBytes = 4 + 4;
 constexpr uint32_t kTriggerEntryBytes = 4 + 4 + 4;
 constexpr uint32_t kFieldEntryBytes = 4 + 4 + 4 + 2;
 constexpr uint32_t kFunctionEntryBytes = 4 + 4 + 4;
-
-uint32_t GetUInt32(const uint8_t* bytes) {
-    return static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
-           (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
-}
 
 } // namespace
 } // namespace ChunkReaderFile
@@ -198,8 +194,8 @@ bool CChunkReader::ReadDictionary(const std::shared_ptr<IStreamReader>& stream) 
         Close();
         return false;
     }
-    const uint32_t magic = ChunkReaderFile::GetUInt32(header);
-    const uint32_t dictionary = ChunkReaderFile::GetUInt32(header + 4);
+    const uint32_t magic = LoadUInt32LE(header);
+    const uint32_t dictionary = LoadUInt32LE(header + 4);
     if (magic != kMagic) {
         LogWarning("Chunk file \"%s\": not a chunk file", stream->GetName().c_str());
         Close();
@@ -316,7 +312,7 @@ bool CChunkReader::EnterChunk(uint8_t tag, uint8_t& version) {
     EnteredChunk chunk;
     chunk.tag = header[0];
     chunk.version = header[1];
-    chunk.length = ChunkReaderFile::GetUInt32(header + 2);
+    chunk.length = LoadUInt32LE(header + 2);
     chunk.start = start;
     if (chunk.length < static_cast<uint32_t>(ChunkReaderFile::kChunkHeaderBytes)) {
         Fail("a chunk is shorter than its header");
@@ -391,7 +387,7 @@ bool CChunkReader::ReadValue(uint32_t& value) {
     uint8_t bytes[4];
     if (!ReadExact(bytes, 4))
         return false;
-    value = ChunkReaderFile::GetUInt32(bytes);
+    value = LoadUInt32LE(bytes);
     return true;
 }
 
@@ -454,8 +450,8 @@ uint32_t ReadTaggedValue(IStreamReader& stream, uint32_t tag) {
     const int32_t position = stream.Tell();
     uint8_t head[8];
     if (stream.Read(head, sizeof(head)) == static_cast<int32_t>(sizeof(head)) &&
-        ChunkReaderFile::GetUInt32(head + 4) == tag) {
-        const uint32_t size = ChunkReaderFile::GetUInt32(head);
+        LoadUInt32LE(head + 4) == tag) {
+        const uint32_t size = LoadUInt32LE(head);
         const int32_t after = stream.Tell();
         const uint32_t total = stream.GetSize();
         const uint32_t left = after >= 0 && static_cast<uint32_t>(after) <= total ? total - static_cast<uint32_t>(after) : 0;

@@ -1,4 +1,5 @@
 #include "core/rtti/ChunkWriter.h"
+#include "core/rtti/ByteOrder.h"
 
 #include "core/files/Streams.h"
 #include "core/rtti/ClassField.h"
@@ -71,11 +72,6 @@ void WriteSection(CChunkWriter& writer, IStreamWriter& stream, const std::vector
     uint8_t bytes[4] = {static_cast<uint8_t>(count), static_cast<uint8_t>(count >> 8),
                         static_cast<uint8_t>(count >> 16), static_cast<uint8_t>(count >> 24)};
     stream.WriteAt(bytes, 4, countPosition);
-}
-
-void PutUInt32(uint8_t (&bytes)[4], uint32_t value) {
-    for (int i = 0; i < 4; ++i)
-        bytes[i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
 } // namespace
@@ -174,7 +170,7 @@ bool CChunkWriter::EndChunk() {
     const OpenChunk chunk = m_chunks.back();
     m_chunks.pop_back();
     uint8_t bytes[4];
-    ChunkWriterFile::PutUInt32(bytes, chunk.length);
+    StoreUInt32LE(bytes, chunk.length);
     m_stream->WriteAt(bytes, 4, chunk.start + 2);
     if (!m_chunks.empty())
         m_chunks.back().length += chunk.length;
@@ -205,7 +201,7 @@ bool CChunkWriter::WriteAt32(uint32_t value, int32_t position) {
     if (position < payloadStart || static_cast<int64_t>(position) + 4 > m_stream->Tell())
         return false;
     uint8_t bytes[4];
-    ChunkWriterFile::PutUInt32(bytes, value);
+    StoreUInt32LE(bytes, value);
     return m_stream->WriteAt(bytes, 4, position) == 4;
 }
 
@@ -279,7 +275,7 @@ bool CChunkWriter::WriteDictionary() {
         return false;
     }
     uint8_t bytes[4];
-    ChunkWriterFile::PutUInt32(bytes, static_cast<uint32_t>(m_stream->Tell()));
+    StoreUInt32LE(bytes, static_cast<uint32_t>(m_stream->Tell()));
     m_stream->WriteAt(bytes, 4, m_fileStart + 4);
 
     auto classIdOf = [](const std::shared_ptr<CClassTypeInfo>& cls) { return cls ? cls->GetSerial() : 0u; };
@@ -307,7 +303,7 @@ bool CChunkWriter::WriteDictionary() {
                                       WriteValue(method.GetSignatureText());
                                   });
 
-    ChunkWriterFile::PutUInt32(bytes, m_total);
+    StoreUInt32LE(bytes, m_total);
     m_stream->WriteAt(bytes, 4, m_fileStart + 8);
     Release();
     return true;
@@ -337,7 +333,7 @@ int32_t WriteTaggedValue(IStreamWriter& stream, uint32_t tag) {
 
 bool WriteInt32At(IStreamWriter& stream, int32_t position, uint32_t size) {
     uint8_t bytes[4];
-    ChunkWriterFile::PutUInt32(bytes, size);
+    StoreUInt32LE(bytes, size);
     return stream.WriteAt(bytes, 4, position) == 4;
 }
 

@@ -1,4 +1,5 @@
 #include "core/rtti/Guid.h"
+#include "core/rtti/ByteOrder.h"
 
 #include "core/files/Streams.h"
 #include "core/files/SystemGuid.h"
@@ -12,37 +13,18 @@ namespace {
 
 const LORQ_GUID kNullObjectId{};
 
-void PutU32(uint8_t* out, uint32_t value) {
-    out[0] = static_cast<uint8_t>(value);
-    out[1] = static_cast<uint8_t>(value >> 8);
-    out[2] = static_cast<uint8_t>(value >> 16);
-    out[3] = static_cast<uint8_t>(value >> 24);
-}
-
-void PutU16(uint8_t* out, uint16_t value) {
-    out[0] = static_cast<uint8_t>(value);
-    out[1] = static_cast<uint8_t>(value >> 8);
-}
-
-uint32_t GetU32(const uint8_t* in) {
-    return static_cast<uint32_t>(in[0]) | static_cast<uint32_t>(in[1]) << 8 | static_cast<uint32_t>(in[2]) << 16 |
-           static_cast<uint32_t>(in[3]) << 24;
-}
-
-uint16_t GetU16(const uint8_t* in) { return static_cast<uint16_t>(in[0] | in[1] << 8); }
-
 void EncodeGuidPart(const LORQ_GUID& id, uint8_t* out) {
-    PutU32(out, static_cast<uint32_t>(id.data1));
-    PutU16(out + 4, id.data2);
-    PutU16(out + 6, id.data3);
+    StoreUInt32LE(out, static_cast<uint32_t>(id.data1));
+    StoreUInt16LE(out + 4, id.data2);
+    StoreUInt16LE(out + 6, id.data3);
     std::memcpy(out + 8, id.data4, 8);
 }
 
 LORQ_GUID DecodeGuidPart(const uint8_t* in) {
     LORQ_GUID id;
-    id.data1 = static_cast<int32_t>(GetU32(in));
-    id.data2 = GetU16(in + 4);
-    id.data3 = GetU16(in + 6);
+    id.data1 = static_cast<int32_t>(LoadUInt32LE(in));
+    id.data2 = LoadUInt16LE(in + 4);
+    id.data3 = LoadUInt16LE(in + 6);
     std::memcpy(id.data4, in + 8, 8);
     return id;
 }
@@ -133,12 +115,12 @@ LORQ_GUID StringToGuid(const char* text) {
 
 void EncodeObjectId(const LORQ_GUID& id, uint8_t (&out)[kObjectIdBytes]) {
     GuidFile::EncodeGuidPart(id, out);
-    GuidFile::PutU32(out + 16, id.tag);
+    StoreUInt32LE(out + 16, id.tag);
 }
 
 LORQ_GUID DecodeObjectId(const uint8_t (&in)[kObjectIdBytes]) {
     LORQ_GUID id = GuidFile::DecodeGuidPart(in);
-    id.tag = GuidFile::GetU32(in + 16);
+    id.tag = LoadUInt32LE(in + 16);
     return id;
 }
 

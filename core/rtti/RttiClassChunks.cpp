@@ -15,6 +15,7 @@
 #include "core/rtti/Log.h"
 #include "core/rtti/Property.h"
 #include "core/rtti/RttiClass.h"
+#include "core/rtti/ByteOrder.h"
 #include "core/rtti/Trigger.h"
 #include "core/rtti/TriggerChunkForms.h"
 #include "core/rtti/TriggerDef.h"
@@ -54,11 +55,6 @@ bool IsWritten(const CClassField& field, const CRttiClass& object) {
 uint16_t TriggerWord(uint32_t customWord, int triggers) {
     return static_cast<uint16_t>((customWord != 0 ? kCustomWordBit : 0) |
                                  (static_cast<uint32_t>(triggers) & kTriggerCountMask));
-}
-
-void PutUInt32(uint8_t (&bytes)[4], uint32_t value) {
-    for (int i = 0; i < 4; ++i)
-        bytes[i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
 uint16_t ReadUInt16(IStreamReader& stream) {
@@ -253,7 +249,7 @@ bool CRttiClass::WriteRecord(IStreamWriter& stream, uint32_t& counter) {
         addRecord(stream.WriteByte(static_cast<uint8_t>(field->GetValueType())));
         addRecord(field->WriteBinary(this, stream));
         uint8_t bytes[4];
-        PutUInt32(bytes, record);
+        StoreUInt32LE(bytes, record);
         stream.WriteAt(bytes, 4, recordStart + 2);
         written += record;
         ++properties;
@@ -274,7 +270,7 @@ bool CRttiClass::WriteRecord(IStreamWriter& stream, uint32_t& counter) {
     written += custom;
 
     uint8_t bytes[4];
-    PutUInt32(bytes, written);
+    StoreUInt32LE(bytes, written);
     stream.WriteAt(bytes, 4, start + 2);
     const uint16_t word = TriggerWord(m_customWord, triggers);
     const uint8_t counts[4] = {static_cast<uint8_t>(properties), static_cast<uint8_t>(properties >> 8),

@@ -1,4 +1,5 @@
 #include "core/rtti/TriggerChunkForms.h"
+#include "core/rtti/ByteOrder.h"
 
 #include "core/files/Streams.h"
 #include "core/rtti/ChunkReader.h"
@@ -21,16 +22,6 @@ constexpr uint8_t kTriggerVersion = 1;
 constexpr uint8_t kConnectionTag = 5;
 constexpr uint8_t kConnectionVersion = 2;
 constexpr uint32_t kHeaderBytes = 6;
-
-void PutUInt32(uint8_t (&bytes)[4], uint32_t value) {
-    for (int i = 0; i < 4; ++i)
-        bytes[i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
-uint32_t GetUInt32(const uint8_t* bytes) {
-    return static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
-           (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
-}
 
 // The handler's caller when it is bound to a method.
 CallerBase* BoundCaller(ITrigger& trigger, int index) {
@@ -108,7 +99,7 @@ ERecordHeaderRead ReadStreamRecordHeader(IStreamReader& stream, SStreamRecordHea
         return ERecordHeaderRead::Truncated;
     header.tag = bytes[0];
     header.version = bytes[1];
-    header.length = TriggerChunkFormsFile::GetUInt32(bytes + 2);
+    header.length = LoadUInt32LE(bytes + 2);
     const uint32_t size = stream.GetSize();
     available =
         header.start >= 0 && static_cast<uint32_t>(header.start) <= size ? size - static_cast<uint32_t>(header.start) : 0;
@@ -201,12 +192,12 @@ int32_t WriteTriggerRecord(ITrigger& trigger, IStreamWriter& stream) {
             record += stream.WriteByte(1);
         }
         uint8_t bytes[4];
-        PutUInt32(bytes, static_cast<uint32_t>(record));
+        StoreUInt32LE(bytes, static_cast<uint32_t>(record));
         stream.WriteAt(bytes, 4, recordStart + 2);
         total += record;
     }
     uint8_t bytes[4];
-    PutUInt32(bytes, static_cast<uint32_t>(total));
+    StoreUInt32LE(bytes, static_cast<uint32_t>(total));
     stream.WriteAt(bytes, 4, start + 2);
     return total;
 }
