@@ -6,6 +6,8 @@ set(ORVEX_AREAS "" CACHE INTERNAL "")
 function(orvex_area name dir)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
        ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.c)
+  # A program's entry point (Main.cpp) belongs to the program, not the library.
+  list(FILTER srcs EXCLUDE REGEX "/Main\\.cpp$")
   if(NOT srcs)
     # An area with no sources yet still exists as a target.
     set(srcs ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
