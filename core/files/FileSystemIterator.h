@@ -18,6 +18,7 @@ namespace Orvex {
 struct SFileEntry {
     std::string name;       // the bare name
     bool isFolder = false;  // a real folder; symbolic links never count as one
+    bool isLink = false;    // a file entry reached through a symbolic link
     uint32_t size = 0;      // 0 for folders; files of 4 GiB and more read as the largest size
 };
 
@@ -41,7 +42,9 @@ private:
 // appended as folder + "/" + name, so the sub-folders of all starting
 // folders come after all starting folders. Sub-folders named "." or ".." or
 // one of skipNames are not entered. visitFile is called for every file with
-// the folder it was listed in. Folders that cannot be listed add nothing.
+// the folder it was listed in. Folders that cannot be listed add nothing. A
+// file that is a symbolic link whose target lies outside the starting
+// folder it was found under is left out, with a log line.
 void WalkFolders(std::vector<std::string> workList, const std::vector<std::string>& skipNames,
                  const std::function<void(const std::string& folder, const SFileEntry& file)>& visitFile);
 
