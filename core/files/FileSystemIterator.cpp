@@ -3,6 +3,7 @@
 #include "core/engine/TextRoutines.h"
 #include "core/files/FileInterface.h"
 #include "core/files/OsLayer.h"
+#include "core/files/PathNames.h"
 #include "core/rtti/Log.h"
 #include "core/rtti/StringUtils.h"
 #include "platform/shim/win32/FileApi.h"
@@ -183,10 +184,17 @@ void WalkFolders(std::vector<std::string> workList, const std::vector<std::strin
         CFileSystemIterator iterator(folder, true);
         SFileEntry entry;
         while (iterator.Next(entry)) {
+            if (entry.isFolder && (entry.name == "." || entry.name == ".." ||
+                                   std::find(skipNames.begin(), skipNames.end(), entry.name) != skipNames.end()))
+                continue;
+            // A name holding "\" or ":" is a path on the systems the data is
+            // made for, and the file layer reads "\" as a separator: such a
+            // name would lead out of its folder.
+            if (!IsBareFileName(entry.name)) {
+                LogWarning("%s/%s is not a bare file name; left out", folder.c_str(), entry.name.c_str());
+                continue;
+            }
             if (entry.isFolder) {
-                if (entry.name == "." || entry.name == ".." ||
-                    std::find(skipNames.begin(), skipNames.end(), entry.name) != skipNames.end())
-                    continue;
                 workList.push_back(folder + "/" + entry.name);
                 startOf.push_back(start);
             } else if (visitFile) {

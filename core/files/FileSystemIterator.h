@@ -42,9 +42,11 @@ private:
 // appended as folder + "/" + name, so the sub-folders of all starting
 // folders come after all starting folders. Sub-folders named "." or ".." or
 // one of skipNames are not entered. visitFile is called for every file with
-// the folder it was listed in. Folders that cannot be listed add nothing. A
-// file that is a symbolic link whose target lies outside the starting
-// folder it was found under is left out, with a log line.
+// the folder it was listed in. Folders that cannot be listed add nothing.
+// Left out, with a log line: files and folders whose names are not bare
+// file names (IsBareFileName: a "\" or ":" in them), and files that are
+// symbolic links whose target lies outside the starting folder they were
+// found under.
 void WalkFolders(std::vector<std::string> workList, const std::vector<std::string>& skipNames,
                  const std::function<void(const std::string& folder, const SFileEntry& file)>& visitFile);
 
