@@ -1,0 +1,2 @@
+// A program entry may include anything.
+#include "game/project/Project.h"
