@@ -23,23 +23,23 @@ set(layer_table
   "3 core/engine"
   "4 scene/hierarchy"
   "5 platform/shim"
-  "6 platform/windows"
-  "7 input"
-  "8 Source/LowLevel"
-  "9 graphics"
-  "10 gui/widgets"
-  "11 gui/dialogs"
-  "12 scene/scenarios"
-  "13 game/logic"
-  "14 game/project"
-  "15 game/objects"
-  "16 game"
-  "17 audio"
-  "17 video"
-  "18 effects"
-  "19 services"
-  "20 minigames/framework"
-  "21 minigames")
+  "6 Source/LowLevel"
+  "7 graphics"
+  "8 gui/widgets"
+  "9 gui/dialogs"
+  "10 input"
+  "11 scene/scenarios"
+  "12 game/logic"
+  "13 game/project"
+  "14 game/objects"
+  "15 game"
+  "16 audio"
+  "16 video"
+  "17 effects"
+  "18 services"
+  "19 minigames/framework"
+  "20 minigames"
+  "21 platform/windows")
 
 # The bottom helpers (rank 0, below the type system), by path without the
 # extension: header and source alike. They include only each other.
@@ -60,15 +60,18 @@ set(bottom_helpers
   core/engine/XmlReader)
 
 # Interfaces may be included from any layer. An interface is a header named
-# I<Name>.h (IGfxRenderer.h, IInput.h) or one of these headers (plain
-# records and member-less bases). An interface includes only core/rtti, the
-# bottom helpers and other interfaces.
+# I<Name>.h (IGfxRenderer.h, IInput.h) or one of these headers: plain
+# records, math types and member-less bases that every layer passes around.
+# An interface includes only core/rtti, the bottom helpers and other
+# interfaces.
 set(interface_headers
   graphics/GfxObject.h
-  platform/windows/GestureEvent.h)
+  platform/windows/GestureEvent.h
+  platform/windows/GestureEventInfo.h
+  scene/hierarchy/Matrix4.h)
 
-# The code that makes the objects of every layer: the engine root and the
-# start-up. These, and every program entry (Main.cpp), may include anything.
+# The code that makes the objects of every layer: the engine root and its
+# start-up. These may include anything.
 set(wiring_files
   core/engine/EngineStartup.cpp
   core/engine/Lorq.cpp)
@@ -98,9 +101,9 @@ set(open_upward_includes
   "scene/hierarchy/HierarchyObjectEvents.cpp -> game/project/Project.h"
   "scene/hierarchy/HierarchyObjectEvents.cpp -> game/project/ProjectAchievements.h")
 
-# Top-level folders that hold no engine code (tests and tools may include
-# anything).
-set(not_engine_folders bench build cmake demo docs fuzz scripts tests)
+# Top-level folders that hold no engine code: tests, benchmarks and tools
+# may include anything.
+set(not_engine_folders bench build cmake demo docs fuzz scripts tests tools)
 
 # --- The check -------------------------------------------------------------
 
@@ -193,7 +196,7 @@ foreach(file IN LISTS files)
   endif()
   get_filename_component(file_name "${file}" NAME)
   set(is_wiring FALSE)
-  if(file IN_LIST wiring_files OR file_name STREQUAL "Main.cpp")
+  if(file IN_LIST wiring_files)
     set(is_wiring TRUE)
   endif()
   orvex_is_interface("${file}" file_is_interface)

@@ -30,10 +30,11 @@ set(expected
   [[core/rtti/Planted.cpp:3: includes "core/engine/Lorq.h": core/rtti may not include core/engine]]
   [[graphics/IGfxScene.h:4: includes "graphics/GfxScene.h": an interface includes only]]
   [[gui/widgets/Button.cpp:3: includes "gui/dialogs/Dialog.h": gui/widgets may not include gui/dialogs]]
+  [[input/InputService.cpp:4: includes "platform/windows/Application.h": input may not include platform/windows]]
   [[minigames/framework/BaseMinigame.cpp:2: includes "minigames/tiles/Mosaic.h": minigames/framework may not include]]
   [[scene/hierarchy/HierarchyObject.cpp:3: includes "gui/dialogs/Dialog.h": scene/hierarchy may not include gui/dialogs]]
-  [[tools/Tool.cpp: lies in no layer]]
-  [[9 place(s) break the layer rule]])
+  [[extras/Tool.cpp: lies in no layer]]
+  [[10 place(s) break the layer rule]])
 foreach(line IN LISTS expected)
   string(FIND "${text}" "${line}" position)
   if(position EQUAL -1)

@@ -1,2 +1,3 @@
-// A program entry may include anything.
+// The host makes and runs the game: it stands above every other layer.
 #include "game/project/Project.h"
+#include "input/InputService.h"
