@@ -69,6 +69,9 @@ set(interface_headers
   platform/windows/GestureEvent.h
   platform/windows/GestureEventInfo.h
   scene/hierarchy/Matrix4.h)
+# Headers whose names only look like interfaces.
+set(not_interface_headers
+  core/files/IOManager.h)
 
 # The code that makes the objects of every layer: the engine root and its
 # start-up. These may include anything.
@@ -144,7 +147,8 @@ endfunction()
 
 function(orvex_is_interface path out)
   get_filename_component(file_name "${path}" NAME)
-  if(path IN_LIST interface_headers OR file_name MATCHES "^I[A-Z][^/]*\\.h$")
+  if(path IN_LIST interface_headers
+     OR (file_name MATCHES "^I[A-Z][^/]*\\.h$" AND NOT path IN_LIST not_interface_headers))
     set(${out} TRUE PARENT_SCOPE)
   else()
     set(${out} FALSE PARENT_SCOPE)
