@@ -179,8 +179,9 @@ endmacro()
 file(GLOB top_entries RELATIVE "${ROOT}" "${ROOT}/*")
 set(files "")
 foreach(entry IN LISTS top_entries)
+  # Build folders of any name (they hold a CMakeCache.txt) are skipped too.
   if(NOT IS_DIRECTORY "${ROOT}/${entry}" OR entry MATCHES "^\\." OR entry IN_LIST not_engine_folders
-     OR entry MATCHES "^build")
+     OR entry MATCHES "^build" OR EXISTS "${ROOT}/${entry}/CMakeCache.txt")
     continue()
   endif()
   file(GLOB_RECURSE found RELATIVE "${ROOT}"
@@ -198,7 +199,6 @@ foreach(file IN LISTS files)
     list(APPEND violations "${file}: lies in no layer: give its folder a rank in cmake/CheckLayers.cmake")
     continue()
   endif()
-  get_filename_component(file_name "${file}" NAME)
   set(is_wiring FALSE)
   if(file IN_LIST wiring_files)
     set(is_wiring TRUE)
