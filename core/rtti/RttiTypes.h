@@ -33,6 +33,11 @@ enum EValueType : int32_t {
 struct vec2 {
     float x = 0.0f, y = 0.0f;
     bool operator==(const vec2&) const = default;
+
+    // Component by component, the larger value (a's when b is not larger).
+    static vec2 Max(const vec2& a, const vec2& b);
+    // a + (b - a) * t for each component; t is not clamped (Geometry.cpp).
+    static vec2 Lerp(const vec2& a, const vec2& b, float t);
 };
 
 struct vec3 {
