@@ -6,6 +6,7 @@
 #include "core/files/IFileSystem.h"
 #include "core/files/ImageData.h"
 #include "core/files/MemoryStreams.h"
+#include "core/rtti/ByteOrder.h"
 #include "core/rtti/Log.h"
 #include "platform/shim/ShimTestSupport.h"
 #include "scene/scenarios/HitMap.h"
@@ -30,13 +31,13 @@ using Bytes = std::vector<uint8_t>;
 // --- files --------------------------------------------------------------------------------
 
 void Put16(Bytes& out, uint16_t value) {
-    out.push_back(uint8_t(value));
-    out.push_back(uint8_t(value >> 8));
+    out.resize(out.size() + 2);
+    StoreUInt16LE(out.data() + out.size() - 2, value);
 }
 
 void Put32(Bytes& out, uint32_t value) {
-    for (int i = 0; i < 4; ++i)
-        out.push_back(uint8_t(value >> (8 * i)));
+    out.resize(out.size() + 4);
+    StoreUInt32LE(out.data() + out.size() - 4, value);
 }
 
 // A 1-bit bitmap; rows are given in file order, each rowBytes long.
