@@ -7,18 +7,6 @@
 
 namespace Orvex {
 
-vec2 vec2::Max(const vec2& a, const vec2& b) {
-    return vec2{b.x < a.x ? a.x : b.x, b.y < a.y ? a.y : b.y};
-}
-
-vec2 vec2::Lerp(const vec2& a, const vec2& b, float t) {
-    const float dx = b.x - a.x;
-    const float dy = b.y - a.y;
-    const float sx = dx * t;
-    const float sy = dy * t;
-    return vec2{a.x + sx, a.y + sy};
-}
-
 float PointDistance(const vec2& a, const vec2& b) {
     const float dx = a.x - b.x;
     const float dy = a.y - b.y;
