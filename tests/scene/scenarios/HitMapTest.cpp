@@ -300,7 +300,10 @@ TEST(HitMapQuestions, LargeMaskCountsBeyondSixteenBits) {
     }
     int32_t column = -1, row = -1;
     EXPECT_FALSE(map.GetSetPixel(90000, column, row));
-    EXPECT_FALSE(map.GetSetPixel(65536, column, row) && row == 0) << "no wrap back to the top";
+    // Past the 16-bit range: row 218 begins at 65400, so n = 65536 is its
+    // 137th pixel, the 9th from the right of its fifth 32-pixel group.
+    ASSERT_TRUE(map.GetSetPixel(65536, column, row));
+    EXPECT_EQ(std::make_pair(column, row), std::make_pair(151, 218));
 }
 
 // --- building -----------------------------------------------------------------------------
