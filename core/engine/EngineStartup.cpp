@@ -21,6 +21,7 @@
 #include "core/rtti/RttiSystem.h"
 #include "graphics/IGfxRenderer.h"
 #include "scene/hierarchy/Hierarchy.h"
+#include "scene/scenarios/ResourceCache.h"
 
 #include <algorithm>
 #include <ctime>
@@ -266,8 +267,7 @@ SEngineServiceCreators GetDefaultEngineServiceCreators()
     creators.shutdownAudioDevice = [](const std::shared_ptr<IAudioDevice>&) {};
     creators.releaseParticleEffectCache = []() {};
     creators.releaseConsole = []() {};
-    // The resource cache arrives with the resources.
-    creators.deleteResourceCache = []() {};
+    creators.deleteResourceCache = []() { ResourceCache::ReleaseInstance(); };
     creators.printProfilerReport = []() { PrintProfilerReport(); };
     return creators;
 }
