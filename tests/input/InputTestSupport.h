@@ -63,6 +63,14 @@ public:
         CWidget::GetGestureKinds(kinds);
         kinds.insert(extraKinds.begin(), extraKinds.end());
     }
+    void DragStart(SDragGestureEventInfo& r) override { Add("drag start"); }
+    void DragUpdate(SDragGestureEventInfo& r) override { Add("drag update"); }
+    void DragEnd(SDragGestureEventInfo& r) override { Add("drag end on " + NameOf(r.dropTarget)); }
+    void DragCancel(SDragGestureEventInfo& r) override { Add("drag cancel"); }
+    void OnDragEnter(const std::shared_ptr<CWidget>& d, SDragGestureEventInfo& r) override { Add("drop enter " + NameOf(d)); }
+    void OnDragOver(const std::shared_ptr<CWidget>& d, SDragGestureEventInfo& r) override { Add("drop over " + NameOf(d)); }
+    void OnDragLeave(const std::shared_ptr<CWidget>& d, SDragGestureEventInfo& r) override { Add("drop leave " + NameOf(d)); }
+    void OnDragDrop(const std::shared_ptr<CWidget>& d, SDragGestureEventInfo& r) override { Add("drop " + NameOf(d)); }
     void GrabStart(SGrabGestureEventInfo& r) override { Add("grab start " + Pos(r.position)); }
     void GrabUpdate(SGrabGestureEventInfo& r) override { Add("grab update " + Pos(r.position)); }
     void GrabEnd(SGrabGestureEventInfo& r) override { Add("grab end " + Pos(r.position)); }
