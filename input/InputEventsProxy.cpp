@@ -157,40 +157,39 @@ void CInputEventsProxy::HandleGeneric(const std::shared_ptr<CWidget>& widget, SG
     }
 }
 
+template <class Record, class TakeStart>
+void CInputEventsProxy::HandleContinuous(const std::shared_ptr<CWidget>& widget, Record& record, int32_t kind,
+                                         const Handlers<Record>& handlers, TakeStart takeStart) {
+    const bool running = IsInProgress(kind);
+    if (record.state == GESTURESTATE_BEGAN) {
+        takeStart(record);
+        (widget.get()->*handlers[0])(record);
+        SetRunning(kind, true);
+    } else if (record.state == GESTURESTATE_CHANGED && running) {
+        (widget.get()->*handlers[1])(record);
+    } else if (record.state == GESTURESTATE_ENDED && running) {
+        (widget.get()->*handlers[2])(record);
+        SetRunning(kind, false);
+    } else if (record.state == GESTURESTATE_CANCELLED && running) {
+        (widget.get()->*handlers[3])(record);
+        SetRunning(kind, false);
+    }
+}
+
 void CInputEventsProxy::HandleZoom(const std::shared_ptr<CWidget>& widget, SZoomGestureEventInfo& record) {
     m_zoom = record;
-    const bool running = IsInProgress(GESTURE_PINCH);
-    if (record.state == GESTURESTATE_BEGAN) {
-        record.startScale = widget->GetScale();
-        widget->ZoomStart(record);
-        SetRunning(GESTURE_PINCH, true);
-    } else if (record.state == GESTURESTATE_CHANGED && running) {
-        widget->ZoomUpdate(record);
-    } else if (record.state == GESTURESTATE_ENDED && running) {
-        widget->ZoomEnd(record);
-        SetRunning(GESTURE_PINCH, false);
-    } else if (record.state == GESTURESTATE_CANCELLED && running) {
-        widget->ZoomCancel(record);
-        SetRunning(GESTURE_PINCH, false);
-    }
+    static const Handlers<SZoomGestureEventInfo> handlers = {&CWidget::ZoomStart, &CWidget::ZoomUpdate,
+                                                             &CWidget::ZoomEnd, &CWidget::ZoomCancel};
+    HandleContinuous(widget, record, GESTURE_PINCH, handlers,
+                     [&widget](SZoomGestureEventInfo& r) { r.startScale = widget->GetScale(); });
 }
 
 void CInputEventsProxy::HandleRotate(const std::shared_ptr<CWidget>& widget, SRotateGestureEventInfo& record) {
     m_rotate = record;
-    const bool running = IsInProgress(GESTURE_ROTATION);
-    if (record.state == GESTURESTATE_BEGAN) {
-        record.startRotation = widget->GetRotation();
-        widget->RotateStart(record);
-        SetRunning(GESTURE_ROTATION, true);
-    } else if (record.state == GESTURESTATE_CHANGED && running) {
-        widget->RotateUpdate(record);
-    } else if (record.state == GESTURESTATE_ENDED && running) {
-        widget->RotateEnd(record);
-        SetRunning(GESTURE_ROTATION, false);
-    } else if (record.state == GESTURESTATE_CANCELLED && running) {
-        widget->RotateCancel(record);
-        SetRunning(GESTURE_ROTATION, false);
-    }
+    static const Handlers<SRotateGestureEventInfo> handlers = {&CWidget::RotateStart, &CWidget::RotateUpdate,
+                                                               &CWidget::RotateEnd, &CWidget::RotateCancel};
+    HandleContinuous(widget, record, GESTURE_ROTATION, handlers,
+                     [&widget](SRotateGestureEventInfo& r) { r.startRotation = widget->GetRotation(); });
 }
 
 void CInputEventsProxy::Block(const std::shared_ptr<CWidget>& widget, bool blocked) {
@@ -209,52 +208,50 @@ std::shared_ptr<CWidget> CInputEventsProxy::PickUnder(const std::shared_ptr<CWid
     return std::dynamic_pointer_cast<CWidget>(hierarchy->Pick(place, false));
 }
 
+template <class Record>
+void CInputEventsProxy::BeginCarry(const std::shared_ptr<CWidget>& widget, Record& record, int32_t& savedMode,
+                                   void (CWidget::*start)(Record&)) {
+    const vec2 at = widget->GetPosition();
+    record.offset = vec2{at.x - record.position.x, at.y - record.position.y};
+    savedMode = widget->GetInputMode();
+    Block(widget, true);
+    record.inputMode = INPUT_MODE_DRAGGED;
+    (widget.get()->*start)(record);
+    widget->SetInputMode(INPUT_MODE_DRAGGED);
+    SetRunning(record.kind, true);
+}
+
+template <class Record>
+void CInputEventsProxy::CancelCarry(const std::shared_ptr<CWidget>& widget, Record& record, int32_t savedMode,
+                                    void (CWidget::*cancel)(Record&)) {
+    LeaveDropTarget(widget, record);
+    record.dropTarget.reset();
+    (widget.get()->*cancel)(record);
+    widget->SetInputMode(savedMode);
+    Block(widget, false);
+    SetRunning(record.kind, false);
+}
+
 void CInputEventsProxy::HandleDrag(const std::shared_ptr<CWidget>& widget, SDragGestureEventInfo& record) {
     record.localPosition = widget->WorldToLocal(record.position, false);
     const bool running = IsInProgress(GESTURE_DRAG);
     const vec2 place{record.position.x + record.offset.x, record.position.y + record.offset.y};
-    switch (record.state) {
-    case GESTURESTATE_BEGAN: {
-        const vec2 at = widget->GetPosition();
-        record.offset = vec2{at.x - record.position.x, at.y - record.position.y};
-        m_savedDragInputMode = widget->GetInputMode();
-        Block(widget, true);
-        record.inputMode = INPUT_MODE_DRAGGED;
-        widget->DragStart(record);
-        widget->SetInputMode(INPUT_MODE_DRAGGED);
-        SetRunning(GESTURE_DRAG, true);
-        break;
-    }
-    case GESTURESTATE_CHANGED:
-        if (running) {
-            UpdateDropTarget(widget, PickUnder(widget, place), record);
-            widget->DragUpdate(record);
-        }
-        break;
-    case GESTURESTATE_ENDED:
-        if (running) {
-            std::shared_ptr<CWidget> under = PickUnder(widget, place);
-            record.dropTarget = under;
-            UpdateDropTarget(widget, under, record);
-            widget->DragEnd(record);
-            widget->SetInputMode(m_savedDragInputMode);
-            Block(widget, false);
-            FinishDrop(widget, record);
-            SetRunning(GESTURE_DRAG, false);
-        }
-        break;
-    case GESTURESTATE_CANCELLED:
-        if (running) {
-            LeaveDropTarget(widget, record);
-            record.dropTarget.reset();
-            widget->DragCancel(record);
-            widget->SetInputMode(m_savedDragInputMode);
-            Block(widget, false);
-            SetRunning(GESTURE_DRAG, false);
-        }
-        break;
-    default:
-        break;
+    if (record.state == GESTURESTATE_BEGAN) {
+        BeginCarry(widget, record, m_savedDragInputMode, &CWidget::DragStart);
+    } else if (record.state == GESTURESTATE_CHANGED && running) {
+        UpdateDropTarget(widget, PickUnder(widget, place), record);
+        widget->DragUpdate(record);
+    } else if (record.state == GESTURESTATE_ENDED && running) {
+        std::shared_ptr<CWidget> under = PickUnder(widget, place);
+        record.dropTarget = under;
+        UpdateDropTarget(widget, under, record);
+        widget->DragEnd(record);
+        widget->SetInputMode(m_savedDragInputMode);
+        Block(widget, false);
+        FinishDrop(widget, record);
+        SetRunning(GESTURE_DRAG, false);
+    } else if (record.state == GESTURESTATE_CANCELLED && running) {
+        CancelCarry(widget, record, m_savedDragInputMode, &CWidget::DragCancel);
     }
     m_drag = record;
 }
@@ -263,51 +260,26 @@ void CInputEventsProxy::HandleGrab(const std::shared_ptr<CWidget>& widget, SGrab
     record.localPosition = widget->WorldToLocal(record.position, false);
     const bool running = IsInProgress(GESTURE_GRAB);
     const vec2 place{record.position.x + record.offset.x, record.position.y + record.offset.y};
-    switch (record.state) {
-    case GESTURESTATE_BEGAN: {
-        const vec2 at = widget->GetPosition();
-        record.offset = vec2{at.x - record.position.x, at.y - record.position.y};
-        m_savedGrabInputMode = widget->GetInputMode();
-        Block(widget, true);
-        record.inputMode = INPUT_MODE_DRAGGED;
-        widget->GrabStart(record);
-        widget->SetInputMode(INPUT_MODE_DRAGGED);
-        SetRunning(GESTURE_GRAB, true);
-        break;
-    }
-    case GESTURESTATE_CHANGED:
-        if (running) {
-            UpdateDropTarget(widget, PickUnder(widget, place), record);
-            widget->GrabUpdate(record);
-        }
-        break;
-    case GESTURESTATE_ENDED:
-        if (running) {
-            std::shared_ptr<CWidget> under = PickUnder(widget, place);
-            UpdateDropTarget(widget, under, record);
-            record.dropTarget = under;
-            widget->GrabEnd(record);
-            FinishDrop(widget, record);
-            if (!record.keepRaised && !widget->IsDetached()) {
-                widget->SetInputMode(m_savedGrabInputMode);
-                Block(widget, false);
-            }
-            record.dropTarget.reset();
-            SetRunning(GESTURE_GRAB, false);
-        }
-        break;
-    case GESTURESTATE_CANCELLED:
-        if (running) {
-            LeaveDropTarget(widget, record);
-            widget->GrabCancel(record);
+    if (record.state == GESTURESTATE_BEGAN) {
+        BeginCarry(widget, record, m_savedGrabInputMode, &CWidget::GrabStart);
+    } else if (record.state == GESTURESTATE_CHANGED && running) {
+        UpdateDropTarget(widget, PickUnder(widget, place), record);
+        widget->GrabUpdate(record);
+    } else if (record.state == GESTURESTATE_ENDED && running) {
+        std::shared_ptr<CWidget> under = PickUnder(widget, place);
+        UpdateDropTarget(widget, under, record);
+        record.dropTarget = under;
+        widget->GrabEnd(record);
+        FinishDrop(widget, record);
+        // A handler that keeps the widget raised leaves it blocked.
+        if (!record.keepRaised && !widget->IsDetached()) {
             widget->SetInputMode(m_savedGrabInputMode);
             Block(widget, false);
-            record.dropTarget.reset();
-            SetRunning(GESTURE_GRAB, false);
         }
-        break;
-    default:
-        break;
+        record.dropTarget.reset();
+        SetRunning(GESTURE_GRAB, false);
+    } else if (record.state == GESTURESTATE_CANCELLED && running) {
+        CancelCarry(widget, record, m_savedGrabInputMode, &CWidget::GrabCancel);
     }
     m_grab = record;
 }

@@ -66,6 +66,23 @@ private:
     void HandleGrab(const std::shared_ptr<CWidget>& widget, SGrabGestureEventInfo& record);
     void HandleZoom(const std::shared_ptr<CWidget>& widget, SZoomGestureEventInfo& record);
     void HandleRotate(const std::shared_ptr<CWidget>& widget, SRotateGestureEventInfo& record);
+    // The widget handlers of one continuous gesture kind, in the order
+    // start, update, end, cancel.
+    template <class Record>
+    using Handlers = void (CWidget::*[4])(Record&);
+    // Zoom and rotate: the start value is taken at the start, then each
+    // state reaches its handler while the gesture runs.
+    template <class Record, class TakeStart>
+    void HandleContinuous(const std::shared_ptr<CWidget>& widget, Record& record, int32_t kind,
+                          const Handlers<Record>& handlers, TakeStart takeStart);
+    // Drag and grab, the steps they share: the start (offset, input mode,
+    // blocking), a move over drop targets, and a cancel.
+    template <class Record>
+    void BeginCarry(const std::shared_ptr<CWidget>& widget, Record& record, int32_t& savedMode,
+                    void (CWidget::*start)(Record&));
+    template <class Record>
+    void CancelCarry(const std::shared_ptr<CWidget>& widget, Record& record, int32_t savedMode,
+                     void (CWidget::*cancel)(Record&));
     void HandleGeneric(const std::shared_ptr<CWidget>& widget, SGestureEvent& record);
     void SetRunning(int32_t kind, bool running);
     // The widget under the dragged widget's place (pointer + offset).

@@ -62,19 +62,16 @@ void CLowLevelInput::OnSourceChanged() {
         owner->BindSource();
 }
 
-void CLowLevelInput::OnKeyDown(int32_t key, int32_t modifiers) {
-    SLowLevelInputEvent event = MakeEvent(LLI_KEY_DOWN);
+void CLowLevelInput::PushKey(int32_t type, int32_t key, int32_t modifiers) {
+    SLowLevelInputEvent event = MakeEvent(type);
     event.key = key;
     event.modifiers = modifiers;
     PushEvent(event);
 }
 
-void CLowLevelInput::OnKeyUp(int32_t key, int32_t modifiers) {
-    SLowLevelInputEvent event = MakeEvent(LLI_KEY_UP);
-    event.key = key;
-    event.modifiers = modifiers;
-    PushEvent(event);
-}
+void CLowLevelInput::OnKeyDown(int32_t key, int32_t modifiers) { PushKey(LLI_KEY_DOWN, key, modifiers); }
+
+void CLowLevelInput::OnKeyUp(int32_t key, int32_t modifiers) { PushKey(LLI_KEY_UP, key, modifiers); }
 
 void CLowLevelInput::OnChar(uint32_t character) {
     SLowLevelInputEvent event = MakeEvent(LLI_CHAR);
@@ -82,9 +79,9 @@ void CLowLevelInput::OnChar(uint32_t character) {
     PushEvent(event);
 }
 
-void CLowLevelInput::OnButtonDown(const vec2& position, int32_t button, int32_t modifiers) {
+void CLowLevelInput::PushButton(int32_t type, const vec2& position, int32_t button, int32_t modifiers) {
     OnMove(position, modifiers);
-    SLowLevelInputEvent event = MakeEvent(LLI_BUTTON_DOWN);
+    SLowLevelInputEvent event = MakeEvent(type);
     event.position = position;
     event.button = button;
     event.modifiers = modifiers;
@@ -92,14 +89,12 @@ void CLowLevelInput::OnButtonDown(const vec2& position, int32_t button, int32_t 
     PushEvent(event);
 }
 
+void CLowLevelInput::OnButtonDown(const vec2& position, int32_t button, int32_t modifiers) {
+    PushButton(LLI_BUTTON_DOWN, position, button, modifiers);
+}
+
 void CLowLevelInput::OnButtonUp(const vec2& position, int32_t button, int32_t modifiers) {
-    OnMove(position, modifiers);
-    SLowLevelInputEvent event = MakeEvent(LLI_BUTTON_UP);
-    event.position = position;
-    event.button = button;
-    event.modifiers = modifiers;
-    event.contact.time = GetInputTimeStamp();
-    PushEvent(event);
+    PushButton(LLI_BUTTON_UP, position, button, modifiers);
 }
 
 void CLowLevelInput::OnMove(const vec2& position, int32_t modifiers) {
@@ -178,7 +173,7 @@ void CLowLevelInput::PushEvent(const SLowLevelInputEvent& event) {
         const uint32_t low = mode & 0x0F;
         if (low != 1 && low != 2)
             return;
-        const bool handled = low == 2 && Emulate(event, mode);
+        const bool handled = low == 2 && Emulate(event);
         const uint32_t high = mode & 0xF0;
         if (high == 0x10 && !handled)
             m_events.pop_back();
@@ -188,7 +183,7 @@ void CLowLevelInput::PushEvent(const SLowLevelInputEvent& event) {
     Merge();
 }
 
-bool CLowLevelInput::Emulate(const SLowLevelInputEvent& event, uint32_t mode) {
+bool CLowLevelInput::Emulate(const SLowLevelInputEvent& event) {
     EmulationState& state = Emulation();
     vec2 centre;
     if (std::shared_ptr<CNewInput> owner = m_owner.lock()) {

@@ -57,9 +57,12 @@ public:
 
 private:
     void PushContact(int32_t touchId, const vec2& position, int32_t phase);
+    void PushKey(int32_t type, int32_t key, int32_t modifiers);
+    // A move to the position, then the button event.
+    void PushButton(int32_t type, const vec2& position, int32_t button, int32_t modifiers);
     // Touch emulation of the record at the end of the list; answers whether
     // it handled it.
-    bool Emulate(const SLowLevelInputEvent& event, uint32_t mode);
+    bool Emulate(const SLowLevelInputEvent& event);
     void Merge();
 
     std::list<SLowLevelInputEvent> m_events;

@@ -64,25 +64,25 @@ CWidgetsInputManager::ListenerList& CWidgetsInputManager::SequenceListeners(int3
 
 // --- keys and characters ----------------------------------------------------------------------
 
-void CWidgetsInputManager::OnKeyDown(int32_t key, int32_t modifiers) {
+void CWidgetsInputManager::BroadcastKey(int32_t key, int32_t modifiers, bool down) {
     if (std::shared_ptr<CHierarchy> root = m_root.lock()) {
         SKeyEventRecord record;
         record.key = key;
         record.modifiers = static_cast<uint32_t>(modifiers);
-        root->ForEachWidgetToggle(record, true);
+        root->ForEachWidgetToggle(record, down);
     }
-    Notify(m_listeners, [&](CHierarchyObject& l) { l.OnInputKeyDown(key, static_cast<uint32_t>(modifiers)); });
+    const auto mask = static_cast<uint32_t>(modifiers);
+    Notify(m_listeners, [&](CHierarchyObject& l) {
+        if (down)
+            l.OnInputKeyDown(key, mask);
+        else
+            l.OnInputKeyUp(key, mask);
+    });
 }
 
-void CWidgetsInputManager::OnKeyUp(int32_t key, int32_t modifiers) {
-    if (std::shared_ptr<CHierarchy> root = m_root.lock()) {
-        SKeyEventRecord record;
-        record.key = key;
-        record.modifiers = static_cast<uint32_t>(modifiers);
-        root->ForEachWidgetToggle(record, false);
-    }
-    Notify(m_listeners, [&](CHierarchyObject& l) { l.OnInputKeyUp(key, static_cast<uint32_t>(modifiers)); });
-}
+void CWidgetsInputManager::OnKeyDown(int32_t key, int32_t modifiers) { BroadcastKey(key, modifiers, true); }
+
+void CWidgetsInputManager::OnKeyUp(int32_t key, int32_t modifiers) { BroadcastKey(key, modifiers, false); }
 
 void CWidgetsInputManager::OnChar(uint32_t character) {
     if (std::shared_ptr<CHierarchy> root = m_root.lock()) {

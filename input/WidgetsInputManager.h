@@ -115,6 +115,8 @@ private:
     // rest (a snapshot taken before the first notice).
     static void Notify(ListenerList& listeners, const std::function<void(CHierarchyObject&)>& notice);
     ListenerList& SequenceListeners(int32_t sequence);
+    // Keys go to every widget of the root, then to the listeners.
+    void BroadcastKey(int32_t key, int32_t modifiers, bool down);
     void RouteGesture(int32_t sequence, SGestureEvent& record);
     void StepMouseGrab(const vec2& position, int32_t button, int32_t modifiers);
     int32_t CurrentModifiers() const;
