@@ -342,36 +342,34 @@ void CInputEventsProxy::DropOver(const std::shared_ptr<CWidget>& dragged, SGestu
         widget->OnGrabOver(dragged, static_cast<SGrabGestureEventInfo&>(record));
 }
 
-void CInputEventsProxy::DropLeave(const std::shared_ptr<CWidget>& dragged, SGestureEvent& record) {
+void CInputEventsProxy::EndHover(const std::shared_ptr<CWidget>& dragged, SGestureEvent& record, bool drop) {
     std::shared_ptr<CWidget> widget = GetWidget();
     if (!widget)
         return;
     if (record.kind == GESTURE_DRAG) {
         auto& drag = static_cast<SDragGestureEventInfo&>(record);
-        widget->OnDragLeave(dragged, drag);
+        if (drop)
+            widget->OnDragDrop(dragged, drag);
+        else
+            widget->OnDragLeave(dragged, drag);
         drag.hoverTarget.reset();
     } else if (record.kind == GESTURE_GRAB) {
         auto& grab = static_cast<SGrabGestureEventInfo&>(record);
-        widget->OnGrabLeave(dragged, grab);
+        if (drop)
+            widget->OnGrabDrop(dragged, grab);
+        else
+            widget->OnGrabLeave(dragged, grab);
         grab.hoverTarget.reset();
     }
     m_dropHover = false;
 }
 
+void CInputEventsProxy::DropLeave(const std::shared_ptr<CWidget>& dragged, SGestureEvent& record) {
+    EndHover(dragged, record, false);
+}
+
 void CInputEventsProxy::DropDrop(const std::shared_ptr<CWidget>& dragged, SGestureEvent& record) {
-    std::shared_ptr<CWidget> widget = GetWidget();
-    if (!widget)
-        return;
-    if (record.kind == GESTURE_DRAG) {
-        auto& drag = static_cast<SDragGestureEventInfo&>(record);
-        widget->OnDragDrop(dragged, drag);
-        drag.hoverTarget.reset();
-    } else if (record.kind == GESTURE_GRAB) {
-        auto& grab = static_cast<SGrabGestureEventInfo&>(record);
-        widget->OnGrabDrop(dragged, grab);
-        grab.hoverTarget.reset();
-    }
-    m_dropHover = false;
+    EndHover(dragged, record, true);
 }
 
 void CInputEventsProxy::CancelAll() {

@@ -92,6 +92,8 @@ private:
     void FinishDrop(const std::shared_ptr<CWidget>& widget, SGestureEvent& record);
     void LeaveDropTarget(const std::shared_ptr<CWidget>& widget, SGestureEvent& record);
     void Block(const std::shared_ptr<CWidget>& widget, bool blocked);
+    // Leave or drop: the widget's hook, then the hover ends.
+    void EndHover(const std::shared_ptr<CWidget>& dragged, SGestureEvent& record, bool drop);
 
     std::weak_ptr<CWidget> m_widget;
     std::array<bool, GESTURE_KIND_COUNT> m_inProgress{};
