@@ -1,6 +1,7 @@
 #include "gui/widgets/Widget.h"
 
 #include "core/rtti/ClassRegistration.h"
+#include "core/rtti/Trigger.h"
 #include "platform/windows/GestureEventInfo.h"
 
 namespace Orvex {
@@ -33,12 +34,12 @@ void CWidget::OnMouseButtonUp(int32_t key, const vec2&) {
         FireTrigger("OnMouseLeftButtonUp");
 }
 
-void CWidget::OnMouseClick(int32_t kind, const vec2&) {
+void CWidget::OnMouseClick(int32_t kind, const vec2& position) {
     switch (kind) {
     case CLICK_LEFT:
         FireTrigger("OnMouseClick");
         FireTrigger("OnMouseLeftClick");
-        FireTrigger("OnClick");
+        FireTriggerWith(*this, "OnClick", position);
         FireEventActions("OnClick");
         break;
     case CLICK_RIGHT:
@@ -46,7 +47,7 @@ void CWidget::OnMouseClick(int32_t kind, const vec2&) {
         break;
     case CLICK_TOUCH:
         FireTrigger("OnTouchClick");
-        FireTrigger("OnClick");
+        FireTriggerWith(*this, "OnClick", position);
         FireEventActions("OnClick");
         break;
     default:
@@ -56,14 +57,14 @@ void CWidget::OnMouseClick(int32_t kind, const vec2&) {
 
 void CWidget::GetGestureKinds(std::set<int32_t>& kinds) const { kinds.insert(GESTURE_TAP); }
 
-void CWidget::DragStart(SDragGestureEventInfo&) { FireTrigger("OnDragStart"); }
-void CWidget::DragUpdate(SDragGestureEventInfo&) { FireTrigger("OnDragUpdate"); }
-void CWidget::DragEnd(SDragGestureEventInfo&) { FireTrigger("OnDragEnd"); }
-void CWidget::DragCancel(SDragGestureEventInfo&) { FireTrigger("OnDragCancel"); }
-void CWidget::GrabStart(SGrabGestureEventInfo&) { FireTrigger("OnGrabStart"); }
-void CWidget::GrabUpdate(SGrabGestureEventInfo&) { FireTrigger("OnGrabUpdate"); }
-void CWidget::GrabEnd(SGrabGestureEventInfo&) { FireTrigger("OnGrabEnd"); }
-void CWidget::GrabCancel(SGrabGestureEventInfo&) { FireTrigger("OnGrabCancel"); }
+void CWidget::DragStart(SDragGestureEventInfo& record) { FireTriggerWith(*this, "OnDragStart", &record); }
+void CWidget::DragUpdate(SDragGestureEventInfo& record) { FireTriggerWith(*this, "OnDragUpdate", &record); }
+void CWidget::DragEnd(SDragGestureEventInfo& record) { FireTriggerWith(*this, "OnDragEnd", &record); }
+void CWidget::DragCancel(SDragGestureEventInfo& record) { FireTriggerWith(*this, "OnDragCancel", &record); }
+void CWidget::GrabStart(SGrabGestureEventInfo& record) { FireTriggerWith(*this, "OnGrabStart", &record); }
+void CWidget::GrabUpdate(SGrabGestureEventInfo& record) { FireTriggerWith(*this, "OnGrabUpdate", &record); }
+void CWidget::GrabEnd(SGrabGestureEventInfo& record) { FireTriggerWith(*this, "OnGrabEnd", &record); }
+void CWidget::GrabCancel(SGrabGestureEventInfo& record) { FireTriggerWith(*this, "OnGrabCancel", &record); }
 void CWidget::ZoomStart(SZoomGestureEventInfo&) { FireTrigger("OnZoomStart"); }
 void CWidget::ZoomUpdate(SZoomGestureEventInfo&) { FireTrigger("OnZoomUpdate"); }
 void CWidget::ZoomEnd(SZoomGestureEventInfo&) { FireTrigger("OnZoomEnd"); }

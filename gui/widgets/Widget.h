@@ -63,7 +63,8 @@ public:
     // --- gestures -------------------------------------------------------------------
     // Adds the gesture kinds the widget wants: tap only in the base.
     virtual void GetGestureKinds(std::set<int32_t>& kinds) const;
-    // Each fires the event of its name ("OnDragStart", ...).
+    // Each fires the event of its name ("OnDragStart", ...), the drag and
+    // grab events with the record.
     virtual void DragStart(SDragGestureEventInfo& record);
     virtual void DragUpdate(SDragGestureEventInfo& record);
     virtual void DragEnd(SDragGestureEventInfo& record);

@@ -73,11 +73,15 @@ public:
     void OnDragDrop(const std::shared_ptr<CWidget>& d, SDragGestureEventInfo& r) override { Add("drop " + NameOf(d)); }
     void GrabStart(SGrabGestureEventInfo& r) override { Add("grab start " + Pos(r.position)); }
     void GrabUpdate(SGrabGestureEventInfo& r) override { Add("grab update " + Pos(r.position)); }
-    void GrabEnd(SGrabGestureEventInfo& r) override { Add("grab end " + Pos(r.position)); }
+    void GrabEnd(SGrabGestureEventInfo& r) override {
+        Add("grab end " + Pos(r.position));
+        r.keepRaised = keepRaised;
+    }
     void GrabCancel(SGrabGestureEventInfo& r) override { Add("grab cancel"); }
 
     std::set<int32_t> extraKinds;
     std::function<void()> onClick;
+    bool keepRaised = false;
 
 private:
     void Add(const std::string& text) { Log().push_back(GetName() + " " + text); }
@@ -170,6 +174,7 @@ protected:
         return listener;
     }
 
+    CLorq& Root() { return m_root; }
     CLowLevelInput& Queue() { return *input->GetQueue(); }
     CWidgetsInputManager& Manager() { return *input->GetWidgetsInputManager(); }
     void Frame() { input->Update(hierarchy); }

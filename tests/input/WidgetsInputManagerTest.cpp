@@ -4,6 +4,7 @@
 #include "InputTestSupport.h"
 
 #include "input/InputEventsProxy.h"
+#include "platform/windows/ICursor.h"
 
 namespace InputTest {
 namespace {
@@ -256,6 +257,42 @@ TEST_F(ManagerTest, AGestureRecordReachesTheSequenceWidgetAndTheListeners) {
     kinds.clear();
     Manager().GetSequenceGestureKinds(CWidgetsInputManager::kTouchSequence, kinds);
     EXPECT_EQ(kinds, (std::set<int32_t>{GESTURE_TAP}));
+}
+
+TEST_F(ManagerTest, AGrabEndHandlerThatKeepsTheWidgetRaisedLeavesItBlocked) {
+    a->extraKinds = {GESTURE_GRAB};
+    a->keepRaised = true;
+    Click(vec2{110, 110});
+    Click(vec2{400, 300});
+    Frame();
+    EXPECT_EQ(Lines("A grab end"), (Lines_{"A grab end 400,300"}));
+    EXPECT_FALSE(Manager().GetFilter().IsAllowed(a));
+    EXPECT_EQ(a->GetInputMode(), INPUT_MODE_DRAGGED);
+}
+
+class TCursor final : public ICursor {
+public:
+    void SetNamedCursor(int32_t layer, const std::string& name) override {
+        Log().push_back("cursor layer " + std::to_string(layer) + " '" + name + "'");
+    }
+    void Refresh() override { Log().push_back("cursor refresh"); }
+    void HideCursorObject() override { Log().push_back("cursor hide"); }
+};
+
+TEST_F(ManagerTest, ThePointerEnteringAndLeavingAndTheActivationReachTheCursor) {
+    Root().Services().cursor = std::make_shared<TCursor>();
+    Queue().OnPointerEnter();
+    Queue().OnPointerEnter();
+    Queue().OnPointerLeave();
+    Frame();
+    EXPECT_EQ(Lines("cursor"), (Lines_{"cursor refresh", "cursor hide"}));
+    Log().clear();
+    Queue().OnDeactivate();
+    Queue().OnPointerEnter();
+    Queue().OnActivate();
+    Frame();
+    EXPECT_EQ(Lines("cursor"), (Lines_{"cursor layer 650000 'system'", "cursor layer 650000 ''"}));
+    Root().Services().cursor.reset();
 }
 
 } // namespace
