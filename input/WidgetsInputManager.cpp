@@ -104,9 +104,10 @@ void CWidgetsInputManager::OnButtonDown(const vec2& position, int32_t button, in
     if (under && !m_mouseProxy)
         m_mouseProxy = MakeProxy(under);
     std::shared_ptr<CWidget> widget;
-    if (m_mouseProxy) {
-        m_mouseProxy->ButtonDown(button, position);
-        widget = m_mouseProxy->GetWidget();
+    // A handler may release the mouse proxy; the call keeps it alive.
+    if (std::shared_ptr<CInputEventsProxy> proxy = m_mouseProxy) {
+        proxy->ButtonDown(button, position);
+        widget = proxy->GetWidget();
     }
     const int32_t key = ButtonToKeyCode(button);
     Notify(m_listeners, [&](CHierarchyObject& l) {
@@ -179,14 +180,16 @@ void CWidgetsInputManager::OnPointerMove(const vec2& position, int32_t modifiers
             if (!widget || proxy->IsIdle()) {
                 m_mouseProxy.reset();
                 if (under) {
-                    m_mouseProxy = MakeProxy(under);
-                    m_mouseProxy->PointerEnter(widget, position);
+                    std::shared_ptr<CInputEventsProxy> entered = MakeProxy(under);
+                    m_mouseProxy = entered;
+                    entered->PointerEnter(widget, position);
                 }
             }
         }
     } else if (under) {
-        m_mouseProxy = MakeProxy(under);
-        m_mouseProxy->PointerEnter(nullptr, position);
+        std::shared_ptr<CInputEventsProxy> entered = MakeProxy(under);
+        m_mouseProxy = entered;
+        entered->PointerEnter(nullptr, position);
     }
     if (notify) {
         std::shared_ptr<CWidget> widget = under && MouseWidget() == under ? under : nullptr;

@@ -163,6 +163,16 @@ TEST_F(ManagerTest, AResetAskedForDuringTheDrainRunsAfterIt) {
     EXPECT_EQ(Manager().GetMouseProxy(), nullptr);
 }
 
+TEST_F(ManagerTest, AResetOutsideTheDrainReleasesTheProxyAtOnceAndSafely) {
+    Frame();
+    a->onClick = [this] { Manager().Reset(); };
+    Manager().OnPointerMove(vec2{110, 110}, 0);
+    Manager().OnButtonDown(vec2{110, 110}, 0, 0);
+    Manager().OnButtonUp(vec2{110, 110}, 0, 0);
+    EXPECT_EQ(Lines("A "), (Lines_{"A enter -", "A down 1", "A up 1", "A click 0 110,110", "A leave -"}));
+    EXPECT_EQ(Manager().GetMouseProxy(), nullptr);
+}
+
 TEST_F(ManagerTest, ClicksPickUpCarryAndPutDownAGrabbableWidget) {
     a->extraKinds = {GESTURE_GRAB};
     Click(vec2{110, 110});
