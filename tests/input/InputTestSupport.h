@@ -116,6 +116,7 @@ public:
         if (logMoves)
             Add("move " + NameOf(w) + " " + Pos(p));
     }
+    void OnInputTap(std::shared_ptr<CWidget> w, const vec2& p) override { Add("tap " + NameOf(w) + " " + Pos(p)); }
     void OnInputWheel(std::shared_ptr<CWidget> w, float notches, uint32_t) override {
         Add("wheel " + NameOf(w) + " " + Pos(vec2{notches, 0}));
     }

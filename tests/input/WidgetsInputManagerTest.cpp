@@ -68,6 +68,25 @@ TEST_F(ManagerTest, ADraggableWidgetGetsNoLeftClickFromTheButtons) {
     EXPECT_EQ(Lines("listener click"), (Lines_{"listener click A 2"}));
 }
 
+TEST_F(ManagerTest, RecognisedTapsClickDraggableWidgetsAndTouchedOnes) {
+    a->extraKinds = {GESTURE_DRAG};
+    Queue().OnMove(vec2{110, 110}, 0);
+    Frame();
+    Log().clear();
+    // The mouse pointer's tap on a draggable widget is its left click.
+    Manager().OnGesture(CWidgetsInputManager::kMouseSequence, vec2{111, 111});
+    // A plain widget ignores the mouse tap (its click came with the button).
+    Queue().OnMove(vec2{210, 110}, 0);
+    Frame();
+    Manager().OnGesture(CWidgetsInputManager::kMouseSequence, vec2{211, 111});
+    // A contact sequence's tap is a touch click.
+    Manager().BeginSequence(vec2{210, 110}, false);
+    Manager().OnGesture(CWidgetsInputManager::kTouchSequence, vec2{212, 112});
+    EXPECT_EQ(Lines("A click"), (Lines_{"A click 0 111,111"}));
+    EXPECT_EQ(Lines("B click"), (Lines_{"B click 3 212,112"}));
+    EXPECT_EQ(Lines("listener "), (Lines_{"listener click A 1", "listener tap B 212,112"}));
+}
+
 TEST_F(ManagerTest, ReleasingOverEmptySpaceStillTellsTheListeners) {
     Click(vec2{10, 10});
     Frame();
