@@ -22,6 +22,7 @@
 #include "graphics/IGfxRenderer.h"
 #include "input/NewInput.h"
 #include "scene/hierarchy/Hierarchy.h"
+#include "scene/scenarios/ResourceCache.h"
 
 #include <algorithm>
 #include <ctime>
@@ -268,8 +269,7 @@ SEngineServiceCreators GetDefaultEngineServiceCreators()
     creators.shutdownAudioDevice = [](const std::shared_ptr<IAudioDevice>&) {};
     creators.releaseParticleEffectCache = []() {};
     creators.releaseConsole = []() {};
-    // The resource cache arrives with the resources.
-    creators.deleteResourceCache = []() {};
+    creators.deleteResourceCache = []() { ResourceCache::ReleaseInstance(); };
     creators.printProfilerReport = []() { PrintProfilerReport(); };
     return creators;
 }
