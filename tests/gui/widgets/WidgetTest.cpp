@@ -28,7 +28,7 @@ TEST(Widget, IsAReflectedClassOnTheTwoDimensionalObject) {
 
     CWidget widget;
     std::set<int32_t> kinds;
-    widget.GetGestureKinds(kinds);
+    widget.RegisterGestureKinds(kinds);
     EXPECT_EQ(kinds, (std::set<int32_t>{0}));
     EXPECT_EQ(widget.GetInputMode(), 7);
     widget.SetInputMode(13);
