@@ -232,16 +232,25 @@ void CActionFloat::Apply(double, double fraction) {
 }
 
 void CActionBool::Apply(double, double fraction) {
+    // Integer properties take 0 and 1.
     IProperty* property = TargetOfKind(ActionFile::kKindBool);
-    if (!property)
+    const bool asInt = !property;
+    if (asInt)
         property = TargetOfKind(ActionFile::kKindInt);
     if (!property)
         return;
     if (!m_initialized) {
-        property->GetBool(m_startPosition);
+        if (asInt)
+            m_startPosition = property->GetIntValue() != 0;
+        else
+            property->GetBool(m_startPosition);
         m_initialized = true;
     }
-    if (fraction >= 0.5)
+    if (fraction < 0.5)
+        return;
+    if (asInt)
+        property->SetInt(m_state ? 1 : 0);
+    else
         property->SetBool(m_state);
 }
 
