@@ -117,6 +117,11 @@ bool BlendRule(int mode, const V& values, unsigned index, float s, T& out) {
         out = s >= 0.5f ? next : own;
         return true;
     case KEYBLEND_SPLINE: {
+        // The last key has no segment to follow: it holds.
+        if (static_cast<size_t>(index) + 1 >= count) {
+            out = own;
+            return true;
+        }
         const T previous = index > 0 ? T(values[index - 1]) : own;
         const T after = static_cast<size_t>(index) + 2 < count ? T(values[index + 2]) : next;
         out = CatmullRomBlend(previous, own, next, after, s);
