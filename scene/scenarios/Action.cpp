@@ -26,6 +26,24 @@ constexpr int kKindColor = 11;
 // The quarter turn of the sine ease, as a float.
 constexpr float kQuarterTurn = 1.5707964f;
 
+// Captures the start value on the first call of a run's life.
+template <class T>
+void CaptureStart(const IProperty& property, bool& initialized, T& start) {
+    if (initialized)
+        return;
+    ReadKeyValue(property, start);
+    initialized = true;
+}
+
+// Writes start (1 - t) + target t, after the capture.
+template <class T>
+void MixInto(IProperty* property, bool& initialized, T& start, const T& target, double fraction) {
+    if (!property)
+        return;
+    CaptureStart(*property, initialized, start);
+    WriteKeyValue(*property, MixValue(start, target, static_cast<float>(fraction)));
+}
+
 } // namespace
 } // namespace ActionFile
 
@@ -171,14 +189,7 @@ IProperty* CAction::TargetOfKind(int kind) const {
 // --- typed actions ------------------------------------------------------------------------------
 
 void CActionColor::Apply(double, double fraction) {
-    IProperty* property = TargetOfKind(ActionFile::kKindColor);
-    if (!property)
-        return;
-    if (!m_initialized) {
-        property->GetColor(m_startColor);
-        m_initialized = true;
-    }
-    property->SetColor(MixValue(m_startColor, m_color, static_cast<float>(fraction)));
+    ActionFile::MixInto(TargetOfKind(ActionFile::kKindColor), m_initialized, m_startColor, m_color, fraction);
 }
 
 IProperty* CActionVec2::Prepare() {
@@ -186,8 +197,7 @@ IProperty* CActionVec2::Prepare() {
     if (!property)
         return nullptr;
     if (!m_initialized) {
-        property->GetVec2(m_startPosition);
-        m_initialized = true;
+        ActionFile::CaptureStart(*property, m_initialized, m_startPosition);
         // The stored target becomes absolute.
         if (m_relativeMove)
             m_position = vec2{m_position.x + m_startPosition.x, m_position.y + m_startPosition.y};
@@ -210,25 +220,11 @@ void CActionVec2Sin::Apply(double, double fraction) {
 }
 
 void CActionVec3::Apply(double, double fraction) {
-    IProperty* property = TargetOfKind(ActionFile::kKindVec3);
-    if (!property)
-        return;
-    if (!m_initialized) {
-        property->GetVec3(m_startPosition);
-        m_initialized = true;
-    }
-    property->SetVec3(MixValue(m_startPosition, m_position, static_cast<float>(fraction)));
+    ActionFile::MixInto(TargetOfKind(ActionFile::kKindVec3), m_initialized, m_startPosition, m_position, fraction);
 }
 
 void CActionFloat::Apply(double, double fraction) {
-    IProperty* property = TargetOfKind(ActionFile::kKindFloat);
-    if (!property)
-        return;
-    if (!m_initialized) {
-        property->GetFloat(m_startPosition);
-        m_initialized = true;
-    }
-    property->SetFloat(MixValue(m_startPosition, m_position, static_cast<float>(fraction)));
+    ActionFile::MixInto(TargetOfKind(ActionFile::kKindFloat), m_initialized, m_startPosition, m_position, fraction);
 }
 
 void CActionBool::Apply(double, double fraction) {
@@ -243,7 +239,7 @@ void CActionBool::Apply(double, double fraction) {
         if (asInt)
             m_startPosition = property->GetIntValue() != 0;
         else
-            property->GetBool(m_startPosition);
+            ReadKeyValue(*property, m_startPosition);
         m_initialized = true;
     }
     if (fraction < 0.5)
@@ -258,10 +254,7 @@ void CActionQuaternion::Apply(double, double fraction) {
     IProperty* property = TargetOfKind(ActionFile::kKindQuaternion);
     if (!property)
         return;
-    if (!m_initialized) {
-        property->GetQuaternion(m_startPosition);
-        m_initialized = true;
-    }
+    ActionFile::CaptureStart(*property, m_initialized, m_startPosition);
     property->SetQuaternion(Slerp(m_startPosition, m_rotation, static_cast<float>(fraction)));
 }
 

@@ -103,6 +103,23 @@ void StoreCaptured(CKey& key, T& member, const T& value, const FieldRef& field) 
     key.NotifyPropertyChanged(field);
 }
 
+// Takes the property's value into member, notifying through field when it
+// changed.
+template <class T>
+void CaptureInto(CKey& key, const std::shared_ptr<IProperty>& property, T& member, const FieldRef& field) {
+    if (!property)
+        return;
+    T value = member;
+    ReadKeyValue(*property, value);
+    StoreCaptured(key, member, value, field);
+}
+
+template <class T>
+void ApplyTo(const std::shared_ptr<IProperty>& property, const T& value) {
+    if (property)
+        WriteKeyValue(*property, value);
+}
+
 } // namespace
 } // namespace KeyFile
 
@@ -208,10 +225,7 @@ bool CKeyBaseFloat::TryGetFloat(float& out) const {
     return true;
 }
 
-void CKeyBaseFloat::ApplyValue(const std::shared_ptr<IProperty>& property) {
-    if (property)
-        property->SetFloat(m_value);
-}
+void CKeyBaseFloat::ApplyValue(const std::shared_ptr<IProperty>& property) { KeyFile::ApplyTo(property, m_value); }
 
 bool CKeyBaseFloat::IsEqual(const std::shared_ptr<CKey>& other) const { return other && other->GetFloat() == m_value; }
 
@@ -228,11 +242,7 @@ void CKeyBaseFloat::Interpolate(const std::shared_ptr<IProperty>& property, cons
 // --- booleans -----------------------------------------------------------------------------------
 
 void CKeyBool::CaptureValue(const std::shared_ptr<IProperty>& property) {
-    if (!property)
-        return;
-    bool value = m_state;
-    property->GetBool(value);
-    KeyFile::StoreCaptured(*this, m_state, value, KeyFile::s_boolStateField);
+    KeyFile::CaptureInto(*this, property, m_state, KeyFile::s_boolStateField);
 }
 
 bool CKeyBool::TryGetBool(bool& out) const {
@@ -240,10 +250,7 @@ bool CKeyBool::TryGetBool(bool& out) const {
     return true;
 }
 
-void CKeyBool::ApplyValue(const std::shared_ptr<IProperty>& property) {
-    if (property)
-        property->SetBool(m_state);
-}
+void CKeyBool::ApplyValue(const std::shared_ptr<IProperty>& property) { KeyFile::ApplyTo(property, m_state); }
 
 bool CKeyBool::IsEqual(const std::shared_ptr<CKey>& other) const { return other && other->GetBool() == m_state; }
 
@@ -284,11 +291,7 @@ void CKeyBool::OnLoaded() {
 // --- colours ------------------------------------------------------------------------------------
 
 void CKeyColor::CaptureValue(const std::shared_ptr<IProperty>& property) {
-    if (!property)
-        return;
-    color value = m_color;
-    property->GetColor(value);
-    KeyFile::StoreCaptured(*this, m_color, value, KeyFile::s_colorField);
+    KeyFile::CaptureInto(*this, property, m_color, KeyFile::s_colorField);
 }
 
 bool CKeyColor::TryGetColor(color& out) const {
@@ -296,10 +299,7 @@ bool CKeyColor::TryGetColor(color& out) const {
     return true;
 }
 
-void CKeyColor::ApplyValue(const std::shared_ptr<IProperty>& property) {
-    if (property)
-        property->SetColor(m_color);
-}
+void CKeyColor::ApplyValue(const std::shared_ptr<IProperty>& property) { KeyFile::ApplyTo(property, m_color); }
 
 bool CKeyColor::IsEqual(const std::shared_ptr<CKey>& other) const { return other && other->GetColor() == m_color; }
 
@@ -316,11 +316,7 @@ void CKeyColor::Interpolate(const std::shared_ptr<IProperty>& property, const st
 // --- 2-D vectors --------------------------------------------------------------------------------
 
 void CKeyVec2::CaptureValue(const std::shared_ptr<IProperty>& property) {
-    if (!property)
-        return;
-    vec2 value = m_position;
-    property->GetVec2(value);
-    KeyFile::StoreCaptured(*this, m_position, value, KeyFile::s_vec2Field);
+    KeyFile::CaptureInto(*this, property, m_position, KeyFile::s_vec2Field);
 }
 
 bool CKeyVec2::TryGetVec2(vec2& out) const {
@@ -328,10 +324,7 @@ bool CKeyVec2::TryGetVec2(vec2& out) const {
     return true;
 }
 
-void CKeyVec2::ApplyValue(const std::shared_ptr<IProperty>& property) {
-    if (property)
-        property->SetVec2(m_position);
-}
+void CKeyVec2::ApplyValue(const std::shared_ptr<IProperty>& property) { KeyFile::ApplyTo(property, m_position); }
 
 bool CKeyVec2::IsEqual(const std::shared_ptr<CKey>& other) const { return other && other->GetVec2() == m_position; }
 
@@ -350,11 +343,7 @@ void CKeyVec2::Interpolate(const std::shared_ptr<IProperty>& property, const std
 // --- 3-D vectors --------------------------------------------------------------------------------
 
 void CKeyVec3::CaptureValue(const std::shared_ptr<IProperty>& property) {
-    if (!property)
-        return;
-    vec3 value = m_position;
-    property->GetVec3(value);
-    KeyFile::StoreCaptured(*this, m_position, value, KeyFile::s_vec3Field);
+    KeyFile::CaptureInto(*this, property, m_position, KeyFile::s_vec3Field);
 }
 
 bool CKeyVec3::TryGetVec3(vec3& out) const {
@@ -362,10 +351,7 @@ bool CKeyVec3::TryGetVec3(vec3& out) const {
     return true;
 }
 
-void CKeyVec3::ApplyValue(const std::shared_ptr<IProperty>& property) {
-    if (property)
-        property->SetVec3(m_position);
-}
+void CKeyVec3::ApplyValue(const std::shared_ptr<IProperty>& property) { KeyFile::ApplyTo(property, m_position); }
 
 bool CKeyVec3::IsEqual(const std::shared_ptr<CKey>& other) const { return other && other->GetVec3() == m_position; }
 
@@ -382,17 +368,10 @@ void CKeyVec3::Interpolate(const std::shared_ptr<IProperty>& property, const std
 // --- rotations ----------------------------------------------------------------------------------
 
 void CKeyQuaternion::CaptureValue(const std::shared_ptr<IProperty>& property) {
-    if (!property)
-        return;
-    quaternion value = m_rotation;
-    property->GetQuaternion(value);
-    KeyFile::StoreCaptured(*this, m_rotation, value, KeyFile::s_rotationField);
+    KeyFile::CaptureInto(*this, property, m_rotation, KeyFile::s_rotationField);
 }
 
-void CKeyQuaternion::ApplyValue(const std::shared_ptr<IProperty>& property) {
-    if (property)
-        property->SetQuaternion(m_rotation);
-}
+void CKeyQuaternion::ApplyValue(const std::shared_ptr<IProperty>& property) { KeyFile::ApplyTo(property, m_rotation); }
 
 bool CKeyQuaternion::IsEqual(const std::shared_ptr<CKey>& other) const {
     return other && other->GetQuaternion() == m_rotation;
@@ -411,11 +390,7 @@ void CKeyQuaternion::Interpolate(const std::shared_ptr<IProperty>& property, con
 // --- texts --------------------------------------------------------------------------------------
 
 void CKeyString::CaptureValue(const std::shared_ptr<IProperty>& property) {
-    if (!property)
-        return;
-    std::string value = m_state;
-    property->GetString(value);
-    KeyFile::StoreCaptured(*this, m_state, value, KeyFile::s_textField);
+    KeyFile::CaptureInto(*this, property, m_state, KeyFile::s_textField);
 }
 
 bool CKeyString::TryGetString(std::string& out) const {
@@ -423,10 +398,7 @@ bool CKeyString::TryGetString(std::string& out) const {
     return true;
 }
 
-void CKeyString::ApplyValue(const std::shared_ptr<IProperty>& property) {
-    if (property)
-        property->SetString(m_state);
-}
+void CKeyString::ApplyValue(const std::shared_ptr<IProperty>& property) { KeyFile::ApplyTo(property, m_state); }
 
 bool CKeyString::IsEqual(const std::shared_ptr<CKey>& other) const { return other && other->GetString() == m_state; }
 

@@ -117,4 +117,12 @@ void WriteKeyValue(IProperty& property, const vec3& value) { property.SetVec3(va
 void WriteKeyValue(IProperty& property, const color& value) { property.SetColor(value); }
 void WriteKeyValue(IProperty& property, const quaternion& value) { property.SetQuaternion(value); }
 
+void ReadKeyValue(const IProperty& property, float& value) { property.GetFloat(value); }
+void ReadKeyValue(const IProperty& property, bool& value) { property.GetBool(value); }
+void ReadKeyValue(const IProperty& property, std::string& value) { property.GetString(value); }
+void ReadKeyValue(const IProperty& property, vec2& value) { property.GetVec2(value); }
+void ReadKeyValue(const IProperty& property, vec3& value) { property.GetVec3(value); }
+void ReadKeyValue(const IProperty& property, color& value) { property.GetColor(value); }
+void ReadKeyValue(const IProperty& property, quaternion& value) { property.GetQuaternion(value); }
+
 } // namespace Orvex

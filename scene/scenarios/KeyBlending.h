@@ -58,6 +58,16 @@ void WriteKeyValue(IProperty& property, const vec3& value);
 void WriteKeyValue(IProperty& property, const color& value);
 void WriteKeyValue(IProperty& property, const quaternion& value);
 
+// Reads a property through its getter of the value's type; the value is
+// left as it was when the property cannot give it.
+void ReadKeyValue(const IProperty& property, float& value);
+void ReadKeyValue(const IProperty& property, bool& value);
+void ReadKeyValue(const IProperty& property, std::string& value);
+void ReadKeyValue(const IProperty& property, vec2& value);
+void ReadKeyValue(const IProperty& property, vec3& value);
+void ReadKeyValue(const IProperty& property, color& value);
+void ReadKeyValue(const IProperty& property, quaternion& value);
+
 // Key blend modes.
 enum EKeyBlendMode : int {
     KEYBLEND_HOLD = 0,

@@ -357,6 +357,12 @@ TEST_F(KeyTest, Registration) {
     ASSERT_TRUE(fire);
     EXPECT_TRUE(fire->IsKey());
     EXPECT_TRUE(fire->IsA<CKey>());
+    // "OnFire" is an action-list event: a field without storage in the
+    // group "Events", run through the scene object's event firing.
+    auto onFire = fire->GetTypeInfo()->FindField("OnFire", "Events");
+    ASSERT_TRUE(onFire);
+    EXPECT_NE(onFire->GetFlags() & 0x80u, 0u);
+    EXPECT_FALSE(fire->FireEventActions("OnFire"));
     auto angle = Create<CKeyAngle>(*h, "Angle", "CKeyAngle", h->GetRoot());
     ASSERT_TRUE(angle);
     EXPECT_TRUE(angle->IsA<CKeyBaseFloat>());
