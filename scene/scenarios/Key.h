@@ -229,6 +229,9 @@ public:
 // its playback passes the key.
 class CKeyFireAction : public CKey {
     ORVEX_CLASS(CKeyFireAction, CKey)
+public:
+    // Runs the "OnFire" action list; true when an action ran.
+    bool Fire() { return FireEventActions("OnFire"); }
 };
 
 } // namespace Orvex

@@ -363,6 +363,7 @@ TEST_F(KeyTest, Registration) {
     ASSERT_TRUE(onFire);
     EXPECT_NE(onFire->GetFlags() & 0x80u, 0u);
     EXPECT_FALSE(fire->FireEventActions("OnFire"));
+    EXPECT_FALSE(fire->Fire());
     auto angle = Create<CKeyAngle>(*h, "Angle", "CKeyAngle", h->GetRoot());
     ASSERT_TRUE(angle);
     EXPECT_TRUE(angle->IsA<CKeyBaseFloat>());
