@@ -1,0 +1,136 @@
+#include "graphics/GfxObject.h"
+
+#include "Source/LowLevel/IRenderer.h"
+#include "core/rtti/IHierarchyObject.h"
+
+#include <set>
+#include <vector>
+
+namespace Orvex {
+
+namespace GfxObjectLocal {
+namespace {
+
+std::set<CGfxObject*>& DrawableRegistry()
+{
+    static std::set<CGfxObject*> registry;
+    return registry;
+}
+
+Matrix4 g_worldResult;
+
+} // namespace
+} // namespace GfxObjectLocal
+
+using namespace GfxObjectLocal;
+
+CGfxObject::CGfxObject()
+{
+    DrawableRegistry().insert(this);
+}
+
+CGfxObject::~CGfxObject()
+{
+    DrawableRegistry().erase(this);
+}
+
+void CGfxObject::ForEachDrawable(const std::function<void(CGfxObject&)>& visit)
+{
+    // A copy, so a visit may create or destroy drawables.
+    const std::vector<CGfxObject*> drawables(DrawableRegistry().begin(), DrawableRegistry().end());
+    for (CGfxObject* drawable : drawables)
+        if (DrawableRegistry().count(drawable))
+            visit(*drawable);
+}
+
+size_t CGfxObject::GetDrawableCount()
+{
+    return DrawableRegistry().size();
+}
+
+bool CGfxObject::PrepareRender(std::shared_ptr<IRenderer> renderer)
+{
+    renderer.reset();
+    return true;
+}
+
+bool CGfxObject::Render(std::shared_ptr<IRenderer> renderer)
+{
+    renderer.reset();
+    return true;
+}
+
+bool CGfxObject::IsVisible()
+{
+    return m_attached && m_visible;
+}
+
+const Matrix4* CGfxObject::GetWorldTransform()
+{
+    if (m_absolute)
+        return &m_transform;
+    std::shared_ptr<IHierarchyObject> parent = m_parent.lock();
+    if (!parent)
+        return &m_transform;
+    const Matrix4* global = parent->GetWorldMatrix();
+    g_worldResult = global ? m_transform * *global : m_transform;
+    return &g_worldResult;
+}
+
+bool CGfxObject::DoSetVisible(bool visible)
+{
+    m_visible = visible;
+    return true;
+}
+
+bool CGfxObject::DoAttach()
+{
+    if (m_attached)
+        return false;
+    m_attached = true;
+    return OnAttach();
+}
+
+bool CGfxObject::DoDetach()
+{
+    if (!m_attached)
+        return false;
+    m_attached = false;
+    return OnDetach();
+}
+
+bool CGfxObject::DoSetTransform(const Matrix4* matrix)
+{
+    if (matrix)
+        m_transform = *matrix;
+    m_absolute = false;
+    return true;
+}
+
+bool CGfxObject::DoSetAbsoluteTransform(const Matrix4* matrix)
+{
+    if (matrix)
+        m_transform = *matrix;
+    m_absolute = true;
+    return true;
+}
+
+bool CGfxObject::DoSetOrder(uint32_t order)
+{
+    m_drawKey = (m_drawKey & 0xF0000000u) | (order & 0x0FFFFFFFu);
+    return true;
+}
+
+bool CGfxObject::DoSetLayer(int32_t layer)
+{
+    m_drawKey = (m_drawKey & 0x0FFFFFFFu) | (static_cast<uint32_t>(layer) << 28);
+    return true;
+}
+
+bool CGfxObject::DoSetParent(const std::weak_ptr<IHierarchyObject>& parent)
+{
+    m_parent = parent;
+    return true;
+}
+
+} // namespace Orvex
