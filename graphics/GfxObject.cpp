@@ -2,20 +2,15 @@
 
 #include "Source/LowLevel/IRenderer.h"
 #include "core/rtti/IHierarchyObject.h"
+#include "graphics/InstanceRegistry.h"
 
-#include <set>
-#include <vector>
 
 namespace Orvex {
 
 namespace GfxObjectLocal {
 namespace {
 
-std::set<CGfxObject*>& DrawableRegistry()
-{
-    static std::set<CGfxObject*> registry;
-    return registry;
-}
+using DrawableRegistry = TInstanceRegistry<CGfxObject>;
 
 Matrix4 g_worldResult;
 
@@ -26,26 +21,22 @@ using namespace GfxObjectLocal;
 
 CGfxObject::CGfxObject()
 {
-    DrawableRegistry().insert(this);
+    DrawableRegistry::Add(this);
 }
 
 CGfxObject::~CGfxObject()
 {
-    DrawableRegistry().erase(this);
+    DrawableRegistry::Remove(this);
 }
 
 void CGfxObject::ForEachDrawable(const std::function<void(CGfxObject&)>& visit)
 {
-    // A copy, so a visit may create or destroy drawables.
-    const std::vector<CGfxObject*> drawables(DrawableRegistry().begin(), DrawableRegistry().end());
-    for (CGfxObject* drawable : drawables)
-        if (DrawableRegistry().count(drawable))
-            visit(*drawable);
+    DrawableRegistry::ForEach(visit);
 }
 
 size_t CGfxObject::GetDrawableCount()
 {
-    return DrawableRegistry().size();
+    return DrawableRegistry::Count();
 }
 
 bool CGfxObject::PrepareRender(std::shared_ptr<IRenderer> renderer)

@@ -2,21 +2,16 @@
 
 #include "Source/LowLevel/IRenderer.h"
 #include "graphics/GfxContext.h"
+#include "graphics/InstanceRegistry.h"
 #include "graphics/resources/GfxImage.h"
 
-#include <set>
-#include <vector>
 
 namespace Orvex {
 
 namespace GfxRenderTargetLocal {
 namespace {
 
-std::set<CGfxRenderTarget*>& RenderTargetRegistry()
-{
-    static std::set<CGfxRenderTarget*> registry;
-    return registry;
-}
+using RenderTargetRegistry = TInstanceRegistry<CGfxRenderTarget>;
 
 const Matrix4 kIdentity;
 
@@ -30,25 +25,22 @@ using namespace GfxRenderTargetLocal;
 
 CGfxRenderTarget::CGfxRenderTarget()
 {
-    RenderTargetRegistry().insert(this);
+    RenderTargetRegistry::Add(this);
 }
 
 CGfxRenderTarget::~CGfxRenderTarget()
 {
-    RenderTargetRegistry().erase(this);
+    RenderTargetRegistry::Remove(this);
 }
 
 void CGfxRenderTarget::ForEachTarget(const std::function<void(CGfxRenderTarget&)>& visit)
 {
-    const std::vector<CGfxRenderTarget*> targets(RenderTargetRegistry().begin(), RenderTargetRegistry().end());
-    for (CGfxRenderTarget* target : targets)
-        if (RenderTargetRegistry().count(target))
-            visit(*target);
+    RenderTargetRegistry::ForEach(visit);
 }
 
 size_t CGfxRenderTarget::GetTargetCount()
 {
-    return RenderTargetRegistry().size();
+    return RenderTargetRegistry::Count();
 }
 
 bool CGfxRenderTarget::SetOverlay(bool overlay)
