@@ -127,7 +127,7 @@ void cNullRenderer::CreateTexture(std::shared_ptr<ITexture>& out, uint16_t width
 
 std::shared_ptr<IRenderer> CreateLowLevelRenderer(int32_t type)
 {
-    if (type == RENDERER_D3D9 || type == RENDERER_D3D10 || type == RENDERER_D3D11)
+    if (type == RENDERER_TYPE_DIRECT3D9 || type == RENDERER_TYPE_DIRECT3D10 || type == RENDERER_TYPE_DIRECT3D11)
         return CreateD3D9Renderer();
     return std::make_shared<cNullRenderer>();
 }
