@@ -354,15 +354,15 @@ TEST_F(ConditionsTest, TheEditorHearsOfTheStateNameWhenTheElementChangesAndAfter
     auto listener = std::make_shared<TEditorListener>();
     m_root.AddEditorModeListener(listener);
 
+    const Strings stateName{"InState.State name"};
     condition->FindProperty("Active Element", std::string())->SetGuid(door->GetId());
+    EXPECT_EQ(listener->heard, stateName);
+    listener->heard.clear();
     condition->FindProperty("State name", std::string())->SetString("Open");
+    condition->FindProperty("Reverse", std::string())->SetBool(true);
+    EXPECT_TRUE(listener->heard.empty());
     condition->OnLoaded();
-    Strings stateNames;
-    for (const std::string& heard : listener->heard) {
-        if (heard == "InState.State name")
-            stateNames.push_back(heard);
-    }
-    EXPECT_EQ(stateNames.size(), 2u);
+    EXPECT_EQ(listener->heard, stateName);
     EXPECT_EQ(condition->m_stateName, "Open");
     m_root.RemoveEditorModeListener(listener);
 }
