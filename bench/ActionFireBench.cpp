@@ -32,6 +32,12 @@ ORVEX_REGISTER_CLASS(TBenchOwner, 0) { b.Event("Events", "OnClick"); }
 
 namespace {
 
+std::string Numbered(const char* prefix, int number) {
+    std::string name(prefix);
+    name.append(std::to_string(number));
+    return name;
+}
+
 struct SLocation {
     CLorq root;
     CLorq* previous = nullptr;
@@ -51,13 +57,13 @@ struct SLocation {
         item->FindProperty("Object state", std::string())->SetInt(ITEMSTATE_IN_SLOT);
         for (int i = 0; i < ownerCount; ++i) {
             auto owner = std::dynamic_pointer_cast<CHierarchyObject>(
-                hierarchy->CreateNamedObject("Owner" + std::to_string(i), "TBenchOwner", top));
+                hierarchy->CreateNamedObject(Numbered("Owner", i), "TBenchOwner", top));
             auto list = hierarchy->CreateNamedObject("OnClick", "CHierarchyObject", owner);
             for (int a = 0; a < actionsOf(i); ++a) {
-                auto action = hierarchy->CreateNamedObject("A" + std::to_string(a), "CActionLogic", list);
+                auto action = hierarchy->CreateNamedObject(Numbered("A", a), "CActionLogic", list);
                 for (int c = 0; c < conditionsPerAction; ++c) {
                     auto condition = std::dynamic_pointer_cast<CItemInInvCondition>(hierarchy->CreateNamedObject(
-                        "Conditions_" + std::to_string(c), "CItemInInvCondition", action));
+                        Numbered("Conditions_", c), "CItemInInvCondition", action));
                     condition->m_item = item;
                 }
             }

@@ -20,12 +20,28 @@ class IHierarchyObject;
 // The live object the reference names (any class), or empty.
 std::shared_ptr<IHierarchyObject> ResolveObject(const base_reference_ptr& reference);
 
-// The resolved object as the interface I (cross-cast), or empty when the
-// reference does not resolve or the object does not offer I.
+// The interface I of the object a reference resolved to, remembered for the
+// last object: resolving the same live object again costs no cross-cast.
 template <class I>
-std::shared_ptr<I> ResolveAs(const base_reference_ptr& reference) {
-    return std::dynamic_pointer_cast<I>(ResolveObject(reference));
-}
+class InterfaceCache {
+public:
+    // The object as I, or empty when it is empty or does not offer I.
+    std::shared_ptr<I> Cast(const std::shared_ptr<IHierarchyObject>& object) {
+        if (!object)
+            return nullptr;
+        // A live object that is still the remembered one cannot have been
+        // replaced at the same address.
+        if (m_object.lock() != object) {
+            m_interface = dynamic_cast<I*>(object.get());
+            m_object = object;
+        }
+        return m_interface ? std::shared_ptr<I>(object, m_interface) : nullptr;
+    }
+
+private:
+    std::weak_ptr<IHierarchyObject> m_object;
+    I* m_interface = nullptr;
+};
 
 // Whether the object's class is the registered class of that name or
 // derives from it; false for an empty object or an unknown class.

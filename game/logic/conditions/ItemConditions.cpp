@@ -18,15 +18,17 @@ void RegisterItemField(ClassBuilder<C>& b) {
 }
 
 // The resolved object when it is an item; empty otherwise.
-std::shared_ptr<IHierarchyObject> ResolveItemObject(const base_reference_ptr& reference) {
-    std::shared_ptr<IHierarchyObject> object = ResolveObject(reference);
-    return dynamic_cast<IItem*>(object.get()) ? object : nullptr;
+std::shared_ptr<IHierarchyObject> ResolveItemObject(const reference_ptr<CHierarchyObject>& reference,
+                                                    InterfaceCache<IItem>& cache) {
+    std::shared_ptr<IHierarchyObject> object = reference.lock();
+    return cache.Cast(object) ? object : nullptr;
 }
 
 // The placement test of an item condition; a missing item checks false.
 template <class Test>
-bool TestPlacement(const base_reference_ptr& reference, bool reversed, Test test) {
-    std::shared_ptr<IItem> item = ResolveAs<IItem>(reference);
+bool TestPlacement(const reference_ptr<CHierarchyObject>& reference, InterfaceCache<IItem>& cache, bool reversed,
+                   Test test) {
+    std::shared_ptr<IItem> item = cache.Cast(reference.lock());
     if (!item)
         return reversed;
     return test(item->GetObjectState());
@@ -57,7 +59,7 @@ void CItemPickedCondition::SetBadItemCondition(bool on) {
 }
 
 std::shared_ptr<IHierarchyObject> CItemPickedCondition::ResolveItem() const {
-    return ItemConditionsFile::ResolveItemObject(m_item);
+    return ItemConditionsFile::ResolveItemObject(m_item, m_itemCache);
 }
 
 bool CItemPickedCondition::Evaluate() {
@@ -69,23 +71,23 @@ bool CItemPickedCondition::Evaluate() {
 }
 
 bool CItemInInvCondition::Evaluate() {
-    return ItemConditionsFile::TestPlacement(m_item, IsReversed(), [](int32_t state) {
+    return ItemConditionsFile::TestPlacement(m_item, m_itemCache, IsReversed(), [](int32_t state) {
         return state == ITEMSTATE_IN_SLOT || state == ITEMSTATE_HELD;
     });
 }
 
 bool CItemUsedUpCondition::Evaluate() {
-    return ItemConditionsFile::TestPlacement(m_item, IsReversed(),
+    return ItemConditionsFile::TestPlacement(m_item, m_itemCache, IsReversed(),
                                              [](int32_t state) { return state == ITEMSTATE_USED_UP; });
 }
 
 bool CItemOnMapCondition::Evaluate() {
-    return ItemConditionsFile::TestPlacement(m_item, IsReversed(),
+    return ItemConditionsFile::TestPlacement(m_item, m_itemCache, IsReversed(),
                                              [](int32_t state) { return state == ITEMSTATE_IN_SCENE; });
 }
 
 bool CItemIsCompletedCondition::Evaluate() {
-    std::shared_ptr<IItem> item = ResolveAs<IItem>(m_target);
+    std::shared_ptr<IItem> item = m_itemCache.Cast(m_target.lock());
     if (!item) {
         std::shared_ptr<IInventory> inventory = IInventory::GetInstance();
         item = inventory ? std::dynamic_pointer_cast<IItem>(inventory->GetSelectedItem()) : nullptr;
@@ -96,10 +98,10 @@ bool CItemIsCompletedCondition::Evaluate() {
 }
 
 bool CItemInBoxCondition::Evaluate() {
-    std::shared_ptr<IItemBox> box = ResolveAs<IItemBox>(m_itemBox);
+    std::shared_ptr<IItemBox> box = m_boxCache.Cast(m_itemBox.lock());
     if (!box)
         return false;
-    if (std::shared_ptr<IHierarchyObject> item = ItemConditionsFile::ResolveItemObject(m_item)) {
+    if (std::shared_ptr<IHierarchyObject> item = ItemConditionsFile::ResolveItemObject(m_item, m_itemCache)) {
         std::shared_ptr<IHierarchyObject> inserted = box->GetInsertedItem();
         return inserted && inserted == item;
     }

@@ -11,12 +11,14 @@
 
 #include "core/rtti/Reference.h"
 #include "game/logic/Condition.h"
+#include "game/logic/LogicReferences.h"
 
 #include <memory>
 
 namespace Orvex {
 
 class IItem;
+class IItemBox;
 
 // The player holds the item ("Item" is the inventory's selected item). It
 // also marks the action it gates as a use of that item for probes, unless
@@ -34,6 +36,9 @@ public:
     std::shared_ptr<IHierarchyObject> ResolveItem() const;
 
     reference_ptr<CHierarchyObject> m_item;
+
+private:
+    mutable InterfaceCache<IItem> m_itemCache;
 };
 
 // "Item" sits in an inventory slot or in the player's hand (state 1 or 2).
@@ -42,6 +47,9 @@ class CItemInInvCondition : public CCondition {
 public:
     bool Evaluate() override;
     reference_ptr<CHierarchyObject> m_item;
+
+private:
+    InterfaceCache<IItem> m_itemCache;
 };
 
 // "Item" is used up (state -1).
@@ -50,6 +58,9 @@ class CItemUsedUpCondition : public CCondition {
 public:
     bool Evaluate() override;
     reference_ptr<CHierarchyObject> m_item;
+
+private:
+    InterfaceCache<IItem> m_itemCache;
 };
 
 // "Item" lies in a scene (state 0).
@@ -58,6 +69,9 @@ class CItemOnMapCondition : public CCondition {
 public:
     bool Evaluate() override;
     reference_ptr<CHierarchyObject> m_item;
+
+private:
+    InterfaceCache<IItem> m_itemCache;
 };
 
 // "Target" is complete; with no "Target", the item in the player's hand.
@@ -66,6 +80,9 @@ class CItemIsCompletedCondition : public CCondition {
 public:
     bool Evaluate() override;
     reference_ptr<CHierarchyObject> m_target;
+
+private:
+    InterfaceCache<IItem> m_itemCache;
 };
 
 // "ItemBox" holds "Item"; with no "Item", its good item.
@@ -75,6 +92,10 @@ public:
     bool Evaluate() override;
     reference_ptr<CHierarchyObject> m_itemBox;
     reference_ptr<CHierarchyObject> m_item;
+
+private:
+    InterfaceCache<IItemBox> m_boxCache;
+    InterfaceCache<IItem> m_itemCache;
 };
 
 } // namespace Orvex

@@ -52,7 +52,7 @@ ORVEX_REGISTER_CONDITION(CCompareStatesCondition) {
 }
 
 bool CIsActiveCondition::Evaluate() {
-    std::shared_ptr<IHierarchyObject> object = ResolveObject(m_target);
+    std::shared_ptr<IHierarchyObject> object = m_target.lock();
     std::shared_ptr<CWidget> widget = SceneCast<CWidget>(object);
     if (!widget)
         return IsReversed();
@@ -68,7 +68,7 @@ bool CIsActiveCondition::Evaluate() {
 }
 
 bool CIsAEInStateCondition::Evaluate() {
-    std::shared_ptr<IActiveElement> element = ResolveAs<IActiveElement>(m_activeElement);
+    std::shared_ptr<IActiveElement> element = m_elementCache.Cast(m_activeElement.lock());
     if (!element)
         return IsReversed();
     return element->GetCurrentState() == m_stateName;
@@ -99,8 +99,8 @@ void CCompareStatesCondition::SetEqualWanted(bool on) {
 }
 
 bool CCompareStatesCondition::Evaluate() {
-    std::shared_ptr<IActiveElement> a = ResolveAs<IActiveElement>(m_targetA);
-    std::shared_ptr<IActiveElement> b = ResolveAs<IActiveElement>(m_targetB);
+    std::shared_ptr<IActiveElement> a = m_cacheA.Cast(m_targetA.lock());
+    std::shared_ptr<IActiveElement> b = m_cacheB.Cast(m_targetB.lock());
     if (!a || !b)
         return IsReversed();
     const bool same = a->GetCurrentState() == b->GetCurrentState();

@@ -6,10 +6,13 @@
 
 #include "core/rtti/Reference.h"
 #include "game/logic/Condition.h"
+#include "game/logic/LogicReferences.h"
 
 #include <string>
 
 namespace Orvex {
+
+class IActiveElement;
 
 // "Target" is active: a game object is ready (inside a close-up, judged as
 // if the close-up were open), another logic object is ready, any other
@@ -36,6 +39,9 @@ public:
 
     reference_ptr<CHierarchyObject> m_activeElement;
     std::string m_stateName = "Default";
+
+private:
+    InterfaceCache<IActiveElement> m_elementCache;
 };
 
 // "Target A" and "Target B" are in the same state ("Equal" on) or in
@@ -53,6 +59,10 @@ public:
 
     reference_ptr<CHierarchyObject> m_targetA;
     reference_ptr<CHierarchyObject> m_targetB;
+
+private:
+    InterfaceCache<IActiveElement> m_cacheA;
+    InterfaceCache<IActiveElement> m_cacheB;
 };
 
 } // namespace Orvex
