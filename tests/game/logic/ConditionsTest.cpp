@@ -310,6 +310,22 @@ TEST_F(ConditionsTest, EachConditionWithItsObjectPresentAndMissing) {
     }
 }
 
+TEST_F(ConditionsTest, AConditionFollowsItsReferenceFromObjectToObject) {
+    SetInt(key, "Object state", ITEMSTATE_IN_SLOT);
+    auto condition = Make<CItemInInvCondition>("CItemInInvCondition", "InInv");
+    condition->m_item = key;
+    EXPECT_TRUE(condition->Check());
+    condition->m_item = stone;
+    EXPECT_FALSE(condition->Check());
+    condition->m_item = coin;
+    EXPECT_FALSE(condition->Check());
+    condition->m_item = key;
+    EXPECT_TRUE(condition->Check());
+    m_hierarchy->DeleteObject(key);
+    key.reset();
+    EXPECT_FALSE(condition->Check());
+}
+
 TEST_F(ConditionsTest, TheCloseUpOverrideIsPutBackAfterTheReadinessQuery) {
     zoom->Hide();
     auto condition = Make<CIsActiveCondition>("CIsActiveCondition", "Active");
