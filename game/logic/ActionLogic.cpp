@@ -83,10 +83,10 @@ std::shared_ptr<ILogicObject> CActionLogic::GetOwnerLogicObject() {
     return nullptr;
 }
 
-std::shared_ptr<CWidget> CActionLogic::GetTargetOrOwner(const base_reference_ptr& target) {
+std::shared_ptr<CWidget> CActionLogic::GetTargetOrOwner(const reference_ptr<CWidget>& target) {
     if (target.GetGuid() == GetNullObjectId())
         return std::dynamic_pointer_cast<CWidget>(GetOwnerLogicObject());
-    return SceneCast<CWidget>(ResolveObject(target));
+    return target.lock();
 }
 
 std::shared_ptr<CHierarchyObject> CActionLogic::GetMinigameTargetOrOwner(const base_reference_ptr& target) {

@@ -16,6 +16,7 @@
 // conditions hold answers true at once.
 #pragma once
 
+#include "core/rtti/Reference.h"
 #include "game/logic/LogicClass.h"
 #include "scene/hierarchy/HierarchyObject.h"
 
@@ -25,7 +26,6 @@
 
 namespace Orvex {
 
-class base_reference_ptr;
 class CWidget;
 class ILogicObject;
 
@@ -70,7 +70,7 @@ public:
     // The widget a target reference names; an empty reference (all-zero
     // identifier) means the owner. A reference to an object that no longer
     // exists answers empty, not the owner.
-    std::shared_ptr<CWidget> GetTargetOrOwner(const base_reference_ptr& target);
+    std::shared_ptr<CWidget> GetTargetOrOwner(const reference_ptr<CWidget>& target);
     // The same for a mini-game reference: the answer only when it is a
     // mini-game (class "CBaseMinigame").
     std::shared_ptr<CHierarchyObject> GetMinigameTargetOrOwner(const base_reference_ptr& target);

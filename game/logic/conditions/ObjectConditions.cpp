@@ -52,10 +52,10 @@ ORVEX_REGISTER_CONDITION(CCompareStatesCondition) {
 }
 
 bool CIsActiveCondition::Evaluate() {
-    std::shared_ptr<IHierarchyObject> object = m_target.lock();
-    std::shared_ptr<CWidget> widget = SceneCast<CWidget>(object);
+    std::shared_ptr<CWidget> widget = m_target.lock();
     if (!widget)
         return IsReversed();
+    std::shared_ptr<IHierarchyObject> object = widget;
     std::shared_ptr<ILogicObject> logic = std::dynamic_pointer_cast<ILogicObject>(object);
     if (logic && IsOfClassNamed(object.get(), "CGameObject")) {
         std::shared_ptr<ILogicObject> zoom =

@@ -12,6 +12,7 @@
 
 namespace Orvex {
 
+class CWidget;
 class IActiveElement;
 
 // "Target" is active: a game object is ready (inside a close-up, judged as
@@ -21,7 +22,7 @@ class CIsActiveCondition : public CCondition {
     ORVEX_LOGIC_CLASS(CIsActiveCondition, CCondition)
 public:
     bool Evaluate() override;
-    reference_ptr<CHierarchyObject> m_target;
+    reference_ptr<CWidget> m_target;
 };
 
 // The current state of "Active Element" is "State name" (case-sensitive).

@@ -277,12 +277,12 @@ TEST_F(ActionLogicTest, TheOwnerIsTheNearestLogicObjectAndPlainWidgetsStopTheWal
     auto action = Action("Act");
     EXPECT_EQ(std::dynamic_pointer_cast<IHierarchyObject>(action->GetOwnerLogicObject()),
               std::static_pointer_cast<IHierarchyObject>(owner));
-    EXPECT_EQ(action->GetTargetOrOwner(reference_ptr<CHierarchyObject>()), std::static_pointer_cast<CWidget>(owner));
+    EXPECT_EQ(action->GetTargetOrOwner(reference_ptr<CWidget>()), std::static_pointer_cast<CWidget>(owner));
 
     auto button = Make<TPlainWidget>("TPlainWidget", "Button", owner);
     auto inButton = Make<TRecordingAction>("TRecordingAction", "OnClick_act", button);
     EXPECT_FALSE(inButton->GetOwnerLogicObject());
-    EXPECT_FALSE(inButton->GetTargetOrOwner(reference_ptr<CHierarchyObject>()));
+    EXPECT_FALSE(inButton->GetTargetOrOwner(reference_ptr<CWidget>()));
 
     // A plain scene object between the action and the owner is passed.
     auto group = Make("CHierarchyObject", "Group", owner);
@@ -296,9 +296,9 @@ TEST_F(ActionLogicTest, TheOwnerIsTheNearestLogicObjectAndPlainWidgetsStopTheWal
 TEST_F(ActionLogicTest, ATargetThatNoLongerExistsDoesNotFallBackToTheOwner) {
     auto action = Action("Act");
     auto button = Make<TPlainWidget>("TPlainWidget", "Button");
-    reference_ptr<CHierarchyObject> target(button);
+    reference_ptr<CWidget> target(button);
     EXPECT_EQ(action->GetTargetOrOwner(target), std::static_pointer_cast<CWidget>(button));
-    reference_ptr<CHierarchyObject> notWidget(Make("CHierarchyObject", "Plain"));
+    reference_ptr<CWidget> notWidget(Make("CHierarchyObject", "Plain")->GetId());
     EXPECT_FALSE(action->GetTargetOrOwner(notWidget));
     m_hierarchy->DeleteObject(button);
     button.reset();

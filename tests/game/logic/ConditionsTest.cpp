@@ -289,7 +289,7 @@ const SConditionCase kCases[] = {
      }),
      false, true},
     {"active: not a widget", "CIsActiveCondition",
-     With<CIsActiveCondition>([](T& t, CIsActiveCondition& c) { c.m_target = t.plain; }), false, false},
+     With<CIsActiveCondition>([](T& t, CIsActiveCondition& c) { c.m_target = reference_ptr<CHierarchyObject>(t.plain); }), false, false},
     {"active: no target", "CIsActiveCondition", nullptr, false, false},
 };
 
