@@ -124,9 +124,12 @@ Application::~Application()
         m_project.reset();
     }
     m_inputSource.reset();
-    if (m_root) {
+    // A start-up that stopped at the data mount leaves a half-built root
+    // published: it goes the same way.
+    if (m_root || m_rootRequested) {
         DestroyEngineRoot();
         m_root = nullptr;
+        m_rootRequested = false;
     }
     if (m_instanceLock) {
         Shim::ReleaseInstanceLock(m_instanceLock);
@@ -177,6 +180,7 @@ bool Application::Init(std::shared_ptr<Application> self)
     params.resourceMode = 0;
     params.requestedWidth = -1.0f;
     params.requestedHeight = -1.0f;
+    m_rootRequested = true;
     m_root = CreateEngineRoot(params);
     if (!m_root) {
         if (GetStartupErrorText() == "no_packs")

@@ -149,6 +149,7 @@ private:
     std::shared_ptr<IHostInputSource> m_inputSource;
     int32_t m_crashExitCode = 0;
     bool m_classRegistered = false;
+    bool m_rootRequested = false;
 };
 
 // The program's body: makes the Application, starts it and runs the loop.
