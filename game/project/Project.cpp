@@ -7,6 +7,7 @@
 #include "scene/hierarchy/Hierarchy.h"
 
 #include "graphics/IGfxRenderer.h"
+#include "input/NewInput.h"
 
 #include <cctype>
 #include <chrono>
@@ -130,6 +131,9 @@ void CProject::Update(double step)
 {
     ++m_frames;
     m_runTime += step;
+    CLorq* root = GetEngineRoot();
+    if (auto input = std::dynamic_pointer_cast<CNewInput>(root ? root->GetInput() : nullptr))
+        input->Update(m_current);
     if (m_current && m_active)
         m_current->Update(static_cast<float>(step));
 }

@@ -33,7 +33,7 @@ Application* g_application = nullptr;
 
 HostInputSourceFactory& Factory()
 {
-    static HostInputSourceFactory factory;
+    static HostInputSourceFactory factory = GetDefaultHostInputSourceFactory();
     return factory;
 }
 

@@ -2,9 +2,10 @@
 // every window message first, passes the client size on, and tells the
 // input sink when the game stops and starts for focus reasons.
 //
-// The input system provides the source through a factory set at program
-// start; without one the host runs without input source, as it does when
-// the factory makes none.
+// The factory in place at first (GetDefaultHostInputSourceFactory) makes
+// the Windows input source for the window and binds it to the root's input
+// service; tests put their own in place. Without a factory, or when it
+// makes none, the host runs without input source.
 #pragma once
 
 #include "platform/shim/win32/WinUser.h"
@@ -33,6 +34,7 @@ public:
 using HostInputSourceFactory =
     std::function<std::shared_ptr<IHostInputSource>(Shim::ShimWindow* window, CLorq& root)>;
 
+HostInputSourceFactory GetDefaultHostInputSourceFactory();
 // Answers the factory in place before.
 HostInputSourceFactory SetHostInputSourceFactory(HostInputSourceFactory factory);
 const HostInputSourceFactory& GetHostInputSourceFactory();

@@ -11,12 +11,14 @@
 #include "core/rtti/Log.h"
 #include "core/engine/PortingManager.h"
 #include "game/project/Project.h"
+#include "input/NewInput.h"
 #include "platform/shim/ShimTestSupport.h"
 #include "platform/shim/win32/MessageBox.h"
 #include "platform/shim/win32/SingleInstance.h"
 #include "platform/shim/win32/Timer.h"
 #include "platform/shim/win32/Window.h"
 #include "platform/windows/HostInputSource.h"
+#include "platform/windows/Win32LowLevelInputSource.h"
 #include "scene/hierarchy/Hierarchy.h"
 
 #include <gtest/gtest.h>
@@ -284,6 +286,24 @@ TEST_F(HostTest, StartUpSizesAndTitlesTheWindowWritesTheDefaultsAndEntersTheFirs
     EXPECT_EQ(app->GetPauseCount(), 0);
     ASSERT_NE(input, nullptr);
     EXPECT_EQ(app->GetInputSource(), input);
+}
+
+TEST_F(HostTest, TheWindowsInputSourceIsBoundToTheInputService)
+{
+    WriteInstall();
+    SetHostInputSourceFactory(GetDefaultHostInputSourceFactory());
+    ASSERT_TRUE(Start());
+    ASSERT_NE(app->GetInputSource(), nullptr);
+    auto service = std::dynamic_pointer_cast<CNewInput>(app->GetEngineRoot()->GetInput());
+    ASSERT_NE(service, nullptr);
+    auto source = std::dynamic_pointer_cast<Win32LowLevelInputSource>(service->GetSource());
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(source->GetWindow(), app->GetWindow());
+    // Size messages reach it.
+    Send(WM_SIZE, SIZE_RESTORED, MakePointParam(app->GetClientWidth(), app->GetClientHeight()));
+    const vec2 size = source->GetClientSize();
+    EXPECT_EQ(size.x, static_cast<float>(app->GetClientWidth()));
+    EXPECT_EQ(size.y, static_cast<float>(app->GetClientHeight()));
 }
 
 TEST_F(HostTest, TheWindowSizeFollowsTheNearestAspectEarlierEntriesWinningTies)
