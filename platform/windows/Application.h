@@ -115,6 +115,10 @@ private:
     friend struct ApplicationAccess;
 
     bool IsFullScreen() const;
+    // The game stops (input sink told, in-game menu, project inactive) and
+    // starts again.
+    void StopGame();
+    void StartGame();
     void DestroyWindowAfterCrash();
     void CloseWindow();
 

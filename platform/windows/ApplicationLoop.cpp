@@ -86,6 +86,29 @@ void Application::Render()
         m_project->Render();
 }
 
+void Application::StopGame()
+{
+    m_gameRunning = false;
+    m_forceFrame = true;
+    if (m_root && m_inputSource)
+        m_inputSource->OnDeactivate();
+    if (m_project) {
+        // Moving or sizing the window opens no menu.
+        if (!m_inSizeMove)
+            m_project->ToggleInGameMenu(true);
+        m_project->SetActive(false);
+    }
+}
+
+void Application::StartGame()
+{
+    m_gameRunning = true;
+    if (m_inputSource)
+        m_inputSource->OnActivate();
+    if (m_project)
+        m_project->SetActive(true);
+}
+
 void Application::SetPaused(bool pause)
 {
     const bool wasPaused = m_paused;
@@ -97,24 +120,10 @@ void Application::SetPaused(bool pause)
     else
         m_frameTimer.Resume();
 
-    if (!wasPaused && m_pauseCount > 0 && m_gameRunning) {
-        m_gameRunning = false;
-        m_forceFrame = true;
-        if (m_root && m_inputSource)
-            m_inputSource->OnDeactivate();
-        if (m_project) {
-            if (!m_inSizeMove)
-                m_project->ToggleInGameMenu(true);
-            m_project->SetActive(false);
-        }
-    }
-    if (wasPaused && m_pauseCount == 0 && !m_gameRunning) {
-        m_gameRunning = true;
-        if (m_inputSource)
-            m_inputSource->OnActivate();
-        if (m_project)
-            m_project->SetActive(true);
-    }
+    if (!wasPaused && m_pauseCount > 0 && m_gameRunning)
+        StopGame();
+    if (wasPaused && m_pauseCount == 0 && !m_gameRunning)
+        StartGame();
     m_paused = m_pauseCount > 0;
 }
 
@@ -124,29 +133,15 @@ void Application::OnActivate(bool active)
         if (m_appActive)
             return;
         m_appActive = true;
-        if (!m_gameRunning) {
-            m_gameRunning = true;
-            if (m_inputSource)
-                m_inputSource->OnActivate();
-            if (m_project)
-                m_project->SetActive(true);
-        }
+        if (!m_gameRunning)
+            StartGame();
         return;
     }
     if (!m_appActive)
         return;
     m_appActive = false;
-    if (m_gameRunning) {
-        m_gameRunning = false;
-        m_forceFrame = true;
-        if (m_root && m_inputSource)
-            m_inputSource->OnDeactivate();
-        if (m_project) {
-            if (!m_inSizeMove)
-                m_project->ToggleInGameMenu(true);
-            m_project->SetActive(false);
-        }
-    }
+    if (m_gameRunning)
+        StopGame();
     if (m_project && m_project->IsFullscreen())
         Shim::ShowWindow(m_window, Shim::SW_MINIMIZE);
 }
