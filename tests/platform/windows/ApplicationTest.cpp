@@ -569,6 +569,41 @@ TEST_F(HostTest, AltEnterFromFullScreenNeedsRoomForTheWindowAndARefusedSwitchRes
     EXPECT_EQ(GetWindowStyle(app->GetWindow()), Application::kWindowedStyle);
 }
 
+TEST_F(HostTest, FullScreenAndBackReturnsTheWindowToItsPlace)
+{
+    WriteInstall();
+    ASSERT_TRUE(Start());
+    WinRect before;
+    ASSERT_TRUE(GetWindowRect(app->GetWindow(), before));
+    app->ApplyWindowMode();
+    EXPECT_TRUE(project->fullScreen);
+    EXPECT_EQ(GetWindowStyle(app->GetWindow()), Application::kFullScreenStyle);
+    app->ApplyWindowMode();
+    EXPECT_FALSE(project->fullScreen);
+    EXPECT_EQ(GetWindowStyle(app->GetWindow()), Application::kWindowedStyle);
+    WinRect after;
+    ASSERT_TRUE(GetWindowRect(app->GetWindow(), after));
+    EXPECT_EQ(after.left, before.left);
+    EXPECT_EQ(after.top, before.top);
+    EXPECT_EQ(after.right, before.right);
+    EXPECT_EQ(after.bottom, before.bottom);
+    EXPECT_EQ(project->switches, 2);
+}
+
+TEST_F(HostTest, AnInactiveApplicationWaitsForMessagesAndRunsNoFrames)
+{
+    WriteInstall();
+    ASSERT_TRUE(Start());
+    Send(WM_ACTIVATEAPP, 0);
+    PostMessage(app->GetWindow(), WM_PAINT, 0, 0);
+    PostMessage(app->GetWindow(), WM_CLOSE, 0, 0);
+    const int renders = project->renders;
+    EXPECT_EQ(RunLoop(), 0);
+    EXPECT_EQ(project->GetFrameCount(), 0u);
+    // The paint message renders the inactive window's picture, nothing else does.
+    EXPECT_EQ(project->renders, renders + 1);
+}
+
 TEST_F(HostTest, KeysTheHostHandlesItself)
 {
     WriteInstall();
