@@ -1,0 +1,247 @@
+// The specialised span loops of the rasterizer: one stage (texture,
+// texture x flat diffuse, or flat diffuse alone) with one of the common blend
+// modes. Texels read one per pixel in order (unit steps) go through SSE2,
+// four pixels at a time; other steps sample per pixel with the general
+// sampler. Every loop gives exactly the pixels of the general loop.
+#include "platform/shim/d3d9/SoftRaster.h"
+
+#include "platform/shim/d3d9/D3D9Device.h"
+
+#include <algorithm>
+#include <emmintrin.h>
+
+namespace Orvex::D3D9 {
+namespace SoftRasterSpansCpp {
+namespace {
+
+constexpr int64_t kHalfTexel = int64_t(1) << (kPlaneBits - 1);
+
+inline uint32_t Ch(uint32_t c, int i) { return (c >> (8 * i)) & 0xFF; }
+
+inline uint32_t ModulateWord(uint32_t t, uint32_t c)
+{
+    return Mul255(Ch(t, 0), Ch(c, 0)) | Mul255(Ch(t, 1), Ch(c, 1)) << 8 | Mul255(Ch(t, 2), Ch(c, 2)) << 16 |
+           Mul255(Ch(t, 3), Ch(c, 3)) << 24;
+}
+
+template <BlendMode BM>
+inline uint32_t Combine(uint32_t s, uint32_t d, uint32_t alphaOr)
+{
+    if constexpr (BM == BlendMode::Opaque) {
+        return s | alphaOr;
+    } else {
+        d |= alphaOr;
+        uint32_t sa = s >> 24, out = 0;
+        for (int i = 0; i < 4; ++i) {
+            uint32_t sc = Ch(s, i), dc = Ch(d, i), v;
+            if constexpr (BM == BlendMode::Alpha)
+                v = Mul255(sc, sa) + Mul255(dc, 255 - sa);
+            else if constexpr (BM == BlendMode::Additive)
+                v = Mul255(sc, sa) + dc;
+            else if constexpr (BM == BlendMode::Premultiplied)
+                v = sc + Mul255(dc, 255 - sa);
+            else
+                v = sc + dc;
+            out |= std::min<uint32_t>(v, 255) << (8 * i);
+        }
+        return out | alphaOr;
+    }
+}
+
+inline __m128i Mul255x(__m128i a, __m128i b)
+{
+    __m128i t = _mm_add_epi16(_mm_mullo_epi16(a, b), _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+
+template <BlendMode BM>
+inline __m128i Blend16(__m128i s, __m128i d)
+{
+    const __m128i c255 = _mm_set1_epi16(255);
+    if constexpr (BM == BlendMode::Opaque || BM == BlendMode::AddOne) {
+        return BM == BlendMode::Opaque ? s : _mm_add_epi16(s, d);
+    } else {
+        __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
+        if constexpr (BM == BlendMode::Alpha)
+            return _mm_add_epi16(Mul255x(s, a), Mul255x(d, _mm_sub_epi16(c255, a)));
+        else if constexpr (BM == BlendMode::Additive)
+            return _mm_add_epi16(Mul255x(s, a), d);
+        else
+            return _mm_add_epi16(s, Mul255x(d, _mm_sub_epi16(c255, a)));
+    }
+}
+
+// n texels read in order from src, combined into dst.
+template <TexMode TM, BlendMode BM>
+void UnitRun(const uint32_t* src, uint32_t* dst, int n, uint32_t flat, uint32_t alphaOr)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i flat16 = _mm_unpacklo_epi8(_mm_set1_epi32(int(flat)), zero);
+    const __m128i orv = _mm_set1_epi32(int(alphaOr));
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        if constexpr (BM == BlendMode::Alpha && TM == TexMode::TexOnly) {
+            // Fully transparent texels leave the target as it is.
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(s, 24), zero)) == 0xFFFF)
+                continue;
+        }
+        __m128i slo = _mm_unpacklo_epi8(s, zero), shi = _mm_unpackhi_epi8(s, zero);
+        if constexpr (TM == TexMode::Modulate) {
+            slo = Mul255x(slo, flat16);
+            shi = Mul255x(shi, flat16);
+        }
+        __m128i out;
+        if constexpr (BM == BlendMode::Opaque) {
+            out = _mm_packus_epi16(slo, shi);
+        } else {
+            __m128i d = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i)), orv);
+            __m128i dlo = _mm_unpacklo_epi8(d, zero), dhi = _mm_unpackhi_epi8(d, zero);
+            out = _mm_packus_epi16(Blend16<BM>(slo, dlo), Blend16<BM>(shi, dhi));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_or_si128(out, orv));
+    }
+    for (; i < n; ++i) {
+        uint32_t s = TM == TexMode::Modulate ? ModulateWord(src[i], flat) : src[i];
+        dst[i] = Combine<BM>(s, dst[i], alphaOr);
+    }
+}
+
+template <TexMode TM, BlendMode BM>
+void ConstantRun(uint32_t s, uint32_t* dst, int n, uint32_t alphaOr)
+{
+    if constexpr (BM == BlendMode::Opaque) {
+        std::fill_n(dst, n, s | alphaOr);
+    } else {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i s16 = _mm_unpacklo_epi8(_mm_set1_epi32(int(s)), zero);
+        const __m128i orv = _mm_set1_epi32(int(alphaOr));
+        int i = 0;
+        for (; i + 4 <= n; i += 4) {
+            __m128i d = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i)), orv);
+            __m128i lo = Blend16<BM>(s16, _mm_unpacklo_epi8(d, zero));
+            __m128i hi = Blend16<BM>(s16, _mm_unpackhi_epi8(d, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_or_si128(_mm_packus_epi16(lo, hi), orv));
+        }
+        for (; i < n; ++i)
+            dst[i] = Combine<BM>(s, dst[i], alphaOr);
+    }
+}
+
+int64_t Wrapped(int64_t i, int64_t n, uint32_t mode)
+{
+    switch (mode) {
+    case TAddress::Clamp:
+        return i < 0 ? 0 : (i >= n ? n - 1 : i);
+    case TAddress::Wrap:
+        if ((n & (n - 1)) == 0)
+            return i & (n - 1);
+        return ((i % n) + n) % n;
+    default:
+        return (i >= 0 && i < n) ? i : -1; // mirror and border: in range only
+    }
+}
+
+template <TexMode TM, BlendMode BM, bool Unit>
+void SpanFast(const Triangle& t, uint32_t* row, int x0, int x1, int py)
+{
+    const uint32_t alphaOr = t.target.alphaOr;
+    if constexpr (TM == TexMode::DiffuseOnly) {
+        ConstantRun<TM, BM>(t.srcColor, row + x0, x1 - x0, alphaOr);
+    } else {
+        const StageSampling& smp = t.sampling[0];
+        const StageState& st = t.state->stages[0];
+        const Image& img = *smp.level;
+        int64_t u = smp.u.At(x0, py), v = smp.v.At(x0, py);
+        if constexpr (Unit) {
+            int64_t tu = u, tv = v;
+            bool direct = true;
+            if (smp.filter == TexFilter::Linear) {
+                tu -= kHalfTexel;
+                tv -= kHalfTexel;
+                direct = ((tu >> 16) & 0xFF) == 0 && ((tv >> 16) & 0xFF) == 0;
+            }
+            int64_t tx = tu >> kPlaneBits, n = x1 - x0;
+            int64_t ty = Wrapped(tv >> kPlaneBits, img.height, st.addressV);
+            if (direct && ty >= 0) {
+                int64_t wx = Wrapped(tx, img.width, st.addressU);
+                if (tx >= 0 && tx + n <= img.width) {
+                    UnitRun<TM, BM>(img.pixels.data() + size_t(ty) * img.width + size_t(tx), row + x0, int(n),
+                                    t.flatColor, alphaOr);
+                    return;
+                }
+                if (st.addressU == TAddress::Wrap && wx >= 0) {
+                    // Wrapping runs: each piece reads texels in order.
+                    const uint32_t* texRow = img.pixels.data() + size_t(ty) * img.width;
+                    int done = 0;
+                    while (done < n) {
+                        int piece = int(std::min<int64_t>(n - done, img.width - wx));
+                        UnitRun<TM, BM>(texRow + wx, row + x0 + done, piece, t.flatColor, alphaOr);
+                        done += piece;
+                        wx = 0;
+                    }
+                    return;
+                }
+            }
+        }
+        const int64_t du = smp.u.dx, dv = smp.v.dx;
+        for (int px = x0; px < x1; ++px, u += du, v += dv) {
+            uint32_t tex = SampleTexel(img, st.addressU, st.addressV, smp.filter, u, v);
+            uint32_t s = TM == TexMode::Modulate ? ModulateWord(tex, t.flatColor) : tex;
+            row[px] = Combine<BM>(s, row[px], alphaOr);
+        }
+    }
+}
+
+template <TexMode TM, bool Unit>
+SpanFn PickBlend(BlendMode bm)
+{
+    switch (bm) {
+    case BlendMode::Opaque:
+        return &SpanFast<TM, BlendMode::Opaque, Unit>;
+    case BlendMode::Alpha:
+        return &SpanFast<TM, BlendMode::Alpha, Unit>;
+    case BlendMode::Additive:
+        return &SpanFast<TM, BlendMode::Additive, Unit>;
+    case BlendMode::Premultiplied:
+        return &SpanFast<TM, BlendMode::Premultiplied, Unit>;
+    case BlendMode::AddOne:
+        return &SpanFast<TM, BlendMode::AddOne, Unit>;
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+} // namespace SoftRasterSpansCpp
+
+using namespace SoftRasterSpansCpp;
+
+SpanFn ChooseSpan(Triangle& tri, bool referenceOnly)
+{
+    const DrawState& st = *tri.state;
+    if (referenceOnly || st.texMode == TexMode::General || st.blendMode == BlendMode::General || !tri.flat ||
+        st.alphaTest || st.lighting)
+        return GeneralSpan();
+    TexMode tm = st.texMode;
+    Triangle& mutableTri = tri;
+    if (tm == TexMode::DiffuseOnly) {
+        mutableTri.srcColor = tri.flatColor;
+    } else if (!tri.sampling[0].level) {
+        // No texture samples opaque white.
+        mutableTri.srcColor = tm == TexMode::Modulate ? tri.flatColor : 0xFFFFFFFFu;
+        tm = TexMode::DiffuseOnly;
+    } else if (tm == TexMode::Modulate && tri.flatColor == 0xFFFFFFFFu) {
+        tm = TexMode::TexOnly; // x 255 changes nothing
+    }
+    if (tm == TexMode::DiffuseOnly)
+        return PickBlend<TexMode::DiffuseOnly, false>(st.blendMode);
+    const StageSampling& smp = tri.sampling[0];
+    bool unit = smp.u.dx == (int64_t(1) << kPlaneBits) && smp.v.dx == 0;
+    if (tm == TexMode::Modulate)
+        return unit ? PickBlend<TexMode::Modulate, true>(st.blendMode)
+                    : PickBlend<TexMode::Modulate, false>(st.blendMode);
+    return unit ? PickBlend<TexMode::TexOnly, true>(st.blendMode) : PickBlend<TexMode::TexOnly, false>(st.blendMode);
+}
+
+} // namespace Orvex::D3D9
