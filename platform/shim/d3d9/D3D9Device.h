@@ -288,7 +288,8 @@ using PresentHook =
 void SetPresentHook(PresentHook hook);
 bool PresentToSdlWindow(void* window, const uint32_t* pixels, int width, int height, int pitchPixels);
 
-// Worker threads of the rasterizer (0: one per core less one, at most 7).
+// Worker threads of the rasterizer besides the caller (0: one per core less
+// one, at most 7; negative: none).
 // The pixels are the same whatever the number.
 void SetRasterThreads(int workers);
 // Draw every triangle through the general per-pixel loop (tests compare the

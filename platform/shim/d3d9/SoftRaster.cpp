@@ -286,10 +286,10 @@ private:
     void Start()
     {
         int workers = m_requested;
-        if (workers <= 0)
+        if (workers == 0)
             workers = std::clamp(int(std::thread::hardware_concurrency()) - 1, 0, 7);
         m_stop = false;
-        for (int i = 0; i < workers; ++i)
+        for (int i = 0; i < std::max(workers, 0); ++i)
             m_threads.emplace_back([this] { Loop(); });
         m_started = true;
     }
@@ -389,15 +389,7 @@ uint32_t SampleTexel(const Image& img, uint32_t au, uint32_t av, uint32_t filter
     uint32_t fu = uint32_t(ul >> 16) & 0xFF, fv = uint32_t(vl >> 16) & 0xFF;
     int64_t x0 = AddressCoord(tx, w, au), x1 = AddressCoord(tx + 1, w, au);
     int64_t y0 = AddressCoord(ty, h, av), y1 = AddressCoord(ty + 1, h, av);
-    uint32_t c00 = Fetch(img, x0, y0), c10 = Fetch(img, x1, y0), c01 = Fetch(img, x0, y1), c11 = Fetch(img, x1, y1);
-    uint32_t out = 0;
-    for (int i = 0; i < 4; ++i) {
-        uint32_t top = Channel(c00, i) * (256 - fu) + Channel(c10, i) * fu;
-        uint32_t bottom = Channel(c01, i) * (256 - fu) + Channel(c11, i) * fu;
-        uint32_t value = (top * (256 - fv) + bottom * fv + 32768) >> 16;
-        out |= value << (8 * i);
-    }
-    return out;
+    return BilinearMix(Fetch(img, x0, y0), Fetch(img, x1, y0), Fetch(img, x0, y1), Fetch(img, x1, y1), fu, fv);
 }
 
 bool ShadePixel(const DrawState& state, const StageSampling* sampling, const PixelInputs& in, uint32_t& dst,

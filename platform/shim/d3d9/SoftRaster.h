@@ -116,6 +116,18 @@ inline uint32_t Mul255(uint32_t a, uint32_t b)
     return (t + (t >> 8)) >> 8;
 }
 
+// Bilinear mix of four texels with 8-bit weights, exact in integers.
+inline uint32_t BilinearMix(uint32_t c00, uint32_t c10, uint32_t c01, uint32_t c11, uint32_t fu, uint32_t fv)
+{
+    uint32_t out = 0;
+    for (int i = 0; i < 32; i += 8) {
+        uint32_t top = ((c00 >> i) & 0xFF) * (256 - fu) + ((c10 >> i) & 0xFF) * fu;
+        uint32_t bottom = ((c01 >> i) & 0xFF) * (256 - fu) + ((c11 >> i) & 0xFF) * fu;
+        out |= ((top * (256 - fv) + bottom * fv + 32768) >> 16) << i;
+    }
+    return out;
+}
+
 uint32_t SampleTexel(const Image& level, uint32_t addressU, uint32_t addressV, uint32_t filter, int64_t u, int64_t v);
 
 // Fills DrawState::texMode, blendMode and stageCount from the stage states.

@@ -71,6 +71,24 @@ inline __m128i Blend16(__m128i s, __m128i d)
     }
 }
 
+// BilinearMix of the texel pairs at p and p + w, in 16-bit lanes (low half).
+inline __m128i Bilinear16(const uint32_t* p, int64_t w, uint32_t fu, uint32_t fv)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i wu = _mm_unpacklo_epi64(_mm_set1_epi16(int16_t(256 - fu)), _mm_set1_epi16(int16_t(fu)));
+    __m128i r0 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
+    __m128i r1 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + w)), zero);
+    r0 = _mm_mullo_epi16(r0, wu);
+    r1 = _mm_mullo_epi16(r1, wu);
+    const __m128i top = _mm_add_epi16(r0, _mm_srli_si128(r0, 8));    // low 4 lanes
+    const __m128i bottom = _mm_add_epi16(r1, _mm_srli_si128(r1, 8)); // low 4 lanes
+    const __m128i wTop = _mm_set1_epi16(int16_t(256 - fv)), wBottom = _mm_set1_epi16(int16_t(fv));
+    __m128i a = _mm_unpacklo_epi16(_mm_mullo_epi16(top, wTop), _mm_mulhi_epu16(top, wTop));
+    __m128i b = _mm_unpacklo_epi16(_mm_mullo_epi16(bottom, wBottom), _mm_mulhi_epu16(bottom, wBottom));
+    __m128i sum = _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(a, b), _mm_set1_epi32(32768)), 16);
+    return _mm_packs_epi32(sum, zero);
+}
+
 // n texels read in order from src, combined into dst.
 template <TexMode TM, BlendMode BM>
 void UnitRun(const uint32_t* src, uint32_t* dst, int n, uint32_t flat, uint32_t alphaOr)
@@ -82,9 +100,14 @@ void UnitRun(const uint32_t* src, uint32_t* dst, int n, uint32_t flat, uint32_t 
     for (; i + 4 <= n; i += 4) {
         __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
         if constexpr (BM == BlendMode::Alpha && TM == TexMode::TexOnly) {
-            // Fully transparent texels leave the target as it is.
-            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(s, 24), zero)) == 0xFFFF)
+            // Fully transparent texels leave the target as it is; opaque ones replace it.
+            const __m128i alphas = _mm_srli_epi32(s, 24);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(alphas, zero)) == 0xFFFF)
                 continue;
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(alphas, _mm_set1_epi32(255))) == 0xFFFF) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_or_si128(s, orv));
+                continue;
+            }
         }
         __m128i slo = _mm_unpacklo_epi8(s, zero), shi = _mm_unpackhi_epi8(s, zero);
         if constexpr (TM == TexMode::Modulate) {
@@ -185,10 +208,52 @@ void SpanFast(const Triangle& t, uint32_t* row, int x0, int x1, int py)
             }
         }
         const int64_t du = smp.u.dx, dv = smp.v.dx;
-        for (int px = x0; px < x1; ++px, u += du, v += dv) {
-            uint32_t tex = SampleTexel(img, st.addressU, st.addressV, smp.filter, u, v);
-            uint32_t s = TM == TexMode::Modulate ? ModulateWord(tex, t.flatColor) : tex;
-            row[px] = Combine<BM>(s, row[px], alphaOr);
+        const uint32_t* texels = img.pixels.data();
+        const int64_t w = img.width, h = img.height;
+        if (smp.filter == TexFilter::Linear) {
+            // Inside the texture the four texels are read directly; near its
+            // edges the general sampler applies the addressing mode.
+            for (int px = x0; px < x1; ++px, u += du, v += dv) {
+                const int64_t ul = u - kHalfTexel, vl = v - kHalfTexel;
+                const int64_t tx = ul >> kPlaneBits, ty = vl >> kPlaneBits;
+                uint32_t tex;
+                if (uint64_t(tx) < uint64_t(w - 1) && uint64_t(ty) < uint64_t(h - 1)) {
+                    const __m128i zero = _mm_setzero_si128();
+                    __m128i s16 = Bilinear16(texels + ty * w + tx, w, uint32_t(ul >> 16) & 0xFF,
+                                             uint32_t(vl >> 16) & 0xFF);
+                    if constexpr (BM == BlendMode::Alpha || BM == BlendMode::Additive)
+                        if (_mm_extract_epi16(s16, 3) == 0)
+                            continue;
+                    if constexpr (TM == TexMode::Modulate)
+                        s16 = Mul255x(s16, _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(t.flatColor)), zero));
+                    __m128i out = s16;
+                    if constexpr (BM != BlendMode::Opaque) {
+                        __m128i d16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(row[px] | alphaOr)), zero);
+                        out = Blend16<BM>(s16, d16);
+                    }
+                    row[px] = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(out, zero))) | alphaOr;
+                    continue;
+                } else {
+                    tex = SampleTexel(img, st.addressU, st.addressV, smp.filter, u, v);
+                }
+                if constexpr (BM == BlendMode::Alpha || BM == BlendMode::Additive)
+                    if ((tex >> 24) == 0)
+                        continue; // no change whatever the diffuse colour
+                uint32_t s = TM == TexMode::Modulate ? ModulateWord(tex, t.flatColor) : tex;
+                row[px] = Combine<BM>(s, row[px], alphaOr);
+            }
+        } else {
+            for (int px = x0; px < x1; ++px, u += du, v += dv) {
+                const int64_t tx = u >> kPlaneBits, ty = v >> kPlaneBits;
+                uint32_t tex = (uint64_t(tx) < uint64_t(w) && uint64_t(ty) < uint64_t(h))
+                                   ? texels[ty * w + tx]
+                                   : SampleTexel(img, st.addressU, st.addressV, smp.filter, u, v);
+                if constexpr (BM == BlendMode::Alpha || BM == BlendMode::Additive)
+                    if ((tex >> 24) == 0)
+                        continue;
+                uint32_t s = TM == TexMode::Modulate ? ModulateWord(tex, t.flatColor) : tex;
+                row[px] = Combine<BM>(s, row[px], alphaOr);
+            }
         }
     }
 }

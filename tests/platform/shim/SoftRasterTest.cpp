@@ -502,7 +502,7 @@ TEST_F(SoftRasterTest, SpecialisedLoopsAndThreadsMatchTheGeneralLoop)
             chain->Release();
         }
         SetRasterReferenceOnly(true);
-        SetRasterThreads(1);
+        SetRasterThreads(-1);
         auto reference = render(target, 64, 64);
         SetRasterReferenceOnly(false);
         auto fast = render(target, 64, 64);
