@@ -164,6 +164,7 @@ MachineConfig& Machine()
     return machine;
 }
 void ResetMachine() { Machine() = DefaultMachine(); }
+bool LibraryAvailable() { return Machine().libraryPresent; }
 void SetPresentHook(PresentHook hook) { Presenter() = hook ? std::move(hook) : PresentHook(&PresentToSdlWindow); }
 
 // Object ---------------------------------------------------------------------

@@ -288,6 +288,20 @@ using PresentHook =
 void SetPresentHook(PresentHook hook);
 bool PresentToSdlWindow(void* window, const uint32_t* pixels, int width, int height, int pitchPixels);
 
+// Whether the drawing library can be loaded (the machine's setting).
+bool LibraryAvailable();
+
+// Window services the back end needs: the client size of a window and
+// changing it. The defaults treat the handle as an SDL window; tests install
+// their own.
+struct WindowHooks {
+    std::function<bool(void* window, int& width, int& height)> clientSize;
+    std::function<bool(void* window, int width, int height)> resizeClient;
+};
+void SetWindowHooks(WindowHooks hooks);
+bool GetWindowClientSize(void* window, int& width, int& height);
+bool ResizeWindowClient(void* window, int width, int height);
+
 // Worker threads of the rasterizer besides the caller (0: one per core less
 // one, at most 7; negative: none).
 // The pixels are the same whatever the number.

@@ -34,4 +34,36 @@ bool PresentToSdlWindow(void* window, const uint32_t* pixels, int width, int hei
     return ok && SDL_UpdateWindowSurface(sdlWindow) == 0;
 }
 
+namespace SdlPresenterCpp {
+namespace {
+WindowHooks& Hooks()
+{
+    static WindowHooks hooks;
+    return hooks;
+}
+} // namespace
+} // namespace SdlPresenterCpp
+
+void SetWindowHooks(WindowHooks hooks) { SdlPresenterCpp::Hooks() = std::move(hooks); }
+
+bool GetWindowClientSize(void* window, int& width, int& height)
+{
+    if (SdlPresenterCpp::Hooks().clientSize)
+        return SdlPresenterCpp::Hooks().clientSize(window, width, height);
+    if (!window)
+        return false;
+    SDL_GetWindowSize(static_cast<SDL_Window*>(window), &width, &height);
+    return true;
+}
+
+bool ResizeWindowClient(void* window, int width, int height)
+{
+    if (SdlPresenterCpp::Hooks().resizeClient)
+        return SdlPresenterCpp::Hooks().resizeClient(window, width, height);
+    if (!window)
+        return false;
+    SDL_SetWindowSize(static_cast<SDL_Window*>(window), width, height);
+    return true;
+}
+
 } // namespace Orvex::D3D9

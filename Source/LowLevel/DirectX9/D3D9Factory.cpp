@@ -1,0 +1,15 @@
+// The factory of the fixed-function device back end. Built on its own (not in
+// a unity batch): it replaces the stand-in the factory file defines weakly.
+#include "Source/LowLevel/DirectX9/D3D9Renderer.h"
+#include "platform/shim/d3d9/D3D9Device.h"
+
+namespace Orvex {
+
+std::shared_ptr<IRenderer> CreateD3D9Renderer()
+{
+    if (!D3D9::LibraryAvailable())
+        return nullptr;
+    return std::make_shared<cD3D9Renderer>();
+}
+
+} // namespace Orvex
