@@ -599,7 +599,8 @@ HResult Device::Clear(uint32_t count, const Rect* rects, uint32_t flags, uint32_
             m_core->queue.AddFill(target, r, color);
         }
     }
-    m_core->targetsInUse.push_back(s.renderTarget->GetImage());
+    if (m_core->targetsInUse.empty() || m_core->targetsInUse.back() != s.renderTarget->GetImage())
+        m_core->targetsInUse.push_back(s.renderTarget->GetImage());
     return kOk;
 }
 
@@ -979,7 +980,8 @@ void Device::EmitDraw(uint32_t type, const uint8_t* vertexBase, uint32_t vertexC
     Target target{img.pixels.data(), img.width, img.height, img.width, img.opaqueAlpha ? 0xFF000000u : 0u};
     ClipRect clip{int(vp.x), int(vp.y), int(std::min<uint64_t>(uint64_t(vp.x) + vp.width, uint64_t(img.width))),
                   int(std::min<uint64_t>(uint64_t(vp.y) + vp.height, uint64_t(img.height)))};
-    m_core->targetsInUse.push_back(s.renderTarget->GetImage());
+    if (m_core->targetsInUse.empty() || m_core->targetsInUse.back() != s.renderTarget->GetImage())
+        m_core->targetsInUse.push_back(s.renderTarget->GetImage());
     const ScreenVertex* sv = s.screen.data();
     if (type == PT::TriangleList) {
         for (uint32_t i = 0; i + 3 <= indexCount; i += 3) {

@@ -31,10 +31,56 @@ int64_t FloorDiv(int64_t a, int64_t b) // b > 0
 }
 int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
 
+// The bound one edge puts on a row's span: E(px) = e0 + px ex >= 0 holds for
+// px >= ceil(-e0 / ex) when ex > 0 and px <= floor(e0 / -ex) when ex < 0.
+// Both are floor(m / a) for a suitable m and a > 0; moving down one row adds
+// a fixed amount to m, so the quotient and remainder are stepped exactly.
+struct EdgeStep {
+    enum Kind : uint8_t { Left, Right, Flat } kind = Flat;
+    int64_t q = 0, r = 0, a = 1, dq = 0, dr = 0;
+    void Start(int64_t e0, int64_t ex, int64_t ey)
+    {
+        int64_t m, d;
+        if (ex > 0) {
+            kind = Left;
+            a = ex;
+            m = -e0 + a - 1;
+            d = -ey;
+        } else if (ex < 0) {
+            kind = Right;
+            a = -ex;
+            m = e0;
+            d = ey;
+        } else {
+            kind = Flat;
+            q = e0; // the sign alone matters
+            dq = ey;
+            return;
+        }
+        q = FloorDiv(m, a);
+        r = m - q * a;
+        dq = FloorDiv(d, a);
+        dr = d - dq * a;
+    }
+    void Next()
+    {
+        q += dq;
+        if (kind == Flat)
+            return;
+        r += dr;
+        if (r >= a) {
+            r -= a;
+            ++q;
+        }
+    }
+};
+
+// floor(value x 2^24 + 0.5), without a library call.
 int64_t Quantize(double value)
 {
-    value = std::clamp(value, -kPlaneLimit, kPlaneLimit);
-    return std::llround(value * kPlaneScale);
+    const double y = std::clamp(value, -kPlaneLimit, kPlaneLimit) * kPlaneScale + 0.5;
+    const int64_t t = int64_t(y);
+    return t - (double(t) > y ? 1 : 0);
 }
 
 int64_t AddressCoord(int64_t i, int64_t n, uint32_t mode)
@@ -245,6 +291,10 @@ struct PlaneSolver {
 
 // Worker pool -------------------------------------------------------------
 
+// Workers sleep until a job is posted. Items are claimed from a counter that
+// carries the job's number, so a worker waking late can never take an item of
+// a later job; the caller waits for the items to be done, not for every
+// worker to wake (on a busy machine some may not get to run at all).
 class WorkerPool {
 public:
     ~WorkerPool() { Stop(); }
@@ -267,19 +317,20 @@ public:
                 job(context, i);
             return;
         }
+        uint32_t generation;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
+            generation = ++m_generation;
             m_job = job;
             m_context = context;
             m_count = count;
-            m_next.store(0);
-            m_active = int(m_threads.size());
-            ++m_generation;
+            m_done.store(0);
+            m_next.store(uint64_t(generation) << 32);
         }
         m_wake.notify_all();
-        Work();
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_done.wait(lock, [this] { return m_active == 0; });
+        Work(generation, job, context, count);
+        while (m_done.load(std::memory_order_acquire) < count)
+            std::this_thread::yield();
     }
 
 private:
@@ -304,43 +355,49 @@ private:
             t.join();
         m_threads.clear();
     }
-    void Work()
+    void Work(uint32_t generation, void (*job)(void*, int), void* context, int count)
     {
         for (;;) {
-            int i = m_next.fetch_add(1);
-            if (i >= m_count)
-                break;
-            m_job(m_context, i);
+            uint64_t v = m_next.load();
+            do {
+                if (uint32_t(v >> 32) != generation || int(uint32_t(v)) >= count)
+                    return;
+            } while (!m_next.compare_exchange_weak(v, v + 1));
+            job(context, int(uint32_t(v)));
+            m_done.fetch_add(1, std::memory_order_release);
         }
     }
     void Loop()
     {
-        uint64_t seen = 0;
+        uint32_t seen = 0;
         for (;;) {
+            void (*job)(void*, int);
+            void* context;
+            int count;
             {
                 std::unique_lock<std::mutex> lock(m_mutex);
                 m_wake.wait(lock, [&] { return m_stop || m_generation != seen; });
                 if (m_stop)
                     return;
                 seen = m_generation;
+                job = m_job;
+                context = m_context;
+                count = m_count;
             }
-            Work();
-            std::lock_guard<std::mutex> lock(m_mutex);
-            if (--m_active == 0)
-                m_done.notify_one();
+            Work(seen, job, context, count);
         }
     }
 
     std::mutex m_runMutex;
     std::mutex m_mutex;
-    std::condition_variable m_wake, m_done;
+    std::condition_variable m_wake;
     std::vector<std::thread> m_threads;
     void (*m_job)(void*, int) = nullptr;
     void* m_context = nullptr;
     int m_count = 0;
-    std::atomic<int> m_next{0};
-    int m_active = 0;
-    uint64_t m_generation = 0;
+    std::atomic<uint64_t> m_next{0};
+    std::atomic<int> m_done{0};
+    uint32_t m_generation = 0;
     bool m_stop = false;
     bool m_started = false;
     int m_requested = 0;
@@ -571,11 +628,11 @@ void RasterQueue::SetUpSampling(const DrawState& state, const ScreenVertex* v, i
             double bu, cu, bv, cv;
             solver.Gradient(us[0] * base.width, us[1] * base.width, us[2] * base.width, bu, cu);
             solver.Gradient(vs[0] * base.height, vs[1] * base.height, vs[2] * base.height, bv, cv);
-            double rho = std::max(std::hypot(bu, bv), std::hypot(cu, cv));
-            if (rho > 1.0) {
+            const double rho2 = std::max(bu * bu + bv * bv, cu * cu + cv * cv);
+            if (rho2 > 1.0) {
                 filter = st.minFilter;
                 if (st.mipFilter != TexFilter::None && levels.size() > 1)
-                    level = std::min(levels.size() - 1, size_t(std::floor(std::log2(rho) + 0.5)));
+                    level = std::min(levels.size() - 1, size_t(std::floor(0.5 * std::log2(rho2) + 0.5)));
             }
         }
         smp.level = levels[level].get();
@@ -611,7 +668,7 @@ void RasterQueue::AddTriangle(const DrawState* state, const Target& target, cons
         std::swap(Y[1], Y[2]);
     }
 
-    Triangle t;
+    Triangle& t = m_triangles.emplace_back();
     t.state = state;
     t.target = target;
     int64_t minX = std::min({X[0], X[1], X[2]}), maxX = std::max({X[0], X[1], X[2]});
@@ -620,8 +677,10 @@ void RasterQueue::AddTriangle(const DrawState* state, const Target& target, cons
     t.box.x1 = int(std::min<int64_t>(clip.x1, FloorDiv(maxX, kSubPixel) + 1));
     t.box.y0 = int(std::max<int64_t>(clip.y0, CeilDiv(minY, kSubPixel)));
     t.box.y1 = int(std::min<int64_t>(clip.y1, FloorDiv(maxY, kSubPixel) + 1));
-    if (t.box.x0 >= t.box.x1 || t.box.y0 >= t.box.y1)
+    if (t.box.x0 >= t.box.x1 || t.box.y0 >= t.box.y1) {
+        m_triangles.pop_back();
         return;
+    }
 
     for (int i = 0; i < 3; ++i) {
         int a = i, b = (i + 1) % 3;
@@ -643,7 +702,11 @@ void RasterQueue::AddTriangle(const DrawState* state, const Target& target, cons
                 std::array<double, 3>{pos[1], pos[3], pos[5]}.data());
     t.flat = true;
     for (int c = 0; c < 4; ++c) {
-        t.color[c] = solver.Make(v[0]->color[c], v[1]->color[c], v[2]->color[c]);
+        const double c0 = v[0]->color[c];
+        if (c0 == v[1]->color[c] && c0 == v[2]->color[c])
+            t.color[c] = Plane{Quantize(c0), 0, 0}; // what the solver gives, sooner
+        else
+            t.color[c] = solver.Make(c0, v[1]->color[c], v[2]->color[c]);
         if (t.color[c].dx != 0 || t.color[c].dy != 0)
             t.flat = false;
     }
@@ -657,10 +720,9 @@ void RasterQueue::AddTriangle(const DrawState* state, const Target& target, cons
 
     Command cmd;
     cmd.kind = Command::Tri;
-    cmd.index = uint32_t(m_triangles.size());
+    cmd.index = uint32_t(m_triangles.size() - 1);
     cmd.y0 = t.box.y0;
     cmd.y1 = t.box.y1;
-    m_triangles.push_back(t);
     m_commands.push_back(cmd);
 }
 
@@ -791,22 +853,28 @@ void RasterQueue::RunBand(int band)
             break;
         case Command::Tri: {
             const Triangle& t = m_triangles[cmd.index];
+            if (y0 >= y1)
+                break;
+            // Each edge bounds the row's span by a quotient (left edges from
+            // below, right edges from above), stepped exactly from row to row.
+            EdgeStep steps[3];
+            for (int i = 0; i < 3; ++i)
+                steps[i].Start(t.ec[i] + int64_t(y0) * t.ey[i] + t.bias[i], t.ex[i], t.ey[i]);
             for (int py = y0; py < y1; ++py) {
                 int64_t xl = t.box.x0, xr = t.box.x1 - 1;
                 for (int i = 0; i < 3; ++i) {
-                    int64_t e0 = t.ec[i] + py * t.ey[i] + t.bias[i];
-                    int64_t ex = t.ex[i];
-                    if (ex == 0) {
-                        if (e0 < 0)
-                            xr = xl - 1;
-                    } else if (ex > 0) {
-                        xl = std::max(xl, CeilDiv(-e0, ex));
-                    } else {
-                        xr = std::min(xr, FloorDiv(e0, -ex));
-                    }
+                    const EdgeStep& e = steps[i];
+                    if (e.kind == EdgeStep::Left)
+                        xl = std::max(xl, e.q);
+                    else if (e.kind == EdgeStep::Right)
+                        xr = std::min(xr, e.q);
+                    else if (e.q < 0)
+                        xr = xl - 1;
                 }
                 if (xl <= xr)
                     t.span(t, t.target.pixels + size_t(py) * t.target.pitch, int(xl), int(xr + 1), py);
+                for (auto& e : steps)
+                    e.Next();
             }
             break;
         }

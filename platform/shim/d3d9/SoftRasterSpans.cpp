@@ -151,8 +151,10 @@ void ConstantRun(uint32_t s, uint32_t* dst, int n, uint32_t alphaOr)
     }
 }
 
-int64_t Wrapped(int64_t i, int64_t n, uint32_t mode)
+inline int64_t Wrapped(int64_t i, int64_t n, uint32_t mode)
 {
+    if (uint64_t(i) < uint64_t(n))
+        return i;
     switch (mode) {
     case TAddress::Clamp:
         return i < 0 ? 0 : (i >= n ? n - 1 : i);
@@ -218,8 +220,12 @@ void SpanFast(const Triangle& t, uint32_t* row, int x0, int x1, int py)
                 const int64_t tx = ul >> kPlaneBits, ty = vl >> kPlaneBits;
                 uint32_t tex;
                 if (uint64_t(tx) < uint64_t(w - 1) && uint64_t(ty) < uint64_t(h - 1)) {
+                    const uint32_t* p = texels + ty * w + tx;
+                    if constexpr (BM == BlendMode::Alpha || BM == BlendMode::Additive)
+                        if (((p[0] | p[1] | p[w] | p[w + 1]) >> 24) == 0)
+                            continue; // four transparent texels mix to a transparent one
                     const __m128i zero = _mm_setzero_si128();
-                    __m128i s16 = Bilinear16(texels + ty * w + tx, w, uint32_t(ul >> 16) & 0xFF,
+                    __m128i s16 = Bilinear16(p, w, uint32_t(ul >> 16) & 0xFF,
                                              uint32_t(vl >> 16) & 0xFF);
                     if constexpr (BM == BlendMode::Alpha || BM == BlendMode::Additive)
                         if (_mm_extract_epi16(s16, 3) == 0)
