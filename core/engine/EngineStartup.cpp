@@ -6,7 +6,6 @@
 #include "core/engine/CurveManager.h"
 #include "core/engine/IConfig.h"
 #include "core/engine/Lorq.h"
-#include "core/engine/ObjectMap.h"
 #include "core/engine/PortingManager.h"
 #include "core/engine/TextRoutines.h"
 #include "core/files/AtlasManager.h"
@@ -17,10 +16,12 @@
 #include "core/files/Profiler.h"
 #include "core/files/ResourceInfoManager.h"
 #include "core/files/TextureInfoManager.h"
+#include "core/rtti/ObjectMap.h"
 #include "core/rtti/Random.h"
 #include "core/rtti/RttiSystem.h"
 #include "graphics/IGfxRenderer.h"
 #include "scene/hierarchy/Hierarchy.h"
+#include "scene/scenarios/ResourceCache.h"
 
 #include <algorithm>
 #include <ctime>
@@ -266,8 +267,7 @@ SEngineServiceCreators GetDefaultEngineServiceCreators()
     creators.shutdownAudioDevice = [](const std::shared_ptr<IAudioDevice>&) {};
     creators.releaseParticleEffectCache = []() {};
     creators.releaseConsole = []() {};
-    // The resource cache arrives with the resources.
-    creators.deleteResourceCache = []() {};
+    creators.deleteResourceCache = []() { ResourceCache::ReleaseInstance(); };
     creators.printProfilerReport = []() { PrintProfilerReport(); };
     return creators;
 }

@@ -1,8 +1,8 @@
 #include "core/files/FileSystem.h"
 
 #include "core/engine/IConfig.h"
+#include "core/engine/IPortingManager.h"
 #include "core/engine/PatternServices.h"
-#include "core/engine/PortingManager.h"
 #include "core/engine/TextRoutines.h"
 #include "core/files/FileStreams.h"
 #include "core/files/FileSystemIterator.h"

@@ -1,6 +1,6 @@
 #include "core/files/PackageWriter.h"
 
-#include "core/engine/PortingManager.h"
+#include "core/engine/IPortingManager.h"
 #include "core/engine/TextRoutines.h"
 #include "core/files/FileStreams.h"
 #include "core/files/FileSystemIterator.h"

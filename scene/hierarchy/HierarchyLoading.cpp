@@ -3,7 +3,6 @@
 #include "scene/hierarchy/Hierarchy.h"
 
 #include "core/engine/Lorq.h"
-#include "core/engine/ObjectMap.h"
 #include "core/engine/TextRoutines.h"
 #include "core/engine/XmlNode.h"
 #include "core/files/CriticalSection.h"
@@ -11,6 +10,7 @@
 #include "core/files/Streams.h"
 #include "core/rtti/Function.h"
 #include "core/rtti/NumberText.h"
+#include "core/rtti/ObjectMap.h"
 #include "core/rtti/Property.h"
 #include "core/rtti/RttiSystem.h"
 #include "core/rtti/Trigger.h"

@@ -9,7 +9,6 @@
 #include "core/engine/IConfig.h"
 #include "core/engine/Lorq.h"
 #include "core/engine/ObjectLibrary.h"
-#include "core/engine/ObjectMap.h"
 #include "core/engine/PortingManager.h"
 #include "core/files/AtlasManager.h"
 #include "core/files/IFileSystem.h"
@@ -18,13 +17,14 @@
 #include "core/files/OsLayer.h"
 #include "core/files/PackageWriter.h"
 #include "core/rtti/Log.h"
+#include "core/rtti/ObjectMap.h"
 #include "game/project/IProfileManager.h"
-#include "scene/hierarchy/Hierarchy.h"
 #include "graphics/IGfxRenderer.h"
 #include "platform/shim/ShimTestSupport.h"
 #include "platform/windows/ICursor.h"
 #include "platform/windows/IHost.h"
 #include "platform/windows/IInput.h"
+#include "scene/hierarchy/Hierarchy.h"
 
 #include <gtest/gtest.h>
 

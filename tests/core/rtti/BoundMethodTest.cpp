@@ -2,9 +2,9 @@
 // target's identifier, typed calls and calls with text arguments.
 #include "RttiTestSupport.h"
 
-#include "core/engine/ObjectMap.h"
 #include "core/rtti/Function.h"
 #include "core/rtti/FunctionDef.h"
+#include "core/rtti/ObjectMap.h"
 #include "platform/windows/GestureEventInfo.h"
 
 #include <gtest/gtest.h>

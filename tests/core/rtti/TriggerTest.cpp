@@ -2,9 +2,9 @@
 // firing, including handlers that change the world while the event fires.
 #include "RttiTestSupport.h"
 
-#include "core/engine/ObjectMap.h"
 #include "core/rtti/Function.h"
 #include "core/rtti/Log.h"
+#include "core/rtti/ObjectMap.h"
 #include "core/rtti/Trigger.h"
 #include "core/rtti/TriggerDef.h"
 #include "platform/windows/GestureEventInfo.h"
