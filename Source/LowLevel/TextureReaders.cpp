@@ -254,12 +254,23 @@ bool ReadPVR(CGfxStream& stream, STextureImage& image, bool decode)
     return true;
 }
 
-bool ReadPVRFile(const std::string& fileName, STextureImage& image, bool decode)
+namespace TextureReadersLocal {
+namespace {
+
+// Runs a stream reader over the named file, opened without a copy.
+bool ReadTextureFile(const std::string& fileName, STextureImage& image, bool decode,
+              bool (*reader)(CGfxStream&, STextureImage&, bool))
 {
     std::shared_ptr<CGfxStream> stream = CGfxStream::Open(fileName, false);
-    if (!stream)
-        return false;
-    return ReadPVR(*stream, image, decode);
+    return stream && reader(*stream, image, decode);
+}
+
+} // namespace
+} // namespace TextureReadersLocal
+
+bool ReadPVRFile(const std::string& fileName, STextureImage& image, bool decode)
+{
+    return ReadTextureFile(fileName, image, decode, ReadPVR);
 }
 
 // ---------------------------------------------------------------------------
@@ -339,10 +350,7 @@ bool ReadPKM(CGfxStream& stream, STextureImage& image, bool decode)
 
 bool ReadPKMFile(const std::string& fileName, STextureImage& image, bool decode)
 {
-    std::shared_ptr<CGfxStream> stream = CGfxStream::Open(fileName, false);
-    if (!stream)
-        return false;
-    return ReadPKM(*stream, image, decode);
+    return ReadTextureFile(fileName, image, decode, ReadPKM);
 }
 
 // ---------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 
 #include "Source/LowLevel/Null/NullRenderer.h"
 #include "core/engine/Lorq.h"
+#include "core/files/AtlasManager.h"
 #include "core/files/FileSystem.h"
 #include "core/files/FileSystemTestSupport.h"
 #include "core/rtti/ByteOrder.h"
@@ -43,11 +44,15 @@ public:
         fileSystem->Mount(false, false);
         Orvex::SLorqServices services;
         services.fileSystem = fileSystem;
+        services.atlasManager = atlas;
         m_root = std::make_unique<Orvex::CLorq>(services);
         m_gfxFileSystem = Orvex::CGfxFileSystem::Create(m_root.get());
     }
 
     Orvex::CLorq* Root() { return m_root.get(); }
+
+    // Given to the engine root by the next Mount.
+    std::shared_ptr<Orvex::ILorqAtlasManager> atlas;
 
 private:
     TempFolder m_folder;

@@ -152,6 +152,13 @@ public:
         window = w;
         return m_accept;
     }
+    int32_t GetWindow() override { return window; }
+    bool Resize(uint16_t, uint16_t) override { return false; }
+    uint32_t GetWidth() override { return 0; }
+    uint32_t GetHeight() override { return 0; }
+    bool AddToRenderer() override { return false; }
+    bool GetOverlay() override { return false; }
+    bool SetOverlay(bool) override { return true; }
     int32_t window = -1;
 
 private:
