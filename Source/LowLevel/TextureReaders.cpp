@@ -2,7 +2,7 @@
 
 #include "core/rtti/ByteOrder.h"
 #include "core/rtti/Log.h"
-#include "graphics/resources/GfxStream.h"
+#include "graphics/resources/IGfxStream.h"
 
 #include <algorithm>
 #include <cstring>
@@ -116,7 +116,7 @@ bool ParseDDSHeader(const uint8_t* header, bool mipMaps, EDDSRules rules, SDDSIn
 
 bool ReadDDSHeaderFile(const std::string& fileName, bool mipMaps, EDDSRules rules, SDDSInfo& info)
 {
-    std::shared_ptr<CGfxStream> stream = CGfxStream::Open(fileName, false);
+    std::shared_ptr<IGfxStream> stream = OpenGfxStream(fileName, false);
     if (!stream)
         return false;
     uint8_t header[kDDSHeaderSize];
@@ -145,7 +145,7 @@ struct SPVRHeader {
 };
 
 // Reads the header (44 or 52 bytes) from the stream.
-bool ReadPVRHeaderFields(CGfxStream& stream, SPVRHeader& header)
+bool ReadPVRHeaderFields(IGfxStream& stream, SPVRHeader& header)
 {
     uint8_t bytes[52] = {};
     if (stream.Read(bytes, 4) != 4)
@@ -188,7 +188,7 @@ constexpr uint32_t kPVRBytesPerPixel[8] = {2, 2, 4, 2, 2, 3, 1, 2};
 } // namespace
 } // namespace TextureReadersLocal
 
-bool CheckPVRHeader(CGfxStream& stream, uint32_t& width, uint32_t& height)
+bool CheckPVRHeader(IGfxStream& stream, uint32_t& width, uint32_t& height)
 {
     const uint32_t start = stream.GetPosition();
     SPVRHeader header;
@@ -208,7 +208,7 @@ uint32_t PVRTCDataSize(uint32_t width, uint32_t height, bool twoBitsPerPixel)
     return static_cast<uint32_t>((w * h * (twoBitsPerPixel ? 2 : 4) + 7) / 8);
 }
 
-bool ReadPVR(CGfxStream& stream, STextureImage& image, bool decode)
+bool ReadPVR(IGfxStream& stream, STextureImage& image, bool decode)
 {
     SPVRHeader header;
     if (!ReadPVRHeaderFields(stream, header) || !PVRAcceptable(header))
@@ -259,9 +259,9 @@ namespace {
 
 // Runs a stream reader over the named file, opened without a copy.
 bool ReadTextureFile(const std::string& fileName, STextureImage& image, bool decode,
-              bool (*reader)(CGfxStream&, STextureImage&, bool))
+              bool (*reader)(IGfxStream&, STextureImage&, bool))
 {
-    std::shared_ptr<CGfxStream> stream = CGfxStream::Open(fileName, false);
+    std::shared_ptr<IGfxStream> stream = OpenGfxStream(fileName, false);
     return stream && reader(*stream, image, decode);
 }
 
@@ -287,7 +287,7 @@ bool PKMMagicMatches(const uint8_t* bytes)
 } // namespace
 } // namespace TextureReadersLocal
 
-bool CheckPKMHeader(CGfxStream& stream, uint32_t& width, uint32_t& height)
+bool CheckPKMHeader(IGfxStream& stream, uint32_t& width, uint32_t& height)
 {
     const uint32_t start = stream.GetPosition();
     uint8_t bytes[16];
@@ -303,7 +303,7 @@ bool CheckPKMHeader(CGfxStream& stream, uint32_t& width, uint32_t& height)
     return true;
 }
 
-bool ReadPKM(CGfxStream& stream, STextureImage& image, bool decode)
+bool ReadPKM(IGfxStream& stream, STextureImage& image, bool decode)
 {
     uint8_t bytes[16];
     if (stream.Read(bytes, 16) != 16 || !PKMMagicMatches(bytes))

@@ -14,7 +14,7 @@
 
 namespace Orvex {
 
-class CGfxStream;
+class IGfxStream;
 
 // ---- DDS ------------------------------------------------------------------
 
@@ -70,14 +70,14 @@ struct STextureImage {
 
 // Reads the header at the stream's position (the position is restored) and
 // answers whether the file is an acceptable PVR file, with its size.
-bool CheckPVRHeader(CGfxStream& stream, uint32_t& width, uint32_t& height);
-bool ReadPVR(CGfxStream& stream, STextureImage& image, bool decode);
+bool CheckPVRHeader(IGfxStream& stream, uint32_t& width, uint32_t& height);
+bool ReadPVR(IGfxStream& stream, STextureImage& image, bool decode);
 bool ReadPVRFile(const std::string& fileName, STextureImage& image, bool decode);
 
 // ---- PKM / ETC1 -----------------------------------------------------------
 
-bool CheckPKMHeader(CGfxStream& stream, uint32_t& width, uint32_t& height);
-bool ReadPKM(CGfxStream& stream, STextureImage& image, bool decode);
+bool CheckPKMHeader(IGfxStream& stream, uint32_t& width, uint32_t& height);
+bool ReadPKM(IGfxStream& stream, STextureImage& image, bool decode);
 bool ReadPKMFile(const std::string& fileName, STextureImage& image, bool decode);
 
 // ---- Decoders -------------------------------------------------------------

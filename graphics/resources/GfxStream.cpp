@@ -82,6 +82,11 @@ std::shared_ptr<CGfxStream> CGfxStream::Open(const std::string& name, bool copyT
     return stream;
 }
 
+std::shared_ptr<IGfxStream> OpenGfxStream(const std::string& name, bool copyToMemory)
+{
+    return CGfxStream::Open(name, copyToMemory);
+}
+
 CGfxStream::CGfxStream(const uint8_t* data, uint32_t size) : m_data(data), m_size(data ? size : 0) {}
 
 CGfxStream::~CGfxStream()

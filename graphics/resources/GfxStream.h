@@ -5,6 +5,8 @@
 // only while a graphics file system exists.
 #pragma once
 
+#include "graphics/resources/IGfxStream.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -36,7 +38,7 @@ private:
     ILorq* m_root = nullptr;
 };
 
-class CGfxStream {
+class CGfxStream : public IGfxStream {
 public:
     // A stream of the named file; with copy the whole file is read into
     // memory. Empty when the file cannot be opened.
@@ -45,19 +47,17 @@ public:
     // A stream over a block the caller owns (not freed here).
     CGfxStream(const uint8_t* data, uint32_t size);
     CGfxStream() = default;
-    virtual ~CGfxStream();
+    ~CGfxStream() override;
     CGfxStream(const CGfxStream&) = delete;
     CGfxStream& operator=(const CGfxStream&) = delete;
 
-    bool IsValid() const { return m_data != nullptr || m_engineStream != nullptr; }
-    // Bytes delivered (0 at the end or on failure).
-    uint32_t Read(void* buffer, uint32_t count);
-    bool Seek(uint32_t position);
-    uint32_t GetPosition();
-    uint32_t GetSize();
-    const uint8_t* GetData() const { return m_data; }
-    // Bytes between the position and the end.
-    uint32_t GetRemaining();
+    bool IsValid() const override { return m_data != nullptr || m_engineStream != nullptr; }
+    uint32_t Read(void* buffer, uint32_t count) override;
+    bool Seek(uint32_t position) override;
+    uint32_t GetPosition() override;
+    uint32_t GetSize() override;
+    const uint8_t* GetData() const override { return m_data; }
+    uint32_t GetRemaining() override;
 
 private:
     std::shared_ptr<IStreamReader> m_engineStream;

@@ -18,7 +18,7 @@ TEST(RenderTexture, CreatesOnceAndPublishesItselfAsAnImage)
 
     std::shared_ptr<CGfxRenderTexture> target = CGfxRenderTexture::Make("pass", 256, 128, true);
     EXPECT_FALSE(target->IsCreated());
-    EXPECT_TRUE(MatrixEquals(*target->GetViewTransform(), Matrix4::Identity()));
+    EXPECT_TRUE(MatrixEquals(*target->GetViewTransform(), Matrix4()));
     ASSERT_TRUE(target->Create());
     std::shared_ptr<IRenderTarget> lowLevel = target->GetLowLevelTarget();
     ASSERT_TRUE(lowLevel);
@@ -61,7 +61,7 @@ TEST(RenderWindow, FollowsTheLowLevelWindowTargets)
     std::shared_ptr<CGfxRenderWindow> window = CGfxRenderWindow::Make();
     EXPECT_EQ(window->GetLowLevelTarget(), layer.renderer->GetDefaultWindow());
     EXPECT_EQ(window->GetWidth(), 800u);
-    EXPECT_TRUE(MatrixEquals(*window->GetViewTransform(), Matrix4::Identity()));
+    EXPECT_TRUE(MatrixEquals(*window->GetViewTransform(), Matrix4()));
 
     std::shared_ptr<IRenderTarget> before = window->GetLowLevelTarget();
     EXPECT_TRUE(window->SetWindow(0));

@@ -17,7 +17,7 @@ bool cNullRenderer::Init(const SNativeWindow& window, int32_t width, int32_t hei
     if (height != 0 && MakePerspectiveFov(projection, 45.0f, float(width) / float(height), 0.001f, 1000.0f))
         SetProjTransform(projection);
     SetDefaultView();
-    SetWorldTransform(Matrix4::Identity());
+    SetWorldTransform(Matrix4());
     // The resources check the current back end while they are created.
     SetCurrentRenderer(this);
     SetResolution(width, height);

@@ -2,7 +2,7 @@
 
 #include "Source/LowLevel/RendererCommon.h"
 #include "Source/LowLevel/TextureReaders.h"
-#include "graphics/resources/GfxStream.h"
+#include "graphics/resources/IGfxStream.h"
 
 #include <stb/stb_image.h>
 
@@ -48,7 +48,7 @@ bool cNullTexture::LoadFromFile(const std::string& fileName)
     Release();
     if (TryLoadPVR(fileName, false) || TryLoadETC(fileName, false) || TryLoadDXT(fileName, false))
         return true;
-    std::shared_ptr<CGfxStream> stream = CGfxStream::Open(fileName, true);
+    std::shared_ptr<IGfxStream> stream = OpenGfxStream(fileName, true);
     if (!stream || !stream->IsValid() || !stream->GetData() || stream->GetSize() > uint32_t(INT_MAX))
         return false;
     int width = 0, height = 0, channels = 0;

@@ -117,7 +117,7 @@ TEST(NullRenderer, AcceptsEveryRendererCall)
     Matrix4 ortho;
     ASSERT_TRUE(MakeOrtho2DProjection(ortho, 800, 600, 0, 2));
     r.SetProjTransform(ortho);
-    r.SetViewTransform(Matrix4::Identity());
+    r.SetViewTransform(Matrix4());
     r.SetWorldTransform(Matrix4::Translation(1, 1, 0));
     EXPECT_TRUE(r.SetVertexBuffer(vertices));
     EXPECT_TRUE(r.SetIndexBuffer(indices));

@@ -114,7 +114,7 @@ TEST_F(RendererState, ColourAndMatrixSettersHandOutTheKeptPreviousValue)
 
     Matrix4 moved = Matrix4::Translation(5, 6, 0);
     const Matrix4* before = renderer.SetWorldTransform(moved);
-    EXPECT_TRUE(MatrixEquals(*before, Matrix4::Identity()));
+    EXPECT_TRUE(MatrixEquals(*before, Matrix4()));
     EXPECT_TRUE(renderer.AreTransformsDirty());
     EXPECT_FALSE(renderer.AreStatesDirty());
     renderer.ClearDirty();
