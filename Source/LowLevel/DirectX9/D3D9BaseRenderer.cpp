@@ -201,7 +201,7 @@ bool cD3D9BaseRenderer::Init(const SNativeWindow& window, int32_t width, int32_t
     if (height != 0 && MakePerspectiveFov(projection, 45.0f, float(width) / float(height), 0.001f, 1000.0f))
         SetProjTransform(projection);
     SetDefaultView();
-    SetWorldTransform(Matrix4::Identity());
+    SetWorldTransform(Matrix4());
 
     UpdateDefaultWindow();
     DoEnableAlphaBlend(true);
@@ -792,9 +792,14 @@ void cD3D9BaseRenderer::DoSetViewTransform(const Matrix4& matrix)
     m_appliedFlag = true;
     if (!m_device)
         return;
-    Matrix4 sent = matrix;
-    if (m_halfPixelOffset)
-        sent = matrix * Matrix4::Translation(-0.5f, -0.5f, 0.0f);
+    Matrix4 sent;
+    if (m_halfPixelOffset) {
+        Matrix4 halfPixel;
+        halfPixel.Translation(vec3{-0.5f, -0.5f, 0.0f});
+        matrix.Multiply(halfPixel, sent);
+    } else {
+        sent.Copy(matrix);
+    }
     D3D9::Matrix m = ToDevice(sent);
     m_device->SetTransform(D3D9::TS::View, &m);
 }

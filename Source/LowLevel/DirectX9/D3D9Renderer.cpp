@@ -179,9 +179,9 @@ void cD3D9Renderer::SetDefaultStageState()
     m_aAmbientPacked = 0xFFFFFFFFu;
     m_aAlphaRef = 0.0f;
     m_aAlphaCmp = 7;
-    m_aView = Matrix4::Identity();
-    m_aWorld = Matrix4::Identity();
-    m_aProjection = Matrix4::Identity();
+    m_aView = Matrix4();
+    m_aWorld = Matrix4();
+    m_aProjection = Matrix4();
 }
 
 void cD3D9Renderer::ApplyRenderState()

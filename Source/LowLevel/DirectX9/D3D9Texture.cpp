@@ -2,7 +2,7 @@
 
 #include "Source/LowLevel/DirectX9/D3D9BaseRenderer.h"
 #include "Source/LowLevel/TextureReaders.h"
-#include "graphics/resources/GfxStream.h"
+#include "graphics/resources/IGfxStream.h"
 #include "platform/shim/d3d9/D3D9Device.h"
 
 #include <stb/stb_image.h>
@@ -177,7 +177,7 @@ bool cD3D9Texture::LoadFromFile(const std::string& fileName)
     Release();
     if (TryLoadDXT(fileName, true) || TryLoadPVR(fileName, false) || TryLoadETC(fileName, false))
         return true;
-    std::shared_ptr<CGfxStream> stream = CGfxStream::Open(fileName, true);
+    std::shared_ptr<IGfxStream> stream = OpenGfxStream(fileName, true);
     if (!stream || !stream->IsValid() || !stream->GetData() || stream->GetSize() > uint32_t(INT_MAX))
         return false;
     int w = 0, h = 0, channels = 0;
@@ -227,7 +227,7 @@ bool cD3D9Texture::TryLoadDXT(const std::string& fileName, bool withMipMaps)
     cD3D9BaseRenderer* renderer = CurrentD3D9Renderer();
     if (!renderer || !renderer->GetDevice())
         return false;
-    std::shared_ptr<CGfxStream> stream = CGfxStream::Open(fileName, false);
+    std::shared_ptr<IGfxStream> stream = OpenGfxStream(fileName, false);
     if (!stream || !stream->IsValid())
         return false;
     uint8_t header[kDDSHeaderSize];
@@ -378,7 +378,7 @@ bool cD3D9Texture::TryLoadETC(const std::string& fileName, bool keepCompressed)
     return true;
 }
 
-bool cD3D9Texture::IsDXTStream(CGfxStream& stream)
+bool cD3D9Texture::IsDXTStream(IGfxStream& stream)
 {
     const uint32_t position = stream.GetPosition();
     uint8_t header[kDDSHeaderSize];

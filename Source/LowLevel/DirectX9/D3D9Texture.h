@@ -14,7 +14,7 @@ class Surface;
 
 namespace Orvex {
 
-class CGfxStream;
+class IGfxStream;
 
 class cD3D9Texture : public cTexture {
 public:
@@ -35,7 +35,7 @@ public:
     bool TryLoadDXT(const std::string& fileName, bool withMipMaps);
     bool TryLoadPVR(const std::string& fileName, bool keepCompressed);
     bool TryLoadETC(const std::string& fileName, bool keepCompressed);
-    static bool IsDXTStream(CGfxStream& stream);
+    static bool IsDXTStream(IGfxStream& stream);
 
     D3D9::Texture* GetD3DTexture() const { return m_texture; }
 

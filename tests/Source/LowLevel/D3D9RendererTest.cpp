@@ -67,7 +67,7 @@ protected:
         Matrix4 ortho;
         MakeOrtho2DProjection(ortho, float(w), float(h), 0.0f, 1.0f);
         renderer->SetProjTransform(ortho);
-        renderer->SetViewTransform(Matrix4::Identity());
+        renderer->SetViewTransform(Matrix4());
         renderer->EnableHalfPixelOffset(true);
         renderer->CreateVertexBufferForFormat(vertices, kVertexFormatColorTex1, 6);
         ASSERT_TRUE(vertices);
