@@ -42,15 +42,6 @@ uint64_t ModeKey(const SD3D9AdapterMode& mode)
            (uint32_t(mode.width) << 16 | uint32_t(mode.height));
 }
 
-template <typename T>
-void ReleaseRef(T*& object)
-{
-    if (object) {
-        object->Release();
-        object = nullptr;
-    }
-}
-
 } // namespace
 } // namespace D3D9BaseRendererCpp
 
@@ -181,7 +172,7 @@ bool cD3D9BaseRenderer::Init(const SNativeWindow& window, int32_t width, int32_t
     if (!CreateDevice(flags, adapter, type) &&
         !CreateDevice(D3D9::Create::SoftwareVertexProcessing, 0, D3D9::DevType::Hal) &&
         !CreateDevice(D3D9::Create::SoftwareVertexProcessing, 0, D3D9::DevType::Ref)) {
-        ReleaseRef(m_d3d);
+        ReleaseDeviceObject(m_d3d);
         return false;
     }
 
@@ -410,8 +401,8 @@ void cD3D9BaseRenderer::FreeD3DData(bool keepManaged)
     DoSetIndexBuffer(nullptr);
     if (m_defaultWindow)
         m_defaultWindow->Release();
-    ReleaseRef(m_memorySurface);
-    ReleaseRef(m_resourceQuery);
+    ReleaseDeviceObject(m_memorySurface);
+    ReleaseDeviceObject(m_resourceQuery);
     m_aVertexDef.reset();
     m_aVertexBuffer.reset();
     m_aIndexBuffer.reset();
@@ -497,14 +488,14 @@ bool cD3D9BaseRenderer::ShutdownDevice()
     Lock();
     Unlock();
     FreeD3DData(false);
-    ReleaseRef(m_resourceQuery);
+    ReleaseDeviceObject(m_resourceQuery);
     if (m_boundTarget)
         m_boundTarget->Release();
     m_boundTarget.reset();
     cRendererCommon::Shutdown();
     m_device->Flush();
-    ReleaseRef(m_device);
-    ReleaseRef(m_d3d);
+    ReleaseDeviceObject(m_device);
+    ReleaseDeviceObject(m_d3d);
     m_deviceReady = false;
     return true;
 }
@@ -521,7 +512,7 @@ D3D9::Surface* cD3D9BaseRenderer::GetMemorySurface(uint32_t format, uint32_t wid
         m_memorySurface->GetDesc(&desc);
         if (desc.format == format && desc.width == width && desc.height == height)
             return m_memorySurface;
-        ReleaseRef(m_memorySurface);
+        ReleaseDeviceObject(m_memorySurface);
     }
     if (!m_device)
         return nullptr;
@@ -989,78 +980,65 @@ void cD3D9BaseRenderer::CountFrameResources()
     }
 }
 
-void cD3D9BaseRenderer::Render(int32_t primitive, int32_t startVertex, int32_t primitiveCount)
+bool cD3D9BaseRenderer::PrepareDraw(bool indexed, std::shared_ptr<IVertexBuffer>& vertices,
+                                    std::shared_ptr<IIndexBuffer>& indices)
 {
     if (!m_sceneInProgress)
-        return;
+        return false;
     ApplyRenderState();
-    std::shared_ptr<IVertexBuffer> buffer = m_aVertexBuffer.lock();
-    if (!buffer)
-        return;
+    vertices = m_aVertexBuffer.lock();
+    indices = indexed ? m_aIndexBuffer.lock() : nullptr;
+    if (!vertices || (indexed && !indices))
+        return false;
     CountFrameResources();
-    const int64_t count = buffer->GetVertexCount();
-    if (primitive == 1 && startVertex >= 0 && primitiveCount >= 0 && startVertex + 3 * int64_t(primitiveCount) <= count)
-        m_device->DrawPrimitive(D3D9::PT::TriangleList, uint32_t(startVertex), uint32_t(primitiveCount));
-    else if (primitive == 2 && startVertex >= 0 && primitiveCount >= 0 &&
-             startVertex + 2 * int64_t(primitiveCount) <= count)
-        m_device->DrawPrimitive(D3D9::PT::LineList, uint32_t(startVertex), uint32_t(primitiveCount));
+    return true;
+}
+
+void cD3D9BaseRenderer::Render(int32_t primitive, int32_t startVertex, int32_t primitiveCount)
+{
+    std::shared_ptr<IVertexBuffer> vertices;
+    std::shared_ptr<IIndexBuffer> indices;
+    if (!PrepareDraw(false, vertices, indices) || startVertex < 0 || primitiveCount < 0)
+        return;
+    const int64_t perPrimitive = primitive == 1 ? 3 : (primitive == 2 ? 2 : 0);
+    if (perPrimitive != 0 && startVertex + perPrimitive * primitiveCount <= vertices->GetVertexCount())
+        m_device->DrawPrimitive(primitive == 1 ? D3D9::PT::TriangleList : D3D9::PT::LineList, uint32_t(startVertex),
+                                uint32_t(primitiveCount));
 }
 
 void cD3D9BaseRenderer::Render(int32_t primitive)
 {
-    if (!m_sceneInProgress)
+    std::shared_ptr<IVertexBuffer> vertices;
+    std::shared_ptr<IIndexBuffer> indices;
+    if (!PrepareDraw(false, vertices, indices) || (primitive != 1 && primitive != 2))
         return;
-    ApplyRenderState();
-    std::shared_ptr<IVertexBuffer> buffer = m_aVertexBuffer.lock();
-    if (!buffer)
-        return;
-    CountFrameResources();
-    const int32_t count = buffer->GetVertexCount();
-    if (primitive == 1)
-        m_device->DrawPrimitive(D3D9::PT::TriangleList, 0, uint32_t(count / 3));
-    else if (primitive == 2)
-        m_device->DrawPrimitive(D3D9::PT::LineList, 0, uint32_t(count / 2));
+    const int32_t perPrimitive = primitive == 1 ? 3 : 2;
+    m_device->DrawPrimitive(primitive == 1 ? D3D9::PT::TriangleList : D3D9::PT::LineList, 0,
+                            uint32_t(vertices->GetVertexCount() / perPrimitive));
 }
 
 void cD3D9BaseRenderer::RenderIndexed(int32_t primitive, int32_t baseVertex, int32_t vertexCount, int32_t startIndex,
                                       int32_t primitiveCount)
 {
-    if (!m_sceneInProgress)
+    std::shared_ptr<IVertexBuffer> vertices;
+    std::shared_ptr<IIndexBuffer> indices;
+    if (!PrepareDraw(true, vertices, indices) || startIndex < 0 || primitiveCount < 0)
         return;
-    ApplyRenderState();
-    std::shared_ptr<IVertexBuffer> vertices = m_aVertexBuffer.lock();
-    std::shared_ptr<IIndexBuffer> indices = m_aIndexBuffer.lock();
-    if (!vertices || !indices)
-        return;
-    CountFrameResources();
-    const int64_t count = indices->GetIndexCount();
-    if (startIndex < 0 || primitiveCount < 0)
-        return;
-    if (primitive == 1 && startIndex + 3 * int64_t(primitiveCount) <= count)
-        m_device->DrawIndexedPrimitive(D3D9::PT::TriangleList, baseVertex, 0, uint32_t(vertexCount),
-                                       uint32_t(startIndex), uint32_t(primitiveCount));
-    else if (primitive == 2 && startIndex + 2 * int64_t(primitiveCount) <= count)
-        m_device->DrawIndexedPrimitive(D3D9::PT::LineList, baseVertex, 0, uint32_t(vertexCount), uint32_t(startIndex),
-                                       uint32_t(primitiveCount));
+    const int64_t perPrimitive = primitive == 1 ? 3 : (primitive == 2 ? 2 : 0);
+    if (perPrimitive != 0 && startIndex + perPrimitive * primitiveCount <= indices->GetIndexCount())
+        m_device->DrawIndexedPrimitive(primitive == 1 ? D3D9::PT::TriangleList : D3D9::PT::LineList, baseVertex, 0,
+                                       uint32_t(vertexCount), uint32_t(startIndex), uint32_t(primitiveCount));
 }
 
 void cD3D9BaseRenderer::RenderIndexed(int32_t primitive, int32_t baseVertex, int32_t vertexCount)
 {
-    if (!m_sceneInProgress)
+    std::shared_ptr<IVertexBuffer> vertices;
+    std::shared_ptr<IIndexBuffer> indices;
+    if (!PrepareDraw(true, vertices, indices) || (primitive != 1 && primitive != 2))
         return;
-    ApplyRenderState();
-    std::shared_ptr<IVertexBuffer> vertices = m_aVertexBuffer.lock();
-    std::shared_ptr<IIndexBuffer> indices = m_aIndexBuffer.lock();
-    if (!vertices || !indices)
-        return;
-    CountFrameResources();
-    const int32_t count = indices->GetIndexCount();
-    if (primitive == 1)
-        m_device->DrawIndexedPrimitive(D3D9::PT::TriangleList, baseVertex, 0, uint32_t(vertexCount), 0,
-                                       uint32_t(count / 3));
-    else if (primitive == 2)
-        m_device->DrawIndexedPrimitive(D3D9::PT::LineList, baseVertex, 0, uint32_t(vertexCount), 0,
-                                       uint32_t(count / 2));
+    const int32_t perPrimitive = primitive == 1 ? 3 : 2;
+    m_device->DrawIndexedPrimitive(primitive == 1 ? D3D9::PT::TriangleList : D3D9::PT::LineList, baseVertex, 0,
+                                   uint32_t(vertexCount), 0, uint32_t(indices->GetIndexCount() / perPrimitive));
 }
 
 bool cD3D9BaseRenderer::EndScene()

@@ -129,6 +129,9 @@ protected:
     void CheckDisplayModes();
     static void EnumerateAdapterModes(D3D9::Direct3D* d3d, uint32_t adapter, std::vector<SD3D9AdapterMode>& list);
     bool ChangePresentPars();
+    // Steps shared by the draw calls: an open scene, the state sent, the
+    // bound buffers alive, the frame statistics counted.
+    bool PrepareDraw(bool indexed, std::shared_ptr<IVertexBuffer>& vertices, std::shared_ptr<IIndexBuffer>& indices);
     int32_t ValidateAdapter();
     void ReloadResources();
     void ChooseFullScreenSize(int32_t& width, int32_t& height) const;
@@ -178,6 +181,20 @@ protected:
     std::unique_ptr<D3D9::Viewport> m_aViewport;
     Matrix4 m_aProjection, m_aWorld, m_aView;
 };
+
+// Releases a device object's reference and clears the pointer.
+template <typename T>
+void ReleaseDeviceObject(T*& object)
+{
+    if (object) {
+        object->Release();
+        object = nullptr;
+    }
+}
+
+// Copies rows of rowBytes between two pitches.
+void CopyRows(void* destination, size_t destinationPitch, const void* source, size_t sourcePitch, size_t rowBytes,
+              size_t rows);
 
 // The current renderer when it is a Direct3D 9 one, else null.
 cD3D9BaseRenderer* CurrentD3D9Renderer();

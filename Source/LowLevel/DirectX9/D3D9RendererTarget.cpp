@@ -8,23 +8,6 @@
 
 namespace Orvex {
 
-namespace D3D9RendererTargetCpp {
-namespace {
-
-template <typename T>
-void ReleaseSurface(T*& object)
-{
-    if (object) {
-        object->Release();
-        object = nullptr;
-    }
-}
-
-} // namespace
-} // namespace D3D9RendererTargetCpp
-
-using namespace D3D9RendererTargetCpp;
-
 // ---------------------------------------------------------------------------
 // Any target
 
@@ -60,13 +43,7 @@ bool cD3D9RenderTarget::ReadPixels(void* buffer, uint32_t length)
     if (!D3D9::Succeeded(memory->LockRect(&lr, nullptr, D3D9::Lock::ReadOnly)))
         return false;
     const size_t rowBytes = size_t(m_width) * 4;
-    if (size_t(lr.pitch) == rowBytes) {
-        std::memcpy(buffer, lr.bits, rowBytes * m_height);
-    } else {
-        for (uint32_t y = 0; y < m_height; ++y)
-            std::memcpy(static_cast<uint8_t*>(buffer) + y * rowBytes,
-                        static_cast<const uint8_t*>(lr.bits) + size_t(y) * size_t(lr.pitch), rowBytes);
-    }
+    CopyRows(buffer, rowBytes, lr.bits, size_t(lr.pitch), rowBytes, m_height);
     memory->UnlockRect();
     return true;
 }
@@ -78,10 +55,10 @@ cD3D9RenderWindow::~cD3D9RenderWindow() { Release(); }
 
 void cD3D9RenderWindow::Release()
 {
-    ReleaseSurface(m_depthSurface);
-    ReleaseSurface(m_colorSurface);
+    ReleaseDeviceObject(m_depthSurface);
+    ReleaseDeviceObject(m_colorSurface);
     if (m_swapChain) {
-        ReleaseSurface(m_swapChain);
+        ReleaseDeviceObject(m_swapChain);
         if (cD3D9BaseRenderer* renderer = CurrentD3D9Renderer())
             renderer->OnRenderTargetReleased(this);
     }
@@ -108,7 +85,7 @@ bool cD3D9RenderWindow::Create(uint16_t width, uint16_t height)
         }
         if (!D3D9::Succeeded(m_swapChain->GetBackBuffer(0, 0, &m_colorSurface))) {
             m_colorSurface = nullptr;
-            ReleaseSurface(m_swapChain);
+            ReleaseDeviceObject(m_swapChain);
             return false;
         }
         m_width = width;
@@ -288,8 +265,8 @@ bool cD3D9RenderTexture::EnableBackupCopy(bool enable)
 
 void cD3D9RenderTexture::Release()
 {
-    ReleaseSurface(m_depthSurface);
-    ReleaseSurface(m_colorSurface);
+    ReleaseDeviceObject(m_depthSurface);
+    ReleaseDeviceObject(m_colorSurface);
     if (m_texture) {
         m_texture->Release();
         if (cD3D9BaseRenderer* renderer = CurrentD3D9Renderer())

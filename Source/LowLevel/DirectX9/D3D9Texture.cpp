@@ -27,6 +27,18 @@ uint32_t SwapRedBlue(const uint8_t* rgba)
 
 using namespace D3D9TextureCpp;
 
+void CopyRows(void* destination, size_t destinationPitch, const void* source, size_t sourcePitch, size_t rowBytes,
+              size_t rows)
+{
+    if (destinationPitch == rowBytes && sourcePitch == rowBytes) {
+        std::memcpy(destination, source, rowBytes * rows);
+        return;
+    }
+    for (size_t y = 0; y < rows; ++y)
+        std::memcpy(static_cast<uint8_t*>(destination) + y * destinationPitch,
+                    static_cast<const uint8_t*>(source) + y * sourcePitch, rowBytes);
+}
+
 uint32_t NextPowerOfTwo(uint32_t value)
 {
     uint32_t p = 1;
@@ -88,9 +100,7 @@ bool cD3D9Texture::Create(uint16_t width, uint16_t height, const void* pixels, i
             return false;
         }
         m_pitch = lr.pitch;
-        for (uint32_t y = 0; y < height; ++y)
-            std::memcpy(static_cast<uint8_t*>(lr.bits) + size_t(y) * size_t(lr.pitch),
-                        static_cast<const uint8_t*>(pixels) + size_t(y) * rowBytes, rowBytes);
+        CopyRows(lr.bits, size_t(lr.pitch), pixels, rowBytes, rowBytes, height);
         m_texture->UnlockRect(0);
     }
     m_sizeInBytes = int32_t(h * rowBytes);
@@ -162,9 +172,7 @@ bool cD3D9Texture::UpdateData(const void* pixels, uint16_t width, uint16_t heigh
     D3D9::LockedRect lr;
     if (!D3D9::Succeeded(m_texture->LockRect(0, &lr, nullptr, 0)))
         return false;
-    for (uint32_t y = 0; y < height; ++y)
-        std::memcpy(static_cast<uint8_t*>(lr.bits) + size_t(y) * size_t(lr.pitch),
-                    static_cast<const uint8_t*>(pixels) + size_t(y) * width * 4, size_t(width) * 4);
+    CopyRows(lr.bits, size_t(lr.pitch), pixels, size_t(width) * 4, size_t(width) * 4, height);
     m_texture->UnlockRect(0);
     return true;
 }
@@ -206,13 +214,7 @@ bool cD3D9Texture::LoadFromFile(const std::string& fileName)
         return false;
     }
     const size_t rowBytes = size_t(w) * 4;
-    if (tw == uint32_t(w) && th == uint32_t(h) && size_t(lr.pitch) == rowBytes) {
-        std::memcpy(lr.bits, image, rowBytes * size_t(h));
-    } else {
-        for (int y = 0; y < h; ++y)
-            std::memcpy(static_cast<uint8_t*>(lr.bits) + size_t(y) * size_t(lr.pitch), image + size_t(y) * rowBytes,
-                        rowBytes);
-    }
+    CopyRows(lr.bits, size_t(lr.pitch), image, rowBytes, rowBytes, size_t(h));
     m_width = uint16_t(tw);
     m_height = uint16_t(th);
     m_created = true;
