@@ -14,6 +14,9 @@
 #include <pixman.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -187,6 +190,19 @@ public:
         device->Present(nullptr, nullptr, nullptr, nullptr);
     }
 
+    std::vector<uint32_t> Pixels()
+    {
+        std::vector<uint32_t> out;
+        SetPresentHook([&](void*, const uint32_t* px, int w, int h, int pitch) {
+            for (int y = 0; y < h; ++y)
+                out.insert(out.end(), px + size_t(y) * pitch, px + size_t(y) * pitch + w);
+            return true;
+        });
+        Draw();
+        SetPresentHook([](void*, const uint32_t*, int, int, int) { return true; });
+        return out;
+    }
+
 private:
     Texture* Upload(int w, int h, const std::vector<uint32_t>& px)
     {
@@ -251,6 +267,16 @@ public:
             SDL_RenderCopy(renderer, particle, nullptr, &r);
         }
         SDL_RenderFlush(renderer);
+    }
+
+    std::vector<uint32_t> Pixels()
+    {
+        Draw();
+        std::vector<uint32_t> out(size_t(kWidth) * kHeight);
+        for (int y = 0; y < kHeight; ++y)
+            std::memcpy(out.data() + size_t(y) * kWidth, static_cast<uint8_t*>(surface->pixels) + size_t(y) * surface->pitch,
+                        size_t(kWidth) * 4);
+        return out;
     }
 
 private:
@@ -358,6 +384,29 @@ private:
     std::vector<pixman_image_t*> particles;
 };
 
+// ORVEX_BENCH_DUMP=folder writes both frames as PPM files for a look.
+void DumpFrame(const std::vector<uint32_t>& px, const std::string& path)
+{
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        return;
+    std::fprintf(f, "P6\n%d %d\n255\n", kWidth, kHeight);
+    for (uint32_t p : px) {
+        const unsigned char rgb[3] = {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)};
+        std::fwrite(rgb, 1, 3, f);
+    }
+    std::fclose(f);
+}
+
+const bool g_dumped = [] {
+    const char* folder = std::getenv("ORVEX_BENCH_DUMP");
+    if (folder) {
+        DumpFrame(DeviceFrame().Pixels(), std::string(folder) + "/device.ppm");
+        DumpFrame(SdlFrame().Pixels(), std::string(folder) + "/sdl2.ppm");
+    }
+    return true;
+}();
+
 void Frame_Device(benchmark::State& state)
 {
     DeviceFrame frame;
@@ -376,6 +425,17 @@ void Frame_DeviceOneThread(benchmark::State& state)
     SetRasterThreads(0);
 }
 BENCHMARK(Frame_DeviceOneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// With a given number of workers besides the caller.
+void Frame_DeviceWorkers(benchmark::State& state)
+{
+    SetRasterThreads(int(state.range(0)));
+    DeviceFrame frame;
+    for (auto _ : state)
+        frame.Draw();
+    SetRasterThreads(0);
+}
+BENCHMARK(Frame_DeviceWorkers)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void Frame_Sdl2Software(benchmark::State& state)
 {
