@@ -600,8 +600,8 @@ const DrawState* RasterQueue::Keep(std::unique_ptr<DrawState> state)
     return m_states.back().get();
 }
 
-void RasterQueue::SetUpSampling(const DrawState& state, const ScreenVertex* v, int count, uint32_t texCoordSets,
-                                const double* pos, StageSampling* out) const
+void RasterQueue::SetUpSampling(const DrawState& state, const ScreenVertex* const* v, int count,
+                                uint32_t texCoordSets, const double* pos, StageSampling* out) const
 {
     // pos: x0, y0, x1, y1, x2, y2 of a triangle (count 3), else unused
     PlaneSolver solver{};
@@ -617,8 +617,8 @@ void RasterQueue::SetUpSampling(const DrawState& state, const ScreenVertex* v, i
         double us[3] = {0, 0, 0}, vs[3] = {0, 0, 0};
         if (set < texCoordSets)
             for (int i = 0; i < count; ++i) {
-                us[i] = v[i].u[set];
-                vs[i] = v[i].v[set];
+                us[i] = v[i]->u[set];
+                vs[i] = v[i]->v[set];
             }
         const auto& levels = *st.texture;
         const Image& base = *levels[0];
@@ -670,6 +670,8 @@ void RasterQueue::AddTriangle(const DrawState* state, const Target& target, cons
 
     Triangle& t = m_triangles.emplace_back();
     t.state = state;
+    t.flatColor = 0;
+    t.srcColor = 0;
     t.target = target;
     int64_t minX = std::min({X[0], X[1], X[2]}), maxX = std::max({X[0], X[1], X[2]});
     int64_t minY = std::min({Y[0], Y[1], Y[2]}), maxY = std::max({Y[0], Y[1], Y[2]});
@@ -714,8 +716,7 @@ void RasterQueue::AddTriangle(const DrawState* state, const Target& target, cons
         for (int c = 0; c < 4; ++c)
             t.flatColor |= ColorAt(t.color[c], 0, 0) << (8 * c);
     }
-    ScreenVertex ordered[3] = {*v[0], *v[1], *v[2]};
-    SetUpSampling(*state, ordered, 3, texCoordSets, pos, t.sampling);
+    SetUpSampling(*state, v, 3, texCoordSets, pos, t.sampling);
     t.span = ChooseSpan(t, g_referenceOnly);
 
     Command cmd;
@@ -754,7 +755,7 @@ void RasterQueue::AddLine(const DrawState* state, const Target& target, const Cl
                           const ScreenVertex& b, uint32_t texCoordSets)
 {
     auto record = std::make_unique<LineRecord>();
-    ScreenVertex ends[2] = {a, b};
+    const ScreenVertex* ends[2] = {&a, &b};
     SetUpSampling(*state, ends, 2, texCoordSets, nullptr, record->sampling);
     double dx = b.x - a.x, dy = b.y - a.y;
     bool xMajor = std::fabs(dx) >= std::fabs(dy);
@@ -797,7 +798,8 @@ void RasterQueue::AddPoint(const DrawState* state, const Target& target, const C
         py < clip.y0 || py >= clip.y1)
         return;
     auto record = std::make_unique<LineRecord>();
-    SetUpSampling(*state, &a, 1, texCoordSets, nullptr, record->sampling);
+    const ScreenVertex* point[1] = {&a};
+    SetUpSampling(*state, point, 1, texCoordSets, nullptr, record->sampling);
     Command cmd;
     cmd.kind = Command::Pixel;
     cmd.index = uint32_t(m_pixels.size());

@@ -60,15 +60,16 @@ struct DrawState {
 
 constexpr int kPlaneBits = 24;
 struct Plane {
-    int64_t a = 0, dx = 0, dy = 0; // value at (px, py) = a + px dx + py dy, 24 fraction bits
+    int64_t a, dx, dy; // value at (px, py) = a + px dx + py dy, 24 fraction bits
     int64_t At(int px, int py) const { return a + px * dx + py * dy; }
 };
 
 // One stage's texture coordinates on a triangle, in texels of the chosen level.
+// Left unset until the set-up fills it (value-initialise for zeros).
 struct StageSampling {
     Plane u, v;
-    const Image* level = nullptr;
-    uint32_t filter = 1; // point or linear for this triangle
+    const Image* level;
+    uint32_t filter; // point or linear for this triangle
 };
 
 struct ClipRect {
@@ -85,6 +86,8 @@ struct Triangle;
 using SpanFn = void (*)(const Triangle& tri, uint32_t* row, int x0, int x1, int py);
 
 struct Triangle {
+    // The set-up fills every member it uses; the planes of unused stages stay unset.
+    Triangle() {}
     int64_t ex[3], ey[3], ec[3]; // edge i: E(px,py) = ec + px ex + py ey, inside when E + bias >= 0
     int64_t bias[3];
     ClipRect box;
@@ -190,7 +193,7 @@ public:
 
 private:
     void RunBand(int band);
-    void SetUpSampling(const DrawState& state, const ScreenVertex* v, int count, uint32_t texCoordSets,
+    void SetUpSampling(const DrawState& state, const ScreenVertex* const* v, int count, uint32_t texCoordSets,
                        const double* grad, StageSampling* out) const;
 
     std::vector<Command> m_commands;

@@ -89,6 +89,33 @@ inline __m128i Bilinear16(const uint32_t* p, int64_t w, uint32_t fu, uint32_t fv
     return _mm_packs_epi32(sum, zero);
 }
 
+// Two BilinearMix results at once: the pair at p for the first pixel (low
+// half), at q for the second (high half).
+inline __m128i Bilinear16x2(const uint32_t* p, const uint32_t* q, int64_t w, uint32_t fu0, uint32_t fv0,
+                            uint32_t fu1, uint32_t fv1)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i wu0 = _mm_unpacklo_epi64(_mm_set1_epi16(int16_t(256 - fu0)), _mm_set1_epi16(int16_t(fu0)));
+    const __m128i wu1 = _mm_unpacklo_epi64(_mm_set1_epi16(int16_t(256 - fu1)), _mm_set1_epi16(int16_t(fu1)));
+    auto load = [&](const uint32_t* at) {
+        return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at)), zero);
+    };
+    const __m128i a0 = _mm_mullo_epi16(load(p), wu0), a1 = _mm_mullo_epi16(load(q), wu1);
+    const __m128i b0 = _mm_mullo_epi16(load(p + w), wu0), b1 = _mm_mullo_epi16(load(q + w), wu1);
+    const __m128i top = _mm_add_epi16(_mm_unpacklo_epi64(a0, a1), _mm_unpackhi_epi64(a0, a1));
+    const __m128i bottom = _mm_add_epi16(_mm_unpacklo_epi64(b0, b1), _mm_unpackhi_epi64(b0, b1));
+    const __m128i wTop = _mm_unpacklo_epi64(_mm_set1_epi16(int16_t(256 - fv0)), _mm_set1_epi16(int16_t(256 - fv1)));
+    const __m128i wBottom = _mm_unpacklo_epi64(_mm_set1_epi16(int16_t(fv0)), _mm_set1_epi16(int16_t(fv1)));
+    const __m128i tl = _mm_mullo_epi16(top, wTop), th = _mm_mulhi_epu16(top, wTop);
+    const __m128i bl = _mm_mullo_epi16(bottom, wBottom), bh = _mm_mulhi_epu16(bottom, wBottom);
+    const __m128i round = _mm_set1_epi32(32768);
+    __m128i first = _mm_add_epi32(_mm_unpacklo_epi16(tl, th), _mm_unpacklo_epi16(bl, bh));
+    __m128i second = _mm_add_epi32(_mm_unpackhi_epi16(tl, th), _mm_unpackhi_epi16(bl, bh));
+    first = _mm_srli_epi32(_mm_add_epi32(first, round), 16);
+    second = _mm_srli_epi32(_mm_add_epi32(second, round), 16);
+    return _mm_packs_epi32(first, second);
+}
+
 // n texels read in order from src, combined into dst.
 template <TexMode TM, BlendMode BM>
 void UnitRun(const uint32_t* src, uint32_t* dst, int n, uint32_t flat, uint32_t alphaOr)
@@ -215,7 +242,10 @@ void SpanFast(const Triangle& t, uint32_t* row, int x0, int x1, int py)
         if (smp.filter == TexFilter::Linear) {
             // Inside the texture the four texels are read directly; near its
             // edges the general sampler applies the addressing mode.
-            for (int px = x0; px < x1; ++px, u += du, v += dv) {
+            const __m128i zero = _mm_setzero_si128();
+            const __m128i orv = _mm_set1_epi32(int(alphaOr));
+            const __m128i flat16 = _mm_unpacklo_epi8(_mm_set1_epi32(int(t.flatColor)), zero);
+            auto single = [&](int px, int64_t u, int64_t v) {
                 const int64_t ul = u - kHalfTexel, vl = v - kHalfTexel;
                 const int64_t tx = ul >> kPlaneBits, ty = vl >> kPlaneBits;
                 uint32_t tex;
@@ -223,13 +253,12 @@ void SpanFast(const Triangle& t, uint32_t* row, int x0, int x1, int py)
                     const uint32_t* p = texels + ty * w + tx;
                     if constexpr (BM == BlendMode::Alpha || BM == BlendMode::Additive)
                         if (((p[0] | p[1] | p[w] | p[w + 1]) >> 24) == 0)
-                            continue; // four transparent texels mix to a transparent one
-                    const __m128i zero = _mm_setzero_si128();
+                            return; // four transparent texels mix to a transparent one
                     __m128i s16 = Bilinear16(p, w, uint32_t(ul >> 16) & 0xFF,
                                              uint32_t(vl >> 16) & 0xFF);
                     if constexpr (BM == BlendMode::Alpha || BM == BlendMode::Additive)
                         if (_mm_extract_epi16(s16, 3) == 0)
-                            continue;
+                            return;
                     if constexpr (TM == TexMode::Modulate)
                         s16 = Mul255x(s16, _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(t.flatColor)), zero));
                     __m128i out = s16;
@@ -238,15 +267,49 @@ void SpanFast(const Triangle& t, uint32_t* row, int x0, int x1, int py)
                         out = Blend16<BM>(s16, d16);
                     }
                     row[px] = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(out, zero))) | alphaOr;
-                    continue;
+                    return;
                 } else {
                     tex = SampleTexel(img, st.addressU, st.addressV, smp.filter, u, v);
                 }
                 if constexpr (BM == BlendMode::Alpha || BM == BlendMode::Additive)
                     if ((tex >> 24) == 0)
-                        continue; // no change whatever the diffuse colour
+                        return; // no change whatever the diffuse colour
                 uint32_t s = TM == TexMode::Modulate ? ModulateWord(tex, t.flatColor) : tex;
                 row[px] = Combine<BM>(s, row[px], alphaOr);
+            };
+            // Two pixels at a time where both read inside the texture.
+            for (int px = x0; px < x1;) {
+                const int64_t ul0 = u - kHalfTexel, vl0 = v - kHalfTexel;
+                const int64_t ul1 = ul0 + du, vl1 = vl0 + dv;
+                const int64_t tx0 = ul0 >> kPlaneBits, ty0 = vl0 >> kPlaneBits;
+                const int64_t tx1 = ul1 >> kPlaneBits, ty1 = vl1 >> kPlaneBits;
+                if (px + 1 >= x1 || !(uint64_t(tx0) < uint64_t(w - 1) && uint64_t(ty0) < uint64_t(h - 1) &&
+                                      uint64_t(tx1) < uint64_t(w - 1) && uint64_t(ty1) < uint64_t(h - 1))) {
+                    single(px, u, v);
+                    ++px;
+                    u += du;
+                    v += dv;
+                    continue;
+                }
+                const int px0 = px;
+                px += 2;
+                u += 2 * du;
+                v += 2 * dv;
+                const uint32_t* p = texels + ty0 * w + tx0;
+                const uint32_t* q = texels + ty1 * w + tx1;
+                if constexpr (BM == BlendMode::Alpha || BM == BlendMode::Additive)
+                    if (((p[0] | p[1] | p[w] | p[w + 1] | q[0] | q[1] | q[w] | q[w + 1]) >> 24) == 0)
+                        continue; // transparent texels leave the target as it is
+                __m128i s16 = Bilinear16x2(p, q, w, uint32_t(ul0 >> 16) & 0xFF, uint32_t(vl0 >> 16) & 0xFF,
+                                           uint32_t(ul1 >> 16) & 0xFF, uint32_t(vl1 >> 16) & 0xFF);
+                if constexpr (TM == TexMode::Modulate)
+                    s16 = Mul255x(s16, flat16);
+                __m128i out = s16;
+                if constexpr (BM != BlendMode::Opaque) {
+                    __m128i d = _mm_or_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + px0)), orv);
+                    out = Blend16<BM>(s16, _mm_unpacklo_epi8(d, zero));
+                }
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(row + px0), _mm_or_si128(_mm_packus_epi16(out, zero), orv));
             }
         } else {
             for (int px = x0; px < x1; ++px, u += du, v += dv) {
