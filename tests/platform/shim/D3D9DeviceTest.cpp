@@ -2,6 +2,8 @@
 // reset, resource rules, the resource query and the simulated machine.
 #include "D3D9TestSupport.h"
 
+#include <SDL2/SDL.h>
+
 namespace OrvexTest {
 namespace {
 
@@ -203,6 +205,41 @@ TEST_F(D3D9DeviceTest, TheMachineCanRefuseTheLibraryAndTheDevice)
     dev->Release();
     d->Release();
     ResetMachine();
+}
+
+TEST(D3D9PresenterTest, TheDefaultPresenterCopiesIntoAnSdlWindow)
+{
+    const char* previous = std::getenv("SDL_VIDEODRIVER");
+    const std::string saved = previous ? previous : "";
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0"); // a plain memory surface, no GL
+    if (SDL_Init(SDL_INIT_VIDEO) != 0)
+        GTEST_SKIP() << "no video driver: " << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("present", 0, 0, 8, 4, 0);
+    ASSERT_NE(window, nullptr);
+    std::vector<uint32_t> pixels(10 * 4, 0xFF000000u);
+    pixels[1] = 0xFF123456u;     // (1, 0)
+    pixels[10 * 3 + 7] = 0xFFABCDEFu; // (7, 3); rows are 10 pixels apart
+    EXPECT_TRUE(PresentToSdlWindow(window, pixels.data(), 8, 4, 10));
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    ASSERT_NE(surface, nullptr);
+    auto at = [&](int x, int y) {
+        uint32_t raw = *reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) +
+                                                          size_t(y) * surface->pitch + size_t(x) * 4);
+        uint8_t r, g, b;
+        SDL_GetRGB(raw, surface->format, &r, &g, &b);
+        return uint32_t(r) << 16 | uint32_t(g) << 8 | b;
+    };
+    EXPECT_EQ(at(1, 0), 0x123456u);
+    EXPECT_EQ(at(7, 3), 0xABCDEFu);
+    EXPECT_EQ(at(0, 0), 0u);
+    EXPECT_FALSE(PresentToSdlWindow(nullptr, pixels.data(), 8, 4, 10));
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    if (previous)
+        setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
+    else
+        unsetenv("SDL_VIDEODRIVER");
 }
 
 } // namespace
