@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <emmintrin.h>
+#include <immintrin.h>
 
 namespace Orvex::D3D9 {
 namespace SoftRasterSpansCpp {
@@ -157,6 +158,80 @@ void UnitRun(const uint32_t* src, uint32_t* dst, int n, uint32_t flat, uint32_t 
     }
 }
 
+// The same loop eight pixels at a time where the processor has AVX2 (the
+// 256-bit unpacks and packs work per 128-bit half, so pixel order holds).
+#define ORVEX_AVX2 __attribute__((target("avx2")))
+
+ORVEX_AVX2 inline __m256i Mul255y(__m256i a, __m256i b)
+{
+    __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(a, b), _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+}
+
+template <BlendMode BM>
+ORVEX_AVX2 inline __m256i Blend16y(__m256i s, __m256i d)
+{
+    const __m256i c255 = _mm256_set1_epi16(255);
+    if constexpr (BM == BlendMode::Opaque || BM == BlendMode::AddOne) {
+        return BM == BlendMode::Opaque ? s : _mm256_add_epi16(s, d);
+    } else {
+        __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xFF), 0xFF);
+        if constexpr (BM == BlendMode::Alpha)
+            return _mm256_add_epi16(Mul255y(s, a), Mul255y(d, _mm256_sub_epi16(c255, a)));
+        else if constexpr (BM == BlendMode::Additive)
+            return _mm256_add_epi16(Mul255y(s, a), d);
+        else
+            return _mm256_add_epi16(s, Mul255y(d, _mm256_sub_epi16(c255, a)));
+    }
+}
+
+template <TexMode TM, BlendMode BM>
+ORVEX_AVX2 void UnitRunAvx2(const uint32_t* src, uint32_t* dst, int n, uint32_t flat, uint32_t alphaOr)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i flat16 = _mm256_unpacklo_epi8(_mm256_set1_epi32(int(flat)), zero);
+    const __m256i orv = _mm256_set1_epi32(int(alphaOr));
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        if constexpr (BM == BlendMode::Alpha && TM == TexMode::TexOnly) {
+            const __m256i alphas = _mm256_srli_epi32(s, 24);
+            if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alphas, zero)) == -1)
+                continue;
+            if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alphas, _mm256_set1_epi32(255))) == -1) {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_or_si256(s, orv));
+                continue;
+            }
+        }
+        __m256i slo = _mm256_unpacklo_epi8(s, zero), shi = _mm256_unpackhi_epi8(s, zero);
+        if constexpr (TM == TexMode::Modulate) {
+            slo = Mul255y(slo, flat16);
+            shi = Mul255y(shi, flat16);
+        }
+        __m256i out;
+        if constexpr (BM == BlendMode::Opaque) {
+            out = _mm256_packus_epi16(slo, shi);
+        } else {
+            __m256i d = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i)), orv);
+            out = _mm256_packus_epi16(Blend16y<BM>(slo, _mm256_unpacklo_epi8(d, zero)),
+                                      Blend16y<BM>(shi, _mm256_unpackhi_epi8(d, zero)));
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_or_si256(out, orv));
+    }
+    UnitRun<TM, BM>(src + i, dst + i, n - i, flat, alphaOr);
+}
+
+const bool g_hasAvx2 = __builtin_cpu_supports("avx2");
+
+template <TexMode TM, BlendMode BM>
+inline void RunUnit(const uint32_t* src, uint32_t* dst, int n, uint32_t flat, uint32_t alphaOr)
+{
+    if (g_hasAvx2 && n >= 8)
+        UnitRunAvx2<TM, BM>(src, dst, n, flat, alphaOr);
+    else
+        UnitRun<TM, BM>(src, dst, n, flat, alphaOr);
+}
+
 template <TexMode TM, BlendMode BM>
 void ConstantRun(uint32_t s, uint32_t* dst, int n, uint32_t alphaOr)
 {
@@ -218,7 +293,7 @@ void SpanFast(const Triangle& t, uint32_t* row, int x0, int x1, int py)
             if (direct && ty >= 0) {
                 int64_t wx = Wrapped(tx, img.width, st.addressU);
                 if (tx >= 0 && tx + n <= img.width) {
-                    UnitRun<TM, BM>(img.pixels.data() + size_t(ty) * img.width + size_t(tx), row + x0, int(n),
+                    RunUnit<TM, BM>(img.pixels.data() + size_t(ty) * img.width + size_t(tx), row + x0, int(n),
                                     t.flatColor, alphaOr);
                     return;
                 }
@@ -228,7 +303,7 @@ void SpanFast(const Triangle& t, uint32_t* row, int x0, int x1, int py)
                     int done = 0;
                     while (done < n) {
                         int piece = int(std::min<int64_t>(n - done, img.width - wx));
-                        UnitRun<TM, BM>(texRow + wx, row + x0 + done, piece, t.flatColor, alphaOr);
+                        RunUnit<TM, BM>(texRow + wx, row + x0 + done, piece, t.flatColor, alphaOr);
                         done += piece;
                         wx = 0;
                     }
