@@ -454,3 +454,5 @@ SpanFn ChooseSpan(Triangle& tri, bool referenceOnly)
 }
 
 } // namespace Orvex::D3D9
+
+#undef ORVEX_AVX2
