@@ -20,6 +20,7 @@
 #include "core/rtti/Random.h"
 #include "core/rtti/RttiSystem.h"
 #include "graphics/IGfxRenderer.h"
+#include "input/NewInput.h"
 #include "scene/hierarchy/Hierarchy.h"
 #include "scene/scenarios/ResourceCache.h"
 
@@ -233,8 +234,9 @@ SEngineServiceCreators GetDefaultEngineServiceCreators()
     creators.mountFileSystem = [](const std::shared_ptr<IFileSystem>& files, bool lowResources) {
         return files && files->Mount(true, lowResources);
     };
-    // The input source and the cursor arrive with the host.
-    creators.createInput = []() -> std::shared_ptr<IInput> { return nullptr; };
+    // The input service binds its source when the host has a window; the
+    // cursor arrives with the host.
+    creators.createInput = []() -> std::shared_ptr<IInput> { return CNewInput::Create(); };
     creators.createCursor = []() -> std::shared_ptr<ICursor> { return nullptr; };
     creators.createCurveManager = [](CLorq& root) { return root.MakeCurveManager(); };
     creators.createTextureInformation = []() -> std::shared_ptr<ITextureInformationManager> {
