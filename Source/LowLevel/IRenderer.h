@@ -32,17 +32,8 @@
 
 namespace Orvex {
 
-// Renderer type codes.
-enum ERendererType : int32_t {
-    RENDERER_D3D9 = 0,
-    RENDERER_OPENGL = 1,
-    RENDERER_D3D8 = 2,
-    RENDERER_DEFAULT = 3,
-    RENDERER_OPENGL_SHADERS = 5,
-    RENDERER_D3D10 = 6,
-    RENDERER_D3D11 = 7,
-    RENDERER_NULL = -1,
-};
+// Renderer type codes (GetRendererType, CreateLowLevelRenderer) are the
+// engine's ERendererType (core/engine/EngineStartup.h).
 
 struct SDisplayMode {
     uint16_t adapter = 0;

@@ -170,6 +170,9 @@ public:
     // loaded with useCache is cacheable.
     std::shared_ptr<ITexture> LoadNamedTexture(const std::string& name, const std::function<cTexture*()>& make,
                                                bool useCache);
+    // Calls `visit` on every live registered resource, in registration
+    // order, holding the locks (device reset and reload walk them so).
+    void ForEachLiveResource(const std::function<void(const std::shared_ptr<IRendererRes>&)>& visit);
     // Registers a resource in the resource list (and a texture by name).
     void RegisterResource(const std::shared_ptr<IRendererRes>& resource);
     void RegisterNamedTexture(const std::shared_ptr<ITexture>& texture);

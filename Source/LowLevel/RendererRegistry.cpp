@@ -125,6 +125,20 @@ void cRendererCommon::RegisterNamedTexture(const std::shared_ptr<ITexture>& text
     m_namedResources[texture->GetName()] = texture;
 }
 
+void cRendererCommon::ForEachLiveResource(const std::function<void(const std::shared_ptr<IRendererRes>&)>& visit)
+{
+    ResourceGuard guard(*this);
+    // A copy: a visit may create resources, and a handle dropped during the
+    // walk cleans the list up.
+    std::vector<std::shared_ptr<IRendererRes>> live;
+    live.reserve(m_resources.size());
+    for (const auto& entry : m_resources)
+        if (std::shared_ptr<IRendererRes> resource = entry.lock())
+            live.push_back(std::move(resource));
+    for (const auto& resource : live)
+        visit(resource);
+}
+
 size_t cRendererCommon::GetRegisteredResourceCount()
 {
     ResourceGuard guard(*this);

@@ -41,6 +41,9 @@ bool cNullRenderer::BeginScene()
     m_sceneInProgress = true;
     ++m_frameCounter;
     m_statistics.frameFinished = false;
+    m_statistics.frameTextures = m_statistics.frameTextureBytes = 0;
+    m_statistics.frameVertexBuffers = m_statistics.frameVertexBufferBytes = 0;
+    m_statistics.frameIndexBuffers = m_statistics.frameIndexBufferBytes = 0;
     return true;
 }
 
@@ -125,18 +128,14 @@ void cNullRenderer::CreateTexture(std::shared_ptr<ITexture>& out, uint16_t width
 // ---------------------------------------------------------------------------
 // Factory
 
+// Declared weak: defined only when a Direct3D 9 back end is linked in.
+std::shared_ptr<IRenderer> CreateD3D9Renderer() __attribute__((weak));
+
 std::shared_ptr<IRenderer> CreateLowLevelRenderer(int32_t type)
 {
-    if (type == RENDERER_D3D9 || type == RENDERER_D3D10 || type == RENDERER_D3D11)
-        return CreateD3D9Renderer();
+    if (type == RENDERER_TYPE_DIRECT3D9 || type == RENDERER_TYPE_DIRECT3D10 || type == RENDERER_TYPE_DIRECT3D11)
+        return CreateD3D9Renderer ? CreateD3D9Renderer() : nullptr;
     return std::make_shared<cNullRenderer>();
-}
-
-// Stands in until a Direct3D 9 back end is linked in (that back end's own
-// definition replaces this one).
-__attribute__((weak)) std::shared_ptr<IRenderer> CreateD3D9Renderer()
-{
-    return nullptr;
 }
 
 } // namespace Orvex

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Source/LowLevel/RendererCommon.h"
+#include "core/engine/EngineStartup.h"
 
 namespace Orvex {
 
@@ -19,7 +20,7 @@ public:
     bool SetFullScreenMode(bool fullScreen, int32_t width, int32_t height) override { return true; }
     bool SetFullScreen(bool fullScreen) override { return true; }
     bool EnableVSync(bool enable) override { return true; }
-    int32_t GetRendererType() override { return RENDERER_NULL; }
+    int32_t GetRendererType() override { return RENDERER_TYPE_NULL; }
     bool IsFullScreen() override { return false; }
     void Clear(bool target, bool depth) override {}
     bool BeginScene() override;

@@ -2,6 +2,7 @@
 
 #include "Source/LowLevel/RendererCommon.h"
 #include "Source/LowLevel/TextureReaders.h"
+#include "core/engine/EngineStartup.h"
 #include "graphics/resources/IGfxStream.h"
 
 #include <stb/stb_image.h>
@@ -14,7 +15,7 @@ namespace Orvex {
 bool IsNullRendererCurrent()
 {
     cRendererCommon* renderer = GetCurrentRenderer();
-    return renderer && renderer->GetRendererType() == RENDERER_NULL;
+    return renderer && renderer->GetRendererType() == RENDERER_TYPE_NULL;
 }
 
 // ---------------------------------------------------------------------------

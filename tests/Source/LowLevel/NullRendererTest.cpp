@@ -2,6 +2,8 @@
 
 #include "Source/LowLevel/Null/NullTexture.h"
 #include "Source/LowLevel/TextureReaders.h"
+#include "core/engine/Config.h"
+#include "core/engine/EngineStartup.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +29,17 @@ TEST(RendererFactory, NonDirect3DCodesGiveTheNullBackEnd)
         if (renderer) {
             EXPECT_EQ(renderer->GetRendererType(), 0) << code;
         }
+    }
+}
+
+TEST(RendererFactory, ConfiguredOpenGLNamesGiveTheNullBackEnd)
+{
+    for (const char* name : {"OpenGL", "OpenGLSL", "Null", "opengl", "Vulkan"}) {
+        CConfig config;
+        config.SetString("RendererType", name);
+        std::shared_ptr<IRenderer> renderer = CreateLowLevelRenderer(GetConfiguredRendererType(&config));
+        ASSERT_TRUE(renderer) << name;
+        EXPECT_EQ(renderer->GetRendererType(), RENDERER_TYPE_NULL) << name;
     }
 }
 

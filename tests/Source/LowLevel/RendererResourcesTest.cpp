@@ -212,6 +212,12 @@ TEST_F(Resources, RegistryDropsExpiredEntries)
         EXPECT_EQ(renderer->GetRegisteredResourceCount(), before + 2);
     }
     EXPECT_EQ(renderer->GetRegisteredResourceCount(), before);
+
+    std::shared_ptr<IRenderTarget> target;
+    renderer->CreateRenderTexture(target, 4, 4, "walk");
+    std::vector<int32_t> types;
+    renderer->ForEachLiveResource([&](const std::shared_ptr<IRendererRes>& r) { types.push_back(r->GetResourceType()); });
+    EXPECT_EQ(types, (std::vector<int32_t>{RES_RENDER_TEXTURE, RES_TEXTURE}));
 }
 
 TEST_F(Resources, ThreadsLoadAndReleaseNamedTexturesTogether)
