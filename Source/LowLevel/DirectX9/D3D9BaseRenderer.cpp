@@ -3,6 +3,7 @@
 #include "Source/LowLevel/DirectX9/D3D9Buffers.h"
 #include "Source/LowLevel/DirectX9/D3D9RendererTarget.h"
 #include "Source/LowLevel/DirectX9/D3D9Texture.h"
+#include "core/engine/EngineStartup.h"
 #include "platform/shim/d3d9/D3D9Device.h"
 
 #include <algorithm>
@@ -50,7 +51,7 @@ using namespace D3D9BaseRendererCpp;
 cD3D9BaseRenderer* CurrentD3D9Renderer()
 {
     cRendererCommon* current = GetCurrentRenderer();
-    if (!current || current->GetRendererType() != RENDERER_D3D9)
+    if (!current || current->GetRendererType() != RENDERER_TYPE_DIRECT3D9)
         return nullptr;
     return dynamic_cast<cD3D9BaseRenderer*>(current);
 }

@@ -1,5 +1,6 @@
-// The factory of the fixed-function device back end. Built on its own (not in
-// a unity batch): it replaces the stand-in the factory file defines weakly.
+// The factory of the fixed-function device back end: defines what the
+// renderer factory declares weakly. Built on its own, outside the unity
+// batches, so the factory's own file never sees the definition.
 #include "Source/LowLevel/DirectX9/D3D9Renderer.h"
 #include "platform/shim/d3d9/D3D9Device.h"
 

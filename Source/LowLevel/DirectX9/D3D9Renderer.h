@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Source/LowLevel/DirectX9/D3D9BaseRenderer.h"
+#include "core/engine/EngineStartup.h"
 
 namespace Orvex {
 
@@ -19,7 +20,7 @@ public:
 
     bool Init(const SNativeWindow& window, int32_t width, int32_t height) override;
     bool Shutdown() override;
-    int32_t GetRendererType() override { return RENDERER_D3D9; }
+    int32_t GetRendererType() override { return RENDERER_TYPE_DIRECT3D9; }
     void CreateVertexDef(std::shared_ptr<IVertexDef>& out, uint32_t format) override;
     bool CaptureFrameForGdi(int32_t width, int32_t height) override;
     bool CopyToWindowDC() override;

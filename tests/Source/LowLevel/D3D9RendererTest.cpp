@@ -104,10 +104,10 @@ protected:
 
 TEST_F(D3D9RendererTest, FactoryAndCapabilities)
 {
-    EXPECT_TRUE(std::dynamic_pointer_cast<cD3D9Renderer>(CreateLowLevelRenderer(RENDERER_D3D9)));
-    EXPECT_TRUE(std::dynamic_pointer_cast<cD3D9Renderer>(CreateLowLevelRenderer(RENDERER_D3D11)));
+    EXPECT_TRUE(std::dynamic_pointer_cast<cD3D9Renderer>(CreateLowLevelRenderer(RENDERER_TYPE_DIRECT3D9)));
+    EXPECT_TRUE(std::dynamic_pointer_cast<cD3D9Renderer>(CreateLowLevelRenderer(RENDERER_TYPE_DIRECT3D11)));
     D::Machine().libraryPresent = false;
-    EXPECT_FALSE(CreateLowLevelRenderer(RENDERER_D3D9));
+    EXPECT_FALSE(CreateLowLevelRenderer(RENDERER_TYPE_DIRECT3D9));
     D::Machine().libraryPresent = true;
 
     D::Machine().failDeviceCreations = 3;
@@ -118,7 +118,7 @@ TEST_F(D3D9RendererTest, FactoryAndCapabilities)
 
     D::Machine().failDeviceCreations = 2; // the reference device is the last resort
     Start();
-    EXPECT_EQ(renderer->GetRendererType(), RENDERER_D3D9);
+    EXPECT_EQ(renderer->GetRendererType(), RENDERER_TYPE_DIRECT3D9);
     EXPECT_EQ(GetCurrentRenderer(), renderer.get());
     EXPECT_EQ(renderer->GetStageCount(), 8);
     EXPECT_EQ(renderer->GetMaxTextureSize(), 4096);
