@@ -760,40 +760,36 @@ void cD3D9BaseRenderer::DoSetMagFilter(uint8_t stage, int32_t filter)
     m_appliedFlag = true;
     SendSamplerState(stage, D3D9::Samp::MagFilter, Lookup(kFilterTable, filter));
 }
-void cD3D9BaseRenderer::DoSetProjTransform(const Matrix4& matrix)
+void cD3D9BaseRenderer::SendTransform(uint32_t type, Matrix4& applied, const Matrix4& matrix)
 {
-    m_aProjection = matrix;
+    applied.Copy(matrix);
     m_appliedFlag = true;
     if (m_device) {
         D3D9::Matrix m = ToDevice(matrix);
-        m_device->SetTransform(D3D9::TS::Projection, &m);
+        m_device->SetTransform(type, &m);
     }
+}
+void cD3D9BaseRenderer::DoSetProjTransform(const Matrix4& matrix)
+{
+    SendTransform(D3D9::TS::Projection, m_aProjection, matrix);
 }
 void cD3D9BaseRenderer::DoSetWorldTransform(const Matrix4& matrix)
 {
-    m_aWorld = matrix;
-    m_appliedFlag = true;
-    if (m_device) {
-        D3D9::Matrix m = ToDevice(matrix);
-        m_device->SetTransform(D3D9::TS::World, &m);
-    }
+    SendTransform(D3D9::TS::World, m_aWorld, matrix);
 }
 void cD3D9BaseRenderer::DoSetViewTransform(const Matrix4& matrix)
 {
-    m_aView = matrix;
-    m_appliedFlag = true;
-    if (!m_device)
-        return;
-    Matrix4 sent;
+    Matrix4 asked, sent; // matrix may be the recorded view itself
+    asked.Copy(matrix);
     if (m_halfPixelOffset) {
         Matrix4 halfPixel;
         halfPixel.Translation(vec3{-0.5f, -0.5f, 0.0f});
-        matrix.Multiply(halfPixel, sent);
+        asked.Multiply(halfPixel, sent);
     } else {
-        sent.Copy(matrix);
+        sent.Copy(asked);
     }
-    D3D9::Matrix m = ToDevice(sent);
-    m_device->SetTransform(D3D9::TS::View, &m);
+    SendTransform(D3D9::TS::View, m_aView, sent);
+    m_aView.Copy(asked); // the recorded view is the one asked for
 }
 bool cD3D9BaseRenderer::DoSetViewport(int32_t x, int32_t y, int32_t width, int32_t height)
 {

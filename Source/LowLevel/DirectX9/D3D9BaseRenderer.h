@@ -136,6 +136,7 @@ protected:
     void ReloadResources();
     void ChooseFullScreenSize(int32_t& width, int32_t& height) const;
     void SendRenderState(uint32_t state, uint32_t value);
+    void SendTransform(uint32_t type, Matrix4& applied, const Matrix4& matrix);
     void SendSamplerState(uint32_t stage, uint32_t type, uint32_t value);
     static uint32_t Pack(const color& c);
     static bool ColorDiffers(const color& a, const color& b);

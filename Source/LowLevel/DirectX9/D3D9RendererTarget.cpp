@@ -31,16 +31,25 @@ bool cD3D9RenderTarget::CopyDataToMemTexture(D3D9::Surface* memorySurface)
            D3D9::Succeeded(renderer->GetDevice()->GetRenderTargetData(m_colorSurface, memorySurface));
 }
 
-bool cD3D9RenderTarget::ReadPixels(void* buffer, uint32_t length)
+D3D9::Surface* cD3D9RenderTarget::LockedCopy(D3D9::LockedRect& locked)
 {
     cD3D9BaseRenderer* renderer = CurrentD3D9Renderer();
-    if (!renderer || !m_colorSurface || !buffer || uint64_t(length) < uint64_t(m_width) * m_height * 4)
-        return false;
+    if (!renderer || !m_colorSurface)
+        return nullptr;
     D3D9::Surface* memory = renderer->GetMemorySurface(D3D9::Format::X8R8G8B8, m_width, m_height);
-    if (!memory || !CopyDataToMemTexture(memory))
+    if (!memory || !CopyDataToMemTexture(memory) ||
+        !D3D9::Succeeded(memory->LockRect(&locked, nullptr, D3D9::Lock::ReadOnly)))
+        return nullptr;
+    return memory;
+}
+
+bool cD3D9RenderTarget::ReadPixels(void* buffer, uint32_t length)
+{
+    if (!m_colorSurface || !buffer || uint64_t(length) < uint64_t(m_width) * m_height * 4)
         return false;
     D3D9::LockedRect lr;
-    if (!D3D9::Succeeded(memory->LockRect(&lr, nullptr, D3D9::Lock::ReadOnly)))
+    D3D9::Surface* memory = LockedCopy(lr);
+    if (!memory)
         return false;
     const size_t rowBytes = size_t(m_width) * 4;
     CopyRows(buffer, rowBytes, lr.bits, size_t(lr.pitch), rowBytes, m_height);
@@ -208,14 +217,11 @@ bool cD3D9RenderTexture::EndScene()
 
 bool cD3D9RenderTexture::CopyToBackup()
 {
-    cD3D9BaseRenderer* renderer = CurrentD3D9Renderer();
-    if (!renderer || !m_colorSurface || !m_texture || !m_backup)
-        return false;
-    D3D9::Surface* memory = renderer->GetMemorySurface(D3D9::Format::X8R8G8B8, m_width, m_height);
-    if (!memory || !CopyDataToMemTexture(memory))
+    if (!m_colorSurface || !m_texture || !m_backup)
         return false;
     D3D9::LockedRect source;
-    if (!D3D9::Succeeded(memory->LockRect(&source, nullptr, D3D9::Lock::ReadOnly)))
+    D3D9::Surface* memory = LockedCopy(source);
+    if (!memory)
         return false;
     D3D9::Surface* backupSurface = nullptr;
     D3D9::LockedRect dest;

@@ -11,6 +11,7 @@
 namespace Orvex::D3D9 {
 class Surface;
 class SwapChain;
+struct LockedRect;
 } // namespace Orvex::D3D9
 
 namespace Orvex {
@@ -28,6 +29,10 @@ public:
     D3D9::Surface* GetDepthSurface() const { return m_depthSurface; }
 
 protected:
+    // The colour surface copied into the renderer's memory surface, locked
+    // for reading (unlock it when done); null on any failure.
+    D3D9::Surface* LockedCopy(D3D9::LockedRect& locked);
+
     D3D9::Surface* m_colorSurface = nullptr;
     D3D9::Surface* m_depthSurface = nullptr;
 };
