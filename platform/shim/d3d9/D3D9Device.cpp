@@ -782,6 +782,10 @@ HResult Device::SetRenderTarget(uint32_t index, Surface* surface)
     const Image& img = *surface->GetImage();
     if (!(img.usage & Usage::RenderTarget) || (img.format != Format::X8R8G8B8 && img.format != Format::A8R8G8B8))
         return kErrInvalidCall;
+    // Draws queued for the previous target finish first: what follows may
+    // sample it as a texture, from rows another band has not drawn yet.
+    if (m_state->renderTarget != surface)
+        m_core->Flush();
     surface->AddRef();
     if (m_state->renderTarget)
         m_state->renderTarget->Release();

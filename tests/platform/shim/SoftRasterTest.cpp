@@ -365,6 +365,34 @@ TEST_F(SoftRasterTest, MinifiedQuadsUseTheMatchingMipLevel)
     tex->Release();
 }
 
+TEST_F(SoftRasterTest, ATargetDrawnBeforeASwitchCanBeSampledAfterIt)
+{
+    // Top half red and bottom half blue, then drawn upside down into the
+    // back buffer: every band must see the whole of the first target.
+    Surface* target = UseAlphaTarget(64, 64);
+    DiffuseOnly();
+    Quad(0, 0, 64, 32, 0xFFFF0000u);
+    Quad(0, 32, 64, 64, 0xFF0000FFu);
+    SwapChain* chain = nullptr;
+    device->GetSwapChain(0, &chain);
+    Surface* back = nullptr;
+    chain->GetBackBuffer(0, 0, &back);
+    chain->Release();
+    ASSERT_EQ(device->SetRenderTarget(0, back), kOk);
+    Matrix proj = PixelProjection(64, 64);
+    device->SetTransform(TS::Projection, &proj);
+    device->SetTexture(0, rtTexture);
+    device->SetTextureStageState(0, TSS::ColorOp, TOP::SelectArg1);
+    device->SetTextureStageState(0, TSS::ColorArg1, TA::Texture);
+    Quad(0, 0, 64, 64, 0xFFFFFFFF, 0, 1, 1, 0);
+    auto px = ReadTarget(back);
+    EXPECT_EQ(px[size_t(5) * 64 + 5], 0xFF0000FFu);
+    EXPECT_EQ(px[size_t(60) * 64 + 5], 0xFFFF0000u);
+    device->SetTexture(0, nullptr);
+    back->Release();
+    (void)target;
+}
+
 TEST_F(SoftRasterTest, LinesLeaveOutTheirLastPixel)
 {
     DiffuseOnly();
