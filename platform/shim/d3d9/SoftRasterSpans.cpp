@@ -221,12 +221,19 @@ ORVEX_AVX2 void UnitRunAvx2(const uint32_t* src, uint32_t* dst, int n, uint32_t 
     UnitRun<TM, BM>(src + i, dst + i, n - i, flat, alphaOr);
 }
 
-const bool g_hasAvx2 = __builtin_cpu_supports("avx2");
+bool HasAvx2()
+{
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+}
 
 template <TexMode TM, BlendMode BM>
 inline void RunUnit(const uint32_t* src, uint32_t* dst, int n, uint32_t flat, uint32_t alphaOr)
 {
-    if (g_hasAvx2 && n >= 8)
+    if (n >= 8 && HasAvx2())
         UnitRunAvx2<TM, BM>(src, dst, n, flat, alphaOr);
     else
         UnitRun<TM, BM>(src, dst, n, flat, alphaOr);
