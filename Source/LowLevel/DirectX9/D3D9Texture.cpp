@@ -2,6 +2,7 @@
 
 #include "Source/LowLevel/DirectX9/D3D9BaseRenderer.h"
 #include "Source/LowLevel/TextureReaders.h"
+#include "core/rtti/Log.h"
 #include "graphics/resources/IGfxStream.h"
 #include "platform/shim/d3d9/D3D9Device.h"
 
@@ -189,6 +190,14 @@ bool cD3D9Texture::LoadFromFile(const std::string& fileName)
     if (!stream || !stream->IsValid() || !stream->GetData() || stream->GetSize() > uint32_t(INT_MAX))
         return false;
     int w = 0, h = 0, channels = 0;
+    // What the file claims is checked before anything is decoded: a picture
+    // larger than the device can hold would fail later, after a huge allocation.
+    if (!stbi_info_from_memory(stream->GetData(), int(stream->GetSize()), &w, &h, &channels))
+        return false;
+    if (w <= 0 || h <= 0 || w > renderer->GetMaxTextureSize() || h > renderer->GetMaxTextureSize()) {
+        LogWarning("Refused texture '%s': size %dx%d", fileName.c_str(), w, h);
+        return false;
+    }
     stbi_uc* image = stbi_load_from_memory(stream->GetData(), int(stream->GetSize()), &w, &h, &channels, 4);
     if (!image)
         return false;

@@ -245,6 +245,13 @@ TEST_F(D3D9RendererTest, APngDrawnIntoARenderTextureReadsBackAsBgrx)
     EXPECT_EQ(texture->GetWidth(), 2);
     EXPECT_EQ(texture->GetSizeInBytes(), 16);
 
+    // A picture that claims more than the device holds is refused before decoding.
+    files.Write("huge.png", PngHeader(5000, 8));
+    files.Mount();
+    std::shared_ptr<ITexture> huge;
+    renderer->LoadTexture(huge, "huge.png");
+    EXPECT_FALSE(huge);
+
     std::shared_ptr<IRenderTarget> target;
     renderer->CreateRenderTexture(target, 4, 4, "canvas");
     ASSERT_TRUE(target);
