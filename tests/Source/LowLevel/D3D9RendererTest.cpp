@@ -162,6 +162,44 @@ TEST_F(D3D9RendererTest, ASecondDrawWithoutStateChangesSendsNothingButTheDraw)
     renderer->EndScene();
 }
 
+TEST_F(D3D9RendererTest, EngineCodesReachTheDeviceTranslated)
+{
+    Start();
+    ASSERT_TRUE(renderer->BeginScene());
+    Quad(0, 0, 2, 2);
+    struct Case {
+        std::function<void()> set;
+        D::DeviceCall expected;
+    };
+    const uint32_t blends[12] = {D::Blend::Zero,        D::Blend::One,          D::Blend::SrcColor,
+                                 D::Blend::InvSrcColor, D::Blend::SrcAlpha,     D::Blend::InvSrcAlpha,
+                                 D::Blend::DestAlpha,   D::Blend::InvDestAlpha, D::Blend::DestColor,
+                                 D::Blend::InvDestColor, D::Blend::BlendFactor, D::Blend::InvBlendFactor};
+    std::vector<Case> cases;
+    for (int32_t code = 0; code < 12; ++code)
+        cases.push_back({[&, code] { renderer->SetDstBlend(code); }, {"SetRenderState", {D::RS::DestBlend, blends[code]}}});
+    cases.push_back({[&] { renderer->SetBlendOp(4); }, {"SetRenderState", {D::RS::BlendOp, D::BlendOp::Max}}});
+    cases.push_back({[&] { renderer->SetCullMode(0); }, {"SetRenderState", {D::RS::CullMode, D::Cull::CW}}});
+    cases.push_back({[&] { renderer->SetDrawMode(1); }, {"SetRenderState", {D::RS::FillMode, D::Fill::Wireframe}}});
+    cases.push_back({[&] { renderer->SetAlphaCmpFunc(4); }, {"SetRenderState", {D::RS::AlphaFunc, D::Cmp::Greater}}});
+    cases.push_back({[&] { renderer->SetTextureWrapU(0, 0); }, {"SetSamplerState", {0, D::Samp::AddressU, D::TAddress::Wrap}}});
+    cases.push_back({[&] { renderer->SetColorOp(0, 2); }, {"SetTextureStageState", {0, D::TSS::ColorOp, D::TOP::Subtract}}});
+    cases.push_back({[&] { renderer->SetAlphaOp(0, 3); }, {"SetTextureStageState", {0, D::TSS::AlphaOp, D::TOP::SelectArg1}}});
+    cases.push_back({[&] { renderer->SetColorArg(0, 1, 2); }, {"SetTextureStageState", {0, D::TSS::ColorArg2, D::TA::Constant}}});
+    cases.push_back({[&] { renderer->SetAlphaArg(0, 0, 3); }, {"SetTextureStageState", {0, D::TSS::AlphaArg1, D::TA::Diffuse}}});
+    cases.push_back({[&] { renderer->SetStageConstColor(0, color{1, 0.5f, 0, 0.25f}); },
+                     {"SetTextureStageState", {0, D::TSS::Constant, 0x3FFF7F00u}}});
+    for (const Case& c : cases) {
+        auto calls = Recorded([&] {
+            c.set();
+            renderer->Render(1, 0, 2);
+        });
+        EXPECT_NE(std::find(calls.begin(), calls.end(), c.expected), calls.end())
+            << c.expected.name << " " << c.expected.args[0] << " " << c.expected.args[1];
+    }
+    renderer->EndScene();
+}
+
 TEST_F(D3D9RendererTest, HalfPixelOffsetResendsTheView)
 {
     Start();
