@@ -20,7 +20,9 @@
 #include "core/rtti/Random.h"
 #include "core/rtti/RttiSystem.h"
 #include "graphics/IGfxRenderer.h"
+#include "input/Cursor.h"
 #include "input/NewInput.h"
+#include "platform/windows/WindowsCursorImpl.h"
 #include "scene/hierarchy/Hierarchy.h"
 #include "scene/scenarios/ResourceCache.h"
 
@@ -235,9 +237,9 @@ SEngineServiceCreators GetDefaultEngineServiceCreators()
         return files && files->Mount(true, lowResources);
     };
     // The input service binds its source when the host has a window; the
-    // cursor arrives with the host.
+    // cursor's platform part finds the host's window at each change.
     creators.createInput = []() -> std::shared_ptr<IInput> { return CNewInput::Create(); };
-    creators.createCursor = []() -> std::shared_ptr<ICursor> { return nullptr; };
+    creators.createCursor = []() -> std::shared_ptr<ICursor> { return std::make_shared<CCursor>(&MakeCursorImpl); };
     creators.createCurveManager = [](CLorq& root) { return root.MakeCurveManager(); };
     creators.createTextureInformation = []() -> std::shared_ptr<ITextureInformationManager> {
         return CreateTextureInformationManager();
