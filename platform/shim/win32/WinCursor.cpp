@@ -20,7 +20,7 @@ namespace {
 
 struct CursorState {
     std::set<ShimCursor*> made;                 // live cursors from pixels
-    std::map<int32_t, ShimCursor*> system;      // one per shape, kept
+    std::map<int32_t, std::unique_ptr<ShimCursor>> system; // one per shape, kept
     std::map<ShimWindow*, ShimCursor*> classes; // class cursor per window
     ShimCursor* shown = nullptr;
     int32_t displayCount = 0;
@@ -42,7 +42,7 @@ bool Live(ShimCursor* cursor)
     if (state.made.count(cursor))
         return true;
     for (const auto& [shape, held] : state.system) {
-        if (held == cursor)
+        if (held.get() == cursor)
             return true;
     }
     return false;
@@ -99,14 +99,14 @@ HCURSOR LoadSystemCursor(int32_t shape)
 {
     if (shape != IDC_ARROW && shape != IDC_HAND)
         return nullptr;
-    ShimCursor*& held = WinCursorCpp::State().system[shape];
+    std::unique_ptr<ShimCursor>& held = WinCursorCpp::State().system[shape];
     if (!held) {
-        held = new ShimCursor;
+        held = std::make_unique<ShimCursor>();
         held->image.systemShape = shape;
         held->image.width = GetCursorMetric(SM_CXCURSOR);
         held->image.height = GetCursorMetric(SM_CYCURSOR);
     }
-    return held;
+    return held.get();
 }
 
 bool DestroyCursor(HCURSOR cursor)
@@ -167,6 +167,24 @@ int32_t ShowCursor(bool show)
         SDL_ShowCursor(state.displayCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
     return state.displayCount;
 }
+
+void ReleaseNativeCursors()
+{
+    WinCursorCpp::CursorState& state = WinCursorCpp::State();
+    const auto release = [](ShimCursor* cursor) {
+        if (cursor->sdl)
+            SDL_FreeCursor(cursor->sdl);
+        cursor->sdl = nullptr;
+    };
+    if (state.shown && (state.shown->sdl))
+        SDL_SetCursor(SDL_GetDefaultCursor());
+    for (ShimCursor* cursor : state.made)
+        release(cursor);
+    for (auto& [shape, cursor] : state.system)
+        release(cursor.get());
+}
+
+void ForgetClassCursor(ShimWindow* window) { WinCursorCpp::State().classes.erase(window); }
 
 int32_t GetCursorMetric(int32_t index)
 {

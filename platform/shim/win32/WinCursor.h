@@ -63,4 +63,10 @@ int32_t ShowCursor(bool show);
 // SM_CXCURSOR and SM_CYCURSOR: 32; anything else 0.
 int32_t GetCursorMetric(int32_t index);
 
+// For the window layer: frees the SDL cursors before video stops (the
+// cursors themselves stay and get SDL cursors again once video runs), and
+// forgets a window's class cursor as the window goes.
+void ReleaseNativeCursors();
+void ForgetClassCursor(ShimWindow* window);
+
 } // namespace Orvex::Shim
