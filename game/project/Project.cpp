@@ -8,6 +8,7 @@
 
 #include "graphics/IGfxRenderer.h"
 #include "input/NewInput.h"
+#include "platform/windows/ICursor.h"
 
 #include <cctype>
 #include <chrono>
@@ -134,6 +135,8 @@ void CProject::Update(double step)
     CLorq* root = GetEngineRoot();
     if (auto input = std::dynamic_pointer_cast<CNewInput>(root ? root->GetInput() : nullptr))
         input->Update(m_current);
+    if (std::shared_ptr<ICursor> cursor = root ? root->GetCursor() : nullptr)
+        cursor->Update(static_cast<float>(step));
     if (m_current && m_active)
         m_current->Update(static_cast<float>(step));
 }
@@ -165,8 +168,12 @@ int32_t CProject::GetDisplayHeight() { return ProjectCpp::MeasureFrame().screenH
 
 void CProject::OnWindowModeSwitched(bool switched)
 {
-    if (switched)
-        m_fullScreen = !m_fullScreen;
+    if (!switched)
+        return;
+    m_fullScreen = !m_fullScreen;
+    CLorq* root = GetEngineRoot();
+    if (std::shared_ptr<ICursor> cursor = root ? root->GetCursor() : nullptr)
+        cursor->Refresh();
 }
 
 } // namespace Orvex
