@@ -37,6 +37,10 @@ public:
     virtual std::shared_ptr<IXMLNode> AddChild() = 0;
     virtual unsigned GetChildCount() const = 0;
     virtual std::shared_ptr<IXMLNode> GetChild(unsigned index) const = 0;
+    // The child at index without taking a handle (null past the end): for
+    // walks over a tree that a handle held elsewhere keeps alive and that
+    // nothing changes meanwhile.
+    virtual const IXMLNode* PeekChild(unsigned index) const = 0;
     virtual std::shared_ptr<IXMLNode> GetChildByName(const char* name) const = 0;
     virtual void RemoveChild(unsigned index) = 0;
 
@@ -84,6 +88,7 @@ public:
     std::shared_ptr<IXMLNode> AddChild() override;
     unsigned GetChildCount() const override;
     std::shared_ptr<IXMLNode> GetChild(unsigned index) const override;
+    const IXMLNode* PeekChild(unsigned index) const override;
     std::shared_ptr<IXMLNode> GetChildByName(const char* name) const override;
     void RemoveChild(unsigned index) override;
 

@@ -175,6 +175,8 @@ public:
                                                    const std::shared_ptr<IHierarchyObject>& parent, bool loaded);
     static std::string MakeUniqueChildName(const std::shared_ptr<IHierarchyObject>& parent, const std::string& name);
     static bool IsChildNameTaken(const std::shared_ptr<IHierarchyObject>& parent, const std::string& name);
+    // Deepest nesting of objects a document may describe.
+    static constexpr int GetMaxDocumentDepth() { return 1000; }
     static std::string GetBinaryTwinName(const std::string& path);
 
     // --- moves and copies ---------------------------------------------------------------
@@ -238,6 +240,34 @@ public:
     void ForEachWidgetNotify(const SCharEventRecord& event);
 
 private:
+    // The names of a parent's children, as hashes, for the sibling-name
+    // check of a load that adds many children to one parent: it tells for
+    // sure that a name is free; a possible hit is confirmed by name. Catches
+    // up with children added meanwhile, starts over when some went away.
+    class SSiblingNames {
+    public:
+        explicit SSiblingNames(const std::shared_ptr<IHierarchyObject>& parent);
+        ~SSiblingNames();
+        bool MayHave(const std::string& name);
+
+    private:
+        static uint64_t HashName(const std::string& name);
+        void Insert(uint64_t hash);
+        IHierarchyObject* m_parent;
+        int m_seen = 0;
+        size_t m_count = 0;
+        std::vector<uint64_t> m_slots;
+    };
+    struct SDocumentLoad;
+
+    std::shared_ptr<IHierarchyObject> CreateObjectAmong(const LORQ_GUID& id, const std::string& name,
+                                                        const std::shared_ptr<CClassTypeInfo>& cls,
+                                                        const std::shared_ptr<IHierarchyObject>& parent, bool loaded,
+                                                        SSiblingNames* siblings);
+    static bool IsChildNameTaken(const std::shared_ptr<IHierarchyObject>& parent, const std::string& name,
+                                 SSiblingNames* siblings);
+    static std::string MakeUniqueChildName(const std::shared_ptr<IHierarchyObject>& parent, const std::string& name,
+                                           SSiblingNames* siblings);
     std::shared_ptr<IHierarchyObject> FindObjectImpl(const std::string& path, bool noCase);
     void AttachObject(const std::shared_ptr<IHierarchyObject>& parent, const std::shared_ptr<IHierarchyObject>& object);
     void EnsureRootObject();
@@ -260,11 +290,12 @@ private:
     // Document form.
     void WriteObjectElement(const std::shared_ptr<IXMLNode>& node, const std::shared_ptr<IHierarchyObject>& object,
                             bool recurse);
-    std::shared_ptr<IHierarchyObject> ReadObjectElement(const std::shared_ptr<IXMLNode>& element,
+    std::shared_ptr<IHierarchyObject> ReadObjectElement(const IXMLNode& element,
                                                         const std::shared_ptr<IHierarchyObject>& parent,
-                                                        const CGuidReplacer& table);
+                                                        SSiblingNames* siblings, SDocumentLoad& load);
     std::shared_ptr<CGuidReplacer> ReserveDocumentGuids(const std::shared_ptr<IXMLNode>& node);
-    void ReserveElementGuids(const IXMLNode& element, CGuidReplacer& table);
+    // False (with a log line, nothing reserved) for a document nested too deep.
+    bool ReserveDocumentGuids(SDocumentLoad& load);
 
     // Binary forms.
     void WriteArchiveObject(CChunkWriter& writer, const std::shared_ptr<IHierarchyObject>& object, bool recurse);
