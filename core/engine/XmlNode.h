@@ -60,6 +60,19 @@ public:
     virtual bool HasAttribute(const char* name) const = 0;
 };
 
+// Whether the element's name is the literal: compared byte by byte up to the
+// first difference, for walks that test many elements against fixed names.
+template <size_t N>
+inline bool XMLNameIs(const IXMLNode& element, const char (&literal)[N])
+{
+    const char* name = element.GetName();
+    for (size_t i = 0; i < N; ++i) {
+        if (name[i] != literal[i])
+            return false;
+    }
+    return true;
+}
+
 // Attributes or children of an element: a block of the element's own
 // (capacity > 0) or one inside the storage of the parsed document
 // (capacity 0), which the element never frees.

@@ -119,10 +119,10 @@ bool CRttiClass::ReadNodes(const std::shared_ptr<IXMLNode>& element, const GuidR
         const IXMLNode* child = element->PeekChild(i);
         if (!child)
             continue;
-        if (child->IsName(kPropertyElement)) {
+        if (XMLNameIs(*child, "PROPERTY")) {
             if (fieldsFit)
                 ReadPropertyElement(*cls, *child, remap, tag, text);
-        } else if (child->IsName(kTriggersElement)) {
+        } else if (XMLNameIs(*child, "TRIGGERS")) {
             for (unsigned j = 0, m = child->GetChildCount(); j < m; ++j) {
                 const IXMLNode* stored = child->PeekChild(j);
                 if (!stored || !stored->IsName(kTriggerElement))

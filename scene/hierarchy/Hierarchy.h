@@ -301,14 +301,15 @@ private:
     void WriteArchiveObject(CChunkWriter& writer, const std::shared_ptr<IHierarchyObject>& object, bool recurse);
     std::shared_ptr<IHierarchyObject> ReadArchiveObject(CChunkReader& reader,
                                                         const std::shared_ptr<IHierarchyObject>& parent,
-                                                        const CGuidReplacer& table);
+                                                        const CGuidReplacer& table, SSiblingNames* siblings = nullptr);
     void ReadArchiveRootChildren(CChunkReader& reader, const std::shared_ptr<IHierarchyObject>& parent,
                                  const CGuidReplacer& table, std::vector<std::shared_ptr<IHierarchyObject>>& list);
     std::shared_ptr<CGuidReplacer> ReserveArchiveGuids(CChunkReader& reader);
     uint32_t WriteStreamObject(IStreamWriter& stream, const std::shared_ptr<IHierarchyObject>& object, bool recurse);
     std::shared_ptr<IHierarchyObject> ReadStreamObject(IStreamReader& stream,
                                                        const std::shared_ptr<IHierarchyObject>& parent,
-                                                       const CGuidReplacer& table, int depth);
+                                                       const CGuidReplacer& table, int depth,
+                                                       SSiblingNames* siblings = nullptr);
     void ReadStreamRootChildren(IStreamReader& stream, const std::shared_ptr<IHierarchyObject>& parent,
                                 const CGuidReplacer& table, std::vector<std::shared_ptr<IHierarchyObject>>& list);
     std::shared_ptr<CGuidReplacer> ReserveStreamGuids(IStreamReader& stream);

@@ -523,7 +523,7 @@ bool CHierarchy::ReserveDocumentGuids(SDocumentLoad& load) {
             continue;
         }
         int objects = frame.objects;
-        if (child->IsName("OBJECT")) {
+        if (XMLNameIs(*child, "OBJECT")) {
             // Deeper nesting is damaged input, refused as the binary forms
             // refuse it: no scene comes near, and the object reader and the
             // steps that finish a load walk one level per call.
@@ -535,7 +535,8 @@ bool CHierarchy::ReserveDocumentGuids(SDocumentLoad& load) {
             }
             load.ids.emplace_back(child, LORQ_GUID{});
         }
-        stack.push_back({child, 0, objects});
+        if (child->GetChildCount() != 0)
+            stack.push_back({child, 0, objects});
     }
     for (auto& entry : load.ids) {
         entry.second = StringToGuid(entry.first->GetAttribute("GUID"));
@@ -622,7 +623,7 @@ std::shared_ptr<IHierarchyObject> CHierarchy::ReadObjectElement(const IXMLNode& 
     const unsigned count = element.GetChildCount();
     for (unsigned i = 0; i < count; ++i) {
         const IXMLNode* child = element.PeekChild(i);
-        if (child && child->IsName("SCHEMA"))
+        if (child && XMLNameIs(*child, "SCHEMA"))
             schema = child;
     }
     if (schema) {
@@ -632,7 +633,7 @@ std::shared_ptr<IHierarchyObject> CHierarchy::ReadObjectElement(const IXMLNode& 
     SSiblingNames children(object);
     for (unsigned i = 0; i < count; ++i) {
         const IXMLNode* child = element.PeekChild(i);
-        if (child && child->IsName("OBJECT"))
+        if (child && XMLNameIs(*child, "OBJECT"))
             ReadObjectElement(*child, object, &children, load);
     }
     return object;
