@@ -240,23 +240,28 @@ public:
     void ForEachWidgetNotify(const SCharEventRecord& event);
 
 private:
-    // The names of a parent's children, as hashes, for the sibling-name
-    // check of a load that adds many children to one parent: it tells for
-    // sure that a name is free; a possible hit is confirmed by name. Catches
-    // up with children added meanwhile, starts over when some went away.
+    // The names of a parent's children, for the sibling-name check of a load
+    // that adds many children to one parent. Catches up with children added
+    // meanwhile and starts over when some went away (a child renamed by a
+    // hook during the load keeps its old name here). It also remembers, per
+    // base name, the run of numbered names already taken, so that many
+    // children of one name get their numbers without searching from 1 again.
     class SSiblingNames {
     public:
         explicit SSiblingNames(const std::shared_ptr<IHierarchyObject>& parent);
         ~SSiblingNames();
-        bool MayHave(const std::string& name);
+        bool Has(const std::string& name);
+        // The first number after start free for base, counting on from a
+        // run found before; Taken(base, start, n) records the run (start, n].
+        int64_t FirstFree(const std::string& base, int64_t start);
+        void Taken(const std::string& base, int64_t start, int64_t n);
 
     private:
-        static uint64_t HashName(const std::string& name);
-        void Insert(uint64_t hash);
+        struct Names;
+        void CatchUp();
         IHierarchyObject* m_parent;
         int m_seen = 0;
-        size_t m_count = 0;
-        std::vector<uint64_t> m_slots;
+        std::unique_ptr<Names> m_names;
     };
     struct SDocumentLoad;
 

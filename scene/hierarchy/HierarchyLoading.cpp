@@ -22,8 +22,9 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace Orvex {
 
@@ -74,59 +75,58 @@ void CHierarchy::ReserveId(LORQ_GUID id, CGuidReplacer& table) {
 
 // --- creation ------------------------------------------------------------------------------------
 
+struct CHierarchy::SSiblingNames::Names {
+    std::unordered_set<std::string> names;
+    // Base name -> (from, upto): every numbered name base_k with
+    // from < k <= upto is taken.
+    std::unordered_map<std::string, std::pair<int64_t, int64_t>> runs;
+};
+
 CHierarchy::SSiblingNames::SSiblingNames(const std::shared_ptr<IHierarchyObject>& parent) : m_parent(parent.get()) {}
 
 CHierarchy::SSiblingNames::~SSiblingNames() = default;
 
-uint64_t CHierarchy::SSiblingNames::HashName(const std::string& name) {
-    // 0 marks a free slot.
-    return static_cast<uint64_t>(std::hash<std::string_view>()(name)) | 1u;
-}
-
-void CHierarchy::SSiblingNames::Insert(uint64_t hash) {
-    if ((m_count + 1) * 2 > m_slots.size()) {
-        std::vector<uint64_t> old;
-        old.swap(m_slots);
-        m_slots.assign(old.empty() ? 16 : old.size() * 2, 0);
-        m_count = 0;
-        for (uint64_t h : old) {
-            if (h)
-                Insert(h);
-        }
-    }
-    const size_t mask = m_slots.size() - 1;
-    size_t i = static_cast<size_t>(hash) & mask;
-    while (m_slots[i] && m_slots[i] != hash)
-        i = (i + 1) & mask;
-    if (!m_slots[i]) {
-        m_slots[i] = hash;
-        ++m_count;
-    }
-}
-
-bool CHierarchy::SSiblingNames::MayHave(const std::string& name) {
-    if (!m_parent)
-        return false;
+void CHierarchy::SSiblingNames::CatchUp() {
     const int count = m_parent->GetChildCount();
+    if (!m_names)
+        m_names = std::make_unique<Names>();
     if (count < m_seen) {
         // Children went away: start over.
-        m_slots.clear();
-        m_count = 0;
+        m_names->names.clear();
+        m_names->runs.clear();
         m_seen = 0;
     }
     for (; m_seen < count; ++m_seen) {
         if (std::shared_ptr<IHierarchyObject> child = m_parent->GetChild(m_seen))
-            Insert(HashName(child->GetName()));
+            m_names->names.insert(child->GetName());
     }
-    if (m_slots.empty())
+}
+
+bool CHierarchy::SSiblingNames::Has(const std::string& name) {
+    if (!m_parent)
         return false;
-    const uint64_t hash = HashName(name);
-    const size_t mask = m_slots.size() - 1;
-    for (size_t i = static_cast<size_t>(hash) & mask; m_slots[i]; i = (i + 1) & mask) {
-        if (m_slots[i] == hash)
-            return true;
-    }
-    return false;
+    CatchUp();
+    return m_names->names.count(name) != 0;
+}
+
+int64_t CHierarchy::SSiblingNames::FirstFree(const std::string& base, int64_t start) {
+    if (!m_parent)
+        return start + 1;
+    CatchUp();
+    auto run = m_names->runs.find(base);
+    if (run != m_names->runs.end() && start >= run->second.first && start < run->second.second)
+        return run->second.second + 1;
+    return start + 1;
+}
+
+void CHierarchy::SSiblingNames::Taken(const std::string& base, int64_t start, int64_t n) {
+    if (!m_names)
+        return;
+    auto run = m_names->runs.find(base);
+    if (run != m_names->runs.end() && start >= run->second.first && start < run->second.second)
+        run->second.second = n;  // the run went on up to n
+    else
+        m_names->runs[base] = {start, n};
 }
 
 bool CHierarchy::IsChildNameTaken(const std::shared_ptr<IHierarchyObject>& parent, const std::string& name) {
@@ -135,9 +135,8 @@ bool CHierarchy::IsChildNameTaken(const std::shared_ptr<IHierarchyObject>& paren
 
 bool CHierarchy::IsChildNameTaken(const std::shared_ptr<IHierarchyObject>& parent, const std::string& name,
                                   SSiblingNames* siblings) {
-    // The set only rules names out; a possible hit is confirmed by name.
-    if (siblings && !siblings->MayHave(name))
-        return false;
+    if (siblings)
+        return siblings->Has(name);
     return IsChildNameTaken(parent, name);
 }
 
@@ -167,11 +166,16 @@ std::string CHierarchy::MakeUniqueChildName(const std::shared_ptr<IHierarchyObje
             base += parts[i];
         }
     }
+    const int64_t from = n;
+    if (siblings)
+        n = siblings->FirstFree(base, n) - 1;
     std::string candidate;
     do {
         ++n;
         candidate = base + "_" + std::to_string(n);
     } while (IsChildNameTaken(parent, candidate, siblings));
+    if (siblings)
+        siblings->Taken(base, from, n);
     return candidate;
 }
 
