@@ -15,7 +15,8 @@
 // comments, declarations and processing instructions, while pugixml keeps
 // attribute order; a text ends its element here (no mixed content).
 // "Kept" leaves freed memory with the allocator between documents; "first
-// load" gives it back to the system (malloc_trim) before every timed parse,
+// load" gives it back to the system (the engine's kept blocks and
+// malloc_trim) before every timed parse,
 // so each parse pays for fresh pages as the first load of a document does.
 #include "core/engine/XmlNode.h"
 
@@ -209,6 +210,7 @@ void ParsePugixmlOnce(unsigned options)
 
 void GiveMemoryBack()
 {
+    Orvex::ReleaseCachedXMLBlocks();
 #if defined(__GLIBC__)
     malloc_trim(0);
 #endif

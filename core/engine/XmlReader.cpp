@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <utility>
 
@@ -118,10 +119,42 @@ inline size_t LargeBlockSize(size_t bytes)
     return (bytes + kLargePage - 1) & ~(kLargePage - 1);
 }
 
+// The last large blocks given back, kept for the next document (a location
+// switch parses one document after another): at most two, of at most 64 MiB
+// together.
+struct BlockCache {
+    std::mutex lock;
+    struct Entry {
+        void* p = nullptr;
+        size_t bytes = 0;
+    } entries[2];
+};
+
+BlockCache& Cache()
+{
+    static BlockCache cache;
+    return cache;
+}
+
 void* AllocateBlock(size_t bytes)
 {
     if (!IsLargeBlock(bytes))
         return ::operator new(bytes, std::align_val_t{16});
+    {
+        // The smallest kept block that is big enough.
+        BlockCache& cache = Cache();
+        std::lock_guard<std::mutex> guard(cache.lock);
+        BlockCache::Entry* best = nullptr;
+        for (auto& e : cache.entries) {
+            if (e.p && e.bytes == bytes && (!best || e.bytes < best->bytes))
+                best = &e;
+        }
+        if (best) {
+            void* p = best->p;
+            *best = {};
+            return p;
+        }
+    }
     void* p = std::aligned_alloc(kLargePage, bytes);
     if (!p)
         throw std::bad_alloc();
@@ -135,14 +168,38 @@ void FreeBlock(void* p, size_t bytes)
 {
     if (!p)
         return;
-    if (IsLargeBlock(bytes))
-        std::free(p);
-    else
+    if (!IsLargeBlock(bytes)) {
         ::operator delete(p, std::align_val_t{16});
+        return;
+    }
+    {
+        BlockCache& cache = Cache();
+        std::lock_guard<std::mutex> guard(cache.lock);
+        size_t kept = 0;
+        for (auto& e : cache.entries)
+            kept += e.bytes;
+        for (auto& e : cache.entries) {
+            if (!e.p && kept + bytes <= (size_t(64) << 20)) {
+                e = {p, bytes};
+                return;
+            }
+        }
+    }
+    std::free(p);
 }
 
 } // namespace
 } // namespace XmlReaderCpp
+
+void ReleaseCachedXMLBlocks()
+{
+    XmlReaderCpp::BlockCache& cache = XmlReaderCpp::Cache();
+    std::lock_guard<std::mutex> guard(cache.lock);
+    for (auto& e : cache.entries) {
+        std::free(e.p);
+        e = {};
+    }
+}
 
 int FindXMLAttribute(const SXMLAttribute* list, size_t count, const char* name)
 {

@@ -43,6 +43,11 @@ void AppendXMLEscaped(std::string& out, const char* text);
 // Decodes &amp; &lt; &gt; &quot; &apos; in place; other '&' stay.
 void DecodeXMLEntitiesInPlace(char* text);
 
+// Large documents keep their copy and their tree in large blocks, and the
+// last two blocks freed (up to 64 MiB) are kept for the next document. This
+// gives them back to the system.
+void ReleaseCachedXMLBlocks();
+
 enum EXMLSaxEventKind : int32_t {
     XML_EVENT_NONE = 0,
     XML_EVENT_START = 1,
