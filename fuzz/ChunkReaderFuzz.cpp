@@ -24,13 +24,13 @@
 // object records. Whatever an object reads must write back into a file that
 // reads again without a failure. -malloc_limit_mb catches allocations sized
 // by the input.
-#include "core/engine/ObjectMap.h"
 #include "core/files/MemoryStreams.h"
 #include "core/rtti/ChunkReader.h"
 #include "core/rtti/ChunkWriter.h"
 #include "core/rtti/ClassRegistration.h"
 #include "core/rtti/Guid.h"
 #include "core/rtti/Log.h"
+#include "core/rtti/ObjectMap.h"
 #include "core/rtti/Reference.h"
 #include "core/rtti/RttiSystem.h"
 

@@ -6,7 +6,6 @@
 #include "core/engine/CurveManager.h"
 #include "core/engine/IConfig.h"
 #include "core/engine/Lorq.h"
-#include "core/engine/ObjectMap.h"
 #include "core/engine/PortingManager.h"
 #include "core/engine/TextRoutines.h"
 #include "core/files/AtlasManager.h"
@@ -17,10 +16,13 @@
 #include "core/files/Profiler.h"
 #include "core/files/ResourceInfoManager.h"
 #include "core/files/TextureInfoManager.h"
+#include "core/rtti/ObjectMap.h"
 #include "core/rtti/Random.h"
 #include "core/rtti/RttiSystem.h"
 #include "graphics/IGfxRenderer.h"
+#include "input/NewInput.h"
 #include "scene/hierarchy/Hierarchy.h"
+#include "scene/scenarios/ResourceCache.h"
 
 #include <algorithm>
 #include <ctime>
@@ -232,8 +234,9 @@ SEngineServiceCreators GetDefaultEngineServiceCreators()
     creators.mountFileSystem = [](const std::shared_ptr<IFileSystem>& files, bool lowResources) {
         return files && files->Mount(true, lowResources);
     };
-    // The input source and the cursor arrive with the host.
-    creators.createInput = []() -> std::shared_ptr<IInput> { return nullptr; };
+    // The input service binds its source when the host has a window; the
+    // cursor arrives with the host.
+    creators.createInput = []() -> std::shared_ptr<IInput> { return CNewInput::Create(); };
     creators.createCursor = []() -> std::shared_ptr<ICursor> { return nullptr; };
     creators.createCurveManager = [](CLorq& root) { return root.MakeCurveManager(); };
     creators.createTextureInformation = []() -> std::shared_ptr<ITextureInformationManager> {
@@ -266,8 +269,7 @@ SEngineServiceCreators GetDefaultEngineServiceCreators()
     creators.shutdownAudioDevice = [](const std::shared_ptr<IAudioDevice>&) {};
     creators.releaseParticleEffectCache = []() {};
     creators.releaseConsole = []() {};
-    // The resource cache arrives with the resources.
-    creators.deleteResourceCache = []() {};
+    creators.deleteResourceCache = []() { ResourceCache::ReleaseInstance(); };
     creators.printProfilerReport = []() { PrintProfilerReport(); };
     return creators;
 }

@@ -7,7 +7,9 @@
 // when the service does not exist (callers treat an empty service as absent).
 // Everything runs on the main thread; the root takes no lock of its own.
 //
-// The root itself is CLorq (Lorq.h), reached through GetEngineRoot().
+// The root itself is CLorq (Lorq.h), reached through GetEngineRoot(); code
+// below the engine reaches the same object as an ILorq through
+// GetEngineInterface().
 #pragma once
 
 #include <cstdint>
@@ -194,5 +196,9 @@ public:
     // asks them in order to handle the value; true when one did.
     virtual bool DispatchToListeners(uint32_t value) = 0;
 };
+
+// The published engine root (GetEngineRoot) as its interface; null when
+// none is published.
+ILorq* GetEngineInterface();
 
 } // namespace Orvex

@@ -175,7 +175,7 @@ bool CLocaleEditor::ReadSpreadsheet(IStreamReader& stream, LocaleTextMap& out, c
         std::string key;
         std::string text;
         if (LocaleEditorCpp::ReadCell(reader, key) && LocaleEditorCpp::ReadCell(reader, text))
-            out.emplace(std::move(key), DecodeCellText(text));  // the first row of a key wins
+            out.emplace(DecodeCellKey(key), DecodeCellText(text));  // the first row of a key wins
         if (!reader.Find(XML_EVENT_END, "Row", true))
             return false;
     }
@@ -236,6 +236,13 @@ bool CLocaleEditor::ExportSpreadsheet(const std::string& name, const std::string
         return false;
     }
     return true;
+}
+
+std::string CLocaleEditor::DecodeCellKey(std::string key)
+{
+    DecodeXMLEntitiesInPlace(key.data());
+    key.resize(std::strlen(key.c_str()));
+    return key;
 }
 
 std::string CLocaleEditor::DecodeCellText(const std::string& text)

@@ -3,11 +3,12 @@
 // second), read for the localisation system and written for translators,
 // and tool access to the system's table.
 //
-// Reading keeps the key cell as it stands in the file and decodes the text
-// cell's entities: &quot; &apos; &amp; &lt; &gt;, &nbsp; (a plain space),
-// &cr; (the two characters "\n") and numeric references &#65; &#x41;
-// (written as UTF-8). Writing goes through the XML writer, which escapes
-// & < > " ' in keys and texts alike.
+// Reading decodes in the key cell exactly the five entities the writer puts
+// there (&amp; &lt; &gt; &quot; &apos;; any other '&' stays), and in the
+// text cell: &quot; &apos; &amp; &lt; &gt;, &nbsp; (a plain space), &cr;
+// (the two characters "\n") and numeric references &#65; &#x41; (written as
+// UTF-8). Writing goes through the XML writer, which escapes & < > " ' in
+// keys and texts alike, so every exported key and text reads back as it was.
 #pragma once
 
 #include "core/engine/ILocaleEditor.h"
@@ -59,6 +60,9 @@ public:
     static bool WriteSpreadsheet(IStreamWriter& stream, const LocaleTextMap& texts);
     // The workbook text WriteSpreadsheet writes.
     static std::string BuildSpreadsheet(const LocaleTextMap& texts);
+    // The key of a key cell: &amp; &lt; &gt; &quot; &apos; decoded, any
+    // other '&' kept.
+    static std::string DecodeCellKey(std::string key);
     // The text of a text cell with its entities decoded.
     static std::string DecodeCellText(const std::string& text);
 

@@ -10,7 +10,6 @@
 #include "core/engine/LocaleSystem.h"
 #include "core/engine/LorqAdapters.h"
 #include "core/engine/MovieDescriptor.h"
-#include "core/engine/ObjectMap.h"
 #include "core/engine/ParticleSystemFile.h"
 #include "core/engine/PatternServices.h"
 #include "core/engine/PortingManager.h"
@@ -22,6 +21,7 @@
 #include "core/files/Streams.h"
 #include "core/rtti/Guid.h"
 #include "core/rtti/Log.h"
+#include "core/rtti/ObjectMap.h"
 #include "core/rtti/RttiClass.h"
 #include "core/rtti/RttiSystem.h"
 #include "core/rtti/Values.h"
@@ -87,6 +87,11 @@ int32_t RoundedSize(float value)
 CLorq* GetEngineRoot()
 {
     return LorqCpp::g_engineRoot.load();
+}
+
+ILorq* GetEngineInterface()
+{
+    return GetEngineRoot();
 }
 
 CLorq* SetEngineRoot(CLorq* root)

@@ -199,11 +199,6 @@ std::string GetBuiltInDeviceSettingsText(int32_t id)
     return BuildSettingsText(kBuiltInRows[id - 1]);
 }
 
-int32_t GetDeviceClassOf(const std::shared_ptr<IDeviceTypeInfo>& profile)
-{
-    return profile ? profile->GetDeviceClass() : DEVICE_CLASS_NONE;
-}
-
 bool IsDesktopDeviceClass(int32_t deviceClass)
 {
     return deviceClass == DEVICE_CLASS_WINDOWS || deviceClass == DEVICE_CLASS_MACOSX;

@@ -1,6 +1,6 @@
 #include "core/engine/XmlNode.h"
 
-#include "core/engine/ObjectMap.h"
+#include "core/rtti/ShutdownCallbacks.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,14 +1,15 @@
 #include "core/files/FileSystem.h"
 
 #include "core/engine/IConfig.h"
+#include "core/engine/IPortingManager.h"
 #include "core/engine/PatternServices.h"
-#include "core/engine/PortingManager.h"
 #include "core/engine/TextRoutines.h"
 #include "core/files/FileStreams.h"
 #include "core/files/FileSystemIterator.h"
 #include "core/files/FileSystemServices.h"
 #include "core/files/MemoryStreams.h"
 #include "core/files/PackageReader.h"
+#include "core/files/PathNames.h"
 #include "core/rtti/Log.h"
 #include "core/rtti/StringUtils.h"
 
@@ -419,8 +420,9 @@ std::string CFileSystem::GetFileRoot(const std::string& name)
 
 bool CFileSystem::IsInMountedFolder(const std::string& path)
 {
+    // Compared in normal form, so "Data/../../x" is not inside "Data".
     for (const std::string& pack : m_packNames)
-        if (EqualsNoCase(path, pack) || FileSystemCpp::HasFolderPrefix(path, pack))
+        if (IsPathInside(path, pack))
             return true;
     return false;
 }

@@ -101,6 +101,8 @@ private:
     bool MountAll();
     void ChooseProjectFile();
     bool CopyFileOut(const std::string& name, const std::u16string& target);
+    // CopyFileOut into folder + name, refused when the name leads out of it.
+    bool CopyIntoFolder(const std::string& name, const std::u16string& folder);
     // The disk name of a package file, in the disk's spelling where it exists.
     static std::string PackageFileName(const std::string& name);
 

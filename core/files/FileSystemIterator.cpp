@@ -3,6 +3,8 @@
 #include "core/engine/TextRoutines.h"
 #include "core/files/FileInterface.h"
 #include "core/files/OsLayer.h"
+#include "core/files/PathNames.h"
+#include "core/rtti/Log.h"
 #include "core/rtti/StringUtils.h"
 #include "platform/shim/win32/FileApi.h"
 
@@ -50,6 +52,38 @@ bool FillFileSize(const std::string& fullPath, SFileEntry& entry)
     uintmax_t size = std::filesystem::file_size(SystemPath(fullPath), error);
     entry.size = error ? 0 : ClampedSize(size);
     return true;
+}
+
+bool IsSymbolicLink(const std::string& fullPath)
+{
+    std::error_code error;
+    return std::filesystem::is_symlink(std::filesystem::symlink_status(SystemPath(fullPath), error));
+}
+
+// The disk folder a walk started from, with every link resolved; empty when
+// it cannot be told.
+std::filesystem::path CanonicalFolder(const std::string& folder)
+{
+    const std::string full = FileHandle::ResolveName(folder);
+    if (full.empty())
+        return {};
+    std::error_code error;
+    std::filesystem::path canonical = std::filesystem::canonical(SystemPath(full), error);
+    return error ? std::filesystem::path() : canonical;
+}
+
+// Whether the target of a symbolic link lies inside the (canonical) folder.
+bool LinkStaysInside(const std::string& linkName, const std::filesystem::path& folder)
+{
+    if (folder.empty())
+        return false;
+    const std::string full = FileHandle::ResolveName(linkName);
+    std::error_code error;
+    const std::filesystem::path target = std::filesystem::canonical(SystemPath(full), error);
+    if (error)
+        return false;
+    const std::filesystem::path relative = target.lexically_relative(folder);
+    return !relative.empty() && *relative.begin() != ".." && relative != ".";
 }
 
 bool EntryLess(const SFileEntry& a, const SFileEntry& b)
@@ -114,8 +148,11 @@ CFileSystemIterator::CFileSystemIterator(const std::string& folder, bool wildcar
         SFileEntry entry;
         entry.name = WideToNarrow(item.name);
         entry.isFolder = item.isFolder;
-        if (!entry.isFolder && !FillFileSize(full + "/" + entry.name, entry))
-            continue;
+        if (!entry.isFolder) {
+            if (!FillFileSize(full + "/" + entry.name, entry))
+                continue;
+            entry.isLink = IsSymbolicLink(full + "/" + entry.name);
+        }
         m_entries.push_back(std::move(entry));
     }
     std::sort(m_entries.begin(), m_entries.end(), EntryLess);
@@ -132,18 +169,46 @@ bool CFileSystemIterator::Next(SFileEntry& entry)
 void WalkFolders(std::vector<std::string> workList, const std::vector<std::string>& skipNames,
                  const std::function<void(const std::string& folder, const SFileEntry& file)>& visitFile)
 {
-    // Indices, not iterators: the list grows while it is walked.
+    using namespace FileSystemIteratorCpp;
+    // Indices, not iterators: the list grows while it is walked. Each folder
+    // remembers the starting folder it lies under, whose canonical path is
+    // found only when a symbolic link there needs it.
+    std::vector<size_t> startOf(workList.size());
+    for (size_t i = 0; i < startOf.size(); ++i)
+        startOf[i] = i;
+    std::vector<std::filesystem::path> canonicalStarts(workList.size());
+    std::vector<bool> startKnown(workList.size(), false);
     for (size_t i = 0; i < workList.size(); ++i) {
         const std::string folder = workList[i];
+        const size_t start = startOf[i];
         CFileSystemIterator iterator(folder, true);
         SFileEntry entry;
         while (iterator.Next(entry)) {
+            if (entry.isFolder && (entry.name == "." || entry.name == ".." ||
+                                   std::find(skipNames.begin(), skipNames.end(), entry.name) != skipNames.end()))
+                continue;
+            // A name holding "\" or ":" is a path on the systems the data is
+            // made for, and the file layer reads "\" as a separator: such a
+            // name would lead out of its folder.
+            if (!IsBareFileName(entry.name)) {
+                LogWarning("%s/%s is not a bare file name; left out", folder.c_str(), entry.name.c_str());
+                continue;
+            }
             if (entry.isFolder) {
-                if (entry.name == "." || entry.name == ".." ||
-                    std::find(skipNames.begin(), skipNames.end(), entry.name) != skipNames.end())
-                    continue;
                 workList.push_back(folder + "/" + entry.name);
+                startOf.push_back(start);
             } else if (visitFile) {
+                if (entry.isLink) {
+                    if (!startKnown[start]) {
+                        canonicalStarts[start] = CanonicalFolder(workList[start]);
+                        startKnown[start] = true;
+                    }
+                    if (!LinkStaysInside(folder + "/" + entry.name, canonicalStarts[start])) {
+                        LogWarning("%s/%s is a symbolic link leading out of %s; left out", folder.c_str(),
+                                   entry.name.c_str(), workList[start].c_str());
+                        continue;
+                    }
+                }
                 visitFile(folder, entry);
             }
         }

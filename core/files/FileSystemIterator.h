@@ -18,6 +18,7 @@ namespace Orvex {
 struct SFileEntry {
     std::string name;       // the bare name
     bool isFolder = false;  // a real folder; symbolic links never count as one
+    bool isLink = false;    // a file entry reached through a symbolic link
     uint32_t size = 0;      // 0 for folders; files of 4 GiB and more read as the largest size
 };
 
@@ -42,6 +43,10 @@ private:
 // folders come after all starting folders. Sub-folders named "." or ".." or
 // one of skipNames are not entered. visitFile is called for every file with
 // the folder it was listed in. Folders that cannot be listed add nothing.
+// Left out, with a log line: files and folders whose names are not bare
+// file names (IsBareFileName: a "\" or ":" in them), and files that are
+// symbolic links whose target lies outside the starting folder they were
+// found under.
 void WalkFolders(std::vector<std::string> workList, const std::vector<std::string>& skipNames,
                  const std::function<void(const std::string& folder, const SFileEntry& file)>& visitFile);
 

@@ -6,6 +6,7 @@
 #include "core/files/PackageFormat.h"
 #include "core/files/PackageReader.h"
 #include "core/files/PackageWriter.h"
+#include "core/files/PathNames.h"
 #include "core/rtti/Log.h"
 #include "core/rtti/StringUtils.h"
 
@@ -54,6 +55,27 @@ bool CopyStreamTo(IStreamReader& source, const std::string& target)
     return true;
 }
 
+// The folder that DeleteFile's folder and name, joined without a separator,
+// must stay in: the folder argument up to its last separator, or the start
+// it names ("program_data:", a drive, the program's folder).
+std::string FolderOfJoin(const std::string& folder)
+{
+    const size_t cut = folder.find_last_of("/\\");
+    if (cut != std::string::npos)
+        return folder.substr(0, cut + 1);
+    const size_t prefixLength = std::char_traits<char>::length(kProgramDataPrefix);
+    if (folder.compare(0, prefixLength, kProgramDataPrefix) == 0)
+        return kProgramDataPrefix;
+    if (folder.size() > 1 && folder[1] == ':')
+        return folder.substr(0, 2);
+    return std::string();
+}
+
+void WarnLeavingFolder(const char* operation, const std::string& name, const std::string& folder)
+{
+    LogWarning("%s: \"%s\" leads out of the folder \"%s\"; refused", operation, name.c_str(), folder.c_str());
+}
+
 // A folder argument that stands for the program's own folder.
 bool IsProgramFolder(const std::string& path)
 {
@@ -99,14 +121,18 @@ std::shared_ptr<IStreamWriter> CFileSystem::OpenWrite(const std::string& name, c
             return nullptr;
         if (!folder.empty() && !IsInMountedFolder(folder))
             return nullptr;
-        const std::string diskFolder = MatchDiskNameCase(folder);
-        std::string target = diskFolder + "/" + name;
+        const std::string diskFolder = MatchDiskNameCase(NormalizePath(folder));
+        // Empty when the name leads out of the folder.
+        std::string target = JoinInsideFolder(diskFolder, name);
         if (mapped) {
             if (flags & WRITE_NEW_ONLY)
                 return nullptr;
             if (!(flags & WRITE_RELOCATE)) {
                 target = mapped->path;
-            } else if (mapped->path != target) {
+            } else if (target.empty()) {
+                FileSystemWriteCpp::WarnLeavingFolder("OpenWrite", name, folder);
+                return nullptr;
+            } else if (NormalizePath(mapped->path) != target) {
                 DeleteFilePath(mapped->path);
                 m_files.erase(name);
                 CreateDirectoryRecursive(ResolvePath(diskFolder));
@@ -114,6 +140,10 @@ std::shared_ptr<IStreamWriter> CFileSystem::OpenWrite(const std::string& name, c
         } else {
             if (folder.empty())
                 return nullptr;
+            if (target.empty()) {
+                FileSystemWriteCpp::WarnLeavingFolder("OpenWrite", name, folder);
+                return nullptr;
+            }
             CreateDirectoryRecursive(ResolvePath(diskFolder));
         }
         std::shared_ptr<CStreamWriter> writer = OpenWriter(target, flags);
@@ -130,8 +160,12 @@ std::shared_ptr<IStreamWriter> CFileSystem::OpenWrite(const std::string& name, c
         return nullptr;
     if (!(flags & WRITE_ALLOW_MAPPED) && mapped)
         return nullptr;
-    const std::string diskFolder = MatchDiskNameCase(folder);
-    const std::string target = diskFolder + "/" + name;
+    const std::string diskFolder = MatchDiskNameCase(NormalizePath(folder));
+    const std::string target = JoinInsideFolder(diskFolder, name);
+    if (target.empty()) {
+        FileSystemWriteCpp::WarnLeavingFolder("OpenWrite", name, folder);
+        return nullptr;
+    }
     if (flags & WRITE_NEW_ONLY) {
         CStreamReader probe(target);
         if (probe.Open())
@@ -144,7 +178,7 @@ std::shared_ptr<IStreamWriter> CFileSystem::OpenWrite(const std::string& name, c
 void CFileSystem::CreateFolder(const std::string& path)
 {
     if (IsInMountedFolder(path))
-        CreateDirectoryRecursive(ResolvePath(MatchDiskNameCase(path)));
+        CreateDirectoryRecursive(ResolvePath(MatchDiskNameCase(NormalizePath(path))));
 }
 
 // ---------------------------------------------------------------------------
@@ -153,7 +187,15 @@ void CFileSystem::CreateFolder(const std::string& path)
 
 void CFileSystem::DeleteFile(const std::string& folder, const std::string& name)
 {
-    RemoveFile(folder + name);
+    // Joined without a separator, so "Data" and "n" delete "Datan"; the
+    // result must stay in the folder the joined path starts in.
+    const std::string base = FileSystemWriteCpp::FolderOfJoin(folder);
+    const std::string target = JoinInsideFolder(base, folder.substr(base.size()) + name);
+    if (target.empty()) {
+        FileSystemWriteCpp::WarnLeavingFolder("DeleteFile", folder + name, base);
+        return;
+    }
+    RemoveFile(target);
 }
 
 bool CFileSystem::DeleteFilePath(const std::string& path)
@@ -181,7 +223,15 @@ void CFileSystem::ClearFolder(const std::string& path)
 
 bool CFileSystem::RenameDiskFile(const std::string& from, const std::string& to)
 {
-    return RenameFile(ResolvePath(from), ResolvePath(to));
+    // Full paths are taken as they are; a relative one must stay in the
+    // folder it starts in.
+    std::string fromPath;
+    std::string toPath;
+    if (!NormalizeWithinStart(from, fromPath) || !NormalizeWithinStart(to, toPath)) {
+        LogWarning("RenameDiskFile: \"%s\" or \"%s\" leads out of its folder; refused", from.c_str(), to.c_str());
+        return false;
+    }
+    return RenameFile(ResolvePath(fromPath), ResolvePath(toPath));
 }
 
 // ---------------------------------------------------------------------------
@@ -203,16 +253,27 @@ bool CFileSystem::CopyToPath(const std::string& name, const std::string& targetP
     return CopyFileOut(name, ResolvePath(targetPath));
 }
 
+bool CFileSystem::CopyIntoFolder(const std::string& name, const std::u16string& folder)
+{
+    if (folder.empty())
+        return false;
+    const std::string narrowFolder = WideToNarrow(folder);
+    const std::string target = JoinInsideFolder(narrowFolder, name);
+    if (target.empty()) {
+        FileSystemWriteCpp::WarnLeavingFolder("Copy", name, narrowFolder);
+        return false;
+    }
+    return CopyFileOut(name, NarrowToWide(target));
+}
+
 bool CFileSystem::CopyToDesktop(const std::string& name)
 {
-    const std::u16string folder = GetDesktopFolder();
-    return !folder.empty() && CopyFileOut(name, folder + NarrowToWide(name));
+    return CopyIntoFolder(name, GetDesktopFolder());
 }
 
 bool CFileSystem::CopyToDocuments(const std::string& name)
 {
-    const std::u16string folder = GetDocumentsFolder();
-    return !folder.empty() && CopyFileOut(name, folder + NarrowToWide(name));
+    return CopyIntoFolder(name, GetDocumentsFolder());
 }
 
 // ---------------------------------------------------------------------------

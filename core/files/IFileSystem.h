@@ -7,6 +7,14 @@
 // layer understands it (full paths as they are, "program_data:" names in the
 // user's application-data folder, anything else in the program's folder).
 // Absent names answer false, 0, an empty pointer or the empty text.
+//
+// Operations that put a name into a folder (OpenWrite, CopyToDesktop,
+// CopyToDocuments, DeleteFile, CreateFolder, RenameDiskFile) work on the
+// lexically normalised path and refuse one that "..", or a full path where
+// a relative one is due, leads out of its folder (with a log line, except
+// CreateFolder, which does nothing outside the mounted folders).
+// CopyToPath, DeleteFilePath, DeleteFolder and ClearFolder take the path
+// they are given.
 #pragma once
 
 #include <cstdint>
@@ -75,7 +83,8 @@ public:
     // Names whose extension is one of these (without dot; A-Z case ignored).
     virtual void ListFilesByExtension(const std::vector<std::string>& extensions, std::vector<SListedFile>& result,
                                       bool clear) = 0;
-    // Deletes folder + name (joined without a separator).
+    // Deletes folder + name (joined without a separator, then normalised);
+    // refused when that leads out of the folder the joined path starts in.
     virtual void DeleteFile(const std::string& folder, const std::string& name) = 0;
     virtual void DeleteFolder(const std::string& path) = 0;
     virtual void ClearFolder(const std::string& path) = 0;
@@ -101,6 +110,8 @@ public:
     virtual bool MovePackage(const std::string& from, const std::string& to) = 0;
     virtual void SetAutoRefresh(bool autoRefresh) = 0;
     virtual bool IsLowResolution() = 0;
+    // The path, lexically normalised, is a mounted folder or lies inside one
+    // (A-Z case ignored).
     virtual bool IsInMountedFolder(const std::string& path) = 0;
     virtual void GetFileNames(std::vector<std::string>& out) = 0;
     virtual int32_t GetFileCount() = 0;

@@ -40,7 +40,8 @@ void ReadRest(IStreamReader& stream, std::vector<uint8_t>& bytes)
 
 bool SizeAllowed(int64_t width, int64_t height)
 {
-    return width > 0 && height > 0 && uint64_t(width) * uint64_t(height) <= SImageData::kMaxPixels;
+    return width > 0 && height > 0 && width <= SImageData::kMaxSide && height <= SImageData::kMaxSide &&
+           uint64_t(width) * uint64_t(height) <= SImageData::kMaxPixels;
 }
 
 // ---------------------------------------------------------------------------
@@ -306,7 +307,7 @@ std::shared_ptr<SImageData> SImageData::LoadJPEG(std::shared_ptr<IStreamReader> 
     stream.reset();
 
     auto image = std::make_shared<SImageData>();
-    if (!DecodeJPEG(image->pixels, image->width, image->height, bytes.data(), bytes.size(), kMaxPixels))
+    if (!DecodeJPEG(image->pixels, image->width, image->height, bytes.data(), bytes.size(), kMaxPixels, kMaxSide))
         return nullptr;
     image->dataSize = uint32_t(image->pixels.size());
     image->depth = 3;
@@ -325,9 +326,11 @@ std::shared_ptr<SImageData> SImageData::LoadPNG(std::shared_ptr<IStreamReader> s
     stream.reset();
     if (bytes.empty())
         return nullptr;
+    SPngInfo info;
+    if (ReadPNGHeader(info, bytes.data(), bytes.size()) != PNG_OK || !SizeAllowed(info.width, info.height))
+        return nullptr;
 
     auto image = std::make_shared<SImageData>();
-    SPngInfo info;
     if (DecodePNG(image->pixels, info, bytes.data(), bytes.size()) != PNG_OK)
         return nullptr;
     // Red, green, blue, alpha to alpha, red, green, blue.

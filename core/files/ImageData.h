@@ -39,8 +39,11 @@ struct SImageData : SImageHeader {
     // The pixel block, dataSize bytes once a loader filled it.
     std::vector<uint8_t> pixels;
 
-    // Images with more pixels than this are refused by every loader.
+    // Images with more pixels than this, or a side longer than the largest
+    // texture the renderer can create, are refused by every loader, from
+    // the header, before anything is decoded.
     static constexpr uint64_t kMaxPixels = uint64_t(1) << 27;
+    static constexpr int32_t kMaxSide = 16384;
 
     static std::shared_ptr<SImageData> LoadBMP(std::shared_ptr<IStreamReader> stream);
     static std::shared_ptr<SImageData> LoadDDS(std::shared_ptr<IStreamReader> stream);

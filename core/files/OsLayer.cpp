@@ -4,6 +4,7 @@
 #include "platform/shim/win32/Kernel.h"
 #include "platform/shim/win32/Shell.h"
 #include "platform/windows/IHost.h"
+#include "scene/hierarchy/Matrix4.h"
 
 #include <atomic>
 #include <vector>
@@ -264,16 +265,10 @@ bool RemoveDirectoryTree(const std::u16string& path, bool removeFolder)
 // Scratch matrices
 // ---------------------------------------------------------------------------
 
-ScratchMatrix& GetTempMatrix()
+Matrix4& GetTempMatrix()
 {
-    static ScratchMatrix matrices[8];
-    static const bool initialised = [] {
-        for (ScratchMatrix& m : matrices)
-            for (int i = 0; i < 16; ++i)
-                m[i] = (i % 5 == 0) ? 1.0f : 0.0f;
-        return true;
-    }();
-    (void)initialised;
+    // A matrix value is the identity from its construction.
+    static Matrix4 matrices[8];
     static std::atomic<uint32_t> index{0};
     uint32_t next = (index.fetch_add(1, std::memory_order_relaxed) + 1) % 8u;
     return matrices[next];

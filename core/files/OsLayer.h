@@ -101,10 +101,10 @@ bool RemoveFile(const std::string& name);
 // step. An empty path or the file-system root is refused (false).
 bool RemoveDirectoryTree(const std::u16string& path, bool removeFolder);
 
-// The next of eight process-wide scratch 4x4 float matrices (row-major),
+// The next of eight process-wide scratch matrices (scene/hierarchy/Matrix4.h),
 // taken in turn; all start as the identity. A matrix stays untouched until
 // eight further calls; one thread at a time.
-using ScratchMatrix = float[16];
-ScratchMatrix& GetTempMatrix();
+struct Matrix4;
+Matrix4& GetTempMatrix();
 
 } // namespace Orvex

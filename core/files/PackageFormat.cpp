@@ -1,5 +1,7 @@
 #include "core/files/PackageFormat.h"
 
+#include "core/files/PathNames.h"
+
 #include <cstring>
 
 namespace Orvex {
@@ -101,7 +103,10 @@ bool BuildPackageIndexEntry(uint8_t (&entry)[PackageFormat::kIndexEntrySize], co
                             uint32_t offset, uint32_t size)
 {
     std::memset(entry, 0, sizeof entry);
-    if (name.empty() || name.size() > PackageFormat::kMaxNameLength || name.find('\0') != std::string::npos)
+    // An entry is found by its bare name alone: a name with a folder, a
+    // drive or ".." would lead copies and writes of it out of their folder.
+    if (!IsBareFileName(name) || name.size() > PackageFormat::kMaxNameLength ||
+        name.find('\0') != std::string::npos)
         return false;
     std::memcpy(entry, name.data(), name.size());
     WritePackageWord(entry + PackageFormat::kEntryOffsetField, offset);

@@ -120,7 +120,8 @@ void WritePackageWord(uint8_t* bytes, uint32_t value);
 void BuildPackageHeader(uint8_t (&header)[PackageFormat::kHeaderSize], uint32_t count);
 
 // The plain index entry; false (and the buffer left all zero) when the name
-// is empty, holds a NUL byte or is longer than kMaxNameLength.
+// is not a bare file name (IsBareFileName: empty, "." or "..", or holding
+// "/", "\" or ":"), holds a NUL byte or is longer than kMaxNameLength.
 bool BuildPackageIndexEntry(uint8_t (&entry)[PackageFormat::kIndexEntrySize], const std::string& name,
                             uint32_t offset, uint32_t size);
 

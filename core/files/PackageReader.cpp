@@ -5,6 +5,7 @@
 #include "core/files/FileSystemIterator.h"
 #include "core/files/OsLayer.h"
 #include "core/files/PackageFormat.h"
+#include "core/files/PathNames.h"
 #include "core/rtti/Log.h"
 
 #include <algorithm>
@@ -123,9 +124,16 @@ bool CPackageLoader::Load(FileMap& map, bool verify)
         return false;
     m_file = std::move(file);
     m_cursor = -1;
+    // Names with a folder, a drive or ".." are not logical names: copies and
+    // writes of them would land outside their folder. They are left out.
+    size_t refused = 0;
+    std::string firstRefused;
     for (SPendingEntry& pending : entries) {
-        if (pending.name.empty())
-            continue; // a name no look-up can reach
+        if (!IsBareFileName(pending.name)) {
+            if (refused++ == 0)
+                firstRefused = pending.name;
+            continue;
+        }
         auto descriptor = std::make_shared<SFileDescriptor>();
         descriptor->path = pending.name;
         descriptor->size = pending.size;
@@ -133,6 +141,9 @@ bool CPackageLoader::Load(FileMap& map, bool verify)
         descriptor->offset = pending.offset;
         map[pending.name] = std::move(descriptor);
     }
+    if (refused > 0)
+        LogWarning("Package %s: %zu entries are not bare file names and were left out (first: \"%s\")",
+                   m_path.c_str(), refused, firstRefused.c_str());
     return true;
 }
 

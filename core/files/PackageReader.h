@@ -37,8 +37,10 @@ public:
 
     // Opens the package (verifying it first when asked) and enters each of
     // its entries in the map, a later entry of a name replacing an earlier
-    // mapping of that name. On failure the map is left as it was. The loader
-    // must be owned by a shared pointer: the descriptors keep it.
+    // mapping of that name. Entries whose names are not bare file names
+    // (IsBareFileName) are left out, with one log line for the package. On
+    // failure the map is left as it was. The loader must be owned by a
+    // shared pointer: the descriptors keep it.
     bool Load(FileMap& map, bool verify);
 
     const std::string& GetPath() const { return m_path; }

@@ -1,6 +1,6 @@
 #include "core/files/PackageWriter.h"
 
-#include "core/engine/PortingManager.h"
+#include "core/engine/IPortingManager.h"
 #include "core/engine/TextRoutines.h"
 #include "core/files/FileStreams.h"
 #include "core/files/FileSystemIterator.h"
@@ -187,7 +187,7 @@ bool CPackageCreator::AddFile(const std::shared_ptr<IStreamReader>& stream)
     }
     CPackageFileInfo info;
     if (!BuildPackageIndexEntry(info.indexEntry, name, static_cast<uint32_t>(offset), size)) {
-        LogWarning("Package entry name \"%s\" is empty or longer than %u bytes", name.c_str(),
+        LogWarning("Package entry name \"%s\" is not a bare file name of at most %u bytes", name.c_str(),
                    PackageFormat::kMaxNameLength);
         return false;
     }
@@ -335,7 +335,7 @@ bool BuildPackFromFolder(CPackageCreator& creator, const std::string& name, IFil
         auto info = std::make_shared<CPackageFileInfo>();
         info->sourcePath = folder + "/" + file.name;
         if (!BuildPackageIndexEntry(info->indexEntry, file.name, 0, file.size)) {
-            LogWarning("%s: the name does not fit a package entry", info->sourcePath.c_str());
+            LogWarning("%s: the name is not a bare file name that fits a package entry", info->sourcePath.c_str());
             return;
         }
         creator.GetEntries().push_back(std::move(info));

@@ -713,11 +713,10 @@ uint32_t MakePasses(uint32_t width, uint32_t height, bool interlaced, Pass* pass
 } // namespace
 } // namespace PngDecoderCpp
 
-int32_t DecodePNG(std::vector<uint8_t>& pixels, SPngInfo& info, const uint8_t* data, size_t length)
+int32_t ReadPNGHeader(SPngInfo& info, const uint8_t* data, size_t length)
 {
     using namespace PngDecoderCpp;
 
-    pixels.clear();
     info = SPngInfo();
     if (data == nullptr || length < 29)
         return PNG_ERR_TOO_SHORT;
@@ -741,6 +740,16 @@ int32_t DecodePNG(std::vector<uint8_t>& pixels, SPngInfo& info, const uint8_t* d
     const uint64_t pixelCount = uint64_t(info.width) * info.height;
     if (pixelCount == 0 || pixelCount > PNG_MAX_PIXELS)
         return PNG_ERR_DIMENSIONS;
+    return PNG_OK;
+}
+
+int32_t DecodePNG(std::vector<uint8_t>& pixels, SPngInfo& info, const uint8_t* data, size_t length)
+{
+    using namespace PngDecoderCpp;
+
+    pixels.clear();
+    if (const int32_t status = ReadPNGHeader(info, data, length); status != PNG_OK)
+        return status;
 
     auto layout = std::make_unique<ImageLayout>();
     ImageLayout& L = *layout;
@@ -858,7 +867,7 @@ int32_t DecodePNG(std::vector<uint8_t>& pixels, SPngInfo& info, const uint8_t* d
     std::vector<uint8_t> passRow;
     if (info.interlace == 1)
         passRow.resize(size_t(info.width) * 4);
-    std::vector<uint8_t> result(size_t(pixelCount) * 4);
+    std::vector<uint8_t> result(size_t(info.width) * info.height * 4);
 
     size_t offset = 0;
     for (uint32_t p = 0; p < passCount; ++p) {

@@ -58,6 +58,10 @@ enum EPngStatus : int32_t {
 // stays far from overflowing 32 bits and from absurd allocations.
 constexpr uint64_t PNG_MAX_PIXELS = uint64_t(1) << 27;
 
+// Reads and checks the signature and the header chunk only (the first 29
+// bytes): PNG_OK, or the status DecodePNG would give for them.
+int32_t ReadPNGHeader(SPngInfo& info, const uint8_t* data, size_t length);
+
 // Decodes length bytes at data. On success (0) pixels holds width x height x
 // 4 bytes, rows top to bottom without padding, each pixel red, green, blue,
 // alpha; on failure pixels is empty.

@@ -77,14 +77,6 @@ std::string EscapeHtml(const std::string& text) {
     return out;
 }
 
-std::string BareFileName(const std::string& path) {
-    size_t cut = path.find_last_of("/\\:");
-    std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
-    if (name == "." || name == "..")
-        return std::string();
-    return name;
-}
-
 std::string LowerAscii(std::string text) {
     for (char& c : text) {
         if (c >= 'A' && c <= 'Z')

@@ -41,9 +41,6 @@ bool WriteText(IStreamWriter& stream, const std::string& text);
 bool ReadAll(IStreamReader& stream, std::string& out);
 // The text with & < > " ' written as entities, for HTML.
 std::string EscapeHtml(const std::string& text);
-// The bare file name of a path taken from data: the part after the last
-// slash, backslash or drive colon; empty for "." and "..".
-std::string BareFileName(const std::string& path);
 // A-Z lower-cased.
 std::string LowerAscii(std::string text);
 // The texture names of "usedtextures.dump" (the "name" attribute of each

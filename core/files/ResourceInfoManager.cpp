@@ -1,6 +1,7 @@
 #include "core/files/ResourceInfoManager.h"
 
 #include "core/engine/XmlNode.h"
+#include "core/files/PathNames.h"
 #include "core/files/ResourceFileAccess.h"
 #include "core/files/Streams.h"
 #include "core/rtti/StringUtils.h"
@@ -110,7 +111,7 @@ void CResourceInformationManager::GatherResources(const std::string& projectFile
 void CResourceInformationManager::CopyItemImage(const std::string& texture) {
     // The copy is named after the bare file name only: texture names come
     // from data and must not lead the copy out of the dump folder.
-    std::string bare = ResourceReport::BareFileName(texture);
+    std::string bare = BareFileName(texture);
     if (bare.empty())
         return;
     std::shared_ptr<IStreamReader> source = m_files->OpenRead(texture);
@@ -148,7 +149,7 @@ void CResourceInformationManager::WriteHOItemsReport(const std::string& projectF
             continue;
         ResourceReport::WriteText(*stream, "<tr><td>" + EscapeHtml(key) + "</td><td>" + EscapeHtml(text) +
                                                "</td><td><img src=\"images/_" +
-                                               EscapeHtml(ResourceReport::BareFileName(texture)) +
+                                               EscapeHtml(BareFileName(texture)) +
                                                "\" /></td></tr>\n");
         if (copyImages)
             CopyItemImage(texture);

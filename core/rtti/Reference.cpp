@@ -1,7 +1,7 @@
 #include "core/rtti/Reference.h"
 
-#include "core/engine/ObjectMap.h"
 #include "core/rtti/IHierarchyObject.h"
+#include "core/rtti/ObjectMap.h"
 #include "core/rtti/TypeInfo.h"
 
 namespace Orvex {

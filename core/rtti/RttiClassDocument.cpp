@@ -10,8 +10,8 @@
 // elements are skipped. Nothing here logs or fails on such data.
 #include "core/rtti/RttiClass.h"
 
-#include "core/engine/Lorq.h"
-#include "core/engine/PortingManager.h"
+#include "core/engine/ILorq.h"
+#include "core/engine/IPortingManager.h"
 #include "core/engine/XmlNode.h"
 #include "core/rtti/ClassField.h"
 #include "core/rtti/Property.h"
@@ -48,7 +48,7 @@ ChooserSlot& Chooser() {
 }
 
 int32_t ChooseWithEngineRoot(const std::vector<const char*>& groups) {
-    CLorq* root = GetEngineRoot();
+    ILorq* root = GetEngineInterface();
     if (!root)
         return -1;
     std::shared_ptr<IPortingManager> porting = root->GetPortingManager();

@@ -33,6 +33,18 @@ enum EValueType : int32_t {
 struct vec2 {
     float x = 0.0f, y = 0.0f;
     bool operator==(const vec2&) const = default;
+
+    // Component by component, the larger value (a's when b is not larger).
+    static vec2 Max(const vec2& a, const vec2& b) {
+        return vec2{b.x < a.x ? a.x : b.x, b.y < a.y ? a.y : b.y};
+    }
+    // a + (b - a) * t for each component, the difference and its product
+    // with t rounded to float first; t is not clamped.
+    static vec2 Lerp(const vec2& a, const vec2& b, float t) {
+        const float sx = (b.x - a.x) * t;
+        const float sy = (b.y - a.y) * t;
+        return vec2{a.x + sx, a.y + sy};
+    }
 };
 
 struct vec3 {

@@ -1,65 +1,68 @@
-// The records the gesture recognisers hand, by pointer, to drag and grab
-// events ("OnDragStart", "OnDragUpdate", "OnDragEnd", "OnDragCancel",
-// "OnGrabStart", ...). Handlers read the touch point, the offset from the
-// touch point to the dragged object (its place is touch point + offset) and
-// the object found under the drop point or grabbed.
+// The gesture records with data of their own, handed by pointer to drag and
+// grab events ("OnDragStart", "OnDragUpdate", "OnDragEnd", "OnDragCancel",
+// "OnGrabStart", ...) and to the widgets' zoom and rotate handlers. Handlers
+// read the touch point, the offset from it to the dragged object (its place
+// is touch point + offset) and the widget under the drop point.
 #pragma once
 
-#include "core/rtti/RttiTypes.h"
+#include "platform/windows/GestureEvent.h"
 
 #include <cstdint>
 #include <memory>
 
 namespace Orvex {
 
-class IHierarchyObject;
+class CWidget;
 
-enum EGestureKind : int32_t {
-    GESTURE_DRAG = 1,
-    GESTURE_GRAB = 2,
-};
+// Input modes of a 2-D object: the default, and while it is dragged or
+// grabbed.
+enum : int32_t { INPUT_MODE_DEFAULT = 7, INPUT_MODE_DRAGGED = 13 };
 
-enum EGestureState : int32_t {
-    GESTURESTATE_TOUCHED = 0,
-    GESTURESTATE_BEGAN = 3,
-    GESTURESTATE_CHANGED = 4,
-    GESTURESTATE_ENDED = 5,
-    GESTURESTATE_CANCELLED = 6,
-};
-
-// The drag recogniser keeps one inside itself; the widget drag dispatcher
-// completes it before each widget drag event.
-struct SDragGestureEventInfo {
-    static constexpr int32_t kDispatchWaiting = 7;
-    static constexpr int32_t kDispatchDragging = 13;
-
-    uint32_t reserved0 = 0;
-    int32_t kind = GESTURE_DRAG;
-    int32_t state = GESTURESTATE_TOUCHED;
-    vec2 touchPoint;
-    uint32_t reserved1 = 0;
-    // Dragged widget's position minus the touch point, set when the drag
-    // begins.
+struct SDragGestureEventInfo : SGestureEvent {
+    SDragGestureEventInfo() { kind = GESTURE_DRAG; }
+    // Widget position minus pointer position, set when the drag begins.
     vec2 offset;
-    // The touch point as converted by the widget.
-    vec2 widgetPoint;
-    // Movement since the previous event of the gesture (since the start for
-    // the first).
-    vec2 delta;
-    // Two values copied from the touch record.
-    float touchValues[2] = {0.0f, 0.0f};
-    int32_t dispatchState = kDispatchWaiting;
-    // The object under touch point + offset when the drag ends; empty when
-    // the drag is cancelled.
-    std::shared_ptr<IHierarchyObject> dropTarget;
-    uint32_t reserved2[2] = {0, 0};
+    // The position in the widget's local coordinates, at every report.
+    vec2 localPosition;
+    vec2 change;
+    vec2 movement;
+    int32_t inputMode = INPUT_MODE_DEFAULT;
+    // The widget under the drop point at the end; empty after a cancel.
+    std::shared_ptr<CWidget> dropTarget;
+    // The widget the dragged one is over now.
+    std::shared_ptr<CWidget> hoverTarget;
 };
 
-// Filled by the grab recogniser.
-struct SGrabGestureEventInfo {
-    vec2 position;
-    // The grabbed object (read by grab-end handlers).
-    std::shared_ptr<IHierarchyObject> object;
+struct SGrabGestureEventInfo : SGestureEvent {
+    SGrabGestureEventInfo() { kind = GESTURE_GRAB; }
+    // 3 for a contact; the mouse grab stores 0 for the left button.
+    int32_t button = 3;
+    int32_t modifiers = 0;
+    vec2 offset;
+    vec2 localPosition;
+    vec2 change;
+    int32_t inputMode = INPUT_MODE_DEFAULT;
+    // A grab-end handler sets it to leave the widget raised (and blocked).
+    bool keepRaised = false;
+    std::shared_ptr<CWidget> dropTarget;
+    std::shared_ptr<CWidget> hoverTarget;
+    // 3 when the inner drag begins, 4 while it moves, 5 when it ends, 0 at
+    // an end by a second tap.
+    int32_t grabPhase = 0;
+};
+
+struct SZoomGestureEventInfo : SGestureEvent {
+    SZoomGestureEventInfo() { kind = GESTURE_PINCH; }
+    float scale = 0.0f;
+    float scaleChange = 0.0f;
+    vec2 startScale;
+};
+
+struct SRotateGestureEventInfo : SGestureEvent {
+    SRotateGestureEventInfo() { kind = GESTURE_ROTATION; }
+    float rotation = 0.0f;
+    float rotationChange = 0.0f;
+    float startRotation = 0.0f;
 };
 
 } // namespace Orvex

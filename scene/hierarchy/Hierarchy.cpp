@@ -1,9 +1,9 @@
 #include "scene/hierarchy/Hierarchy.h"
 
 #include "core/engine/Lorq.h"
-#include "core/engine/ObjectMap.h"
 #include "core/engine/XmlNode.h"
 #include "core/files/CriticalSection.h"
+#include "core/rtti/ObjectMap.h"
 #include "core/rtti/TypeInfo.h"
 #include "graphics/IGfxRenderer.h"
 #include "scene/hierarchy/HierarchyObject.h"

@@ -3,7 +3,6 @@
 #include "scene/hierarchy/Hierarchy.h"
 
 #include "core/engine/Lorq.h"
-#include "core/engine/ObjectMap.h"
 #include "core/engine/TextRoutines.h"
 #include "core/engine/XmlNode.h"
 #include "core/files/CriticalSection.h"
@@ -12,6 +11,7 @@
 #include "core/rtti/Function.h"
 #include "core/rtti/Log.h"
 #include "core/rtti/NumberText.h"
+#include "core/rtti/ObjectMap.h"
 #include "core/rtti/Property.h"
 #include "core/rtti/RttiSystem.h"
 #include "core/rtti/Trigger.h"

@@ -170,6 +170,8 @@ public:
     virtual void OnInputWheel(std::shared_ptr<CWidget> widget, float delta, uint32_t modifiers) {}
     virtual void OnInputClick(std::shared_ptr<CWidget> widget, const vec2& position, int32_t button,
                               uint32_t modifiers) {}
+    // A tap of a contact sequence on the widget (empty when none).
+    virtual void OnInputTap(std::shared_ptr<CWidget> widget, const vec2& position) {}
     virtual void OnInputGesture(std::shared_ptr<CWidget> widget, const SGestureEvent& gesture) {}
     virtual void OnInputGestureBegan(std::shared_ptr<CWidget> widget, const SGestureEvent& gesture) {}
     virtual void OnInputGestureChanged(std::shared_ptr<CWidget> widget, const SGestureEvent& gesture) {}

@@ -2,8 +2,8 @@
 #include "scene/hierarchy/Hierarchy.h"
 
 #include "core/engine/Lorq.h"
-#include "core/engine/ObjectMap.h"
 #include "core/files/CriticalSection.h"
+#include "core/rtti/ObjectMap.h"
 #include "core/rtti/Property.h"
 #include "core/rtti/Trigger.h"
 #include "core/rtti/TypeInfo.h"

@@ -1,8 +1,55 @@
 #include "scene/hierarchy/Matrix4.h"
 
+#include "core/files/OsLayer.h"
+
 #include <cmath>
 
 namespace Orvex {
+
+Matrix4& Matrix4::Identity() {
+    for (int row = 0; row < 4; ++row)
+        for (int col = 0; col < 4; ++col)
+            m[row][col] = row == col ? 1.0f : 0.0f;
+    return *this;
+}
+
+Matrix4& Matrix4::Copy(const Matrix4& source) {
+    for (int row = 0; row < 4; ++row)
+        for (int col = 0; col < 4; ++col)
+            m[row][col] = source.m[row][col];
+    return *this;
+}
+
+Matrix4& Matrix4::Translation(const vec3& t) {
+    Identity();
+    m[3][0] = t.x;
+    m[3][1] = t.y;
+    m[3][2] = t.z;
+    return *this;
+}
+
+Matrix4& Matrix4::Rotation(float radians) {
+    Identity();
+    const float c = std::cos(radians);
+    const float s = std::sin(radians);
+    m[0][0] = c;
+    m[0][1] = s;
+    m[1][0] = -s;
+    m[1][1] = c;
+    return *this;
+}
+
+Matrix4& Matrix4::Translation(float x, float y, float z) {
+    return GetTempMatrix().Translation(vec3{x, y, z});
+}
+
+Matrix4& Matrix4::Scale(float sx, float sy, float sz) {
+    Matrix4& result = GetTempMatrix().Identity();
+    result.m[0][0] = sx;
+    result.m[1][1] = sy;
+    result.m[2][2] = sz;
+    return result;
+}
 
 Matrix4 Matrix4::FromScale(const vec3& scale) {
     Matrix4 result;
@@ -12,35 +59,23 @@ Matrix4 Matrix4::FromScale(const vec3& scale) {
     return result;
 }
 
-Matrix4 Matrix4::Translation(float x, float y, float z) {
+Matrix4 Matrix4::RotationZ(float radians) {
     Matrix4 result;
-    result.m[3][0] = x;
-    result.m[3][1] = y;
-    result.m[3][2] = z;
+    result.Rotation(radians);
     return result;
 }
 
-Matrix4 Matrix4::RotationZ(float radians) {
-    Matrix4 result;
-    const float c = std::cos(radians);
-    const float s = std::sin(radians);
-    result.m[0][0] = c;
-    result.m[0][1] = s;
-    result.m[1][0] = -s;
-    result.m[1][1] = c;
+Matrix4& Matrix4::Multiply(const Matrix4& other, Matrix4& result) const {
+    for (int row = 0; row < 4; ++row)
+        for (int col = 0; col < 4; ++col)
+            result.m[row][col] = m[row][0] * other.m[0][col] + m[row][1] * other.m[1][col] +
+                                 m[row][2] * other.m[2][col] + m[row][3] * other.m[3][col];
     return result;
 }
 
 Matrix4 operator*(const Matrix4& a, const Matrix4& b) {
     Matrix4 result;
-    for (int row = 0; row < 4; ++row) {
-        for (int col = 0; col < 4; ++col) {
-            float sum = 0.0f;
-            for (int k = 0; k < 4; ++k)
-                sum += a.m[row][k] * b.m[k][col];
-            result.m[row][col] = sum;
-        }
-    }
+    a.Multiply(b, result);
     return result;
 }
 

@@ -9,7 +9,6 @@
 #include "core/engine/IConfig.h"
 #include "core/engine/Lorq.h"
 #include "core/engine/ObjectLibrary.h"
-#include "core/engine/ObjectMap.h"
 #include "core/engine/PortingManager.h"
 #include "core/files/AtlasManager.h"
 #include "core/files/IFileSystem.h"
@@ -18,13 +17,15 @@
 #include "core/files/OsLayer.h"
 #include "core/files/PackageWriter.h"
 #include "core/rtti/Log.h"
+#include "core/rtti/ObjectMap.h"
 #include "game/project/IProfileManager.h"
-#include "scene/hierarchy/Hierarchy.h"
 #include "graphics/IGfxRenderer.h"
 #include "platform/shim/ShimTestSupport.h"
 #include "platform/windows/ICursor.h"
 #include "platform/windows/IHost.h"
+#include "input/NewInput.h"
 #include "platform/windows/IInput.h"
+#include "scene/hierarchy/Hierarchy.h"
 
 #include <gtest/gtest.h>
 
@@ -642,8 +643,9 @@ TEST_F(EngineInstallTest, StartUpOverPackagesAndTearDownCompletely)
     EXPECT_NE(root->GetJSONManager(), nullptr);
     EXPECT_NE(root->GetAtlasManager(), nullptr);
     EXPECT_NE(root->GetLocaleSystem(), nullptr);
-    // Services whose subsystems have not arrived are absent.
-    EXPECT_EQ(root->GetInput(), nullptr);
+    // The input service exists from the start; services whose subsystems
+    // have not arrived are absent.
+    EXPECT_NE(std::dynamic_pointer_cast<CNewInput>(root->GetInput()), nullptr);
     EXPECT_EQ(root->GetGfxRenderer(), nullptr);
     // Hierarchies are made by the scene layer, ready to find their objects.
     std::shared_ptr<IHierarchy> hierarchy = root->CreateHierarchy(false);

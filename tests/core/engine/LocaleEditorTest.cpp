@@ -78,7 +78,8 @@ TEST(LocaleCellText, EntitiesDecodeAsTranslatorsWriteThem)
 TEST_F(LocaleEditorTest, SpreadsheetsReadRowByRow)
 {
     services->files["text.xml"] = Sheet({
-        {"A&amp;B", "Tom &amp; Jerry"},      // the key cell is kept as written
+        {"A&amp;B", "Tom &amp; Jerry"},      // the key cell decodes the five XML entities
+        {"K&cr;&#65;&foo;", "other"},        // and keeps every other '&' as written
         {"FIRST", "one"},
         {"FIRST", "again"},                  // the first row of a key wins
         {"SPACED", "  two  "},
@@ -96,7 +97,7 @@ TEST_F(LocaleEditorTest, SpreadsheetsReadRowByRow)
     const LocaleTextMap texts = Load("text.xml", &ok);
     ASSERT_TRUE(ok);
     const LocaleTextMap expected = {
-        {"A&amp;B", "Tom & Jerry"}, {"FIRST", "one"}, {"SPACED", "  two  "},
+        {"A&B", "Tom & Jerry"}, {"K&cr;&#65;&foo;", "other"}, {"FIRST", "one"}, {"SPACED", "  two  "},
         {"MULTI", "line 1\nline 2"}, {"THREE", "3"},  {"EMPTY", ""},
     };
     EXPECT_EQ(texts, expected);
@@ -191,6 +192,13 @@ TEST_F(LocaleEditorTest, ExportedSpreadsheetsReadBackToTheSameTexts)
         {"UNICODE", "Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87 \xE2\x98\xBA"},
         {"EMPTY", ""},
         {"PADDED", "  keep  "},
+        // Keys hold every awkward character too.
+        {"a&b", "key with an ampersand"},
+        {"say \"hi\" > 'there' < now", "quotes & brackets"},
+        {"&amp; &lt;&gt;&quot;&apos; &#65; &cr; &nbsp; &foo; &", "entities typed into a key"},
+        {"  padded key\twith tab\nand line\r\n", "&amp;&#10;"},
+        {"Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87 \xE2\x98\xBA", "\xE2\x98\xBA & \"\xE2\x98\xBA\""},
+        {"", "an empty key"},
     };
     ASSERT_TRUE(editor->ExportSpreadsheet("text.xml", "out", texts));
     const std::string written = services->Written("out/text.xml");

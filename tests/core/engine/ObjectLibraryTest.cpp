@@ -1,4 +1,3 @@
-#include "core/engine/GameSampleClasses.h"
 #include "core/engine/Lorq.h"
 #include "core/engine/ObjectLibrary.h"
 #include "core/engine/XmlNode.h"
@@ -6,6 +5,7 @@
 #include "core/rtti/Property.h"
 #include "core/rtti/RttiSystem.h"
 #include "core/rtti/TypeInfo.h"
+#include "game/objects/GameSampleClasses.h"
 
 #include <gtest/gtest.h>
 

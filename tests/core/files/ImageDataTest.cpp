@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <turbojpeg.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -12,12 +15,20 @@
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
+// A second JPEG reader, to compare the engine's decoding with.
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_JPEG
+#define STBI_NO_STDIO
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
+#include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 #pragma GCC diagnostic pop
+#undef FAST_BITS
 
 namespace ImageDataTest {
 using namespace Orvex;
@@ -434,6 +445,209 @@ TEST(ImageData, JpegDecodesCloseToTheSource)
     png.width = png.height = 1;
     png.samples = {1, 2, 3, 4};
     EXPECT_FALSE(SImageData::LoadJPEG(StreamOf(PngTestWriter::EncodePng(png))));
+}
+
+// A JPEG of the pixels (3 bytes each, or 4 for CMYK) through libjpeg-turbo's
+// own encoder.
+Bytes CompressJpeg(const Bytes& pixels, int width, int height, int pixelFormat, int subsampling, int flags)
+{
+    tjhandle handle = tjInitCompress();
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    const int failed = tjCompress2(handle, pixels.data(), width, 0, height, pixelFormat, &out, &size, subsampling,
+                                   90, flags);
+    Bytes jpeg;
+    if (failed == 0)
+        jpeg.assign(out, out + size);
+    tjFree(out);
+    tjDestroy(handle);
+    return jpeg;
+}
+
+// A smooth picture with edges, 3 or 4 bytes per pixel.
+Bytes TestPicture(int width, int height, int channels)
+{
+    Bytes pixels(size_t(width) * height * channels);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            for (int c = 0; c < channels; ++c)
+                pixels[(size_t(y) * width + x) * channels + c] =
+                    uint8_t((x * (3 + c) + y * (5 - c) + ((x / 8 + y / 8) % 2) * 60) & 0xFF);
+    return pixels;
+}
+
+// The place of the first marker of that kind, or 0.
+size_t FindMarker(const Bytes& jpeg, uint8_t kind)
+{
+    for (size_t i = 2; i + 1 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == kind)
+            return i;
+    return 0;
+}
+
+Bytes WithDeclaredSize(Bytes jpeg, uint32_t width, uint32_t height)
+{
+    const size_t frame = FindMarker(jpeg, 0xC0) ? FindMarker(jpeg, 0xC0) : FindMarker(jpeg, 0xC2);
+    EXPECT_NE(frame, 0u);
+    jpeg[frame + 5] = uint8_t(height >> 8);
+    jpeg[frame + 6] = uint8_t(height);
+    jpeg[frame + 7] = uint8_t(width >> 8);
+    jpeg[frame + 8] = uint8_t(width);
+    return jpeg;
+}
+
+TEST(ImageData, JpegDecodesLikeOtherReadersInEveryCommonForm)
+{
+    const int width = 61, height = 37; // not a whole number of blocks
+    const struct {
+        const char* name;
+        int pixelFormat;
+        int subsampling;
+        int flags;
+        double meanLimit;
+    } forms[] = {
+        {"baseline 4:4:4", TJPF_RGB, TJSAMP_444, 0, 1.0},
+        {"baseline 4:2:0", TJPF_RGB, TJSAMP_420, 0, 4.0}, // the readers upsample colour differently
+        {"baseline 4:2:2", TJPF_RGB, TJSAMP_422, 0, 4.0},
+        {"grey", TJPF_RGB, TJSAMP_GRAY, 0, 1.0},
+        {"progressive", TJPF_RGB, TJSAMP_444, TJFLAG_PROGRESSIVE, 1.0},
+        {"CMYK", TJPF_CMYK, TJSAMP_444, 0, 1.0},
+    };
+    for (const auto& form : forms) {
+        const int channels = form.pixelFormat == TJPF_CMYK ? 4 : 3;
+        const Bytes jpeg =
+            CompressJpeg(TestPicture(width, height, channels), width, height, form.pixelFormat, form.subsampling,
+                         form.flags);
+        ASSERT_FALSE(jpeg.empty()) << form.name;
+        auto image = SImageData::LoadJPEG(StreamOf(jpeg));
+        ASSERT_TRUE(image) << form.name;
+        EXPECT_EQ(image->width, width);
+        EXPECT_EQ(image->height, height);
+        EXPECT_EQ(image->depth, 3u);
+        EXPECT_EQ(image->format, "JPEG");
+        EXPECT_EQ(image->levels, 1u);
+        ASSERT_EQ(image->dataSize, uint32_t(width * height * 3)) << form.name;
+        ASSERT_EQ(image->pixels.size(), image->dataSize);
+
+        int w = 0, h = 0, n = 0;
+        stbi_uc* theirs = stbi_load_from_memory(jpeg.data(), int(jpeg.size()), &w, &h, &n, 3);
+        ASSERT_TRUE(theirs) << form.name;
+        ASSERT_EQ(w, width);
+        ASSERT_EQ(h, height);
+        double total = 0;
+        for (size_t i = 0; i < image->pixels.size(); ++i)
+            total += std::abs(int(image->pixels[i]) - int(theirs[i]));
+        stbi_image_free(theirs);
+        EXPECT_LT(total / double(image->pixels.size()), form.meanLimit) << form.name;
+    }
+}
+
+// CMYK files are stored inverted (as image editors write them): full ink
+// values are white, and a black channel of 0 is black.
+TEST(ImageData, SolidCmykColoursComeOutAsTheirRgb)
+{
+    const struct {
+        uint8_t c, m, y, k;
+        uint8_t r, g, b;
+    } colours[] = {
+        {255, 255, 255, 255, 255, 255, 255}, // no ink: white
+        {255, 255, 255, 0, 0, 0, 0},         // full black
+        {255, 0, 0, 255, 255, 0, 0},         // full magenta and yellow: red
+        {128, 128, 128, 255, 128, 128, 128},
+    };
+    for (const auto& colour : colours) {
+        Bytes pixels;
+        for (int i = 0; i < 16 * 16; ++i)
+            pixels.insert(pixels.end(), {colour.c, colour.m, colour.y, colour.k});
+        const Bytes jpeg = CompressJpeg(pixels, 16, 16, TJPF_CMYK, TJSAMP_444, TJFLAG_ACCURATEDCT);
+        auto image = SImageData::LoadJPEG(StreamOf(jpeg));
+        ASSERT_TRUE(image);
+        for (size_t i = 0; i < image->pixels.size(); i += 3) {
+            EXPECT_NEAR(image->pixels[i], colour.r, 3) << i;
+            EXPECT_NEAR(image->pixels[i + 1], colour.g, 3) << i;
+            EXPECT_NEAR(image->pixels[i + 2], colour.b, 3) << i;
+        }
+    }
+}
+
+TEST(ImageData, HostileJpegsAreRefusedQuickly)
+{
+    const Bytes real = CompressJpeg(TestPicture(64, 48, 3), 64, 48, TJPF_RGB, TJSAMP_420, 0);
+    ASSERT_FALSE(real.empty());
+
+    // A Huffman table whose code counts add up to more than 256 symbols.
+    Bytes badTable = {0xFF, 0xD8, 0xFF, 0xC4, 0x00, 0x13, 0x00};
+    badTable.insert(badTable.end(), 16, 0x20);
+    Bytes realWithBadTable = real;
+    const size_t dht = FindMarker(realWithBadTable, 0xC4);
+    ASSERT_NE(dht, 0u);
+    for (size_t i = 0; i < 16; ++i)
+        realWithBadTable[dht + 5 + i] = 0x40;
+
+    const struct {
+        const char* name;
+        Bytes file;
+    } cases[] = {
+        {"over-full Huffman table", badTable},
+        {"over-full Huffman table in a real file", realWithBadTable},
+        {"65304 x 1040 declared", WithDeclaredSize(real, 65304, 1040)},
+        {"16385 x 1 declared", WithDeclaredSize(real, 16385, 1)},
+        {"1 x 16385 declared", WithDeclaredSize(real, 1, 16385)},
+        {"16384 x 8192 declared in a few bytes", WithDeclaredSize(real, 16384, 8192)},
+        {"0 wide", WithDeclaredSize(real, 0, 48)},
+        {"only the start", Bytes(real.begin(), real.begin() + 20)},
+    };
+    for (const auto& c : cases) {
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(SImageData::LoadJPEG(StreamOf(c.file))) << c.name;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500)) << c.name;
+    }
+
+    // Damage anywhere in a real file: a refusal or a picture of the declared
+    // size, never a crash (the sanitizers watch the reads and writes).
+    for (size_t length = 0; length < real.size(); length += 7) {
+        auto image = SImageData::LoadJPEG(StreamOf(Bytes(real.begin(), real.begin() + length)));
+        if (image) {
+            EXPECT_EQ(image->pixels.size(), size_t(64 * 48 * 3));
+        }
+    }
+    for (size_t at = 2; at < real.size(); at += 5) {
+        Bytes flipped = real;
+        flipped[at] ^= 0x5A;
+        auto image = SImageData::LoadJPEG(StreamOf(flipped));
+        if (image) {
+            EXPECT_EQ(image->pixels.size(), size_t(image->width) * image->height * 3);
+        }
+    }
+}
+
+TEST(ImageData, NoLoaderTakesASideLongerThanTheLargestTexture)
+{
+    const int32_t longest = SImageData::kMaxSide;
+    ASSERT_EQ(longest, 16384);
+
+    // At the limit: taken.
+    auto bmp = SImageData::LoadBMP(StreamOf(MakeBmp(longest, 1, 24, 0, {}, {Bytes(size_t(longest) * 3, 7)})));
+    ASSERT_TRUE(bmp);
+    EXPECT_EQ(bmp->width, longest);
+    PngTestWriter::Image tall;
+    tall.width = 1;
+    tall.height = uint32_t(longest);
+    tall.samples.assign(size_t(longest) * 4, 9);
+    ASSERT_TRUE(SImageData::LoadPNG(StreamOf(PngTestWriter::EncodePng(tall))));
+    ASSERT_TRUE(SImageData::LoadDDS(StreamOf(MakeDds(Argb(uint32_t(longest), 1, 0), Bytes(size_t(longest) * 4)))));
+
+    // One more: refused, before any pixel is read.
+    EXPECT_FALSE(SImageData::LoadBMP(StreamOf(MakeBmp(longest + 1, 1, 24, 0, {}, {Bytes(size_t(longest + 1) * 3)}))));
+    EXPECT_FALSE(SImageData::LoadBMP(StreamOf(MakeBmp(1, longest + 1, 24, 0, {}, {}))));
+    tall.height = uint32_t(longest + 1);
+    tall.samples.assign(size_t(longest + 1) * 4, 9);
+    EXPECT_FALSE(SImageData::LoadPNG(StreamOf(PngTestWriter::EncodePng(tall))));
+    EXPECT_FALSE(SImageData::LoadDDS(StreamOf(MakeDds(Argb(uint32_t(longest + 1), 1, 0), Bytes(size_t(longest + 1) * 4)))));
+    DdsHeader dxt;
+    dxt.width = 4;
+    dxt.height = uint32_t(longest + 4);
+    EXPECT_FALSE(SImageData::LoadDDS(StreamOf(MakeDds(dxt, Bytes(size_t(longest + 4) / 4 * 8)))));
 }
 
 // ---------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "core/files/ThreadHandle.h"
 #include "platform/shim/ShimTestSupport.h"
 #include "platform/windows/IHost.h"
+#include "scene/hierarchy/Matrix4.h"
 
 #include <gtest/gtest.h>
 
@@ -504,16 +505,16 @@ TEST(OsLayerHost, OpenDocumentStartsTheDesktopOpenerAndMinimisesTheMainWindow)
 
 TEST(OsLayerScratch, TempMatricesComeInTurnsOfEight)
 {
-    float* taken[9];
-    for (float*& m : taken)
-        m = GetTempMatrix();
+    Matrix4* taken[9];
+    for (Matrix4*& m : taken)
+        m = &GetTempMatrix();
     for (int i = 0; i < 8; ++i)
         for (int j = i + 1; j < 8; ++j)
             EXPECT_NE(taken[i], taken[j]);
     EXPECT_EQ(taken[8], taken[0]);
     for (int i = 0; i < 8; ++i)
         for (int e = 0; e < 16; ++e)
-            EXPECT_EQ(taken[i][e], (e % 5 == 0) ? 1.0f : 0.0f) << "identity at the start";
+            EXPECT_EQ(taken[i]->m[e / 4][e % 4], (e % 5 == 0) ? 1.0f : 0.0f) << "identity at the start";
 }
 
 } // namespace OsLayerTest

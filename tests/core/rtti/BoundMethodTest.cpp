@@ -2,9 +2,9 @@
 // target's identifier, typed calls and calls with text arguments.
 #include "RttiTestSupport.h"
 
-#include "core/engine/ObjectMap.h"
 #include "core/rtti/Function.h"
 #include "core/rtti/FunctionDef.h"
+#include "core/rtti/ObjectMap.h"
 #include "platform/windows/GestureEventInfo.h"
 
 #include <gtest/gtest.h>
@@ -271,7 +271,7 @@ TEST_F(BoundMethodTest, TypedCallsDeliverTheirArguments) {
     EXPECT_EQ(board->m_lastText, "hello");
 
     SDragGestureEventInfo drag;
-    drag.touchPoint = {10.0f, 20.0f};
+    drag.position = {10.0f, 20.0f};
     auto dragStart = GetBoundFunction<void(SDragGestureEventInfo*)>(*board, "DragWithInfo");
     dragStart(info, &drag);
     EXPECT_EQ(board->m_lastDrag, &drag);

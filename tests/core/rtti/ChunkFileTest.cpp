@@ -3,13 +3,13 @@
 // damaged input.
 #include "RttiTestSupport.h"
 
-#include "core/engine/ObjectMap.h"
 #include "core/files/MemoryStreams.h"
 #include "core/rtti/ChunkReader.h"
 #include "core/rtti/ChunkWriter.h"
 #include "core/rtti/ClassRegistration.h"
 #include "core/rtti/Guid.h"
 #include "core/rtti/Log.h"
+#include "core/rtti/ObjectMap.h"
 #include "core/rtti/Reference.h"
 #include "core/rtti/Trigger.h"
 #include "core/rtti/TriggerChunkForms.h"

@@ -4,12 +4,12 @@
 #include "FieldTestClasses.h"
 
 #include "core/engine/Lorq.h"
-#include "core/engine/ObjectMap.h"
 #include "core/engine/PortingManager.h"
 #include "core/engine/XmlNode.h"
 #include "core/rtti/ClassRegistration.h"
 #include "core/rtti/Function.h"
 #include "core/rtti/Log.h"
+#include "core/rtti/ObjectMap.h"
 #include "core/rtti/PropertyDocument.h"
 #include "core/rtti/Trigger.h"
 #include "core/rtti/TriggerDocument.h"

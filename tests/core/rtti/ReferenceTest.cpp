@@ -1,6 +1,6 @@
 #include "RttiTestSupport.h"
 
-#include "core/engine/ObjectMap.h"
+#include "core/rtti/ObjectMap.h"
 #include "core/rtti/Reference.h"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 // firing, including handlers that change the world while the event fires.
 #include "RttiTestSupport.h"
 
-#include "core/engine/ObjectMap.h"
 #include "core/rtti/Function.h"
 #include "core/rtti/Log.h"
+#include "core/rtti/ObjectMap.h"
 #include "core/rtti/Trigger.h"
 #include "core/rtti/TriggerDef.h"
 #include "platform/windows/GestureEventInfo.h"
@@ -60,7 +60,7 @@ public:
     std::vector<vec2> m_positions;
     std::vector<bool> m_flags;
     vec2 m_dragPlace;
-    std::shared_ptr<IHierarchyObject> m_grabbed;
+    vec2 m_grabbedAt;
     // What Act does besides counting.
     std::function<void()> m_action;
 
@@ -75,9 +75,9 @@ public:
         m_flags.push_back(flag);
     }
     void OnDrag(SDragGestureEventInfo* drag) {
-        m_dragPlace = {drag->touchPoint.x + drag->offset.x, drag->touchPoint.y + drag->offset.y};
+        m_dragPlace = {drag->position.x + drag->offset.x, drag->position.y + drag->offset.y};
     }
-    void OnGrab(const SEventCallInfo&, SGrabGestureEventInfo* grab) { m_grabbed = grab->object; }
+    void OnGrab(const SEventCallInfo&, SGrabGestureEventInfo* grab) { m_grabbedAt = grab->position; }
     bool Answer() { return true; }
     void Act() {
         ++m_calls;
@@ -406,18 +406,18 @@ TEST_F(TriggerTest, HandlersReceiveTheEventAndItsArgument) {
 
     SDragGestureEventInfo drag;
     drag.state = GESTURESTATE_BEGAN;
-    drag.touchPoint = {100.0f, 50.0f};
+    drag.position = {100.0f, 50.0f};
     drag.offset = {-10.0f, 5.0f};
     ASSERT_TRUE(sender->ConnectTrigger("OnDragStart", handler, "OnDrag"));
     EXPECT_EQ(FireTriggerWith(*sender, "OnDragStart", &drag), FIRE_HANDLER_CALLED);
     EXPECT_EQ(handler->m_dragPlace, (vec2{90.0f, 55.0f}));
 
     SGrabGestureEventInfo grab;
-    grab.object = second;
+    grab.position = {7.0f, 8.0f};
     ASSERT_TRUE(sender->ConnectTrigger("OnGrabEnd", handler, "OnGrab"));
     EXPECT_FALSE(sender->ConnectTrigger("OnGrabEnd", handler, "OnDrag"));
     EXPECT_EQ(FireTriggerWith(*sender, "OnGrabEnd", &grab), FIRE_HANDLER_CALLED);
-    EXPECT_EQ(handler->m_grabbed, second);
+    EXPECT_EQ(handler->m_grabbedAt, (vec2{7.0f, 8.0f}));
 }
 
 // Handlers that change connections and objects while their event fires.

@@ -6,10 +6,10 @@
 
 #include "core/engine/IEditorModeListner.h"
 #include "core/engine/Lorq.h"
-#include "core/engine/ObjectMap.h"
 #include "core/rtti/ClassRegistration.h"
 #include "core/rtti/EventCallInfo.h"
 #include "core/rtti/Guid.h"
+#include "core/rtti/ObjectMap.h"
 #include "core/rtti/RttiSystem.h"
 #include "graphics/GfxScene.h"
 #include "graphics/IGfxImage2D.h"

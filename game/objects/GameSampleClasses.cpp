@@ -1,4 +1,4 @@
-#include "core/engine/GameSampleClasses.h"
+#include "game/objects/GameSampleClasses.h"
 
 #include "core/rtti/ClassRegistration.h"
 

@@ -1,4 +1,4 @@
-#include "core/engine/ObjectMap.h"
+#include "core/rtti/ObjectMap.h"
 #include "core/rtti/RttiClass.h"
 
 #include <gtest/gtest.h>

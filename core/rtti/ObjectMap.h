@@ -18,6 +18,7 @@
 
 #include "core/files/CriticalSection.h"
 #include "core/rtti/Guid.h"
+#include "core/rtti/ShutdownCallbacks.h"
 
 #include <cstddef>
 #include <unordered_map>
@@ -27,8 +28,6 @@
 namespace Orvex {
 
 class IHierarchyObject;
-
-using ShutdownCallback = void (*)();
 
 class CObjectMap {
 public:
@@ -85,7 +84,5 @@ void SetObjectEntry(const std::shared_ptr<IHierarchyObject>& object);
 void RemoveObjectEntry(const std::shared_ptr<IHierarchyObject>& object);
 void LockObjectMap();
 void UnlockObjectMap();
-void RegisterShutdownCallback(ShutdownCallback callback);
-void RunShutdownCallbacks();
 
 } // namespace Orvex

@@ -1,0 +1,134 @@
+// The shared value helpers: rectangles, distances, scalars, the random
+// fraction, Catmull-Rom weights and the scope timer.
+#include "core/rtti/Geometry.h"
+#include "core/rtti/Random.h"
+#include "core/rtti/StringUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <stdexcept>
+
+namespace GeometryTest {
+
+using namespace Orvex;
+
+TEST(GeometryRect, CornersAndContainment) {
+    EXPECT_EQ(RectFromCorners(10, 0, 0, 10), (SFloatRect{0, 0, 10, 10}));
+    EXPECT_EQ(RectFromCorners(-1, 7, 3, -2), (SFloatRect{-1, -2, 3, 7}));
+
+    struct Case {
+        SFloatRect rect;
+        vec2 point;
+        bool inside;
+    };
+    const Case cases[] = {
+        {{0, 0, 10, 10}, {5, 5}, true},
+        {{0, 0, 10, 10}, {0, 0}, true},   // every edge counts as inside
+        {{0, 0, 10, 10}, {10, 10}, true},
+        {{0, 0, 10, 10}, {10, 0}, true},
+        {{0, 0, 10, 10}, {0, 10}, true},
+        {{0, 0, 10, 10}, {10.001f, 5}, false},
+        {{0, 0, 10, 10}, {5, -0.001f}, false},
+        {{0, 0, 0, 10}, {0, 5}, false},   // zero width: not even its own edge
+        {{0, 0, 10, 0}, {0, 0}, false},   // zero height: not even its corner
+        {{10, 0, 0, 10}, {5, 5}, false},  // left beyond right holds nothing
+        {{0, 10, 10, 0}, {5, 5}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RectContainsPoint(c.rect, c.point), c.inside)
+            << "(" << c.rect.left << ", " << c.rect.top << ", " << c.rect.right << ", " << c.rect.bottom << ") at ("
+            << c.point.x << ", " << c.point.y << ")";
+}
+
+TEST(GeometryScalars, MaxSignClampDistanceAndVectors) {
+    EXPECT_EQ(MaxOf(1, 2), 2.0f);
+    EXPECT_EQ(MaxOf(2, 1), 2.0f);
+    EXPECT_EQ(SignOf(-3), -1.0f);
+    EXPECT_EQ(SignOf(0.25f), 1.0f);
+    EXPECT_EQ(SignOf(0.0f), 0.0f);
+    EXPECT_EQ(SignOf(-0.0f), 0.0f);
+    EXPECT_EQ(ClampFloat(5, 3, 1), 3.0f) << "the lower bound wins when the bounds cross";
+    EXPECT_EQ(ClampFloat(0.5f, 0, 1), 0.5f);
+    EXPECT_EQ(ClampFloat(-2, 0, 1), 0.0f);
+    EXPECT_EQ(ClampFloat(7, 0, 1), 1.0f);
+
+    EXPECT_EQ(PointDistance(vec2{0, 0}, vec2{3, 4}), 5.0f);
+    EXPECT_EQ(PointDistance(vec2{3, 4}, vec2{0, 0}), 5.0f);
+    EXPECT_EQ(vec2::Lerp(vec2{0, 0}, vec2{1, 1}, 2.0f), (vec2{2, 2})) << "t is not clamped";
+    EXPECT_EQ(vec2::Lerp(vec2{1, 3}, vec2{3, -1}, 0.5f), (vec2{2, 1}));
+    EXPECT_EQ(vec2::Max(vec2{1, 5}, vec2{2, 4}), (vec2{2, 5}));
+}
+
+TEST(GeometryRandom, FractionStaysBelowOneOnTheTenThousandthGrid) {
+    OrvexSrand(12345);
+    float largest = 0.0f;
+    for (int i = 0; i < 200000; ++i) {
+        const float r = Random01();
+        ASSERT_GE(r, 0.0f);
+        ASSERT_LT(r, 1.0f);
+        const float scaled = r * 10000.0f;
+        ASSERT_NEAR(scaled, std::round(scaled), 1e-2f);
+        largest = std::max(largest, r);
+    }
+    EXPECT_EQ(largest, 0.9999f);
+    OrvexSrand(77);
+    const float first = Random01();
+    OrvexSrand(77);
+    EXPECT_EQ(OrvexRandUnit(), first) << "the engine's one generator";
+}
+
+TEST(GeometryCatmullRom, EndsHalfWayAndExtrapolation) {
+    EXPECT_EQ(CatmullRomInterpolate(7, 2, 9, -4, 0.0f), 2.0f);
+    EXPECT_EQ(CatmullRomInterpolate(7, 2, 9, -4, 1.0f), 9.0f);
+    EXPECT_EQ(CatmullRomInterpolate(0, 0, 1, 1, 0.5f), 0.5f);
+    // The single weights at t = 0.5.
+    EXPECT_EQ(CatmullRomInterpolate(1, 0, 0, 0, 0.5f), -0.0625f);
+    EXPECT_EQ(CatmullRomInterpolate(0, 1, 0, 0, 0.5f), 0.5625f);
+    EXPECT_EQ(CatmullRomInterpolate(0, 0, 1, 0, 0.5f), 0.5625f);
+    EXPECT_EQ(CatmullRomInterpolate(0, 0, 0, 1, 0.5f), -0.0625f);
+    // The easing curve of (0, 0, 1, 1); t outside 0..1 extrapolates.
+    for (float t : {0.1f, 0.3f, 0.7f, 0.9f, 1.5f, -0.5f})
+        EXPECT_NEAR(CatmullRomInterpolate(0, 0, 1, 1, t), -t * t * t + 1.5f * t * t + 0.5f * t, 1e-6f) << t;
+    // The weights sum to one.
+    for (float t : {0.0f, 0.25f, 0.6f, 2.0f})
+        EXPECT_NEAR(CatmullRomInterpolate(1, 1, 1, 1, t), 1.0f, 1e-5f) << t;
+}
+
+TEST(GeometryCatmullRom, NestedEvaluationInSinglePrecision) {
+    // Each weight rounded to float in the nested form, then the sum once.
+    const float t = 0.3f;
+    const float w0 = t * (t * (2.0f - t) - 1.0f) * 0.5f;
+    const float w1 = (t * (t * (3.0f * t - 5.0f)) + 2.0f) * 0.5f;
+    const float w2 = t * (t * (4.0f - 3.0f * t) + 1.0f) * 0.5f;
+    const float w3 = t * (t * (t - 1.0f)) * 0.5f;
+    const float p[4] = {1.1f, -2.3f, 3.7f, 0.9f};
+    const float expected = w0 * p[0] + w1 * p[1] + w2 * p[2] + w3 * p[3];
+    EXPECT_EQ(CatmullRomInterpolate(p[0], p[1], p[2], p[3], t), expected);
+}
+
+TEST(GeometryTimer, LeavesWholeElapsedMillisecondsEvenOnThrow) {
+    const int64_t counts = GetPerformanceFrequency() * 25 / 10000; // 2.5 ms
+    int64_t slot = -1;
+    {
+        ScopedTimer timer(&slot);
+        const int64_t now = GetPerformanceCounter();
+        EXPECT_LE(slot, now) << "the slot holds the counter while the scope runs";
+        EXPECT_GT(slot, now - GetPerformanceFrequency());
+        slot -= counts; // as if the scope had begun 2.5 ms earlier
+    }
+    EXPECT_EQ(slot, 2) << "2.5 ms truncate to 2";
+
+    int64_t thrown = -1;
+    try {
+        ScopedTimer timer(&thrown);
+        thrown -= counts * 4; // 10 ms
+        throw std::runtime_error("scope left by an exception");
+    } catch (const std::runtime_error&) {
+    }
+    // Unwinding itself may take a few milliseconds the first time.
+    EXPECT_GE(thrown, 10);
+    EXPECT_LT(thrown, 1000);
+}
+
+} // namespace GeometryTest

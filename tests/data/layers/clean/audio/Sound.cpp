@@ -1,0 +1,2 @@
+// audio and video share a rank.
+#include "video/Movie.h"

@@ -1,0 +1,3 @@
+// game/zoom stands above game/objects.
+#pragma once
+#include "game/objects/LogicObject.h"

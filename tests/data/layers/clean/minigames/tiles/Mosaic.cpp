@@ -1,0 +1,2 @@
+// A mini-game over the framework.
+#include "minigames/framework/BaseMinigame.h"

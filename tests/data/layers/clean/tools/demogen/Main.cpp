@@ -1,0 +1,2 @@
+// Tools, like tests, may include anything.
+#include "platform/windows/Application.h"

@@ -1,0 +1,204 @@
+// A real hierarchy, published engine root and input service for the input
+// tests, with a test widget class registered through the type system that
+// writes what it receives into a shared log.
+#pragma once
+
+#include "core/engine/Lorq.h"
+#include "core/rtti/RttiSystem.h"
+#include "gui/widgets/Widget.h"
+#include "gui/widgets/WidgetInputEvents.h"
+#include "input/LowLevelInput.h"
+#include "input/NewInput.h"
+#include "input/WidgetsInputManager.h"
+#include "platform/windows/GestureEventInfo.h"
+#include "scene/hierarchy/Hierarchy.h"
+#include "scene/hierarchy/HierarchyObject.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace InputTest {
+
+using namespace Orvex;
+
+inline std::vector<std::string>& Log() {
+    static std::vector<std::string> log;
+    return log;
+}
+
+inline std::string Pos(const vec2& p) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%g,%g", static_cast<double>(p.x), static_cast<double>(p.y));
+    return text;
+}
+
+inline std::string NameOf(const std::shared_ptr<CWidget>& widget) { return widget ? widget->GetName() : "-"; }
+
+// A widget that logs its events; gesture kinds and a click hook are set by
+// the test.
+class TButton : public CWidget {
+    ORVEX_CLASS(TButton, CWidget)
+public:
+    void OnMouseEnter(const std::shared_ptr<CWidget>& previous, const vec2& p) override {
+        Add("enter " + NameOf(previous));
+    }
+    void OnMouseLeave(const std::shared_ptr<CWidget>& next, const vec2& p) override { Add("leave " + NameOf(next)); }
+    void OnMouseButtonDown(int32_t key, const vec2& p) override { Add("down " + std::to_string(key)); }
+    void OnMouseButtonUp(int32_t key, const vec2& p) override { Add("up " + std::to_string(key)); }
+    void OnMouseClick(int32_t kind, const vec2& p) override {
+        Add("click " + std::to_string(kind) + " " + Pos(p));
+        if (onClick)
+            onClick();
+    }
+    void OnMouseWheel(float notches, int32_t modifiers) override { Add("wheel " + Pos(vec2{notches, 0})); }
+    void OnKeyDown(const SKeyEventRecord& e) override { Add("key " + std::to_string(e.key)); }
+    void OnKeyUp(const SKeyEventRecord& e) override { Add("keyup " + std::to_string(e.key)); }
+    void OnChar(const SCharEventRecord& e) override { Add("char " + std::to_string(e.character)); }
+    void GetGestureKinds(std::set<int32_t>& kinds) const override {
+        CWidget::GetGestureKinds(kinds);
+        kinds.insert(extraKinds.begin(), extraKinds.end());
+    }
+    void DragStart(SDragGestureEventInfo& r) override { Add("drag start"); }
+    void DragUpdate(SDragGestureEventInfo& r) override { Add("drag update"); }
+    void DragEnd(SDragGestureEventInfo& r) override { Add("drag end on " + NameOf(r.dropTarget)); }
+    void DragCancel(SDragGestureEventInfo& r) override { Add("drag cancel"); }
+    void OnDragEnter(const std::shared_ptr<CWidget>& d, SDragGestureEventInfo& r) override { Add("drop enter " + NameOf(d)); }
+    void OnDragOver(const std::shared_ptr<CWidget>& d, SDragGestureEventInfo& r) override { Add("drop over " + NameOf(d)); }
+    void OnDragLeave(const std::shared_ptr<CWidget>& d, SDragGestureEventInfo& r) override { Add("drop leave " + NameOf(d)); }
+    void OnDragDrop(const std::shared_ptr<CWidget>& d, SDragGestureEventInfo& r) override { Add("drop " + NameOf(d)); }
+    void GrabStart(SGrabGestureEventInfo& r) override { Add("grab start " + Pos(r.position)); }
+    void GrabUpdate(SGrabGestureEventInfo& r) override { Add("grab update " + Pos(r.position)); }
+    void GrabEnd(SGrabGestureEventInfo& r) override {
+        Add("grab end " + Pos(r.position));
+        r.keepRaised = keepRaised;
+    }
+    void GrabCancel(SGrabGestureEventInfo& r) override { Add("grab cancel"); }
+
+    std::set<int32_t> extraKinds;
+    std::function<void()> onClick;
+    bool keepRaised = false;
+
+private:
+    void Add(const std::string& text) { Log().push_back(GetName() + " " + text); }
+};
+
+// A widget class of its own, for the filter's class rules.
+class TPiece : public TButton {
+    ORVEX_CLASS(TPiece, TButton)
+};
+
+// A scene object registered as an input listener.
+class TListener : public CHierarchyObject {
+    ORVEX_CLASS(TListener, CHierarchyObject)
+public:
+    void OnInputKeyDown(int32_t key, uint32_t modifiers) override {
+        Add("key " + std::to_string(key) + " " + std::to_string(modifiers));
+    }
+    void OnInputKeyUp(int32_t key, uint32_t modifiers) override {
+        Add("keyup " + std::to_string(key) + " " + std::to_string(modifiers));
+    }
+    void OnInputChar(uint32_t c) override { Add("char " + std::to_string(c)); }
+    void OnInputButtonDown(std::shared_ptr<CWidget> w, const vec2& p, int32_t key, uint32_t) override {
+        Add("down " + NameOf(w) + " " + std::to_string(key));
+    }
+    void OnInputButtonUp(std::shared_ptr<CWidget> w, const vec2& p, int32_t key, uint32_t) override {
+        Add("up " + NameOf(w) + " " + std::to_string(key));
+    }
+    void OnInputClick(std::shared_ptr<CWidget> w, const vec2& p, int32_t key, uint32_t) override {
+        Add("click " + NameOf(w) + " " + std::to_string(key));
+    }
+    void OnInputPointerMove(std::shared_ptr<CWidget> w, const vec2& p, uint32_t) override {
+        if (logMoves)
+            Add("move " + NameOf(w) + " " + Pos(p));
+    }
+    void OnInputTap(std::shared_ptr<CWidget> w, const vec2& p) override { Add("tap " + NameOf(w) + " " + Pos(p)); }
+    void OnInputWheel(std::shared_ptr<CWidget> w, float notches, uint32_t) override {
+        Add("wheel " + NameOf(w) + " " + Pos(vec2{notches, 0}));
+    }
+    void OnInputGestureBegan(std::shared_ptr<CWidget> w, const SGestureEvent& g) override {
+        Add("gesture began " + NameOf(w) + " " + std::to_string(g.kind));
+    }
+    void OnInputGestureEnded(std::shared_ptr<CWidget> w, const SGestureEvent& g) override {
+        Add("gesture ended " + NameOf(w) + " " + std::to_string(g.kind));
+    }
+
+    bool logMoves = false;
+
+private:
+    void Add(const std::string& text) { Log().push_back("listener " + text); }
+};
+
+class InputFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(CompleteTypeRegistration());
+        Log().clear();
+        m_root.Services().input = input;
+        m_root.SetHierarchyFactory([](bool editor) { return std::make_shared<CHierarchy>(editor); });
+        m_previous = SetEngineRoot(&m_root);
+        hierarchy = std::dynamic_pointer_cast<CHierarchy>(m_root.CreateHierarchy(false));
+        ASSERT_NE(hierarchy, nullptr);
+    }
+    void TearDown() override {
+        input->Update(nullptr);
+        hierarchy->Unload();
+        hierarchy.reset();
+        SetEngineRoot(m_previous);
+        m_root.Services().input.reset();
+        Log().clear();
+    }
+
+    // A widget of class cls covering (x, y) to (x + w, y + h).
+    template <class T = TButton>
+    std::shared_ptr<T> AddWidget(const std::string& name, float x, float y, float w, float h,
+                                 const std::string& cls = "TButton",
+                                 std::shared_ptr<IHierarchyObject> parent = nullptr) {
+        auto widget = std::dynamic_pointer_cast<T>(
+            hierarchy->CreateNamedObject(name, cls, parent ? parent : hierarchy->GetRoot()));
+        EXPECT_NE(widget, nullptr) << name;
+        if (widget) {
+            widget->SetPosition(vec2{x, y});
+            widget->SetWidth(w);
+            widget->SetHeight(h);
+        }
+        return widget;
+    }
+    std::shared_ptr<TListener> AddListener(const std::set<int32_t>& kinds = {}) {
+        auto listener =
+            std::dynamic_pointer_cast<TListener>(hierarchy->CreateNamedObject("Listener", "TListener", hierarchy->GetRoot()));
+        Manager().AddListener(listener, kinds);
+        return listener;
+    }
+
+    CLorq& Root() { return m_root; }
+    CLowLevelInput& Queue() { return *input->GetQueue(); }
+    CWidgetsInputManager& Manager() { return *input->GetWidgetsInputManager(); }
+    void Frame() { input->Update(hierarchy); }
+    void Click(const vec2& p, int32_t button = 0) {
+        Queue().OnButtonDown(p, button, 0);
+        Queue().OnButtonUp(p, button, 0);
+    }
+    // The log lines that begin with the prefix.
+    static std::vector<std::string> Lines(const std::string& prefix) {
+        std::vector<std::string> lines;
+        for (const std::string& line : Log()) {
+            if (line.compare(0, prefix.size(), prefix) == 0)
+                lines.push_back(line);
+        }
+        return lines;
+    }
+
+    std::shared_ptr<CNewInput> input = CNewInput::Create();
+    std::shared_ptr<CHierarchy> hierarchy;
+
+private:
+    CLorq m_root;
+    CLorq* m_previous = nullptr;
+};
+
+} // namespace InputTest
