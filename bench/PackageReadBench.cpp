@@ -9,6 +9,8 @@
 // "PackageToLooseShuffled" reads the files in a new random order each round
 // (the same order for both sides) and alternates which side goes first; it
 // reports the median of each side and the ratio of the medians.
+#include "PairedRounds.h"
+
 #include "core/engine/Config.h"
 #include "core/files/FileSystem.h"
 #include "core/files/FileSystemServices.h"
@@ -232,15 +234,6 @@ void PackageToLooseRatio(benchmark::State& state)
     state.counters["ratio"] = looseSeconds > 0 ? packedSeconds / looseSeconds : 0.0;
 }
 
-double MedianOf(std::vector<double> values)
-{
-    if (values.empty())
-        return 0.0;
-    std::sort(values.begin(), values.end());
-    const size_t mid = values.size() / 2;
-    return values.size() % 2 ? values[mid] : 0.5 * (values[mid - 1] + values[mid]);
-}
-
 void PackageToLooseShuffled(benchmark::State& state)
 {
     using Clock = std::chrono::steady_clock;
@@ -268,7 +261,7 @@ void PackageToLooseShuffled(benchmark::State& state)
         }
         packedFirst = !packedFirst;
     }
-    const double packed = MedianOf(packedMs), loose = MedianOf(looseMs);
+    const double packed = PairedRounds::Median(packedMs), loose = PairedRounds::Median(looseMs);
     state.counters["package_ms"] = packed;
     state.counters["loose_ms"] = loose;
     state.counters["ratio"] = loose > 0 ? packed / loose : 0.0;

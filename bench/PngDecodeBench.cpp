@@ -376,44 +376,14 @@ std::vector<const BenchFile*> CheckFiles()
     return agreed;
 }
 
-void Paired(benchmark::State& state, const BenchFile* file)
+// Each round decodes every file of the set with each decoder in turn.
+void PairedOver(benchmark::State& state, const std::vector<const BenchFile*>& files)
 {
     std::vector<uint8_t> a, b;
     PairedRounds::Run(state, {
                                  {"orvex",
                                   [&] {
-                                      Orvex::SPngInfo info;
-                                      Orvex::DecodePNG(a, info, file->png.data(), file->png.size());
-                                      benchmark::DoNotOptimize(a.data());
-                                  },
-                                  nullptr, nullptr},
-                                 {"spng",
-                                  [&] {
-                                      DecodeSpng(*file, b);
-                                      benchmark::DoNotOptimize(b.data());
-                                  },
-                                  nullptr, nullptr},
-                                 {"stb",
-                                  [&] {
-                                      int w = 0, h = 0, n = 0;
-                                      stbi_uc* p =
-                                          stbi_load_from_memory(file->png.data(), int(file->png.size()), &w, &h, &n, 4);
-                                      benchmark::DoNotOptimize(p);
-                                      stbi_image_free(p);
-                                  },
-                                  nullptr, nullptr},
-                             });
-    state.counters["file_KiB"] = double(file->png.size()) / 1024.0;
-}
-
-// All system icons in one entry: each round decodes the whole set.
-void PairedIcons(benchmark::State& state, const std::vector<const BenchFile*>* icons)
-{
-    std::vector<uint8_t> a, b;
-    PairedRounds::Run(state, {
-                                 {"orvex",
-                                  [&] {
-                                      for (const BenchFile* f : *icons) {
+                                      for (const BenchFile* f : files) {
                                           Orvex::SPngInfo info;
                                           Orvex::DecodePNG(a, info, f->png.data(), f->png.size());
                                       }
@@ -422,14 +392,14 @@ void PairedIcons(benchmark::State& state, const std::vector<const BenchFile*>* i
                                   nullptr, nullptr},
                                  {"spng",
                                   [&] {
-                                      for (const BenchFile* f : *icons)
+                                      for (const BenchFile* f : files)
                                           DecodeSpng(*f, b);
                                       benchmark::DoNotOptimize(b.data());
                                   },
                                   nullptr, nullptr},
                                  {"stb",
                                   [&] {
-                                      for (const BenchFile* f : *icons) {
+                                      for (const BenchFile* f : files) {
                                           int w = 0, h = 0, n = 0;
                                           stbi_uc* p =
                                               stbi_load_from_memory(f->png.data(), int(f->png.size()), &w, &h, &n, 4);
@@ -439,8 +409,17 @@ void PairedIcons(benchmark::State& state, const std::vector<const BenchFile*>* i
                                   },
                                   nullptr, nullptr},
                              });
-    state.counters["files"] = double(icons->size());
+    state.counters["files"] = double(files.size());
 }
+
+void Paired(benchmark::State& state, const BenchFile* file)
+{
+    PairedOver(state, {file});
+    state.counters["file_KiB"] = double(file->png.size()) / 1024.0;
+}
+
+// All system icons in one entry.
+void PairedIcons(benchmark::State& state, const std::vector<const BenchFile*>* icons) { PairedOver(state, *icons); }
 
 const bool kRegistered = [] {
     static const std::vector<const BenchFile*> agreed = CheckFiles();
