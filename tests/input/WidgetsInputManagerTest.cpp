@@ -276,7 +276,7 @@ TEST_F(ManagerTest, AGestureRecordReachesTheSequenceWidgetAndTheListeners) {
     zoom.state = GESTURESTATE_BEGAN;
     Manager().OnGestureBegan(CWidgetsInputManager::kTouchSequence, zoom);
     EXPECT_EQ(zoom.source, GESTURESOURCE_TOUCH);
-    EXPECT_EQ(Log(), (Lines_{"listener gesture began A 3"}));
+    EXPECT_EQ(Log(), (Lines_{"A zoom start 0,0 0", "listener gesture began A 3"}));
     EXPECT_TRUE(Manager().GetSequenceProxy(CWidgetsInputManager::kTouchSequence)->IsInProgress(GESTURE_PINCH));
     Manager().EndSequence(CWidgetsInputManager::kTouchSequence);
     EXPECT_FALSE(Manager().IsSequenceTracked(CWidgetsInputManager::kTouchSequence));
