@@ -49,7 +49,8 @@ using GestureKindList = std::span<const int32_t>;
 class IGestureRecognizer {
 public:
     // handler: where reports go (may be empty: nothing is reported).
-    IGestureRecognizer(int32_t context, std::shared_ptr<IHighInputEventsListener> handler);
+    IGestureRecognizer(int32_t kind, bool discrete, int32_t context,
+                       std::shared_ptr<IHighInputEventsListener> handler);
     virtual ~IGestureRecognizer();
     IGestureRecognizer(const IGestureRecognizer&) = delete;
     IGestureRecognizer& operator=(const IGestureRecognizer&) = delete;
@@ -88,6 +89,9 @@ public:
 
 protected:
     IHighInputEventsListener* Handler() const { return m_handler.get(); }
+    // A one-shot gesture fires: the record (its position set) gets the
+    // kind and the fired state and goes to the handler.
+    void FireEvent(SGestureEvent& record);
     // The shared rule for one followed touch: the first touch after a reset
     // is followed; a record of another touch fails the recogniser (states 0
     // and 1) or cancels it (other states). Answers whether the record is of
@@ -114,8 +118,8 @@ private:
 std::shared_ptr<IGestureRecognizer> CreateGestureRecognizer(int32_t kind, int32_t context,
                                                             const std::shared_ptr<IHighInputEventsListener>& handler);
 
-using GestureRecognizerFactory =
-    std::function<std::shared_ptr<IGestureRecognizer>(int32_t context, const std::shared_ptr<IHighInputEventsListener>&)>;
+using GestureRecognizerFactory = std::function<std::shared_ptr<IGestureRecognizer>(
+    int32_t context, const std::shared_ptr<IHighInputEventsListener>&)>;
 // Adds a factory for a kind above the built-in ones (nothing registers one
 // in the game itself).
 void RegisterGestureRecognizerFactory(int32_t kind, GestureRecognizerFactory factory);

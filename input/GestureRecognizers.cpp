@@ -83,6 +83,33 @@ void Send(IHighInputEventsListener* handler, ReportOperation operation, int32_t 
         (handler->*operation)(context, record);
 }
 
+// One record of a touch that must come up within the tap's limits, and the
+// state after it: down sets the start; a move beyond the limits fails;
+// coming up within them recognises (when the gesture is complete by then),
+// beyond them fails; a cancel fails.
+int32_t TapStep(int32_t state, const SLowLevelContact& contact, vec2& start, uint32_t& startTime, bool complete) {
+    const bool pending = state == RECOGNIZER_POSSIBLE || state == RECOGNIZER_RECOGNIZED;
+    const int32_t failed = pending ? RECOGNIZER_FAILED : state;
+    const auto beyond = [&] {
+        return PointDistance(start, contact.position) > Centimetres(kTapDistanceCm) ||
+               MoreThan(contact.time, startTime, kTapTimeMs);
+    };
+    switch (contact.phase) {
+    case CONTACT_BEGAN:
+        start = contact.position;
+        startTime = contact.time;
+        return state;
+    case CONTACT_MOVED:
+        return state == RECOGNIZER_POSSIBLE && beyond() ? failed : state;
+    case CONTACT_ENDED:
+        if (state != RECOGNIZER_POSSIBLE)
+            return state;
+        return !complete || beyond() ? failed : RECOGNIZER_RECOGNIZED;
+    default:
+        return failed;
+    }
+}
+
 std::map<int32_t, GestureRecognizerFactory>& Factories() {
     static std::map<int32_t, GestureRecognizerFactory> factories;
     return factories;
@@ -95,8 +122,9 @@ using namespace GestureRecognizersFile;
 
 // --- base -------------------------------------------------------------------------------------------
 
-IGestureRecognizer::IGestureRecognizer(int32_t context, std::shared_ptr<IHighInputEventsListener> handler)
-    : m_context(context), m_handler(std::move(handler)) {}
+IGestureRecognizer::IGestureRecognizer(int32_t kind, bool discrete, int32_t context,
+                                       std::shared_ptr<IHighInputEventsListener> handler)
+    : m_kind(kind), m_discrete(discrete), m_context(context), m_handler(std::move(handler)) {}
 
 IGestureRecognizer::~IGestureRecognizer() = default;
 
@@ -108,6 +136,16 @@ void IGestureRecognizer::Fail() {
 bool IGestureRecognizer::IsFinished() const {
     return m_state == RECOGNIZER_FIRED || m_state == RECOGNIZER_ENDED || m_state == RECOGNIZER_CANCELLED ||
            m_state == RECOGNIZER_FAILED;
+}
+
+void IGestureRecognizer::FireEvent(SGestureEvent& record) {
+    m_state = RECOGNIZER_FIRED;
+    record.source = 0;
+    record.kind = m_kind;
+    record.state = GESTURESTATE_FIRED;
+    record.reserved = 0;
+    if (m_handler)
+        m_handler->OnGestureEvent(m_context, record);
 }
 
 bool IGestureRecognizer::FollowTouch(const SLowLevelContact& contact) {
@@ -151,9 +189,7 @@ void RegisterGestureRecognizerFactory(int32_t kind, GestureRecognizerFactory fac
 // --- tap --------------------------------------------------------------------------------------------
 
 CTapGestureRecognizer::CTapGestureRecognizer(int32_t context, std::shared_ptr<IHighInputEventsListener> handler)
-    : IGestureRecognizer(context, std::move(handler)) {
-    m_kind = GESTURE_TAP;
-    m_discrete = true;
+    : IGestureRecognizer(GESTURE_TAP, true, context, std::move(handler)) {
     Reset();
 }
 
@@ -167,31 +203,7 @@ void CTapGestureRecognizer::Reset() {
 void CTapGestureRecognizer::OnTouch(const SLowLevelContact& contact) {
     if (Ignored(m_state, {RECOGNIZER_FIRED, RECOGNIZER_CANCELLED, RECOGNIZER_FAILED}) || !FollowTouch(contact))
         return;
-    const auto beyond = [&] {
-        return PointDistance(m_start, contact.position) > Centimetres(kTapDistanceCm) ||
-               MoreThan(contact.time, m_startTime, kTapTimeMs);
-    };
-    switch (contact.phase) {
-    case CONTACT_BEGAN:
-        m_start = contact.position;
-        m_startTime = contact.time;
-        break;
-    case CONTACT_MOVED:
-        if (m_state == RECOGNIZER_POSSIBLE && beyond())
-            Fail();
-        break;
-    case CONTACT_ENDED:
-        if (m_state == RECOGNIZER_POSSIBLE) {
-            if (beyond())
-                Fail();
-            else
-                m_state = RECOGNIZER_RECOGNIZED;
-        }
-        break;
-    default:
-        Fail();
-        break;
-    }
+    m_state = TapStep(m_state, contact, m_start, m_startTime, true);
 }
 
 void CTapGestureRecognizer::OnTime(uint32_t now) {
@@ -211,11 +223,8 @@ void CTapGestureRecognizer::Cancel() { m_state = RECOGNIZER_FAILED; }
 
 // --- four-finger tap ----------------------------------------------------------------------------
 
-CTapFourGestureRecognizer::CTapFourGestureRecognizer(int32_t context,
-                                                     std::shared_ptr<IHighInputEventsListener> handler)
-    : IGestureRecognizer(context, std::move(handler)) {
-    m_kind = GESTURE_FOUR_FINGER_TAP;
-    m_discrete = true;
+CTapFourGestureRecognizer::CTapFourGestureRecognizer(int32_t context, std::shared_ptr<IHighInputEventsListener> handler)
+    : IGestureRecognizer(GESTURE_FOUR_FINGER_TAP, true, context, std::move(handler)) {
     Reset();
 }
 
@@ -239,31 +248,8 @@ void CTapFourGestureRecognizer::OnTouch(const SLowLevelContact& contact) {
         return;
     }
     slot->id = contact.touchId;
-    const auto beyond = [&] {
-        return PointDistance(slot->start, contact.position) > Centimetres(kTapDistanceCm) ||
-               MoreThan(contact.time, slot->startTime, kTapTimeMs);
-    };
-    switch (contact.phase) {
-    case CONTACT_BEGAN:
-        slot->start = contact.position;
-        slot->startTime = contact.time;
-        break;
-    case CONTACT_MOVED:
-        if (m_state == RECOGNIZER_POSSIBLE && beyond())
-            Fail();
-        break;
-    case CONTACT_ENDED:
-        if (m_state == RECOGNIZER_POSSIBLE) {
-            if (m_slots.back().id == kNoTouch || beyond())
-                Fail();
-            else
-                m_state = RECOGNIZER_RECOGNIZED;
-        }
-        break;
-    default:
-        Fail();
-        break;
-    }
+    // The first touch up ends the gesture: all four must be down by then.
+    m_state = TapStep(m_state, contact, slot->start, slot->startTime, m_slots.back().id != kNoTouch);
 }
 
 void CTapFourGestureRecognizer::OnTime(uint32_t now) {
@@ -280,12 +266,9 @@ void CTapFourGestureRecognizer::OnTime(uint32_t now) {
 void CTapFourGestureRecognizer::Fire() {
     if (m_state != RECOGNIZER_RECOGNIZED)
         return;
-    m_state = RECOGNIZER_FIRED;
     SGestureEventInfo record;
-    record.kind = GESTURE_FOUR_FINGER_TAP;
-    record.state = GESTURESTATE_FIRED;
     record.position = m_slots[0].start;
-    Send(Handler(), &IHighInputEventsListener::OnGestureEvent, m_context, record);
+    FireEvent(record);
 }
 
 void CTapFourGestureRecognizer::Cancel() { m_state = RECOGNIZER_FAILED; }
@@ -294,9 +277,7 @@ void CTapFourGestureRecognizer::Cancel() { m_state = RECOGNIZER_FAILED; }
 
 CFirstTouchGestureRecognizer::CFirstTouchGestureRecognizer(int32_t context,
                                                            std::shared_ptr<IHighInputEventsListener> handler)
-    : IGestureRecognizer(context, std::move(handler)) {
-    m_kind = GESTURE_FIRST_TOUCH;
-    m_discrete = true;
+    : IGestureRecognizer(GESTURE_FIRST_TOUCH, true, context, std::move(handler)) {
     Reset();
 }
 
@@ -315,20 +296,15 @@ void CFirstTouchGestureRecognizer::OnTouch(const SLowLevelContact& contact) {
 void CFirstTouchGestureRecognizer::Fire() {
     if (m_state != RECOGNIZER_RECOGNIZED)
         return;
-    m_state = RECOGNIZER_FIRED;
     SGestureEventInfo record;
-    record.kind = GESTURE_FIRST_TOUCH;
-    record.state = GESTURESTATE_FIRED;
     record.position = m_position;
-    Send(Handler(), &IHighInputEventsListener::OnGestureEvent, m_context, record);
+    FireEvent(record);
 }
 
 // --- flick --------------------------------------------------------------------------------------------
 
 CFlickGestureRecognizer::CFlickGestureRecognizer(int32_t context, std::shared_ptr<IHighInputEventsListener> handler)
-    : IGestureRecognizer(context, std::move(handler)) {
-    m_kind = GESTURE_FLICK;
-    m_discrete = true;
+    : IGestureRecognizer(GESTURE_FLICK, true, context, std::move(handler)) {
     Reset();
 }
 
@@ -409,12 +385,10 @@ void CFlickGestureRecognizer::OnTime(uint32_t now) {
 void CFlickGestureRecognizer::Fire() {
     if (m_state != RECOGNIZER_RECOGNIZED)
         return;
-    m_state = RECOGNIZER_FIRED;
     SFlickGestureEventInfo record;
-    record.state = GESTURESTATE_FIRED;
     record.position = m_start;
     record.velocity = m_velocity;
-    Send(Handler(), &IHighInputEventsListener::OnGestureEvent, m_context, record);
+    FireEvent(record);
 }
 
 void CFlickGestureRecognizer::Cancel() { m_state = RECOGNIZER_FAILED; }
@@ -422,8 +396,7 @@ void CFlickGestureRecognizer::Cancel() { m_state = RECOGNIZER_FAILED; }
 // --- drag -----------------------------------------------------------------------------------------------
 
 CDragGestureRecognizer::CDragGestureRecognizer(int32_t context, std::shared_ptr<IHighInputEventsListener> handler)
-    : IGestureRecognizer(context, std::move(handler)) {
-    m_kind = GESTURE_DRAG;
+    : IGestureRecognizer(GESTURE_DRAG, false, context, std::move(handler)) {
     Reset();
 }
 
@@ -529,8 +502,8 @@ void CDragGestureRecognizer::Cancel() {
 // --- grab -----------------------------------------------------------------------------------------------
 
 CGrabGestureRecognizer::CGrabGestureRecognizer(int32_t context, std::shared_ptr<IHighInputEventsListener> handler)
-    : IGestureRecognizer(context, std::move(handler)), m_tap(context, nullptr), m_drag(context, nullptr) {
-    m_kind = GESTURE_GRAB;
+    : IGestureRecognizer(GESTURE_GRAB, false, context, std::move(handler)), m_tap(context, nullptr),
+      m_drag(context, nullptr) {
     Reset();
 }
 
@@ -653,9 +626,9 @@ void CGrabGestureRecognizer::Cancel() {
 
 // --- pinch and rotation -------------------------------------------------------------------------------
 
-CTwoTouchGestureRecognizer::CTwoTouchGestureRecognizer(int32_t context,
+CTwoTouchGestureRecognizer::CTwoTouchGestureRecognizer(int32_t kind, int32_t context,
                                                        std::shared_ptr<IHighInputEventsListener> handler)
-    : IGestureRecognizer(context, std::move(handler)) {}
+    : IGestureRecognizer(kind, false, context, std::move(handler)) {}
 
 void CTwoTouchGestureRecognizer::Reset() {
     m_state = RECOGNIZER_POSSIBLE;
@@ -768,8 +741,7 @@ void CTwoTouchGestureRecognizer::Cancel() {
 }
 
 CPinchGestureRecognizer::CPinchGestureRecognizer(int32_t context, std::shared_ptr<IHighInputEventsListener> handler)
-    : CTwoTouchGestureRecognizer(context, std::move(handler)) {
-    m_kind = GESTURE_PINCH;
+    : CTwoTouchGestureRecognizer(GESTURE_PINCH, context, std::move(handler)) {
     Reset();
 }
 
@@ -797,8 +769,7 @@ bool CPinchGestureRecognizer::UpdateValues() {
 
 CRotationGestureRecognizer::CRotationGestureRecognizer(int32_t context,
                                                        std::shared_ptr<IHighInputEventsListener> handler)
-    : CTwoTouchGestureRecognizer(context, std::move(handler)) {
-    m_kind = GESTURE_ROTATION;
+    : CTwoTouchGestureRecognizer(GESTURE_ROTATION, context, std::move(handler)) {
     Reset();
 }
 
@@ -826,8 +797,7 @@ bool CRotationGestureRecognizer::UpdateValues() {
 
 CHoldGestureRecognizer::CHoldGestureRecognizer(int32_t kind, int32_t context,
                                                std::shared_ptr<IHighInputEventsListener> handler)
-    : IGestureRecognizer(context, std::move(handler)) {
-    m_kind = kind;
+    : IGestureRecognizer(kind, false, context, std::move(handler)) {
     Reset();
 }
 
@@ -920,8 +890,7 @@ CPressGestureRecognizer::CPressGestureRecognizer(int32_t context, std::shared_pt
 
 CSimpleTouchGestureRecognizer::CSimpleTouchGestureRecognizer(int32_t context,
                                                              std::shared_ptr<IHighInputEventsListener> handler)
-    : IGestureRecognizer(context, std::move(handler)) {
-    m_kind = GESTURE_SIMPLE_TOUCH;
+    : IGestureRecognizer(GESTURE_SIMPLE_TOUCH, false, context, std::move(handler)) {
     Reset();
 }
 

@@ -93,7 +93,7 @@ protected:
         uint32_t startTime = 0;
     };
 
-    CTwoTouchGestureRecognizer(int32_t context, std::shared_ptr<IHighInputEventsListener> handler);
+    CTwoTouchGestureRecognizer(int32_t kind, int32_t context, std::shared_ptr<IHighInputEventsListener> handler);
     // Whether the touches moved enough (both apart by 1 unit or more).
     virtual bool PassesThreshold() const = 0;
     // The record's own values at the start (the start positions are the
