@@ -10,6 +10,7 @@
 
 #include "input/GestureRecognizer.h"
 #include "input/GestureSequence.h"
+#include "input/GestureRecognizers.h"
 #include "input/InputEventsProxy.h"
 
 #include <sstream>
@@ -428,6 +429,116 @@ TEST_F(GestureFixture, ContactsPickUpCarryAndPutDownAGrabbableWidget) {
     Play({Down(3, 152, 112, 1400), Up(3, 152, 112, 1450)});
     EXPECT_EQ(Log(), (Lines_{"listener gesture ended A 2 phase 0 at 152,112"}));
     EXPECT_EQ(input->GetSequenceCount(), 0u);
+}
+
+} // namespace
+} // namespace InputTest
+
+namespace InputTest {
+namespace {
+
+TEST_F(GestureFixture, TheTouchEmulationKeysTapWithOneAndWithFourFingers) {
+    auto widget = AddWidget("W", 90, 90, 100, 100);
+    widget->extraKinds = {GESTURE_FOUR_FINGER_TAP};
+    input->SetTouchEmulationMode(0x22);
+    Queue().OnKeyDown(KEY_DIGIT_0, 0);
+    Frame();
+    Queue().OnKeyDown(KEY_DIGIT_9, 0);
+    Frame();
+    input->SetTouchEmulationMode(0);
+    EXPECT_EQ(Log(), (Lines_{"W click 3 100,100", "W gesture 10 100,100"}));
+}
+
+// Reports of recognisers driven by hand, without a sequence.
+class TRecorder final : public IHighInputEventsListener {
+public:
+    void OnKeyDown(int32_t, int32_t) override {}
+    void OnKeyUp(int32_t, int32_t) override {}
+    void OnChar(uint32_t) override {}
+    void OnButtonDown(const vec2&, int32_t, int32_t) override {}
+    void OnButtonUp(const vec2&, int32_t, int32_t) override {}
+    void OnPointerMove(const vec2&, int32_t) override {}
+    void OnWheel(const vec2&, float, int32_t) override {}
+    void OnGesture(int32_t sequence, const vec2& p) override { Add(sequence, "tap", p); }
+    void OnGestureBegan(int32_t sequence, SGestureEvent& r) override { Add(sequence, "began", r.position); }
+    void OnGestureChanged(int32_t sequence, SGestureEvent& r) override { Add(sequence, "changed", r.position); }
+    void OnGestureEnded(int32_t sequence, SGestureEvent& r) override { Add(sequence, "ended", r.position); }
+    void OnGestureCancelled(int32_t sequence, SGestureEvent& r) override { Add(sequence, "cancelled", r.position); }
+    void OnGestureEvent(int32_t sequence, SGestureEvent& r) override { Add(sequence, "event", r.position); }
+    void OnIdle(uint32_t) override {}
+
+    Lines_ reports;
+
+private:
+    void Add(int32_t sequence, const char* what, const vec2& p) {
+        reports.push_back(std::to_string(sequence) + " " + what + " " + Pos(p));
+    }
+};
+
+SLowLevelContact Contact(int32_t id, int32_t phase, float x, uint32_t time) {
+    SLowLevelContact contact;
+    contact.touchId = id;
+    contact.phase = phase;
+    contact.position = vec2{x, 0};
+    contact.time = time;
+    return contact;
+}
+
+TEST(GestureRecognizer, NoneReportsOutOfTurnOrTwice) {
+    for (int32_t kind = 0; kind <= GESTURE_FOUR_FINGER_TAP; ++kind) {
+        SCOPED_TRACE(kind);
+        auto recorder = std::make_shared<TRecorder>();
+        std::shared_ptr<IGestureRecognizer> recognizer = CreateGestureRecognizer(kind, 77, recorder);
+        ASSERT_NE(recognizer, nullptr);
+        EXPECT_EQ(recognizer->GetKind(), kind);
+        EXPECT_EQ(recognizer->GetContext(), 77);
+        EXPECT_EQ(recognizer->IsDiscrete(), kind == GESTURE_TAP || kind == GESTURE_FIRST_TOUCH ||
+                                                kind == GESTURE_FLICK || kind == GESTURE_FOUR_FINGER_TAP);
+        // Nothing recognised: no fire, no cancel report.
+        recognizer->Fire();
+        recognizer->Cancel();
+        EXPECT_TRUE(recorder->reports.empty());
+        // Failed: stays failed and silent.
+        recognizer->Reset();
+        recognizer->Fail();
+        EXPECT_EQ(recognizer->GetState(), RECOGNIZER_FAILED);
+        recognizer->OnTouch(Contact(1, CONTACT_BEGAN, 0, 1000));
+        recognizer->Fire();
+        recognizer->Fail();
+        EXPECT_EQ(recognizer->GetState(), RECOGNIZER_FAILED);
+        EXPECT_TRUE(recorder->reports.empty());
+    }
+    // A drag fired once, then fired and failed again: one began, one change.
+    auto recorder = std::make_shared<TRecorder>();
+    CDragGestureRecognizer drag(5, recorder);
+    drag.OnTouch(Contact(1, CONTACT_BEGAN, 0, 1000));
+    drag.OnTouch(Contact(1, CONTACT_MOVED, 10, 1010));
+    ASSERT_EQ(drag.GetState(), RECOGNIZER_RECOGNIZED);
+    drag.Fire();
+    drag.Fire();
+    drag.Fail();
+    EXPECT_EQ(drag.GetState(), RECOGNIZER_CHANGED);
+    EXPECT_EQ(recorder->reports, (Lines_{"5 began 0,0", "5 changed 10,0"}));
+    EXPECT_EQ(drag.GetRecord().change, (vec2{10, 0}));
+    // Another touch cancels a running drag, once.
+    drag.OnTouch(Contact(2, CONTACT_BEGAN, 50, 1020));
+    drag.Cancel();
+    EXPECT_EQ(drag.GetState(), RECOGNIZER_CANCELLED);
+    EXPECT_EQ(recorder->reports.back(), "5 cancelled 10,0");
+    EXPECT_EQ(recorder->reports.size(), 3u);
+}
+
+TEST(GestureRecognizer, KindsWithoutAFactoryMakeNothing) {
+    EXPECT_EQ(CreateGestureRecognizer(11, 1, nullptr), nullptr);
+    EXPECT_EQ(CreateGestureRecognizer(-1, 1, nullptr), nullptr);
+    RegisterGestureRecognizerFactory(42, [](int32_t context, const std::shared_ptr<IHighInputEventsListener>& h) {
+        return std::make_shared<CTapGestureRecognizer>(context, h);
+    });
+    std::shared_ptr<IGestureRecognizer> made = CreateGestureRecognizer(42, 9, nullptr);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetContext(), 9);
+    RegisterGestureRecognizerFactory(42, nullptr);
+    EXPECT_EQ(CreateGestureRecognizer(42, 9, nullptr), nullptr);
 }
 
 } // namespace
