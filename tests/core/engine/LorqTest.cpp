@@ -107,6 +107,18 @@ public:
     FakeTexture(uint16_t w, uint16_t h) : width(w), height(h) {}
     uint16_t GetWidth() const override { return width; }
     uint16_t GetHeight() const override { return height; }
+    void Release() override {}
+    bool IsManaged() override { return true; }
+    int32_t GetResourceType() override { return 3; }
+    int32_t GetFormat() override { return 0; }
+    void* Lock(uint16_t&) override { return nullptr; }
+    void Unlock() override {}
+    int32_t GetSizeInBytes() override { return 0; }
+    bool IsCreated() override { return true; }
+    const std::string& GetName() override { return name; }
+    bool HasAlphaChannel() override { return true; }
+    int32_t GetLastUsedFrame() override { return 0; }
+    std::string name;
     uint16_t width;
     uint16_t height;
 };
@@ -140,6 +152,13 @@ public:
         window = w;
         return m_accept;
     }
+    int32_t GetWindow() override { return window; }
+    bool Resize(uint16_t, uint16_t) override { return false; }
+    uint32_t GetWidth() override { return 0; }
+    uint32_t GetHeight() override { return 0; }
+    bool AddToRenderer() override { return false; }
+    bool GetOverlay() override { return false; }
+    bool SetOverlay(bool) override { return true; }
     int32_t window = -1;
 
 private:

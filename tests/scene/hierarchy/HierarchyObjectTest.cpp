@@ -62,7 +62,7 @@ namespace HierarchyObjectTest_ {
 
 class TAction : public CActionLogic {
 public:
-    bool Fire() override {
+    bool DoAction() override {
         Journal().push_back("fire " + GetName());
         return runs;
     }

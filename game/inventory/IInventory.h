@@ -1,0 +1,62 @@
+// What code below the inventory asks of it: an item's placement state and
+// completeness, what an item box holds, and the item the player holds.
+// CItem, CItemBox and CInventory implement these; callers reach them by
+// cross-casting a scene object. The current inventory registers itself here
+// (weakly) when it is loaded.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+namespace Orvex {
+
+class IHierarchyObject;
+
+// An item's "Object state".
+enum EItemObjectState : int32_t {
+    ITEMSTATE_USED_UP = -1,
+    ITEMSTATE_IN_SCENE = 0,
+    ITEMSTATE_IN_SLOT = 1,
+    ITEMSTATE_HELD = 2,
+};
+
+class IItem {
+public:
+    virtual ~IItem() = default;
+
+    virtual int32_t GetObjectState() const = 0;
+    // A parts item ("Type" 1): "instances Collected" reached "Parts Needed";
+    // any other item: at least one instance collected.
+    virtual bool IsCompleted() const = 0;
+};
+
+class IItemBox {
+public:
+    virtual ~IItemBox() = default;
+
+    // The item placed in the box; empty when none.
+    virtual std::shared_ptr<IHierarchyObject> GetInsertedItem() const = 0;
+    // Whether the inserted item's name matches "Good Item Pattern Name".
+    virtual bool HoldsGoodItem() const = 0;
+};
+
+class IInventory {
+public:
+    virtual ~IInventory() = default;
+
+    // The item the player holds (picked from a slot or dragged); empty when
+    // none.
+    virtual std::shared_ptr<IHierarchyObject> GetSelectedItem() const = 0;
+
+    // The current inventory; empty when none is loaded.
+    static std::shared_ptr<IInventory> GetInstance() { return Current().lock(); }
+    static void SetInstance(const std::shared_ptr<IInventory>& inventory) { Current() = inventory; }
+
+private:
+    static std::weak_ptr<IInventory>& Current() {
+        static std::weak_ptr<IInventory> current;
+        return current;
+    }
+};
+
+} // namespace Orvex

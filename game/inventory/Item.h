@@ -1,0 +1,68 @@
+// CItem: an object the player collects into the inventory and uses on the
+// scene. "Object state" tells where it is (EItemObjectState); a parts item
+// ("Type" 1) is complete once "Parts Needed" parts are collected.
+#pragma once
+
+#include "core/rtti/Reference.h"
+#include "game/inventory/IInventory.h"
+#include "game/objects/GameObject.h"
+
+#include <cstdint>
+#include <string>
+
+namespace Orvex {
+
+class CItem : public CGameObject, public IItem {
+    ORVEX_CLASS(CItem, CGameObject)
+public:
+    static constexpr int32_t kPartsItemType = 1;
+
+    int32_t GetObjectState() const override { return m_objectState; }
+    bool IsCompleted() const override;
+    bool IsCollectable() const { return m_collectable; }
+
+private:
+    bool m_collectable = true;
+    std::string m_itemName = "NO NAME";
+    int32_t m_partsNeeded = 0;
+    int32_t m_instancesLeft = 1;
+    int32_t m_type = 0;
+    int32_t m_objectState = ITEMSTATE_IN_SCENE;
+    int32_t m_instancesCollected = 0;
+};
+
+// CItemBox: a place in the scene where an item is put; "Inserted item" is
+// the item inside, its good item the one whose name matches "Good Item
+// Pattern Name".
+class CItemBox : public CGameObject, public IItemBox {
+    ORVEX_CLASS(CItemBox, CGameObject)
+public:
+    std::shared_ptr<IHierarchyObject> GetInsertedItem() const override;
+    bool HoldsGoodItem() const override;
+
+    // False when either name is empty; otherwise whether the two agree byte
+    // for byte over the length of the shorter one.
+    static bool NamesMatch(const std::string& a, const std::string& b);
+
+private:
+    std::string m_itemPatternName;
+    std::string m_goodItemPatternName;
+    reference_ptr<CHierarchyObject> m_insertedItem;
+};
+
+// CInventory: holds the collected items and the item the player holds. The
+// inventory made last is the current one (IInventory::GetInstance).
+class CInventory : public CLogicObject, public IInventory {
+    ORVEX_CLASS(CInventory, CLogicObject)
+public:
+    std::shared_ptr<IHierarchyObject> GetSelectedItem() const override { return m_selectedItem.lock(); }
+    // The pick and drop handling's setter; empty releases the hold.
+    void SetSelectedItem(const std::shared_ptr<IHierarchyObject>& item) { m_selectedItem = item; }
+
+    void OnCreatedInHierarchy(bool loadedFromFile) override;
+
+private:
+    std::weak_ptr<IHierarchyObject> m_selectedItem;
+};
+
+} // namespace Orvex

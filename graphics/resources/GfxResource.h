@@ -1,0 +1,133 @@
+// Named graphics resources (images, fonts) and their caches.
+//
+// A resource is owned by its cache through a shared pointer (the owner
+// link). Users hold usage handles: shared pointers to the same object whose
+// release does not destroy it. The first handle after a time without users
+// runs Load; releasing the last one runs Free (or destroys the resource when
+// no owner is left). While the graphics layer shuts down, releasing a
+// handle does nothing.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace Orvex {
+
+class IGfxResource {
+public:
+    virtual ~IGfxResource() = default;
+};
+
+class CGfxResource : public IGfxResource {
+public:
+    CGfxResource() = default;
+    ~CGfxResource() override = default;
+    CGfxResource(const CGfxResource&) = delete;
+    CGfxResource& operator=(const CGfxResource&) = delete;
+
+    virtual void Unload() { Free(); }
+    virtual void Reload() { Load(); }
+    virtual void Load() {}
+    virtual void Free() {}
+    virtual void Refresh() {}
+
+    // A usage handle of this resource (see above).
+    std::shared_ptr<CGfxResource> AcquireUsage();
+    bool IsInUse() const { return !m_usage.expired(); }
+
+    void SetOwner(const std::shared_ptr<CGfxResource>& owner) { m_owner = owner; }
+
+    // The owning pointer of a new resource: dropping it destroys the
+    // resource only when no usage handle is left (the last handle destroys
+    // it otherwise).
+    template <typename T>
+    static std::shared_ptr<T> MakeOwned(T* resource)
+    {
+        std::shared_ptr<T> owner(resource, [](T* r) { ReleaseOwner(r); });
+        resource->SetOwner(owner);
+        return owner;
+    }
+    bool IsPlaceholder() const { return m_placeholder; }
+    bool IsFilled() const { return m_filled; }
+    void MarkPlaceholder()
+    {
+        m_placeholder = true;
+        m_filled = false;
+    }
+
+protected:
+    static void ReleaseUsage(CGfxResource* resource);
+    static void ReleaseOwner(CGfxResource* resource);
+
+    std::weak_ptr<CGfxResource> m_usage;
+    std::weak_ptr<CGfxResource> m_owner;
+    bool m_placeholder = false;
+    bool m_filled = true;
+};
+
+// Orders names byte by byte with A-Z taken as a-z.
+struct SGfxNameLess {
+    bool operator()(const std::string& a, const std::string& b) const;
+};
+
+// A cache of resources of one kind by name (A-Z compared as a-z).
+template <typename T>
+class CResourceManager {
+public:
+    virtual void UnloadAll()
+    {
+        for (auto& entry : m_cache)
+            entry.second->Unload();
+    }
+    virtual void ReloadAll()
+    {
+        for (auto& entry : m_cache)
+            entry.second->Reload();
+    }
+    virtual ~CResourceManager() { m_cache.clear(); }
+    // A new resource of that name, not cached; empty when there is none.
+    virtual std::shared_ptr<T> Create(const std::string& name) = 0;
+    virtual std::shared_ptr<T> CreateEmpty() { return nullptr; }
+    virtual std::shared_ptr<T> Find(const std::string& name)
+    {
+        auto it = m_cache.find(name);
+        return it == m_cache.end() ? nullptr : it->second;
+    }
+
+    // The cached resource, else a created one (else an empty one) cached
+    // under the name.
+    std::shared_ptr<T> GetResource(const std::string& name)
+    {
+        if (name.empty())
+            return nullptr;
+        if (std::shared_ptr<T> found = Find(name))
+            return found;
+        std::shared_ptr<T> made = Create(name);
+        if (!made)
+            made = CreateEmpty();
+        if (made)
+            m_cache.emplace(name, made);
+        return made;
+    }
+    // A usage handle of GetResource (name), or empty.
+    std::shared_ptr<T> AcquireResource(const std::string& name)
+    {
+        std::shared_ptr<T> resource = GetResource(name);
+        if (!resource)
+            return nullptr;
+        return std::static_pointer_cast<T>(resource->AcquireUsage());
+    }
+    void RefreshUsed()
+    {
+        for (auto& entry : m_cache)
+            if (entry.second->IsInUse())
+                entry.second->Refresh();
+    }
+    size_t GetCount() const { return m_cache.size(); }
+
+protected:
+    std::map<std::string, std::shared_ptr<T>, SGfxNameLess> m_cache;
+};
+
+} // namespace Orvex
