@@ -351,6 +351,22 @@ TEST_F(DragFixture, AMouseClickMakesASequenceOfOneTapThatEndsInTheSameFrame) {
     EXPECT_EQ(Lines("B "), (Lines_{"B enter -", "B down 1", "B up 1", "B click 0 210,110"}));
 }
 
+TEST_F(DragFixture, MouseTapsPickUpAndPutDownAWidgetThatCanBeDraggedAndGrabbed) {
+    a->extraKinds = {GESTURE_DRAG, GESTURE_GRAB};
+    Play({MouseDown(110, 110, 1000), MouseUp(110, 110, 1100)});
+    EXPECT_EQ(Lines("A "), (Lines_{"A enter -", "A down 1", "A up 1", "A grab start 110,110"}));
+    // The mouse sequence leaves the grab to the clicks.
+    EXPECT_EQ(input->GetSequenceCount(), 0u);
+    Log().clear();
+    Play({MouseMove(200, 200, 1200), MouseDown(200, 200, 1300), MouseUp(200, 200, 1400)});
+    // Every pointer move carries the held widget (a button event brings the
+    // queue's move and the drain's own); the second tap puts it down.
+    EXPECT_EQ(Lines("A "), (Lines_{"A grab update 200,200", "A grab update 200,200", "A grab update 200,200",
+                                   "A down 1", "A grab update 200,200", "A grab update 200,200", "A up 1",
+                                   "A grab end 200,200"}));
+    EXPECT_TRUE(Manager().GetFilter().IsAllowed(a));
+}
+
 TEST_F(DragFixture, ASecondFingerAfterThePruneStartsANewSequenceOnItsOwnWidget) {
     Play({Down(1, 110, 110, 1000)});
     ASSERT_NE(input->GetSequence(CWidgetsInputManager::kTouchSequence), nullptr);
