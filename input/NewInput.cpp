@@ -148,10 +148,14 @@ float CNewInput::GetPixelsPerCentimetre() const {
 }
 
 float GetPixelsPerCentimetre() {
-    CLorq* root = GetEngineRoot();
-    if (auto input = std::dynamic_pointer_cast<CNewInput>(root ? root->GetInput() : nullptr))
-        return input->GetPixelsPerCentimetre();
-    return PixelsPerCentimetreOnce(nullptr);
+    // The engine's input service is asked only while the measure is taken.
+    static const float perCentimetre = [] {
+        CLorq* root = GetEngineRoot();
+        if (auto input = std::dynamic_pointer_cast<CNewInput>(root ? root->GetInput() : nullptr))
+            return input->GetPixelsPerCentimetre();
+        return PixelsPerCentimetreOnce(nullptr);
+    }();
+    return perCentimetre;
 }
 
 // --- state queries --------------------------------------------------------------------------------
