@@ -109,11 +109,11 @@ public:
     }
     void RotateEnd(SRotateGestureEventInfo& r) override { Add("rotate end " + Num(r.rotation)); }
     void RotateCancel(SRotateGestureEventInfo& r) override { Add("rotate cancel"); }
-    void ForwardGestureBegan(SGestureEvent& r) override { Add("gesture began " + KindAt(r)); }
-    void ForwardGestureChanged(SGestureEvent& r) override { Add("gesture changed " + KindAt(r)); }
-    void ForwardGestureEnded(SGestureEvent& r) override { Add("gesture ended " + KindAt(r)); }
-    void ForwardGestureCancelled(SGestureEvent& r) override { Add("gesture cancelled " + std::to_string(r.kind)); }
-    void ForwardGestureEvent(SGestureEvent& r) override {
+    void GestureStart(SGestureEvent& r) override { Add("gesture began " + KindAt(r)); }
+    void GestureUpdate(SGestureEvent& r) override { Add("gesture changed " + KindAt(r)); }
+    void GestureEnd(SGestureEvent& r) override { Add("gesture ended " + KindAt(r)); }
+    void GestureCancel(SGestureEvent& r) override { Add("gesture cancelled " + std::to_string(r.kind)); }
+    void GestureFired(SGestureEvent& r) override {
         std::string line = "gesture " + KindAt(r);
         if (r.kind == GESTURE_FLICK)
             line += " v " + Pos(static_cast<SFlickGestureEventInfo&>(r).velocity);
