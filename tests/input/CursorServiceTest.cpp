@@ -2,6 +2,7 @@
 // platform cursor and the drawn one, visibility and the engine's wiring.
 #include "core/engine/EngineStartup.h"
 #include "core/engine/Lorq.h"
+#include "core/rtti/RttiSystem.h"
 #include "input/Cursor.h"
 #include "input/CursorPreset.h"
 #include "platform/windows/ICursorImpl.h"
@@ -252,6 +253,37 @@ TEST(CursorService, EngineRootMakesTheRealServiceAndShowsTheSystemCursorWhileIna
     root.SetAudioEnabled(true);
     EXPECT_EQ(cursor->GetCurrentState().name, "Hand");
     root.Services().cursor.reset();
+}
+
+} // namespace
+
+namespace {
+
+using namespace Orvex;
+
+TEST(CursorPresetFields, EachTypeHasItsFourFieldsOverItsOwnEntry)
+{
+    CompleteTypeRegistration();
+    auto preset = std::make_shared<CCursorPreset>();
+    const auto& type = preset->GetTypeInfo();
+    ASSERT_TRUE(type);
+    ASSERT_TRUE(type->FindField("Custom Preset", ""));
+    for (int32_t t = 0; t < kCursorTypeCount; ++t) {
+        const std::string name = GetCursorTypeName(t);
+        SCOPED_TRACE(name);
+        auto image = type->FindField(name, "");
+        auto hotspot = type->FindField(name + " HotSpot", "");
+        auto offset = type->FindField(name + " Hint Context Offset", "");
+        auto kind = type->FindField(name + " HotSpot Type", "");
+        ASSERT_TRUE(image && hotspot && offset && kind);
+        ASSERT_TRUE(image->SetFromText(preset.get(), name + ".cur", 0));
+        ASSERT_TRUE(kind->SetFromText(preset.get(), std::to_string(t + 1), 0));
+        const SCursorPresetEntry entry = preset->GetEntry(t);
+        EXPECT_EQ(entry.image, name + ".cur");
+        EXPECT_EQ(entry.hotspotType, t + 1);
+        EXPECT_EQ(hotspot->GetAddress(preset.get()), static_cast<void*>(&preset->m_hotspots[t]));
+        EXPECT_EQ(offset->GetAddress(preset.get()), static_cast<void*>(&preset->m_hintContextOffsets[t]));
+    }
 }
 
 } // namespace
