@@ -2,10 +2,7 @@
 
 namespace Orvex {
 
-ORVEX_REGISTER_CLASS(TTestTrack, 0) {
-    b.Field("Object", &TTestTrack::m_object);
-    b.Field("Property", &TTestTrack::m_property);
-}
+ORVEX_REGISTER_CLASS(TTestTrack, 0) {}
 
 ORVEX_REGISTER_CLASS(TScenarioTarget, 0) {
     b.Field("Value", &TScenarioTarget::m_value);
