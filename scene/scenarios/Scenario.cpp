@@ -24,6 +24,15 @@ const char* const kOnPlayBackward = "OnPlayBackward";
 const char* const kOnEnd = "OnEnd";
 const char* const kOnLoop = "OnLoop";
 
+// Calls f with every live track of the scenario, in list order.
+template <class F>
+void ForEachTrack(const CScenario& scenario, F f) {
+    for (unsigned i = 0; i < scenario.GetTrackCount(); ++i) {
+        if (std::shared_ptr<CTrack> track = scenario.GetTrack(i))
+            f(*track);
+    }
+}
+
 } // namespace
 } // namespace ScenarioFile
 
@@ -109,13 +118,11 @@ void CScenario::DetachFromHierarchy() {
 
 float CScenario::UpdateDuration() {
     float duration = 0.0f;
-    for (unsigned i = 0; i < GetTrackCount(); ++i) {
-        if (std::shared_ptr<CTrack> track = GetTrack(i)) {
-            const float length = track->GetDuration();
-            if (length > duration)
-                duration = length;
-        }
-    }
+    ScenarioFile::ForEachTrack(*this, [&duration](CTrack& track) {
+        const float length = track.GetDuration();
+        if (length > duration)
+            duration = length;
+    });
     m_duration = duration;
     return duration;
 }
@@ -123,17 +130,11 @@ float CScenario::UpdateDuration() {
 float CScenario::EndTime() const { return HasBit(kForceTimeBit) ? m_forcedTime : m_duration; }
 
 void CScenario::ApplyAt(float time) {
-    for (unsigned i = 0; i < GetTrackCount(); ++i) {
-        if (std::shared_ptr<CTrack> track = GetTrack(i))
-            track->ApplyAt(time);
-    }
+    ScenarioFile::ForEachTrack(*this, [&](CTrack& track) { track.ApplyAt(time); });
 }
 
 void CScenario::ResetTrackActions() {
-    for (unsigned i = 0; i < GetTrackCount(); ++i) {
-        if (std::shared_ptr<CTrack> track = GetTrack(i))
-            track->ResetActions();
-    }
+    ScenarioFile::ForEachTrack(*this, [&](CTrack& track) { track.ResetActions(); });
 }
 
 // --- flags --------------------------------------------------------------------------------------------
@@ -165,10 +166,7 @@ void CScenario::Play() {
     m_time = forward ? 0.0f : m_duration;
     SetBit(kPlayingBit, true);
     m_paused = false;
-    for (unsigned i = 0; i < GetTrackCount(); ++i) {
-        if (std::shared_ptr<CTrack> track = GetTrack(i))
-            track->Start(m_time, forward);
-    }
+    ScenarioFile::ForEachTrack(*this, [&](CTrack& track) { track.Start(m_time, forward); });
     FireEventActions(forward ? ScenarioFile::kOnPlay : ScenarioFile::kOnPlayBackward);
 }
 
@@ -180,10 +178,7 @@ void CScenario::PlayBackward() {
     m_time = EndTime();
     SetBit(kPlayingBit, true);
     m_paused = false;
-    for (unsigned i = 0; i < GetTrackCount(); ++i) {
-        if (std::shared_ptr<CTrack> track = GetTrack(i))
-            track->Start(m_time, false);
-    }
+    ScenarioFile::ForEachTrack(*this, [&](CTrack& track) { track.Start(m_time, false); });
     FireEventActions(ScenarioFile::kOnPlayBackward);
 }
 
@@ -205,15 +200,12 @@ void CScenario::ChangeDirection() {
     const bool forward = !IsForward();
     SetBit(kForwardBit, forward);
     const bool restart = IsPlaying() && !m_paused;
-    for (unsigned i = 0; i < GetTrackCount(); ++i) {
-        std::shared_ptr<CTrack> track = GetTrack(i);
-        if (!track)
-            continue;
+    ScenarioFile::ForEachTrack(*this, [&](CTrack& track) {
         if (restart)
-            track->Start(m_time, forward);
+            track.Start(m_time, forward);
         else
-            track->SetForward(forward);
-    }
+            track.SetForward(forward);
+    });
 }
 
 void CScenario::SetForward(bool forward) {
@@ -225,20 +217,14 @@ void CScenario::SetPaused(bool paused) {
     if (!IsPlaying())
         return;
     if (m_paused != paused) {
-        for (unsigned i = 0; i < GetTrackCount(); ++i) {
-            if (std::shared_ptr<CTrack> track = GetTrack(i))
-                track->SetPaused(paused);
-        }
+        ScenarioFile::ForEachTrack(*this, [&](CTrack& track) { track.SetPaused(paused); });
     }
     m_paused = paused;
 }
 
 void CScenario::Stop() {
     SetBit(kPlayingBit, false);
-    for (unsigned i = 0; i < GetTrackCount(); ++i) {
-        if (std::shared_ptr<CTrack> track = GetTrack(i))
-            track->SetPaused(true);
-    }
+    ScenarioFile::ForEachTrack(*this, [&](CTrack& track) { track.SetPaused(true); });
 }
 
 void CScenario::FireEvent(const std::string& name) {
@@ -293,17 +279,11 @@ void CScenario::SetTime(float time) {
     const bool atEnd = IsForward() ? time >= end : time <= 0.0f;
     if (!atEnd) {
         m_time = time;
-        for (unsigned i = 0; i < GetTrackCount(); ++i) {
-            if (std::shared_ptr<CTrack> track = GetTrack(i))
-                track->SetTime(time);
-        }
+        ScenarioFile::ForEachTrack(*this, [&](CTrack& track) { track.SetTime(time); });
         return;
     }
     m_time = IsForward() ? end : 0.0f;
-    for (unsigned i = 0; i < GetTrackCount(); ++i) {
-        if (std::shared_ptr<CTrack> track = GetTrack(i))
-            track->FinishAt(m_time);
-    }
+    ScenarioFile::ForEachTrack(*this, [&](CTrack& track) { track.FinishAt(m_time); });
     SetBit(kPlayingBit, false);
     FireEvent(IsLooping() ? ScenarioFile::kOnLoop : ScenarioFile::kOnEnd);
 }
@@ -336,17 +316,12 @@ void CScenario::FinishMotion() {
     if (!GetRemainingTime(remaining))
         return;
     if (HasBit(kForceTimeBit)) {
-        for (unsigned i = 0; i < GetTrackCount(); ++i) {
-            if (std::shared_ptr<CTrack> track = GetTrack(i))
-                track->Finish(m_forcedTime, CTrack::FINISH_AT_TIME);
-        }
+        ScenarioFile::ForEachTrack(*this,
+                                   [&](CTrack& track) { track.Finish(m_forcedTime, CTrack::FINISH_AT_TIME); });
     } else {
         UpdateDuration();
         const int32_t mode = IsForward() ? CTrack::FINISH_LAST_KEY : CTrack::FINISH_FIRST_KEY;
-        for (unsigned i = 0; i < GetTrackCount(); ++i) {
-            if (std::shared_ptr<CTrack> track = GetTrack(i))
-                track->Finish(m_duration, mode);
-        }
+        ScenarioFile::ForEachTrack(*this, [&](CTrack& track) { track.Finish(m_duration, mode); });
     }
     SetBit(kPlayingBit, false);
     FireEvent(ScenarioFile::kOnEnd);

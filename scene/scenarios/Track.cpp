@@ -55,6 +55,26 @@ void StableSortBy(std::vector<std::weak_ptr<T>>& list, Key key) {
     });
 }
 
+// Calls f with every live timed action of the track, in list order.
+template <class F>
+void ForEachAction(const CTrack& track, F f) {
+    for (unsigned i = 0; i < track.GetActionCount(); ++i) {
+        if (std::shared_ptr<CAction> action = track.GetAction(i))
+            f(*action);
+    }
+}
+
+// The key's value from the store when there is one, else from the key
+// object through its getter of that type.
+template <class T>
+bool ReadKeyOf(CTrack& track, const std::shared_ptr<CTrackData>& store, unsigned index, T& out,
+               bool (CTrackData::*fromStore)(unsigned, T&) const, bool (CKey::*fromKey)(T&) const) {
+    if (store)
+        return ((*store).*fromStore)(index, out);
+    std::shared_ptr<CKey> key = track.GetKey(index);
+    return key && ((*key).*fromKey)(out);
+}
+
 float EndTime(const CAction& action) { return action.GetTime() + action.GetDuration(); }
 float StartTime(const CKey& key) { return key.GetTime(); }
 
@@ -219,10 +239,7 @@ float CTrack::GetDuration() {
 
 void CTrack::Start(float time, bool forward) {
     if (GetKeyCount() < 2) {
-        for (unsigned i = 0; i < GetActionCount(); ++i) {
-            if (std::shared_ptr<CAction> action = GetAction(i))
-                action->Start();
-        }
+        TrackFile::ForEachAction(*this, [&](CAction& action) { action.Start(); });
         return;
     }
     m_time = time;
@@ -237,25 +254,16 @@ void CTrack::SetPaused(bool paused) {
         m_running = !paused;
         return;
     }
-    for (unsigned i = 0; i < GetActionCount(); ++i) {
-        if (std::shared_ptr<CAction> action = GetAction(i))
-            action->SetPaused(paused);
-    }
+    TrackFile::ForEachAction(*this, [&](CAction& action) { action.SetPaused(paused); });
 }
 
 void CTrack::SetTime(float time) {
     m_time = time;
-    for (unsigned i = 0; i < GetActionCount(); ++i) {
-        if (std::shared_ptr<CAction> action = GetAction(i))
-            action->SetPlayingTime(time);
-    }
+    TrackFile::ForEachAction(*this, [&](CAction& action) { action.SetPlayingTime(time); });
 }
 
 void CTrack::ResetActions() {
-    for (unsigned i = 0; i < GetActionCount(); ++i) {
-        if (std::shared_ptr<CAction> action = GetAction(i))
-            action->ResetInitState();
-    }
+    TrackFile::ForEachAction(*this, [&](CAction& action) { action.ResetInitState(); });
 }
 
 void CTrack::Update(float timeStep) {
@@ -360,12 +368,14 @@ void CTrack::Finish(float time, int32_t mode) {
     }
     if (mode == FINISH_FIRST_KEY)
         return;
-    for (unsigned i = 0; i < GetActionCount(); ++i) {
-        if (std::shared_ptr<CAction> action = GetAction(i)) {
-            action->Start();
-            action->Update(time);
-        }
-    }
+    RunActionsTo(time);
+}
+
+void CTrack::RunActionsTo(float time) {
+    TrackFile::ForEachAction(*this, [time](CAction& action) {
+        action.Start();
+        action.Update(time);
+    });
 }
 
 void CTrack::FinishAt(float time) {
@@ -377,56 +387,33 @@ void CTrack::FinishAt(float time) {
     }
     if (time == 0.0f)
         return;
-    for (unsigned i = 0; i < GetActionCount(); ++i) {
-        if (std::shared_ptr<CAction> action = GetAction(i)) {
-            action->Start();
-            action->Update(time);
-        }
-    }
+    RunActionsTo(time);
 }
 
 // --- key access -----------------------------------------------------------------------------------
 
 bool CTrack::GetKeyString(unsigned index, std::string& out) {
-    if (m_store)
-        return m_store->GetString(index, out);
-    std::shared_ptr<CKey> key = GetKey(index);
-    return key && key->TryGetString(out);
+    return TrackFile::ReadKeyOf(*this, m_store, index, out, &CTrackData::GetString, &CKey::TryGetString);
 }
 
 bool CTrack::GetKeyVec3(unsigned index, vec3& out) {
-    if (m_store)
-        return m_store->GetVec3(index, out);
-    std::shared_ptr<CKey> key = GetKey(index);
-    return key && key->TryGetVec3(out);
+    return TrackFile::ReadKeyOf(*this, m_store, index, out, &CTrackData::GetVec3, &CKey::TryGetVec3);
 }
 
 bool CTrack::GetKeyVec2(unsigned index, vec2& out) {
-    if (m_store)
-        return m_store->GetVec2(index, out);
-    std::shared_ptr<CKey> key = GetKey(index);
-    return key && key->TryGetVec2(out);
+    return TrackFile::ReadKeyOf(*this, m_store, index, out, &CTrackData::GetVec2, &CKey::TryGetVec2);
 }
 
 bool CTrack::GetKeyColor(unsigned index, color& out) {
-    if (m_store)
-        return m_store->GetColor(index, out);
-    std::shared_ptr<CKey> key = GetKey(index);
-    return key && key->TryGetColor(out);
+    return TrackFile::ReadKeyOf(*this, m_store, index, out, &CTrackData::GetColor, &CKey::TryGetColor);
 }
 
 bool CTrack::GetKeyBool(unsigned index, bool& out) {
-    if (m_store)
-        return m_store->GetBool(index, out);
-    std::shared_ptr<CKey> key = GetKey(index);
-    return key && key->TryGetBool(out);
+    return TrackFile::ReadKeyOf(*this, m_store, index, out, &CTrackData::GetBool, &CKey::TryGetBool);
 }
 
 bool CTrack::GetKeyFloat(unsigned index, float& out) {
-    if (m_store)
-        return m_store->GetFloat(index, out);
-    std::shared_ptr<CKey> key = GetKey(index);
-    return key && key->TryGetFloat(out);
+    return TrackFile::ReadKeyOf(*this, m_store, index, out, &CTrackData::GetFloat, &CKey::TryGetFloat);
 }
 
 bool CTrack::SetKeyString(unsigned index, const std::string& value) { return m_store && m_store->SetString(index, value); }

@@ -143,6 +143,8 @@ protected:
     // Key i's object (no sorting); empty outside the list.
     std::shared_ptr<CKey> KeyAt(unsigned index) const;
     float KeyTimeOr(unsigned index, float fallback);
+    // Starts every timed action and steps it by time.
+    void RunActionsTo(float time);
 
     std::vector<std::weak_ptr<CAction>> m_actions;
     std::vector<std::weak_ptr<CKey>> m_keys;
