@@ -431,3 +431,36 @@ TEST_F(ScenarioTest, FadersRegisterByDirectionAndTypeWithTheirProject) {
 }
 
 } // namespace ScenarioPlayTest
+
+namespace ScenarioPlayTest {
+
+class SavedScenario : public ScenarioTest, public ::testing::WithParamInterface<bool> {};
+
+// Tracks, keys, their target and the trigger connections come back from
+// both stored forms, keys in time order, and play as before.
+TEST_P(SavedScenario, TracksKeysAndTargetsSurviveSaveAndLoad) {
+    auto s = Build({{2.0f, 20.0f}, {0.0f, 0.0f}});
+    auto loaded = GetParam() ? ReloadBinary(s.h) : ReloadDocument(s.h);
+    auto scenario = RttiCast<CScenario>(loaded->FindObject("scene.Scenario"));
+    auto target = RttiCast<TScenarioTarget>(loaded->FindObject("scene.Target"));
+    ASSERT_TRUE(scenario && target);
+    ASSERT_EQ(scenario->GetTrackCount(), 1u);
+    auto track = scenario->GetTrack(0);
+    EXPECT_EQ(track->GetTarget(), target);
+    ASSERT_EQ(track->GetKeyCount(), 2u);
+    EXPECT_FLOAT_EQ(track->GetKey(0)->GetTime(), 0.0f);
+    EXPECT_FLOAT_EQ(track->GetKey(1)->GetTime(), 2.0f);
+    EventJournal().clear();
+    scenario->Play();
+    loaded->Update(0.5f);
+    EXPECT_FLOAT_EQ(target->m_value, 5.0f);
+    loaded->Update(2.0f);
+    EXPECT_EQ(Journal(), (Events{"OnPlay_1", "trigger OnEnd", "OnEnd_1"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, SavedScenario, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Binary" : "Document";
+                         });
+
+} // namespace ScenarioPlayTest
