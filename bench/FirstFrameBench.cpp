@@ -1,7 +1,9 @@
 // The road from start-up to the demo's first frame, next to the part of the
 // same road that only mounts the data packages and parses the start-up
-// hierarchy. Runs in the demo install (ORVEX_DEMO_INSTALL, else "install"
-// beside the working folder, as `make bench` builds it).
+// hierarchy. The packages are found beside the program, so run it from a
+// copy in the demo install (`make bench` writes one under build/bench):
+//   cp build/bench/bench/bench_FirstFrameBench build/bench/install/
+//   cd build/bench/install && ORVEX_DEMO_INSTALL=. ./bench_FirstFrameBench
 //
 // Each iteration runs the two in turn (paired, interleaved rounds):
 //   first frame  the host's start-up (window, engine root, renderer, project,
