@@ -187,6 +187,21 @@ bool CGfxRenderer::Shutdown()
     return true;
 }
 
+std::shared_ptr<ILorqAtlasManager> CGfxRenderer::GetAtlasManager() const
+{
+    return m_root ? m_root->GetAtlasManager() : nullptr;
+}
+
+std::shared_ptr<IFileSystem> CGfxRenderer::GetEngineFileSystem() const
+{
+    return m_root ? m_root->GetFileSystem() : nullptr;
+}
+
+std::shared_ptr<CLorqImageParser> CGfxRenderer::CreateImageParser() const
+{
+    return m_root ? m_root->CreateImageParser() : nullptr;
+}
+
 // --- factories ------------------------------------------------------------------------------------
 
 std::shared_ptr<IGfxViewport> CGfxRenderer::CreateViewport()

@@ -33,8 +33,11 @@ class CGfxRenderWindow;
 class CGfxScene2D;
 class CGfxVertexBufferManager;
 class CGfxViewport;
+class CLorqImageParser;
+class IFileSystem;
 class IHost;
 class ILorq;
+class ILorqAtlasManager;
 struct SGfxRenderTargetList;
 
 class CGfxRenderer : public IGfxRenderer, public IRendererCallback {
@@ -124,6 +127,11 @@ public:
     // Appends a render target to this frame's targets (its AddToRenderer).
     void ScheduleTarget(const std::weak_ptr<CGfxRenderTarget>& target);
     std::shared_ptr<CGfxImageManager> GetImageManager() const { return m_images; }
+    // The engine root's services; empty without an engine root.
+    std::shared_ptr<ILorqAtlasManager> GetAtlasManager() const;
+    std::shared_ptr<IFileSystem> GetEngineFileSystem() const;
+    // A new reader of animated-image descriptors at every call.
+    std::shared_ptr<CLorqImageParser> CreateImageParser() const;
     std::shared_ptr<IRenderer> GetLowLevelRenderer() const { return m_lowLevel; }
     ILorq* GetEngineRoot() const { return m_root; }
     bool IsReady() const { return m_ready; }

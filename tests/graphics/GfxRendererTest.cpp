@@ -1,4 +1,5 @@
 #include "RecordingRenderer.h"
+#include "core/engine/Lorq.h"
 #include "graphics/GfxContext.h"
 #include "graphics/GfxImage2D.h"
 #include "graphics/GfxRenderTarget.h"
@@ -152,6 +153,26 @@ TEST(GfxRenderer, CountersFlagsAndCachedValues)
     EXPECT_TRUE(viewport->GetClear());
     EXPECT_EQ(*viewport->GetClearColor(), (color{0.0f, 0.0f, 0.0f, 1.0f}));
     EXPECT_FALSE(r.AddPass(nullptr, nullptr, {}));
+}
+
+TEST(GfxRenderer, AccessorsHandOutTheEngineRootsServices)
+{
+    {
+        RendererFixture<> f;
+        EXPECT_EQ(f.renderer->GetAtlasManager(), nullptr);
+        EXPECT_EQ(f.renderer->GetEngineFileSystem(), nullptr);
+        EXPECT_EQ(f.renderer->CreateImageParser(), nullptr);
+        EXPECT_NE(f.renderer->GetImageManager(), nullptr);
+    }
+    CLorq root;
+    auto renderer = std::make_shared<CGfxRenderer>();
+    ASSERT_TRUE(renderer->InitWith(renderer, nullptr, &root, -1, std::make_shared<RecordingRenderer>()));
+    EXPECT_EQ(renderer->GetEngineRoot(), &root);
+    std::shared_ptr<CLorqImageParser> first = renderer->CreateImageParser();
+    EXPECT_NE(first, nullptr);
+    EXPECT_NE(renderer->CreateImageParser(), first);
+    renderer->Shutdown();
+    GfxContext::SetShuttingDown(false);
 }
 
 // --- drawing -------------------------------------------------------------------------------------
