@@ -144,8 +144,11 @@ void CProject::Update(double step)
 void CProject::Render()
 {
     CLorq* root = GetEngineRoot();
-    if (root && root->GetGfxRenderer())
+    if (root && root->GetGfxRenderer()) {
+        if (m_current)
+            m_current->Render();
         return;
+    }
     using Clock = std::chrono::steady_clock;
     constexpr int64_t kFrameNs = 1000000000LL / 60;
     const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
