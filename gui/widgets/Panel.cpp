@@ -243,7 +243,9 @@ void CPanel::Play() {
         return;
     m_image->SetAnimationFrame(0);
     m_image->PlayAnimation(IsLooped());
-    OnPlayStarted();
+    // A still texture has nothing to start.
+    if (m_image->IsAnimationPlaying())
+        OnPlayStarted();
 }
 
 void CPanel::Stop() {
