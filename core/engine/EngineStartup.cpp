@@ -19,6 +19,7 @@
 #include "core/rtti/ObjectMap.h"
 #include "core/rtti/Random.h"
 #include "core/rtti/RttiSystem.h"
+#include "graphics/GfxRenderer.h"
 #include "graphics/IGfxRenderer.h"
 #include "input/NewInput.h"
 #include "scene/hierarchy/Hierarchy.h"
@@ -251,9 +252,10 @@ SEngineServiceCreators GetDefaultEngineServiceCreators()
     creators.createAtlasManager = [](CLorq& root) -> std::shared_ptr<ILorqAtlasManager> {
         return std::make_shared<CLorqAtlasManager>(root.GetFileSystem(), root.GetConfig());
     };
-    // The renderer and the console arrive with the 2D graphics layer and
-    // the project.
-    creators.createGfxRenderer = [](IHost*, CLorq&, int32_t) -> std::shared_ptr<IGfxRenderer> { return nullptr; };
+    // The console arrives with the project.
+    creators.createGfxRenderer = [](IHost* host, CLorq& root, int32_t type) {
+        return CreateGfxRenderer(host, &root, type);
+    };
     creators.attachConsole = [](const std::shared_ptr<IGfxRenderer>&) {};
     // Audio, sound and music arrive with the audio system, profiles with the
     // project.
