@@ -1,5 +1,6 @@
 #include "PanelTestSupport.h"
 
+#include "graphics/GfxRenderer.h"
 #include "gui/widgets/UVPanel.h"
 #include "gui/widgets/WidePanel.h"
 
@@ -293,6 +294,37 @@ TEST_F(PanelTest, WidePanel) {
     wide->SetTexture("");
     EXPECT_EQ(wide->GetWideImage(), nullptr);
     EXPECT_TRUE(wide->GetGfxItems().empty());
+}
+
+} // namespace
+} // namespace WidgetTest
+
+namespace WidgetTest {
+namespace {
+
+// The engine's own graphics renderer and image drawable under a panel.
+TEST_F(PanelTest, RealImageDrawableFollowsThePanel) {
+    Root().Services().gfxRenderer = std::make_shared<CGfxRenderer>();
+    auto panel = AddPanel("p", "rock.png");
+    ASSERT_NE(panel->GetImage(), nullptr);
+    auto item = std::dynamic_pointer_cast<IGfxObject2D>(panel->GetImage());
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(panel->GetImage()->GetImageName(), "rock.png");
+    EXPECT_EQ(panel->GetImage()->GetWidth(), 100.0f);
+    EXPECT_EQ(panel->GetImage()->GetHeight(), 50.0f);
+    EXPECT_EQ(item->GetBlendMode(), 0);
+    panel->SetWidth(80.0f);
+    EXPECT_EQ(panel->GetImage()->GetWidth(), 80.0f);
+    panel->FadeOut(1.0f);
+    EXPECT_EQ(item->GetBlendMode(), 1);
+    panel->StopFade();
+    EXPECT_EQ(item->GetBlendMode(), 0);
+    EXPECT_FALSE(item->IsVisible());
+    // A still texture: no animation, no events.
+    panel->Play();
+    EXPECT_FALSE(panel->IsPlaying());
+    EXPECT_EQ(Log(), (Lines{"p OnHide", "p OnFadeOutFinished"}));
+    hierarchy->DeleteObject(panel);
 }
 
 } // namespace
