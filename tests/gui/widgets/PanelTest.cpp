@@ -1,9 +1,13 @@
 #include "PanelTestSupport.h"
 
+#include "core/engine/Config.h"
+#include "core/files/IFileSystem.h"
 #include "graphics/GfxRenderer.h"
+#include "platform/shim/ShimTestSupport.h"
 #include "gui/widgets/UVPanel.h"
 #include "gui/widgets/WidePanel.h"
 
+#include <filesystem>
 #include <functional>
 
 namespace WidgetTest {
@@ -325,6 +329,41 @@ TEST_F(PanelTest, RealImageDrawableFollowsThePanel) {
     EXPECT_FALSE(panel->IsPlaying());
     EXPECT_EQ(Log(), (Lines{"p OnHide", "p OnFadeOutFinished"}));
     hierarchy->DeleteObject(panel);
+}
+
+} // namespace
+} // namespace WidgetTest
+
+namespace WidgetTest {
+namespace {
+
+// A movie named through its ".orvexmovie" descriptor: the image gets the
+// file the descriptor chooses; the wide panel passes the name unchanged.
+TEST_F(PanelTest, MovieNamesResolveThroughTheirDescriptor) {
+    OrvexTest::TempFolder folder;
+    std::filesystem::create_directories(folder / "Data");
+    OrvexTest::WriteWholeFile(folder / "Data/intro.orvexmovie", "<movie source=\"intro_hd.ogv\"></movie>");
+    auto config = std::make_shared<CConfig>(folder / "absent-config.lorq");
+    SetDefaultConfig(*config);
+    config->SetString("FileSystem.RootPaths", folder / "Data");
+    config->SetString("FileSystem.NoPacks", "1");
+    Root().Services().config = config;
+    std::shared_ptr<IFileSystem> files = Root().MakeFileSystem();
+    ASSERT_TRUE(files->Mount(false, false));
+    Root().Services().fileSystem = files;
+
+    auto panel = AddPanel("p", "intro.ogv");
+    EXPECT_EQ(ImageOf(panel)->imageName, "intro_hd.ogv");
+    panel->SetTexture("outro.ogv");
+    EXPECT_EQ(ImageOf(panel)->imageName, "outro.ogv");
+    auto wide = Add<CWidePanel>("w", 0, 0, 300, 200, nullptr, "CWidePanel");
+    wide->SetTexture("intro.ogv");
+    EXPECT_EQ(std::dynamic_pointer_cast<TWideImage>(wide->GetWideImage())->texture, "intro.ogv");
+
+    hierarchy->DeleteObject(panel);
+    hierarchy->DeleteObject(wide);
+    Root().Services().fileSystem.reset();
+    Root().Services().config.reset();
 }
 
 } // namespace
