@@ -30,6 +30,7 @@
 namespace Orvex {
 
 class IHitMap;
+struct SWidgetFade;
 struct SCharEventRecord;
 struct SKeyEventRecord;
 struct SGestureEvent;
@@ -118,16 +119,26 @@ public:
     virtual bool GetZoomOpenInfo(SZoomOpenInfo& info) { return false; }
 
     // --- fades ----------------------------------------------------------------------------------
-    // FadeIn shows the widget and brings its alpha up over the time; FadeOut
-    // brings it down and hides the widget at the end. These complete at once
-    // until the widget keeps a fade of its own.
-    virtual void FadeIn(float seconds) {
-        SetAlpha(1.0f);
-        Show();
-    }
-    virtual void FadeOut(float seconds) { Hide(); }
+    // FadeIn shows the widget and brings its alpha linearly to 1 over the
+    // time; FadeOut brings it to 0 and hides the widget at the end. While a
+    // fade runs the widget is disabled (its "Enabled" comes back at the end)
+    // and a panel with blend mode 0 draws with mode 1. A new fade first
+    // completes the running one, with its end effects and event.
+    void FadeIn(float seconds);
+    virtual void FadeOut(float seconds);
+    // Completes a running fade at once (end effects and event) and drops it.
+    void StopFade();
     // True while a fade runs.
-    virtual bool IsFading() const { return false; }
+    virtual bool IsFading() const;
+    // Advances the fade; drops it once it has ended.
+    void UpdateFade(float timeStep);
+
+    // The 2D object's update, then the fade step.
+    void Update(float timeStep) override;
+    // Busy while a fade runs (besides the 2D object's motion).
+    bool IsAnimating(float& remaining) override;
+    // Completes the motion and a running fade.
+    void FinishAnimations() override;
 
     // --- pointer -------------------------------------------------------------------------------
     // previous: the widget the pointer just left (or empty).
@@ -267,6 +278,8 @@ private:
     std::string m_hitmapFile;
     vec2 m_activeAreaOffset;
     std::string m_tag;
+    // Deleted without its end effects when the widget goes.
+    std::unique_ptr<SWidgetFade> m_fade;
 };
 
 } // namespace Orvex

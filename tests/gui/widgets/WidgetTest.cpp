@@ -50,9 +50,10 @@ TEST(Widget, IsAReflectedClassWithItsPropertiesEventsAndMethods) {
         own.push_back(cls->GetTrigger(i)->GetName());
     EXPECT_EQ(own, expected);
 
-    // Widget classes that declare no class of their own report the widget's.
+    // Widget classes that declare no class of their own report their
+    // nearest reflected base's (a dialog is a panel).
     auto dialog = std::make_shared<CDialog>();
-    EXPECT_EQ(dialog->GetClassName(), "CWidget");
+    EXPECT_EQ(dialog->GetClassName(), "CPanel");
     EXPECT_NE(RttiCast<CWidget>(std::static_pointer_cast<CHierarchyObject>(dialog)), nullptr);
 }
 
