@@ -1,0 +1,105 @@
+// Helpers of the font tests: the demo's font file, a null renderer that
+// keeps the pixels of the textures it creates, and ".desc" files built in
+// memory.
+#pragma once
+
+#include "GraphicsTestSupport.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace OrvexTest {
+
+// The bytes of the font the demo ships.
+inline std::string DemoFontBytes()
+{
+    const char* data = std::getenv("ORVEX_TEST_DATA");
+    const std::string path = std::string(data ? data : "tests/data") + "/../../demo/src/fonts/DejaVuSans.ttf";
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A null renderer that remembers the pixels of every created texture.
+class PixelKeepingRenderer : public Orvex::cNullRenderer {
+public:
+    void CreateTexture(std::shared_ptr<Orvex::ITexture>& out, uint16_t width, uint16_t height, const void* pixels,
+                       int32_t format) override
+    {
+        Orvex::cNullRenderer::CreateTexture(out, width, height, pixels, format);
+        std::vector<uint32_t> copy(static_cast<size_t>(width) * height);
+        if (pixels)
+            std::memcpy(copy.data(), pixels, copy.size() * 4);
+        if (out)
+            created[out.get()] = std::move(copy);
+    }
+    using Orvex::cNullRenderer::CreateTexture;
+
+    std::map<const Orvex::ITexture*, std::vector<uint32_t>> created;
+};
+
+// A graphics layer over a pixel-keeping renderer.
+class FontLayer : public GfxLayer {
+public:
+    FontLayer()
+    {
+        renderer->Shutdown();
+        keeper = std::make_shared<PixelKeepingRenderer>();
+        keeper->Init(Orvex::SNativeWindow{}, 800, 600);
+        renderer = keeper;
+        Orvex::GfxContext::SetLowLevelRenderer(keeper);
+    }
+    std::shared_ptr<PixelKeepingRenderer> keeper;
+};
+
+struct DescGlyph {
+    uint32_t code;
+    int16_t state, width, height, top, left, advance, x, y, page;
+    float umin, vmin, umax, vmax;
+};
+
+inline void PushLE(std::string& out, uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(static_cast<char>(value >> (8 * i)));
+}
+
+inline void PushFloat(std::string& out, float value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &value, 4);
+    PushLE(out, bits, 4);
+}
+
+// A ".desc" file: count as announced, the texture name (padded or cut to
+// 256 bytes), the metrics and the glyph records.
+inline std::string DescFile(uint32_t count, const std::string& texture, int16_t genSize, int16_t ascender,
+                            int16_t descender, int16_t lineHeight, const std::vector<DescGlyph>& glyphs)
+{
+    std::string out;
+    PushLE(out, count, 4);
+    std::string name = texture.substr(0, 256);
+    name.resize(256, '\0');
+    out += name;
+    PushLE(out, static_cast<uint16_t>(genSize), 2);
+    PushLE(out, 0, 2);
+    PushLE(out, static_cast<uint16_t>(ascender), 2);
+    PushLE(out, static_cast<uint16_t>(descender), 2);
+    PushLE(out, static_cast<uint16_t>(lineHeight), 2);
+    out.append(14, '\0');
+    for (const DescGlyph& g : glyphs) {
+        PushLE(out, g.code, 4);
+        for (int16_t v : {g.state, g.width, g.height, g.top, g.left, g.advance, g.x, g.y, g.page})
+            PushLE(out, static_cast<uint16_t>(v), 2);
+        PushLE(out, 0, 2);
+        for (float f : {g.umin, g.vmin, g.umax, g.vmax})
+            PushFloat(out, f);
+    }
+    return out;
+}
+
+} // namespace OrvexTest
