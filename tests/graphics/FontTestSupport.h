@@ -39,7 +39,33 @@ public:
     }
     using Orvex::cNullRenderer::CreateTexture;
 
+    struct SIndexedDraw {
+        int32_t primitive, baseVertex, vertexCount, startIndex, primitiveCount;
+        std::shared_ptr<Orvex::ITexture> texture;
+        Orvex::Matrix4 world;
+        bool alphaBlend, alphaTest;
+        int32_t srcBlend, dstBlend;
+    };
+    void SetTexture(uint8_t stage, const std::shared_ptr<Orvex::ITexture>& texture) override
+    {
+        if (stage == 0)
+            m_stage0 = texture;
+        Orvex::cNullRenderer::SetTexture(stage, texture);
+    }
+    void RenderIndexed(int32_t primitive, int32_t baseVertex, int32_t vertexCount, int32_t startIndex,
+                       int32_t primitiveCount) override
+    {
+        draws.push_back({primitive, baseVertex, vertexCount, startIndex, primitiveCount, m_stage0,
+                         *GetWorldTransform(), IsAlphaBlendEnabled(), IsAlphaTestEnabled(), GetSrcBlend(),
+                         GetDstBlend()});
+    }
+    using Orvex::cNullRenderer::RenderIndexed;
+
     std::map<const Orvex::ITexture*, std::vector<uint32_t>> created;
+    std::vector<SIndexedDraw> draws;
+
+private:
+    std::shared_ptr<Orvex::ITexture> m_stage0;
 };
 
 // A graphics layer over a pixel-keeping renderer.
