@@ -19,7 +19,7 @@ namespace OrvexTest {
 inline std::string DemoFontBytes()
 {
     const char* data = std::getenv("ORVEX_TEST_DATA");
-    const std::string path = std::string(data ? data : "tests/data") + "/../../demo/src/fonts/DejaVuSans.ttf";
+    const std::string path = std::string(data ? data : "tests/data") + "/../../demo/Game/DejaVuSans.ttf";
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
