@@ -18,10 +18,12 @@ $(BUILD_RUN)/build.ninja: | deps
 	cmake -S . -B $(BUILD_RUN) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVEX_TESTS=OFF
 
 build-run: deps $(BUILD_RUN)/build.ninja
-	cmake --build $(BUILD_RUN) -j $(JOBS) --target orvex
+	cmake --build $(BUILD_RUN) -j $(JOBS) --target orvex demo_install
 
+# The game runs from the demo install under the build folder, so playing
+# never changes the repository.
 run: build-run
-	cd demo && ../$(BUILD_RUN)/orvex
+	cd $(BUILD_RUN)/install && ./orvex
 
 $(BUILD_TEST)/build.ninja: | deps
 	cmake -S . -B $(BUILD_TEST) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVEX_SANITIZE=ON

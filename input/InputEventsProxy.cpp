@@ -10,7 +10,7 @@ namespace Orvex {
 CInputEventsProxy::CInputEventsProxy(const std::shared_ptr<CWidget>& widget, CActiveWidgetsFilter* filter)
     : m_widget(widget), m_filter(filter) {
     if (widget)
-        widget->GetGestureKinds(m_supported);
+        widget->RegisterGestureKinds(m_supported);
 }
 
 CInputEventsProxy::~CInputEventsProxy() { CancelAll(); }
@@ -114,7 +114,7 @@ void CInputEventsProxy::HandleGesture(SGestureEvent& record) {
     if (!widget)
         return;
     if (record.state == GESTURESTATE_FIRED) {
-        widget->ForwardGestureEvent(record);
+        widget->GestureFired(record);
         return;
     }
     switch (record.kind) {
@@ -133,22 +133,22 @@ void CInputEventsProxy::HandleGeneric(const std::shared_ptr<CWidget>& widget, SG
     const bool running = IsInProgress(record.kind);
     switch (record.state) {
     case GESTURESTATE_BEGAN:
-        widget->ForwardGestureBegan(record);
+        widget->GestureStart(record);
         SetRunning(record.kind, true);
         break;
     case GESTURESTATE_CHANGED:
         if (running)
-            widget->ForwardGestureChanged(record);
+            widget->GestureUpdate(record);
         break;
     case GESTURESTATE_ENDED:
         if (running) {
-            widget->ForwardGestureEnded(record);
+            widget->GestureEnd(record);
             SetRunning(record.kind, false);
         }
         break;
     case GESTURESTATE_CANCELLED:
         if (running) {
-            widget->ForwardGestureCancelled(record);
+            widget->GestureCancel(record);
             SetRunning(record.kind, false);
         }
         break;
@@ -217,7 +217,8 @@ void CInputEventsProxy::BeginCarry(const std::shared_ptr<CWidget>& widget, Recor
     Block(widget, true);
     record.inputMode = INPUT_MODE_DRAGGED;
     (widget.get()->*start)(record);
-    widget->SetInputMode(INPUT_MODE_DRAGGED);
+    // The start handler may have chosen another layer for the carry.
+    widget->SetInputMode(record.inputMode);
     SetRunning(record.kind, true);
 }
 
@@ -323,11 +324,11 @@ void CInputEventsProxy::DropEnter(const std::shared_ptr<CWidget>& dragged, SGest
     if (record.kind == GESTURE_DRAG) {
         auto& drag = static_cast<SDragGestureEventInfo&>(record);
         drag.hoverTarget = widget;
-        widget->OnDragEnter(dragged, drag);
+        widget->OnDragEnterTarget(dragged, drag);
     } else if (record.kind == GESTURE_GRAB) {
         auto& grab = static_cast<SGrabGestureEventInfo&>(record);
         grab.hoverTarget = widget;
-        widget->OnGrabEnter(dragged, grab);
+        widget->OnGrabEnterTarget(dragged, grab);
     }
     m_dropHover = true;
 }
@@ -337,9 +338,9 @@ void CInputEventsProxy::DropOver(const std::shared_ptr<CWidget>& dragged, SGestu
     if (!widget)
         return;
     if (record.kind == GESTURE_DRAG)
-        widget->OnDragOver(dragged, static_cast<SDragGestureEventInfo&>(record));
+        widget->OnDragOverTarget(dragged, static_cast<SDragGestureEventInfo&>(record));
     else if (record.kind == GESTURE_GRAB)
-        widget->OnGrabOver(dragged, static_cast<SGrabGestureEventInfo&>(record));
+        widget->OnGrabOverTarget(dragged, static_cast<SGrabGestureEventInfo&>(record));
 }
 
 void CInputEventsProxy::EndHover(const std::shared_ptr<CWidget>& dragged, SGestureEvent& record, bool drop) {
@@ -349,16 +350,16 @@ void CInputEventsProxy::EndHover(const std::shared_ptr<CWidget>& dragged, SGestu
     if (record.kind == GESTURE_DRAG) {
         auto& drag = static_cast<SDragGestureEventInfo&>(record);
         if (drop)
-            widget->OnDragDrop(dragged, drag);
+            widget->OnDragDropOnTarget(dragged, drag);
         else
-            widget->OnDragLeave(dragged, drag);
+            widget->OnDragLeaveTarget(dragged, drag);
         drag.hoverTarget.reset();
     } else if (record.kind == GESTURE_GRAB) {
         auto& grab = static_cast<SGrabGestureEventInfo&>(record);
         if (drop)
-            widget->OnGrabDrop(dragged, grab);
+            widget->OnGrabDropOnTarget(dragged, grab);
         else
-            widget->OnGrabLeave(dragged, grab);
+            widget->OnGrabLeaveTarget(dragged, grab);
         grab.hoverTarget.reset();
     }
     m_dropHover = false;

@@ -6,6 +6,7 @@
 // arrival order into the widget input manager.
 #pragma once
 
+#include "input/IInputService.h"
 #include "input/InputPositionsTransformer.h"
 #include "input/LowLevelInputEvent.h"
 #include "platform/windows/IInput.h"
@@ -24,7 +25,7 @@ class CLowLevelInput;
 class CWidgetsInputManager;
 class ILowLevelInputSource;
 
-class CNewInput final : public IInput {
+class CNewInput final : public IInput, public IInputService {
 public:
     // A new service; empty when its initialisation fails.
     static std::shared_ptr<CNewInput> Create();
@@ -41,7 +42,7 @@ public:
 
     // Unbinds a different source first, then binds this one.
     void SetSource(const std::shared_ptr<ILowLevelInputSource>& source);
-    std::shared_ptr<ILowLevelInputSource> GetSource() const { return m_source.lock(); }
+    std::shared_ptr<ILowLevelInputSource> GetSource() const override { return m_source.lock(); }
     std::shared_ptr<CWidgetsInputManager> GetWidgetsInputManager() const { return m_manager; }
     // Input state without modifiers kept, then the manager.
     void Reset();

@@ -323,7 +323,7 @@ bool CWidgetsInputManager::GrabWithMouse(const std::shared_ptr<CWidget>& widget)
     if (!widget)
         return false;
     std::set<int32_t> kinds;
-    widget->GetGestureKinds(kinds);
+    widget->RegisterGestureKinds(kinds);
     if (!kinds.count(GESTURE_GRAB))
         return false;
     m_deferredGrab = widget;

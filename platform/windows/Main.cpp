@@ -1,9 +1,8 @@
-// Program entry of the game. The Linux host (window, main loop, input) is
-// built here; until it lands the program only says what it is.
-#include <cstdio>
+// Program entry of the game: the host does the rest. The program reads no
+// arguments.
+#include "platform/windows/Application.h"
 
 int main()
 {
-    std::fprintf(stderr, "Orvex: the game host is not built yet; the engine libraries and their tests are.\n");
-    return 0;
+    return Orvex::WinMainBody();
 }

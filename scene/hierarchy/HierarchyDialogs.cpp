@@ -126,7 +126,7 @@ void CHierarchy::ForEachWidgetNotify(const SCharEventRecord& event) {
         return;
     for (CHierarchyObjectIterator it(m_root); auto object = it.Current(); it.Advance()) {
         if (auto widget = std::dynamic_pointer_cast<CWidget>(object))
-            widget->OnChar(event);
+            widget->OnCharacter(event);
     }
 }
 

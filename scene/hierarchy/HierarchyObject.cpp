@@ -11,6 +11,7 @@
 #include "scene/hierarchy/HierarchyObjectCollection.h"
 #include "scene/hierarchy/HierarchyRoot.h"
 #include "scene/hierarchy/SceneLocks.h"
+#include "scene/hierarchy/VisibleObject.h"
 #include "scene/scenarios/BaseScene2D.h"
 
 namespace Orvex {
@@ -333,13 +334,21 @@ void CHierarchyObject::CheckPropertiesUpward() {
 
 // --- picking ----------------------------------------------------------------------------------
 
+// The search descends only into visible objects (unless forced), so a
+// child's own "Visible" flag is its visibility in the hierarchy here.
 std::shared_ptr<CWidget> CHierarchyObject::Pick(const vec2& point, bool force, bool& found) {
-    const bool selfHit = IsPickable(point);
-    for (int i = GetChildCount() - 1; i >= 0; --i) {
-        std::shared_ptr<CHierarchyObject> child = SceneCast<CHierarchyObject>(GetChild(i));
-        if (!child)
+    const CClassTypeInfo* sceneClass = CHierarchyObject::GetStaticTypeInfo().get();
+    const CClassTypeInfo* visibleClass = CVisibleObject::GetStaticTypeInfo().get();
+    const CClassTypeInfo* widgetClass = CWidget::GetStaticTypeInfo().get();
+    // Children from the last (drawn on top) to the first, whether or not
+    // this object contains the point: a child may lie outside its parent.
+    for (size_t i = m_children.size(); i-- > 0;) {
+        auto* rtti = static_cast<CRttiClass*>(m_children[i].get());
+        if (!rtti || !rtti->IsKindOfClass(sceneClass))
             continue;
-        const bool visible = child->IsVisibleInHierarchy();
+        auto* child = static_cast<CHierarchyObject*>(rtti);
+        const bool visible =
+            !rtti->IsKindOfClass(visibleClass) || static_cast<CVisibleObject*>(child)->IsVisibleFlagSet();
         if (force || (visible && child->IsEnabled())) {
             bool childFound = false;
             std::shared_ptr<CWidget> result = child->Pick(point, force, childFound);
@@ -347,29 +356,37 @@ std::shared_ptr<CWidget> CHierarchyObject::Pick(const vec2& point, bool force, b
                 found = true;
                 return result;
             }
-        } else if (visible && child->IsPickable(point)) {
-            // A visible but disabled object under the point blocks the
-            // search, unless it is a widget the input may not reach.
-            std::shared_ptr<CWidget> widget = SceneCast<CWidget>(std::shared_ptr<CHierarchyObject>(child));
-            if (!widget || (widget->AcceptsInput() && HierarchyObjectFile::IsAdmitted(widget))) {
-                found = true;
-                return nullptr;
-            }
+            continue;
         }
-    }
-    if (!selfHit) {
-        found = false;
+        if (!visible)
+            continue;
+        // A visible, disabled object under the point ends the search with no
+        // result (its children are not searched), unless it is a widget the
+        // input may not reach: that one is skipped.
+        if (rtti->IsKindOfClass(widgetClass)) {
+            auto* widget = static_cast<CWidget*>(child);
+            if (!widget->AcceptsInput() || !widget->IsPickable(point) ||
+                !HierarchyObjectFile::IsAdmitted(SceneCast<CWidget>(m_children[i])))
+                continue;
+        } else if (!child->IsPickable(point)) {
+            continue;
+        }
+        found = true;
         return nullptr;
     }
-    std::shared_ptr<CWidget> self = SceneCast<CWidget>(GetSelfObject());
-    if (!self) {
-        found = false;
+    // No child took the point: the object itself, when it is a widget that
+    // takes input and contains the point.
+    found = false;
+    if (!IsKindOfClass(widgetClass))
         return nullptr;
-    }
-    if (!self->AcceptsInput() || !HierarchyObjectFile::IsAdmitted(self))
+    auto* self = static_cast<CWidget*>(this);
+    if (!self->AcceptsInput() || !self->IsPickable(point))
+        return nullptr;
+    std::shared_ptr<CWidget> widget = SceneCast<CWidget>(GetSelfObject());
+    if (!widget || !HierarchyObjectFile::IsAdmitted(widget))
         return nullptr;
     found = true;
-    return self;
+    return widget;
 }
 
 // --- property notices ---------------------------------------------------------------------------

@@ -173,6 +173,10 @@ public:
 
     // --- non-virtual --------------------------------------------------------------------
     int32_t GetLayer() const { return m_layer; }
+    // The layer under the name the input code gives it: the widget input
+    // manager raises a dragged or grabbed object to 13 and restores it after.
+    int32_t GetInputMode() const { return m_layer; }
+    void SetInputMode(int32_t mode) { SetLayer(mode); }
     bool IsForceColor() const { return (GetCustomWord() & kForceColorBit) != 0; }
     bool IsPivotInCenter() const { return (GetCustomWord() & kPivotInCenterBit) != 0; }
     // The nearest 2-D ancestor as last linked.

@@ -12,6 +12,8 @@
 // search over rows and population counts of 32-bit words.
 #pragma once
 
+#include "scene/scenarios/IHitMapCache.h"
+
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -81,7 +83,7 @@ private:
 
 // The holder a widget or the cache keeps: one image read from a stream.
 // Every question answers 0 or false without a valid image.
-class CHitMap {
+class CHitMap : public IHitMap {
 public:
     explicit CHitMap(IStreamReader& stream);
     explicit CHitMap(std::shared_ptr<CHitmapImage> image);
@@ -89,7 +91,7 @@ public:
     bool IsValid() const { return m_image && m_image->IsValid(); }
     const std::shared_ptr<CHitmapImage>& GetImage() const { return m_image; }
 
-    bool HitTest(float u, float v) const;
+    bool HitTest(float u, float v) const override;
     int32_t GetWidth() const;
     int32_t GetHeight() const;
     int32_t GetSetPixelCount() const;

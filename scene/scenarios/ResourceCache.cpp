@@ -27,6 +27,10 @@ ResourceCache& ResourceCache::GetInstance() {
 
 void ResourceCache::ReleaseInstance() { ResourceCacheFile::Instance().reset(); }
 
+IHitMapCache& GetHitMapCache() { return ResourceCache::GetInstance(); }
+
+std::shared_ptr<IHitMap> ResourceCache::GetHitMap(const std::string& fileName) { return Get(fileName); }
+
 std::shared_ptr<CHitMap> ResourceCache::Get(const std::string& fileName) {
     auto found = m_hitMaps.find(fileName);
     if (found != m_hitMaps.end())

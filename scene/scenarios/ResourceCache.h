@@ -4,6 +4,8 @@
 // request.
 #pragma once
 
+#include "scene/scenarios/IHitMapCache.h"
+
 #include <map>
 #include <memory>
 #include <string>
@@ -12,7 +14,7 @@ namespace Orvex {
 
 class CHitMap;
 
-class ResourceCache {
+class ResourceCache : public IHitMapCache {
 public:
     // The cache, made on first use.
     static ResourceCache& GetInstance();
@@ -24,6 +26,7 @@ public:
     // the engine root's file system; empty when there is no engine root or
     // file system, the file cannot be opened, or it is not a valid hit map.
     std::shared_ptr<CHitMap> Get(const std::string& fileName);
+    std::shared_ptr<IHitMap> GetHitMap(const std::string& fileName) override;
 
 private:
     std::map<std::string, std::shared_ptr<CHitMap>> m_hitMaps;

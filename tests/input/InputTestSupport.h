@@ -58,19 +58,31 @@ public:
     void OnMouseWheel(float notches, int32_t modifiers) override { Add("wheel " + Pos(vec2{notches, 0})); }
     void OnKeyDown(const SKeyEventRecord& e) override { Add("key " + std::to_string(e.key)); }
     void OnKeyUp(const SKeyEventRecord& e) override { Add("keyup " + std::to_string(e.key)); }
-    void OnChar(const SCharEventRecord& e) override { Add("char " + std::to_string(e.character)); }
-    void GetGestureKinds(std::set<int32_t>& kinds) const override {
-        CWidget::GetGestureKinds(kinds);
+    void OnCharacter(const SCharEventRecord& e) override { Add("char " + std::to_string(e.character)); }
+    void RegisterGestureKinds(std::set<int32_t>& kinds) const override {
+        CWidget::RegisterGestureKinds(kinds);
         kinds.insert(extraKinds.begin(), extraKinds.end());
     }
     void DragStart(SDragGestureEventInfo& r) override { Add("drag start"); }
     void DragUpdate(SDragGestureEventInfo& r) override { Add("drag update"); }
     void DragEnd(SDragGestureEventInfo& r) override { Add("drag end on " + NameOf(r.dropTarget)); }
     void DragCancel(SDragGestureEventInfo& r) override { Add("drag cancel"); }
-    void OnDragEnter(const std::shared_ptr<CWidget>& d, SDragGestureEventInfo& r) override { Add("drop enter " + NameOf(d)); }
-    void OnDragOver(const std::shared_ptr<CWidget>& d, SDragGestureEventInfo& r) override { Add("drop over " + NameOf(d)); }
-    void OnDragLeave(const std::shared_ptr<CWidget>& d, SDragGestureEventInfo& r) override { Add("drop leave " + NameOf(d)); }
-    void OnDragDrop(const std::shared_ptr<CWidget>& d, SDragGestureEventInfo& r) override { Add("drop " + NameOf(d)); }
+    bool OnDragEnterTarget(const std::shared_ptr<CWidget>& d, SDragGestureEventInfo& r) override {
+        Add("drop enter " + NameOf(d));
+        return true;
+    }
+    bool OnDragOverTarget(const std::shared_ptr<CWidget>& d, SDragGestureEventInfo& r) override {
+        Add("drop over " + NameOf(d));
+        return true;
+    }
+    bool OnDragLeaveTarget(const std::shared_ptr<CWidget>& d, SDragGestureEventInfo& r) override {
+        Add("drop leave " + NameOf(d));
+        return true;
+    }
+    bool OnDragDropOnTarget(const std::shared_ptr<CWidget>& d, SDragGestureEventInfo& r) override {
+        Add("drop " + NameOf(d));
+        return true;
+    }
     void GrabStart(SGrabGestureEventInfo& r) override { Add("grab start " + Pos(r.position)); }
     void GrabUpdate(SGrabGestureEventInfo& r) override { Add("grab update " + Pos(r.position)); }
     void GrabEnd(SGrabGestureEventInfo& r) override {

@@ -72,7 +72,22 @@ enum : uint32_t {
     WM_TOUCH = 0x0240,
     WM_MOUSELEAVE = 0x02A3,
     WM_DISPLAYCHANGE = 0x007E,
+    WM_NCCREATE = 0x0081,
+    WM_NCDESTROY = 0x0082,
+    WM_NCACTIVATE = 0x0086,
 };
+
+// WM_SYSCOMMAND first parameter (the low four bits are the system's own).
+enum : uint32_t {
+    SC_SIZE = 0xF000, SC_MOVE = 0xF010, SC_MINIMIZE = 0xF020, SC_MAXIMIZE = 0xF030,
+    SC_CLOSE = 0xF060, SC_KEYMENU = 0xF100, SC_RESTORE = 0xF120,
+};
+// WM_POWERBROADCAST first parameter.
+enum : uint32_t { PBT_APMQUERYSUSPEND = 0, PBT_APMRESUMESUSPEND = 7 };
+// Mouse messages' first parameter: buttons and modifiers held.
+enum : uint32_t { MK_LBUTTON = 0x1, MK_RBUTTON = 0x2, MK_SHIFT = 0x4, MK_CONTROL = 0x8, MK_MBUTTON = 0x10 };
+// Mouse-wheel notch.
+enum : int32_t { WHEEL_DELTA = 120 };
 
 // WM_ACTIVATE low word; WM_SIZE first parameter.
 enum : uint32_t { WA_INACTIVE = 0, WA_ACTIVE = 1, WA_CLICKACTIVE = 2 };
@@ -99,6 +114,9 @@ enum : int32_t {
     VK_DECIMAL = 110, VK_DIVIDE = 111, VK_F1 = 112, VK_F4 = 115, VK_F10 = 121, VK_F24 = 135,
     VK_LSHIFT = 160, VK_RSHIFT = 161, VK_LCONTROL = 162, VK_RCONTROL = 163, VK_LMENU = 164, VK_RMENU = 165,
     VK_OEM_1 = 186, VK_OEM_COMMA = 188, VK_OEM_PERIOD = 190, VK_OEM_3 = 192,
+    VK_NUMLOCK = 144, VK_SCROLL = 145, VK_APPS = 93, VK_XBUTTON1 = 5, VK_XBUTTON2 = 6,
+    VK_OEM_PLUS = 187, VK_OEM_MINUS = 189, VK_OEM_2 = 191, VK_OEM_4 = 219, VK_OEM_5 = 220,
+    VK_OEM_6 = 221, VK_OEM_7 = 222, VK_OEM_102 = 226,
 };
 
 // Parameter helpers.

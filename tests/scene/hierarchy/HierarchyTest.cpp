@@ -639,7 +639,7 @@ class TKeyWidget : public CWidget {
 public:
     void OnKeyDown(const SKeyEventRecord& event) override { log.push_back("down " + std::to_string(event.key)); }
     void OnKeyUp(const SKeyEventRecord& event) override { log.push_back("up " + std::to_string(event.key)); }
-    void OnChar(const SCharEventRecord& event) override { log.push_back("char " + std::to_string(event.character)); }
+    void OnCharacter(const SCharEventRecord& event) override { log.push_back("char " + std::to_string(event.character)); }
     bool IsNoInput() const override { return true; }  // not consulted by the broadcast
     std::vector<std::string> log;
 };

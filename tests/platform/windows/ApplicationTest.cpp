@@ -1,0 +1,658 @@
+// The host over a real engine root and a temporary install, on SDL's
+// offscreen driver; the messages are synthetic.
+#include "platform/windows/Application.h"
+
+#include "core/engine/EngineStartup.h"
+#include "core/engine/IConfig.h"
+#include "core/engine/Lorq.h"
+#include "core/files/MemoryStreams.h"
+#include "core/files/PackageWriter.h"
+#include "core/rtti/ClassRegistration.h"
+#include "core/rtti/Log.h"
+#include "core/engine/PortingManager.h"
+#include "game/project/Project.h"
+#include "input/NewInput.h"
+#include "platform/shim/ShimTestSupport.h"
+#include "platform/shim/win32/MessageBox.h"
+#include "platform/shim/win32/SingleInstance.h"
+#include "platform/shim/win32/Timer.h"
+#include "platform/shim/win32/Window.h"
+#include "platform/windows/HostInputSource.h"
+#include "platform/windows/Win32LowLevelInputSource.h"
+#include "scene/hierarchy/Hierarchy.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Orvex {
+namespace ApplicationTest_ {
+
+using OrvexTest::EnvGuard;
+using OrvexTest::TempFolder;
+using namespace Shim;
+
+// A project that records what the host asks of it.
+class CHostTestProject : public CProject {
+    ORVEX_CLASS(CHostTestProject, CProject)
+public:
+    void Update(double step) override
+    {
+        steps.push_back(step);
+        windowAliveAtUpdate = windowAliveAtUpdate && host && host->GetWindow() != nullptr;
+        CProject::Update(step);
+        if (onUpdate)
+            onUpdate(*this);
+    }
+    void Render() override { ++renders; }
+    void SetActive(bool active) override
+    {
+        actives.push_back(active);
+        CProject::SetActive(active);
+    }
+    void ToggleInGameMenu(bool open) override { ++menuRequests; }
+    bool TakeScreenshot() override
+    {
+        ++screenshots;
+        return true;
+    }
+    bool IsFullscreen() const override { return fullScreen; }
+    bool IsWindowedModeAvailable() override { return windowedAvailable; }
+    bool SwitchDisplayMode() override
+    {
+        ++switches;
+        return switchAccepted;
+    }
+    void OnWindowModeSwitched(bool switched) override
+    {
+        if (switched)
+            fullScreen = !fullScreen;
+    }
+    float GetPreferredAspect() override { return aspect; }
+
+    Application* host = nullptr;
+    std::vector<double> steps;
+    std::vector<bool> actives;
+    bool windowAliveAtUpdate = true;
+    int renders = 0;
+    int menuRequests = 0;
+    int screenshots = 0;
+    int switches = 0;
+    bool fullScreen = false;
+    bool windowedAvailable = true;
+    bool switchAccepted = true;
+    float aspect = 16.0f / 9.0f;
+    std::function<void(CHostTestProject&)> onUpdate;
+};
+
+ORVEX_REGISTER_CLASS(CHostTestProject, 0) {}
+
+// An input source that records what the host tells it.
+class RecordingInputSource final : public IHostInputSource {
+public:
+    bool HandleMessage(ShimWindow*, uint32_t message, uint64_t, int64_t) override
+    {
+        messages.push_back(message);
+        return false;
+    }
+    void SetClientSize(int32_t width, int32_t height) override { sizes.emplace_back(width, height); }
+    void OnActivate() override { notices.push_back("activate"); }
+    void OnDeactivate() override { notices.push_back("deactivate"); }
+
+    std::vector<uint32_t> messages;
+    std::vector<std::pair<int32_t, int32_t>> sizes;
+    std::vector<std::string> notices;
+};
+
+// The performance counter, driven by the tests.
+int64_t g_now = 1000000000;
+// While the loop runs, every reading moves the counter on by a millisecond.
+bool g_running = false;
+int64_t TestNow()
+{
+    if (g_running)
+        g_now += 1000000;
+    return g_now;
+}
+void Advance(double seconds) { g_now += static_cast<int64_t>(seconds * 1e9); }
+
+const char* const kProject = R"(<HIERARCHY>
+  <OBJECT CLASSNAME="CHostTestProject" GUID="11:1:1:1:1:1:1:1:1:1:1" NAME="test">
+    <SCHEMA>
+      <PROPERTY NAME="StartUp Hierarchy">11:1:1:1:1:1:1:1:1:1:2</PROPERTY>
+      <PROPERTY NAME="is_ce">0</PROPERTY>
+      <PROPERTY NAME="Game name">host test</PROPERTY>
+    </SCHEMA>
+    <OBJECT CLASSNAME="CProject_Hierarchy" GUID="11:1:1:1:1:1:1:1:1:1:2" NAME="Menu">
+      <SCHEMA><PROPERTY NAME="Filename">Menu.lorqmap</PROPERTY></SCHEMA>
+    </OBJECT>
+  </OBJECT>
+</HIERARCHY>
+)";
+
+const char* const kMenu = R"(<HIERARCHY>
+  <OBJECT CLASSNAME="CHierarchyRoot" GUID="12:1:1:1:1:1:1:1:1:1:1" NAME="Menu"/>
+</HIERARCHY>
+)";
+
+std::string TextSheet(const std::vector<std::pair<std::string, std::string>>& rows)
+{
+    std::string text = "<?xml version=\"1.0\"?>\n<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\" "
+                       "xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\">\n<Worksheet ss:Name=\"T\"><Table>\n";
+    for (const auto& [key, value] : rows)
+        text += "<Row><Cell><Data ss:Type=\"String\">" + key + "</Data></Cell><Cell><Data ss:Type=\"String\">" +
+                value + "</Data></Cell></Row>\n";
+    return text + "</Table></Worksheet>\n</Workbook>\n";
+}
+
+struct SBox {
+    std::string text;
+    std::string caption;
+    uint32_t flags;
+};
+
+class HostTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_env.Set("SDL_VIDEODRIVER", "offscreen");
+        m_env.Set("XDG_RUNTIME_DIR", m_runtime.Path());
+        m_previousCounter = SetPerformanceCounterSource(&TestNow);
+        m_previousWatcher = SetMessageBoxWatcher([this](const std::string& text, const std::string& caption,
+                                                        uint32_t flags) { boxes.push_back({text, caption, flags}); });
+        m_previousFactory = SetHostInputSourceFactory([this](ShimWindow*, CLorq&) {
+            input = std::make_shared<RecordingInputSource>();
+            return input;
+        });
+        const std::string roots = m_install / "Data" + ";" + m_install / "Game";
+        SEngineServiceCreators creators = GetDefaultEngineServiceCreators();
+        auto make = creators.createFileSystem;
+        creators.createFileSystem = [roots, make](CLorq& root) {
+            root.GetConfig()->SetString("FileSystem.RootPaths", roots);
+            return make(root);
+        };
+        m_previousCreators = SetEngineServiceCreators(std::move(creators));
+    }
+
+    void TearDown() override
+    {
+        app.reset();
+        SetEngineServiceCreators(std::move(m_previousCreators));
+        SetHostInputSourceFactory(std::move(m_previousFactory));
+        SetMessageBoxWatcher(std::move(m_previousWatcher));
+        SetPerformanceCounterSource(m_previousCounter);
+        SWinMessage m;
+        while (PeekMessage(m, true)) {
+        }
+        ShutdownWindowing();
+        ClearKeyStates();
+    }
+
+    void WritePackage(const std::string& name, const std::vector<std::pair<std::string, std::string>>& entries)
+    {
+        CPackageCreator creator(m_install / name, "", DEVICE_CLASS_WINDOWS);
+        for (const auto& [file, bytes] : entries) {
+            auto stream = std::make_shared<CMemoryStreamReader>(bytes.data(), static_cast<uint32_t>(bytes.size()),
+                                                                file.c_str());
+            ASSERT_TRUE(creator.AddFile(stream));
+        }
+        ASSERT_TRUE(creator.Finish());
+    }
+
+    void WriteInstall(const std::vector<std::pair<std::string, std::string>>& texts = {{"GAME_TITLE_SE", "Host Game"}})
+    {
+        WritePackage("Game", {{"test.lorqproject", kProject}, {"Menu.lorqmap", kMenu}});
+        WritePackage("Game_en", {{"text.xml", TextSheet(texts)}});
+    }
+
+    // Starts the host over the install; the project is then at hand.
+    bool Start()
+    {
+        app = std::make_shared<Application>();
+        if (!app->Init(app))
+            return false;
+        project = std::dynamic_pointer_cast<CHostTestProject>(app->GetProject());
+        if (project)
+            project->host = app.get();
+        return project != nullptr;
+    }
+
+    int32_t RunLoop()
+    {
+        g_running = true;
+        const int32_t code = app->Run();
+        g_running = false;
+        return code;
+    }
+
+    int64_t Send(uint32_t message, uint64_t wParam = 0, int64_t lParam = 0)
+    {
+        return app->HandleMessage(app->GetWindow(), message, wParam, lParam);
+    }
+
+    static int64_t AltKey() { return int64_t(1) << KEY_CONTEXT_BIT; }
+
+    EnvGuard m_env;
+    TempFolder m_runtime;
+    TempFolder m_install;
+    PerformanceCounterSource m_previousCounter = nullptr;
+    MessageBoxWatcher m_previousWatcher;
+    HostInputSourceFactory m_previousFactory;
+    SEngineServiceCreators m_previousCreators;
+
+    std::shared_ptr<Application> app;
+    std::shared_ptr<CHostTestProject> project;
+    std::shared_ptr<RecordingInputSource> input;
+    std::vector<SBox> boxes;
+};
+
+TEST_F(HostTest, StartUpSizesAndTitlesTheWindowWritesTheDefaultsAndEntersTheFirstHierarchy)
+{
+    WriteInstall();
+    ASSERT_TRUE(Start());
+    EXPECT_TRUE(boxes.empty());
+    // The Windows profile's entries for 16/9: 1366 x 768.
+    EXPECT_EQ(app->GetClientWidth(), 1366);
+    EXPECT_EQ(app->GetClientHeight(), 768);
+    WinRect client;
+    ASSERT_TRUE(GetClientRect(app->GetWindow(), client));
+    EXPECT_EQ(client.right, 1366);
+    EXPECT_EQ(client.bottom, 768);
+    EXPECT_EQ(project->GetWindowWidth(), 1366.0f);
+    EXPECT_NE(app->GetWindowHandle(), nullptr);
+    EXPECT_EQ(app->GetEngineRoot()->GetHost(), app.get());
+
+    EXPECT_EQ(app->BuildWindowTitle(), u"Host Game");
+    std::shared_ptr<IConfig> config = app->GetEngineRoot()->GetConfig();
+    bool ddls = true;
+    EXPECT_TRUE(config->GetBool("USE_DDLS", ddls));
+    EXPECT_FALSE(ddls);
+    std::string startup;
+    EXPECT_TRUE(config->GetString("STARTUP_PROJECT", startup));
+    EXPECT_EQ(startup, "test.lorqproject");
+
+    EXPECT_TRUE(project->IsStarted());
+    ASSERT_NE(project->GetCurrentHierarchy(), nullptr);
+    EXPECT_EQ(project->GetCurrentHierarchy()->GetRoot()->GetName(), "Menu");
+    EXPECT_EQ(project->GetHost(), static_cast<IOrvexApp*>(app.get()));
+    // The window's creation made the application active and the game run.
+    EXPECT_TRUE(app->IsAppActive());
+    EXPECT_TRUE(app->IsGameRunning());
+    EXPECT_EQ(app->GetPauseCount(), 0);
+    ASSERT_NE(input, nullptr);
+    EXPECT_EQ(app->GetInputSource(), input);
+}
+
+TEST_F(HostTest, TheWindowsInputSourceIsBoundToTheInputService)
+{
+    WriteInstall();
+    SetHostInputSourceFactory(GetDefaultHostInputSourceFactory());
+    ASSERT_TRUE(Start());
+    ASSERT_NE(app->GetInputSource(), nullptr);
+    auto service = std::dynamic_pointer_cast<CNewInput>(app->GetEngineRoot()->GetInput());
+    ASSERT_NE(service, nullptr);
+    auto source = std::dynamic_pointer_cast<Win32LowLevelInputSource>(service->GetSource());
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(source->GetWindow(), app->GetWindow());
+    // Size messages reach it.
+    Send(WM_SIZE, SIZE_RESTORED, MakePointParam(app->GetClientWidth(), app->GetClientHeight()));
+    const vec2 size = source->GetClientSize();
+    EXPECT_EQ(size.x, static_cast<float>(app->GetClientWidth()));
+    EXPECT_EQ(size.y, static_cast<float>(app->GetClientHeight()));
+}
+
+TEST_F(HostTest, TheWindowSizeFollowsTheNearestAspectEarlierEntriesWinningTies)
+{
+    WriteInstall();
+    ASSERT_TRUE(Start());
+    struct Case {
+        float aspect;
+        int32_t width;
+    };
+    const Case cases[] = {{4.0f / 3.0f, 1024}, {16.0f / 10.0f, 1280}, {16.0f / 9.0f, 1366}, {1.0f, 1024}, {3.0f, 1366}};
+    for (const Case& c : cases) {
+        const Application::SResolution picked = app->PickWindowSize(c.aspect);
+        EXPECT_EQ(picked.width, c.width) << c.aspect;
+        EXPECT_EQ(picked.height, 768);
+        EXPECT_EQ(picked.factor, 1.0f);
+    }
+}
+
+TEST_F(HostTest, WithoutTheTitleTextTheProjectNameIsTheTitle)
+{
+    WriteInstall({});
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(app->BuildWindowTitle(), u"Host test");
+}
+
+TEST_F(HostTest, ASecondInstanceShowsTheAlreadyRunningMessageAndStops)
+{
+    WriteInstall({{"GAME_TITLE_SE", "Host Game"}});
+    bool running = false;
+    InstanceLock* other = ClaimInstanceLock(u"ORVEX|Host Game", running);
+    ASSERT_NE(other, nullptr);
+    EXPECT_FALSE(Start());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Another instance of application is running!");
+    EXPECT_EQ(boxes[0].caption, "Host Game");
+    EXPECT_EQ(boxes[0].flags, static_cast<uint32_t>(MB_ICONINFORMATION));
+    // The failed start-up is torn down like a complete one.
+    app.reset();
+    EXPECT_EQ(GetEngineRoot(), nullptr);
+
+    // With the text in the dictionary, that text.
+    boxes.clear();
+    WriteInstall({{"GAME_TITLE_SE", "Host Game"}, {"GAME_ALREADY_RUN", "Already playing."}});
+    EXPECT_FALSE(Start());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Already playing.");
+    app.reset();
+    ReleaseInstanceLock(other);
+
+    boxes.clear();
+    EXPECT_TRUE(Start());
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(HostTest, ADamagedOrMissingPackageStopsTheStartUpWithoutACrash)
+{
+    WriteInstall();
+    const std::string path = m_install / "Game.lrq";
+    const std::string good = OrvexTest::ReadWholeFile(path);
+    std::string claimsTooMuch = good;
+    for (size_t i = 0; i < 64 && i < claimsTooMuch.size(); ++i)
+        claimsTooMuch[i] = static_cast<char>(0xA5 ^ i);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool corrupted;  // the mount refuses the package: the message shows
+    };
+    const Case cases[] = {
+        {"shorter than its header", good.substr(0, 100), true},
+        {"a garbled header", claimsTooMuch, true},
+        {"empty", std::string(), true},
+        // Cut inside its data: what is whole mounts, the project does not load.
+        {"cut in the middle", good.substr(0, good.size() / 2), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OrvexTest::WriteWholeFile(path, c.bytes);
+        boxes.clear();
+        {
+            ScopedLogCapture log;
+            EXPECT_FALSE(Start());
+        }
+        app.reset();
+        EXPECT_EQ(GetEngineRoot(), nullptr);
+        if (!c.corrupted) {
+            EXPECT_TRUE(boxes.empty());
+            continue;
+        }
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, "Data corrupted. Please reinstall the application.");
+        EXPECT_EQ(boxes[0].caption, "Error");
+        EXPECT_EQ(boxes[0].flags, static_cast<uint32_t>(MB_ICONERROR));
+    }
+
+    // Without the package at all, and the program's body answers -1.
+    std::filesystem::remove(path);
+    boxes.clear();
+    {
+        ScopedLogCapture log;
+        EXPECT_EQ(WinMainBody(), -1);
+    }
+    EXPECT_EQ(boxes.size(), 1u);
+}
+
+TEST_F(HostTest, LosingFocusPausesOpensTheInGameMenuAndRegainingItResumes)
+{
+    WriteInstall();
+    ASSERT_TRUE(Start());
+    Send(WM_ACTIVATEAPP, 0);
+    EXPECT_FALSE(app->IsAppActive());
+    EXPECT_FALSE(app->IsGameRunning());
+    EXPECT_EQ(app->GetPauseCount(), 1);
+    EXPECT_TRUE(app->IsPaused());
+    EXPECT_TRUE(app->GetFrameTimer().IsStopped());
+    EXPECT_EQ(project->menuRequests, 1);
+    EXPECT_EQ(project->actives, std::vector<bool>{false});
+    EXPECT_EQ(input->notices, std::vector<std::string>{"deactivate"});
+
+    // Time away does not reach the game.
+    Advance(30.0);
+    Send(WM_ACTIVATEAPP, 1);
+    EXPECT_TRUE(app->IsAppActive());
+    EXPECT_EQ(app->GetPauseCount(), 0);
+    EXPECT_FALSE(app->GetFrameTimer().IsStopped());
+    EXPECT_EQ(project->actives, (std::vector<bool>{false, true}));
+    EXPECT_EQ(input->notices, (std::vector<std::string>{"deactivate", "activate"}));
+    Advance(0.01);
+    app->Tick();
+    ASSERT_FALSE(project->steps.empty());
+    EXPECT_NEAR(project->steps.back(), 0.01, 1e-6);
+
+    // Moving the window pauses without the menu.
+    Send(WM_ENTERSIZEMOVE);
+    EXPECT_EQ(app->GetPauseCount(), 1);
+    EXPECT_EQ(project->menuRequests, 1);
+    Send(WM_EXITSIZEMOVE);
+    EXPECT_EQ(app->GetPauseCount(), 0);
+}
+
+TEST_F(HostTest, AltTabFromFullScreenLeavesThreePausesAndTheReturnClearsThem)
+{
+    WriteInstall();
+    ASSERT_TRUE(Start());
+    project->fullScreen = true;
+    Send(WM_ACTIVATEAPP, 0);
+    EXPECT_EQ(app->GetPauseCount(), 2);
+    EXPECT_TRUE(app->IsShortcutKeysAllowed());
+    // The system minimises the full-screen window that lost the focus.
+    Send(WM_SIZE, SIZE_MINIMIZED);
+    EXPECT_EQ(app->GetPauseCount(), 3);
+    EXPECT_EQ(project->menuRequests, 1);
+
+    Send(WM_ACTIVATEAPP, 1);
+    EXPECT_EQ(app->GetPauseCount(), 1);
+    Send(WM_SIZE, SIZE_RESTORED, MakePointParam(app->GetClientWidth(), app->GetClientHeight()));
+    EXPECT_EQ(app->GetPauseCount(), 0);
+    EXPECT_TRUE(app->IsGameRunning());
+    EXPECT_FALSE(input->sizes.empty());
+}
+
+TEST_F(HostTest, TheStepIsClampedToATenthOfASecondAndNeverNegative)
+{
+    WriteInstall();
+    ASSERT_TRUE(Start());
+    app->GetFrameTimer().Reset();
+    struct Case {
+        double advance;
+        bool updates;
+        double step;
+    };
+    const Case cases[] = {
+        {0.016, true, 0.016}, {5.0, true, 0.1}, {0.1, true, 0.1}, {0.25, true, 0.1},
+        {-1.0, false, 0.0},  // the counter going backwards: no update of its own
+        {0.0, false, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.advance);
+        project->steps.clear();
+        Advance(c.advance);
+        app->Tick();
+        ASSERT_EQ(project->steps.size(), c.updates ? 1u : 0u);
+        if (c.updates) {
+            EXPECT_NEAR(project->steps[0], c.step, 1e-6);
+            EXPECT_LE(project->steps[0], static_cast<double>(0.1f));
+        }
+    }
+
+    // Paused, the timer stands: a forced frame updates with a step of 0.
+    Send(WM_ACTIVATEAPP, 0);
+    project->steps.clear();
+    Advance(3.0);
+    app->Tick();
+    ASSERT_EQ(project->steps.size(), 1u);
+    EXPECT_EQ(project->steps[0], 0.0);
+    const int renders = project->renders;
+    app->Tick();
+    EXPECT_EQ(project->steps.size(), 1u);
+    EXPECT_EQ(project->renders, renders);  // no render while paused
+
+    // A resume from suspend restarts the timer.
+    Send(WM_ACTIVATEAPP, 1);
+    Advance(0.05);
+    EXPECT_EQ(Send(WM_POWERBROADCAST, PBT_APMRESUMESUSPEND), 1);
+    Advance(0.001);
+    project->steps.clear();
+    app->Tick();
+    ASSERT_EQ(project->steps.size(), 1u);
+    EXPECT_NEAR(project->steps[0], 0.001, 1e-6);
+}
+
+TEST_F(HostTest, AltEnterRequestsOneSwitchAppliedAtTheNextIdlePass)
+{
+    WriteInstall();
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(Send(WM_SYSKEYDOWN, VK_RETURN, AltKey()), 0);
+    EXPECT_EQ(Send(WM_SYSKEYDOWN, VK_RETURN, AltKey()), 0);
+    EXPECT_TRUE(app->IsSwitchRequested());
+    EXPECT_EQ(project->switches, 0);  // not yet
+
+    // The loop applies it once, then the test closes the window.
+    project->onUpdate = [](CHostTestProject& p) {
+        if (p.GetFrameCount() == 3)
+            PostMessage(p.host->GetWindow(), WM_CLOSE, 0, 0);
+    };
+    Advance(0.01);
+    EXPECT_EQ(RunLoop(), 0);
+    EXPECT_EQ(project->switches, 1);
+    EXPECT_TRUE(project->fullScreen);
+    EXPECT_FALSE(app->IsSwitchRequested());
+    EXPECT_EQ(app->GetPauseCount(), 0);
+    EXPECT_EQ(app->GetWindow(), nullptr);
+    EXPECT_TRUE(project->windowAliveAtUpdate);  // no frame after the window went
+}
+
+TEST_F(HostTest, AltEnterFromFullScreenNeedsRoomForTheWindowAndARefusedSwitchRestoresThePlacement)
+{
+    WriteInstall();
+    ASSERT_TRUE(Start());
+    project->fullScreen = true;
+    project->windowedAvailable = false;
+    Send(WM_SYSKEYDOWN, VK_RETURN, AltKey());
+    EXPECT_FALSE(app->IsSwitchRequested());
+    // With Control held it is no switch either.
+    project->windowedAvailable = true;
+    SetKeyDown(VK_LCONTROL, true);
+    Send(WM_SYSKEYDOWN, VK_RETURN, AltKey());
+    EXPECT_FALSE(app->IsSwitchRequested());
+    SetKeyDown(VK_LCONTROL, false);
+
+    // Windowed: a refused switch puts the window back where it was.
+    project->fullScreen = false;
+    project->switchAccepted = false;
+    WinRect before;
+    ASSERT_TRUE(GetWindowRect(app->GetWindow(), before));
+    app->ApplyWindowMode();
+    EXPECT_EQ(project->switches, 1);
+    EXPECT_FALSE(project->fullScreen);
+    WinRect after;
+    ASSERT_TRUE(GetWindowRect(app->GetWindow(), after));
+    EXPECT_EQ(after.right - after.left, before.right - before.left);
+    EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
+    EXPECT_EQ(GetWindowStyle(app->GetWindow()), Application::kWindowedStyle);
+}
+
+TEST_F(HostTest, FullScreenAndBackReturnsTheWindowToItsPlace)
+{
+    WriteInstall();
+    ASSERT_TRUE(Start());
+    WinRect before;
+    ASSERT_TRUE(GetWindowRect(app->GetWindow(), before));
+    app->ApplyWindowMode();
+    EXPECT_TRUE(project->fullScreen);
+    EXPECT_EQ(GetWindowStyle(app->GetWindow()), Application::kFullScreenStyle);
+    app->ApplyWindowMode();
+    EXPECT_FALSE(project->fullScreen);
+    EXPECT_EQ(GetWindowStyle(app->GetWindow()), Application::kWindowedStyle);
+    WinRect after;
+    ASSERT_TRUE(GetWindowRect(app->GetWindow(), after));
+    EXPECT_EQ(after.left, before.left);
+    EXPECT_EQ(after.top, before.top);
+    EXPECT_EQ(after.right, before.right);
+    EXPECT_EQ(after.bottom, before.bottom);
+    EXPECT_EQ(project->switches, 2);
+}
+
+TEST_F(HostTest, AnInactiveApplicationWaitsForMessagesAndRunsNoFrames)
+{
+    WriteInstall();
+    ASSERT_TRUE(Start());
+    Send(WM_ACTIVATEAPP, 0);
+    PostMessage(app->GetWindow(), WM_PAINT, 0, 0);
+    PostMessage(app->GetWindow(), WM_CLOSE, 0, 0);
+    const int renders = project->renders;
+    EXPECT_EQ(RunLoop(), 0);
+    EXPECT_EQ(project->GetFrameCount(), 0u);
+    // The paint message renders the inactive window's picture, nothing else does.
+    EXPECT_EQ(project->renders, renders + 1);
+}
+
+TEST_F(HostTest, KeysTheHostHandlesItself)
+{
+    WriteInstall();
+    ASSERT_TRUE(Start());
+    // Print Screen on its key-up; not as a system key.
+    EXPECT_EQ(Send(WM_KEYUP, VK_SNAPSHOT), 0);
+    Send(WM_SYSKEYUP, VK_SNAPSHOT, AltKey());
+    EXPECT_EQ(project->screenshots, 1);
+    // Alt alone opens no menu.
+    EXPECT_EQ(Send(WM_SYSCOMMAND, SC_KEYMENU), 0);
+    // Alt+F4 closes.
+    Send(WM_SYSKEYDOWN, VK_F4, AltKey());
+    EXPECT_EQ(app->GetWindow(), nullptr);
+    SWinMessage m;
+    ASSERT_TRUE(PeekMessage(m, true));
+    EXPECT_EQ(m.message, static_cast<uint32_t>(WM_QUIT));
+    EXPECT_EQ(m.wParam, 0u);
+}
+
+TEST_F(HostTest, CloseEndsTheLoopWithZeroAndTheInputSourceSeesMessagesFirst)
+{
+    WriteInstall();
+    ASSERT_TRUE(Start());
+    project->onUpdate = [](CHostTestProject& p) {
+        if (p.GetFrameCount() == 2)
+            PostMessage(p.host->GetWindow(), WM_CLOSE, 0, 0);
+    };
+    Advance(0.02);
+    EXPECT_EQ(RunLoop(), 0);
+    EXPECT_EQ(app->GetWindow(), nullptr);
+    EXPECT_FALSE(input->messages.empty());
+    EXPECT_EQ(project->GetFrameCount(), 2u);
+    EXPECT_TRUE(project->windowAliveAtUpdate);
+}
+
+TEST_F(HostTest, ACrashInAFrameEndsTheProgramWithANonZeroCode)
+{
+    WriteInstall();
+    ASSERT_TRUE(Start());
+    project->onUpdate = [](CHostTestProject&) { throw std::runtime_error("broken frame"); };
+    Advance(0.02);
+    testing::internal::CaptureStderr();
+    const int32_t code = RunLoop();
+    const std::string trace = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, Application::kCrashExitCode);
+    EXPECT_NE(trace.find("Stack trace:"), std::string::npos);
+    EXPECT_EQ(app->GetWindow(), nullptr);
+    EXPECT_EQ(project->GetFrameCount(), 1u);
+}
+
+} // namespace ApplicationTest_
+} // namespace Orvex
