@@ -2,6 +2,7 @@
 
 #include "Source/LowLevel/IRenderer.h"
 #include "Source/LowLevel/IRendererRes.h"
+#include "core/rtti/ByteOrder.h"
 #include "core/rtti/Log.h"
 #include "graphics/GfxContext.h"
 #include "graphics/resources/GfxStream.h"
@@ -116,13 +117,9 @@ std::shared_ptr<sLib> OpenSizedFace(const std::string& fileName, int32_t genSize
     return lib;
 }
 
-int16_t ReadI16(const uint8_t* p) { return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8))); }
+int16_t ReadI16(const uint8_t* p) { return static_cast<int16_t>(LoadUInt16LE(p)); }
 
-uint32_t ReadU32(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
-}
+uint32_t ReadU32(const uint8_t* p) { return LoadUInt32LE(p); }
 
 float ReadF32(const uint8_t* p)
 {

@@ -23,27 +23,17 @@ const char* const kScript = R"(<fontscript>
 </fontscript>
 )";
 
+const std::vector<DescGlyph> kBaked = {
+    {'A', 2, 9, 11, 11, 1, 10, 0, 0, 0, 0.0f, 0.0f, 0.25f, 0.5f},
+    {'g', 2, 8, 12, 8, 0, 9, 9, 0, 0, 0.25f, 0.0f, 0.5f, 0.5f},
+};
+
 class Fonts : public ::testing::Test {
 protected:
-    Fonts()
-    {
-        files.Write("DejaVuSans.ttf", OrvexTest::DemoFontBytes());
-        files.Write("lorq.lorqfont", std::string(kScript));
-        const std::vector<DescGlyph> glyphs = {
-            {'A', 2, 9, 11, 11, 1, 10, 0, 0, 0, 0.0f, 0.0f, 0.25f, 0.5f},
-            {'g', 2, 8, 12, 8, 0, 9, 9, 0, 0, 0.25f, 0.0f, 0.5f, 0.5f},
-        };
-        files.Write("A_TTF_16.desc", DescFile(2, "page.png", 16, 12, -4, 19, glyphs));
-        files.Write("page.png", OrvexTest::PngHeader(128, 64));
-        files.Mount();
-        files.Root()->LoadFonts();
-        fonts = std::make_shared<CGfxFontManager>();
-        GfxContext::SetFontManager(fonts);
-    }
-
     FontLayer layer;
-    GfxFiles files;
-    std::shared_ptr<CGfxFontManager> fonts;
+    OrvexTest::FontInstall install{kScript, kBaked};
+    GfxFiles& files = install.files;
+    std::shared_ptr<CGfxFontManager>& fonts = install.fonts;
 };
 
 TEST_F(Fonts, KeysAreUpperCasedWithDotsReplaced)

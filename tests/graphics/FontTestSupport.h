@@ -4,6 +4,7 @@
 #pragma once
 
 #include "GraphicsTestSupport.h"
+#include "graphics/resources/GfxFont.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -15,14 +16,17 @@
 
 namespace OrvexTest {
 
-// The bytes of the font the demo ships.
-inline std::string DemoFontBytes()
+// The bytes of a file of the demo's "Game" package.
+inline std::string DemoFile(const std::string& name)
 {
     const char* data = std::getenv("ORVEX_TEST_DATA");
-    const std::string path = std::string(data ? data : "tests/data") + "/../../demo/Game/DejaVuSans.ttf";
+    const std::string path = std::string(data ? data : "tests/data") + "/../../demo/Game/" + name;
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
+
+// The bytes of the font the demo ships.
+inline std::string DemoFontBytes() { return DemoFile("DejaVuSans.ttf"); }
 
 // A null renderer that remembers the pixels of every created texture.
 class PixelKeepingRenderer : public Orvex::cNullRenderer {
@@ -127,5 +131,27 @@ inline std::string DescFile(uint32_t count, const std::string& texture, int16_t 
     }
     return out;
 }
+
+// An install holding the demo's font, a font script, a ".desc" file for
+// the source a.ttf at size 16 with its page texture, read by the engine
+// root, and a font cache published to the graphics layer.
+class FontInstall {
+public:
+    FontInstall(const std::string& script, const std::vector<DescGlyph>& baked)
+    {
+        files.Write("DejaVuSans.ttf", DemoFontBytes());
+        files.Write("lorq.lorqfont", script);
+        files.Write("A_TTF_16.desc",
+                    DescFile(static_cast<uint32_t>(baked.size()), "page.png", 16, 12, -4, 19, baked));
+        files.Write("page.png", PngHeader(128, 64));
+        files.Mount();
+        files.Root()->LoadFonts();
+        fonts = std::make_shared<Orvex::CGfxFontManager>();
+        Orvex::GfxContext::SetFontManager(fonts);
+    }
+
+    GfxFiles files;
+    std::shared_ptr<Orvex::CGfxFontManager> fonts;
+};
 
 } // namespace OrvexTest

@@ -10,10 +10,8 @@
 
 namespace Text2DTest {
 using namespace Orvex;
-using OrvexTest::DescFile;
 using OrvexTest::DescGlyph;
 using OrvexTest::FontLayer;
-using OrvexTest::GfxFiles;
 
 const char* const kScript = R"(<fontscript>
   <font name="Default" source="DejaVuSans.ttf" size="16" gensize="16" dynamic="1"/>
@@ -30,25 +28,18 @@ struct SVertex {
     float u, v;
 };
 
+// 'A' on the description's page; 'B' and 'C' claim pages the description
+// does not have.
+const std::vector<DescGlyph> kBaked = {
+    {'A', 2, 9, 11, 11, 1, 10, 0, 0, 0, 0.0f, 0.0f, 0.25f, 0.5f},
+    {'B', 2, 9, 11, 11, 1, 10, 9, 0, 5, 0.25f, 0.0f, 0.5f, 0.5f},
+    {'C', 2, 9, 11, 11, 1, 10, 9, 0, -3, 0.25f, 0.0f, 0.5f, 0.5f},
+};
+
 class Texts : public ::testing::Test {
 protected:
     Texts()
     {
-        files.Write("DejaVuSans.ttf", OrvexTest::DemoFontBytes());
-        files.Write("lorq.lorqfont", std::string(kScript));
-        // 'A' on the description's page; 'B' and 'C' claim pages the
-        // description does not have.
-        const std::vector<DescGlyph> glyphs = {
-            {'A', 2, 9, 11, 11, 1, 10, 0, 0, 0, 0.0f, 0.0f, 0.25f, 0.5f},
-            {'B', 2, 9, 11, 11, 1, 10, 9, 0, 5, 0.25f, 0.0f, 0.5f, 0.5f},
-            {'C', 2, 9, 11, 11, 1, 10, 9, 0, -3, 0.25f, 0.0f, 0.5f, 0.5f},
-        };
-        files.Write("A_TTF_16.desc", DescFile(3, "page.png", 16, 12, -4, 19, glyphs));
-        files.Write("page.png", OrvexTest::PngHeader(128, 64));
-        files.Mount();
-        files.Root()->LoadFonts();
-        fonts = std::make_shared<CGfxFontManager>();
-        GfxContext::SetFontManager(fonts);
         layer.keeper->CreateTexture(defaultTexture, 1, 1, &kWhite, 0);
         GfxContext::SetDefaultTexture(defaultTexture);
     }
@@ -89,8 +80,8 @@ protected:
 
     static constexpr uint32_t kWhite = 0xFFFFFFFFu;
     FontLayer layer;
-    GfxFiles files;
-    std::shared_ptr<CGfxFontManager> fonts;
+    OrvexTest::FontInstall install{kScript, kBaked};
+    std::shared_ptr<CGfxFontManager>& fonts = install.fonts;
     std::shared_ptr<ITexture> defaultTexture;
 };
 
@@ -295,6 +286,40 @@ TEST_F(Texts, AFontMissingFromTheScriptDrawsNothing)
     text->Detach();
     EXPECT_FALSE(CGfxVertexBufferManager::IsRangeValid(text->GetVertexRange()));
     EXPECT_TRUE(text->HoldsFont());
+}
+
+// The demo's title in the demo's own font script: one page, one draw, a
+// shadow quad before every glyph quad, and ink on the page under each glyph.
+TEST(DemoTitle, DrawsFromTheDemoFontScript)
+{
+    FontLayer layer;
+    OrvexTest::FontInstall install(OrvexTest::DemoFile("lorq.lorqfont"), {});
+    CGfxText2D title;
+    title.SetFont("Title");
+    title.Attach();
+    title.SetText("Orvex Demo");
+    title.PrepareRender(layer.renderer);
+    ASSERT_TRUE(title.HoldsFont());
+    EXPECT_EQ(title.GetVertexRange().count, 80);
+    ASSERT_EQ(title.GetBatches().size(), 1u);
+    EXPECT_EQ(title.GetBatches()[0].triangles, 40);
+    EXPECT_GT(title.GetTextWidth(), 100.0f);
+
+    layer.keeper->draws.clear();
+    ASSERT_TRUE(title.Render(layer.renderer));
+    ASSERT_EQ(layer.keeper->draws.size(), 1u);
+    std::shared_ptr<ITexture> page = layer.keeper->draws[0].texture;
+    ASSERT_TRUE(page);
+    const std::vector<uint32_t>& pixels = layer.keeper->created.at(page.get());
+    std::shared_ptr<CGfxFont> font = install.fonts->GetResource("Title");
+    for (char c : std::string("OrvexDemo")) {
+        const SGlyph& g = font->GetGlyph(static_cast<uint8_t>(c));
+        uint32_t ink = 0;
+        for (int32_t y = g.y; y < g.y + g.height; ++y)
+            for (int32_t x = g.x; x < g.x + g.width; ++x)
+                ink += pixels[static_cast<size_t>(y) * page->GetWidth() + x] >> 24;
+        EXPECT_GT(ink, 0u) << c;
+    }
 }
 
 } // namespace Text2DTest
