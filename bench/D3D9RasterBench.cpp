@@ -1,0 +1,486 @@
+// The reference 2D frame at 1024 x 768 drawn three ways in one process:
+// through our drawing device (software rasterizer), through SDL2's software
+// renderer over a surface, and through pixman. The frame: a full-screen
+// background, 200 alpha-blended 96 x 96 sprites, 20 rotated and scaled
+// sprites and 1,000 additive 8 x 8 particles.
+//
+// "Frame/Interleaved" draws the three in turn every iteration and reports
+// each one's mean time in milliseconds and the ratios; the other benchmarks
+// time each alone.
+#include "platform/shim/d3d9/D3D9Device.h"
+
+#include <SDL2/SDL.h>
+#include <benchmark/benchmark.h>
+#include <pixman.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
+
+namespace {
+
+using namespace Orvex::D3D9;
+
+constexpr int kWidth = 1024, kHeight = 768;
+constexpr int kSprites = 200, kRotated = 20, kParticles = 1000;
+constexpr int kSpriteSize = 96, kParticleSize = 8;
+
+struct Placement {
+    float x, y, angle, scale;
+    uint32_t color;
+};
+
+struct Scene {
+    std::vector<uint32_t> background, sprite, particle; // straight alpha, BGRA words
+    std::vector<Placement> sprites, rotated, particles;
+
+    Scene()
+    {
+        std::mt19937 rng(7);
+        background.resize(size_t(kWidth) * kHeight);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                background[size_t(y) * kWidth + x] = 0xFF000000u | uint32_t(x & 255) << 16 | uint32_t(y & 255) << 8 |
+                                                     uint32_t((x ^ y) & 255);
+        sprite.resize(size_t(kSpriteSize) * kSpriteSize);
+        for (int y = 0; y < kSpriteSize; ++y)
+            for (int x = 0; x < kSpriteSize; ++x) {
+                float dx = float(x) - 47.5f, dy = float(y) - 47.5f, d = std::sqrt(dx * dx + dy * dy);
+                uint32_t a = d > 46 ? 0 : (d > 30 ? uint32_t(255 * (46 - d) / 16) : 255);
+                sprite[size_t(y) * kSpriteSize + x] = a << 24 | uint32_t(x * 2) << 16 | uint32_t(y * 2) << 8 | 0x40;
+            }
+        particle.resize(size_t(kParticleSize) * kParticleSize);
+        for (int y = 0; y < kParticleSize; ++y)
+            for (int x = 0; x < kParticleSize; ++x) {
+                float dx = float(x) - 3.5f, dy = float(y) - 3.5f;
+                uint32_t a = uint32_t(std::max(0.0f, 255.0f - (dx * dx + dy * dy) * 20.0f));
+                particle[size_t(y) * kParticleSize + x] = a << 24 | 0xFFFFFF;
+            }
+        auto place = [&](int count, int size, bool turn, std::vector<Placement>& out) {
+            for (int i = 0; i < count; ++i) {
+                Placement p;
+                p.x = float(rng() % uint32_t(kWidth - size));
+                p.y = float(rng() % uint32_t(kHeight - size));
+                p.angle = turn ? float(rng() % 628) / 100.0f : 0.0f;
+                p.scale = turn ? 0.75f + float(rng() % 100) / 100.0f : 1.0f;
+                p.color = 0xFF000000u | (rng() & 0xFFFFFF);
+                out.push_back(p);
+            }
+        };
+        place(kSprites, kSpriteSize, false, sprites);
+        place(kRotated, kSpriteSize * 2, true, rotated);
+        place(kParticles, kParticleSize, false, particles);
+    }
+};
+
+const Scene& TheScene()
+{
+    static Scene scene;
+    return scene;
+}
+
+// Our device -----------------------------------------------------------------
+
+struct Vertex {
+    float x, y, z;
+    uint32_t color;
+    float u, v;
+};
+
+class DeviceFrame {
+public:
+    DeviceFrame()
+    {
+        const Scene& s = TheScene();
+        SetPresentHook([](void*, const uint32_t*, int, int, int) { return true; });
+        d3d = CreateDirect3D(kSdkVersion);
+        PresentParameters pp;
+        pp.backBufferWidth = kWidth;
+        pp.backBufferHeight = kHeight;
+        pp.windowed = true;
+        pp.deviceWindow = reinterpret_cast<void*>(uintptr_t(1));
+        d3d->CreateDevice(0, DevType::Hal, pp.deviceWindow, Create::HardwareVertexProcessing, &pp, &device);
+        background = Upload(kWidth, kHeight, s.background);
+        sprite = Upload(kSpriteSize, kSpriteSize, s.sprite);
+        particle = Upload(kParticleSize, kParticleSize, s.particle);
+
+        std::vector<Vertex> v;
+        auto quad = [&](float x, float y, float w, float h, float angle, uint32_t color) {
+            float cx = x + w / 2, cy = y + h / 2, c = std::cos(angle), sn = std::sin(angle);
+            auto at = [&](float px, float py, float u, float vv) {
+                px -= w / 2;
+                py -= h / 2;
+                return Vertex{cx + px * c - py * sn - 0.5f, cy + px * sn + py * c - 0.5f, 0, color, u, vv};
+            };
+            Vertex q[6] = {at(0, 0, 0, 0), at(w, 0, 1, 0), at(0, h, 0, 1), at(w, 0, 1, 0), at(w, h, 1, 1), at(0, h, 0, 1)};
+            v.insert(v.end(), q, q + 6);
+        };
+        quad(0, 0, kWidth, kHeight, 0, 0xFFFFFFFF);
+        for (const Placement& p : s.sprites)
+            quad(p.x, p.y, kSpriteSize, kSpriteSize, 0, 0xFFFFFFFF);
+        for (const Placement& p : s.rotated)
+            quad(p.x, p.y, kSpriteSize * p.scale, kSpriteSize * p.scale, p.angle, 0xFFFFFFFF);
+        for (const Placement& p : s.particles)
+            quad(p.x, p.y, kParticleSize, kParticleSize, 0, p.color);
+        device->CreateVertexBuffer(uint32_t(v.size() * sizeof(Vertex)), Usage::WriteOnly, 0x142, Pool::Managed, &vb);
+        void* data = nullptr;
+        vb->Lock(0, uint32_t(v.size() * sizeof(Vertex)), &data, 0);
+        std::memcpy(data, v.data(), v.size() * sizeof(Vertex));
+        vb->Unlock();
+
+        Matrix proj = IdentityMatrix();
+        proj.m[0][0] = 2.0f / kWidth;
+        proj.m[1][1] = -2.0f / kHeight;
+        proj.m[3][0] = -1.0f;
+        proj.m[3][1] = 1.0f;
+        device->SetTransform(TS::Projection, &proj);
+        device->SetFVF(0x142);
+        device->SetStreamSource(0, vb, 0, sizeof(Vertex));
+        device->SetRenderState(RS::Lighting, 0);
+        device->SetRenderState(RS::CullMode, Cull::None);
+        device->SetTextureStageState(0, TSS::ColorOp, TOP::Modulate);
+        device->SetTextureStageState(0, TSS::AlphaOp, TOP::Modulate);
+        device->SetTextureStageState(0, TSS::ColorArg2, TA::Diffuse);
+        device->SetTextureStageState(0, TSS::AlphaArg2, TA::Diffuse);
+    }
+    ~DeviceFrame()
+    {
+        vb->Release();
+        background->Release();
+        sprite->Release();
+        particle->Release();
+        device->Release();
+        d3d->Release();
+        SetPresentHook(nullptr);
+    }
+
+    // One sprite per draw call, as a 2D layer sends them.
+    void Draw()
+    {
+        device->BeginScene();
+        uint32_t first = 0;
+        device->SetRenderState(RS::AlphaBlendEnable, 0);
+        device->SetSamplerState(0, Samp::MagFilter, TexFilter::Point);
+        device->SetSamplerState(0, Samp::MinFilter, TexFilter::Point);
+        device->SetTexture(0, background);
+        device->DrawPrimitive(PT::TriangleList, first, 2);
+        first += 6;
+        device->SetRenderState(RS::AlphaBlendEnable, 1);
+        device->SetRenderState(RS::SrcBlend, Blend::SrcAlpha);
+        device->SetRenderState(RS::DestBlend, Blend::InvSrcAlpha);
+        device->SetTexture(0, sprite);
+        for (int i = 0; i < kSprites; ++i, first += 6)
+            device->DrawPrimitive(PT::TriangleList, first, 2);
+        device->SetSamplerState(0, Samp::MagFilter, TexFilter::Linear);
+        device->SetSamplerState(0, Samp::MinFilter, TexFilter::Linear);
+        for (int i = 0; i < kRotated; ++i, first += 6)
+            device->DrawPrimitive(PT::TriangleList, first, 2);
+        device->SetSamplerState(0, Samp::MagFilter, TexFilter::Point);
+        device->SetSamplerState(0, Samp::MinFilter, TexFilter::Point);
+        device->SetRenderState(RS::DestBlend, Blend::One);
+        device->SetTexture(0, particle);
+        for (int i = 0; i < kParticles; ++i, first += 6)
+            device->DrawPrimitive(PT::TriangleList, first, 2);
+        device->EndScene();
+        device->Present(nullptr, nullptr, nullptr, nullptr);
+    }
+
+    std::vector<uint32_t> Pixels()
+    {
+        std::vector<uint32_t> out;
+        SetPresentHook([&](void*, const uint32_t* px, int w, int h, int pitch) {
+            for (int y = 0; y < h; ++y)
+                out.insert(out.end(), px + size_t(y) * pitch, px + size_t(y) * pitch + w);
+            return true;
+        });
+        Draw();
+        SetPresentHook([](void*, const uint32_t*, int, int, int) { return true; });
+        return out;
+    }
+
+private:
+    Texture* Upload(int w, int h, const std::vector<uint32_t>& px)
+    {
+        Texture* t = nullptr;
+        device->CreateTexture(uint32_t(w), uint32_t(h), 1, 0, Format::A8R8G8B8, Pool::Managed, &t);
+        LockedRect lr;
+        t->LockRect(0, &lr, nullptr, 0);
+        for (int y = 0; y < h; ++y)
+            std::memcpy(static_cast<uint8_t*>(lr.bits) + size_t(y) * lr.pitch, px.data() + size_t(y) * w, size_t(w) * 4);
+        t->UnlockRect(0);
+        return t;
+    }
+
+    Direct3D* d3d = nullptr;
+    Device* device = nullptr;
+    VertexBuffer* vb = nullptr;
+    Texture *background = nullptr, *sprite = nullptr, *particle = nullptr;
+};
+
+// SDL2's software renderer ---------------------------------------------------
+
+class SdlFrame {
+public:
+    SdlFrame()
+    {
+        const Scene& s = TheScene();
+        surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+        renderer = SDL_CreateSoftwareRenderer(surface);
+        background = Upload(kWidth, kHeight, s.background);
+        sprite = Upload(kSpriteSize, kSpriteSize, s.sprite);
+        particle = Upload(kParticleSize, kParticleSize, s.particle);
+        SDL_SetTextureBlendMode(background, SDL_BLENDMODE_NONE);
+        SDL_SetTextureBlendMode(sprite, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureBlendMode(particle, SDL_BLENDMODE_ADD);
+    }
+    ~SdlFrame()
+    {
+        SDL_DestroyTexture(background);
+        SDL_DestroyTexture(sprite);
+        SDL_DestroyTexture(particle);
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
+    }
+    void Draw()
+    {
+        const Scene& s = TheScene();
+        SDL_RenderCopy(renderer, background, nullptr, nullptr);
+        SDL_SetTextureScaleMode(sprite, SDL_ScaleModeNearest);
+        for (const Placement& p : s.sprites) {
+            SDL_Rect r{int(p.x), int(p.y), kSpriteSize, kSpriteSize};
+            SDL_RenderCopy(renderer, sprite, nullptr, &r);
+        }
+        SDL_SetTextureScaleMode(sprite, SDL_ScaleModeLinear);
+        for (const Placement& p : s.rotated) {
+            int size = int(kSpriteSize * p.scale);
+            SDL_Rect r{int(p.x), int(p.y), size, size};
+            SDL_RenderCopyEx(renderer, sprite, nullptr, &r, double(p.angle) * 57.29578, nullptr, SDL_FLIP_NONE);
+        }
+        for (const Placement& p : s.particles) {
+            SDL_SetTextureColorMod(particle, uint8_t(p.color >> 16), uint8_t(p.color >> 8), uint8_t(p.color));
+            SDL_Rect r{int(p.x), int(p.y), kParticleSize, kParticleSize};
+            SDL_RenderCopy(renderer, particle, nullptr, &r);
+        }
+        SDL_RenderFlush(renderer);
+    }
+
+    std::vector<uint32_t> Pixels()
+    {
+        Draw();
+        std::vector<uint32_t> out(size_t(kWidth) * kHeight);
+        for (int y = 0; y < kHeight; ++y)
+            std::memcpy(out.data() + size_t(y) * kWidth, static_cast<uint8_t*>(surface->pixels) + size_t(y) * surface->pitch,
+                        size_t(kWidth) * 4);
+        return out;
+    }
+
+private:
+    SDL_Texture* Upload(int w, int h, const std::vector<uint32_t>& px)
+    {
+        SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+        SDL_UpdateTexture(t, nullptr, px.data(), w * 4);
+        return t;
+    }
+
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture *background = nullptr, *sprite = nullptr, *particle = nullptr;
+};
+
+// pixman ---------------------------------------------------------------------
+
+class PixmanFrame {
+public:
+    PixmanFrame()
+    {
+        const Scene& s = TheScene();
+        target.resize(size_t(kWidth) * kHeight);
+        dest = pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, target.data(), kWidth * 4);
+        background = Premultiplied(kWidth, kHeight, s.background, backgroundPx);
+        sprite = Premultiplied(kSpriteSize, kSpriteSize, s.sprite, spritePx);
+        rotatedSprite = pixman_image_create_bits(PIXMAN_a8r8g8b8, kSpriteSize, kSpriteSize, spritePx.data(),
+                                                 kSpriteSize * 4);
+        pixman_image_set_filter(rotatedSprite, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+        for (const Placement& p : s.particles) {
+            std::vector<uint32_t> tinted(s.particle.size());
+            for (size_t i = 0; i < tinted.size(); ++i) {
+                uint32_t a = s.particle[i] >> 24, out = 0;
+                // additive with source alpha: premultiply the tint by alpha
+                for (int c = 0; c < 3; ++c)
+                    out |= (((p.color >> (8 * c)) & 0xFF) * a / 255) << (8 * c);
+                tinted[i] = out | a << 24;
+            }
+            particleColors.push_back(std::move(tinted));
+        }
+        for (auto& px : particleColors)
+            particles.push_back(
+                pixman_image_create_bits(PIXMAN_a8r8g8b8, kParticleSize, kParticleSize, px.data(), kParticleSize * 4));
+    }
+    ~PixmanFrame()
+    {
+        for (auto* p : particles)
+            pixman_image_unref(p);
+        pixman_image_unref(rotatedSprite);
+        pixman_image_unref(sprite);
+        pixman_image_unref(background);
+        pixman_image_unref(dest);
+    }
+    void Draw()
+    {
+        const Scene& s = TheScene();
+        pixman_image_composite32(PIXMAN_OP_SRC, background, nullptr, dest, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
+        for (const Placement& p : s.sprites)
+            pixman_image_composite32(PIXMAN_OP_OVER, sprite, nullptr, dest, 0, 0, 0, 0, int(p.x), int(p.y), kSpriteSize,
+                                     kSpriteSize);
+        for (const Placement& p : s.rotated) {
+            float size = kSpriteSize * p.scale;
+            // destination -> source: translate to the centre, rotate back, scale down
+            double c = std::cos(-p.angle), sn = std::sin(-p.angle), inv = 1.0 / p.scale;
+            double half = size / 2.0, bound = size * 1.5;
+            double ox = p.x + half, oy = p.y + half;
+            int x0 = int(ox - bound / 2), y0 = int(oy - bound / 2);
+            pixman_f_transform ft;
+            pixman_f_transform_init_identity(&ft);
+            // source = R * S * (dest - centre) + sprite centre, with dest origin at (x0, y0)
+            ft.m[0][0] = c * inv;
+            ft.m[0][1] = -sn * inv;
+            ft.m[1][0] = sn * inv;
+            ft.m[1][1] = c * inv;
+            double tx = x0 - ox, ty = y0 - oy;
+            ft.m[0][2] = (c * tx - sn * ty) * inv + kSpriteSize / 2.0;
+            ft.m[1][2] = (sn * tx + c * ty) * inv + kSpriteSize / 2.0;
+            pixman_transform t;
+            pixman_transform_from_pixman_f_transform(&t, &ft);
+            pixman_image_set_transform(rotatedSprite, &t);
+            pixman_image_composite32(PIXMAN_OP_OVER, rotatedSprite, nullptr, dest, 0, 0, 0, 0, x0, y0, int(bound),
+                                     int(bound));
+        }
+        for (size_t i = 0; i < s.particles.size(); ++i)
+            pixman_image_composite32(PIXMAN_OP_ADD, particles[i], nullptr, dest, 0, 0, 0, 0, int(s.particles[i].x),
+                                     int(s.particles[i].y), kParticleSize, kParticleSize);
+    }
+
+private:
+    pixman_image_t* Premultiplied(int w, int h, const std::vector<uint32_t>& px, std::vector<uint32_t>& store)
+    {
+        store.resize(px.size());
+        for (size_t i = 0; i < px.size(); ++i) {
+            uint32_t a = px[i] >> 24, out = a << 24;
+            for (int c = 0; c < 3; ++c)
+                out |= (((px[i] >> (8 * c)) & 0xFF) * a / 255) << (8 * c);
+            store[i] = out;
+        }
+        return pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, store.data(), w * 4);
+    }
+
+    std::vector<uint32_t> target, backgroundPx, spritePx;
+    std::vector<std::vector<uint32_t>> particleColors;
+    pixman_image_t *dest = nullptr, *background = nullptr, *sprite = nullptr, *rotatedSprite = nullptr;
+    std::vector<pixman_image_t*> particles;
+};
+
+// ORVEX_BENCH_DUMP=folder writes both frames as PPM files for a look.
+void DumpFrame(const std::vector<uint32_t>& px, const std::string& path)
+{
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        return;
+    std::fprintf(f, "P6\n%d %d\n255\n", kWidth, kHeight);
+    for (uint32_t p : px) {
+        const unsigned char rgb[3] = {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)};
+        std::fwrite(rgb, 1, 3, f);
+    }
+    std::fclose(f);
+}
+
+const bool g_dumped = [] {
+    const char* folder = std::getenv("ORVEX_BENCH_DUMP");
+    if (folder) {
+        DumpFrame(DeviceFrame().Pixels(), std::string(folder) + "/device.ppm");
+        DumpFrame(SdlFrame().Pixels(), std::string(folder) + "/sdl2.ppm");
+    }
+    return true;
+}();
+
+void Frame_Device(benchmark::State& state)
+{
+    DeviceFrame frame;
+    for (auto _ : state)
+        frame.Draw();
+}
+BENCHMARK(Frame_Device)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same on the calling thread alone.
+void Frame_DeviceOneThread(benchmark::State& state)
+{
+    SetRasterThreads(-1);
+    DeviceFrame frame;
+    for (auto _ : state)
+        frame.Draw();
+    SetRasterThreads(0);
+}
+BENCHMARK(Frame_DeviceOneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// With a given number of workers besides the caller.
+void Frame_DeviceWorkers(benchmark::State& state)
+{
+    SetRasterThreads(int(state.range(0)));
+    DeviceFrame frame;
+    for (auto _ : state)
+        frame.Draw();
+    SetRasterThreads(0);
+}
+BENCHMARK(Frame_DeviceWorkers)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void Frame_Sdl2Software(benchmark::State& state)
+{
+    SdlFrame frame;
+    for (auto _ : state)
+        frame.Draw();
+}
+BENCHMARK(Frame_Sdl2Software)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void Frame_Pixman(benchmark::State& state)
+{
+    PixmanFrame frame;
+    for (auto _ : state)
+        frame.Draw();
+}
+BENCHMARK(Frame_Pixman)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Paired rounds: the three draw one frame each in turn.
+void Frame_Interleaved(benchmark::State& state)
+{
+    DeviceFrame ours;
+    SdlFrame sdl;
+    PixmanFrame pixman;
+    using Clock = std::chrono::steady_clock;
+    double tOurs = 0, tSdl = 0, tPixman = 0;
+    int64_t rounds = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        ours.Draw();
+        auto t1 = Clock::now();
+        sdl.Draw();
+        auto t2 = Clock::now();
+        pixman.Draw();
+        auto t3 = Clock::now();
+        tOurs += std::chrono::duration<double, std::milli>(t1 - t0).count();
+        tSdl += std::chrono::duration<double, std::milli>(t2 - t1).count();
+        tPixman += std::chrono::duration<double, std::milli>(t3 - t2).count();
+        ++rounds;
+    }
+    state.counters["ours_ms"] = tOurs / double(rounds);
+    state.counters["sdl2_ms"] = tSdl / double(rounds);
+    state.counters["pixman_ms"] = tPixman / double(rounds);
+    state.counters["sdl2_over_ours"] = tSdl / tOurs;
+    state.counters["pixman_over_ours"] = tPixman / tOurs;
+}
+BENCHMARK(Frame_Interleaved)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+} // namespace

@@ -1,0 +1,69 @@
+// The default presenter: copies a back buffer into an SDL window's surface.
+#include "platform/shim/d3d9/D3D9Device.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstring>
+
+namespace Orvex::D3D9 {
+
+bool PresentToSdlWindow(void* window, const uint32_t* pixels, int width, int height, int pitchPixels)
+{
+    SDL_Window* sdlWindow = static_cast<SDL_Window*>(window);
+    if (!sdlWindow || !pixels)
+        return false;
+    SDL_Surface* surface = SDL_GetWindowSurface(sdlWindow);
+    if (!surface)
+        return false;
+    const int w = width < surface->w ? width : surface->w;
+    const int h = height < surface->h ? height : surface->h;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)
+        return false;
+    bool ok = true;
+    const uint32_t f = surface->format->format;
+    if (f == SDL_PIXELFORMAT_ARGB8888 || f == SDL_PIXELFORMAT_RGB888) {
+        for (int y = 0; y < h; ++y)
+            std::memcpy(static_cast<uint8_t*>(surface->pixels) + size_t(y) * surface->pitch,
+                        pixels + size_t(y) * pitchPixels, size_t(w) * 4);
+    } else {
+        ok = SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGB888, pixels, pitchPixels * 4, f, surface->pixels,
+                               surface->pitch) == 0;
+    }
+    if (SDL_MUSTLOCK(surface))
+        SDL_UnlockSurface(surface);
+    return ok && SDL_UpdateWindowSurface(sdlWindow) == 0;
+}
+
+namespace SdlPresenterCpp {
+namespace {
+WindowHooks& Hooks()
+{
+    static WindowHooks hooks;
+    return hooks;
+}
+} // namespace
+} // namespace SdlPresenterCpp
+
+void SetWindowHooks(WindowHooks hooks) { SdlPresenterCpp::Hooks() = std::move(hooks); }
+
+bool GetWindowClientSize(void* window, int& width, int& height)
+{
+    if (SdlPresenterCpp::Hooks().clientSize)
+        return SdlPresenterCpp::Hooks().clientSize(window, width, height);
+    if (!window)
+        return false;
+    SDL_GetWindowSize(static_cast<SDL_Window*>(window), &width, &height);
+    return true;
+}
+
+bool ResizeWindowClient(void* window, int width, int height)
+{
+    if (SdlPresenterCpp::Hooks().resizeClient)
+        return SdlPresenterCpp::Hooks().resizeClient(window, width, height);
+    if (!window)
+        return false;
+    SDL_SetWindowSize(static_cast<SDL_Window*>(window), width, height);
+    return true;
+}
+
+} // namespace Orvex::D3D9

@@ -1,0 +1,919 @@
+// The general loop of the software rasterizer: triangle set-up, the
+// per-pixel stage pipeline, blending, sampling, lines and points, the queue
+// and its banded replay.
+#include "platform/shim/d3d9/SoftRaster.h"
+
+#include "platform/shim/d3d9/D3D9Device.h"
+
+#include <algorithm>
+#include <cmath>
+#include <condition_variable>
+#include <thread>
+
+namespace Orvex::D3D9 {
+
+namespace SoftRasterCpp {
+namespace {
+
+constexpr int64_t kOne = int64_t(1) << kPlaneBits;
+constexpr int64_t kHalf = kOne >> 1;
+constexpr double kPlaneScale = double(kOne);
+constexpr double kPlaneLimit = 1e11; // keeps a + px dx + py dy inside 64 bits
+constexpr int kSubPixel = 256;
+constexpr double kCoordLimit = 1 << 19;
+
+int64_t FloorDiv(int64_t a, int64_t b) // b > 0
+{
+    int64_t q = a / b;
+    if ((a % b) != 0 && a < 0)
+        --q;
+    return q;
+}
+int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
+
+// The bound one edge puts on a row's span: E(px) = e0 + px ex >= 0 holds for
+// px >= ceil(-e0 / ex) when ex > 0 and px <= floor(e0 / -ex) when ex < 0.
+// Both are floor(m / a) for a suitable m and a > 0; moving down one row adds
+// a fixed amount to m, so the quotient and remainder are stepped exactly.
+struct EdgeStep {
+    enum Kind : uint8_t { Left, Right, Flat } kind = Flat;
+    int64_t q = 0, r = 0, a = 1, dq = 0, dr = 0;
+    void Start(int64_t e0, int64_t ex, int64_t ey)
+    {
+        int64_t m, d;
+        if (ex > 0) {
+            kind = Left;
+            a = ex;
+            m = -e0 + a - 1;
+            d = -ey;
+        } else if (ex < 0) {
+            kind = Right;
+            a = -ex;
+            m = e0;
+            d = ey;
+        } else {
+            kind = Flat;
+            q = e0; // the sign alone matters
+            dq = ey;
+            return;
+        }
+        q = FloorDiv(m, a);
+        r = m - q * a;
+        dq = FloorDiv(d, a);
+        dr = d - dq * a;
+    }
+    void Next()
+    {
+        q += dq;
+        if (kind == Flat)
+            return;
+        r += dr;
+        if (r >= a) {
+            r -= a;
+            ++q;
+        }
+    }
+};
+
+// floor(value x 2^24 + 0.5), without a library call.
+int64_t Quantize(double value)
+{
+    const double y = std::clamp(value, -kPlaneLimit, kPlaneLimit) * kPlaneScale + 0.5;
+    const int64_t t = int64_t(y);
+    return t - (double(t) > y ? 1 : 0);
+}
+
+int64_t AddressCoord(int64_t i, int64_t n, uint32_t mode)
+{
+    switch (mode) {
+    case TAddress::Clamp:
+        return i < 0 ? 0 : (i >= n ? n - 1 : i);
+    case TAddress::Border:
+        return (i < 0 || i >= n) ? -1 : i;
+    case TAddress::Mirror: {
+        int64_t p = 2 * n;
+        int64_t m = i % p;
+        if (m < 0)
+            m += p;
+        return m < n ? m : p - 1 - m;
+    }
+    default: {
+        if ((n & (n - 1)) == 0)
+            return i & (n - 1);
+        int64_t m = i % n;
+        return m < 0 ? m + n : m;
+    }
+    }
+}
+
+uint32_t Fetch(const Image& img, int64_t x, int64_t y)
+{
+    if (x < 0 || y < 0)
+        return 0; // border colour
+    return img.pixels[size_t(y) * size_t(img.width) + size_t(x)];
+}
+
+uint32_t Channel(uint32_t c, int i) { return (c >> (8 * i)) & 0xFF; }
+
+uint32_t StageOp(uint32_t op, uint32_t a, uint32_t b)
+{
+    switch (op) {
+    case TOP::SelectArg1:
+        return a;
+    case TOP::SelectArg2:
+        return b;
+    case TOP::Modulate:
+        return Mul255(a, b);
+    case TOP::Modulate2X:
+        return std::min<uint32_t>(255, Mul255(a, b) << 1);
+    case TOP::Modulate4X:
+        return std::min<uint32_t>(255, Mul255(a, b) << 2);
+    case TOP::Add:
+        return std::min<uint32_t>(255, a + b);
+    case TOP::AddSigned:
+        return uint32_t(std::clamp(int(a + b) - 128, 0, 255));
+    case TOP::AddSigned2X:
+        return uint32_t(std::clamp((int(a + b) - 128) * 2, 0, 255));
+    case TOP::Subtract:
+        return a > b ? a - b : 0;
+    case TOP::AddSmooth:
+        return std::min<uint32_t>(255, a + b - Mul255(a, b));
+    default:
+        return a;
+    }
+}
+
+// An argument's four channels (b, g, r, a).
+void Argument(uint32_t arg, int stage, const DrawState& state, const uint32_t* diffuse, const uint32_t* current,
+              uint32_t texel, uint32_t* out)
+{
+    uint32_t word = 0;
+    const uint32_t* direct = nullptr;
+    switch (arg & TA::SelectMask) {
+    case TA::Diffuse:
+        direct = diffuse;
+        break;
+    case TA::Current:
+        direct = stage == 0 ? diffuse : current;
+        break;
+    case TA::Texture:
+        word = texel;
+        break;
+    case TA::TFactor:
+        word = state.textureFactor;
+        break;
+    case TA::Constant:
+        word = state.stages[stage].constant;
+        break;
+    default:
+        word = 0; // specular and temporaries are not kept
+        break;
+    }
+    for (int i = 0; i < 4; ++i)
+        out[i] = direct ? direct[i] : Channel(word, i);
+    if (arg & TA::AlphaReplicate)
+        out[0] = out[1] = out[2] = out[3];
+    if (arg & TA::Complement)
+        for (int i = 0; i < 4; ++i)
+            out[i] = 255 - out[i];
+}
+
+uint32_t BlendFactorValue(uint32_t factor, int c, const uint32_t* s, const uint32_t* d, uint32_t blendFactor)
+{
+    switch (factor) {
+    case Blend::Zero:
+        return 0;
+    case Blend::One:
+        return 255;
+    case Blend::SrcColor:
+        return s[c];
+    case Blend::InvSrcColor:
+        return 255 - s[c];
+    case Blend::SrcAlpha:
+        return s[3];
+    case Blend::InvSrcAlpha:
+        return 255 - s[3];
+    case Blend::DestAlpha:
+        return d[3];
+    case Blend::InvDestAlpha:
+        return 255 - d[3];
+    case Blend::DestColor:
+        return d[c];
+    case Blend::InvDestColor:
+        return 255 - d[c];
+    case Blend::SrcAlphaSat:
+        return c == 3 ? 255 : std::min(s[3], 255 - d[3]);
+    case Blend::BlendFactor:
+        return Channel(blendFactor, c);
+    case Blend::InvBlendFactor:
+        return 255 - Channel(blendFactor, c);
+    default:
+        return 255;
+    }
+}
+
+bool AlphaPasses(uint32_t func, uint32_t a, uint32_t ref)
+{
+    switch (func) {
+    case Cmp::Never:
+        return false;
+    case Cmp::Less:
+        return a < ref;
+    case Cmp::Equal:
+        return a == ref;
+    case Cmp::LessEqual:
+        return a <= ref;
+    case Cmp::Greater:
+        return a > ref;
+    case Cmp::NotEqual:
+        return a != ref;
+    case Cmp::GreaterEqual:
+        return a >= ref;
+    default:
+        return true;
+    }
+}
+
+uint32_t ColorAt(const Plane& p, int px, int py)
+{
+    int64_t v = (p.At(px, py) + kHalf) >> kPlaneBits;
+    return uint32_t(std::clamp<int64_t>(v, 0, 255));
+}
+
+void SpanGeneric(const Triangle& t, uint32_t* row, int x0, int x1, int py)
+{
+    PixelInputs in;
+    const DrawState& st = *t.state;
+    for (int px = x0; px < x1; ++px) {
+        for (int c = 0; c < 4; ++c)
+            in.color[c] = int32_t(ColorAt(t.color[c], px, py));
+        for (int s = 0; s < st.stageCount; ++s) {
+            in.u[s] = t.sampling[s].u.At(px, py);
+            in.v[s] = t.sampling[s].v.At(px, py);
+        }
+        ShadePixel(st, t.sampling, in, row[px], t.target.alphaOr);
+    }
+}
+
+// The plane through three values at three positions.
+struct PlaneSolver {
+    double x0, y0, e1x, e1y, e2x, e2y, inv;
+    bool Init(const double* x, const double* y)
+    {
+        x0 = x[0];
+        y0 = y[0];
+        e1x = x[1] - x[0];
+        e1y = y[1] - y[0];
+        e2x = x[2] - x[0];
+        e2y = y[2] - y[0];
+        double det = e1x * e2y - e2x * e1y;
+        if (det == 0)
+            return false;
+        inv = 1.0 / det;
+        return true;
+    }
+    void Gradient(double a0, double a1, double a2, double& b, double& c) const
+    {
+        b = ((a1 - a0) * e2y - (a2 - a0) * e1y) * inv;
+        c = ((a2 - a0) * e1x - (a1 - a0) * e2x) * inv;
+    }
+    Plane Make(double a0, double a1, double a2) const
+    {
+        double b, c;
+        Gradient(a0, a1, a2, b, c);
+        Plane p;
+        p.dx = Quantize(b);
+        p.dy = Quantize(c);
+        p.a = Quantize(a0 - b * x0 - c * y0);
+        return p;
+    }
+};
+
+// Worker pool -------------------------------------------------------------
+
+// Workers sleep until a job is posted. Items are claimed from a counter that
+// carries the job's number, so a worker waking late can never take an item of
+// a later job; the caller waits for the items to be done, not for every
+// worker to wake (on a busy machine some may not get to run at all).
+class WorkerPool {
+public:
+    ~WorkerPool() { Stop(); }
+
+    void Configure(int workers)
+    {
+        std::lock_guard<std::mutex> runLock(m_runMutex);
+        Stop();
+        m_requested = workers;
+        m_started = false;
+    }
+
+    void Run(int count, void (*job)(void*, int), void* context)
+    {
+        std::lock_guard<std::mutex> runLock(m_runMutex);
+        if (!m_started)
+            Start();
+        if (m_threads.empty() || count <= 1) {
+            for (int i = 0; i < count; ++i)
+                job(context, i);
+            return;
+        }
+        uint32_t generation;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            generation = ++m_generation;
+            m_job = job;
+            m_context = context;
+            m_count = count;
+            m_done.store(0);
+            m_next.store(uint64_t(generation) << 32);
+        }
+        m_wake.notify_all();
+        Work(generation, job, context, count);
+        while (m_done.load(std::memory_order_acquire) < count)
+            std::this_thread::yield();
+    }
+
+private:
+    void Start()
+    {
+        int workers = m_requested;
+        if (workers == 0)
+            workers = std::clamp(int(std::thread::hardware_concurrency()) - 1, 0, 7);
+        m_stop = false;
+        for (int i = 0; i < std::max(workers, 0); ++i)
+            m_threads.emplace_back([this] { Loop(); });
+        m_started = true;
+    }
+    void Stop()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        for (auto& t : m_threads)
+            t.join();
+        m_threads.clear();
+    }
+    void Work(uint32_t generation, void (*job)(void*, int), void* context, int count)
+    {
+        for (;;) {
+            uint64_t v = m_next.load();
+            do {
+                if (uint32_t(v >> 32) != generation || int(uint32_t(v)) >= count)
+                    return;
+            } while (!m_next.compare_exchange_weak(v, v + 1));
+            job(context, int(uint32_t(v)));
+            m_done.fetch_add(1, std::memory_order_release);
+        }
+    }
+    void Loop()
+    {
+        uint32_t seen = 0;
+        for (;;) {
+            void (*job)(void*, int);
+            void* context;
+            int count;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_wake.wait(lock, [&] { return m_stop || m_generation != seen; });
+                if (m_stop)
+                    return;
+                seen = m_generation;
+                job = m_job;
+                context = m_context;
+                count = m_count;
+            }
+            Work(seen, job, context, count);
+        }
+    }
+
+    std::mutex m_runMutex;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::vector<std::thread> m_threads;
+    void (*m_job)(void*, int) = nullptr;
+    void* m_context = nullptr;
+    int m_count = 0;
+    std::atomic<uint64_t> m_next{0};
+    std::atomic<int> m_done{0};
+    uint32_t m_generation = 0;
+    bool m_stop = false;
+    bool m_started = false;
+    int m_requested = 0;
+};
+
+WorkerPool& TheWorkerPool()
+{
+    static WorkerPool pool;
+    return pool;
+}
+
+std::atomic<bool> g_referenceOnly{false};
+
+} // namespace
+} // namespace SoftRasterCpp
+
+using namespace SoftRasterCpp;
+
+void SetRasterThreads(int workers) { TheWorkerPool().Configure(workers); }
+void SetRasterReferenceOnly(bool on) { g_referenceOnly = on; }
+void RunParallel(int count, void (*job)(void*, int), void* context) { TheWorkerPool().Run(count, job, context); }
+
+bool Image::IsRaw() const { return format == Format::A8 || format == Format::Dxt1 || format == Format::Dxt3 || format == Format::Dxt5; }
+
+void Image::Decode()
+{
+    if (format == Format::A8) {
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                pixels[size_t(y) * width + x] = uint32_t(raw[size_t(y) * rawPitch + x]) << 24;
+    } else if (IsRaw()) {
+        DecodeDxt(format, raw.data(), rawPitch, width, height, pixels.data());
+    }
+}
+
+uint32_t SampleTexel(const Image& img, uint32_t au, uint32_t av, uint32_t filter, int64_t u, int64_t v)
+{
+    const int64_t w = img.width, h = img.height;
+    if (filter != TexFilter::Linear) {
+        int64_t x = AddressCoord(u >> kPlaneBits, w, au);
+        int64_t y = AddressCoord(v >> kPlaneBits, h, av);
+        return Fetch(img, x, y);
+    }
+    int64_t ul = u - kHalf, vl = v - kHalf;
+    int64_t tx = ul >> kPlaneBits, ty = vl >> kPlaneBits;
+    uint32_t fu = uint32_t(ul >> 16) & 0xFF, fv = uint32_t(vl >> 16) & 0xFF;
+    int64_t x0 = AddressCoord(tx, w, au), x1 = AddressCoord(tx + 1, w, au);
+    int64_t y0 = AddressCoord(ty, h, av), y1 = AddressCoord(ty + 1, h, av);
+    return BilinearMix(Fetch(img, x0, y0), Fetch(img, x1, y0), Fetch(img, x0, y1), Fetch(img, x1, y1), fu, fv);
+}
+
+bool ShadePixel(const DrawState& state, const StageSampling* sampling, const PixelInputs& in, uint32_t& dst,
+                uint32_t alphaOr)
+{
+    uint32_t diffuse[4];
+    for (int i = 0; i < 4; ++i)
+        diffuse[i] = uint32_t(std::clamp(in.color[i], 0, 255));
+    if (state.lighting)
+        for (int i = 0; i < 3; ++i)
+            diffuse[i] = Channel(state.litColor, i);
+
+    uint32_t current[4] = {diffuse[0], diffuse[1], diffuse[2], diffuse[3]};
+    for (int s = 0; s < state.stageCount; ++s) {
+        const StageState& st = state.stages[s];
+        uint32_t texel = 0xFFFFFFFF;
+        if (st.texture && sampling[s].level)
+            texel = SampleTexel(*sampling[s].level, st.addressU, st.addressV, sampling[s].filter, in.u[s], in.v[s]);
+        uint32_t a1[4], a2[4], next[4];
+        Argument(st.colorArg1, s, state, diffuse, current, texel, a1);
+        Argument(st.colorArg2, s, state, diffuse, current, texel, a2);
+        for (int c = 0; c < 3; ++c)
+            next[c] = StageOp(st.colorOp, a1[c], a2[c]);
+        if (st.alphaOp == TOP::Disable) {
+            next[3] = s == 0 ? diffuse[3] : current[3];
+        } else {
+            Argument(st.alphaArg1 & ~TA::AlphaReplicate, s, state, diffuse, current, texel, a1);
+            Argument(st.alphaArg2 & ~TA::AlphaReplicate, s, state, diffuse, current, texel, a2);
+            next[3] = StageOp(st.alphaOp, a1[3], a2[3]);
+        }
+        for (int c = 0; c < 4; ++c)
+            current[c] = next[c];
+    }
+
+    if (state.alphaTest && !AlphaPasses(state.alphaFunc, current[3], state.alphaRef & 0xFF))
+        return false;
+
+    uint32_t out[4];
+    if (!state.alphaBlend) {
+        for (int c = 0; c < 4; ++c)
+            out[c] = current[c];
+    } else {
+        uint32_t d[4];
+        for (int c = 0; c < 4; ++c)
+            d[c] = Channel(dst | alphaOr, c);
+        uint32_t srcFactor = state.srcBlend, dstFactor = state.dstBlend;
+        bool both = false, bothInv = false;
+        if (srcFactor == Blend::BothSrcAlpha)
+            both = true;
+        else if (srcFactor == Blend::BothInvSrcAlpha)
+            bothInv = true;
+        for (int c = 0; c < 4; ++c) {
+            uint32_t fs, fd;
+            if (both) {
+                fs = current[3];
+                fd = 255 - current[3];
+            } else if (bothInv) {
+                fs = 255 - current[3];
+                fd = current[3];
+            } else {
+                fs = BlendFactorValue(srcFactor, c, current, d, state.blendFactor);
+                fd = BlendFactorValue(dstFactor, c, current, d, state.blendFactor);
+            }
+            uint32_t sTerm = Mul255(current[c], fs), dTerm = Mul255(d[c], fd);
+            switch (state.blendOp) {
+            case BlendOp::Subtract:
+                out[c] = sTerm > dTerm ? sTerm - dTerm : 0;
+                break;
+            case BlendOp::RevSubtract:
+                out[c] = dTerm > sTerm ? dTerm - sTerm : 0;
+                break;
+            case BlendOp::Min:
+                out[c] = std::min(current[c], d[c]);
+                break;
+            case BlendOp::Max:
+                out[c] = std::max(current[c], d[c]);
+                break;
+            default:
+                out[c] = std::min<uint32_t>(255, sTerm + dTerm);
+                break;
+            }
+        }
+    }
+    dst = (out[0] | out[1] << 8 | out[2] << 16 | out[3] << 24) | alphaOr;
+    return true;
+}
+
+void ClassifyState(DrawState& state)
+{
+    state.stageCount = 0;
+    while (state.stageCount < 8 && state.stages[state.stageCount].colorOp != TOP::Disable)
+        ++state.stageCount;
+
+    // 0 diffuse, 1 texture, 2 modulate, -1 other
+    auto classify = [](uint32_t op, uint32_t a1, uint32_t a2) {
+        auto isTex = [](uint32_t a) { return a == TA::Texture; };
+        auto isDiff = [](uint32_t a) { return a == TA::Diffuse || a == TA::Current; };
+        switch (op) {
+        case TOP::SelectArg1:
+            return isTex(a1) ? 1 : (isDiff(a1) ? 0 : -1);
+        case TOP::SelectArg2:
+            return isTex(a2) ? 1 : (isDiff(a2) ? 0 : -1);
+        case TOP::Modulate:
+            if ((isTex(a1) && isDiff(a2)) || (isDiff(a1) && isTex(a2)))
+                return 2;
+            if (isDiff(a1) && isDiff(a2))
+                return -1;
+            return -1;
+        default:
+            return -1;
+        }
+    };
+    state.texMode = TexMode::General;
+    if (state.stageCount == 0) {
+        state.texMode = TexMode::DiffuseOnly;
+    } else if (state.stageCount == 1) {
+        const StageState& s = state.stages[0];
+        int color = classify(s.colorOp, s.colorArg1, s.colorArg2);
+        int alpha = s.alphaOp == TOP::Disable ? 0 : classify(s.alphaOp, s.alphaArg1, s.alphaArg2);
+        if (color == alpha && color >= 0)
+            state.texMode = color == 0 ? TexMode::DiffuseOnly : (color == 1 ? TexMode::TexOnly : TexMode::Modulate);
+    }
+
+    state.blendMode = BlendMode::General;
+    if (!state.alphaBlend) {
+        state.blendMode = BlendMode::Opaque;
+    } else if (state.blendOp == BlendOp::Add) {
+        uint32_t s = state.srcBlend, d = state.dstBlend;
+        if (s == Blend::SrcAlpha && d == Blend::InvSrcAlpha)
+            state.blendMode = BlendMode::Alpha;
+        else if (s == Blend::SrcAlpha && d == Blend::One)
+            state.blendMode = BlendMode::Additive;
+        else if (s == Blend::One && d == Blend::InvSrcAlpha)
+            state.blendMode = BlendMode::Premultiplied;
+        else if (s == Blend::One && d == Blend::One)
+            state.blendMode = BlendMode::AddOne;
+        else if (s == Blend::One && d == Blend::Zero)
+            state.blendMode = BlendMode::Opaque;
+    }
+}
+
+// Queue ---------------------------------------------------------------------
+
+RasterQueue::RasterQueue() = default;
+RasterQueue::~RasterQueue() = default;
+
+const DrawState* RasterQueue::Keep(std::unique_ptr<DrawState> state)
+{
+    ClassifyState(*state);
+    m_states.push_back(std::move(state));
+    return m_states.back().get();
+}
+
+void RasterQueue::SetUpSampling(const DrawState& state, const ScreenVertex* const* v, int count,
+                                uint32_t texCoordSets, const double* pos, StageSampling* out) const
+{
+    // pos: x0, y0, x1, y1, x2, y2 of a triangle (count 3), else unused
+    PlaneSolver solver{};
+    bool solved = count == 3 && solver.Init(std::array<double, 3>{pos[0], pos[2], pos[4]}.data(),
+                                            std::array<double, 3>{pos[1], pos[3], pos[5]}.data());
+    for (int s = 0; s < state.stageCount; ++s) {
+        const StageState& st = state.stages[s];
+        StageSampling& smp = out[s];
+        smp = StageSampling{};
+        if (!st.texture || st.texture->empty())
+            continue;
+        uint32_t set = st.texCoordIndex & 0xFFFF;
+        double us[3] = {0, 0, 0}, vs[3] = {0, 0, 0};
+        if (set < texCoordSets)
+            for (int i = 0; i < count; ++i) {
+                us[i] = v[i]->u[set];
+                vs[i] = v[i]->v[set];
+            }
+        const auto& levels = *st.texture;
+        const Image& base = *levels[0];
+        size_t level = 0;
+        uint32_t filter = st.magFilter;
+        if (solved) {
+            double bu, cu, bv, cv;
+            solver.Gradient(us[0] * base.width, us[1] * base.width, us[2] * base.width, bu, cu);
+            solver.Gradient(vs[0] * base.height, vs[1] * base.height, vs[2] * base.height, bv, cv);
+            const double rho2 = std::max(bu * bu + bv * bv, cu * cu + cv * cv);
+            if (rho2 > 1.0) {
+                filter = st.minFilter;
+                if (st.mipFilter != TexFilter::None && levels.size() > 1)
+                    level = std::min(levels.size() - 1, size_t(std::floor(0.5 * std::log2(rho2) + 0.5)));
+            }
+        }
+        smp.level = levels[level].get();
+        smp.filter = filter >= TexFilter::Linear ? TexFilter::Linear : TexFilter::Point;
+        double w = smp.level->width, h = smp.level->height;
+        if (solved) {
+            smp.u = solver.Make(us[0] * w, us[1] * w, us[2] * w);
+            smp.v = solver.Make(vs[0] * h, vs[1] * h, vs[2] * h);
+        }
+    }
+}
+
+void RasterQueue::AddTriangle(const DrawState* state, const Target& target, const ClipRect& clip,
+                              const ScreenVertex* vin, uint32_t texCoordSets)
+{
+    const ScreenVertex* v[3] = {&vin[0], &vin[1], &vin[2]};
+    int64_t X[3], Y[3];
+    for (int i = 0; i < 3; ++i) {
+        if (!(std::fabs(v[i]->x) < kCoordLimit && std::fabs(v[i]->y) < kCoordLimit))
+            return;
+        X[i] = std::llround(v[i]->x * kSubPixel);
+        Y[i] = std::llround(v[i]->y * kSubPixel);
+    }
+    int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
+    if (area == 0)
+        return;
+    // Positive area is clockwise on screen (y down).
+    if ((state->cull == Cull::CCW && area < 0) || (state->cull == Cull::CW && area > 0))
+        return;
+    if (area < 0) {
+        std::swap(v[1], v[2]);
+        std::swap(X[1], X[2]);
+        std::swap(Y[1], Y[2]);
+    }
+
+    Triangle& t = m_triangles.emplace_back();
+    t.state = state;
+    t.flatColor = 0;
+    t.srcColor = 0;
+    t.target = target;
+    int64_t minX = std::min({X[0], X[1], X[2]}), maxX = std::max({X[0], X[1], X[2]});
+    int64_t minY = std::min({Y[0], Y[1], Y[2]}), maxY = std::max({Y[0], Y[1], Y[2]});
+    t.box.x0 = int(std::max<int64_t>(clip.x0, CeilDiv(minX, kSubPixel)));
+    t.box.x1 = int(std::min<int64_t>(clip.x1, FloorDiv(maxX, kSubPixel) + 1));
+    t.box.y0 = int(std::max<int64_t>(clip.y0, CeilDiv(minY, kSubPixel)));
+    t.box.y1 = int(std::min<int64_t>(clip.y1, FloorDiv(maxY, kSubPixel) + 1));
+    if (t.box.x0 >= t.box.x1 || t.box.y0 >= t.box.y1) {
+        m_triangles.pop_back();
+        return;
+    }
+
+    for (int i = 0; i < 3; ++i) {
+        int a = i, b = (i + 1) % 3;
+        int64_t dx = X[b] - X[a], dy = Y[b] - Y[a];
+        t.ex[i] = -dy * kSubPixel;
+        t.ey[i] = dx * kSubPixel;
+        t.ec[i] = -dx * Y[a] + dy * X[a];
+        bool topLeft = dy < 0 || (dy == 0 && dx > 0);
+        t.bias[i] = topLeft ? 0 : -1;
+    }
+
+    double pos[6];
+    for (int i = 0; i < 3; ++i) {
+        pos[2 * i] = double(X[i]) / kSubPixel;
+        pos[2 * i + 1] = double(Y[i]) / kSubPixel;
+    }
+    PlaneSolver solver{};
+    solver.Init(std::array<double, 3>{pos[0], pos[2], pos[4]}.data(),
+                std::array<double, 3>{pos[1], pos[3], pos[5]}.data());
+    t.flat = true;
+    for (int c = 0; c < 4; ++c) {
+        const double c0 = v[0]->color[c];
+        if (c0 == v[1]->color[c] && c0 == v[2]->color[c])
+            t.color[c] = Plane{Quantize(c0), 0, 0}; // what the solver gives, sooner
+        else
+            t.color[c] = solver.Make(c0, v[1]->color[c], v[2]->color[c]);
+        if (t.color[c].dx != 0 || t.color[c].dy != 0)
+            t.flat = false;
+    }
+    if (t.flat) {
+        for (int c = 0; c < 4; ++c)
+            t.flatColor |= ColorAt(t.color[c], 0, 0) << (8 * c);
+    }
+    SetUpSampling(*state, v, 3, texCoordSets, pos, t.sampling);
+    t.span = ChooseSpan(t, g_referenceOnly);
+
+    Command cmd;
+    cmd.kind = Command::Tri;
+    cmd.index = uint32_t(m_triangles.size() - 1);
+    cmd.y0 = t.box.y0;
+    cmd.y1 = t.box.y1;
+    m_commands.push_back(cmd);
+}
+
+namespace SoftRasterCpp {
+namespace {
+PixelInputs InputsAt(const ScreenVertex& a, const ScreenVertex& b, double t, const DrawState& state,
+                     const StageSampling* sampling, uint32_t texCoordSets)
+{
+    PixelInputs in{};
+    for (int c = 0; c < 4; ++c)
+        in.color[c] = int32_t(std::clamp(std::floor(a.color[c] + (b.color[c] - a.color[c]) * t + 0.5), 0.0, 255.0));
+    for (int s = 0; s < state.stageCount; ++s) {
+        if (!sampling[s].level)
+            continue;
+        uint32_t set = state.stages[s].texCoordIndex & 0xFFFF;
+        if (set >= texCoordSets)
+            continue;
+        double u = a.u[set] + (b.u[set] - a.u[set]) * t;
+        double v = a.v[set] + (b.v[set] - a.v[set]) * t;
+        in.u[s] = Quantize(u * sampling[s].level->width);
+        in.v[s] = Quantize(v * sampling[s].level->height);
+    }
+    return in;
+}
+} // namespace
+} // namespace SoftRasterCpp
+
+void RasterQueue::AddLine(const DrawState* state, const Target& target, const ClipRect& clip, const ScreenVertex& a,
+                          const ScreenVertex& b, uint32_t texCoordSets)
+{
+    auto record = std::make_unique<LineRecord>();
+    const ScreenVertex* ends[2] = {&a, &b};
+    SetUpSampling(*state, ends, 2, texCoordSets, nullptr, record->sampling);
+    double dx = b.x - a.x, dy = b.y - a.y;
+    bool xMajor = std::fabs(dx) >= std::fabs(dy);
+    double major0 = xMajor ? a.x : a.y, major1 = xMajor ? b.x : b.y;
+    double d = major1 - major0;
+    if (d == 0 || !(std::fabs(major0) < kCoordLimit && std::fabs(major1) < kCoordLimit))
+        return;
+    // The pixels whose centres the line passes along its major axis; the last one is left out.
+    int64_t first = int64_t(std::floor(major0 + 0.5)), last = int64_t(std::floor(major1 + 0.5));
+    int step = last >= first ? 1 : -1;
+    Command cmd;
+    cmd.kind = Command::Pixel;
+    cmd.index = uint32_t(m_pixels.size());
+    cmd.y0 = clip.y1;
+    cmd.y1 = clip.y0;
+    for (int64_t m = first; m != last; m += step) {
+        double t = std::clamp((double(m) - major0) / d, 0.0, 1.0);
+        double minor = xMajor ? a.y + dy * t : a.x + dx * t;
+        int64_t n = int64_t(std::floor(minor + 0.5));
+        int px = int(xMajor ? m : n), py = int(xMajor ? n : m);
+        if (px < clip.x0 || px >= clip.x1 || py < clip.y0 || py >= clip.y1)
+            continue;
+        PointPixel p{target, px, py, state, InputsAt(a, b, t, *state, record->sampling, texCoordSets),
+                     record->sampling};
+        m_pixels.push_back(p);
+        cmd.y0 = std::min(cmd.y0, py);
+        cmd.y1 = std::max(cmd.y1, py + 1);
+    }
+    cmd.count = uint32_t(m_pixels.size()) - cmd.index;
+    m_lineRecords.push_back(std::move(record));
+    if (cmd.count > 0)
+        m_commands.push_back(cmd);
+}
+
+void RasterQueue::AddPoint(const DrawState* state, const Target& target, const ClipRect& clip, const ScreenVertex& a,
+                           uint32_t texCoordSets)
+{
+    int px = int(std::floor(a.x + 0.5)), py = int(std::floor(a.y + 0.5));
+    if (!(std::fabs(a.x) < kCoordLimit && std::fabs(a.y) < kCoordLimit) || px < clip.x0 || px >= clip.x1 ||
+        py < clip.y0 || py >= clip.y1)
+        return;
+    auto record = std::make_unique<LineRecord>();
+    const ScreenVertex* point[1] = {&a};
+    SetUpSampling(*state, point, 1, texCoordSets, nullptr, record->sampling);
+    Command cmd;
+    cmd.kind = Command::Pixel;
+    cmd.index = uint32_t(m_pixels.size());
+    cmd.count = 1;
+    cmd.y0 = py;
+    cmd.y1 = py + 1;
+    m_pixels.push_back(PointPixel{target, px, py, state, InputsAt(a, a, 0, *state, record->sampling, texCoordSets),
+                                  record->sampling});
+    m_lineRecords.push_back(std::move(record));
+    m_commands.push_back(cmd);
+}
+
+void RasterQueue::AddFill(const Target& target, const ClipRect& rect, uint32_t color)
+{
+    ClipRect r = rect;
+    r.x0 = std::max(r.x0, 0);
+    r.y0 = std::max(r.y0, 0);
+    r.x1 = std::min(r.x1, target.width);
+    r.y1 = std::min(r.y1, target.height);
+    if (r.x0 >= r.x1 || r.y0 >= r.y1)
+        return;
+    Command cmd;
+    cmd.kind = Command::Fill;
+    cmd.index = uint32_t(m_fills.size());
+    cmd.y0 = r.y0;
+    cmd.y1 = r.y1;
+    m_fills.push_back(FillRect{target, r, color | target.alphaOr});
+    m_commands.push_back(cmd);
+}
+
+void RasterQueue::RunBand(int band)
+{
+    const int by0 = band * m_bandHeight, by1 = by0 + m_bandHeight;
+    for (uint32_t ci : m_bins[size_t(band)]) {
+        const Command& cmd = m_commands[ci];
+        int y0 = std::max(cmd.y0, by0), y1 = std::min(cmd.y1, by1);
+        switch (cmd.kind) {
+        case Command::Fill: {
+            const FillRect& f = m_fills[cmd.index];
+            for (int y = y0; y < y1; ++y)
+                std::fill_n(f.target.pixels + size_t(y) * f.target.pitch + f.rect.x0, f.rect.x1 - f.rect.x0,
+                            f.color);
+            break;
+        }
+        case Command::Pixel:
+            for (uint32_t i = cmd.index; i < cmd.index + cmd.count; ++i) {
+                const PointPixel& p = m_pixels[i];
+                if (p.y < y0 || p.y >= y1)
+                    continue;
+                ShadePixel(*p.state, p.sampling, p.in, p.target.pixels[size_t(p.y) * p.target.pitch + p.x],
+                           p.target.alphaOr);
+            }
+            break;
+        case Command::Tri: {
+            const Triangle& t = m_triangles[cmd.index];
+            if (y0 >= y1)
+                break;
+            // Each edge bounds the row's span by a quotient (left edges from
+            // below, right edges from above), stepped exactly from row to row.
+            EdgeStep steps[3];
+            for (int i = 0; i < 3; ++i)
+                steps[i].Start(t.ec[i] + int64_t(y0) * t.ey[i] + t.bias[i], t.ex[i], t.ey[i]);
+            for (int py = y0; py < y1; ++py) {
+                int64_t xl = t.box.x0, xr = t.box.x1 - 1;
+                for (int i = 0; i < 3; ++i) {
+                    const EdgeStep& e = steps[i];
+                    if (e.kind == EdgeStep::Left)
+                        xl = std::max(xl, e.q);
+                    else if (e.kind == EdgeStep::Right)
+                        xr = std::min(xr, e.q);
+                    else if (e.q < 0)
+                        xr = xl - 1;
+                }
+                if (xl <= xr)
+                    t.span(t, t.target.pixels + size_t(py) * t.target.pitch, int(xl), int(xr + 1), py);
+                for (auto& e : steps)
+                    e.Next();
+            }
+            break;
+        }
+        }
+    }
+}
+
+void RasterQueue::Flush()
+{
+    if (m_commands.empty())
+        return;
+    int maxRow = 0;
+    for (const Command& c : m_commands)
+        maxRow = std::max(maxRow, c.y1);
+    int bands = (maxRow + m_bandHeight - 1) / m_bandHeight;
+    m_bins.resize(size_t(std::max(bands, 1)));
+    for (auto& b : m_bins)
+        b.clear();
+    for (uint32_t i = 0; i < m_commands.size(); ++i) {
+        const Command& c = m_commands[i];
+        if (c.y1 <= c.y0)
+            continue;
+        for (int b = c.y0 / m_bandHeight; b <= (c.y1 - 1) / m_bandHeight; ++b)
+            m_bins[size_t(b)].push_back(i);
+    }
+    RunParallel(
+        bands, [](void* self, int band) { static_cast<RasterQueue*>(self)->RunBand(band); }, this);
+    m_commands.clear();
+    m_triangles.clear();
+    m_fills.clear();
+    m_pixels.clear();
+    m_lineRecords.clear();
+    m_states.clear();
+    ++generation;
+}
+
+// Exposed for the general span choice in the specialised loops' file.
+SpanFn GeneralSpan() { return &SpanGeneric; }
+
+} // namespace Orvex::D3D9

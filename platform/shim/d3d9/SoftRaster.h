@@ -1,0 +1,227 @@
+// The software rasterizer behind the drawing device.
+//
+// Draws are recorded, not drawn: each draw's state is frozen into a
+// DrawState (shared by the draws that follow until a state changes), each
+// triangle is set up once (fixed-point edges with the top-left rule, integer
+// attribute planes) and queued with its target. Flush replays the queue in
+// horizontal bands, one band per task, on a small pool of workers: every band
+// sees the draws in order, so the pixels are the same for any thread count.
+//
+// Conventions: row vectors (v' = v x World x View x Projection), y down,
+// pixel centres on integer coordinates (a quad must be shifted by -0.5 to map
+// texels onto pixels), colours and blending in exact 8-bit arithmetic.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace Orvex::D3D9 {
+
+// Pixel storage of a surface or texture level. 32-bit formats are stored as
+// pixels directly; A8 and DXT keep their raw bytes and a decoded 32-bit copy
+// (refreshed when a lock ends) that the rasterizer reads.
+struct Image {
+    uint32_t format = 0, usage = 0, pool = 0;
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels; // width x height, BGRA words
+    std::vector<uint8_t> raw;     // A8 and DXT only
+    int rawPitch = 0;
+    bool locked = false;
+    bool opaqueAlpha = false; // X8 formats: written pixels carry alpha 255
+
+    bool IsRaw() const;
+    void Decode();
+};
+
+// Stage operations reduced for the specialised loops.
+enum class TexMode : uint8_t { General, Modulate, TexOnly, DiffuseOnly };
+enum class BlendMode : uint8_t { General, Opaque, Alpha, Additive, Premultiplied, AddOne };
+
+struct StageState {
+    uint32_t colorOp, colorArg1, colorArg2, alphaOp, alphaArg1, alphaArg2, texCoordIndex, constant;
+    uint32_t addressU, addressV, magFilter, minFilter, mipFilter;
+    std::shared_ptr<const std::vector<std::shared_ptr<Image>>> texture; // levels, null: none
+};
+
+struct DrawState {
+    StageState stages[8];
+    int stageCount = 0; // stages before the first disabled colour operation
+    bool alphaBlend = false, alphaTest = false, lighting = false;
+    uint32_t srcBlend = 2, dstBlend = 1, blendOp = 1, alphaFunc = 8, alphaRef = 0;
+    uint32_t blendFactor = 0xFFFFFFFF, textureFactor = 0xFFFFFFFF, cull = 3, fill = 3;
+    uint32_t litColor = 0; // lighting on: ambient x material ambient + emissive (RGB)
+    TexMode texMode = TexMode::General;
+    BlendMode blendMode = BlendMode::General;
+};
+
+constexpr int kPlaneBits = 24;
+struct Plane {
+    int64_t a, dx, dy; // value at (px, py) = a + px dx + py dy, 24 fraction bits
+    int64_t At(int px, int py) const { return a + px * dx + py * dy; }
+};
+
+// One stage's texture coordinates on a triangle, in texels of the chosen level.
+// Left unset until the set-up fills it (value-initialise for zeros).
+struct StageSampling {
+    Plane u, v;
+    const Image* level;
+    uint32_t filter; // point or linear for this triangle
+};
+
+struct ClipRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0; // x1, y1 exclusive
+};
+
+struct Target {
+    uint32_t* pixels = nullptr;
+    int width = 0, height = 0, pitch = 0; // pitch in pixels
+    uint32_t alphaOr = 0;
+};
+
+struct Triangle;
+using SpanFn = void (*)(const Triangle& tri, uint32_t* row, int x0, int x1, int py);
+
+struct Triangle {
+    // The set-up fills every member it uses; the planes of unused stages stay unset.
+    Triangle() {}
+    int64_t ex[3], ey[3], ec[3]; // edge i: E(px,py) = ec + px ex + py ey, inside when E + bias >= 0
+    int64_t bias[3];
+    ClipRect box;
+    Plane color[4]; // b, g, r, a in 0..255 units
+    StageSampling sampling[8];
+    const DrawState* state = nullptr;
+    uint32_t flatColor = 0; // BGRA when the colour planes are constant
+    uint32_t srcColor = 0;  // the constant source colour of untextured fast loops
+    bool flat = false;
+    SpanFn span = nullptr;
+    Target target;
+};
+
+// Everything a pixel needs, for the general loop and for lines and points.
+struct PixelInputs {
+    int32_t color[4];     // b, g, r, a
+    int64_t u[8], v[8];   // per stage, texel units with 24 fraction bits
+};
+
+// General per-pixel path: the reference every specialised loop must match.
+// Answers false when the alpha test rejects the pixel.
+bool ShadePixel(const DrawState& state, const StageSampling* sampling, const PixelInputs& in, uint32_t& dst,
+                uint32_t alphaOr);
+
+// Exact round(a * b / 255) for bytes.
+inline uint32_t Mul255(uint32_t a, uint32_t b)
+{
+    uint32_t t = a * b + 128;
+    return (t + (t >> 8)) >> 8;
+}
+
+// Bilinear mix of four texels with 8-bit weights, exact in integers.
+inline uint32_t BilinearMix(uint32_t c00, uint32_t c10, uint32_t c01, uint32_t c11, uint32_t fu, uint32_t fv)
+{
+    uint32_t out = 0;
+    for (int i = 0; i < 32; i += 8) {
+        uint32_t top = ((c00 >> i) & 0xFF) * (256 - fu) + ((c10 >> i) & 0xFF) * fu;
+        uint32_t bottom = ((c01 >> i) & 0xFF) * (256 - fu) + ((c11 >> i) & 0xFF) * fu;
+        out |= ((top * (256 - fv) + bottom * fv + 32768) >> 16) << i;
+    }
+    return out;
+}
+
+uint32_t SampleTexel(const Image& level, uint32_t addressU, uint32_t addressV, uint32_t filter, int64_t u, int64_t v);
+
+// Fills DrawState::texMode, blendMode and stageCount from the stage states.
+void ClassifyState(DrawState& state);
+// Picks the span loop for a set-up triangle.
+SpanFn ChooseSpan(Triangle& tri, bool referenceOnly);
+SpanFn GeneralSpan();
+
+// DXT blocks to BGRA words; the destination is width x height.
+void DecodeDxt(uint32_t format, const uint8_t* blocks, int blockPitch, int width, int height, uint32_t* out);
+
+struct ScreenVertex {
+    double x, y;       // screen position, pixel centres on integers
+    double color[4];   // b, g, r, a
+    double u[8], v[8]; // texture coordinates by texture-coordinate set
+};
+
+struct Command {
+    enum Kind : uint8_t { Tri, Fill, Pixel } kind = Tri;
+    uint32_t index = 0; // into the triangle list, or the fill / pixel list
+    uint32_t count = 1; // pixels of a line
+    int y0 = 0, y1 = 0; // rows touched
+};
+
+struct FillRect {
+    Target target;
+    ClipRect rect;
+    uint32_t color;
+};
+
+struct PointPixel {
+    Target target;
+    int x, y;
+    const DrawState* state;
+    PixelInputs in;
+    const StageSampling* sampling; // into the owning line record
+};
+
+struct LineRecord {
+    StageSampling sampling[8];
+};
+
+// The queue of one device, drawn by Flush.
+class RasterQueue {
+public:
+    RasterQueue();
+    ~RasterQueue();
+    const DrawState* Keep(std::unique_ptr<DrawState> state);
+    void AddTriangle(const DrawState* state, const Target& target, const ClipRect& clip, const ScreenVertex* v,
+                     uint32_t texCoordSets);
+    void AddLine(const DrawState* state, const Target& target, const ClipRect& clip, const ScreenVertex& a,
+                 const ScreenVertex& b, uint32_t texCoordSets);
+    void AddPoint(const DrawState* state, const Target& target, const ClipRect& clip, const ScreenVertex& a,
+                  uint32_t texCoordSets);
+    void AddFill(const Target& target, const ClipRect& rect, uint32_t color);
+    bool Empty() const { return m_commands.empty(); }
+    void Flush();
+    // Moves on at every flush: kept state pointers are void after it.
+    uint64_t generation = 0;
+
+private:
+    void RunBand(int band);
+    void SetUpSampling(const DrawState& state, const ScreenVertex* const* v, int count, uint32_t texCoordSets,
+                       const double* grad, StageSampling* out) const;
+
+    std::vector<Command> m_commands;
+    std::vector<Triangle> m_triangles;
+    std::vector<FillRect> m_fills;
+    std::vector<PointPixel> m_pixels;
+    std::vector<std::unique_ptr<LineRecord>> m_lineRecords;
+    std::vector<std::unique_ptr<DrawState>> m_states;
+    std::vector<std::vector<uint32_t>> m_bins;
+    int m_bandHeight = 32;
+};
+
+struct DeviceCore {
+    std::mutex mutex;
+    RasterQueue queue;
+    std::vector<std::shared_ptr<Image>> targetsInUse; // kept alive until drawn
+    bool alive = true;
+    int defaultPoolResources = 0;
+    int managedTextures = 0, vertexBuffers = 0, indexBuffers = 0;
+    void Flush()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        queue.Flush();
+        targetsInUse.clear();
+    }
+};
+
+// The worker pool; Run calls job(i) for i below count, spread over threads.
+void RunParallel(int count, void (*job)(void* context, int index), void* context);
+
+} // namespace Orvex::D3D9

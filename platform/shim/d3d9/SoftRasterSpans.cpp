@@ -1,0 +1,465 @@
+// The specialised span loops of the rasterizer: one stage (texture,
+// texture x flat diffuse, or flat diffuse alone) with one of the common blend
+// modes. Texels read one per pixel in order (unit steps) go through SSE2,
+// four pixels at a time; other steps sample per pixel with the general
+// sampler. Every loop gives exactly the pixels of the general loop.
+#include "platform/shim/d3d9/SoftRaster.h"
+
+#include "platform/shim/d3d9/D3D9Device.h"
+
+#include <algorithm>
+#include <emmintrin.h>
+#include <immintrin.h>
+
+namespace Orvex::D3D9 {
+namespace SoftRasterSpansCpp {
+namespace {
+
+constexpr int64_t kHalfTexel = int64_t(1) << (kPlaneBits - 1);
+
+inline uint32_t Ch(uint32_t c, int i) { return (c >> (8 * i)) & 0xFF; }
+
+inline uint32_t ModulateWord(uint32_t t, uint32_t c)
+{
+    return Mul255(Ch(t, 0), Ch(c, 0)) | Mul255(Ch(t, 1), Ch(c, 1)) << 8 | Mul255(Ch(t, 2), Ch(c, 2)) << 16 |
+           Mul255(Ch(t, 3), Ch(c, 3)) << 24;
+}
+
+template <BlendMode BM>
+inline uint32_t Combine(uint32_t s, uint32_t d, uint32_t alphaOr)
+{
+    if constexpr (BM == BlendMode::Opaque) {
+        return s | alphaOr;
+    } else {
+        d |= alphaOr;
+        uint32_t sa = s >> 24, out = 0;
+        for (int i = 0; i < 4; ++i) {
+            uint32_t sc = Ch(s, i), dc = Ch(d, i), v;
+            if constexpr (BM == BlendMode::Alpha)
+                v = Mul255(sc, sa) + Mul255(dc, 255 - sa);
+            else if constexpr (BM == BlendMode::Additive)
+                v = Mul255(sc, sa) + dc;
+            else if constexpr (BM == BlendMode::Premultiplied)
+                v = sc + Mul255(dc, 255 - sa);
+            else
+                v = sc + dc;
+            out |= std::min<uint32_t>(v, 255) << (8 * i);
+        }
+        return out | alphaOr;
+    }
+}
+
+inline __m128i Mul255x(__m128i a, __m128i b)
+{
+    __m128i t = _mm_add_epi16(_mm_mullo_epi16(a, b), _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+
+template <BlendMode BM>
+inline __m128i Blend16(__m128i s, __m128i d)
+{
+    const __m128i c255 = _mm_set1_epi16(255);
+    if constexpr (BM == BlendMode::Opaque || BM == BlendMode::AddOne) {
+        return BM == BlendMode::Opaque ? s : _mm_add_epi16(s, d);
+    } else {
+        __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
+        if constexpr (BM == BlendMode::Alpha)
+            return _mm_add_epi16(Mul255x(s, a), Mul255x(d, _mm_sub_epi16(c255, a)));
+        else if constexpr (BM == BlendMode::Additive)
+            return _mm_add_epi16(Mul255x(s, a), d);
+        else
+            return _mm_add_epi16(s, Mul255x(d, _mm_sub_epi16(c255, a)));
+    }
+}
+
+// BilinearMix of the texel pairs at p and p + w, in 16-bit lanes (low half).
+inline __m128i Bilinear16(const uint32_t* p, int64_t w, uint32_t fu, uint32_t fv)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i wu = _mm_unpacklo_epi64(_mm_set1_epi16(int16_t(256 - fu)), _mm_set1_epi16(int16_t(fu)));
+    __m128i r0 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
+    __m128i r1 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + w)), zero);
+    r0 = _mm_mullo_epi16(r0, wu);
+    r1 = _mm_mullo_epi16(r1, wu);
+    const __m128i top = _mm_add_epi16(r0, _mm_srli_si128(r0, 8));    // low 4 lanes
+    const __m128i bottom = _mm_add_epi16(r1, _mm_srli_si128(r1, 8)); // low 4 lanes
+    const __m128i wTop = _mm_set1_epi16(int16_t(256 - fv)), wBottom = _mm_set1_epi16(int16_t(fv));
+    __m128i a = _mm_unpacklo_epi16(_mm_mullo_epi16(top, wTop), _mm_mulhi_epu16(top, wTop));
+    __m128i b = _mm_unpacklo_epi16(_mm_mullo_epi16(bottom, wBottom), _mm_mulhi_epu16(bottom, wBottom));
+    __m128i sum = _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(a, b), _mm_set1_epi32(32768)), 16);
+    return _mm_packs_epi32(sum, zero);
+}
+
+// Two BilinearMix results at once: the pair at p for the first pixel (low
+// half), at q for the second (high half).
+inline __m128i Bilinear16x2(const uint32_t* p, const uint32_t* q, int64_t w, uint32_t fu0, uint32_t fv0,
+                            uint32_t fu1, uint32_t fv1)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i wu0 = _mm_unpacklo_epi64(_mm_set1_epi16(int16_t(256 - fu0)), _mm_set1_epi16(int16_t(fu0)));
+    const __m128i wu1 = _mm_unpacklo_epi64(_mm_set1_epi16(int16_t(256 - fu1)), _mm_set1_epi16(int16_t(fu1)));
+    auto load = [&](const uint32_t* at) {
+        return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at)), zero);
+    };
+    const __m128i a0 = _mm_mullo_epi16(load(p), wu0), a1 = _mm_mullo_epi16(load(q), wu1);
+    const __m128i b0 = _mm_mullo_epi16(load(p + w), wu0), b1 = _mm_mullo_epi16(load(q + w), wu1);
+    const __m128i top = _mm_add_epi16(_mm_unpacklo_epi64(a0, a1), _mm_unpackhi_epi64(a0, a1));
+    const __m128i bottom = _mm_add_epi16(_mm_unpacklo_epi64(b0, b1), _mm_unpackhi_epi64(b0, b1));
+    const __m128i wTop = _mm_unpacklo_epi64(_mm_set1_epi16(int16_t(256 - fv0)), _mm_set1_epi16(int16_t(256 - fv1)));
+    const __m128i wBottom = _mm_unpacklo_epi64(_mm_set1_epi16(int16_t(fv0)), _mm_set1_epi16(int16_t(fv1)));
+    const __m128i tl = _mm_mullo_epi16(top, wTop), th = _mm_mulhi_epu16(top, wTop);
+    const __m128i bl = _mm_mullo_epi16(bottom, wBottom), bh = _mm_mulhi_epu16(bottom, wBottom);
+    const __m128i round = _mm_set1_epi32(32768);
+    __m128i first = _mm_add_epi32(_mm_unpacklo_epi16(tl, th), _mm_unpacklo_epi16(bl, bh));
+    __m128i second = _mm_add_epi32(_mm_unpackhi_epi16(tl, th), _mm_unpackhi_epi16(bl, bh));
+    first = _mm_srli_epi32(_mm_add_epi32(first, round), 16);
+    second = _mm_srli_epi32(_mm_add_epi32(second, round), 16);
+    return _mm_packs_epi32(first, second);
+}
+
+// n texels read in order from src, combined into dst.
+template <TexMode TM, BlendMode BM>
+void UnitRun(const uint32_t* src, uint32_t* dst, int n, uint32_t flat, uint32_t alphaOr)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i flat16 = _mm_unpacklo_epi8(_mm_set1_epi32(int(flat)), zero);
+    const __m128i orv = _mm_set1_epi32(int(alphaOr));
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        if constexpr (BM == BlendMode::Alpha && TM == TexMode::TexOnly) {
+            // Fully transparent texels leave the target as it is; opaque ones replace it.
+            const __m128i alphas = _mm_srli_epi32(s, 24);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(alphas, zero)) == 0xFFFF)
+                continue;
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(alphas, _mm_set1_epi32(255))) == 0xFFFF) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_or_si128(s, orv));
+                continue;
+            }
+        }
+        __m128i slo = _mm_unpacklo_epi8(s, zero), shi = _mm_unpackhi_epi8(s, zero);
+        if constexpr (TM == TexMode::Modulate) {
+            slo = Mul255x(slo, flat16);
+            shi = Mul255x(shi, flat16);
+        }
+        __m128i out;
+        if constexpr (BM == BlendMode::Opaque) {
+            out = _mm_packus_epi16(slo, shi);
+        } else {
+            __m128i d = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i)), orv);
+            __m128i dlo = _mm_unpacklo_epi8(d, zero), dhi = _mm_unpackhi_epi8(d, zero);
+            out = _mm_packus_epi16(Blend16<BM>(slo, dlo), Blend16<BM>(shi, dhi));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_or_si128(out, orv));
+    }
+    for (; i < n; ++i) {
+        uint32_t s = TM == TexMode::Modulate ? ModulateWord(src[i], flat) : src[i];
+        dst[i] = Combine<BM>(s, dst[i], alphaOr);
+    }
+}
+
+// The same loop eight pixels at a time where the processor has AVX2 (the
+// 256-bit unpacks and packs work per 128-bit half, so pixel order holds).
+#define ORVEX_AVX2 __attribute__((target("avx2")))
+
+ORVEX_AVX2 inline __m256i Mul255y(__m256i a, __m256i b)
+{
+    __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(a, b), _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+}
+
+template <BlendMode BM>
+ORVEX_AVX2 inline __m256i Blend16y(__m256i s, __m256i d)
+{
+    const __m256i c255 = _mm256_set1_epi16(255);
+    if constexpr (BM == BlendMode::Opaque || BM == BlendMode::AddOne) {
+        return BM == BlendMode::Opaque ? s : _mm256_add_epi16(s, d);
+    } else {
+        __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xFF), 0xFF);
+        if constexpr (BM == BlendMode::Alpha)
+            return _mm256_add_epi16(Mul255y(s, a), Mul255y(d, _mm256_sub_epi16(c255, a)));
+        else if constexpr (BM == BlendMode::Additive)
+            return _mm256_add_epi16(Mul255y(s, a), d);
+        else
+            return _mm256_add_epi16(s, Mul255y(d, _mm256_sub_epi16(c255, a)));
+    }
+}
+
+template <TexMode TM, BlendMode BM>
+ORVEX_AVX2 void UnitRunAvx2(const uint32_t* src, uint32_t* dst, int n, uint32_t flat, uint32_t alphaOr)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i flat16 = _mm256_unpacklo_epi8(_mm256_set1_epi32(int(flat)), zero);
+    const __m256i orv = _mm256_set1_epi32(int(alphaOr));
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        if constexpr (BM == BlendMode::Alpha && TM == TexMode::TexOnly) {
+            const __m256i alphas = _mm256_srli_epi32(s, 24);
+            if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alphas, zero)) == -1)
+                continue;
+            if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alphas, _mm256_set1_epi32(255))) == -1) {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_or_si256(s, orv));
+                continue;
+            }
+        }
+        __m256i slo = _mm256_unpacklo_epi8(s, zero), shi = _mm256_unpackhi_epi8(s, zero);
+        if constexpr (TM == TexMode::Modulate) {
+            slo = Mul255y(slo, flat16);
+            shi = Mul255y(shi, flat16);
+        }
+        __m256i out;
+        if constexpr (BM == BlendMode::Opaque) {
+            out = _mm256_packus_epi16(slo, shi);
+        } else {
+            __m256i d = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i)), orv);
+            out = _mm256_packus_epi16(Blend16y<BM>(slo, _mm256_unpacklo_epi8(d, zero)),
+                                      Blend16y<BM>(shi, _mm256_unpackhi_epi8(d, zero)));
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_or_si256(out, orv));
+    }
+    UnitRun<TM, BM>(src + i, dst + i, n - i, flat, alphaOr);
+}
+
+bool HasAvx2()
+{
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+}
+
+template <TexMode TM, BlendMode BM>
+inline void RunUnit(const uint32_t* src, uint32_t* dst, int n, uint32_t flat, uint32_t alphaOr)
+{
+    if (n >= 8 && HasAvx2())
+        UnitRunAvx2<TM, BM>(src, dst, n, flat, alphaOr);
+    else
+        UnitRun<TM, BM>(src, dst, n, flat, alphaOr);
+}
+
+template <TexMode TM, BlendMode BM>
+void ConstantRun(uint32_t s, uint32_t* dst, int n, uint32_t alphaOr)
+{
+    if constexpr (BM == BlendMode::Opaque) {
+        std::fill_n(dst, n, s | alphaOr);
+    } else {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i s16 = _mm_unpacklo_epi8(_mm_set1_epi32(int(s)), zero);
+        const __m128i orv = _mm_set1_epi32(int(alphaOr));
+        int i = 0;
+        for (; i + 4 <= n; i += 4) {
+            __m128i d = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i)), orv);
+            __m128i lo = Blend16<BM>(s16, _mm_unpacklo_epi8(d, zero));
+            __m128i hi = Blend16<BM>(s16, _mm_unpackhi_epi8(d, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_or_si128(_mm_packus_epi16(lo, hi), orv));
+        }
+        for (; i < n; ++i)
+            dst[i] = Combine<BM>(s, dst[i], alphaOr);
+    }
+}
+
+inline int64_t Wrapped(int64_t i, int64_t n, uint32_t mode)
+{
+    if (uint64_t(i) < uint64_t(n))
+        return i;
+    switch (mode) {
+    case TAddress::Clamp:
+        return i < 0 ? 0 : (i >= n ? n - 1 : i);
+    case TAddress::Wrap:
+        if ((n & (n - 1)) == 0)
+            return i & (n - 1);
+        return ((i % n) + n) % n;
+    default:
+        return (i >= 0 && i < n) ? i : -1; // mirror and border: in range only
+    }
+}
+
+template <TexMode TM, BlendMode BM, bool Unit>
+void SpanFast(const Triangle& t, uint32_t* row, int x0, int x1, int py)
+{
+    const uint32_t alphaOr = t.target.alphaOr;
+    if constexpr (TM == TexMode::DiffuseOnly) {
+        ConstantRun<TM, BM>(t.srcColor, row + x0, x1 - x0, alphaOr);
+    } else {
+        const StageSampling& smp = t.sampling[0];
+        const StageState& st = t.state->stages[0];
+        const Image& img = *smp.level;
+        int64_t u = smp.u.At(x0, py), v = smp.v.At(x0, py);
+        if constexpr (Unit) {
+            int64_t tu = u, tv = v;
+            bool direct = true;
+            if (smp.filter == TexFilter::Linear) {
+                tu -= kHalfTexel;
+                tv -= kHalfTexel;
+                direct = ((tu >> 16) & 0xFF) == 0 && ((tv >> 16) & 0xFF) == 0;
+            }
+            int64_t tx = tu >> kPlaneBits, n = x1 - x0;
+            int64_t ty = Wrapped(tv >> kPlaneBits, img.height, st.addressV);
+            if (direct && ty >= 0) {
+                int64_t wx = Wrapped(tx, img.width, st.addressU);
+                if (tx >= 0 && tx + n <= img.width) {
+                    RunUnit<TM, BM>(img.pixels.data() + size_t(ty) * img.width + size_t(tx), row + x0, int(n),
+                                    t.flatColor, alphaOr);
+                    return;
+                }
+                if (st.addressU == TAddress::Wrap && wx >= 0) {
+                    // Wrapping runs: each piece reads texels in order.
+                    const uint32_t* texRow = img.pixels.data() + size_t(ty) * img.width;
+                    int done = 0;
+                    while (done < n) {
+                        int piece = int(std::min<int64_t>(n - done, img.width - wx));
+                        RunUnit<TM, BM>(texRow + wx, row + x0 + done, piece, t.flatColor, alphaOr);
+                        done += piece;
+                        wx = 0;
+                    }
+                    return;
+                }
+            }
+        }
+        const int64_t du = smp.u.dx, dv = smp.v.dx;
+        const uint32_t* texels = img.pixels.data();
+        const int64_t w = img.width, h = img.height;
+        if (smp.filter == TexFilter::Linear) {
+            // Inside the texture the four texels are read directly; near its
+            // edges the general sampler applies the addressing mode.
+            const __m128i zero = _mm_setzero_si128();
+            const __m128i orv = _mm_set1_epi32(int(alphaOr));
+            const __m128i flat16 = _mm_unpacklo_epi8(_mm_set1_epi32(int(t.flatColor)), zero);
+            auto single = [&](int px, int64_t u, int64_t v) {
+                const int64_t ul = u - kHalfTexel, vl = v - kHalfTexel;
+                const int64_t tx = ul >> kPlaneBits, ty = vl >> kPlaneBits;
+                uint32_t tex;
+                if (uint64_t(tx) < uint64_t(w - 1) && uint64_t(ty) < uint64_t(h - 1)) {
+                    const uint32_t* p = texels + ty * w + tx;
+                    if constexpr (BM == BlendMode::Alpha || BM == BlendMode::Additive)
+                        if (((p[0] | p[1] | p[w] | p[w + 1]) >> 24) == 0)
+                            return; // four transparent texels mix to a transparent one
+                    __m128i s16 = Bilinear16(p, w, uint32_t(ul >> 16) & 0xFF,
+                                             uint32_t(vl >> 16) & 0xFF);
+                    if constexpr (BM == BlendMode::Alpha || BM == BlendMode::Additive)
+                        if (_mm_extract_epi16(s16, 3) == 0)
+                            return;
+                    if constexpr (TM == TexMode::Modulate)
+                        s16 = Mul255x(s16, _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(t.flatColor)), zero));
+                    __m128i out = s16;
+                    if constexpr (BM != BlendMode::Opaque) {
+                        __m128i d16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(row[px] | alphaOr)), zero);
+                        out = Blend16<BM>(s16, d16);
+                    }
+                    row[px] = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(out, zero))) | alphaOr;
+                    return;
+                } else {
+                    tex = SampleTexel(img, st.addressU, st.addressV, smp.filter, u, v);
+                }
+                if constexpr (BM == BlendMode::Alpha || BM == BlendMode::Additive)
+                    if ((tex >> 24) == 0)
+                        return; // no change whatever the diffuse colour
+                uint32_t s = TM == TexMode::Modulate ? ModulateWord(tex, t.flatColor) : tex;
+                row[px] = Combine<BM>(s, row[px], alphaOr);
+            };
+            // Two pixels at a time where both read inside the texture.
+            for (int px = x0; px < x1;) {
+                const int64_t ul0 = u - kHalfTexel, vl0 = v - kHalfTexel;
+                const int64_t ul1 = ul0 + du, vl1 = vl0 + dv;
+                const int64_t tx0 = ul0 >> kPlaneBits, ty0 = vl0 >> kPlaneBits;
+                const int64_t tx1 = ul1 >> kPlaneBits, ty1 = vl1 >> kPlaneBits;
+                if (px + 1 >= x1 || !(uint64_t(tx0) < uint64_t(w - 1) && uint64_t(ty0) < uint64_t(h - 1) &&
+                                      uint64_t(tx1) < uint64_t(w - 1) && uint64_t(ty1) < uint64_t(h - 1))) {
+                    single(px, u, v);
+                    ++px;
+                    u += du;
+                    v += dv;
+                    continue;
+                }
+                const int px0 = px;
+                px += 2;
+                u += 2 * du;
+                v += 2 * dv;
+                const uint32_t* p = texels + ty0 * w + tx0;
+                const uint32_t* q = texels + ty1 * w + tx1;
+                if constexpr (BM == BlendMode::Alpha || BM == BlendMode::Additive)
+                    if (((p[0] | p[1] | p[w] | p[w + 1] | q[0] | q[1] | q[w] | q[w + 1]) >> 24) == 0)
+                        continue; // transparent texels leave the target as it is
+                __m128i s16 = Bilinear16x2(p, q, w, uint32_t(ul0 >> 16) & 0xFF, uint32_t(vl0 >> 16) & 0xFF,
+                                           uint32_t(ul1 >> 16) & 0xFF, uint32_t(vl1 >> 16) & 0xFF);
+                if constexpr (TM == TexMode::Modulate)
+                    s16 = Mul255x(s16, flat16);
+                __m128i out = s16;
+                if constexpr (BM != BlendMode::Opaque) {
+                    __m128i d = _mm_or_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + px0)), orv);
+                    out = Blend16<BM>(s16, _mm_unpacklo_epi8(d, zero));
+                }
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(row + px0), _mm_or_si128(_mm_packus_epi16(out, zero), orv));
+            }
+        } else {
+            for (int px = x0; px < x1; ++px, u += du, v += dv) {
+                const int64_t tx = u >> kPlaneBits, ty = v >> kPlaneBits;
+                uint32_t tex = (uint64_t(tx) < uint64_t(w) && uint64_t(ty) < uint64_t(h))
+                                   ? texels[ty * w + tx]
+                                   : SampleTexel(img, st.addressU, st.addressV, smp.filter, u, v);
+                if constexpr (BM == BlendMode::Alpha || BM == BlendMode::Additive)
+                    if ((tex >> 24) == 0)
+                        continue;
+                uint32_t s = TM == TexMode::Modulate ? ModulateWord(tex, t.flatColor) : tex;
+                row[px] = Combine<BM>(s, row[px], alphaOr);
+            }
+        }
+    }
+}
+
+template <TexMode TM, bool Unit>
+SpanFn PickBlend(BlendMode bm)
+{
+    switch (bm) {
+    case BlendMode::Opaque:
+        return &SpanFast<TM, BlendMode::Opaque, Unit>;
+    case BlendMode::Alpha:
+        return &SpanFast<TM, BlendMode::Alpha, Unit>;
+    case BlendMode::Additive:
+        return &SpanFast<TM, BlendMode::Additive, Unit>;
+    case BlendMode::Premultiplied:
+        return &SpanFast<TM, BlendMode::Premultiplied, Unit>;
+    case BlendMode::AddOne:
+        return &SpanFast<TM, BlendMode::AddOne, Unit>;
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+} // namespace SoftRasterSpansCpp
+
+using namespace SoftRasterSpansCpp;
+
+SpanFn ChooseSpan(Triangle& tri, bool referenceOnly)
+{
+    const DrawState& st = *tri.state;
+    if (referenceOnly || st.texMode == TexMode::General || st.blendMode == BlendMode::General || !tri.flat ||
+        st.alphaTest || st.lighting)
+        return GeneralSpan();
+    TexMode tm = st.texMode;
+    Triangle& mutableTri = tri;
+    if (tm == TexMode::DiffuseOnly) {
+        mutableTri.srcColor = tri.flatColor;
+    } else if (!tri.sampling[0].level) {
+        // No texture samples opaque white.
+        mutableTri.srcColor = tm == TexMode::Modulate ? tri.flatColor : 0xFFFFFFFFu;
+        tm = TexMode::DiffuseOnly;
+    } else if (tm == TexMode::Modulate && tri.flatColor == 0xFFFFFFFFu) {
+        tm = TexMode::TexOnly; // x 255 changes nothing
+    }
+    if (tm == TexMode::DiffuseOnly)
+        return PickBlend<TexMode::DiffuseOnly, false>(st.blendMode);
+    const StageSampling& smp = tri.sampling[0];
+    bool unit = smp.u.dx == (int64_t(1) << kPlaneBits) && smp.v.dx == 0;
+    if (tm == TexMode::Modulate)
+        return unit ? PickBlend<TexMode::Modulate, true>(st.blendMode)
+                    : PickBlend<TexMode::Modulate, false>(st.blendMode);
+    return unit ? PickBlend<TexMode::TexOnly, true>(st.blendMode) : PickBlend<TexMode::TexOnly, false>(st.blendMode);
+}
+
+} // namespace Orvex::D3D9
+
+#undef ORVEX_AVX2
