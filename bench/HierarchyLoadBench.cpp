@@ -3,7 +3,12 @@
 // neighbour) from its document form and from its binary chunk form, next to
 // the XML parser alone on the same document text.
 //
-// Compare "LoadDocument" (parse + build) and "LoadBinary" with "ParseXmlOnly".
+// Compare "LoadDocument" (parse + build) and "LoadBinary" with "ParseXmlOnly";
+// "Paired" runs the three in shuffled order each round and reports their
+// medians and the ratios to the parse in one run (the hierarchy built by a
+// load is unloaded outside the timing).
+#include "PairedRounds.h"
+
 #include "core/engine/Lorq.h"
 #include "core/engine/XmlNode.h"
 #include "core/files/MemoryStreams.h"
@@ -149,6 +154,40 @@ void LoadBinary(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(data.archive.size());
 }
 
+void Paired(benchmark::State& state) {
+    Data& data = Get();
+    std::shared_ptr<CHierarchy> loaded;
+    auto unload = [&loaded] {
+        if (loaded)
+            loaded->Unload();
+        loaded.reset();
+    };
+    PairedRounds::Run(state, {
+                                 {"parse",
+                                  [&data] {
+                                      std::shared_ptr<IXMLNode> node =
+                                          ParseXML(data.document.data(), data.document.size());
+                                      benchmark::DoNotOptimize(node);
+                                  },
+                                  nullptr, nullptr},
+                                 {"document",
+                                  [&data, &loaded] {
+                                      loaded = std::dynamic_pointer_cast<CHierarchy>(data.root.CreateHierarchy(false));
+                                      loaded->LoadDocumentNode(ParseXML(data.document.data(), data.document.size()),
+                                                               true);
+                                  },
+                                  nullptr, unload},
+                                 {"binary",
+                                  [&data, &loaded] {
+                                      loaded = std::dynamic_pointer_cast<CHierarchy>(data.root.CreateHierarchy(false));
+                                      loaded->LoadBinaryStream(std::make_shared<CMemoryStreamReader>(data.archive), true);
+                                  },
+                                  nullptr, unload},
+                             });
+    state.counters["objects"] = data.objects;
+}
+
+BENCHMARK(Paired)->Unit(benchmark::kMillisecond)->Iterations(40);
 BENCHMARK(ParseXmlOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadDocument)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadBinary)->Unit(benchmark::kMillisecond);

@@ -6,6 +6,11 @@
 //
 // Compare "ReadPackageEntries" with "ReadLooseFiles"; "PackageToLooseRatio"
 // times both passes in turn and reports package time / loose time.
+// "PackageToLooseShuffled" reads the files in a new random order each round
+// (the same order for both sides) and alternates which side goes first; it
+// reports the median of each side and the ratio of the medians.
+#include "PairedRounds.h"
+
 #include "core/engine/Config.h"
 #include "core/files/FileSystem.h"
 #include "core/files/FileSystemServices.h"
@@ -15,6 +20,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -22,6 +28,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -136,10 +143,12 @@ Install& TheInstall()
 
 // Reads every file once; the number of bytes read (0 on any failure).
 uint64_t ReadEverything(Orvex::IFileSystem& fileSystem, const Install& install, std::vector<uint8_t>& buffer,
-                        uint64_t* sum = nullptr)
+                        uint64_t* sum = nullptr, const std::vector<size_t>* order = nullptr)
 {
     uint64_t read = 0;
-    for (const std::string& name : install.names) {
+    const size_t count = install.names.size();
+    for (size_t i = 0; i < count; ++i) {
+        const std::string& name = install.names[order ? (*order)[i] : i];
         std::shared_ptr<Orvex::IStreamReader> stream = fileSystem.OpenRead(name, false);
         if (!stream)
             return 0;
@@ -225,8 +234,42 @@ void PackageToLooseRatio(benchmark::State& state)
     state.counters["ratio"] = looseSeconds > 0 ? packedSeconds / looseSeconds : 0.0;
 }
 
+void PackageToLooseShuffled(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    Install& install = TheInstall();
+    std::vector<uint8_t> buffer;
+    if (!CheckInstall(state, install, buffer))
+        return;
+    std::vector<size_t> order(install.names.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::mt19937 random(20261213u);
+    std::vector<double> packedMs, looseMs;
+    bool packedFirst = true;
+    for (auto _ : state) {
+        std::shuffle(order.begin(), order.end(), random);
+        for (int side = 0; side < 2; ++side) {
+            const bool packedSide = (side == 0) == packedFirst;
+            const auto start = Clock::now();
+            const uint64_t read = ReadEverything(packedSide ? *install.packed : *install.loose, install, buffer,
+                                                 nullptr, &order);
+            const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            if (read != install.totalBytes)
+                state.SkipWithError("a read failed");
+            (packedSide ? packedMs : looseMs).push_back(ms);
+        }
+        packedFirst = !packedFirst;
+    }
+    const double packed = PairedRounds::Median(packedMs), loose = PairedRounds::Median(looseMs);
+    state.counters["package_ms"] = packed;
+    state.counters["loose_ms"] = loose;
+    state.counters["ratio"] = loose > 0 ? packed / loose : 0.0;
+}
+
 BENCHMARK(ReadPackageEntries)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(ReadLooseFiles)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(PackageToLooseRatio)->Unit(benchmark::kMillisecond)->MinTime(4.0);
+BENCHMARK(PackageToLooseShuffled)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace PackageReadBench

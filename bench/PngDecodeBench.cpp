@@ -5,10 +5,26 @@
 // 2048 x 2048, and an interlaced one.
 //
 // Compare the "Orvex/<file>" and "Library/<file>" lines of one run.
+//
+// Beside them: libspng (the stronger peer) and files made by other encoders:
+// libpng at several compression levels and filter strategies, and the PNG
+// icons a Debian install holds under /usr/share (read, never written).
+// "Paired/<file>" decodes the file with the engine's decoder, libspng and
+// stb_image in shuffled order each round and reports medians and the ratios
+// to the engine's decoder. A file goes in only when all three decoders give
+// the same pixels.
 #include "core/files/PngDecoder.h"
 #include "tests/core/files/PngTestWriter.h"
 
+#include "PairedRounds.h"
+
 #include <benchmark/benchmark.h>
+#include <png.h>
+#include <spng.h>
+
+#include <filesystem>
+#include <fstream>
+#include <system_error>
 
 #include <algorithm>
 #include <cmath>
@@ -127,6 +143,119 @@ struct BenchFile {
     size_t pixels;
 };
 
+// --- files from other encoders ---------------------------------------------------
+
+void AppendToBytes(png_structp png, png_bytep data, png_size_t length)
+{
+    auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+
+void FlushNothing(png_structp) {}
+
+struct LibpngJob {
+    Bytes* out;
+    uint32_t width, height;
+    int colorType, level, filters;
+    png_bytep* rows;
+};
+
+// Runs libpng on one prepared job; false when libpng gave up.
+bool WriteWithLibpng(png_structp png, png_infop info, const LibpngJob* job)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_set_write_fn(png, job->out, AppendToBytes, FlushNothing);
+    png_set_IHDR(png, info, job->width, job->height, 8, job->colorType, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_compression_level(png, job->level);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, job->filters);
+    png_write_info(png, info);
+    png_write_image(png, job->rows);
+    png_write_end(png, nullptr);
+    return true;
+}
+
+// The image (8-bit RGB or RGBA) written by libpng with the given zlib level
+// and filter set; empty on failure.
+Bytes EncodeWithLibpng(const Image& img, int level, int filters)
+{
+    const uint32_t channels = img.colorType == 6 ? 4 : 3;
+    std::vector<uint8_t> rows(size_t(img.width) * img.height * channels);
+    for (size_t i = 0; i < rows.size(); ++i)
+        rows[i] = uint8_t(img.samples[i]);
+    std::vector<png_bytep> pointers(img.height);
+    for (uint32_t y = 0; y < img.height; ++y)
+        pointers[y] = rows.data() + size_t(y) * img.width * channels;
+    Bytes out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    const LibpngJob job{&out, img.width, img.height, channels == 4 ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
+                        level, filters, pointers.data()};
+    const bool ok = png && info && WriteWithLibpng(png, info, &job);
+    png_destroy_write_struct(&png, &info);
+    return ok ? out : Bytes();
+}
+
+void AddLibpngFiles(std::vector<BenchFile>& out)
+{
+    const Image background = PhotoLike(1024, 768, false, 11);
+    const Image overlay = PhotoLike(1024, 768, true, 12);
+    const Image sprite = IconLike(256, 13);
+    struct Variant {
+        const char* name;
+        int level;
+        int filters;
+    };
+    const Variant variants[] = {
+        {"z1_none", 1, PNG_FILTER_NONE},   {"z6_sub", 6, PNG_FILTER_SUB},   {"z6_paeth", 6, PNG_FILTER_PAETH},
+        {"z6_all", 6, PNG_ALL_FILTERS},    {"z9_all", 9, PNG_ALL_FILTERS},  {"z9_up", 9, PNG_FILTER_UP},
+    };
+    for (const Variant& v : variants) {
+        for (const auto& [label, img] : {std::pair<const char*, const Image*>{"background_rgb", &background},
+                                         {"overlay_rgba", &overlay},
+                                         {"sprite_rgba", &sprite}}) {
+            Bytes png = EncodeWithLibpng(*img, v.level, v.filters);
+            if (!png.empty())
+                out.push_back({std::string("libpng_") + v.name + "_" + label, std::move(png),
+                               size_t(img->width) * img->height});
+        }
+    }
+}
+
+// Up to 48 PNG files of the system's icon folders, in name order, read as
+// they are; the whole set is one benchmark entry.
+void AddSystemIcons(std::vector<BenchFile>& out)
+{
+    std::vector<std::filesystem::path> paths;
+    std::error_code error;
+    for (const char* root : {"/usr/share/icons", "/usr/share/pixmaps", "/usr/share"}) {
+        std::filesystem::recursive_directory_iterator it(root, std::filesystem::directory_options::skip_permission_denied,
+                                                         error);
+        for (; !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+            if (it->is_regular_file(error) && it->path().extension() == ".png" && it->file_size(error) < (4u << 20))
+                paths.push_back(it->path());
+            if (paths.size() >= 400)
+                break;
+        }
+        if (paths.size() >= 48)
+            break;
+        error.clear();
+    }
+    std::sort(paths.begin(), paths.end());
+    paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
+    if (paths.size() > 48)
+        paths.resize(48);
+    for (const auto& path : paths) {
+        std::ifstream in(path, std::ios::binary);
+        Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        int w = 0, h = 0, n = 0;
+        if (!stbi_info_from_memory(bytes.data(), int(bytes.size()), &w, &h, &n))
+            continue;
+        out.push_back({"system_" + path.filename().string(), std::move(bytes), size_t(w) * size_t(h)});
+    }
+}
+
 const std::vector<BenchFile>& Files()
 {
     static const std::vector<BenchFile> files = [] {
@@ -150,6 +279,8 @@ const std::vector<BenchFile>& Files()
         add("background_1024x768_rgb_adam7", PhotoLike(1024, 768, false, 6), interlaced);
         add("overlay_1024x768_rgba", PhotoLike(1024, 768, true, 7), {});
         add("photo_2048x2048_rgb", PhotoLike(2048, 2048, false, 8), {});
+        AddLibpngFiles(out);
+        AddSystemIcons(out);
         return out;
     }();
     return files;
@@ -187,34 +318,135 @@ void DecodeLibrary(benchmark::State& state, const BenchFile* file)
     state.counters["file_KiB"] = double(file->png.size()) / 1024.0;
 }
 
-// Both decoders must agree on every file before anything is timed.
-bool CheckFiles()
+// libspng to 8-bit RGBA with transparency applied, as stb_image gives it.
+bool DecodeSpng(const BenchFile& file, std::vector<uint8_t>& out)
 {
-    for (const BenchFile& file : Files()) {
-        std::vector<uint8_t> ours;
-        Orvex::SPngInfo info;
-        if (Orvex::DecodePNG(ours, info, file.png.data(), file.png.size()) != Orvex::PNG_OK) {
-            std::fprintf(stderr, "%s: our decoder failed\n", file.name.c_str());
-            return false;
-        }
-        int w = 0, h = 0, n = 0;
-        stbi_uc* theirs = stbi_load_from_memory(file.png.data(), int(file.png.size()), &w, &h, &n, 4);
-        const bool same = theirs != nullptr && std::equal(ours.begin(), ours.end(), theirs);
-        stbi_image_free(theirs);
-        if (!same) {
-            std::fprintf(stderr, "%s: pixels differ\n", file.name.c_str());
-            return false;
-        }
+    spng_ctx* ctx = spng_ctx_new(0);
+    if (!ctx)
+        return false;
+    bool ok = spng_set_png_buffer(ctx, file.png.data(), file.png.size()) == 0;
+    size_t size = 0;
+    ok = ok && spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &size) == 0;
+    if (ok) {
+        out.resize(size);
+        ok = spng_decode_image(ctx, out.data(), size, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS) == 0;
     }
-    return true;
+    spng_ctx_free(ctx);
+    return ok;
 }
 
-const bool kRegistered = [] {
-    if (!CheckFiles())
-        std::abort();
+void DecodeSpngBench(benchmark::State& state, const BenchFile* file)
+{
+    std::vector<uint8_t> pixels;
+    for (auto _ : state) {
+        if (!DecodeSpng(*file, pixels)) {
+            state.SkipWithError("decode failed");
+            break;
+        }
+        benchmark::DoNotOptimize(pixels.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(file->pixels * 4));
+}
+
+// The three decoders must agree on a file before it is timed; a generated
+// file they disagree on stops the program, another one is left out.
+std::vector<const BenchFile*> CheckFiles()
+{
+    std::vector<const BenchFile*> agreed;
     for (const BenchFile& file : Files()) {
-        benchmark::RegisterBenchmark(("Orvex/" + file.name).c_str(), DecodeOrvex, &file)->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark(("Library/" + file.name).c_str(), DecodeLibrary, &file)
+        const bool generated = file.name.rfind("system_", 0) != 0;
+        std::vector<uint8_t> ours;
+        Orvex::SPngInfo info;
+        const bool oursOk = Orvex::DecodePNG(ours, info, file.png.data(), file.png.size()) == Orvex::PNG_OK;
+        int w = 0, h = 0, n = 0;
+        stbi_uc* theirs = stbi_load_from_memory(file.png.data(), int(file.png.size()), &w, &h, &n, 4);
+        const bool same = oursOk && theirs != nullptr && std::equal(ours.begin(), ours.end(), theirs);
+        stbi_image_free(theirs);
+        std::vector<uint8_t> spng;
+        const bool spngSame = DecodeSpng(file, spng) && spng == ours;
+        if (!same || !spngSame) {
+            std::fprintf(stderr, "%s: %s\n", file.name.c_str(),
+                         !oursOk ? "our decoder failed" : (!same ? "pixels differ from stb_image" : "pixels differ from libspng"));
+            if (generated)
+                std::abort();
+            continue;
+        }
+        agreed.push_back(&file);
+    }
+    return agreed;
+}
+
+// Each round decodes every file of the set with each decoder in turn.
+void PairedOver(benchmark::State& state, const std::vector<const BenchFile*>& files)
+{
+    std::vector<uint8_t> a, b;
+    PairedRounds::Run(state, {
+                                 {"orvex",
+                                  [&] {
+                                      for (const BenchFile* f : files) {
+                                          Orvex::SPngInfo info;
+                                          Orvex::DecodePNG(a, info, f->png.data(), f->png.size());
+                                      }
+                                      benchmark::DoNotOptimize(a.data());
+                                  },
+                                  nullptr, nullptr},
+                                 {"spng",
+                                  [&] {
+                                      for (const BenchFile* f : files)
+                                          DecodeSpng(*f, b);
+                                      benchmark::DoNotOptimize(b.data());
+                                  },
+                                  nullptr, nullptr},
+                                 {"stb",
+                                  [&] {
+                                      for (const BenchFile* f : files) {
+                                          int w = 0, h = 0, n = 0;
+                                          stbi_uc* p =
+                                              stbi_load_from_memory(f->png.data(), int(f->png.size()), &w, &h, &n, 4);
+                                          benchmark::DoNotOptimize(p);
+                                          stbi_image_free(p);
+                                      }
+                                  },
+                                  nullptr, nullptr},
+                             });
+    state.counters["files"] = double(files.size());
+}
+
+void Paired(benchmark::State& state, const BenchFile* file)
+{
+    PairedOver(state, {file});
+    state.counters["file_KiB"] = double(file->png.size()) / 1024.0;
+}
+
+// All system icons in one entry.
+void PairedIcons(benchmark::State& state, const std::vector<const BenchFile*>* icons) { PairedOver(state, *icons); }
+
+const bool kRegistered = [] {
+    static const std::vector<const BenchFile*> agreed = CheckFiles();
+    static std::vector<const BenchFile*> icons;
+    for (const BenchFile* file : agreed) {
+        if (file->name.rfind("system_", 0) == 0)
+            icons.push_back(file);
+        else
+            benchmark::RegisterBenchmark(("Paired/" + file->name).c_str(), Paired, file)
+                ->Unit(benchmark::kMicrosecond)
+                ->Iterations(file->pixels > 100000 ? 30 : 300);
+    }
+    if (!icons.empty())
+        benchmark::RegisterBenchmark("Paired/system_icons", PairedIcons, &icons)
+            ->Unit(benchmark::kMicrosecond)
+            ->Iterations(100);
+    for (const BenchFile* file : agreed) {
+        if (file->name.rfind("system_", 0) == 0)
+            continue;
+        benchmark::RegisterBenchmark(("Spng/" + file->name).c_str(), DecodeSpngBench, file)
+            ->Unit(benchmark::kMicrosecond);
+    }
+    for (const BenchFile* file : agreed) {
+        if (file->name.rfind("system_", 0) == 0)
+            continue;
+        benchmark::RegisterBenchmark(("Orvex/" + file->name).c_str(), DecodeOrvex, file)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("Library/" + file->name).c_str(), DecodeLibrary, file)
             ->Unit(benchmark::kMicrosecond);
     }
     return true;

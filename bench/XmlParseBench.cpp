@@ -2,7 +2,25 @@
 // same bytes in the same run. The document is a generated scene-like file of
 // about 10 MB: nested elements with several attributes each, some texts, a
 // few entities, tab indentation as the engine writes it.
+//
+// "PairedKept" and "PairedFirstLoad" run the engine's parser, pugixml's
+// minimal mode and pugixml's default mode in shuffled order each round and
+// report medians and ratios to the engine's parser. pugixml's minimal mode
+// is the peer doing the same work: both build a tree of elements with
+// attributes and texts in place over one copy of the bytes. The dialect
+// differences: the engine decodes the five XML entities in texts and
+// attribute values (minimal pugixml decodes none; default pugixml decodes
+// those and character references, and normalises line ends and attribute
+// white space); the engine keeps attributes sorted by name and drops
+// comments, declarations and processing instructions, while pugixml keeps
+// attribute order; a text ends its element here (no mixed content).
+// "Kept" leaves freed memory with the allocator between documents; "first
+// load" gives it back to the system (the engine's kept blocks and
+// malloc_trim) before every timed parse,
+// so each parse pays for fresh pages as the first load of a document does.
 #include "core/engine/XmlNode.h"
+
+#include "PairedRounds.h"
 
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
@@ -173,5 +191,49 @@ void BM_OrvexPullReader(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(doc.size()));
 }
 BENCHMARK(BM_OrvexPullReader)->Unit(benchmark::kMillisecond);
+
+void ParseOrvexOnce()
+{
+    const std::string& doc = Document();
+    auto root = Orvex::ParseXML(doc.data(), doc.size());
+    benchmark::DoNotOptimize(root.get());
+}
+
+void ParsePugixmlOnce(unsigned options)
+{
+    const std::string& doc = Document();
+    pugi::xml_document tree;
+    pugi::xml_parse_result result = tree.load_buffer(doc.data(), doc.size(), options);
+    benchmark::DoNotOptimize(result.status);
+    benchmark::DoNotOptimize(tree.first_child().internal_object());
+}
+
+void GiveMemoryBack()
+{
+    Orvex::ReleaseCachedXMLBlocks();
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+void RunPaired(benchmark::State& state, bool firstLoad)
+{
+    if (!SameElementCount(state))
+        return;
+    std::function<void()> prepare;
+    if (firstLoad)
+        prepare = GiveMemoryBack;
+    PairedRounds::Run(state, {
+                                 {"orvex", ParseOrvexOnce, prepare},
+                                 {"pugi_minimal", [] { ParsePugixmlOnce(pugi::parse_minimal); }, prepare},
+                                 {"pugi_default", [] { ParsePugixmlOnce(pugi::parse_default); }, prepare},
+                             });
+}
+
+void BM_PairedKept(benchmark::State& state) { RunPaired(state, false); }
+BENCHMARK(BM_PairedKept)->Unit(benchmark::kMillisecond)->Iterations(60);
+
+void BM_PairedFirstLoad(benchmark::State& state) { RunPaired(state, true); }
+BENCHMARK(BM_PairedFirstLoad)->Unit(benchmark::kMillisecond)->Iterations(60);
 
 } // namespace

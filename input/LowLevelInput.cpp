@@ -38,12 +38,23 @@ SLowLevelInputEvent MakeEvent(int32_t type) {
     return event;
 }
 
+using ClockFunction = uint32_t (*)();
+
+ClockFunction& InputClock() {
+    static ClockFunction clock = nullptr;
+    return clock;
+}
+
 } // namespace
 } // namespace LowLevelInputFile
 
 using namespace LowLevelInputFile;
 
+void SetInputClock(uint32_t (*clock)()) { InputClock() = clock; }
+
 uint32_t GetInputTimeStamp() {
+    if (ClockFunction clock = InputClock())
+        return clock();
     using Clock = std::chrono::steady_clock;
     static const Clock::time_point first = Clock::now();
     return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - first).count());

@@ -86,5 +86,8 @@ inline int32_t ButtonToKeyCode(int32_t button) {
 
 // Milliseconds since the first time stamp the process took (that one is 0).
 uint32_t GetInputTimeStamp();
+// Replaces the clock GetInputTimeStamp reads (scripted input runs on a
+// clock of its own); null goes back to the steady clock.
+void SetInputClock(uint32_t (*clock)());
 
 } // namespace Orvex

@@ -1,13 +1,17 @@
 #include "input/NewInput.h"
 
 #include "core/engine/Lorq.h"
+#include "input/GestureRecognizer.h"
+#include "input/GestureSequence.h"
 #include "input/ILowLevelInputSource.h"
 #include "input/LowLevelInput.h"
 #include "input/WidgetsInputManager.h"
 #include "platform/windows/ICursor.h"
 #include "scene/hierarchy/Hierarchy.h"
 
+#include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace Orvex {
 namespace NewInputFile {
@@ -39,6 +43,8 @@ std::shared_ptr<CNewInput> CNewInput::Create() {
 CNewInput::CNewInput() = default;
 
 CNewInput::~CNewInput() {
+    // Sequences end at the manager, so they go first.
+    ClearSequences();
     m_manager.reset();
     m_contacts.clear();
     m_queue.reset();
@@ -117,10 +123,37 @@ bool CNewInput::IsPointerOverWindow() const {
     return source && source->IsCursorOverWindow();
 }
 
+namespace NewInputFile {
+namespace {
+
+// The process-wide measure, taken from the first source asked.
+float PixelsPerCentimetreOnce(ILowLevelInputSource* source) {
+    static const float perCentimetre = [source] {
+        float dpi = source ? source->GetDpi() : 96.0f;
+        // A source without a sensible answer must not make every gesture
+        // threshold zero.
+        if (!std::isfinite(dpi) || dpi <= 0.0f)
+            dpi = 96.0f;
+        return dpi / 2.54f;
+    }();
+    return perCentimetre;
+}
+
+} // namespace
+} // namespace NewInputFile
+
 float CNewInput::GetPixelsPerCentimetre() const {
-    static const float perCentimetre = [this] {
-        std::shared_ptr<ILowLevelInputSource> source = m_source.lock();
-        return (source ? source->GetDpi() : 96.0f) / 2.54f;
+    std::shared_ptr<ILowLevelInputSource> source = m_source.lock();
+    return PixelsPerCentimetreOnce(source.get());
+}
+
+float GetPixelsPerCentimetre() {
+    // The engine's input service is asked only while the measure is taken.
+    static const float perCentimetre = [] {
+        CLorq* root = GetEngineRoot();
+        if (auto input = std::dynamic_pointer_cast<CNewInput>(root ? root->GetInput() : nullptr))
+            return input->GetPixelsPerCentimetre();
+        return PixelsPerCentimetreOnce(nullptr);
     }();
     return perCentimetre;
 }
@@ -229,6 +262,16 @@ void CNewInput::ResetState(bool keepModifiers) {
     }
     ResetPointer();
     m_contacts.clear();
+    m_contactSequences.clear();
+    ClearSequences();
+}
+
+void CNewInput::ClearSequences() {
+    // Ending a sequence may reach a widget handler that resets the input
+    // again: the map is emptied before the sequences go.
+    std::map<int32_t, std::shared_ptr<CGestureSequence>> ending;
+    ending.swap(m_sequences);
+    ending.clear();
 }
 
 void CNewInput::ResetPointer() {
@@ -309,23 +352,76 @@ void CNewInput::ApplyButton(int32_t button, bool down) {
         state.released = true;
 }
 
-void CNewInput::ProcessContact(const SLowLevelContact& contact, CWidgetsInputManager&) {
-    switch (contact.phase) {
-    case CONTACT_BEGAN:
-    case CONTACT_MOVED: {
-        auto it = m_contacts.find(contact.touchId);
-        SLowLevelContact tracked = contact;
-        if (it != m_contacts.end())
-            tracked.previousPosition = it->second.position;
-        else
-            tracked.previousPosition = contact.position;
-        m_contacts[contact.touchId] = tracked;
-        break;
+void CNewInput::ProcessContact(const SLowLevelContact& contact, CWidgetsInputManager& manager) {
+    SLowLevelContact record = contact;
+    auto tracked = m_contacts.find(record.touchId);
+    if (tracked == m_contacts.end()) {
+        record.previousPosition = record.position;
+        record.velocity = vec2{};
+    } else {
+        const SLowLevelContact& last = tracked->second;
+        record.previousPosition = last.position;
+        const float seconds = static_cast<float>(static_cast<uint32_t>(record.time - last.time)) / 1000.0f;
+        if (seconds > 0.00001f) {
+            record.velocity = vec2{(record.position.x - last.position.x) / seconds,
+                                   (record.position.y - last.position.y) / seconds};
+        } else {
+            record.velocity = vec2{};
+        }
     }
-    default:
-        m_contacts.erase(contact.touchId);
-        break;
+    if (record.phase == CONTACT_BEGAN || record.phase == CONTACT_MOVED)
+        m_contacts[record.touchId] = record;
+    else
+        m_contacts.erase(record.touchId);
+
+    auto mapped = m_contactSequences.find(record.touchId);
+    if (mapped != m_contactSequences.end()) {
+        if (std::shared_ptr<CGestureSequence> sequence = GetSequence(mapped->second))
+            sequence->AddContact(record);
+        return;
     }
+    // Moves and ends of a contact that never began in a sequence are dropped.
+    if (record.phase != CONTACT_BEGAN)
+        return;
+    const int32_t id = manager.BeginSequence(record.position, record.touchId == -2);
+    m_contactSequences[record.touchId] = id;
+    std::shared_ptr<CGestureSequence>& slot = m_sequences[id];
+    if (!slot)
+        slot = std::make_shared<CGestureSequence>(id, manager);
+    // Held here: a handler may reset the input while the sequence works.
+    std::shared_ptr<CGestureSequence> sequence = slot;
+    sequence->AddContact(record);
+}
+
+void CNewInput::PruneSequences(CWidgetsInputManager& manager) {
+    std::vector<int32_t> ids;
+    for (const auto& entry : m_sequences)
+        ids.push_back(entry.first);
+    for (int32_t id : ids) {
+        auto it = m_sequences.find(id);
+        if (it == m_sequences.end())
+            continue;
+        if (!it->second->IsFinished() && manager.IsSequenceTracked(id))
+            continue;
+        std::shared_ptr<CGestureSequence> ending = std::move(it->second);
+        m_sequences.erase(it);
+        std::erase_if(m_contactSequences, [id](const auto& entry) { return entry.second == id; });
+        // Its end reaches the manager now.
+        ending.reset();
+    }
+}
+
+std::shared_ptr<CGestureSequence> CNewInput::GetSequence(int32_t id) const {
+    auto it = m_sequences.find(id);
+    return it == m_sequences.end() ? nullptr : it->second;
+}
+
+bool CNewInput::GetContact(int32_t touchId, SLowLevelContact& contact) const {
+    auto it = m_contacts.find(touchId);
+    if (it == m_contacts.end())
+        return false;
+    contact = it->second;
+    return true;
 }
 
 // --- the frame's step -----------------------------------------------------------------------------
@@ -348,8 +444,17 @@ void CNewInput::DispatchEvents(std::list<SLowLevelInputEvent>& events, CWidgetsI
     for (SKeyState& key : m_keys)
         key.pressed = key.released = false;
     manager.BeginDispatch();
-    if (events.empty() && m_pointerInside)
-        manager.OnIdle(GetInputTimeStamp());
+    if (events.empty()) {
+        // A frame without events still advances the recognisers' clocks.
+        const uint32_t now = GetInputTimeStamp();
+        std::vector<std::shared_ptr<CGestureSequence>> sequences;
+        for (const auto& entry : m_sequences)
+            sequences.push_back(entry.second);
+        for (const auto& sequence : sequences)
+            sequence->Tick(now);
+        if (m_pointerInside)
+            manager.OnIdle(now);
+    }
     while (!events.empty()) {
         SLowLevelInputEvent event = events.front();
         events.pop_front();
@@ -416,6 +521,7 @@ void CNewInput::DispatchEvents(std::list<SLowLevelInputEvent>& events, CWidgetsI
         }
     }
     manager.EndDispatch();
+    PruneSequences(manager);
 }
 
 } // namespace Orvex

@@ -20,6 +20,7 @@
 
 namespace Orvex {
 
+class CGestureSequence;
 class CHierarchy;
 class CLowLevelInput;
 class CWidgetsInputManager;
@@ -99,8 +100,18 @@ public:
     void OnPointerEntered();
     void OnPointerLeft();
     void ResetPointer();
-    // Keeps the live contacts current (the gesture sequences build on them).
+    // One contact record: tracked (its previous position and velocity are
+    // filled in), then fed to its gesture sequence; a contact that begins
+    // outside any sequence starts or joins one at the manager.
     void ProcessContact(const SLowLevelContact& contact, CWidgetsInputManager& manager);
+    // After each drain: sequences whose recognisers all finished, or that
+    // the manager no longer tracks, end and release their contacts.
+    void PruneSequences(CWidgetsInputManager& manager);
+    // The sequence of the id, empty when none runs.
+    std::shared_ptr<CGestureSequence> GetSequence(int32_t id) const;
+    size_t GetSequenceCount() const { return m_sequences.size(); }
+    // The live contact of the touch id (false when it is not down).
+    bool GetContact(int32_t touchId, SLowLevelContact& contact) const;
     // The source's dots per inch over 2.54, taken once per process.
     float GetPixelsPerCentimetre() const;
 
@@ -114,6 +125,8 @@ private:
     };
 
     void ResetState(bool keepModifiers);
+    // Ends every sequence (their ends may reach widget handlers).
+    void ClearSequences();
     void ApplyButton(int32_t button, bool down);
 
     std::weak_ptr<CNewInput> m_self;
@@ -127,6 +140,8 @@ private:
     std::array<SKeyState, 3> m_buttons{};
     bool m_pointerInside = false;
     std::map<int32_t, SLowLevelContact> m_contacts;
+    std::map<int32_t, int32_t> m_contactSequences;
+    std::map<int32_t, std::shared_ptr<CGestureSequence>> m_sequences;
     std::array<SKeyState, KEY_TABLE_SIZE> m_keys{};
     vec2 m_lastInput;
     std::shared_ptr<CWidgetsInputManager> m_manager;

@@ -50,7 +50,8 @@ public:
     virtual void OnIdle(uint32_t time) = 0;
 };
 
-class CWidgetsInputManager final : public IHighInputEventsListener {
+class CWidgetsInputManager final : public IHighInputEventsListener,
+                                   public std::enable_shared_from_this<CWidgetsInputManager> {
 public:
     static constexpr int32_t kMouseSequence = 999;
     static constexpr int32_t kTouchSequence = 123;

@@ -449,6 +449,11 @@ std::shared_ptr<IXMLNode> CXMLNodeEx::GetChild(unsigned index) const
     return Handle(m_children.data[index]);
 }
 
+const IXMLNode* CXMLNodeEx::PeekChild(unsigned index) const
+{
+    return index < m_children.size ? m_children.data[index].get() : nullptr;
+}
+
 std::shared_ptr<IXMLNode> CXMLNodeEx::GetChildByName(const char* name) const
 {
     if (!name)

@@ -37,6 +37,10 @@ public:
     virtual std::shared_ptr<IXMLNode> AddChild() = 0;
     virtual unsigned GetChildCount() const = 0;
     virtual std::shared_ptr<IXMLNode> GetChild(unsigned index) const = 0;
+    // The child at index without taking a handle (null past the end): for
+    // walks over a tree that a handle held elsewhere keeps alive and that
+    // nothing changes meanwhile.
+    virtual const IXMLNode* PeekChild(unsigned index) const = 0;
     virtual std::shared_ptr<IXMLNode> GetChildByName(const char* name) const = 0;
     virtual void RemoveChild(unsigned index) = 0;
 
@@ -55,6 +59,19 @@ public:
     virtual bool HasAttribute(const std::string& name) const = 0;
     virtual bool HasAttribute(const char* name) const = 0;
 };
+
+// Whether the element's name is the literal: compared byte by byte up to the
+// first difference, for walks that test many elements against fixed names.
+template <size_t N>
+inline bool XMLNameIs(const IXMLNode& element, const char (&literal)[N])
+{
+    const char* name = element.GetName();
+    for (size_t i = 0; i < N; ++i) {
+        if (name[i] != literal[i])
+            return false;
+    }
+    return true;
+}
 
 // Attributes or children of an element: a block of the element's own
 // (capacity > 0) or one inside the storage of the parsed document
@@ -84,6 +101,7 @@ public:
     std::shared_ptr<IXMLNode> AddChild() override;
     unsigned GetChildCount() const override;
     std::shared_ptr<IXMLNode> GetChild(unsigned index) const override;
+    const IXMLNode* PeekChild(unsigned index) const override;
     std::shared_ptr<IXMLNode> GetChildByName(const char* name) const override;
     void RemoveChild(unsigned index) override;
 

@@ -3,9 +3,15 @@
 #include "core/engine/XmlNode.h"
 
 #include <bit>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <utility>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace Orvex {
 namespace XmlReaderCpp {
@@ -95,8 +101,105 @@ inline bool SameText(const char* a, const char* b)
     return std::strcmp(a, b) == 0;
 }
 
+// Large blocks (a big document's copy and its tree) come from the C library
+// aligned to 2 MiB and, where the system offers it, backed by large pages: a
+// first load then takes one page fault per 2 MiB instead of one per 4 KiB,
+// which on virtual machines costs more than the parsing. Smaller blocks are
+// ordinary allocations.
+constexpr size_t kLargePage = size_t(2) << 20;
+
+inline bool IsLargeBlock(size_t bytes)
+{
+    return bytes >= kLargePage;
+}
+
+// Rounds a large block's size up to whole large pages.
+inline size_t LargeBlockSize(size_t bytes)
+{
+    return (bytes + kLargePage - 1) & ~(kLargePage - 1);
+}
+
+// The last large blocks given back, kept for the next document (a location
+// switch parses one document after another): at most two, of at most 64 MiB
+// together.
+struct BlockCache {
+    std::mutex lock;
+    struct Entry {
+        void* p = nullptr;
+        size_t bytes = 0;
+    } entries[2];
+};
+
+BlockCache& Cache()
+{
+    static BlockCache cache;
+    return cache;
+}
+
+void* AllocateBlock(size_t bytes)
+{
+    if (!IsLargeBlock(bytes))
+        return ::operator new(bytes, std::align_val_t{16});
+    {
+        // The smallest kept block that is big enough.
+        BlockCache& cache = Cache();
+        std::lock_guard<std::mutex> guard(cache.lock);
+        BlockCache::Entry* best = nullptr;
+        for (auto& e : cache.entries) {
+            if (e.p && e.bytes == bytes && (!best || e.bytes < best->bytes))
+                best = &e;
+        }
+        if (best) {
+            void* p = best->p;
+            *best = {};
+            return p;
+        }
+    }
+    void* p = std::aligned_alloc(kLargePage, bytes);
+    if (!p)
+        throw std::bad_alloc();
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    madvise(p, bytes, MADV_HUGEPAGE);
+#endif
+    return p;
+}
+
+void FreeBlock(void* p, size_t bytes)
+{
+    if (!p)
+        return;
+    if (!IsLargeBlock(bytes)) {
+        ::operator delete(p, std::align_val_t{16});
+        return;
+    }
+    {
+        BlockCache& cache = Cache();
+        std::lock_guard<std::mutex> guard(cache.lock);
+        size_t kept = 0;
+        for (auto& e : cache.entries)
+            kept += e.bytes;
+        for (auto& e : cache.entries) {
+            if (!e.p && kept + bytes <= (size_t(64) << 20)) {
+                e = {p, bytes};
+                return;
+            }
+        }
+    }
+    std::free(p);
+}
+
 } // namespace
 } // namespace XmlReaderCpp
+
+void ReleaseCachedXMLBlocks()
+{
+    XmlReaderCpp::BlockCache& cache = XmlReaderCpp::Cache();
+    std::lock_guard<std::mutex> guard(cache.lock);
+    for (auto& e : cache.entries) {
+        std::free(e.p);
+        e = {};
+    }
+}
 
 int FindXMLAttribute(const SXMLAttribute* list, size_t count, const char* name)
 {
@@ -259,23 +362,41 @@ void CXMLSaxParser::ReleaseStorage()
     m_adopted = nullptr;
     while (m_chunks) {
         StorageChunk* next = m_chunks->next;
-        ::operator delete(static_cast<void*>(m_chunks), std::align_val_t{16});
+        XmlReaderCpp::FreeBlock(m_chunks, m_chunks->size);
         m_chunks = next;
     }
     m_storagePos = m_storageEnd = nullptr;
+    ReleaseCopy();
+}
+
+void CXMLSaxParser::ReleaseCopy()
+{
+    XmlReaderCpp::FreeBlock(m_copy, m_copyBytes);
+    m_copy = nullptr;
+    m_copyBytes = 0;
 }
 
 void* CXMLSaxParser::AllocateStorageChunk(size_t bytes)
 {
-    // Chunks stay small enough for the allocator to reuse freed ones instead
-    // of mapping fresh pages for every document.
-    size_t size = m_chunks ? m_chunks->size * 2 : 16384;
-    if (size > 262144)
+    // Small documents: chunks small enough for the allocator to reuse freed
+    // ones. Large documents: the first block is sized from the document (its
+    // tree takes about twice its bytes), so a few large blocks hold it all.
+    const size_t documentBytes = static_cast<size_t>(m_end - m_begin);
+    size_t size;
+    if (m_chunks)
+        size = m_chunks->size * 2;
+    else
+        size = XmlReaderCpp::IsLargeBlock(documentBytes) ? documentBytes * 2 : 16384;
+    if (size > 262144 && !XmlReaderCpp::IsLargeBlock(documentBytes))
         size = 262144;
+    if (size > (size_t(64) << 20))
+        size = size_t(64) << 20;
     const size_t header = (sizeof(StorageChunk) + 15) & ~static_cast<size_t>(15);
     if (size < bytes + header)
         size = bytes + header;
-    auto* chunk = static_cast<StorageChunk*>(::operator new(size, std::align_val_t{16}));
+    if (XmlReaderCpp::IsLargeBlock(size))
+        size = XmlReaderCpp::LargeBlockSize(size);
+    auto* chunk = static_cast<StorageChunk*>(XmlReaderCpp::AllocateBlock(size));
     chunk->next = m_chunks;
     chunk->size = size;
     m_chunks = chunk;
@@ -300,6 +421,7 @@ bool CXMLSaxParser::Open(const void* data, size_t size, std::string sourceName)
         m_failed = true;
         return false;  // a tree still points into the current document
     }
+    ReleaseCopy();
     if (!data || size == 0) {
         m_data.clear();
         m_data.shrink_to_fit();
@@ -308,9 +430,19 @@ bool CXMLSaxParser::Open(const void* data, size_t size, std::string sourceName)
         m_failed = true;
         return false;
     }
-    m_data.assign(static_cast<const char*>(data), size);
     m_sourceName = std::move(sourceName);
-    return StartOpened();
+    if (XmlReaderCpp::IsLargeBlock(size + 1)) {
+        // A large copy goes into a large block (see AllocateBlock).
+        m_data.clear();
+        m_data.shrink_to_fit();
+        m_copyBytes = XmlReaderCpp::LargeBlockSize(size + 1);
+        m_copy = static_cast<char*>(XmlReaderCpp::AllocateBlock(m_copyBytes));
+        std::memcpy(m_copy, data, size);
+        m_copy[size] = '\0';
+        return StartOpened(m_copy, size);
+    }
+    m_data.assign(static_cast<const char*>(data), size);
+    return StartOpened(m_data.data(), m_data.size());
 }
 
 bool CXMLSaxParser::Open(std::string&& bytes, std::string sourceName)
@@ -319,22 +451,23 @@ bool CXMLSaxParser::Open(std::string&& bytes, std::string sourceName)
         m_failed = true;
         return false;  // a tree still points into the current document
     }
+    ReleaseCopy();
     m_data = std::move(bytes);
     m_sourceName = std::move(sourceName);
-    return StartOpened();
+    return StartOpened(m_data.data(), m_data.size());
 }
 
-bool CXMLSaxParser::StartOpened()
+bool CXMLSaxParser::StartOpened(char* text, size_t size)
 {
     m_selfCloseName = nullptr;
     m_state = 0;
-    if (m_data.empty()) {
+    if (size == 0) {
         m_begin = m_end = m_pos = nullptr;
         m_failed = true;
         return false;
     }
-    m_begin = m_data.data();
-    m_end = m_begin + m_data.size();
+    m_begin = text;
+    m_end = m_begin + size;
     m_pos = m_begin;
     m_nextAmpersand = nullptr;
     m_failed = false;

@@ -43,6 +43,11 @@ void AppendXMLEscaped(std::string& out, const char* text);
 // Decodes &amp; &lt; &gt; &quot; &apos; in place; other '&' stay.
 void DecodeXMLEntitiesInPlace(char* text);
 
+// Large documents keep their copy and their tree in large blocks, and the
+// last two blocks freed (up to 64 MiB) are kept for the next document. This
+// gives them back to the system.
+void ReleaseCachedXMLBlocks();
+
 enum EXMLSaxEventKind : int32_t {
     XML_EVENT_NONE = 0,
     XML_EVENT_START = 1,
@@ -129,13 +134,14 @@ private:
     struct StorageChunk;
     struct AdoptedElement;
     void ReleaseStorage();
+    void ReleaseCopy();
     void* AllocateStorageChunk(size_t bytes);
 
     bool ScanTag(SXMLSaxEvent& ev);
     bool ReadStartTag(SXMLSaxEvent& ev, char* nameStart);
     bool ReadEndTag(SXMLSaxEvent& ev);
     bool ReadText(SXMLSaxEvent& ev);
-    bool StartOpened();
+    bool StartOpened(char* text, size_t size);
     // Decodes the entities of the token [begin, end) when it holds an '&'.
     void DecodeToken(char* begin, char* end)
     {
@@ -148,6 +154,8 @@ private:
 
     std::string m_sourceName;
     std::string m_data;           // the document; its terminating zero guards every scan
+    char* m_copy = nullptr;       // or a large block holding a copy of it, zero-terminated
+    size_t m_copyBytes = 0;
     char* m_begin = nullptr;
     char* m_end = nullptr;
     char* m_pos = nullptr;

@@ -86,10 +86,56 @@ std::string GuidToString(const LORQ_GUID& id) {
     return text;
 }
 
+namespace GuidFile {
+namespace {
+
+// The written form (eleven plain decimal numbers, the first maybe negative,
+// joined by ':') in one pass. False on anything else, which the general
+// reader then handles.
+bool ParsePlainGuid(const char* p, LORQ_GUID& id) {
+    int64_t values[11];
+    for (int index = 0; index < 11; ++index) {
+        bool negative = false;
+        if (*p == '-' && index == 0) {
+            negative = true;
+            ++p;
+        }
+        if (*p < '0' || *p > '9')
+            return false;
+        int64_t value = 0;
+        int digits = 0;
+        while (*p >= '0' && *p <= '9') {
+            if (++digits > 10)
+                return false;
+            value = value * 10 + (*p++ - '0');
+        }
+        if (value > (negative ? 2147483648LL : 2147483647LL))
+            return false;
+        values[index] = negative ? -value : value;
+        if (index < 10) {
+            if (*p != ':')
+                return false;
+            ++p;
+        }
+    }
+    id.data1 = static_cast<int32_t>(values[0]);
+    id.data2 = static_cast<uint16_t>(values[1]);
+    id.data3 = static_cast<uint16_t>(values[2]);
+    for (int i = 0; i < 8; ++i)
+        id.data4[i] = static_cast<uint8_t>(values[3 + i]);
+    return true;
+}
+
+} // namespace
+} // namespace GuidFile
+
 LORQ_GUID StringToGuid(const char* text) {
     LORQ_GUID id;
     if (!text)
         return id;
+    if (GuidFile::ParsePlainGuid(text, id))
+        return id;
+    id = LORQ_GUID{};
     const char* part = text;
     for (int index = 0; index < 11; ++index) {
         int32_t value = ScanInt32(part);

@@ -18,7 +18,7 @@
 
 #include <cstdint>
 #include <cstring>
-#include <map>
+#include <unordered_map>
 #include <string>
 
 namespace Orvex {
@@ -34,11 +34,38 @@ struct LORQ_GUID {
     uint32_t tag = 0;
 
     bool IsNull() const;
-    bool operator==(const LORQ_GUID& other) const { return std::memcmp(this, &other, sizeof(LORQ_GUID)) == 0; }
+    bool operator==(const LORQ_GUID& other) const {
+        uint64_t a[2], b[2];
+        uint32_t ta, tb;
+        std::memcpy(a, this, 16);
+        std::memcpy(b, &other, 16);
+        std::memcpy(&ta, reinterpret_cast<const char*>(this) + 16, 4);
+        std::memcpy(&tb, reinterpret_cast<const char*>(&other) + 16, 4);
+        return ((a[0] ^ b[0]) | (a[1] ^ b[1]) | (ta ^ tb)) == 0;
+    }
     bool operator!=(const LORQ_GUID& other) const { return !(*this == other); }
     bool operator<(const LORQ_GUID& other) const { return std::memcmp(this, &other, sizeof(LORQ_GUID)) < 0; }
 };
 static_assert(sizeof(LORQ_GUID) == 20, "LORQ_GUID is a 20-byte record without padding");
+
+// Hash over all 20 bytes, for hashed identifier tables. System GUIDs are
+// mostly random, but hand-made identifiers (tests, tools) differ in a single
+// byte anywhere, so every word is mixed in.
+struct LorqGuidHash {
+    size_t operator()(const LORQ_GUID& id) const {
+        uint64_t a, b;
+        uint32_t c;
+        std::memcpy(&a, &id, 8);
+        std::memcpy(&b, reinterpret_cast<const char*>(&id) + 8, 8);
+        std::memcpy(&c, reinterpret_cast<const char*>(&id) + 16, 4);
+        uint64_t h = a * 0x9E3779B97F4A7C15ull;
+        h ^= (b + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full;
+        h ^= (static_cast<uint64_t>(c) + 0x165667B19E3779F9ull) * 0x27D4EB2F165667C5ull;
+        h ^= h >> 32;
+        h *= 0x9E3779B97F4A7C15ull;
+        return static_cast<size_t>(h ^ (h >> 29));
+    }
+};
 
 constexpr size_t kObjectIdBytes = 20;
 constexpr size_t kSystemGuidBytes = 16;
@@ -76,10 +103,11 @@ public:
     bool Contains(const LORQ_GUID& oldId) const { return m_map.count(oldId) != 0; }
     size_t GetCount() const { return m_map.size(); }
     bool IsEmpty() const { return m_map.empty(); }
+    void Reserve(size_t count) { m_map.reserve(count); }
     void Clear() { m_map.clear(); }
 
 private:
-    std::map<LORQ_GUID, LORQ_GUID> m_map;
+    std::unordered_map<LORQ_GUID, LORQ_GUID, LorqGuidHash> m_map;
 };
 
 // Identifier values: variants over an identifier convert to a reference

@@ -1,6 +1,7 @@
 #include "core/rtti/NumberText.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -521,6 +522,40 @@ double ScanDouble(const char* text, const char** end, ENumberRange* range) {
         if (end)
             *end = text;
         return 0.0;
+    }
+    // Plain decimal numbers (as every writer of this engine produces them)
+    // take the locale-free exact parser; its result is the correctly rounded
+    // value strtod gives. Signs, white space, hexadecimal forms, special
+    // words and anything out of the normal range go the long way, which
+    // also reports the range.
+    {
+        const char* p = text;
+        if (*p == '-')
+            ++p;
+        const bool digitFirst = (*p >= '0' && *p <= '9') || (*p == '.' && p[1] >= '0' && p[1] <= '9');
+        const bool hexPrefix = p[0] == '0' && (p[1] == 'x' || p[1] == 'X');
+        if (digitFirst && !hexPrefix) {
+            double value = 0.0;
+            // The number can only use these bytes; from_chars stops where
+            // strtod would inside them.
+            const char* limit = p;
+            while ((*limit >= '0' && *limit <= '9') || *limit == '.' || *limit == 'e' || *limit == 'E' ||
+                   *limit == '+' || *limit == '-')
+                ++limit;
+            const std::from_chars_result r = std::from_chars(text, limit, value, std::chars_format::general);
+            bool exact = std::isnormal(value);
+            if (!exact && value == 0.0) {
+                // A true zero: no digit other than 0 before the exponent.
+                exact = true;
+                for (const char* q = p; q < r.ptr && *q != 'e' && *q != 'E'; ++q)
+                    exact = exact && (*q == '0' || *q == '.');
+            }
+            if (r.ec == std::errc() && exact) {
+                if (end)
+                    *end = r.ptr;
+                return value;
+            }
+        }
     }
     locale_t c = NumberText_::CLocale();
     int savedErrno = errno;

@@ -71,7 +71,7 @@ void CObjectMap::Remove(const IHierarchyObject* object) {
 
 void CObjectMap::Clear() {
     // Objects destroyed while the entries go may call back into the map.
-    std::map<LORQ_GUID, std::shared_ptr<IHierarchyObject>> objects;
+    std::unordered_map<LORQ_GUID, std::shared_ptr<IHierarchyObject>, LorqGuidHash> objects;
     objects.swap(m_objects);
     objects.clear();
 }
@@ -106,6 +106,16 @@ bool IsObjectIdRegistered(const LORQ_GUID& id) {
 void ReserveObjectId(const LORQ_GUID& id) {
     if (CObjectMap* map = GetObjectMap())
         map->Reserve(id);
+}
+
+bool TryReserveObjectId(const LORQ_GUID& id) {
+    CObjectMap* map = GetObjectMap();
+    return map && map->TryReserve(id);
+}
+
+void GrowObjectMap(size_t count) {
+    if (CObjectMap* map = GetObjectMap())
+        map->Grow(count);
 }
 
 void SetObjectEntry(const std::shared_ptr<IHierarchyObject>& object) {

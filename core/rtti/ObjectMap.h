@@ -6,7 +6,7 @@
 // resolve identifiers through FindObjectById on every use. An entry may be
 // reserved: present, with no object. The map holds strong pointers, so a
 // registered object lives at least until it is removed. Keys compare all 20
-// identifier bytes, the tag word included.
+// identifier bytes, the tag word included; the map is hashed (no order).
 //
 // The map operations take no lock themselves: callers that test and then
 // change the map hold LockObjectMap() / UnlockObjectMap() around the whole
@@ -21,7 +21,7 @@
 #include "core/rtti/ShutdownCallbacks.h"
 
 #include <cstddef>
-#include <map>
+#include <unordered_map>
 #include <memory>
 #include <vector>
 
@@ -42,12 +42,17 @@ public:
     bool IsRegistered(const LORQ_GUID& id) const;
     // Makes sure an entry exists and holds no object.
     void Reserve(const LORQ_GUID& id);
+    // Adds an empty entry when there is none; true when it added one (one
+    // look-up for the test and the reservation).
+    bool TryReserve(const LORQ_GUID& id) { return m_objects.try_emplace(id).second; }
     // Registers the object under its identifier, replacing the entry.
     void Set(const std::shared_ptr<IHierarchyObject>& object);
     // Removes the object's entry, only when the entry holds that very
     // object (another object now registered under the key stays).
     void Remove(const IHierarchyObject* object);
     size_t GetCount() const { return m_objects.size(); }
+    // Makes room for count more entries (a load about to reserve them).
+    void Grow(size_t count) { m_objects.reserve(m_objects.size() + count); }
     // Drops every entry.
     void Clear();
 
@@ -61,7 +66,7 @@ public:
     size_t GetShutdownCallbackCount() const { return m_shutdownCallbacks.size(); }
 
 private:
-    std::map<LORQ_GUID, std::shared_ptr<IHierarchyObject>> m_objects;
+    std::unordered_map<LORQ_GUID, std::shared_ptr<IHierarchyObject>, LorqGuidHash> m_objects;
     std::vector<ShutdownCallback> m_shutdownCallbacks;
     CriticalSection m_lock;
 };
@@ -72,6 +77,9 @@ CObjectMap* GetObjectMap();
 std::shared_ptr<IHierarchyObject> FindObjectById(const LORQ_GUID& id);
 bool IsObjectIdRegistered(const LORQ_GUID& id);
 void ReserveObjectId(const LORQ_GUID& id);
+bool TryReserveObjectId(const LORQ_GUID& id);
+// Makes room in the map for count more identifiers.
+void GrowObjectMap(size_t count);
 void SetObjectEntry(const std::shared_ptr<IHierarchyObject>& object);
 void RemoveObjectEntry(const std::shared_ptr<IHierarchyObject>& object);
 void LockObjectMap();

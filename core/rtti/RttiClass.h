@@ -189,6 +189,12 @@ protected:
 private:
     friend class CClassTypeInfo;
 
+    // One "PROPERTY" element, for a class already checked against this
+    // object, with the property tag asked once per object; text is a buffer
+    // the caller reuses.
+    void ReadPropertyElement(const CClassTypeInfo& cls, const IXMLNode& element, const GuidRemap& remap,
+                             uint32_t tag, std::string& text);
+
     LORQ_GUID m_id;
     std::shared_ptr<CTrigger> m_triggers;
     uint32_t m_flags = 0;

@@ -61,16 +61,15 @@ std::string PickVariantText(const IXMLNode& element) {
     std::string fallback;
     std::vector<const char*> groups;
     std::vector<const char*> texts;
-    std::vector<std::shared_ptr<IXMLNode>> keep; // keeps the texts alive
+    // The caller holds the tree: its texts stay put while this runs.
     for (unsigned i = 0; i < element.GetChildCount(); ++i) {
-        std::shared_ptr<IXMLNode> child = element.GetChild(i);
+        const IXMLNode* child = element.PeekChild(i);
         if (!child || !child->IsName(kValueElement))
             continue;
         const char* group = child->GetAttribute("GROUP");
         if (*group) {
             groups.push_back(group);
             texts.push_back(child->GetText());
-            keep.push_back(std::move(child));
         } else {
             fallback = child->GetText();
         }
@@ -108,17 +107,24 @@ bool CRttiClass::ReadNodes(const std::shared_ptr<IXMLNode>& element, const GuidR
     using namespace RttiClassDocumentFile;
     if (!element)
         return false;
-    std::shared_ptr<CClassTypeInfo> cls = GetTypeInfo();
+    const std::shared_ptr<CClassTypeInfo>& cls = GetTypeInfo();
+    // Fields are applied at their offsets inside this object: the class
+    // must be this object's class or one of its bases.
+    const bool fieldsFit = cls && IsKindOfClass(cls.get());
     const uint32_t tag = GetPropertyTag(*this);
-    for (unsigned i = 0; i < element->GetChildCount(); ++i) {
-        std::shared_ptr<IXMLNode> child = element->GetChild(i);
+    std::string text;
+    // The element handle keeps the whole tree alive: children are visited
+    // without handles of their own.
+    for (unsigned i = 0, n = element->GetChildCount(); i < n; ++i) {
+        const IXMLNode* child = element->PeekChild(i);
         if (!child)
             continue;
-        if (child->IsName(kPropertyElement)) {
-            ReadPropertyNode(cls, child, remap);
-        } else if (child->IsName(kTriggersElement)) {
-            for (unsigned j = 0; j < child->GetChildCount(); ++j) {
-                std::shared_ptr<IXMLNode> stored = child->GetChild(j);
+        if (XMLNameIs(*child, "PROPERTY")) {
+            if (fieldsFit)
+                ReadPropertyElement(*cls, *child, remap, tag, text);
+        } else if (XMLNameIs(*child, "TRIGGERS")) {
+            for (unsigned j = 0, m = child->GetChildCount(); j < m; ++j) {
+                const IXMLNode* stored = child->PeekChild(j);
                 if (!stored || !stored->IsName(kTriggerElement))
                     continue;
                 // Only triggers the class declares; their instances are made
@@ -134,37 +140,46 @@ bool CRttiClass::ReadNodes(const std::shared_ptr<IXMLNode>& element, const GuidR
 
 void CRttiClass::ReadPropertyNode(const std::shared_ptr<CClassTypeInfo>& cls, const std::shared_ptr<IXMLNode>& element,
                                   const GuidRemap& remap) {
-    using namespace RttiClassDocumentFile;
     // Fields are applied at their offsets inside this object: the class
     // must be this object's class or one of its bases.
     if (!cls || !element || !IsKindOfClass(cls.get()))
         return;
+    std::string text;
+    ReadPropertyElement(*cls, *element, remap, GetPropertyTag(*this), text);
+}
 
-    const std::string fullName = element->GetAttribute("NAME");
+void CRttiClass::ReadPropertyElement(const CClassTypeInfo& cls, const IXMLNode& element, const GuidRemap& remap,
+                                     uint32_t tag, std::string& text) {
+    using namespace RttiClassDocumentFile;
+    // "group.name": the group is everything before the last dot. The full
+    // name is the field's key as it stands.
+    const std::string_view fullName = element.GetAttribute("NAME");
     const size_t dot = fullName.rfind('.');
-    const std::string group = dot == std::string::npos ? std::string() : fullName.substr(0, dot);
-    const std::string name = dot == std::string::npos ? fullName : fullName.substr(dot + 1);
+    const std::string_view name = dot == std::string_view::npos ? fullName : fullName.substr(dot + 1);
     if (name.empty())
         return;
 
-    const std::string text =
-        element->GetAttribute("MULTIVALUED")[0] == '1' ? PickVariantText(*element) : std::string(element->GetText());
-    const uint32_t tag = GetPropertyTag(*this);
+    if (element.GetAttribute("MULTIVALUED")[0] == '1')
+        text = PickVariantText(element);
+    else
+        text.assign(element.GetText());
 
-    if (std::shared_ptr<CClassField> field = cls->FindField(name, group)) {
+    if (CClassField* field = cls.FindFieldFast(fullName)) {
         if ((field->GetFlags() & kNotReadMask) == 0)
             field->SetFromTextRemapped(this, text, tag, remap);
         return;
     }
 
+    const std::string group(dot == std::string_view::npos ? std::string_view() : fullName.substr(0, dot));
+    const std::string shortName(name);
     bool whole = false;
-    std::shared_ptr<CClassField> extra = FindExtraProperty(name, group, whole);
+    std::shared_ptr<CClassField> extra = FindExtraProperty(shortName, group, whole);
     // An answer counts when it is a field of this class (its own, or one it
     // inherits): any other descriptor would address memory this object does
     // not have.
     std::shared_ptr<CClassTypeInfo> owner = extra ? extra->GetOwnerClass() : nullptr;
-    if (!owner || !cls->IsKindOf(owner.get())) {
-        OnUnhandledProperty(name, group, text);
+    if (!owner || !cls.IsKindOf(owner.get())) {
+        OnUnhandledProperty(shortName, group, text);
         return;
     }
     if (extra->GetFlags() & kNotReadMask)

@@ -204,6 +204,8 @@ void CClassTypeInfo::ClearMembers() {
     m_ownFields.clear();
     m_storedFields.clear();
     m_allFieldMap.clear();
+    m_fieldIndex.clear();
+    m_fieldIndexCount = 0;
     m_ownFieldMap.clear();
     m_allMethods.clear();
     m_ownMethods.clear();
@@ -331,14 +333,53 @@ std::shared_ptr<CClassField> CClassTypeInfo::AddField(const std::shared_ptr<CCla
 
     m_allFields.push_back(field);
     m_ownFields.push_back(field);
-    m_allFieldMap[field->GetFullName()] = field;
+    auto added = m_allFieldMap.insert_or_assign(field->GetFullName(), field);
+    if (added.second)
+        IndexField(&added.first->second);
     m_ownFieldMap[field->GetFullName()] = field;
     return field;
 }
 
 void CClassTypeInfo::AddInheritedField(const std::shared_ptr<CClassField>& field) {
     m_allFields.push_back(field);
-    m_allFieldMap[field->GetFullName()] = field;
+    auto added = m_allFieldMap.insert_or_assign(field->GetFullName(), field);
+    if (added.second)
+        IndexField(&added.first->second);
+}
+
+void CClassTypeInfo::RebuildFieldIndex(size_t slots) {
+    m_fieldIndex.assign(slots, SFieldSlot{});
+    m_fieldIndexCount = 0;
+    for (auto& entry : m_allFieldMap)
+        IndexField(&entry.second);
+}
+
+void CClassTypeInfo::IndexField(const std::shared_ptr<CClassField>* entry) {
+    // At most half full, so probes stay short and always end.
+    if ((m_fieldIndexCount + 1) * 2 > m_fieldIndex.size()) {
+        RebuildFieldIndex(m_fieldIndex.empty() ? 16 : m_fieldIndex.size() * 2);
+        return;  // the rebuild entered every name of the map, this one too
+    }
+    const size_t hash = std::hash<std::string_view>()((*entry)->GetFullName());
+    const size_t mask = m_fieldIndex.size() - 1;
+    size_t i = hash & mask;
+    while (m_fieldIndex[i].entry)
+        i = (i + 1) & mask;
+    m_fieldIndex[i] = {hash, entry};
+    ++m_fieldIndexCount;
+}
+
+CClassField* CClassTypeInfo::FindFieldFast(std::string_view fullName) const {
+    if (m_fieldIndex.empty())
+        return nullptr;
+    const size_t hash = std::hash<std::string_view>()(fullName);
+    const size_t mask = m_fieldIndex.size() - 1;
+    for (size_t i = hash & mask; m_fieldIndex[i].entry; i = (i + 1) & mask) {
+        const SFieldSlot& slot = m_fieldIndex[i];
+        if (slot.hash == hash && (*slot.entry)->GetFullName() == fullName)
+            return slot.entry->get();
+    }
+    return nullptr;
 }
 
 std::shared_ptr<CFunctionDef> CClassTypeInfo::AddFunction(const std::shared_ptr<CFunctionDef>& method) {

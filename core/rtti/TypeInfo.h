@@ -223,6 +223,9 @@ public:
     // Looks up "group.name" (or name alone for an empty group).
     std::shared_ptr<CClassField> FindField(std::string_view name, std::string_view group) const;
     std::shared_ptr<CClassField> FindFieldByFullName(std::string_view fullName) const;
+    // The same through the hashed index, without taking a reference: for
+    // readers that look up a field per stored property.
+    CClassField* FindFieldFast(std::string_view fullName) const;
     std::shared_ptr<CClassField> FindOwnField(std::string_view name, std::string_view group) const;
     std::shared_ptr<CClassField> FindOwnFieldByFullName(std::string_view fullName) const;
     bool HasFieldGroup(std::string_view prefix) const;
@@ -255,6 +258,9 @@ private:
     void AddInheritedTrigger(const std::shared_ptr<CTriggerDef>& trigger);
     bool AllocateFlagBit(CClassField& field, const CClassField& storage);
     void ClearMembers();
+    // Enters a new full name of m_allFieldMap into the hashed index.
+    void IndexField(const std::shared_ptr<CClassField>* entry);
+    void RebuildFieldIndex(size_t slots);
     // A prototype of this class: in memory when it fits, else from the
     // factory (held in owned).
     CRttiClass* MakePrototype(void* memory, size_t size, std::shared_ptr<CRttiClass>& owned);
@@ -269,6 +275,14 @@ private:
     std::vector<std::shared_ptr<CClassField>> m_storedFields;
     RttiNameMap<CClassField> m_allFieldMap;
     RttiNameMap<CClassField> m_ownFieldMap;
+    // Open-addressed index over m_allFieldMap (its entries stay where they
+    // are while the map lives): full-name hash and the map's value.
+    struct SFieldSlot {
+        size_t hash = 0;
+        const std::shared_ptr<CClassField>* entry = nullptr;
+    };
+    std::vector<SFieldSlot> m_fieldIndex;
+    size_t m_fieldIndexCount = 0;
 
     std::vector<std::shared_ptr<CFunctionDef>> m_allMethods;
     std::vector<std::shared_ptr<CFunctionDef>> m_ownMethods;

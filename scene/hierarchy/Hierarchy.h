@@ -175,6 +175,8 @@ public:
                                                    const std::shared_ptr<IHierarchyObject>& parent, bool loaded);
     static std::string MakeUniqueChildName(const std::shared_ptr<IHierarchyObject>& parent, const std::string& name);
     static bool IsChildNameTaken(const std::shared_ptr<IHierarchyObject>& parent, const std::string& name);
+    // Deepest nesting of objects a document may describe.
+    static constexpr int GetMaxDocumentDepth() { return 1000; }
     static std::string GetBinaryTwinName(const std::string& path);
 
     // --- moves and copies ---------------------------------------------------------------
@@ -238,6 +240,39 @@ public:
     void ForEachWidgetNotify(const SCharEventRecord& event);
 
 private:
+    // The names of a parent's children, for the sibling-name check of a load
+    // that adds many children to one parent. Catches up with children added
+    // meanwhile and starts over when some went away (a child renamed by a
+    // hook during the load keeps its old name here). It also remembers, per
+    // base name, the run of numbered names already taken, so that many
+    // children of one name get their numbers without searching from 1 again.
+    class SSiblingNames {
+    public:
+        explicit SSiblingNames(const std::shared_ptr<IHierarchyObject>& parent);
+        ~SSiblingNames();
+        bool Has(const std::string& name);
+        // The first number after start free for base, counting on from a
+        // run found before; Taken(base, start, n) records the run (start, n].
+        int64_t FirstFree(const std::string& base, int64_t start);
+        void Taken(const std::string& base, int64_t start, int64_t n);
+
+    private:
+        struct Names;
+        void CatchUp();
+        IHierarchyObject* m_parent;
+        int m_seen = 0;
+        std::unique_ptr<Names> m_names;
+    };
+    struct SDocumentLoad;
+
+    std::shared_ptr<IHierarchyObject> CreateObjectAmong(const LORQ_GUID& id, const std::string& name,
+                                                        const std::shared_ptr<CClassTypeInfo>& cls,
+                                                        const std::shared_ptr<IHierarchyObject>& parent, bool loaded,
+                                                        SSiblingNames* siblings);
+    static bool IsChildNameTaken(const std::shared_ptr<IHierarchyObject>& parent, const std::string& name,
+                                 SSiblingNames* siblings);
+    static std::string MakeUniqueChildName(const std::shared_ptr<IHierarchyObject>& parent, const std::string& name,
+                                           SSiblingNames* siblings);
     std::shared_ptr<IHierarchyObject> FindObjectImpl(const std::string& path, bool noCase);
     void AttachObject(const std::shared_ptr<IHierarchyObject>& parent, const std::shared_ptr<IHierarchyObject>& object);
     void EnsureRootObject();
@@ -260,24 +295,26 @@ private:
     // Document form.
     void WriteObjectElement(const std::shared_ptr<IXMLNode>& node, const std::shared_ptr<IHierarchyObject>& object,
                             bool recurse);
-    std::shared_ptr<IHierarchyObject> ReadObjectElement(const std::shared_ptr<IXMLNode>& element,
+    std::shared_ptr<IHierarchyObject> ReadObjectElement(const IXMLNode& element,
                                                         const std::shared_ptr<IHierarchyObject>& parent,
-                                                        const CGuidReplacer& table);
+                                                        SSiblingNames* siblings, SDocumentLoad& load);
     std::shared_ptr<CGuidReplacer> ReserveDocumentGuids(const std::shared_ptr<IXMLNode>& node);
-    void ReserveElementGuids(const IXMLNode& element, CGuidReplacer& table);
+    // False (with a log line, nothing reserved) for a document nested too deep.
+    bool ReserveDocumentGuids(SDocumentLoad& load);
 
     // Binary forms.
     void WriteArchiveObject(CChunkWriter& writer, const std::shared_ptr<IHierarchyObject>& object, bool recurse);
     std::shared_ptr<IHierarchyObject> ReadArchiveObject(CChunkReader& reader,
                                                         const std::shared_ptr<IHierarchyObject>& parent,
-                                                        const CGuidReplacer& table);
+                                                        const CGuidReplacer& table, SSiblingNames* siblings = nullptr);
     void ReadArchiveRootChildren(CChunkReader& reader, const std::shared_ptr<IHierarchyObject>& parent,
                                  const CGuidReplacer& table, std::vector<std::shared_ptr<IHierarchyObject>>& list);
     std::shared_ptr<CGuidReplacer> ReserveArchiveGuids(CChunkReader& reader);
     uint32_t WriteStreamObject(IStreamWriter& stream, const std::shared_ptr<IHierarchyObject>& object, bool recurse);
     std::shared_ptr<IHierarchyObject> ReadStreamObject(IStreamReader& stream,
                                                        const std::shared_ptr<IHierarchyObject>& parent,
-                                                       const CGuidReplacer& table, int depth);
+                                                       const CGuidReplacer& table, int depth,
+                                                       SSiblingNames* siblings = nullptr);
     void ReadStreamRootChildren(IStreamReader& stream, const std::shared_ptr<IHierarchyObject>& parent,
                                 const CGuidReplacer& table, std::vector<std::shared_ptr<IHierarchyObject>>& list);
     std::shared_ptr<CGuidReplacer> ReserveStreamGuids(IStreamReader& stream);

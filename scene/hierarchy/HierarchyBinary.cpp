@@ -10,6 +10,7 @@
 #include "core/rtti/ChunkReader.h"
 #include "core/rtti/ChunkWriter.h"
 #include "core/rtti/ObjectMap.h"
+#include "core/rtti/RttiSystem.h"
 #include "core/rtti/TypeInfo.h"
 #include "scene/hierarchy/HierarchyObject.h"
 #include "scene/hierarchy/SceneLocks.h"
@@ -133,6 +134,7 @@ std::shared_ptr<CGuidReplacer> CHierarchy::ReserveArchiveGuids(CChunkReader& rea
     if (count > reader.GetBytesLeft() / 16)
         count = reader.GetBytesLeft() / 16;
     LockObjectMap();
+    GrowObjectMap(count);
     for (uint32_t i = 0; i < count; ++i) {
         LORQ_GUID id;
         if (!reader.ReadGuid(id))
@@ -173,7 +175,7 @@ void CHierarchy::BuildFromArchive(CChunkReader& reader, const std::shared_ptr<IH
 
 std::shared_ptr<IHierarchyObject> CHierarchy::ReadArchiveObject(CChunkReader& reader,
                                                                 const std::shared_ptr<IHierarchyObject>& parent,
-                                                                const CGuidReplacer& table) {
+                                                                const CGuidReplacer& table, SSiblingNames* siblings) {
     using namespace HierarchyBinaryFile;
     uint8_t version = 0;
     if (!reader.EnterChunk(kObjectTag, version))
@@ -201,7 +203,7 @@ std::shared_ptr<IHierarchyObject> CHierarchy::ReadArchiveObject(CChunkReader& re
     id.tag = m_tag;
     if (IsObjectIdRegistered(id))
         id = table.Map(id);
-    std::shared_ptr<IHierarchyObject> object = CreateObject(id, name, cls, parent, true);
+    std::shared_ptr<IHierarchyObject> object = CreateObjectAmong(id, name, cls, parent, true, siblings);
     if (!object) {
         reader.LeaveChunk();
         return nullptr;
@@ -213,8 +215,9 @@ std::shared_ptr<IHierarchyObject> CHierarchy::ReadArchiveObject(CChunkReader& re
     StampTriggerTargets(object);
     uint16_t children = 0;
     if (reader.ReadValue(children)) {
+        SSiblingNames names(object);
         for (uint16_t i = 0; i < children && !reader.HasFailed(); ++i)
-            ReadArchiveObject(reader, object, table);
+            ReadArchiveObject(reader, object, table, &names);
     }
     reader.LeaveChunk();
     return object;
@@ -242,8 +245,9 @@ void CHierarchy::ReadArchiveRootChildren(CChunkReader& reader, const std::shared
         reader.LeaveChunk();
     uint16_t children = 0;
     if (reader.ReadValue(children)) {
+        SSiblingNames names(parent);
         for (uint16_t i = 0; i < children && !reader.HasFailed(); ++i) {
-            if (std::shared_ptr<IHierarchyObject> object = ReadArchiveObject(reader, parent, table))
+            if (std::shared_ptr<IHierarchyObject> object = ReadArchiveObject(reader, parent, table, &names))
                 list.push_back(object);
         }
     }
@@ -393,7 +397,8 @@ void CHierarchy::ReadHierarchyStream(const std::shared_ptr<IStreamReader>& strea
 
 std::shared_ptr<IHierarchyObject> CHierarchy::ReadStreamObject(IStreamReader& stream,
                                                                const std::shared_ptr<IHierarchyObject>& parent,
-                                                               const CGuidReplacer& table, int depth) {
+                                                               const CGuidReplacer& table, int depth,
+                                                               SSiblingNames* siblings) {
     using namespace HierarchyBinaryFile;
     const int32_t start = stream.Tell();
     uint8_t tag = 0, version = 0;
@@ -416,7 +421,11 @@ std::shared_ptr<IHierarchyObject> CHierarchy::ReadStreamObject(IStreamReader& st
     id.tag = m_tag;
     if (IsObjectIdRegistered(id))
         id = table.Map(id);
-    std::shared_ptr<IHierarchyObject> object = CreateObjectByClass(id, name, className, parent, true);
+    CRTTISystem* registry = CRTTISystem::Get();
+    std::shared_ptr<CClassTypeInfo> cls = registry ? registry->FindClass(className) : nullptr;
+    std::shared_ptr<IHierarchyObject> object =
+        cls ? CreateObjectAmong(id, name, cls, parent, true, siblings)
+            : CreateObjectByClass(id, name, className, parent, true);  // the "Missing class" notice
     if (!object) {
         SkipRecord(stream, start, length);
         return nullptr;
@@ -427,8 +436,9 @@ std::shared_ptr<IHierarchyObject> CHierarchy::ReadStreamObject(IStreamReader& st
     uint32_t children = 0;
     if (stream.ReadUnsigned(children) == 4) {
         // Each child record is at least its 6-byte header.
+        SSiblingNames names(object);
         for (uint32_t i = 0; i < children && BytesLeft(stream) >= 6; ++i)
-            ReadStreamObject(stream, object, table, depth + 1);
+            ReadStreamObject(stream, object, table, depth + 1, &names);
     }
     return object;
 }
@@ -460,8 +470,9 @@ void CHierarchy::ReadStreamRootChildren(IStreamReader& stream, const std::shared
     uint32_t children = 0;
     if (stream.ReadUnsigned(children) != 4)
         return;
+    SSiblingNames names(parent);
     for (uint32_t i = 0; i < children && BytesLeft(stream) >= 6; ++i) {
-        if (auto object = ReadStreamObject(stream, parent, table, 1))
+        if (auto object = ReadStreamObject(stream, parent, table, 1, &names))
             list.push_back(object);
     }
 }

@@ -9,6 +9,7 @@
 #include "core/files/IFileSystem.h"
 #include "core/files/Streams.h"
 #include "core/rtti/Function.h"
+#include "core/rtti/Log.h"
 #include "core/rtti/NumberText.h"
 #include "core/rtti/ObjectMap.h"
 #include "core/rtti/Property.h"
@@ -20,6 +21,10 @@
 #include "scene/hierarchy/SceneLocks.h"
 
 #include <cstdlib>
+#include <cstring>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace Orvex {
 
@@ -58,25 +63,89 @@ LORQ_GUID CHierarchy::NewObjectIdWithTag() const {
 
 void CHierarchy::ReserveId(LORQ_GUID id, CGuidReplacer& table) {
     id.tag = m_tag;
-    if (IsObjectIdRegistered(id)) {
-        LORQ_GUID fresh;
-        do {
-            fresh = NewObjectIdWithTag();
-        } while (IsObjectIdRegistered(fresh));
-        ReserveObjectId(fresh);
-        table.Add(id, fresh);
-    } else {
-        ReserveObjectId(id);
-    }
+    if (!GetObjectMap() || TryReserveObjectId(id))
+        return;
+    // Taken: a fresh identifier that is not, reserved in the same step.
+    LORQ_GUID fresh;
+    do {
+        fresh = NewObjectIdWithTag();
+    } while (!TryReserveObjectId(fresh));
+    table.Add(id, fresh);
 }
 
 // --- creation ------------------------------------------------------------------------------------
+
+struct CHierarchy::SSiblingNames::Names {
+    std::unordered_set<std::string> names;
+    // Base name -> (from, upto): every numbered name base_k with
+    // from < k <= upto is taken.
+    std::unordered_map<std::string, std::pair<int64_t, int64_t>> runs;
+};
+
+CHierarchy::SSiblingNames::SSiblingNames(const std::shared_ptr<IHierarchyObject>& parent) : m_parent(parent.get()) {}
+
+CHierarchy::SSiblingNames::~SSiblingNames() = default;
+
+void CHierarchy::SSiblingNames::CatchUp() {
+    const int count = m_parent->GetChildCount();
+    if (!m_names)
+        m_names = std::make_unique<Names>();
+    if (count < m_seen) {
+        // Children went away: start over.
+        m_names->names.clear();
+        m_names->runs.clear();
+        m_seen = 0;
+    }
+    for (; m_seen < count; ++m_seen) {
+        if (std::shared_ptr<IHierarchyObject> child = m_parent->GetChild(m_seen))
+            m_names->names.insert(child->GetName());
+    }
+}
+
+bool CHierarchy::SSiblingNames::Has(const std::string& name) {
+    if (!m_parent)
+        return false;
+    CatchUp();
+    return m_names->names.count(name) != 0;
+}
+
+int64_t CHierarchy::SSiblingNames::FirstFree(const std::string& base, int64_t start) {
+    if (!m_parent)
+        return start + 1;
+    CatchUp();
+    auto run = m_names->runs.find(base);
+    if (run != m_names->runs.end() && start >= run->second.first && start < run->second.second)
+        return run->second.second + 1;
+    return start + 1;
+}
+
+void CHierarchy::SSiblingNames::Taken(const std::string& base, int64_t start, int64_t n) {
+    if (!m_names)
+        return;
+    auto run = m_names->runs.find(base);
+    if (run != m_names->runs.end() && start >= run->second.first && start < run->second.second)
+        run->second.second = n;  // the run went on up to n
+    else
+        m_names->runs[base] = {start, n};
+}
 
 bool CHierarchy::IsChildNameTaken(const std::shared_ptr<IHierarchyObject>& parent, const std::string& name) {
     return parent && parent->FindChild(name) != nullptr;
 }
 
+bool CHierarchy::IsChildNameTaken(const std::shared_ptr<IHierarchyObject>& parent, const std::string& name,
+                                  SSiblingNames* siblings) {
+    if (siblings)
+        return siblings->Has(name);
+    return IsChildNameTaken(parent, name);
+}
+
 std::string CHierarchy::MakeUniqueChildName(const std::shared_ptr<IHierarchyObject>& parent, const std::string& name) {
+    return MakeUniqueChildName(parent, name, nullptr);
+}
+
+std::string CHierarchy::MakeUniqueChildName(const std::shared_ptr<IHierarchyObject>& parent, const std::string& name,
+                                            SSiblingNames* siblings) {
     std::vector<std::string> parts;
     size_t start = 0;
     for (;;) {
@@ -97,11 +166,16 @@ std::string CHierarchy::MakeUniqueChildName(const std::shared_ptr<IHierarchyObje
             base += parts[i];
         }
     }
+    const int64_t from = n;
+    if (siblings)
+        n = siblings->FirstFree(base, n) - 1;
     std::string candidate;
     do {
         ++n;
         candidate = base + "_" + std::to_string(n);
-    } while (IsChildNameTaken(parent, candidate));
+    } while (IsChildNameTaken(parent, candidate, siblings));
+    if (siblings)
+        siblings->Taken(base, from, n);
     return candidate;
 }
 
@@ -127,12 +201,19 @@ std::shared_ptr<IHierarchyObject> CHierarchy::CreateObject(const LORQ_GUID& id, 
                                                            const std::shared_ptr<CClassTypeInfo>& cls,
                                                            const std::shared_ptr<IHierarchyObject>& parent,
                                                            bool loaded) {
+    return CreateObjectAmong(id, name, cls, parent, loaded, nullptr);
+}
+
+std::shared_ptr<IHierarchyObject> CHierarchy::CreateObjectAmong(const LORQ_GUID& id, const std::string& name,
+                                                                const std::shared_ptr<CClassTypeInfo>& cls,
+                                                                const std::shared_ptr<IHierarchyObject>& parent,
+                                                                bool loaded, SSiblingNames* siblings) {
     ScopedLock lock(GetStructureLock());
     if (!cls)
         return nullptr;
     std::string finalName = name;
-    if (parent && IsChildNameTaken(parent, name))
-        finalName = MakeUniqueChildName(parent, name);
+    if (parent && IsChildNameTaken(parent, name, siblings))
+        finalName = MakeUniqueChildName(parent, name, siblings);
     std::shared_ptr<CRttiClass> instance = cls->CreateInstance(id, finalName);
     auto object = std::dynamic_pointer_cast<CHierarchyObject>(instance);
     if (!object)
@@ -386,21 +467,100 @@ void CHierarchy::SaveObjectDocumentFile(const std::string& name, const std::stri
     stream->WriteRaw(text);
 }
 
-void CHierarchy::ReserveElementGuids(const IXMLNode& element, CGuidReplacer& table) {
-    if (element.IsName("OBJECT"))
-        ReserveId(StringToGuid(element.GetAttribute("GUID")), table);
-    for (unsigned i = 0; i < element.GetChildCount(); ++i) {
-        if (std::shared_ptr<IXMLNode> child = element.GetChild(i))
-            ReserveElementGuids(*child, table);
+// What one document load carries from the identifier pass to the object
+// reader: every "OBJECT" element with its parsed identifier, in document
+// order, which the reader meets as a subsequence; the handle that keeps the
+// tree alive; the last class looked up by name.
+struct CHierarchy::SDocumentLoad {
+    std::shared_ptr<IXMLNode> document;
+    std::vector<std::pair<const IXMLNode*, LORQ_GUID>> ids;
+    size_t next = 0;
+    std::shared_ptr<CGuidReplacer> table;
+    std::string className;
+    std::shared_ptr<CClassTypeInfo> cls;
+
+    // The identifier parsed for element (with the tag byte) by the
+    // identifier pass; parsed again for an element that pass did not see.
+    LORQ_GUID IdOf(const IXMLNode& element, uint32_t tag) {
+        for (size_t i = next; i < ids.size(); ++i) {
+            if (ids[i].first == &element) {
+                next = i + 1;
+                return ids[i].second;
+            }
+        }
+        LORQ_GUID id = StringToGuid(element.GetAttribute("GUID"));
+        id.tag = tag;
+        return id;
     }
+    std::shared_ptr<CClassTypeInfo> FindClass(const char* name) {
+        if (!cls || className != name) {
+            CRTTISystem* registry = CRTTISystem::Get();
+            className = name;
+            cls = registry ? registry->FindClass(className) : nullptr;
+        }
+        return cls;
+    }
+};
+
+bool CHierarchy::ReserveDocumentGuids(SDocumentLoad& load) {
+    // Every element, depth first, whatever its name, with an explicit stack:
+    // the document may be nested arbitrarily deep. Identifiers are parsed
+    // first and reserved only once the whole document passed the depth
+    // check, so a refused document leaves nothing behind.
+    struct Frame {
+        const IXMLNode* node;
+        unsigned next;
+        int objects;  // "OBJECT" elements on the path, this one included
+    };
+    std::vector<Frame> stack;
+    const IXMLNode& top = *load.document;
+    const bool topIsObject = top.IsName("OBJECT");
+    if (topIsObject)
+        load.ids.emplace_back(&top, LORQ_GUID{});
+    stack.push_back({&top, 0, topIsObject ? 1 : 0});
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        const IXMLNode* child = frame.node->PeekChild(frame.next++);
+        if (!child) {
+            if (frame.next > frame.node->GetChildCount())
+                stack.pop_back();
+            continue;
+        }
+        int objects = frame.objects;
+        if (XMLNameIs(*child, "OBJECT")) {
+            // Deeper nesting is damaged input, refused as the binary forms
+            // refuse it: no scene comes near, and the object reader and the
+            // steps that finish a load walk one level per call.
+            if (++objects > GetMaxDocumentDepth()) {
+                LogError("Hierarchy document refused: objects nested deeper than %d levels",
+                         GetMaxDocumentDepth());
+                load.ids.clear();
+                return false;
+            }
+            load.ids.emplace_back(child, LORQ_GUID{});
+        }
+        if (child->GetChildCount() != 0)
+            stack.push_back({child, 0, objects});
+    }
+    for (auto& entry : load.ids) {
+        entry.second = StringToGuid(entry.first->GetAttribute("GUID"));
+        entry.second.tag = m_tag;
+    }
+    load.table = std::make_shared<CGuidReplacer>();
+    LockObjectMap();
+    GrowObjectMap(load.ids.size());
+    for (const auto& entry : load.ids)
+        ReserveId(entry.second, *load.table);
+    UnlockObjectMap();
+    return true;
 }
 
 std::shared_ptr<CGuidReplacer> CHierarchy::ReserveDocumentGuids(const std::shared_ptr<IXMLNode>& node) {
-    auto table = std::make_shared<CGuidReplacer>();
-    LockObjectMap();
-    ReserveElementGuids(*node, *table);
-    UnlockObjectMap();
-    return table;
+    SDocumentLoad load;
+    load.document = node;
+    if (!node || !ReserveDocumentGuids(load))
+        return std::make_shared<CGuidReplacer>();
+    return load.table;
 }
 
 void CHierarchy::ReadObjectDocumentEx(const std::shared_ptr<IXMLNode>& node,
@@ -409,29 +569,33 @@ void CHierarchy::ReadObjectDocumentEx(const std::shared_ptr<IXMLNode>& node,
     ScopedLock lock(GetStructureLock());
     if (!node)
         return;
-    std::shared_ptr<CGuidReplacer> table = ReserveDocumentGuids(node);
-    std::shared_ptr<IXMLNode> top = node;
+    SDocumentLoad load;
+    load.document = node;
+    if (!ReserveDocumentGuids(load))
+        return;
+    const IXMLNode* top = node.get();
     if (parent && node->GetChildCount() > 0) {
-        std::shared_ptr<IXMLNode> first = node->GetChild(0);
-        if (first && first->IsName("OBJECT") && std::string(first->GetAttribute("CLASSNAME")) == "CHierarchyRoot")
+        const IXMLNode* first = node->PeekChild(0);
+        if (first && first->IsName("OBJECT") && std::strcmp(first->GetAttribute("CLASSNAME"), "CHierarchyRoot") == 0)
             top = first;
     }
     std::vector<std::shared_ptr<IHierarchyObject>> created;
-    for (unsigned i = 0; i < top->GetChildCount(); ++i) {
-        std::shared_ptr<IXMLNode> child = top->GetChild(i);
+    SSiblingNames siblings(parent);
+    for (unsigned i = 0, n = top->GetChildCount(); i < n; ++i) {
+        const IXMLNode* child = top->PeekChild(i);
         if (!child || !child->IsName("OBJECT"))
             continue;
-        if (std::shared_ptr<IHierarchyObject> object = ReadObjectElement(child, parent, *table))
+        if (std::shared_ptr<IHierarchyObject> object = ReadObjectElement(*child, parent, &siblings, load))
             created.push_back(object);
     }
     for (const auto& object : created)
-        FinishLoadedSubtree(object, *table);
+        FinishLoadedSubtree(object, *load.table);
     if (m_active) {
         for (const auto& object : created)
             RunAfterActivation(object);
     }
     if (options && options->keep)
-        options->table = table;
+        options->table = load.table;
 }
 
 void CHierarchy::ReadObjectDocument(const std::shared_ptr<IXMLNode>& node,
@@ -440,33 +604,41 @@ void CHierarchy::ReadObjectDocument(const std::shared_ptr<IXMLNode>& node,
     ReadObjectDocumentEx(node, parent, &options);
 }
 
-std::shared_ptr<IHierarchyObject> CHierarchy::ReadObjectElement(const std::shared_ptr<IXMLNode>& element,
+std::shared_ptr<IHierarchyObject> CHierarchy::ReadObjectElement(const IXMLNode& element,
                                                                 const std::shared_ptr<IHierarchyObject>& parent,
-                                                                const CGuidReplacer& table) {
-    LORQ_GUID id = StringToGuid(element->GetAttribute("GUID"));
-    id.tag = m_tag;
+                                                                SSiblingNames* siblings, SDocumentLoad& load) {
+    LORQ_GUID id = load.IdOf(element, m_tag);
     if (!IsObjectIdRegistered(id))
         return nullptr;
-    id = table.Map(id);
-    if (element->HasAttribute("EDITORONLY") && !m_editor)
+    if (!load.table->IsEmpty())
+        id = load.table->Map(id);
+    if (element.HasAttribute("EDITORONLY") && !m_editor)
         return nullptr;
-    std::shared_ptr<IHierarchyObject> object =
-        CreateObjectByClass(id, element->GetAttribute("NAME"), element->GetAttribute("CLASSNAME"), parent, true);
+    const char* className = element.GetAttribute("CLASSNAME");
+    std::shared_ptr<IHierarchyObject> object;
+    if (std::shared_ptr<CClassTypeInfo> cls = load.FindClass(className))
+        object = CreateObjectAmong(id, element.GetAttribute("NAME"), cls, parent, true, siblings);
+    else
+        object = CreateObjectByClass(id, element.GetAttribute("NAME"), className, parent, true);  // the notice
     if (!object)
         return nullptr;
-    object->SetMarked(std::string(element->GetAttribute("HIDDEN")) == "1");
-    std::shared_ptr<IXMLNode> schema;
-    for (unsigned i = 0; i < element->GetChildCount(); ++i) {
-        std::shared_ptr<IXMLNode> child = element->GetChild(i);
-        if (child && child->IsName("SCHEMA"))
+    object->SetMarked(std::strcmp(element.GetAttribute("HIDDEN"), "1") == 0);
+    const IXMLNode* schema = nullptr;
+    const unsigned count = element.GetChildCount();
+    for (unsigned i = 0; i < count; ++i) {
+        const IXMLNode* child = element.PeekChild(i);
+        if (child && XMLNameIs(*child, "SCHEMA"))
             schema = child;
     }
-    if (schema)
-        object->ReadNodes(schema, table);
-    for (unsigned i = 0; i < element->GetChildCount(); ++i) {
-        std::shared_ptr<IXMLNode> child = element->GetChild(i);
-        if (child && child->IsName("OBJECT"))
-            ReadObjectElement(child, object, table);
+    if (schema) {
+        // A handle sharing the document's: the tree lives as long as it does.
+        object->ReadNodes(std::shared_ptr<IXMLNode>(load.document, const_cast<IXMLNode*>(schema)), *load.table);
+    }
+    SSiblingNames children(object);
+    for (unsigned i = 0; i < count; ++i) {
+        const IXMLNode* child = element.PeekChild(i);
+        if (child && XMLNameIs(*child, "OBJECT"))
+            ReadObjectElement(*child, object, &children, load);
     }
     return object;
 }

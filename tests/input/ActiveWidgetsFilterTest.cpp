@@ -106,9 +106,10 @@ TEST_F(InputFixture, ADragAcrossWidgetsEntersLeavesAndDropsOnTheLastOne) {
     report(GESTURESTATE_CHANGED, vec2{225, 120});
     report(GESTURESTATE_CHANGED, vec2{320, 120});
     report(GESTURESTATE_ENDED, vec2{320, 120});
-    EXPECT_EQ(Log(), (std::vector<std::string>{"A drag start", "B drop enter A", "A drag update", "B drop over A",
-                                               "A drag update", "B drop leave A", "C drop enter A", "A drag update",
-                                               "A drag end on C", "C drop A"}));
+    EXPECT_EQ(Log(), (std::vector<std::string>{"A drag start 110,110", "B drop enter A", "A drag update 220,120",
+                                               "B drop over A", "A drag update 225,120", "B drop leave A",
+                                               "C drop enter A", "A drag update 320,120", "A drag end on C",
+                                               "C drop A"}));
     EXPECT_EQ(drag.dropTarget, c);
     EXPECT_TRUE(manager.GetFilter().IsAllowed(a));
     EXPECT_EQ(a->GetInputMode(), INPUT_MODE_DEFAULT);
@@ -117,7 +118,7 @@ TEST_F(InputFixture, ADragAcrossWidgetsEntersLeavesAndDropsOnTheLastOne) {
     Log().clear();
     report(GESTURESTATE_BEGAN, vec2{110, 110});
     manager.EndSequence(id);
-    EXPECT_EQ(Log(), (std::vector<std::string>{"A drag start", "A drag cancel"}));
+    EXPECT_EQ(Log(), (std::vector<std::string>{"A drag start 110,110", "A drag cancel"}));
     EXPECT_TRUE(manager.GetFilter().IsAllowed(a));
 }
 

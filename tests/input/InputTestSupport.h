@@ -7,6 +7,7 @@
 #include "core/rtti/RttiSystem.h"
 #include "gui/widgets/Widget.h"
 #include "gui/widgets/WidgetInputEvents.h"
+#include "input/GestureRecognizer.h"
 #include "input/LowLevelInput.h"
 #include "input/NewInput.h"
 #include "input/WidgetsInputManager.h"
@@ -37,6 +38,12 @@ inline std::string Pos(const vec2& p) {
     return text;
 }
 
+inline std::string Num(float value) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+    return text;
+}
+
 inline std::string NameOf(const std::shared_ptr<CWidget>& widget) { return widget ? widget->GetName() : "-"; }
 
 // A widget that logs its events; gesture kinds and a click hook are set by
@@ -63,8 +70,8 @@ public:
         CWidget::RegisterGestureKinds(kinds);
         kinds.insert(extraKinds.begin(), extraKinds.end());
     }
-    void DragStart(SDragGestureEventInfo& r) override { Add("drag start"); }
-    void DragUpdate(SDragGestureEventInfo& r) override { Add("drag update"); }
+    void DragStart(SDragGestureEventInfo& r) override { Add("drag start " + Pos(r.position)); }
+    void DragUpdate(SDragGestureEventInfo& r) override { Add("drag update " + Pos(r.position)); }
     void DragEnd(SDragGestureEventInfo& r) override { Add("drag end on " + NameOf(r.dropTarget)); }
     void DragCancel(SDragGestureEventInfo& r) override { Add("drag cancel"); }
     bool OnDragEnterTarget(const std::shared_ptr<CWidget>& d, SDragGestureEventInfo& r) override {
@@ -90,12 +97,35 @@ public:
         r.keepRaised = keepRaised;
     }
     void GrabCancel(SGrabGestureEventInfo& r) override { Add("grab cancel"); }
+    void ZoomStart(SZoomGestureEventInfo& r) override { Add("zoom start " + Pos(r.position) + " " + Num(r.scale)); }
+    void ZoomUpdate(SZoomGestureEventInfo& r) override { Add("zoom update " + Pos(r.position) + " " + Num(r.scale)); }
+    void ZoomEnd(SZoomGestureEventInfo& r) override { Add("zoom end " + Pos(r.position) + " " + Num(r.scale)); }
+    void ZoomCancel(SZoomGestureEventInfo& r) override { Add("zoom cancel"); }
+    void RotateStart(SRotateGestureEventInfo& r) override {
+        Add("rotate start " + Pos(r.position) + " " + Num(r.rotation));
+    }
+    void RotateUpdate(SRotateGestureEventInfo& r) override {
+        Add("rotate update " + Pos(r.position) + " " + Num(r.rotation));
+    }
+    void RotateEnd(SRotateGestureEventInfo& r) override { Add("rotate end " + Num(r.rotation)); }
+    void RotateCancel(SRotateGestureEventInfo& r) override { Add("rotate cancel"); }
+    void GestureStart(SGestureEvent& r) override { Add("gesture began " + KindAt(r)); }
+    void GestureUpdate(SGestureEvent& r) override { Add("gesture changed " + KindAt(r)); }
+    void GestureEnd(SGestureEvent& r) override { Add("gesture ended " + KindAt(r)); }
+    void GestureCancel(SGestureEvent& r) override { Add("gesture cancelled " + std::to_string(r.kind)); }
+    void GestureFired(SGestureEvent& r) override {
+        std::string line = "gesture " + KindAt(r);
+        if (r.kind == GESTURE_FLICK)
+            line += " v " + Pos(static_cast<SFlickGestureEventInfo&>(r).velocity);
+        Add(line);
+    }
 
     std::set<int32_t> extraKinds;
     std::function<void()> onClick;
     bool keepRaised = false;
 
 private:
+    static std::string KindAt(const SGestureEvent& r) { return std::to_string(r.kind) + " " + Pos(r.position); }
     void Add(const std::string& text) { Log().push_back(GetName() + " " + text); }
 };
 
@@ -135,13 +165,28 @@ public:
     void OnInputGestureBegan(std::shared_ptr<CWidget> w, const SGestureEvent& g) override {
         Add("gesture began " + NameOf(w) + " " + std::to_string(g.kind));
     }
+    void OnInputGestureChanged(std::shared_ptr<CWidget> w, const SGestureEvent& g) override {
+        if (logChanges)
+            Add("gesture changed " + NameOf(w) + " " + std::to_string(g.kind) + Phase(g));
+    }
     void OnInputGestureEnded(std::shared_ptr<CWidget> w, const SGestureEvent& g) override {
-        Add("gesture ended " + NameOf(w) + " " + std::to_string(g.kind));
+        Add("gesture ended " + NameOf(w) + " " + std::to_string(g.kind) + (logChanges ? Phase(g) : ""));
+    }
+    void OnInputGestureCancelled(std::shared_ptr<CWidget> w, const SGestureEvent& g) override {
+        Add("gesture cancelled " + NameOf(w) + " " + std::to_string(g.kind));
     }
 
     bool logMoves = false;
+    // Changed gestures are logged too, grabs with their phase.
+    bool logChanges = false;
 
 private:
+    static std::string Phase(const SGestureEvent& g) {
+        if (g.kind != GESTURE_GRAB)
+            return "";
+        return " phase " + std::to_string(static_cast<const SGrabGestureEventInfo&>(g).grabPhase) + " at " +
+               Pos(g.position);
+    }
     void Add(const std::string& text) { Log().push_back("listener " + text); }
 };
 

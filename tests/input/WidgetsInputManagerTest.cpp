@@ -59,13 +59,16 @@ TEST_F(ManagerTest, AReleaseAfterDraggingOntoAnotherWidgetFiresNoClick) {
     EXPECT_EQ(Log(), (Lines_{"B enter -"}));
 }
 
-TEST_F(ManagerTest, ADraggableWidgetGetsNoLeftClickFromTheButtons) {
+TEST_F(ManagerTest, ADraggableWidgetsLeftClickComesFromItsTap) {
     a->extraKinds = {GESTURE_DRAG};
     Click(vec2{110, 110});
     Click(vec2{110, 110}, 1);
     Frame();
-    EXPECT_EQ(Lines("A "), (Lines_{"A enter -", "A down 1", "A up 1", "A down 2", "A up 2", "A click 1 110,110"}));
-    EXPECT_EQ(Lines("listener click"), (Lines_{"listener click A 2"}));
+    // The left button's own click is withheld; the tap of the mouse
+    // sequence clicks after the button-up. The right button clicks at once.
+    EXPECT_EQ(Lines("A "), (Lines_{"A enter -", "A down 1", "A up 1", "A click 0 110,110", "A down 2", "A up 2",
+                                   "A click 1 110,110"}));
+    EXPECT_EQ(Lines("listener click"), (Lines_{"listener click A 1", "listener click A 2"}));
 }
 
 TEST_F(ManagerTest, RecognisedTapsClickDraggableWidgetsAndTouchedOnes) {
@@ -273,7 +276,7 @@ TEST_F(ManagerTest, AGestureRecordReachesTheSequenceWidgetAndTheListeners) {
     zoom.state = GESTURESTATE_BEGAN;
     Manager().OnGestureBegan(CWidgetsInputManager::kTouchSequence, zoom);
     EXPECT_EQ(zoom.source, GESTURESOURCE_TOUCH);
-    EXPECT_EQ(Log(), (Lines_{"listener gesture began A 3"}));
+    EXPECT_EQ(Log(), (Lines_{"A zoom start 0,0 0", "listener gesture began A 3"}));
     EXPECT_TRUE(Manager().GetSequenceProxy(CWidgetsInputManager::kTouchSequence)->IsInProgress(GESTURE_PINCH));
     Manager().EndSequence(CWidgetsInputManager::kTouchSequence);
     EXPECT_FALSE(Manager().IsSequenceTracked(CWidgetsInputManager::kTouchSequence));

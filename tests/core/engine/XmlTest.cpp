@@ -488,6 +488,39 @@ TEST(XmlNodeOps, DeepDocumentsNeedNoDeepStack)
     EXPECT_STREQ(copy->GetName(), "a");
 }
 
+TEST(XmlNodeOps, LargeDocumentsReadTheSameCopiedOrMoved)
+{
+    // Several megabytes: the copy and the tree go into large blocks.
+    std::string doc = "<root>";
+    const int count = 70000;
+    for (int i = 0; i < count; ++i)
+        doc += "<item n=\"" + std::to_string(i) + "\" a=\"x &amp; y\"><v>text " + std::to_string(i) +
+               " &lt;ok&gt;</v><w/></item>";
+    doc += "</root>";
+    ASSERT_GT(doc.size(), size_t(4) << 20);
+    for (bool moved : {false, true}) {
+        SCOPED_TRACE(moved);
+        std::string bytes = doc;
+        auto root = moved ? ParseXML(std::move(bytes)) : Parse(doc);
+        ASSERT_EQ(root->GetChildCount(), static_cast<unsigned>(count));
+        const IXMLNode* last = root->PeekChild(count - 1);
+        ASSERT_NE(last, nullptr);
+        EXPECT_EQ(root->PeekChild(count), nullptr);
+        EXPECT_STREQ(last->GetAttribute("n"), std::to_string(count - 1).c_str());
+        EXPECT_STREQ(last->GetAttribute("a"), "x & y");
+        EXPECT_STREQ(last->PeekChild(0)->GetText(), ("text " + std::to_string(count - 1) + " <ok>").c_str());
+        EXPECT_TRUE(XMLNameIs(*last->PeekChild(1), "w"));
+        EXPECT_FALSE(XMLNameIs(*last->PeekChild(1), "wx"));
+        // A parsed element taking texts of its own, then the whole tree saved.
+        root->GetChild(7)->SetAttribute("extra", "1");
+        std::string saved;
+        root->Save(saved);
+        auto again = Parse(saved);
+        EXPECT_EQ(again->GetChildCount(), static_cast<unsigned>(count));
+        EXPECT_STREQ(again->PeekChild(7)->GetAttribute("extra"), "1");
+    }
+}
+
 TEST(XmlNodeOps, FileRoundTrip)
 {
     const std::string path = testing::TempDir() + "orvex_xml_roundtrip.xml";

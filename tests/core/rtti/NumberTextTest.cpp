@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cfloat>
+#include <cstdlib>
+#include <vector>
 #include <clocale>
 #include <cmath>
 #include <cstring>
@@ -212,6 +215,50 @@ TEST(NumberTextParse, ScanDoubleFollowsStrtod) {
     EXPECT_TRUE(std::isnan(TextToDouble("nan")));
     EXPECT_TRUE(std::isnan(TextToDouble("NAN(123)")));
     EXPECT_EQ(TextToDouble(nullptr), 0.0);
+}
+
+TEST(NumberTextParse, ScanDoubleMatchesTheCLibraryBitForBit) {
+    // Plain decimal texts take a faster path than the library's; both must
+    // give the same value, end and range, at the limits of the range too.
+    std::vector<std::string> texts = {"0",        "-0",       "0.000",     "0e10",        "00012.5000",
+                                      "1e-400",   "-1e-400",  "4.9406564584124654e-324",  "2.2250738585072014e-308",
+                                      "2.2250738585072011e-308", "1.7976931348623157e308", "1.7976931348623159e308",
+                                      "123456789012345678901234567890", "0.1", "-0.30000000000000004", "1-2",
+                                      "7.e5", "9..5", "3e+0x", "-.5e-1"};
+    uint64_t state = 12345;
+    auto next = [&state] {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<uint32_t>(state >> 33);
+    };
+    for (int i = 0; i < 3000; ++i) {
+        std::string t = (next() % 3 == 0) ? "-" : "";
+        for (uint32_t d = 1 + next() % 19; d > 0; --d)
+            t += static_cast<char>('0' + next() % 10);
+        if (next() % 2) {
+            t += '.';
+            for (uint32_t d = next() % 12; d > 0; --d)
+                t += static_cast<char>('0' + next() % 10);
+        }
+        if (next() % 3 == 0)
+            t += "e" + std::to_string(static_cast<int>(next() % 700) - 350);
+        texts.push_back(t);
+    }
+    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string saved = previous ? previous : "C";
+    std::setlocale(LC_NUMERIC, "C");
+    for (const std::string& t : texts) {
+        char* libraryEnd = nullptr;
+        errno = 0;
+        const double expected = std::strtod(t.c_str(), &libraryEnd);
+        const bool rangeError = errno == ERANGE;
+        const char* end = nullptr;
+        ENumberRange range = ENumberRange::InRange;
+        const double got = ScanDouble(t.c_str(), &end, &range);
+        EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << t;
+        EXPECT_EQ(end, libraryEnd) << t;
+        EXPECT_EQ(range != ENumberRange::InRange, rangeError) << t;
+    }
+    std::setlocale(LC_NUMERIC, saved.c_str());
 }
 
 TEST(NumberTextParse, ScanDoubleReportsRange) {

@@ -124,12 +124,11 @@ const OrderCase kOrderCases[] = {
          drag->extraKinds = {GESTURE_DRAG};
          f.Watch(drag);
          Log().clear();
+         // The left click arrives as the mouse sequence's tap, after the up.
          f.Click(vec2{310, 110});
-         f.Frame();
-         f.Manager().OnGesture(CWidgetsInputManager::kMouseSequence, vec2{311, 111});
      },
      {"D OnMouseEnter", "D OnMouseButtonDown", "D OnMouseLeftButtonDown", "D OnMouseButtonUp", "D OnMouseLeftButtonUp",
-      "D OnMouseClick", "D OnMouseLeftClick", "D OnClick 311,111", "D action"}},
+      "D OnMouseClick", "D OnMouseLeftClick", "D OnClick 310,110", "D action"}},
     {"GrabWidgetGetsNoLeftClick",
      [](InputOrder& f) {
          auto grab = f.AddLogged("G", 300, 100, 50, 30);

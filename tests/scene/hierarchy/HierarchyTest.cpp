@@ -570,6 +570,131 @@ TEST_F(HierarchyTest, LoadingIntoAnActiveHierarchyRunsTheActivationHooksTwice) {
     EXPECT_EQ(h->FindObject("Door"), door);
 }
 
+// --- larger and hostile documents ----------------------------------------------------------
+
+// A document of nested "OBJECT" elements, depth levels deep, each with a
+// distinct identifier.
+std::string NestedDocument(int depth) {
+    std::string text = "<HIERARCHY>";
+    text.reserve(static_cast<size_t>(depth) * 80 + 64);
+    for (int i = 0; i < depth; ++i)
+        text += "<OBJECT CLASSNAME=\"THierItem\" GUID=\"9:0:0:0:0:0:0:0:" + std::to_string(i >> 16) + ":" +
+                std::to_string((i >> 8) & 255) + ":" + std::to_string(i & 255) + "\" NAME=\"L\">";
+    for (int i = 0; i < depth; ++i)
+        text += "</OBJECT>";
+    return text + "</HIERARCHY>";
+}
+
+TEST_F(HierarchyTest, SavedFormsAreByteIdenticalAfterReloadingAManyObjectHierarchy) {
+    // Many siblings per parent, numbers with fractions, references and
+    // connections to neighbours, hidden objects.
+    auto h = Make(false, 4);
+    h->SetName("yard");
+    auto root = h->GetRoot();
+    for (int g = 0; g < 4; ++g) {
+        auto group = Create<THierItem>(*h, "Group", "THierItem", root);  // renamed Group_1...
+        std::shared_ptr<THierItem> previous;
+        for (int i = 0; i < 60; ++i) {
+            auto item = Create<THierItem>(*h, "Item_" + std::to_string(i), "THierItem", group);
+            item->m_count = i * 37 - 500;
+            item->m_speed = static_cast<float>(i) / 7.0f - 3.0f;
+            item->m_title = "T<" + std::to_string(i) + ">&\"";
+            item->SetMarked(i % 9 == 0);
+            if (previous) {
+                item->m_target = reference_ptr<CHierarchyObject>(previous);
+                if (i % 5 == 0) {
+                    EXPECT_TRUE(item->ConnectTrigger("OnPing", previous, "Ping"));
+                }
+            }
+            previous = item;
+        }
+    }
+    EXPECT_NE(h->FindObject("Group_3"), nullptr);
+    const std::string text = DocumentText(*h);
+    const std::vector<uint8_t> archive = ArchiveBytes(*h);
+    h->Unload();
+
+    auto fromText = Make(false, 4);
+    fromText->SetName("yard");
+    fromText->LoadDocumentNode(ParseXML(std::string(text)), true);
+    EXPECT_EQ(DocumentText(*fromText), text);
+    // (Its archive differs from the first: the text form keeps six digits.)
+    fromText->Unload();
+
+    auto fromArchive = Make(false, 4);
+    fromArchive->LoadBinaryStream(std::make_shared<CMemoryStreamReader>(archive), true);
+    EXPECT_EQ(ArchiveBytes(*fromArchive), archive);
+    EXPECT_EQ(DocumentText(*fromArchive), text);
+}
+
+TEST_F(HierarchyTest, SiblingNamesStayUniqueWhenADocumentRepeatsThem) {
+    const char* document =
+        "<HIERARCHY><OBJECT CLASSNAME=\"CHierarchyRoot\" GUID=\"8:0:0:0:0:0:0:0:0:0:100\" NAME=\"dup\">"
+        "<OBJECT CLASSNAME=\"THierItem\" GUID=\"8:0:0:0:0:0:0:0:0:0:1\" NAME=\"A\"/>"
+        "<OBJECT CLASSNAME=\"THierItem\" GUID=\"8:0:0:0:0:0:0:0:0:0:2\" NAME=\"A\"/>"
+        "<OBJECT CLASSNAME=\"THierItem\" GUID=\"8:0:0:0:0:0:0:0:0:0:3\" NAME=\"A_1\"/>"
+        "<OBJECT CLASSNAME=\"THierItem\" GUID=\"8:0:0:0:0:0:0:0:0:0:4\" NAME=\"B\"/>"
+        "</OBJECT></HIERARCHY>";
+    auto h = Make();
+    h->LoadDocumentNode(ParseXML(std::string(document)), true);
+    auto root = h->GetRoot();
+    ASSERT_EQ(root->GetChildCount(), 4);
+    std::vector<std::string> names;
+    for (int i = 0; i < root->GetChildCount(); ++i)
+        names.push_back(root->GetChild(i)->GetName());
+    EXPECT_EQ(names, (std::vector<std::string>{"A", "A_1", "A_2", "B"}));
+
+    // Loading the same children again under a parent that already has them.
+    auto parent = h->FindObject("B");
+    h->ReadObjectDocument(ParseXML(std::string(document)), root);
+    EXPECT_EQ(root->GetChildCount(), 8);
+    EXPECT_NE(h->FindObject("A_3"), nullptr);
+    EXPECT_NE(h->FindObject("B_1"), nullptr);
+    EXPECT_EQ(h->FindObject("B"), parent);
+}
+
+TEST_F(HierarchyTest, DeepAndWideHostileDocumentsLoadOrAreRefusedWhole) {
+    const size_t entries = GetObjectMap()->GetCount();
+    {
+        // 100,000 levels: refused before anything is reserved or made.
+        ScopedLogCapture log;
+        auto h = Make();
+        h->LoadDocumentNode(ParseXML(NestedDocument(100000)), true);
+        EXPECT_EQ(h->GetRoot()->GetChildCount(), 0);
+        EXPECT_NE(log.Text().find("nested deeper"), std::string::npos);
+        h->Unload();
+        EXPECT_EQ(GetObjectMap()->GetCount(), entries);
+    }
+    {
+        // Exactly at the bound: every level loads.
+        auto h = Make();
+        h->LoadDocumentNode(ParseXML(NestedDocument(CHierarchy::GetMaxDocumentDepth())), true);
+        std::vector<std::shared_ptr<IHierarchyObject>> all;
+        h->CollectAllObjects(all);
+        EXPECT_EQ(all.size(), static_cast<size_t>(CHierarchy::GetMaxDocumentDepth()) + 1);
+        h->Unload();
+        EXPECT_EQ(GetObjectMap()->GetCount(), entries);
+    }
+    {
+        // Deep elements of other names are passed over; wide documents load.
+        std::string text = "<HIERARCHY><OBJECT CLASSNAME=\"THierItem\" GUID=\"6:0:0:0:0:0:0:0:0:0:1\" NAME=\"Top\">";
+        for (int i = 0; i < 100000; ++i)
+            text += "<CUSTOMDATA>";
+        for (int i = 0; i < 100000; ++i)
+            text += "</CUSTOMDATA>";
+        for (int i = 0; i < 20000; ++i)
+            text += "<OBJECT CLASSNAME=\"THierItem\" GUID=\"6:0:0:0:0:0:0:0:" + std::to_string(i >> 8) + ":" +
+                    std::to_string(i & 255) + ":2\" NAME=\"W\"/>";
+        text += "</OBJECT></HIERARCHY>";
+        auto h = Make();
+        h->LoadDocumentNode(ParseXML(std::move(text)), true);
+        auto top = h->FindObject("Top");
+        ASSERT_NE(top, nullptr);
+        EXPECT_EQ(top->GetChildCount(), 20000);
+        EXPECT_NE(h->FindObject("Top.W_19999"), nullptr);
+    }
+}
+
 // --- dialog stack ------------------------------------------------------------------------
 
 std::vector<std::string>& DialogLog() {

@@ -1,0 +1,78 @@
+// Side-by-side timing for the benchmark programs: each round runs every
+// contender once, in a freshly shuffled order, so that a machine shared with
+// other work slows all of them alike; the figures are per-contender medians
+// and the ratios of those medians to the first contender.
+//
+// A contender may have untimed steps right before each timed call (for
+// example giving freed memory back to the system, so that the call pays for
+// fresh pages as a first load does) and right after it (tearing down what
+// the call built).
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace PairedRounds {
+
+struct Contender {
+    std::string name;
+    std::function<void()> run;
+    std::function<void()> prepare;  // untimed, before each call; may be empty
+    std::function<void()> finish;   // untimed, after each call; may be empty
+};
+
+inline double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    const size_t mid = values.size() / 2;
+    return values.size() % 2 ? values[mid] : 0.5 * (values[mid - 1] + values[mid]);
+}
+
+// Runs rounds of the contenders, one benchmark iteration per round, and
+// reports "<name>_ms" (median milliseconds) for each and "<name>/<first>"
+// (ratio of medians) for every contender after the first.
+inline void Run(benchmark::State& state, const std::vector<Contender>& contenders, uint32_t seed = 20261213u)
+{
+    std::vector<std::vector<double>> times(contenders.size());
+    std::vector<size_t> order(contenders.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::mt19937 random(seed);
+    for (auto _ : state) {
+        std::shuffle(order.begin(), order.end(), random);
+        for (size_t index : order) {
+            const Contender& c = contenders[index];
+            state.PauseTiming();
+            if (c.prepare)
+                c.prepare();
+            state.ResumeTiming();
+            const auto start = std::chrono::steady_clock::now();
+            c.run();
+            const auto stop = std::chrono::steady_clock::now();
+            times[index].push_back(std::chrono::duration<double, std::milli>(stop - start).count());
+            if (c.finish) {
+                state.PauseTiming();
+                c.finish();
+                state.ResumeTiming();
+            }
+        }
+    }
+    const double first = Median(times[0]);
+    for (size_t i = 0; i < contenders.size(); ++i) {
+        const double median = Median(times[i]);
+        state.counters[contenders[i].name + "_ms"] = median;
+        if (i > 0 && first > 0.0)
+            state.counters[contenders[i].name + "/" + contenders[0].name] = median / first;
+    }
+}
+
+} // namespace PairedRounds
