@@ -27,6 +27,7 @@ function(orvex_finish_areas)
   target_link_libraries(orvex_engine PUBLIC PkgConfig::PCRE2)
   target_link_libraries(orvex_files PUBLIC PkgConfig::TURBOJPEG)
   target_link_libraries(orvex_shim PUBLIC PkgConfig::SDL2)
+  target_link_libraries(orvex_graphics PUBLIC PkgConfig::FREETYPE)
   # Image information (sizes of PNG and JPEG files) for the renderer and images.
   pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
   target_link_libraries(orvex_lowlevel PUBLIC PkgConfig::STB)

@@ -12,6 +12,7 @@ namespace {
 
 std::weak_ptr<IRenderer> g_renderer;
 std::weak_ptr<CGfxImageManager> g_imageManager;
+std::weak_ptr<CGfxFontManager> g_fontManager;
 std::weak_ptr<ITexture> g_defaultTexture;
 std::weak_ptr<SGfxRenderTargetList> g_targetList;
 std::atomic<bool> g_shuttingDown{false};
@@ -28,6 +29,9 @@ void SetLowLevelRenderer(const std::shared_ptr<IRenderer>& renderer) { g_rendere
 
 std::shared_ptr<CGfxImageManager> GetImageManager() { return g_imageManager.lock(); }
 void SetImageManager(const std::shared_ptr<CGfxImageManager>& manager) { g_imageManager = manager; }
+
+std::shared_ptr<CGfxFontManager> GetFontManager() { return g_fontManager.lock(); }
+void SetFontManager(const std::shared_ptr<CGfxFontManager>& manager) { g_fontManager = manager; }
 
 std::shared_ptr<ITexture> GetDefaultTexture() { return g_defaultTexture.lock(); }
 void SetDefaultTexture(const std::shared_ptr<ITexture>& texture) { g_defaultTexture = texture; }

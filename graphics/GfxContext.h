@@ -10,6 +10,7 @@
 
 namespace Orvex {
 
+class CGfxFontManager;
 class CGfxImageManager;
 class CGfxRenderTarget;
 class ILorq;
@@ -28,6 +29,10 @@ void SetLowLevelRenderer(const std::shared_ptr<IRenderer>& renderer);
 
 std::shared_ptr<CGfxImageManager> GetImageManager();
 void SetImageManager(const std::shared_ptr<CGfxImageManager>& manager);
+
+// The font cache.
+std::shared_ptr<CGfxFontManager> GetFontManager();
+void SetFontManager(const std::shared_ptr<CGfxFontManager>& manager);
 
 std::shared_ptr<ITexture> GetDefaultTexture();
 void SetDefaultTexture(const std::shared_ptr<ITexture>& texture);

@@ -1,0 +1,158 @@
+#include "FontTestSupport.h"
+
+#include "core/engine/FontScript.h"
+#include "graphics/resources/GfxFont.h"
+#include "graphics/resources/GfxFontInstance.h"
+
+#include <gtest/gtest.h>
+
+namespace FontTest {
+using namespace Orvex;
+using OrvexTest::DescFile;
+using OrvexTest::DescGlyph;
+using OrvexTest::FontLayer;
+using OrvexTest::GfxFiles;
+
+const char* const kScript = R"(<fontscript>
+  <font name="Small" source="DejaVuSans.ttf" size="20" gensize="40" dynamic="1"/>
+  <font name="Large" source="DejaVuSans.ttf" size="30" gensize="40" dynamic="1"
+        shadowoffset="2:3" shadowcolor="0:0:0:0.5"/>
+  <font name="Fixed" source="DejaVuSans.ttf" size="12" gensize="40" ascender="17" dynamic="1"/>
+  <font name="Baked" source="a.ttf" size="16" gensize="16"/>
+  <font name="Static" source="gone.ttf" size="16" gensize="16"/>
+</fontscript>
+)";
+
+const std::vector<DescGlyph> kBaked = {
+    {'A', 2, 9, 11, 11, 1, 10, 0, 0, 0, 0.0f, 0.0f, 0.25f, 0.5f},
+    {'g', 2, 8, 12, 8, 0, 9, 9, 0, 0, 0.25f, 0.0f, 0.5f, 0.5f},
+};
+
+class Fonts : public ::testing::Test {
+protected:
+    FontLayer layer;
+    OrvexTest::FontInstall install{kScript, kBaked};
+    GfxFiles& files = install.files;
+    std::shared_ptr<CGfxFontManager>& fonts = install.fonts;
+};
+
+TEST_F(Fonts, KeysAreUpperCasedWithDotsReplaced)
+{
+    SFontDescriptor description;
+    description.source = "fonts/Arial.ttf";
+    description.genSize = 24;
+    EXPECT_EQ(CGfxFontManager::MakeFontKey(description), "FONTS/ARIAL_TTF_24");
+}
+
+TEST_F(Fonts, ScriptFontsWithOneFileAndGenerationSizeShareOneScaledGlyphSet)
+{
+    std::shared_ptr<CGfxFont> small = fonts->AcquireResource("Small");
+    std::shared_ptr<CGfxFont> large = fonts->AcquireResource("large");
+    ASSERT_TRUE(small && large);
+    EXPECT_EQ(small->GetInstance(), large->GetInstance());
+    EXPECT_EQ(fonts->GetInstanceCount(), 1u);
+    const std::shared_ptr<CGfxFontInstance>& set = small->GetInstance();
+    EXPECT_EQ(set->GetKey(), "DEJAVUSANS_TTF_40");
+    auto scaled = [](int16_t value, float scale) { return static_cast<int32_t>(value * scale + 0.5f); };
+    EXPECT_EQ(small->GetAscender(), scaled(set->GetAscender(), 0.5f));
+    EXPECT_EQ(large->GetAscender(), scaled(set->GetAscender(), 0.75f));
+    EXPECT_EQ(large->GetDescender(), scaled(set->GetDescender(), 0.75f));
+    EXPECT_EQ(large->GetHeight(), large->GetAscender() - large->GetDescender());
+    EXPECT_EQ(small->GetBaseAscender(), set->GetAscender());
+    EXPECT_FALSE(small->HasShadowOffset());
+    EXPECT_TRUE(large->HasShadowOffset());
+    EXPECT_EQ(*large->GetShadowOffset(), (vec2{2.0f, 3.0f}));
+    // Alpha 0.5 of the shadow times 0.5 of the tint.
+    EXPECT_EQ(large->GetPackedShadowColor(color{1, 1, 1, 0.5f}), 63u << 24);
+
+    // The pages exist while the fonts are in use.
+    EXPECT_TRUE(set->GetPageTexture(0));
+    small.reset();
+    EXPECT_TRUE(set->GetPageTexture(0));
+    large.reset();
+    EXPECT_FALSE(set->GetPageTexture(0));
+}
+
+TEST_F(Fonts, MeasuringScalesAdvancesAndInk)
+{
+    std::shared_ptr<CGfxFont> font = fonts->AcquireResource("Small");
+    ASSERT_TRUE(font);
+    const SGlyph& a = font->GetGlyph('A');
+    const SGlyph& g = font->GetGlyph('g');
+    float top = -1.0f, bottom = 1.0f;
+    EXPECT_FLOAT_EQ(font->MeasureString("Ag", &top, &bottom), 0.5f * (a.advance + g.advance));
+    EXPECT_FLOAT_EQ(top, 0.5f * std::max(a.top, g.top));
+    EXPECT_FLOAT_EQ(bottom, 0.5f * (g.top - g.height));
+    EXPECT_FLOAT_EQ(font->MeasureChars(1, "Ag", nullptr, nullptr), 0.5f * a.advance);
+    EXPECT_FLOAT_EQ(font->MeasureString("", &top, &bottom), 0.0f);
+    EXPECT_FLOAT_EQ(top, 0.0f);
+    EXPECT_FLOAT_EQ(bottom, 0.0f);
+
+    float positions[2], advances[2];
+    font->GetCharAdvances("Ag", 2, positions, advances);
+    EXPECT_FLOAT_EQ(positions[0], 0.0f);
+    EXPECT_FLOAT_EQ(positions[1], 0.5f * a.advance);
+    EXPECT_FLOAT_EQ(advances[1], 0.5f * g.advance);
+}
+
+TEST(FontCharacters, CountingFollowsLeadBytes)
+{
+    struct Case {
+        std::string text;
+        uint32_t count;
+    };
+    for (const Case& c : {Case{"", 0}, Case{"abc", 3}, Case{"\xC3\xA9t\xC3\xA9", 3}, Case{"\xE2\x80\x99", 1},
+                          Case{"\xF0\x9F\x98\x80!", 2}, Case{"\x80\x81\x82", 3}, Case{"\xE2\x80", 1}})
+        EXPECT_EQ(CGfxFont::CountCharacters(c.text), c.count) << c.text;
+}
+
+TEST_F(Fonts, MetricOverridesHoldAtEverySize)
+{
+    std::shared_ptr<CGfxFont> font = fonts->AcquireResource("Fixed");
+    ASSERT_TRUE(font);
+    EXPECT_EQ(font->GetAscender(), 17);
+}
+
+TEST_F(Fonts, PreRenderedDescriptionsAreFoundUnderTheKey)
+{
+    std::shared_ptr<CGfxFont> font = fonts->AcquireResource("Baked");
+    ASSERT_TRUE(font);
+    EXPECT_TRUE(font->GetInstance()->IsPreRendered());
+    EXPECT_EQ(font->GetAscender(), 12);
+    EXPECT_EQ(font->GetLineHeight(), 19);
+    EXPECT_TRUE(font->GetPageTexture(0));
+}
+
+TEST_F(Fonts, FontsThatCannotBeBuiltAreEmptyAndNotRetried)
+{
+    EXPECT_FALSE(fonts->AcquireResource("Nowhere"));
+    EXPECT_FALSE(fonts->AcquireResource("Static"));
+    ASSERT_TRUE(fonts->FindInstance("GONE_TTF_16"));
+    EXPECT_FALSE(fonts->FindInstance("GONE_TTF_16")->IsValid());
+    // The failed set stays listed: the description is not looked for again.
+    files.Write("GONE_TTF_16.desc", DescFile(0, "page.png", 16, 12, -4, 19, {}));
+    EXPECT_FALSE(fonts->AcquireResource("Static"));
+}
+
+TEST_F(Fonts, RebuildFollowsAChangedScriptEntry)
+{
+    std::shared_ptr<CGfxFont> font = fonts->AcquireResource("Small");
+    ASSERT_TRUE(font);
+    EXPECT_FALSE(font->NeedsRebuild());
+    const std::shared_ptr<CGfxFontInstance> before = font->GetInstance();
+
+    SFontDescriptor changed;
+    ASSERT_TRUE(files.Root()->GetFont("Small", changed));
+    changed.size = 10;
+    ASSERT_TRUE(files.Root()->UpdateFont("Small", changed));
+    EXPECT_TRUE(font->NeedsRebuild());
+    fonts->RefreshUsed();
+    EXPECT_EQ(font->GetSize(), 10);
+    EXPECT_EQ(font->GetAscender(), static_cast<int32_t>(font->GetInstance()->GetAscender() * 0.25f + 0.5f));
+    EXPECT_NE(font->GetInstance(), before);
+    EXPECT_TRUE(font->HasPages());
+    EXPECT_TRUE(font->GetPageTexture(0));
+    EXPECT_FALSE(font->NeedsRebuild());
+}
+
+} // namespace FontTest
