@@ -117,13 +117,6 @@ TEST_F(TitleGolden, TheDemoTitleRendersTheExpectedPixels)
     ASSERT_TRUE(renderer->BeginScene());
     renderer->SetClearColor(color{kGround / 255.0f, kGround / 255.0f, kGround / 255.0f, 1.0f});
     renderer->Clear(true, false);
-    // The back end does not send stage 0's default alpha operation
-    // (modulate) to a new device, which then takes the texture's alpha
-    // alone; turning the stage off and on again, with a draw between so
-    // that the change is applied, sends it.
-    renderer->EnableStage(0, false);
-    renderer->Render(1, 0, 0);
-    renderer->EnableStage(0, true);
     text->PrepareRender(renderer);
     ASSERT_TRUE(text->Render(renderer));
     ASSERT_TRUE(renderer->EndScene());

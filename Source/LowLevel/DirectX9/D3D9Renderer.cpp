@@ -144,6 +144,12 @@ void cD3D9Renderer::DoSetStageConstColor(uint8_t stage, const color& value)
 
 void cD3D9Renderer::SetDefaultStageState()
 {
+    // Stage 0 counts as enabled before its operations are recorded, so that
+    // its colour and alpha operations reach the device: a new device's own
+    // stage 0 alpha operation takes the texture's alpha alone, and the
+    // recorded state would otherwise claim the modulation the cache asks for.
+    for (int32_t stage = 0; stage < m_stageCount; ++stage)
+        m_aStageEnabled[stage] = stage == 0;
     for (uint8_t stage = 0; stage < m_caps->maxSimultaneousTextures && stage < kMaxStages; ++stage) {
         DoSetTexCoordsIndex(stage, 0);
         DoSetStageConstColor(stage, color{1, 1, 1, 1});

@@ -324,6 +324,46 @@ TEST_F(D3D9RendererTest, APngDrawnIntoARenderTextureReadsBackAsBgrx)
     EXPECT_EQ(bgr(3, 3), 0x84898Eu);
 }
 
+TEST_F(D3D9RendererTest, ANewDeviceModulatesTheTextureAlphaByTheVertexAlpha)
+{
+    // The first draw on a new device, with no stage state changed: an opaque
+    // white texture under a half-transparent black vertex colour blends to
+    // grey over white, as the cached default (modulate) says.
+    GfxFiles files;
+    PngTestWriter::Image image;
+    image.width = 1;
+    image.height = 1;
+    image.colorType = 6;
+    image.samples = {255, 255, 255, 255};
+    files.Write("white.png", PngTestWriter::EncodePng(image));
+    files.Mount();
+    Start();
+    std::shared_ptr<ITexture> texture;
+    renderer->LoadTexture(texture, "white.png");
+    ASSERT_TRUE(texture);
+    std::shared_ptr<IRenderTarget> target;
+    renderer->CreateRenderTexture(target, 4, 4, "modulated");
+    ASSERT_TRUE(target);
+    renderer->SetRenderWindow(target);
+    Matrix4 ortho;
+    MakeOrtho2DProjection(ortho, 4, 4, 0, 1);
+    renderer->SetProjTransform(ortho);
+    renderer->SetViewport(0, 0, 4, 4);
+    ASSERT_TRUE(renderer->BeginScene());
+    renderer->SetClearColor(color{1, 1, 1, 1});
+    renderer->Clear(true, false);
+    renderer->SetTexture(0, texture);
+    Quad(0, 0, 4, 4, 0x80000000u);
+    ASSERT_TRUE(renderer->EndScene());
+
+    std::vector<uint8_t> px(4 * 4 * 4);
+    ASSERT_TRUE(target->ReadPixels(px.data(), uint32_t(px.size())));
+    // Black at alpha 128 over white: 255 x 127 / 255 = 127 in every channel.
+    EXPECT_NEAR(px[0], 127, 1);
+    EXPECT_NEAR(px[1], 127, 1);
+    EXPECT_NEAR(px[2], 127, 1);
+}
+
 TEST_F(D3D9RendererTest, BackupCopiesKeepOpaquePixelsAndTakeTheName)
 {
     Start();
