@@ -1,11 +1,16 @@
 #include "graphics/GfxRenderer.h"
 
+#include "graphics/GfxText2D.h"
+#include "graphics/resources/GfxFont.h"
+
 #include "core/engine/ILorq.h"
 #include "graphics/GfxBufferPools.h"
 #include "graphics/GfxContext.h"
 #include "graphics/GfxImage2D.h"
 #include "graphics/GfxRenderTarget.h"
 #include "graphics/GfxScene.h"
+#include "graphics/GfxText2D.h"
+#include "graphics/resources/GfxFont.h"
 #include "graphics/resources/GfxImage.h"
 #include "graphics/resources/GfxStream.h"
 #include "platform/windows/IHost.h"
@@ -107,6 +112,8 @@ bool CGfxRenderer::InitWith(const std::shared_ptr<CGfxRenderer>& self, IHost* ho
     m_fileSystem = CGfxFileSystem::Create(root);
     m_images = std::make_shared<CGfxImageManager>();
     GfxContext::SetImageManager(m_images);
+    m_fonts = std::make_shared<CGfxFontManager>();
+    GfxContext::SetFontManager(m_fonts);
     m_vertexPools = std::make_shared<CGfxVertexBufferManager>();
     CGfxVertexBufferManager::Publish(m_vertexPools);
     m_indexPools = std::make_shared<CGfxIndexBufferManager>();
@@ -171,6 +178,8 @@ bool CGfxRenderer::Shutdown()
     m_fullScreenImage.reset();
     m_missingTexture.reset();
     GfxContext::SetDefaultTexture(nullptr);
+    GfxContext::SetFontManager(nullptr);
+    m_fonts.reset();
     GfxContext::SetImageManager(nullptr);
     m_images.reset();
     m_fileSystem.reset();
@@ -233,6 +242,11 @@ std::shared_ptr<IGfxRenderTexture> CGfxRenderer::CreateRenderTexture(const std::
 std::shared_ptr<IGfxImage2D> CGfxRenderer::CreateImage2D()
 {
     return std::make_shared<CGfxImage2D>();
+}
+
+std::shared_ptr<IGfxObject2D> CGfxRenderer::CreateText2D()
+{
+    return std::make_shared<CGfxText2D>();
 }
 
 // --- images ---------------------------------------------------------------------------------------

@@ -24,6 +24,7 @@ namespace Orvex {
 
 class CGfxImage2D;
 class CGfxImageManager;
+class CGfxFontManager;
 class CGfxIndexBufferManager;
 class CGfxFileSystem;
 class CGfxObject;
@@ -72,6 +73,7 @@ public:
     std::shared_ptr<IGfxRenderTexture> CreateRenderTexture(const std::string& name, uint32_t width, uint32_t height,
                                                            bool preserve) override;
     std::shared_ptr<IGfxImage2D> CreateImage2D() override;
+    std::shared_ptr<IGfxObject2D> CreateText2D() override;
     uint32_t GetTextureMemory() override;
     bool FlushCaches(bool textures) override;
     void CopyFrameToWindow() override;
@@ -167,6 +169,7 @@ private:
     std::shared_ptr<IRenderer> m_lowLevel;
     std::shared_ptr<CGfxFileSystem> m_fileSystem;
     std::shared_ptr<CGfxImageManager> m_images;
+    std::shared_ptr<CGfxFontManager> m_fonts;
     std::shared_ptr<CGfxVertexBufferManager> m_vertexPools;
     std::shared_ptr<CGfxIndexBufferManager> m_indexPools;
     std::shared_ptr<SGfxRenderTargetList> m_scheduled;

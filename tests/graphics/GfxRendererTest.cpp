@@ -4,6 +4,7 @@
 #include "graphics/GfxImage2D.h"
 #include "graphics/GfxRenderTarget.h"
 #include "graphics/GfxRenderer.h"
+#include "graphics/GfxText2D.h"
 #include "graphics/GfxScene.h"
 #include "graphics/resources/GfxImage.h"
 #include "video/IGfxAnimatedElement.h"
@@ -163,7 +164,11 @@ TEST(GfxRenderer, AccessorsHandOutTheEngineRootsServices)
         EXPECT_EQ(f.renderer->GetEngineFileSystem(), nullptr);
         EXPECT_EQ(f.renderer->CreateImageParser(), nullptr);
         EXPECT_NE(f.renderer->GetImageManager(), nullptr);
+        // Texts come from the renderer, their fonts from its font cache.
+        EXPECT_NE(GfxContext::GetFontManager(), nullptr);
+        EXPECT_NE(std::dynamic_pointer_cast<CGfxText2D>(f.renderer->CreateText2D()), nullptr);
     }
+    EXPECT_EQ(GfxContext::GetFontManager(), nullptr);
     CLorq root;
     auto renderer = std::make_shared<CGfxRenderer>();
     ASSERT_TRUE(renderer->InitWith(renderer, nullptr, &root, -1, std::make_shared<RecordingRenderer>()));
