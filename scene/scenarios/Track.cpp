@@ -134,9 +134,13 @@ std::shared_ptr<IProperty> CTrack::GetTargetProperty() {
     std::shared_ptr<CHierarchyObject> target = GetTarget();
     if (!target || m_property.empty())
         return nullptr;
+    // "Group.Name" names a property of a group; with more parts only the
+    // first one counts, as a name without a group.
     const size_t dot = m_property.find('.');
     if (dot == std::string::npos)
         return target->FindProperty(m_property, std::string());
+    if (m_property.find('.', dot + 1) != std::string::npos)
+        return target->FindProperty(m_property.substr(0, dot), std::string());
     return target->FindProperty(m_property.substr(dot + 1), m_property.substr(0, dot));
 }
 

@@ -5,11 +5,29 @@
 #include "scene/scenarios/ScenarioTestSupport.h"
 
 #include "core/rtti/ByteOrder.h"
+#include "core/rtti/ClassRegistration.h"
 #include "core/rtti/Guid.h"
 #include "scene/scenarios/Scenario.h"
 #include "scene/scenarios/TrackData.h"
 
 #include <cstring>
+
+namespace Orvex {
+
+// A "Position" in the group "Graphics" and a plain "Position" beside it.
+class TGroupedTarget : public CHierarchyObject {
+    ORVEX_CLASS(TGroupedTarget, CHierarchyObject)
+public:
+    vec2 m_graphics;
+    vec2 m_plain;
+};
+
+ORVEX_REGISTER_CLASS(TGroupedTarget, 0) {
+    b.Field("Graphics", "Position", &TGroupedTarget::m_graphics);
+    b.Field("Position", &TGroupedTarget::m_plain);
+}
+
+} // namespace Orvex
 
 namespace TrackFoldTest {
 
@@ -290,6 +308,21 @@ TEST_F(TrackFold, RemoveRedundantKeysKeepsTheEndsOfEachRun) {
     // Through the compaction pass's interface.
     ICompactableTrack& compactable = *track;
     EXPECT_FALSE(compactable.CompactKeys());
+}
+
+TEST_F(TrackFold, GroupedPropertyNamesFindTheirGroup) {
+    auto track = MakeScenarioTrack("CScenario", "Graphics.Position");
+    auto grouped = Create<TGroupedTarget>(*h, "Grouped", "TGroupedTarget", h->GetRoot());
+    ASSERT_TRUE(grouped);
+    track->m_object = grouped;
+    ASSERT_TRUE(track->GetTargetProperty());
+    track->GetTargetProperty()->SetVec2({3.0f, 4.0f});
+    EXPECT_EQ(grouped->m_graphics, (vec2{3.0f, 4.0f}));
+    EXPECT_EQ(grouped->m_plain, (vec2{0.0f, 0.0f}));
+    track->m_property = "Position.x.y";
+    ASSERT_TRUE(track->GetTargetProperty()) << "more than two parts: the first, without a group";
+    track->GetTargetProperty()->SetVec2({5.0f, 6.0f});
+    EXPECT_EQ(grouped->m_plain, (vec2{5.0f, 6.0f}));
 }
 
 } // namespace TrackFoldTest
