@@ -310,6 +310,31 @@ TEST_F(TrackFold, RemoveRedundantKeysKeepsTheEndsOfEachRun) {
     EXPECT_FALSE(compactable.CompactKeys());
 }
 
+// Hostile custom data: a count beyond the section gives no store; a text
+// record claiming a capacity above 15 reads as an empty text.
+TEST_F(TrackFold, HostileRecordsAreRefused) {
+    auto track = MakeScenarioTrack("CScenario", "Text");
+    RttiCast<CKeyString>(AddKey(track, "CKeyString", 0.0f, 0, 0))->m_state = "hello";
+    auto bytes = CustomData(*track);
+    ASSERT_EQ(bytes.size(), 52u);
+    track->SetTrackData(nullptr);
+
+    auto huge = bytes;
+    StoreUInt32LE(huge.data() + 12, 0x7FFFFFFFu);
+    CMemoryStreamReader hugeReader(huge);
+    EXPECT_TRUE(track->ReadCustomData(hugeReader, GuidRemap()));
+    EXPECT_FALSE(track->GetTrackData());
+
+    auto wide = bytes;
+    StoreUInt32LE(wide.data() + 16 + 20, 40u);
+    CMemoryStreamReader wideReader(wide);
+    EXPECT_TRUE(track->ReadCustomData(wideReader, GuidRemap()));
+    ASSERT_TRUE(track->GetTrackData());
+    std::string text = "unchanged";
+    EXPECT_TRUE(track->GetKeyString(0, text));
+    EXPECT_EQ(text, "");
+}
+
 TEST_F(TrackFold, GroupedPropertyNamesFindTheirGroup) {
     auto track = MakeScenarioTrack("CScenario", "Graphics.Position");
     auto grouped = Create<TGroupedTarget>(*h, "Grouped", "TGroupedTarget", h->GetRoot());
