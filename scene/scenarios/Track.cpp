@@ -1,8 +1,11 @@
 #include "scene/scenarios/Track.h"
 
 #include "core/engine/Lorq.h"
+#include "core/rtti/ChunkReader.h"
+#include "core/rtti/ChunkWriter.h"
 #include "core/rtti/ClassRegistration.h"
 #include "core/rtti/Property.h"
+#include "scene/hierarchy/Hierarchy.h"
 #include "scene/scenarios/Action.h"
 #include "scene/scenarios/Key.h"
 #include "scene/scenarios/Scenario.h"
@@ -131,9 +134,13 @@ std::shared_ptr<IProperty> CTrack::GetTargetProperty() {
     std::shared_ptr<CHierarchyObject> target = GetTarget();
     if (!target || m_property.empty())
         return nullptr;
+    // "Group.Name" names a property of a group; with more parts only the
+    // first one counts, as a name without a group.
     const size_t dot = m_property.find('.');
     if (dot == std::string::npos)
         return target->FindProperty(m_property, std::string());
+    if (m_property.find('.', dot + 1) != std::string::npos)
+        return target->FindProperty(m_property.substr(0, dot), std::string());
     return target->FindProperty(m_property.substr(dot + 1), m_property.substr(0, dot));
 }
 
@@ -474,6 +481,74 @@ bool CTrack::KeysEqual(unsigned i, unsigned j) {
 bool CTrack::UsesCompactKeys() const {
     std::shared_ptr<CScenario> scenario = SceneCast<CScenario>(GetParent());
     return scenario && scenario->AllowsCompactKeys();
+}
+
+bool CTrack::RemoveRedundantKeys() {
+    if (m_keys.empty() && m_actions.empty() && !m_store)
+        return true;
+    if (m_store || m_keys.size() <= 2)
+        return false;
+    TrackFile::StableSortBy(m_keys, TrackFile::StartTime);
+    m_unsorted = false;
+    auto hierarchy = std::dynamic_pointer_cast<CHierarchy>(GetHierarchy());
+    for (size_t i = 1; i + 1 < m_keys.size();) {
+        const size_t before = m_keys.size();
+        const unsigned at = static_cast<unsigned>(i);
+        if (KeysEqual(at - 1, at) && KeysEqual(at, at + 1)) {
+            std::shared_ptr<CKey> key = m_keys[i].lock();
+            if (hierarchy && key)
+                hierarchy->DeleteObjectById(key->GetId());
+            if (m_keys.size() == before && key) {
+                // Not held by a hierarchy: taken off the track alone.
+                const int child = GetChildIndex(key);
+                if (child >= 0)
+                    RemoveChildAt(child);
+            }
+        }
+        if (m_keys.size() == before)
+            ++i;
+    }
+    return false;
+}
+
+// --- custom data ---------------------------------------------------------------------------------------
+
+bool CTrack::WriteCustomData(IStreamWriter& stream) {
+    CHierarchyObject::WriteCustomData(stream);
+    if (!UsesCompactKeys())
+        return true;
+    if (!m_store) {
+        SortEntries();
+        std::vector<std::shared_ptr<CKey>> keys = LiveKeys();
+        const int32_t kind = GetKeyKind(keys);
+        if (!KeysFitTrackData(kind, keys))
+            return true;
+        std::shared_ptr<CTrackData> store = CreateTrackData(kind, keys);
+        if (!store)
+            return true;
+        m_store = store;
+        auto hierarchy = std::dynamic_pointer_cast<CHierarchy>(GetHierarchy());
+        for (const std::shared_ptr<CKey>& key : keys) {
+            const int child = GetChildIndex(key);
+            if (child >= 0)
+                RemoveChildAt(child);
+            if (hierarchy)
+                hierarchy->DeleteObjectById(key->GetId());
+        }
+    }
+    const int32_t head = WriteTaggedValue(stream, 3);
+    const int32_t size = m_store->Write(stream);
+    WriteInt32At(stream, head, static_cast<uint32_t>(size));
+    return true;
+}
+
+bool CTrack::ReadCustomData(IStreamReader& stream, const GuidRemap& remap) {
+    CHierarchyObject::ReadCustomData(stream, remap);
+    if (ReadTaggedValue(stream, 3) != 0) {
+        if (std::shared_ptr<CTrackData> store = CreateTrackData(stream))
+            m_store = store;
+    }
+    return true;
 }
 
 // --- scene object --------------------------------------------------------------------------------------

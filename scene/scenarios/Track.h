@@ -18,6 +18,7 @@
 
 #include "core/rtti/Reference.h"
 #include "core/rtti/RttiTypes.h"
+#include "scene/hierarchy/HierarchyCompaction.h"
 #include "scene/hierarchy/HierarchyObject.h"
 #include "scene/scenarios/ITrack.h"
 
@@ -32,7 +33,7 @@ class CAction;
 class CKey;
 class CTrackData;
 
-class CTrack : public CHierarchyObject, public ITrack {
+class CTrack : public CHierarchyObject, public ITrack, public ICompactableTrack {
     ORVEX_CLASS(CTrack, CHierarchyObject)
 public:
     // Finish modes: the first key, the last key, the value at the time.
@@ -108,7 +109,21 @@ public:
     // Marks the lists unsorted and sorts them outside an edit bracket.
     void SortEntries() override;
 
+    // Deletes every key equal in value to both its neighbours (the first and
+    // the last key stay); true when the track has neither keys nor actions.
+    // A track playing from its store keeps it whole.
+    bool RemoveRedundantKeys();
+    // ICompactableTrack: the redundant keys.
+    bool CompactKeys() override { return RemoveRedundantKeys(); }
+
     // --- scene object ------------------------------------------------------------
+    // At its first write under a scenario that allows it, the track folds its
+    // keys into a store and deletes the key objects; the store is written as
+    // a record tagged 3 {size, tag, store}. Text tracks holding a text too
+    // long for the store's text record keep their key objects.
+    bool WriteCustomData(IStreamWriter& stream) override;
+    // A record tagged 3 replaces the track's store.
+    bool ReadCustomData(IStreamReader& stream, const GuidRemap& remap) override;
     void RemoveChildAt(int index) override;
     void Update(float timeStep) override;
     void RefreshGraphics() override {}

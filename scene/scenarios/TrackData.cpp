@@ -398,6 +398,17 @@ template class track_data<color, TRACKDATA_COLOR>;
 
 // --- free functions -----------------------------------------------------------------------------
 
+bool KeysFitTrackData(int32_t kind, const std::vector<std::shared_ptr<CKey>>& keys) {
+    if (kind != TRACKDATA_STRING)
+        return true;
+    for (const std::shared_ptr<CKey>& key : keys) {
+        std::string text;
+        if (key && key->TryGetString(text) && text.size() > TrackDataFile::kTextCapacity)
+            return false;
+    }
+    return true;
+}
+
 int32_t GetKeyKind(const std::vector<std::shared_ptr<CKey>>& keys) {
     int32_t kind = 0;
     for (size_t i = 0; i < keys.size(); ++i) {

@@ -152,6 +152,10 @@ extern template class track_data<color, TRACKDATA_COLOR>;
 // class, or when two keys differ.
 int32_t GetKeyKind(const std::vector<std::shared_ptr<CKey>>& keys);
 
+// Whether a store of that kind carries every key's value whole: false for
+// text keys holding a text longer than the 15 bytes of the text record.
+bool KeysFitTrackData(int32_t kind, const std::vector<std::shared_ptr<CKey>>& keys);
+
 // The store of that kind filled from the keys; empty for other kinds.
 std::shared_ptr<CTrackData> CreateTrackData(int32_t kind, const std::vector<std::shared_ptr<CKey>>& keys);
 // Reads the kind and the store of that kind; empty (with a log line) for

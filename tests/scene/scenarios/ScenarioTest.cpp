@@ -448,8 +448,12 @@ TEST_P(SavedScenario, TracksKeysAndTargetsSurviveSaveAndLoad) {
     auto track = scenario->GetTrack(0);
     EXPECT_EQ(track->GetTarget(), target);
     ASSERT_EQ(track->GetKeyCount(), 2u);
-    EXPECT_FLOAT_EQ(track->GetKey(0)->GetTime(), 0.0f);
-    EXPECT_FLOAT_EQ(track->GetKey(1)->GetTime(), 2.0f);
+    // The binary form brings the keys back as a store: read through the track.
+    float first = -1.0f, second = -1.0f;
+    EXPECT_TRUE(track->GetKeyTime(0, first) && track->GetKeyTime(1, second));
+    EXPECT_FLOAT_EQ(first, 0.0f);
+    EXPECT_FLOAT_EQ(second, 2.0f);
+    EXPECT_EQ(track->GetTrackData() != nullptr, GetParam());
     EventJournal().clear();
     scenario->Play();
     loaded->Update(0.5f);
