@@ -1,6 +1,10 @@
 // The interface of a 2D drawable (image, text, custom geometry, particle
 // emitter, wide image) as the scene objects that own drawables use it: the
-// drawable base plus a colour and a time step.
+// drawable base plus a colour, a blend mode and a time step.
+//
+// Blend modes: 0 opaque, 1 alpha blending (the default), 2 additive,
+// 3 subtractive, 4 colour fill (the colour replaces the texture's colour,
+// the texture's alpha still shapes it); other codes draw as 1.
 #pragma once
 
 #include "core/rtti/RttiTypes.h"
@@ -13,7 +17,12 @@ namespace Orvex {
 
 class IGfxObject2D : public CGfxObject {
 public:
+    // The stored colour; valid for the drawable's lifetime, changed by the
+    // next SetColor.
+    virtual const color* GetColor() = 0;
     virtual void SetColor(const color& value) = 0;
+    virtual int32_t GetBlendMode() = 0;
+    virtual bool SetBlendMode(int32_t mode) = 0;
     // Advances animated content by a time step in seconds.
     virtual void Update(float timeStep) = 0;
 };

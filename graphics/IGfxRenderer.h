@@ -1,20 +1,38 @@
-// The engine-facing 2D renderer, as far as the engine root and the scene
-// objects call it.
+// The engine-facing 2D renderer (CGfxRenderer), as the engine root, the
+// scene objects and the host call it.
 //
-// The drawable creators other than CreateImage2D and the draw-order counter
-// have defaults (no drawable, order 0) for renderers that draw nothing. The
-// image drawable made by CreateImage2D is also an IGfxObject2D.
+// Besides the five operations every renderer gives, the operations have
+// defaults (no object, false, 0, nothing done) for renderers that draw
+// nothing. The image drawable made by CreateImage2D is also an
+// IGfxObject2D.
+//
+// A frame: the hierarchy sets the draw-order counter to 1, its objects take
+// their orders from NextDrawOrder and register scene passes (AddPass,
+// AddScenePass: scenes drawn into a target through a viewport), then
+// RenderFrame prepares every drawable once, draws the scheduled render
+// textures, then the window, and forgets the passes; TakeFrameCount answers
+// the milliseconds spent presenting since it was last called.
 #pragma once
+
+#include "core/rtti/RttiTypes.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Orvex {
 
+class CGfxImage;
+class IGfxImage;
 class IGfxImage2D;
 class IGfxObject2D;
+class IGfxRenderTarget;
+class IGfxRenderTexture;
 class IGfxRenderWindow;
+class IGfxScene;
+class IGfxScene2D;
+class IGfxViewport;
 class ITexture;
 
 class IGfxRenderer {
@@ -42,6 +60,88 @@ public:
     // The running draw-order counter: answers its value, then increments it.
     virtual uint32_t NextDrawOrder() { return 0; }
     virtual void SetDrawOrderCounter(uint32_t value) {}
+
+    // --- scenes, viewports, targets ------------------------------------------------
+    // A viewport over the whole target, clearing to opaque black.
+    virtual std::shared_ptr<IGfxViewport> CreateViewport() { return nullptr; }
+    virtual std::shared_ptr<IGfxScene2D> CreateScene2D() { return nullptr; }
+    // A render texture of that name and size, not yet created.
+    virtual std::shared_ptr<IGfxRenderTexture> CreateRenderTexture(const std::string& name, uint32_t width,
+                                                                   uint32_t height, bool preserve)
+    {
+        return nullptr;
+    }
+    // The target the window is drawn through.
+    virtual std::shared_ptr<IGfxRenderWindow> GetMainWindow() { return nullptr; }
+    virtual std::shared_ptr<IGfxRenderWindow> GetRenderWindow() { return nullptr; }
+    virtual bool SetRenderWindow(const std::shared_ptr<IGfxRenderWindow>& window) { return false; }
+    // The scene drawn on every target with the overlay flag.
+    virtual std::shared_ptr<IGfxScene2D> GetOverlayScene() { return nullptr; }
+
+    // --- frame ------------------------------------------------------------------------
+    // Registers scenes to draw into a target (empty: the main window) through
+    // a viewport (empty: the main viewport) this frame; false for no scenes.
+    virtual bool AddPass(const std::shared_ptr<IGfxRenderTarget>& target,
+                         const std::shared_ptr<IGfxViewport>& viewport,
+                         const std::vector<std::shared_ptr<IGfxScene>>& scenes)
+    {
+        return false;
+    }
+    virtual bool AddScenePass(const std::shared_ptr<IGfxRenderTarget>& target,
+                              const std::shared_ptr<IGfxViewport>& viewport, const std::shared_ptr<IGfxScene>& scene)
+    {
+        return false;
+    }
+    // Draws the frame; false without a low-level renderer.
+    virtual bool RenderFrame() { return false; }
+    // Draws one target's passes.
+    virtual void RenderScene(const std::shared_ptr<IGfxRenderTarget>& target) {}
+    // Milliseconds spent presenting since the last call.
+    virtual uint32_t TakeFrameCount() { return 0; }
+    virtual void ClearWindow(bool clearColor, bool clearDepth) {}
+    virtual void CopyFrameToWindow() {}
+    virtual void RequestWindowCopy() {}
+    virtual void RequestScreenshot() {}
+    virtual bool CaptureFrameForGdi() { return false; }
+    virtual bool TakeScreenshot(uint32_t width, uint32_t height) { return true; }
+    // The drawn cursor, copied above the letterboxed full-screen image.
+    virtual void SetCursorImage(const std::shared_ptr<IGfxImage2D>& cursor) {}
+    virtual void SetCursorPivot(const vec2& pivot) {}
+
+    // --- settings -----------------------------------------------------------------------
+    virtual int32_t GetRendererType() { return -1; }
+    virtual bool IsVSyncEnabled() { return false; }
+    virtual bool EnableVSync(bool enable) { return false; }
+    virtual bool IsFullScreen() { return false; }
+    virtual bool GetKeepAspect() { return true; }
+    virtual bool SetKeepAspect(bool keep) { return true; }
+    // In full screen, the back buffer's size.
+    virtual bool GetBackBufferSize(int32_t& width, int32_t& height) { return false; }
+    virtual void SetExtraValue(int32_t value) {}
+    virtual uint32_t GetTextureMemory() { return 0; }
+
+    // --- images -------------------------------------------------------------------------
+    // The image of a name: cached, else made (without loading its texture).
+    virtual std::shared_ptr<IGfxImage> GetImage(const std::string& name) { return nullptr; }
+    // A usage handle keeping the image's texture loaded while held.
+    virtual std::shared_ptr<CGfxImage> AcquireImage(const std::string& name) { return nullptr; }
+    // Publishes packed ARGB pixels as the image of a name.
+    virtual bool CreateImage(const std::string& name, const void* pixels, uint32_t width, uint32_t height)
+    {
+        return false;
+    }
+    virtual bool WithdrawImage(const std::string& name) { return false; }
+    // Drops every cached image no one uses.
+    virtual bool PurgeImages() { return true; }
+    // The 32 x 32 "NO TEX" texture shown for images that failed.
+    virtual std::shared_ptr<ITexture> GetMissingTexture() { return nullptr; }
+
+    // --- debugging flags ------------------------------------------------------------------
+    virtual bool SetDebugFlags(uint32_t bits, bool on) { return false; }
+    virtual bool AddDebugFlags(uint32_t bits) { return false; }
+    virtual bool RemoveDebugFlags(uint32_t bits) { return false; }
+    virtual bool ToggleDebugFlags(uint32_t bits) { return false; }
+    virtual bool HasDebugFlags(uint32_t bits) { return false; }
 };
 
 } // namespace Orvex

@@ -19,8 +19,11 @@
 #include "core/rtti/ObjectMap.h"
 #include "core/rtti/Random.h"
 #include "core/rtti/RttiSystem.h"
+#include "graphics/GfxRenderer.h"
 #include "graphics/IGfxRenderer.h"
+#include "input/Cursor.h"
 #include "input/NewInput.h"
+#include "platform/windows/WindowsCursorImpl.h"
 #include "scene/hierarchy/Hierarchy.h"
 #include "scene/scenarios/ResourceCache.h"
 
@@ -235,9 +238,9 @@ SEngineServiceCreators GetDefaultEngineServiceCreators()
         return files && files->Mount(true, lowResources);
     };
     // The input service binds its source when the host has a window; the
-    // cursor arrives with the host.
+    // cursor's platform part finds the host's window at each change.
     creators.createInput = []() -> std::shared_ptr<IInput> { return CNewInput::Create(); };
-    creators.createCursor = []() -> std::shared_ptr<ICursor> { return nullptr; };
+    creators.createCursor = []() -> std::shared_ptr<ICursor> { return std::make_shared<CCursor>(&MakeCursorImpl); };
     creators.createCurveManager = [](CLorq& root) { return root.MakeCurveManager(); };
     creators.createTextureInformation = []() -> std::shared_ptr<ITextureInformationManager> {
         return CreateTextureInformationManager();
@@ -251,9 +254,10 @@ SEngineServiceCreators GetDefaultEngineServiceCreators()
     creators.createAtlasManager = [](CLorq& root) -> std::shared_ptr<ILorqAtlasManager> {
         return std::make_shared<CLorqAtlasManager>(root.GetFileSystem(), root.GetConfig());
     };
-    // The renderer and the console arrive with the 2D graphics layer and
-    // the project.
-    creators.createGfxRenderer = [](IHost*, CLorq&, int32_t) -> std::shared_ptr<IGfxRenderer> { return nullptr; };
+    // The console arrives with the project.
+    creators.createGfxRenderer = [](IHost* host, CLorq& root, int32_t type) {
+        return CreateGfxRenderer(host, &root, type);
+    };
     creators.attachConsole = [](const std::shared_ptr<IGfxRenderer>&) {};
     // Audio, sound and music arrive with the audio system, profiles with the
     // project.

@@ -141,7 +141,7 @@ struct SEngineServiceCreators {
 
 // The creators of this program: the services that exist, and stubs that
 // make nothing for the cursor, the texture and resource
-// information, the particle-effect cache, the renderer, the console, audio,
+// information, the particle-effect cache, the console, audio,
 // sound, music and profiles.
 SEngineServiceCreators GetDefaultEngineServiceCreators();
 

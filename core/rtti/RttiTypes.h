@@ -55,6 +55,14 @@ struct vec3 {
 struct color {
     float r = 0.0f, g = 0.0f, b = 0.0f, a = 0.0f;
     bool operator==(const color&) const = default;
+
+    // One 32-bit vertex colour: alpha in bits 24-31, then red, green, blue.
+    // Each component is multiplied by 255 and truncated toward zero, without
+    // clamping: keep the components within 0 to 1.
+    uint32_t ToARGB() const {
+        const auto channel = [](float value) { return static_cast<uint32_t>(static_cast<int32_t>(value * 255.0f)); };
+        return (channel(a) << 24) + (channel(r) << 16) + (channel(g) << 8) + channel(b);
+    }
 };
 
 struct quaternion {

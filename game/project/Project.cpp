@@ -8,6 +8,7 @@
 
 #include "graphics/IGfxRenderer.h"
 #include "input/NewInput.h"
+#include "platform/windows/ICursor.h"
 
 #include <cctype>
 #include <chrono>
@@ -134,6 +135,8 @@ void CProject::Update(double step)
     CLorq* root = GetEngineRoot();
     if (auto input = std::dynamic_pointer_cast<CNewInput>(root ? root->GetInput() : nullptr))
         input->Update(m_current);
+    if (std::shared_ptr<ICursor> cursor = root ? root->GetCursor() : nullptr)
+        cursor->Update(static_cast<float>(step));
     if (m_current && m_active)
         m_current->Update(static_cast<float>(step));
 }
@@ -141,8 +144,11 @@ void CProject::Update(double step)
 void CProject::Render()
 {
     CLorq* root = GetEngineRoot();
-    if (root && root->GetGfxRenderer())
+    if (root && root->GetGfxRenderer()) {
+        if (m_current)
+            m_current->Render();
         return;
+    }
     using Clock = std::chrono::steady_clock;
     constexpr int64_t kFrameNs = 1000000000LL / 60;
     const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
@@ -165,8 +171,12 @@ int32_t CProject::GetDisplayHeight() { return ProjectCpp::MeasureFrame().screenH
 
 void CProject::OnWindowModeSwitched(bool switched)
 {
-    if (switched)
-        m_fullScreen = !m_fullScreen;
+    if (!switched)
+        return;
+    m_fullScreen = !m_fullScreen;
+    CLorq* root = GetEngineRoot();
+    if (std::shared_ptr<ICursor> cursor = root ? root->GetCursor() : nullptr)
+        cursor->Refresh();
 }
 
 } // namespace Orvex

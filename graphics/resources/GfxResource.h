@@ -8,6 +8,7 @@
 // handle does nothing.
 #pragma once
 
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -117,6 +118,12 @@ public:
         if (!resource)
             return nullptr;
         return std::static_pointer_cast<T>(resource->AcquireUsage());
+    }
+    // Drops every cached resource that no usage handle holds.
+    void DropUnused()
+    {
+        for (auto it = m_cache.begin(); it != m_cache.end();)
+            it = it->second->IsInUse() ? std::next(it) : m_cache.erase(it);
     }
     void RefreshUsed()
     {

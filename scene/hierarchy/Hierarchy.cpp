@@ -204,6 +204,16 @@ void CHierarchy::Draw() {
         m_root->RefreshGraphics();
 }
 
+uint32_t CHierarchy::Render() {
+    std::shared_ptr<IGfxRenderer> renderer = m_lorq ? m_lorq->GetGfxRenderer() : nullptr;
+    if (!renderer)
+        return 0;
+    ScopedLock lock(GetRenderLock());
+    Draw();
+    renderer->RenderFrame();
+    return renderer->TakeFrameCount();
+}
+
 void CHierarchy::FinishAllMotions(int32_t reason) {
     m_finishingMotions = true;
     m_finishReason = reason;

@@ -146,7 +146,11 @@ public:
     void Enter();
     void Leave();
     void Update(float step);
+    // Draw orders from 1 and the objects' drawables and scene passes.
     void Draw();
+    // The frame's render step: Draw, then the renderer draws the frame;
+    // answers the milliseconds spent presenting (0 without a renderer).
+    uint32_t Render();
     // Completes every running motion, earliest end first.
     void FinishAllMotions(int32_t reason);
     bool IsFinishingMotions() const { return m_finishingMotions; }

@@ -293,11 +293,20 @@ void CHierarchyObject::SetGfxScene(const std::shared_ptr<CGfxScene>& scene, bool
 
 void CHierarchyObject::Update(float timeStep) {
     // The count is read again before every step: a child appended during the
-    // walk is updated in the same walk.
-    for (int i = 0; i < GetChildCount(); ++i) {
+    // walk is updated in the same walk. A child may remove itself (or an
+    // earlier sibling) while it updates: the walk goes on after the child's
+    // new place, or at the same index when the child is gone.
+    for (int i = 0; i < GetChildCount();) {
         std::shared_ptr<IHierarchyObject> child = GetChild(i);
         if (child)
             child->Update(timeStep);
+        if (GetChild(i) == child) {
+            ++i;
+            continue;
+        }
+        const int moved = GetChildIndex(child);
+        if (moved >= 0)
+            i = moved + 1;
     }
 }
 

@@ -11,6 +11,7 @@
 #include "game/project/Project.h"
 #include "game/project/ProjectAchievements.h"
 #include "scene/hierarchy/IHierarchy.h"
+#include "scene/scenarios/IFaderRegistry.h"
 
 namespace Orvex {
 
@@ -93,6 +94,10 @@ bool CHierarchyObject::PlayMechanicsSound(const std::string& sound) {
 
 void CHierarchyObject::RegisterMechanicsSound(const std::string& sound) {
     CProject_MechanicsSounds::RegisterSound(sound);
+}
+
+std::shared_ptr<IFaderRegistry> FindFaderRegistry(const IHierarchyObject& object) {
+    return std::dynamic_pointer_cast<IFaderRegistry>(object.GetProject());
 }
 
 void CHierarchyObject::PostProjectRecord(const SProjectEventRecord& record, float delay) {

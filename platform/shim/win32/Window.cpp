@@ -2,6 +2,7 @@
 #include "platform/shim/win32/Window.h"
 
 #include "platform/shim/win32/FileApi.h"
+#include "platform/shim/win32/WinCursor.h"
 
 #include <SDL.h>
 
@@ -444,6 +445,7 @@ void ShutdownWindowing()
     if (!layer.videoStarted || !layer.windows.empty())
         return;
     SetCursorMover(nullptr);
+    ReleaseNativeCursors();
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     layer.videoStarted = false;
     layer.headless = false;
@@ -506,6 +508,7 @@ bool DestroyShimWindow(ShimWindow* window)
     if (!Alive(window) || window->destroying)
         return false;
     window->destroying = true;
+    ForgetClassCursor(window);
     window->procedure(window, WM_DESTROY, 0, 0);
     window->procedure(window, WM_NCDESTROY, 0, 0);
     SDL_DestroyWindow(window->sdl);

@@ -644,9 +644,11 @@ TEST_F(EngineInstallTest, StartUpOverPackagesAndTearDownCompletely)
     EXPECT_NE(root->GetAtlasManager(), nullptr);
     EXPECT_NE(root->GetLocaleSystem(), nullptr);
     // The input service exists from the start; services whose subsystems
-    // have not arrived are absent.
+    // have not arrived are absent. The 2D renderer comes up for the
+    // configured type, on the null back end when no device can be made.
     EXPECT_NE(std::dynamic_pointer_cast<CNewInput>(root->GetInput()), nullptr);
-    EXPECT_EQ(root->GetGfxRenderer(), nullptr);
+    ASSERT_NE(root->GetGfxRenderer(), nullptr);
+    EXPECT_EQ(root->GetGfxRenderer()->GetRendererType(), RENDERER_TYPE_DEFAULT);
     // Hierarchies are made by the scene layer, ready to find their objects.
     std::shared_ptr<IHierarchy> hierarchy = root->CreateHierarchy(false);
     ASSERT_NE(hierarchy, nullptr);

@@ -173,6 +173,9 @@ public:
     void SetOrder(uint32_t value) override { order = value; }
     void SetLayer(int32_t value) override { layer = value; }
     void SetColor(const color& value) override { tint = value; }
+    const color* GetColor() override { return &tint; }
+    int32_t GetBlendMode() override { return blendMode; }
+    bool SetBlendMode(int32_t mode) override { blendMode = mode; return true; }
     void Update(float timeStep) override { updated += timeStep; }
 
     bool SetImage(const std::string&) override { return true; }
@@ -186,6 +189,7 @@ public:
     uint32_t order = 0;
     int32_t layer = -1;
     color tint{-1.0f, -1.0f, -1.0f, -1.0f};
+    int32_t blendMode = 1;
     float updated = 0.0f;
 };
 

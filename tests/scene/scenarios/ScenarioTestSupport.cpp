@@ -2,10 +2,7 @@
 
 namespace Orvex {
 
-ORVEX_REGISTER_CLASS(TTestTrack, 0) {
-    b.Field("Object", &TTestTrack::m_object);
-    b.Field("Property", &TTestTrack::m_property);
-}
+ORVEX_REGISTER_CLASS(TTestTrack, 0) {}
 
 ORVEX_REGISTER_CLASS(TScenarioTarget, 0) {
     b.Field("Value", &TScenarioTarget::m_value);
@@ -20,5 +17,23 @@ ORVEX_REGISTER_CLASS(TScenarioTarget, 0) {
 }
 
 ORVEX_REGISTER_CLASS(TRecordingAction, 0) {}
+
+} // namespace Orvex
+
+#include "scene/scenarios/ScenarioPlayTestSupport.h"
+
+namespace Orvex {
+
+std::vector<std::string>& EventJournal() {
+    static std::vector<std::string> journal;
+    return journal;
+}
+
+ORVEX_REGISTER_ACTION(TJournalAction) {}
+
+ORVEX_REGISTER_CLASS(TJournalSink, 0) {
+    b.Method("EndSeen", &TJournalSink::EndSeen);
+    b.Method("LoopSeen", &TJournalSink::LoopSeen);
+}
 
 } // namespace Orvex

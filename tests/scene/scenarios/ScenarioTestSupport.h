@@ -1,5 +1,5 @@
 // Shared by the scenario tests: a real engine root and hierarchies, a
-// stand-in track (target-property look-up and a re-sort counter), a target
+// scenario track that counts its re-sorts, a target
 // object with one property of every animated kind, and save / load through
 // the hierarchy's document and binary forms.
 #pragma once
@@ -16,6 +16,7 @@
 #include "scene/scenarios/Action.h"
 #include "scene/scenarios/ITrack.h"
 #include "scene/scenarios/Key.h"
+#include "scene/scenarios/Track.h"
 
 #include <gtest/gtest.h>
 
@@ -25,20 +26,14 @@
 
 namespace Orvex {
 
-// The track stand-in: "Object" and "Property" ("name" or "group.name").
-class TTestTrack : public CHierarchyObject, public ITrack {
-    ORVEX_CLASS(TTestTrack, CHierarchyObject)
+// The scenario track with a count of the re-sorts its entries ask for.
+class TTestTrack : public CTrack {
+    ORVEX_CLASS(TTestTrack, CTrack)
 public:
-    std::shared_ptr<IProperty> GetTargetProperty() override {
-        std::shared_ptr<CHierarchyObject> target = m_object.lock();
-        if (!target || m_property.empty())
-            return nullptr;
-        const size_t dot = m_property.find('.');
-        if (dot == std::string::npos)
-            return target->FindProperty(m_property, std::string());
-        return target->FindProperty(m_property.substr(dot + 1), m_property.substr(0, dot));
+    void SortEntries() override {
+        ++sorts;
+        CTrack::SortEntries();
     }
-    void SortEntries() override { ++sorts; }
 
     // The key children, in child order.
     CKey::KeyList Keys() const {
@@ -50,8 +45,6 @@ public:
     }
     std::shared_ptr<CAction> ActionAt(int index) const { return RttiCast<CAction>(GetChild(index)); }
 
-    reference_ptr<CHierarchyObject> m_object;
-    std::string m_property;
     int sorts = 0;
 };
 

@@ -1,0 +1,765 @@
+#include "graphics/GfxRenderer.h"
+
+#include "core/engine/ILorq.h"
+#include "graphics/GfxBufferPools.h"
+#include "graphics/GfxContext.h"
+#include "graphics/GfxImage2D.h"
+#include "graphics/GfxRenderTarget.h"
+#include "graphics/GfxScene.h"
+#include "graphics/resources/GfxImage.h"
+#include "graphics/resources/GfxStream.h"
+#include "platform/windows/IHost.h"
+
+#include <algorithm>
+#include <chrono>
+#include <set>
+
+namespace Orvex {
+
+namespace GfxRendererLocal {
+namespace {
+
+std::weak_ptr<CGfxRenderer> g_gfxRenderer;
+uint32_t g_debugFlags = 0;
+
+// The performance counter: nanoseconds of the steady clock.
+constexpr int64_t kCounterFrequency = 1000000000;
+int64_t g_previousFrameCounter = 0;
+
+int64_t ReadCounter()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The "NO TEX" glyphs, repeated every seven rows.
+const char* const kGlyphRows[7] = {
+    "................................", "..#...#..##....#####.###.#...#..", "..##..#.#..#.....#...#....#.#...",
+    "..#.#.#.#..#.....#...##....#....", "..#..##.#..#.....#...#....#.#...", "..#...#..##......#...###.#...#..",
+    "................................",
+};
+
+int32_t RoundToInt(float value)
+{
+    return static_cast<int32_t>(value + 0.5f);
+}
+
+} // namespace
+} // namespace GfxRendererLocal
+
+using namespace GfxRendererLocal;
+
+CGfxRenderer::CGfxRenderer() = default;
+
+CGfxRenderer::~CGfxRenderer()
+{
+    m_passes.clear();
+    m_overlayScene.reset();
+    m_mainWindow.reset();
+    m_mainViewport.reset();
+    m_cursorCopy.reset();
+}
+
+std::shared_ptr<CGfxRenderer> CGfxRenderer::GetInstance()
+{
+    return g_gfxRenderer.lock();
+}
+
+int32_t CGfxRenderer::MapRendererType(int32_t type)
+{
+    switch (type) {
+    case 1:
+    case 5:
+    case 6:
+    case 7:
+    case -1:
+        return type;
+    default:
+        return 0;
+    }
+}
+
+std::shared_ptr<IGfxRenderer> CreateGfxRenderer(IHost* host, ILorq* root, int32_t type)
+{
+    auto renderer = std::make_shared<CGfxRenderer>();
+    if (!renderer->Init(renderer, host, root, type))
+        return nullptr;
+    return renderer;
+}
+
+// --- start and end ----------------------------------------------------------------------------
+
+bool CGfxRenderer::Init(const std::shared_ptr<CGfxRenderer>& self, IHost* host, ILorq* root, int32_t type)
+{
+    return InitWith(self, host, root, type, nullptr);
+}
+
+bool CGfxRenderer::InitWith(const std::shared_ptr<CGfxRenderer>& self, IHost* host, ILorq* root, int32_t type,
+                            std::shared_ptr<IRenderer> backEnd)
+{
+    g_gfxRenderer = self;
+    m_host = host;
+    m_root = root;
+    m_requestedType = type;
+    m_lastActiveType = type;
+
+    m_fileSystem = CGfxFileSystem::Create(root);
+    m_images = std::make_shared<CGfxImageManager>();
+    GfxContext::SetImageManager(m_images);
+    m_vertexPools = std::make_shared<CGfxVertexBufferManager>();
+    CGfxVertexBufferManager::Publish(m_vertexPools);
+    m_indexPools = std::make_shared<CGfxIndexBufferManager>();
+    CGfxIndexBufferManager::Publish(m_indexPools);
+    m_scheduled = std::make_shared<SGfxRenderTargetList>();
+    GfxContext::SetRenderTargetList(m_scheduled);
+    GfxContext::SetShuttingDown(false);
+
+    // A build without the requested back end answers none: that counts as
+    // a back end that cannot be brought up.
+    m_lowLevel = backEnd ? std::move(backEnd) : CreateLowLevelRenderer(MapRendererType(type));
+    if (!m_lowLevel || !BringUp()) {
+        m_lowLevel = CreateLowLevelRenderer(-1);
+        if (!m_lowLevel || !BringUp())
+            return false;
+    }
+
+    m_mainWindow = std::dynamic_pointer_cast<CGfxRenderWindow>(CreateRenderWindow());
+    if (m_mainWindow)
+        m_mainWindow->SetOverlay(true);
+    m_mainViewport = std::dynamic_pointer_cast<CGfxViewport>(CreateViewport());
+    m_overlayScene = std::dynamic_pointer_cast<CGfxScene2D>(CreateScene2D());
+    if (m_overlayScene)
+        m_overlayScene->SetPrimary(false);
+    g_previousFrameCounter = ReadCounter();
+    return true;
+}
+
+bool CGfxRenderer::BringUp()
+{
+    m_lowLevel->SetCallback(std::static_pointer_cast<IRendererCallback>(g_gfxRenderer.lock()));
+    SNativeWindow window;
+    if (m_host)
+        window.handle = reinterpret_cast<uintptr_t>(m_host->GetWindowHandle());
+    if (!m_lowLevel->Init(window, m_windowWidth, m_windowHeight)) {
+        m_lowLevel.reset();
+        return false;
+    }
+    GfxContext::SetLowLevelRenderer(m_lowLevel);
+    m_lowLevel->SetTextureCacheBudget(kTextureCacheBudget);
+    m_lowLevel->EnableVSync(m_vsync);
+    m_missingTexture.reset();
+    std::shared_ptr<ITexture> missing = GetMissingTexture();
+    GfxContext::SetDefaultTexture(missing);
+    if (missing)
+        m_images->RegisterImage(kMissingTextureName, CGfxImage::CreateFromTexture(missing, 32, 32));
+    m_initialised = true;
+    return true;
+}
+
+bool CGfxRenderer::Shutdown()
+{
+    GfxContext::SetShuttingDown(true);
+    if (m_fullScreenImage)
+        m_fullScreenImage->Detach();
+    if (m_fullScreenTexture)
+        m_fullScreenTexture->Release();
+    if (m_cursorCopy)
+        m_cursorCopy->Detach();
+    m_fullScreenTexture.reset();
+    m_fullScreenScene.reset();
+    m_fullScreenImage.reset();
+    m_missingTexture.reset();
+    GfxContext::SetDefaultTexture(nullptr);
+    GfxContext::SetImageManager(nullptr);
+    m_images.reset();
+    m_fileSystem.reset();
+    m_indexPools.reset();
+    m_vertexPools.reset();
+    if (m_lowLevel) {
+        m_lowLevel->Shutdown();
+        m_lowLevel.reset();
+    }
+    GfxContext::SetLowLevelRenderer(nullptr);
+    GfxContext::SetRenderTargetList(nullptr);
+    m_initialised = false;
+    g_gfxRenderer.reset();
+    return true;
+}
+
+std::shared_ptr<ILorqAtlasManager> CGfxRenderer::GetAtlasManager() const
+{
+    return m_root ? m_root->GetAtlasManager() : nullptr;
+}
+
+std::shared_ptr<IFileSystem> CGfxRenderer::GetEngineFileSystem() const
+{
+    return m_root ? m_root->GetFileSystem() : nullptr;
+}
+
+std::shared_ptr<CLorqImageParser> CGfxRenderer::CreateImageParser() const
+{
+    return m_root ? m_root->CreateImageParser() : nullptr;
+}
+
+// --- factories ------------------------------------------------------------------------------------
+
+std::shared_ptr<IGfxViewport> CGfxRenderer::CreateViewport()
+{
+    auto viewport = std::make_shared<CGfxViewport>();
+    viewport->SetRect(0.0f, 0.0f, 1.0f, 1.0f);
+    viewport->SetClear(true);
+    const color black{0.0f, 0.0f, 0.0f, 1.0f};
+    viewport->SetClearColor(&black);
+    return viewport;
+}
+
+std::shared_ptr<IGfxScene2D> CGfxRenderer::CreateScene2D()
+{
+    return std::make_shared<CGfxScene2D>();
+}
+
+std::shared_ptr<IGfxRenderWindow> CGfxRenderer::CreateRenderWindow()
+{
+    return CGfxRenderWindow::Make();
+}
+
+std::shared_ptr<IGfxRenderTexture> CGfxRenderer::CreateRenderTexture(const std::string& name, uint32_t width,
+                                                                     uint32_t height, bool preserve)
+{
+    return CGfxRenderTexture::Make(name, width, height, preserve);
+}
+
+std::shared_ptr<IGfxImage2D> CGfxRenderer::CreateImage2D()
+{
+    return std::make_shared<CGfxImage2D>();
+}
+
+// --- images ---------------------------------------------------------------------------------------
+
+std::shared_ptr<IGfxImage> CGfxRenderer::GetImage(const std::string& name)
+{
+    return m_images ? m_images->GetResource(name) : nullptr;
+}
+
+std::shared_ptr<CGfxImage> CGfxRenderer::AcquireImage(const std::string& name)
+{
+    return m_images ? m_images->AcquireResource(name) : nullptr;
+}
+
+std::shared_ptr<ITexture> CGfxRenderer::FindTexture(const std::string& name)
+{
+    if (!m_images)
+        return nullptr;
+    std::shared_ptr<CGfxImage> image = m_images->Find(name);
+    return image && image->HasOwnTexture() ? image->GetTexture() : nullptr;
+}
+
+bool CGfxRenderer::CreateImage(const std::string& name, const void* pixels, uint32_t width, uint32_t height)
+{
+    if (!m_images || !m_lowLevel)
+        return false;
+    std::shared_ptr<ITexture> texture;
+    m_lowLevel->CreateTexture(texture, static_cast<uint16_t>(width), static_cast<uint16_t>(height), pixels);
+    if (!texture)
+        return false;
+    return m_images->RegisterImage(name, CGfxImage::CreateFromTexture(texture, width, height));
+}
+
+bool CGfxRenderer::WithdrawImage(const std::string& name)
+{
+    return m_images && m_images->DetachRenderTexture(name);
+}
+
+bool CGfxRenderer::PurgeImages()
+{
+    if (m_images)
+        m_images->DropUnused();
+    return true;
+}
+
+bool CGfxRenderer::FlushCaches(bool textures)
+{
+    PurgeImages();
+    if (m_vertexPools)
+        m_vertexPools->Trim();
+    if (m_indexPools)
+        m_indexPools->Trim();
+    if (textures && m_lowLevel)
+        m_lowLevel->ClearTextureCache();
+    return true;
+}
+
+std::shared_ptr<ITexture> CGfxRenderer::GetMissingTexture()
+{
+    if (!m_missingTexture && m_lowLevel) {
+        const uint32_t purple = color{0.5f, 0.0f, 0.8f, 1.0f}.ToARGB();
+        const uint32_t reddish = color{1.0f, 0.3f, 0.3f, 1.0f}.ToARGB();
+        const uint32_t greenish = color{0.3f, 1.0f, 0.3f, 1.0f}.ToARGB();
+        const uint32_t clear = color{0.0f, 0.0f, 0.0f, 0.0f}.ToARGB();
+        std::vector<uint32_t> pixels(32 * 32);
+        for (int y = 0; y < 32; ++y) {
+            for (int x = 0; x < 32; ++x) {
+                uint32_t value;
+                const int s = x + y;
+                if (y >= 2 && y <= 29 && kGlyphRows[(y - 2) % 7][x] == '#')
+                    value = purple;
+                else if (s % 5 == 0)
+                    value = clear;
+                else
+                    value = s % 2 == 0 ? reddish : greenish;
+                pixels[static_cast<size_t>(y * 32 + x)] = value;
+            }
+        }
+        m_lowLevel->CreateTexture(m_missingTexture, 32, 32, pixels.data());
+    }
+    return m_missingTexture;
+}
+
+// --- settings -------------------------------------------------------------------------------------
+
+uint32_t CGfxRenderer::GetTextureMemory()
+{
+    const SRendererStatistics* statistics = m_lowLevel ? m_lowLevel->GetStatistics() : nullptr;
+    return statistics ? static_cast<uint32_t>(statistics->frameTextureBytes) : 0;
+}
+
+bool CGfxRenderer::EnableVSync(bool enable)
+{
+    if (enable == m_vsync || !m_lowLevel)
+        return false;
+    m_vsync = enable;
+    m_lowLevel->EnableVSync(enable);
+    return true;
+}
+
+void CGfxRenderer::CopyFrameToWindow()
+{
+    if (m_lowLevel)
+        m_lowLevel->CopyToWindowDC();
+}
+
+bool CGfxRenderer::CaptureFrameForGdi()
+{
+    return m_lowLevel && m_lowLevel->CaptureFrameForGdi(m_windowWidth, m_windowHeight);
+}
+
+void CGfxRenderer::ClearWindow(bool clearColor, bool clearDepth)
+{
+    if (!m_lowLevel)
+        return;
+    m_lowLevel->BeginScene();
+    m_lowLevel->Clear(clearColor, clearDepth);
+    m_lowLevel->EndScene();
+}
+
+void CGfxRenderer::SetCursorImage(const std::shared_ptr<IGfxImage2D>& cursor)
+{
+    m_cursorImage = std::dynamic_pointer_cast<CGfxImage2D>(cursor);
+}
+
+std::shared_ptr<IGfxRenderWindow> CGfxRenderer::GetRenderWindow()
+{
+    return m_renderWindow.lock();
+}
+
+bool CGfxRenderer::SetRenderWindow(const std::shared_ptr<IGfxRenderWindow>& window)
+{
+    m_renderWindow = window;
+    return true;
+}
+
+std::shared_ptr<IGfxScene2D> CGfxRenderer::GetOverlayScene()
+{
+    return m_overlayScene;
+}
+
+std::shared_ptr<IGfxRenderWindow> CGfxRenderer::GetMainWindow()
+{
+    return m_mainWindow;
+}
+
+bool CGfxRenderer::SetKeepAspect(bool keep)
+{
+    m_keepAspect = keep;
+    return true;
+}
+
+bool CGfxRenderer::GetBackBufferSize(int32_t& width, int32_t& height)
+{
+    if (!m_fullScreen || !m_lowLevel)
+        return false;
+    std::shared_ptr<IRenderTarget> window = m_lowLevel->GetDefaultWindow();
+    if (!window)
+        return false;
+    width = static_cast<int32_t>(window->GetWidth());
+    height = static_cast<int32_t>(window->GetHeight());
+    return true;
+}
+
+bool CGfxRenderer::SetFullScreen(bool on)
+{
+    if (on == m_fullScreen)
+        return true;
+    m_fullScreen = on;
+    if (!m_lowLevel)
+        return false;
+    m_ready = false;
+    const int32_t width = on ? m_fullScreenWidth : m_windowWidth;
+    const int32_t height = on ? m_fullScreenHeight : m_windowHeight;
+    m_lowLevel->SetFullScreenMode(on, width, height);
+    if (m_lowLevel->IsFullScreen() != on) {
+        // Recreating a back end whose adapter changed belongs to the
+        // back-end switch; without it the mode stays as the back end has it.
+        m_fullScreen = m_lowLevel->IsFullScreen();
+        m_ready = true;
+        return false;
+    }
+    if (!on) {
+        if (m_fullScreenImage)
+            m_fullScreenImage->Detach();
+        if (m_fullScreenTexture)
+            m_fullScreenTexture->Release();
+        m_fullScreenTexture.reset();
+        m_fullScreenScene.reset();
+        m_fullScreenImage.reset();
+        if (m_mainWindow)
+            m_mainWindow->Resize(static_cast<uint16_t>(m_windowWidth), static_cast<uint16_t>(m_windowHeight));
+        m_ready = true;
+        return true;
+    }
+    if (m_mainWindow)
+        m_mainWindow->Resize(static_cast<uint16_t>(m_fullScreenWidth), static_cast<uint16_t>(m_fullScreenHeight));
+    m_fullScreenTexture = CGfxRenderTexture::Make(kFullScreenTextureName, static_cast<uint32_t>(m_windowWidth),
+                                                  static_cast<uint32_t>(m_windowHeight), false);
+    m_fullScreenTexture->Create();
+    m_fullScreenScene = std::make_shared<CGfxScene2D>();
+    m_fullScreenImage = std::make_shared<CGfxImage2D>();
+    m_fullScreenImage->SetImage(kFullScreenTextureName);
+    m_fullScreenImage->Attach();
+    m_fullScreenImage->SetLayer(0);
+    m_fullScreenImage->SetBlendMode(CGfxObject2D::kBlendOpaque);
+    m_cursorCopy = std::make_shared<CGfxImage2D>();
+    m_cursorCopy->Attach();
+    m_cursorCopy->SetLayer(15);
+    m_cursorCopy->SetVisible(false);
+    m_fullScreenScene->AddObject(m_fullScreenImage);
+    m_fullScreenScene->AddObject(m_cursorCopy);
+    m_fullScreenScene->SetPrimary(false);
+    m_ready = true;
+    return true;
+}
+
+bool CGfxRenderer::SetResolution(int32_t fullScreenWidth, int32_t fullScreenHeight, int32_t windowWidth,
+                                 int32_t windowHeight)
+{
+    const bool changed = windowWidth != m_windowWidth || windowHeight != m_windowHeight;
+    m_fullScreenWidth = fullScreenWidth;
+    m_fullScreenHeight = fullScreenHeight;
+    m_windowWidth = windowWidth;
+    m_windowHeight = windowHeight;
+    if (m_mainWindow)
+        m_mainWindow->Resize(static_cast<uint16_t>(windowWidth), static_cast<uint16_t>(windowHeight));
+    if (m_fullScreenTexture && changed) {
+        m_fullScreenTexture->Release();
+        m_fullScreenTexture = CGfxRenderTexture::Make(kFullScreenTextureName, static_cast<uint32_t>(windowWidth),
+                                                      static_cast<uint32_t>(windowHeight), false);
+        m_fullScreenTexture->Create();
+    }
+    return true;
+}
+
+// --- debugging flags ---------------------------------------------------------------------------
+
+uint32_t CGfxRenderer::GetDebugFlags() const
+{
+    return g_debugFlags;
+}
+
+bool CGfxRenderer::SetDebugFlags(uint32_t bits, bool on)
+{
+    return on ? AddDebugFlags(bits) : RemoveDebugFlags(bits);
+}
+
+bool CGfxRenderer::AddDebugFlags(uint32_t bits)
+{
+    g_debugFlags |= bits;
+    return true;
+}
+
+bool CGfxRenderer::RemoveDebugFlags(uint32_t bits)
+{
+    g_debugFlags &= ~bits;
+    return true;
+}
+
+bool CGfxRenderer::ToggleDebugFlags(uint32_t bits)
+{
+    return SetDebugFlags(bits, !HasDebugFlags(bits));
+}
+
+bool CGfxRenderer::HasDebugFlags(uint32_t bits)
+{
+    return (g_debugFlags & bits) != 0;
+}
+
+// --- frame ----------------------------------------------------------------------------------------
+
+bool CGfxRenderer::AddPass(const std::shared_ptr<IGfxRenderTarget>& target,
+                           const std::shared_ptr<IGfxViewport>& viewport,
+                           const std::vector<std::shared_ptr<IGfxScene>>& scenes)
+{
+    if (scenes.empty())
+        return false;
+    SPass pass;
+    pass.target = target ? target : std::static_pointer_cast<IGfxRenderTarget>(m_mainWindow);
+    pass.viewport = viewport ? viewport : std::static_pointer_cast<IGfxViewport>(m_mainViewport);
+    pass.scenes = scenes;
+    m_passes.push_back(std::move(pass));
+    return true;
+}
+
+bool CGfxRenderer::AddScenePass(const std::shared_ptr<IGfxRenderTarget>& target,
+                                const std::shared_ptr<IGfxViewport>& viewport,
+                                const std::shared_ptr<IGfxScene>& scene)
+{
+    return AddPass(target, viewport, std::vector<std::shared_ptr<IGfxScene>>{scene});
+}
+
+void CGfxRenderer::ScheduleTarget(const std::weak_ptr<CGfxRenderTarget>& target)
+{
+    if (m_scheduled)
+        m_scheduled->targets.push_back(target);
+}
+
+uint32_t CGfxRenderer::TakeFrameCount()
+{
+    const uint32_t taken = m_presentTime;
+    m_presentTime = 0;
+    return taken;
+}
+
+void CGfxRenderer::SortDrawList(std::vector<std::shared_ptr<CGfxObject>>& list)
+{
+    Orvex::SortDrawList(list);
+}
+
+bool CGfxRenderer::RenderFrame()
+{
+    if (!m_ready)
+        return true;
+    const bool result = m_lowLevel != nullptr;
+    if (result) {
+        // A changed adapter is handled by the back-end switch.
+        if (m_fullScreen && m_fullScreenTexture) {
+            const IGfxRenderTarget* window = m_mainWindow.get();
+            const std::shared_ptr<IGfxRenderTarget> texture = m_fullScreenTexture;
+            for (SPass& pass : m_passes)
+                if (pass.target.get() == window)
+                    pass.target = texture;
+            m_fullScreenTexture->AddToRenderer();
+            AddScenePass(m_mainWindow, m_mainViewport, std::static_pointer_cast<IGfxScene2D>(m_fullScreenScene));
+            PlaceFullScreenImage();
+        }
+        PrepareDrawables();
+        const std::vector<std::weak_ptr<CGfxRenderTarget>> scheduled =
+            m_scheduled ? m_scheduled->targets : std::vector<std::weak_ptr<CGfxRenderTarget>>{};
+        for (const auto& entry : scheduled)
+            if (std::shared_ptr<CGfxRenderTarget> target = entry.lock())
+                RenderScene(std::dynamic_pointer_cast<IGfxRenderTarget>(target));
+        RenderScene(m_mainWindow);
+        if (m_fullScreen)
+            RestoreCursor();
+    }
+    if (m_scheduled)
+        m_scheduled->targets.clear();
+    m_passes.clear();
+    RecordFrameTime();
+    return result;
+}
+
+void CGfxRenderer::RecordFrameTime()
+{
+    const int64_t now = ReadCounter();
+    const int64_t elapsed = (now - g_previousFrameCounter) * 1000000 / kCounterFrequency;
+    g_previousFrameCounter = now;
+    m_frameTimes[m_frameTimeIndex] = static_cast<float>(elapsed);
+    m_frameTimeIndex = (m_frameTimeIndex + 1) % kFrameTimeCount;
+}
+
+void CGfxRenderer::PrepareDrawables()
+{
+    std::set<CGfxScene2D*> seen;
+    std::vector<std::shared_ptr<CGfxObject>> list;
+    for (const SPass& pass : m_passes) {
+        for (const std::shared_ptr<IGfxScene>& scene : pass.scenes) {
+            auto* scene2D = dynamic_cast<CGfxScene2D*>(scene.get());
+            if (scene2D && seen.insert(scene2D).second)
+                scene2D->CollectOwnDrawables(list);
+        }
+    }
+    if (m_overlayScene)
+        m_overlayScene->CollectOwnDrawables(list);
+    for (const std::shared_ptr<CGfxObject>& drawable : list)
+        drawable->PrepareRender(m_lowLevel);
+}
+
+void CGfxRenderer::PlaceFullScreenImage()
+{
+    std::shared_ptr<IRenderTarget> window = m_lowLevel->GetDefaultWindow();
+    if (!window || !m_fullScreenImage)
+        return;
+    const float W = static_cast<float>(static_cast<uint16_t>(window->GetWidth()));
+    const float H = static_cast<float>(static_cast<uint16_t>(window->GetHeight()));
+    float w = W, h = H;
+    if (m_keepAspect && m_windowHeight != 0) {
+        const float aspect = static_cast<float>(m_windowWidth) / static_cast<float>(m_windowHeight);
+        if (aspect < W / H) {
+            h = H;
+            w = static_cast<float>(RoundToInt(H * aspect));
+        } else {
+            w = W;
+            h = static_cast<float>(RoundToInt(W / aspect));
+        }
+    }
+    m_fullScreenImage->SetSize(w, h);
+    const Matrix4 placement = Matrix4().Translation(vec3{(W - w) * 0.5f, (H - h) * 0.5f, 0.0f});
+    m_fullScreenImage->SetAbsoluteTransform(&placement);
+    PlaceCursorCopy(w, h);
+}
+
+void CGfxRenderer::PlaceCursorCopy(float width, float height)
+{
+    std::shared_ptr<CGfxImage2D> cursor = m_cursorImage.lock();
+    if (!cursor || !cursor->GetVisible() || !m_cursorCopy)
+        return;
+    cursor->SetVisible(false);
+    m_cursorCopy->SetVisible(true);
+    const float sx = width / static_cast<float>(m_windowWidth);
+    const float sy = height / static_cast<float>(m_windowHeight);
+    const vec2 p = m_cursorPivot;
+    const Matrix4 placement = Matrix4::FromScale(vec3{sx, sy, 1.0f}) * *cursor->GetWorldTransform() *
+                              Matrix4().Translation(vec3{p.x, p.y, 0.0f}) *
+                              Matrix4().Translation(vec3{-p.x * sx, -p.y * sy, 0.0f});
+    m_cursorCopy->SetAbsoluteTransform(&placement);
+    m_cursorCopy->SetBlendMode(CGfxObject2D::kBlendAlpha);
+    m_cursorCopy->SetColor(*cursor->GetColor());
+    m_cursorCopy->SetImage(cursor->GetImageName());
+    m_cursorCopy->SetSize(cursor->GetWidth(), cursor->GetHeight());
+    m_cursorCopy->SetAnimationFrame(cursor->GetAnimationFrame());
+}
+
+void CGfxRenderer::RestoreCursor()
+{
+    std::shared_ptr<CGfxImage2D> cursor = m_cursorImage.lock();
+    if (!cursor || !m_cursorCopy || !m_cursorCopy->GetVisible())
+        return;
+    cursor->SetVisible(true);
+    m_cursorCopy->SetVisible(false);
+}
+
+void CGfxRenderer::RenderScene(const std::shared_ptr<IGfxRenderTarget>& target)
+{
+    if (!target || !m_ready || !m_lowLevel)
+        return;
+    auto* gfxTarget = dynamic_cast<CGfxRenderTarget*>(target.get());
+    if (!gfxTarget)
+        return;
+
+    std::vector<SPass> passes;
+    for (const SPass& pass : m_passes)
+        if (pass.target.get() == target.get())
+            passes.push_back(pass);
+    if (passes.empty())
+        return;
+    for (size_t i = 0; i < passes.size(); ++i) {
+        for (size_t j = i + 1; j < passes.size();) {
+            if (passes[j].viewport == passes[i].viewport) {
+                passes[i].scenes.insert(passes[i].scenes.end(), passes[j].scenes.begin(), passes[j].scenes.end());
+                passes.erase(passes.begin() + static_cast<std::ptrdiff_t>(j));
+            } else {
+                ++j;
+            }
+        }
+    }
+
+    std::shared_ptr<IRenderTarget> lowTarget = gfxTarget->GetLowLevelTarget();
+    if (!lowTarget || !m_lowLevel->SetRenderWindow(lowTarget))
+        return;
+    if (!m_lowLevel->BeginScene())
+        return;
+
+    for (const SPass& pass : passes)
+        DrawPass(*gfxTarget, pass);
+
+    if (m_windowCopyRequested && m_fullScreenTexture) {
+        auto* texture = dynamic_cast<CGfxRenderTexture*>(gfxTarget);
+        if (texture && *texture->GetName() == *m_fullScreenTexture->GetName()) {
+            CaptureFrameForGdi();
+            m_lowLevel->CopyToWindowDC();
+            m_windowCopyRequested = false;
+        }
+    }
+    if (m_screenshotRequested && gfxTarget == static_cast<CGfxRenderTarget*>(m_mainWindow.get())) {
+        TakeScreenshot(gfxTarget->GetWidth(), gfxTarget->GetHeight());
+        m_screenshotRequested = false;
+    }
+
+    const int64_t before = ReadCounter();
+    m_lowLevel->EndScene();
+    const int64_t after = ReadCounter();
+    m_presentTime += static_cast<uint32_t>((after - before) * 1000 / kCounterFrequency);
+}
+
+void CGfxRenderer::DrawPass(CGfxRenderTarget& target, const SPass& pass)
+{
+    std::vector<std::shared_ptr<CGfxObject>> listA, listB;
+    bool anyScene = false;
+    for (const std::shared_ptr<IGfxScene>& scene : pass.scenes) {
+        auto* scene2D = dynamic_cast<CGfxScene2D*>(scene.get());
+        if (!scene2D)
+            continue;
+        anyScene = true;
+        scene2D->CollectOwnDrawables(scene2D->IsPrimary() ? listA : listB);
+    }
+    if (!anyScene || !pass.viewport)
+        return;
+    if (target.GetOverlay() && m_overlayScene)
+        m_overlayScene->CollectOwnDrawables(listB);
+    SortDrawList(listA);
+    SortDrawList(listB);
+    if (HasDebugFlags(4) && !listA.empty()) {
+        m_lowLevel->EnableOverdrawView(true);
+        m_lowLevel->SetOverdrawFactor(0.87f);
+    }
+
+    const float W = static_cast<float>(target.GetWidth());
+    const float H = static_cast<float>(target.GetHeight());
+    IGfxViewport& viewport = *pass.viewport;
+    const int32_t vx = RoundToInt(viewport.GetX() * W);
+    const int32_t vy = RoundToInt(viewport.GetY() * H);
+    const int32_t vw = RoundToInt(viewport.GetWidth() * W);
+    const int32_t vh = RoundToInt(viewport.GetHeight() * H);
+    m_lowLevel->SetClearColor(*viewport.GetClearColor());
+    m_lowLevel->SetViewport(vx, vy, vw, vh);
+    m_lowLevel->Clear(viewport.GetClear(), true);
+
+    Matrix4 projection;
+    MakeOrtho2DProjection(projection, static_cast<float>(vw), static_cast<float>(vh), 0.0f, 2.0f);
+    m_lowLevel->SetProjTransform(projection);
+    m_lowLevel->SetViewTransform(*target.GetViewTransform());
+    const int32_t cull = m_lowLevel->SetCullMode(2);
+    const bool halfPixel = m_lowLevel->EnableHalfPixelOffset(true);
+
+    for (std::vector<std::shared_ptr<CGfxObject>>* list : {&listA, &listB}) {
+        for (const std::shared_ptr<CGfxObject>& drawable : *list)
+            drawable->Render(m_lowLevel);
+        list->clear();
+        m_lowLevel->EnableOverdrawView(false);
+    }
+
+    m_lowLevel->SetCullMode(cull);
+    m_lowLevel->EnableHalfPixelOffset(halfPixel);
+}
+
+} // namespace Orvex

@@ -1,0 +1,106 @@
+#include "input/CursorObject.h"
+
+#include "core/engine/ILorq.h"
+#include "core/files/AtlasManager.h"
+#include "core/files/IFileSystem.h"
+#include "core/rtti/ClassRegistration.h"
+#include "graphics/IGfxImage2D.h"
+#include "graphics/IGfxObject2D.h"
+#include "input/NewInput.h"
+#include "platform/windows/ICursor.h"
+#include "scene/hierarchy/IHierarchy.h"
+
+#include <cmath>
+
+namespace Orvex {
+
+ORVEX_REGISTER_CLASS(CCursorObject, 0) {}
+
+namespace CursorObjectCpp {
+namespace {
+
+bool ImageExists(ILorq& root, const std::string& file)
+{
+    if (std::shared_ptr<IFileSystem> files = root.GetFileSystem(); files && files->FileExists(file))
+        return true;
+    std::shared_ptr<ILorqAtlasManager> atlas = root.GetAtlasManager();
+    return atlas && atlas->Contains(file);
+}
+
+} // namespace
+} // namespace CursorObjectCpp
+
+CCursorObject::CCursorObject() { SetInputMode(14); }
+
+bool CCursorObject::SetImage(const std::string& file, const vec2& hotspot, const vec2& scale, float rotation,
+                             const color& tint)
+{
+    if (file.empty())
+        return false;
+    if (m_current)
+        m_current->SetVisible(false);
+    std::shared_ptr<IGfxObject2D>& drawable = m_drawables[file];
+    ILorq* root = GetEngineInterface();
+    if (!drawable && root && CursorObjectCpp::ImageExists(*root, file)) {
+        drawable = CreateGfxImage();
+        auto image = std::dynamic_pointer_cast<IGfxImage2D>(drawable);
+        if (!image || !image->SetImage(file))
+            drawable.reset();
+    }
+    if (!drawable) {
+        m_drawables.erase(file);
+        m_current.reset();
+        return false;
+    }
+    m_current = drawable;
+    auto image = std::dynamic_pointer_cast<IGfxImage2D>(drawable);
+    m_width = image ? image->GetImageWidth() : 0.0f;
+    m_height = image ? image->GetImageHeight() : 0.0f;
+    drawable->SetVisible(m_shown);
+    drawable->SetColor(tint);
+    SetPivot({std::round(hotspot.x + m_width / 2.0f), std::round(hotspot.y + m_height / 2.0f)});
+    SetScale(scale);
+    SetRotation(rotation);
+    return true;
+}
+
+void CCursorObject::SetShown(bool shown)
+{
+    m_shown = shown;
+    if (m_current)
+        m_current->SetVisible(shown);
+    if (shown)
+        MoveToPointer();
+}
+
+void CCursorObject::MoveToPointer()
+{
+    ILorq* root = GetEngineInterface();
+    auto input = root ? std::dynamic_pointer_cast<CNewInput>(root->GetInput()) : nullptr;
+    if (!input)
+        return;
+    const vec2 pointer = input->GetPointerPosition();
+    const CInputPositionsTransformer& transformer = input->GetPositionsTransformer();
+    const vec2 scale = transformer.GetScale();
+    const vec2 offset = transformer.GetOffset();
+    SetPosition({(scale.x != 0.0f ? pointer.x / scale.x : pointer.x) + offset.x,
+                 (scale.y != 0.0f ? pointer.y / scale.y : pointer.y) + offset.y});
+}
+
+void CCursorObject::RefreshGraphics()
+{
+    CHierarchyObject2D::RefreshGraphics();
+    MoveToPointer();
+}
+
+void CCursorObject::AttachToHierarchy(const std::shared_ptr<IHierarchy>& hierarchy)
+{
+    CHierarchyObject2D::AttachToHierarchy(hierarchy);
+    if (hierarchy && hierarchy->IsEditorHierarchy())
+        return;
+    ILorq* root = GetEngineInterface();
+    if (std::shared_ptr<ICursor> cursor = root ? root->GetCursor() : nullptr)
+        cursor->SetNamedCursor(-1, "Default");
+}
+
+} // namespace Orvex
