@@ -8,6 +8,7 @@
 #include "core/files/Streams.h"
 
 #include <cstdint>
+#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +40,14 @@ public:
     bool IsEOF() override { return m_position >= GetSize(); }
     uint32_t GetSize() override;
     const std::string& GetName() override { return m_name; }
+
+    // Direct access for readers that work over the bytes themselves: the
+    // first byte, the byte count (GetSize without the call), the position,
+    // and a move forward the caller has checked against ByteCount().
+    const uint8_t* Bytes() const { return m_data->data(); }
+    uint32_t ByteCount() const { return m_data->size() > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(m_data->size()); }
+    uint32_t Position() const { return m_position; }
+    void Advance(uint32_t count) { m_position += count; }
 
 private:
     bool MoveTo(uint32_t position);

@@ -5,6 +5,10 @@
 #include <cstring>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Orvex {
 
 namespace PngDecoderCpp {
@@ -476,15 +480,67 @@ private:
 // ---------------------------------------------------------------------------
 // Scanlines
 
-uint8_t Paeth(int32_t a, int32_t b, int32_t c)
+// The predictor picks, of left (a), above (b) and upper left (c), the one
+// nearest to a + b - c, ties going to a, then b. Written with selects only,
+// so the compiler keeps it free of branches.
+inline uint8_t Paeth(int32_t a, int32_t b, int32_t c)
 {
-    int32_t pa = b - c < 0 ? c - b : b - c;
-    int32_t pb = a - c < 0 ? c - a : a - c;
-    int32_t pc = a + b - 2 * c < 0 ? 2 * c - a - b : a + b - 2 * c;
-    if (pa <= pb && pa <= pc)
-        return uint8_t(a);
-    return uint8_t(pb <= pc ? b : c);
+    const int32_t ab = b - c;
+    const int32_t ac = a - c;
+    const int32_t pa = ab < 0 ? -ab : ab;
+    const int32_t pb = ac < 0 ? -ac : ac;
+    const int32_t pc = ab + ac < 0 ? -(ab + ac) : ab + ac;
+    const int32_t bc = pb <= pc ? b : c;
+    return uint8_t((pa <= pb && pa <= pc) ? a : bc);
 }
+
+#if defined(__SSE2__)
+// Paeth over whole pixels of 3 to 8 bytes: each pixel's bytes are widened
+// to 16-bit lanes and predicted together; only the chain from one pixel to
+// the next stays serial.
+inline __m128i LoadPixel16(const uint8_t* p, size_t bpp)
+{
+    uint8_t bytes[8] = {};
+    std::memcpy(bytes, p, bpp);
+    const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes));
+    return _mm_unpacklo_epi8(v, _mm_setzero_si128());
+}
+
+inline __m128i Abs16(__m128i x)
+{
+    return _mm_max_epi16(x, _mm_sub_epi16(_mm_setzero_si128(), x));
+}
+
+inline __m128i Select16(__m128i mask, __m128i yes, __m128i no)
+{
+    return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
+}
+
+template <uint32_t BPP>
+void PaethPixels(uint8_t* cur, const uint8_t* prev, size_t n)
+{
+    __m128i a = _mm_setzero_si128();
+    __m128i c = _mm_setzero_si128();
+    for (size_t i = 0; i + BPP <= n; i += BPP) {
+        const __m128i b = LoadPixel16(prev + i, BPP);
+        const __m128i d = LoadPixel16(cur + i, BPP);
+        const __m128i ab = _mm_sub_epi16(b, c);
+        const __m128i ac = _mm_sub_epi16(a, c);
+        const __m128i pa = Abs16(ab);
+        const __m128i pb = Abs16(ac);
+        const __m128i pc = Abs16(_mm_add_epi16(ab, ac));
+        const __m128i smallest = _mm_min_epi16(pc, _mm_min_epi16(pa, pb));
+        __m128i nearest = Select16(_mm_cmpeq_epi16(smallest, pb), b, c);
+        nearest = Select16(_mm_cmpeq_epi16(smallest, pa), a, nearest);
+        a = _mm_and_si128(_mm_add_epi16(d, nearest), _mm_set1_epi16(0xFF));
+        const __m128i packed = _mm_packus_epi16(a, a);
+        uint8_t bytes[8];
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(bytes), packed);
+        std::memcpy(cur + i, bytes, BPP);
+        c = b;
+    }
+}
+#endif
 
 template <uint32_t BPP>
 void UnfilterWith(uint8_t filter, uint8_t* cur, const uint8_t* prev, size_t n)
@@ -505,6 +561,12 @@ void UnfilterWith(uint8_t filter, uint8_t* cur, const uint8_t* prev, size_t n)
             cur[i] = uint8_t(cur[i] + ((uint32_t(cur[i - BPP]) + prev[i]) >> 1));
         break;
     case 4:
+#if defined(__SSE2__)
+        if constexpr (BPP >= 3) {
+            PaethPixels<BPP>(cur, prev, n);
+            break;
+        }
+#endif
         for (size_t i = 0; i < BPP && i < n; ++i)
             cur[i] = uint8_t(cur[i] + prev[i]);
         for (size_t i = BPP; i < n; ++i)

@@ -35,13 +35,6 @@ constexpr uint32_t kFunctionEntryBytes = 4 + 4 + 4;
 // CBoundedStreamReader
 // ---------------------------------------------------------------------------
 
-uint32_t CBoundedStreamReader::Left() {
-    if (m_closed)
-        return 0;
-    const int32_t position = m_stream->Tell();
-    return position >= 0 && position < m_limit ? static_cast<uint32_t>(m_limit - position) : 0;
-}
-
 int32_t CBoundedStreamReader::Read(void* buffer, uint32_t count) {
     const uint32_t left = Left();
     if (count > left)
@@ -95,14 +88,19 @@ public:
         }
     }
     std::shared_ptr<T> Get(uint32_t id) const {
+        const std::shared_ptr<T>* entry = Find(id);
+        return entry ? *entry : nullptr;
+    }
+    // The entry at id, or null; stays valid until the table changes.
+    const std::shared_ptr<T>* Find(uint32_t id) const {
         if (id >= m_size)
             return nullptr;
         if (id < m_dense.size())
-            return m_dense[id];
+            return &m_dense[id];
         if (id < kDenseIds)
             return nullptr;
         auto it = m_sparse.find(id);
-        return it != m_sparse.end() ? it->second : nullptr;
+        return it != m_sparse.end() ? &it->second : nullptr;
     }
 
 private:
@@ -301,7 +299,7 @@ bool CChunkReader::EnterChunk(uint8_t tag, uint8_t& version) {
         Fail("chunks nest too deep");
         return false;
     }
-    const int32_t start = m_stream->Tell();
+    const int32_t start = m_bounded->Tell();
     uint8_t header[ChunkReaderFile::kChunkHeaderBytes];
     if (m_bounded->Left() < sizeof(header)) {
         Fail(m_chunks.empty() ? "a chunk header runs past the chunks" : "a chunk header runs past what holds it");
@@ -340,7 +338,7 @@ bool CChunkReader::LeaveChunk() {
     m_chunks.pop_back();
     if (!m_failed) {
         const int32_t end = static_cast<int32_t>(static_cast<int64_t>(chunk.start) + chunk.length);
-        if (m_stream->Tell() != end)
+        if (m_bounded->Tell() != end)
             m_stream->Seek(end);
         SetLimit(CurrentLimit());
     }
@@ -350,7 +348,7 @@ bool CChunkReader::LeaveChunk() {
 bool CChunkReader::ReadExact(void* buffer, uint32_t count) {
     if (!m_stream || m_failed)
         return false;
-    if (m_bounded->Read(buffer, count) != static_cast<int32_t>(count)) {
+    if (!m_bounded->ReadAll(buffer, count)) {
         Fail(m_chunks.empty() ? "a value runs past the chunks" : "a value runs past the end of its chunk");
         return false;
     }
@@ -430,6 +428,14 @@ std::shared_ptr<CClassTypeInfo> CChunkReader::ReadClassRef() {
 std::shared_ptr<CClassField> CChunkReader::ReadFieldRef() {
     uint32_t id = 0;
     return ReadValue(id) ? m_tables->fields.Get(id) : nullptr;
+}
+
+const CClassField* CChunkReader::ReadFieldPointer() {
+    uint32_t id = 0;
+    if (!ReadValue(id))
+        return nullptr;
+    const std::shared_ptr<CClassField>* entry = m_tables->fields.Find(id);
+    return entry ? entry->get() : nullptr;
 }
 
 std::shared_ptr<CTriggerDef> CChunkReader::ReadTriggerDefRef() {

@@ -23,7 +23,11 @@
 // the file up.
 #pragma once
 
+#include "core/files/MemoryStreams.h"
 #include "core/files/Streams.h"
+
+#include <bit>
+#include <cstring>
 
 #include <cstdint>
 #include <memory>
@@ -40,27 +44,72 @@ struct LORQ_GUID;
 
 // A view of another stream that ends at a given position (its size): reads
 // stop there, seeks cannot pass it. Positions are those of the underlying
-// stream. Closed, it reads nothing and cannot move.
+// stream. Closed, it reads nothing and cannot move. Over a memory stream it
+// reads the bytes in place, without going through the stream's calls.
 class CBoundedStreamReader final : public CStreamReaderBase {
 public:
-    CBoundedStreamReader(IStreamReader& stream, int32_t limit) : m_stream(&stream), m_limit(limit) {}
+    CBoundedStreamReader(IStreamReader& stream, int32_t limit)
+        : m_stream(&stream), m_memory(dynamic_cast<CMemoryStreamReader*>(&stream)), m_limit(limit) {}
 
     void SetLimit(int32_t limit) { m_limit = limit; }
     int32_t GetLimit() const { return m_limit; }
     void Close() { m_closed = true; }
     // The bytes between the position and the limit.
-    uint32_t Left();
+    uint32_t Left() {
+        if (m_closed)
+            return 0;
+        const int32_t position = Tell();
+        return position >= 0 && position < m_limit ? static_cast<uint32_t>(m_limit - position) : 0;
+    }
+    // Reads exactly count bytes; false when fewer are left (then what is
+    // left has been read, as Read does).
+    bool ReadAll(void* buffer, uint32_t count) {
+        return ReadInPlace(buffer, count) || Read(buffer, count) == static_cast<int32_t>(count);
+    }
 
     int32_t Read(void* buffer, uint32_t count) override;
     bool Skip(int32_t offset) override;
     bool Seek(int32_t position) override;
-    int32_t Tell() override { return m_stream->Tell(); }
+    int32_t Tell() override {
+        return m_memory ? static_cast<int32_t>(m_memory->Position()) : m_stream->Tell();
+    }
     bool IsEOF() override { return m_closed || Tell() >= m_limit; }
     uint32_t GetSize() override { return m_limit > 0 ? static_cast<uint32_t>(m_limit) : 0; }
     const std::string& GetName() override { return m_stream->GetName(); }
 
+    int32_t ReadInt(int32_t& value) override { return ReadWhole(value) ? 4 : CStreamReaderBase::ReadInt(value); }
+    int32_t ReadShort(int16_t& value) override { return ReadWhole(value) ? 2 : CStreamReaderBase::ReadShort(value); }
+    int32_t ReadChar(int8_t& value) override { return ReadWhole(value) ? 1 : CStreamReaderBase::ReadChar(value); }
+    int32_t ReadByte(uint8_t& value) override { return ReadWhole(value) ? 1 : CStreamReaderBase::ReadByte(value); }
+    int32_t ReadFloat(float& value) override { return ReadWhole(value) ? 4 : CStreamReaderBase::ReadFloat(value); }
+    int32_t ReadDouble(double& value) override { return ReadWhole(value) ? 8 : CStreamReaderBase::ReadDouble(value); }
+    int32_t ReadUnsigned(uint32_t& value) override {
+        return ReadWhole(value) ? 4 : CStreamReaderBase::ReadUnsigned(value);
+    }
+
 private:
+    // Over a memory stream: copies count bytes when all are there (true);
+    // otherwise reads nothing and answers false.
+    bool ReadInPlace(void* buffer, uint32_t count) {
+        if (!m_memory || count > Left() || count > m_memory->ByteCount() - m_memory->Position())
+            return false;
+        if (count > 0)
+            std::memcpy(buffer, m_memory->Bytes() + m_memory->Position(), count);
+        m_memory->Advance(count);
+        return true;
+    }
+
+    // A little-endian value read in place when the whole of it is there;
+    // otherwise false and the general path (which keeps the short-read
+    // rules) takes over.
+    template <class T>
+    bool ReadWhole(T& value) {
+        static_assert(std::endian::native == std::endian::little);
+        return ReadInPlace(&value, sizeof(T));
+    }
+
     IStreamReader* m_stream;
+    CMemoryStreamReader* m_memory;
     int32_t m_limit;
     bool m_closed = false;
 };
@@ -112,6 +161,9 @@ public:
     // table size or did not resolve.
     std::shared_ptr<CClassTypeInfo> ReadClassRef();
     std::shared_ptr<CClassField> ReadFieldRef();
+    // As ReadFieldRef, without a reference of its own: the field stays
+    // alive while this reader keeps its file open.
+    const CClassField* ReadFieldPointer();
     std::shared_ptr<CTriggerDef> ReadTriggerDefRef();
     std::shared_ptr<CFunctionDef> ReadDefRef();
 

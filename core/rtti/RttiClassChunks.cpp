@@ -155,7 +155,7 @@ bool CRttiClass::ReadChunk(CChunkReader& reader, const GuidRemap& remap) {
         if (!reader.EnterChunk(kPropertyTag, propertyVersion))
             continue;
         if (propertyVersion == kPropertyVersion) {
-            std::shared_ptr<CClassField> field = reader.ReadFieldRef();
+            const CClassField* field = reader.ReadFieldPointer();
             // A field of a class this object no longer derives from has no
             // member here: it is passed over with the rest of the chunk.
             std::shared_ptr<CClassTypeInfo> owner = field ? field->GetOwnerClass() : nullptr;
