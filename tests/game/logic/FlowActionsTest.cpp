@@ -302,34 +302,25 @@ std::shared_ptr<CActionLogic> TriggerHeldByItsCustomAction(FlowActionsTest& t,
     return start;
 }
 
-std::shared_ptr<CActionLogic> GroupThatTriggersItsHolder(FlowActionsTest& t,
-                                                         const std::shared_ptr<CCustomAction>& custom,
-                                                         const std::shared_ptr<CHierarchyObject>&) {
+// A group or delay (of 0) in the custom action's list whose own list
+// triggers that custom action, then runs "Bell".
+template <class TFlow>
+std::shared_ptr<CActionLogic> FlowThatTriggersItsHolder(FlowActionsTest& t, const std::shared_ptr<CCustomAction>& custom,
+                                                        const std::shared_ptr<CHierarchyObject>&) {
     auto list = t.Make("CHierarchyObject", "OnTrigger", custom);
-    auto group = t.Make<CGroupAction>("CGroupAction", "Group", list);
-    auto inner = t.Make("CHierarchyObject", "Actions", group);
+    auto flow = t.Make<TFlow>(TFlow::GetClassInfo()->GetName(), "Flow", list);
+    auto inner = t.Make("CHierarchyObject", "Actions", flow);
     t.Make<CTriggerAction>("CTriggerAction", "Back", inner)->m_customAction = custom;
     t.Make("TRecordingAction", "Bell", inner);
-    return group;
-}
-
-std::shared_ptr<CActionLogic> DelayThatTriggersItsHolder(FlowActionsTest& t,
-                                                         const std::shared_ptr<CCustomAction>& custom,
-                                                         const std::shared_ptr<CHierarchyObject>&) {
-    auto list = t.Make("CHierarchyObject", "OnTrigger", custom);
-    auto delay = t.Make<CDelayAction>("CDelayAction", "Delay", list);
-    auto inner = t.Make("CHierarchyObject", "Actions", delay);
-    t.Make<CTriggerAction>("CTriggerAction", "Back", inner)->m_customAction = custom;
-    t.Make("TRecordingAction", "Bell", inner);
-    return delay;
+    return flow;
 }
 
 TEST_F(FlowActionsTest, ListsThatFireTheirOwnActionEndWithoutRecursion) {
     const SLoopCase cases[] = {
         {"a trigger entered again through a second trigger", TriggerLoopingThroughASecondTrigger, true, 2},
         {"a trigger held by the custom action it triggers", TriggerHeldByItsCustomAction, false, 0},
-        {"a group whose list triggers the custom action holding it", GroupThatTriggersItsHolder, true, 1},
-        {"a delay of 0 whose list triggers the custom action holding it", DelayThatTriggersItsHolder, true, 1},
+        {"a group whose list triggers the custom action holding it", FlowThatTriggersItsHolder<CGroupAction>, true, 1},
+        {"a delay of 0 whose list triggers the custom action holding it", FlowThatTriggersItsHolder<CDelayAction>, true, 1},
     };
     int round = 0;
     for (bool probe : {false, true}) {
