@@ -10,9 +10,6 @@
 namespace WidgetTest {
 namespace {
 
-const vec2 kInside{110.0f, 110.0f};
-const vec2 kOutside{500.0f, 500.0f};
-
 class Buttons : public ButtonFixture {
 public:
     void SetUp() override {

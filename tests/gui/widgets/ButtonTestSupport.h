@@ -18,6 +18,10 @@
 
 namespace WidgetTest {
 
+// A point on the buttons AddButton makes, and one away from them.
+inline const vec2 kInside{110.0f, 110.0f};
+inline const vec2 kOutside{500.0f, 500.0f};
+
 // A text whose width is 10 pixels per byte (or the width set) and whose
 // height is 20.
 class TText final : public CGfxText2D {
