@@ -160,6 +160,33 @@ TEST_F(Toggles, GroupedButtonAsksItsGroupAndStaysIn) {
     EXPECT_FALSE(toggle->IsToggled());
 }
 
+TEST_F(Toggles, ToggledPropertyShowsTheStateOnlyInTheEditor) {
+    Set(toggle, "Texture Name (up)", "up.png");
+    Set(toggle, "Texture Name (down)", "down.png");
+    Log().clear();
+    Set(toggle, "Toggled", "1");
+    EXPECT_TRUE(toggle->IsToggled());
+    EXPECT_FALSE(toggle->IsPressed());
+    EXPECT_EQ(Shown(toggle), "up.png");
+    EXPECT_EQ(Events(), Lines{});
+
+    auto editor = std::dynamic_pointer_cast<CHierarchy>(Root().CreateHierarchy(true));
+    ASSERT_NE(editor, nullptr);
+    auto edited = std::dynamic_pointer_cast<CToggleButton>(
+        editor->CreateNamedObject("E", "CToggleButton", editor->GetRoot()));
+    ASSERT_NE(edited, nullptr);
+    Set(edited, "Texture Name (up)", "up.png");
+    Set(edited, "Texture Name (down)", "down.png");
+    Set(edited, "Toggled", "1");
+    EXPECT_TRUE(edited->IsPressed());
+    EXPECT_TRUE(edited->IsPointerOver());
+    EXPECT_EQ(Shown(edited), "down.png");
+    Set(edited, "Toggled", "0");
+    EXPECT_FALSE(edited->IsPressed());
+    EXPECT_EQ(Shown(edited), "up.png");
+    editor->Unload();
+}
+
 TEST_F(Toggles, ToggledStateIsSavedAndLoadedWithoutEvents) {
     toggle->SetToggled(true);
     std::vector<uint8_t> bytes;
