@@ -81,10 +81,10 @@ public:
     std::string font = "HoverFont";
 };
 
-class ButtonFixture : public WidgetFixture {
+class ButtonFixture : public PanelFixture {
 public:
     void SetUp() override {
-        WidgetFixture::SetUp();
+        PanelFixture::SetUp();
         renderer = std::make_shared<TButtonRenderer>();
         Root().Services().gfxRenderer = renderer;
         cursor = std::make_shared<CCursor>([](bool) { return std::make_shared<TQuietCursorImpl>(); });
@@ -97,12 +97,11 @@ public:
         m_previousHud = IHUD::SetInstance(hud);
     }
     void TearDown() override {
-        WidgetFixture::TearDown();
+        PanelFixture::TearDown();
         IHUD::SetInstance(m_previousHud);
         CProject_MechanicsSounds::SetCurrent(m_previousSounds);
         Root().Services().localeSystem.reset();
         Root().Services().cursor.reset();
-        Root().Services().gfxRenderer.reset();
     }
 
     // A watched button of the class at (100, 100), 100 x 40, with a

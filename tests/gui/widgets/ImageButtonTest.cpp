@@ -133,13 +133,8 @@ TEST_F(ImageButtons, CancelledTouchPressDoesNotClick) {
 TEST_F(ImageButtons, LoadingShowsOut) {
     Make({"Out", "Over", "Press"});
     button->ShowState(CImageButton::kPressState);
-    std::vector<uint8_t> bytes;
-    hierarchy->SaveBinary(std::make_shared<CMemoryStreamWriter>(bytes));
-    hierarchy->Unload();
-    hierarchy = std::dynamic_pointer_cast<CHierarchy>(Root().CreateHierarchy(false));
-    ASSERT_NE(hierarchy, nullptr);
-    hierarchy->LoadBinaryStream(std::make_shared<CMemoryStreamReader>(bytes), true);
-    button = std::dynamic_pointer_cast<CImageButton>(hierarchy->GetRoot()->FindChild("I"));
+    Reload();
+    button = Find<CImageButton>("I");
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(Visible(), "Out");
 }

@@ -189,14 +189,9 @@ TEST_F(Toggles, ToggledPropertyShowsTheStateOnlyInTheEditor) {
 
 TEST_F(Toggles, ToggledStateIsSavedAndLoadedWithoutEvents) {
     toggle->SetToggled(true);
-    std::vector<uint8_t> bytes;
-    hierarchy->SaveBinary(std::make_shared<CMemoryStreamWriter>(bytes));
-    hierarchy->Unload();
-    hierarchy = std::dynamic_pointer_cast<CHierarchy>(Root().CreateHierarchy(false));
-    ASSERT_NE(hierarchy, nullptr);
     Log().clear();
-    hierarchy->LoadBinaryStream(std::make_shared<CMemoryStreamReader>(bytes), true);
-    auto loaded = std::dynamic_pointer_cast<CToggleButton>(hierarchy->GetRoot()->FindChild("T"));
+    Reload();
+    auto loaded = Find<CToggleButton>("T");
     ASSERT_NE(loaded, nullptr);
     EXPECT_TRUE(loaded->IsToggled());
     EXPECT_TRUE(loaded->IsPressed());
