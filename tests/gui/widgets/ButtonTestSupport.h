@@ -14,7 +14,7 @@
 #include "graphics/GfxText2D.h"
 #include "gui/widgets/Button.h"
 #include "input/Cursor.h"
-#include "platform/windows/ICursorImpl.h"
+#include "input/QuietCursorImpl.h"
 
 namespace WidgetTest {
 
@@ -42,20 +42,6 @@ public:
     uint32_t NextDrawOrder() override { return counter++; }
 
     uint32_t counter = 1;
-};
-
-class TQuietCursorImpl final : public ICursorImpl {
-public:
-    bool SetImage(const SCursorState&) override { return true; }
-    void ApplyCursor() override {}
-    void Show() override {}
-    void Hide() override {}
-    bool IsShown() override { return true; }
-    int32_t GetSystemCursorWidth() override { return 32; }
-    int32_t GetSystemCursorHeight() override { return 32; }
-    void ResetToArrow() override {}
-    void SetCursorHandle(Handle) override {}
-    Handle CreateCursorFromPixels(const SCursorPixels&) override { return 1; }
 };
 
 class TSounds final : public CProject_MechanicsSounds {
@@ -87,7 +73,7 @@ public:
         PanelFixture::SetUp();
         renderer = std::make_shared<TButtonRenderer>();
         Root().Services().gfxRenderer = renderer;
-        cursor = std::make_shared<CCursor>([](bool) { return std::make_shared<TQuietCursorImpl>(); });
+        cursor = std::make_shared<CCursor>([](bool) { return std::make_shared<CursorTestSupport::QuietCursorImpl>(); });
         Root().Services().cursor = cursor;
         locale = CLocaleSystem::Create(std::make_shared<LocaleTestSupport::CMemoryLocaleServices>());
         ASSERT_TRUE(locale);
