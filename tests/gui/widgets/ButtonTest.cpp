@@ -319,6 +319,9 @@ TEST_F(Buttons, CaptionShowsTheLocalisedTextAndIsCentredAgainAtOnce) {
     // A key the dictionary lacks shows itself.
     button->SetCaption("NOPE");
     EXPECT_EQ(text->GetText(), "NOPE");
+    EXPECT_EQ(text->GetFontName(), "Default");
+    Set(button, "Font Name", "Title");
+    EXPECT_EQ(text->GetFontName(), "Title");
 }
 
 TEST_F(Buttons, CaptionDrawsAboveTheStateImagesAndFollowsVisibility) {

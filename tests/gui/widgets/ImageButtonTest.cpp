@@ -130,6 +130,16 @@ TEST_F(ImageButtons, CancelledTouchPressDoesNotClick) {
     EXPECT_EQ(Events(), (Lines{"sound Button_Over", "I OnEnter action", "I OnLeave action"}));
 }
 
+TEST_F(ImageButtons, RegistersTheMechanicsSoundsOnlyInTheEditor) {
+    Make({"Out"});
+    EXPECT_EQ(sounds->registered, std::vector<std::string>{});
+    auto editor = std::dynamic_pointer_cast<CHierarchy>(Root().CreateHierarchy(true));
+    ASSERT_NE(editor, nullptr);
+    ASSERT_NE(editor->CreateNamedObject("E", "CImageButton", editor->GetRoot()), nullptr);
+    EXPECT_EQ(sounds->registered, (std::vector<std::string>{"Button_Click", "Button_Over"}));
+    editor->Unload();
+}
+
 TEST_F(ImageButtons, LoadingShowsOut) {
     Make({"Out", "Over", "Press"});
     button->ShowState(CImageButton::kPressState);
