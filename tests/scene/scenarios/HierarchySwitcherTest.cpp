@@ -482,7 +482,9 @@ TEST_F(SwitcherFixture, AClickThatMaySwitchNothingDoesNothing) {
     const std::vector<SCase> cases{
         {"target is the own hierarchy", [](SwitcherFixture& f) { f.switcher->SetTarget(f.entry1); }},
         {"a condition fails",
-         [](SwitcherFixture& f) { ASSERT_TRUE(Create<CCondition>(*f.location1, "Conditions_1", "CCondition", f.switcher)); }},
+         [](SwitcherFixture& f) {
+             ASSERT_TRUE(Create<CCondition>(*f.location1, "Conditions_1", "CCondition", f.switcher));
+         }},
         {"an item is held",
          [](SwitcherFixture& f) {
              auto inventory = std::make_shared<TInventory>();
