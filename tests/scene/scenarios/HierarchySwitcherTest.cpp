@@ -772,6 +772,25 @@ TEST_F(SwitcherTouchFixture, ShowTouchEffectAnswersWhetherItShowsOne) {
     EXPECT_TRUE(Effects().empty());
 }
 
+TEST_F(SwitcherTouchFixture, AnEffectInTheHudsOwnHierarchyIsDeletedThere) {
+    auto hudFile = Make();
+    auto ownHud = Create<THud>(*hudFile, "HUD", "THud", hudFile->GetRoot());
+    auto ownMarker = Create<CPanel>(*hudFile, "Marker", "CPanel", ownHud);
+    auto ownScenario = MakeScenario(*hudFile, "TouchSwitcher", "CScenario", ownHud);
+    AddTrack(*hudFile, ownScenario, ownMarker, "Width", {{0.0f, 20.0f}, {0.5f, 40.0f}});
+    ownHud->touchScenario = ownScenario;
+    IHUD::SetInstance(ownHud);
+
+    ASSERT_TRUE(touchSwitcher->ShowTouchEffect());
+    std::shared_ptr<CScenario> copy = touchSwitcher->GetTouchEffect();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetParent(), ownHud);
+    EXPECT_EQ(ownHud->GetChildCount(), 3);
+    touchSwitcher->RemoveTouchEffect();
+    EXPECT_EQ(ownHud->GetChildCount(), 2) << "the copy does not pile up in the HUD";
+    EXPECT_FALSE(copy->IsPlaying());
+}
+
 // --- context labels ------------------------------------------------------------------------------
 
 TEST_F(SwitcherFixture, ContextLabelsStayInsideTheRightAndBottomEdges) {
