@@ -1,38 +1,55 @@
-// The heads-up display as the widgets below the game objects reach it: the
-// hover label that follows the pointer over buttons. The current HUD is held
-// in a process-wide weak reference; without one, hover texts are skipped.
+// What code below the HUD asks of it: the hover text shown next to the
+// pointer, the font of its hover label, and the scenario a touch device
+// plays over a switcher. The current HUD registers itself here (weakly)
+// when it is loaded; every caller copes with its absence.
 #pragma once
 
 #include "core/rtti/RttiTypes.h"
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Orvex {
+
+class CScenario;
+class IHierarchyObject;
 
 class IHUD {
 public:
     virtual ~IHUD() = default;
 
-    // Shows the text of the key next to the pointer, in the colour, over the
-    // background image (empty: the label keeps its own).
-    virtual void ShowHoverText(const std::string& textKey, const color& textColor,
-                               const std::string& background) = 0;
-    // Hides the hover label and empties it.
+    // The HUD as a scene object; copies of its scenarios are made under it.
+    virtual std::shared_ptr<IHierarchyObject> GetHudObject() = 0;
+    // Shows the text key's text in the hover label next to the pointer, in
+    // that colour; the third argument is the font name (switchers) or the
+    // background texture (buttons), empty to keep the label's own. Nothing
+    // for an empty text or without a hover label.
+    virtual void ShowHoverText(const std::string& textKey, const color& colour, const std::string& style) = 0;
+    // Hides the hover label, empties it and restores what ShowHoverText
+    // changed.
     virtual void HideHoverText() = 0;
-    // The hover label's font; false when the HUD has no hover label.
-    virtual bool GetHoverTextFont(std::string& font) = 0;
+    // The resolved "Touch Device switcher scenario", or empty.
+    virtual std::shared_ptr<CScenario> GetTouchSwitcherScenario() = 0;
+    // Appends the hover label's font name; false when it names none.
+    virtual bool CollectLabelFont(std::vector<std::string>& fonts) = 0;
 
-    static std::shared_ptr<IHUD> GetInstance() { return s_current.lock(); }
+    // The current HUD; empty when none is loaded.
+    static std::shared_ptr<IHUD> GetInstance() { return Current().lock(); }
     // Makes the HUD the current one (empty: none) and answers the previous.
-    static std::shared_ptr<IHUD> SetInstance(const std::shared_ptr<IHUD>& hud) {
-        std::shared_ptr<IHUD> previous = s_current.lock();
-        s_current = hud;
+    static std::shared_ptr<IHUD> SetInstance(const std::shared_ptr<IHUD>& hud)
+    {
+        std::shared_ptr<IHUD> previous = Current().lock();
+        Current() = hud;
         return previous;
     }
 
 private:
-    static inline std::weak_ptr<IHUD> s_current;
+    static std::weak_ptr<IHUD>& Current()
+    {
+        static std::weak_ptr<IHUD> current;
+        return current;
+    }
 };
 
 } // namespace Orvex

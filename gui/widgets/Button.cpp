@@ -268,9 +268,9 @@ void CButton::RefreshLocalizedText() {
 
 void CButton::CollectFontTexts(std::vector<std::pair<std::string, std::string>>& texts) {
     CWidget::CollectFontTexts(texts);
-    std::string font;
-    if (std::shared_ptr<IHUD> hud = IHUD::GetInstance(); hud && hud->GetHoverTextFont(font))
-        texts.emplace_back(font, m_hoverText);
+    std::vector<std::string> fonts;
+    if (std::shared_ptr<IHUD> hud = IHUD::GetInstance(); hud && hud->CollectLabelFont(fonts) && !fonts.empty())
+        texts.emplace_back(fonts.back(), m_hoverText);
 }
 
 // --- properties -------------------------------------------------------------------------------

@@ -60,8 +60,10 @@ public:
         Log().push_back("hud show " + key + (background.empty() ? "" : " on " + background));
     }
     void HideHoverText() override { Log().push_back("hud hide"); }
-    bool GetHoverTextFont(std::string& out) override {
-        out = font;
+    std::shared_ptr<IHierarchyObject> GetHudObject() override { return nullptr; }
+    std::shared_ptr<CScenario> GetTouchSwitcherScenario() override { return nullptr; }
+    bool CollectLabelFont(std::vector<std::string>& fonts) override {
+        fonts.push_back(font);
         return true;
     }
     std::string font = "HoverFont";
