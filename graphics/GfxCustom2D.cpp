@@ -381,15 +381,12 @@ bool CGfxCustom2D::Render(std::shared_ptr<IRenderer> renderer)
         return false;
     }
     IRenderer& r = *renderer;
-    SGfx2DRenderStates saved;
-    saved.Save(r);
     SGfxStageStates stages;
     stages.Save(r);
-
-    r.SetWorldTransform(*GetWorldTransform());
-    r.EnableZBuffer(false);
-    if (m_blendMode != kBlendColorFill)
-        ApplyBlendMode(r, m_blendMode, m_color);
+    SGfx2DRenderStates saved;
+    // Colour fill is not honoured here: it draws as alpha blending.
+    StartDraw2D(r, saved, *GetWorldTransform(), m_blendMode == kBlendColorFill ? kBlendAlpha : m_blendMode,
+                m_color);
 
     uint8_t next = 1;
     if (m_textureEnabled) {
@@ -556,10 +553,7 @@ bool CGfxAnimatedCustom2D::Render(std::shared_ptr<IRenderer> renderer)
     }
     IRenderer& r = *renderer;
     SGfx2DRenderStates saved;
-    saved.Save(r);
-    r.SetWorldTransform(*GetWorldTransform());
-    r.EnableZBuffer(false);
-    ApplyBlendMode(r, m_blendMode, m_color);
+    StartDraw2D(r, saved, *GetWorldTransform(), m_blendMode, m_color);
 
     const std::shared_ptr<CGfxImage> source = GetTextureSource();
     if (std::shared_ptr<ITexture> mask = source ? source->GetMaskTexture() : nullptr)
@@ -567,9 +561,7 @@ bool CGfxAnimatedCustom2D::Render(std::shared_ptr<IRenderer> renderer)
     r.SetTexture(0, source ? source->GetTexture() : nullptr);
     DrawGeometry(r);
 
-    saved.Restore(r);
-    r.EnableStage(1, false);
-    r.SetTexture(1, nullptr);
+    FinishDraw2D(r, saved);
     renderer.reset();
     return true;
 }

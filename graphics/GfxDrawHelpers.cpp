@@ -1,9 +1,26 @@
 #include "graphics/GfxDrawHelpers.h"
 
 #include "Source/LowLevel/IRenderer.h"
+#include "graphics/GfxObject2D.h"
 #include "video/IGfxAnimatedElement.h"
 
 namespace Orvex {
+
+void StartDraw2D(IRenderer& renderer, SGfx2DRenderStates& saved, const Matrix4& world, int32_t blendMode,
+                 const color& tint)
+{
+    saved.Save(renderer);
+    renderer.SetWorldTransform(world);
+    renderer.EnableZBuffer(false);
+    ApplyBlendMode(renderer, blendMode, tint);
+}
+
+void FinishDraw2D(IRenderer& renderer, const SGfx2DRenderStates& saved)
+{
+    saved.Restore(renderer);
+    renderer.EnableStage(1, false);
+    renderer.SetTexture(1, nullptr);
+}
 
 void ApplyMaskStage(IRenderer& renderer, const std::shared_ptr<ITexture>& mask)
 {

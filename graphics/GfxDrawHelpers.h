@@ -14,6 +14,9 @@ namespace Orvex {
 class CGfxAnimatedElement;
 class IRenderer;
 class ITexture;
+struct Matrix4;
+struct SGfx2DRenderStates;
+struct color;
 
 // One vertex of format 21: position, packed A8R8G8B8 colour, one texture
 // coordinate pair (24 bytes).
@@ -23,6 +26,13 @@ struct SGfxVertex21 {
     float u, v;
 };
 static_assert(sizeof(SGfxVertex21) == 24, "format 21 vertices are 24 bytes");
+
+// The start of a 2D drawable's draw: saves the states it may change, sets
+// its world matrix, switches depth testing off and applies its blend mode.
+void StartDraw2D(IRenderer& renderer, SGfx2DRenderStates& saved, const Matrix4& world, int32_t blendMode,
+                 const color& tint);
+// The end: writes the saved states back and leaves stage 1 off and empty.
+void FinishDraw2D(IRenderer& renderer, const SGfx2DRenderStates& saved);
 
 // Stage 1 enabled with the mask bound; its alpha (argument texture) times
 // the current alpha, its colour the current colour.

@@ -234,12 +234,8 @@ bool CGfxImage2D::Render(std::shared_ptr<IRenderer> renderer)
     }
     IRenderer& r = *renderer;
     SGfx2DRenderStates saved;
-    saved.Save(r);
-
-    const Matrix4 world = Matrix4::FromScale(vec3{m_width, m_height, 1.0f}) * *GetWorldTransform();
-    r.SetWorldTransform(world);
-    r.EnableZBuffer(false);
-    ApplyBlendMode(r, m_blendMode, m_color);
+    StartDraw2D(r, saved, Matrix4::FromScale(vec3{m_width, m_height, 1.0f}) * *GetWorldTransform(), m_blendMode,
+                m_color);
     if (m_tiled) {
         for (uint8_t stage = 0; stage < 2; ++stage) {
             r.SetTextureWrapU(stage, 0);
@@ -258,9 +254,7 @@ bool CGfxImage2D::Render(std::shared_ptr<IRenderer> renderer)
         r.Render(1, m_range.start, 2);
     }
 
-    saved.Restore(r);
-    r.EnableStage(1, false);
-    r.SetTexture(1, nullptr);
+    FinishDraw2D(r, saved);
     renderer.reset();
     return true;
 }

@@ -198,10 +198,7 @@ bool CGfxParticleEmitter2D::Render(std::shared_ptr<IRenderer> renderer)
     }
     IRenderer& r = *renderer;
     SGfx2DRenderStates saved;
-    saved.Save(r);
-    r.SetWorldTransform(*GetWorldTransform());
-    r.EnableZBuffer(false);
-    ApplyBlendMode(r, m_blendMode, m_color);
+    StartDraw2D(r, saved, *GetWorldTransform(), m_blendMode, m_color);
 
     if (std::shared_ptr<ITexture> mask = m_image ? m_image->GetMaskTexture() : nullptr)
         ApplyMaskStage(r, mask);
@@ -211,9 +208,7 @@ bool CGfxParticleEmitter2D::Render(std::shared_ptr<IRenderer> renderer)
     const uint32_t drawn = std::min<uint32_t>(GetDrawnCount(), static_cast<uint32_t>(m_vertices.count / 4));
     r.RenderIndexed(1, m_vertices.start, m_vertices.count, m_indices.start, static_cast<int32_t>(2 * drawn));
 
-    saved.Restore(r);
-    r.EnableStage(1, false);
-    r.SetTexture(1, nullptr);
+    FinishDraw2D(r, saved);
     renderer.reset();
     return true;
 }

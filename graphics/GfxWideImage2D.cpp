@@ -177,14 +177,10 @@ bool CGfxWideImage2D::Render(std::shared_ptr<IRenderer> renderer)
         return false;
     }
     IRenderer& r = *renderer;
-    SGfx2DRenderStates saved;
-    saved.Save(r);
-
     const Matrix4 scale = Matrix4::FromScale(
         vec3{m_width / static_cast<float>(m_imageWidth), m_height / static_cast<float>(m_imageHeight), 1.0f});
-    r.SetWorldTransform(scale * *GetWorldTransform());
-    r.EnableZBuffer(false);
-    ApplyBlendMode(r, m_blendMode, m_color);
+    SGfx2DRenderStates saved;
+    StartDraw2D(r, saved, scale * *GetWorldTransform(), m_blendMode, m_color);
 
     const int32_t pieces = m_split ? kMaxPieces : 1;
     for (int32_t i = 0; i < pieces; ++i) {
@@ -200,9 +196,7 @@ bool CGfxWideImage2D::Render(std::shared_ptr<IRenderer> renderer)
         r.Render(1, m_range.start + kVerticesPerPiece * i, 2);
     }
 
-    saved.Restore(r);
-    r.EnableStage(1, false);
-    r.SetTexture(1, nullptr);
+    FinishDraw2D(r, saved);
     renderer.reset();
     return true;
 }

@@ -8,43 +8,21 @@
 #include "graphics/GfxImage2D.h"
 #include "graphics/GfxRenderer.h"
 #include "graphics/GfxScene.h"
-#include "platform/shim/d3d9/D3D9Device.h"
-#include "platform/windows/IHost.h"
 
 #include <gtest/gtest.h>
 
 namespace FirstFrameTest {
 using namespace Orvex;
-namespace D = Orvex::D3D9;
 
 constexpr int kWidth = 64;
 constexpr int kHeight = 48;
 
-class SmallHost : public IHost {
-public:
-    void* GetWindowHandle() override { return reinterpret_cast<void*>(uintptr_t(0x1234)); }
-    int32_t GetClientWidth() override { return kWidth; }
-    int32_t GetClientHeight() override { return kHeight; }
-};
-
 TEST(FirstFrame, BackgroundAndImagesMatchTheGoldenImage)
 {
-    D::ResetMachine();
-    std::vector<uint32_t> presented;
-    D::SetPresentHook([&](void*, const uint32_t* pixels, int width, int height, int pitch) {
-        presented.clear();
-        for (int y = 0; y < height; ++y)
-            presented.insert(presented.end(), pixels + size_t(y) * pitch, pixels + size_t(y) * pitch + width);
-        return true;
-    });
-    D::SetWindowHooks(D::WindowHooks{[](void*, int& w, int& h) {
-                                         w = kWidth;
-                                         h = kHeight;
-                                         return true;
-                                     },
-                                     [](void*, int, int) { return true; }});
+    OrvexTest::DeviceFrameCapture capture(kWidth, kHeight);
+    std::vector<uint32_t>& presented = capture.presented;
 
-    SmallHost host;
+    OrvexTest::FixedSizeHost host(kWidth, kHeight);
     auto renderer = std::make_shared<CGfxRenderer>();
     renderer->SetResolution(kWidth, kHeight, kWidth, kHeight);
     ASSERT_TRUE(renderer->Init(renderer, &host, nullptr, 0));
@@ -95,9 +73,6 @@ TEST(FirstFrame, BackgroundAndImagesMatchTheGoldenImage)
     }
     renderer->Shutdown();
     GfxContext::SetShuttingDown(false);
-    D::SetPresentHook(nullptr);
-    D::SetWindowHooks({});
-    D::ResetMachine();
 
     ASSERT_EQ(presented.size(), size_t(kWidth * kHeight));
     const OrvexTest::SGoldenResult golden =

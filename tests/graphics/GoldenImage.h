@@ -6,6 +6,8 @@
 
 #include "core/files/PngDecoder.h"
 #include "core/files/PngTestWriter.h"
+#include "platform/shim/d3d9/D3D9Device.h"
+#include "platform/windows/IHost.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -15,6 +17,52 @@
 #include <vector>
 
 namespace OrvexTest {
+
+// For one test: the drawing device's machine reset, its window of a fixed
+// client size, and the last presented frame kept (packed X8R8G8B8, row by
+// row); everything put back at the end.
+class DeviceFrameCapture {
+public:
+    DeviceFrameCapture(int width, int height)
+    {
+        Orvex::D3D9::ResetMachine();
+        Orvex::D3D9::SetPresentHook([this](void*, const uint32_t* pixels, int w, int h, int pitch) {
+            presented.clear();
+            for (int y = 0; y < h; ++y)
+                presented.insert(presented.end(), pixels + size_t(y) * pitch, pixels + size_t(y) * pitch + w);
+            return true;
+        });
+        Orvex::D3D9::SetWindowHooks(Orvex::D3D9::WindowHooks{[width, height](void*, int& w, int& h) {
+                                                                 w = width;
+                                                                 h = height;
+                                                                 return true;
+                                                             },
+                                                             [](void*, int, int) { return true; }});
+    }
+    ~DeviceFrameCapture()
+    {
+        Orvex::D3D9::SetPresentHook(nullptr);
+        Orvex::D3D9::SetWindowHooks({});
+        Orvex::D3D9::ResetMachine();
+    }
+    DeviceFrameCapture(const DeviceFrameCapture&) = delete;
+    DeviceFrameCapture& operator=(const DeviceFrameCapture&) = delete;
+
+    std::vector<uint32_t> presented;
+};
+
+// A host whose window has a fixed client size.
+class FixedSizeHost : public Orvex::IHost {
+public:
+    FixedSizeHost(int width, int height) : m_width(width), m_height(height) {}
+    void* GetWindowHandle() override { return reinterpret_cast<void*>(uintptr_t(0x1234)); }
+    int32_t GetClientWidth() override { return m_width; }
+    int32_t GetClientHeight() override { return m_height; }
+
+private:
+    int m_width;
+    int m_height;
+};
 
 inline std::string GoldenPath(const std::string& fileName)
 {

@@ -11,14 +11,11 @@
 #include "graphics/GfxRenderer.h"
 #include "graphics/GfxScene.h"
 #include "graphics/GfxWideImage2D.h"
-#include "platform/shim/d3d9/D3D9Device.h"
-#include "platform/windows/IHost.h"
 
 #include <gtest/gtest.h>
 
 namespace WideImageGoldenTest {
 using namespace Orvex;
-namespace D = Orvex::D3D9;
 
 constexpr int kWidth = 80;
 constexpr int kHeight = 40;
@@ -27,13 +24,6 @@ constexpr int kImageWidth = 128;
 constexpr int kImageHeight = 32;
 constexpr int kPieces[3][2] = {{0, 34}, {32, 96}, {94, 128}};
 const char* const kPieceNames[3] = {"panorama_left", "panorama_center", "panorama_right"};
-
-class SmallHost : public IHost {
-public:
-    void* GetWindowHandle() override { return reinterpret_cast<void*>(uintptr_t(0x1234)); }
-    int32_t GetClientWidth() override { return kWidth; }
-    int32_t GetClientHeight() override { return kHeight; }
-};
 
 // Red grows to the right, green downwards, blue in stripes of eight
 // columns, so that a piece drawn at a wrong place shows.
@@ -53,20 +43,8 @@ std::vector<uint32_t> Cut(int left, int right)
 
 TEST(WideImageGolden, ThreePiecesAtHalfScaleFormOnePicture)
 {
-    D::ResetMachine();
-    std::vector<uint32_t> presented;
-    D::SetPresentHook([&](void*, const uint32_t* pixels, int width, int height, int pitch) {
-        presented.clear();
-        for (int y = 0; y < height; ++y)
-            presented.insert(presented.end(), pixels + size_t(y) * pitch, pixels + size_t(y) * pitch + width);
-        return true;
-    });
-    D::SetWindowHooks(D::WindowHooks{[](void*, int& w, int& h) {
-                                         w = kWidth;
-                                         h = kHeight;
-                                         return true;
-                                     },
-                                     [](void*, int, int) { return true; }});
+    OrvexTest::DeviceFrameCapture capture(kWidth, kHeight);
+    std::vector<uint32_t>& presented = capture.presented;
 
     auto atlas = std::make_shared<CLorqAtlasManager>(nullptr, nullptr);
     for (int i = 0; i < 3; ++i) {
@@ -80,7 +58,7 @@ TEST(WideImageGolden, ThreePiecesAtHalfScaleFormOnePicture)
     services.atlasManager = atlas;
     CLorq root(services);
 
-    SmallHost host;
+    OrvexTest::FixedSizeHost host(kWidth, kHeight);
     auto renderer = std::make_shared<CGfxRenderer>();
     renderer->SetResolution(kWidth, kHeight, kWidth, kHeight);
     ASSERT_TRUE(renderer->Init(renderer, &host, &root, 0));
@@ -119,9 +97,6 @@ TEST(WideImageGolden, ThreePiecesAtHalfScaleFormOnePicture)
     }
     renderer->Shutdown();
     GfxContext::SetShuttingDown(false);
-    D::SetPresentHook(nullptr);
-    D::SetWindowHooks({});
-    D::ResetMachine();
 
     ASSERT_EQ(presented.size(), size_t(kWidth * kHeight));
     // The pieces and the uncut image give the same pixels, seams included.
