@@ -1,4 +1,5 @@
 #include "DrawableTestSupport.h"
+#include "Source/LowLevel/RendererTestSupport.h"
 #include "graphics/GfxDrawHelpers.h"
 #include "graphics/GfxWideImage2D.h"
 #include "graphics/resources/GfxImage.h"
@@ -167,6 +168,57 @@ TEST_F(WideImages, DetachingGivesPiecesAndRangeBackAttachingTakesThemAgain)
     r.backEnd->stageDraws.clear();
     EXPECT_TRUE(r.Draw(*wide));
     EXPECT_EQ(r.backEnd->stageDraws.size(), 3u);
+}
+
+// Masks come with the atlas page: the left piece lies on a page with an
+// "_alpha" companion, the other two on one without.
+TEST(WideImageMasks, EachPieceDrawsWithItsOwnMaskOrNone)
+{
+    OrvexTest::GfxFiles files;
+    auto atlas = std::make_shared<CLorqAtlasManager>(nullptr, nullptr);
+    auto entry = [&](const std::string& name, const std::string& page, int32_t width) {
+        auto data = std::make_shared<atlas_data>();
+        data->texture = page;
+        data->right = 1.0f;
+        data->bottom = 1.0f;
+        data->width = width;
+        data->height = 16;
+        atlas->SetEntry(name, data);
+    };
+    entry("sea_left", "pageA.png", 20);
+    entry("sea_center", "pageB.png", 40);
+    entry("sea_right", "pageB.png", 20);
+    files.atlas = atlas;
+    files.Write("pageA.png", OrvexTest::PngHeader(64, 64));
+    files.Write("pageA_alpha.png", OrvexTest::PngHeader(64, 64));
+    files.Write("pageB.png", OrvexTest::PngHeader(64, 64));
+    files.Mount();
+
+    auto backEnd = std::make_shared<OrvexTest::StageRecorder>();
+    auto renderer = std::make_shared<CGfxRenderer>();
+    ASSERT_TRUE(renderer->InitWith(renderer, nullptr, files.Root(), -1, backEnd));
+    {
+        auto wide = std::make_shared<CGfxWideImage2D>();
+        wide->SetImage("sea");
+        wide->Attach();
+        ASSERT_TRUE(wide->IsSplit());
+        ASSERT_TRUE(wide->GetPieceImage(0)->GetMaskTexture());
+        wide->PrepareRender(backEnd);
+        ASSERT_TRUE(wide->Render(backEnd));
+        ASSERT_EQ(backEnd->stageDraws.size(), 3u);
+        const OrvexTest::SStageDraw& left = backEnd->stageDraws[0];
+        EXPECT_TRUE(left.enabled[1]);
+        EXPECT_EQ(left.texture[1], wide->GetPieceImage(0)->GetMaskTexture());
+        EXPECT_EQ(left.alphaArg0[1], 4);
+        EXPECT_EQ(left.colorOp[1], 3);
+        for (size_t i = 1; i < 3; ++i) {
+            EXPECT_FALSE(backEnd->stageDraws[i].enabled[1]) << "no mask left over from the left piece";
+            EXPECT_EQ(backEnd->stageDraws[i].texture[1], nullptr);
+        }
+        EXPECT_FALSE(backEnd->IsStageEnabled(1));
+    }
+    renderer->Shutdown();
+    GfxContext::SetShuttingDown(false);
 }
 
 } // namespace WideImageTest
