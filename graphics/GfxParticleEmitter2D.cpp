@@ -20,9 +20,9 @@ CGfxScratchBuffer g_emitterScratch;
 // pattern.
 std::vector<uint16_t> g_emitterIndices;
 
-constexpr uint32_t kEmitterMaxParticles = (CGfxParticleEmitter2D::kMaxQuads / CGfxParticleEmitter2D::kBlock) *
-                                       CGfxParticleEmitter2D::kBlock -
-                                   1;
+// The most particles whose block capacity 16-bit indices still address.
+constexpr uint32_t kEmitterMaxParticles =
+    (CGfxParticleEmitter2D::kMaxQuads / CGfxParticleEmitter2D::kBlock) * CGfxParticleEmitter2D::kBlock - 1;
 
 } // namespace
 } // namespace GfxParticleEmitter2DLocal

@@ -161,6 +161,18 @@ TEST_F(ParticleEmitter, BlendModesAndTheDetachedStateHoldNoResources)
     EXPECT_EQ(emitter->GetImageName(), "nowhere");
 }
 
+TEST_F(ParticleEmitter, MoreParticlesThanSixteenBitIndicesReachAreCut)
+{
+    auto emitter = Emitter(20000);
+    ASSERT_TRUE(r.Draw(*emitter));
+    EXPECT_EQ(emitter->GetVertexRange().count, 4 * 16380);
+    ASSERT_EQ(r.backEnd->stageDraws.size(), 1u);
+    EXPECT_EQ(r.backEnd->stageDraws[0].primitiveCount, 2 * 16379);
+    const std::vector<uint16_t> indices = ReadIndices(emitter->GetIndexRange());
+    ASSERT_FALSE(indices.empty());
+    EXPECT_EQ(indices.back(), 4 * 16380 - 2);
+}
+
 TEST(ParticleEmitterAlone, WithoutALowLevelRendererTheFirstFrameReservesTheRanges)
 {
     auto emitter = std::make_shared<CGfxParticleEmitter2D>();
