@@ -280,9 +280,7 @@ std::shared_ptr<IHierarchy> CProject::EnterFirstHierarchy()
     }
     if (std::shared_ptr<CProject_GameContent> content = GetGameContentOf(entry)) {
         WaitForLoadingTask();
-        m_gameContent = content;
-        LoadGameContent(content);
-        m_contentOpen = 1;
+        OpenGameContent(content);
     } else {
         for (auto& [node, record] : m_table) {
             if (record.entry->GetName().find("MainMenu") == std::string::npos || !record.hierarchy)
@@ -536,6 +534,13 @@ void CProject::Shutdown(bool final)
     if (std::shared_ptr<IHierarchy> own = GetHierarchy())
         own->Unload();
     m_started = false;
+}
+
+void CProject::OpenGameContent(const std::shared_ptr<CProject_GameContent>& content)
+{
+    m_gameContent = content;
+    LoadGameContent(content);
+    m_contentOpen = 1;
 }
 
 void CProject::CloseGameContent() { m_contentOpen = 0; }

@@ -225,6 +225,8 @@ protected:
     virtual void SaveGameState(bool fromWorkingThread, bool force) {}
     // The game content closes its hierarchies.
     virtual void CloseGameContent();
+    // The content becomes the current one and counts as open.
+    void OpenGameContent(const std::shared_ptr<CProject_GameContent>& content);
     // The start-up task's body: loads every pending record of the table.
     void RegisterGameContents();
 
