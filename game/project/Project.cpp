@@ -305,6 +305,7 @@ std::shared_ptr<IHierarchy> CProject::EnterFirstHierarchy()
     RegisterSwitchers();
     SwitchTouchFeedback(true);
     hierarchy->Enter();
+    LogInfo("Entered the first hierarchy %s (%s).", entry->GetName().c_str(), entry->GetFilename().c_str());
     return m_currentHierarchy;
 }
 

@@ -87,6 +87,8 @@ public:
     bool IsPickable(const vec2& point) override { return false; }
     // Printable characters (1-254, not tab) go to the developer console.
     void OnInputChar(uint32_t character) override;
+    // Key presses reach the project's command slot.
+    void OnInputKeyDown(int32_t key, uint32_t modifiers) override { OnCommand(key); }
 
     // --- start-up and frame ---------------------------------------------------------------
     virtual void Start();
@@ -213,6 +215,8 @@ protected:
     // Updates the open dialogs; true while the in-game menu pauses a game.
     virtual bool StepDialogs(float step) { return false; }
     virtual void HandleDeveloperCommands() {}
+    // The quit question and the options dialog, by engine key code.
+    virtual void OnCommand(int32_t key) {}
     // The switch decided by this frame (empty for none).
     virtual std::shared_ptr<CProject_Hierarchy> DetectSwitch();
     virtual void StartFadeOut(const std::shared_ptr<CProject_Hierarchy>& target) {}
