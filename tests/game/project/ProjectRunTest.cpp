@@ -10,6 +10,9 @@
 #include "core/rtti/Property.h"
 #include "game/project/Project.h"
 #include "input/CursorObject.h"
+#include "input/InputPositionsTransformer.h"
+#include "input/NewInput.h"
+#include "input/WidgetsInputManager.h"
 #include "platform/windows/ICursor.h"
 #include "scene/scenarios/BaseScene2D.h"
 
@@ -391,6 +394,64 @@ TEST_F(ProjectRunTest, TeardownWaitsForTheLoaderAndReleasesEverything)
     EXPECT_TRUE(later.expired());
     EXPECT_TRUE(weakProject.expired());
     EXPECT_EQ(CProject::GetCurrent(), nullptr);
+}
+
+} // namespace ProjectRunTest_
+} // namespace Orvex
+
+namespace Orvex {
+namespace ProjectRunTest_ {
+
+// The frame's input steps through the engine's input service.
+TEST_F(ProjectRunTest, TheFrameResetsTheInputAfterAResumeAndTracksThePointerArea)
+{
+    std::shared_ptr<CNewInput> input = CNewInput::Create();
+    ASSERT_NE(input, nullptr);
+    m_root.Services().input = input;
+    std::shared_ptr<TRunProject> project = LoadRun({{"Start", "CProject_Location", "start.lorqmap"}}, "Start");
+    project->Start();
+    project->EnterFirstHierarchy();
+
+    // A held key survives frames until the game resumes from a pause (the
+    // first frame binds the input to the hierarchy).
+    project->Update(0.02);
+    input->ApplyKeyDown(KEY_SHIFT, *input->GetWidgetsInputManager());
+    project->Update(0.02);
+    EXPECT_TRUE(input->IsKeyHeld(KEY_SHIFT));
+    project->SetActive(false);
+    project->Update(0.02);
+    EXPECT_TRUE(input->IsKeyHeld(KEY_SHIFT));
+    project->SetActive(true);
+    project->Update(0.02);
+    EXPECT_FALSE(input->IsKeyHeld(KEY_SHIFT));
+
+    // The pointer area: coming inside clears the layer; leaving shows the
+    // default cursor in full screen only.
+    CInputPositionsTransformer& mapping = input->GetPositionsTransformer();
+    mapping.SetClampRect({-1000.0f, -1000.0f}, {1000.0f, 1000.0f});
+    mapping.SetValidArea({0.0f, 0.0f}, {100.0f, 100.0f});
+    m_cursor->named.clear();
+    struct SCase {
+        vec2 point;
+        bool fullScreen;
+        std::vector<std::pair<int32_t, std::string>> named;
+    };
+    const SCase cases[] = {
+        {{50.0f, 50.0f}, false, {{18, ""}}},
+        {{50.0f, 50.0f}, false, {}},
+        {{200.0f, 50.0f}, false, {}},
+        {{50.0f, 50.0f}, true, {{18, ""}}},
+        {{50.0f, 150.0f}, true, {{18, "Default"}}},
+    };
+    for (const SCase& c : cases) {
+        if (c.fullScreen != project->IsFullscreen())
+            project->OnWindowModeSwitched(true);
+        mapping.Transform(c.point);
+        m_cursor->named.clear();
+        project->Update(0.02);
+        EXPECT_EQ(m_cursor->named, c.named) << c.point.x << "," << c.point.y;
+    }
+    m_root.Services().input.reset();
 }
 
 } // namespace ProjectRunTest_
