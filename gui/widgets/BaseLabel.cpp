@@ -171,6 +171,9 @@ void CBaseLabel::RemoveLastLineDrawable() {
 }
 
 bool CBaseLabel::ApplyLines(const std::vector<std::string>& lines) {
+    // A label outside a hierarchy (gone, or not yet joined) makes no drawables.
+    if (IsDetached())
+        return false;
     while (m_lineTexts.size() < lines.size()) {
         if (!AppendLineDrawable())
             return false;
@@ -279,16 +282,11 @@ float CBaseLabel::ComputeLineTop(int32_t index) {
 float CBaseLabel::ComputeLineLeft(int32_t index) {
     if (index < 0 || static_cast<size_t>(index) >= m_lineTexts.size())
         return 0.0f;
-    const int64_t width = WholePixels(StoredWidth());
-    const int64_t text = WholePixels(m_lineTexts[static_cast<size_t>(index)]->GetTextWidth());
-    switch (m_horizontalAlign) {
-    case AlignLeft:
+    if (m_horizontalAlign == AlignLeft)
         return 0.0f;
-    case AlignRight:
-        return static_cast<float>(width - text);
-    default:
-        return static_cast<float>((width - text) / 2);
-    }
+    const int64_t room = static_cast<int64_t>(WholePixels(StoredWidth())) -
+                         WholePixels(m_lineTexts[static_cast<size_t>(index)]->GetTextWidth());
+    return static_cast<float>(m_horizontalAlign == AlignRight ? room : room / 2);
 }
 
 float CBaseLabel::GetLineTop(int32_t index) {

@@ -165,7 +165,7 @@ protected:
     void MarkPositionsDirty() { m_positionsDirty = true; }
     // Makes one drawable per line and gives each its text; on success the
     // layout is clean and the positions marked. False (layout still marked)
-    // when a drawable cannot be made.
+    // when a drawable cannot be made or the label is in no hierarchy.
     bool ApplyLines(const std::vector<std::string>& lines);
     // The label's size as stored, without running the layout.
     float StoredWidth() const { return CWidget::GetWidth(); }
