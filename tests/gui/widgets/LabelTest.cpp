@@ -201,6 +201,38 @@ TEST_F(Labels, AMissingFontShowsNothingAndKeepsRetrying)
     EXPECT_TRUE(label->IsLayoutDirty());
 }
 
+TEST_F(Labels, WithoutDrawablesTheLayoutStaysMarkedUntilTheyCanBeMade)
+{
+    auto label = Add("one\ntwo", 300.0f, 100.0f);
+    root->Services().gfxRenderer.reset();
+    hierarchy->Update(0.1f);
+    EXPECT_EQ(label->GetLineCount(), 0);
+    EXPECT_TRUE(label->IsLayoutDirty());
+    EXPECT_TRUE(label->GetGfxItems().empty());
+    root->Services().gfxRenderer = renderer;
+    hierarchy->Update(0.1f);
+    EXPECT_FALSE(label->IsLayoutDirty());
+    EXPECT_EQ(TextsOf(*label), (Lines{"one", "two"}));
+}
+
+TEST_F(Labels, ActivatingTheHierarchyLaysTheTextOutAgain)
+{
+    auto label = Add("first", 300.0f, 100.0f);
+    hierarchy->Update(0.1f);
+    locale->SetEntryText("KEY", "translated");
+    label->SetCaption("KEY");
+    hierarchy->Update(0.1f);
+    EXPECT_EQ(TextsOf(*label), Lines{"translated"});
+    // A new dictionary marks nothing; the activation lays out at once.
+    locale->SetEntryText("KEY", "changed language");
+    hierarchy->Update(0.1f);
+    EXPECT_EQ(TextsOf(*label), Lines{"translated"});
+    hierarchy->Activate();
+    EXPECT_EQ(TextsOf(*label), Lines{"changed language"});
+    for (const auto& line : label->GetLineTexts())
+        EXPECT_TRUE(std::dynamic_pointer_cast<IGfxObject2D>(line)->IsAttached());
+}
+
 // --- placement -----------------------------------------------------------------------------------------
 
 struct SVerticalCase {
