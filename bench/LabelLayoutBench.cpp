@@ -16,9 +16,7 @@
 //
 // The demo's font has no Japanese glyphs: those characters measure as the
 // font's missing-glyph box, through the same look-up as any other glyph.
-#include "core/engine/Config.h"
 #include "core/engine/Lorq.h"
-#include "core/files/IFileSystem.h"
 #include "core/rtti/RttiSystem.h"
 #include "graphics/GfxContext.h"
 #include "graphics/GfxRenderer.h"
@@ -28,6 +26,7 @@
 #include "gui/widgets/Label.h"
 #include "gui/widgets/TextLayout.h"
 #include "scene/hierarchy/Hierarchy.h"
+#include "LooseInstall.h"
 #include "PairedRounds.h"
 
 #include <benchmark/benchmark.h>
@@ -89,27 +88,12 @@ struct Scene {
     Scene() {
         if (!CompleteTypeRegistration())
             std::abort();
-        std::string pattern = (std::filesystem::temp_directory_path() / "orvex-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            std::abort();
-        folder = pattern;
-        std::filesystem::create_directories(folder / "Game");
         const std::filesystem::path fontFile =
             std::filesystem::path(__FILE__).parent_path() / ".." / "demo" / "Game" / "DejaVuSans.ttf";
-        std::filesystem::copy_file(fontFile, folder / "Game" / "DejaVuSans.ttf");
-        std::ofstream(folder / "Game" / "lorq.lorqfont") << kFontScript;
-
-        auto config = std::make_shared<CConfig>((folder / "absent.lorq").string());
-        SetDefaultConfig(*config);
-        config->SetString("FileSystem.RootPaths", (folder / "Game").string());
-        config->SetString("FileSystem.NoPacks", "1");
-        root.Services().config = config;
-        root.SetHierarchyFactory([](bool editor) { return std::make_shared<CHierarchy>(editor); });
-        previous = SetEngineRoot(&root);
-        std::shared_ptr<IFileSystem> files = root.MakeFileSystem();
-        if (!files->Mount(false, false))
-            std::abort();
-        root.Services().fileSystem = files;
+        std::filesystem::copy_file(fontFile, install.Game() / "DejaVuSans.ttf");
+        std::ofstream(install.Game() / "lorq.lorqfont") << kFontScript;
+        install.Mount();
+        CLorq& root = install.root;
         root.LoadFonts();
         renderer = std::make_shared<CGfxRenderer>();
         if (!renderer->InitWith(renderer, nullptr, &root, -1, std::make_shared<cNullRenderer>()))
@@ -157,13 +141,9 @@ struct Scene {
         hierarchy->Unload();
         hierarchy.reset();
         font.reset();
-        root.Services().gfxRenderer.reset();
+        install.root.Services().gfxRenderer.reset();
         renderer->Shutdown();
         renderer.reset();
-        root.Services().fileSystem.reset();
-        SetEngineRoot(previous);
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
     }
 
     // Every label shows its text of the round's set, laid out and placed.
@@ -213,9 +193,7 @@ struct Scene {
         return most;
     }
 
-    std::filesystem::path folder;
-    CLorq root;
-    CLorq* previous = nullptr;
+    BenchSupport::LooseInstall install;
     std::shared_ptr<CGfxRenderer> renderer;
     std::shared_ptr<IGfxFont> font;
     std::shared_ptr<CHierarchy> hierarchy;
