@@ -8,6 +8,7 @@
 //   texts, so the lines change) and is laid out and placed, left aligned;
 // - "layout_centred": the same with centred lines (each placed line asks
 //   its drawable for its width);
+//   (the labels take the contender's alignment untimed, before its call);
 // - "breaks_measure": set_linebreaks_utf8 and IGfxFont::GetCharAdvances
 //   over the same texts, nothing else.
 // It reports the median milliseconds of each and their ratios to "layout";
@@ -146,12 +147,19 @@ struct Scene {
         renderer.reset();
     }
 
+    // Untimed: every label takes the alignment of the next contender.
+    void Align(int32_t align) {
+        for (const auto& label : labels) {
+            label->SetHorizontalAlign(align);
+            label->UpdateLayout();
+        }
+    }
+
     // Every label shows its text of the round's set, laid out and placed.
-    void LayoutAll(int32_t align, int& round) {
+    void LayoutAll(int& round) {
         const std::vector<std::string>& texts = (round++ % 2) ? second : first;
         for (size_t i = 0; i < labels.size(); ++i) {
             CLabel& label = *labels[i];
-            label.SetHorizontalAlign(align);
             label.SetText(texts[i]);
             label.UpdateLayout();
         }
@@ -216,8 +224,10 @@ void Layout(benchmark::State& state) {
     int centredRound = 0;
     int breaksRound = 0;
     PairedRounds::Run(state, {
-                                 {"layout", [&] { scene.LayoutAll(AlignLeft, layoutRound); }, {}, {}},
-                                 {"layout_centred", [&] { scene.LayoutAll(AlignCenter, centredRound); }, {}, {}},
+                                 {"layout", [&] { scene.LayoutAll(layoutRound); },
+                                  [&] { scene.Align(AlignLeft); }, {}},
+                                 {"layout_centred", [&] { scene.LayoutAll(centredRound); },
+                                  [&] { scene.Align(AlignCenter); }, {}},
                                  {"breaks_measure", [&] { scene.BreaksAndMeasures(breaksRound); }, {}, {}},
                              });
     state.counters["labels"] = kLabels;
