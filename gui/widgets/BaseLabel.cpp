@@ -34,8 +34,6 @@ void WriteProperty(CRttiClass& object, const char* name, Write write) {
 } // namespace
 } // namespace BaseLabelFile
 
-using namespace BaseLabelFile;
-
 std::shared_ptr<IGfxFont> FindLabelFont(const std::string& name) {
     std::shared_ptr<CGfxFontManager> fonts = GfxContext::GetFontManager();
     return fonts ? fonts->GetResource(name) : nullptr;
@@ -52,10 +50,10 @@ ORVEX_REGISTER_CLASS(CBaseLabel, 0) {
         .Desc("Select this field to disable aligning of the text.");
     b.Flag("Clamp text", &C::m_customWord, kClampTextBit).Desc("Select this field to clamp text to maximum size.");
     b.Field("Horizontal Align", &C::m_horizontalAlign)
-        .Flags(kDropDownFieldFlag)
+        .Flags(BaseLabelFile::kDropDownFieldFlag)
         .Desc("Select desired horizontal alignment from the drop-down list.");
     b.Field("Vertical Align", &C::m_verticalAlign)
-        .Flags(kDropDownFieldFlag)
+        .Flags(BaseLabelFile::kDropDownFieldFlag)
         .Desc("Select desired vertical alignment from the drop-down list.");
     b.Method("Clear", &C::Clear);
 }
@@ -81,23 +79,23 @@ void CBaseLabel::SetText(const std::string& text) {
 void CBaseLabel::Clear() { SetCaption(std::string()); }
 
 void CBaseLabel::SetFontName(const std::string& name) {
-    WriteProperty(*this, "Font Name", [&](IProperty& p) { p.SetString(name); });
+    BaseLabelFile::WriteProperty(*this, "Font Name", [&](IProperty& p) { p.SetString(name); });
 }
 
 void CBaseLabel::SetLineSpacing(float spacing) {
-    WriteProperty(*this, "Line Spacing", [&](IProperty& p) { p.SetFloat(spacing); });
+    BaseLabelFile::WriteProperty(*this, "Line Spacing", [&](IProperty& p) { p.SetFloat(spacing); });
 }
 
 void CBaseLabel::SetHorizontalAlign(int32_t align) {
-    WriteProperty(*this, "Horizontal Align", [&](IProperty& p) { p.SetInt(align); });
+    BaseLabelFile::WriteProperty(*this, "Horizontal Align", [&](IProperty& p) { p.SetInt(align); });
 }
 
 void CBaseLabel::SetVerticalAlign(int32_t align) {
-    WriteProperty(*this, "Vertical Align", [&](IProperty& p) { p.SetInt(align); });
+    BaseLabelFile::WriteProperty(*this, "Vertical Align", [&](IProperty& p) { p.SetInt(align); });
 }
 
 void CBaseLabel::DisableInput() {
-    WriteProperty(*this, "No Input", [](IProperty& p) { p.SetBool(true); });
+    BaseLabelFile::WriteProperty(*this, "No Input", [](IProperty& p) { p.SetBool(true); });
 }
 
 void CBaseLabel::OnPropertyChanged(const std::shared_ptr<IProperty>& property) {

@@ -79,8 +79,6 @@ void DropTrailingLineFeeds(std::vector<std::string>& lines) {
 } // namespace
 } // namespace TextLayoutFile
 
-using namespace TextLayoutFile;
-
 int32_t WholePixels(float value) {
     const double shifted = static_cast<double>(value) + 0.5;
     if (std::isnan(shifted))
@@ -112,7 +110,7 @@ void ComputeLineBreaks(const std::string& text, const std::string& language, std
     statuses.assign(text.size(), LINEBREAK_STATUS_NONE);
     if (text.empty())
         return;
-    EnsureLineBreakTables();
+    TextLayoutFile::EnsureLineBreakTables();
     set_linebreaks_utf8(reinterpret_cast<const utf8_t*>(text.data()), text.size(),
                         language.empty() ? nullptr : language.c_str(), statuses.data());
 }
@@ -126,8 +124,8 @@ void WrapTextToLines(const std::string& text, float maxWidth, IGfxFont* font, st
     lines.clear();
     if (!font || text.empty())
         return;
-    SLayoutScratch& s = Scratch();
-    CollectCharacters(text, s);
+    TextLayoutFile::SLayoutScratch& s = TextLayoutFile::Scratch();
+    TextLayoutFile::CollectCharacters(text, s);
     const size_t n = s.statuses.size();
     // A font without glyphs leaves the measures untouched: they read as 0.
     s.lefts.assign(n, 0.0f);
@@ -141,14 +139,14 @@ void WrapTextToLines(const std::string& text, float maxWidth, IGfxFont* font, st
         const char status = s.statuses[i];
         const float right = s.lefts[i] + s.advances[i];
         if (status == LINEBREAK_STATUS_MUST) {
-            Emit(text, s, lineStart, i, lines);
+            TextLayoutFile::Emit(text, s, lineStart, i, lines);
             origin = right;
             lastBreak = i;
             lineStart = i + 1;
             continue;
         }
         if (maxWidth < right - origin && i > 0 && lastBreak > lineStart) {
-            Emit(text, s, lineStart, lastBreak, lines);
+            TextLayoutFile::Emit(text, s, lineStart, lastBreak, lines);
             origin = s.lefts[lastBreak] + s.advances[lastBreak];
             lineStart = lastBreak + 1;
         }
@@ -156,29 +154,29 @@ void WrapTextToLines(const std::string& text, float maxWidth, IGfxFont* font, st
             lastBreak = i;
     }
     if (lineStart < n)
-        Emit(text, s, lineStart, n - 1, lines);
+        TextLayoutFile::Emit(text, s, lineStart, n - 1, lines);
     if (text.back() == '\n')
         lines.emplace_back();
-    DropTrailingLineFeeds(lines);
+    TextLayoutFile::DropTrailingLineFeeds(lines);
 }
 
 void SplitHardLines(const std::string& text, std::vector<std::string>& lines) {
     lines.clear();
     if (text.empty())
         return;
-    SLayoutScratch& s = Scratch();
-    CollectCharacters(text, s);
+    TextLayoutFile::SLayoutScratch& s = TextLayoutFile::Scratch();
+    TextLayoutFile::CollectCharacters(text, s);
     const size_t n = s.statuses.size();
     size_t lineStart = 0;
     for (size_t i = 0; i < n; ++i) {
         if (s.statuses[i] == LINEBREAK_STATUS_MUST) {
-            Emit(text, s, lineStart, i, lines);
+            TextLayoutFile::Emit(text, s, lineStart, i, lines);
             lineStart = i + 1;
         }
     }
     if (lineStart < n)
-        Emit(text, s, lineStart, n - 1, lines);
-    DropTrailingLineFeeds(lines);
+        TextLayoutFile::Emit(text, s, lineStart, n - 1, lines);
+    TextLayoutFile::DropTrailingLineFeeds(lines);
 }
 
 } // namespace Orvex
