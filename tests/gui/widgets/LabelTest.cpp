@@ -368,6 +368,21 @@ TEST_F(Labels, AFittedLabelIsResizedByItsTopEdge)
     EXPECT_FLOAT_EQ(top->GetHeight(), 130.0f);
 }
 
+TEST_F(Labels, CodeThatFillsLabelsFromOutsideReachesThemAsCaptionLabels)
+{
+    locale->SetEntryText("WALK", "Walk to the\\nold harbour");
+    auto text = Add<CText>("", 10.0f, 100.0f, AlignTop, "CText");
+    auto caption = std::dynamic_pointer_cast<ICaptionLabel>(std::static_pointer_cast<IHierarchyObject>(text));
+    ASSERT_NE(caption, nullptr);
+    caption->SetCaption("WALK");
+    caption->FitWidthToText();
+    EXPECT_TRUE(text->IsTranslateText());
+    EXPECT_FLOAT_EQ(text->GetWidth(), std::max(Width("Walk to the"), Width("old harbour")));
+    EXPECT_EQ(TextsOf(*text), (Lines{"Walk to the", "old harbour"}));
+    auto plain = hierarchy->CreateNamedObject("Plain", "CBaseLabel", hierarchy->GetRoot());
+    EXPECT_EQ(std::dynamic_pointer_cast<ICaptionLabel>(plain), nullptr) << "only labels with an authored caption";
+}
+
 TEST_F(Labels, FitWidthTakesTheWidestHardLine)
 {
     auto label = Add("short\nmuch longer line\nmid", 20.0f, 100.0f, AlignTop);
