@@ -415,6 +415,24 @@ TEST_F(ProjectTreeTest, TheDescriptionReachesTheTextureRecordsThroughTheEntries)
     EXPECT_TRUE(b.excludeFromAtlas);
     EXPECT_FALSE(b.forceCommonGroup);
     EXPECT_EQ(b.atlasDownscaleFactor, 0.25f);
+
+    // The description round-trips through both stored forms.
+    const std::string document = DocumentOf(*h);
+    const std::string binary = BinaryOf(*h);
+    std::vector<uint8_t> bytes(binary.begin(), binary.end());
+    std::shared_ptr<CHierarchy> fromBinary = Make();
+    fromBinary->LoadBinaryStream(std::make_shared<CMemoryStreamReader>(bytes, "resources.bin"), true);
+    for (const std::shared_ptr<CHierarchy>& copy : {FromDocument(document), fromBinary}) {
+        EXPECT_EQ(copy->GetRoot()->GetTypeInfo()->GetName(), "CProject_ResourcesRoot");
+        auto entry = std::dynamic_pointer_cast<CProject_TextureResource>(copy->FindObject("resources.textures.used")
+                                                                             ->FindChild("set.png"));
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->GetDownscaleFactor(), 0.25f);
+        EXPECT_EQ(entry->GetAtlasCategory(), 3);
+        EXPECT_TRUE(entry->IsExcludedFromAtlas());
+        EXPECT_FALSE(entry->IsForcedCommonGroup());
+        copy->Unload();
+    }
 }
 
 // --- the project file -------------------------------------------------------------------------
