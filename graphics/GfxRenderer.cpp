@@ -506,6 +506,7 @@ bool CGfxRenderer::RenderFrame()
         UpdateOverlays();
         if (HasDebugFlags(1))
             ReportStatistics();
+        DrawFpsAverage();
         UpdateOverdrawLegend();
         PrepareDrawables();
         const std::vector<std::weak_ptr<CGfxRenderTarget>> scheduled =

@@ -215,6 +215,7 @@ private:
     void UpdateOverlays();
     void ReportStatistics();
     void UpdateOverdrawLegend();
+    void DrawFpsAverage();
     // The pool entry of the next screen text; null when none may be drawn.
     SScreenText* NextScreenText();
     void PrepareDrawables();
@@ -267,6 +268,8 @@ private:
     std::shared_ptr<CGfxOverlayGeometry> m_debugLineDrawable;
     std::shared_ptr<CGfxOverlayGeometry> m_overdrawLegend;
     std::shared_ptr<CGfxOverlayGeometry> m_fpsChart;
+    // The chart's "Avg Fps" text, drawn after this frame's layout.
+    std::string m_fpsAverage;
     bool m_initialised = false;
     uint32_t m_presentTime = 0;
     BackEndFactory m_backEndFactory;

@@ -275,6 +275,7 @@ void CGfxRenderer::SetFrameTimes(const float* microseconds, int32_t nextIndex)
 void CGfxRenderer::DrawFpsChart()
 {
     const bool shown = HasDebugFlags(1) && HasDebugFlags(2);
+    m_fpsAverage.clear();
     if (!m_fpsChart)
         return;
     m_fpsChart->SetVisible(shown);
@@ -308,7 +309,18 @@ void CGfxRenderer::DrawFpsChart()
     chart.End();
     char average[32];
     std::snprintf(average, sizeof average, "Avg Fps %d", static_cast<int>(sum / kFrameTimeCount));
-    DrawDebugItem(vec2{static_cast<float>(width) - 400.0f, 480.0f}, average, kWhite);
+    m_fpsAverage = average;
+}
+
+void CGfxRenderer::DrawFpsAverage()
+{
+    // Drawn after the layout, which would otherwise hand its pool entry to
+    // the statistics texts of the same frame.
+    if (m_fpsAverage.empty() || !m_lowLevel)
+        return;
+    const float width = static_cast<float>(RenderWindowWidth(*m_lowLevel));
+    DrawDebugItem(vec2{width - 400.0f, 480.0f}, m_fpsAverage, kWhite);
+    m_fpsAverage.clear();
 }
 
 // --- overdraw legend -------------------------------------------------------------------------------
