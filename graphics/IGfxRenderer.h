@@ -36,6 +36,12 @@ class IGfxViewport;
 class ITexture;
 struct SDisplayMode;
 
+// The first words of the developer-console lines the renderer handles
+// (HandleConsoleCommand): "switch" with "gl", "dx9", "dx10", "dx11", "null"
+// or "glsl"; "fpschart"; "vsync"; "disable"; "enable". The console hands
+// such lines on.
+inline constexpr const char* kGfxConsoleWords[] = {"switch", "fpschart", "vsync", "disable", "enable"};
+
 class IGfxRenderer {
 public:
     virtual ~IGfxRenderer() = default;
