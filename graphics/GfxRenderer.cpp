@@ -171,15 +171,9 @@ bool CGfxRenderer::BringUp()
 bool CGfxRenderer::Shutdown()
 {
     GfxContext::SetShuttingDown(true);
-    if (m_fullScreenImage)
-        m_fullScreenImage->Detach();
-    if (m_fullScreenTexture)
-        m_fullScreenTexture->Release();
+    DropFullScreenSet();
     if (m_cursorCopy)
         m_cursorCopy->Detach();
-    m_fullScreenTexture.reset();
-    m_fullScreenScene.reset();
-    m_fullScreenImage.reset();
     m_missingTexture.reset();
     if (m_fpsChart && m_overlayScene)
         m_overlayScene->RemoveObject(m_fpsChart);
@@ -192,15 +186,20 @@ bool CGfxRenderer::Shutdown()
     m_fileSystem.reset();
     m_indexPools.reset();
     m_vertexPools.reset();
+    DropBackEnd();
+    GfxContext::SetRenderTargetList(nullptr);
+    m_initialised = false;
+    g_gfxRenderer.reset();
+    return true;
+}
+
+void CGfxRenderer::DropBackEnd()
+{
     if (m_lowLevel) {
         m_lowLevel->Shutdown();
         m_lowLevel.reset();
     }
     GfxContext::SetLowLevelRenderer(nullptr);
-    GfxContext::SetRenderTargetList(nullptr);
-    m_initialised = false;
-    g_gfxRenderer.reset();
-    return true;
 }
 
 std::shared_ptr<ILorqAtlasManager> CGfxRenderer::GetAtlasManager() const
@@ -301,13 +300,16 @@ bool CGfxRenderer::PurgeImages()
 
 bool CGfxRenderer::FlushCaches(bool textures)
 {
-    PurgeImages();
     if (m_vertexPools)
         m_vertexPools->Trim();
     if (m_indexPools)
         m_indexPools->Trim();
-    if (textures && m_lowLevel)
-        m_lowLevel->ClearTextureCache();
+    if (textures && m_lowLevel) {
+        // A budget of 0 empties the released-texture cache.
+        const uint32_t budget = m_lowLevel->GetTextureCacheBudget();
+        m_lowLevel->SetTextureCacheBudget(0);
+        m_lowLevel->SetTextureCacheBudget(budget);
+    }
     return true;
 }
 

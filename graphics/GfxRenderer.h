@@ -207,6 +207,10 @@ private:
     bool BringUp();
     void MakeFpsChart();
     void ReleaseAllResources();
+    // Shuts the back end down and withdraws it from the graphics layer.
+    void DropBackEnd();
+    // Detaches, releases and drops the full-screen image, texture and scene.
+    void DropFullScreenSet();
     void RecreateAllResources();
     std::shared_ptr<IRenderer> MakeBackEnd(int32_t request);
     // Debugging aids of each frame, in frame order.

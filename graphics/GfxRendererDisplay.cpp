@@ -12,8 +12,26 @@
 #include "graphics/resources/GfxImage.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace Orvex {
+
+namespace GfxRendererDisplayLocal {
+namespace {
+
+// Visits every drawable that is attached at the moment it is reached.
+void ForEachAttached(const std::function<void(CGfxObject&)>& visit)
+{
+    CGfxObject::ForEachDrawable([&](CGfxObject& drawable) {
+        if (drawable.IsAttached())
+            visit(drawable);
+    });
+}
+
+} // namespace
+} // namespace GfxRendererDisplayLocal
+
+using namespace GfxRendererDisplayLocal;
 
 bool CGfxRenderer::GetBackBufferSize(int32_t& width, int32_t& height)
 {
@@ -55,13 +73,7 @@ bool CGfxRenderer::SetFullScreen(bool on)
         }
     }
     if (!on) {
-        if (m_fullScreenImage)
-            m_fullScreenImage->Detach();
-        if (m_fullScreenTexture)
-            m_fullScreenTexture->Release();
-        m_fullScreenTexture.reset();
-        m_fullScreenScene.reset();
-        m_fullScreenImage.reset();
+        DropFullScreenSet();
         if (m_mainWindow)
             m_mainWindow->Resize(static_cast<uint16_t>(m_windowWidth), static_cast<uint16_t>(m_windowHeight));
         m_ready = true;
@@ -87,6 +99,17 @@ bool CGfxRenderer::SetFullScreen(bool on)
     m_fullScreenScene->SetPrimary(false);
     m_ready = true;
     return true;
+}
+
+void CGfxRenderer::DropFullScreenSet()
+{
+    if (m_fullScreenImage)
+        m_fullScreenImage->Detach();
+    if (m_fullScreenTexture)
+        m_fullScreenTexture->Release();
+    m_fullScreenTexture.reset();
+    m_fullScreenScene.reset();
+    m_fullScreenImage.reset();
 }
 
 bool CGfxRenderer::SetResolution(int32_t fullScreenWidth, int32_t fullScreenHeight, int32_t windowWidth,
@@ -159,11 +182,7 @@ bool CGfxRenderer::SwitchRenderer(int32_t request)
     if (wasFullScreen)
         SetFullScreen(false);
     ReleaseAllResources();
-    if (m_lowLevel) {
-        m_lowLevel->Shutdown();
-        m_lowLevel.reset();
-    }
-    GfxContext::SetLowLevelRenderer(nullptr);
+    DropBackEnd();
     GfxContext::SetDefaultTexture(nullptr);
     m_fullScreen = false;
     m_initialised = false;
@@ -181,10 +200,7 @@ bool CGfxRenderer::SwitchRenderer(int32_t request)
 
 void CGfxRenderer::ReleaseAllResources()
 {
-    CGfxObject::ForEachDrawable([](CGfxObject& drawable) {
-        if (drawable.IsAttached())
-            drawable.ReleaseRenderResources();
-    });
+    ForEachAttached([](CGfxObject& drawable) { drawable.ReleaseRenderResources(); });
     for (SScreenText& entry : m_screenTexts)
         if (entry.text && m_overlayScene)
             m_overlayScene->RemoveObject(entry.text);
@@ -225,15 +241,9 @@ void CGfxRenderer::RecreateAllResources()
     if (m_indexPools)
         m_indexPools->RecreateBuffers();
     CGfxRenderTarget::ForEachTarget([](CGfxRenderTarget& target) { target.RecreateRenderResources(); });
-    CGfxObject::ForEachDrawable([](CGfxObject& drawable) {
-        if (drawable.IsAttached())
-            drawable.RecreateRenderResources();
-    });
+    ForEachAttached([](CGfxObject& drawable) { drawable.RecreateRenderResources(); });
     MakeFpsChart();
-    CGfxObject::ForEachDrawable([](CGfxObject& drawable) {
-        if (drawable.IsAttached())
-            drawable.OnRendererSwitched();
-    });
+    ForEachAttached([](CGfxObject& drawable) { drawable.OnRendererSwitched(); });
 }
 
 void CGfxRenderer::OnRendererEvent(int32_t code)
@@ -244,14 +254,8 @@ void CGfxRenderer::OnRendererEvent(int32_t code)
         m_fonts->RefreshUsed();
     if (m_images)
         m_images->RefreshUsed();
-    CGfxObject::ForEachDrawable([](CGfxObject& drawable) {
-        if (drawable.IsAttached())
-            drawable.ReleaseRenderResources();
-    });
-    CGfxObject::ForEachDrawable([](CGfxObject& drawable) {
-        if (drawable.IsAttached())
-            drawable.RecreateRenderResources();
-    });
+    ForEachAttached([](CGfxObject& drawable) { drawable.ReleaseRenderResources(); });
+    ForEachAttached([](CGfxObject& drawable) { drawable.RecreateRenderResources(); });
 }
 
 bool CGfxRenderer::RefreshFonts()

@@ -110,6 +110,18 @@ struct Overlay {
         renderer->AddScenePass(nullptr, nullptr, scene);
         return renderer->RenderFrame();
     }
+    // An attached 4 x 4 image drawable of an in-memory image in the scene.
+    bool AddImage()
+    {
+        std::vector<uint32_t> pixels(16, 0xFF336699u);
+        if (!renderer->CreateImage("a", pixels.data(), 4, 4))
+            return false;
+        image = std::dynamic_pointer_cast<CGfxImage2D>(renderer->CreateImage2D());
+        image->SetImage("a");
+        image->SetSize(4, 4);
+        image->Attach();
+        return scene->AddObject(image);
+    }
     std::shared_ptr<CGfxText2D> Text(size_t i) const { return renderer->GetScreenTexts()[i].text; }
     static vec2 Place(const std::shared_ptr<CGfxText2D>& text)
     {
@@ -129,6 +141,7 @@ struct Overlay {
     std::shared_ptr<ModesRenderer> backEnd;
     std::shared_ptr<CGfxRenderer> renderer;
     std::shared_ptr<IGfxScene2D> scene = std::make_shared<CGfxScene2D>();
+    std::shared_ptr<CGfxImage2D> image;
     std::vector<int32_t> requests;
     bool refuseBackEnds = false;
     bool ok = false;
@@ -223,13 +236,7 @@ TEST(Overlays, DebugLinesAreOneLineListForOneFrame)
 TEST(Overlays, OverdrawViewShowsItsLegendAndShadesTheFirstList)
 {
     Overlay o;
-    std::vector<uint32_t> pixels(16, 0xFF336699u);
-    ASSERT_TRUE(o.renderer->CreateImage("a", pixels.data(), 4, 4));
-    auto image = std::dynamic_pointer_cast<CGfxImage2D>(o.renderer->CreateImage2D());
-    image->SetImage("a");
-    image->SetSize(4, 4);
-    image->Attach();
-    o.scene->AddObject(image);
+    ASSERT_TRUE(o.AddImage());
     o.Frame();
     EXPECT_FALSE(o.renderer->GetOverdrawLegend());
 
@@ -412,13 +419,7 @@ TEST(Console, WordsSwitchTheBackEndToggleTheChartAndVSync)
 TEST(BackEndSwitch, RecreatesEverythingOverTheNewBackEnd)
 {
     Overlay o;
-    std::vector<uint32_t> pixels(16, 0xFF336699u);
-    ASSERT_TRUE(o.renderer->CreateImage("a", pixels.data(), 4, 4));
-    auto image = std::dynamic_pointer_cast<CGfxImage2D>(o.renderer->CreateImage2D());
-    image->SetImage("a");
-    image->SetSize(4, 4);
-    image->Attach();
-    o.scene->AddObject(image);
+    ASSERT_TRUE(o.AddImage());
     auto texture = std::dynamic_pointer_cast<CGfxRenderTexture>(o.renderer->CreateRenderTexture("rt", 8, 8, false));
     ASSERT_TRUE(texture->Create());
     o.renderer->DrawDebugTextAuto("before", kWhite);
@@ -477,13 +478,7 @@ TEST(BackEndSwitch, AChangedAdapterReplacesTheBackEndAtTheNextFrame)
 TEST(BackEndSwitch, DeviceEventsRecreateDrawablesOnlyWhileInitialised)
 {
     Overlay o;
-    std::vector<uint32_t> pixels(16, 0xFF336699u);
-    ASSERT_TRUE(o.renderer->CreateImage("a", pixels.data(), 4, 4));
-    auto image = std::dynamic_pointer_cast<CGfxImage2D>(o.renderer->CreateImage2D());
-    image->SetImage("a");
-    image->SetSize(4, 4);
-    image->Attach();
-    o.scene->AddObject(image);
+    ASSERT_TRUE(o.AddImage());
     o.Frame();
     const std::shared_ptr<IVertexBuffer> before = o.backEnd->draws[0].buffer;
     // An event while a switch runs (not initialised) is ignored; code 1
