@@ -214,6 +214,23 @@ TEST_F(Game, AChangedAdapterUnderALostDeviceGetsANewBackEnd)
     EXPECT_EQ(last.pixels, first.pixels);
 }
 
+TEST_F(Game, AResetDeviceKeepsTheBackEndAndTheFrame)
+{
+    ASSERT_TRUE(Frame());
+    const SFrame first = last;
+    const std::shared_ptr<IRenderer> before = renderer->GetLowLevelRenderer();
+    auto* d3d = dynamic_cast<cD3D9BaseRenderer*>(before.get());
+    ASSERT_TRUE(d3d && d3d->GetDevice());
+    d3d->GetDevice()->SimulateLost();
+    d3d->GetDevice()->MakeResettable();
+    // The reset reaches the renderer as event 1: images and fonts are
+    // refreshed and every drawable makes its resources again.
+    Frame();
+    ASSERT_TRUE(Frame());
+    EXPECT_EQ(renderer->GetLowLevelRenderer(), before);
+    EXPECT_EQ(last.pixels, first.pixels);
+}
+
 TEST_F(Game, FullScreenIsTheDesktopWithTheGameLetterboxed)
 {
     ASSERT_TRUE(Frame());

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <optional>
 
 namespace DebugOverlayTest {
@@ -60,6 +61,13 @@ public:
         overdrawOn += on ? 1 : 0;
         return RecordingRenderer::EnableOverdrawView(on);
     }
+    void SetTextureCacheBudget(uint32_t bytes) override
+    {
+        if (onBudget)
+            onBudget(bytes);
+        RecordingRenderer::SetTextureCacheBudget(bytes);
+    }
+    std::function<void(uint32_t)> onBudget;
     int indexedDraws = 0;
     int overdrawOn = 0;
     // The null back end's own type unless told otherwise.
@@ -490,6 +498,17 @@ TEST(BackEndSwitch, DeviceEventsRecreateDrawablesOnlyWhileInitialised)
     o.Frame();
     ASSERT_EQ(o.backEnd->draws.size(), 1u);
     EXPECT_EQ(o.backEnd->draws[0].buffer, before);
+}
+
+TEST(BackEndSwitch, FlushingEmptiesTheTextureCacheAndKeepsItsBudget)
+{
+    Overlay o;
+    std::vector<uint32_t> budgets;
+    o.backEnd->onBudget = [&](uint32_t bytes) { budgets.push_back(bytes); };
+    EXPECT_TRUE(o.renderer->FlushCaches(false));
+    EXPECT_TRUE(budgets.empty());
+    EXPECT_TRUE(o.renderer->FlushCaches(true));
+    EXPECT_EQ(budgets, (std::vector<uint32_t>{0, CGfxRenderer::kTextureCacheBudget}));
 }
 
 // --- display modes -------------------------------------------------------------------------------------
