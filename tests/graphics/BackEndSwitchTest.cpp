@@ -11,6 +11,7 @@
 #include "graphics/GfxRenderTarget.h"
 #include "graphics/GfxRenderer.h"
 #include "graphics/GfxScene.h"
+#include "graphics/GfxText2D.h"
 #include "platform/shim/d3d9/D3D9Device.h"
 #include "platform/windows/IHost.h"
 
@@ -212,6 +213,25 @@ TEST_F(Game, AChangedAdapterUnderALostDeviceGetsANewBackEnd)
     EXPECT_EQ(renderer->GetLowLevelRenderer()->GetRendererType(), 0);
     ASSERT_TRUE(Frame());
     EXPECT_EQ(last.pixels, first.pixels);
+}
+
+TEST_F(Game, TheStatisticsPanelNamesTheBackEndAndCountsItsResources)
+{
+    renderer->AddDebugFlags(1);
+    ASSERT_TRUE(Frame());
+    ASSERT_TRUE(Frame());
+    const std::vector<CGfxRenderer::SScreenText>& texts = renderer->GetScreenTexts();
+    ASSERT_GE(texts.size(), 19u);
+    EXPECT_EQ(texts[0].text->GetText(), "Renderer : DirectX 9");
+    const SRendererStatistics& s = *renderer->GetLowLevelRenderer()->GetStatistics();
+    EXPECT_GT(s.liveTextures, 0);
+    EXPECT_EQ(texts[6].text->GetText(), "Count  : " + std::to_string(s.liveTextures) + " (+ 0 on stack)");
+    EXPECT_EQ(texts[12].text->GetText(), "Count  : " + std::to_string(s.liveVertexBuffers));
+    EXPECT_EQ(texts[0].x, kWidth - 280 + 65536);
+    ASSERT_TRUE(renderer->SwitchRendererType(-1));
+    ASSERT_TRUE(Frame());
+    EXPECT_EQ(renderer->GetScreenTexts()[0].text->GetText(), "Renderer : ");
+    renderer->RemoveDebugFlags(1);
 }
 
 TEST_F(Game, AResetDeviceKeepsTheBackEndAndTheFrame)
