@@ -124,6 +124,12 @@ protected:
         images.push_back(image);
         return image;
     }
+    // The drawing device of the current back end; null without one.
+    D::Device* Device() const
+    {
+        auto* d3d = dynamic_cast<cD3D9BaseRenderer*>(renderer->GetLowLevelRenderer().get());
+        return d3d ? d3d->GetDevice() : nullptr;
+    }
     bool Frame()
     {
         target->AddToRenderer();
@@ -202,9 +208,9 @@ TEST_F(Game, AChangedAdapterUnderALostDeviceGetsANewBackEnd)
     ASSERT_TRUE(Frame());
     const SFrame first = last;
     const std::shared_ptr<IRenderer> before = renderer->GetLowLevelRenderer();
-    auto* d3d = dynamic_cast<cD3D9BaseRenderer*>(before.get());
-    ASSERT_TRUE(d3d && d3d->GetDevice());
-    d3d->GetDevice()->SimulateLost();
+    D::Device* device = Device();
+    ASSERT_TRUE(device);
+    device->SimulateLost();
     D::Machine().adapters[0].identifier.deviceName = "\\\\.\\DISPLAY2";
     Frame();
     ASSERT_TRUE(before->IsAdapterChanged());
@@ -239,10 +245,10 @@ TEST_F(Game, AResetDeviceKeepsTheBackEndAndTheFrame)
     ASSERT_TRUE(Frame());
     const SFrame first = last;
     const std::shared_ptr<IRenderer> before = renderer->GetLowLevelRenderer();
-    auto* d3d = dynamic_cast<cD3D9BaseRenderer*>(before.get());
-    ASSERT_TRUE(d3d && d3d->GetDevice());
-    d3d->GetDevice()->SimulateLost();
-    d3d->GetDevice()->MakeResettable();
+    D::Device* device = Device();
+    ASSERT_TRUE(device);
+    device->SimulateLost();
+    device->MakeResettable();
     // The reset reaches the renderer as event 1: images and fonts are
     // refreshed and every drawable makes its resources again.
     Frame();
