@@ -9,7 +9,12 @@
 // each frame: the registered scene passes into their targets, render
 // textures first and the window last, in draw-key order; in full screen
 // the frame is drawn at the design size into "__FS_TEX__" and shown
-// letterboxed. Main thread only.
+// letterboxed. It carries the debugging aids drawn in its overlay scene
+// (screen texts for one frame, debug lines, the statistics panel, the
+// frame-rate chart, the overdraw legend; GfxRendererDebug.cpp) and changes
+// the display mode and the back end while the game runs, releasing and
+// recreating every renderer resource (GfxRendererDisplay.cpp).
+// Main thread only.
 #pragma once
 
 #include "Source/LowLevel/IRenderer.h"
@@ -179,6 +184,7 @@ public:
     };
     static constexpr uint32_t kMaxScreenTexts = 80;
     static constexpr uint16_t kNoPosition = 0xFFFF;
+    static constexpr size_t kMaxDebugLines = 32767;
     const std::vector<SScreenText>& GetScreenTexts() const { return m_screenTexts; }
     uint32_t GetScreenTextsUsed() const { return m_screenTextsUsed; }
     std::shared_ptr<CGfxOverlayGeometry> GetFpsChart() const { return m_fpsChart; }

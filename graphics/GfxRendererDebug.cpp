@@ -170,7 +170,10 @@ bool CGfxRenderer::ClearDebugOverlay()
 
 void CGfxRenderer::AddDebugLine(const vec2& from, const vec2& to, const color& colour)
 {
-    m_debugLines.push_back(SDebugLine{from, to, colour});
+    // Two 16-bit indices per line; lines beyond are dropped, also while no
+    // frame turns the queue into geometry (no back end).
+    if (m_debugLines.size() < kMaxDebugLines)
+        m_debugLines.push_back(SDebugLine{from, to, colour});
 }
 
 void CGfxRenderer::UpdateOverlays()

@@ -239,6 +239,15 @@ TEST(Overlays, DebugLinesAreOneLineListForOneFrame)
     EXPECT_EQ(o.backEnd->indexedDraws, 1) << "drawn on the window";
     o.Frame();
     EXPECT_FALSE(lines->GetVisible()) << "no lines queued: hidden";
+
+    // The queue holds what 16-bit indices can reach, also when no frame
+    // empties it.
+    for (size_t i = 0; i <= CGfxRenderer::kMaxDebugLines; ++i)
+        o.renderer->AddDebugLine(vec2{0, 0}, vec2{1, 1}, kWhite);
+    EXPECT_EQ(o.renderer->GetDebugLineCount(), CGfxRenderer::kMaxDebugLines);
+    o.Frame();
+    EXPECT_EQ(lines->GetPrimitiveCount(), int32_t(CGfxRenderer::kMaxDebugLines));
+    EXPECT_EQ(lines->GetIndices().back(), 65533);
 }
 
 TEST(Overlays, OverdrawViewShowsItsLegendAndShadesTheFirstList)
