@@ -2,12 +2,15 @@
 
 #include "core/engine/ILorq.h"
 #include "graphics/GfxBufferPools.h"
+#include "graphics/GfxChart2D.h"
 #include "graphics/GfxContext.h"
 #include "graphics/GfxImage2D.h"
-#include "graphics/GfxOverlayGeometry.h"
+#include "graphics/GfxParticleEmitter2D.h"
+#include "graphics/GfxCustom2D.h"
 #include "graphics/GfxRenderTarget.h"
 #include "graphics/GfxScene.h"
 #include "graphics/GfxText2D.h"
+#include "graphics/GfxWideImage2D.h"
 #include "graphics/resources/GfxFont.h"
 #include "graphics/resources/GfxImage.h"
 #include "graphics/resources/GfxStream.h"
@@ -253,6 +256,31 @@ std::shared_ptr<IGfxImage2D> CGfxRenderer::CreateImage2D()
 std::shared_ptr<IGfxObject2D> CGfxRenderer::CreateText2D()
 {
     return std::make_shared<CGfxText2D>();
+}
+
+std::shared_ptr<IGfxObject2D> CGfxRenderer::CreateWideImage2D()
+{
+    return std::make_shared<CGfxWideImage2D>();
+}
+
+std::shared_ptr<IGfxObject2D> CGfxRenderer::CreateCustom2D()
+{
+    return std::make_shared<CGfxCustom2D>();
+}
+
+std::shared_ptr<IGfxObject2D> CGfxRenderer::CreateAnimatedCustom2D()
+{
+    return std::make_shared<CGfxAnimatedCustom2D>();
+}
+
+std::shared_ptr<IGfxObject2D> CGfxRenderer::CreateParticleEmitter2D()
+{
+    return std::make_shared<CGfxParticleEmitter2D>();
+}
+
+std::shared_ptr<IGfxObject2D> CGfxRenderer::CreateChart2D()
+{
+    return std::make_shared<CGfxChart2D>();
 }
 
 // --- images ---------------------------------------------------------------------------------------

@@ -34,7 +34,7 @@ class CGfxFontManager;
 class CGfxIndexBufferManager;
 class CGfxFileSystem;
 class CGfxObject;
-class CGfxOverlayGeometry;
+class CGfxCustom2D;
 class CGfxText2D;
 class CGfxRenderTarget;
 class CGfxRenderTexture;
@@ -82,6 +82,11 @@ public:
                                                            bool preserve) override;
     std::shared_ptr<IGfxImage2D> CreateImage2D() override;
     std::shared_ptr<IGfxObject2D> CreateText2D() override;
+    std::shared_ptr<IGfxObject2D> CreateWideImage2D() override;
+    std::shared_ptr<IGfxObject2D> CreateCustom2D() override;
+    std::shared_ptr<IGfxObject2D> CreateAnimatedCustom2D() override;
+    std::shared_ptr<IGfxObject2D> CreateParticleEmitter2D() override;
+    std::shared_ptr<IGfxObject2D> CreateChart2D() override;
     uint32_t GetTextureMemory() override;
     bool FlushCaches(bool textures) override;
     void CopyFrameToWindow() override;
@@ -187,9 +192,9 @@ public:
     static constexpr size_t kMaxDebugLines = 32767;
     const std::vector<SScreenText>& GetScreenTexts() const { return m_screenTexts; }
     uint32_t GetScreenTextsUsed() const { return m_screenTextsUsed; }
-    std::shared_ptr<CGfxOverlayGeometry> GetFpsChart() const { return m_fpsChart; }
-    std::shared_ptr<CGfxOverlayGeometry> GetDebugLineDrawable() const { return m_debugLineDrawable; }
-    std::shared_ptr<CGfxOverlayGeometry> GetOverdrawLegend() const { return m_overdrawLegend; }
+    std::shared_ptr<CGfxCustom2D> GetFpsChart() const { return m_fpsChart; }
+    std::shared_ptr<CGfxCustom2D> GetDebugLineDrawable() const { return m_debugLineDrawable; }
+    std::shared_ptr<CGfxCustom2D> GetOverdrawLegend() const { return m_overdrawLegend; }
     size_t GetDebugLineCount() const { return m_debugLines.size(); }
     // Frame time ring, for tools and tests.
     void SetFrameTimes(const float* microseconds, int32_t nextIndex);
@@ -226,6 +231,8 @@ private:
     void ReportStatistics();
     void UpdateOverdrawLegend();
     void DrawFpsAverage();
+    // A new custom-geometry drawable of the overlay (CreateCustom2D).
+    std::shared_ptr<CGfxCustom2D> MakeOverlayGeometry();
     // The pool entry of the next screen text; null when none may be drawn.
     SScreenText* NextScreenText();
     void PrepareDrawables();
@@ -275,9 +282,9 @@ private:
     std::vector<SScreenText> m_screenTexts;
     uint32_t m_screenTextsUsed = 0;
     std::vector<SDebugLine> m_debugLines;
-    std::shared_ptr<CGfxOverlayGeometry> m_debugLineDrawable;
-    std::shared_ptr<CGfxOverlayGeometry> m_overdrawLegend;
-    std::shared_ptr<CGfxOverlayGeometry> m_fpsChart;
+    std::shared_ptr<CGfxCustom2D> m_debugLineDrawable;
+    std::shared_ptr<CGfxCustom2D> m_overdrawLegend;
+    std::shared_ptr<CGfxCustom2D> m_fpsChart;
     // The chart's "Avg Fps" text, drawn after this frame's layout.
     std::string m_fpsAverage;
     bool m_initialised = false;

@@ -4,7 +4,7 @@
 #include "graphics/GfxRenderer.h"
 
 #include "Source/LowLevel/RendererCommon.h"
-#include "graphics/GfxOverlayGeometry.h"
+#include "graphics/GfxCustom2D.h"
 #include "graphics/GfxRenderTarget.h"
 #include "graphics/GfxScene.h"
 #include "graphics/GfxText2D.h"
@@ -94,7 +94,7 @@ CGfxRenderer::SScreenText* CGfxRenderer::NextScreenText()
         return nullptr;
     if (m_screenTextsUsed >= m_screenTexts.size()) {
         SScreenText entry;
-        entry.text = std::make_shared<CGfxText2D>();
+        entry.text = std::dynamic_pointer_cast<CGfxText2D>(CreateText2D());
         m_overlayScene->AddObject(entry.text);
         entry.text->SetOrder(65100);
         entry.text->SetLayer(15);
@@ -184,7 +184,7 @@ void CGfxRenderer::UpdateOverlays()
         return;
     }
     if (!m_debugLineDrawable && m_overlayScene) {
-        m_debugLineDrawable = std::make_shared<CGfxOverlayGeometry>();
+        m_debugLineDrawable = MakeOverlayGeometry();
         m_debugLineDrawable->SetOrder(100);
         m_debugLineDrawable->SetBlendMode(CGfxObject2D::kBlendAlpha);
         m_debugLineDrawable->Attach();
@@ -192,9 +192,9 @@ void CGfxRenderer::UpdateOverlays()
         m_overlayScene->AddObject(m_debugLineDrawable);
     }
     if (m_debugLineDrawable) {
-        CGfxOverlayGeometry& lines = *m_debugLineDrawable;
+        CGfxCustom2D& lines = *m_debugLineDrawable;
         lines.SetVisible(true);
-        lines.Begin(CGfxOverlayGeometry::kLineList);
+        lines.Begin(CGfxCustom2D::kLineList);
         for (size_t i = 0; i < m_debugLines.size(); ++i) {
             lines.AddVertex(m_debugLines[i].from);
             lines.AddVertex(m_debugLines[i].to);
@@ -257,11 +257,16 @@ void CGfxRenderer::ReportStatistics()
 
 // --- frame-rate chart ------------------------------------------------------------------------------
 
+std::shared_ptr<CGfxCustom2D> CGfxRenderer::MakeOverlayGeometry()
+{
+    return std::dynamic_pointer_cast<CGfxCustom2D>(CreateCustom2D());
+}
+
 void CGfxRenderer::MakeFpsChart()
 {
     if (!m_overlayScene)
         return;
-    m_fpsChart = std::make_shared<CGfxOverlayGeometry>();
+    m_fpsChart = MakeOverlayGeometry();
     m_fpsChart->SetOrder(65000);
     m_fpsChart->Attach();
     m_fpsChart->SetColor(kWhite);
@@ -286,8 +291,8 @@ void CGfxRenderer::DrawFpsChart()
         return;
     const uint32_t width = RenderWindowWidth(*m_lowLevel);
     const float x0 = static_cast<float>(width) - 450.0f;
-    CGfxOverlayGeometry& chart = *m_fpsChart;
-    chart.Begin(CGfxOverlayGeometry::kLineList);
+    CGfxCustom2D& chart = *m_fpsChart;
+    chart.Begin(CGfxCustom2D::kLineList);
     chart.AddVertex(x0, 300.0f);
     chart.AddVertex(x0, 450.0f);
     chart.AddVertex(x0 + 400.0f, 450.0f);
@@ -336,8 +341,8 @@ void CGfxRenderer::UpdateOverdrawLegend()
         return;
     }
     if (!m_overdrawLegend && m_overlayScene && m_lowLevel) {
-        auto legend = std::make_shared<CGfxOverlayGeometry>();
-        legend->Begin(CGfxOverlayGeometry::kTriangleList);
+        auto legend = MakeOverlayGeometry();
+        legend->Begin(CGfxCustom2D::kTriangleList);
         for (int i = 0; i < 15; ++i) {
             const float x = 50.0f * static_cast<float>(i);
             const float c = std::pow(kOverdrawFactor, static_cast<float>(i));

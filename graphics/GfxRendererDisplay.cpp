@@ -4,7 +4,7 @@
 #include "graphics/GfxBufferPools.h"
 #include "graphics/GfxContext.h"
 #include "graphics/GfxImage2D.h"
-#include "graphics/GfxOverlayGeometry.h"
+#include "graphics/GfxCustom2D.h"
 #include "graphics/GfxRenderTarget.h"
 #include "graphics/GfxScene.h"
 #include "graphics/GfxText2D.h"

@@ -64,6 +64,7 @@ public:
     virtual std::shared_ptr<IGfxObject2D> CreateCustom2D() { return nullptr; }
     virtual std::shared_ptr<IGfxObject2D> CreateAnimatedCustom2D() { return nullptr; }
     virtual std::shared_ptr<IGfxObject2D> CreateParticleEmitter2D() { return nullptr; }
+    virtual std::shared_ptr<IGfxObject2D> CreateChart2D() { return nullptr; }
     // The running draw-order counter: answers its value, then increments it.
     virtual uint32_t NextDrawOrder() { return 0; }
     virtual void SetDrawOrderCounter(uint32_t value) {}

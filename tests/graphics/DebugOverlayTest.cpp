@@ -5,13 +5,16 @@
 #include "FontTestSupport.h"
 #include "RecordingRenderer.h"
 
+#include "graphics/GfxChart2D.h"
 #include "graphics/GfxContext.h"
+#include "graphics/GfxCustom2D.h"
 #include "graphics/GfxImage2D.h"
-#include "graphics/GfxOverlayGeometry.h"
+#include "graphics/GfxParticleEmitter2D.h"
 #include "graphics/GfxRenderTarget.h"
 #include "graphics/GfxRenderer.h"
 #include "graphics/GfxScene.h"
 #include "graphics/GfxText2D.h"
+#include "graphics/GfxWideImage2D.h"
 
 #include <gtest/gtest.h>
 
@@ -155,6 +158,17 @@ struct Overlay {
     bool ok = false;
 };
 
+TEST(Factories, EachDrawableKindComesFromTheRenderer)
+{
+    Overlay o;
+    EXPECT_TRUE(std::dynamic_pointer_cast<CGfxText2D>(o.renderer->CreateText2D()));
+    EXPECT_TRUE(std::dynamic_pointer_cast<CGfxWideImage2D>(o.renderer->CreateWideImage2D()));
+    EXPECT_TRUE(std::dynamic_pointer_cast<CGfxCustom2D>(o.renderer->CreateCustom2D()));
+    EXPECT_TRUE(std::dynamic_pointer_cast<CGfxAnimatedCustom2D>(o.renderer->CreateAnimatedCustom2D()));
+    EXPECT_TRUE(std::dynamic_pointer_cast<CGfxParticleEmitter2D>(o.renderer->CreateParticleEmitter2D()));
+    EXPECT_TRUE(std::dynamic_pointer_cast<CGfxChart2D>(o.renderer->CreateChart2D()));
+}
+
 // --- screen texts ----------------------------------------------------------------------------------
 
 TEST(ScreenTexts, StackedTextsFollowEachOtherAndPlacedOnesStay)
@@ -225,10 +239,10 @@ TEST(Overlays, DebugLinesAreOneLineListForOneFrame)
     o.renderer->AddDebugLine(vec2{5, 6}, vec2{7, 8}, color{0, 1, 0, 1});
     o.backEnd->log.clear();
     o.Frame();
-    std::shared_ptr<CGfxOverlayGeometry> lines = o.renderer->GetDebugLineDrawable();
+    std::shared_ptr<CGfxCustom2D> lines = o.renderer->GetDebugLineDrawable();
     ASSERT_TRUE(lines);
     EXPECT_TRUE(lines->GetVisible());
-    EXPECT_EQ(lines->GetPrimitiveType(), CGfxOverlayGeometry::kLineList);
+    EXPECT_EQ(lines->GetPrimitiveType(), CGfxCustom2D::kLineList);
     EXPECT_EQ(lines->GetPrimitiveCount(), 2);
     EXPECT_EQ(lines->GetPositions(), (std::vector<vec2>{{1, 2}, {3, 4}, {5, 6}, {7, 8}}));
     EXPECT_EQ(lines->GetColors()[3], (color{0, 1, 0, 1}));
@@ -260,10 +274,10 @@ TEST(Overlays, OverdrawViewShowsItsLegendAndShadesTheFirstList)
     o.renderer->AddDebugFlags(4);
     o.backEnd->log.clear();
     o.Frame();
-    std::shared_ptr<CGfxOverlayGeometry> legend = o.renderer->GetOverdrawLegend();
+    std::shared_ptr<CGfxCustom2D> legend = o.renderer->GetOverdrawLegend();
     ASSERT_TRUE(legend);
     EXPECT_TRUE(legend->GetVisible());
-    EXPECT_EQ(legend->GetPrimitiveType(), CGfxOverlayGeometry::kTriangleList);
+    EXPECT_EQ(legend->GetPrimitiveType(), CGfxCustom2D::kTriangleList);
     EXPECT_EQ(legend->GetPrimitiveCount(), 30);
     ASSERT_EQ(legend->GetPositions().size(), 60u);
     EXPECT_EQ(legend->GetPositions()[56], (vec2{700, 0}));
@@ -285,7 +299,7 @@ TEST(Overlays, FrameRateChartPlotsTheFrameTimes)
 {
     Overlay o;
     o.Frame();
-    std::shared_ptr<CGfxOverlayGeometry> chart = o.renderer->GetFpsChart();
+    std::shared_ptr<CGfxCustom2D> chart = o.renderer->GetFpsChart();
     ASSERT_TRUE(chart);
     EXPECT_EQ(chart->GetOrder(), 65000u);
     EXPECT_FALSE(chart->GetVisible());
@@ -444,7 +458,7 @@ TEST(BackEndSwitch, RecreatesEverythingOverTheNewBackEnd)
     o.renderer->AddDebugFlags(1 | 4);
     o.Frame();
     const std::shared_ptr<ModesRenderer> old = o.backEnd;
-    const std::shared_ptr<CGfxOverlayGeometry> oldChart = o.renderer->GetFpsChart();
+    const std::shared_ptr<CGfxCustom2D> oldChart = o.renderer->GetFpsChart();
     ASSERT_EQ(old->draws.size(), 1u);
 
     ASSERT_TRUE(o.renderer->SwitchRendererType(0));
