@@ -219,8 +219,13 @@ void CBaseScene2D::OnPropertyChanged(const std::shared_ptr<IProperty>& property)
     if (!property)
         return;
     const std::string name = property->GetName();
-    if (name == "Top left" || name == "Bottom right")
+    if (name == "Top left" || name == "Bottom right") {
         RefreshEditorFrames();
+    } else if (name == "Scene Type") {
+        // The cached profile factors belong to the old type.
+        m_atlasCached = false;
+        m_zoomCached = false;
+    }
 }
 
 // --- device profile -------------------------------------------------------------------------------
