@@ -48,7 +48,8 @@ bool InputScreenSize(vec2& size) {
 } // namespace
 } // namespace BaseScene2DViewFile
 
-using namespace BaseScene2DViewFile;
+namespace SceneView = BaseScene2DViewFile;
+
 
 void FitToAspect(SVisibleRect& rect, float aspect, bool grow) {
     const float width = rect.Width();
@@ -93,9 +94,9 @@ vec2 CBaseScene2D::GetScreenSize() const {
     return GetBaseSize();
 }
 
-vec2 CBaseScene2D::GetZoom() const { return Div(GetScreenSize(), m_viewSize); }
+vec2 CBaseScene2D::GetZoom() const { return SceneView::Div(GetScreenSize(), m_viewSize); }
 
-void CBaseScene2D::SetZoom(const vec2& zoom) { SetViewSize(Div(GetScreenSize(), zoom)); }
+void CBaseScene2D::SetZoom(const vec2& zoom) { SetViewSize(SceneView::Div(GetScreenSize(), zoom)); }
 
 SVisibleRect CBaseScene2D::GetOwnVisibleRect() const { return SVisibleRect{}; }
 
@@ -112,15 +113,15 @@ std::shared_ptr<CZoomingRectangle> CBaseScene2D::GetExternalZoomingRectangle() c
 }
 
 vec2 CBaseScene2D::ScreenToScene(const vec2& point) const {
-    return Add(m_viewOffset, Mul(m_viewSize, Div(point, GetScreenSize())));
+    return SceneView::Add(m_viewOffset, SceneView::Mul(m_viewSize, SceneView::Div(point, GetScreenSize())));
 }
 
 vec2 CBaseScene2D::SceneToScreen(const vec2& point) const {
-    return Mul(Div(Sub(point, m_viewOffset), m_viewSize), GetScreenSize());
+    return SceneView::Mul(SceneView::Div(SceneView::Sub(point, m_viewOffset), m_viewSize), GetScreenSize());
 }
 
 vec2 CBaseScene2D::SceneVectorToScreen(const vec2& vector) const {
-    return Mul(Div(vector, m_viewSize), GetScreenSize());
+    return SceneView::Mul(SceneView::Div(vector, m_viewSize), GetScreenSize());
 }
 
 // --- view and matrix ------------------------------------------------------------------------------
@@ -147,7 +148,7 @@ void CBaseScene2D::SetViewSize(const vec2& size) {
 }
 
 void CBaseScene2D::RebuildViewMatrix() {
-    const vec2 scale = Div(GetScreenSize(), m_viewSize);
+    const vec2 scale = SceneView::Div(GetScreenSize(), m_viewSize);
     Matrix4 translation;
     translation.Translation(vec3{-m_viewOffset.x, -m_viewOffset.y, 0.0f});
     translation.Multiply(Matrix4::FromScale(vec3{scale.x, scale.y, 1.0f}), m_viewMatrix);
@@ -212,13 +213,13 @@ void CBaseScene2D::ClampViewRect(SVisibleRect& rect, const vec2& anchor) const {
     }
     const float aspect = rect.Height() != 0.0f ? rect.Width() / rect.Height() : 0.0f;
     if (rect.Width() > visible.Width())
-        ResizeAxis(rect.topLeft.x, rect.bottomRight.x, visible.Width(), anchor.x);
+        SceneView::ResizeAxis(rect.topLeft.x, rect.bottomRight.x, visible.Width(), anchor.x);
     else if (rect.Width() < visible.Width() / maxZoom)
-        ResizeAxis(rect.topLeft.x, rect.bottomRight.x, visible.Width() / maxZoom, anchor.x);
+        SceneView::ResizeAxis(rect.topLeft.x, rect.bottomRight.x, visible.Width() / maxZoom, anchor.x);
     if (rect.Height() > visible.Height())
-        ResizeAxis(rect.topLeft.y, rect.bottomRight.y, visible.Height(), anchor.y);
+        SceneView::ResizeAxis(rect.topLeft.y, rect.bottomRight.y, visible.Height(), anchor.y);
     else if (rect.Height() < visible.Height() / maxZoom)
-        ResizeAxis(rect.topLeft.y, rect.bottomRight.y, visible.Height() / maxZoom, anchor.y);
+        SceneView::ResizeAxis(rect.topLeft.y, rect.bottomRight.y, visible.Height() / maxZoom, anchor.y);
     FitToAspect(rect, aspect, false);
     vec2 shift{};
     if (visible.Left() > rect.Left())
@@ -229,8 +230,8 @@ void CBaseScene2D::ClampViewRect(SVisibleRect& rect, const vec2& anchor) const {
         shift.y = visible.Top() - rect.Top();
     else if (visible.Bottom() < rect.Bottom())
         shift.y = visible.Bottom() - rect.Bottom();
-    rect.topLeft = Add(rect.topLeft, shift);
-    rect.bottomRight = Add(rect.bottomRight, shift);
+    rect.topLeft = SceneView::Add(rect.topLeft, shift);
+    rect.bottomRight = SceneView::Add(rect.bottomRight, shift);
 }
 
 void CBaseScene2D::SetViewRect(const SVisibleRect& rect, float duration, bool clamp) {
@@ -241,9 +242,9 @@ void CBaseScene2D::SetViewRect(const SVisibleRect& rect, float duration, bool cl
 }
 
 void CBaseScene2D::ZoomToCenter(const vec2& center, float duration, const vec2& zoom, bool clamp) {
-    const vec2 half = Div(Mul(GetVisibleRect().Size(), vec2{0.5f, 0.5f}), zoom);
+    const vec2 half = SceneView::Div(SceneView::Mul(GetVisibleRect().Size(), vec2{0.5f, 0.5f}), zoom);
     SVisibleRect view;
-    view.SetCorners(Sub(center, half), Add(center, half));
+    view.SetCorners(SceneView::Sub(center, half), SceneView::Add(center, half));
     SetViewRect(view, duration, clamp);
 }
 
@@ -257,11 +258,11 @@ void CBaseScene2D::ZoomToMax(const vec2& center, float duration) {
 }
 
 void CBaseScene2D::ZoomToPoint(const vec2& point, float duration, const vec2& zoom, bool clamp) {
-    const vec2 size = Div(GetVisibleRect().Size(), zoom);
-    const vec2 place = Div(Sub(point, m_viewOffset), m_viewSize);
-    const vec2 topLeft = Sub(point, Mul(place, size));
+    const vec2 size = SceneView::Div(GetVisibleRect().Size(), zoom);
+    const vec2 place = SceneView::Div(SceneView::Sub(point, m_viewOffset), m_viewSize);
+    const vec2 topLeft = SceneView::Sub(point, SceneView::Mul(place, size));
     SVisibleRect view;
-    view.SetCorners(topLeft, Add(topLeft, size));
+    view.SetCorners(topLeft, SceneView::Add(topLeft, size));
     if (clamp)
         ClampViewRect(view, place);
     AnimateView(view.topLeft, view.Size(), duration);
@@ -269,7 +270,7 @@ void CBaseScene2D::ZoomToPoint(const vec2& point, float duration, const vec2& zo
 
 void CBaseScene2D::ResetView(float duration) {
     const SVisibleRect visible = GetVisibleRect();
-    const vec2 center = Add(visible.topLeft, Mul(visible.Size(), visible.startAlign));
+    const vec2 center = SceneView::Add(visible.topLeft, SceneView::Mul(visible.Size(), visible.startAlign));
     ZoomToCenter(center, duration, vec2{1.0f, 1.0f}, true);
 }
 
@@ -301,7 +302,7 @@ bool CBaseScene2D::CanUserZoom() const {
 
 bool CBaseScene2D::CanUserDrag() const {
     const SVisibleRect visible = GetVisibleRect();
-    const vec2 difference = Sub(visible.Size(), m_viewSize);
+    const vec2 difference = SceneView::Sub(visible.Size(), m_viewSize);
     if (!(difference.x * difference.x + difference.y * difference.y > 0.25f))
         return false;
     return UserGesturesAllowed() && visible.allowUserDragging;
@@ -310,7 +311,7 @@ bool CBaseScene2D::CanUserDrag() const {
 bool CBaseScene2D::StartPinch(const std::shared_ptr<CWidget>& widget, const SGestureEvent& gesture) {
     if (!CanUserZoom() || widget)
         return false;
-    m_gestureRatio = Div(GetVisibleRect().Size(), m_viewSize);
+    m_gestureRatio = SceneView::Div(GetVisibleRect().Size(), m_viewSize);
     m_gestureAnchor = ScreenToScene(gesture.position);
     return true;
 }
@@ -381,7 +382,7 @@ void CBaseScene2D::PanByGesture(const std::shared_ptr<CWidget>& widget, const SG
             offset = static_cast<const SDragGestureEventInfo&>(gesture).offset;
         else if (gesture.kind == GESTURE_GRAB)
             offset = static_cast<const SGrabGestureEventInfo&>(gesture).offset;
-        const vec2 topLeft = Add(gesture.position, offset);
+        const vec2 topLeft = SceneView::Add(gesture.position, offset);
         SetEdgeRegionOf(topLeft.x, topLeft.y, topLeft.x + widget->GetWidth(), topLeft.y + widget->GetHeight());
         return;
     }
@@ -390,9 +391,9 @@ void CBaseScene2D::PanByGesture(const std::shared_ptr<CWidget>& widget, const SG
         change = static_cast<const SDragGestureEventInfo&>(gesture).change;
     else if (gesture.kind == GESTURE_GRAB)
         change = static_cast<const SGrabGestureEventInfo&>(gesture).change;
-    const vec2 shift = Mul(Div(vec2{-change.x, -change.y}, GetScreenSize()), m_viewSize);
+    const vec2 shift = SceneView::Mul(SceneView::Div(vec2{-change.x, -change.y}, GetScreenSize()), m_viewSize);
     SVisibleRect view;
-    view.SetCorners(Add(m_viewOffset, shift), Add(Add(m_viewOffset, shift), m_viewSize));
+    view.SetCorners(SceneView::Add(m_viewOffset, shift), SceneView::Add(SceneView::Add(m_viewOffset, shift), m_viewSize));
     SetViewRect(view, 0.0f, true);
 }
 
@@ -400,14 +401,14 @@ void CBaseScene2D::PinchByGesture(const SGestureEvent& gesture) {
     if (gesture.kind != GESTURE_PINCH)
         return;
     const float factor = static_cast<const SZoomGestureEventInfo&>(gesture).scale;
-    ZoomToPoint(m_gestureAnchor, 0.0f, Mul(vec2{factor, factor}, m_gestureRatio), true);
+    ZoomToPoint(m_gestureAnchor, 0.0f, SceneView::Mul(vec2{factor, factor}, m_gestureRatio), true);
 }
 
 // --- edge scrolling --------------------------------------------------------------------------------
 
 void CBaseScene2D::SetEdgeRegionOf(float left, float top, float right, float bottom) {
     vec2 screen = GetScreenSize();
-    InputScreenSize(screen);
+    SceneView::InputScreenSize(screen);
     const float bandY = 0.1f * screen.y;
     const float bandX = 0.1f * screen.x;
     m_edgeRegion = kEdgeNone;
@@ -441,7 +442,7 @@ void CBaseScene2D::UpdateEdgeScroll(float timeStep) {
     const float distance = kEdgeScrollSpeed * m_edgeIntensity * timeStep;
     const vec2 shift{direction.x * distance, direction.y * distance};
     SVisibleRect view;
-    view.SetCorners(Add(m_viewOffset, shift), Add(Add(m_viewOffset, shift), m_viewSize));
+    view.SetCorners(SceneView::Add(m_viewOffset, shift), SceneView::Add(SceneView::Add(m_viewOffset, shift), m_viewSize));
     SetViewRect(view, 0.0f, true);
 }
 

@@ -5,6 +5,7 @@
 #include "core/engine/IPortingManager.h"
 #include "core/rtti/ClassRegistration.h"
 #include "core/rtti/Property.h"
+#include "graphics/IGfxImage2D.h"
 #include "graphics/IGfxObject2D.h"
 #include "graphics/IGfxRenderer.h"
 #include "graphics/IGfxWideImage2D.h"
@@ -60,22 +61,21 @@ void IndirectRectField(ClassBuilder<C>& b, const char* name, uint16_t pointerOff
 } // namespace
 } // namespace WideScene2DFile
 
-using namespace WideScene2DFile;
 
 ORVEX_REGISTER_CLASS(CWideScene2D, 0) {
     using C = CWideScene2D;
     const uint16_t rect = b.OffsetOf(&C::m_rectA);
-    RectField<int32_t>(b, "Max zoom", rect, offsetof(SVisibleRect, maxZoomMode), "Zooming options");
-    RectField<float>(b, "Max zoom factor", rect, offsetof(SVisibleRect, maxZoomFactor), "Zooming options");
-    RectField<bool>(b, "Allow user dragging", rect, offsetof(SVisibleRect, allowUserDragging), "Zooming options");
-    RectField<bool>(b, "Allow user zooming", rect, offsetof(SVisibleRect, allowUserZooming), "Zooming options");
+    WideScene2DFile::RectField<int32_t>(b, "Max zoom", rect, offsetof(SVisibleRect, maxZoomMode), "Zooming options");
+    WideScene2DFile::RectField<float>(b, "Max zoom factor", rect, offsetof(SVisibleRect, maxZoomFactor), "Zooming options");
+    WideScene2DFile::RectField<bool>(b, "Allow user dragging", rect, offsetof(SVisibleRect, allowUserDragging), "Zooming options");
+    WideScene2DFile::RectField<bool>(b, "Allow user zooming", rect, offsetof(SVisibleRect, allowUserZooming), "Zooming options");
     b.Field("Background Texture", &C::m_backgroundTexture)
         .Desc("A filename of the texture to use as the scene's background.")
-        .Filter(kImageFilter)
+        .Filter(WideScene2DFile::kImageFilter)
         .Flags(FIELDFLAG_FILE_NAME);
     b.Field("Alternative Background", &C::m_alternativeBackground)
         .Desc("A filename of the texture to use as the scene's alternative background.")
-        .Filter(kImageFilter)
+        .Filter(WideScene2DFile::kImageFilter)
         .Flags(FIELDFLAG_FILE_NAME);
     b.Field("Current Background", &C::m_currentBackground);
 }
@@ -83,17 +83,17 @@ ORVEX_REGISTER_CLASS(CWideScene2D, 0) {
 ORVEX_REGISTER_CLASS(CNonWideScene2D, 0) {
     using C = CNonWideScene2D;
     const uint16_t pointer = b.OffsetOf(&C::m_rectPointer);
-    IndirectRectField<vec2>(b, "Top left", pointer, offsetof(SVisibleRect, topLeft), "Visible rect");
-    IndirectRectField<vec2>(b, "Bottom right", pointer, offsetof(SVisibleRect, bottomRight), "Visible rect");
-    IndirectRectField<bool>(b, "Allow deformation", pointer, offsetof(SVisibleRect, allowDeformation),
+    WideScene2DFile::IndirectRectField<vec2>(b, "Top left", pointer, offsetof(SVisibleRect, topLeft), "Visible rect");
+    WideScene2DFile::IndirectRectField<vec2>(b, "Bottom right", pointer, offsetof(SVisibleRect, bottomRight), "Visible rect");
+    WideScene2DFile::IndirectRectField<bool>(b, "Allow deformation", pointer, offsetof(SVisibleRect, allowDeformation),
                             "Visible rect");
-    IndirectRectField<vec2>(b, "Start position align", pointer, offsetof(SVisibleRect, startAlign), "Visible rect");
-    IndirectRectField<int32_t>(b, "Max zoom", pointer, offsetof(SVisibleRect, maxZoomMode), "Zooming options");
-    IndirectRectField<float>(b, "Max zoom factor", pointer, offsetof(SVisibleRect, maxZoomFactor),
+    WideScene2DFile::IndirectRectField<vec2>(b, "Start position align", pointer, offsetof(SVisibleRect, startAlign), "Visible rect");
+    WideScene2DFile::IndirectRectField<int32_t>(b, "Max zoom", pointer, offsetof(SVisibleRect, maxZoomMode), "Zooming options");
+    WideScene2DFile::IndirectRectField<float>(b, "Max zoom factor", pointer, offsetof(SVisibleRect, maxZoomFactor),
                              "Zooming options");
-    IndirectRectField<bool>(b, "Allow user dragging", pointer, offsetof(SVisibleRect, allowUserDragging),
+    WideScene2DFile::IndirectRectField<bool>(b, "Allow user dragging", pointer, offsetof(SVisibleRect, allowUserDragging),
                             "Zooming options");
-    IndirectRectField<bool>(b, "Allow user zooming", pointer, offsetof(SVisibleRect, allowUserZooming),
+    WideScene2DFile::IndirectRectField<bool>(b, "Allow user zooming", pointer, offsetof(SVisibleRect, allowUserZooming),
                             "Zooming options");
 }
 
@@ -112,7 +112,7 @@ void CWideScene2D::ResetFullRect() {
 void CWideScene2D::ComputeScreenRect() {
     m_rectB = m_rectA;
     vec2 screen{1024.0f, 768.0f};
-    if (!IsDesktopPlatform()) {
+    if (!WideScene2DFile::IsDesktopPlatform()) {
         ILorq* root = GetEngineInterface();
         auto input = root ? std::dynamic_pointer_cast<CNewInput>(root->GetInput()) : nullptr;
         if (std::shared_ptr<ILowLevelInputSource> source = input ? input->GetSource() : nullptr)
@@ -134,7 +134,7 @@ void CWideScene2D::DecideFullRect() {
         return;
     }
     std::shared_ptr<ISceneProject> project = GetSceneProject();
-    m_useFullRect = IsDesktopPlatform() && project && project->IsWidescreen();
+    m_useFullRect = WideScene2DFile::IsDesktopPlatform() && project && project->IsWidescreen();
 }
 
 SVisibleRect CWideScene2D::GetOwnVisibleRect() const { return m_useFullRect ? m_rectA : m_rectB; }
@@ -157,7 +157,12 @@ void CWideScene2D::ApplyBackground() {
     if (!m_background) {
         ILorq* root = GetEngineInterface();
         std::shared_ptr<IGfxRenderer> renderer = root ? root->GetGfxRenderer() : nullptr;
-        m_background = renderer ? renderer->CreateWideImage2D() : nullptr;
+        if (!renderer)
+            return;
+        m_background = renderer->CreateWideImage2D();
+        // A renderer without wide images draws the background as one image.
+        if (!m_background)
+            m_background = std::dynamic_pointer_cast<IGfxObject2D>(renderer->CreateImage2D());
         if (!m_background)
             return;
         // Owned by the scene, the image follows the view matrix.
@@ -168,13 +173,15 @@ void CWideScene2D::ApplyBackground() {
         if (hierarchy && hierarchy->IsActive())
             m_background->Attach();
     }
-    auto* image = dynamic_cast<IGfxWideImage2D*>(m_background.get());
-    if (!image)
-        return;
-    image->SetTexture(name);
-    m_background->SetOrder(0);
     const vec2 base = GetBaseSize();
-    image->SetSize(base.x, base.y);
+    if (auto* wide = dynamic_cast<IGfxWideImage2D*>(m_background.get())) {
+        wide->SetTexture(name);
+        wide->SetSize(base.x, base.y);
+    } else if (auto* image = dynamic_cast<IGfxImage2D*>(m_background.get())) {
+        image->SetImage(name);
+        image->SetSize(base.x, base.y);
+    }
+    m_background->SetOrder(0);
 }
 
 void CWideScene2D::SetCurrentBackground(int32_t index) {
@@ -256,7 +263,7 @@ CNonWideScene2D::~CNonWideScene2D() = default;
 vec2 CNonWideScene2D::GetBaseSize() const { return vec2{1024.0f, 768.0f}; }
 
 bool CNonWideScene2D::AllowsDeformation() const {
-    if (IsWidescreenProject())
+    if (WideScene2DFile::IsWidescreenProject())
         return true;
     return m_rect.allowDeformation;
 }

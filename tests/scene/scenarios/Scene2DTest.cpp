@@ -196,6 +196,36 @@ TEST_F(Scene2D, PinchZoomsOnlyWhenTheProfileAllowsMoreThanOne) {
     EXPECT_FALSE(scene->CanUserZoom());
 }
 
+TEST_F(Scene2D, EnteredScenesHearDragAndPinchFromTheWidgetInputManager) {
+    root->SetDeviceProfile(Profile("2.0"));
+    auto scene = MakeScene();
+    std::shared_ptr<CWidgetsInputManager> manager = input->GetWidgetsInputManager();
+    auto pinchAt = [&](float scale) {
+        const int32_t sequence = manager->BeginSequence(vec2{512.0f, 384.0f}, false);
+        SZoomGestureEventInfo pinch;
+        pinch.position = vec2{512.0f, 384.0f};
+        pinch.scale = 1.0f;
+        pinch.state = GESTURESTATE_BEGAN;
+        manager->OnGestureBegan(sequence, pinch);
+        pinch.scale = scale;
+        pinch.state = GESTURESTATE_CHANGED;
+        manager->OnGestureChanged(sequence, pinch);
+        pinch.state = GESTURESTATE_ENDED;
+        manager->OnGestureEnded(sequence, pinch);
+        manager->EndSequence(sequence);
+    };
+    pinchAt(2.0f);
+    EXPECT_TRUE(Near(scene->GetViewSize(), vec2{1024.0f, 768.0f})) << "not entered, not listening";
+    hierarchy->Enter();
+    pinchAt(2.0f);
+    EXPECT_TRUE(Near(scene->GetViewSize(), vec2{512.0f, 384.0f}));
+    EXPECT_FALSE(scene->IsPinchActive());
+    hierarchy->Leave();
+    EXPECT_TRUE(Near(scene->GetViewSize(), vec2{1024.0f, 768.0f})) << "leaving resets the view";
+    pinchAt(2.0f);
+    EXPECT_TRUE(Near(scene->GetViewSize(), vec2{1024.0f, 768.0f})) << "no longer listening";
+}
+
 TEST_F(Scene2D, DraggingPansAZoomedViewInsideTheVisibleRect) {
     auto scene = MakeScene();
     SDragGestureEventInfo drag;
@@ -389,18 +419,22 @@ TEST_F(Scene2D, NestedScenesHookTheirGraphicsSceneUnderTheEnclosingOne) {
     EXPECT_EQ(outer->GetGfxScene()->GetSceneCount(), 0u);
 }
 
-TEST_F(Scene2D, ASceneLoadedFromADocumentDrawsItsPanelsThroughTheRenderer) {
+TEST_F(Scene2D, ASceneLoadedFromADocumentDrawsItsBackgroundAndPanelsThroughTheRenderer) {
     project->base = vec2{1280.0f, 768.0f};
     std::string document;
     {
         auto h = Make();
         auto scene = Create<CWideScene2D>(*h, "Scene", "CWideScene2D", h->GetRoot());
+        scene->m_backgroundTexture = "white.png";
         auto panel = Create<CPanel>(*h, "Panel", "CPanel", scene);
         ASSERT_TRUE(panel);
         panel->SetWidth(64.0f);
         panel->SetHeight(32.0f);
         panel->SetPosition(vec2{400.0f, 300.0f});
         panel->SetTexture("white.png");
+        auto nonWide = Create<CNonWideScene2D>(*h, "Square", "CNonWideScene2D", h->GetRoot());
+        nonWide->m_rect.SetRect(100.0f, 50.0f, 900.0f, 650.0f);
+        nonWide->m_rect.maxZoomFactor = 3.0f;
         std::vector<uint8_t> bytes;
         h->SaveDocument(std::make_shared<CMemoryStreamWriter>(bytes));
         document.assign(bytes.begin(), bytes.end());
@@ -412,21 +446,38 @@ TEST_F(Scene2D, ASceneLoadedFromADocumentDrawsItsPanelsThroughTheRenderer) {
     auto scene = RttiCast<CWideScene2D>(loaded->FindObject("Loc.Scene"));
     ASSERT_TRUE(scene) << document;
     EXPECT_TRUE(Near(scene->GetViewOffset(), vec2{128.0f, 0.0f})) << "the middle of the wide painting";
+    auto square = RttiCast<CNonWideScene2D>(loaded->FindObject("Loc.Square"));
+    ASSERT_TRUE(square);
+    EXPECT_EQ(square->GetOwnVisibleRect().topLeft, (vec2{100.0f, 50.0f}));
+    EXPECT_EQ(square->GetOwnVisibleRect().bottomRight, (vec2{900.0f, 650.0f}));
+    EXPECT_EQ(square->GetOwnVisibleRect().maxZoomFactor, 3.0f);
+    EXPECT_TRUE(Near(square->GetViewOffset(), vec2{100.0f, 50.0f}));
 
+    // The background under the panel, both placed by the view.
     backEnd->draws.clear();
     loaded->Render();
-    ASSERT_EQ(backEnd->draws.size(), 1u);
-    EXPECT_NEAR(backEnd->draws[0].world.m[3][0], 400.0f - 128.0f, 0.01f);
-    EXPECT_NEAR(backEnd->draws[0].world.m[3][1], 300.0f, 0.01f);
+    ASSERT_EQ(backEnd->draws.size(), 2u);
+    EXPECT_NEAR(backEnd->draws[0].world.m[0][0], 1280.0f, 0.01f);
+    EXPECT_NEAR(backEnd->draws[0].world.m[3][0], -128.0f, 0.01f);
+    EXPECT_NEAR(backEnd->draws[1].world.m[0][0], 64.0f, 0.01f);
+    EXPECT_NEAR(backEnd->draws[1].world.m[3][0], 400.0f - 128.0f, 0.01f);
+    EXPECT_NEAR(backEnd->draws[1].world.m[3][1], 300.0f, 0.01f);
 
     scene->AnimateView(vec2{200.0f, 100.0f}, vec2{512.0f, 384.0f}, 0.0f);
     loaded->Update(0.0f);
     backEnd->draws.clear();
     loaded->Render();
-    ASSERT_EQ(backEnd->draws.size(), 1u);
-    EXPECT_NEAR(backEnd->draws[0].world.m[3][0], 400.0f, 0.01f) << "(400 - 200) x 2";
-    EXPECT_NEAR(backEnd->draws[0].world.m[3][1], 400.0f, 0.01f);
-    EXPECT_NEAR(backEnd->draws[0].world.m[0][0], 2.0f * 64.0f, 0.01f) << "drawn twice the size";
+    ASSERT_EQ(backEnd->draws.size(), 2u);
+    EXPECT_NEAR(backEnd->draws[1].world.m[3][0], 400.0f, 0.01f) << "(400 - 200) x 2";
+    EXPECT_NEAR(backEnd->draws[1].world.m[3][1], 400.0f, 0.01f);
+    EXPECT_NEAR(backEnd->draws[1].world.m[0][0], 2.0f * 64.0f, 0.01f) << "drawn twice the size";
+
+    // Switching to an empty alternative drops the background.
+    scene->SetCurrentBackground(1);
+    EXPECT_EQ(scene->GetBackgroundImage(), nullptr);
+    backEnd->draws.clear();
+    loaded->Render();
+    EXPECT_EQ(backEnd->draws.size(), 1u);
     loaded->Leave();
     loaded->Deactivate();
 }

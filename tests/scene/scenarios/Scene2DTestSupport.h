@@ -13,6 +13,8 @@
 #include "graphics/GfxRenderer.h"
 #include "graphics/IGfxRenderTarget.h"
 #include "graphics/RecordingRenderer.h"
+#include "input/NewInput.h"
+#include "input/WidgetsInputManager.h"
 #include "scene/hierarchy/Hierarchy.h"
 #include "scene/hierarchy/HierarchyObject2D.h"
 #include "scene/scenarios/BaseScene2D.h"
@@ -63,6 +65,9 @@ protected:
         ASSERT_TRUE(renderer->CreateImage("white.png", pixels.data(), 2, 2));
         SLorqServices services;
         services.gfxRenderer = renderer;
+        input = CNewInput::Create();
+        ASSERT_TRUE(input);
+        services.input = input;
         services.hierarchyFactory = [](bool editor) { return std::make_shared<CHierarchy>(editor); };
         root = std::make_unique<CLorq>(std::move(services));
         previous = SetEngineRoot(root.get());
@@ -77,6 +82,7 @@ protected:
         SetSceneProject(nullptr);
         SetEngineRoot(previous);
         root.reset();
+        input.reset();
         renderer->Shutdown();
         GfxContext::SetShuttingDown(false);
     }
@@ -122,6 +128,7 @@ protected:
 
     std::shared_ptr<RecordingRenderer> backEnd;
     std::shared_ptr<CGfxRenderer> renderer;
+    std::shared_ptr<CNewInput> input;
     std::unique_ptr<CLorq> root;
     CLorq* previous = nullptr;
     std::shared_ptr<TestProject> project;
