@@ -5,6 +5,7 @@
 
 #include "core/engine/ILorq.h"
 #include "core/engine/IPortingManager.h"
+#include "core/engine/PlatformKinds.h"
 #include "core/rtti/ClassRegistration.h"
 #include "core/rtti/NumberText.h"
 #include "core/rtti/ShutdownCallbacks.h"
@@ -48,21 +49,12 @@ std::shared_ptr<CWidgetsInputManager> InputManager() {
     return input ? input->GetWidgetsInputManager() : nullptr;
 }
 
-constexpr const char* kSceneTypeNames[] = {"Location", "HO",       "Cutscene", "Minigame",
-                                           "Diary",    "Zoom",     "Mainmenu", "Dialog"};
-
 } // namespace
 } // namespace BaseScene2DFile
 
 void SetSceneProject(const std::shared_ptr<ISceneProject>& project) { BaseScene2DFile::SceneProjectSlot() = project; }
 
 std::shared_ptr<ISceneProject> GetSceneProject() { return BaseScene2DFile::SceneProjectSlot().lock(); }
-
-const char* LocationKindName(int32_t index) {
-    if (index < 0 || index > 7)
-        index = 0;
-    return BaseScene2DFile::kSceneTypeNames[index];
-}
 
 ORVEX_REGISTER_CLASS(CBaseScene2D, 0) {
     using C = CBaseScene2D;

@@ -229,7 +229,4 @@ private:
     bool m_listening = false;
 };
 
-// The name of a "Scene Type" value; values outside 0-7 give "Location".
-const char* LocationKindName(int32_t index);
-
 } // namespace Orvex

@@ -3,6 +3,7 @@
 
 #include "core/engine/ILorq.h"
 #include "core/engine/IPortingManager.h"
+#include "core/engine/PlatformKinds.h"
 #include "core/rtti/ClassRegistration.h"
 #include "core/rtti/Property.h"
 #include "graphics/IGfxImage2D.h"
@@ -29,10 +30,10 @@ constexpr const char* kImageFilter =
 
 // This build runs as the desktop platform; a device profile of another
 // class makes the scenes behave as on that device.
-bool IsDesktopPlatform() {
+bool RunsAsDesktop() {
     ILorq* root = GetEngineInterface();
     const int32_t kind = root ? root->GetDeviceClass() : DEVICE_CLASS_NONE;
-    return kind == DEVICE_CLASS_NONE || kind == DEVICE_CLASS_WINDOWS || kind == DEVICE_CLASS_MACOSX;
+    return kind == DEVICE_CLASS_NONE || Orvex::IsDesktopPlatform(kind);
 }
 
 bool IsWidescreenProject() {
@@ -112,7 +113,7 @@ void CWideScene2D::ResetFullRect() {
 void CWideScene2D::ComputeScreenRect() {
     m_rectB = m_rectA;
     vec2 screen{1024.0f, 768.0f};
-    if (!WideScene2DFile::IsDesktopPlatform()) {
+    if (!WideScene2DFile::RunsAsDesktop()) {
         ILorq* root = GetEngineInterface();
         auto input = root ? std::dynamic_pointer_cast<CNewInput>(root->GetInput()) : nullptr;
         if (std::shared_ptr<ILowLevelInputSource> source = input ? input->GetSource() : nullptr)
@@ -134,7 +135,7 @@ void CWideScene2D::DecideFullRect() {
         return;
     }
     std::shared_ptr<ISceneProject> project = GetSceneProject();
-    m_useFullRect = WideScene2DFile::IsDesktopPlatform() && project && project->IsWidescreen();
+    m_useFullRect = WideScene2DFile::RunsAsDesktop() && project && project->IsWidescreen();
 }
 
 SVisibleRect CWideScene2D::GetOwnVisibleRect() const { return m_useFullRect ? m_rectA : m_rectB; }

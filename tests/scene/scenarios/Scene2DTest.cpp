@@ -5,6 +5,7 @@
 // scene loaded from a hierarchy document drawing its objects.
 #include "Scene2DTestSupport.h"
 
+#include "core/engine/PlatformKinds.h"
 #include "gui/widgets/Panel.h"
 #include "platform/windows/GestureEventInfo.h"
 #include "scene/scenarios/ZoomingRectangle.h"
