@@ -215,8 +215,8 @@ void CBaseScene2D::OnPropertyChanged(const std::shared_ptr<IProperty>& property)
         RefreshEditorFrames();
     } else if (name == "Scene Type") {
         // The cached profile factors belong to the old type.
-        m_atlasCached = false;
-        m_zoomCached = false;
+        m_atlasCache.valid = false;
+        m_zoomCache.valid = false;
     }
 }
 
@@ -226,19 +226,22 @@ std::string CBaseScene2D::SceneTypeKey(const char* prefix) const {
     return std::string(prefix) + ".SceneType(" + LocationKindName(m_sceneType) + ")";
 }
 
-float CBaseScene2D::ProfileFactor(const char* prefix, float fallback) const {
+float CBaseScene2D::ProfileFactor(SFactorCache& cache, const char* prefix) const {
     ILorq* root = GetEngineInterface();
     std::shared_ptr<IDeviceTypeInfo> profile = root ? root->GetDeviceProfile() : nullptr;
-    if (!profile)
-        return fallback;
-    const char* text = profile->GetAttribute(SceneTypeKey(prefix).c_str());
-    if (!text || !*text)
-        return fallback;
-    const char* end = nullptr;
-    const double value = ScanDouble(text, &end);
-    if (end == text || !std::isfinite(value))
-        return fallback;
-    return static_cast<float>(value);
+    if (cache.valid && cache.profile.lock() == profile)
+        return cache.value;
+    cache.valid = true;
+    cache.profile = profile;
+    cache.value = 1.0f;
+    const char* text = profile ? profile->GetAttribute(SceneTypeKey(prefix).c_str()) : nullptr;
+    if (text && *text) {
+        const char* end = nullptr;
+        const double value = ScanDouble(text, &end);
+        if (end != text && std::isfinite(value))
+            cache.value = static_cast<float>(value);
+    }
+    return cache.value;
 }
 
 float CBaseScene2D::GetAtlasDownscaleFactor() {
@@ -246,25 +249,9 @@ float CBaseScene2D::GetAtlasDownscaleFactor() {
         return 1.0f;
     if (m_downscalePolicy == kPolicyHalf)
         return 0.5f;
-    ILorq* root = GetEngineInterface();
-    std::shared_ptr<IDeviceTypeInfo> profile = root ? root->GetDeviceProfile() : nullptr;
-    if (!m_atlasCached || m_atlasProfile.lock() != profile) {
-        m_atlasFactor = ProfileFactor("AtlasDownscaleFactor", 1.0f);
-        m_atlasProfile = profile;
-        m_atlasCached = true;
-    }
-    return m_atlasFactor;
+    return ProfileFactor(m_atlasCache, "AtlasDownscaleFactor");
 }
 
-float CBaseScene2D::GetMaxZoomFactor() const {
-    ILorq* root = GetEngineInterface();
-    std::shared_ptr<IDeviceTypeInfo> profile = root ? root->GetDeviceProfile() : nullptr;
-    if (!m_zoomCached || m_zoomProfile.lock() != profile) {
-        m_zoomFactor = ProfileFactor("MaxZoomFactor", 1.0f);
-        m_zoomProfile = profile;
-        m_zoomCached = true;
-    }
-    return m_zoomFactor;
-}
+float CBaseScene2D::GetMaxZoomFactor() const { return ProfileFactor(m_zoomCache, "MaxZoomFactor"); }
 
 } // namespace Orvex

@@ -202,7 +202,14 @@ private:
     void SetEdgeRegionOf(float left, float top, float right, float bottom);
     bool IsFollowerBusy() const;
     std::string SceneTypeKey(const char* prefix) const;
-    float ProfileFactor(const char* prefix, float fallback) const;
+    // A device-profile factor of the scene type, kept until the profile
+    // object or the scene type changes; 1 when the profile has none.
+    struct SFactorCache {
+        std::weak_ptr<IDeviceTypeInfo> profile;
+        bool valid = false;
+        float value = 1.0f;
+    };
+    float ProfileFactor(SFactorCache& cache, const char* prefix) const;
 
     bool m_renderTextureRequested = false;
     std::shared_ptr<CGfxScene2D> m_gfxScene;
@@ -220,12 +227,8 @@ private:
     vec2 m_gestureAnchor;
     vec2 m_gestureRatio;
     std::weak_ptr<CBaseScene2D> m_parentScene;
-    std::weak_ptr<IDeviceTypeInfo> m_atlasProfile;
-    bool m_atlasCached = false;
-    float m_atlasFactor = -1.0f;
-    mutable std::weak_ptr<IDeviceTypeInfo> m_zoomProfile;
-    mutable bool m_zoomCached = false;
-    mutable float m_zoomFactor = 1.0f;
+    mutable SFactorCache m_atlasCache;
+    mutable SFactorCache m_zoomCache;
     bool m_listening = false;
 };
 
