@@ -6,6 +6,7 @@
 #include "core/rtti/ClassRegistration.h"
 #include "graphics/IGfxImage2D.h"
 #include "graphics/IGfxObject2D.h"
+#include "graphics/IGfxRenderer.h"
 #include "input/NewInput.h"
 #include "platform/windows/ICursor.h"
 #include "scene/hierarchy/IHierarchy.h"
@@ -27,6 +28,8 @@ bool ImageExists(ILorq& root, const std::string& file)
     return atlas && atlas->Contains(file);
 }
 
+std::shared_ptr<IGfxRenderer> RendererOf(ILorq* root) { return root ? root->GetGfxRenderer() : nullptr; }
+
 } // namespace
 } // namespace CursorObjectCpp
 
@@ -35,16 +38,23 @@ CCursorObject::CCursorObject() { SetInputMode(14); }
 bool CCursorObject::SetImage(const std::string& file, const vec2& hotspot, const vec2& scale, float rotation,
                              const color& tint)
 {
-    if (file.empty())
+    ILorq* root = GetEngineInterface();
+    std::shared_ptr<IGfxRenderer> renderer = CursorObjectCpp::RendererOf(root);
+    if (file.empty()) {
+        if (renderer)
+            renderer->SetCursorImage(nullptr);
         return false;
+    }
     if (m_current)
         m_current->SetVisible(false);
     std::shared_ptr<IGfxObject2D>& drawable = m_drawables[file];
-    ILorq* root = GetEngineInterface();
     if (!drawable && root && CursorObjectCpp::ImageExists(*root, file)) {
         drawable = CreateGfxImage();
-        auto image = std::dynamic_pointer_cast<IGfxImage2D>(drawable);
-        if (!image || !image->SetImage(file))
+        // The image drawable answers false to SetImage even when the image
+        // loads; the file was found above.
+        if (auto image = std::dynamic_pointer_cast<IGfxImage2D>(drawable))
+            image->SetImage(file);
+        else
             drawable.reset();
     }
     if (!drawable) {
@@ -54,6 +64,8 @@ bool CCursorObject::SetImage(const std::string& file, const vec2& hotspot, const
     }
     m_current = drawable;
     auto image = std::dynamic_pointer_cast<IGfxImage2D>(drawable);
+    if (renderer)
+        renderer->SetCursorImage(image);
     m_width = image ? image->GetImageWidth() : 0.0f;
     m_height = image ? image->GetImageHeight() : 0.0f;
     drawable->SetVisible(m_shown);
@@ -87,9 +99,20 @@ void CCursorObject::MoveToPointer()
                  (scale.y != 0.0f ? pointer.y / scale.y : pointer.y) + offset.y});
 }
 
+void CCursorObject::Update(float timeStep)
+{
+    CHierarchyObject2D::Update(timeStep);
+    if (std::shared_ptr<IGfxRenderer> renderer = CursorObjectCpp::RendererOf(GetEngineInterface()))
+        renderer->SetCursorPivot(GetPivot());
+}
+
 void CCursorObject::RefreshGraphics()
 {
     CHierarchyObject2D::RefreshGraphics();
+    if (m_shown && m_current) {
+        if (std::shared_ptr<IGfxRenderer> renderer = CursorObjectCpp::RendererOf(GetEngineInterface()))
+            renderer->SetCursorImage(std::dynamic_pointer_cast<IGfxImage2D>(m_current));
+    }
     MoveToPointer();
 }
 

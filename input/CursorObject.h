@@ -26,6 +26,10 @@ public:
     bool IsShown() const { return m_shown; }
     vec2 GetImageSize() const { return {m_width, m_height}; }
 
+    // Hands the renderer the pivot it places the cursor image by.
+    void Update(float timeStep) override;
+    // While shown, registers the image with the renderer again and follows
+    // the pointer.
     void RefreshGraphics() override;
     void AttachToHierarchy(const std::shared_ptr<IHierarchy>& hierarchy) override;
 

@@ -43,6 +43,12 @@ void CActionLogic::SetAllConditionsMustBeTrue(bool on) {
 }
 
 bool CActionLogic::Fire() {
+    if (m_firing)
+        return false;
+    // The firing may drop the last other owner of the action (a list that
+    // deletes its own holder): keep it alive until the scope ends.
+    const std::shared_ptr<CHierarchyObject> keepAlive = GetSelfObject();
+    FiringScope firing(*this);
     if (!CheckConditions())
         return false;
     ActionLogicFile::SProbeState& probe = ActionLogicFile::Probe();

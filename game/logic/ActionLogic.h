@@ -14,6 +14,11 @@
 // or answers its Probe, which flow actions use to descend into the lists
 // they hold. Once the found flag is set, every later action whose
 // conditions hold answers true at once.
+//
+// Re-entry: lists may fire an action again while it is still being fired
+// (a group whose list holds a trigger of the custom action that holds the
+// group). Such a nested firing answers false and does nothing, in both
+// modes; the outer run goes on.
 #pragma once
 
 #include "core/rtti/Reference.h"
@@ -42,9 +47,12 @@ public:
     CActionLogic();
     ~CActionLogic() override;
 
-    // Runs the action: false when its conditions fail; otherwise the body's
+    // Runs the action: false when its conditions fail or when the action is
+    // already being fired further up the call stack; otherwise the body's
     // answer, or in probe mode whether it counts or its probe answers.
     bool Fire();
+    // Whether the action is being fired (or runs a list of its own) now.
+    bool IsFiring() const { return m_firing; }
 
     // Whether the action counts for a probe: the first entry of
     // "Conditions" that is an item-picked condition with its item resolving,
@@ -82,6 +90,27 @@ public:
     static void ResetProbe();
     static bool WasActionFound();
     static ProbeVisitMap& ProbeVisitTable();
+
+protected:
+    // Marks the action as being fired for the scope's lifetime, so that a
+    // firing of it from inside answers false. Used by Fire, and by actions
+    // that run their lists outside Fire (a delay's countdown).
+    class FiringScope {
+    public:
+        explicit FiringScope(CActionLogic& action) : m_action(action), m_previous(action.m_firing) {
+            action.m_firing = true;
+        }
+        ~FiringScope() { m_action.m_firing = m_previous; }
+        FiringScope(const FiringScope&) = delete;
+        FiringScope& operator=(const FiringScope&) = delete;
+
+    private:
+        CActionLogic& m_action;
+        bool m_previous;
+    };
+
+private:
+    bool m_firing = false;
 };
 
 // a + (r mod 10000) / 10000 * (b - a) for one number r of the engine's

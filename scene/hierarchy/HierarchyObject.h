@@ -226,5 +226,10 @@ private:
 // children whose names begin with name followed by "_", in order.
 std::vector<std::shared_ptr<IHierarchyObject>> CollectNamedObjects(const IHierarchyObject& owner,
                                                                    const std::string& name);
+// The list of the owner's class field of that name and group (its objects
+// as CollectNamedObjects finds them); empty when the class declares no such
+// field.
+std::vector<std::shared_ptr<IHierarchyObject>> CollectFieldList(const IHierarchyObject& owner, const std::string& name,
+                                                                const std::string& group);
 
 } // namespace Orvex

@@ -21,19 +21,17 @@ namespace {
 const char* const kEventsGroup = "Events";
 const char* const kFontNameProperty = "Font Name";
 
-// The list stored under the class's field of that name and group; empty
-// when the class has no such field.
-std::vector<std::shared_ptr<IHierarchyObject>> ListForField(const IHierarchyObject& owner, const std::string& name,
-                                                            const std::string& group) {
+} // namespace
+} // namespace HierarchyObjectEventsFile
+
+std::vector<std::shared_ptr<IHierarchyObject>> CollectFieldList(const IHierarchyObject& owner, const std::string& name,
+                                                                const std::string& group) {
     const std::shared_ptr<CClassTypeInfo>& cls = owner.GetTypeInfo();
     std::shared_ptr<CClassField> field = cls ? cls->FindField(name, group) : nullptr;
     if (!field)
         return {};
     return CollectNamedObjects(owner, field->GetName());
 }
-
-} // namespace
-} // namespace HierarchyObjectEventsFile
 
 std::vector<std::shared_ptr<IHierarchyObject>> CollectNamedObjects(const IHierarchyObject& owner,
                                                                    const std::string& name) {
@@ -55,7 +53,7 @@ std::vector<std::shared_ptr<IHierarchyObject>> CollectNamedObjects(const IHierar
 
 bool CHierarchyObject::FireEventActions(const std::string& event) {
     std::vector<std::shared_ptr<IHierarchyObject>> list =
-        HierarchyObjectEventsFile::ListForField(*this, event, HierarchyObjectEventsFile::kEventsGroup);
+        CollectFieldList(*this, event, HierarchyObjectEventsFile::kEventsGroup);
     bool fired = false;
     for (size_t i = 0; i < list.size(); ++i) {
         if (std::shared_ptr<CActionLogic> action = SceneCast<CActionLogic>(list[i])) {
@@ -68,7 +66,7 @@ bool CHierarchyObject::FireEventActions(const std::string& event) {
 
 bool CHierarchyObject::EvaluateConditions(const std::string& listName, bool all) {
     std::vector<std::shared_ptr<IHierarchyObject>> list =
-        HierarchyObjectEventsFile::ListForField(*this, listName, std::string());
+        CollectFieldList(*this, listName, std::string());
     if (list.empty())
         return true;
     for (const auto& element : list) {
