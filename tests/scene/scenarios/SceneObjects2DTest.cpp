@@ -3,7 +3,7 @@
 // render windows; through the real engine root, hierarchies and renderer.
 #include "Scene2DTestSupport.h"
 
-#include "game/logic/SetZoomingRectangleAction.h"
+#include "game/logic/actions/SetZoomingRectangleAction.h"
 #include "graphics/IGfxRenderWindow.h"
 #include "scene/scenarios/DockObject2D.h"
 #include "scene/scenarios/RenderWindow.h"

@@ -1,4 +1,4 @@
-#include "game/logic/SetZoomingRectangleAction.h"
+#include "game/logic/actions/SetZoomingRectangleAction.h"
 
 #include "core/rtti/ClassRegistration.h"
 #include "scene/scenarios/BaseScene2D.h"
