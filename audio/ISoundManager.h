@@ -1,4 +1,5 @@
-// The sound manager, as far as the engine root calls it.
+// The sound manager, as far as the engine root and the scene objects call
+// it.
 #pragma once
 
 #include <string>
@@ -14,6 +15,9 @@ public:
     // Appends the sample files the sound script of that name plays (with the
     // device's own sample format where it has one).
     virtual void CollectSampleFiles(const std::string& script, std::vector<std::string>& files) = 0;
+    // Starts a new instance of the sound script of that name at the
+    // manager's volume; nothing for an empty or unknown name.
+    virtual void PlaySound(const std::string& script) {}
 };
 
 } // namespace Orvex

@@ -41,6 +41,15 @@ set(layer_table
   "20 minigames"
   "21 platform/windows")
 
+# Files kept in the folder of their subsystem that rank with a later layer,
+# by path without the extension, as "<rank> <path>": the hierarchy switcher
+# is a game object (it derives from the game-object bases) kept with the
+# scenes and scenarios. Such a file may include what its rank allows, and
+# only files of that rank or above may include it; lower layers reach it
+# through its interface (IHierarchySwitcher.h).
+set(placed_files
+  "14 scene/scenarios/HierarchySwitcher")
+
 # The bottom helpers (rank 0, below the type system), by path without the
 # extension: header and source alike. They include only each other.
 set(bottom_helpers
@@ -128,6 +137,14 @@ function(orvex_layer_of path out_rank out_name)
     set(${out_name} "the bottom helpers" PARENT_SCOPE)
     return()
   endif()
+  foreach(entry IN LISTS placed_files)
+    string(REGEX MATCH "^([0-9]+) (.+)$" matched "${entry}")
+    if(stem STREQUAL CMAKE_MATCH_2)
+      set(${out_rank} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+      set(${out_name} "${CMAKE_MATCH_2}" PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
   set(best_length 0)
   set(rank "")
   set(name "")

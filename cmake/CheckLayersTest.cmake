@@ -33,8 +33,9 @@ set(expected
   [[input/InputService.cpp:4: includes "platform/windows/Application.h": input may not include platform/windows]]
   [[minigames/framework/BaseMinigame.cpp:2: includes "minigames/tiles/Mosaic.h": minigames/framework may not include]]
   [[scene/hierarchy/HierarchyObject.cpp:3: includes "gui/dialogs/Dialog.h": scene/hierarchy may not include gui/dialogs]]
+  [[scene/scenarios/Scenario.cpp:3: includes "scene/scenarios/HierarchySwitcher.h": scene/scenarios may not include scene/scenarios/HierarchySwitcher]]
   [[extras/Tool.cpp: lies in no layer]]
-  [[10 place(s) break the layer rule]])
+  [[11 place(s) break the layer rule]])
 foreach(line IN LISTS expected)
   string(FIND "${text}" "${line}" position)
   if(position EQUAL -1)

@@ -1,8 +1,10 @@
 // The engine root's input service as code below the input layer may ask it,
 // beyond the widget filter of IInput: the platform input source, which
-// reports the screen size and resolution. Reach it by casting the root's
-// IInput.
+// reports the screen size and resolution, and the pointer. Reach it by
+// casting the root's IInput.
 #pragma once
+
+#include "core/rtti/RttiTypes.h"
 
 #include <memory>
 
@@ -15,6 +17,11 @@ public:
     virtual ~IInputService() = default;
     // The bound source; empty when none is bound.
     virtual std::shared_ptr<ILowLevelInputSource> GetSource() const = 0;
+    // The last pointer position, in scene units.
+    virtual vec2 GetPointerPosition() const = 0;
+    // Whether the last position turned into scene units lay inside the game
+    // area.
+    virtual bool WasLastPositionInside() const = 0;
 };
 
 } // namespace Orvex

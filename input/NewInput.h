@@ -85,7 +85,8 @@ public:
     // Codes 1 to 3 read the mouse buttons.
     bool WasPressed(int32_t key) const;
     bool WasReleased(int32_t key) const;
-    vec2 GetPointerPosition() const { return m_pointer; }
+    vec2 GetPointerPosition() const override { return m_pointer; }
+    bool WasLastPositionInside() const override { return m_transformer.WasLastInside(); }
     vec2 GetPreviousPointerPosition() const { return m_previousPointer; }
     vec2 GetLastInputPosition() const { return m_lastInput; }
     bool HasContacts() const { return !m_contacts.empty(); }

@@ -12,7 +12,7 @@
 #include "input/CursorPreset.h"
 #include "InputTestSupport.h"
 #include "platform/shim/ShimTestSupport.h"
-#include "platform/windows/ICursorImpl.h"
+#include "QuietCursorImpl.h"
 #include "Source/LowLevel/Null/NullRenderer.h"
 
 #include <filesystem>
@@ -21,19 +21,7 @@ namespace {
 
 using namespace Orvex;
 
-class QuietCursorImpl final : public ICursorImpl {
-public:
-    bool SetImage(const SCursorState&) override { return true; }
-    void ApplyCursor() override {}
-    void Show() override {}
-    void Hide() override {}
-    bool IsShown() override { return true; }
-    int32_t GetSystemCursorWidth() override { return 32; }
-    int32_t GetSystemCursorHeight() override { return 32; }
-    void ResetToArrow() override {}
-    void SetCursorHandle(Handle) override {}
-    Handle CreateCursorFromPixels(const SCursorPixels&) override { return 1; }
-};
+using CursorTestSupport::QuietCursorImpl;
 
 class CursorHierarchy : public InputTest::InputFixture {
 protected:

@@ -59,6 +59,9 @@ public:
     void HeardPoint(const SEventCallInfo& info, vec2 point) {
         Log().push_back(NameOf(info.sender) + " " + GetName() + " " + Pos(point));
     }
+    void HeardState(const SEventCallInfo& info, bool state) {
+        Log().push_back(NameOf(info.sender) + " " + GetName() + (state ? " true" : " false"));
+    }
     // Drag and grab events: the layer and place the widget has when the
     // event fires (its handler ran first).
     void HeardDrag(const SEventCallInfo& info, SDragGestureEventInfo* record) { HeardCarry(info); }
@@ -217,6 +220,8 @@ public:
             std::string method = "Heard";
             if (event == "OnClick")
                 method = "HeardPoint";
+            else if (event == "OnCheckboxToggled")
+                method = "HeardState";
             else if (event.rfind("OnDrag", 0) == 0)
                 method = "HeardDrag";
             else if (event.rfind("OnGrab", 0) == 0)

@@ -1,0 +1,3 @@
+// The placed file itself ranks above its folder.
+#include "scene/scenarios/Track.h"
+#include "scene/scenarios/HierarchySwitcher.h"
