@@ -20,6 +20,7 @@
 #include "graphics/GfxScene.h"
 #include "scene/hierarchy/HierarchyObject.h"
 #include "scene/hierarchy/Matrix4.h"
+#include "scene/scenarios/IScene2DView.h"
 #include "scene/scenarios/VisibleRect.h"
 
 #include <cstdint>
@@ -34,7 +35,7 @@ class CZoomingRectangle;
 class IDeviceTypeInfo;
 class IGfxRenderTexture;
 
-class CBaseScene2D : public CHierarchyObject {
+class CBaseScene2D : public CHierarchyObject, public IScene2DView {
     ORVEX_CLASS(CBaseScene2D, CHierarchyObject)
 public:
     // "Scene Type" values; others read as kSceneLocation.
@@ -72,12 +73,13 @@ public:
     virtual vec2 GetBaseSize() const;
     virtual vec2 GetViewOffset() const { return m_viewOffset; }
     virtual void SetViewOffset(const vec2& offset);
-    virtual vec2 GetViewSize() const { return m_viewSize; }
+    vec2 GetViewSize() override { return m_viewSize; }
     virtual void SetViewSize(const vec2& size);
     // Screen size / view size.
     virtual vec2 GetZoom() const;
     virtual void SetZoom(const vec2& zoom);
     virtual SVisibleRect GetOwnVisibleRect() const;
+    vec2 GetOwnVisibleRectSize() override { return GetOwnVisibleRect().Size(); }
     virtual bool AllowsDeformation() const;
     // The editor's outline frames (drawn by the editor only; nothing here).
     virtual void RefreshEditorFrames() {}
@@ -89,7 +91,7 @@ public:
     SVisibleRect GetVisibleRect() const;
     // The screen size: the project's, else the base size.
     vec2 GetScreenSize() const;
-    vec2 ScreenToScene(const vec2& point) const;
+    vec2 ScreenToScene(const vec2& point) override;
     vec2 SceneToScreen(const vec2& point) const;
     vec2 SceneVectorToScreen(const vec2& vector) const;
     // The view matrix, rebuilt first when the view changed.
@@ -110,9 +112,9 @@ public:
     // ZoomToCenter at the maximum zoom factor, clamped.
     void ZoomToMax(const vec2& center, float duration);
     // Zooms keeping the scene point at its place on the screen.
-    void ZoomToPoint(const vec2& point, float duration, const vec2& zoom, bool clamp);
+    void ZoomToPoint(const vec2& point, float duration, const vec2& zoom, bool clamp) override;
     // The whole visible rectangle, centred by its "Start position align".
-    void ResetView(float duration);
+    void ResetView(float duration) override;
     // Takes the rectangle's record (none: the scene's own) as the visible
     // rectangle and moves the view inside it over the duration.
     void SetExternalZoomingRectangle(const std::shared_ptr<CZoomingRectangle>& rect, float duration);

@@ -112,7 +112,7 @@ std::shared_ptr<CZoomingRectangle> CBaseScene2D::GetExternalZoomingRectangle() c
     return m_externalRect.IsNull() ? nullptr : m_externalRect.lock();
 }
 
-vec2 CBaseScene2D::ScreenToScene(const vec2& point) const {
+vec2 CBaseScene2D::ScreenToScene(const vec2& point) {
     return SceneView::Add(m_viewOffset, SceneView::Mul(m_viewSize, SceneView::Div(point, GetScreenSize())));
 }
 

@@ -83,6 +83,16 @@ TEST_F(Scene2D, ZoomToPointKeepsThePointUnderTheSamePixel) {
         EXPECT_TRUE(Near(scene->SceneToScreen(c.point), before)) << c.point.x << "," << c.point.y << " x" << c.zoom;
         EXPECT_TRUE(Near(scene->GetViewSize(), vec2{1024.0f / c.zoom, 768.0f / c.zoom}));
     }
+    // Objects inside the scene (hierarchy switchers) drive it through its
+    // view interface.
+    auto view = std::dynamic_pointer_cast<IScene2DView>(scene);
+    ASSERT_TRUE(view);
+    scene->ResetView(0.0f);
+    EXPECT_EQ(view->GetOwnVisibleRectSize(), (vec2{1024.0f, 768.0f}));
+    view->ZoomToPoint(view->ScreenToScene(vec2{100.0f, 100.0f}), 0.0f, vec2{2.0f, 2.0f}, false);
+    EXPECT_TRUE(Near(scene->SceneToScreen(vec2{100.0f, 100.0f}), vec2{100.0f, 100.0f}));
+    EXPECT_TRUE(Near(view->GetViewSize(), vec2{512.0f, 384.0f}));
+
     // Clamping shifts the view back inside when it must: the point moves.
     scene->ResetView(0.0f);
     scene->AnimateView(vec2{-100.0f, 0.0f}, vec2{512.0f, 384.0f}, 0.0f);
