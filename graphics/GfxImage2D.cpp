@@ -2,6 +2,7 @@
 
 #include "Source/LowLevel/IRenderer.h"
 #include "graphics/GfxContext.h"
+#include "graphics/GfxDrawHelpers.h"
 #include "graphics/GfxRenderer.h"
 #include "graphics/resources/GfxImage.h"
 #include "video/IGfxAnimatedElement.h"
@@ -9,22 +10,6 @@
 #include <algorithm>
 
 namespace Orvex {
-
-namespace GfxImage2DLocal {
-namespace {
-
-// One vertex of format 21.
-struct SImageVertex {
-    float x, y, z;
-    uint32_t diffuse;
-    float u, v;
-};
-static_assert(sizeof(SImageVertex) == 24, "format 21 vertices are 24 bytes");
-
-} // namespace
-} // namespace GfxImage2DLocal
-
-using namespace GfxImage2DLocal;
 
 CGfxImage2D::CGfxImage2D() = default;
 
@@ -183,47 +168,21 @@ bool CGfxImage2D::DoSetColor(const color& value)
 
 // --- animation --------------------------------------------------------------------------------
 
-bool CGfxImage2D::PlayAnimation(bool looped)
-{
-    return m_element && m_element->Restart(looped);
-}
-
-bool CGfxImage2D::StopAnimation()
-{
-    if (!m_element || !m_element->m_playing)
-        return false;
-    m_element->m_playing = false;
-    m_element->m_paused = false;
-    return m_element->DoStop();
-}
-
-bool CGfxImage2D::PauseAnimation()
-{
-    if (!m_element || !m_element->m_playing || m_element->m_paused)
-        return false;
-    m_element->m_paused = true;
-    return m_element->DoPause();
-}
-
-bool CGfxImage2D::ResumeAnimation()
-{
-    if (!m_element || !m_element->m_playing || !m_element->m_paused)
-        return false;
-    m_element->m_paused = false;
-    return m_element->DoResume();
-}
-
-bool CGfxImage2D::IsAnimationPlaying() { return m_element && m_element->m_playing; }
-bool CGfxImage2D::IsAnimationPaused() { return m_element && m_element->m_paused; }
-bool CGfxImage2D::HasAnimationWrapped() { return m_element && m_element->m_wrapped; }
-bool CGfxImage2D::HasAnimationFinished() { return m_element && m_element->m_finished; }
-bool CGfxImage2D::IsAnimationLooped() { return m_element && m_element->m_looped; }
-bool CGfxImage2D::SetAnimationLooped(bool looped) { return m_element && m_element->SetLooped(looped); }
-int32_t CGfxImage2D::GetAnimationFrameCount() { return m_element ? m_element->m_frameCount : 0; }
-int32_t CGfxImage2D::GetAnimationFrame() { return m_element ? m_element->m_currentFrame : 0; }
-bool CGfxImage2D::SetAnimationFrame(int32_t frame) { return m_element && m_element->SetFrame(frame); }
-float CGfxImage2D::FrameToTime(int32_t frame) { return m_element ? m_element->FrameToTime(frame) : 0.0f; }
-int32_t CGfxImage2D::TimeToFrame(float seconds) { return m_element ? m_element->TimeToFrame(seconds) : 0; }
+bool CGfxImage2D::PlayAnimation(bool looped) { return GfxAnimation::Play(m_element.get(), looped); }
+bool CGfxImage2D::StopAnimation() { return GfxAnimation::Stop(m_element.get()); }
+bool CGfxImage2D::PauseAnimation() { return GfxAnimation::Pause(m_element.get()); }
+bool CGfxImage2D::ResumeAnimation() { return GfxAnimation::Resume(m_element.get()); }
+bool CGfxImage2D::IsAnimationPlaying() { return GfxAnimation::IsPlaying(m_element.get()); }
+bool CGfxImage2D::IsAnimationPaused() { return GfxAnimation::IsPaused(m_element.get()); }
+bool CGfxImage2D::HasAnimationWrapped() { return GfxAnimation::HasWrapped(m_element.get()); }
+bool CGfxImage2D::HasAnimationFinished() { return GfxAnimation::HasFinished(m_element.get()); }
+bool CGfxImage2D::IsAnimationLooped() { return GfxAnimation::IsLooped(m_element.get()); }
+bool CGfxImage2D::SetAnimationLooped(bool looped) { return GfxAnimation::SetLooped(m_element.get(), looped); }
+int32_t CGfxImage2D::GetAnimationFrameCount() { return GfxAnimation::GetFrameCount(m_element.get()); }
+int32_t CGfxImage2D::GetAnimationFrame() { return GfxAnimation::GetFrame(m_element.get()); }
+bool CGfxImage2D::SetAnimationFrame(int32_t frame) { return GfxAnimation::SetFrame(m_element.get(), frame); }
+float CGfxImage2D::FrameToTime(int32_t frame) { return GfxAnimation::FrameToTime(m_element.get(), frame); }
+int32_t CGfxImage2D::TimeToFrame(float seconds) { return GfxAnimation::TimeToFrame(m_element.get(), seconds); }
 
 void CGfxImage2D::DoUpdate(float timeStep)
 {
@@ -246,7 +205,7 @@ void CGfxImage2D::BuildImageVertices()
     vec2 uv[4] = {m_uv[0], m_uv[1], m_uv[2], m_uv[3]};
     if (m_image)
         m_image->MapUVs(uv, 4);
-    const SImageVertex vertices[kVertexCount] = {
+    const SGfxVertex21 vertices[kVertexCount] = {
         {0.0f, 0.0f, 0.0f, c, uv[0].x, uv[0].y}, {1.0f, 0.0f, 0.0f, c, uv[1].x, uv[1].y},
         {0.0f, 1.0f, 0.0f, c, uv[2].x, uv[2].y}, {1.0f, 0.0f, 0.0f, c, uv[1].x, uv[1].y},
         {1.0f, 1.0f, 0.0f, c, uv[3].x, uv[3].y}, {0.0f, 1.0f, 0.0f, c, uv[2].x, uv[2].y},
@@ -275,12 +234,8 @@ bool CGfxImage2D::Render(std::shared_ptr<IRenderer> renderer)
     }
     IRenderer& r = *renderer;
     SGfx2DRenderStates saved;
-    saved.Save(r);
-
-    const Matrix4 world = Matrix4::FromScale(vec3{m_width, m_height, 1.0f}) * *GetWorldTransform();
-    r.SetWorldTransform(world);
-    r.EnableZBuffer(false);
-    ApplyBlendMode(r, m_blendMode, m_color);
+    StartDraw2D(r, saved, Matrix4::FromScale(vec3{m_width, m_height, 1.0f}) * *GetWorldTransform(), m_blendMode,
+                m_color);
     if (m_tiled) {
         for (uint8_t stage = 0; stage < 2; ++stage) {
             r.SetTextureWrapU(stage, 0);
@@ -292,23 +247,14 @@ bool CGfxImage2D::Render(std::shared_ptr<IRenderer> renderer)
         m_element->Render(renderer);
     } else {
         std::shared_ptr<ITexture> mask = m_image ? m_image->GetMaskTexture() : nullptr;
-        if (mask) {
-            r.EnableStage(1, true);
-            r.SetTexture(1, mask);
-            r.SetAlphaArg(1, 0, 4);
-            r.SetAlphaArg(1, 1, 0);
-            r.SetAlphaOp(1, 0);
-            r.SetColorArg(1, 0, 0);
-            r.SetColorOp(1, 3);
-        }
+        if (mask)
+            ApplyMaskStage(r, mask);
         r.SetTexture(0, m_image ? m_image->GetTexture() : nullptr);
         r.SetVertexBuffer(CGfxVertexBufferManager::GetRange(m_range));
         r.Render(1, m_range.start, 2);
     }
 
-    saved.Restore(r);
-    r.EnableStage(1, false);
-    r.SetTexture(1, nullptr);
+    FinishDraw2D(r, saved);
     renderer.reset();
     return true;
 }

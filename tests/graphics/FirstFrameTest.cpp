@@ -3,82 +3,26 @@
 // renderer, presented, and compared pixel for pixel with a golden image.
 // With ORVEX_UPDATE_GOLDEN set, a missing or differing golden image is
 // written instead (look at it before committing it).
-#include "core/files/PngDecoder.h"
-#include "core/files/PngTestWriter.h"
+#include "GoldenImage.h"
 #include "graphics/GfxContext.h"
 #include "graphics/GfxImage2D.h"
 #include "graphics/GfxRenderer.h"
 #include "graphics/GfxScene.h"
-#include "platform/shim/d3d9/D3D9Device.h"
-#include "platform/windows/IHost.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
-
 namespace FirstFrameTest {
 using namespace Orvex;
-namespace D = Orvex::D3D9;
 
 constexpr int kWidth = 64;
 constexpr int kHeight = 48;
 
-class SmallHost : public IHost {
-public:
-    void* GetWindowHandle() override { return reinterpret_cast<void*>(uintptr_t(0x1234)); }
-    int32_t GetClientWidth() override { return kWidth; }
-    int32_t GetClientHeight() override { return kHeight; }
-};
-
-std::string GoldenPath()
-{
-    const char* data = std::getenv("ORVEX_TEST_DATA");
-    return std::string(data ? data : "tests/data") + "/graphics/first_frame.png";
-}
-
-std::vector<uint8_t> ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteGolden(const std::string& path, const std::vector<uint32_t>& argb)
-{
-    PngTestWriter::Image image;
-    image.width = kWidth;
-    image.height = kHeight;
-    image.colorType = 2;
-    for (uint32_t pixel : argb) {
-        image.samples.push_back(uint16_t((pixel >> 16) & 0xFF));
-        image.samples.push_back(uint16_t((pixel >> 8) & 0xFF));
-        image.samples.push_back(uint16_t(pixel & 0xFF));
-    }
-    PngTestWriter::PngOptions options;
-    options.filter = PngTestWriter::FILTER_ADAPTIVE;
-    const PngTestWriter::Bytes png = PngTestWriter::EncodePng(image, options);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-}
-
 TEST(FirstFrame, BackgroundAndImagesMatchTheGoldenImage)
 {
-    D::ResetMachine();
-    std::vector<uint32_t> presented;
-    D::SetPresentHook([&](void*, const uint32_t* pixels, int width, int height, int pitch) {
-        presented.clear();
-        for (int y = 0; y < height; ++y)
-            presented.insert(presented.end(), pixels + size_t(y) * pitch, pixels + size_t(y) * pitch + width);
-        return true;
-    });
-    D::SetWindowHooks(D::WindowHooks{[](void*, int& w, int& h) {
-                                         w = kWidth;
-                                         h = kHeight;
-                                         return true;
-                                     },
-                                     [](void*, int, int) { return true; }});
+    OrvexTest::DeviceFrameCapture capture(kWidth, kHeight);
+    std::vector<uint32_t>& presented = capture.presented;
 
-    SmallHost host;
+    OrvexTest::FixedSizeHost host(kWidth, kHeight);
     auto renderer = std::make_shared<CGfxRenderer>();
     renderer->SetResolution(kWidth, kHeight, kWidth, kHeight);
     ASSERT_TRUE(renderer->Init(renderer, &host, nullptr, 0));
@@ -129,32 +73,14 @@ TEST(FirstFrame, BackgroundAndImagesMatchTheGoldenImage)
     }
     renderer->Shutdown();
     GfxContext::SetShuttingDown(false);
-    D::SetPresentHook(nullptr);
-    D::SetWindowHooks({});
-    D::ResetMachine();
 
     ASSERT_EQ(presented.size(), size_t(kWidth * kHeight));
-    const std::string path = GoldenPath();
-    const std::vector<uint8_t> file = ReadFile(path);
-    std::vector<uint8_t> golden;
-    SPngInfo info;
-    const bool decoded = !file.empty() && DecodePNG(golden, info, file.data(), file.size()) == 0 &&
-                         info.width == kWidth && info.height == kHeight;
-    int differing = 0;
-    if (decoded) {
-        for (size_t i = 0; i < presented.size(); ++i) {
-            const uint32_t p = presented[i];
-            if (golden[i * 4] != ((p >> 16) & 0xFF) || golden[i * 4 + 1] != ((p >> 8) & 0xFF) ||
-                golden[i * 4 + 2] != (p & 0xFF))
-                ++differing;
-        }
-    }
-    if (std::getenv("ORVEX_UPDATE_GOLDEN") && (!decoded || differing)) {
-        WriteGolden(path, presented);
-        GTEST_SKIP() << "wrote " << path;
-    }
-    ASSERT_TRUE(decoded) << "no golden image at " << path;
-    EXPECT_EQ(differing, 0) << "pixels differing from " << path;
+    const OrvexTest::SGoldenResult golden =
+        OrvexTest::CompareWithGolden("first_frame.png", presented, kWidth, kHeight);
+    if (golden.written)
+        GTEST_SKIP() << "wrote " << OrvexTest::GoldenPath("first_frame.png");
+    ASSERT_TRUE(golden.decoded) << "no golden image at " << OrvexTest::GoldenPath("first_frame.png");
+    EXPECT_EQ(golden.differing, 0) << "pixels differing from the golden image";
 }
 
 } // namespace FirstFrameTest

@@ -1,0 +1,125 @@
+// Golden images of the frame tests: PNG files under the test data's
+// "graphics" folder, compared pixel for pixel with a presented frame
+// (packed X8R8G8B8). With ORVEX_UPDATE_GOLDEN set, a missing or differing
+// golden image is written instead (look at it before committing it).
+#pragma once
+
+#include "core/files/PngDecoder.h"
+#include "core/files/PngTestWriter.h"
+#include "platform/shim/d3d9/D3D9Device.h"
+#include "platform/windows/IHost.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace OrvexTest {
+
+// For one test: the drawing device's machine reset, its window of a fixed
+// client size, and the last presented frame kept (packed X8R8G8B8, row by
+// row); everything put back at the end.
+class DeviceFrameCapture {
+public:
+    DeviceFrameCapture(int width, int height)
+    {
+        Orvex::D3D9::ResetMachine();
+        Orvex::D3D9::SetPresentHook([this](void*, const uint32_t* pixels, int w, int h, int pitch) {
+            presented.clear();
+            for (int y = 0; y < h; ++y)
+                presented.insert(presented.end(), pixels + size_t(y) * pitch, pixels + size_t(y) * pitch + w);
+            return true;
+        });
+        Orvex::D3D9::SetWindowHooks(Orvex::D3D9::WindowHooks{[width, height](void*, int& w, int& h) {
+                                                                 w = width;
+                                                                 h = height;
+                                                                 return true;
+                                                             },
+                                                             [](void*, int, int) { return true; }});
+    }
+    ~DeviceFrameCapture()
+    {
+        Orvex::D3D9::SetPresentHook(nullptr);
+        Orvex::D3D9::SetWindowHooks({});
+        Orvex::D3D9::ResetMachine();
+    }
+    DeviceFrameCapture(const DeviceFrameCapture&) = delete;
+    DeviceFrameCapture& operator=(const DeviceFrameCapture&) = delete;
+
+    std::vector<uint32_t> presented;
+};
+
+// A host whose window has a fixed client size.
+class FixedSizeHost : public Orvex::IHost {
+public:
+    FixedSizeHost(int width, int height) : m_width(width), m_height(height) {}
+    void* GetWindowHandle() override { return reinterpret_cast<void*>(uintptr_t(0x1234)); }
+    int32_t GetClientWidth() override { return m_width; }
+    int32_t GetClientHeight() override { return m_height; }
+
+private:
+    int m_width;
+    int m_height;
+};
+
+inline std::string GoldenPath(const std::string& fileName)
+{
+    const char* data = std::getenv("ORVEX_TEST_DATA");
+    return std::string(data ? data : "tests/data") + "/graphics/" + fileName;
+}
+
+inline void WriteGolden(const std::string& path, const std::vector<uint32_t>& argb, int width, int height)
+{
+    PngTestWriter::Image image;
+    image.width = width;
+    image.height = height;
+    image.colorType = 2;
+    for (uint32_t pixel : argb) {
+        image.samples.push_back(uint16_t((pixel >> 16) & 0xFF));
+        image.samples.push_back(uint16_t((pixel >> 8) & 0xFF));
+        image.samples.push_back(uint16_t(pixel & 0xFF));
+    }
+    PngTestWriter::PngOptions options;
+    options.filter = PngTestWriter::FILTER_ADAPTIVE;
+    const PngTestWriter::Bytes png = PngTestWriter::EncodePng(image, options);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+}
+
+struct SGoldenResult {
+    bool decoded = false;
+    int differing = 0;
+    bool written = false;
+};
+
+// Compares a frame with the golden image of that name (writing it when
+// asked to).
+inline SGoldenResult CompareWithGolden(const std::string& fileName, const std::vector<uint32_t>& presented, int width,
+                                       int height)
+{
+    SGoldenResult result;
+    const std::string path = GoldenPath(fileName);
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> file{std::istreambuf_iterator<char>(in), {}};
+    std::vector<uint8_t> golden;
+    Orvex::SPngInfo info;
+    result.decoded = !file.empty() && Orvex::DecodePNG(golden, info, file.data(), file.size()) == 0 &&
+                     int(info.width) == width && int(info.height) == height &&
+                     golden.size() >= presented.size() * 4;
+    if (result.decoded) {
+        for (size_t i = 0; i < presented.size(); ++i) {
+            const uint32_t p = presented[i];
+            if (golden[i * 4] != ((p >> 16) & 0xFF) || golden[i * 4 + 1] != ((p >> 8) & 0xFF) ||
+                golden[i * 4 + 2] != (p & 0xFF))
+                ++result.differing;
+        }
+    }
+    if (std::getenv("ORVEX_UPDATE_GOLDEN") && (!result.decoded || result.differing)) {
+        WriteGolden(path, presented, width, height);
+        result.written = true;
+    }
+    return result;
+}
+
+} // namespace OrvexTest
