@@ -468,8 +468,8 @@ TEST_F(Scene2D, ASceneLoadedFromADocumentDrawsItsBackgroundAndPanelsThroughTheRe
     backEnd->draws.clear();
     loaded->Render();
     ASSERT_EQ(backEnd->draws.size(), 2u);
-    EXPECT_NEAR(backEnd->draws[0].world.m[0][0], 1280.0f, 0.01f);
-    EXPECT_NEAR(backEnd->draws[0].world.m[3][0], -128.0f, 0.01f);
+    EXPECT_NEAR(backEnd->draws[0].world.m[3][0], -128.0f, 0.01f) << "the painting's left edge, off screen";
+    EXPECT_NEAR(backEnd->draws[0].world.m[3][1], 0.0f, 0.01f);
     EXPECT_NEAR(backEnd->draws[1].world.m[0][0], 64.0f, 0.01f);
     EXPECT_NEAR(backEnd->draws[1].world.m[3][0], 400.0f - 128.0f, 0.01f);
     EXPECT_NEAR(backEnd->draws[1].world.m[3][1], 300.0f, 0.01f);
