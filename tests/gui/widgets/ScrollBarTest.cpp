@@ -200,6 +200,10 @@ TEST_F(ScrollBarTest, ImagesDrawInOrderAndShowByTheirRules) {
     Set(bar, "Top Arrow Over Source", "arrow_lit.png");
     Set(bar, "Arrow Over Alpha Blend Mode", "2");
     EXPECT_EQ(ImageOf(bar, I::IMAGE_TOP_ARROW_OVER)->GetBlendMode(), 2);
+    // Entering gives no move-over yet; the next move does.
+    Queue().OnMove(At(4.0f), 0);
+    Frame();
+    EXPECT_EQ(visible(), "10100111");
     Queue().OnMove(At(5.0f), 0);
     Frame();
     EXPECT_EQ(visible(), "11100111");
