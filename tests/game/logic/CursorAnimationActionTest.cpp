@@ -33,13 +33,21 @@ public:
         chest = Make<TPlainWidget>("TPlainWidget", "Chest");
         inventory = Make<CInventory>("CInventory", "Inventory");
         item = Make("CHierarchyObject", "Key");
-        action = Make<Action>("CPlayCursorAnimationAction", "Wave", Make("CHierarchyObject", "OnClick", owner));
-        action->m_target = scenario;
-        action->m_followingWidget = follower;
-        action->m_blockItemDrop = true;
-        action->m_affectedObjects.resize(2);
-        action->m_affectedObjects[0] = lamp;
-        action->m_affectedObjects[1] = chest;
+        onClick = Make("CHierarchyObject", "OnClick", owner);
+        action = MakeAction("Wave");
+    }
+
+    // Plays "Wave" with "Wand" following, item drops blocked, "Lamp" and
+    // "Chest" affected.
+    std::shared_ptr<Action> MakeAction(const std::string& name) {
+        auto made = Make<Action>("CPlayCursorAnimationAction", name, onClick);
+        made->m_target = scenario;
+        made->m_followingWidget = follower;
+        made->m_blockItemDrop = true;
+        made->m_affectedObjects.resize(2);
+        made->m_affectedObjects[0] = lamp;
+        made->m_affectedObjects[1] = chest;
+        return made;
     }
     void TearDown() override {
         AnimationFixture::TearDown();
@@ -82,7 +90,7 @@ public:
     std::shared_ptr<CScenario> scenario;
     std::shared_ptr<TPlainWidget> other, follower, lamp, chest;
     std::shared_ptr<CInventory> inventory;
-    std::shared_ptr<CHierarchyObject> item;
+    std::shared_ptr<CHierarchyObject> item, onClick;
     std::shared_ptr<Action> action;
 };
 
@@ -125,11 +133,12 @@ TEST_F(CursorAnimationTest, TheRunEndsWhenItsHierarchyIsLeftOrTheActionIsLost) {
         std::function<void(CursorAnimationTest&)> lose;
     };
     for (const SCase& c : std::vector<SCase>{
-             {"the location is left", [](CursorAnimationTest& f) { f.m_hierarchy->Leave(); }},
              {"the action is removed", [](CursorAnimationTest& f) { f.m_hierarchy->DeleteObjectById(f.action->GetId()); }},
+             {"the location is left", [](CursorAnimationTest& f) { f.m_hierarchy->Leave(); }},
          }) {
         SCOPED_TRACE(c.name);
         m_hierarchy->Enter();
+        action = MakeAction(std::string("Wave ") + c.name);
         ASSERT_TRUE(action->Fire());
         ASSERT_EQ(State(), kRunning);
         c.lose(*this);
