@@ -111,9 +111,19 @@ bool CPlayAnimationAction::Probe() {
     return true;
 }
 
+void CPlayAnimationAction::OnCreatedInHierarchy(bool loadedFromFile) {
+    CActionLogic::OnCreatedInHierarchy(loadedFromFile);
+    m_loading = loadedFromFile;
+}
+
+void CPlayAnimationAction::OnLoaded() {
+    CActionLogic::OnLoaded();
+    m_loading = false;
+}
+
 void CPlayAnimationAction::OnPropertyChanged(const std::shared_ptr<IProperty>& property) {
     CActionLogic::OnPropertyChanged(property);
-    if (!property)
+    if (!property || m_loading)
         return;
     const std::string name = property->GetName();
     if (name != kTargetProperty && name != kSetTimeProperty)

@@ -32,8 +32,12 @@ public:
 
     bool DoAction() override;
     bool Probe() override;
-    // A new "Target" or "Set time" writes the scenario's length into "Time".
+    // A new "Target" or "Set time" writes the scenario's length into "Time";
+    // not while a load puts in the references it read (the authored "Time"
+    // stays).
     void OnPropertyChanged(const std::shared_ptr<IProperty>& property) override;
+    void OnCreatedInHierarchy(bool loadedFromFile) override;
+    void OnLoaded() override;
 
     bool GetSetDirection() const { return (GetCustomWord() & kSetDirectionBit) != 0; }
     bool GetBackward() const { return (GetCustomWord() & kBackwardBit) != 0; }
@@ -41,6 +45,10 @@ public:
 
     reference_ptr<IHierarchyObject> m_target;
     float m_time = 0.0f;
+
+private:
+    // Read from a file and not yet finished loading.
+    bool m_loading = false;
 };
 
 // "Scenario": a scenario stops, a panel's animation stops. With

@@ -5,6 +5,8 @@
 #include "ActionFakes.h"
 #include "AnimationTestSupport.h"
 
+#include "core/engine/XmlNode.h"
+#include "core/files/MemoryStreams.h"
 #include "core/rtti/Property.h"
 #include "effects/ParticleEffect2D.h"
 #include "game/logic/actions/AnimationActions.h"
@@ -194,6 +196,28 @@ TEST_F(AnimationActionsTest, ANewTargetOrSetTimeWritesTheScenariosLengthIntoTime
     scenario->GetTrack(0)->SetKeyTime(1, 6.0f);
     action->FindProperty("Set time", std::string())->SetBool(true);
     EXPECT_FLOAT_EQ(action->m_time, 6.0f);
+
+    // Loading writes no length over the authored one.
+    action->m_time = 2.0f;
+    for (bool binary : {false, true}) {
+        SCOPED_TRACE(binary ? "binary" : "document");
+        std::vector<uint8_t> bytes;
+        if (binary)
+            m_hierarchy->SaveBinary(std::make_shared<CMemoryStreamWriter>(bytes));
+        else
+            m_hierarchy->SaveDocument(std::make_shared<CMemoryStreamWriter>(bytes));
+        auto loaded = std::dynamic_pointer_cast<CHierarchy>(m_root.CreateHierarchy(false));
+        if (binary)
+            loaded->LoadBinaryStream(std::make_shared<CMemoryStreamReader>(bytes), true);
+        else
+            loaded->LoadDocumentNode(ParseXML(std::string(bytes.begin(), bytes.end())), true);
+        auto copy = std::dynamic_pointer_cast<CPlayAnimationAction>(
+            loaded->FindObjectNoCase("Door.OnClick.CPlayAnimationAction"));
+        ASSERT_TRUE(copy);
+        EXPECT_FLOAT_EQ(copy->m_time, 2.0f);
+        EXPECT_TRUE(copy->GetSetTime());
+        loaded->Unload();
+    }
 
     // A panel target leaves "Time" alone.
     action->m_time = 1.0f;
