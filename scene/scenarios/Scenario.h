@@ -93,6 +93,9 @@ public:
     virtual void SetHierarchyGated(bool gated) { m_hierarchyGated = gated; }
     virtual bool AllowsCompactKeys() const { return true; }
 
+    // FireStartAndEndEvents as if the scenario played in that direction; the
+    // scenario is not changed.
+    void FireStartAndEndEventsFor(bool forward);
     // Sets or clears "Auto loop"; the previous value.
     bool SetLooping(bool loop);
     // The time left to the end of a playing, non-looping scenario.
