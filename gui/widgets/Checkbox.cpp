@@ -100,31 +100,7 @@ void CCheckbox::LoadImages() {
 }
 
 void CCheckbox::LoadImage(const std::string& name, std::shared_ptr<IGfxObject2D>& image) {
-    if (name.empty()) {
-        if (image) {
-            RemoveGfxItem(image);
-            image.reset();
-        }
-        return;
-    }
-    if (image) {
-        if (IGfxImage2D* drawable = CheckboxFile::ImageOf(image))
-            drawable->SetImage(name);
-        return;
-    }
-    std::shared_ptr<IGfxObject2D> item = CreateGfxImage();
-    IGfxImage2D* drawable = CheckboxFile::ImageOf(item);
-    if (!drawable) {
-        if (item)
-            RemoveGfxItem(item);
-        return;
-    }
-    image = item;
-    drawable->SetImage(name);
-    item->SetBlendMode(m_blendMode);
-    item->SetColor(GetWorldColor());
-    drawable->SetSize(GetWidth(), GetHeight());
-    item->SetOrder(GetDrawOrder());
+    LoadWidgetImage(*this, name, image, m_blendMode, GetWorldColor());
 }
 
 void CCheckbox::RefreshLook() {
