@@ -78,6 +78,8 @@ void CRadioGroup::CollectMembers() {
 void CRadioGroup::Select(const std::shared_ptr<CToggleButton>& member) {
     const std::vector<std::shared_ptr<CToggleButton>> toggles = m_toggles;
     for (const std::shared_ptr<CToggleButton>& button : toggles) {
+        if (button->IsDetached())
+            continue;
         if (member && button->GetId() == member->GetId()) {
             if (!button->IsToggled())
                 button->ToggleOn();
@@ -99,8 +101,10 @@ void CRadioGroup::CheckboxSelected(const std::shared_ptr<CCheckbox>& member) {
 
 void CRadioGroup::ResetAll() {
     const std::vector<std::shared_ptr<CToggleButton>> toggles = m_toggles;
-    for (const std::shared_ptr<CToggleButton>& button : toggles)
-        button->ToggleOff();
+    for (const std::shared_ptr<CToggleButton>& button : toggles) {
+        if (!button->IsDetached())
+            button->ToggleOff();
+    }
 }
 
 void CRadioGroup::DetachFromHierarchy() {

@@ -9,7 +9,8 @@
 // is checked. Afterwards a member button activated while out is selected
 // (the others switched out, then "OnSelectionChanged" runs), and a member
 // box being checked unchecks the others with their events. Operations that
-// set a member's state directly bypass the group.
+// set a member's state directly bypass the group. A member deleted from the
+// hierarchy since the load is left alone.
 #pragma once
 
 #include "gui/widgets/IRadioGroup.h"

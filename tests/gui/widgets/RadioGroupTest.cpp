@@ -137,6 +137,16 @@ TEST_F(RadioGroups, DetachedGroupDropsItsButtons) {
     EXPECT_EQ(third->GetGroup(), nullptr);
 }
 
+TEST_F(RadioGroups, DeletedButtonIsLeftAlone) {
+    auto second = T(2);
+    hierarchy->DeleteObject(second);
+    Log().clear();
+    ClickAt(kThird);
+    Group()->ResetAll();
+    EXPECT_TRUE(second->IsToggled());
+    EXPECT_EQ(StateEvents(), Joined({In("T3"), {"G OnSelectionChanged action", "T3 OnClick 110,310"}, Out("T3")}));
+}
+
 TEST_F(RadioGroups, GroupWithoutMembersDoesNothing) {
     auto empty = AddGroup("Empty");
     ASSERT_NE(empty, nullptr);
