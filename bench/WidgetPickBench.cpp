@@ -16,6 +16,7 @@
 #include "gui/widgets/Widget.h"
 #include "scene/hierarchy/Hierarchy.h"
 #include "scene/scenarios/ResourceCache.h"
+#include "LooseInstall.h"
 
 #include <benchmark/benchmark.h>
 
@@ -60,30 +61,15 @@ struct Scene {
     Scene() {
         if (!CompleteTypeRegistration())
             std::abort();
-        std::string pattern = (std::filesystem::temp_directory_path() / "orvex-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            std::abort();
-        folder = pattern;
-        std::filesystem::create_directories(folder / "Game");
         std::mt19937 random(20261213);
         for (int i = 0; i < kHitMapFiles; ++i) {
             std::vector<uint8_t> bytes = RandomHitMap(random);
-            std::ofstream out(folder / "Game" / ("map" + std::to_string(i) + "_hitmap.bmp"), std::ios::binary);
+            std::ofstream out(install.Game() / ("map" + std::to_string(i) + "_hitmap.bmp"), std::ios::binary);
             out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         }
-        auto config = std::make_shared<CConfig>((folder / "absent.lorq").string());
-        SetDefaultConfig(*config);
-        config->SetString("FileSystem.RootPaths", (folder / "Game").string());
-        config->SetString("FileSystem.NoPacks", "1");
-        root.Services().config = config;
-        root.SetHierarchyFactory([](bool editor) { return std::make_shared<CHierarchy>(editor); });
-        previous = SetEngineRoot(&root);
-        std::shared_ptr<IFileSystem> files = root.MakeFileSystem();
-        if (!files->Mount(false, false))
-            std::abort();
-        root.Services().fileSystem = files;
+        install.Mount();
 
-        hierarchy = std::dynamic_pointer_cast<CHierarchy>(root.CreateHierarchy(false));
+        hierarchy = std::dynamic_pointer_cast<CHierarchy>(install.root.CreateHierarchy(false));
         int count = 0;
         auto add = [&](const std::string& name, const std::shared_ptr<IHierarchyObject>& parent, float width,
                        float height, float parentWidth, float parentHeight) {
@@ -119,10 +105,6 @@ struct Scene {
         hierarchy->Unload();
         hierarchy.reset();
         ResourceCache::ReleaseInstance();
-        root.Services().fileSystem.reset();
-        SetEngineRoot(previous);
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
     }
 
     int Walk() {
@@ -132,9 +114,7 @@ struct Scene {
         return visited;
     }
 
-    std::filesystem::path folder;
-    CLorq root;
-    CLorq* previous = nullptr;
+    BenchSupport::LooseInstall install;
     std::shared_ptr<CHierarchy> hierarchy;
     std::vector<vec2> points;
     int widgets = 0;

@@ -1,0 +1,182 @@
+#include "gui/widgets/TextLayout.h"
+
+#include "core/engine/ILorq.h"
+#include "core/rtti/StringUtils.h"
+#include "graphics/resources/GfxFont.h"
+
+#include <linebreak.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace Orvex {
+
+namespace TextLayoutFile {
+namespace {
+
+// The per-text work arrays, kept between calls so that laying out many
+// labels allocates only when a text is longer than any before it.
+struct SLayoutScratch {
+    std::vector<char> bytes;       // status per byte
+    std::vector<uint32_t> starts;  // first byte of each character, then the text size
+    std::vector<char> statuses;    // status per character
+    std::vector<float> lefts;
+    std::vector<float> advances;
+};
+
+SLayoutScratch& Scratch() {
+    thread_local SLayoutScratch scratch;
+    return scratch;
+}
+
+// The tables are set up once per process, before the first break is computed.
+void EnsureLineBreakTables() {
+    static const bool ready = [] {
+        init_linebreak();
+        return true;
+    }();
+    (void)ready;
+}
+
+// Character starts and per-character statuses of the text. The last
+// character always ends with a must-break (the end of the text), also when
+// the text ends inside a sequence libunibreak does not count.
+void CollectCharacters(const std::string& text, SLayoutScratch& s) {
+    ComputeLineBreaks(text, CurrentBreakLanguage(), s.bytes);
+    const size_t size = text.size();
+    s.starts.clear();
+    s.statuses.clear();
+    for (size_t i = 0; i < size;) {
+        s.starts.push_back(static_cast<uint32_t>(i));
+        const size_t next = i + static_cast<size_t>(Utf8SequenceLength(static_cast<unsigned char>(text[i])));
+        const size_t last = (next < size ? next : size) - 1;
+        const char status = s.bytes[last];
+        s.statuses.push_back(status == LINEBREAK_STATUS_INSIDE ? static_cast<char>(LINEBREAK_STATUS_NONE) : status);
+        i = next;
+    }
+    s.starts.push_back(static_cast<uint32_t>(size));
+    if (!s.statuses.empty())
+        s.statuses.back() = LINEBREAK_STATUS_MUST;
+}
+
+// Characters first .. last (inclusive) as a new line.
+void Emit(const std::string& text, const SLayoutScratch& s, size_t first, size_t last, std::vector<std::string>& lines) {
+    const size_t begin = s.starts[first];
+    size_t end = s.starts[last + 1];
+    if (end > text.size())
+        end = text.size();
+    lines.emplace_back(text, begin, end - begin);
+}
+
+void DropTrailingLineFeeds(std::vector<std::string>& lines) {
+    for (std::string& line : lines) {
+        if (!line.empty() && line.back() == '\n')
+            line.pop_back();
+    }
+}
+
+} // namespace
+} // namespace TextLayoutFile
+
+int32_t WholePixels(float value) {
+    const double shifted = static_cast<double>(value) + 0.5;
+    if (std::isnan(shifted))
+        return 0;
+    if (shifted >= static_cast<double>(std::numeric_limits<int32_t>::max()))
+        return std::numeric_limits<int32_t>::max();
+    if (shifted <= static_cast<double>(std::numeric_limits<int32_t>::min()))
+        return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(shifted);
+}
+
+std::string ExpandLineBreakEscapes(const std::string& text) {
+    if (text.find('\\') == std::string::npos)
+        return text;
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
+            out.push_back('\n');
+            ++i;
+        } else {
+            out.push_back(text[i]);
+        }
+    }
+    return out;
+}
+
+void ComputeLineBreaks(const std::string& text, const std::string& language, std::vector<char>& statuses) {
+    statuses.assign(text.size(), LINEBREAK_STATUS_NONE);
+    if (text.empty())
+        return;
+    TextLayoutFile::EnsureLineBreakTables();
+    set_linebreaks_utf8(reinterpret_cast<const utf8_t*>(text.data()), text.size(),
+                        language.empty() ? nullptr : language.c_str(), statuses.data());
+}
+
+std::string CurrentBreakLanguage() {
+    ILorq* root = GetEngineInterface();
+    return root ? root->GetCurrentLanguage() : std::string();
+}
+
+void WrapTextToLines(const std::string& text, float maxWidth, IGfxFont* font, std::vector<std::string>& lines) {
+    lines.clear();
+    if (!font || text.empty())
+        return;
+    TextLayoutFile::SLayoutScratch& s = TextLayoutFile::Scratch();
+    TextLayoutFile::CollectCharacters(text, s);
+    const size_t n = s.statuses.size();
+    // A font without glyphs leaves the measures untouched: they read as 0.
+    s.lefts.assign(n, 0.0f);
+    s.advances.assign(n, 0.0f);
+    font->GetCharAdvances(text.c_str(), static_cast<uint32_t>(n), s.lefts.data(), s.advances.data());
+
+    size_t lineStart = 0;
+    size_t lastBreak = 0;
+    float origin = s.lefts[0];
+    for (size_t i = 0; i < n; ++i) {
+        const char status = s.statuses[i];
+        const float right = s.lefts[i] + s.advances[i];
+        if (status == LINEBREAK_STATUS_MUST) {
+            TextLayoutFile::Emit(text, s, lineStart, i, lines);
+            origin = right;
+            lastBreak = i;
+            lineStart = i + 1;
+            continue;
+        }
+        if (maxWidth < right - origin && i > 0 && lastBreak > lineStart) {
+            TextLayoutFile::Emit(text, s, lineStart, lastBreak, lines);
+            origin = s.lefts[lastBreak] + s.advances[lastBreak];
+            lineStart = lastBreak + 1;
+        }
+        if (status == LINEBREAK_STATUS_ALLOW)
+            lastBreak = i;
+    }
+    if (lineStart < n)
+        TextLayoutFile::Emit(text, s, lineStart, n - 1, lines);
+    if (text.back() == '\n')
+        lines.emplace_back();
+    TextLayoutFile::DropTrailingLineFeeds(lines);
+}
+
+void SplitHardLines(const std::string& text, std::vector<std::string>& lines) {
+    lines.clear();
+    if (text.empty())
+        return;
+    TextLayoutFile::SLayoutScratch& s = TextLayoutFile::Scratch();
+    TextLayoutFile::CollectCharacters(text, s);
+    const size_t n = s.statuses.size();
+    size_t lineStart = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (s.statuses[i] == LINEBREAK_STATUS_MUST) {
+            TextLayoutFile::Emit(text, s, lineStart, i, lines);
+            lineStart = i + 1;
+        }
+    }
+    if (lineStart < n)
+        TextLayoutFile::Emit(text, s, lineStart, n - 1, lines);
+    TextLayoutFile::DropTrailingLineFeeds(lines);
+}
+
+} // namespace Orvex

@@ -1,0 +1,149 @@
+#include "LabelTestSupport.h"
+
+namespace LabelTest {
+
+using TextLayout = LabelFixture;
+
+// The width a case wraps in: the measured width of a text in "Default".
+struct SWrapCase {
+    const char* name;
+    std::string text;
+    std::string widthOf;
+    Lines expected;
+};
+
+TEST_F(TextLayout, WrapsAtTheLastOpportunityThatFits)
+{
+    const std::vector<SWrapCase> cases = {
+        {"break after the space that fits", "Hello world", "Hello w", {"Hello ", "world"}},
+        {"a long word overflows alone", "Extraordinarily", "Ext", {"Extraordinarily"}},
+        {"the break follows the long word's space", "Extraordinarily long", "Ext", {"Extraordinarily ", "long"}},
+        {"the last character is never measured", "ab cd", "ab c", {"ab cd"}},
+        {"hard breaks end lines", "A\nB", "A long line of text", {"A", "B"}},
+        {"a trailing line feed gives an empty line", "A\n", "A long line of text", {"A", ""}},
+        {"blank lines stay", "A\n\nB", "A long line of text", {"A", "", "B"}},
+        {"a carriage return stays", "A\r\nB", "A long line of text", {"A\r", "B"}},
+        {"no text, no lines", "", "A", {}},
+        {"the break character counts in its line", "one two three", "one two", {"one ", "two ", "three"}},
+        {"several wraps", "one two three", "one two ", {"one two ", "three"}},
+    };
+    for (const SWrapCase& c : cases) {
+        Lines lines{"stale"};
+        WrapTextToLines(c.text, Width(c.widthOf), font.get(), lines);
+        EXPECT_EQ(lines, c.expected) << c.name;
+    }
+    Lines lines{"stale"};
+    WrapTextToLines("Hello world", 1000.0f, nullptr, lines);
+    EXPECT_TRUE(lines.empty()) << "no font, no lines";
+}
+
+TEST_F(TextLayout, HardLinesDropOneLineFeedAndGiveNoTrailingEmptyLine)
+{
+    const std::vector<std::pair<std::string, Lines>> cases = {
+        {"A\nB\n", {"A", "B"}},
+        {"A\n\nB", {"A", "", "B"}},
+        {"one", {"one"}},
+        {"", {}},
+        {"\n", {""}},
+        {"x\r\ny", {"x\r", "y"}},
+    };
+    for (const auto& [text, expected] : cases) {
+        Lines lines{"stale"};
+        SplitHardLines(text, lines);
+        EXPECT_EQ(lines, expected) << text;
+    }
+}
+
+TEST_F(TextLayout, EscapedLineBreaksBecomeLineFeeds)
+{
+    EXPECT_EQ(ExpandLineBreakEscapes("A\\nB"), "A\nB");
+    EXPECT_EQ(ExpandLineBreakEscapes("\\\\n"), "\\\n");
+    EXPECT_EQ(ExpandLineBreakEscapes("end\\"), "end\\");
+    EXPECT_EQ(ExpandLineBreakEscapes("\\n\\n"), "\n\n");
+}
+
+TEST_F(TextLayout, WholePixelsRoundHalfUpAndStayInRange)
+{
+    EXPECT_EQ(WholePixels(2.5f), 3);
+    EXPECT_EQ(WholePixels(2.49f), 2);
+    EXPECT_EQ(WholePixels(-0.7f), 0);  // -0.2 truncates toward zero
+    EXPECT_EQ(WholePixels(-1.7f), -1);
+    EXPECT_EQ(WholePixels(1e20f), INT32_MAX);
+    EXPECT_EQ(WholePixels(-1e20f), INT32_MIN);
+    EXPECT_EQ(WholePixels(std::numeric_limits<float>::quiet_NaN()), 0);
+}
+
+// Each character a line of its own would fit: wrapping still keeps two
+// characters together, and the full stop never starts a line.
+TEST_F(TextLayout, JapaneseBreaksBetweenIdeographsNeverLeavingOneAlone)
+{
+    SetLanguage("ja");
+    const std::string text = "これは日本語のテキストです。ちょっと長い文章を書きます。";
+    ASSERT_GT(Width("日"), 0.0f);
+    for (const char* widthOf : {"日", "日本語", "日本語のテキ"}) {
+        Lines lines;
+        WrapTextToLines(text, Width(widthOf), font.get(), lines);
+        ASSERT_GT(lines.size(), 1u) << widthOf;
+        std::string joined;
+        for (const std::string& line : lines) {
+            joined += line;
+            EXPECT_GE(CGfxFont::CountCharacters(line), 2u) << widthOf << ": " << line;
+            EXPECT_NE(line.rfind("。", 0), 0u) << "a full stop starts a line: " << line;
+        }
+        EXPECT_EQ(joined, text) << widthOf;
+    }
+}
+
+TEST_F(TextLayout, TheLanguageCodeChoosesTheBreakRules)
+{
+    // The section sign is ambiguous in width: an ideograph in Chinese,
+    // Japanese and Korean texts (a break may come before it), a letter
+    // elsewhere (no break inside "aa\u00a7b").
+    const std::string text = "aa\xC2\xA7" "b";
+    const std::vector<std::pair<std::string, char>> cases = {
+        {"zh", LINEBREAK_STATUS_ALLOW},   {"zh_TW", LINEBREAK_STATUS_ALLOW}, {"ja", LINEBREAK_STATUS_ALLOW},
+        {"ko", LINEBREAK_STATUS_ALLOW},   {"en", LINEBREAK_STATUS_NONE},     {"", LINEBREAK_STATUS_NONE},
+        {"de", LINEBREAK_STATUS_NONE},
+    };
+    for (const auto& [language, afterA] : cases) {
+        std::vector<char> statuses;
+        ComputeLineBreaks(text, language, statuses);
+        ASSERT_EQ(statuses.size(), text.size());
+        EXPECT_EQ(statuses[1], afterA) << language;
+        // The section sign's status sits at its last byte.
+        EXPECT_EQ(statuses[2], LINEBREAK_STATUS_INSIDE) << language;
+        EXPECT_EQ(statuses.back(), LINEBREAK_STATUS_MUST) << language;
+    }
+
+    // The label's wrap takes the engine root's language.
+    SetLanguage("ja");
+    Lines lines;
+    WrapTextToLines(text, Width("aa"), font.get(), lines);
+    EXPECT_EQ(lines, (Lines{"aa", "\xC2\xA7" "b"}));
+    SetLanguage("en");
+    WrapTextToLines(text, Width("aa"), font.get(), lines);
+    EXPECT_EQ(lines, Lines{text});
+}
+
+TEST_F(TextLayout, MalformedTextIsCutWithoutReadingPastItsEnd)
+{
+    // Lead bytes without their continuation, a stray continuation byte and
+    // an embedded zero: every byte lands in exactly one line.
+    const std::string text = std::string("ab \xE3\x81 cd \x80 e") + '\0' + "f \xF0";
+    for (float width : {0.0f, 5.0f, 1000.0f}) {
+        Lines lines;
+        WrapTextToLines(text, width, font.get(), lines);
+        std::string joined;
+        for (const std::string& line : lines)
+            joined += line;
+        EXPECT_EQ(joined, text) << width;
+    }
+    Lines pieces;
+    SplitHardLines(text, pieces);
+    std::string joined;
+    for (const std::string& piece : pieces)
+        joined += piece;
+    EXPECT_EQ(joined, text);
+}
+
+} // namespace LabelTest
