@@ -7,7 +7,6 @@
 #include "core/rtti/Property.h"
 #include "core/rtti/StringUtils.h"
 #include "graphics/IGfxObject2D.h"
-#include "graphics/IGfxRenderer.h"
 #include "graphics/IGfxText2D.h"
 #include "graphics/resources/GfxFont.h"
 #include "gui/dialogs/IDialog.h"
@@ -301,10 +300,7 @@ void CEditBox::DetachFromHierarchy() {
 
 void CEditBox::RestampDrawOrder(bool flag) {
     CWidget::RestampDrawOrder(flag);
-    ILorq* root = GetEngineInterface();
-    std::shared_ptr<IGfxRenderer> renderer = root ? root->GetGfxRenderer() : nullptr;
-    if (renderer && m_caretItem)
-        m_caretItem->SetOrder(renderer->NextDrawOrder());
+    StampOnTop(m_caretItem);
 }
 
 void CEditBox::ApplyVisibility() {
