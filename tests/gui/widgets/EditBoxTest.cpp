@@ -27,13 +27,12 @@ ORVEX_REGISTER_CLASS(TEditDialog, 0) {}
 namespace {
 
 // A platform source with an on-screen keyboard that logs its requests.
-class TKeyboardSource final : public ILowLevelInputSource {
+class TKeyboardSource final : public TSource {
 public:
-    void SetSink(const std::shared_ptr<ILowLevelInput>&) override {}
-    uint32_t GetCapabilities() override { return INPUT_CAP_POINTER | INPUT_CAP_TOUCH; }
-    void UpdatePointerPresence() override {}
-    void SetCursorPosition(const vec2&) override {}
-    vec2 GetCursorPosition() override { return vec2{}; }
+    bool HasOnScreenKeyboard() override { return true; }
+    void ShowOnScreenKeyboard() override { Log().push_back("keyboard show"); }
+    void HideOnScreenKeyboard() override { Log().push_back("keyboard hide"); }
+}; }
     bool OpenAuxiliaryInput() override { return false; }
     void CloseAuxiliaryInput() override {}
     bool IsPointInClient(const vec2&) override { return true; }
