@@ -8,6 +8,8 @@ public:
     virtual ~IMusicManager() = default;
     // Pauses (false) or resumes (true) the music with the application.
     virtual void SetEnabled(bool enabled) = 0;
+    // The frame step of the music (seconds).
+    virtual void Update(float step) {}
 };
 
 } // namespace Orvex

@@ -12,6 +12,8 @@ public:
     virtual ~ISoundManager() = default;
     // Switches every sound instance on or off.
     virtual void SetEnabled(bool enabled) = 0;
+    // The frame step of the sound (seconds).
+    virtual void Update(float step) {}
     // Appends the sample files the sound script of that name plays (with the
     // device's own sample format where it has one).
     virtual void CollectSampleFiles(const std::string& script, std::vector<std::string>& files) = 0;

@@ -29,6 +29,7 @@
 namespace Orvex {
 
 class CRttiClass;
+class IDashboardProvider;
 class IMusicManager;
 struct SLorqLink;
 
@@ -53,6 +54,8 @@ struct SLorqServices {
     // Kept here while their subsystems run them.
     std::shared_ptr<IMusicManager> musicManager;
     std::shared_ptr<IProfileManager> profileManager;
+    // The platform dashboard's provider; empty when the platform has none.
+    std::shared_ptr<IDashboardProvider> dashboardProvider;
     // Makes the hierarchies of CreateHierarchy (argument: the editor flag).
     std::function<std::shared_ptr<IHierarchy>(bool editor)> hierarchyFactory;
 };

@@ -1,35 +1,51 @@
 // CProject: the running game's central object and the root object of the
 // project file.
 //
-// This is the least of it that lets the host run: the settings the host
-// reads ("is_ce", "Game name", "Widescreen Project", "Native Resolution",
-// "StartUp Hierarchy"), the window-size and window-mode answers, and the
-// first hierarchy, loaded and entered at start and updated every frame.
-// The game's own project replaces it, keeping these operations.
+// The engine root loads it from the start-up project file; the host hands it
+// the host and the window size, calls Start and EnterFirstHierarchy once,
+// then Update and Render once per frame, and Shutdown before the input and
+// the engine root go.
+//
+// Start builds the hierarchy table from the entries of the tree (every
+// CProject_Hierarchy outside the game contents and the zoom entries, with a
+// file name): the start-up entry, the main menus and the templates load at
+// once, every other file on one background task. EnterFirstHierarchy enters
+// the "StartUp Hierarchy" entry. One Update runs the frame's steps in a
+// fixed order; steps whose subsystems have not landed yet (display modes,
+// profiles, game contents, switching and fades, dialogs, developer layer)
+// are empty virtual operations here.
 #pragma once
 
 #include "core/rtti/Reference.h"
 #include "game/project/IProject.h"
+#include "game/project/ProjectParts.h"
 #include "scene/hierarchy/HierarchyRoot.h"
 
+#include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Orvex {
 
+class CCursorObject;
 class CHierarchy;
 class CProject_Achievements;
+class IAsyncTask;
 class IHierarchy;
 class IOrvexApp;
 
-// One hierarchy file of the project.
-class CProject_Hierarchy : public CHierarchyObject {
-    ORVEX_CLASS(CProject_Hierarchy, CHierarchyObject)
-public:
-    const std::string& GetFileName() const { return m_fileName; }
-
-    std::string m_fileName;
+// One record of the project's hierarchy table.
+struct SProjectHierarchyRecord {
+    std::shared_ptr<CProject_Hierarchy> entry;
+    std::shared_ptr<CHierarchy> hierarchy;
+    std::string fileName;
+    std::vector<std::string> loaderList;
+    // 1 while the background task still has to load the file.
+    uint8_t pendingLoad = 1;
+    uint8_t second = 0;
 };
 
 class CProject : public CHierarchyRoot, public IProject {
@@ -38,18 +54,101 @@ public:
     // The base resolutions "Native Resolution" picks from.
     static constexpr int32_t kBaseWidths[3] = {1024, 1280, 1366};
     static constexpr int32_t kBaseHeight = 768;
+    // Seconds of scaled game time after an entry before the frame capture.
+    static constexpr float kRenderToBitmapDelay = 2.0f;
+
+    // Kind codes of GetCurrentKind.
+    enum EEntryKind : int32_t {
+        KIND_LOCATION = 0,
+        KIND_HO_GAME = 1,
+        KIND_CUT_SCENE = 2,
+        KIND_MINI_GAME = 3,
+        KIND_DIARY = 4,
+        KIND_ZOOM = 5,
+        KIND_MAIN_MENU = 6,
+        KIND_DIALOGS = 7,
+        KIND_OTHER = 8,
+    };
 
     CProject();
     ~CProject() override;
 
+    // The process-wide current project (set when a project attaches to its
+    // hierarchy); empty when none.
+    static std::shared_ptr<CProject> GetCurrent();
+
     // --- IProject ---------------------------------------------------------------------
     void SetLoadFlag(uint8_t flag) override { m_loadFlag = flag; }
 
+    // --- scene-object slots --------------------------------------------------------------
+    void AttachToHierarchy(const std::shared_ptr<IHierarchy>& hierarchy) override;
+    void DetachFromHierarchy() override;
+    // The project is never picked.
+    bool IsPickable(const vec2& point) override { return false; }
+    // Printable characters (1-254, not tab) go to the developer console.
+    void OnInputChar(uint32_t character) override;
+    // Key presses reach the project's command slot.
+    void OnInputKeyDown(int32_t key, uint32_t modifiers) override { OnCommand(key); }
+
+    // --- start-up and frame ---------------------------------------------------------------
+    virtual void Start();
+    // Enters the "StartUp Hierarchy" entry; the current hierarchy (empty when
+    // there is none).
+    virtual std::shared_ptr<IHierarchy> EnterFirstHierarchy();
+    virtual void Update(double step);
+    virtual void Render();
+    // The host's pause (false) and resume (true).
+    virtual void SetPaused(bool resume);
+    // Saves the game state and the global profile when the game quits.
+    virtual void SaveOnExit();
+    // Tears the running game down (the host calls it before the input and
+    // the engine root go).
+    virtual void Shutdown(bool final);
+
     // --- what the scene objects ask ----------------------------------------------------
-    // True while a fast-forward is pending.
-    virtual bool IsFastForwarding() const { return false; }
+    virtual bool IsFastForwarding() const { return m_fastForwardPending != 0; }
+    virtual bool IsInMainMenu() const { return m_inMainMenu != 0; }
     // The achievements part; may be empty.
-    virtual std::shared_ptr<CProject_Achievements> GetAchievements() const { return nullptr; }
+    virtual std::shared_ptr<CProject_Achievements> GetAchievements() const { return m_achievements; }
+    virtual void SetHierarchyFlag(uint8_t flag) { m_hierarchyFlag = flag; }
+    uint8_t GetHierarchyFlag() const { return m_hierarchyFlag; }
+
+    const std::shared_ptr<CHierarchy>& GetCurrentHierarchy() const { return m_currentHierarchy; }
+    const std::shared_ptr<CProject_Hierarchy>& GetCurrentEntry() const { return m_currentEntry; }
+    const std::shared_ptr<CProject_GameContent>& GetGameContent() const { return m_gameContent; }
+    bool IsPausedByDialog() const { return m_pausedByDialog != 0; }
+    const std::string& GetVersionText() const { return m_version; }
+    int32_t GetCurrentKind() const;
+    bool IsInHiddenObjectScene() const;
+    // The table's hierarchy of the entry; for an entry outside the table, the
+    // one its game content holds (none yet); empty otherwise.
+    std::shared_ptr<CHierarchy> GetHierarchyForEntry(const std::shared_ptr<CProject_Hierarchy>& entry) const;
+    static bool IsInsideGameContent(const std::shared_ptr<IHierarchyObject>& node);
+    static std::shared_ptr<CProject_GameContent> GetGameContentOf(const std::shared_ptr<IHierarchyObject>& node);
+    // "Game name" + "/Survey", "/CE" or "/SE".
+    std::string GetProfileFolder() const;
+    // Asks for a return to the main menu, taken up by the next frame.
+    void ReturnToMainMenu() { m_returnToMainMenu = 1; }
+    bool IsReturnToMainMenuRequested() const { return m_returnToMainMenu != 0; }
+
+    // Script-callable methods.
+    virtual void QueryRenderToBitmap();
+    void NotifyOnFadeOutEnd();
+    void OnInGameMenuDialogHide() {}
+    void DoSwitchMap() {}
+
+    // --- the hierarchy table -------------------------------------------------------------
+    const std::map<const CProject_Hierarchy*, SProjectHierarchyRecord>& GetHierarchyTable() const { return m_table; }
+    std::shared_ptr<CProject_Hierarchy> GetMainMenuEntry() const { return m_mainMenuEntry.lock(); }
+    const std::shared_ptr<CHierarchy>& GetTemplatesHierarchy() const { return m_templates; }
+    // Waits for the background loader and lets it go.
+    void WaitForLoadingTask();
+    bool HasLoadingTask() const { return m_loadingTask != nullptr; }
+    void SetSpeed(float speed) { m_speed = speed; }
+    float GetSpeed() const { return m_speed; }
+    std::shared_ptr<CCursorObject> GetCursorObject() const;
+    bool IsSavingDisabled() const { return m_savingDisabled != 0; }
+    bool IsContentOpen() const { return m_contentOpen != 0; }
 
     // --- what the host asks -----------------------------------------------------------
     virtual void SetHost(IOrvexApp* host) { m_host = host; }
@@ -58,20 +157,13 @@ public:
     // wide base resolution.
     virtual float GetPreferredAspect();
     virtual void SetWindowSize(float width, float height);
+    virtual void SetScreenSize(float width, float height);
     virtual bool IsCE() const { return m_isCE; }
     // The "Game name" setting; the object's name when that is empty.
     virtual std::string GetProjectName() const;
-    virtual void Start();
-    // Loads and enters the "StartUp Hierarchy"; empty when it cannot.
-    virtual std::shared_ptr<IHierarchy> EnterFirstHierarchy();
-    // Leaves and releases the running hierarchies and the project's own.
-    virtual void Shutdown(bool final);
-    virtual bool IsFullscreen() const { return m_fullScreen; }
-    virtual void Update(double step);
-    // Without a renderer to present (and wait for the display), a frame
-    // waits out the rest of a 60th of a second.
-    virtual void Render();
-    virtual void SetActive(bool active) { m_active = active; }
+    virtual bool IsFullscreen() const { return m_fullScreen != 0; }
+    // The host's activation: false pauses the game, true resumes it.
+    virtual void SetActive(bool active);
     virtual void ToggleInGameMenu(bool open) {}
     virtual void OnPaint() {}
     virtual bool TakeScreenshot() { return true; }
@@ -89,34 +181,135 @@ public:
     float GetWindowWidth() const { return m_windowWidth; }
     float GetWindowHeight() const { return m_windowHeight; }
     uint8_t GetLoadFlag() const { return m_loadFlag; }
-    const std::shared_ptr<CHierarchy>& GetCurrentHierarchy() const { return m_current; }
     // The frame steps the project has run, and their sum.
     uint64_t GetFrameCount() const { return m_frames; }
     double GetRunTime() const { return m_runTime; }
+    uint32_t GetRenderToBitmapCount() const { return m_renderToBitmapCount; }
+    // Milliseconds of the last frame's update, scene update and render.
+    int64_t GetUpdateTime() const { return m_updateTime; }
+    int64_t GetSceneUpdateTime() const { return m_sceneUpdateTime; }
+    int64_t GetRenderTime() const { return m_renderTime; }
 
-    // Settings.
+    // Settings (the project file's properties).
     reference_ptr<CProject_Hierarchy> m_startupHierarchy;
+    reference_ptr<IHierarchyObject> m_commonZoomScene;
+    std::string m_surveyUrl;
+    std::string m_gameIdCE;
+    std::string m_gameIdSE;
     bool m_isCE = true;
+    bool m_survey = false;
     bool m_widescreen = false;
     uint32_t m_nativeResolution = 1;
     std::string m_gameName = "UNKNOWN_GAME_NAME";
+    std::string m_companyName = "Velhar Quisto";
+    std::string m_version = "0.1";
+    bool m_overrideSceneDeformation = false;
+    int32_t m_defaultCredentials = 0;
+    std::string m_inGameMenuClassName = "CInGameMenuDialog";
+
+protected:
+    // Steps whose subsystems land later; empty here.
+    // Display set-up: base resolution, full-screen permission, display query.
+    virtual void SetUpDisplay();
+    virtual void ComputeInputMapping() {}
+    // Updates the open dialogs; true while the in-game menu pauses a game.
+    virtual bool StepDialogs(float step) { return false; }
+    virtual void HandleDeveloperCommands() {}
+    // The quit question and the options dialog, by engine key code.
+    virtual void OnCommand(int32_t key) {}
+    // The switch decided by this frame (empty for none).
+    virtual std::shared_ptr<CProject_Hierarchy> DetectSwitch();
+    virtual void StartFadeOut(const std::shared_ptr<CProject_Hierarchy>& target) {}
+    // One fast-forward step; true while the run goes on.
+    virtual bool StepFastForward() { return false; }
+    // Loads the game content from its files or its save (the start-up path
+    // into a game content).
+    virtual void LoadGameContent(const std::shared_ptr<CProject_GameContent>& content) {}
+    // Saves the profile file, the saved game and the achievements.
+    virtual void SaveGameState(bool fromWorkingThread, bool force) {}
+    // The game content closes its hierarchies.
+    virtual void CloseGameContent();
+    // The content becomes the current one and counts as open.
+    void OpenGameContent(const std::shared_ptr<CProject_GameContent>& content);
+    // The start-up task's body: loads every pending record of the table.
+    void RegisterGameContents();
 
 private:
-    // True when the display is wider than 4/3.
+    void BuildHierarchyTable();
+    void StartLoadingTask();
+    void ReleaseFinishedLoadingTask();
+    void BindCursorObject();
+    void UnbindCursorObject();
+    void RegisterSwitchers();
+    void SwitchTouchFeedback(bool on);
+    void AddKeyListener(bool add);
+    std::shared_ptr<CHierarchy> OwnHierarchy() const;
+    // The stand-in display answers the host reads before Start.
     bool IsDisplayWide();
     int32_t BaseWidth();
 
+    // Run-time state.
+    std::shared_ptr<CProject_Hierarchy> m_currentEntry;
+    std::weak_ptr<IHierarchyObject> m_requestingSwitcher;
+    std::shared_ptr<CProject_Hierarchy> m_switchTarget;
+    uint32_t m_switchPending = 0;
+    std::shared_ptr<CHierarchy> m_currentHierarchy;
+    std::vector<std::weak_ptr<IHierarchyObject>> m_switchers;
+    std::map<const CProject_Hierarchy*, SProjectHierarchyRecord> m_table;
+    std::array<std::weak_ptr<CProject_GameContent>, 3> m_editionContents;
+    std::weak_ptr<CProject_Hierarchy> m_mainMenuEntry;
+    uint8_t m_returnToMainMenu = 0;
+    std::shared_ptr<CProject_GameContent> m_gameContent;
+    std::weak_ptr<CCursorObject> m_cursorObject;
+    std::weak_ptr<CHierarchy> m_cursorHierarchy;
+    uint8_t m_touchFeedback = 0;
+    uint8_t m_hierarchyFlag = 0;
+    float m_speed = 1.0f;
     IOrvexApp* m_host = nullptr;
+    uint8_t m_windowedAvailable = 0;
+    uint8_t m_fullScreenDisabled = 0;
+    uint8_t m_fullScreen = 0;
+    uint8_t m_aspectCorrection = 0;
+    int32_t m_baseWidth = kBaseWidths[0];
+    int32_t m_baseHeight = kBaseHeight;
+    float m_windowWidth = 0.0f;
+    float m_windowHeight = 0.0f;
+    float m_screenWidth = 0.0f;
+    float m_screenHeight = 0.0f;
+    float m_renderToBitmapCountdown = kRenderToBitmapDelay;
+    std::shared_ptr<CHierarchy> m_templates;
+    std::weak_ptr<IHierarchyObject> m_tapSettings;
+    int32_t m_missedTaps = 0;
+    uint8_t m_contentOpen = 0;
+    uint8_t m_savingDisabled = 0;
+    uint8_t m_pausedByDialog = 0;
+    std::array<std::array<std::weak_ptr<IHierarchyObject>, 3>, 2> m_faders;
+    uint8_t m_switchInProgress = 0;
+    std::shared_ptr<IAsyncTask> m_loadingTask;
+    reference_ptr<IHierarchyObject> m_pendingTarget;
+    uint8_t m_fastForwardPending = 0;
+    uint8_t m_fastForwardWithResources = 1;
+    std::weak_ptr<IHierarchyObject> m_fastForwardAction;
+    int32_t m_fastForwardFailures = 0;
+    std::shared_ptr<CProject_Hierarchy> m_backEntry;
+    uint8_t m_saveRequested = 0;
+    std::shared_ptr<CProject_Achievements> m_achievements;
+    uint8_t m_inMainMenu = 0;
+    int64_t m_updateTime = 0;
+    int64_t m_renderTime = 0;
+    int64_t m_sceneUpdateTime = 0;
+    int64_t m_renderTimes[3] = {0, 0, 0};
+
+    // Host-side bookkeeping.
     uint8_t m_loadFlag = 0;
     bool m_active = true;
     bool m_started = false;
-    bool m_fullScreen = false;
-    float m_windowWidth = 0.0f;
-    float m_windowHeight = 0.0f;
-    std::shared_ptr<CHierarchy> m_current;
+    bool m_pointerInside = true;
+    std::string m_profileFolder;
     uint64_t m_frames = 0;
     int64_t m_lastRenderNs = 0;
     double m_runTime = 0.0;
+    uint32_t m_renderToBitmapCount = 0;
 };
 
 } // namespace Orvex

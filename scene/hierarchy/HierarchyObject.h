@@ -114,6 +114,10 @@ public:
     void OnPropertyChanged(const std::shared_ptr<IProperty>& property) override {}
 
     // --- scene-object operations ----------------------------------------------------
+    // The CE-edition mark of project entries and folders: nothing is stored
+    // and every other object answers false.
+    virtual void SetCEOnly(bool ceOnly) {}
+    virtual bool IsCEOnly() const { return false; }
     // Walks the object's properties and changes nothing.
     virtual void CheckProperties();
     // CheckProperties on each ancestor from the top down, then on the object.

@@ -8,6 +8,7 @@
 #include "core/rtti/Property.h"
 #include "core/engine/TextRoutines.h"
 #include "core/rtti/TypeInfo.h"
+#include "game/project/ITextureResource.h"
 #include "scene/hierarchy/Hierarchy.h"
 #include "scene/hierarchy/HierarchyObject.h"
 
@@ -127,9 +128,20 @@ bool BoolProperty(const ObjectPtr& object, const char* name) {
     return value;
 }
 
-float DownscaleFactor(int32_t code) {
-    static const float kFactors[7] = {1.0f, 2.0f, 4.0f, 8.0f, 0.5f, 0.25f, 0.125f};
-    return code >= 0 && code < 7 ? kFactors[code] : 1.0f;
+// The entry's options into the descriptor: through the entry's own getters,
+// or by property name for entries of other classes.
+void CopyEntryOptions(const ObjectPtr& entry, TextureDescriptor& descriptor) {
+    if (auto resource = std::dynamic_pointer_cast<ITextureResource>(entry)) {
+        descriptor.forceCommonGroup = resource->IsForcedCommonGroup();
+        descriptor.atlasCategory = resource->GetAtlasCategory();
+        descriptor.excludeFromAtlas = resource->IsExcludedFromAtlas();
+        descriptor.atlasDownscaleFactor = resource->GetDownscaleFactor();
+        return;
+    }
+    descriptor.forceCommonGroup = BoolProperty(entry, "Force common group");
+    descriptor.atlasCategory = IntProperty(entry, "Atlas category", 0) + 1;
+    descriptor.excludeFromAtlas = BoolProperty(entry, "Exclude from atlas");
+    descriptor.atlasDownscaleFactor = TextureDownscaleFactor(IntProperty(entry, "Atlas downscale factor", 0));
 }
 
 // Renames the child to name + "_" + n for the first n the siblings accept.
@@ -207,10 +219,7 @@ void SyncTextureResources(const ObjectPtr& textures, ITextureResourceState& stat
         std::shared_ptr<TextureDescriptor> descriptor = state.FindTextureDescriptor(entry->GetName());
         if (!descriptor)
             continue;
-        descriptor->forceCommonGroup = BoolProperty(entry, "Force common group");
-        descriptor->atlasCategory = IntProperty(entry, "Atlas category", 0) + 1;
-        descriptor->excludeFromAtlas = BoolProperty(entry, "Exclude from atlas");
-        descriptor->atlasDownscaleFactor = DownscaleFactor(IntProperty(entry, "Atlas downscale factor", 0));
+        CopyEntryOptions(entry, *descriptor);
     }
     std::shared_ptr<CHierarchy> hierarchy = HierarchyOf(textures);
     for (const ObjectPtr& entry : entries) {

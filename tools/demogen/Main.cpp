@@ -17,7 +17,10 @@
 //   set <path> <property name> = <value>
 //
 // The first object is the root; a path names an object by the names from
-// the root down, joined by "/". A value "@<path>" refers to that object.
+// the root down, joined by "/". A value "@<path>" refers to that object; a
+// value "@<document>:<path>" refers to an object of another script (named
+// by the document it becomes, e.g. "@demo.lorqproject:Demo/MainMenu"), so
+// that a map's switchers can name the project's entries.
 #include "core/engine/Lorq.h"
 #include "core/engine/PortingManager.h"
 #include "core/files/MemoryStreams.h"
@@ -75,26 +78,34 @@ struct SSetting {
     std::string value;
 };
 
+// One object script on its way to a document.
+struct SScript {
+    std::string source;  // the script's path, for messages
+    std::string name;    // the document it becomes
+    std::string text;
+    std::shared_ptr<CHierarchy> hierarchy;
+    std::map<std::string, std::shared_ptr<IHierarchyObject>> objects;
+    std::vector<SSetting> settings;
+    std::string document;
+};
+
 bool Fail(const std::string& script, int line, const std::string& what)
 {
     std::fprintf(stderr, "%s:%d: %s\n", script.c_str(), line, what.c_str());
     return false;
 }
 
-// Builds the script's objects and writes them as a hierarchy document.
-bool GenerateObjects(const std::string& script, const std::string& text, std::string& document)
+// First pass: makes the script's objects and collects its settings.
+bool MakeObjects(SScript& script)
 {
     CLorq* root = GetEngineRoot();
-    auto hierarchy = std::dynamic_pointer_cast<CHierarchy>(root->CreateHierarchy(false));
-    if (!hierarchy)
-        return Fail(script, 0, "no hierarchy can be made");
-    std::map<std::string, std::shared_ptr<IHierarchyObject>> objects;
-    std::vector<SSetting> settings;
-    std::istringstream lines(text);
+    script.hierarchy = std::dynamic_pointer_cast<CHierarchy>(root->CreateHierarchy(false));
+    if (!script.hierarchy)
+        return Fail(script.source, 0, "no hierarchy can be made");
+    std::istringstream lines(script.text);
     std::string line;
     int number = 0;
-    bool ok = true;
-    while (ok && std::getline(lines, line)) {
+    while (std::getline(lines, line)) {
         ++number;
         line = Trim(line);
         if (line.empty() || line[0] == '#')
@@ -109,76 +120,72 @@ bool GenerateObjects(const std::string& script, const std::string& text, std::st
             const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
             std::shared_ptr<IHierarchyObject> parent;
             if (slash != std::string::npos) {
-                auto found = objects.find(path.substr(0, slash));
-                if (found == objects.end()) {
-                    ok = Fail(script, number, "no parent object " + path.substr(0, slash));
-                    break;
-                }
+                auto found = script.objects.find(path.substr(0, slash));
+                if (found == script.objects.end())
+                    return Fail(script.source, number, "no parent object " + path.substr(0, slash));
                 parent = found->second;
-            } else if (!objects.empty()) {
-                ok = Fail(script, number, "a second root object " + path);
-                break;
+            } else if (!script.objects.empty()) {
+                return Fail(script.source, number, "a second root object " + path);
             }
-            if (objects.count(path)) {
-                ok = Fail(script, number, "a second object " + path);
-                break;
-            }
-            std::shared_ptr<IHierarchyObject> object = hierarchy->CreateNamedObject(name, className, parent);
-            if (!object) {
-                ok = Fail(script, number, "no object of class " + className);
-                break;
-            }
-            objects[path] = object;
+            if (script.objects.count(path))
+                return Fail(script.source, number, "a second object " + path);
+            std::shared_ptr<IHierarchyObject> object = script.hierarchy->CreateNamedObject(name, className, parent);
+            if (!object)
+                return Fail(script.source, number, "no object of class " + className);
+            script.objects[path] = object;
         } else if (verb == "set") {
             const size_t equals = line.find('=');
             const size_t start = line.find(path) + path.size();
-            if (equals == std::string::npos || equals < start) {
-                ok = Fail(script, number, "expected: set <path> <property> = <value>");
-                break;
-            }
-            settings.push_back({number, path, Trim(line.substr(start, equals - start)), Trim(line.substr(equals + 1))});
+            if (equals == std::string::npos || equals < start)
+                return Fail(script.source, number, "expected: set <path> <property> = <value>");
+            script.settings.push_back(
+                {number, path, Trim(line.substr(start, equals - start)), Trim(line.substr(equals + 1))});
         } else {
-            ok = Fail(script, number, "unknown word " + verb);
+            return Fail(script.source, number, "unknown word " + verb);
         }
     }
-    for (const SSetting& setting : settings) {
-        if (!ok)
-            break;
-        auto found = objects.find(setting.path);
-        auto object = found == objects.end() ? nullptr : std::dynamic_pointer_cast<CRttiClass>(found->second);
-        if (!object) {
-            ok = Fail(script, setting.line, "no object " + setting.path);
-            break;
-        }
+    return true;
+}
+
+// Second pass: sets the properties (references may name objects of other
+// scripts) and writes the document.
+bool ApplySettings(SScript& script, const std::map<std::string, SScript*>& scripts)
+{
+    for (const SSetting& setting : script.settings) {
+        auto found = script.objects.find(setting.path);
+        auto object = found == script.objects.end() ? nullptr : std::dynamic_pointer_cast<CRttiClass>(found->second);
+        if (!object)
+            return Fail(script.source, setting.line, "no object " + setting.path);
         std::shared_ptr<IProperty> property = object->FindProperty(setting.property, "");
-        if (!property) {
-            ok = Fail(script, setting.line, "no property \"" + setting.property + "\"");
-            break;
-        }
+        if (!property)
+            return Fail(script.source, setting.line, "no property \"" + setting.property + "\"");
         std::string value = setting.value;
         if (!value.empty() && value[0] == '@') {
-            auto target = objects.find(value.substr(1));
-            if (target == objects.end()) {
-                ok = Fail(script, setting.line, "no object " + value.substr(1));
-                break;
+            const SScript* owner = &script;
+            std::string target = value.substr(1);
+            if (const size_t colon = target.find(':'); colon != std::string::npos) {
+                auto other = scripts.find(target.substr(0, colon));
+                if (other == scripts.end())
+                    return Fail(script.source, setting.line, "no script makes " + target.substr(0, colon));
+                owner = other->second;
+                target = target.substr(colon + 1);
             }
-            value = GuidToString(target->second->GetId());
+            auto referred = owner->objects.find(target);
+            if (referred == owner->objects.end())
+                return Fail(script.source, setting.line, "no object " + value.substr(1));
+            value = GuidToString(referred->second->GetId());
         }
         if (!property->SetFromText(value)) {
             std::string now;
             property->GetString(now);
             if (now != value)
-                ok = Fail(script, setting.line, "\"" + setting.property + "\" does not take " + setting.value);
+                return Fail(script.source, setting.line, "\"" + setting.property + "\" does not take " + setting.value);
         }
     }
-    if (ok) {
-        auto stream = std::make_shared<CMemoryStreamWriter>();
-        hierarchy->SaveDocument(stream);
-        document.assign(stream->GetData().begin(), stream->GetData().end());
-        ok = !document.empty() || Fail(script, 0, "nothing was written");
-    }
-    hierarchy->Unload();
-    return ok;
+    auto stream = std::make_shared<CMemoryStreamWriter>();
+    script.hierarchy->SaveDocument(stream);
+    script.document.assign(stream->GetData().begin(), stream->GetData().end());
+    return !script.document.empty() || Fail(script.source, 0, "nothing was written");
 }
 
 bool WritePackage(const fs::path& folder, const std::string& name, const std::vector<SFile>& files)
@@ -199,16 +206,18 @@ bool WritePackage(const fs::path& folder, const std::string& name, const std::ve
     return true;
 }
 
-// One package from one source folder (files of its sub-folders keep their
-// relative names).
-bool BuildPackage(const fs::path& source, const fs::path& install)
+const std::string kScriptSuffix = ".objects";
+
+// The files of one source folder (files of its sub-folders keep their
+// relative names); object scripts are read into scripts, to become their
+// documents once every script has made its objects.
+bool ReadFolder(const fs::path& source, std::vector<SFile>& files, std::vector<std::unique_ptr<SScript>>& scripts)
 {
     std::vector<fs::path> paths;
     for (const auto& entry : fs::recursive_directory_iterator(source))
         if (entry.is_regular_file())
             paths.push_back(entry.path());
     std::sort(paths.begin(), paths.end());
-    std::vector<SFile> files;
     for (const fs::path& path : paths) {
         SFile file;
         file.name = fs::relative(path, source).generic_string();
@@ -216,17 +225,49 @@ bool BuildPackage(const fs::path& source, const fs::path& install)
             std::fprintf(stderr, "cannot read %s\n", path.c_str());
             return false;
         }
-        const std::string suffix = ".objects";
-        if (file.name.size() > suffix.size() && file.name.ends_with(suffix)) {
-            file.name.resize(file.name.size() - suffix.size());
-            std::string document;
-            if (!GenerateObjects(path.string(), file.bytes, document))
-                return false;
-            file.bytes = std::move(document);
+        if (file.name.size() > kScriptSuffix.size() && file.name.ends_with(kScriptSuffix)) {
+            file.name.resize(file.name.size() - kScriptSuffix.size());
+            auto script = std::make_unique<SScript>();
+            script->source = path.string();
+            script->name = file.name;
+            script->text = std::move(file.bytes);
+            file.bytes.clear();
+            scripts.push_back(std::move(script));
         }
         files.push_back(std::move(file));
     }
-    return WritePackage(install, source.filename().string(), files);
+    return true;
+}
+
+// Every folder becomes one package.
+bool BuildPackages(const std::vector<fs::path>& folders, const fs::path& install)
+{
+    std::vector<std::vector<SFile>> contents(folders.size());
+    std::vector<std::unique_ptr<SScript>> scripts;
+    bool ok = true;
+    for (size_t i = 0; ok && i < folders.size(); ++i)
+        ok = ReadFolder(folders[i], contents[i], scripts);
+    std::map<std::string, SScript*> byName;
+    for (const auto& script : scripts) {
+        if (!byName.emplace(script->name, script.get()).second)
+            ok = Fail(script->source, 0, "a second script makes " + script->name);
+    }
+    for (const auto& script : scripts)
+        ok = ok && MakeObjects(*script);
+    for (const auto& script : scripts)
+        ok = ok && ApplySettings(*script, byName);
+    for (size_t i = 0; ok && i < folders.size(); ++i) {
+        for (SFile& file : contents[i]) {
+            auto script = byName.find(file.name);
+            if (script != byName.end() && file.bytes.empty())
+                file.bytes = script->second->document;
+        }
+        ok = WritePackage(install, folders[i].filename().string(), contents[i]);
+    }
+    for (const auto& script : scripts)
+        if (script->hierarchy)
+            script->hierarchy->Unload();
+    return ok;
 }
 
 bool CopyBeside(const fs::path& demo, const fs::path& install, const char* name)
@@ -260,8 +301,7 @@ int Run(const fs::path& demo, const fs::path& install)
         if (entry.is_directory())
             folders.push_back(entry.path());
     std::sort(folders.begin(), folders.end());
-    for (const fs::path& folder : folders)
-        ok = ok && BuildPackage(folder, install);
+    ok = ok && BuildPackages(folders, install);
     SetEngineRoot(nullptr);
     return ok ? 0 : 1;
 }
