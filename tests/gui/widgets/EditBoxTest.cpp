@@ -32,19 +32,7 @@ public:
     bool HasOnScreenKeyboard() override { return true; }
     void ShowOnScreenKeyboard() override { Log().push_back("keyboard show"); }
     void HideOnScreenKeyboard() override { Log().push_back("keyboard hide"); }
-}; }
-    bool OpenAuxiliaryInput() override { return false; }
-    void CloseAuxiliaryInput() override {}
-    bool IsPointInClient(const vec2&) override { return true; }
-    bool IsCursorOverWindow() override { return true; }
-    vec2 GetClientSize() override { return vec2{1024.0f, 768.0f}; }
-    float GetDpi() override { return 96.0f; }
-    bool HasOnScreenKeyboard() override { return true; }
-    void ShowOnScreenKeyboard() override { Log().push_back("keyboard show"); }
-    void HideOnScreenKeyboard() override { Log().push_back("keyboard hide"); }
 };
-
-constexpr int32_t kShift = 14;
 
 class EditBoxes : public ButtonFixture {
 public:
