@@ -6,6 +6,7 @@
 
 #include "core/rtti/RttiTypes.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace Orvex {
@@ -22,6 +23,13 @@ public:
     // Whether the last position turned into scene units lay inside the game
     // area.
     virtual bool WasLastPositionInside() const = 0;
+    // The held modifier keys: 1 Alt, 2 Shift, 4 Control; 0 when none is held.
+    virtual int32_t GetModifiers() const = 0;
+    // The platform's on-screen keyboard, through the bound source: whether
+    // there is one (false without a source), show and hide.
+    virtual bool HasOnScreenKeyboard() const = 0;
+    virtual void ShowOnScreenKeyboard() = 0;
+    virtual void HideOnScreenKeyboard() = 0;
 };
 
 } // namespace Orvex

@@ -38,6 +38,10 @@ public:
     virtual bool IsCursorOverWindow() = 0;
     virtual vec2 GetClientSize() = 0;
     virtual float GetDpi() = 0;
+    // The on-screen keyboard of touch platforms; desktop sources have none.
+    virtual bool HasOnScreenKeyboard() { return false; }
+    virtual void ShowOnScreenKeyboard() {}
+    virtual void HideOnScreenKeyboard() {}
 };
 
 } // namespace Orvex

@@ -179,6 +179,21 @@ int32_t CNewInput::GetModifiers() const {
     return mask;
 }
 
+bool CNewInput::HasOnScreenKeyboard() const {
+    std::shared_ptr<ILowLevelInputSource> source = m_source.lock();
+    return source && source->HasOnScreenKeyboard();
+}
+
+void CNewInput::ShowOnScreenKeyboard() {
+    if (std::shared_ptr<ILowLevelInputSource> source = m_source.lock())
+        source->ShowOnScreenKeyboard();
+}
+
+void CNewInput::HideOnScreenKeyboard() {
+    if (std::shared_ptr<ILowLevelInputSource> source = m_source.lock())
+        source->HideOnScreenKeyboard();
+}
+
 bool CNewInput::WasPressed(int32_t key) const {
     if (key >= KEY_MOUSE_LEFT && key <= KEY_MOUSE_MIDDLE)
         return m_buttons[static_cast<size_t>(key - 1)].pressed;

@@ -78,7 +78,10 @@ public:
     // The frame's input step with the hierarchy that receives input.
     void Update(const std::shared_ptr<CHierarchy>& hierarchy);
     // 1 Alt, 2 Shift, 4 Control, from the held keys.
-    int32_t GetModifiers() const;
+    int32_t GetModifiers() const override;
+    bool HasOnScreenKeyboard() const override;
+    void ShowOnScreenKeyboard() override;
+    void HideOnScreenKeyboard() override;
     bool IsAltHeld() const { return IsKeyHeld(KEY_ALT); }
     bool IsControlHeld() const { return IsKeyHeld(KEY_CONTROL); }
     bool IsShiftHeld() const { return IsKeyHeld(KEY_SHIFT); }

@@ -3,6 +3,7 @@
 // dialog above it and then the dialog itself.
 #pragma once
 
+#include "gui/dialogs/IDialog.h"
 #include "gui/widgets/Panel.h"
 #include "scene/hierarchy/Hierarchy.h"
 
@@ -10,7 +11,7 @@
 
 namespace Orvex {
 
-class CDialog : public CPanel {
+class CDialog : public CPanel, public IDialog {
 public:
     // Opens the dialog on its hierarchy (fade time in seconds; 0 shows at once).
     void ShowDialog(float fadeTime) {

@@ -6,7 +6,6 @@
 #include "game/objects/IHUD.h"
 #include "graphics/IGfxImage2D.h"
 #include "graphics/IGfxObject2D.h"
-#include "graphics/IGfxRenderer.h"
 #include "graphics/IGfxText2D.h"
 #include "gui/widgets/Panel.h"
 #include "platform/windows/GestureEvent.h"
@@ -250,10 +249,7 @@ void CButton::UpdateGfxVisibility() {
 
 void CButton::RestampDrawOrder(bool flag) {
     CWidget::RestampDrawOrder(flag);
-    ILorq* root = GetEngineInterface();
-    std::shared_ptr<IGfxRenderer> renderer = root ? root->GetGfxRenderer() : nullptr;
-    if (renderer && m_captionItem)
-        m_captionItem->SetOrder(renderer->NextDrawOrder());
+    StampOnTop(m_captionItem);
 }
 
 void CButton::PushColorToGfx() {

@@ -4,6 +4,8 @@
 #include "core/engine/IPortingManager.h"
 #include "core/rtti/ClassRegistration.h"
 #include "core/rtti/Trigger.h"
+#include "graphics/IGfxObject2D.h"
+#include "graphics/IGfxRenderer.h"
 #include "gui/widgets/WidgetFade.h"
 #include "input/IInputService.h"
 #include "input/ILowLevelInputSource.h"
@@ -405,6 +407,13 @@ void CWidget::ZoomEnd(SZoomGestureEventInfo& record) {
 void CWidget::ZoomCancel(SZoomGestureEventInfo& record) {
     DoZoomCancel(record);
     FireTrigger("OnZoomCancel");
+}
+
+void CWidget::StampOnTop(const std::shared_ptr<IGfxObject2D>& item) {
+    ILorq* root = GetEngineInterface();
+    std::shared_ptr<IGfxRenderer> renderer = root ? root->GetGfxRenderer() : nullptr;
+    if (renderer && item)
+        item->SetOrder(renderer->NextDrawOrder());
 }
 
 } // namespace Orvex

@@ -29,6 +29,7 @@
 
 namespace Orvex {
 
+class IGfxObject2D;
 class IHitMap;
 struct SWidgetFade;
 struct SCharEventRecord;
@@ -267,6 +268,12 @@ public:
 
     static FieldRef s_noInputField;
     static FieldRef s_enabledField;
+
+protected:
+    // Gives the drawable the renderer's next draw order, so that it draws
+    // above the widget's other drawables (a caption, a caret); nothing
+    // without a renderer or drawable.
+    static void StampOnTop(const std::shared_ptr<IGfxObject2D>& item);
 
 private:
     // On devices other than desktops, outside the editor: x scale = the

@@ -146,7 +146,7 @@ using TRecordingAction = std::conditional_t<kActionsHaveBody<CActionLogic>, TAct
                                             TActionFire<CActionLogic>>;
 
 // A platform source that reports a screen size and resolution.
-class TSource final : public ILowLevelInputSource {
+class TSource : public ILowLevelInputSource {
 public:
     void SetSink(const std::shared_ptr<ILowLevelInput>&) override {}
     uint32_t GetCapabilities() override { return INPUT_CAP_POINTER; }
