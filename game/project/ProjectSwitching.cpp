@@ -6,13 +6,13 @@
 #include "audio/ISoundManager.h"
 #include "core/engine/Lorq.h"
 #include "core/files/OsLayer.h"
+#include "core/rtti/Guid.h"
 #include "core/rtti/Log.h"
 #include "core/rtti/Property.h"
 #include "core/rtti/RttiClass.h"
 #include "core/rtti/Trigger.h"
 #include "game/project/ProjectAchievements.h"
 #include "scene/hierarchy/Hierarchy.h"
-#include "scene/scenarios/HierarchySwitcher.h"
 #include "scene/scenarios/Scenario.h"
 
 #include <strings.h>
@@ -70,9 +70,18 @@ void MoveLast(const std::shared_ptr<IHierarchyObject>& object)
     }
 }
 
-std::shared_ptr<CHierarchySwitcher> AsSwitcher(const std::weak_ptr<IHierarchyObject>& weak)
+std::shared_ptr<IHierarchySwitcher> AsSwitcher(const std::weak_ptr<IHierarchyObject>& weak)
 {
-    return std::dynamic_pointer_cast<CHierarchySwitcher>(weak.lock());
+    return std::dynamic_pointer_cast<IHierarchySwitcher>(weak.lock());
+}
+
+// Writes the entry into the switcher's "Target".
+void SetSwitchTarget(const std::weak_ptr<IHierarchyObject>& switcher, const std::shared_ptr<IHierarchyObject>& target)
+{
+    std::shared_ptr<IHierarchyObject> object = switcher.lock();
+    std::shared_ptr<IProperty> property = object ? object->FindProperty("Target", std::string()) : nullptr;
+    if (property && target)
+        property->SetString(GuidToString(target->GetId()));
 }
 
 } // namespace
@@ -313,9 +322,12 @@ void CProject::RetargetBackSwitchers()
 {
     if (!m_backEntry) {
         for (const std::weak_ptr<IHierarchyObject>& weak : m_switchers) {
-            std::shared_ptr<CHierarchySwitcher> switcher = PS::AsSwitcher(weak);
-            if (switcher && switcher->IsBackSwitcher() && switcher->GetTarget()) {
-                m_backEntry = switcher->GetTarget();
+            std::shared_ptr<IHierarchySwitcher> switcher = PS::AsSwitcher(weak);
+            auto target = switcher && switcher->IsBackSwitcher()
+                              ? std::dynamic_pointer_cast<CProject_Hierarchy>(switcher->GetSwitchTarget())
+                              : nullptr;
+            if (target) {
+                m_backEntry = target;
                 break;
             }
         }
@@ -323,9 +335,9 @@ void CProject::RetargetBackSwitchers()
     if (!m_backEntry || m_backEntry == m_currentEntry)
         return;
     for (const std::weak_ptr<IHierarchyObject>& weak : m_switchers) {
-        std::shared_ptr<CHierarchySwitcher> switcher = PS::AsSwitcher(weak);
+        std::shared_ptr<IHierarchySwitcher> switcher = PS::AsSwitcher(weak);
         if (switcher && switcher->IsBackSwitcher())
-            switcher->SetTarget(m_backEntry);
+            PS::SetSwitchTarget(weak, m_backEntry);
     }
 }
 
