@@ -273,8 +273,9 @@ protected:
 
     static std::shared_ptr<IHierarchyObject> FindEntry(const std::shared_ptr<CHierarchy>& h, const std::string& name)
     {
-        std::shared_ptr<IHierarchyObject> found = h->FindObject(name);
-        return found ? found : h->FindObject("Content/" + name);
+        std::shared_ptr<IHierarchyObject> root = h->GetRoot();
+        std::shared_ptr<IHierarchyObject> found = root->FindChild(name);
+        return found ? found : root->FindChild("Content")->FindChild(name);
     }
 
     void WriteMap(const std::string& name, const std::vector<SObject>& objects)
@@ -283,8 +284,12 @@ protected:
         std::shared_ptr<IHierarchyObject> root = h->CreateNamedObject(name, "CHierarchyRoot", nullptr);
         for (const SObject& object : objects) {
             const size_t slash = object.path.rfind('/');
-            std::shared_ptr<IHierarchyObject> parent =
-                slash == std::string::npos ? root : h->FindObject(object.path.substr(0, slash));
+            std::shared_ptr<IHierarchyObject> parent = root;
+            for (size_t from = 0; slash != std::string::npos && from < slash;) {
+                const size_t next = std::min(object.path.find('/', from), slash);
+                parent = parent->FindChild(object.path.substr(from, next - from));
+                from = next + 1;
+            }
             std::shared_ptr<IHierarchyObject> made = h->CreateNamedObject(
                 slash == std::string::npos ? object.path : object.path.substr(slash + 1), object.className, parent);
             for (const auto& [property, value] : object.set)
@@ -329,8 +334,6 @@ TEST_F(ProjectSwitchingTest, AFadeOutEndsBeforeTheSwitchAndTheFadeInFollowsTheEn
     ASSERT_EQ(CurrentName(*m_project), "A");
     std::shared_ptr<TSwFader> out = Fader("Out");
     std::shared_ptr<TSwFader> in = Fader("In");
-    for (CHierarchyObjectIterator it(m_project->GetHUDScene()); auto o = it.Current(); it.Advance())
-        printf("DBG %s %s\n", o->GetName().c_str(), o->GetTypeInfo()->GetName().c_str());
     ASSERT_NE(out, nullptr);
     // The content's faders registered; without one the duration is 0.5.
     EXPECT_EQ(m_project->FindFader(1, 0), out);
