@@ -116,6 +116,20 @@ bool CGfxRenderTexture::Release()
     return true;
 }
 
+void CGfxRenderTexture::ReleaseRenderResources()
+{
+    m_recreate = m_created;
+    if (m_created)
+        Release();
+}
+
+void CGfxRenderTexture::RecreateRenderResources()
+{
+    if (m_recreate)
+        Create();
+    m_recreate = false;
+}
+
 // ---------------------------------------------------------------------------
 // Window
 

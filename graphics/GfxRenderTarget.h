@@ -67,12 +67,18 @@ public:
 
     std::shared_ptr<IRenderTarget> GetLowLevelTarget() override { return m_texture; }
     const Matrix4* GetViewTransform() override { return &m_view; }
+    // Around a back-end switch a created texture drops its low-level
+    // texture (its image withdrawn) and makes a new one with the new back
+    // end (its image published again).
+    void ReleaseRenderResources() override;
+    void RecreateRenderResources() override;
     uint32_t DoGetWidth() override { return m_width; }
     uint32_t DoGetHeight() override { return m_height; }
     virtual const std::string* DoGetName() { return &m_name; }
 
 private:
     bool m_created = false;
+    bool m_recreate = false;
     bool m_preserve;
     uint32_t m_width;
     uint32_t m_height;

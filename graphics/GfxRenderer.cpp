@@ -1,15 +1,16 @@
 #include "graphics/GfxRenderer.h"
 
-#include "graphics/GfxText2D.h"
-#include "graphics/resources/GfxFont.h"
-
 #include "core/engine/ILorq.h"
 #include "graphics/GfxBufferPools.h"
+#include "graphics/GfxChart2D.h"
 #include "graphics/GfxContext.h"
 #include "graphics/GfxImage2D.h"
+#include "graphics/GfxParticleEmitter2D.h"
+#include "graphics/GfxCustom2D.h"
 #include "graphics/GfxRenderTarget.h"
 #include "graphics/GfxScene.h"
 #include "graphics/GfxText2D.h"
+#include "graphics/GfxWideImage2D.h"
 #include "graphics/resources/GfxFont.h"
 #include "graphics/resources/GfxImage.h"
 #include "graphics/resources/GfxStream.h"
@@ -60,6 +61,11 @@ CGfxRenderer::CGfxRenderer() = default;
 CGfxRenderer::~CGfxRenderer()
 {
     m_passes.clear();
+    m_screenTexts.clear();
+    m_debugLines.clear();
+    m_overdrawLegend.reset();
+    m_debugLineDrawable.reset();
+    m_fpsChart.reset();
     m_overlayScene.reset();
     m_mainWindow.reset();
     m_mainViewport.reset();
@@ -139,6 +145,7 @@ bool CGfxRenderer::InitWith(const std::shared_ptr<CGfxRenderer>& self, IHost* ho
     if (m_overlayScene)
         m_overlayScene->SetPrimary(false);
     g_previousFrameCounter = ReadCounter();
+    MakeFpsChart();
     return true;
 }
 
@@ -167,16 +174,13 @@ bool CGfxRenderer::BringUp()
 bool CGfxRenderer::Shutdown()
 {
     GfxContext::SetShuttingDown(true);
-    if (m_fullScreenImage)
-        m_fullScreenImage->Detach();
-    if (m_fullScreenTexture)
-        m_fullScreenTexture->Release();
+    DropFullScreenSet();
     if (m_cursorCopy)
         m_cursorCopy->Detach();
-    m_fullScreenTexture.reset();
-    m_fullScreenScene.reset();
-    m_fullScreenImage.reset();
     m_missingTexture.reset();
+    if (m_fpsChart && m_overlayScene)
+        m_overlayScene->RemoveObject(m_fpsChart);
+    m_fpsChart.reset();
     GfxContext::SetDefaultTexture(nullptr);
     GfxContext::SetFontManager(nullptr);
     m_fonts.reset();
@@ -185,15 +189,20 @@ bool CGfxRenderer::Shutdown()
     m_fileSystem.reset();
     m_indexPools.reset();
     m_vertexPools.reset();
+    DropBackEnd();
+    GfxContext::SetRenderTargetList(nullptr);
+    m_initialised = false;
+    g_gfxRenderer.reset();
+    return true;
+}
+
+void CGfxRenderer::DropBackEnd()
+{
     if (m_lowLevel) {
         m_lowLevel->Shutdown();
         m_lowLevel.reset();
     }
     GfxContext::SetLowLevelRenderer(nullptr);
-    GfxContext::SetRenderTargetList(nullptr);
-    m_initialised = false;
-    g_gfxRenderer.reset();
-    return true;
 }
 
 std::shared_ptr<ILorqAtlasManager> CGfxRenderer::GetAtlasManager() const
@@ -249,6 +258,31 @@ std::shared_ptr<IGfxObject2D> CGfxRenderer::CreateText2D()
     return std::make_shared<CGfxText2D>();
 }
 
+std::shared_ptr<IGfxObject2D> CGfxRenderer::CreateWideImage2D()
+{
+    return std::make_shared<CGfxWideImage2D>();
+}
+
+std::shared_ptr<IGfxObject2D> CGfxRenderer::CreateCustom2D()
+{
+    return std::make_shared<CGfxCustom2D>();
+}
+
+std::shared_ptr<IGfxObject2D> CGfxRenderer::CreateAnimatedCustom2D()
+{
+    return std::make_shared<CGfxAnimatedCustom2D>();
+}
+
+std::shared_ptr<IGfxObject2D> CGfxRenderer::CreateParticleEmitter2D()
+{
+    return std::make_shared<CGfxParticleEmitter2D>();
+}
+
+std::shared_ptr<IGfxObject2D> CGfxRenderer::CreateChart2D()
+{
+    return std::make_shared<CGfxChart2D>();
+}
+
 // --- images ---------------------------------------------------------------------------------------
 
 std::shared_ptr<IGfxImage> CGfxRenderer::GetImage(const std::string& name)
@@ -294,13 +328,16 @@ bool CGfxRenderer::PurgeImages()
 
 bool CGfxRenderer::FlushCaches(bool textures)
 {
-    PurgeImages();
     if (m_vertexPools)
         m_vertexPools->Trim();
     if (m_indexPools)
         m_indexPools->Trim();
-    if (textures && m_lowLevel)
-        m_lowLevel->ClearTextureCache();
+    if (textures && m_lowLevel) {
+        // A budget of 0 empties the released-texture cache.
+        const uint32_t budget = m_lowLevel->GetTextureCacheBudget();
+        m_lowLevel->SetTextureCacheBudget(0);
+        m_lowLevel->SetTextureCacheBudget(budget);
+    }
     return true;
 }
 
@@ -399,90 +436,6 @@ bool CGfxRenderer::SetKeepAspect(bool keep)
     return true;
 }
 
-bool CGfxRenderer::GetBackBufferSize(int32_t& width, int32_t& height)
-{
-    if (!m_fullScreen || !m_lowLevel)
-        return false;
-    std::shared_ptr<IRenderTarget> window = m_lowLevel->GetDefaultWindow();
-    if (!window)
-        return false;
-    width = static_cast<int32_t>(window->GetWidth());
-    height = static_cast<int32_t>(window->GetHeight());
-    return true;
-}
-
-bool CGfxRenderer::SetFullScreen(bool on)
-{
-    if (on == m_fullScreen)
-        return true;
-    m_fullScreen = on;
-    if (!m_lowLevel)
-        return false;
-    m_ready = false;
-    const int32_t width = on ? m_fullScreenWidth : m_windowWidth;
-    const int32_t height = on ? m_fullScreenHeight : m_windowHeight;
-    m_lowLevel->SetFullScreenMode(on, width, height);
-    if (m_lowLevel->IsFullScreen() != on) {
-        // Recreating a back end whose adapter changed belongs to the
-        // back-end switch; without it the mode stays as the back end has it.
-        m_fullScreen = m_lowLevel->IsFullScreen();
-        m_ready = true;
-        return false;
-    }
-    if (!on) {
-        if (m_fullScreenImage)
-            m_fullScreenImage->Detach();
-        if (m_fullScreenTexture)
-            m_fullScreenTexture->Release();
-        m_fullScreenTexture.reset();
-        m_fullScreenScene.reset();
-        m_fullScreenImage.reset();
-        if (m_mainWindow)
-            m_mainWindow->Resize(static_cast<uint16_t>(m_windowWidth), static_cast<uint16_t>(m_windowHeight));
-        m_ready = true;
-        return true;
-    }
-    if (m_mainWindow)
-        m_mainWindow->Resize(static_cast<uint16_t>(m_fullScreenWidth), static_cast<uint16_t>(m_fullScreenHeight));
-    m_fullScreenTexture = CGfxRenderTexture::Make(kFullScreenTextureName, static_cast<uint32_t>(m_windowWidth),
-                                                  static_cast<uint32_t>(m_windowHeight), false);
-    m_fullScreenTexture->Create();
-    m_fullScreenScene = std::make_shared<CGfxScene2D>();
-    m_fullScreenImage = std::make_shared<CGfxImage2D>();
-    m_fullScreenImage->SetImage(kFullScreenTextureName);
-    m_fullScreenImage->Attach();
-    m_fullScreenImage->SetLayer(0);
-    m_fullScreenImage->SetBlendMode(CGfxObject2D::kBlendOpaque);
-    m_cursorCopy = std::make_shared<CGfxImage2D>();
-    m_cursorCopy->Attach();
-    m_cursorCopy->SetLayer(15);
-    m_cursorCopy->SetVisible(false);
-    m_fullScreenScene->AddObject(m_fullScreenImage);
-    m_fullScreenScene->AddObject(m_cursorCopy);
-    m_fullScreenScene->SetPrimary(false);
-    m_ready = true;
-    return true;
-}
-
-bool CGfxRenderer::SetResolution(int32_t fullScreenWidth, int32_t fullScreenHeight, int32_t windowWidth,
-                                 int32_t windowHeight)
-{
-    const bool changed = windowWidth != m_windowWidth || windowHeight != m_windowHeight;
-    m_fullScreenWidth = fullScreenWidth;
-    m_fullScreenHeight = fullScreenHeight;
-    m_windowWidth = windowWidth;
-    m_windowHeight = windowHeight;
-    if (m_mainWindow)
-        m_mainWindow->Resize(static_cast<uint16_t>(windowWidth), static_cast<uint16_t>(windowHeight));
-    if (m_fullScreenTexture && changed) {
-        m_fullScreenTexture->Release();
-        m_fullScreenTexture = CGfxRenderTexture::Make(kFullScreenTextureName, static_cast<uint32_t>(windowWidth),
-                                                      static_cast<uint32_t>(windowHeight), false);
-        m_fullScreenTexture->Create();
-    }
-    return true;
-}
-
 // --- debugging flags ---------------------------------------------------------------------------
 
 uint32_t CGfxRenderer::GetDebugFlags() const
@@ -562,9 +515,13 @@ bool CGfxRenderer::RenderFrame()
 {
     if (!m_ready)
         return true;
+    DrawFpsChart();
+    // A back end whose display adapter changed under a lost device is
+    // replaced by a new one of its type.
+    if (m_lowLevel && m_lowLevel->IsAdapterChanged())
+        SwitchRenderer(m_lowLevel->GetRendererType());
     const bool result = m_lowLevel != nullptr;
     if (result) {
-        // A changed adapter is handled by the back-end switch.
         if (m_fullScreen && m_fullScreenTexture) {
             const IGfxRenderTarget* window = m_mainWindow.get();
             const std::shared_ptr<IGfxRenderTarget> texture = m_fullScreenTexture;
@@ -575,6 +532,12 @@ bool CGfxRenderer::RenderFrame()
             AddScenePass(m_mainWindow, m_mainViewport, std::static_pointer_cast<IGfxScene2D>(m_fullScreenScene));
             PlaceFullScreenImage();
         }
+        LayoutScreenTexts();
+        UpdateOverlays();
+        if (HasDebugFlags(1))
+            ReportStatistics();
+        DrawFpsAverage();
+        UpdateOverdrawLegend();
         PrepareDrawables();
         const std::vector<std::weak_ptr<CGfxRenderTarget>> scheduled =
             m_scheduled ? m_scheduled->targets : std::vector<std::weak_ptr<CGfxRenderTarget>>{};

@@ -9,13 +9,19 @@
 // each frame: the registered scene passes into their targets, render
 // textures first and the window last, in draw-key order; in full screen
 // the frame is drawn at the design size into "__FS_TEX__" and shown
-// letterboxed. Main thread only.
+// letterboxed. It carries the debugging aids drawn in its overlay scene
+// (screen texts for one frame, debug lines, the statistics panel, the
+// frame-rate chart, the overdraw legend; GfxRendererDebug.cpp) and changes
+// the display mode and the back end while the game runs, releasing and
+// recreating every renderer resource (GfxRendererDisplay.cpp).
+// Main thread only.
 #pragma once
 
 #include "Source/LowLevel/IRenderer.h"
 #include "graphics/IGfxRenderer.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +34,8 @@ class CGfxFontManager;
 class CGfxIndexBufferManager;
 class CGfxFileSystem;
 class CGfxObject;
+class CGfxCustom2D;
+class CGfxText2D;
 class CGfxRenderTarget;
 class CGfxRenderTexture;
 class CGfxRenderWindow;
@@ -74,6 +82,11 @@ public:
                                                            bool preserve) override;
     std::shared_ptr<IGfxImage2D> CreateImage2D() override;
     std::shared_ptr<IGfxObject2D> CreateText2D() override;
+    std::shared_ptr<IGfxObject2D> CreateWideImage2D() override;
+    std::shared_ptr<IGfxObject2D> CreateCustom2D() override;
+    std::shared_ptr<IGfxObject2D> CreateAnimatedCustom2D() override;
+    std::shared_ptr<IGfxObject2D> CreateParticleEmitter2D() override;
+    std::shared_ptr<IGfxObject2D> CreateChart2D() override;
     uint32_t GetTextureMemory() override;
     bool FlushCaches(bool textures) override;
     void CopyFrameToWindow() override;
@@ -87,11 +100,24 @@ public:
     bool EnableVSync(bool enable) override;
     std::shared_ptr<IGfxImage> GetImage(const std::string& name) override;
     bool IsFullScreen() override { return m_fullScreen; }
-    bool SetFullScreen(bool on);
+    bool SetFullScreen(bool on) override;
     std::shared_ptr<IGfxRenderWindow> GetRenderWindow() override;
     bool SetRenderWindow(const std::shared_ptr<IGfxRenderWindow>& window) override;
     bool SetResolution(int32_t fullScreenWidth, int32_t fullScreenHeight, int32_t windowWidth,
-                       int32_t windowHeight);
+                       int32_t windowHeight) override;
+    bool GetDisplayModes(std::vector<SDisplayMode>& modes) override;
+    bool FindDisplayMode(int32_t maxWidth, int32_t maxHeight, int32_t adapter, int32_t& width,
+                         int32_t& height) override;
+    bool SwitchRendererType(int32_t type) override;
+    bool DisableRendering() override { return SwitchRendererType(-1); }
+    bool ReinitCurrent() override { return SwitchRendererType(m_lastActiveType); }
+    bool RefreshFonts() override;
+    void DrawDebugText(const std::string& text, const color& colour, uint16_t x, uint16_t y) override;
+    void DrawDebugTextAuto(const std::string& text, const color& colour) override;
+    void DrawDebugItem(const vec2& position, const std::string& text, const color& colour) override;
+    void AddDebugLine(const vec2& from, const vec2& to, const color& colour) override;
+    bool ClearDebugOverlay() override;
+    bool HandleConsoleCommand(const std::string& line) override;
     bool GetKeepAspect() override { return m_keepAspect; }
     bool SetKeepAspect(bool keep) override;
     bool GetBackBufferSize(int32_t& width, int32_t& height) override;
@@ -123,7 +149,7 @@ public:
     std::shared_ptr<ITexture> FindTexture(const std::string& name) override;
 
     // --- IRendererCallback -----------------------------------------------------------------
-    void OnRendererEvent(int32_t code) override {}
+    void OnRendererEvent(int32_t code) override;
 
     // --- the renderer's own ---------------------------------------------------------------
     // Appends a render target to this frame's targets (its AddToRenderer).
@@ -144,6 +170,35 @@ public:
     int32_t GetFrameTimeIndex() const { return m_frameTimeIndex; }
     size_t GetPassCount() const { return m_passes.size(); }
 
+    // Replaces the back end by a new one of the back-end request (the
+    // mapped type code), releasing and recreating every renderer resource;
+    // false when no new back end came up (drawing then stops until another
+    // switch succeeds).
+    bool SwitchRenderer(int32_t request);
+    int32_t GetLastActiveType() const { return m_lastActiveType; }
+    // Makes the back ends of later switches (tools and tests); empty: the
+    // renderer factory.
+    using BackEndFactory = std::function<std::shared_ptr<IRenderer>(int32_t request)>;
+    void SetBackEndFactory(BackEndFactory factory) { m_backEndFactory = std::move(factory); }
+
+    // One pooled screen text: its stored position and its drawable.
+    struct SScreenText {
+        uint16_t x = 0;
+        uint16_t y = 0;
+        std::shared_ptr<CGfxText2D> text;
+    };
+    static constexpr uint32_t kMaxScreenTexts = 80;
+    static constexpr uint16_t kNoPosition = 0xFFFF;
+    static constexpr size_t kMaxDebugLines = 32767;
+    const std::vector<SScreenText>& GetScreenTexts() const { return m_screenTexts; }
+    uint32_t GetScreenTextsUsed() const { return m_screenTextsUsed; }
+    std::shared_ptr<CGfxCustom2D> GetFpsChart() const { return m_fpsChart; }
+    std::shared_ptr<CGfxCustom2D> GetDebugLineDrawable() const { return m_debugLineDrawable; }
+    std::shared_ptr<CGfxCustom2D> GetOverdrawLegend() const { return m_overdrawLegend; }
+    size_t GetDebugLineCount() const { return m_debugLines.size(); }
+    // Frame time ring, for tools and tests.
+    void SetFrameTimes(const float* microseconds, int32_t nextIndex);
+
     // Stable sort by draw key (equal keys keep collection order).
     static void SortDrawList(std::vector<std::shared_ptr<CGfxObject>>& list);
 
@@ -154,7 +209,32 @@ private:
         std::vector<std::shared_ptr<IGfxScene>> scenes;
     };
 
+    struct SDebugLine {
+        vec2 from;
+        vec2 to;
+        color colour;
+    };
+
     bool BringUp();
+    void MakeFpsChart();
+    void ReleaseAllResources();
+    // Shuts the back end down and withdraws it from the graphics layer.
+    void DropBackEnd();
+    // Detaches, releases and drops the full-screen image, texture and scene.
+    void DropFullScreenSet();
+    void RecreateAllResources();
+    std::shared_ptr<IRenderer> MakeBackEnd(int32_t request);
+    // Debugging aids of each frame, in frame order.
+    void DrawFpsChart();
+    void LayoutScreenTexts();
+    void UpdateOverlays();
+    void ReportStatistics();
+    void UpdateOverdrawLegend();
+    void DrawFpsAverage();
+    // A new custom-geometry drawable of the overlay (CreateCustom2D).
+    std::shared_ptr<CGfxCustom2D> MakeOverlayGeometry();
+    // The pool entry of the next screen text; null when none may be drawn.
+    SScreenText* NextScreenText();
     void PrepareDrawables();
     void PlaceFullScreenImage();
     void PlaceCursorCopy(float width, float height);
@@ -199,8 +279,17 @@ private:
     uint32_t m_drawOrder = 0;
     float m_frameTimes[kFrameTimeCount] = {};
     int32_t m_frameTimeIndex = 0;
+    std::vector<SScreenText> m_screenTexts;
+    uint32_t m_screenTextsUsed = 0;
+    std::vector<SDebugLine> m_debugLines;
+    std::shared_ptr<CGfxCustom2D> m_debugLineDrawable;
+    std::shared_ptr<CGfxCustom2D> m_overdrawLegend;
+    std::shared_ptr<CGfxCustom2D> m_fpsChart;
+    // The chart's "Avg Fps" text, drawn after this frame's layout.
+    std::string m_fpsAverage;
     bool m_initialised = false;
     uint32_t m_presentTime = 0;
+    BackEndFactory m_backEndFactory;
 };
 
 // Makes and initialises the graphics renderer; empty when Init fails.

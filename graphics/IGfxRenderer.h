@@ -34,6 +34,13 @@ class IGfxScene;
 class IGfxScene2D;
 class IGfxViewport;
 class ITexture;
+struct SDisplayMode;
+
+// The first words of the developer-console lines the renderer handles
+// (HandleConsoleCommand): "switch" with "gl", "dx9", "dx10", "dx11", "null"
+// or "glsl"; "fpschart"; "vsync"; "disable"; "enable". The console hands
+// such lines on.
+inline constexpr const char* kGfxConsoleWords[] = {"switch", "fpschart", "vsync", "disable", "enable"};
 
 class IGfxRenderer {
 public:
@@ -57,6 +64,7 @@ public:
     virtual std::shared_ptr<IGfxObject2D> CreateCustom2D() { return nullptr; }
     virtual std::shared_ptr<IGfxObject2D> CreateAnimatedCustom2D() { return nullptr; }
     virtual std::shared_ptr<IGfxObject2D> CreateParticleEmitter2D() { return nullptr; }
+    virtual std::shared_ptr<IGfxObject2D> CreateChart2D() { return nullptr; }
     // The running draw-order counter: answers its value, then increments it.
     virtual uint32_t NextDrawOrder() { return 0; }
     virtual void SetDrawOrderCounter(uint32_t value) {}
@@ -135,6 +143,42 @@ public:
     virtual bool PurgeImages() { return true; }
     // The 32 x 32 "NO TEX" texture shown for images that failed.
     virtual std::shared_ptr<ITexture> GetMissingTexture() { return nullptr; }
+
+    // --- display modes and back end ------------------------------------------------------
+    // Full screen (the full-screen size, the frame letterboxed) or the window.
+    virtual bool SetFullScreen(bool on) { return false; }
+    virtual bool SetResolution(int32_t fullScreenWidth, int32_t fullScreenHeight, int32_t windowWidth,
+                               int32_t windowHeight)
+    {
+        return true;
+    }
+    virtual bool GetDisplayModes(std::vector<SDisplayMode>& modes) { return false; }
+    // The largest display mode of the adapter within the size.
+    virtual bool FindDisplayMode(int32_t maxWidth, int32_t maxHeight, int32_t adapter, int32_t& width,
+                                 int32_t& height)
+    {
+        return false;
+    }
+    // Replaces the low-level back end by one of the renderer type code.
+    virtual bool SwitchRendererType(int32_t type) { return false; }
+    // Stops drawing (the null back end) and resumes with the last type.
+    virtual bool DisableRendering() { return false; }
+    virtual bool ReinitCurrent() { return false; }
+    virtual bool RefreshFonts() { return false; }
+
+    // --- debugging aids ---------------------------------------------------------------------
+    // A text shown for this frame at (x, y); 0xFFFF, 0xFFFF: stacked at the
+    // top left.
+    virtual void DrawDebugText(const std::string& text, const color& colour, uint16_t x, uint16_t y) {}
+    virtual void DrawDebugTextAuto(const std::string& text, const color& colour) {}
+    // A text shown for this frame centred on a position.
+    virtual void DrawDebugItem(const vec2& position, const std::string& text, const color& colour) {}
+    // A line drawn in the next frame.
+    virtual void AddDebugLine(const vec2& from, const vec2& to, const color& colour) {}
+    virtual bool ClearDebugOverlay() { return true; }
+    // The renderer's developer-console words; true only when a back-end
+    // switch asked for succeeded.
+    virtual bool HandleConsoleCommand(const std::string& line) { return false; }
 
     // --- debugging flags ------------------------------------------------------------------
     virtual bool SetDebugFlags(uint32_t bits, bool on) { return false; }

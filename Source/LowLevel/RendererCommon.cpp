@@ -40,7 +40,7 @@ void ReleaseCachedTexture(ITexture* texture)
     if (renderer)
         renderer->EndFrameCleanup();
     auto* common = dynamic_cast<cTexture*>(texture);
-    if (renderer && common && common->IsCacheable())
+    if (renderer && common && common->IsCacheable() && common->GetCacheOwner() == renderer->GetSerial())
         renderer->AddToTextureCache(common);
     else
         delete texture;
@@ -138,6 +138,8 @@ void MakeLookAt(Matrix4& out, const vec3& eye, const vec3& target, const vec3& u
 
 cRendererCommon::cRendererCommon()
 {
+    static std::atomic<uint32_t> s_serials{0};
+    m_serial = ++s_serials;
     for (int i = 0; i < kMaxStages; ++i) {
         m_minFilter[i] = 2;
         m_magFilter[i] = 2;

@@ -189,6 +189,8 @@ public:
     // Read-only views for diagnostics and tests.
     uint32_t GetTextureCacheBytes() const { return m_cacheBytes; }
     uint32_t GetTextureCacheCount() const { return m_cacheCount; }
+    // Tells this back end from every other one made in the process.
+    uint32_t GetSerial() const { return m_serial; }
     bool AreStatesDirty() const { return m_statesDirty; }
     bool AreTransformsDirty() const { return m_transformsDirty; }
     int32_t GetStageCount() const { return m_stageCount; }
@@ -272,6 +274,7 @@ protected:
     uint32_t m_cacheBudget = kDefaultTextureCacheBudget;
     uint32_t m_cacheBytes = 0;
     uint32_t m_cacheCount = 0;
+    uint32_t m_serial = 0;
     int32_t m_stageCount = 1;
     int32_t m_maxTextureSize = 1024;
     int32_t m_simultaneousTargets = 1;

@@ -193,6 +193,7 @@ std::shared_ptr<ITexture> cRendererCommon::LoadNamedTexture(const std::string& n
     if (!texture->LoadFromFile(name))
         return nullptr;
     texture->SetCacheable(useCache);
+    texture->SetCacheOwner(m_serial);
     ResourceGuard guard(*this);
     RegisterNamedTexture(handle);
     RegisterResource(handle);

@@ -39,6 +39,10 @@ public:
     void SetName(const std::string& name) { m_name = name; }
     bool IsCacheable() const { return m_cacheable; }
     void SetCacheable(bool cacheable) { m_cacheable = cacheable; }
+    // The serial of the back end that loaded the texture (0: none); only that
+    // back end's cache takes it back, not one that replaced it.
+    uint32_t GetCacheOwner() const { return m_cacheOwner; }
+    void SetCacheOwner(uint32_t serial) { m_cacheOwner = serial; }
     bool IsRenderTargetTexture() const { return m_renderTarget; }
     void SetLastUsedFrame(int32_t frame) { m_lastUsedFrame = frame; }
 
@@ -56,6 +60,7 @@ protected:
     uint16_t m_spare = 0;
     int32_t m_lastUsedFrame = 0;
     int32_t m_sizeInBytes = 0;
+    uint32_t m_cacheOwner = 0;
     // Links of the released-texture list (owned by the renderer's cache).
     cTexture* m_cacheNext = nullptr;
     cTexture* m_cachePrev = nullptr;

@@ -277,6 +277,12 @@ SwapChain::SwapChain(std::shared_ptr<DeviceCore> core, const PresentParameters& 
         m_pp.backBufferHeight = 480;
     if (m_pp.backBufferCount == 0)
         m_pp.backBufferCount = 1;
+    int desktopWidth = 0, desktopHeight = 0;
+    if (m_implicit && !m_pp.windowed && GetWindowDesktopSize(m_pp.deviceWindow, desktopWidth, desktopHeight) &&
+        desktopWidth > 0 && desktopHeight > 0) {
+        m_pp.backBufferWidth = uint32_t(desktopWidth);
+        m_pp.backBufferHeight = uint32_t(desktopHeight);
+    }
     m_pp.backBufferFormat = Format::X8R8G8B8;
     m_backBuffer = new Surface(m_core, MakeImage(Format::X8R8G8B8, int(m_pp.backBufferWidth),
                                                  int(m_pp.backBufferHeight), Usage::RenderTarget, Pool::Default));

@@ -294,13 +294,20 @@ bool LibraryAvailable();
 // Window services the back end needs: the client size of a window and
 // changing it. The defaults treat the handle as an SDL window; tests install
 // their own.
+//
+// Full screen on this platform is desktop full screen: the display mode is
+// never changed, the window covers the desktop and a full-screen swap chain
+// gets the desktop's size (desktopSize; without an answer the requested
+// size stays). With hooks installed but no desktopSize there is no answer.
 struct WindowHooks {
     std::function<bool(void* window, int& width, int& height)> clientSize;
     std::function<bool(void* window, int width, int height)> resizeClient;
+    std::function<bool(void* window, int& width, int& height)> desktopSize;
 };
 void SetWindowHooks(WindowHooks hooks);
 bool GetWindowClientSize(void* window, int& width, int& height);
 bool ResizeWindowClient(void* window, int width, int height);
+bool GetWindowDesktopSize(void* window, int& width, int& height);
 
 // Worker threads of the rasterizer besides the caller (0: one per core less
 // one, at most 7; negative: none).

@@ -66,4 +66,20 @@ bool ResizeWindowClient(void* window, int width, int height)
     return true;
 }
 
+bool GetWindowDesktopSize(void* window, int& width, int& height)
+{
+    const WindowHooks& hooks = SdlPresenterCpp::Hooks();
+    if (hooks.desktopSize)
+        return hooks.desktopSize(window, width, height);
+    if (hooks.clientSize || hooks.resizeClient || !window)
+        return false;
+    const int display = SDL_GetWindowDisplayIndex(static_cast<SDL_Window*>(window));
+    SDL_DisplayMode mode{};
+    if (display < 0 || SDL_GetDesktopDisplayMode(display, &mode) != 0 || mode.w <= 0 || mode.h <= 0)
+        return false;
+    width = mode.w;
+    height = mode.h;
+    return true;
+}
+
 } // namespace Orvex::D3D9

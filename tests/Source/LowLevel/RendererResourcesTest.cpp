@@ -157,6 +157,23 @@ TEST_F(Resources, ReleasedNamedTextureComesBackFromTheCache)
     EXPECT_EQ(renderer->FindNamedResource("a.png"), texture);
 }
 
+TEST_F(Resources, AReplacingBackEndDoesNotCacheTheTexturesOfTheOldOne)
+{
+    std::shared_ptr<ITexture> kept = Load("a.png");
+    ASSERT_TRUE(kept);
+    renderer->Shutdown();
+    auto replacement = std::make_shared<CachingRenderer>();
+    ASSERT_TRUE(replacement->Init(SNativeWindow{}, 800, 600));
+    kept.reset();
+    EXPECT_EQ(replacement->GetTextureCacheCount(), 0u);
+    std::shared_ptr<ITexture> own;
+    replacement->LoadTexture(own, "b.png");
+    ASSERT_TRUE(own);
+    own.reset();
+    EXPECT_EQ(replacement->GetTextureCacheCount(), 1u);
+    replacement->Shutdown();
+}
+
 TEST_F(Resources, CacheEvictsTheOldestBeyondItsBudget)
 {
     // a: 131072 bytes, b: 16384, c: 4096.
