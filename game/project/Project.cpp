@@ -444,6 +444,8 @@ void CProject::Render()
     m_renderTime = ProjectCpp::MillisecondsSince(start);
 }
 
+void CProject::RaiseInputReset() { ProjectCpp::g_inputReset = true; }
+
 void CProject::SetPaused(bool resume)
 {
     // The game content's play clock stops and restarts with the game.

@@ -328,6 +328,8 @@ private:
     // Collects the current hierarchy's switchers, clearing their "Active".
     void RegisterSwitchers();
     void SwitchTouchFeedback(bool on);
+    // The next frame resets the input state.
+    static void RaiseInputReset();
     void AddKeyListener(bool add);
     std::shared_ptr<CHierarchy> OwnHierarchy() const;
     // The stand-in display answers the host reads before Start.
