@@ -5,7 +5,11 @@
 
 namespace Orvex {
 
-ORVEX_REGISTER_CLASS(CParticleEffect2D, 0) {}
+ORVEX_REGISTER_CLASS(CParticleEffect2D, 0) {
+    b.Method("Play", &CParticleEffect2D::Play);
+    b.Method("Stop", &CParticleEffect2D::Stop);
+    b.Method("StopEmitters", &CParticleEffect2D::StopEmitters);
+}
 
 CParticleEffect2D::CParticleEffect2D() = default;
 
@@ -60,6 +64,21 @@ bool CParticleEffect2D::SetEmitterParticles(size_t emitter, const std::vector<SP
     if (auto drawable = std::dynamic_pointer_cast<IGfxParticleEmitter2D>(target.drawable))
         drawable->SetParticles(target.particles);
     return true;
+}
+
+void CParticleEffect2D::PlayWithEmitters()
+{
+    m_emittersStopped = false;
+    Play();
+}
+
+void CParticleEffect2D::Stop()
+{
+    if (!m_playing)
+        return;
+    m_playing = false;
+    for (size_t i = 0; i < m_emitters.size(); ++i)
+        SetEmitterParticles(i, {});
 }
 
 void CParticleEffect2D::ReleaseGfxItems()

@@ -9,8 +9,13 @@
 // Each emitter's drawable is made through the object's graphic items, so it
 // follows the object's placement, colour, visibility, order and layer like
 // any other; world-space emitters are placed absolutely at the origin.
+//
+// Play, Stop and StopEmitters (script-callable by those names) keep the
+// play state: stopping the effect drops the particles, stopping only the
+// emitters lets the live ones run out.
 #pragma once
 
+#include "effects/IParticleEffect2D.h"
 #include "graphics/IGfxParticleEmitter2D.h"
 #include "scene/hierarchy/HierarchyObject2D.h"
 
@@ -24,7 +29,7 @@ namespace Orvex {
 
 class IGfxObject2D;
 
-class CParticleEffect2D : public CHierarchyObject2D {
+class CParticleEffect2D : public CHierarchyObject2D, public IParticleEffect2D {
     ORVEX_CLASS(CParticleEffect2D, CHierarchyObject2D)
 public:
     struct SEmitter {
@@ -50,6 +55,14 @@ public:
     // Empty for an unknown index.
     const SEmitter* GetEmitter(size_t emitter) const;
 
+    // --- play state ------------------------------------------------------------------------
+    void Play() override { m_playing = true; }
+    void PlayWithEmitters() override;
+    void Stop() override;
+    void StopEmitters() override { m_emittersStopped = true; }
+    bool IsPlaying() const override { return m_playing; }
+    bool AreEmittersStopped() const override { return m_emittersStopped; }
+
     void ReleaseGfxItems() override;
 
 private:
@@ -58,6 +71,8 @@ private:
     void SetUpDrawable(SEmitter& emitter);
 
     std::vector<SEmitter> m_emitters;
+    bool m_playing = false;
+    bool m_emittersStopped = false;
 };
 
 } // namespace Orvex

@@ -47,6 +47,11 @@ public:
     // The item the player holds (picked from a slot or dragged); empty when
     // none.
     virtual std::shared_ptr<IHierarchyObject> GetSelectedItem() const = 0;
+    // The item-interaction state: the pick and drop handling sets 0 to 3,
+    // a reset sets 4.
+    virtual int32_t GetInteractionState() const = 0;
+    // Whether releasing a held item may drop it (true for a new inventory).
+    virtual void SetDropAllowed(bool allowed) = 0;
 
     // The current inventory; empty when none is loaded.
     static std::shared_ptr<IInventory> GetInstance() { return Current().lock(); }

@@ -58,11 +58,18 @@ public:
     std::shared_ptr<IHierarchyObject> GetSelectedItem() const override { return m_selectedItem.lock(); }
     // The pick and drop handling's setter; empty releases the hold.
     void SetSelectedItem(const std::shared_ptr<IHierarchyObject>& item) { m_selectedItem = item; }
+    int32_t GetInteractionState() const override { return m_interactionState; }
+    // The pick and drop handling's setter.
+    void SetInteractionState(int32_t state) { m_interactionState = state; }
+    void SetDropAllowed(bool allowed) override { m_dropAllowed = allowed; }
+    bool IsDropAllowed() const { return m_dropAllowed; }
 
     void OnCreatedInHierarchy(bool loadedFromFile) override;
 
 private:
     std::weak_ptr<IHierarchyObject> m_selectedItem;
+    int32_t m_interactionState = 4;
+    bool m_dropAllowed = true;
 };
 
 } // namespace Orvex

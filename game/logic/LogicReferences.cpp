@@ -1,5 +1,6 @@
 #include "game/logic/LogicReferences.h"
 
+#include "core/rtti/Function.h"
 #include "core/rtti/IHierarchyObject.h"
 #include "core/rtti/RttiSystem.h"
 #include "core/rtti/TypeInfo.h"
@@ -18,6 +19,14 @@ bool IsOfClassNamed(const IHierarchyObject* object, std::string_view className) 
     CRTTISystem* registry = CRTTISystem::Get();
     std::shared_ptr<CClassTypeInfo> wanted = registry ? registry->FindClass(className) : nullptr;
     return wanted && object->IsKindOf(wanted.get());
+}
+
+bool CallPlainMethod(IHierarchyObject& object, const char* method) {
+    Function<void()> call;
+    if (!object.BindFunction(method, call))
+        return false;
+    call(SEventCallInfo{});
+    return true;
 }
 
 std::shared_ptr<IHierarchyObject> FindSelfOrAncestorOfClass(const std::shared_ptr<IHierarchyObject>& object,

@@ -47,6 +47,10 @@ private:
 // derives from it; false for an empty object or an unknown class.
 bool IsOfClassNamed(const IHierarchyObject* object, std::string_view className);
 
+// Calls the object's script method of that name that takes and returns
+// nothing; false when it has none.
+bool CallPlainMethod(IHierarchyObject& object, const char* method);
+
 // The object itself when it is of the class, else its nearest ancestor that
 // is; empty when none is.
 std::shared_ptr<IHierarchyObject> FindSelfOrAncestorOfClass(const std::shared_ptr<IHierarchyObject>& object,

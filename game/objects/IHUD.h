@@ -1,6 +1,7 @@
 // What code below the HUD asks of it: the hover text shown next to the
-// pointer, the font of its hover label, and the scenario a touch device
-// plays over a switcher. The current HUD registers itself here (weakly)
+// pointer, the font of its hover label, the scenario a touch device plays
+// over a switcher, and the black bars of a cut-scene (they leave through the
+// HUD object's script method "HideBlackbars"). The current HUD registers itself here (weakly)
 // when it is loaded; every caller copes with its absence.
 #pragma once
 
@@ -33,6 +34,8 @@ public:
     virtual std::shared_ptr<CScenario> GetTouchSwitcherScenario() = 0;
     // Appends the hover label's font name; false when it names none.
     virtual bool CollectLabelFont(std::vector<std::string>& fonts) = 0;
+    // Shows the cut-scene black bars; a HUD without bars shows nothing.
+    virtual void ShowBlackBars() {}
 
     // The current HUD; empty when none is loaded.
     static std::shared_ptr<IHUD> GetInstance() { return Current().lock(); }

@@ -157,33 +157,39 @@ void CButton::RebuildLook() {
     RefreshLook();
 }
 
-void CButton::LoadStateImage(const std::string& name, std::shared_ptr<IGfxObject2D>& image) {
+bool LoadWidgetImage(CHierarchyObject2D& owner, const std::string& name, std::shared_ptr<IGfxObject2D>& image,
+                     int32_t blendMode, const color& tint) {
     if (name.empty()) {
         if (image) {
-            RemoveGfxItem(image);
+            owner.RemoveGfxItem(image);
             image.reset();
         }
-        return;
+        return false;
     }
     if (image) {
         if (IGfxImage2D* drawable = ButtonFile::ImageOf(image))
             drawable->SetImage(name);
-        return;
+        return false;
     }
-    std::shared_ptr<IGfxObject2D> item = CreateGfxImage();
+    std::shared_ptr<IGfxObject2D> item = owner.CreateGfxImage();
     IGfxImage2D* drawable = ButtonFile::ImageOf(item);
     if (!drawable) {
         if (item)
-            RemoveGfxItem(item);
-        return;
+            owner.RemoveGfxItem(item);
+        return false;
     }
     image = item;
     drawable->SetImage(name);
-    item->SetBlendMode(m_blendMode);
-    item->SetColor(ImageColor());
-    drawable->SetSize(GetWidth(), GetHeight());
-    item->SetOrder(GetDrawOrder());
-    RefreshLook();
+    item->SetBlendMode(blendMode);
+    item->SetColor(tint);
+    drawable->SetSize(owner.GetWidth(), owner.GetHeight());
+    item->SetOrder(owner.GetDrawOrder());
+    return true;
+}
+
+void CButton::LoadStateImage(const std::string& name, std::shared_ptr<IGfxObject2D>& image) {
+    if (LoadWidgetImage(*this, name, image, m_blendMode, ImageColor()))
+        RefreshLook();
 }
 
 void CButton::ShowStateImage(const std::shared_ptr<IGfxObject2D>& chosen) {

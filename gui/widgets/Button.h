@@ -34,6 +34,13 @@ class IGfxText2D;
 // the buttons' touch handlers act on.
 bool IsTouchPress(const SGestureEvent& record);
 
+// Creates, retextures or releases the owner's image drawable by the name:
+// an empty name releases it, an existing drawable takes the new texture,
+// and a new one takes the texture, the blend mode, the colour, the owner's
+// size and draw order. True when a drawable was created.
+bool LoadWidgetImage(CHierarchyObject2D& owner, const std::string& name, std::shared_ptr<IGfxObject2D>& image,
+                     int32_t blendMode, const color& tint);
+
 // The click of the buttons: nothing for a touch click (kind 3: the press
 // gesture clicks instead), otherwise the widget's click and, for a left
 // click with sounds on, "Button_Click".

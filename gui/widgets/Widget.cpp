@@ -4,6 +4,7 @@
 #include "core/engine/IPortingManager.h"
 #include "core/rtti/ClassRegistration.h"
 #include "core/rtti/Trigger.h"
+#include "gui/widgets/WidgetFade.h"
 #include "input/IInputService.h"
 #include "input/ILowLevelInputSource.h"
 #include "platform/windows/GestureEventInfo.h"

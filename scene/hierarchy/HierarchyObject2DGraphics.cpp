@@ -232,7 +232,7 @@ bool CHierarchyObject2D::StartFlight(const vec2& start, const vec2& end, float v
     if (!flight)
         flight = std::make_shared<CObject2DFlight>();
     m_motion = flight;
-    if (!flight->Start(std::static_pointer_cast<CHierarchyObject2D>(GetSelfObject()), start, end, value, world, mode)) {
+    if (!flight->Init(std::static_pointer_cast<CHierarchyObject2D>(GetSelfObject()), start, end, value, world, mode)) {
         m_motion.reset();
         return false;
     }
@@ -243,7 +243,7 @@ bool CHierarchyObject2D::IsMotionRunning() const { return m_motion && m_motion->
 
 bool CHierarchyObject2D::IsAnimating(float& remaining) { return IsMotionRunning(); }
 
-float CHierarchyObject2D::GetMotionDuration() const { return m_motion ? m_motion->GetDuration() : 0.0f; }
+float CHierarchyObject2D::GetMotionDuration() const { return m_motion ? m_motion->GetComputedDuration() : 0.0f; }
 
 void CHierarchyObject2D::FinishMotionNow() {
     std::shared_ptr<CObject2DFlight> motion = m_motion;

@@ -1,8 +1,8 @@
 #include "scene/scenarios/HierarchySwitcher.h"
 
-#include "audio/ISoundManager.h"
 #include "core/engine/IConfig.h"
 #include "core/engine/ILorq.h"
+#include "core/engine/SoundByName.h"
 #include "core/rtti/ClassRegistration.h"
 #include "core/rtti/Property.h"
 #include "game/inventory/IInventory.h"
@@ -72,13 +72,6 @@ void BlockWidgetInput() {
 void UnblockWidgetInput() {
     if (std::shared_ptr<CWidgetsInputManager> manager = InputManager())
         manager->GetFilter().ClearEntry(CHierarchySwitcher::kInputBlockLayer);
-}
-
-void PlaySoundByName(const std::string& name) {
-    ILorq* root = GetEngineInterface();
-    std::shared_ptr<ISoundManager> sounds = root ? root->GetSoundManager() : nullptr;
-    if (sounds && !name.empty())
-        sounds->PlaySound(name);
 }
 
 // The configuration's screen size: 1280 (with "WIDESCREEN") or 1024 by 768;

@@ -1,36 +1,30 @@
-// An additional output window of the engine: a small holder of one graphics
-// render window bound to a native window. The engine root creates these on
-// request (ILorq::CreateRenderWindow) and keeps them until it goes.
+// CRenderWindow: the engine root's handle on an additional output window, a
+// small holder of one graphics render window bound to a native window. The
+// engine root creates these on request (ILorq::CreateRenderWindow) and
+// keeps them until it goes.
 #pragma once
-
-#include "graphics/IGfxRenderWindow.h"
-#include "graphics/IGfxRenderer.h"
 
 #include <cstdint>
 #include <memory>
 
 namespace Orvex {
 
+class IGfxRenderWindow;
+class IGfxRenderer;
+
 class CRenderWindow {
 public:
-    CRenderWindow() = default;
-    virtual ~CRenderWindow() = default;
+    CRenderWindow();
+    virtual ~CRenderWindow();
     CRenderWindow(const CRenderWindow&) = delete;
     CRenderWindow& operator=(const CRenderWindow&) = delete;
 
-    // Has the renderer make a render window and binds it to the native
-    // window handle; on success keeps it. False, keeping nothing, without a
-    // renderer or when the bind fails.
-    bool Init(const std::shared_ptr<IGfxRenderer>& renderer, int32_t window)
-    {
-        if (!renderer)
-            return false;
-        std::shared_ptr<IGfxRenderWindow> target = renderer->CreateRenderWindow();
-        if (!target || !target->SetWindow(window))
-            return false;
-        m_window = std::move(target);
-        return true;
-    }
+    // Has the engine root's graphics renderer make a render window and binds
+    // it to the native window handle (0: the main window); on success keeps
+    // it. False, keeping nothing, without a renderer or when the bind fails.
+    bool Init(int32_t window);
+    // The same with a given renderer.
+    bool Init(const std::shared_ptr<IGfxRenderer>& renderer, int32_t window);
 
     const std::shared_ptr<IGfxRenderWindow>& GetWindow() const { return m_window; }
 

@@ -237,8 +237,10 @@ bool CScenario::FireEventActions(const std::string& event) {
     return true;
 }
 
-void CScenario::FireStartAndEndEvents() {
-    FireEventActions(IsForward() ? ScenarioFile::kOnPlay : ScenarioFile::kOnPlayBackward);
+void CScenario::FireStartAndEndEvents() { FireStartAndEndEventsFor(IsForward()); }
+
+void CScenario::FireStartAndEndEventsFor(bool forward) {
+    FireEventActions(forward ? ScenarioFile::kOnPlay : ScenarioFile::kOnPlayBackward);
     FireEventActions(IsLooping() ? ScenarioFile::kOnLoop : ScenarioFile::kOnEnd);
 }
 

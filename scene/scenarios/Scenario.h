@@ -18,6 +18,7 @@
 #pragma once
 
 #include "scene/hierarchy/HierarchyObject.h"
+#include "scene/scenarios/IScenarioTimeline.h"
 
 #include <cstdint>
 #include <memory>
@@ -29,7 +30,7 @@ namespace Orvex {
 class CTrack;
 struct SEventCallInfo;
 
-class CScenario : public CHierarchyObject {
+class CScenario : public CHierarchyObject, public IScenarioTimeline {
     ORVEX_CLASS(CScenario, CHierarchyObject)
 public:
     // Bits of the flags word.
@@ -56,10 +57,10 @@ public:
     virtual void SetTimeIndicator(float time) { m_timeIndicator = time; }
     virtual float GetTime() const { return m_time; }
     // As last computed by UpdateDuration.
-    virtual float GetDuration() const { return m_duration; }
+    float GetDuration() const override { return m_duration; }
     virtual void SetAutoDelete(bool on);
     // Every track shows its state at time; the play state stays.
-    virtual void ApplyAt(float time);
+    void ApplyAt(float time) override;
     virtual void Pause() { SetPaused(true); }
     // Only while playing.
     virtual void SetPaused(bool paused);
@@ -68,7 +69,7 @@ public:
     // The start list of the direction, then "OnLoop" or "OnEnd" (lists only).
     virtual void FireStartAndEndEvents();
     // The longest track, 0 at least; stored and answered.
-    virtual float UpdateDuration();
+    float UpdateDuration() override;
     virtual void Rewind() { FinishMotion(); }
     // Seek: clamped at 0; at or past the end (at or below 0 backwards) the
     // tracks finish there, play stops and "OnLoop" or "OnEnd" fires.
@@ -92,6 +93,9 @@ public:
     virtual void SetHierarchyGated(bool gated) { m_hierarchyGated = gated; }
     virtual bool AllowsCompactKeys() const { return true; }
 
+    // FireStartAndEndEvents as if the scenario played in that direction; the
+    // scenario is not changed.
+    void FireStartAndEndEventsFor(bool forward);
     // Sets or clears "Auto loop"; the previous value.
     bool SetLooping(bool loop);
     // The time left to the end of a playing, non-looping scenario.

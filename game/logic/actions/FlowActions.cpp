@@ -14,16 +14,6 @@ const char* const kEventsGroup = "Events";
 const char* const kActionsList = "Actions";
 const char* const kConditionsList = "Conditions";
 
-// Calls the object's script method of that name that takes and returns
-// nothing; false when it has none.
-bool CallPlainMethod(IHierarchyObject& object, const char* method) {
-    Function<void()> call;
-    if (!object.BindFunction(method, call))
-        return false;
-    call(SEventCallInfo{});
-    return true;
-}
-
 } // namespace
 } // namespace FlowActionsFile
 
@@ -181,11 +171,11 @@ bool CSwitchAction::DoAction() {
     if (!target)
         return false;
     if (IsOfClassNamed(target.get(), "CHierarchySwitcher")) {
-        FlowActionsFile::CallPlainMethod(*target, "SwitchToTarget");
+        CallPlainMethod(*target, "SwitchToTarget");
         return true;
     }
     if (IsOfClassNamed(target.get(), "CZoomSwitcher")) {
-        FlowActionsFile::CallPlainMethod(*target, "OpenZoom");
+        CallPlainMethod(*target, "OpenZoom");
         return true;
     }
     return false;

@@ -93,7 +93,7 @@ public:
 };
 
 // A 2D scene that records the view operations asked of it.
-class TZoomScene : public CBaseScene2D, public IScene2DView {
+class TZoomScene : public CBaseScene2D {
     ORVEX_CLASS(TZoomScene, CBaseScene2D)
 public:
     vec2 GetOwnVisibleRectSize() override { return visibleSize; }
@@ -196,6 +196,8 @@ public:
 class TInventory final : public IInventory {
 public:
     std::shared_ptr<IHierarchyObject> GetSelectedItem() const override { return held; }
+    int32_t GetInteractionState() const override { return 0; }
+    void SetDropAllowed(bool) override {}
     std::shared_ptr<IHierarchyObject> held;
 };
 
@@ -560,7 +562,8 @@ TEST_F(SwitcherFixture, ZoomsTheSceneTowardTheSwitcherByTheTargetScale) {
 TEST_F(SwitcherFixture, LeavingResetsTheSceneViewAtOnceAndStopsListening) {
     Click(kOnSwitcher);
     ASSERT_TRUE(project->PollSwitchers());
-    EXPECT_EQ(scene->resets, std::vector<float>{0.0f});
+    // The scene resets its own view on leaving too; the switcher adds one.
+    EXPECT_EQ(scene->resets, (std::vector<float>{0.0f, 0.0f}));
     EXPECT_TRUE(scene->zooms.empty()) << "zooming is off by default";
 }
 
