@@ -20,6 +20,8 @@ public:
     // Starts a new instance of the sound script of that name at the
     // manager's volume; nothing for an empty or unknown name.
     virtual void PlaySound(const std::string& script) {}
+    // Pauses every playing sound (before the game is saved).
+    virtual void PauseAll() {}
 };
 
 } // namespace Orvex

@@ -300,6 +300,9 @@ std::shared_ptr<IHierarchy> CProject::EnterFirstHierarchy()
         return m_currentHierarchy;
     }
     m_currentHierarchy = hierarchy;
+    const std::string& kind = ProjectCpp::ClassNameOf(*entry);
+    if (kind != "CProject_Hierarchy" && kind != "CProject_CutScene" && IsInsideGameContent(entry))
+        MoveHUDIntoCurrentHierarchy(false, true);
     BindCursorObject();
     hierarchy->Activate();
     RegisterSwitchers();
@@ -343,17 +346,6 @@ void CProject::UnbindCursorObject()
 
 std::shared_ptr<CCursorObject> CProject::GetCursorObject() const { return m_cursorObject.lock(); }
 
-void CProject::RegisterSwitchers()
-{
-    m_switchers.clear();
-    CLorq* root = GetEngineRoot();
-    std::shared_ptr<CClassTypeInfo> cls = root ? root->FindClassByName("CHierarchySwitcher") : nullptr;
-    if (!cls || !m_currentHierarchy)
-        return;
-    for (const std::shared_ptr<IHierarchyObject>& switcher : m_currentHierarchy->CollectObjectsOfType(cls))
-        m_switchers.push_back(switcher);
-}
-
 void CProject::SwitchTouchFeedback(bool on)
 {
     // Touch feedback needs a touch platform; this build has none, so the
@@ -362,22 +354,7 @@ void CProject::SwitchTouchFeedback(bool on)
 
 // --- the frame ---------------------------------------------------------------------------
 
-std::shared_ptr<CProject_Hierarchy> CProject::DetectSwitch()
-{
-    if (std::shared_ptr<IHierarchyObject> target = m_pendingTarget.lock()) {
-        m_pendingTarget = reference_ptr<IHierarchyObject>();
-        return std::dynamic_pointer_cast<CProject_Hierarchy>(target);
-    }
-    if (m_returnToMainMenu) {
-        m_returnToMainMenu = 0;
-        return m_mainMenuEntry.lock();
-    }
-    return nullptr;
-}
-
 void CProject::QueryRenderToBitmap() { ++m_renderToBitmapCount; }
-
-void CProject::NotifyOnFadeOutEnd() { m_switchInProgress = 0; }
 
 void CProject::Update(double dt)
 {
@@ -425,9 +402,8 @@ void CProject::Update(double dt)
             music->Update(step);
     }
     ReleaseFinishedLoadingTask();
-    std::shared_ptr<CProject_Hierarchy> decision = m_loadingTask ? nullptr : DetectSwitch();
-    if (decision && !m_switchInProgress)
-        StartFadeOut(decision);
+    if (!m_loadingTask)
+        DetectSwitch();
     FireTrigger("SwitchMap");
     RemoveTrigger("SwitchMap");
     if (m_currentHierarchy) {
@@ -467,6 +443,8 @@ void CProject::Render()
     m_lastRenderNs = now + (wait > 0 && wait <= kFrameNs ? wait : 0);
     m_renderTime = ProjectCpp::MillisecondsSince(start);
 }
+
+void CProject::RaiseInputReset() { ProjectCpp::g_inputReset = true; }
 
 void CProject::SetPaused(bool resume)
 {
@@ -528,7 +506,8 @@ void CProject::Shutdown(bool final)
         current->Unload();
     m_switchers.clear();
     m_gameContent.reset();
-    m_switchTarget.reset();
+    m_request = SSwitchRequest();
+    m_pendingTarget = reference_ptr<IHierarchyObject>();
     m_backEntry.reset();
     m_achievements.reset();
     // The project's own hierarchy keeps itself until it is unloaded.
@@ -544,7 +523,12 @@ void CProject::OpenGameContent(const std::shared_ptr<CProject_GameContent>& cont
     m_contentOpen = 1;
 }
 
-void CProject::CloseGameContent() { m_contentOpen = 0; }
+void CProject::CloseGameContent()
+{
+    UnloadContentHierarchies();
+    m_gameContent.reset();
+    m_contentOpen = 0;
+}
 
 // --- queries -------------------------------------------------------------------------------
 
@@ -581,8 +565,9 @@ std::shared_ptr<CHierarchy> CProject::GetHierarchyForEntry(const std::shared_ptr
     auto found = m_table.find(entry.get());
     if (found != m_table.end())
         return found->second.hierarchy;
-    // The hierarchies of a game content's entries are the content's own.
-    return nullptr;
+    // The hierarchies of a game content's entries are the open content's.
+    found = m_contentTable.find(entry.get());
+    return found != m_contentTable.end() ? found->second.hierarchy : nullptr;
 }
 
 std::shared_ptr<CProject_GameContent> CProject::GetGameContentOf(const std::shared_ptr<IHierarchyObject>& node)

@@ -20,6 +20,8 @@
 #include "game/project/IProject.h"
 #include "game/project/ProjectParts.h"
 #include "scene/hierarchy/HierarchyRoot.h"
+#include "scene/scenarios/IFaderRegistry.h"
+#include "scene/scenarios/IHierarchySwitcher.h"
 
 #include <array>
 #include <cstdint>
@@ -46,9 +48,17 @@ struct SProjectHierarchyRecord {
     // 1 while the background task still has to load the file.
     uint8_t pendingLoad = 1;
     uint8_t second = 0;
+    // Set when the file is to be loaded afresh on the next entry.
+    uint8_t reload = 0;
 };
 
-class CProject : public CHierarchyRoot, public IProject {
+// A recorded switch: the switcher that asked (weak) and the entry it leads to.
+struct SSwitchRequest {
+    std::weak_ptr<IHierarchyObject> requester;
+    std::shared_ptr<CProject_Hierarchy> target;
+};
+
+class CProject : public CHierarchyRoot, public IProject, public ISwitcherProject, public IFaderRegistry {
     ORVEX_CLASS(CProject, CHierarchyRoot)
 public:
     // The base resolutions "Native Resolution" picks from.
@@ -127,15 +137,75 @@ public:
     static std::shared_ptr<CProject_GameContent> GetGameContentOf(const std::shared_ptr<IHierarchyObject>& node);
     // "Game name" + "/Survey", "/CE" or "/SE".
     std::string GetProfileFolder() const;
-    // Asks for a return to the main menu, taken up by the next frame.
-    void ReturnToMainMenu() { m_returnToMainMenu = 1; }
+    // Asks for a return to the main menu, taken up by the frames until the
+    // switch enters the main menu (waits for the content's save or load
+    // task first and closes the open dialogs).
+    void ReturnToMainMenu();
     bool IsReturnToMainMenuRequested() const { return m_returnToMainMenu != 0; }
 
     // Script-callable methods.
     virtual void QueryRenderToBitmap();
+    // Bound to the fade-out fader's "OnEnd": the switch runs in the frame's
+    // "SwitchMap" firing, once per fade-out.
     void NotifyOnFadeOutEnd();
     void OnInGameMenuDialogHide() {}
-    void DoSwitchMap() {}
+    // Leaves the current hierarchy and enters the recorded target.
+    void DoSwitchMap();
+
+    // --- switching ----------------------------------------------------------------------
+    // ISwitcherProject.
+    std::shared_ptr<IHierarchy> FindHierarchyEntry(const std::shared_ptr<IHierarchyObject>& entry) override;
+    bool AreSwitcherTouchEffectsEnabled() override { return true; }
+    // The fader's duration in seconds, 0.5 without a fader there.
+    float GetTransitionDuration(int kind, int index) override;
+    vec2 GetScreenSize() override { return vec2{m_screenWidth, m_screenHeight}; }
+    // IFaderRegistry: kind 0 fades in after an entry, kind 1 fades out before
+    // leaving; index 0 an ordinary entry, 1 a cut-scene, 2 the main menu. A
+    // slot holding another live fader keeps it.
+    void RegisterFader(int direction, int type, const std::shared_ptr<CFaderScenario>& fader) override;
+    void UnregisterFader(int direction, int type, const CFaderScenario* fader) override;
+    std::shared_ptr<CFaderScenario> FindFader(int direction, int type) const override;
+    // The fader index of an entry.
+    static int TransitionIndexOf(const std::shared_ptr<CProject_Hierarchy>& entry);
+
+    // Visits the registered switchers for a raised "Active"; true when one
+    // was accepted into the record. With keepLooking only targets inside a
+    // game content are accepted.
+    bool PollSwitchRequests(SSwitchRequest& request, bool keepLooking);
+    void PlayTransition(int kind, const std::shared_ptr<CProject_Hierarchy>& entry);
+    // Sets save requested unless the content is the extras or a fast-forward
+    // is pending.
+    void RequestSave();
+    // Drops the request and asks the host to close its window.
+    void ExitGame();
+    // A developer jump: the next frame switches to the entry.
+    void JumpTo(const std::shared_ptr<CProject_Hierarchy>& entry);
+    // Saves the game state; unless skipLeave, first carries out the pending
+    // switches without fades (at most as many rounds as the project has
+    // entries).
+    virtual void SaveGameState(bool skipLeave, bool asyncFlag);
+    const std::shared_ptr<CProject_Hierarchy>& GetBackEntry() const { return m_backEntry; }
+    bool IsSwitchInProgress() const { return m_switchInProgress != 0; }
+    bool IsSaveRequested() const { return m_saveRequested != 0; }
+    const std::vector<std::weak_ptr<IHierarchyObject>>& GetRegisteredSwitchers() const { return m_switchers; }
+    const SSwitchRequest& GetSwitchRequest() const { return m_request; }
+    // Marks the table record of the entry to be loaded afresh on its next entry.
+    void MarkForReload(const std::shared_ptr<CProject_Hierarchy>& entry);
+
+    // --- zoom scene and HUD ----------------------------------------------------------------
+    // The entry's "Custom ZoomScene", else "Common ZoomScene", else the first
+    // zoom scene under the current hierarchy's "HUDScene"; without an entry
+    // the "Common ZoomScene".
+    std::shared_ptr<IHierarchyObject> GetZoomScene(const std::shared_ptr<CProject_Hierarchy>& entry);
+    // Hides the current entry's zoom scene (resetting its contents when
+    // asked); the current hierarchy's "HUDScene" child.
+    std::shared_ptr<IHierarchyObject> LeaveZoomScene(bool resetContents);
+    // Moves the content's "HUDScene" under the current hierarchy's root and
+    // keeps "TopScene2D" last.
+    void MoveHUDIntoCurrentHierarchy(bool createIfMissing, bool restoreShared);
+    void RestoreSharedObjects();
+    // The content's "HUDScene" object; empty when none is loaded.
+    std::shared_ptr<IHierarchyObject> GetHUDScene() const { return m_hudScene.lock(); }
 
     // --- the hierarchy table -------------------------------------------------------------
     const std::map<const CProject_Hierarchy*, SProjectHierarchyRecord>& GetHierarchyTable() const { return m_table; }
@@ -217,16 +287,31 @@ protected:
     virtual void HandleDeveloperCommands() {}
     // The quit question and the options dialog, by engine key code.
     virtual void OnCommand(int32_t key) {}
-    // The switch decided by this frame (empty for none).
-    virtual std::shared_ptr<CProject_Hierarchy> DetectSwitch();
-    virtual void StartFadeOut(const std::shared_ptr<CProject_Hierarchy>& target) {}
+    // The frame's switch detection: pending target, main-menu return or a
+    // polled switcher, then the fade-out.
+    virtual void DetectSwitch();
     // One fast-forward step; true while the run goes on.
     virtual bool StepFastForward() { return false; }
-    // Loads the game content from its files or its save (the start-up path
-    // into a game content).
-    virtual void LoadGameContent(const std::shared_ptr<CProject_GameContent>& content) {}
-    // Saves the profile file, the saved game and the achievements.
-    virtual void SaveGameState(bool fromWorkingThread, bool force) {}
+    // Loads the game content from its files (the start-up path into a game
+    // content).
+    virtual void LoadGameContent(const std::shared_ptr<CProject_GameContent>& content);
+    // Loads the content's hierarchies, from its saved game when fromSave;
+    // the entry the saved game was left in, or empty.
+    virtual std::shared_ptr<CProject_Hierarchy> LoadGame(const std::shared_ptr<CProject_GameContent>& content,
+                                                         bool fromSave);
+    // Writes the content's saved game. Saved games are not written yet: the
+    // entry is only remembered for this run, so that entering the content
+    // again resumes there.
+    virtual void SaveGame(const std::shared_ptr<CProject_GameContent>& content, bool asyncFlag);
+    // The global profile and the achievements; nothing yet.
+    virtual void SaveProfile() {}
+    virtual void SaveAchievements() {}
+    // The zoom layer's operations on a zoom scene; nothing yet.
+    virtual void ClosePopUpsOnSwitch(const std::shared_ptr<IHierarchyObject>& zoomScene, bool targetHasCustom) {}
+    virtual void ResetZoomContents(const std::shared_ptr<IHierarchyObject>& zoomScene) {}
+    virtual void RefreshZoomContents(const std::shared_ptr<IHierarchyObject>& zoomScene) {}
+    // Waits for the content's save task, else its load task; nothing yet.
+    virtual void WaitForContentTasks() {}
     // The game content closes its hierarchies.
     virtual void CloseGameContent();
     // The content becomes the current one and counts as open.
@@ -240,8 +325,11 @@ private:
     void ReleaseFinishedLoadingTask();
     void BindCursorObject();
     void UnbindCursorObject();
+    // Collects the current hierarchy's switchers, clearing their "Active".
     void RegisterSwitchers();
     void SwitchTouchFeedback(bool on);
+    // The next frame resets the input state.
+    static void RaiseInputReset();
     void AddKeyListener(bool add);
     std::shared_ptr<CHierarchy> OwnHierarchy() const;
     // The stand-in display answers the host reads before Start.
@@ -249,10 +337,23 @@ private:
     int32_t BaseWidth();
 
     // Run-time state.
+    // Switching (ProjectSwitching.cpp).
+    void LeaveCurrentHierarchy(int32_t before, int32_t after, bool postEvent);
+    void RetargetBackSwitchers();
+    void LoadContentHierarchies(const std::shared_ptr<CProject_GameContent>& content);
+    void UnloadContentHierarchies();
+    void ReloadRecord(SProjectHierarchyRecord& record);
+    SProjectHierarchyRecord* FindRecord(const CProject_Hierarchy* entry);
+    int CountEntries();
+
     std::shared_ptr<CProject_Hierarchy> m_currentEntry;
-    std::weak_ptr<IHierarchyObject> m_requestingSwitcher;
-    std::shared_ptr<CProject_Hierarchy> m_switchTarget;
-    uint32_t m_switchPending = 0;
+    SSwitchRequest m_request;
+    std::weak_ptr<CFaderScenario> m_fadeOutFader;
+    // The least game content: the hierarchies of the open content's entries
+    // and its "HUDScene".
+    std::map<const CProject_Hierarchy*, SProjectHierarchyRecord> m_contentTable;
+    std::weak_ptr<IHierarchyObject> m_hudScene;
+    std::map<const CProject_GameContent*, std::weak_ptr<CProject_Hierarchy>> m_savedEntries;
     std::shared_ptr<CHierarchy> m_currentHierarchy;
     std::vector<std::weak_ptr<IHierarchyObject>> m_switchers;
     std::map<const CProject_Hierarchy*, SProjectHierarchyRecord> m_table;
@@ -283,7 +384,7 @@ private:
     uint8_t m_contentOpen = 0;
     uint8_t m_savingDisabled = 0;
     uint8_t m_pausedByDialog = 0;
-    std::array<std::array<std::weak_ptr<IHierarchyObject>, 3>, 2> m_faders;
+    std::array<std::array<std::weak_ptr<CFaderScenario>, 3>, 2> m_faders;
     uint8_t m_switchInProgress = 0;
     std::shared_ptr<IAsyncTask> m_loadingTask;
     reference_ptr<IHierarchyObject> m_pendingTarget;

@@ -1,5 +1,7 @@
 #include "scene/hierarchy/Hierarchy.h"
 
+#include "core/rtti/Log.h"
+
 #include "core/engine/Lorq.h"
 #include "core/engine/XmlNode.h"
 #include "core/files/CriticalSection.h"
@@ -227,7 +229,10 @@ void CHierarchy::FinishAllMotions(int32_t reason) {
         m_objectListValid = true;
     };
     rebuild();
-    for (;;) {
+    // An object that stays busy after finishing (a looping motion) would hold
+    // every switch here: the rounds are capped and what is still busy logged.
+    constexpr int kMaxRounds = 1000;
+    for (int round = 0;; ++round) {
         float smallest = std::numeric_limits<float>::max();
         std::vector<std::shared_ptr<IHierarchyObject>> kept;
         for (const auto& weak : objects) {
@@ -246,6 +251,13 @@ void CHierarchy::FinishAllMotions(int32_t reason) {
         }
         if (kept.empty())
             break;
+        if (round == kMaxRounds) {
+            std::string names;
+            for (const auto& object : kept)
+                names += (names.empty() ? "" : ", ") + object->GetName();
+            LogWarning("Motions did not finish after %d rounds; still busy: %s", kMaxRounds, names.c_str());
+            break;
+        }
         for (const auto& object : kept)
             object->FinishAnimations();
         Update(0.0f);

@@ -13,7 +13,8 @@ class IHierarchyObject;
 
 class IFaderRegistry {
 public:
-    // Stores the fader for its pair, replacing another.
+    // Stores the fader for its pair; a pair holding another live fader
+    // keeps it.
     virtual void RegisterFader(int direction, int type, const std::shared_ptr<CFaderScenario>& fader) = 0;
     // Clears the pair when it holds that very fader.
     virtual void UnregisterFader(int direction, int type, const CFaderScenario* fader) = 0;

@@ -33,7 +33,7 @@ namespace Orvex {
 // --- stand-ins ------------------------------------------------------------------------------
 
 // The project as far as switchers need it, and the switch protocol it runs.
-class TSwitchProject : public CProject, public ISwitcherProject {
+class TSwitchProject : public CProject {
     ORVEX_CLASS(TSwitchProject, CProject)
 public:
     std::shared_ptr<IHierarchy> FindHierarchyEntry(const std::shared_ptr<IHierarchyObject>& entry) override {

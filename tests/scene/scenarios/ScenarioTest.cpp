@@ -377,7 +377,7 @@ TEST_F(ScenarioTest, ShiftKeysMovesLaterKeysAndActionsFlooredAtZero) {
 }
 
 // A project that keeps faders.
-class TFaderProject : public CProject, public IFaderRegistry {
+class TFaderProject : public CProject {
 public:
     void RegisterFader(int direction, int type, const std::shared_ptr<CFaderScenario>& fader) override {
         faders[{direction, type}] = fader;

@@ -1,0 +1,549 @@
+// Hierarchy switching through the real project, hierarchies and switchers:
+// the demo played by clicks, then the switch's cases on a small project of
+// a main menu, a game content with three locations, a cut-scene and a HUD
+// whose faders travel with it.
+#include "ProjectTestSupport.h"
+
+#include "core/rtti/ClassRegistration.h"
+#include "core/rtti/Guid.h"
+#include "core/rtti/Property.h"
+#include "game/project/Project.h"
+#include "gui/widgets/Widget.h"
+#include "scene/scenarios/HierarchySwitcher.h"
+#include "scene/scenarios/Scenario.h"
+
+#include <cstdlib>
+
+namespace Orvex {
+
+// A project that records its saves.
+class TSwProject : public CProject {
+    ORVEX_CLASS(TSwProject, CProject)
+public:
+    std::vector<std::string> saved;
+
+protected:
+    void SaveGame(const std::shared_ptr<CProject_GameContent>& content, bool asyncFlag) override
+    {
+        saved.push_back(GetCurrentEntry() ? GetCurrentEntry()->GetName() : std::string());
+        CProject::SaveGame(content, asyncFlag);
+    }
+};
+ORVEX_REGISTER_CLASS(TSwProject, 0) {}
+
+// A fader that records its plays and ends only when told.
+class TSwFader : public CFaderScenario {
+    ORVEX_CLASS(TSwFader, CFaderScenario)
+public:
+    void Play() override { ++plays; }
+    float UpdateDuration() override { return 0.75f; }
+    int plays = 0;
+};
+ORVEX_REGISTER_CLASS(TSwFader, 0) {}
+
+// A back switcher, and a switcher that raises itself whenever its scene is
+// entered.
+class TSwBackSwitcher : public CHierarchySwitcher {
+    ORVEX_CLASS(TSwBackSwitcher, CHierarchySwitcher)
+public:
+    TSwBackSwitcher() { SetKinds(false, false, true); }
+};
+ORVEX_REGISTER_CLASS(TSwBackSwitcher, 0) {}
+
+class TSwLoopSwitcher : public CHierarchySwitcher {
+    ORVEX_CLASS(TSwLoopSwitcher, CHierarchySwitcher)
+public:
+    void OnEnter() override
+    {
+        CHierarchySwitcher::OnEnter();
+        FindProperty("Active", "")->SetBool(true);
+    }
+};
+ORVEX_REGISTER_CLASS(TSwLoopSwitcher, 0) {}
+
+// An object that never stops moving.
+class TSwBusy : public CHierarchyObject {
+    ORVEX_CLASS(TSwBusy, CHierarchyObject)
+public:
+    bool IsAnimating(float& remaining) override
+    {
+        remaining = 1.0f;
+        return true;
+    }
+    void FinishAnimations() override { ++finishes; }
+    int finishes = 0;
+};
+ORVEX_REGISTER_CLASS(TSwBusy, 0) {}
+
+namespace ProjectSwitchingTest_ {
+
+bool IsActive(const std::shared_ptr<IHierarchyObject>& object)
+{
+    bool value = false;
+    object->FindProperty("Active", "")->GetBool(value);
+    return value;
+}
+
+std::shared_ptr<CHierarchySwitcher> FindSwitcher(CProject& project, const std::string& name)
+{
+    std::shared_ptr<CHierarchy> current = project.GetCurrentHierarchy();
+    if (!current)
+        return nullptr;
+    for (const auto& object : current->CollectObjectsOfType(IHierarchySwitcher::GetClassInfo()))
+        if (object->GetName() == name)
+            return std::dynamic_pointer_cast<CHierarchySwitcher>(object);
+    return nullptr;
+}
+
+void Click(CProject& project, const std::string& switcher)
+{
+    std::shared_ptr<CHierarchySwitcher> found = FindSwitcher(project, switcher);
+    ASSERT_NE(found, nullptr) << switcher;
+    found->OnMouseClick(CLICK_LEFT, vec2{});
+}
+
+std::string CurrentName(const CProject& project)
+{
+    return project.GetCurrentEntry() ? project.GetCurrentEntry()->GetName() : std::string();
+}
+
+// --- the demo ----------------------------------------------------------------------------------
+
+class DemoSwitchingTest : public ProjectTestSupport::ProjectFixture {
+protected:
+    void SetUp() override
+    {
+        ProjectFixture::SetUp();
+        const std::filesystem::path install = m_folder / "install";
+        const std::string command =
+            std::string(ORVEX_DEMOGEN) + " " + ORVEX_DEMO_DIR + " " + install.string() + " > /dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        m_config->SetString("FileSystem.RootPaths", (install / "Game").string());
+        m_config->SetString("FileSystem.NoPacks", "0");
+        m_config->SetInt("USE_SAVE", 1);
+        Remount();
+    }
+    void TearDown() override
+    {
+        if (m_project)
+            m_project->Shutdown(true);
+        m_project.reset();
+        ProjectFixture::TearDown();
+    }
+    std::shared_ptr<CProject> m_project;
+};
+
+TEST_F(DemoSwitchingTest, ClicksLeadFromTheMainMenuThroughBothLocationsBackAndResumeWhereTheGameWasLeft)
+{
+    m_project = std::dynamic_pointer_cast<CProject>(m_root.LoadProject("demo.lorqproject", 0, false));
+    ASSERT_NE(m_project, nullptr);
+    CProject& project = *m_project;
+    project.Start();
+    project.EnterFirstHierarchy();
+    ASSERT_EQ(CurrentName(project), "MainMenu");
+    EXPECT_TRUE(project.IsInMainMenu());
+
+    struct SStep {
+        const char* click;
+        const char* entered;
+        bool contentOpen;
+    };
+    const SStep walk[] = {
+        {"Play", "Harbour", true},
+        {"ToLighthouse", "Lighthouse", true},
+        {"ToHarbour", "Harbour", true},
+        {"ToLighthouse", "Lighthouse", true},
+        {"ToMainMenu", "MainMenu", false},
+        // Entering the game again resumes in the location it was left in.
+        {"Play", "Lighthouse", true},
+    };
+    for (const SStep& step : walk) {
+        SCOPED_TRACE(step.click);
+        std::shared_ptr<CHierarchy> left = project.GetCurrentHierarchy();
+        Click(project, step.click);
+        for (int frame = 0; frame < 4 && project.GetCurrentHierarchy() == left; ++frame)
+            project.Update(1.0 / 60);
+        EXPECT_EQ(CurrentName(project), step.entered);
+        EXPECT_EQ(project.IsContentOpen(), step.contentOpen);
+        ASSERT_NE(project.GetCurrentHierarchy(), nullptr);
+        EXPECT_TRUE(project.GetCurrentHierarchy()->IsEntered());
+        EXPECT_FALSE(left->IsEntered());
+        // The game's HUD travels into every location.
+        std::shared_ptr<IHierarchyObject> hud = project.GetHUDScene();
+        if (step.contentOpen) {
+            ASSERT_NE(hud, nullptr);
+            EXPECT_EQ(hud->GetHierarchy(), project.GetCurrentHierarchy());
+        } else {
+            EXPECT_EQ(hud, nullptr);
+        }
+    }
+}
+
+// --- the cases ----------------------------------------------------------------------------------
+
+struct SObject {
+    std::string path;  // from the map's root, joined by "/"
+    std::string className;
+    std::vector<std::pair<std::string, std::string>> set;  // "@entry" names a project entry
+};
+
+class ProjectSwitchingTest : public ProjectTestSupport::ProjectFixture {
+protected:
+    void TearDown() override
+    {
+        if (m_project)
+            m_project->Shutdown(true);
+        m_project.reset();
+        ProjectFixture::TearDown();
+    }
+
+    // Menu, and in the content: A, B, C (locations), Cut, Loop1/Loop2
+    // (cut-scenes that lead to each other on entry) and the HUD with the
+    // faders of ordinary entries.
+    void Build(const std::map<std::string, std::vector<SObject>>& extra = {},
+               const std::vector<std::pair<std::string, std::string>>& entrySettings = {})
+    {
+        std::shared_ptr<CHierarchy> h = Make();
+        std::shared_ptr<IHierarchyObject> root = h->CreateNamedObject("game", "TSwProject", nullptr);
+        std::shared_ptr<IHierarchyObject> content = h->CreateNamedObject("Content", "CProject_GameContent", root);
+        struct SEntry {
+            const char* name;
+            const char* className;
+            bool inContent;
+        };
+        const SEntry entries[] = {
+            {"MainMenu", "CProject_Hierarchy", false}, {"HUD", "CProject_HUD", true},
+            {"A", "CProject_Location", true},          {"B", "CProject_Location", true},
+            {"C", "CProject_Location", true},          {"Cut", "CProject_CutScene", true},
+            {"Loop1", "CProject_CutScene", true},      {"Loop2", "CProject_CutScene", true},
+        };
+        for (const SEntry& entry : entries) {
+            std::shared_ptr<IHierarchyObject> made =
+                h->CreateNamedObject(entry.name, entry.className, entry.inContent ? content : root);
+            made->FindProperty("Filename", "")->SetString(std::string(entry.name) + ".map");
+            m_ids[entry.name] = GuidToString(made->GetId());
+        }
+        h->FindObject("MainMenu")->FindProperty("Is Main Menu", "")->SetString("1");
+        root->FindProperty("StartUp Hierarchy", "")->SetString(m_ids["MainMenu"]);
+        for (const auto& [path, value] : entrySettings) {
+            const size_t at = path.find(':');
+            std::shared_ptr<IHierarchyObject> entry = FindEntry(h, path.substr(0, at));
+            std::string text = value;
+            if (!text.empty() && text[0] == '@')
+                text = m_ids[text.substr(1)];
+            entry->FindProperty(path.substr(at + 1), "")->SetString(text);
+        }
+
+        std::map<std::string, std::vector<SObject>> maps = {
+            {"MainMenu", {{"Scene", "CHierarchyObject2D", {}}, {"Scene/ToA", "CHierarchySwitcher", {{"Target", "@A"}}}}},
+            {"HUD",
+             {{"HUDScene", "CHierarchyObject2D", {}},
+              {"HUDScene/Faders", "CHierarchyObject2D", {}},
+              {"HUDScene/Faders/Out", "TSwFader", {{"Direction", "1"}}},
+              {"HUDScene/Faders/In", "TSwFader", {{"Direction", "0"}}}}},
+            {"A",
+             {{"Scene", "CHierarchyObject2D", {}},
+              {"Scene/ToB", "CHierarchySwitcher", {{"Target", "@B"}}},
+              {"Scene/ToMenu", "CHierarchySwitcher", {{"Target", "@MainMenu"}}},
+              {"Scene/ToCut", "CHierarchySwitcher", {{"Target", "@Cut"}}},
+              {"TopScene2D", "CHierarchyObject2D", {}},
+              {"Over", "CHierarchyObject2D", {}}}},
+            {"B",
+             {{"Scene", "CHierarchyObject2D", {}},
+              {"Scene/Back", "TSwBackSwitcher", {}},
+              {"Scene/ToC", "CHierarchySwitcher", {{"Target", "@C"}}},
+              {"Scene/ToMenu", "CHierarchySwitcher", {{"Target", "@MainMenu"}}}}},
+            {"C", {{"Scene", "CHierarchyObject2D", {}}, {"Scene/Back", "TSwBackSwitcher", {}}}},
+            {"Cut", {{"Scene", "CHierarchyObject2D", {}}, {"Scene/ToB", "CHierarchySwitcher", {{"Target", "@B"}}}}},
+            {"Loop1", {{"Scene", "CHierarchyObject2D", {}}, {"Scene/Go", "TSwLoopSwitcher", {{"Target", "@Loop2"}}}}},
+            {"Loop2", {{"Scene", "CHierarchyObject2D", {}}, {"Scene/Go", "TSwLoopSwitcher", {{"Target", "@Loop1"}}}}},
+        };
+        for (const auto& [name, objects] : extra)
+            maps[name].insert(maps[name].end(), objects.begin(), objects.end());
+        for (const auto& [name, objects] : maps)
+            WriteMap(name, objects);
+        WriteFile("sw.lorqproject", DocumentOf(*h));
+        h->Unload();
+        Remount();
+        m_project = std::dynamic_pointer_cast<TSwProject>(m_root.LoadProject("sw.lorqproject", 0, false));
+        ASSERT_NE(m_project, nullptr);
+        m_project->Start();
+        m_project->EnterFirstHierarchy();
+    }
+
+    static std::shared_ptr<IHierarchyObject> FindEntry(const std::shared_ptr<CHierarchy>& h, const std::string& name)
+    {
+        std::shared_ptr<IHierarchyObject> root = h->GetRoot();
+        std::shared_ptr<IHierarchyObject> found = root->FindChild(name);
+        return found ? found : root->FindChild("Content")->FindChild(name);
+    }
+
+    void WriteMap(const std::string& name, const std::vector<SObject>& objects)
+    {
+        std::shared_ptr<CHierarchy> h = Make();
+        std::shared_ptr<IHierarchyObject> root = h->CreateNamedObject(name, "CHierarchyRoot", nullptr);
+        for (const SObject& object : objects) {
+            const size_t slash = object.path.rfind('/');
+            std::shared_ptr<IHierarchyObject> parent = root;
+            for (size_t from = 0; slash != std::string::npos && from < slash;) {
+                const size_t next = std::min(object.path.find('/', from), slash);
+                parent = parent->FindChild(object.path.substr(from, next - from));
+                from = next + 1;
+            }
+            std::shared_ptr<IHierarchyObject> made = h->CreateNamedObject(
+                slash == std::string::npos ? object.path : object.path.substr(slash + 1), object.className, parent);
+            for (const auto& [property, value] : object.set)
+                made->FindProperty(property, "")->SetString(value[0] == '@' ? m_ids[value.substr(1)] : value);
+        }
+        WriteFile(name + ".map", DocumentOf(*h));
+        h->Unload();
+    }
+
+    // Runs frames until the current hierarchy changes (at most a few).
+    void Frames(int count = 1)
+    {
+        for (int i = 0; i < count; ++i)
+            m_project->Update(1.0 / 60);
+    }
+    void Go(const std::string& switcher)
+    {
+        Click(*m_project, switcher);
+        Frames();
+        EndFadeOut();
+        Frames();
+    }
+    std::shared_ptr<TSwFader> Fader(const char* name)
+    {
+        std::shared_ptr<IHierarchyObject> hud = m_project->GetHUDScene();
+        return hud ? std::dynamic_pointer_cast<TSwFader>(hud->FindChild("Faders")->FindChild(name)) : nullptr;
+    }
+    void EndFadeOut()
+    {
+        if (std::shared_ptr<TSwFader> out = Fader("Out"); out && m_project->IsSwitchInProgress())
+            out->FireTrigger("OnEnd");
+    }
+
+    std::map<std::string, std::string> m_ids;
+    std::shared_ptr<TSwProject> m_project;
+};
+
+TEST_F(ProjectSwitchingTest, AFadeOutEndsBeforeTheSwitchAndTheFadeInFollowsTheEntry)
+{
+    Build();
+    Go("ToA");
+    ASSERT_EQ(CurrentName(*m_project), "A");
+    std::shared_ptr<TSwFader> out = Fader("Out");
+    std::shared_ptr<TSwFader> in = Fader("In");
+    ASSERT_NE(out, nullptr);
+    // The content's faders registered; without one the duration is 0.5.
+    EXPECT_EQ(m_project->FindFader(1, 0), out);
+    EXPECT_FLOAT_EQ(m_project->GetTransitionDuration(1, 0), 0.75f);
+    EXPECT_FLOAT_EQ(m_project->GetTransitionDuration(1, 1), 0.5f);
+    EXPECT_EQ(in->plays, 1);
+
+    Click(*m_project, "ToB");
+    Frames(3);
+    // Fading out: still in A, no second fade starts.
+    EXPECT_EQ(CurrentName(*m_project), "A");
+    EXPECT_TRUE(m_project->IsSwitchInProgress());
+    EXPECT_EQ(out->plays, 1);
+    out->FireTrigger("OnEnd");
+    EXPECT_FALSE(m_project->IsSwitchInProgress());
+    Frames();
+    EXPECT_EQ(CurrentName(*m_project), "B");
+    EXPECT_EQ(in->plays, 2);
+    // The switch runs once per fade-out.
+    Frames(2);
+    EXPECT_EQ(CurrentName(*m_project), "B");
+    EXPECT_EQ(m_project->GetBackEntry()->GetName(), "A");
+    // The back switcher of B leads back to A.
+    std::shared_ptr<CHierarchySwitcher> back = FindSwitcher(*m_project, "Back");
+    ASSERT_NE(back->GetSwitchTarget(), nullptr);
+    EXPECT_EQ(back->GetSwitchTarget()->GetName(), "A");
+}
+
+TEST_F(ProjectSwitchingTest, OfTwoActiveSwitchersTheFirstWinsAndTheOtherStaysRaisedUntilItsSceneIsEntered)
+{
+    Build();
+    Go("ToA");
+    std::shared_ptr<CHierarchySwitcher> toB = FindSwitcher(*m_project, "ToB");
+    std::shared_ptr<CHierarchySwitcher> toMenu = FindSwitcher(*m_project, "ToMenu");
+    toMenu->FindProperty("Active", "")->SetBool(true);
+    toB->FindProperty("Active", "")->SetBool(true);
+    Frames();
+    EndFadeOut();
+    Frames();
+    EXPECT_EQ(CurrentName(*m_project), "B");
+    EXPECT_TRUE(IsActive(toMenu));
+    // Entering A again clears it.
+    m_project->JumpTo(std::dynamic_pointer_cast<CProject_Hierarchy>(m_project->GetBackEntry()));
+    Frames();
+    EndFadeOut();
+    Frames();
+    EXPECT_EQ(CurrentName(*m_project), "A");
+    EXPECT_FALSE(IsActive(toMenu));
+}
+
+TEST_F(ProjectSwitchingTest, ANoFadeSwitcherSwitchesInTheSameFrameWithoutFades)
+{
+    Build();
+    Go("ToA");
+    std::shared_ptr<TSwFader> in = Fader("In");
+    std::shared_ptr<TSwFader> out = Fader("Out");
+    const int inPlays = in->plays;
+    FindSwitcher(*m_project, "ToB")->FindProperty("NoFade", "")->SetBool(true);
+    Click(*m_project, "ToB");
+    Frames();
+    EXPECT_EQ(CurrentName(*m_project), "B");
+    EXPECT_EQ(out->plays, 0);
+    EXPECT_EQ(in->plays, inPlays);
+}
+
+TEST_F(ProjectSwitchingTest, AReturnToTheMainMenuOrAJumpDuringAFadeOutReplacesTheTarget)
+{
+    for (bool menu : {true, false}) {
+        SCOPED_TRACE(menu);
+        Build();
+        Go("ToA");
+        Click(*m_project, "ToB");
+        Frames();
+        ASSERT_TRUE(m_project->IsSwitchInProgress());
+        if (menu)
+            m_project->ReturnToMainMenu();
+        else
+            m_project->JumpTo(std::dynamic_pointer_cast<CProject_Hierarchy>(
+                m_project->FindChild("Content")->FindChild("C")));
+        Frames(2);
+        EXPECT_EQ(Fader("Out")->plays, 1);
+        EndFadeOut();
+        Frames();
+        EXPECT_EQ(CurrentName(*m_project), menu ? "MainMenu" : "C");
+        EXPECT_FALSE(m_project->IsReturnToMainMenuRequested());
+        // A return to the main menu closes the content without saving.
+        EXPECT_EQ(m_project->IsContentOpen(), !menu);
+        EXPECT_TRUE(m_project->saved.empty());
+        m_project->Shutdown(true);
+        m_project.reset();
+    }
+}
+
+TEST_F(ProjectSwitchingTest, EnteringTheContentAgainResumesFromTheSaveOnlyWhenSavingIsOn)
+{
+    for (int useSave : {1, 0}) {
+        SCOPED_TRACE(useSave);
+        m_config->SetInt("USE_SAVE", useSave);
+        Build();
+        Go("ToA");
+        Go("ToB");
+        Go("ToMenu");
+        EXPECT_EQ(CurrentName(*m_project), "MainMenu");
+        EXPECT_EQ(m_project->saved, useSave ? std::vector<std::string>{"B"} : std::vector<std::string>{});
+        EXPECT_FALSE(m_project->IsContentOpen());
+        Go("ToA");
+        EXPECT_EQ(CurrentName(*m_project), useSave ? "B" : "A");
+        m_project->Shutdown(true);
+        m_project.reset();
+    }
+}
+
+TEST_F(ProjectSwitchingTest, ForceNoBackKeepsTheBackEntry)
+{
+    Build({}, {{"B:Force No Back", "1"}});
+    Go("ToA");
+    Go("ToB");
+    EXPECT_EQ(m_project->GetBackEntry()->GetName(), "A");
+    Go("ToC");
+    EXPECT_EQ(CurrentName(*m_project), "C");
+    EXPECT_EQ(m_project->GetBackEntry()->GetName(), "A");
+    EXPECT_EQ(FindSwitcher(*m_project, "Back")->GetSwitchTarget()->GetName(), "A");
+}
+
+TEST_F(ProjectSwitchingTest, QuittingDuringACutSceneThatLeadsToALocationSavesThatLocation)
+{
+    m_config->SetInt("USE_SAVE", 1);
+    Build();
+    Go("ToA");
+    Go("ToCut");
+    ASSERT_EQ(CurrentName(*m_project), "Cut");
+    // The cut-scene ends and raises its switcher as the game quits.
+    FindSwitcher(*m_project, "ToB")->FindProperty("Active", "")->SetBool(true);
+    m_project->SaveOnExit();
+    EXPECT_EQ(m_project->saved, std::vector<std::string>{"B"});
+}
+
+TEST_F(ProjectSwitchingTest, SavingStopsFollowingScenesThatSwitchToEachOtherOnEntry)
+{
+    m_config->SetInt("USE_SAVE", 1);
+    Build();
+    Go("ToA");
+    m_project->JumpTo(
+        std::dynamic_pointer_cast<CProject_Hierarchy>(m_project->FindChild("Content")->FindChild("Loop1")));
+    Frames();
+    EndFadeOut();
+    Frames();
+    ASSERT_EQ(CurrentName(*m_project), "Loop1");
+    m_project->SaveGameState(false, false);
+    ASSERT_EQ(m_project->saved.size(), 1u);
+    EXPECT_TRUE(m_project->saved[0] == "Loop1" || m_project->saved[0] == "Loop2");
+}
+
+TEST_F(ProjectSwitchingTest, TheHUDTravelsIntoLocationsButNotIntoCutScenesAndTopScene2DStaysLast)
+{
+    Build();
+    Go("ToA");
+    std::shared_ptr<IHierarchyObject> hud = m_project->GetHUDScene();
+    ASSERT_NE(hud, nullptr);
+    std::shared_ptr<IHierarchyObject> root = m_project->GetCurrentHierarchy()->GetRoot();
+    EXPECT_EQ(hud->GetParent(), root);
+    EXPECT_EQ(root->GetChild(root->GetChildCount() - 1)->GetName(), "TopScene2D");
+    // Moving it again where it already is keeps it in place; "TopScene2D"
+    // still goes last.
+    root->FindChild("TopScene2D")->MoveToParent(root, false);
+    m_project->MoveHUDIntoCurrentHierarchy(false, false);
+    EXPECT_EQ(hud->GetParent(), root);
+    EXPECT_EQ(root->GetChild(root->GetChildCount() - 1)->GetName(), "TopScene2D");
+
+    Go("ToCut");
+    EXPECT_EQ(CurrentName(*m_project), "Cut");
+    EXPECT_NE(hud->GetHierarchy(), m_project->GetCurrentHierarchy());
+    // B has no "TopScene2D": the HUD still comes in.
+    Go("ToB");
+    EXPECT_EQ(hud->GetHierarchy(), m_project->GetCurrentHierarchy());
+}
+
+TEST_F(ProjectSwitchingTest, TheZoomSceneFallsBackFromTheEntryToTheProjectToTheHUD)
+{
+    Build();
+    Go("ToA");
+    auto entryA = std::dynamic_pointer_cast<CProject_Hierarchy>(m_project->FindChild("Content")->FindChild("A"));
+    std::shared_ptr<IHierarchyObject> custom = m_project->GetCurrentHierarchy()->GetRoot()->FindChild("Over");
+    std::shared_ptr<IHierarchyObject> common = m_project->GetCurrentHierarchy()->GetRoot()->FindChild("Scene");
+    // Without zoom scenes: none.
+    EXPECT_EQ(m_project->GetZoomScene(entryA), nullptr);
+    EXPECT_EQ(m_project->GetZoomScene(nullptr), nullptr);
+    m_project->m_commonZoomScene = common;
+    EXPECT_EQ(m_project->GetZoomScene(entryA), common);
+    EXPECT_EQ(m_project->GetZoomScene(nullptr), common);
+    entryA->m_customZoomScene = custom;
+    EXPECT_EQ(m_project->GetZoomScene(entryA), custom);
+    // A custom one that does not resolve falls back.
+    entryA->m_customZoomScene = reference_ptr<IHierarchyObject>();
+    EXPECT_EQ(m_project->GetZoomScene(entryA), common);
+    m_project->m_commonZoomScene = reference_ptr<IHierarchyObject>();
+}
+
+TEST_F(ProjectSwitchingTest, FinishingMotionsStopsAfterItsRoundCap)
+{
+    Build({{"A", {{"Busy", "TSwBusy", {}}}}});
+    Go("ToA");
+    auto busy = std::dynamic_pointer_cast<TSwBusy>(m_project->GetCurrentHierarchy()->GetRoot()->FindChild("Busy"));
+    ASSERT_NE(busy, nullptr);
+    m_project->GetCurrentHierarchy()->FinishAllMotions(2);
+    EXPECT_EQ(busy->finishes, 1000);
+    // Leaving still works.
+    Go("ToB");
+    EXPECT_EQ(CurrentName(*m_project), "B");
+}
+
+} // namespace ProjectSwitchingTest_
+} // namespace Orvex
