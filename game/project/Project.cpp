@@ -122,8 +122,10 @@ void CProject::AttachToHierarchy(const std::shared_ptr<IHierarchy>& hierarchy)
 {
     CHierarchyRoot::AttachToHierarchy(hierarchy);
     auto self = std::dynamic_pointer_cast<CProject>(GetSelf());
-    if (self)
+    if (self) {
         ProjectCpp::g_current = self;
+        SetSceneProject(self);
+    }
     int useSave = 0;
     CLorq* root = GetEngineRoot();
     if (std::shared_ptr<IConfig> config = root ? root->GetConfig() : nullptr)

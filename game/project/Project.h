@@ -21,6 +21,7 @@
 #include "game/project/ProjectParts.h"
 #include "scene/hierarchy/HierarchyRoot.h"
 #include "scene/scenarios/IFaderRegistry.h"
+#include "scene/scenarios/ISceneProject.h"
 #include "scene/scenarios/IHierarchySwitcher.h"
 
 #include <array>
@@ -58,7 +59,11 @@ struct SSwitchRequest {
     std::shared_ptr<CProject_Hierarchy> target;
 };
 
-class CProject : public CHierarchyRoot, public IProject, public ISwitcherProject, public IFaderRegistry {
+class CProject : public CHierarchyRoot,
+                 public IProject,
+                 public ISwitcherProject,
+                 public IFaderRegistry,
+                 public ISceneProject {
     ORVEX_CLASS(CProject, CHierarchyRoot)
 public:
     // The base resolutions "Native Resolution" picks from.
@@ -159,6 +164,17 @@ public:
     // The fader's duration in seconds, 0.5 without a fader there.
     float GetTransitionDuration(int kind, int index) override;
     vec2 GetScreenSize() override { return vec2{m_screenWidth, m_screenHeight}; }
+
+    // ISceneProject: scenes draw and take input in base-resolution pixels,
+    // which are also their screen.
+    vec2 GetBaseResolution() const override
+    {
+        return vec2{static_cast<float>(m_baseWidth), static_cast<float>(m_baseHeight)};
+    }
+    vec2 GetScreenSize() const override { return GetBaseResolution(); }
+    bool IsWidescreen() const override { return m_baseWidth != kBaseWidths[0]; }
+    bool IsWidescreenProject() const override { return m_widescreen; }
+    bool QueryStateFlag() const override { return false; }
     // IFaderRegistry: kind 0 fades in after an entry, kind 1 fades out before
     // leaving; index 0 an ordinary entry, 1 a cut-scene, 2 the main menu. A
     // slot holding another live fader keeps it.
