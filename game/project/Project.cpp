@@ -9,6 +9,7 @@
 #include "core/rtti/ClassRegistration.h"
 #include "core/rtti/Log.h"
 #include "game/project/ProjectAchievements.h"
+#include "graphics/IGfxRenderer.h"
 #include "input/CursorObject.h"
 #include "input/NewInput.h"
 #include "input/WidgetsInputManager.h"
@@ -175,6 +176,15 @@ void CProject::SetUpDisplay()
 {
     m_baseWidth = BaseWidth();
     m_baseHeight = kBaseHeight;
+    // The renderer draws the game at the base resolution; full screen takes
+    // the display's size (the base size while the host reports none).
+    CLorq* root = GetEngineRoot();
+    if (std::shared_ptr<IGfxRenderer> renderer = root ? root->GetGfxRenderer() : nullptr) {
+        const ProjectCpp::SFrame frame = ProjectCpp::MeasureFrame();
+        const bool known = frame.screenWidth > 0 && frame.screenHeight > 0;
+        renderer->SetResolution(known ? frame.screenWidth : m_baseWidth, known ? frame.screenHeight : m_baseHeight,
+                                m_baseWidth, m_baseHeight);
+    }
 }
 
 void CProject::Start()
