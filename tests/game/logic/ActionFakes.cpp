@@ -2,14 +2,6 @@
 
 namespace LogicTest {
 
-#if !ORVEX_TEST_REAL_HIERARCHY_SWITCHER
-ORVEX_REGISTER_CLASS_AS(TFakeHierarchySwitcher, "CHierarchySwitcher", 0) {
-    b.Field("Target", &TFakeHierarchySwitcher::m_target);
-    b.Flag("Active", &TFakeHierarchySwitcher::m_customWord, kActiveBit);
-    b.Method("SwitchToTarget", &TFakeHierarchySwitcher::SwitchToTarget);
-}
-#endif
-
 #if !ORVEX_TEST_REAL_ZOOM_SWITCHER
 ORVEX_REGISTER_CLASS_AS(TFakeZoomSwitcher, "CZoomSwitcher", 0) { b.Method("OpenZoom", &TFakeZoomSwitcher::OpenZoom); }
 #endif

@@ -1,8 +1,8 @@
 // Recording stand-ins of the objects the flow and signal actions reach by
-// class name and script method: the hierarchy switcher, the zoom switcher,
-// an active element with its "SetState", and an object with methods of
-// several signatures. The switchers stand in for the real classes only
-// while those are not part of the build.
+// class name and script method: the zoom switcher (only while the real
+// class is not part of the build), an active element with its "SetState",
+// and an object with methods of several signatures. The hierarchy switcher
+// is the real one.
 #pragma once
 
 #include "LogicTestSupport.h"
@@ -11,12 +11,6 @@
 #include "game/objects/ActiveElement.h"
 #include "game/project/Project.h"
 
-#if __has_include("scene/scenarios/HierarchySwitcher.h")
-#define ORVEX_TEST_REAL_HIERARCHY_SWITCHER 1
-#else
-#define ORVEX_TEST_REAL_HIERARCHY_SWITCHER 0
-#endif
-
 #if __has_include("game/zoom/ZoomSwitcher.h")
 #define ORVEX_TEST_REAL_ZOOM_SWITCHER 1
 #else
@@ -24,21 +18,6 @@
 #endif
 
 namespace LogicTest {
-
-#if !ORVEX_TEST_REAL_HIERARCHY_SWITCHER
-// Registered as "CHierarchySwitcher": "Target", "Active" (bit 13, raised
-// by a switch) and the script method "SwitchToTarget".
-class TFakeHierarchySwitcher : public CHierarchyObject {
-    ORVEX_CLASS(TFakeHierarchySwitcher, CHierarchyObject)
-public:
-    static constexpr uint32_t kActiveBit = 1u << 13;
-    void SwitchToTarget() {
-        Journal().push_back("switch " + GetName());
-        m_customWord |= kActiveBit;
-    }
-    reference_ptr<CProject_Hierarchy> m_target;
-};
-#endif
 
 #if !ORVEX_TEST_REAL_ZOOM_SWITCHER
 // Registered as "CZoomSwitcher": the script method "OpenZoom".
