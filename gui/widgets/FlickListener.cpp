@@ -1,25 +1,12 @@
 #include "gui/widgets/FlickListener.h"
 
-#include "core/engine/ILorq.h"
 #include "core/rtti/ClassRegistration.h"
-#include "input/IInputService.h"
+#include "gui/widgets/GestureListening.h"
 #include "platform/windows/GestureEventInfo.h"
-#include "platform/windows/IInput.h"
 
 #include <cmath>
 
 namespace Orvex {
-
-namespace FlickListenerFile {
-namespace {
-
-std::shared_ptr<IInputService> InputService() {
-    ILorq* root = GetEngineInterface();
-    return root ? std::dynamic_pointer_cast<IInputService>(root->GetInput()) : nullptr;
-}
-
-} // namespace
-} // namespace FlickListenerFile
 
 ORVEX_REGISTER_CLASS(CFlickListener, 0) {
     using C = CFlickListener;
@@ -47,14 +34,10 @@ int32_t CFlickListener::FlickDirection(const vec2& v) {
 }
 
 void CFlickListener::Listen(bool on) {
-    std::shared_ptr<IInputService> input = FlickListenerFile::InputService();
-    std::shared_ptr<CHierarchyObject> self = GetSelfObject();
-    if (!input || !self)
-        return;
     if (on)
-        input->AddGestureListener(self, 1u << GESTURE_FLICK);
+        ListenToGestures(*this, 1u << GESTURE_FLICK);
     else
-        input->RemoveGestureListener(self);
+        StopListeningToGestures(*this);
 }
 
 void CFlickListener::OnEnter() {

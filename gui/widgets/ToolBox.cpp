@@ -1,12 +1,10 @@
 #include "gui/widgets/ToolBox.h"
 
-#include "core/engine/ILorq.h"
 #include "core/rtti/ClassRegistration.h"
 #include "core/rtti/EventCallInfo.h"
 #include "gui/widgets/DragWidget.h"
-#include "input/IInputService.h"
+#include "gui/widgets/GestureListening.h"
 #include "platform/windows/GestureEventInfo.h"
-#include "platform/windows/IInput.h"
 #include "scene/hierarchy/Hierarchy.h"
 #include "scene/hierarchy/IHierarchy.h"
 
@@ -25,11 +23,6 @@ constexpr const char* kHandleConnections[][2] = {
     {"OnDragEnd", "OnWidgetDragEnd"},
     {"OnDragCancel", "OnWidgetDragCancel"},
 };
-
-std::shared_ptr<IInputService> InputService() {
-    ILorq* root = GetEngineInterface();
-    return root ? std::dynamic_pointer_cast<IInputService>(root->GetInput()) : nullptr;
-}
 
 vec2 Plus(const vec2& a, const vec2& b) { return vec2{a.x + b.x, a.y + b.y}; }
 vec2 Minus(const vec2& a, const vec2& b) { return vec2{a.x - b.x, a.y - b.y}; }
@@ -236,21 +229,13 @@ void CToolBox::OnWidgetClick(const SEventCallInfo&) { Settle(true); }
 void CToolBox::StartListening() {
     if (m_listening || InEditor())
         return;
-    std::shared_ptr<IInputService> input = ToolBoxFile::InputService();
-    std::shared_ptr<CHierarchyObject> self = GetSelfObject();
-    if (!input || !self)
-        return;
-    input->AddGestureListener(self, 1u << GESTURE_FIRST_TOUCH);
-    m_listening = true;
+    m_listening = ListenToGestures(*this, 1u << GESTURE_FIRST_TOUCH);
 }
 
 void CToolBox::StopListening() {
     if (!m_listening)
         return;
-    std::shared_ptr<IInputService> input = ToolBoxFile::InputService();
-    std::shared_ptr<CHierarchyObject> self = GetSelfObject();
-    if (input && self)
-        input->RemoveGestureListener(self);
+    StopListeningToGestures(*this);
     m_listening = false;
 }
 
