@@ -5,6 +5,7 @@
 #include "graphics/IGfxImage2D.h"
 #include "graphics/IGfxObject2D.h"
 #include "graphics/IGfxText2D.h"
+#include "gui/widgets/Panel.h"
 #include "scene/hierarchy/Matrix4.h"
 
 #include <algorithm>
@@ -15,9 +16,6 @@ FieldRef CLabelWithBackground::s_backgroundTextureField;
 
 namespace LabelWithBackgroundFile {
 namespace {
-
-const char* const kImageFilter = "PNG (*.png);; JPG (*.jpg *.jpeg);; DDS (*.dds);; LORQ image (*.lorqimage);;All "
-                                 "image formats (*.dds *.jpg *.jpeg *.png)";
 
 // Size and place one background image.
 void PlaceBackground(IGfxObject2D& item, float width, float height, float left, float top) {
@@ -35,7 +33,7 @@ ORVEX_REGISTER_CLASS(CLabelWithBackground, 0) {
     using C = CLabelWithBackground;
     b.Field("Background Texture", &C::m_backgroundTexture)
         .Flags(FIELDFLAG_FILE_NAME)
-        .Filter(LabelWithBackgroundFile::kImageFilter)
+        .Filter(PanelImageFilter())
         .Ref(s_backgroundTextureField);
     b.Field("Background offset", &C::m_backgroundOffset);
     b.Field("Background alpha multiplier", &C::m_backgroundAlpha);

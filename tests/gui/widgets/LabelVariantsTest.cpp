@@ -4,7 +4,6 @@
 #include "LabelTestSupport.h"
 
 #include "core/engine/IEditorModeListner.h"
-#include "core/files/MemoryStreams.h"
 #include "core/rtti/ClassField.h"
 #include "game/project/Project.h"
 #include "graphics/IGfxImage2D.h"
@@ -119,12 +118,8 @@ TEST_F(Variants, ACommentLabelKeepsItsAuthoredFontAndColourAsDefaults)
     label->SetColor(color{1.0f, 0.0f, 0.0f, 1.0f});
     EXPECT_EQ(label->GetDefaultFont(), "") << "defaults are taken when loaded";
 
-    std::vector<uint8_t> bytes;
-    hierarchy->SaveBinary(std::make_shared<CMemoryStreamWriter>(bytes));
-    hierarchy->Unload();
-    hierarchy = std::dynamic_pointer_cast<CHierarchy>(root->CreateHierarchy(false));
+    ReloadHierarchy();
     ASSERT_NE(hierarchy, nullptr);
-    hierarchy->LoadBinaryStream(std::make_shared<CMemoryStreamReader>(bytes), true);
     auto loaded = std::dynamic_pointer_cast<CCommentLabel>(hierarchy->GetRoot()->FindChild("Comment"));
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->GetDefaultFont(), "Big");
@@ -460,13 +455,8 @@ TEST_F(Versions, ALoadedVersionLabelComposesItsText)
 {
     auto project = AttachProject("3.4", true);
     Add("ver");
-    std::vector<uint8_t> bytes;
-    hierarchy->SaveBinary(std::make_shared<CMemoryStreamWriter>(bytes));
-    hierarchy->Unload();
-    hierarchy = std::dynamic_pointer_cast<CHierarchy>(root->CreateHierarchy(false));
+    ReloadHierarchy(project);
     ASSERT_NE(hierarchy, nullptr);
-    hierarchy->SetProject(project);
-    hierarchy->LoadBinaryStream(std::make_shared<CMemoryStreamReader>(bytes), true);
     auto loaded = std::dynamic_pointer_cast<CVersionLabel>(hierarchy->GetRoot()->FindChild("Versionver"));
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->GetVersionPrefix(), "ver");
