@@ -47,7 +47,8 @@ void CLabelTypingEffect::Advance(CBaseLabel& label, float seconds) {
     size_t shown = total;
     if (m_typingTime > 0.0f) {
         const double share = std::floor(static_cast<double>(total) * m_elapsed / m_typingTime);
-        shown = share <= 0.0 ? 0 : static_cast<size_t>(std::min(share, static_cast<double>(total)));
+        // A step that is not a number shows nothing rather than converting it.
+        shown = share > 0.0 ? static_cast<size_t>(std::min(share, static_cast<double>(total))) : 0;
     }
     size_t left = shown;
     const auto& texts = label.GetLineTexts();
