@@ -9,6 +9,7 @@
 #include "core/rtti/ClassRegistration.h"
 #include "core/rtti/Log.h"
 #include "game/project/ProjectAchievements.h"
+#include "gui/widgets/IProjectVersion.h"
 #include "graphics/IGfxRenderer.h"
 #include "input/CursorObject.h"
 #include "input/NewInput.h"
@@ -68,6 +69,16 @@ std::shared_ptr<ICursor> CursorService()
     CLorq* root = GetEngineRoot();
     return root ? root->GetCursor() : nullptr;
 }
+
+// Version labels read their project's "Version" and edition through this.
+bool AnswerProjectVersion(const CProject& project, SProjectVersion& out)
+{
+    out.version = project.GetVersionText();
+    out.ceEdition = project.IsCE();
+    return true;
+}
+
+const ProjectVersionQuery g_previousVersionQuery = SetProjectVersionQuery(&AnswerProjectVersion);
 
 } // namespace
 } // namespace ProjectCpp
