@@ -21,6 +21,34 @@
 #include <cstdlib>
 #include <string>
 
+namespace {
+
+// Reads the input with one reader: a refusal leaves nothing; a file that
+// reads holds at least elementBytes per element and writes back to bytes
+// that read as the same map.
+template <class Map, class Read, class Write>
+void Check(const uint8_t* data, size_t size, size_t elementBytes, Read read, Write write)
+{
+    Orvex::CMemoryStreamReader stream(data, uint32_t(size), "fuzz");
+    Map map;
+    if (!read(stream, map)) {
+        if (!map.empty())
+            std::abort();
+        return;
+    }
+    if (map.size() * elementBytes > size)
+        std::abort();
+    Orvex::CMemoryStreamWriter writer;
+    if (!write(writer, map))
+        std::abort();
+    Orvex::CMemoryStreamReader again(writer.GetData(), "again");
+    Map copy;
+    if (!read(again, copy) || copy != map)
+        std::abort();
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace Orvex;
@@ -30,42 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }();
     (void)quiet;
 
-    {
-        CMemoryStreamReader stream(data, uint32_t(size), "fuzz.lipbcha");
-        LipsyncShapes shapes;
-        if (!LipsyncFiles::ReadBinaryCharacter(stream, shapes)) {
-            if (!shapes.empty())
-                std::abort();
-        } else {
-            // Every image name takes at least its length in the file.
-            if (shapes.size() * 4 > size)
-                std::abort();
-            CMemoryStreamWriter writer;
-            if (!LipsyncFiles::WriteBinaryCharacter(writer, shapes))
-                std::abort();
-            CMemoryStreamReader again(writer.GetData(), "again.lipbcha");
-            LipsyncShapes copy;
-            if (!LipsyncFiles::ReadBinaryCharacter(again, copy) || copy != shapes)
-                std::abort();
-        }
-    }
-    {
-        CMemoryStreamReader stream(data, uint32_t(size), "fuzz.lipbtex");
-        LipsyncTimeline timeline;
-        if (!LipsyncFiles::ReadBinaryTimeline(stream, timeline)) {
-            if (!timeline.empty())
-                std::abort();
-        } else {
-            if (timeline.size() * 8 + 8 > size)
-                std::abort();
-            CMemoryStreamWriter writer;
-            if (!LipsyncFiles::WriteBinaryTimeline(writer, timeline))
-                std::abort();
-            CMemoryStreamReader again(writer.GetData(), "again.lipbtex");
-            LipsyncTimeline copy;
-            if (!LipsyncFiles::ReadBinaryTimeline(again, copy) || copy != timeline)
-                std::abort();
-        }
-    }
+    // Every shape takes a 4-byte mapping; every timeline entry 8 bytes.
+    Check<LipsyncShapes>(data, size, 4, LipsyncFiles::ReadBinaryCharacter, LipsyncFiles::WriteBinaryCharacter);
+    Check<LipsyncTimeline>(data, size, 8, LipsyncFiles::ReadBinaryTimeline, LipsyncFiles::WriteBinaryTimeline);
     return 0;
 }

@@ -13,6 +13,8 @@
 #include "gui/widgets/WidgetFiles.h"
 #include "scene/hierarchy/IHierarchy.h"
 
+#include <algorithm>
+#include <climits>
 #include <set>
 #include <vector>
 
@@ -144,7 +146,9 @@ void CLipsync::Update(float timeStep) {
     CWidget::Update(timeStep);
     if (!m_playing || m_timeline.empty())
         return;
-    m_time += TruncateToInt32(double(timeStep) * 1000.0);
+    // Saturated: a timeline may end at the largest time a file can hold.
+    m_time = int32_t(std::clamp<int64_t>(int64_t(m_time) + TruncateToInt32(double(timeStep) * 1000.0), INT32_MIN,
+                                         INT32_MAX));
     if (std::shared_ptr<ISoundInstance> voice = m_voice.lock()) {
         std::vector<float> positions;
         voice->GetPlayingPositions(positions);

@@ -69,7 +69,7 @@ bool ReadBinaryCharacter(IStreamReader& stream, LipsyncShapes& shapes) {
         return false;
     int32_t names = 0;
     int32_t mappings = 0;
-    if (stream.ReadInt(names) != 4 || names < 0 || stream.ReadInt(mappings) != 4 || mappings < 0 ||
+    if (!ReadCount(stream, kMinStringBytes, names) || !ReadCount(stream, kMappingBytes, mappings) ||
         uint64_t(names) * kMinStringBytes + uint64_t(mappings) * kMappingBytes > BytesLeft(stream)) {
         LogWarning("Lip-sync character %s: counts beyond the file", stream.GetName().c_str());
         return false;

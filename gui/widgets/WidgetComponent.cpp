@@ -1,6 +1,7 @@
 #include "gui/widgets/WidgetComponent.h"
 
 #include "core/engine/ILorq.h"
+#include "core/engine/PropertyLookup.h"
 #include "core/files/IFileSystem.h"
 #include "core/files/ImageData.h"
 #include "core/files/Streams.h"
@@ -29,19 +30,6 @@ constexpr const char* kHitmapSuffix = "_hitmap.bmp";
 // Whether the pattern matches anywhere in the text (case-sensitive).
 bool Contains(ILorq& root, const char* pattern, const std::string& text) {
     return !root.FindAllMatches(pattern, text).empty();
-}
-
-// The object's property of that name, in whatever group it is declared.
-std::shared_ptr<IProperty> PropertyNamed(CRttiClass& object, const std::string& name) {
-    if (std::shared_ptr<IProperty> plain = object.FindProperty(name, std::string()))
-        return plain;
-    const int count = object.GetPropertyCount();
-    for (int i = 0; i < count; ++i) {
-        std::shared_ptr<IProperty> property = object.GetProperty(i);
-        if (property && property->GetName() == name)
-            return property;
-    }
-    return nullptr;
 }
 
 } // namespace
@@ -81,7 +69,7 @@ std::string CWidgetHitmapComponent::BaseName(const std::shared_ptr<CWidget>& own
     for (const char* source : {"Texture Name", "Texture"}) {
         if (!name.empty() || !owner)
             break;
-        if (std::shared_ptr<IProperty> property = WidgetComponentCpp::PropertyNamed(*owner, source))
+        if (std::shared_ptr<IProperty> property = FindPropertyByName(*owner, source))
             property->GetString(name);
     }
     return name;
@@ -128,7 +116,7 @@ bool CWidgetHitmapComponent::GenerateHitmap() {
     writer.reset();
     if (!owner)
         return false;
-    if (std::shared_ptr<IProperty> hitmapFile = PropertyNamed(*owner, "Hitmap file"))
+    if (std::shared_ptr<IProperty> hitmapFile = FindPropertyByName(*owner, "Hitmap file"))
         hitmapFile->SetString(output);
     return true;
 }
