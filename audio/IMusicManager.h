@@ -10,6 +10,8 @@ public:
     virtual void SetEnabled(bool enabled) = 0;
     // The frame step of the music (seconds).
     virtual void Update(float step) {}
+    // The music volume, 0 to 1 (the manager clamps).
+    virtual void SetVolume(float volume) {}
 };
 
 } // namespace Orvex
