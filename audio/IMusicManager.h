@@ -16,6 +16,8 @@ public:
     virtual bool IsDisabled() const { return false; }
     // The position in seconds of the song that plays; 0 while none does.
     virtual float GetSongPosition() const { return 0.0f; }
+    // The music volume, 0 to 1 (the manager clamps).
+    virtual void SetVolume(float volume) {}
 };
 
 } // namespace Orvex

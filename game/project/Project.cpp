@@ -8,6 +8,7 @@
 #include "core/files/OsLayer.h"
 #include "core/rtti/ClassRegistration.h"
 #include "core/rtti/Log.h"
+#include "game/project/ProfileManager.h"
 #include "game/project/ProjectAchievements.h"
 #include "gui/widgets/IProjectVersion.h"
 #include "graphics/IGfxRenderer.h"
@@ -143,8 +144,30 @@ void CProject::AttachToHierarchy(const std::shared_ptr<IHierarchy>& hierarchy)
     if (std::shared_ptr<IConfig> config = root ? root->GetConfig() : nullptr)
         config->GetInt("USE_SAVE", useSave);
     m_savingDisabled = useSave == 0 ? 1 : 0;
-    if (auto own = std::dynamic_pointer_cast<CHierarchy>(hierarchy); own && self)
+    auto own = std::dynamic_pointer_cast<CHierarchy>(hierarchy);
+    if (own && self)
         own->SetProject(self);
+    if (self && !(own && own->IsEditorHierarchy()))
+        if (std::shared_ptr<CProfileManager> profiles = GetProfileManager())
+            profiles->SetProject(self);
+}
+
+void CProject::SetUpProfiles()
+{
+    std::shared_ptr<CProfileManager> profiles = GetProfileManager();
+    if (!profiles)
+        return;
+    profiles->SetGameFolderName(GetProfileFolder());
+    profiles->SetCompanyFolderName(m_companyName);
+    profiles->LoadProfiles();
+}
+
+void CProject::SaveProfile()
+{
+    if (m_table.empty())
+        return;
+    if (std::shared_ptr<CProfileManager> profiles = GetProfileManager())
+        profiles->SaveProfiles();
 }
 
 void CProject::DetachFromHierarchy()
@@ -203,6 +226,7 @@ void CProject::Start()
     SetUpDisplay();
     ComputeInputMapping();
     m_profileFolder = GetProfileFolder();
+    SetUpProfiles();
     BuildHierarchyTable();
     StartLoadingTask();
     AddKeyListener(true);
@@ -486,6 +510,7 @@ void CProject::SaveOnExit()
 {
     if (m_currentEntry && IsInsideGameContent(m_currentEntry))
         SaveGameState(false, false);
+    SaveProfile();
 }
 
 // --- teardown ----------------------------------------------------------------------------
@@ -516,6 +541,7 @@ void CProject::Shutdown(bool final)
         CloseGameContent();
     }
     m_currentEntry.reset();
+    SaveProfile();
 
     UnbindCursorObject();
     if (m_currentHierarchy)
