@@ -66,14 +66,20 @@ public:
     bool SwitchDisplayMode() override
     {
         ++switches;
+        switchedDuringModeChange = host && host->IsModeChangeInProgress();
         return switchAccepted;
     }
-    void OnWindowModeSwitched(bool switched) override
+    void RepaintFullscreen() override { ++repaints; }
+    void OnWindowModeChanged(bool switched) override
     {
         if (switched)
             fullScreen = !fullScreen;
     }
     float GetPreferredAspect() override { return aspect; }
+    // The offscreen display holds no window of the game's size: the stored
+    // choices would start the game in full screen. These tests drive the
+    // window mode themselves.
+    void ApplyStoredDisplayChoices() override {}
 
     Application* host = nullptr;
     std::vector<double> steps;
@@ -83,6 +89,8 @@ public:
     int menuRequests = 0;
     int screenshots = 0;
     int switches = 0;
+    bool switchedDuringModeChange = false;
+    int repaints = 0;
     bool fullScreen = false;
     bool windowedAvailable = true;
     bool switchAccepted = true;
@@ -263,7 +271,8 @@ TEST_F(HostTest, StartUpSizesAndTitlesTheWindowWritesTheDefaultsAndEntersTheFirs
     ASSERT_TRUE(GetClientRect(app->GetWindow(), client));
     EXPECT_EQ(client.right, 1366);
     EXPECT_EQ(client.bottom, 768);
-    EXPECT_EQ(project->GetWindowWidth(), 1366.0f);
+    // The project draws at the display's size until the renderer reports another.
+    EXPECT_EQ(project->GetWindowWidth(), project->GetDisplayWidth());
     EXPECT_NE(app->GetWindowHandle(), nullptr);
     EXPECT_EQ(app->GetEngineRoot()->GetHost(), app.get());
 
@@ -533,6 +542,9 @@ TEST_F(HostTest, AltEnterRequestsOneSwitchAppliedAtTheNextIdlePass)
     EXPECT_EQ(RunLoop(), 0);
     EXPECT_EQ(project->switches, 1);
     EXPECT_TRUE(project->fullScreen);
+    // The host reports its own mode change while it asks the project.
+    EXPECT_TRUE(project->switchedDuringModeChange);
+    EXPECT_FALSE(app->IsModeChangeInProgress());
     EXPECT_FALSE(app->IsSwitchRequested());
     EXPECT_EQ(app->GetPauseCount(), 0);
     EXPECT_EQ(app->GetWindow(), nullptr);
@@ -600,8 +612,10 @@ TEST_F(HostTest, AnInactiveApplicationWaitsForMessagesAndRunsNoFrames)
     const int renders = project->renders;
     EXPECT_EQ(RunLoop(), 0);
     EXPECT_EQ(project->GetFrameCount(), 0u);
-    // The paint message renders the inactive window's picture, nothing else does.
+    // The paint message renders the inactive window's picture, nothing else
+    // does, and asks the project for its full-screen repaint.
     EXPECT_EQ(project->renders, renders + 1);
+    EXPECT_EQ(project->repaints, 1);
 }
 
 TEST_F(HostTest, KeysTheHostHandlesItself)
