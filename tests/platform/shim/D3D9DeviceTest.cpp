@@ -234,6 +234,23 @@ TEST(D3D9PresenterTest, TheDefaultPresenterCopiesIntoAnSdlWindow)
     EXPECT_EQ(at(7, 3), 0xABCDEFu);
     EXPECT_EQ(at(0, 0), 0u);
     EXPECT_FALSE(PresentToSdlWindow(nullptr, pixels.data(), 8, 4, 10));
+
+    // A window of another size shows the buffer scaled to fit, its aspect
+    // kept and centred between black bars: 2 x 1 pixels in 8 x 4 take the
+    // whole window; 2 x 2 pixels take its middle 4 x 4.
+    const uint32_t wide[] = {0xFFFF0000u, 0xFF0000FFu};
+    EXPECT_TRUE(PresentToSdlWindow(window, wide, 2, 1, 2));
+    surface = SDL_GetWindowSurface(window);
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(at(0, 0), 0xFF0000u);
+    EXPECT_EQ(at(0, 3), 0xFF0000u);
+    EXPECT_EQ(at(7, 0), 0x0000FFu);
+    const uint32_t square[] = {0xFF00FF00u, 0xFF00FF00u, 0xFF00FF00u, 0xFF00FF00u};
+    EXPECT_TRUE(PresentToSdlWindow(window, square, 2, 2, 2));
+    surface = SDL_GetWindowSurface(window);
+    ASSERT_NE(surface, nullptr);
+    for (int x = 0; x < 8; ++x)
+        EXPECT_EQ(at(x, 1), x >= 2 && x < 6 ? 0x00FF00u : 0u) << x;
     SDL_DestroyWindow(window);
     SDL_Quit();
     if (previous)
