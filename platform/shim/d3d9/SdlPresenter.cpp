@@ -121,4 +121,15 @@ bool GetWindowDesktopSize(void* window, int& width, int& height)
     return true;
 }
 
+bool SetWindowFullScreen(void* window, bool fullScreen)
+{
+    const WindowHooks& hooks = SdlPresenterCpp::Hooks();
+    if (hooks.fullScreen)
+        return hooks.fullScreen(window, fullScreen);
+    if (hooks.clientSize || hooks.resizeClient || hooks.desktopSize || !window)
+        return false;
+    return SDL_SetWindowFullscreen(static_cast<SDL_Window*>(window), fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) ==
+           0;
+}
+
 } // namespace Orvex::D3D9

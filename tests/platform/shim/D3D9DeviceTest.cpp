@@ -167,6 +167,35 @@ TEST_F(D3D9DeviceTest, ResourceRulesOfTheAdapter)
     t->Release();
 }
 
+TEST_F(D3D9DeviceTest, AResetBetweenWindowedAndFullScreenTakesTheWindowAlong)
+{
+    std::vector<std::pair<void*, bool>> switches;
+    WindowHooks hooks;
+    hooks.desktopSize = [](void*, int& w, int& h) {
+        w = 96;
+        h = 48;
+        return true;
+    };
+    hooks.fullScreen = [&switches](void* window, bool on) {
+        switches.emplace_back(window, on);
+        return true;
+    };
+    SetWindowHooks(hooks);
+    PresentParameters pp = device->PresentParams();
+    ASSERT_EQ(device->Reset(&pp), kOk);  // the same mode: the window stays
+    EXPECT_TRUE(switches.empty());
+    pp.windowed = false;
+    ASSERT_EQ(device->Reset(&pp), kOk);
+    EXPECT_EQ(pp.backBufferWidth, 96u);
+    pp.windowed = true;
+    pp.backBufferWidth = 64;
+    pp.backBufferHeight = 64;
+    ASSERT_EQ(device->Reset(&pp), kOk);
+    const std::vector<std::pair<void*, bool>> expected{{pp.deviceWindow, true}, {pp.deviceWindow, false}};
+    EXPECT_EQ(switches, expected);
+    SetWindowHooks({});
+}
+
 TEST_F(D3D9DeviceTest, TheResourceQueryAnswersAfterItsPolls)
 {
     Query* q = nullptr;
