@@ -5,7 +5,6 @@
 #include "core/engine/IConfig.h"
 #include "core/engine/Lorq.h"
 #include "core/files/IOManager.h"
-#include "core/files/OsLayer.h"
 #include "core/rtti/ClassRegistration.h"
 #include "core/rtti/Log.h"
 #include "game/project/ProjectAchievements.h"

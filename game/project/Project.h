@@ -450,6 +450,9 @@ private:
     int32_t m_displayHeight = 0;
     // The input source's view when the mapping was last set (windowed).
     vec2 m_mappedView{0.0f, 0.0f};
+    // The wide-display answer SetUpDisplay found.
+    bool m_wideDisplay = false;
+    bool m_displaySetUp = false;
     float m_screenWidth = 0.0f;
     float m_screenHeight = 0.0f;
     float m_renderToBitmapCountdown = kRenderToBitmapDelay;

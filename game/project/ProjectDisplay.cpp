@@ -122,7 +122,15 @@ bool CProject::IsDisplayWide()
     return static_cast<float>(metrics.screenWidth) / static_cast<float>(metrics.screenHeight) > kFourThirds;
 }
 
-bool CProject::IsWidescreen() const { return m_widescreen && IsDisplayWide(); }
+bool CProject::IsWidescreen() const
+{
+    // Once set up, the display's answer of that moment serves: the display
+    // does not change while the game runs, and hierarchies loading on the
+    // background task ask too.
+    if (m_displaySetUp)
+        return m_widescreen && m_wideDisplay;
+    return m_widescreen && IsDisplayWide();
+}
 
 int32_t CProject::GetLogicalSceneWidth() const
 {
@@ -171,8 +179,10 @@ vec2 CProject::GetViewSize() const
 
 void CProject::SetUpDisplay()
 {
+    m_wideDisplay = IsDisplayWide();
+    m_displaySetUp = true;
     m_baseWidth = kBaseWidths[0];
-    if (m_widescreen && IsDisplayWide())
+    if (m_widescreen && m_wideDisplay)
         m_baseWidth = m_nativeResolution == 2 ? kBaseWidths[2] : kBaseWidths[1];
     m_baseHeight = kBaseHeight;
 

@@ -3,6 +3,7 @@
 // an input source that record what they are asked.
 #include "ProjectTestSupport.h"
 
+#include "core/engine/IPortingManager.h"
 #include "game/project/Project.h"
 #include "graphics/IGfxRenderer.h"
 #include "input/ILowLevelInputSource.h"
@@ -239,6 +240,10 @@ TEST_F(ProjectDisplayTest, TheBaseResolutionFollowsTheProjectSettingsAndTheDispl
         m_host.screen[0] = c.screen[0];
         m_host.screen[1] = c.screen[1];
         std::shared_ptr<CProject> project = MakeProject(c.widescreen, c.native);
+        // The host asks before the set-up (to size its window): the display
+        // is measured; afterwards the set-up's answer serves.
+        EXPECT_EQ(project->GetPreferredAspect(), c.aspect);
+        EXPECT_EQ(project->IsWidescreen(), c.wide);
         project->SetUpDisplay();
         EXPECT_EQ(project->GetBaseResolution().x, static_cast<float>(c.setUp));
         EXPECT_EQ(project->GetBaseResolution().y, 768.0f);
@@ -250,6 +255,26 @@ TEST_F(ProjectDisplayTest, TheBaseResolutionFollowsTheProjectSettingsAndTheDispl
         EXPECT_EQ(project->GetLogicalSceneWidth(), c.logical);
         EXPECT_EQ(project->GetPreferredAspect(), c.aspect);
     }
+}
+
+TEST_F(ProjectDisplayTest, OnIosDevicesEveryModelButTheIpadIsWide)
+{
+    std::shared_ptr<IPortingManager> porting = m_root.GetPortingManager();
+    ASSERT_NE(porting, nullptr);
+    // The screen says 4:3; the device model decides.
+    m_host.screen[0] = 1024;
+    m_host.screen[1] = 768;
+    for (const auto& [model, wide] : {std::pair<const char*, bool>{"ipad", false}, {"ipad3", true}, {"iphone4", true}}) {
+        std::shared_ptr<IDeviceTypeInfo> device = porting->GetDeviceByName(model);
+        ASSERT_NE(device, nullptr) << model;
+        ASSERT_EQ(device->GetDeviceClass(), DEVICE_CLASS_IOS) << model;
+        m_root.SetDeviceProfile(device);
+        std::shared_ptr<CProject> project = MakeProject(true, 1);
+        project->SetUpDisplay();
+        EXPECT_EQ(project->IsWidescreen(), wide) << model;
+        EXPECT_EQ(project->GetBaseResolution().x, wide ? 1280.0f : 1024.0f) << model;
+    }
+    m_root.SetDeviceProfile(nullptr);
 }
 
 TEST_F(ProjectDisplayTest, WithoutAProjectTheBaseResolutionIsTheFirstRow)
