@@ -264,7 +264,7 @@ public:
     // A window whose client area has the base size fits the desktop work
     // area (as the last display query found).
     virtual bool IsWindowedModeAvailable() { return m_windowedAvailable != 0; }
-    bool IsAspectCorrectionOn() const { return m_aspectCorrection != 0; }
+    virtual bool IsAspectCorrectionOn() const { return m_aspectCorrection != 0; }
     bool IsFullscreenDisabled() const { return m_fullScreenDisabled != 0; }
     bool IsSceneDeformationOverridden() const { return m_overrideSceneDeformation; }
     // 1024; for IsWidescreen 1366 when "Native Resolution" is 2, else 1280.
@@ -344,10 +344,9 @@ public:
     std::string m_inGameMenuClassName = "CInGameMenuDialog";
 
 protected:
-    // The full-screen and aspect-correction choices the player made last
-    // time, applied once by Start. Until the player profiles keep them the
-    // game starts windowed (full screen when no window fits) with the aspect
-    // kept.
+    // The aspect-correction and then the full-screen choice the global
+    // profile keeps, applied once by Start (nothing without a profile
+    // manager).
     virtual void ApplyStoredDisplayChoices();
     // The render step's size follow-up: the renderer's window size (and, in
     // a window, the view the input source reports) set the mapping again
@@ -375,8 +374,13 @@ protected:
     // entry is only remembered for this run, so that entering the content
     // again resumes there.
     virtual void SaveGame(const std::shared_ptr<CProject_GameContent>& content, bool asyncFlag);
-    // The global profile and the achievements; nothing yet.
-    virtual void SaveProfile() {}
+    // Writes the profile files when the profile manager exists and the
+    // hierarchy table is not empty.
+    virtual void SaveProfile();
+    // Gives the profile manager the profile folder's parts and loads the
+    // profiles.
+    void SetUpProfiles();
+    // The achievements; nothing yet.
     virtual void SaveAchievements() {}
     // The zoom layer's operations on a zoom scene; nothing yet.
     virtual void ClosePopUpsOnSwitch(const std::shared_ptr<IHierarchyObject>& zoomScene, bool targetHasCustom) {}

@@ -7,6 +7,7 @@
 #include "core/engine/IPortingManager.h"
 #include "core/engine/Lorq.h"
 #include "core/files/OsLayer.h"
+#include "game/project/ProfileManager.h"
 #include "graphics/IGfxRenderer.h"
 #include "input/ILowLevelInputSource.h"
 #include "input/NewInput.h"
@@ -251,8 +252,11 @@ void CProject::UpdateInputMapping()
 
 void CProject::ApplyStoredDisplayChoices()
 {
-    ApplyAspectCorrection(true);
-    ApplyFullscreen(false);
+    std::shared_ptr<CProfileManager> profiles = GetProfileManager();
+    if (!profiles)
+        return;
+    ApplyAspectCorrection(profiles->IsAspectCorrection());
+    ApplyFullscreen(profiles->IsFullscreen());
 }
 
 void CProject::FollowWindowSize()

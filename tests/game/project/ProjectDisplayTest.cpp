@@ -4,6 +4,7 @@
 #include "ProjectTestSupport.h"
 
 #include "core/engine/IPortingManager.h"
+#include "game/project/ProfileManager.h"
 #include "game/project/Project.h"
 #include "graphics/IGfxRenderer.h"
 #include "input/ILowLevelInputSource.h"
@@ -12,6 +13,8 @@
 #include "platform/windows/ICursor.h"
 #include "platform/windows/IHost.h"
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 namespace Orvex {
@@ -543,18 +546,45 @@ TEST_F(ProjectDisplayTest, LetterboxAspectCorrectionAndTheRendererRequests)
     EXPECT_EQ(renderer->calls, (std::vector<std::string>{"repaint", "screenshot"}));
 }
 
-TEST_F(ProjectDisplayTest, StartSetsUpTheDisplayTheMappingAndTheStoredChoices)
+TEST_F(ProjectDisplayTest, StartSetsUpTheDisplayTheMappingAndTheGlobalProfilesChoices)
 {
-    std::shared_ptr<RecordingRenderer> renderer = WithRenderer();
-    std::shared_ptr<CNewInput> input = WithInput();
-    std::shared_ptr<CProject> project = MakeProject(true, 2);
-    project->Start();
-    EXPECT_EQ(project->GetBaseResolution().x, 1366.0f);
-    EXPECT_EQ(renderer->calls, (std::vector<std::string>{"resolution 1920 1080 1366 768", "aspect 1"}));
-    EXPECT_TRUE(project->IsAspectCorrectionOn());
-    EXPECT_FALSE(project->IsFullscreen());
-    EXPECT_EQ(input->GetPositionsTransformer().GetValidAreaMax().x, 1366.0f);
-    project->Shutdown(true);
+    OrvexTest::EnvGuard env;
+    env.Set("XDG_DATA_HOME", m_folder / "data");
+    struct SCase {
+        const char* stored;  // the global profile file; empty: none yet
+        std::vector<std::string> calls;
+        bool fullScreen;
+        bool aspect;
+    };
+    const SCase cases[] = {
+        {"<root><Fullscreen>0</Fullscreen><Aspect_correction>1</Aspect_correction></root>",
+         {"resolution 1920 1080 1366 768", "aspect 1"}, false, true},
+        // The first run: full screen, aspect not kept.
+        {"", {"resolution 1920 1080 1366 768", "aspect 0", "fullscreen 1"}, true, false},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.stored);
+        const std::filesystem::path folder = std::filesystem::path(m_folder / "data") / "Co/Disp/CE/profile";
+        std::filesystem::remove_all(folder);
+        if (*c.stored) {
+            std::filesystem::create_directories(folder);
+            std::ofstream(folder / "GlobalProfile.prf", std::ios::binary) << c.stored;
+        }
+        std::shared_ptr<RecordingRenderer> renderer = WithRenderer();
+        std::shared_ptr<CNewInput> input = WithInput();
+        m_root.Services().profileManager = std::make_shared<CProfileManager>();
+        std::shared_ptr<CProject> project = MakeProject(true, 2);
+        project->m_gameName = "Disp";
+        project->m_companyName = "Co";
+        project->Start();
+        EXPECT_EQ(project->GetBaseResolution().x, 1366.0f);
+        EXPECT_EQ(renderer->calls, c.calls);
+        EXPECT_EQ(project->IsAspectCorrectionOn(), c.aspect);
+        EXPECT_EQ(project->IsFullscreen(), c.fullScreen);
+        EXPECT_EQ(input->GetPositionsTransformer().GetValidAreaMax().x, 1366.0f);
+        project->Shutdown(true);
+        m_root.Services().profileManager.reset();
+    }
 }
 
 } // namespace ProjectDisplayTest_
