@@ -11,8 +11,8 @@
 // file name): the start-up entry, the main menus and the templates load at
 // once, every other file on one background task. EnterFirstHierarchy enters
 // the "StartUp Hierarchy" entry. One Update runs the frame's steps in a
-// fixed order; steps whose subsystems have not landed yet (profiles, game
-// contents, dialogs, developer layer) are empty virtual operations here.
+// fixed order; steps whose subsystems have not landed yet (game contents,
+// dialogs, developer layer) are empty virtual operations here.
 //
 // Display (ProjectDisplay.cpp): Start fixes the base resolution (the scene
 // size every hierarchy is laid out for), measures the display, gives the
