@@ -10,6 +10,8 @@
 #include "game/project/Profile.h"
 #include "game/project/Project.h"
 #include "gui/widgets/Widget.h"
+#include "input/LowLevelInput.h"
+#include "input/NewInput.h"
 #include "scene/scenarios/HierarchySwitcher.h"
 #include "scene/scenarios/Scenario.h"
 
@@ -103,6 +105,23 @@ void Click(CProject& project, const std::string& switcher)
     found->OnMouseClick(CLICK_LEFT, vec2{});
 }
 
+// A mouse click at the middle of the switcher, as the player makes it: through
+// the input service's queue, dispatched by the project's next frame.
+void ClickThroughInput(CProject& project, const std::string& switcher)
+{
+    std::shared_ptr<CHierarchySwitcher> found = FindSwitcher(project, switcher);
+    ASSERT_NE(found, nullptr) << switcher;
+    CLorq* root = GetEngineRoot();
+    auto input = std::dynamic_pointer_cast<CNewInput>(root ? root->GetInput() : nullptr);
+    ASSERT_NE(input, nullptr);
+    const vec2 corner = found->GetWorldPosition();
+    const vec2 at{corner.x + found->GetWidth() / 2, corner.y + found->GetHeight() / 2};
+    input->GetQueue()->OnMove(at, 0);
+    project.Update(1.0 / 60);
+    input->GetQueue()->OnButtonDown(at, 0, 0);
+    input->GetQueue()->OnButtonUp(at, 0, 0);
+}
+
 std::string CurrentName(const CProject& project)
 {
     return project.GetCurrentEntry() ? project.GetCurrentEntry()->GetName() : std::string();
@@ -123,6 +142,7 @@ protected:
         m_config->SetString("FileSystem.NoPacks", "0");
         m_config->SetInt("USE_SAVE", 1);
         Remount();
+        m_root.Services().input = CNewInput::Create();
     }
     void TearDown() override
     {
@@ -161,7 +181,7 @@ TEST_F(DemoSwitchingTest, ClicksLeadFromTheMainMenuThroughBothLocationsBackAndRe
     for (const SStep& step : walk) {
         SCOPED_TRACE(step.click);
         std::shared_ptr<CHierarchy> left = project.GetCurrentHierarchy();
-        Click(project, step.click);
+        ClickThroughInput(project, step.click);
         for (int frame = 0; frame < 4 && project.GetCurrentHierarchy() == left; ++frame)
             project.Update(1.0 / 60);
         EXPECT_EQ(CurrentName(project), step.entered);
