@@ -194,6 +194,17 @@ void CNewInput::HideOnScreenKeyboard() {
         source->HideOnScreenKeyboard();
 }
 
+void CNewInput::AddGestureListener(const std::shared_ptr<CHierarchyObject>& listener,
+                                   const std::set<int32_t>& kinds) {
+    if (m_manager)
+        m_manager->AddListener(listener, kinds);
+}
+
+void CNewInput::RemoveGestureListener(const std::shared_ptr<CHierarchyObject>& listener) {
+    if (m_manager)
+        m_manager->RemoveListener(listener);
+}
+
 bool CNewInput::WasPressed(int32_t key) const {
     if (key >= KEY_MOUSE_LEFT && key <= KEY_MOUSE_MIDDLE)
         return m_buttons[static_cast<size_t>(key - 1)].pressed;

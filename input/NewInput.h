@@ -22,6 +22,7 @@ namespace Orvex {
 
 class CGestureSequence;
 class CHierarchy;
+class CHierarchyObject;
 class CLowLevelInput;
 class CWidgetsInputManager;
 class ILowLevelInputSource;
@@ -82,6 +83,10 @@ public:
     bool HasOnScreenKeyboard() const override;
     void ShowOnScreenKeyboard() override;
     void HideOnScreenKeyboard() override;
+    // The widget input manager's listeners.
+    void AddGestureListener(const std::shared_ptr<CHierarchyObject>& listener,
+                            const std::set<int32_t>& kinds) override;
+    void RemoveGestureListener(const std::shared_ptr<CHierarchyObject>& listener) override;
     bool IsAltHeld() const { return IsKeyHeld(KEY_ALT); }
     bool IsControlHeld() const { return IsKeyHeld(KEY_CONTROL); }
     bool IsShiftHeld() const { return IsKeyHeld(KEY_SHIFT); }
