@@ -1,11 +1,19 @@
 #include "WidgetTestSupport.h"
 
 #include "gui/widgets/ScrollArea.h"
+#include "input/LowLevelInputEvent.h"
 
 #include <cmath>
 
 namespace WidgetTest {
 namespace {
+
+// The input clock of the scripted touches, in milliseconds.
+uint32_t& ScriptTime() {
+    static uint32_t now = 0;
+    return now;
+}
+uint32_t ScriptClock() { return ScriptTime(); }
 
 // A scroll area at (100, 100), 200 x 300, over content 200 wide (its
 // anchor, a child at the area's top-left) and an indicator of 10 x 60, both
@@ -148,6 +156,40 @@ TEST_F(ScrollAreaTest, TheContentFollowsTheFingerAndGlidesOnRelease) {
         EXPECT_NEAR(Scrolled(), c.target, 1e-3f);
         EXPECT_NEAR(area->GetScrollPosition(), c.target, 1e-3f);
     }
+}
+
+TEST_F(ScrollAreaTest, ATouchDragThroughTheInputServiceScrollsAndFlings) {
+    Build(900.0f);
+    SetInputClock(&ScriptClock);
+    struct Step {
+        int phase; // 0 down, 1 move, 2 up
+        float y;
+        uint32_t time;
+    };
+    // Up by 100 pixels; the last move at 1600 pixels per second.
+    const Step steps[] = {{0, 350.0f, 1000}, {1, 330.0f, 1050}, {1, 250.0f, 1100}, {2, 250.0f, 1150}};
+    for (const Step& step : steps) {
+        ScriptTime() = step.time;
+        const vec2 at{200.0f, step.y};
+        if (step.phase == 0)
+            Queue().OnTouchBegin(1, at, true);
+        else if (step.phase == 1)
+            Queue().OnTouchMove(1, at, true);
+        else
+            Queue().OnTouchEnd(1, at, true);
+        Frame();
+        if (step.phase == 1) {
+            EXPECT_TRUE(area->IsDragging());
+            EXPECT_NEAR(Scrolled(), 350.0f - step.y, 1e-3f) << "following the finger";
+        }
+    }
+    SetInputClock(nullptr);
+    EXPECT_FALSE(area->IsDragging());
+    EXPECT_FALSE(area->IsPressing());
+    ASSERT_TRUE(area->IsGliding());
+    EXPECT_NEAR(area->GetGlideTarget(), 100.0f + 451.25f, 1e-3f);
+    Glide();
+    EXPECT_NEAR(Scrolled(), 551.25f, 1e-3f);
 }
 
 TEST_F(ScrollAreaTest, SnapModeEndsGlidesOnSectionStarts) {
@@ -350,6 +392,18 @@ TEST_F(ScrollAreaTest, ResetsOnEntryAndWhenItsChildrenChange) {
     EXPECT_FLOAT_EQ(Scrolled(), 0.0f);
     hierarchy->Update(kStep);
     EXPECT_FLOAT_EQ(Scrolled(), 250.0f);
+}
+
+TEST_F(ScrollAreaTest, InTheEditorItNeverListens) {
+    auto editor = std::dynamic_pointer_cast<CHierarchy>(Root().CreateHierarchy(true));
+    ASSERT_NE(editor, nullptr);
+    auto edited = std::dynamic_pointer_cast<CScrollArea>(editor->CreateNamedObject("Area", "CScrollArea", editor->GetRoot()));
+    ASSERT_NE(edited, nullptr);
+    edited->Show();
+    EXPECT_TRUE(edited->WantsListening());
+    editor->Update(kStep);
+    EXPECT_FALSE(edited->IsListening());
+    editor->Unload();
 }
 
 TEST_F(ScrollAreaTest, WithoutAnchorOrWithShortContentNothingScrolls) {
