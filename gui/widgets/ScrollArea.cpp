@@ -216,20 +216,21 @@ void CScrollArea::Hide() {
     StopListening();
 }
 
-void CScrollArea::SetVisible(bool visible) {
-    CWidget::SetVisible(visible);
+void CScrollArea::FollowVisibility() {
     if (IsVisibleInHierarchy())
         m_wantsListening = true;
     else
         StopListening();
 }
 
+void CScrollArea::SetVisible(bool visible) {
+    CWidget::SetVisible(visible);
+    FollowVisibility();
+}
+
 void CScrollArea::UpdateGfxVisibility() {
     CWidget::UpdateGfxVisibility();
-    if (IsVisibleInHierarchy())
-        m_wantsListening = true;
-    else
-        StopListening();
+    FollowVisibility();
 }
 
 void CScrollArea::OnEnter() {

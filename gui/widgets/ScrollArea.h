@@ -107,6 +107,8 @@ private:
     bool AnchorEdges(float& top, float& bottom, float& left);
     void StopGlide();
     void StopListening();
+    // Shown with all its ancestors: wants to listen; else stops listening.
+    void FollowVisibility();
     void Register();
     bool InEditorHierarchy() const;
     // Whether the area takes a gesture beginning at the scene point.

@@ -1,4 +1,5 @@
-#include "WidgetTestSupport.h"
+#include "MouseGestureSupport.h"
+#include "PanelTestSupport.h"
 
 #include "gui/widgets/ScrollArea.h"
 #include "input/LowLevelInputEvent.h"
@@ -20,7 +21,7 @@ uint32_t ScriptClock() { return ScriptTime(); }
 // children of the area. The hierarchy is entered and updated once, so the
 // area listens to the input service. Gestures come from the mouse through
 // the real widget input manager.
-class ScrollAreaTest : public WidgetFixture {
+class ScrollAreaTest : public PanelFixture {
 public:
     static constexpr float kStep = 0.05f;
 
@@ -65,33 +66,7 @@ public:
     // the pointer velocity (pixels per second, scene space) last reported
     // by the move.
     void Drag(const vec2& from, float dy, float velocity, bool cancel = false) {
-        Queue().OnMove(from, 0);
-        Frame();
-        const int32_t mouse = CWidgetsInputManager::kMouseSequence;
-        SDragGestureEventInfo record;
-        record.state = GESTURESTATE_BEGAN;
-        record.position = from;
-        Manager().OnGestureBegan(mouse, record);
-        record.state = GESTURESTATE_CHANGED;
-        record.position = vec2{from.x, from.y + dy};
-        record.movement = vec2{0.0f, velocity};
-        Manager().OnGestureChanged(mouse, record);
-        record.state = cancel ? GESTURESTATE_CANCELLED : GESTURESTATE_ENDED;
-        if (cancel)
-            Manager().OnGestureCancelled(mouse, record);
-        else
-            Manager().OnGestureEnded(mouse, record);
-    }
-    void Press(const vec2& at, int32_t state) {
-        SGestureEvent record;
-        record.kind = GESTURE_PRESS;
-        record.state = state;
-        record.position = at;
-        const int32_t mouse = CWidgetsInputManager::kMouseSequence;
-        if (state == GESTURESTATE_BEGAN)
-            Manager().OnGestureBegan(mouse, record);
-        else
-            Manager().OnGestureEnded(mouse, record);
+        mouse.Drag(from, vec2{from.x, from.y + dy}, vec2{0.0f, velocity}, cancel);
     }
     // Updates until the condition holds (at most 100); how many it took.
     template <class Condition>
@@ -108,6 +83,7 @@ public:
 
     static inline const vec2 kInsideArea{200.0f, 300.0f};
 
+    TMouseGestures mouse{*this};
     std::shared_ptr<CScrollArea> area;
     std::shared_ptr<CWidget> content;
     std::shared_ptr<CWidget> bar;
@@ -241,14 +217,14 @@ TEST_F(ScrollAreaTest, APressStopsAGlideAndItsReleaseSettles) {
         area->StartGlide(0.0f, 900.0f); // 405 pixels in 0.9 s (snap: to 300 in 0.65 s)
         Run(0.2f);
         ASSERT_TRUE(area->IsGliding());
-        Press(kInsideArea, GESTURESTATE_BEGAN);
+        mouse.Press(kInsideArea, GESTURESTATE_BEGAN);
         EXPECT_TRUE(area->IsPressing());
         EXPECT_FALSE(area->IsGliding());
         const float stopped = Scrolled();
         EXPECT_GT(stopped, 150.0f);
         Run(0.5f);
         EXPECT_FLOAT_EQ(Scrolled(), stopped) << "held where the press caught it";
-        Press(kInsideArea, GESTURESTATE_ENDED);
+        mouse.Press(kInsideArea, GESTURESTATE_ENDED);
         EXPECT_FALSE(area->IsPressing());
         Glide();
         // Free: it stays; snap: on to the nearer section start, 300.
@@ -327,16 +303,8 @@ TEST_F(ScrollAreaTest, TheIndicatorFadesInOnADragAndOutAfterTheRest) {
     StepsUntil([&] { return !bar->IsVisibleFlagSet(); });
     EXPECT_FALSE(bar->IsVisibleFlagSet());
     EXPECT_FALSE(area->IsIndicatorShown());
-    Queue().OnMove(kInsideArea, 0);
-    Frame();
-    const int32_t mouse = CWidgetsInputManager::kMouseSequence;
-    SDragGestureEventInfo record;
-    record.state = GESTURESTATE_BEGAN;
-    record.position = kInsideArea;
-    Manager().OnGestureBegan(mouse, record);
-    record.state = GESTURESTATE_CHANGED;
-    record.position = vec2{kInsideArea.x, kInsideArea.y - 150.0f}; // s = 150 of 600
-    Manager().OnGestureChanged(mouse, record);
+    mouse.Begin(kInsideArea);
+    mouse.Move(vec2{kInsideArea.x, kInsideArea.y - 150.0f}, vec2{}); // s = 150 of 600
     EXPECT_TRUE(bar->IsVisibleFlagSet());
     EXPECT_TRUE(bar->IsFading());
     EXPECT_TRUE(area->IsIndicatorShown());
@@ -349,8 +317,7 @@ TEST_F(ScrollAreaTest, TheIndicatorFadesInOnADragAndOutAfterTheRest) {
     Run(1.0f);
     EXPECT_TRUE(bar->IsVisibleFlagSet()) << "shown while the finger holds the content";
 
-    record.state = GESTURESTATE_ENDED;
-    Manager().OnGestureEnded(mouse, record);
+    mouse.End();
     // Half a second after the movement ends the fade-out starts; it takes
     // another half second.
     const int rest = StepsUntil([&] { return !area->IsIndicatorShown(); });
@@ -392,6 +359,33 @@ TEST_F(ScrollAreaTest, ResetsOnEntryAndWhenItsChildrenChange) {
     EXPECT_FLOAT_EQ(Scrolled(), 0.0f);
     hierarchy->Update(kStep);
     EXPECT_FLOAT_EQ(Scrolled(), 250.0f);
+}
+
+TEST_F(ScrollAreaTest, SettingsAndReferencesSurviveSavingAndLoading) {
+    Build(900.0f);
+    Set(area, "Auto Scroll", "1");
+    Set(area, "Auto Scroll Loop", "0");
+    Set(area, "Auto Scroll Speed", "20");
+    Set(area, "Snap Mode", "1");
+    Set(area, "Snap Sections", "4");
+    Set(area, "Snap Top Offset", "30");
+    hierarchy->Leave();
+    Reload();
+    area = Find<CScrollArea>("Area");
+    ASSERT_TRUE(area);
+    content = std::dynamic_pointer_cast<CWidget>(area->FindChild("Content"));
+    ASSERT_TRUE(content);
+    EXPECT_TRUE(area->IsAutoScroll());
+    EXPECT_FALSE(area->IsAutoScrollLoop());
+    EXPECT_FLOAT_EQ(area->GetContentHeight(), 900.0f) << "the anchor resolves after loading";
+    hierarchy->Enter();
+    hierarchy->Update(kStep);
+    EXPECT_TRUE(area->IsListening());
+    // Snap positions 0, 30, 247.5, 465, 682.5, 900: a glide aimed at 400
+    // ends at 465.
+    area->StartGlide(300.0f, std::sqrt(100.0f * 2000.0f));
+    EXPECT_NEAR(area->GetGlideTarget(), 465.0f, 1e-3f);
+    EXPECT_NEAR(area->GetGlideDuration(), (400.0f - 247.5f) / 217.5f, 1e-3f);
 }
 
 TEST_F(ScrollAreaTest, InTheEditorItNeverListens) {

@@ -1,3 +1,4 @@
+#include "MouseGestureSupport.h"
 #include "PanelTestSupport.h"
 
 #include "gui/widgets/ScrollImage.h"
@@ -52,37 +53,11 @@ public:
     // A mouse drag on the strip moved by dx, with the pointer velocity
     // (pixels per second) the move reported.
     void Swipe(float dx, float velocity, bool cancel = false) {
-        Queue().OnMove(kOnStrip, 0);
-        Frame();
-        const int32_t mouse = CWidgetsInputManager::kMouseSequence;
-        SDragGestureEventInfo record;
-        record.state = GESTURESTATE_BEGAN;
-        record.position = kOnStrip;
-        Manager().OnGestureBegan(mouse, record);
-        record.state = GESTURESTATE_CHANGED;
-        record.position = vec2{kOnStrip.x + dx, kOnStrip.y};
-        record.movement = vec2{velocity, 0.0f};
-        Manager().OnGestureChanged(mouse, record);
-        record.state = cancel ? GESTURESTATE_CANCELLED : GESTURESTATE_ENDED;
-        if (cancel)
-            Manager().OnGestureCancelled(mouse, record);
-        else
-            Manager().OnGestureEnded(mouse, record);
+        mouse.Drag(kOnStrip, vec2{kOnStrip.x + dx, kOnStrip.y}, vec2{velocity, 0.0f}, cancel);
     }
-    void Press(int32_t state) {
-        Queue().OnMove(kOnStrip, 0);
-        Frame();
-        SGestureEvent record;
-        record.kind = GESTURE_PRESS;
-        record.state = state;
-        record.position = kOnStrip;
-        const int32_t mouse = CWidgetsInputManager::kMouseSequence;
-        if (state == GESTURESTATE_BEGAN)
-            Manager().OnGestureBegan(mouse, record);
-        else
-            Manager().OnGestureEnded(mouse, record);
-    }
+    void Press(int32_t state) { mouse.Press(kOnStrip, state); }
 
+    TMouseGestures mouse{*this};
     std::shared_ptr<CScrollImage> strip;
 };
 
