@@ -1,15 +1,13 @@
 // The engine root's input service as code below the input layer may ask it,
 // beyond the widget filter of IInput: the platform input source, which
-// reports the screen size and resolution, the pointer, and the registry of
-// scene objects that hear every gesture. Reach it by casting the root's
-// IInput.
+// reports the screen size and resolution, the pointer, and the registration
+// of gesture listeners. Reach it by casting the root's IInput.
 #pragma once
 
 #include "core/rtti/RttiTypes.h"
 
 #include <cstdint>
 #include <memory>
-#include <set>
 
 namespace Orvex {
 
@@ -33,12 +31,12 @@ public:
     virtual bool HasOnScreenKeyboard() const = 0;
     virtual void ShowOnScreenKeyboard() = 0;
     virtual void HideOnScreenKeyboard() = 0;
-    // Registers the object as a listener of every gesture anywhere on the
-    // screen (its OnInputGesture... hooks, after the widget under the
-    // gesture was served); kinds: the gesture kinds it needs recognised.
-    // Remove takes it out; nothing when it is not registered.
-    virtual void AddGestureListener(const std::shared_ptr<CHierarchyObject>& listener,
-                                    const std::set<int32_t>& kinds) = 0;
+    // Registers the scene object with the widget input manager as a
+    // listener of every gesture of the kinds anywhere on screen (kinds: one
+    // bit per gesture kind, 1 << kind); it then hears them through its
+    // OnInputGesture... notices, after the widget under the gesture. A
+    // second call replaces its kinds. Remove takes it off the list.
+    virtual void AddGestureListener(const std::shared_ptr<CHierarchyObject>& listener, uint32_t kinds) = 0;
     virtual void RemoveGestureListener(const std::shared_ptr<CHierarchyObject>& listener) = 0;
 };
 

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <set>
 #include <vector>
 
 namespace Orvex {
@@ -194,14 +195,21 @@ void CNewInput::HideOnScreenKeyboard() {
         source->HideOnScreenKeyboard();
 }
 
-void CNewInput::AddGestureListener(const std::shared_ptr<CHierarchyObject>& listener,
-                                   const std::set<int32_t>& kinds) {
-    if (m_manager)
-        m_manager->AddListener(listener, kinds);
+void CNewInput::AddGestureListener(const std::shared_ptr<CHierarchyObject>& listener, uint32_t kinds) {
+    if (!m_manager || !listener)
+        return;
+    std::set<int32_t> kindSet;
+    for (int32_t kind = 0; kind < 32; ++kind) {
+        if ((kinds >> kind) & 1u)
+            kindSet.insert(kind);
+    }
+    // Registered once: a second call replaces the kinds.
+    m_manager->RemoveListener(listener);
+    m_manager->AddListener(listener, kindSet);
 }
 
 void CNewInput::RemoveGestureListener(const std::shared_ptr<CHierarchyObject>& listener) {
-    if (m_manager)
+    if (m_manager && listener)
         m_manager->RemoveListener(listener);
 }
 

@@ -22,7 +22,6 @@ namespace Orvex {
 
 class CGestureSequence;
 class CHierarchy;
-class CHierarchyObject;
 class CLowLevelInput;
 class CWidgetsInputManager;
 class ILowLevelInputSource;
@@ -83,9 +82,7 @@ public:
     bool HasOnScreenKeyboard() const override;
     void ShowOnScreenKeyboard() override;
     void HideOnScreenKeyboard() override;
-    // The widget input manager's listeners.
-    void AddGestureListener(const std::shared_ptr<CHierarchyObject>& listener,
-                            const std::set<int32_t>& kinds) override;
+    void AddGestureListener(const std::shared_ptr<CHierarchyObject>& listener, uint32_t kinds) override;
     void RemoveGestureListener(const std::shared_ptr<CHierarchyObject>& listener) override;
     bool IsAltHeld() const { return IsKeyHeld(KEY_ALT); }
     bool IsControlHeld() const { return IsKeyHeld(KEY_CONTROL); }

@@ -1,26 +1,19 @@
 #include "gui/widgets/ScrollArea.h"
 
-#include "core/engine/ILorq.h"
 #include "core/rtti/ClassRegistration.h"
-#include "input/IInputService.h"
+#include "gui/widgets/GestureListening.h"
 #include "platform/windows/GestureEvent.h"
 #include "platform/windows/GestureEventInfo.h"
 #include "scene/hierarchy/IHierarchy.h"
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 #include <vector>
 
 namespace Orvex {
 
 namespace ScrollAreaFile {
 namespace {
-
-std::shared_ptr<IInputService> InputService() {
-    ILorq* root = GetEngineInterface();
-    return root ? std::dynamic_pointer_cast<IInputService>(root->GetInput()) : nullptr;
-}
 
 // The integer part of x + 0.5.
 float WholePixels(float x) { return std::trunc(x + 0.5f); }
@@ -189,12 +182,8 @@ void CScrollArea::Reset() {
 void CScrollArea::Register() {
     if (InEditorHierarchy())
         return;
-    std::shared_ptr<IInputService> input = ScrollAreaFile::InputService();
-    std::shared_ptr<CHierarchyObject> self = GetSelfObject();
-    if (!input || !self)
-        return;
-    input->AddGestureListener(self, {GESTURE_DRAG, GESTURE_PRESS, GESTURE_FIRST_TOUCH});
-    m_listening = true;
+    m_listening =
+        ListenToGestures(*this, (1u << GESTURE_DRAG) | (1u << GESTURE_PRESS) | (1u << GESTURE_FIRST_TOUCH));
 }
 
 void CScrollArea::StopListening() {
@@ -202,8 +191,7 @@ void CScrollArea::StopListening() {
     if (!m_listening)
         return;
     m_listening = false;
-    if (std::shared_ptr<IInputService> input = ScrollAreaFile::InputService())
-        input->RemoveGestureListener(GetSelfObject());
+    StopListeningToGestures(*this);
 }
 
 void CScrollArea::Show() {

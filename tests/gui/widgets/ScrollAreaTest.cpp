@@ -1,20 +1,13 @@
+#include "GestureScriptSupport.h"
 #include "MouseGestureSupport.h"
 #include "PanelTestSupport.h"
 
 #include "gui/widgets/ScrollArea.h"
-#include "input/LowLevelInputEvent.h"
 
 #include <cmath>
 
 namespace WidgetTest {
 namespace {
-
-// The input clock of the scripted touches, in milliseconds.
-uint32_t& ScriptTime() {
-    static uint32_t now = 0;
-    return now;
-}
-uint32_t ScriptClock() { return ScriptTime(); }
 
 // A scroll area at (100, 100), 200 x 300, over content 200 wide (its
 // anchor, a child at the area's top-left) and an indicator of 10 x 60, both
@@ -145,7 +138,7 @@ TEST_F(ScrollAreaTest, ATouchDragThroughTheInputServiceScrollsAndFlings) {
     // Up by 100 pixels; the last move at 1600 pixels per second.
     const Step steps[] = {{0, 350.0f, 1000}, {1, 330.0f, 1050}, {1, 250.0f, 1100}, {2, 250.0f, 1150}};
     for (const Step& step : steps) {
-        ScriptTime() = step.time;
+        ScriptNow() = step.time;
         const vec2 at{200.0f, step.y};
         if (step.phase == 0)
             Queue().OnTouchBegin(1, at, true);
