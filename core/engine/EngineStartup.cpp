@@ -19,6 +19,7 @@
 #include "core/rtti/ObjectMap.h"
 #include "core/rtti/Random.h"
 #include "core/rtti/RttiSystem.h"
+#include "game/project/Console.h"
 #include "graphics/GfxRenderer.h"
 #include "graphics/IGfxRenderer.h"
 #include "input/Cursor.h"
@@ -254,11 +255,11 @@ SEngineServiceCreators GetDefaultEngineServiceCreators()
     creators.createAtlasManager = [](CLorq& root) -> std::shared_ptr<ILorqAtlasManager> {
         return std::make_shared<CLorqAtlasManager>(root.GetFileSystem(), root.GetConfig());
     };
-    // The console arrives with the project.
     creators.createGfxRenderer = [](IHost* host, CLorq& root, int32_t type) {
         return CreateGfxRenderer(host, &root, type);
     };
-    creators.attachConsole = [](const std::shared_ptr<IGfxRenderer>&) {};
+    // The console is made here, once a renderer exists.
+    creators.attachConsole = [](const std::shared_ptr<IGfxRenderer>&) { CConsole::GetInstance(); };
     // Audio, sound and music arrive with the audio system, profiles with the
     // project.
     creators.createAudioDevice = [](const std::shared_ptr<IFileSystem>&, CLorq&,
@@ -272,7 +273,7 @@ SEngineServiceCreators GetDefaultEngineServiceCreators()
     creators.releaseProfileManager = []() {};
     creators.shutdownAudioDevice = [](const std::shared_ptr<IAudioDevice>&) {};
     creators.releaseParticleEffectCache = []() {};
-    creators.releaseConsole = []() {};
+    creators.releaseConsole = []() { CConsole::ReleaseInstance(); };
     creators.deleteResourceCache = []() { ResourceCache::ReleaseInstance(); };
     creators.printProfilerReport = []() { PrintProfilerReport(); };
     return creators;

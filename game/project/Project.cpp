@@ -8,6 +8,7 @@
 #include "core/files/OsLayer.h"
 #include "core/rtti/ClassRegistration.h"
 #include "core/rtti/Log.h"
+#include "game/project/Console.h"
 #include "game/project/ProjectAchievements.h"
 #include "graphics/IGfxRenderer.h"
 #include "input/CursorObject.h"
@@ -17,6 +18,7 @@
 #include "scene/hierarchy/Hierarchy.h"
 #include "scene/scenarios/BaseScene2D.h"
 
+#include <cctype>
 #include <chrono>
 #include <thread>
 
@@ -144,7 +146,11 @@ void CProject::DetachFromHierarchy()
 
 void CProject::OnInputChar(uint32_t character)
 {
-    // The developer console takes printable characters; there is none yet.
+    // The developer console's line takes the printable characters.
+    if (character < 1 || character > 254 || character == '\t' || !std::isprint(static_cast<int>(character)))
+        return;
+    std::shared_ptr<CConsole> console = CConsole::GetInstance();
+    console->SetText(console->GetText() + static_cast<char>(character));
 }
 
 void CProject::AddKeyListener(bool add)
@@ -320,6 +326,7 @@ std::shared_ptr<IHierarchy> CProject::EnterFirstHierarchy()
     RegisterSwitchers();
     SwitchTouchFeedback(true);
     hierarchy->Enter();
+    CConsole::GetInstance()->SetCurrentObject(hierarchy);
     LogInfo("Entered the first hierarchy %s (%s).", entry->GetName().c_str(), entry->GetFilename().c_str());
     return m_currentHierarchy;
 }
@@ -439,6 +446,7 @@ void CProject::Render()
     const int64_t start = ProjectCpp::NowNs();
     CLorq* root = GetEngineRoot();
     const bool draw = !(m_fastForwardPending && !m_fastForwardWithResources);
+    CConsole::GetInstance()->Refresh();
     if (root && root->GetGfxRenderer()) {
         if (draw && m_currentHierarchy)
             m_renderTimes[0] = m_currentHierarchy->Render();
