@@ -258,8 +258,11 @@ SEngineServiceCreators GetDefaultEngineServiceCreators()
     creators.createGfxRenderer = [](IHost* host, CLorq& root, int32_t type) {
         return CreateGfxRenderer(host, &root, type);
     };
-    // The console is made here, once a renderer exists.
-    creators.attachConsole = [](const std::shared_ptr<IGfxRenderer>&) { CConsole::GetInstance(); };
+    // The console is made here, once a renderer exists, with its display.
+    creators.attachConsole = [](const std::shared_ptr<IGfxRenderer>& renderer) {
+        if (std::shared_ptr<CConsole> console = CConsole::GetInstance())
+            console->CreateDisplay(renderer);
+    };
     // Audio, sound and music arrive with the audio system, profiles with the
     // project.
     creators.createAudioDevice = [](const std::shared_ptr<IFileSystem>&, CLorq&,

@@ -7,9 +7,15 @@
 #include "core/files/IFileSystem.h"
 #include "core/rtti/IHierarchyObject.h"
 #include "core/rtti/StringUtils.h"
+#include "graphics/IGfxImage2D.h"
+#include "graphics/IGfxObject2D.h"
 #include "graphics/IGfxRenderer.h"
+#include "graphics/IGfxScene.h"
+#include "graphics/IGfxText2D.h"
 #include "scene/hierarchy/Hierarchy.h"
 #include "scene/hierarchy/IHierarchy.h"
+
+#include "scene/hierarchy/Matrix4.h"
 
 #include <string_view>
 
@@ -70,8 +76,12 @@ void CConsole::ReleaseInstance() {
     held.reset();
 }
 
-void CConsole::Print(const std::string& text, const color& lineColor) {
+void CConsole::Print(const std::string& text, const color& lineColor, bool toHistory) {
     m_lines.push_back(ConsoleLine{text, lineColor});
+    if (toHistory) {
+        m_history.push_back(text);
+        m_historyPosition = static_cast<int32_t>(m_history.size());
+    }
     if (m_lines.size() > kMaxLines)
         m_lines.erase(m_lines.begin(), m_lines.begin() + static_cast<std::ptrdiff_t>(m_lines.size() - kMaxLines));
 }
@@ -138,19 +148,136 @@ void CConsole::ChangeLanguage(const std::string& code) {
     ConsoleFile::SwitchGraphics(m_currentObject.lock(), true);
 }
 
-// --- frame and commands ----------------------------------------------------------------------------
+// --- display ------------------------------------------------------------------------------------
 
-void CConsole::Refresh() {
+namespace ConsoleFile {
+namespace {
+
+Matrix4 TranslationTo(float x, float y) { return Matrix4().Translation(vec3{x, y, 0.0f}); }
+
+// An image item of the display: texture, blend mode 1, colour, size, order;
+// attached and hidden.
+std::shared_ptr<IGfxObject2D> MakeImage(IGfxRenderer& renderer, const char* texture, const color& tint, float width,
+                                        float height, uint32_t order) {
+    std::shared_ptr<IGfxImage2D> image = renderer.CreateImage2D();
+    auto item = std::dynamic_pointer_cast<IGfxObject2D>(image);
+    if (!item)
+        return nullptr;
+    image->SetImage(texture);
+    item->SetBlendMode(1);
+    item->SetColor(tint);
+    image->SetSize(width, height);
+    item->SetOrder(order);
+    item->Attach();
+    item->SetVisible(false);
+    return item;
+}
+
+} // namespace
+} // namespace ConsoleFile
+
+void CConsole::SetItemText(const std::shared_ptr<IGfxObject2D>& item, const std::string& text) {
+    if (auto drawable = std::dynamic_pointer_cast<IGfxText2D>(item))
+        drawable->SetText(text);
+}
+
+bool CConsole::CreateDisplay(const std::shared_ptr<IGfxRenderer>& renderer) {
+    if (!renderer || m_overlayScene.lock())
+        return false;
+    std::shared_ptr<IGfxScene2D> scene = renderer->GetOverlayScene();
+    if (!scene)
+        return false;
+    m_overlayScene = scene;
+
+    m_background = ConsoleFile::MakeImage(*renderer, kBackgroundTexture, color{1.0f, 1.0f, 1.0f, 0.5f}, kDisplayWidth,
+                                          kBackgroundHeight, kBackgroundOrder);
+    m_separator = ConsoleFile::MakeImage(*renderer, kSeparatorTexture, color{1.0f, 1.0f, 1.0f, 0.2f}, kDisplayWidth,
+                                         kSeparatorHeight, kSeparatorOrder);
+    const Matrix4 promptPlace = ConsoleFile::TranslationTo(0.0f, kPromptTop);
+    if (m_separator)
+        m_separator->SetTransform(&promptPlace);
+    m_prompt = renderer->CreateText2D();
+    if (m_prompt) {
+        m_prompt->SetOrder(kTextOrder);
+        m_prompt->Attach();
+        SetItemText(m_prompt, "root > ");
+        m_prompt->SetTransform(&promptPlace);
+        m_prompt->SetVisible(false);
+    }
+    for (const std::shared_ptr<IGfxObject2D>& item : {m_background, m_separator, m_prompt}) {
+        if (item)
+            scene->AddObject(item);
+    }
+
+    m_displayLines.clear();
+    for (int i = 0; i < kDisplayLines; ++i) {
+        std::shared_ptr<IGfxObject2D> line = renderer->CreateText2D();
+        if (!line)
+            continue;
+        line->SetOrder(kTextOrder);
+        line->Attach();
+        line->SetColor(kDefaultLineColor);
+        SetItemText(line, std::string());
+        auto text = std::dynamic_pointer_cast<IGfxText2D>(line);
+        const float height = text ? text->GetFontLineHeight() : 0.0f;
+        const Matrix4 place = ConsoleFile::TranslationTo(0.0f, static_cast<float>(i) * height);
+        line->SetTransform(&place);
+        line->SetVisible(false);
+        m_displayLines.push_back(line);
+        scene->AddObject(line);
+    }
+    return true;
+}
+
+void CConsole::ShowDisplay(bool open) {
+    m_open = open;
+    for (const std::shared_ptr<IGfxObject2D>& item : {m_prompt, m_separator, m_background}) {
+        if (item)
+            item->SetVisible(open);
+    }
+    for (const std::shared_ptr<IGfxObject2D>& line : m_displayLines)
+        line->SetVisible(open);
+}
+
+void CConsole::RefreshDisplay() {
+    if (!m_background)
+        return;
+    if (m_background->GetVisible() != m_open)
+        ShowDisplay(m_open);
     if (!m_open)
         return;
     EnsureCurrentObject();
-    m_shownPrompt = GetPrompt();
+    SetItemText(m_prompt, GetPrompt());
+    // Display line e shows output line n - L - s + e: with no scroll the
+    // newest line sits on the lowest display line.
+    const int64_t count = static_cast<int64_t>(m_lines.size());
+    const int64_t shown = static_cast<int64_t>(m_displayLines.size());
+    for (int64_t e = 0; e < shown; ++e) {
+        const std::shared_ptr<IGfxObject2D>& line = m_displayLines[static_cast<size_t>(e)];
+        const int64_t index = count - shown - m_scrollOffset + e;
+        if (count == 0 || index < 0 || index >= count) {
+            SetItemText(line, m_blankText);
+            line->SetColor(kDefaultLineColor);
+        } else {
+            const ConsoleLine& output = m_lines[static_cast<size_t>(index)];
+            SetItemText(line, output.text);
+            line->SetColor(output.lineColor);
+        }
+    }
 }
+
+// --- commands --------------------------------------------------------------------------------------
 
 void CConsole::Execute(const std::string& line) {
     std::shared_ptr<IHierarchyObject> current = m_currentObject.lock();
     if (!m_open || !current)
         return;
+    Print(line, kEchoColor, true);
+    m_scrollOffset = 0;
+    if (EqualsNoCase(line, "cls")) {
+        ClearOutput();
+        return;
+    }
     if (EqualsNoCase(line, "cd..")) {
         GoToParent();
         return;

@@ -12,10 +12,19 @@
 // falls back to the hierarchy's root (EnsureCurrentObject).
 //
 // Commands (Execute, only while the console is open and has a current
-// object): "cd.." moves to the parent, "chcount" prints the number of the
-// current object's descendants, "language <code>" switches the game's
-// language at run time. Printed lines are kept, oldest first, at most
-// kMaxLines of them.
+// object): each line is echoed in green and kept in the history; "cls"
+// clears the output, "cd.." moves to the parent, "chcount" prints the
+// number of the current object's descendants, "language <code>" switches
+// the game's language at run time. Printed lines are kept, oldest first,
+// at most kMaxLines of them.
+//
+// The display (CreateDisplay, once, when the engine has a renderer) lives
+// in the renderer's overlay scene, hidden until the console opens: a
+// half-transparent black backdrop across the top of the screen, a thin
+// white strip behind the prompt at y 370, the prompt, and kDisplayLines
+// text lines stacked down from the top, one text height apart. Each
+// rendered frame RefreshDisplay brings it up to date: the newest output
+// lines (moved back by the scroll offset) sit on the lowest display lines.
 //
 // Everything runs on the main thread.
 #pragma once
@@ -30,6 +39,11 @@
 
 namespace Orvex {
 
+class IGfxImage2D;
+class IGfxObject2D;
+class IGfxRenderer;
+class IGfxScene2D;
+class IGfxText2D;
 class IHierarchy;
 class IHierarchyObject;
 
@@ -43,8 +57,22 @@ class CConsole {
 public:
     // Printed lines kept; the oldest go first.
     static constexpr size_t kMaxLines = 300;
-    // The colour of printed lines.
+    // The colour of printed lines, of echoed commands, and of display lines
+    // without an output line.
     static constexpr color kOutputColor{1.0f, 1.0f, 1.0f, 1.0f};
+    static constexpr color kEchoColor{0.0f, 1.0f, 0.0f, 1.0f};
+    static constexpr color kDefaultLineColor{0.8f, 0.8f, 0.8f, 1.0f};
+    // The display.
+    static constexpr int kDisplayLines = 36;
+    static constexpr const char* kBackgroundTexture = "_blacktex.png";
+    static constexpr const char* kSeparatorTexture = "_whitetex.png";
+    static constexpr float kDisplayWidth = 1920.0f;
+    static constexpr float kBackgroundHeight = 384.0f;
+    static constexpr float kSeparatorHeight = 14.0f;
+    static constexpr float kPromptTop = 370.0f;
+    static constexpr uint32_t kBackgroundOrder = 65000;
+    static constexpr uint32_t kSeparatorOrder = 65001;
+    static constexpr uint32_t kTextOrder = 65002;
 
     CConsole();
     ~CConsole();
@@ -59,13 +87,22 @@ public:
 
     // --- state ------------------------------------------------------------------------------
     bool IsOpen() const { return m_open; }
-    void SetOpen(bool open) { m_open = open; }
+    // Sets the open flag and shows or hides every display item with it.
+    void ShowDisplay(bool open);
     // The line being typed.
     const std::string& GetText() const { return m_inputLine; }
     void SetText(const std::string& text) { m_inputLine = text; }
     const std::vector<ConsoleLine>& GetLines() const { return m_lines; }
-    // Appends a line; past kMaxLines the oldest goes.
-    void Print(const std::string& text, const color& lineColor = kOutputColor);
+    // Appends a line (with toHistory, the text joins the history too); past
+    // kMaxLines the oldest goes.
+    void Print(const std::string& text, const color& lineColor = kOutputColor, bool toHistory = false);
+    // Removes every output line; the scroll offset, the history and the
+    // display stay as they are.
+    void ClearOutput() { m_lines.clear(); }
+    const std::vector<std::string>& GetHistory() const { return m_history; }
+    int32_t GetHistoryPosition() const { return m_historyPosition; }
+    int32_t GetScrollOffset() const { return m_scrollOffset; }
+    void SetScrollOffset(int32_t offset) { m_scrollOffset = offset; }
 
     // --- the browser -------------------------------------------------------------------------
     // The hierarchy becomes the browsed one (an empty one empties it); when
@@ -100,25 +137,45 @@ public:
     std::shared_ptr<IHierarchyObject> GetCurrentObject() const { return m_currentObject.lock(); }
     std::shared_ptr<IHierarchy> GetCurrentHierarchy() const { return m_currentHierarchy.lock(); }
 
-    // --- frame and commands ------------------------------------------------------------------
-    // The per-frame step: while open, EnsureCurrentObject and the prompt.
-    void Refresh();
-    // The prompt as the last Refresh built it.
-    const std::string& GetShownPrompt() const { return m_shownPrompt; }
-    // Runs one command line (see the top of this file); other lines, and
-    // every line while the console is closed or has no current object, do
-    // nothing.
+    // --- display ------------------------------------------------------------------------------
+    // Builds the display items in the renderer's overlay scene, attached
+    // and hidden. False, building nothing, without a renderer or overlay
+    // scene, or when the display exists already.
+    bool CreateDisplay(const std::shared_ptr<IGfxRenderer>& renderer);
+    // The per-frame step, in every rendered frame: the items follow the
+    // open flag; while open the current object is restored when it has
+    // gone, and the prompt and the display lines are set. Nothing without
+    // a display.
+    void RefreshDisplay();
+    const std::shared_ptr<IGfxObject2D>& GetBackground() const { return m_background; }
+    const std::shared_ptr<IGfxObject2D>& GetSeparator() const { return m_separator; }
+    const std::shared_ptr<IGfxObject2D>& GetPromptItem() const { return m_prompt; }
+    const std::vector<std::shared_ptr<IGfxObject2D>>& GetDisplayLines() const { return m_displayLines; }
+
+    // --- commands --------------------------------------------------------------------------------
+    // Runs one command line (see the top of this file); other lines do
+    // nothing beyond the echo; every line while the console is closed or
+    // has no current object does nothing at all.
     void Execute(const std::string& line);
 
 private:
+    static void SetItemText(const std::shared_ptr<IGfxObject2D>& item, const std::string& text);
+
     bool m_open = false;
     std::vector<ConsoleLine> m_lines;
     std::string m_inputLine;
+    int32_t m_scrollOffset = 0;
     std::string m_blankText;
+    std::vector<std::string> m_history;
+    int32_t m_historyPosition = 0;
     std::weak_ptr<IHierarchy> m_currentHierarchy;
     std::weak_ptr<IHierarchyObject> m_currentObject;
     std::string m_pathText;
-    std::string m_shownPrompt;
+    std::weak_ptr<IGfxScene2D> m_overlayScene;
+    std::shared_ptr<IGfxObject2D> m_background;
+    std::shared_ptr<IGfxObject2D> m_separator;
+    std::shared_ptr<IGfxObject2D> m_prompt;
+    std::vector<std::shared_ptr<IGfxObject2D>> m_displayLines;
 };
 
 } // namespace Orvex

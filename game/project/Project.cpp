@@ -446,7 +446,7 @@ void CProject::Render()
     const int64_t start = ProjectCpp::NowNs();
     CLorq* root = GetEngineRoot();
     const bool draw = !(m_fastForwardPending && !m_fastForwardWithResources);
-    CConsole::GetInstance()->Refresh();
+    CConsole::GetInstance()->RefreshDisplay();
     if (root && root->GetGfxRenderer()) {
         if (draw && m_currentHierarchy)
             m_renderTimes[0] = m_currentHierarchy->Render();

@@ -7,6 +7,12 @@
 #include "core/engine/ILocaleSystem.h"
 #include "core/engine/IPortingManager.h"
 #include "core/files/AtlasManager.h"
+#include "graphics/GfxContext.h"
+#include "graphics/GfxImage2D.h"
+#include "graphics/GfxRenderer.h"
+#include "graphics/GfxScene.h"
+#include "graphics/IGfxText2D.h"
+#include "gui/widgets/LabelTestSupport.h"
 #include "core/rtti/ClassRegistration.h"
 #include "game/project/Console.h"
 #include "scene/hierarchy/HierarchyObject.h"
@@ -120,7 +126,7 @@ TEST_F(ConsoleTest, ThePromptShowsTheFullPathOfWhereTheConsoleStands)
     console->GoTo(At(*h, "A/A1"));
     console->Execute("cd..");
     EXPECT_EQ(console->GetCurrentPath(), "Menu.A.A1") << "a closed console runs nothing";
-    console->SetOpen(true);
+    console->ShowDisplay(true);
     console->Execute("cd..");
     EXPECT_EQ(console->GetCurrentPath(), "Menu.A");
     console->Execute("CD..");
@@ -144,61 +150,19 @@ TEST_F(ConsoleTest, CountingAddsEveryDescendant)
     EXPECT_EQ(counter, 8);
 
     console->SetCurrentObject(h);
-    console->SetOpen(true);
+    console->ShowDisplay(true);
     console->Execute("chcount");
     console->GoTo(At(*h, "B"));
     console->Execute("ChCount");
-    ASSERT_EQ(console->GetLines().size(), 2u);
-    EXPECT_EQ(console->GetLines()[0].text, "5");
-    EXPECT_EQ(console->GetLines()[1].text, "0");
-    EXPECT_EQ(console->GetLines()[0].lineColor, (color{1.0f, 1.0f, 1.0f, 1.0f}));
-}
-
-TEST_F(ConsoleTest, ALostCurrentObjectFallsBackToTheRootWhileTheConsoleIsOpen)
-{
-    std::shared_ptr<CHierarchy> h = Tree();
-    console->SetCurrentObject(h);
-    console->GoTo(At(*h, "A/A3"));
-    h->DeleteObject(At(*h, "A"));
-    EXPECT_EQ(console->GetCurrentObject(), nullptr);
-    EXPECT_EQ(console->GetCurrentPath(), "");
-    // Nothing runs without a current object.
-    console->SetOpen(true);
-    console->Execute("chcount");
-    EXPECT_TRUE(console->GetLines().empty());
-
-    // A closed console keeps what it has.
-    console->SetOpen(false);
-    console->Refresh();
-    EXPECT_EQ(console->GetCurrentObject(), nullptr);
-    console->SetOpen(true);
-    console->SetText("x");
-    console->Refresh();
-    EXPECT_EQ(console->GetCurrentObject(), h->GetRoot());
-    EXPECT_EQ(console->GetShownPrompt(), "Menu > x");
-
-    // Pointed at no hierarchy: the current object stays, but nothing can
-    // restore it once it goes.
-    console->GoTo(At(*h, "B"));
-    console->SetCurrentObject(nullptr);
-    EXPECT_EQ(console->GetCurrentHierarchy(), nullptr);
-    EXPECT_EQ(console->GetCurrentPath(), "Menu.B");
-    h->DeleteObject(At(*h, "B"));
-    console->Refresh();
-    EXPECT_EQ(console->GetCurrentObject(), nullptr);
-    EXPECT_EQ(console->GetShownPrompt(), " > x");
-
-    // A hierarchy that goes takes the console's references with it.
-    std::shared_ptr<CHierarchy> other = Tree();
-    console->SetCurrentObject(other);
-    std::weak_ptr<CHierarchy> weak = other;
-    other->Unload();
-    m_made.pop_back();
-    other.reset();
-    EXPECT_TRUE(weak.expired()) << "the console holds nothing alive";
-    console->Refresh();
-    EXPECT_EQ(console->GetCurrentObject(), nullptr);
-    EXPECT_EQ(console->GetCurrentHierarchy(), nullptr);
+    // Each command is echoed in green and kept in the history.
+    ASSERT_EQ(console->GetLines().size(), 4u);
+    EXPECT_EQ(console->GetLines()[0].text, "chcount");
+    EXPECT_EQ(console->GetLines()[0].lineColor, (color{0.0f, 1.0f, 0.0f, 1.0f}));
+    EXPECT_EQ(console->GetLines()[1].text, "5");
+    EXPECT_EQ(console->GetLines()[1].lineColor, (color{1.0f, 1.0f, 1.0f, 1.0f}));
+    EXPECT_EQ(console->GetLines()[3].text, "0");
+    EXPECT_EQ(console->GetHistory(), (std::vector<std::string>{"chcount", "ChCount"}));
+    EXPECT_EQ(console->GetHistoryPosition(), 2);
 }
 
 TEST_F(ConsoleTest, TheLanguageSwitchReloadsTextsBeforeTheGraphicsComeBack)
@@ -244,7 +208,7 @@ TEST_F(ConsoleTest, TheLanguageSwitchReloadsTextsBeforeTheGraphicsComeBack)
     EXPECT_TRUE(h->IsActive());
 
     probe->log.clear();
-    console->SetOpen(true);
+    console->ShowDisplay(true);
     console->Execute("language en");
     EXPECT_EQ(probe->log, (std::vector<std::string>{"off en Hello", "on en Hello"}));
     // Without a current object only the files and texts switch.
@@ -275,6 +239,273 @@ TEST_F(ConsoleTest, ThereIsOneConsoleUntilItIsReleased)
     EXPECT_FALSE(weak.lock());
     CConsole::ReleaseInstance();
     CConsole::ReleaseInstance();
+}
+
+// The console with its display, over the graphics renderer (null back end)
+// and a font script whose "Default" font has a line height of 10.
+class ConsoleDisplayTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(CompleteTypeRegistration());
+        const std::string font = LabelTest::DemoFontFile();
+        ASSERT_FALSE(font.empty());
+        files.Write("DejaVuSans.ttf", font);
+        files.Write("lorq.lorqfont", R"(<fontscript>
+  <font name="Default" source="DejaVuSans.ttf" size="8" gensize="8" dynamic="1"
+        lineheight="10" ascender="8" descender="-2"/>
+</fontscript>
+)");
+        files.Mount();
+        root = files.Root();
+        root->LoadFonts();
+        renderer = std::make_shared<CGfxRenderer>();
+        ASSERT_TRUE(renderer->InitWith(renderer, nullptr, root, -1, std::make_shared<cNullRenderer>()));
+        root->Services().gfxRenderer = renderer;
+        root->SetHierarchyFactory([](bool editor) { return std::make_shared<CHierarchy>(editor); });
+        previous = SetEngineRoot(root);
+        CConsole::ReleaseInstance();
+        console = CConsole::GetInstance();
+    }
+    void TearDown() override
+    {
+        console.reset();
+        CConsole::ReleaseInstance();
+        for (auto& hierarchy : made)
+            hierarchy->Unload();
+        made.clear();
+        root->Services().gfxRenderer.reset();
+        renderer->Shutdown();
+        renderer.reset();
+        GfxContext::SetShuttingDown(false);
+        SetEngineRoot(previous);
+    }
+
+    // Menu with children A (A1, A2, A3) and B.
+    std::shared_ptr<CHierarchy> Tree()
+    {
+        auto h = std::dynamic_pointer_cast<CHierarchy>(root->CreateHierarchy(false));
+        made.push_back(h);
+        std::shared_ptr<IHierarchyObject> top = h->GetRoot();
+        top->SetName("Menu");
+        std::shared_ptr<IHierarchyObject> a = h->CreateNamedObject("A", "CHierarchyObject", top);
+        for (const char* name : {"A1", "A2", "A3"})
+            h->CreateNamedObject(name, "CHierarchyObject", a);
+        h->CreateNamedObject("B", "CHierarchyObject", top);
+        return h;
+    }
+    static std::shared_ptr<IHierarchyObject> At(CHierarchy& h, const std::string& path)
+    {
+        std::shared_ptr<IHierarchyObject> object = h.GetRoot();
+        std::string rest = path;
+        while (object && !rest.empty()) {
+            const size_t slash = rest.find('/');
+            object = object->FindChild(rest.substr(0, slash));
+            rest = slash == std::string::npos ? std::string() : rest.substr(slash + 1);
+        }
+        return object;
+    }
+    static std::string TextOf(const std::shared_ptr<IGfxObject2D>& item)
+    {
+        auto text = std::dynamic_pointer_cast<IGfxText2D>(item);
+        return text ? text->GetText() : std::string("<none>");
+    }
+    std::string PromptText() const { return TextOf(console->GetPromptItem()); }
+    // The texts of the display lines, top to bottom, from the first one
+    // that is not blank.
+    std::vector<std::string> ShownLines() const
+    {
+        std::vector<std::string> shown;
+        for (const auto& line : console->GetDisplayLines())
+            if (!shown.empty() || !TextOf(line).empty())
+                shown.push_back(TextOf(line));
+        return shown;
+    }
+    std::vector<std::shared_ptr<IGfxObject2D>> Items() const
+    {
+        std::vector<std::shared_ptr<IGfxObject2D>> items{console->GetBackground(), console->GetSeparator(),
+                                                         console->GetPromptItem()};
+        items.insert(items.end(), console->GetDisplayLines().begin(), console->GetDisplayLines().end());
+        return items;
+    }
+
+    OrvexTest::GfxFiles files;
+    CLorq* root = nullptr;
+    CLorq* previous = nullptr;
+    std::shared_ptr<CGfxRenderer> renderer;
+    std::shared_ptr<CConsole> console;
+    std::vector<std::shared_ptr<CHierarchy>> made;
+};
+
+TEST_F(ConsoleDisplayTest, TheDisplayIsBuiltOnceInTheOverlaySceneAndHidden)
+{
+    auto scene = std::dynamic_pointer_cast<CGfxScene>(renderer->GetOverlayScene());
+    ASSERT_NE(scene, nullptr);
+    const size_t before = scene->GetObjectCount();
+    ASSERT_TRUE(console->CreateDisplay(renderer));
+    EXPECT_EQ(scene->GetObjectCount(), before + 39);
+    const std::vector<std::shared_ptr<IGfxObject2D>> items = Items();
+    ASSERT_EQ(items.size(), 39u);
+    for (size_t i = 0; i < items.size(); ++i) {
+        ASSERT_NE(items[i], nullptr) << i;
+        EXPECT_FALSE(items[i]->GetVisible()) << i;
+        EXPECT_TRUE(items[i]->IsAttached()) << i;
+        EXPECT_EQ(items[i]->GetLayer(), 7u) << i;
+        EXPECT_EQ(std::dynamic_pointer_cast<CGfxObject>(items[i]), scene->GetObject(before + i)) << i;
+    }
+
+    auto background = std::dynamic_pointer_cast<CGfxImage2D>(console->GetBackground());
+    auto separator = std::dynamic_pointer_cast<CGfxImage2D>(console->GetSeparator());
+    ASSERT_TRUE(background && separator);
+    EXPECT_EQ(background->GetImageName(), "_blacktex.png");
+    EXPECT_EQ(background->GetBlendMode(), 1);
+    EXPECT_EQ(*background->GetColor(), (color{1.0f, 1.0f, 1.0f, 0.5f}));
+    EXPECT_EQ(background->GetWidth(), 1920.0f);
+    EXPECT_EQ(background->GetHeight(), 384.0f);
+    EXPECT_EQ(background->GetOrder(), 65000u);
+    EXPECT_EQ(background->GetTransform()->GetTranslation(), (vec2{0.0f, 0.0f}));
+    EXPECT_EQ(separator->GetImageName(), "_whitetex.png");
+    EXPECT_EQ(*separator->GetColor(), (color{1.0f, 1.0f, 1.0f, 0.2f}));
+    EXPECT_EQ(separator->GetHeight(), 14.0f);
+    EXPECT_EQ(separator->GetOrder(), 65001u);
+    EXPECT_EQ(separator->GetTransform()->GetTranslation(), (vec2{0.0f, 370.0f}));
+    EXPECT_EQ(PromptText(), "root > ");
+    EXPECT_EQ(console->GetPromptItem()->GetOrder(), 65002u);
+    EXPECT_EQ(console->GetPromptItem()->GetTransform()->GetTranslation(), (vec2{0.0f, 370.0f}));
+    // The lines stack one line height (10) apart from the top.
+    const auto& lines = console->GetDisplayLines();
+    EXPECT_EQ(lines[0]->GetTransform()->GetTranslation(), (vec2{0.0f, 0.0f}));
+    EXPECT_EQ(lines[1]->GetTransform()->GetTranslation(), (vec2{0.0f, 10.0f}));
+    EXPECT_EQ(lines[35]->GetTransform()->GetTranslation(), (vec2{0.0f, 350.0f}));
+    EXPECT_EQ(*lines[35]->GetColor(), (color{0.8f, 0.8f, 0.8f, 1.0f}));
+    EXPECT_EQ(lines[35]->GetOrder(), 65002u);
+    EXPECT_EQ(TextOf(lines[0]), "");
+
+    // Once only: a second call builds nothing.
+    EXPECT_FALSE(console->CreateDisplay(renderer));
+    EXPECT_EQ(console->GetDisplayLines().size(), 36u);
+    EXPECT_EQ(scene->GetObjectCount(), before + 39);
+    // Nothing without a renderer or without an overlay scene.
+    CConsole fresh;
+    EXPECT_FALSE(fresh.CreateDisplay(nullptr));
+    EXPECT_FALSE(fresh.CreateDisplay(std::make_shared<CGfxRenderer>()));
+    EXPECT_EQ(fresh.GetBackground(), nullptr);
+    // Without a display the refresh does nothing.
+    fresh.ShowDisplay(true);
+    fresh.RefreshDisplay();
+    EXPECT_TRUE(fresh.IsOpen());
+
+    // Opening shows every item; the refresh follows the flag.
+    console->ShowDisplay(true);
+    for (const auto& item : Items())
+        EXPECT_TRUE(item->GetVisible());
+    console->ShowDisplay(false);
+    console->RefreshDisplay();
+    for (const auto& item : Items())
+        EXPECT_FALSE(item->GetVisible());
+}
+
+TEST_F(ConsoleDisplayTest, TheNewestLinesSitAboveThePrompt)
+{
+    ASSERT_TRUE(console->CreateDisplay(renderer));
+    std::shared_ptr<CHierarchy> h = Tree();
+    console->SetCurrentObject(h);
+    console->ShowDisplay(true);
+    console->Print("one");
+    console->Print("two", color{1.0f, 0.0f, 0.0f, 1.0f});
+    console->RefreshDisplay();
+    const auto& lines = console->GetDisplayLines();
+    EXPECT_EQ(TextOf(lines[34]), "one");
+    EXPECT_EQ(TextOf(lines[35]), "two");
+    EXPECT_EQ(*lines[35]->GetColor(), (color{1.0f, 0.0f, 0.0f, 1.0f}));
+    EXPECT_EQ(TextOf(lines[33]), "");
+    EXPECT_EQ(*lines[33]->GetColor(), (color{0.8f, 0.8f, 0.8f, 1.0f}));
+    // Scrolled back by one: the newest line leaves the view.
+    console->SetScrollOffset(1);
+    console->RefreshDisplay();
+    EXPECT_EQ(TextOf(lines[35]), "one");
+    EXPECT_EQ(TextOf(lines[34]), "");
+
+    // At most 300 lines are kept, oldest first.
+    console->ClearOutput();
+    for (int i = 0; i < 301; ++i)
+        console->Print("line " + std::to_string(i));
+    ASSERT_EQ(console->GetLines().size(), 300u);
+    EXPECT_EQ(console->GetLines().front().text, "line 1");
+    EXPECT_EQ(console->GetLines().back().text, "line 300");
+    console->SetScrollOffset(0);
+    console->RefreshDisplay();
+    EXPECT_EQ(TextOf(lines[0]), "line 265");
+    EXPECT_EQ(TextOf(lines[35]), "line 300");
+
+    // A command scrolls back to the newest lines; "cls" clears them all, in
+    // any case, and then every line shows blank whatever the scroll.
+    console->SetScrollOffset(5);
+    console->Execute("CLS");
+    EXPECT_EQ(console->GetScrollOffset(), 0);
+    EXPECT_TRUE(console->GetLines().empty());
+    EXPECT_EQ(console->GetHistory().back(), "CLS");
+    console->SetScrollOffset(7);
+    console->RefreshDisplay();
+    EXPECT_TRUE(ShownLines().empty());
+    console->ClearOutput();
+    EXPECT_TRUE(console->GetLines().empty());
+    // " cls" is not the command: it is echoed and nothing else happens.
+    console->Execute(" cls");
+    ASSERT_EQ(console->GetLines().size(), 1u);
+    console->SetScrollOffset(0);
+    console->SetText("ab");
+    console->RefreshDisplay();
+    EXPECT_EQ(ShownLines(), (std::vector<std::string>{" cls"}));
+    EXPECT_EQ(PromptText(), "Menu > ab");
+}
+
+TEST_F(ConsoleDisplayTest, ALostCurrentObjectFallsBackToTheRootWhileTheConsoleIsOpen)
+{
+    ASSERT_TRUE(console->CreateDisplay(renderer));
+    std::shared_ptr<CHierarchy> h = Tree();
+    console->SetCurrentObject(h);
+    console->GoTo(At(*h, "A/A3"));
+    h->DeleteObject(At(*h, "A"));
+    EXPECT_EQ(console->GetCurrentObject(), nullptr);
+    EXPECT_EQ(console->GetCurrentPath(), "");
+    // Nothing runs without a current object.
+    console->ShowDisplay(true);
+    console->Execute("chcount");
+    EXPECT_TRUE(console->GetLines().empty());
+
+    // A closed console keeps what it has.
+    console->ShowDisplay(false);
+    console->RefreshDisplay();
+    EXPECT_EQ(console->GetCurrentObject(), nullptr);
+    console->ShowDisplay(true);
+    console->SetText("x");
+    console->RefreshDisplay();
+    EXPECT_EQ(console->GetCurrentObject(), h->GetRoot());
+    EXPECT_EQ(PromptText(), "Menu > x");
+
+    // Pointed at no hierarchy: the current object stays, but nothing can
+    // restore it once it goes.
+    console->GoTo(At(*h, "B"));
+    console->SetCurrentObject(nullptr);
+    EXPECT_EQ(console->GetCurrentHierarchy(), nullptr);
+    EXPECT_EQ(console->GetCurrentPath(), "Menu.B");
+    h->DeleteObject(At(*h, "B"));
+    console->RefreshDisplay();
+    EXPECT_EQ(console->GetCurrentObject(), nullptr);
+    EXPECT_EQ(PromptText(), " > x");
+
+    // A hierarchy that goes takes the console's references with it.
+    std::shared_ptr<CHierarchy> other = Tree();
+    console->SetCurrentObject(other);
+    std::weak_ptr<CHierarchy> weak = other;
+    other->Unload();
+    made.pop_back();
+    other.reset();
+    EXPECT_TRUE(weak.expired()) << "the console holds nothing alive";
+    console->RefreshDisplay();
+    EXPECT_EQ(console->GetCurrentObject(), nullptr);
+    EXPECT_EQ(console->GetCurrentHierarchy(), nullptr);
 }
 
 } // namespace ConsoleTest_

@@ -220,20 +220,20 @@ TEST_F(DemoSwitchingTest, TheMenuOpensUnderTheSplashScreenAndTheConsoleFollowsEv
 
     // The console stands at the root of each hierarchy the project enters.
     std::shared_ptr<CConsole> console = CConsole::GetInstance();
-    console->SetOpen(true);
+    console->ShowDisplay(true);
     for (char c : std::string("dir"))
         project.OnInputChar(static_cast<uint32_t>(c));
     project.OnInputChar('\t');
     project.OnInputChar(0x7F);
     project.Render();
-    EXPECT_EQ(console->GetShownPrompt(), "MainMenu > dir");
+    EXPECT_EQ(console->GetPrompt(), "MainMenu > dir");
     std::shared_ptr<CHierarchy> left = project.GetCurrentHierarchy();
     Click(project, "Play");
     for (int frame = 0; frame < 4 && project.GetCurrentHierarchy() == left; ++frame)
         project.Update(1.0 / 60);
     ASSERT_EQ(CurrentName(project), "Harbour");
     project.Render();
-    EXPECT_EQ(console->GetShownPrompt(), "Harbour > dir");
+    EXPECT_EQ(console->GetPrompt(), "Harbour > dir");
     EXPECT_EQ(console->GetCurrentHierarchy(), project.GetCurrentHierarchy());
     CConsole::ReleaseInstance();
 }
