@@ -51,6 +51,33 @@ ORVEX_REGISTER_CLASS(TConsoleProbe, 0) {}
 
 namespace ConsoleTest_ {
 
+// Menu
+//   A
+//     A1, A2, A3
+//   B
+void BuildTree(CHierarchy& h)
+{
+    std::shared_ptr<IHierarchyObject> root = h.GetRoot();
+    root->SetName("Menu");
+    std::shared_ptr<IHierarchyObject> a = h.CreateNamedObject("A", "CHierarchyObject", root);
+    for (const char* name : {"A1", "A2", "A3"})
+        h.CreateNamedObject(name, "CHierarchyObject", a);
+    h.CreateNamedObject("B", "CHierarchyObject", root);
+}
+
+// The object at a path of child names below the root ("A/A2").
+std::shared_ptr<IHierarchyObject> At(CHierarchy& h, const std::string& path)
+{
+    std::shared_ptr<IHierarchyObject> object = h.GetRoot();
+    std::string rest = path;
+    while (object && !rest.empty()) {
+        const size_t slash = rest.find('/');
+        object = object->FindChild(rest.substr(0, slash));
+        rest = slash == std::string::npos ? std::string() : rest.substr(slash + 1);
+    }
+    return object;
+}
+
 class ConsoleTest : public ProjectTestSupport::ProjectFixture {
 protected:
     void SetUp() override
@@ -66,33 +93,11 @@ protected:
         ProjectFixture::TearDown();
     }
 
-    // Menu
-    //   A
-    //     A1, A2, A3
-    //   B
     std::shared_ptr<CHierarchy> Tree()
     {
         std::shared_ptr<CHierarchy> h = Make();
-        std::shared_ptr<IHierarchyObject> root = h->GetRoot();
-        root->SetName("Menu");
-        std::shared_ptr<IHierarchyObject> a = h->CreateNamedObject("A", "CHierarchyObject", root);
-        for (const char* name : {"A1", "A2", "A3"})
-            h->CreateNamedObject(name, "CHierarchyObject", a);
-        h->CreateNamedObject("B", "CHierarchyObject", root);
+        BuildTree(*h);
         return h;
-    }
-
-    // The object at a path of child names below the root ("A/A2").
-    static std::shared_ptr<IHierarchyObject> At(CHierarchy& h, const std::string& path)
-    {
-        std::shared_ptr<IHierarchyObject> object = h.GetRoot();
-        std::string rest = path;
-        while (object && !rest.empty()) {
-            const size_t slash = rest.find('/');
-            object = object->FindChild(rest.substr(0, slash));
-            rest = slash == std::string::npos ? std::string() : rest.substr(slash + 1);
-        }
-        return object;
     }
 
     std::shared_ptr<CConsole> console;
@@ -281,29 +286,12 @@ protected:
         SetEngineRoot(previous);
     }
 
-    // Menu with children A (A1, A2, A3) and B.
     std::shared_ptr<CHierarchy> Tree()
     {
         auto h = std::dynamic_pointer_cast<CHierarchy>(root->CreateHierarchy(false));
         made.push_back(h);
-        std::shared_ptr<IHierarchyObject> top = h->GetRoot();
-        top->SetName("Menu");
-        std::shared_ptr<IHierarchyObject> a = h->CreateNamedObject("A", "CHierarchyObject", top);
-        for (const char* name : {"A1", "A2", "A3"})
-            h->CreateNamedObject(name, "CHierarchyObject", a);
-        h->CreateNamedObject("B", "CHierarchyObject", top);
+        BuildTree(*h);
         return h;
-    }
-    static std::shared_ptr<IHierarchyObject> At(CHierarchy& h, const std::string& path)
-    {
-        std::shared_ptr<IHierarchyObject> object = h.GetRoot();
-        std::string rest = path;
-        while (object && !rest.empty()) {
-            const size_t slash = rest.find('/');
-            object = object->FindChild(rest.substr(0, slash));
-            rest = slash == std::string::npos ? std::string() : rest.substr(slash + 1);
-        }
-        return object;
     }
     static std::string TextOf(const std::shared_ptr<IGfxObject2D>& item)
     {

@@ -133,17 +133,23 @@ protected:
         m_project.reset();
         ProjectFixture::TearDown();
     }
+    // Loads the demo's project, starts it and enters the main menu.
+    bool StartDemo()
+    {
+        m_project = std::dynamic_pointer_cast<CProject>(m_root.LoadProject("demo.lorqproject", 0, false));
+        if (!m_project)
+            return false;
+        m_project->Start();
+        m_project->EnterFirstHierarchy();
+        return CurrentName(*m_project) == "MainMenu";
+    }
     std::shared_ptr<CProject> m_project;
 };
 
 TEST_F(DemoSwitchingTest, ClicksLeadFromTheMainMenuThroughBothLocationsBackAndResumeWhereTheGameWasLeft)
 {
-    m_project = std::dynamic_pointer_cast<CProject>(m_root.LoadProject("demo.lorqproject", 0, false));
-    ASSERT_NE(m_project, nullptr);
+    ASSERT_TRUE(StartDemo());
     CProject& project = *m_project;
-    project.Start();
-    project.EnterFirstHierarchy();
-    ASSERT_EQ(CurrentName(project), "MainMenu");
     EXPECT_TRUE(project.IsInMainMenu());
 
     struct SStep {
@@ -189,12 +195,8 @@ TEST_F(DemoSwitchingTest, TheMenuOpensUnderTheSplashScreenAndTheConsoleFollowsEv
     ASSERT_TRUE(json->LoadFile(m_folder / "install/game.json"));
     m_root.Services().jsonManager = json;
     CConsole::ReleaseInstance();
-    m_project = std::dynamic_pointer_cast<CProject>(m_root.LoadProject("demo.lorqproject", 0, false));
-    ASSERT_NE(m_project, nullptr);
+    ASSERT_TRUE(StartDemo());
     CProject& project = *m_project;
-    project.Start();
-    project.EnterFirstHierarchy();
-    ASSERT_EQ(CurrentName(project), "MainMenu");
 
     // One screen over the whole menu, drawn after it.
     std::vector<std::shared_ptr<IHierarchyObject>> splashes =
