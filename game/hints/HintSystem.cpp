@@ -16,13 +16,13 @@ std::weak_ptr<CHintSystem> g_current;
 
 ORVEX_REGISTER_CLASS(CHintSystem, 0) {
     using C = CHintSystem;
-    b.Field("HintSystemEnabled", &C::m_enabled);
-    b.Field("GlimmeringEnabled", &C::m_glimmeringEnabled);
     b.Field("Glimmering delta time", &C::m_glimmeringDelta)
         .Desc("The duration between glimmering effects on objects.");
+    b.Field("HintSystemEnabled", &C::m_enabled).Flags(FIELDFLAG_MARKED);
+    b.Field("GlimmeringEnabled", &C::m_glimmeringEnabled).Flags(FIELDFLAG_MARKED);
+    b.Method("ShowHint", &C::ShowHint);
     b.Method("Enable", &C::Enable);
     b.Method("Disable", &C::Disable);
-    b.Method("ShowHint", &C::ShowHint);
 }
 
 CHintSystem::CHintSystem() = default;

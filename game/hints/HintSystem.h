@@ -59,7 +59,7 @@ public:
 
     bool m_enabled = true;
     bool m_glimmeringEnabled = true;
-    float m_glimmeringDelta = 10.0f;
+    float m_glimmeringDelta = 5.0f;
 
 protected:
     // The next useful targets into the list; none here.

@@ -187,6 +187,8 @@ protected:
 TEST_F(HintSystemTest, DisabledTheHintSystemShowsNothingUntilEnabled)
 {
     EXPECT_EQ(CHintSystem::GetInstance(), m_hints);
+    EXPECT_EQ(m_hints->m_glimmeringDelta, 5.0f);
+    EXPECT_TRUE(m_hints->IsGlimmeringEnabled());
     bool enabled = false;
     m_hints->FindProperty("HintSystemEnabled", "")->GetBool(enabled);
     EXPECT_TRUE(enabled);
