@@ -7,6 +7,7 @@
 #include "core/files/IOManager.h"
 #include "core/rtti/ClassRegistration.h"
 #include "core/rtti/Log.h"
+#include "game/project/Console.h"
 #include "game/project/ProfileManager.h"
 #include "game/project/ProjectAchievements.h"
 #include "gui/widgets/IProjectVersion.h"
@@ -18,6 +19,7 @@
 #include "scene/hierarchy/Hierarchy.h"
 #include "scene/scenarios/BaseScene2D.h"
 
+#include <cctype>
 #include <chrono>
 #include <thread>
 
@@ -163,7 +165,11 @@ void CProject::DetachFromHierarchy()
 
 void CProject::OnInputChar(uint32_t character)
 {
-    // The developer console takes printable characters; there is none yet.
+    // The developer console's line takes the printable characters.
+    if (character < 1 || character > 254 || character == '\t' || !std::isprint(static_cast<int>(character)))
+        return;
+    std::shared_ptr<CConsole> console = CConsole::GetInstance();
+    console->SetText(console->GetText() + static_cast<char>(character));
 }
 
 void CProject::AddKeyListener(bool add)
@@ -326,6 +332,7 @@ std::shared_ptr<IHierarchy> CProject::EnterFirstHierarchy()
     RegisterSwitchers();
     SwitchTouchFeedback(true);
     hierarchy->Enter();
+    CConsole::GetInstance()->SetCurrentObject(hierarchy);
     LogInfo("Entered the first hierarchy %s (%s).", entry->GetName().c_str(), entry->GetFilename().c_str());
     return m_currentHierarchy;
 }
@@ -445,6 +452,7 @@ void CProject::Render()
     const int64_t start = ProjectCpp::NowNs();
     CLorq* root = GetEngineRoot();
     const bool draw = !(m_fastForwardPending && !m_fastForwardWithResources);
+    CConsole::GetInstance()->RefreshDisplay();
     if (root && root->GetGfxRenderer()) {
         if (draw && m_currentHierarchy)
             m_renderTimes[0] = m_currentHierarchy->Render();
