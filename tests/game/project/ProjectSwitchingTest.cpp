@@ -190,6 +190,10 @@ TEST_F(DemoSwitchingTest, ClicksLeadFromTheMainMenuThroughBothLocationsBackAndRe
     for (const SStep& step : walk) {
         SCOPED_TRACE(step.click);
         std::shared_ptr<CHierarchy> left = project.GetCurrentHierarchy();
+        // The main menu opens with the splash screen over it: let it end.
+        if (project.IsInMainMenu())
+            for (int frame = 0; frame < 180; ++frame)
+                project.Update(1.0 / 60);
         ClickThroughInput(project, step.click);
         for (int frame = 0; frame < 4 && project.GetCurrentHierarchy() == left; ++frame)
             project.Update(1.0 / 60);
