@@ -503,45 +503,22 @@ struct CHierarchy::SDocumentLoad {
 };
 
 bool CHierarchy::ReserveDocumentGuids(SDocumentLoad& load) {
-    // Every element, depth first, whatever its name, with an explicit stack:
-    // the document may be nested arbitrarily deep. Identifiers are parsed
-    // first and reserved only once the whole document passed the depth
-    // check, so a refused document leaves nothing behind.
-    struct Frame {
-        const IXMLNode* node;
-        unsigned next;
-        int objects;  // "OBJECT" elements on the path, this one included
-    };
-    std::vector<Frame> stack;
-    const IXMLNode& top = *load.document;
-    const bool topIsObject = top.IsName("OBJECT");
-    if (topIsObject)
-        load.ids.emplace_back(&top, LORQ_GUID{});
-    stack.push_back({&top, 0, topIsObject ? 1 : 0});
-    while (!stack.empty()) {
-        Frame& frame = stack.back();
-        const IXMLNode* child = frame.node->PeekChild(frame.next++);
-        if (!child) {
-            if (frame.next > frame.node->GetChildCount())
-                stack.pop_back();
-            continue;
-        }
-        int objects = frame.objects;
-        if (XMLNameIs(*child, "OBJECT")) {
-            // Deeper nesting is damaged input, refused as the binary forms
-            // refuse it: no scene comes near, and the object reader and the
-            // steps that finish a load walk one level per call.
-            if (++objects > GetMaxDocumentDepth()) {
-                LogError("Hierarchy document refused: objects nested deeper than %d levels",
-                         GetMaxDocumentDepth());
-                load.ids.clear();
-                return false;
-            }
-            load.ids.emplace_back(child, LORQ_GUID{});
-        }
-        if (child->GetChildCount() != 0)
-            stack.push_back({child, 0, objects});
+    // Every "OBJECT" element, depth first, whatever lies between them: the
+    // document may be nested arbitrarily deep. Identifiers are parsed first
+    // and reserved only once the whole document passed the depth check, so a
+    // refused document leaves nothing behind. Deeper nesting is damaged
+    // input, refused as the binary forms refuse it: no scene comes near, and
+    // the object reader and the steps that finish a load walk one level per
+    // call.
+    std::vector<const IXMLNode*> objects;
+    if (!load.document->CollectElementsNamed("OBJECT", static_cast<unsigned>(GetMaxDocumentDepth()), objects)) {
+        LogError("Hierarchy document refused: objects nested deeper than %d levels", GetMaxDocumentDepth());
+        load.ids.clear();
+        return false;
     }
+    load.ids.reserve(objects.size());
+    for (const IXMLNode* element : objects)
+        load.ids.emplace_back(element, LORQ_GUID{});
     for (auto& entry : load.ids) {
         entry.second = StringToGuid(entry.first->GetAttribute("GUID"));
         entry.second.tag = m_tag;
@@ -549,8 +526,14 @@ bool CHierarchy::ReserveDocumentGuids(SDocumentLoad& load) {
     load.table = std::make_shared<CGuidReplacer>();
     LockObjectMap();
     GrowObjectMap(load.ids.size());
-    for (const auto& entry : load.ids)
-        ReserveId(entry.second, *load.table);
+    // The table is far larger than the caches: each identifier's place is
+    // fetched a few steps ahead of its reservation.
+    constexpr size_t kAhead = 8;
+    for (size_t i = 0; i < load.ids.size(); ++i) {
+        if (i + kAhead < load.ids.size())
+            PrefetchObjectId(load.ids[i + kAhead].second);
+        ReserveId(load.ids[i].second, *load.table);
+    }
     UnlockObjectMap();
     return true;
 }
@@ -608,6 +591,9 @@ std::shared_ptr<IHierarchyObject> CHierarchy::ReadObjectElement(const IXMLNode& 
                                                                 const std::shared_ptr<IHierarchyObject>& parent,
                                                                 SSiblingNames* siblings, SDocumentLoad& load) {
     LORQ_GUID id = load.IdOf(element, m_tag);
+    // The next object's entry is wanted once this one is read.
+    if (load.next < load.ids.size())
+        PrefetchObjectId(load.ids[load.next].second);
     if (!IsObjectIdRegistered(id))
         return nullptr;
     if (!load.table->IsEmpty())
