@@ -10,6 +10,7 @@
 #include "core/files/Streams.h"
 #include "core/rtti/Function.h"
 #include "core/rtti/Log.h"
+#include "core/rtti/NameHash.h"
 #include "core/rtti/NumberText.h"
 #include "core/rtti/ObjectMap.h"
 #include "core/rtti/Property.h"
@@ -24,7 +25,6 @@
 #include <cstring>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace Orvex {
 
@@ -75,8 +75,75 @@ void CHierarchy::ReserveId(LORQ_GUID id, CGuidReplacer& table) {
 
 // --- creation ------------------------------------------------------------------------------------
 
+namespace HierarchyLoadingFile {
+namespace {
+
+// A set of names in one flat table probed linearly: short names live in
+// their slots, so adding one allocates nothing most of the time.
+class FlatNameSet {
+public:
+    bool Contains(std::string_view name) const {
+        if (m_count == 0)
+            return false;
+        const size_t hash = Hash(name);
+        const size_t mask = m_slots.size() - 1;
+        for (size_t i = hash & mask; m_slots[i].used; i = (i + 1) & mask) {
+            if (m_slots[i].hash == hash && m_slots[i].name == name)
+                return true;
+        }
+        return false;
+    }
+    void Insert(const std::string& name) {
+        if ((m_count + 1) * 2 > m_slots.size())
+            Rehash(m_slots.empty() ? 16 : m_slots.size() * 2);
+        const size_t hash = Hash(name);
+        const size_t mask = m_slots.size() - 1;
+        size_t i = hash & mask;
+        for (; m_slots[i].used; i = (i + 1) & mask) {
+            if (m_slots[i].hash == hash && m_slots[i].name == name)
+                return;
+        }
+        m_slots[i].used = true;
+        m_slots[i].hash = hash;
+        m_slots[i].name = name;
+        ++m_count;
+    }
+    void Clear() {
+        m_slots.clear();
+        m_count = 0;
+    }
+
+private:
+    struct Slot {
+        bool used = false;
+        size_t hash = 0;
+        std::string name;
+    };
+    static size_t Hash(std::string_view name) { return HashNameBytes(name); }
+    void Rehash(size_t slots) {
+        std::vector<Slot> old;
+        old.swap(m_slots);
+        m_slots.resize(slots);
+        const size_t mask = slots - 1;
+        for (Slot& slot : old) {
+            if (!slot.used)
+                continue;
+            size_t i = slot.hash & mask;
+            while (m_slots[i].used)
+                i = (i + 1) & mask;
+            m_slots[i] = std::move(slot);
+        }
+    }
+
+    std::vector<Slot> m_slots;
+    size_t m_count = 0;
+};
+
+} // namespace
+} // namespace HierarchyLoadingFile
+
 struct CHierarchy::SSiblingNames::Names {
-    std::unordered_set<std::string> names;
+    HierarchyLoadingFile::FlatNameSet names;
     // Base name -> (from, upto): every numbered name base_k with
     // from < k <= upto is taken.
     std::unordered_map<std::string, std::pair<int64_t, int64_t>> runs;
@@ -92,13 +159,13 @@ void CHierarchy::SSiblingNames::CatchUp() {
         m_names = std::make_unique<Names>();
     if (count < m_seen) {
         // Children went away: start over.
-        m_names->names.clear();
+        m_names->names.Clear();
         m_names->runs.clear();
         m_seen = 0;
     }
     for (; m_seen < count; ++m_seen) {
         if (std::shared_ptr<IHierarchyObject> child = m_parent->GetChild(m_seen))
-            m_names->names.insert(child->GetName());
+            m_names->names.Insert(child->GetName());
     }
 }
 
@@ -106,7 +173,7 @@ bool CHierarchy::SSiblingNames::Has(const std::string& name) {
     if (!m_parent)
         return false;
     CatchUp();
-    return m_names->names.count(name) != 0;
+    return m_names->names.Contains(name);
 }
 
 int64_t CHierarchy::SSiblingNames::FirstFree(const std::string& base, int64_t start) {
