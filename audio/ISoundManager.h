@@ -14,6 +14,8 @@ public:
     virtual void SetEnabled(bool enabled) = 0;
     // The frame step of the sound (seconds).
     virtual void Update(float step) {}
+    // The sound volume, 0 to 1 (the manager clamps).
+    virtual void SetVolume(float volume) {}
     // Appends the sample files the sound script of that name plays (with the
     // device's own sample format where it has one).
     virtual void CollectSampleFiles(const std::string& script, std::vector<std::string>& files) = 0;

@@ -19,6 +19,7 @@
 #include "core/rtti/ObjectMap.h"
 #include "core/rtti/Random.h"
 #include "core/rtti/RttiSystem.h"
+#include "game/project/ProfileManager.h"
 #include "graphics/GfxRenderer.h"
 #include "graphics/IGfxRenderer.h"
 #include "input/Cursor.h"
@@ -259,13 +260,14 @@ SEngineServiceCreators GetDefaultEngineServiceCreators()
         return CreateGfxRenderer(host, &root, type);
     };
     creators.attachConsole = [](const std::shared_ptr<IGfxRenderer>&) {};
-    // Audio, sound and music arrive with the audio system, profiles with the
-    // project.
+    // Audio, sound and music arrive with the audio system.
     creators.createAudioDevice = [](const std::shared_ptr<IFileSystem>&, CLorq&,
                                     int32_t) -> std::shared_ptr<IAudioDevice> { return nullptr; };
     creators.createSoundManager = []() -> std::shared_ptr<ISoundManager> { return nullptr; };
     creators.createMusicManager = []() -> std::shared_ptr<IMusicManager> { return nullptr; };
-    creators.createProfileManager = []() -> std::shared_ptr<IProfileManager> { return nullptr; };
+    creators.createProfileManager = []() -> std::shared_ptr<IProfileManager> {
+        return std::make_shared<CProfileManager>();
+    };
 
     creators.releaseSoundManager = []() {};
     creators.shutdownMusicManager = []() {};

@@ -181,8 +181,8 @@ bool CLorqPortingContext::IsLeftHanded() const
 {
     CLorq* root = LorqAdaptersCpp::Root(m_link);
     std::shared_ptr<IProfileManager> profiles = root ? root->GetProfileManager() : nullptr;
-    std::shared_ptr<IProfile> profile = profiles ? profiles->GetCurrentProfile() : nullptr;
-    return profile && profile->IsLeftHanded();
+    std::shared_ptr<IProfile> profile = profiles ? profiles->GetActiveProfile() : nullptr;
+    return profile && profile->IsLeftHandedMode();
 }
 
 // --- movie descriptors ------------------------------------------------------------

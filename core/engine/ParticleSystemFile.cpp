@@ -4,6 +4,7 @@
 #include "core/engine/CurveManager.h"
 #include "core/engine/ICurvePropertyOwner.h"
 #include "core/engine/ILorq.h"
+#include "core/engine/PropertyLookup.h"
 #include "core/engine/TextRoutines.h"
 #include "core/engine/XmlNode.h"
 #include "core/files/IFileSystem.h"
@@ -44,18 +45,6 @@ void CollectBelow(const std::shared_ptr<IHierarchyObject>& object,
             out.push_back(child);
         CollectBelow(child, out);
     }
-}
-
-// The first property of that name, whatever its group.
-std::shared_ptr<IProperty> FindPropertyByName(IHierarchyObject& object, const std::string& name)
-{
-    const int count = object.GetPropertyCount();
-    for (int i = 0; i < count; ++i) {
-        std::shared_ptr<IProperty> property = object.GetProperty(i);
-        if (property && property->GetName() == name)
-            return property;
-    }
-    return nullptr;
 }
 
 std::shared_ptr<ICurve> MakeOnePointCurve(ICurveManager& curves)
@@ -151,7 +140,7 @@ int32_t GetEffectMode(const std::shared_ptr<IHierarchyObject>& root)
 {
     int32_t mode = kCurveSectionsMode;
     if (root) {
-        if (std::shared_ptr<IProperty> property = ParticleSystemFileCpp::FindPropertyByName(*root, kModeProperty))
+        if (std::shared_ptr<IProperty> property = FindPropertyByName(*root, kModeProperty))
             property->GetInt(mode);
     }
     return mode;
@@ -170,7 +159,7 @@ std::shared_ptr<IHierarchy> Create(ILorq& root, const std::string& folder, const
         form->SetName(name);
     std::shared_ptr<IHierarchyObject> system = hierarchy->CreateNamedObject(name, kRootClassName, nullptr);
     if (system) {
-        if (std::shared_ptr<IProperty> property = ParticleSystemFileCpp::FindPropertyByName(*system, kModeProperty))
+        if (std::shared_ptr<IProperty> property = FindPropertyByName(*system, kModeProperty))
             property->SetInt(mode);
     }
     root.SaveParticleSystem(hierarchy, folder, fileName);

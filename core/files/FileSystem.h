@@ -74,6 +74,7 @@ public:
     bool CopyToPath(const std::string& name, const std::string& targetPath) override;
     bool CopyPackage(const std::string& from, const std::string& to) override;
     bool RenameDiskFile(const std::string& from, const std::string& to) override;
+    bool ReplaceDiskFile(const std::string& from, const std::string& to) override;
     bool MovePackage(const std::string& from, const std::string& to) override;
     void SetAutoRefresh(bool autoRefresh) override { m_autoRefresh = autoRefresh; }
     bool IsLowResolution() override { return m_lowResolution; }

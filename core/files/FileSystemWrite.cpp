@@ -234,6 +234,17 @@ bool CFileSystem::RenameDiskFile(const std::string& from, const std::string& to)
     return RenameFile(ResolvePath(fromPath), ResolvePath(toPath));
 }
 
+bool CFileSystem::ReplaceDiskFile(const std::string& from, const std::string& to)
+{
+    std::string fromPath;
+    std::string toPath;
+    if (!NormalizeWithinStart(from, fromPath) || !NormalizeWithinStart(to, toPath)) {
+        LogWarning("ReplaceDiskFile: \"%s\" or \"%s\" leads out of its folder; refused", from.c_str(), to.c_str());
+        return false;
+    }
+    return ReplaceFile(ResolvePath(fromPath), ResolvePath(toPath));
+}
+
 // ---------------------------------------------------------------------------
 // Copying out
 // ---------------------------------------------------------------------------

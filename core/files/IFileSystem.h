@@ -9,7 +9,7 @@
 // Absent names answer false, 0, an empty pointer or the empty text.
 //
 // Operations that put a name into a folder (OpenWrite, CopyToDesktop,
-// CopyToDocuments, DeleteFile, CreateFolder, RenameDiskFile) work on the
+// CopyToDocuments, DeleteFile, CreateFolder, RenameDiskFile, ReplaceDiskFile) work on the
 // lexically normalised path and refuse one that "..", or a full path where
 // a relative one is due, leads out of its folder (with a log line, except
 // CreateFolder, which does nothing outside the mounted folders).
@@ -107,6 +107,9 @@ public:
     virtual bool CopyToPath(const std::string& name, const std::string& targetPath) = 0;
     virtual bool CopyPackage(const std::string& from, const std::string& to) = 0;
     virtual bool RenameDiskFile(const std::string& from, const std::string& to) = 0;
+    // As RenameDiskFile, but replaces an existing target, and only once the
+    // source's bytes are on disk: a crash leaves the old or the new file.
+    virtual bool ReplaceDiskFile(const std::string& from, const std::string& to) = 0;
     virtual bool MovePackage(const std::string& from, const std::string& to) = 0;
     virtual void SetAutoRefresh(bool autoRefresh) = 0;
     virtual bool IsLowResolution() = 0;

@@ -139,6 +139,13 @@ bool RenameFile(const std::u16string& from, const std::u16string& to)
     return Shim::MoveFile(from, to);
 }
 
+bool ReplaceFile(const std::u16string& from, const std::u16string& to)
+{
+    if (from.empty() || to.empty())
+        return false;
+    return Shim::MoveFileReplacing(from, to);
+}
+
 void CreateDirectoryRecursive(const std::u16string& path)
 {
     if (path.empty() || Shim::CreateFolder(path) != Shim::FolderResult::PathNotFound)

@@ -59,6 +59,8 @@ std::string& ToBackslashes(std::string& path);
 
 // Renames a file or folder (full paths); false when the target exists.
 bool RenameFile(const std::u16string& from, const std::u16string& to);
+// Renames a file over the target, durably (see Shim::MoveFileReplacing).
+bool ReplaceFile(const std::u16string& from, const std::u16string& to);
 
 // Creates the folder and every missing parent.
 void CreateDirectoryRecursive(const std::u16string& path);

@@ -13,6 +13,18 @@ public:
     virtual ~IComment() = default;
 
     virtual void HideComment() = 0;
+    // Stops the comment's voice if it plays one.
+    virtual void StopVoice() {}
+
+    // Whether comments speak (the active profile's voice-over setting).
+    // Switching voices off stops every voice that plays.
+    static bool AreVoicesEnabled() { return VoicesFlag(); }
+    static void SetVoicesEnabled(bool enabled) {
+        VoicesFlag() = enabled;
+        if (!enabled)
+            for (const auto& comment : Alive())
+                comment->StopVoice();
+    }
 
     static void Register(const std::shared_ptr<IComment>& comment) {
         if (comment)
@@ -20,17 +32,25 @@ public:
     }
     // Hides every live comment; forgets the gone ones.
     static void HideAll() {
-        std::erase_if(Live(), [](const std::weak_ptr<IComment>& entry) { return entry.expired(); });
-        // A snapshot: hiding may register or drop comments.
-        std::vector<std::shared_ptr<IComment>> alive;
-        for (const auto& entry : Live())
-            if (std::shared_ptr<IComment> comment = entry.lock())
-                alive.push_back(std::move(comment));
-        for (const auto& comment : alive)
+        for (const auto& comment : Alive())
             comment->HideComment();
     }
 
 private:
+    // A snapshot of the live comments (hiding may register or drop some);
+    // forgets the gone ones.
+    static std::vector<std::shared_ptr<IComment>> Alive() {
+        std::erase_if(Live(), [](const std::weak_ptr<IComment>& entry) { return entry.expired(); });
+        std::vector<std::shared_ptr<IComment>> alive;
+        for (const auto& entry : Live())
+            if (std::shared_ptr<IComment> comment = entry.lock())
+                alive.push_back(std::move(comment));
+        return alive;
+    }
+    static bool& VoicesFlag() {
+        static bool enabled = true;
+        return enabled;
+    }
     static std::vector<std::weak_ptr<IComment>>& Live() {
         static std::vector<std::weak_ptr<IComment>> live;
         return live;

@@ -8,7 +8,9 @@
 #include "core/files/OsLayer.h"
 #include "core/rtti/ClassRegistration.h"
 #include "core/rtti/Log.h"
+#include "game/project/ProfileManager.h"
 #include "game/project/ProjectAchievements.h"
+#include "gui/widgets/IProjectVersion.h"
 #include "graphics/IGfxRenderer.h"
 #include "input/CursorObject.h"
 #include "input/NewInput.h"
@@ -68,6 +70,16 @@ std::shared_ptr<ICursor> CursorService()
     CLorq* root = GetEngineRoot();
     return root ? root->GetCursor() : nullptr;
 }
+
+// Version labels read their project's "Version" and edition through this.
+bool AnswerProjectVersion(const CProject& project, SProjectVersion& out)
+{
+    out.version = project.GetVersionText();
+    out.ceEdition = project.IsCE();
+    return true;
+}
+
+const ProjectVersionQuery g_previousVersionQuery = SetProjectVersionQuery(&AnswerProjectVersion);
 
 } // namespace
 } // namespace ProjectCpp
@@ -132,8 +144,30 @@ void CProject::AttachToHierarchy(const std::shared_ptr<IHierarchy>& hierarchy)
     if (std::shared_ptr<IConfig> config = root ? root->GetConfig() : nullptr)
         config->GetInt("USE_SAVE", useSave);
     m_savingDisabled = useSave == 0 ? 1 : 0;
-    if (auto own = std::dynamic_pointer_cast<CHierarchy>(hierarchy); own && self)
+    auto own = std::dynamic_pointer_cast<CHierarchy>(hierarchy);
+    if (own && self)
         own->SetProject(self);
+    if (self && !(own && own->IsEditorHierarchy()))
+        if (std::shared_ptr<CProfileManager> profiles = GetProfileManager())
+            profiles->SetProject(self);
+}
+
+void CProject::SetUpProfiles()
+{
+    std::shared_ptr<CProfileManager> profiles = GetProfileManager();
+    if (!profiles)
+        return;
+    profiles->SetGameFolderName(GetProfileFolder());
+    profiles->SetCompanyFolderName(m_companyName);
+    profiles->LoadProfiles();
+}
+
+void CProject::SaveProfile()
+{
+    if (m_table.empty())
+        return;
+    if (std::shared_ptr<CProfileManager> profiles = GetProfileManager())
+        profiles->SaveProfiles();
 }
 
 void CProject::DetachFromHierarchy()
@@ -192,6 +226,7 @@ void CProject::Start()
     SetUpDisplay();
     ComputeInputMapping();
     m_profileFolder = GetProfileFolder();
+    SetUpProfiles();
     BuildHierarchyTable();
     StartLoadingTask();
     AddKeyListener(true);
@@ -475,6 +510,7 @@ void CProject::SaveOnExit()
 {
     if (m_currentEntry && IsInsideGameContent(m_currentEntry))
         SaveGameState(false, false);
+    SaveProfile();
 }
 
 // --- teardown ----------------------------------------------------------------------------
@@ -505,6 +541,7 @@ void CProject::Shutdown(bool final)
         CloseGameContent();
     }
     m_currentEntry.reset();
+    SaveProfile();
 
     UnbindCursorObject();
     if (m_currentHierarchy)

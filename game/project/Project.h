@@ -248,6 +248,7 @@ public:
     // The "Game name" setting; the object's name when that is empty.
     virtual std::string GetProjectName() const;
     virtual bool IsFullscreen() const { return m_fullScreen != 0; }
+    virtual bool IsAspectCorrectionOn() const { return m_aspectCorrection != 0; }
     // The host's activation: false pauses the game, true resumes it.
     virtual void SetActive(bool active);
     virtual void ToggleInGameMenu(bool open) {}
@@ -319,8 +320,13 @@ protected:
     // entry is only remembered for this run, so that entering the content
     // again resumes there.
     virtual void SaveGame(const std::shared_ptr<CProject_GameContent>& content, bool asyncFlag);
-    // The global profile and the achievements; nothing yet.
-    virtual void SaveProfile() {}
+    // Writes the profile files when the profile manager exists and the
+    // hierarchy table is not empty.
+    virtual void SaveProfile();
+    // Gives the profile manager the profile folder's parts and loads the
+    // profiles.
+    void SetUpProfiles();
+    // The achievements; nothing yet.
     virtual void SaveAchievements() {}
     // The zoom layer's operations on a zoom scene; nothing yet.
     virtual void ClosePopUpsOnSwitch(const std::shared_ptr<IHierarchyObject>& zoomScene, bool targetHasCustom) {}

@@ -9,6 +9,7 @@
 #include "graphics/IGfxText2D.h"
 #include "graphics/resources/GfxFont.h"
 #include "gui/widgets/LabelEffect.h"
+#include "gui/widgets/LabelTypingEffect.h"
 #include "gui/widgets/TextLayout.h"
 #include "scene/hierarchy/Matrix4.h"
 
@@ -345,6 +346,16 @@ void CBaseLabel::FinishEffect() {
 void CBaseLabel::SetEffect(std::unique_ptr<CLabelEffect> effect) {
     FinishEffect();
     m_effect = std::move(effect);
+}
+
+void CBaseLabel::ShowTypedText(const std::string& key, float typingTime, float hideDelay) {
+    FinishEffect();
+    SetCaption(key);
+    LayoutText();
+    PositionLines();
+    auto typing = std::make_unique<CLabelTypingEffect>(key, typingTime, hideDelay);
+    typing->Start(*this);
+    SetEffect(std::move(typing));
 }
 
 // --- life cycle and frame ---------------------------------------------------------------------------

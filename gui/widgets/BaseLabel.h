@@ -121,6 +121,11 @@ public:
     CLabelEffect* GetEffect() const { return m_effect.get(); }
     // Finishes and deletes the running effect, if any.
     void FinishEffect();
+    // Shows the text of the key typed out over typingTime seconds (at once
+    // for 0 or less) and hides the label hideDelay seconds after the start
+    // (never for 0 or less). A running effect is finished first; the lines
+    // of the full text are laid out and placed at once.
+    void ShowTypedText(const std::string& key, float typingTime, float hideDelay);
 
     bool IsClampText() const { return (GetCustomWord() & kClampTextBit) != 0; }
     bool IsTranslateText() const { return (GetCustomWord() & kTranslateTextBit) != 0; }

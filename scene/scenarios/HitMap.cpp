@@ -449,6 +449,13 @@ bool CHitmapImage::WriteBmp(IStreamWriter& writer) const {
     return written == int64_t(kHeaderSize) + dataSize;
 }
 
+std::shared_ptr<IHitMapMask> BuildHitMapMask(const SImageData& image, int32_t step) {
+    auto mask = std::make_shared<CHitmapImage>(image, step);
+    if (!mask->IsValid())
+        return nullptr;
+    return mask;
+}
+
 // ---------------------------------------------------------------------------
 // CHitMap
 // ---------------------------------------------------------------------------

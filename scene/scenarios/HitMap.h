@@ -25,7 +25,7 @@ class IStreamWriter;
 struct SImageHeader;
 struct SImageData;
 
-class CHitmapImage {
+class CHitmapImage : public IHitMapMask {
 public:
     // Reads a 1-bit BMP from the stream's start. Anything the reader does
     // not accept, or a file shorter than its rows, leaves the image invalid
@@ -36,7 +36,7 @@ public:
     // HitMap.cpp. An image with fewer bytes per pixel, or a step below 1,
     // gives an invalid mask.
     CHitmapImage(const SImageData& image, int32_t step);
-    virtual ~CHitmapImage();
+    ~CHitmapImage() override;
 
     CHitmapImage(const CHitmapImage&) = delete;
     CHitmapImage& operator=(const CHitmapImage&) = delete;
@@ -44,8 +44,8 @@ public:
     bool IsValid() const { return m_valid; }
 
     // 0 while invalid.
-    int32_t GetWidth() const;
-    int32_t GetHeight() const;
+    int32_t GetWidth() const override;
+    int32_t GetHeight() const override;
     // Bytes of one row: ((width + 31) / 32) * 4.
     uint32_t GetRowBytes() const;
     const std::vector<uint8_t>& GetBits() const { return m_bits; }
@@ -67,7 +67,7 @@ public:
     // The 62-byte header (palette black, then white; rows top row first)
     // and the rows as held. Writes nothing for an invalid image; true when
     // every byte was written.
-    bool WriteBmp(IStreamWriter& writer) const;
+    bool WriteBmp(IStreamWriter& writer) const override;
 
 private:
     bool ReadBmp(IStreamReader& stream);

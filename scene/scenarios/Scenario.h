@@ -55,7 +55,7 @@ public:
     virtual void SetForward(bool forward);
     virtual float GetTimeIndicator() const { return m_timeIndicator; }
     virtual void SetTimeIndicator(float time) { m_timeIndicator = time; }
-    virtual float GetTime() const { return m_time; }
+    float GetTime() const override { return m_time; }
     // As last computed by UpdateDuration.
     float GetDuration() const override { return m_duration; }
     virtual void SetAutoDelete(bool on);
@@ -73,7 +73,7 @@ public:
     virtual void Rewind() { FinishMotion(); }
     // Seek: clamped at 0; at or past the end (at or below 0 backwards) the
     // tracks finish there, play stops and "OnLoop" or "OnEnd" fires.
-    virtual void SetTime(float time);
+    void SetTime(float time) override;
     virtual void Replay();
     virtual void Stop();
     virtual bool IsPlaying() const { return (GetCustomWord() & kPlayingBit) != 0; }

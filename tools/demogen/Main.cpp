@@ -16,6 +16,11 @@
 //   object <path> <class name>
 //   set <path> <property name> = <value>
 //
+// The install also gets the demo's player profile ("Player", save slot 1)
+// in its profile folder ("profile/", as the configuration keeps profiles in
+// the game folder), unless a global profile file is there already: playing
+// keeps its profiles across rebuilds of the install.
+//
 // The first object is the root; a path names an object by the names from
 // the root down, joined by "/". A value "@<path>" refers to that object; a
 // value "@<document>:<path>" refers to an object of another script (named
@@ -24,11 +29,13 @@
 #include "core/engine/Lorq.h"
 #include "core/engine/PortingManager.h"
 #include "core/files/MemoryStreams.h"
+#include "core/engine/XmlNode.h"
 #include "core/files/PackageWriter.h"
 #include "core/rtti/Guid.h"
 #include "core/rtti/Property.h"
 #include "core/rtti/RttiClass.h"
 #include "core/rtti/RttiSystem.h"
+#include "game/project/Profile.h"
 #include "scene/hierarchy/Hierarchy.h"
 
 #include <algorithm>
@@ -281,6 +288,38 @@ bool CopyBeside(const fs::path& demo, const fs::path& install, const char* name)
     return !error;
 }
 
+bool WriteText(const fs::path& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.close();
+    if (!out)
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+    return static_cast<bool>(out);
+}
+
+bool WriteProfiles(const fs::path& install)
+{
+    const fs::path folder = install / "profile";
+    if (fs::exists(folder / "GlobalProfile.prf"))
+        return true;
+    std::error_code error;
+    fs::create_directories(folder, error);
+    CProfile player("Player");
+    player.SetSaveSlot(1);
+    std::shared_ptr<IXMLNode> global = CreateXMLNode();
+    global->SetName("root");
+    ProfileFiles::AddInt(*global, "Fullscreen", 0);
+    ProfileFiles::AddInt(*global, "Aspect_correction", 0);
+    ProfileFiles::AddInt(*global, "First_Run", 1);
+    ProfileFiles::AddInt(*global, "Active_profile_index", 0);
+    ProfileFiles::AddInt(*global, "Profiles_count", 1);
+    std::string globalText;
+    global->Save(globalText);
+    return !error && WriteText(folder / ProfileFiles::ProfileFileName(1), player.ToDocument()) &&
+           WriteText(folder / "GlobalProfile.prf", globalText);
+}
+
 int Run(const fs::path& demo, const fs::path& install)
 {
     std::error_code error;
@@ -301,7 +340,7 @@ int Run(const fs::path& demo, const fs::path& install)
         if (entry.is_directory())
             folders.push_back(entry.path());
     std::sort(folders.begin(), folders.end());
-    ok = ok && BuildPackages(folders, install);
+    ok = ok && BuildPackages(folders, install) && WriteProfiles(install);
     SetEngineRoot(nullptr);
     return ok ? 0 : 1;
 }

@@ -260,6 +260,27 @@ bool MoveFile(std::u16string_view from, std::u16string_view to)
     return rename(source.c_str(), target.c_str()) == 0;
 }
 
+bool MoveFileReplacing(std::u16string_view from, std::u16string_view to)
+{
+    std::string source = ToSystemPath(from);
+    std::string target = ToSystemPath(to);
+    int file = open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0)
+        return false;
+    const bool synced = fsync(file) == 0;
+    close(file);
+    if (!synced || rename(source.c_str(), target.c_str()) != 0)
+        return false;
+    const size_t cut = target.find_last_of('/');
+    const std::string folder = cut == std::string::npos ? std::string(".") : cut == 0 ? std::string("/") : target.substr(0, cut);
+    int directory = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (directory >= 0) {
+        fsync(directory);
+        close(directory);
+    }
+    return true;
+}
+
 bool ListFolder(std::u16string_view path, std::vector<FolderEntry>& entries)
 {
     entries.clear();

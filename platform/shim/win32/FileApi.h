@@ -60,6 +60,10 @@ bool RemoveFolder(std::u16string_view path);
 bool DeleteFile(std::u16string_view path);
 // Renames; fails when the target already exists.
 bool MoveFile(std::u16string_view from, std::u16string_view to);
+// Renames over the target if it exists, after the source's bytes reached the
+// disk, and makes the rename itself durable: after a crash the target holds
+// either its old bytes or all of the new ones.
+bool MoveFileReplacing(std::u16string_view from, std::u16string_view to);
 
 struct FolderEntry {
     std::u16string name;

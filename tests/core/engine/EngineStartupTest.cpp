@@ -18,7 +18,7 @@
 #include "core/files/PackageWriter.h"
 #include "core/rtti/Log.h"
 #include "core/rtti/ObjectMap.h"
-#include "game/project/IProfileManager.h"
+#include "game/project/ProfileManager.h"
 #include "graphics/IGfxRenderer.h"
 #include "platform/shim/ShimTestSupport.h"
 #include "platform/windows/ICursor.h"
@@ -102,10 +102,9 @@ public:
     void SetEnabled(bool enabled) override { m_log.push_back(enabled ? "music on" : "music off"); }
 };
 
-class LoggedProfiles final : public IProfileManager, Logged {
+class LoggedProfiles final : public CProfileManager, Logged {
 public:
     using Logged::Logged;
-    std::shared_ptr<IProfile> GetCurrentProfile() override { return nullptr; }
 };
 
 class LoggedLibrary final : public IObjectLibrary, Logged {

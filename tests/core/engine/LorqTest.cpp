@@ -21,7 +21,8 @@
 #include "core/rtti/Log.h"
 #include "core/rtti/ObjectMap.h"
 #include "core/rtti/RttiSystem.h"
-#include "game/project/IProfileManager.h"
+#include "game/project/Profile.h"
+#include "game/project/ProfileManager.h"
 #include "game/project/IProject.h"
 #include "graphics/IGfxImage2D.h"
 #include "graphics/IGfxRenderer.h"
@@ -242,17 +243,6 @@ public:
     int32_t GetClientHeight() override { return 768; }
 };
 
-class FakeProfile final : public IProfile {
-public:
-    bool IsLeftHanded() const override { return leftHanded; }
-    bool leftHanded = false;
-};
-
-class FakeProfiles final : public IProfileManager {
-public:
-    std::shared_ptr<IProfile> GetCurrentProfile() override { return current; }
-    std::shared_ptr<FakeProfile> current;
-};
 
 class FakeJSON final : public IJSONManager {
 public:
@@ -394,7 +384,7 @@ TEST_F(LorqTest, GettersHandOutTheServicesHeld)
     services.musicManager = std::make_shared<FakeMusic>(log);
     services.gfxRenderer = std::make_shared<FakeRenderer>();
     services.jsonManager = std::make_shared<FakeJSON>();
-    services.profileManager = std::make_shared<FakeProfiles>();
+    services.profileManager = std::make_shared<CProfileManager>();
     services.curveManager = std::make_shared<CCurveManager>(nullptr);
     const SLorqServices held = services;
 
@@ -451,7 +441,7 @@ TEST_F(LorqTest, AudioFollowsTheApplicationAndTheCursorShowsTheSystemOneMeanwhil
 
 TEST_F(LorqTest, ThePorterReadsTheRootsDeviceAndTheCurrentProfile)
 {
-    auto profiles = std::make_shared<FakeProfiles>();
+    auto profiles = std::make_shared<CProfileManager>();
     SLorqServices services;
     services.profileManager = profiles;
     CLorq root(services);
@@ -463,9 +453,10 @@ TEST_F(LorqTest, ThePorterReadsTheRootsDeviceAndTheCurrentProfile)
     root.SetDeviceProfile(porting->GetDeviceByName("ipad"));
     EXPECT_EQ(porting->GetDictionaries(), "text.xml;text_ios.xml");
     EXPECT_EQ(porting->GetDragOffset(), (vec2{-35.0f, -35.0f}));  // no current profile
-    profiles->current = std::make_shared<FakeProfile>();
+    auto player = std::make_shared<CProfile>("Player");
+    profiles->ActivateProfile(player);
     EXPECT_EQ(porting->GetDragOffset(), (vec2{-35.0f, -35.0f}));
-    profiles->current->leftHanded = true;
+    player->SetLeftHandedMode(true);
     EXPECT_EQ(porting->GetDragOffset(), (vec2{35.0f, -35.0f}));
 }
 

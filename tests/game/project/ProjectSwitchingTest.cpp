@@ -7,6 +7,7 @@
 #include "core/rtti/ClassRegistration.h"
 #include "core/rtti/Guid.h"
 #include "core/rtti/Property.h"
+#include "game/project/Profile.h"
 #include "game/project/Project.h"
 #include "gui/widgets/Widget.h"
 #include "scene/scenarios/HierarchySwitcher.h"
@@ -177,6 +178,25 @@ TEST_F(DemoSwitchingTest, ClicksLeadFromTheMainMenuThroughBothLocationsBackAndRe
             EXPECT_EQ(hud, nullptr);
         }
     }
+}
+
+TEST_F(DemoSwitchingTest, TheInstallHoldsThePlayersProfileWithARightHashAndKeepsItWhenRebuilt)
+{
+    const std::filesystem::path profile = std::filesystem::path(m_folder / "install") / "profile";
+    CProfile player;
+    ASSERT_TRUE(player.Load((profile / "Profile_01.prf").string()));
+    EXPECT_EQ(player.GetName(), "Player");
+    EXPECT_EQ(player.GetSaveSlot(), 1);
+    EXPECT_FALSE(player.IsCorrupted());
+    EXPECT_TRUE(std::filesystem::exists(profile / "GlobalProfile.prf"));
+
+    // A rebuilt install keeps the profiles that playing wrote.
+    std::ofstream(profile / "GlobalProfile.prf") << "<root><Profiles_count>5</Profiles_count></root>";
+    const std::string command = std::string(ORVEX_DEMOGEN) + " " + ORVEX_DEMO_DIR + " " +
+                                (m_folder / "install") + " > /dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::ifstream in(profile / "GlobalProfile.prf");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "<root><Profiles_count>5</Profiles_count></root>");
 }
 
 // --- the cases ----------------------------------------------------------------------------------

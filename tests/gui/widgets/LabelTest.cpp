@@ -1,6 +1,5 @@
 #include "LabelTestSupport.h"
 
-#include "core/files/MemoryStreams.h"
 #include "core/rtti/ClassRegistration.h"
 #include "gui/widgets/LabelEffect.h"
 
@@ -439,12 +438,8 @@ TEST_F(Labels, LoadedLabelsLayOutWithTheirStoredProperties)
     text->FindProperty("Paragraph Spacing", "")->SetFloat(6.0f);
     label->FindProperty("Caption", "")->SetString("TITLE");
 
-    std::vector<uint8_t> bytes;
-    hierarchy->SaveBinary(std::make_shared<CMemoryStreamWriter>(bytes));
-    hierarchy->Unload();
-    hierarchy = std::dynamic_pointer_cast<CHierarchy>(root->CreateHierarchy(false));
+    ReloadHierarchy();
     ASSERT_NE(hierarchy, nullptr);
-    hierarchy->LoadBinaryStream(std::make_shared<CMemoryStreamReader>(bytes), true);
 
     auto loaded = std::dynamic_pointer_cast<CLabel>(hierarchy->GetRoot()->FindChild(label->GetName()));
     ASSERT_NE(loaded, nullptr);

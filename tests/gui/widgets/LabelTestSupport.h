@@ -10,6 +10,7 @@
 #include "Source/LowLevel/RendererTestSupport.h"
 #include "core/engine/LocaleSystem.h"
 #include "core/engine/Lorq.h"
+#include "core/files/MemoryStreams.h"
 #include "core/files/IFileSystem.h"
 #include "core/rtti/TypeInfo.h"
 #include "graphics/GfxContext.h"
@@ -132,6 +133,17 @@ public:
         return out;
     }
     float Width(const std::string& text) const { return font->MeasureString(text, nullptr, nullptr); }
+    // Saves the hierarchy in the binary form and loads it into a new one
+    // (owned by the project given, if any), as a loaded game would.
+    void ReloadHierarchy(const std::shared_ptr<CProject>& project = nullptr) {
+        std::vector<uint8_t> bytes;
+        hierarchy->SaveBinary(std::make_shared<CMemoryStreamWriter>(bytes));
+        hierarchy->Unload();
+        hierarchy = std::dynamic_pointer_cast<CHierarchy>(root->CreateHierarchy(false));
+        ASSERT_NE(hierarchy, nullptr);
+        hierarchy->SetProject(project);
+        hierarchy->LoadBinaryStream(std::make_shared<CMemoryStreamReader>(bytes), true);
+    }
     void SetLanguage(const std::string& code) { root->GetFileSystem()->SetLanguage(code); }
 
     OrvexTest::GfxFiles files;

@@ -468,6 +468,24 @@ TEST(HitMapBuild, MatchesTheStepByStepBuild) {
     }
 }
 
+TEST(HitMapBuild, TheMaskInterfaceWritesTheBuiltMaskOrNothing) {
+    const SImageData image = Shapes(70, 45);
+    std::shared_ptr<IHitMapMask> mask = BuildHitMapMask(image, 2);
+    ASSERT_NE(mask, nullptr);
+    EXPECT_EQ(mask->GetWidth(), 35);
+    EXPECT_EQ(mask->GetHeight(), 22);
+    CMemoryStreamWriter viaInterface;
+    ASSERT_TRUE(mask->WriteBmp(viaInterface));
+    CMemoryStreamWriter direct;
+    ASSERT_TRUE(CHitmapImage(image, 2).WriteBmp(direct));
+    EXPECT_EQ(viaInterface.GetData(), direct.GetData());
+
+    SImageData rgb = Image(4, 4, 255);
+    rgb.dataSize = 4 * 4 * 3;
+    EXPECT_EQ(BuildHitMapMask(rgb, 1), nullptr) << "three bytes per pixel";
+    EXPECT_EQ(BuildHitMapMask(Image(4, 4, 255), 0), nullptr) << "step below 1";
+}
+
 TEST(HitMapBuild, WrittenMaskReadsBackBitForBit) {
     CHitmapImage built(Shapes(70, 45), 1);
     ASSERT_TRUE(built.IsValid());

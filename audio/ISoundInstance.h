@@ -1,0 +1,17 @@
+// A playing instance of a sound script, as the lip-sync widget follows it:
+// the play positions of the instance's sound controllers that are playing.
+#pragma once
+
+#include <vector>
+
+namespace Orvex {
+
+class ISoundInstance {
+public:
+    virtual ~ISoundInstance() = default;
+    // Appends the play position, in seconds, of each playing controller
+    // (each position read under the audio lock).
+    virtual void GetPlayingPositions(std::vector<float>& positions) = 0;
+};
+
+} // namespace Orvex

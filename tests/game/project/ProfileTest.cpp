@@ -1,0 +1,588 @@
+// Player profiles through the real engine root, file system and project:
+// the profile files, the manager's list rules, activation, deletion, and
+// saves that stop half-way.
+#include "ProjectTestSupport.h"
+
+#include "audio/IMusicManager.h"
+#include "core/engine/EngineStartup.h"
+#include "audio/ISoundManager.h"
+#include "core/files/MemoryStreams.h"
+#include "game/objects/IComment.h"
+#include "game/project/Profile.h"
+#include "game/project/ProfileManager.h"
+#include "game/project/Project.h"
+#include "input/LowLevelInput.h"
+#include "platform/windows/ICursor.h"
+
+#include <algorithm>
+#include <set>
+
+namespace Orvex {
+namespace {
+
+using ProjectTestSupport::ProjectFixture;
+
+class VolumeSound final : public ISoundManager {
+public:
+    void SetEnabled(bool) override {}
+    void CollectSampleFiles(const std::string&, std::vector<std::string>&) override {}
+    void SetVolume(float v) override { volume = v; }
+    float volume = -1.0f;
+};
+
+class VolumeMusic final : public IMusicManager {
+public:
+    void SetEnabled(bool) override {}
+    void SetVolume(float v) override { volume = v; }
+    float volume = -1.0f;
+};
+
+class CustomCursor final : public ICursor {
+public:
+    void SetNamedCursor(int32_t, const std::string&) override {}
+    void SetCursorObject(const std::shared_ptr<CCursorObject>&) override {}
+    void Update(float) override {}
+    void SetCustomCursorEnabled(bool enabled) override { custom = enabled; }
+    int custom = -1;
+};
+
+class SpeakingComment final : public IComment {
+public:
+    void HideComment() override {}
+    void StopVoice() override { ++stops; }
+    int stops = 0;
+};
+
+class RecordingMonitor final : public IProfileMonitor {
+public:
+    void OnProfilesSaved() override { log.push_back("saved"); }
+    void OnProfileDeleted(const std::shared_ptr<IProfile>& p) override { log.push_back("deleted " + p->GetName()); }
+    void OnSavedGameDeleted(const std::shared_ptr<IProfile>& p, int32_t kind) override
+    {
+        log.push_back("save deleted " + p->GetName() + " " + std::to_string(kind));
+    }
+    void OnProfileActivated(const std::shared_ptr<IProfile>& p) override { log.push_back("activated " + p->GetName()); }
+    std::vector<std::string> log;
+};
+
+class TProfileProject : public CProject {
+public:
+    using CProject::SetUpProfiles;
+};
+
+class ProfileTest : public ProjectFixture {
+public:
+    void SetUp() override
+    {
+        ProjectFixture::SetUp();
+        m_env.Set("XDG_DATA_HOME", m_folder / "data");
+        m_project = std::make_shared<CProject>();
+        m_root.Services().profileManager = NewManager();
+        ProfileFiles::SetWriteLimitForTesting(-1);
+    }
+    void TearDown() override
+    {
+        ProfileFiles::SetWriteLimitForTesting(-1);
+        SetCheatProfileActive(false);
+        IComment::SetVoicesEnabled(true);
+        m_root.Services().profileManager.reset();
+        ProjectFixture::TearDown();
+    }
+    std::shared_ptr<CProfileManager> NewManager()
+    {
+        auto manager = std::make_shared<CProfileManager>();
+        manager->SetProject(m_project);
+        manager->SetCompanyFolderName("Co");
+        manager->SetGameFolderName("Game/SE");
+        return manager;
+    }
+    // A fresh manager that reads the files, installed as the process's one.
+    std::shared_ptr<CProfileManager> Reload()
+    {
+        std::shared_ptr<CProfileManager> manager = NewManager();
+        m_root.Services().profileManager = manager;
+        manager->LoadProfiles();
+        return manager;
+    }
+    std::shared_ptr<CProfileManager> Manager() { return GetProfileManager(); }
+    std::string Disk(const std::string& name) const { return m_folder / ("data/Co/Game/SE/profile/" + name); }
+    bool Exists(const std::string& name) const { return std::filesystem::exists(Disk(name)); }
+    std::string Read(const std::string& name) const
+    {
+        std::ifstream in(Disk(name), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    void Write(const std::string& name, const std::string& bytes)
+    {
+        std::filesystem::create_directories(Disk(""));
+        std::ofstream(Disk(name), std::ios::binary) << bytes;
+    }
+    // Replaces the text of one element of a written file.
+    void Edit(const std::string& file, const std::string& element, const std::string& text)
+    {
+        std::string bytes = Read(file);
+        const std::string open = "<" + element + ">";
+        const size_t start = bytes.find(open);
+        ASSERT_NE(start, std::string::npos) << element;
+        const size_t end = bytes.find("</" + element + ">", start);
+        bytes.replace(start + open.size(), end - start - open.size(), text);
+        Write(file, bytes);
+    }
+    void Remove(const std::string& file, const std::string& element)
+    {
+        std::string bytes = Read(file);
+        const size_t start = bytes.find("<" + element + ">");
+        const std::string close = "</" + element + ">";
+        const size_t end = bytes.find(close, start);
+        bytes.erase(start, end + close.size() - start);
+        Write(file, bytes);
+    }
+    void MakeSave(const std::string& name, bool damaged)
+    {
+        std::shared_ptr<IFileSystem> files = m_root.GetFileSystem();
+        std::shared_ptr<IPackageFactory> package = files->CreatePackage(name, Manager()->GetProfileFolder());
+        auto entry = std::make_shared<CMemoryStreamWriter>();
+        entry->WriteRaw("saved game bytes");
+        package->AddFile(std::make_shared<CMemoryStreamReader>(entry->GetData(), "entry"));
+        package->Finish();
+        if (damaged) {
+            std::string bytes = Read(name + ".lrq");
+            bytes[bytes.size() / 2] ^= 0x5A;
+            Write(name + ".lrq", bytes);
+        }
+    }
+    std::vector<std::string> Names(const CProfileManager& manager) const
+    {
+        std::vector<std::string> names;
+        for (int32_t i = 0; i < manager.GetProfileCount(); ++i)
+            names.push_back(manager.GetProfile(i)->GetName());
+        return names;
+    }
+    std::shared_ptr<CProfile> Own(const std::shared_ptr<IProfile>& profile)
+    {
+        return std::dynamic_pointer_cast<CProfile>(profile);
+    }
+
+    OrvexTest::EnvGuard m_env;
+    std::shared_ptr<CProject> m_project;
+};
+
+TEST_F(ProfileTest, ACreatedAndSavedProfileLoadsBackWithEveryFieldAndUncorrupted)
+{
+    std::shared_ptr<IProfile> made = Manager()->CreateProfile("Ann Lee");
+    ASSERT_NE(made, nullptr);
+    made->SetSoundVolume(0.25f);
+    made->SetMusicVolume(0.5f);
+    made->SetCustomCursor(false);
+    made->SetDifficulty(3);
+    made->IncrementGameProgress(0);
+    EXPECT_EQ(made->IncrementGameProgress(1), 1);
+    EXPECT_EQ(made->IncrementGameProgress(1), 2);
+    made->SetPlayedTime(0, 4000000000u); // past the signed range
+    made->SetPlayedTime(1, 1234);
+    made->SetTutorialEnabled(false);
+    made->SetLeftHandedMode(true);
+    made->EnableCEContent();
+    made->EnableExtras();
+    made->SetVoiceoversEnabled(false);
+    ASSERT_TRUE(Manager()->SaveProfiles());
+    EXPECT_TRUE(Exists("GlobalProfile.prf"));
+    EXPECT_TRUE(Exists("Profile_01.prf"));
+
+    std::shared_ptr<CProfileManager> again = Reload();
+    ASSERT_EQ(again->GetProfileCount(), 1);
+    std::shared_ptr<IProfile> back = again->GetProfile(0);
+    EXPECT_EQ(back->GetName(), "Ann Lee");
+    EXPECT_FLOAT_EQ(back->GetSoundVolume(), 0.25f);
+    EXPECT_FLOAT_EQ(back->GetMusicVolume(), 0.5f);
+    EXPECT_FALSE(back->IsCustomCursor());
+    EXPECT_EQ(back->GetDifficulty(), 3);
+    EXPECT_EQ(Own(back)->GetSaveSlot(), 1);
+    EXPECT_EQ(back->GetGameProgress(0), 1);
+    EXPECT_EQ(back->GetGameProgress(1), 2);
+    EXPECT_EQ(back->GetPlayedTime(0), 4000000000u);
+    EXPECT_EQ(back->GetPlayedTime(1), 1234u);
+    EXPECT_FALSE(back->IsTutorialEnabled());
+    EXPECT_TRUE(back->IsLeftHandedMode());
+    EXPECT_TRUE(back->IsCEContentEnabled());
+    EXPECT_TRUE(back->IsExtrasEnabled());
+    EXPECT_FALSE(back->AreVoiceoversEnabled());
+    EXPECT_FALSE(back->IsCorrupted());
+    EXPECT_EQ(again->GetActiveProfile(), back);
+    EXPECT_FALSE(again->IsFirstRun());
+
+    // The files carry the element names and number forms as written.
+    const std::string file = Read("Profile_01.prf");
+    for (const char* text : {"<Player_name>Ann Lee</Player_name>", "<Sound_volume>0.25</Sound_volume>",
+                             "<Save_data_index>1</Save_data_index>", "<CE_Contetnt_Enabled>1</CE_Contetnt_Enabled>",
+                             "<PlayedTime_SE>-294967296</PlayedTime_SE>", "<Corrupted>0</Corrupted>"})
+        EXPECT_NE(file.find(text), std::string::npos) << text;
+    EXPECT_NE(Read("GlobalProfile.prf").find("<First_Run>0</First_Run>"), std::string::npos);
+}
+
+TEST_F(ProfileTest, ReadingTriesTenToAHundredFilesWhateverTheCountSays)
+{
+    struct SCase {
+        int count;
+        int files;
+        int loaded;
+    };
+    for (const SCase& c : {SCase{3, 12, 10}, SCase{250, 101, 100}, SCase{0, 4, 4}, SCase{-7, 11, 10}}) {
+        std::filesystem::remove_all(Disk(""));
+        Write("GlobalProfile.prf", "<root><Profiles_count>" + std::to_string(c.count) +
+                                       "</Profiles_count><Active_profile_index>2</Active_profile_index></root>");
+        for (int i = 1; i <= c.files; ++i) {
+            CProfile profile("P" + std::to_string(i));
+            profile.SetSaveSlot(i);
+            Write(ProfileFiles::ProfileFileName(i), profile.ToDocument());
+        }
+        std::shared_ptr<CProfileManager> manager = Reload();
+        EXPECT_EQ(manager->GetProfileCount(), c.loaded) << c.count;
+        // The active index names the file: number 3.
+        ASSERT_NE(manager->GetActiveProfile(), nullptr);
+        EXPECT_EQ(manager->GetActiveProfile()->GetName(), "P3");
+        if (c.count == 250) {
+            EXPECT_EQ(manager->GetProfile(99)->GetName(), "P100");
+        }
+    }
+
+    // After a save with three profiles no higher file is left. (Ten files
+    // are read whatever smaller count the global file gives.)
+    std::shared_ptr<CProfileManager> manager = Manager();
+    while (manager->GetProfileCount() > 3)
+        ASSERT_TRUE(manager->DeleteProfile(manager->GetProfile(manager->GetProfileCount() - 1)));
+    for (int i = 4; i <= 101; ++i)
+        EXPECT_FALSE(Exists(ProfileFiles::ProfileFileName(i))) << i;
+    EXPECT_TRUE(Exists("Profile_03.prf"));
+}
+
+TEST_F(ProfileTest, EditsOutsideTheGameAndDamagedSavedGamesMarkTheProfileCorrupted)
+{
+    struct SCase {
+        const char* what;
+        std::function<void(ProfileTest&)> change;
+        bool corrupted;
+    };
+    const std::vector<SCase> cases{
+        {"nothing", [](ProfileTest&) {}, false},
+        {"Sound_volume", [](ProfileTest& t) { t.Edit("Profile_01.prf", "Sound_volume", "0.1"); }, false},
+        {"Difficulty", [](ProfileTest& t) { t.Edit("Profile_01.prf", "Difficulty", "2"); }, false},
+        {"Progress_SE", [](ProfileTest& t) { t.Edit("Profile_01.prf", "Progress_SE", "9"); }, true},
+        {"PlayedTime_CE", [](ProfileTest& t) { t.Edit("Profile_01.prf", "PlayedTime_CE", "5"); }, true},
+        {"Player_name", [](ProfileTest& t) { t.Edit("Profile_01.prf", "Player_name", "Bob"); }, true},
+        {"missing Corrupted", [](ProfileTest& t) { t.Remove("Profile_01.prf", "Corrupted"); }, true},
+        {"damaged save, no backup", [](ProfileTest& t) { t.MakeSave("SaveCE_01", true); }, true},
+        {"damaged save, damaged backup",
+         [](ProfileTest& t) {
+             t.MakeSave("Save_01", true);
+             t.MakeSave("Save_01_bak", true);
+         },
+         true},
+        {"damaged save, good backup",
+         [](ProfileTest& t) {
+             t.MakeSave("Save_01", true);
+             t.MakeSave("Save_01_bak", false);
+         },
+         false},
+        {"only a damaged backup", [](ProfileTest& t) { t.MakeSave("SaveExtras_01_bak", true); }, true},
+        {"good saves", [](ProfileTest& t) { t.MakeSave("Save_01", false); }, false},
+    };
+    for (const SCase& c : cases) {
+        std::filesystem::remove_all(Disk(""));
+        m_root.Services().profileManager = NewManager();
+        ASSERT_NE(Manager()->CreateProfile("Ann"), nullptr);
+        c.change(*this);
+        std::shared_ptr<CProfileManager> manager = Reload();
+        ASSERT_EQ(manager->GetProfileCount(), 1) << c.what;
+        EXPECT_EQ(manager->GetProfile(0)->IsCorrupted(), c.corrupted) << c.what;
+        // A corrupted profile is listed but never active.
+        EXPECT_EQ(manager->GetActiveProfile() == nullptr, c.corrupted) << c.what;
+    }
+}
+
+TEST_F(ProfileTest, AMissingNameReadsAsTheCorruptedTextAndAnUnreadableFileIsLeftOut)
+{
+    Write("GlobalProfile.prf", "<root><Profiles_count>3</Profiles_count></root>");
+    Write("Profile_01.prf", "<root><Corrupted>0</Corrupted></root>");
+    Write("Profile_02.prf", "<root><Player_name></Player_name></root>");
+    Write("Profile_03.prf", "\x01\x02 not xml");
+    std::shared_ptr<CProfileManager> manager = Reload();
+    ASSERT_EQ(manager->GetProfileCount(), 2);
+    EXPECT_EQ(manager->GetProfile(0)->GetName(), "CORRUPTED_DATA");
+    EXPECT_EQ(manager->GetProfile(1)->GetName(), "CORRUPTED_DATA");
+    EXPECT_TRUE(manager->GetProfile(0)->IsCorrupted()); // its hash does not match
+    EXPECT_EQ(manager->GetActiveProfile(), nullptr);
+}
+
+TEST_F(ProfileTest, WithoutAGlobalFileNothingLoadsAndTheFlagsKeepTheirStart)
+{
+    std::shared_ptr<CProfileManager> manager = NewManager();
+    EXPECT_FALSE(manager->LoadProfiles());
+    EXPECT_TRUE(manager->IsFullscreen());
+    EXPECT_FALSE(manager->IsAspectCorrection());
+    EXPECT_TRUE(manager->IsFirstRun());
+    EXPECT_EQ(manager->GetActiveProfileIndex(), -1);
+
+    Write("GlobalProfile.prf", "<root><Fullscreen>0</Fullscreen><Aspect_correction>7x</Aspect_correction></root>");
+    EXPECT_TRUE(manager->LoadProfiles());
+    EXPECT_FALSE(manager->IsFullscreen());
+    EXPECT_TRUE(manager->IsAspectCorrection());
+    EXPECT_TRUE(manager->IsFirstRun());
+}
+
+TEST_F(ProfileTest, SaveNamesFollowTheSlotAndTheKind)
+{
+    struct SCase {
+        int32_t slot;
+        int32_t kind;
+        const char* name;
+    };
+    for (const SCase& c : {SCase{7, 0, "Save_07"}, SCase{7, 1, "SaveCE_07"}, SCase{7, 2, "SaveExtras_07"},
+                           SCase{7, 5, "Save_07"}, SCase{12, 0, "Save_12"}, SCase{100, 1, "SaveCE_100"},
+                           SCase{-1, 0, ""}, SCase{-1, 2, ""}}) {
+        CProfile profile;
+        profile.SetSaveSlot(c.slot);
+        EXPECT_EQ(profile.GetSaveName(c.kind), c.name);
+        EXPECT_EQ(profile.GetBackupSaveName(c.kind), std::string(c.name) + "_bak");
+    }
+    CProfile profile;
+    EXPECT_EQ(profile.IncrementGameProgress(2), 0);
+    profile.SetPlayedTime(3, 50);
+    EXPECT_EQ(profile.GetPlayedTime(3), 0u);
+    EXPECT_EQ(profile.GetGameProgress(-1), 0);
+    EXPECT_EQ(ProfileFiles::ProfileFileName(1), "Profile_01.prf");
+    EXPECT_EQ(ProfileFiles::ProfileFileName(100), "Profile_100.prf");
+}
+
+TEST_F(ProfileTest, NewProfilesTakeTheSmallestFreeSlotGoFirstAndActivateOnlyTheFirst)
+{
+    std::shared_ptr<CProfileManager> manager = Manager();
+    for (const char* name : {"", " \t\n ", "  "})
+        EXPECT_EQ(manager->CreateProfile(name), nullptr) << "[" << name << "]";
+    std::shared_ptr<IProfile> a = manager->CreateProfile("Ann");
+    std::shared_ptr<IProfile> b = manager->CreateProfile("Bob");
+    std::shared_ptr<IProfile> c = manager->CreateProfile("Cy");
+    EXPECT_EQ(manager->CreateProfile("Ann"), nullptr);
+    EXPECT_EQ(manager->GetActiveProfile(), a);
+    EXPECT_EQ(Names(*manager), (std::vector<std::string>{"Cy", "Bob", "Ann"}));
+    EXPECT_TRUE(manager->IsValidNewProfileName("ann"));
+    EXPECT_TRUE(manager->IsValidNewProfileName(" Ann")); // compared as passed in
+
+    // Slots 1 and 3 in use give 2; a saved game left with that slot is gone.
+    ASSERT_TRUE(manager->DeleteProfile(b));
+    MakeSave("Save_02", false);
+    MakeSave("SaveCE_02_bak", false);
+    std::shared_ptr<IProfile> d = manager->CreateProfile(" Dee ");
+    EXPECT_EQ(Own(d)->GetSaveSlot(), 2);
+    EXPECT_EQ(d->GetName(), " Dee ");
+    EXPECT_FALSE(Exists("Save_02.lrq"));
+    EXPECT_FALSE(Exists("SaveCE_02_bak.lrq"));
+    EXPECT_EQ(manager->GetProfile(0), d);
+    EXPECT_EQ(manager->GetActiveProfile(), a);
+}
+
+TEST_F(ProfileTest, DeletingTheActiveProfilePicksTheLastUncorruptedOne)
+{
+    struct SCase {
+        const char* removed;
+        const char* active; // before deleting
+        const char* after;
+    };
+    for (const SCase& c : {SCase{"A", "A", "D"}, SCase{"D", "D", "B"}, SCase{"B", "A", "A"}}) {
+        std::shared_ptr<CProfileManager> manager = NewManager();
+        m_root.Services().profileManager = manager;
+        std::map<std::string, std::shared_ptr<IProfile>> made;
+        for (const char* name : {"D", "C", "B", "A"})
+            made[name] = manager->CreateProfile(name);
+        ASSERT_EQ(Names(*manager), (std::vector<std::string>{"A", "B", "C", "D"}));
+        Own(made["C"])->SetCorrupted(true);
+        manager->ActivateProfile(made[c.active]);
+        auto monitor = std::make_shared<RecordingMonitor>();
+        manager->AddMonitor(monitor);
+        ASSERT_TRUE(manager->DeleteProfile(made[c.removed]));
+        ASSERT_NE(manager->GetActiveProfile(), nullptr);
+        EXPECT_EQ(manager->GetActiveProfile()->GetName(), c.after) << c.removed;
+        // Chosen without activation: no notification of it.
+        EXPECT_EQ(std::count(monitor->log.begin(), monitor->log.end(), std::string("activated ") + c.after), 0);
+        EXPECT_EQ(monitor->log.front(), std::string("deleted ") + c.removed);
+    }
+    std::shared_ptr<CProfileManager> manager = NewManager();
+    m_root.Services().profileManager = manager;
+    std::shared_ptr<IProfile> only = manager->CreateProfile("Only");
+    ASSERT_TRUE(manager->DeleteProfile(only));
+    EXPECT_EQ(manager->GetActiveProfile(), nullptr);
+    EXPECT_EQ(manager->GetActiveProfileIndex(), -1);
+}
+
+TEST_F(ProfileTest, AProfileNotInTheListIsRefusedBeforeAnythingIsDeleted)
+{
+    std::shared_ptr<IProfile> kept = Manager()->CreateProfile("Ann");
+    MakeSave("Save_01", false);
+    auto stranger = std::make_shared<CProfile>("Stranger");
+    stranger->SetSaveSlot(1); // Ann's slot
+    auto monitor = std::make_shared<RecordingMonitor>();
+    Manager()->AddMonitor(monitor);
+    EXPECT_FALSE(Manager()->DeleteProfile(stranger));
+    EXPECT_TRUE(Exists("Save_01.lrq"));
+    EXPECT_TRUE(monitor->log.empty());
+
+    // Deleting a saved game itself needs only the profile.
+    EXPECT_FALSE(Manager()->DeleteSavedGame(nullptr, 0));
+    ASSERT_TRUE(m_root.GetFileSystem()->MountPackage(Manager()->GetProfileFolder() + "Save_01", true));
+    EXPECT_TRUE(Manager()->DeleteSavedGame(kept, 0));
+    EXPECT_FALSE(Exists("Save_01.lrq"));
+    EXPECT_EQ(monitor->log, (std::vector<std::string>{"save deleted Ann 0"}));
+}
+
+TEST_F(ProfileTest, ActivationAppliesTheSettingsAndTheCheatNameIsComparedExactly)
+{
+    auto sound = std::make_shared<VolumeSound>();
+    auto music = std::make_shared<VolumeMusic>();
+    auto cursor = std::make_shared<CustomCursor>();
+    m_root.Services().soundManager = sound;
+    m_root.Services().musicManager = music;
+    m_root.Services().cursor = cursor;
+    auto comment = std::make_shared<SpeakingComment>();
+    IComment::Register(comment);
+
+    auto quiet = std::make_shared<CProfile>("Quiet");
+    quiet->SetSoundVolume(0.2f);
+    quiet->SetMusicVolume(1.5f); // stored as given; the manager clamps
+    quiet->SetCustomCursor(false);
+    quiet->SetVoiceoversEnabled(false);
+    auto monitor = std::make_shared<RecordingMonitor>();
+    Manager()->AddMonitor(monitor);
+    Manager()->ActivateProfile(quiet);
+    EXPECT_FLOAT_EQ(sound->volume, 0.2f);
+    EXPECT_FLOAT_EQ(music->volume, 1.5f);
+    EXPECT_EQ(cursor->custom, 0);
+    EXPECT_FALSE(IComment::AreVoicesEnabled());
+    EXPECT_EQ(comment->stops, 1);
+    EXPECT_EQ(monitor->log, (std::vector<std::string>{"activated Quiet"}));
+    EXPECT_FALSE(Exists("GlobalProfile.prf")); // activation saves nothing
+
+    auto broken = std::make_shared<CProfile>("Broken");
+    broken->SetCorrupted(true);
+    Manager()->ActivateProfile(broken);
+    EXPECT_EQ(Manager()->GetActiveProfile(), quiet);
+
+    struct SCase {
+        const char* name;
+        bool cheat;
+    };
+    for (const SCase& c : {SCase{"k7vmob", true}, SCase{"k7vmob ", false}, SCase{"K7vmob", false}, SCase{"x", false}}) {
+        Manager()->ActivateProfile(std::make_shared<CProfile>(c.name));
+        EXPECT_EQ(IsCheatProfileActive(), c.cheat) << c.name;
+    }
+    m_config->SetString("CHEAT_PROFILE_NAME", "tester");
+    Manager()->ActivateProfile(std::make_shared<CProfile>("tester"));
+    EXPECT_TRUE(IsCheatProfileActive());
+    Manager()->ActivateProfile(std::make_shared<CProfile>("k7vmob"));
+    EXPECT_FALSE(IsCheatProfileActive());
+    m_root.Services().soundManager.reset();
+    m_root.Services().musicManager.reset();
+    m_root.Services().cursor.reset();
+}
+
+TEST_F(ProfileTest, MonitorsAreHeldWeaklyAndRemovedByIdentity)
+{
+    auto kept = std::make_shared<RecordingMonitor>();
+    auto gone = std::make_shared<RecordingMonitor>();
+    auto removed = std::make_shared<RecordingMonitor>();
+    Manager()->AddMonitor(kept);
+    Manager()->AddMonitor(gone);
+    Manager()->AddMonitor(removed);
+    Manager()->RemoveMonitor(removed.get());
+    gone.reset();
+    EXPECT_TRUE(Manager()->SaveProfiles());
+    EXPECT_EQ(kept->log, (std::vector<std::string>{"saved"}));
+    EXPECT_TRUE(removed->log.empty());
+
+    std::shared_ptr<CProfileManager> orphan = std::make_shared<CProfileManager>();
+    EXPECT_FALSE(orphan->SaveProfiles()); // no project
+    EXPECT_EQ(orphan->GetProfileFolder(), "profile/");
+    EXPECT_EQ(Manager()->GetProfileFolder(), "program_data:Co/Game/SE/profile/");
+}
+
+// A save stopped at every file in turn (a crash, or a write that fails
+// there) leaves files from which every profile loads, old or new; the failed
+// save answers false.
+TEST_F(ProfileTest, ASaveStoppedAtAnyFileLosesNoProfile)
+{
+    struct SChange {
+        const char* what;
+        std::function<void(CProfileManager&)> run;
+        std::vector<std::string> kept; // in the list before and after
+    };
+    const std::vector<SChange> changes{
+        {"create", [](CProfileManager& m) { m.CreateProfile("New"); }, {"A", "B", "C", "D"}},
+        {"delete first", [](CProfileManager& m) { m.DeleteProfile(m.GetProfile(0)); }, {"B", "C", "D"}},
+        {"delete middle", [](CProfileManager& m) { m.DeleteProfile(m.GetProfile(2)); }, {"A", "B", "D"}},
+        {"save", [](CProfileManager& m) { m.SaveProfiles(); }, {"A", "B", "C", "D"}},
+    };
+    // The files before every change, made once.
+    {
+        std::shared_ptr<CProfileManager> manager = NewManager();
+        m_root.Services().profileManager = manager;
+        for (const char* name : {"D", "C", "B", "A"})
+            manager->CreateProfile(name);
+        std::filesystem::copy(Disk(""), m_folder / "before");
+    }
+    for (const SChange& change : changes) {
+        // -1: a save that runs whole.
+        for (int32_t limit = -1; limit < 12; ++limit) {
+            std::filesystem::remove_all(Disk(""));
+            std::filesystem::copy(m_folder / "before", Disk(""));
+            std::shared_ptr<CProfileManager> manager = Reload();
+            ASSERT_EQ(Names(*manager), (std::vector<std::string>{"A", "B", "C", "D"}));
+
+            ProfileFiles::SetWriteLimitForTesting(limit);
+            change.run(*manager);
+            ProfileFiles::SetWriteLimitForTesting(-1);
+
+            std::shared_ptr<CProfileManager> after = Reload();
+            std::vector<std::string> names = Names(*after);
+            if (limit < 0) {
+                EXPECT_EQ(names, Names(*manager)) << change.what;
+            }
+            for (const std::string& name : change.kept)
+                EXPECT_NE(std::find(names.begin(), names.end(), name), names.end())
+                    << change.what << ", stopped after " << limit << " writes: " << name << " lost";
+            for (int32_t i = 0; i < after->GetProfileCount(); ++i)
+                EXPECT_FALSE(after->GetProfile(i)->IsCorrupted()) << change.what << ", " << limit;
+        }
+    }
+    ProfileFiles::SetWriteLimitForTesting(0);
+    EXPECT_FALSE(Manager()->SaveProfiles());
+    ProfileFiles::SetWriteLimitForTesting(-1);
+    EXPECT_TRUE(Manager()->SaveProfiles());
+}
+
+TEST_F(ProfileTest, TheEngineStartUpMakesTheManagerAndTheProjectRegistersAndLoads)
+{
+    const SEngineServiceCreators creators = GetDefaultEngineServiceCreators();
+    std::shared_ptr<IProfileManager> made = creators.createProfileManager();
+    ASSERT_NE(std::dynamic_pointer_cast<CProfileManager>(made), nullptr);
+
+    // The project's start-up step hands the folders over and loads.
+    auto manager = std::dynamic_pointer_cast<CProfileManager>(made);
+    m_root.Services().profileManager = manager;
+    Write("GlobalProfile.prf", "<root><Fullscreen>0</Fullscreen></root>");
+    {
+        CProfile ann("Ann");
+        ASSERT_TRUE(ann.Save("Profile_01.prf", "program_data:Co/Game/SE/profile/"));
+    }
+    auto project = std::make_shared<TProfileProject>();
+    project->m_companyName = "Co";
+    project->m_gameName = "Game";
+    project->m_isCE = false;
+    manager->SetProject(project);
+    project->SetUpProfiles();
+    EXPECT_EQ(manager->GetProfileFolder(), "program_data:Co/Game/SE/profile/");
+    ASSERT_NE(manager->GetActiveProfile(), nullptr);
+    EXPECT_EQ(manager->GetActiveProfile()->GetName(), "Ann");
+    EXPECT_FALSE(manager->IsFullscreen());
+}
+
+} // namespace
+} // namespace Orvex
