@@ -76,7 +76,6 @@ void CHierarchy::ReserveId(LORQ_GUID id, CGuidReplacer& table) {
 // --- creation ------------------------------------------------------------------------------------
 
 namespace HierarchyLoadingFile {
-namespace {
 
 // A set of names in one flat table probed linearly: short names live in
 // their slots, so adding one allocates nothing most of the time.
@@ -139,7 +138,6 @@ private:
     size_t m_count = 0;
 };
 
-} // namespace
 } // namespace HierarchyLoadingFile
 
 struct CHierarchy::SSiblingNames::Names {
