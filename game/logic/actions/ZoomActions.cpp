@@ -7,6 +7,7 @@
 #include "scene/scenarios/BaseScene2D.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace Orvex {
 
@@ -25,9 +26,9 @@ void RegisterSceneTarget(ClassBuilder<C>& b) {
 }
 
 template <class C>
-void RegisterTimeAndBlock(ClassBuilder<C>& b) {
+void RegisterTimeAndBlock(ClassBuilder<C>& b, uint32_t std::type_identity_t<C>::*flags) {
     b.Field("Time", &C::m_time).Desc(kTimeHelp);
-    b.Flag("Block zooming", &C::m_customWord, C::kBlockZoomingBit).Desc(kBlockHelp);
+    b.Flag("Block zooming", flags, C::kBlockZoomingBit).Desc(kBlockHelp);
 }
 
 std::shared_ptr<CBaseScene2D> ResolveScene(const reference_ptr<CBaseScene2D>& target) {
@@ -57,14 +58,14 @@ ORVEX_REGISTER_ACTION(CUnblockZoomingAction) { ZoomActionsFile::RegisterSceneTar
 
 ORVEX_REGISTER_ACTION(CUnzoomAction) {
     ZoomActionsFile::RegisterSceneTarget(b);
-    ZoomActionsFile::RegisterTimeAndBlock(b);
+    ZoomActionsFile::RegisterTimeAndBlock(b, &CUnzoomAction::m_customWord);
 }
 
 ORVEX_REGISTER_ACTION(CZoomToPointAction) {
     ZoomActionsFile::RegisterSceneTarget(b);
     b.Field("Position", &CZoomToPointAction::m_position)
         .Desc("Select a position on the screen that should be in the center after zooming.");
-    ZoomActionsFile::RegisterTimeAndBlock(b);
+    ZoomActionsFile::RegisterTimeAndBlock(b, &CZoomToPointAction::m_customWord);
 }
 
 // --- CDecZoomCounterAction ---------------------------------------------------------------------------

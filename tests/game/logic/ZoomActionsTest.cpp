@@ -17,7 +17,7 @@ namespace LogicTest {
 
 namespace {
 
-::testing::AssertionResult Near(const vec2& a, const vec2& b, float tolerance = 0.01f) {
+::testing::AssertionResult ViewNear(const vec2& a, const vec2& b, float tolerance = 0.01f) {
     if (std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ") is not (" << b.x << ", " << b.y << ")";
@@ -51,8 +51,8 @@ TEST_F(ZoomActionsTest, SettingAZoomingRectangleMovesTheViewThereAndNoneMovesItB
     action->m_time = 0.0f;
     EXPECT_TRUE(action->Fire()) << "no target scene: the one it lies in";
     EXPECT_EQ(m_scene->GetExternalZoomingRectangle(), rect);
-    EXPECT_TRUE(Near(m_scene->GetViewOffset(), vec2{100.0f, 60.0f}));
-    EXPECT_TRUE(Near(m_scene->GetViewSize(), vec2{400.0f, 300.0f}));
+    EXPECT_TRUE(ViewNear(m_scene->GetViewOffset(), vec2{100.0f, 60.0f}));
+    EXPECT_TRUE(ViewNear(m_scene->GetViewSize(), vec2{400.0f, 300.0f}));
 
     // Without a rectangle the view returns to the scene's own area over the time.
     action->m_rect.Reset();
@@ -61,10 +61,10 @@ TEST_F(ZoomActionsTest, SettingAZoomingRectangleMovesTheViewThereAndNoneMovesItB
     EXPECT_EQ(m_scene->GetExternalZoomingRectangle(), nullptr);
     EXPECT_TRUE(m_scene->IsViewAnimating());
     m_hierarchy->Update(1.0f);
-    EXPECT_TRUE(Near(m_scene->GetViewOffset(), vec2{50.0f, 30.0f})) << "half way at half time";
+    EXPECT_TRUE(ViewNear(m_scene->GetViewOffset(), vec2{50.0f, 30.0f})) << "half way at half time";
     m_hierarchy->Update(1.0f);
-    EXPECT_TRUE(Near(m_scene->GetViewOffset(), vec2{0.0f, 0.0f}));
-    EXPECT_TRUE(Near(m_scene->GetViewSize(), vec2{1024.0f, 768.0f}));
+    EXPECT_TRUE(ViewNear(m_scene->GetViewOffset(), vec2{0.0f, 0.0f}));
+    EXPECT_TRUE(ViewNear(m_scene->GetViewSize(), vec2{1024.0f, 768.0f}));
 
     // A named scene wins; without any scene the action fails.
     auto other = Make<CNonWideScene2D>("CNonWideScene2D", "Other");
@@ -89,9 +89,9 @@ TEST_F(ZoomActionsTest, ASuddenZoomReachesItsEndScaleAndRestartsWhenFiredAgain) 
     EXPECT_TRUE(action->Fire());
     EXPECT_FLOAT_EQ(action->m_zoomTime, 0.01f) << "raised, and kept in the property";
     m_hierarchy->Update(0.004f);
-    EXPECT_FALSE(Near(object->GetScale(), vec2{2.0f, 2.0f}, 0.001f));
+    EXPECT_FALSE(ViewNear(object->GetScale(), vec2{2.0f, 2.0f}, 0.001f));
     m_hierarchy->Update(0.006f);
-    EXPECT_TRUE(Near(object->GetScale(), vec2{2.0f, 2.0f}, 0.0001f));
+    EXPECT_TRUE(ViewNear(object->GetScale(), vec2{2.0f, 2.0f}, 0.0001f));
     EXPECT_FALSE(action->IsRunning());
 
     action->m_startScale = vec2{1.0f, 0.5f};
@@ -99,12 +99,12 @@ TEST_F(ZoomActionsTest, ASuddenZoomReachesItsEndScaleAndRestartsWhenFiredAgain) 
     action->m_zoomTime = 1.0f;
     EXPECT_TRUE(action->Fire());
     m_hierarchy->Update(0.5f);
-    EXPECT_TRUE(Near(object->GetScale(), vec2{2.0f, 1.5f}));
+    EXPECT_TRUE(ViewNear(object->GetScale(), vec2{2.0f, 1.5f}));
     EXPECT_TRUE(action->Fire()) << "refired half-way";
     m_hierarchy->Update(0.25f);
-    EXPECT_TRUE(Near(object->GetScale(), vec2{1.5f, 1.0f})) << "from the start scale again";
+    EXPECT_TRUE(ViewNear(object->GetScale(), vec2{1.5f, 1.0f})) << "from the start scale again";
     m_hierarchy->Update(0.75f);
-    EXPECT_TRUE(Near(object->GetScale(), vec2{3.0f, 2.5f}));
+    EXPECT_TRUE(ViewNear(object->GetScale(), vec2{3.0f, 2.5f}));
     EXPECT_FALSE(action->IsRunning());
 }
 
@@ -117,8 +117,8 @@ TEST_F(ZoomActionsTest, ZoomingToAPointWithBlockLeavesThePlayerUnableToZoomUntil
     EXPECT_TRUE(zoom->Fire());
     EXPECT_TRUE(m_scene->IsZoomBlocked());
     m_hierarchy->Update(1.0f);
-    EXPECT_TRUE(Near(m_scene->GetViewOffset(), vec2{256.0f, 192.0f})) << "the view still zooms";
-    EXPECT_TRUE(Near(m_scene->GetViewSize(), vec2{512.0f, 384.0f}));
+    EXPECT_TRUE(ViewNear(m_scene->GetViewOffset(), vec2{256.0f, 192.0f})) << "the view still zooms";
+    EXPECT_TRUE(ViewNear(m_scene->GetViewSize(), vec2{512.0f, 384.0f}));
     EXPECT_FALSE(m_scene->CanUserZoom());
 
     auto unblock = Make<CUnblockZoomingAction>("CUnblockZoomingAction", "Unblock", m_scene);
@@ -136,7 +136,7 @@ TEST_F(ZoomActionsTest, ZoomingToAPointWithBlockLeavesThePlayerUnableToZoomUntil
     unzoom->m_target = m_scene;
     unzoom->m_time = 0.0f;
     EXPECT_TRUE(unzoom->Fire());
-    EXPECT_TRUE(Near(m_scene->GetViewSize(), vec2{1024.0f, 768.0f}));
+    EXPECT_TRUE(ViewNear(m_scene->GetViewSize(), vec2{1024.0f, 768.0f}));
     EXPECT_FALSE(m_scene->IsZoomBlocked());
     unzoom->SetBlockZooming(true);
     EXPECT_TRUE(unzoom->Fire());
@@ -147,7 +147,7 @@ TEST_F(ZoomActionsTest, ZoomingToAPointWithBlockLeavesThePlayerUnableToZoomUntil
     m_scene->m_rect.maxZoomMode = SVisibleRect::kMaxZoomFromProfile;
     zoom->m_time = 0.0f;
     EXPECT_TRUE(zoom->Fire());
-    EXPECT_TRUE(Near(m_scene->GetViewSize(), vec2{1024.0f, 768.0f}));
+    EXPECT_TRUE(ViewNear(m_scene->GetViewSize(), vec2{1024.0f, 768.0f}));
 }
 
 TEST_F(ZoomActionsTest, SceneActionsWithoutAResolvingTargetFailAndChangeNothing) {
@@ -164,14 +164,16 @@ TEST_F(ZoomActionsTest, SceneActionsWithoutAResolvingTargetFailAndChangeNothing)
         EXPECT_FALSE(action->Fire()) << action->GetName() << ": empty, no fallback to the enclosing scene";
         // A reference to an object of another class.
         for (const char* field : {"Target", "Zoom target"}) {
-            if (std::shared_ptr<IProperty> property = action->FindProperty(field, ""))
+            if (std::shared_ptr<IProperty> property = action->FindProperty(field, "")) {
                 EXPECT_TRUE(property->SetGuid(stranger->GetId()));
+            }
         }
-        if (action->GetName() != "Sudden")
+        if (action->GetName() != "Sudden") {
             EXPECT_FALSE(action->Fire()) << action->GetName() << ": another class";
+        }
     }
     EXPECT_FALSE(m_scene->IsZoomBlocked());
-    EXPECT_TRUE(Near(m_scene->GetViewSize(), vec2{1024.0f, 768.0f}));
+    EXPECT_TRUE(ViewNear(m_scene->GetViewSize(), vec2{1024.0f, 768.0f}));
 }
 
 TEST_F(ZoomActionsTest, TheZoomCounterOfTheEnclosingCloseUpCountsDownToItsExpiry) {
@@ -233,10 +235,10 @@ TEST_F(ZoomActionsTest, StartingASuddenZoomAnswersWhatTheObjectAnswers) {
     EXPECT_TRUE(sudden->IsRunning());
     EXPECT_FALSE(action->Fire()) << "already zooming";
     sudden->Update(0.0f);
-    EXPECT_TRUE(Near(m_scene->GetViewSize(), vec2{512.0f, 384.0f}));
+    EXPECT_TRUE(ViewNear(m_scene->GetViewSize(), vec2{512.0f, 384.0f}));
     sudden->OnScenarioEnd();
     EXPECT_FALSE(sudden->IsRunning());
-    EXPECT_TRUE(Near(m_scene->GetViewSize(), vec2{1024.0f, 768.0f})) << "the view is put back";
+    EXPECT_TRUE(ViewNear(m_scene->GetViewSize(), vec2{1024.0f, 768.0f})) << "the view is put back";
     EXPECT_TRUE(action->Fire());
 }
 

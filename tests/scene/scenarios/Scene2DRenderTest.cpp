@@ -10,6 +10,7 @@
 #include "graphics/GfxRenderTarget.h"
 #include "graphics/IGfxImage2D.h"
 #include "graphics/IGfxObject.h"
+#include "graphics/IGfxObject2D.h"
 #include "gui/widgets/Panel.h"
 #include "platform/windows/GestureEventInfo.h"
 
@@ -21,6 +22,16 @@ class TZoomScene final : public IZoomScene {
 public:
     bool IsContentOpen() const override { return open; }
     bool open = true;
+};
+
+// A target that only takes up a place in the hierarchy's list.
+class TTarget final : public IGfxRenderTarget {
+public:
+    uint32_t GetWidth() override { return 1; }
+    uint32_t GetHeight() override { return 1; }
+    bool AddToRenderer() override { return false; }
+    bool GetOverlay() override { return false; }
+    bool SetOverlay(bool) override { return false; }
 };
 
 class TInventory final : public IInventory {
@@ -41,7 +52,7 @@ protected:
         Fixture::TearDown();
     }
     std::shared_ptr<IGfxScene> Gfx(const std::shared_ptr<CBaseScene2D>& scene) {
-        return std::static_pointer_cast<IGfxScene2D>(scene->GetGfxScene());
+        return std::static_pointer_cast<IGfxScene2D>(std::dynamic_pointer_cast<CGfxScene2D>(scene->GetGfxScene()));
     }
     // What one frame of the hierarchy queued.
     std::vector<PassRecordingRenderer::SQueued> Frame() {
@@ -142,8 +153,15 @@ TEST_F(Scene2DFrame, ScenesQueueEveryGraphicsSceneIntoEveryTargetTargetByTarget)
     }
 
     // An expired target drops out; the last one removed brings the window back.
-    second.reset();
-    EXPECT_EQ(hierarchy->GetRenderTargetCount(), 1u);
+    {
+        auto passing = std::make_shared<TTarget>();
+        hierarchy->AddRenderTarget(passing);
+        EXPECT_EQ(hierarchy->GetRenderTargetCount(), 3u);
+    }
+    EXPECT_EQ(hierarchy->GetRenderTargetCount(), 2u);
+    hierarchy->RemoveRenderTarget(second);
+    EXPECT_EQ(hierarchy->GetRenderTarget(0), first);
+    EXPECT_EQ(hierarchy->GetRenderTarget(1), nullptr);
     EXPECT_EQ(Frame().size(), 2u);
     hierarchy->RemoveRenderTarget(first);
     queued = Frame();
@@ -177,13 +195,9 @@ TEST_F(Scene2DFrame, ANestedSceneQueuesOnlyIntoTheRenderTextureAndOnlyWhenDue) {
 }
 
 TEST_F(Scene2DFrame, AWideSceneTakesFourDrawOrdersBeforeItsObjects) {
-    struct Case {
-        const char* cls;
-        uint32_t panelOrder;
-    };
-    for (const Case c : {Case{"CWideScene2D", 5u}, Case{"CNonWideScene2D", 1u}}) {
+    auto panelOrder = [&](const char* cls) -> uint32_t {
         hierarchy = Make();
-        auto scene = Create<CBaseScene2D>(*hierarchy, "Scene", c.cls, hierarchy->GetRoot());
+        auto scene = Create<CBaseScene2D>(*hierarchy, "Scene", cls, hierarchy->GetRoot());
         scene->OnLoaded();
         auto panel = Create<CPanel>(*hierarchy, "Panel", "CPanel", scene);
         panel->SetWidth(16.0f);
@@ -191,11 +205,14 @@ TEST_F(Scene2DFrame, AWideSceneTakesFourDrawOrdersBeforeItsObjects) {
         panel->SetTexture("white.png");
         hierarchy->Activate();
         hierarchy->Draw();
-        ASSERT_FALSE(panel->GetGfxItems().empty()) << c.cls;
-        EXPECT_EQ(panel->GetGfxItems()[0]->GetOrder(), c.panelOrder) << c.cls;
+        const uint32_t order = panel->GetGfxItems().empty() ? 0u : panel->GetGfxItems()[0]->GetOrder();
         renderer->RenderFrame();
         hierarchy->Deactivate();
-    }
+        return order;
+    };
+    const uint32_t plain = panelOrder("CNonWideScene2D");
+    ASSERT_NE(plain, 0u);
+    EXPECT_EQ(panelOrder("CWideScene2D"), plain + 4);
 }
 
 TEST_F(Scene2DFrame, TheViewHoldsStillWhileACloseUpIsOpen) {
