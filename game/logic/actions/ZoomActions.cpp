@@ -37,6 +37,27 @@ std::shared_ptr<CBaseScene2D> ResolveScene(const reference_ptr<CBaseScene2D>& ta
 
 void SetBit(uint32_t& word, uint32_t bit, bool on) { word = on ? (word | bit) : (word & ~bit); }
 
+// Sets the zoom block of the scene the reference names; false without one.
+bool SetSceneZoomBlocked(const reference_ptr<CBaseScene2D>& target, bool blocked) {
+    std::shared_ptr<CBaseScene2D> scene = ResolveScene(target);
+    if (scene)
+        scene->SetZoomBlocked(blocked);
+    return scene != nullptr;
+}
+
+// Runs a view zoom on the scene the reference names, then blocks the
+// player's zooming when asked; false without a scene.
+template <class Zoom>
+bool ZoomScene(const reference_ptr<CBaseScene2D>& target, bool block, Zoom zoom) {
+    std::shared_ptr<CBaseScene2D> scene = ResolveScene(target);
+    if (!scene)
+        return false;
+    zoom(*scene);
+    if (block)
+        scene->SetZoomBlocked(true);
+    return true;
+}
+
 } // namespace
 } // namespace ZoomActionsFile
 
@@ -153,11 +174,7 @@ CBlockZoomingAction::CBlockZoomingAction() = default;
 CBlockZoomingAction::~CBlockZoomingAction() = default;
 
 bool CBlockZoomingAction::DoAction() {
-    std::shared_ptr<CBaseScene2D> scene = ZoomActionsFile::ResolveScene(m_target);
-    if (!scene)
-        return false;
-    scene->SetZoomBlocked(true);
-    return true;
+    return ZoomActionsFile::SetSceneZoomBlocked(m_target, true);
 }
 
 CUnblockZoomingAction::CUnblockZoomingAction() = default;
@@ -165,11 +182,7 @@ CUnblockZoomingAction::CUnblockZoomingAction() = default;
 CUnblockZoomingAction::~CUnblockZoomingAction() = default;
 
 bool CUnblockZoomingAction::DoAction() {
-    std::shared_ptr<CBaseScene2D> scene = ZoomActionsFile::ResolveScene(m_target);
-    if (!scene)
-        return false;
-    scene->SetZoomBlocked(false);
-    return true;
+    return ZoomActionsFile::SetSceneZoomBlocked(m_target, false);
 }
 
 CUnzoomAction::CUnzoomAction() = default;
@@ -179,13 +192,8 @@ CUnzoomAction::~CUnzoomAction() = default;
 void CUnzoomAction::SetBlockZooming(bool on) { ZoomActionsFile::SetBit(m_customWord, kBlockZoomingBit, on); }
 
 bool CUnzoomAction::DoAction() {
-    std::shared_ptr<CBaseScene2D> scene = ZoomActionsFile::ResolveScene(m_target);
-    if (!scene)
-        return false;
-    scene->ResetView(m_time);
-    if (GetBlockZooming())
-        scene->SetZoomBlocked(true);
-    return true;
+    return ZoomActionsFile::ZoomScene(m_target, GetBlockZooming(),
+                                      [this](CBaseScene2D& scene) { scene.ResetView(m_time); });
 }
 
 CZoomToPointAction::CZoomToPointAction() = default;
@@ -195,13 +203,8 @@ CZoomToPointAction::~CZoomToPointAction() = default;
 void CZoomToPointAction::SetBlockZooming(bool on) { ZoomActionsFile::SetBit(m_customWord, kBlockZoomingBit, on); }
 
 bool CZoomToPointAction::DoAction() {
-    std::shared_ptr<CBaseScene2D> scene = ZoomActionsFile::ResolveScene(m_target);
-    if (!scene)
-        return false;
-    scene->ZoomToMax(m_position, m_time);
-    if (GetBlockZooming())
-        scene->SetZoomBlocked(true);
-    return true;
+    return ZoomActionsFile::ZoomScene(m_target, GetBlockZooming(),
+                                      [this](CBaseScene2D& scene) { scene.ZoomToMax(m_position, m_time); });
 }
 
 } // namespace Orvex
