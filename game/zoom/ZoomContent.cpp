@@ -4,6 +4,26 @@
 
 namespace Orvex {
 
-ORVEX_REGISTER_CLASS(CZoomContent, 0) {}
+ORVEX_REGISTER_CLASS(CZoomContent, 0) {
+    b.Field("Expired Counter", &CZoomContent::m_expiredCounter)
+        .Desc("When this value reaches 0, the Zoom will be closed and deactivated automatically. This value can be "
+              "decremented using actions.");
+    b.Event("Events", "OnExpired");
+}
+
+void CZoomContent::DecExpiredCounter() {
+    if (m_expiredCounter < 1)
+        return;
+    --m_expiredCounter;
+    if (m_expiredCounter != 0)
+        return;
+    Hide();
+    FireEventActions("OnExpired");
+}
+
+void CZoomContent::ProbeExpiry() {
+    if (m_expiredCounter == 1)
+        FireEventActions("OnExpired");
+}
 
 } // namespace Orvex

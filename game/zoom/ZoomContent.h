@@ -3,13 +3,20 @@
 // active override is on, the content reports itself visible, enabled and
 // accepting input, so that what lies inside a close-up that is not open can
 // be judged as if it were.
+//
+// Its "Expired Counter" counts down the uses left before the close-up closes
+// for good: actions lower it, and on reaching 0 the content hides itself and
+// runs its "OnExpired" list. A negative counter (the default) never expires.
 #pragma once
 
 #include "game/objects/LogicObject.h"
+#include "game/zoom/IZoomContent.h"
+
+#include <cstdint>
 
 namespace Orvex {
 
-class CZoomContent : public CLogicObject {
+class CZoomContent : public CLogicObject, public IZoomContent {
     ORVEX_CLASS(CZoomContent, CLogicObject)
 public:
     bool IsVisibleInHierarchy() const override {
@@ -17,6 +24,13 @@ public:
     }
     bool IsEnabled() const override { return GetActiveOverride() || CLogicObject::IsEnabled(); }
     bool IsNoInput() const override { return !GetActiveOverride() && CLogicObject::IsNoInput(); }
+
+    void DecExpiredCounter() override;
+    void ProbeExpiry() override;
+    int32_t GetExpiredCounter() const override { return m_expiredCounter; }
+    bool IsExpired() const override { return m_expiredCounter == 0; }
+
+    int32_t m_expiredCounter = -1;
 };
 
 } // namespace Orvex

@@ -97,6 +97,10 @@ public:
                                                         const std::shared_ptr<IHierarchyObject>& parent) override;
     bool MoveObject(const std::shared_ptr<IHierarchyObject>& object, const std::shared_ptr<IHierarchyObject>& parent,
                     bool keepScreenPosition) override;
+    void AddRenderTarget(const std::shared_ptr<IGfxRenderTarget>& target) override;
+    void RemoveRenderTarget(const std::shared_ptr<IGfxRenderTarget>& target) override;
+    size_t GetRenderTargetCount() override;
+    std::shared_ptr<IGfxRenderTarget> GetRenderTarget(size_t index) override;
 
     // --- IHierarchyJobTarget (background jobs) ------------------------------------
     void RunLoadFile(const std::string& fileName, bool clearFirst) override { Load(fileName, clearFirst); }
@@ -338,6 +342,7 @@ private:
     bool m_entered = false;
     CLorq* m_lorq = nullptr;
     std::shared_ptr<IHierarchy> m_self;
+    std::vector<std::weak_ptr<IGfxRenderTarget>> m_renderTargets;
     bool m_registered = false;
     bool m_modified = false;
     LORQ_GUID m_id;

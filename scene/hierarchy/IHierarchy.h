@@ -9,6 +9,7 @@
 // nothing.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,6 +19,7 @@ namespace Orvex {
 
 class CClassTypeInfo;
 class CProject;
+class IGfxRenderTarget;
 class IHierarchyObject;
 
 class IHierarchy {
@@ -72,6 +74,17 @@ public:
                             const std::shared_ptr<IHierarchyObject>& parent, bool keepScreenPosition) {
         return false;
     }
+
+    // --- render targets the hierarchy's top 2D scenes draw into -----------------
+    // Targets register and unregister themselves; the list keeps them weakly,
+    // in registration order, once each. A hierarchy with none draws into the
+    // main window.
+    virtual void AddRenderTarget(const std::shared_ptr<IGfxRenderTarget>& target) {}
+    virtual void RemoveRenderTarget(const std::shared_ptr<IGfxRenderTarget>& target) {}
+    // The number of live targets (expired entries are dropped while counting).
+    virtual size_t GetRenderTargetCount() { return 0; }
+    // The target at the index; empty when out of range or expired.
+    virtual std::shared_ptr<IGfxRenderTarget> GetRenderTarget(size_t index) { return nullptr; }
 };
 
 } // namespace Orvex

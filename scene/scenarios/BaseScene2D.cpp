@@ -9,6 +9,7 @@
 #include "core/rtti/ClassRegistration.h"
 #include "core/rtti/NumberText.h"
 #include "core/rtti/ShutdownCallbacks.h"
+#include "game/zoom/IZoomScene.h"
 #include "graphics/GfxScene.h"
 #include "graphics/IGfxRenderTarget.h"
 #include "graphics/IGfxRenderer.h"
@@ -97,32 +98,73 @@ void CBaseScene2D::OnChildrenChanged() {
     HookGfxScene();
 }
 
-void CBaseScene2D::RefreshGraphics() {
-    CHierarchyObject::RefreshGraphics();
-    std::shared_ptr<IGfxRenderer> renderer = BaseScene2DFile::Renderer();
-    if (!renderer || !m_gfxScene)
-        return;
-    // An enclosed scene is drawn with the enclosing scene's graphics scene.
-    if (!m_parentScene.lock())
-        renderer->AddScenePass(nullptr, nullptr, std::static_pointer_cast<IGfxScene2D>(m_gfxScene));
-    if (!m_renderTextureRequested)
-        return;
+void CBaseScene2D::SetGfxScene(const std::shared_ptr<CGfxScene>& scene, bool recursive) {
+    // What lies below a scene draws into the scene's own graphics scene,
+    // whatever an enclosing scene hands down.
+    CHierarchyObject::SetGfxScene(m_gfxScene ? m_gfxScene : scene, recursive);
+}
+
+bool CBaseScene2D::PrepareRenderTexture(IGfxRenderer& renderer) {
     std::shared_ptr<IGfxRenderTexture>& texture = BaseScene2DFile::SharedRenderTexture();
+    if (!m_renderTextureRequested)
+        return false;
     if (!texture && !m_renderTextureName.empty() && !IsEditorMode()) {
         const int32_t downscale = std::clamp(m_renderTextureDownscale, 1, kMaxRenderTextureDownscale);
         const vec2 screen = GetScreenSize();
         const auto width = static_cast<uint32_t>(std::max(0.0f, screen.x / static_cast<float>(downscale)));
         const auto height = static_cast<uint32_t>(std::max(0.0f, screen.y / static_cast<float>(downscale)));
-        texture = renderer->CreateRenderTexture(m_renderTextureName, width, height, true);
+        texture = renderer.CreateRenderTexture(m_renderTextureName, width, height, true);
         if (texture) {
+            texture->Create();
             const float scale = 1.0f / static_cast<float>(downscale);
             const Matrix4 view = Matrix4::FromScale(vec3{scale, scale, 1.0f});
             texture->SetViewTransform(&view);
         }
     }
-    if (texture) {
-        renderer->AddScenePass(texture, nullptr, std::static_pointer_cast<IGfxScene2D>(m_gfxScene));
+    return texture != nullptr;
+}
+
+void CBaseScene2D::RefreshGraphics() {
+    CHierarchyObject::RefreshGraphics();
+    std::shared_ptr<IGfxRenderer> renderer = BaseScene2DFile::Renderer();
+    if (!renderer)
+        return;
+    std::vector<std::shared_ptr<IGfxRenderTarget>> targets;
+    if (PrepareRenderTexture(*renderer)) {
+        std::shared_ptr<IGfxRenderTexture> texture = BaseScene2DFile::SharedRenderTexture();
+        targets.push_back(texture);
+        texture->AddToRenderer();
         m_renderTextureRequested = false;
+    }
+    // A nested scene draws into the window with the scene that encloses it;
+    // on its own it only fills the render texture when that is due.
+    if (!GetScene2D()) {
+        std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+        const size_t count = hierarchy ? hierarchy->GetRenderTargetCount() : 0;
+        for (size_t i = 0; i < count; ++i) {
+            if (std::shared_ptr<IGfxRenderTarget> target = hierarchy->GetRenderTarget(i))
+                targets.push_back(std::move(target));
+        }
+        if (count == 0)
+            targets.push_back(nullptr);
+    }
+    if (!m_gfxScene)
+        return;
+    std::vector<std::shared_ptr<CGfxScene>> children;
+    m_gfxScene->GetScenes(children);
+    std::vector<std::shared_ptr<IGfxScene>> scenes;
+    scenes.reserve(children.size() + 1);
+    scenes.push_back(std::static_pointer_cast<IGfxScene2D>(m_gfxScene));
+    for (const auto& child : children) {
+        // A 2D scene is handed over as the 2D scene it is, like our own.
+        if (auto child2D = std::dynamic_pointer_cast<CGfxScene2D>(child))
+            scenes.push_back(std::static_pointer_cast<IGfxScene2D>(child2D));
+        else
+            scenes.push_back(child);
+    }
+    for (const auto& target : targets) {
+        for (const auto& scene : scenes)
+            renderer->AddScenePass(target, nullptr, scene);
     }
 }
 
@@ -185,6 +227,8 @@ void CBaseScene2D::OnLeave() {
     m_dragActive = m_pinchActive = false;
     m_edgeRegion = kEdgeNone;
     ResetView(0.0f);
+    if (m_gfxScene)
+        m_gfxScene->PruneObjects();
 }
 
 void CBaseScene2D::OnLoaded() {
@@ -195,13 +239,17 @@ void CBaseScene2D::OnLoaded() {
     // The porting manager's gesture switch is on for this platform.
     ResetView(0.0f);
     HookGfxScene();
+    if (m_gfxScene)
+        SetGfxScene(m_gfxScene, true);
 }
 
 void CBaseScene2D::Update(float timeStep) {
     CHierarchyObject::Update(timeStep);
-    // No zoom scene of the game layer exists yet that could be open.
-    UpdateViewAnimation(timeStep);
-    UpdateEdgeScroll(timeStep);
+    // The view holds still while a close-up is open over it.
+    if (!IZoomScene::IsZoomOpen()) {
+        UpdateViewAnimation(timeStep);
+        UpdateEdgeScroll(timeStep);
+    }
     if (m_viewDirty)
         RebuildViewMatrix();
 }

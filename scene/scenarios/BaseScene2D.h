@@ -34,6 +34,7 @@ class CWidget;
 class CZoomingRectangle;
 class IDeviceTypeInfo;
 class IGfxRenderTexture;
+class IGfxRenderer;
 
 class CBaseScene2D : public CHierarchyObject, public IScene2DView {
     ORVEX_CLASS(CBaseScene2D, CHierarchyObject)
@@ -56,6 +57,8 @@ public:
     // Scene units per second of edge scrolling at full intensity.
     static constexpr float kEdgeScrollSpeed = 300.0f;
     static constexpr int32_t kMaxRenderTextureDownscale = 16;
+    // The inventory's item-interaction state in which a grab carries no widget.
+    static constexpr int32_t kDroppingInteractionState = 3;
 
     CBaseScene2D();
     ~CBaseScene2D() override;
@@ -156,6 +159,7 @@ public:
     // --- scene-object overrides ---------------------------------------------------------------
     void Update(float timeStep) override;
     void RefreshGraphics() override;
+    void SetGfxScene(const std::shared_ptr<CGfxScene>& scene, bool recursive) override;
     void OnChildrenChanged() override;
     void OnEnter() override;
     void OnLeave() override;
@@ -186,6 +190,9 @@ protected:
     // The permission tests shared by CanUserZoom and CanUserDrag.
     bool UserGesturesAllowed() const;
     void RegisterGestureListener(bool on);
+    // Makes the shared render texture when this scene's pending request
+    // needs it; true when a request is pending and the texture exists.
+    bool PrepareRenderTexture(IGfxRenderer& renderer);
 
 private:
     struct SViewAnimation {

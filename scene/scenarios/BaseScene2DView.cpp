@@ -3,6 +3,8 @@
 #include "scene/scenarios/BaseScene2D.h"
 
 #include "core/engine/ILorq.h"
+#include "game/inventory/IInventory.h"
+#include "game/zoom/IZoomScene.h"
 #include "input/ILowLevelInputSource.h"
 #include "input/NewInput.h"
 #include "platform/windows/GestureEventInfo.h"
@@ -285,10 +287,10 @@ void CBaseScene2D::SetExternalZoomingRectangle(const std::shared_ptr<CZoomingRec
 // --- user gestures ---------------------------------------------------------------------------------
 
 bool CBaseScene2D::UserGesturesAllowed() const {
-    // No zoom scene, hidden-object inventory or diary of the game layer
-    // exists yet that could hold the gestures; the porting manager's gesture
-    // switch is on for this platform.
-    if (m_zoomBlocked || m_animation.active)
+    // No hidden-object inventory or diary of the game layer exists yet that
+    // could hold the gestures; the porting manager's gesture switch is on
+    // for this platform.
+    if (IZoomScene::IsZoomOpen() || m_zoomBlocked || m_animation.active)
         return false;
     std::shared_ptr<ISceneProject> project = GetSceneProject();
     return !(project && project->QueryStateFlag());
@@ -331,8 +333,10 @@ void CBaseScene2D::OnInputGestureChanged(std::shared_ptr<CWidget> widget, const 
         if (m_pinchActive)
             PinchByGesture(gesture);
     } else if (gesture.kind == GESTURE_GRAB) {
-        // No inventory of the game layer exists yet whose interaction state
-        // could withhold the grabbed widget.
+        // While the player drops an item, the grab pans without a widget.
+        std::shared_ptr<IInventory> inventory = IInventory::GetInstance();
+        if (inventory && inventory->GetInteractionState() == kDroppingInteractionState)
+            widget.reset();
         const auto& grab = static_cast<const SGrabGestureEventInfo&>(gesture);
         if (grab.grabPhase == GESTURESTATE_BEGAN)
             m_dragActive = CanUserDrag();

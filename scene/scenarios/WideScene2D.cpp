@@ -205,9 +205,15 @@ void CWideScene2D::OnHierarchyDeactivated() {
 }
 
 void CWideScene2D::RefreshGraphics() {
-    // The background draws under everything the scene holds.
+    // The background draws under everything the scene holds; the scene keeps
+    // four draw orders ahead of its objects'.
     if (m_background)
         m_background->SetOrder(0);
+    ILorq* root = GetEngineInterface();
+    if (std::shared_ptr<IGfxRenderer> renderer = root ? root->GetGfxRenderer() : nullptr) {
+        for (int i = 0; i < kReservedDrawOrders; ++i)
+            (void)renderer->NextDrawOrder();
+    }
     CBaseScene2D::RefreshGraphics();
 }
 

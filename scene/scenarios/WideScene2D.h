@@ -23,6 +23,9 @@ class IGfxObject2D;
 class CWideScene2D : public CBaseScene2D {
     ORVEX_CLASS(CWideScene2D, CBaseScene2D)
 public:
+    // Draw orders a wide scene takes before its objects' each frame.
+    static constexpr int kReservedDrawOrders = 4;
+
     CWideScene2D();
     ~CWideScene2D() override;
 

@@ -422,7 +422,7 @@ TEST_F(Scene2D, NestedScenesHookTheirGraphicsSceneUnderTheEnclosingOne) {
     EXPECT_EQ(object->GetCurrentGfxScene(), inner->GetGfxScene());
 
     hierarchy->Draw();
-    EXPECT_EQ(renderer->GetPassCount(), 1u) << "the inner scene is drawn with the outer one";
+    EXPECT_EQ(renderer->GetPassCount(), 2u) << "the inner scene is queued with the outer one";
     renderer->RenderFrame();
 
     ASSERT_TRUE(hierarchy->MoveWithinHierarchy(inner, hierarchy->GetRoot()));

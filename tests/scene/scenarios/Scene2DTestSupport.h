@@ -32,6 +32,36 @@ namespace Scene2DTest {
 using namespace Orvex;
 using OrvexTest::RecordingRenderer;
 
+// The real graphics renderer, recording the scene passes queued with it in
+// each frame and the render textures it made.
+class PassRecordingRenderer final : public CGfxRenderer {
+public:
+    struct SQueued {
+        std::shared_ptr<IGfxRenderTarget> target;  // empty: the main window
+        std::shared_ptr<IGfxScene> scene;
+    };
+    struct SMadeTexture {
+        std::string name;
+        uint32_t width = 0;
+        uint32_t height = 0;
+        bool preserve = false;
+    };
+    bool AddPass(const std::shared_ptr<IGfxRenderTarget>& target, const std::shared_ptr<IGfxViewport>& viewport,
+                 const std::vector<std::shared_ptr<IGfxScene>>& scenes) override {
+        for (const auto& scene : scenes)
+            queued.push_back(SQueued{target, scene});
+        return CGfxRenderer::AddPass(target, viewport, scenes);
+    }
+    std::shared_ptr<IGfxRenderTexture> CreateRenderTexture(const std::string& name, uint32_t width, uint32_t height,
+                                                           bool preserve) override {
+        made.push_back(SMadeTexture{name, width, height, preserve});
+        return failTextures ? nullptr : CGfxRenderer::CreateRenderTexture(name, width, height, preserve);
+    }
+    std::vector<SQueued> queued;
+    std::vector<SMadeTexture> made;
+    bool failTextures = false;
+};
+
 // The running project's display answers.
 class TestProject final : public ISceneProject {
 public:
@@ -59,7 +89,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(CompleteTypeRegistration());
         backEnd = std::make_shared<RecordingRenderer>();
-        renderer = std::make_shared<CGfxRenderer>();
+        renderer = std::make_shared<PassRecordingRenderer>();
         ASSERT_TRUE(renderer->InitWith(renderer, nullptr, nullptr, -1, backEnd));
         std::vector<uint32_t> pixels(4, 0xFFFFFFFFu);
         ASSERT_TRUE(renderer->CreateImage("white.png", pixels.data(), 2, 2));
@@ -127,7 +157,7 @@ protected:
     }
 
     std::shared_ptr<RecordingRenderer> backEnd;
-    std::shared_ptr<CGfxRenderer> renderer;
+    std::shared_ptr<PassRecordingRenderer> renderer;
     std::shared_ptr<CNewInput> input;
     std::unique_ptr<CLorq> root;
     CLorq* previous = nullptr;
