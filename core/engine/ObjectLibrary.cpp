@@ -79,8 +79,12 @@ std::shared_ptr<FeaturePackObjectsLibrary> CreateFeaturePackLibrary(ILorq* root)
 
 void RegisterGameObjectsLibrary(ILorq* root)
 {
-    if (root)
-        root->RegisterObjectLibraries(ExternalObjectsLibrary::Create(root));
+    if (!root)
+        return;
+    std::shared_ptr<ExternalObjectsLibrary> library = ExternalObjectsLibrary::Create(root);
+    if (library)
+        ExternalObjectsLibrary::Initialize();
+    root->RegisterObjectLibraries(library);
 }
 
 void CreateAndRegisterObjectLibraries(ILorq* root)

@@ -52,6 +52,11 @@ public:
     static std::shared_ptr<ExternalObjectsLibrary> Create(ILorq* root);
     // The root of the live instance; null when there is none.
     static ILorq* GetRoot();
+    // Makes sure every class of the game's own set is registered (each
+    // class's EnsureRegistered). The game module defines it beside its
+    // classes (game/objects/GameObjectsLibrary.cpp); the library's
+    // registration with the root runs it.
+    static void Initialize();
 
     explicit ExternalObjectsLibrary(ILorq* root) : CObjectLibrary(kName, root) {}
 };

@@ -2,13 +2,14 @@
 // boxes, active elements, mini-games).
 #pragma once
 
+#include "game/objects/IGameObject.h"
 #include "game/objects/LogicObject.h"
 
 #include <cstdint>
 
 namespace Orvex {
 
-class CGameObject : public CLogicObject {
+class CGameObject : public CLogicObject, public IGameObject {
     ORVEX_CLASS(CGameObject, CLogicObject)
 public:
     // "No glimmering" in the flags word.
@@ -21,6 +22,12 @@ public:
     virtual bool CanGlimmer() { return IsReady() && !IsNoGlimmering(); }
 
     bool IsNoGlimmering() const { return (GetCustomWord() & kNoGlimmeringBit) != 0; }
+
+    // The default activation takes input again ("No Input" off); the
+    // deactivation makes the object ignore the pointer. Subclasses that
+    // start and stop (mini-games) redefine both.
+    void Activate() override { SetNoInput(false); }
+    void Deactivate() override { SetNoInput(true); }
 };
 
 } // namespace Orvex

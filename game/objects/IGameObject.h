@@ -1,0 +1,18 @@
+// What code below the game objects asks of a game object: its activation.
+// CGameObject implements it; callers reach it by cross-casting a scene
+// object.
+#pragma once
+
+namespace Orvex {
+
+class IGameObject {
+public:
+    virtual ~IGameObject() = default;
+
+    // Brings the object into play; the base takes input again.
+    virtual void Activate() = 0;
+    // Takes the object out of play; the base ignores the pointer.
+    virtual void Deactivate() = 0;
+};
+
+} // namespace Orvex
