@@ -4,6 +4,11 @@
 
 namespace Orvex {
 
-ORVEX_REGISTER_CLASS(CZoomContent, 0) {}
+ORVEX_REGISTER_CLASS(CZoomContent, 0) {
+    b.Field("Expired Counter", &CZoomContent::m_expiredCounter)
+        .Desc("When this value reaches 0, the Zoom will be closed and deactivated automatically. This value can be "
+              "decremented using actions.");
+    b.Field("Shown", &CZoomContent::m_shown);
+}
 
 } // namespace Orvex

@@ -6,10 +6,13 @@
 #pragma once
 
 #include "game/objects/LogicObject.h"
+#include "game/zoom/IZoomContent.h"
+
+#include <cstdint>
 
 namespace Orvex {
 
-class CZoomContent : public CLogicObject {
+class CZoomContent : public CLogicObject, public IZoomContent {
     ORVEX_CLASS(CZoomContent, CLogicObject)
 public:
     bool IsVisibleInHierarchy() const override {
@@ -17,6 +20,14 @@ public:
     }
     bool IsEnabled() const override { return GetActiveOverride() || CLogicObject::IsEnabled(); }
     bool IsNoInput() const override { return !GetActiveOverride() && CLogicObject::IsNoInput(); }
+
+    bool IsShown() const override { return m_shown; }
+    bool IsExpired() const override { return m_expiredCounter == 0; }
+
+    // Counted down by actions; the content closes when it reaches 0. Below
+    // 0 it never expires.
+    int32_t m_expiredCounter = -1;
+    bool m_shown = false;
 };
 
 } // namespace Orvex
