@@ -99,4 +99,84 @@ public:
     std::shared_ptr<CProfile> m_profile;
 };
 
+// A loaded project: a main menu, a location and a diary entry marked as
+// main menu, each map holding the conditions.
+class LoadedGameFixture : public GameFixture {
+public:
+    void TearDown() override {
+        if (m_game)
+            m_game->Shutdown(true);
+        m_game.reset();
+        for (auto& h : m_made)
+            h->Unload();
+        m_made.clear();
+        GameFixture::TearDown();
+    }
+    std::shared_ptr<CHierarchy> NewHierarchy() {
+        auto h = std::dynamic_pointer_cast<CHierarchy>(m_root.CreateHierarchy(false));
+        m_made.push_back(h);
+        return h;
+    }
+    void WriteGameFile(const std::string& name, CHierarchy& h) {
+        auto stream = std::make_shared<CMemoryStreamWriter>();
+        h.SaveDocument(stream);
+        std::ofstream(m_folder / ("Game/" + name), std::ios::binary)
+            .write(reinterpret_cast<const char*>(stream->GetData().data()),
+                   static_cast<std::streamsize>(stream->GetData().size()));
+    }
+    void WriteMap(const std::string& name) {
+        std::shared_ptr<CHierarchy> h = NewHierarchy();
+        std::shared_ptr<IHierarchyObject> root = h->CreateNamedObject(name, "CHierarchyRoot", nullptr);
+        h->CreateNamedObject("InMenu", "CIsInMainMenuCondition", root);
+        h->CreateNamedObject("FromMenu", "CIsOpenedFromMainMenuCondition", root);
+        std::shared_ptr<IHierarchyObject> visited =
+            h->CreateNamedObject("Visited", "CIsLocationVisitedCondition", root);
+        visited->FindProperty("Location", "")->SetString(m_locationId);
+        WriteGameFile(name + ".map", *h);
+    }
+    void Build() {
+        std::shared_ptr<CHierarchy> h = NewHierarchy();
+        std::shared_ptr<IHierarchyObject> root = h->CreateNamedObject("game", "CProject", nullptr);
+        std::string menuId;
+        for (const auto& [name, className] : {std::pair<const char*, const char*>{"MainMenu", "CProject_Hierarchy"},
+                                              {"Loc", "CProject_Location"},
+                                              {"Diary", "CProject_Diary"}}) {
+            std::shared_ptr<IHierarchyObject> entry = h->CreateNamedObject(name, className, root);
+            entry->FindProperty("Filename", "")->SetString(std::string(name) + ".map");
+            entry->FindProperty("Is Main Menu", "")->SetString(std::string(name) == "Loc" ? "0" : "1");
+            if (std::string(name) == "Loc")
+                m_locationId = GuidToString(entry->GetId());
+            if (std::string(name) == "MainMenu")
+                menuId = GuidToString(entry->GetId());
+        }
+        root->FindProperty("StartUp Hierarchy", "")->SetString(menuId);
+        for (const char* name : {"MainMenu", "Loc", "Diary"})
+            WriteMap(name);
+        WriteGameFile("game.lorqproject", *h);
+        h->Unload();
+        Remount();
+        m_game = std::dynamic_pointer_cast<CProject>(m_root.LoadProject("game.lorqproject", 0, false));
+        ASSERT_TRUE(m_game);
+        m_game->Start();
+        m_game->WaitForLoadingTask();
+        m_game->EnterFirstHierarchy();
+    }
+    std::shared_ptr<CProject_Hierarchy> Entry(const char* name) {
+        return std::dynamic_pointer_cast<CProject_Hierarchy>(m_game->FindChild(name));
+    }
+    std::shared_ptr<CCondition> Current(const char* name) {
+        return std::dynamic_pointer_cast<CCondition>(m_game->GetCurrentHierarchy()->GetRoot()->FindChild(name));
+    }
+    void GoTo(const char* name) {
+        m_game->JumpTo(Entry(name));
+        for (int i = 0; i < 4 && m_game->GetCurrentEntry() != Entry(name); ++i)
+            m_game->Update(1.0 / 60);
+        ASSERT_EQ(m_game->GetCurrentEntry(), Entry(name));
+    }
+
+    std::vector<std::shared_ptr<CHierarchy>> m_made;
+    std::shared_ptr<CProject> m_game;
+    std::string m_locationId;
+};
+
 } // namespace LogicTest
