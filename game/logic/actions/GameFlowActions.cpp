@@ -188,7 +188,8 @@ bool CHideTutorialAction::DoAction() {
 
 bool COpenURLAction::IsOpenableAddress(const std::string& text) {
     for (const char* scheme : GameFlowActionsFile::kOpenableSchemes) {
-        if (!GameFlowActionsFile::StartsWithIgnoringCase(text, scheme) || text.size() == std::char_traits<char>::length(scheme))
+        const size_t length = std::char_traits<char>::length(scheme);
+        if (text.size() == length || !GameFlowActionsFile::StartsWithIgnoringCase(text, scheme))
             continue;
         // Control characters (line breaks among them) make no address.
         for (char c : text)

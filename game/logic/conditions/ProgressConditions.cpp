@@ -26,6 +26,15 @@ void RegisterZoomField(ClassBuilder<C>& b) {
     b.Field("Zoom", &C::m_zoom).Desc("A ZoomContent object to be checked by this condition.");
 }
 
+// The query's answer about the object the reference names; without one the
+// condition checks false (its test answers "Reverse").
+template <class I, class Query>
+bool AskObject(const CCondition& condition, InterfaceCache<I>& cache, const base_reference_ptr& reference,
+               Query query) {
+    std::shared_ptr<I> object = cache.Cast(ResolveObject(reference));
+    return object ? query(*object) : condition.IsReversed();
+}
+
 // Whether the package at the path exists and verifies.
 bool SavePasses(IFileSystem& files, const std::string& path) {
     bool exists = false;
@@ -91,33 +100,33 @@ ORVEX_REGISTER_CONDITION(CSaveExistsCondition) {
 // --- object progress ---------------------------------------------------------------------------
 
 bool CMinigamePassedCondition::Evaluate() {
-    std::shared_ptr<IMinigame> minigame = m_cache.Cast(ResolveObject(m_minigame));
-    return minigame ? minigame->IsFinished() : IsReversed();
+    return ProgressConditionsFile::AskObject(*this, m_cache, m_minigame,
+                                             [](IMinigame& minigame) { return minigame.IsFinished(); });
 }
 
 bool CHOPassedCondition::Evaluate() {
-    std::shared_ptr<IHOInstance> instance = m_cache.Cast(ResolveObject(m_instance));
-    return instance ? instance->IsPassed() : IsReversed();
+    return ProgressConditionsFile::AskObject(*this, m_cache, m_instance,
+                                             [](IHOInstance& instance) { return instance.IsPassed(); });
 }
 
 bool CCutscenePlayedCondition::Evaluate() {
-    std::shared_ptr<ICutsceneInvoker> invoker = m_cache.Cast(ResolveObject(m_cutscene));
-    return invoker ? invoker->WasPlayed() : IsReversed();
+    return ProgressConditionsFile::AskObject(*this, m_cache, m_cutscene,
+                                             [](ICutsceneInvoker& invoker) { return invoker.WasPlayed(); });
 }
 
 bool CZoomFinishedCondition::Evaluate() {
-    std::shared_ptr<IZoomContent> zoom = m_cache.Cast(ResolveObject(m_zoom));
-    return zoom ? zoom->IsExpired() : IsReversed();
+    return ProgressConditionsFile::AskObject(*this, m_cache, m_zoom,
+                                             [](IZoomContent& zoom) { return zoom.IsExpired(); });
 }
 
 bool CZoomShownCondition::Evaluate() {
-    std::shared_ptr<IZoomContent> zoom = m_cache.Cast(ResolveObject(m_zoom));
-    return zoom ? zoom->IsShown() : IsReversed();
+    return ProgressConditionsFile::AskObject(*this, m_cache, m_zoom, [](IZoomContent& zoom) { return zoom.IsShown(); });
 }
 
 bool CObjectiveStateCondition::Evaluate() {
-    std::shared_ptr<IDiaryObjective> objective = m_cache.Cast(ResolveObject(m_target));
-    return objective ? objective->GetState() == m_objectiveState : IsReversed();
+    return ProgressConditionsFile::AskObject(*this, m_cache, m_target, [this](IDiaryObjective& objective) {
+        return objective.GetState() == m_objectiveState;
+    });
 }
 
 bool CIsLocationVisitedCondition::Evaluate() {

@@ -262,8 +262,9 @@ public:
     }
     // A stop condition under the action that holds as asked.
     std::shared_ptr<TRecordingCondition> AddStop(const std::shared_ptr<CFastForwardAction>& action, bool holds) {
-        auto condition = std::dynamic_pointer_cast<TRecordingCondition>(m_game->GetCurrentHierarchy()->CreateNamedObject(
-            "Stop Conditions_" + action->GetName(), "TRecordingCondition", action));
+        std::shared_ptr<CHierarchy> current = m_game->GetCurrentHierarchy();
+        auto condition = std::dynamic_pointer_cast<TRecordingCondition>(
+            current->CreateNamedObject("Stop Conditions_" + action->GetName(), "TRecordingCondition", action));
         condition->holds = holds;
         return condition;
     }
