@@ -203,7 +203,8 @@ TEST_F(GameFlowActionsTest, OnlyWebAndMailAddressesReachTheDesktopOpener) {
     const std::string expected =
         "https://example.org/store\nhttps://example.org\nMAILTO:ann@example.org\nHTTP://example.org/end\n";
     std::string text;
-    for (int i = 0; i < 5000 && text.find("/end\n") == std::string::npos; ++i) {
+    // Each open starts its own opener: wait for all four lines.
+    for (int i = 0; i < 5000 && std::count(text.begin(), text.end(), '\n') < 4; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         text = OrvexTest::ReadWholeFile(record);
     }
