@@ -28,6 +28,23 @@ std::shared_ptr<CStreamWriter> OpenWriter(const std::string& path, uint32_t flag
     return writer;
 }
 
+// A relative name without a drive or prefix (":"), without a separator in
+// front and without a ".." part.
+bool IsPlainRelativeName(const std::string& name)
+{
+    if (name.empty() || name.front() == '/' || name.front() == '\\' || name.find(':') != std::string::npos)
+        return false;
+    size_t start = 0;
+    while (start <= name.size()) {
+        const size_t end = name.find_first_of("/\\", start);
+        const size_t stop = end == std::string::npos ? name.size() : end;
+        if (name.compare(start, stop - start, "..") == 0)
+            return false;
+        start = stop + 1;
+    }
+    return true;
+}
+
 // Copies the source from where it stands to a new file at the full path;
 // true only when all GetSize bytes were read and written.
 bool CopyStreamTo(IStreamReader& source, const std::string& target)
@@ -269,7 +286,10 @@ bool CFileSystem::CopyIntoFolder(const std::string& name, const std::u16string& 
     if (folder.empty())
         return false;
     const std::string narrowFolder = WideToNarrow(folder);
-    const std::string target = JoinInsideFolder(narrowFolder, name);
+    // The name is one the folder will hold as it is written: a full path or
+    // a ".." part would put the copy somewhere else.
+    const std::string target =
+        FileSystemWriteCpp::IsPlainRelativeName(name) ? JoinInsideFolder(narrowFolder, name) : std::string();
     if (target.empty()) {
         FileSystemWriteCpp::WarnLeavingFolder("Copy", name, narrowFolder);
         return false;

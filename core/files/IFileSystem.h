@@ -100,7 +100,10 @@ public:
     virtual bool GetRootPaths(std::vector<std::string>& out) = 0;
     virtual bool GetPackNames(std::vector<std::string>& out) = 0;
     virtual std::string GetFileRoot(const std::string& name) = 0;
-    // The copies answer whether the whole file was copied.
+    // The copies answer whether the whole file was copied. They put the file
+    // into the desktop or documents folder under its name as written, so
+    // they refuse (false, nothing written) a full path, a drive or prefix
+    // and a name with a ".." part.
     virtual bool CopyToDesktop(const std::string& name) = 0;
     virtual bool CopyToDocuments(const std::string& name) = 0;
     virtual std::string GetProjectFile() = 0;

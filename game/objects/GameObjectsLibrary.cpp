@@ -3,6 +3,7 @@
 
 #include "game/logic/actions/WidgetActions.h"
 #include "game/objects/ContentFilterWidgets.h"
+#include "game/objects/ExtrasCondition.h"
 #include "game/objects/GameSampleClasses.h"
 
 namespace Orvex {
@@ -14,6 +15,7 @@ void ExternalObjectsLibrary::Initialize()
     CSetButtonStateAction::EnsureRegistered();
     (void)CGameContentFilter::GetStaticTypeInfo();
     (void)CExtrasWidget::GetStaticTypeInfo();
+    CIsExtrasCondition::EnsureRegistered();
 }
 
 } // namespace Orvex

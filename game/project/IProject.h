@@ -1,11 +1,16 @@
 // The running game's project as the engine root hands it out after loading
-// the project file. The project class (CProject, the root object of the
-// project file) implements it.
+// the project file, and as the layers below the project ask it. The project
+// class (CProject, the root object of the project file) implements it.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 namespace Orvex {
+
+class CProject;
+class IHierarchy;
+class IHierarchyObject;
 
 class IProject {
 public:
@@ -13,6 +18,57 @@ public:
 
     // The flag the project was loaded with (ILorq::LoadProject).
     virtual void SetLoadFlag(uint8_t flag) = 0;
+
+    // --- what actions and conditions ask (a project without game answers
+    // "nothing") ----------------------------------------------------------------------
+    // Whether a game content is current, and its "Content Type" (0 the main
+    // game, 1 the CE content, 2 the extras); 4 when none is current.
+    virtual bool HasGameContent() const { return false; }
+    virtual int32_t GetGameContentType() const { return 4; }
+    // The kind of the current hierarchy entry (0 location ... 6 main menu,
+    // 7 dialogs, 8 none or other).
+    virtual int32_t GetCurrentHierarchyKind() const { return 8; }
+    // The "Is Main Menu" flag of the entry the last completed switch entered.
+    virtual bool IsOpenedFromMainMenu() const { return false; }
+    // The project's "is_ce" setting.
+    virtual bool IsCE() const { return false; }
+    // The loaded hierarchy the project holds for a project entry; empty when
+    // it holds none.
+    virtual std::shared_ptr<IHierarchy> FindHierarchyOfEntry(const std::shared_ptr<IHierarchyObject>& entry) {
+        return nullptr;
+    }
+    // Keeps the requester weakly (replacing an earlier one), remembers
+    // withResources and raises the fast-forward flag; answers true.
+    virtual bool RequestFastForward(const std::shared_ptr<IHierarchyObject>& requester, bool withResources) {
+        return false;
+    }
+    virtual bool IsFastForwarding() const { return false; }
 };
+
+// The object that asked for a fast-forward: the project asks it once per
+// step whether the run may end.
+class IFastForwardRequester {
+public:
+    virtual ~IFastForwardRequester() = default;
+    virtual bool AreStopConditionsMet() = 0;
+};
+
+// CProject is complete only in its own layer and above; the project layer
+// registers how a CProject is seen as an IProject. Without that, layers
+// below see no project.
+using ProjectInterfaceCast = IProject* (*)(CProject& project);
+
+inline ProjectInterfaceCast& ProjectInterfaceCastSlot() {
+    static ProjectInterfaceCast cast = nullptr;
+    return cast;
+}
+
+// The project as its interface, sharing its ownership; empty for an empty
+// project or without the registration.
+inline std::shared_ptr<IProject> AsProjectInterface(const std::shared_ptr<CProject>& project) {
+    ProjectInterfaceCast cast = ProjectInterfaceCastSlot();
+    IProject* answer = project && cast ? cast(*project) : nullptr;
+    return answer ? std::shared_ptr<IProject>(project, answer) : nullptr;
+}
 
 } // namespace Orvex

@@ -104,6 +104,18 @@ public:
 
     // --- IProject ---------------------------------------------------------------------
     void SetLoadFlag(uint8_t flag) override { m_loadFlag = flag; }
+    bool HasGameContent() const override { return m_gameContent != nullptr; }
+    int32_t GetGameContentType() const override;
+    int32_t GetCurrentHierarchyKind() const override { return GetCurrentKind(); }
+    bool IsOpenedFromMainMenu() const override { return m_inMainMenu != 0; }
+    std::shared_ptr<IHierarchy> FindHierarchyOfEntry(const std::shared_ptr<IHierarchyObject>& entry) override
+    {
+        return FindHierarchyEntry(entry);
+    }
+    bool RequestFastForward(const std::shared_ptr<IHierarchyObject>& requester, bool withResources) override;
+    // The requester of the running fast-forward; empty when it is gone.
+    std::shared_ptr<IHierarchyObject> GetFastForwardRequester() const { return m_fastForwardAction.lock(); }
+    bool IsFastForwardingWithResources() const { return m_fastForwardWithResources != 0; }
 
     // --- scene-object slots --------------------------------------------------------------
     void AttachToHierarchy(const std::shared_ptr<IHierarchy>& hierarchy) override;
@@ -131,7 +143,7 @@ public:
     virtual void Shutdown(bool final);
 
     // --- what the scene objects ask ----------------------------------------------------
-    virtual bool IsFastForwarding() const { return m_fastForwardPending != 0; }
+    bool IsFastForwarding() const override { return m_fastForwardPending != 0; }
     virtual bool IsInMainMenu() const { return m_inMainMenu != 0; }
     // The achievements part; may be empty.
     virtual std::shared_ptr<CProject_Achievements> GetAchievements() const { return m_achievements; }
@@ -252,7 +264,7 @@ public:
     IOrvexApp* GetHost() const { return m_host; }
     virtual void SetWindowSize(float width, float height);
     virtual void SetScreenSize(float width, float height);
-    virtual bool IsCE() const { return m_isCE; }
+    bool IsCE() const override { return m_isCE; }
     // The "Game name" setting; the object's name when that is empty.
     virtual std::string GetProjectName() const;
     // The host's activation: false pauses the game, true resumes it.
@@ -361,8 +373,9 @@ protected:
     // The frame's switch detection: pending target, main-menu return or a
     // polled switcher, then the fade-out.
     virtual void DetectSwitch();
-    // One fast-forward step; true while the run goes on.
-    virtual bool StepFastForward() { return false; }
+    // One fast-forward step (ProjectFastForward.cpp); true when a step was
+    // done.
+    virtual bool StepFastForward();
     // Loads the game content from its files (the start-up path into a game
     // content).
     virtual void LoadGameContent(const std::shared_ptr<CProject_GameContent>& content);

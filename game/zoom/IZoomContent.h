@@ -1,5 +1,7 @@
-// What code below the zoom contents asks of a close-up's content: its
-// expiry counter, which actions count down.
+// What code below the zoom contents asks of a close-up's content: whether
+// it is shown, and its expiry counter, which actions count down.
+// CZoomContent implements it; callers reach it by cross-casting a scene
+// object.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +12,8 @@ class IZoomContent {
 public:
     virtual ~IZoomContent() = default;
 
+    // The "Shown" flag.
+    virtual bool IsShown() const = 0;
     // "Expired Counter": at least 1 lowers it by one; on reaching 0 the
     // content hides itself and runs its "OnExpired" list. Below 1: nothing.
     virtual void DecExpiredCounter() = 0;

@@ -8,6 +8,7 @@ ORVEX_REGISTER_CLASS(CZoomContent, 0) {
     b.Field("Expired Counter", &CZoomContent::m_expiredCounter)
         .Desc("When this value reaches 0, the Zoom will be closed and deactivated automatically. This value can be "
               "decremented using actions.");
+    b.Field("Shown", &CZoomContent::m_shown);
     b.Event("Events", "OnExpired");
 }
 

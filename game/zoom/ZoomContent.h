@@ -25,12 +25,16 @@ public:
     bool IsEnabled() const override { return GetActiveOverride() || CLogicObject::IsEnabled(); }
     bool IsNoInput() const override { return !GetActiveOverride() && CLogicObject::IsNoInput(); }
 
+    bool IsShown() const override { return m_shown; }
     void DecExpiredCounter() override;
     void ProbeExpiry() override;
     int32_t GetExpiredCounter() const override { return m_expiredCounter; }
     bool IsExpired() const override { return m_expiredCounter == 0; }
 
+    // Counted down by actions; the content closes when it reaches 0. Below
+    // 0 it never expires.
     int32_t m_expiredCounter = -1;
+    bool m_shown = false;
 };
 
 } // namespace Orvex

@@ -94,7 +94,7 @@ TEST_F(AnimationActionsTest, EdgeCases) {
          [](AnimationActionsTest& f) {
              auto action =
                  f.Make<CInvokeCutsceneAction>("CInvokeCutsceneAction", "Cut", f.Make("CHierarchyObject", "A"));
-             action->m_target = f.Make<IHierarchyObject>("CCutsceneInvoker", "Intro");
+             action->m_target = f.Make<IHierarchyObject>("TCutsceneInvoker", "Intro");
              f.Make<TRecordingPanel>("TRecordingPanel", "Screen");
              Journal().clear();
              EXPECT_FALSE(action->Fire());
@@ -351,7 +351,7 @@ TEST_F(AnimationActionsTest, CutsceneSwitchesInvokesAndPlaysMovies) {
     EXPECT_TRUE(SwitcherActive(switcher));
 
     auto movie = Make<TRecordingPanel>("TRecordingPanel", "Movie");
-    action->m_target = Make<IHierarchyObject>("CCutsceneInvoker", "Intro");
+    action->m_target = Make<IHierarchyObject>("TCutsceneInvoker", "Intro");
     action->m_movie = movie;
     Journal().clear();
     EXPECT_FALSE(action->Fire());

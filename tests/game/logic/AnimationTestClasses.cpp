@@ -8,6 +8,6 @@ ORVEX_REGISTER_CLASS(TRecordingPanel, 0) {}
 
 ORVEX_REGISTER_CLASS(THud, 0) { b.Method("HideBlackbars", &THud::HideBlackbars); }
 
-ORVEX_REGISTER_CLASS_AS(TCutsceneInvoker, "CCutsceneInvoker", 0) { b.Method("Invoke", &TCutsceneInvoker::Invoke); }
+ORVEX_REGISTER_CLASS(TCutsceneInvoker, 0) {}
 
 } // namespace LogicTest

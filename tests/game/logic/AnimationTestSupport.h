@@ -5,6 +5,7 @@
 #pragma once
 
 #include "LogicTestSupport.h"
+#include "game/conversations/CutsceneInvoker.h"
 
 #include "game/objects/IHUD.h"
 #include "gui/widgets/Panel.h"
@@ -51,11 +52,11 @@ public:
     void HideBlackbars() { Journal().push_back("bars hidden"); }
 };
 
-// Registered as "CCutsceneInvoker": the script method "Invoke".
-class TCutsceneInvoker : public CHierarchyObject {
-    ORVEX_CLASS(TCutsceneInvoker, CHierarchyObject)
+// A cut-scene invoker that records its "Invoke".
+class TCutsceneInvoker : public CCutsceneInvoker {
+    ORVEX_CLASS(TCutsceneInvoker, CCutsceneInvoker)
 public:
-    void Invoke() { Journal().push_back("invoke " + GetName()); }
+    void Invoke() override { Journal().push_back("invoke " + GetName()); }
 };
 
 class AnimationFixture : public LogicFixture {

@@ -1,0 +1,18 @@
+// What code below the diary asks of a diary objective: its state.
+// CDiaryObjective implements it; callers reach it by cross-casting a scene
+// object.
+#pragma once
+
+#include <cstdint>
+
+namespace Orvex {
+
+class IDiaryObjective {
+public:
+    virtual ~IDiaryObjective() = default;
+
+    // 0 as created, 1 unlocked, 2 completed ("Stan zadania").
+    virtual int32_t GetState() const = 0;
+};
+
+} // namespace Orvex

@@ -1,0 +1,31 @@
+// What code below the mini-games asks of them: the life-cycle operations
+// the actions call (start, finish, the next stage of a staged mini-game)
+// and the "Finished" flag the conditions read. CBaseMinigame and
+// CStageMinigame implement these; callers reach them by cross-casting a
+// scene object.
+#pragma once
+
+namespace Orvex {
+
+class IMinigame {
+public:
+    virtual ~IMinigame() = default;
+
+    // Starts the mini-game; nothing when it is already active or finished.
+    virtual void Start() = 0;
+    // Finishes the mini-game; acts only while it is active and unfinished.
+    virtual void Finish() = 0;
+    // The "Finished" flag.
+    virtual bool IsFinished() const = 0;
+};
+
+class IStageMinigame {
+public:
+    virtual ~IStageMinigame() = default;
+
+    // False while a stage runs or when no unfinished stage is left;
+    // otherwise starts the next stage and answers true.
+    virtual bool StartNextStage() = 0;
+};
+
+} // namespace Orvex
