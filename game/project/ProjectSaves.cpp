@@ -225,6 +225,8 @@ std::shared_ptr<CProject_Hierarchy> CProject_GameContent::LoadGame(bool fromSave
                 else
                     hierarchy->Load(saved, true);
                 const std::string& kind = PSv::ClassNameOf(*entry);
+                // The list is the loaded hierarchy's: it starts afresh.
+                record.zoomFiles.clear();
                 if (kind == "CProject_Location" || kind == "CProject_MiniGame") {
                     if (fromSave)
                         RegisterZoomGroups(hierarchy, entry, record);
