@@ -16,6 +16,7 @@
 
 #include "input/LowLevelInputEvent.h"
 #include "platform/windows/GestureEvent.h"
+#include "platform/windows/GestureEventInfo.h"
 
 #include <cstdint>
 #include <functional>
@@ -35,13 +36,6 @@ enum EGestureRecognizerState : int32_t {
     RECOGNIZER_ENDED = 5,
     RECOGNIZER_CANCELLED = 6,
     RECOGNIZER_FAILED = 7,
-};
-
-// The record a flick fires: the common fields, then its velocity in
-// position units per second.
-struct SFlickGestureEventInfo : SGestureEvent {
-    SFlickGestureEventInfo() { kind = GESTURE_FLICK; }
-    vec2 velocity;
 };
 
 using GestureKindList = std::span<const int32_t>;

@@ -1,7 +1,7 @@
 // The engine root's input service as code below the input layer may ask it,
 // beyond the widget filter of IInput: the platform input source, which
-// reports the screen size and resolution, and the pointer. Reach it by
-// casting the root's IInput.
+// reports the screen size and resolution, the pointer, and the registration
+// of gesture listeners. Reach it by casting the root's IInput.
 #pragma once
 
 #include "core/rtti/RttiTypes.h"
@@ -11,6 +11,7 @@
 
 namespace Orvex {
 
+class CHierarchyObject;
 class ILowLevelInputSource;
 
 class IInputService {
@@ -30,6 +31,13 @@ public:
     virtual bool HasOnScreenKeyboard() const = 0;
     virtual void ShowOnScreenKeyboard() = 0;
     virtual void HideOnScreenKeyboard() = 0;
+    // Registers the scene object with the widget input manager as a
+    // listener of every gesture of the kinds anywhere on screen (kinds: one
+    // bit per gesture kind, 1 << kind); it then hears them through its
+    // OnInputGesture... notices, after the widget under the gesture. A
+    // second call replaces its kinds. Remove takes it off the list.
+    virtual void AddGestureListener(const std::shared_ptr<CHierarchyObject>& listener, uint32_t kinds) = 0;
+    virtual void RemoveGestureListener(const std::shared_ptr<CHierarchyObject>& listener) = 0;
 };
 
 } // namespace Orvex

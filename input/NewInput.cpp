@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <set>
 #include <vector>
 
 namespace Orvex {
@@ -192,6 +193,24 @@ void CNewInput::ShowOnScreenKeyboard() {
 void CNewInput::HideOnScreenKeyboard() {
     if (std::shared_ptr<ILowLevelInputSource> source = m_source.lock())
         source->HideOnScreenKeyboard();
+}
+
+void CNewInput::AddGestureListener(const std::shared_ptr<CHierarchyObject>& listener, uint32_t kinds) {
+    if (!m_manager || !listener)
+        return;
+    std::set<int32_t> kindSet;
+    for (int32_t kind = 0; kind < 32; ++kind) {
+        if ((kinds >> kind) & 1u)
+            kindSet.insert(kind);
+    }
+    // Registered once: a second call replaces the kinds.
+    m_manager->RemoveListener(listener);
+    m_manager->AddListener(listener, kindSet);
+}
+
+void CNewInput::RemoveGestureListener(const std::shared_ptr<CHierarchyObject>& listener) {
+    if (m_manager && listener)
+        m_manager->RemoveListener(listener);
 }
 
 bool CNewInput::WasPressed(int32_t key) const {

@@ -82,6 +82,8 @@ public:
     bool HasOnScreenKeyboard() const override;
     void ShowOnScreenKeyboard() override;
     void HideOnScreenKeyboard() override;
+    void AddGestureListener(const std::shared_ptr<CHierarchyObject>& listener, uint32_t kinds) override;
+    void RemoveGestureListener(const std::shared_ptr<CHierarchyObject>& listener) override;
     bool IsAltHeld() const { return IsKeyHeld(KEY_ALT); }
     bool IsControlHeld() const { return IsKeyHeld(KEY_CONTROL); }
     bool IsShiftHeld() const { return IsKeyHeld(KEY_SHIFT); }

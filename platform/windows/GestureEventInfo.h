@@ -1,6 +1,7 @@
 // The gesture records with data of their own, handed by pointer to drag and
 // grab events ("OnDragStart", "OnDragUpdate", "OnDragEnd", "OnDragCancel",
-// "OnGrabStart", ...) and to the widgets' zoom and rotate handlers. Handlers
+// "OnGrabStart", ...), to the widgets' zoom and rotate handlers and to flick
+// listeners. Handlers
 // read the touch point, the offset from it to the dragged object (its place
 // is touch point + offset) and the widget under the drop point.
 #pragma once
@@ -49,6 +50,13 @@ struct SGrabGestureEventInfo : SGestureEvent {
     // 3 when the inner drag begins, 4 while it moves, 5 when it ends, 0 at
     // an end by a second tap.
     int32_t grabPhase = 0;
+};
+
+// The record a flick fires: the common fields (its position is where the
+// stroke went down), then its velocity in position units per second.
+struct SFlickGestureEventInfo : SGestureEvent {
+    SFlickGestureEventInfo() { kind = GESTURE_FLICK; }
+    vec2 velocity;
 };
 
 struct SZoomGestureEventInfo : SGestureEvent {
