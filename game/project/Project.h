@@ -12,8 +12,8 @@
 // once, every other file on one background task. EnterFirstHierarchy enters
 // the "StartUp Hierarchy" entry. One Update runs the frame's steps in a
 // fixed order; steps whose subsystems have not landed yet (display modes,
-// profiles, game contents, switching and fades, dialogs, developer layer)
-// are empty virtual operations here.
+// dialogs, developer layer) are empty virtual operations here. The game
+// contents (CProject_GameContent) load, save and time themselves.
 #pragma once
 
 #include "core/rtti/Reference.h"

@@ -63,9 +63,8 @@ uint32_t CProject_GameContent::GetTickMilliseconds()
 
 std::string CProject_GameContent::BinaryTwinName(const std::string& fileName)
 {
-    if (fileName.find(".lorqmap") == std::string::npos || fileName.size() < 3)
-        return fileName;
-    return fileName.substr(0, fileName.size() - 3) + "bin";
+    std::string twin = CHierarchy::GetBinaryTwinName(fileName);
+    return twin.empty() ? fileName : twin;
 }
 
 std::shared_ptr<CProject> CProject_GameContent::OwningProject() const { return GetProject(); }
@@ -194,21 +193,16 @@ void CProject_GameContent::UnloadGame()
 
 // --- background tasks ----------------------------------------------------------------------
 
-void CProject_GameContent::PollAsyncLoading()
-{
-    if (!m_loadTask || m_loadTask->IsRunning())
-        return;
-    m_loadTask->Wait();
-    m_loadTask.reset();
-    FireTrigger("JobCompleted");
-}
+void CProject_GameContent::PollAsyncLoading() { PollTask(m_loadTask); }
 
-void CProject_GameContent::PollAsyncSaving()
+void CProject_GameContent::PollAsyncSaving() { PollTask(m_saveTask); }
+
+void CProject_GameContent::PollTask(std::shared_ptr<IAsyncTask>& task)
 {
-    if (!m_saveTask || m_saveTask->IsRunning())
+    if (!task || task->IsRunning())
         return;
-    m_saveTask->Wait();
-    m_saveTask.reset();
+    task->Wait();
+    task.reset();
     FireTrigger("JobCompleted");
 }
 

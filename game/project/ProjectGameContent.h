@@ -125,6 +125,8 @@ private:
     std::shared_ptr<CProject> OwningProject() const;
     // A new hierarchy of the project's, owned by the project.
     std::shared_ptr<CHierarchy> NewProjectHierarchy() const;
+    // Drops a task that has ended and fires "JobCompleted".
+    void PollTask(std::shared_ptr<IAsyncTask>& task);
 
     uint32_t m_playTime = 0;
     uint32_t m_lastTick = 0;
