@@ -19,6 +19,7 @@
 #include "core/rtti/ObjectMap.h"
 #include "core/rtti/Random.h"
 #include "core/rtti/RttiSystem.h"
+#include "game/project/Console.h"
 #include "game/project/ProfileManager.h"
 #include "graphics/GfxRenderer.h"
 #include "graphics/IGfxRenderer.h"
@@ -255,11 +256,14 @@ SEngineServiceCreators GetDefaultEngineServiceCreators()
     creators.createAtlasManager = [](CLorq& root) -> std::shared_ptr<ILorqAtlasManager> {
         return std::make_shared<CLorqAtlasManager>(root.GetFileSystem(), root.GetConfig());
     };
-    // The console arrives with the project.
     creators.createGfxRenderer = [](IHost* host, CLorq& root, int32_t type) {
         return CreateGfxRenderer(host, &root, type);
     };
-    creators.attachConsole = [](const std::shared_ptr<IGfxRenderer>&) {};
+    // The console is made here, once a renderer exists, with its display.
+    creators.attachConsole = [](const std::shared_ptr<IGfxRenderer>& renderer) {
+        if (std::shared_ptr<CConsole> console = CConsole::GetInstance())
+            console->CreateDisplay(renderer);
+    };
     // Audio, sound and music arrive with the audio system.
     creators.createAudioDevice = [](const std::shared_ptr<IFileSystem>&, CLorq&,
                                     int32_t) -> std::shared_ptr<IAudioDevice> { return nullptr; };
@@ -274,7 +278,7 @@ SEngineServiceCreators GetDefaultEngineServiceCreators()
     creators.releaseProfileManager = []() {};
     creators.shutdownAudioDevice = [](const std::shared_ptr<IAudioDevice>&) {};
     creators.releaseParticleEffectCache = []() {};
-    creators.releaseConsole = []() {};
+    creators.releaseConsole = []() { CConsole::ReleaseInstance(); };
     creators.deleteResourceCache = []() { ResourceCache::ReleaseInstance(); };
     creators.printProfilerReport = []() { PrintProfilerReport(); };
     return creators;

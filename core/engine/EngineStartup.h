@@ -140,9 +140,7 @@ struct SEngineServiceCreators {
 };
 
 // The creators of this program: the services that exist, and stubs that
-// make nothing for the cursor, the texture and resource
-// information, the particle-effect cache, the console, audio,
-// sound, music and profiles.
+// make nothing for the particle-effect cache, audio, sound and music.
 SEngineServiceCreators GetDefaultEngineServiceCreators();
 
 // The table the start-up and the teardown use (the default one until

@@ -466,6 +466,62 @@ std::shared_ptr<IXMLNode> CXMLNodeEx::GetChildByName(const char* name) const
     return {};
 }
 
+bool CXMLNodeEx::CollectElementsNamed(const char* name, unsigned maxNesting,
+                                      std::vector<const IXMLNode*>& found) const
+{
+    if (!name)
+        return true;
+    auto matches = [name](const CXMLNodeEx* node) {
+        const char* a = XmlNodeCpp::OrEmpty(node->m_name);
+        const char* b = name;
+        while (*a && *a == *b) {
+            ++a;
+            ++b;
+        }
+        return *a == *b;
+    };
+    // Depth first with an explicit stack: the tree may be nested arbitrarily
+    // deep. Each frame counts the matching elements on its path.
+    struct Frame {
+        const CXMLNodeEx* node;
+        uint32_t next;
+        unsigned nesting;
+    };
+    unsigned nesting = 0;
+    if (matches(this)) {
+        if (maxNesting < 1) {
+            found.clear();
+            return false;
+        }
+        found.push_back(this);
+        nesting = 1;
+    }
+    std::vector<Frame> stack;
+    if (m_children.size)
+        stack.push_back({this, 0, nesting});
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        if (frame.next == frame.node->m_children.size) {
+            stack.pop_back();
+            continue;
+        }
+        const auto* child = static_cast<const CXMLNodeEx*>(frame.node->m_children.data[frame.next++].get());
+        if (!child)
+            continue;
+        unsigned childNesting = frame.nesting;
+        if (matches(child)) {
+            if (++childNesting > maxNesting) {
+                found.clear();
+                return false;
+            }
+            found.push_back(child);
+        }
+        if (child->m_children.size)
+            stack.push_back({child, 0, childNesting});
+    }
+    return true;
+}
+
 void CXMLNodeEx::RemoveChild(unsigned index)
 {
     if (index >= m_children.size)

@@ -43,6 +43,12 @@ public:
     virtual const IXMLNode* PeekChild(unsigned index) const = 0;
     virtual std::shared_ptr<IXMLNode> GetChildByName(const char* name) const = 0;
     virtual void RemoveChild(unsigned index) = 0;
+    // Appends every element named name in this subtree, this element
+    // included, in document order and without handles (as PeekChild). False,
+    // with found emptied, when such elements lie nested inside one another
+    // more than maxNesting deep.
+    virtual bool CollectElementsNamed(const char* name, unsigned maxNesting,
+                                      std::vector<const IXMLNode*>& found) const = 0;
 
     virtual void SetText(const std::string& text) = 0;
     virtual void SetAttribute(const std::string& name, const std::string& value) = 0;
@@ -104,6 +110,8 @@ public:
     const IXMLNode* PeekChild(unsigned index) const override;
     std::shared_ptr<IXMLNode> GetChildByName(const char* name) const override;
     void RemoveChild(unsigned index) override;
+    bool CollectElementsNamed(const char* name, unsigned maxNesting,
+                              std::vector<const IXMLNode*>& found) const override;
 
     void SetText(const std::string& text) override;
     void SetAttribute(const std::string& name, const std::string& value) override;

@@ -208,7 +208,14 @@ int FindXMLAttribute(const SXMLAttribute* list, size_t count, const char* name)
     size_t lo = 0, hi = count;
     while (lo < hi) {
         size_t mid = (lo + hi) / 2;
-        int c = std::strcmp(list[mid].name, name);
+        // Names are short: compared in line, byte by byte, as strcmp would.
+        const auto* a = reinterpret_cast<const unsigned char*>(list[mid].name);
+        const auto* b = reinterpret_cast<const unsigned char*>(name);
+        while (*a && *a == *b) {
+            ++a;
+            ++b;
+        }
+        const int c = static_cast<int>(*a) - static_cast<int>(*b);
         if (c == 0)
             return static_cast<int>(mid);
         if (c < 0)

@@ -117,6 +117,30 @@ struct CChunkReader::Tables {
     ChunkReaderFile::IdTable<CClassField> fields;
     ChunkReaderFile::IdTable<CFunctionDef> functions;
 
+    // The classes of the fields, by stored field id, as they are asked for.
+    struct Owner {
+        bool known = false;
+        std::shared_ptr<CClassTypeInfo> cls;
+    };
+    std::vector<Owner> fieldOwners;
+    std::map<uint32_t, Owner> sparseFieldOwners;
+
+    const CClassTypeInfo* OwnerOf(uint32_t id, const CClassField& field) {
+        Owner* owner;
+        if (id < ChunkReaderFile::IdTable<CClassField>::kDenseIds) {
+            if (id >= fieldOwners.size())
+                fieldOwners.resize(static_cast<size_t>(id) + 1);
+            owner = &fieldOwners[id];
+        } else {
+            owner = &sparseFieldOwners[id];
+        }
+        if (!owner->known) {
+            owner->cls = field.GetOwnerClass();
+            owner->known = true;
+        }
+        return owner->cls.get();
+    }
+
     // The class at a stored class id, when it is one.
     std::shared_ptr<CClassTypeInfo> ClassAt(uint32_t id) const {
         return std::dynamic_pointer_cast<CClassTypeInfo>(classes.Get(id));
@@ -436,6 +460,18 @@ const CClassField* CChunkReader::ReadFieldPointer() {
         return nullptr;
     const std::shared_ptr<CClassField>* entry = m_tables->fields.Find(id);
     return entry ? entry->get() : nullptr;
+}
+
+const CClassField* CChunkReader::ReadFieldPointer(const CClassTypeInfo*& owner) {
+    owner = nullptr;
+    uint32_t id = 0;
+    if (!ReadValue(id))
+        return nullptr;
+    const std::shared_ptr<CClassField>* entry = m_tables->fields.Find(id);
+    const CClassField* field = entry ? entry->get() : nullptr;
+    if (field)
+        owner = m_tables->OwnerOf(id, *field);
+    return field;
 }
 
 std::shared_ptr<CTriggerDef> CChunkReader::ReadTriggerDefRef() {

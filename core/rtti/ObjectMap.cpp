@@ -25,55 +25,168 @@ struct SObjectMapHolder {
 } // namespace
 } // namespace ObjectMapFile
 
-CObjectMap::~CObjectMap() { Clear(); }
+// One entry: a used slot holds an identifier and its object (null while
+// reserved).
+struct CObjectMap::Slot {
+    LORQ_GUID id;
+    uint32_t used = 0;
+    std::shared_ptr<IHierarchyObject> object;
+};
 
-std::shared_ptr<IHierarchyObject> CObjectMap::Find(const LORQ_GUID& id) const {
-    auto it = m_objects.find(id);
-    return it == m_objects.end() ? nullptr : it->second;
+CObjectMap::~CObjectMap() {
+    Clear();
 }
 
-bool CObjectMap::IsRegistered(const LORQ_GUID& id) const { return m_objects.count(id) != 0; }
+CObjectMap::Slot* CObjectMap::FindSlot(const LORQ_GUID& id) const {
+    if (m_count == 0)
+        return nullptr;
+    const size_t mask = m_capacity - 1;
+    for (size_t i = LorqGuidHash()(id) & mask;; i = (i + 1) & mask) {
+        Slot& slot = m_slots[i];
+        if (!slot.used)
+            return nullptr;
+        if (slot.id == id)
+            return &slot;
+    }
+}
+
+CObjectMap::Slot* CObjectMap::SlotFor(const LORQ_GUID& id, bool& found) {
+    const size_t mask = m_capacity - 1;
+    for (size_t i = LorqGuidHash()(id) & mask;; i = (i + 1) & mask) {
+        Slot& slot = m_slots[i];
+        if (!slot.used) {
+            found = false;
+            return &slot;
+        }
+        if (slot.id == id) {
+            found = true;
+            return &slot;
+        }
+    }
+}
+
+void CObjectMap::Rehash(size_t entries) {
+    // At most five eighths full, so that probe runs stay short.
+    size_t capacity = 16;
+    while (entries * 8 > capacity * 5)
+        capacity *= 2;
+    if (capacity <= m_capacity)
+        return;
+    Slot* old = m_slots;
+    const size_t oldCapacity = m_capacity;
+    m_slots = new Slot[capacity];
+    m_capacity = capacity;
+    for (size_t i = 0; i < oldCapacity; ++i) {
+        if (!old[i].used)
+            continue;
+        bool found = false;
+        Slot* slot = SlotFor(old[i].id, found);
+        slot->id = old[i].id;
+        slot->used = 1;
+        slot->object = std::move(old[i].object);
+    }
+    delete[] old;
+}
+
+void CObjectMap::Grow(size_t count) {
+    Rehash(m_count + count);
+}
+
+void CObjectMap::EraseSlot(Slot* slot) {
+    // Linear probing without markers: later entries of the same run that
+    // may live at the freed place move back into it.
+    const size_t mask = m_capacity - 1;
+    size_t hole = static_cast<size_t>(slot - m_slots);
+    for (size_t j = (hole + 1) & mask; m_slots[j].used; j = (j + 1) & mask) {
+        const size_t home = LorqGuidHash()(m_slots[j].id) & mask;
+        // The entry at j stays when its home lies cyclically in (hole, j].
+        const bool stays = hole <= j ? (hole < home && home <= j) : (hole < home || home <= j);
+        if (stays)
+            continue;
+        m_slots[hole].id = m_slots[j].id;
+        m_slots[hole].object = std::move(m_slots[j].object);
+        hole = j;
+    }
+    m_slots[hole].used = 0;
+    m_slots[hole].object.reset();
+    m_slots[hole].id = LORQ_GUID{};
+    --m_count;
+}
+
+std::shared_ptr<IHierarchyObject> CObjectMap::Find(const LORQ_GUID& id) const {
+    const Slot* slot = FindSlot(id);
+    return slot ? slot->object : nullptr;
+}
+
+bool CObjectMap::IsRegistered(const LORQ_GUID& id) const { return FindSlot(id) != nullptr; }
+
+void CObjectMap::Prefetch(const LORQ_GUID& id) const {
+    if (m_capacity)
+        __builtin_prefetch(&m_slots[LorqGuidHash()(id) & (m_capacity - 1)]);
+}
+
+bool CObjectMap::TryReserve(const LORQ_GUID& id) {
+    MakeRoomForOne();
+    bool found = false;
+    Slot* slot = SlotFor(id, found);
+    if (found)
+        return false;
+    slot->id = id;
+    slot->used = 1;
+    ++m_count;
+    return true;
+}
 
 void CObjectMap::Reserve(const LORQ_GUID& id) {
-    std::shared_ptr<IHierarchyObject> previous;
-    auto it = m_objects.find(id);
-    if (it == m_objects.end()) {
-        m_objects.emplace(id, nullptr);
-    } else {
-        previous = std::move(it->second);
-        it->second.reset();
+    MakeRoomForOne();
+    bool found = false;
+    Slot* slot = SlotFor(id, found);
+    if (!found) {
+        slot->id = id;
+        slot->used = 1;
+        ++m_count;
+        return;
     }
+    std::shared_ptr<IHierarchyObject> previous = std::move(slot->object);
+    slot->object.reset();
     // previous dies here, after the map is consistent again.
 }
 
 void CObjectMap::Set(const std::shared_ptr<IHierarchyObject>& object) {
     if (!object)
         return;
+    MakeRoomForOne();
+    const LORQ_GUID id = object->GetId();
+    bool found = false;
+    Slot* slot = SlotFor(id, found);
     std::shared_ptr<IHierarchyObject> previous;
-    auto it = m_objects.find(object->GetId());
-    if (it == m_objects.end()) {
-        m_objects.emplace(object->GetId(), object);
+    if (!found) {
+        slot->id = id;
+        slot->used = 1;
+        ++m_count;
     } else {
-        previous = std::move(it->second);
-        it->second = object;
+        previous = std::move(slot->object);
     }
+    slot->object = object;
 }
 
 void CObjectMap::Remove(const IHierarchyObject* object) {
     if (!object)
         return;
-    auto it = m_objects.find(object->GetId());
-    if (it == m_objects.end() || it->second.get() != object)
+    Slot* slot = FindSlot(object->GetId());
+    if (!slot || slot->object.get() != object)
         return;
-    std::shared_ptr<IHierarchyObject> removed = std::move(it->second);
-    m_objects.erase(it);
+    std::shared_ptr<IHierarchyObject> removed = std::move(slot->object);
+    EraseSlot(slot);
 }
 
 void CObjectMap::Clear() {
     // Objects destroyed while the entries go may call back into the map.
-    std::unordered_map<LORQ_GUID, std::shared_ptr<IHierarchyObject>, LorqGuidHash> objects;
-    objects.swap(m_objects);
-    objects.clear();
+    Slot* slots = m_slots;
+    m_slots = nullptr;
+    m_capacity = 0;
+    m_count = 0;
+    delete[] slots;
 }
 
 void CObjectMap::RegisterShutdownCallback(ShutdownCallback callback) {
@@ -101,6 +214,11 @@ std::shared_ptr<IHierarchyObject> FindObjectById(const LORQ_GUID& id) {
 bool IsObjectIdRegistered(const LORQ_GUID& id) {
     CObjectMap* map = GetObjectMap();
     return map && map->IsRegistered(id);
+}
+
+void PrefetchObjectId(const LORQ_GUID& id) {
+    if (CObjectMap* map = GetObjectMap())
+        map->Prefetch(id);
 }
 
 void ReserveObjectId(const LORQ_GUID& id) {

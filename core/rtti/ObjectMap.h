@@ -6,7 +6,9 @@
 // resolve identifiers through FindObjectById on every use. An entry may be
 // reserved: present, with no object. The map holds strong pointers, so a
 // registered object lives at least until it is removed. Keys compare all 20
-// identifier bytes, the tag word included; the map is hashed (no order).
+// identifier bytes, the tag word included; the map is hashed (no order):
+// one flat table probed linearly, so that a look-up costs one visit to
+// memory rather than a walk through separately allocated entries.
 //
 // The map operations take no lock themselves: callers that test and then
 // change the map hold LockObjectMap() / UnlockObjectMap() around the whole
@@ -21,7 +23,6 @@
 #include "core/rtti/ShutdownCallbacks.h"
 
 #include <cstddef>
-#include <unordered_map>
 #include <memory>
 #include <vector>
 
@@ -40,19 +41,22 @@ public:
     std::shared_ptr<IHierarchyObject> Find(const LORQ_GUID& id) const;
     // True when an entry exists, reserved entries included.
     bool IsRegistered(const LORQ_GUID& id) const;
+    // Asks the processor to fetch the place where id's entry would be, for a
+    // look-up coming soon (no effect on the map).
+    void Prefetch(const LORQ_GUID& id) const;
     // Makes sure an entry exists and holds no object.
     void Reserve(const LORQ_GUID& id);
     // Adds an empty entry when there is none; true when it added one (one
     // look-up for the test and the reservation).
-    bool TryReserve(const LORQ_GUID& id) { return m_objects.try_emplace(id).second; }
+    bool TryReserve(const LORQ_GUID& id);
     // Registers the object under its identifier, replacing the entry.
     void Set(const std::shared_ptr<IHierarchyObject>& object);
     // Removes the object's entry, only when the entry holds that very
     // object (another object now registered under the key stays).
     void Remove(const IHierarchyObject* object);
-    size_t GetCount() const { return m_objects.size(); }
+    size_t GetCount() const { return m_count; }
     // Makes room for count more entries (a load about to reserve them).
-    void Grow(size_t count) { m_objects.reserve(m_objects.size() + count); }
+    void Grow(size_t count);
     // Drops every entry.
     void Clear();
 
@@ -66,7 +70,19 @@ public:
     size_t GetShutdownCallbackCount() const { return m_shutdownCallbacks.size(); }
 
 private:
-    std::unordered_map<LORQ_GUID, std::shared_ptr<IHierarchyObject>, LorqGuidHash> m_objects;
+    struct Slot;
+    // The slot holding id, or null.
+    Slot* FindSlot(const LORQ_GUID& id) const;
+    // The slot holding id, or a free one for it (the table has room).
+    Slot* SlotFor(const LORQ_GUID& id, bool& found);
+    // Makes room for one more entry.
+    void MakeRoomForOne() { if ((m_count + 1) * 8 > m_capacity * 5) Rehash(m_count + 1); }
+    void Rehash(size_t entries);
+    void EraseSlot(Slot* slot);
+
+    Slot* m_slots = nullptr;
+    size_t m_capacity = 0;  // zero or a power of two
+    size_t m_count = 0;
     std::vector<ShutdownCallback> m_shutdownCallbacks;
     CriticalSection m_lock;
 };
@@ -76,6 +92,7 @@ CObjectMap* GetObjectMap();
 
 std::shared_ptr<IHierarchyObject> FindObjectById(const LORQ_GUID& id);
 bool IsObjectIdRegistered(const LORQ_GUID& id);
+void PrefetchObjectId(const LORQ_GUID& id);
 void ReserveObjectId(const LORQ_GUID& id);
 bool TryReserveObjectId(const LORQ_GUID& id);
 // Makes room in the map for count more identifiers.

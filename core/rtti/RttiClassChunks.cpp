@@ -21,6 +21,7 @@
 #include "core/rtti/TriggerDef.h"
 #include "core/rtti/TypeInfo.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace Orvex {
@@ -150,16 +151,28 @@ bool CRttiClass::ReadChunk(CChunkReader& reader, const GuidRemap& remap) {
     }
     m_customWord = customWord;
 
+    // The classes found to be this object's own or its bases.
+    const CClassTypeInfo* fitting[4] = {};
     for (uint32_t i = 0; i < properties && !reader.HasFailed(); ++i) {
         uint8_t propertyVersion = 0;
         if (!reader.EnterChunk(kPropertyTag, propertyVersion))
             continue;
         if (propertyVersion == kPropertyVersion) {
-            const CClassField* field = reader.ReadFieldPointer();
+            const CClassTypeInfo* owner = nullptr;
+            const CClassField* field = reader.ReadFieldPointer(owner);
             // A field of a class this object no longer derives from has no
             // member here: it is passed over with the rest of the chunk.
-            std::shared_ptr<CClassTypeInfo> owner = field ? field->GetOwnerClass() : nullptr;
-            if (owner && IsKindOf(owner.get()))
+            bool fits = false;
+            if (owner) {
+                for (const CClassTypeInfo* known : fitting)
+                    fits = fits || known == owner;
+                if (!fits && IsKindOf(owner)) {
+                    fits = true;
+                    std::copy_backward(fitting, fitting + 3, fitting + 4);
+                    fitting[0] = owner;
+                }
+            }
+            if (fits)
                 field->ReadBinary(this, reader.GetChunkStream());
         }
         reader.LeaveChunk();

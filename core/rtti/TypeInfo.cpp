@@ -3,6 +3,7 @@
 #include "core/rtti/ClassField.h"
 #include "core/rtti/FunctionDef.h"
 #include "core/rtti/FunctionType.h"
+#include "core/rtti/NameHash.h"
 #include "core/rtti/NumberText.h"
 #include "core/rtti/RttiClass.h"
 #include "core/rtti/RttiSystem.h"
@@ -360,7 +361,7 @@ void CClassTypeInfo::IndexField(const std::shared_ptr<CClassField>* entry) {
         RebuildFieldIndex(m_fieldIndex.empty() ? 16 : m_fieldIndex.size() * 2);
         return;  // the rebuild entered every name of the map, this one too
     }
-    const size_t hash = std::hash<std::string_view>()((*entry)->GetFullName());
+    const size_t hash = HashNameBytes((*entry)->GetFullName());
     const size_t mask = m_fieldIndex.size() - 1;
     size_t i = hash & mask;
     while (m_fieldIndex[i].entry)
@@ -372,7 +373,7 @@ void CClassTypeInfo::IndexField(const std::shared_ptr<CClassField>* entry) {
 CClassField* CClassTypeInfo::FindFieldFast(std::string_view fullName) const {
     if (m_fieldIndex.empty())
         return nullptr;
-    const size_t hash = std::hash<std::string_view>()(fullName);
+    const size_t hash = HashNameBytes(fullName);
     const size_t mask = m_fieldIndex.size() - 1;
     for (size_t i = hash & mask; m_fieldIndex[i].entry; i = (i + 1) & mask) {
         const SFieldSlot& slot = m_fieldIndex[i];

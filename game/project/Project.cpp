@@ -5,9 +5,9 @@
 #include "core/engine/IConfig.h"
 #include "core/engine/Lorq.h"
 #include "core/files/IOManager.h"
-#include "core/files/OsLayer.h"
 #include "core/rtti/ClassRegistration.h"
 #include "core/rtti/Log.h"
+#include "game/project/Console.h"
 #include "game/project/ProfileManager.h"
 #include "game/project/ProjectAchievements.h"
 #include "gui/widgets/IProjectVersion.h"
@@ -19,6 +19,7 @@
 #include "scene/hierarchy/Hierarchy.h"
 #include "scene/scenarios/BaseScene2D.h"
 
+#include <cctype>
 #include <chrono>
 #include <thread>
 
@@ -34,20 +35,6 @@ bool g_inputReset = false;
 
 // The cursor layer of the pointer-area check.
 constexpr int32_t kSceneAreaCursorLayer = 18;
-
-struct SFrame {
-    int32_t screenWidth = 0;
-    int32_t screenHeight = 0;
-    int32_t usableWidth = 0;
-    int32_t usableHeight = 0;
-};
-
-SFrame MeasureFrame()
-{
-    SFrame frame;
-    GetWindowFrameSize(GetMainHost(), frame.screenWidth, frame.screenHeight, frame.usableWidth, frame.usableHeight);
-    return frame;
-}
 
 int64_t NowNs()
 {
@@ -178,7 +165,11 @@ void CProject::DetachFromHierarchy()
 
 void CProject::OnInputChar(uint32_t character)
 {
-    // The developer console takes printable characters; there is none yet.
+    // The developer console's line takes the printable characters.
+    if (character < 1 || character > 254 || character == '\t' || !std::isprint(static_cast<int>(character)))
+        return;
+    std::shared_ptr<CConsole> console = CConsole::GetInstance();
+    console->SetText(console->GetText() + static_cast<char>(character));
 }
 
 void CProject::AddKeyListener(bool add)
@@ -206,27 +197,13 @@ std::string CProject::GetProfileFolder() const
     return m_gameName + (m_survey ? "/Survey" : m_isCE ? "/CE" : "/SE");
 }
 
-void CProject::SetUpDisplay()
-{
-    m_baseWidth = BaseWidth();
-    m_baseHeight = kBaseHeight;
-    // The renderer draws the game at the base resolution; full screen takes
-    // the display's size (the base size while the host reports none).
-    CLorq* root = GetEngineRoot();
-    if (std::shared_ptr<IGfxRenderer> renderer = root ? root->GetGfxRenderer() : nullptr) {
-        const ProjectCpp::SFrame frame = ProjectCpp::MeasureFrame();
-        const bool known = frame.screenWidth > 0 && frame.screenHeight > 0;
-        renderer->SetResolution(known ? frame.screenWidth : m_baseWidth, known ? frame.screenHeight : m_baseHeight,
-                                m_baseWidth, m_baseHeight);
-    }
-}
-
 void CProject::Start()
 {
     SetUpDisplay();
-    ComputeInputMapping();
+    UpdateInputMapping();
     m_profileFolder = GetProfileFolder();
     SetUpProfiles();
+    ApplyStoredDisplayChoices();
     BuildHierarchyTable();
     StartLoadingTask();
     AddKeyListener(true);
@@ -376,6 +353,7 @@ std::shared_ptr<IHierarchy> CProject::EnterFirstHierarchy()
     RegisterSwitchers();
     SwitchTouchFeedback(true);
     hierarchy->Enter();
+    CConsole::GetInstance()->SetCurrentObject(hierarchy);
     LogInfo("Entered the first hierarchy %s (%s).", entry->GetName().c_str(), entry->GetFilename().c_str());
     return m_currentHierarchy;
 }
@@ -495,9 +473,12 @@ void CProject::Render()
     const int64_t start = ProjectCpp::NowNs();
     CLorq* root = GetEngineRoot();
     const bool draw = !(m_fastForwardPending && !m_fastForwardWithResources);
+    CConsole::GetInstance()->RefreshDisplay();
     if (root && root->GetGfxRenderer()) {
         if (draw && m_currentHierarchy)
             m_renderTimes[0] = m_currentHierarchy->Render();
+        if (draw)
+            FollowWindowSize();
         m_renderTime = ProjectCpp::MillisecondsSince(start);
         return;
     }
@@ -698,33 +679,10 @@ bool CProject::IsInsideGameContent(const std::shared_ptr<IHierarchyObject>& node
 
 // --- what the host asks ---------------------------------------------------------------------
 
-bool CProject::IsDisplayWide()
-{
-    const ProjectCpp::SFrame frame = ProjectCpp::MeasureFrame();
-    if (frame.screenWidth <= 0 || frame.screenHeight <= 0)
-        return false;
-    return static_cast<float>(frame.screenWidth) / static_cast<float>(frame.screenHeight) > 1.3333334f;
-}
-
-int32_t CProject::BaseWidth()
-{
-    if (!m_widescreen || !IsDisplayWide())
-        return kBaseWidths[0];
-    return m_nativeResolution == 2 ? kBaseWidths[2] : kBaseWidths[1];
-}
-
-float CProject::GetPreferredAspect()
-{
-    const int32_t width = BaseWidth();
-    if (width == kBaseWidths[0])
-        return 1.3333334f;
-    return static_cast<float>(width) / static_cast<float>(kBaseHeight);
-}
-
 void CProject::SetWindowSize(float width, float height)
 {
-    m_windowWidth = width;
-    m_windowHeight = height;
+    m_windowWidth = static_cast<int32_t>(width);
+    m_windowHeight = static_cast<int32_t>(height);
 }
 
 void CProject::SetScreenSize(float width, float height)
@@ -738,26 +696,6 @@ std::string CProject::GetProjectName() const
     if (!m_gameName.empty())
         return m_gameName;
     return GetName();
-}
-
-bool CProject::IsWindowedModeAvailable()
-{
-    const ProjectCpp::SFrame frame = ProjectCpp::MeasureFrame();
-    return frame.usableWidth >= static_cast<int32_t>(m_windowWidth) &&
-           frame.usableHeight >= static_cast<int32_t>(m_windowHeight);
-}
-
-int32_t CProject::GetDisplayWidth() { return ProjectCpp::MeasureFrame().screenWidth; }
-
-int32_t CProject::GetDisplayHeight() { return ProjectCpp::MeasureFrame().screenHeight; }
-
-void CProject::OnWindowModeSwitched(bool switched)
-{
-    if (!switched)
-        return;
-    m_fullScreen = m_fullScreen ? 0 : 1;
-    if (std::shared_ptr<ICursor> cursor = ProjectCpp::CursorService())
-        cursor->Refresh();
 }
 
 } // namespace Orvex

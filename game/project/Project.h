@@ -11,9 +11,15 @@
 // file name): the start-up entry, the main menus and the templates load at
 // once, every other file on one background task. EnterFirstHierarchy enters
 // the "StartUp Hierarchy" entry. One Update runs the frame's steps in a
-// fixed order; steps whose subsystems have not landed yet (display modes,
-// dialogs, developer layer) are empty virtual operations here. The game
-// contents (CProject_GameContent) load, save and time themselves.
+// fixed order; steps whose subsystems have not landed yet (dialogs,
+// developer layer) are empty virtual operations here. The game contents
+// (CProject_GameContent) load, save and time themselves.
+//
+// Display (ProjectDisplay.cpp): Start fixes the base resolution (the scene
+// size every hierarchy is laid out for), measures the display, gives the
+// renderer its sizes and sets the input mapping from window pixels to scene
+// pixels; every later change of the window mode, the aspect correction or
+// the window's size sets the mapping again.
 #pragma once
 
 #include "core/rtti/Reference.h"
@@ -67,9 +73,14 @@ class CProject : public CHierarchyRoot,
                  public ISceneProject {
     ORVEX_CLASS(CProject, CHierarchyRoot)
 public:
-    // The base resolutions "Native Resolution" picks from.
+    // The base resolutions "Native Resolution" picks from (rows 0 to 2).
     static constexpr int32_t kBaseWidths[3] = {1024, 1280, 1366};
     static constexpr int32_t kBaseHeight = 768;
+    // Displays wider than this (width / height in single precision) are wide.
+    static constexpr float kFourThirds = 1.3333334f;
+    // The input mapping keeps the pointer this many scene pixels inside the
+    // right and bottom edges of a full-screen picture.
+    static constexpr float kPointerEdgeMargin = 6.0f;
     // Seconds of scaled game time after an entry before the frame capture.
     static constexpr float kRenderToBitmapDelay = 2.0f;
 
@@ -188,14 +199,15 @@ public:
     float GetTransitionDuration(int kind, int index) override;
     vec2 GetScreenSize() override { return vec2{m_screenWidth, m_screenHeight}; }
 
-    // ISceneProject: scenes draw and take input in base-resolution pixels,
-    // which are also their screen.
+    // ISceneProject: scenes draw and take input in base-resolution pixels
+    // (the size SetUpDisplay fixed), which are also their screen.
     vec2 GetBaseResolution() const override
     {
         return vec2{static_cast<float>(m_baseWidth), static_cast<float>(m_baseHeight)};
     }
     vec2 GetScreenSize() const override { return GetBaseResolution(); }
-    bool IsWidescreen() const override { return m_baseWidth != kBaseWidths[0]; }
+    // "Widescreen Project" set and the display wide.
+    bool IsWidescreen() const override;
     bool IsWidescreenProject() const override { return m_widescreen; }
     bool QueryStateFlag() const override { return false; }
     // IFaderRegistry: kind 0 fades in after an entry, kind 1 fades out before
@@ -262,34 +274,72 @@ public:
     // --- what the host asks -----------------------------------------------------------
     virtual void SetHost(IOrvexApp* host) { m_host = host; }
     IOrvexApp* GetHost() const { return m_host; }
-    // 4/3, or for a wide-screen project on a wide display the aspect of its
-    // wide base resolution.
-    virtual float GetPreferredAspect();
     virtual void SetWindowSize(float width, float height);
     virtual void SetScreenSize(float width, float height);
     virtual bool IsCE() const { return m_isCE; }
     // The "Game name" setting; the object's name when that is empty.
     virtual std::string GetProjectName() const;
-    virtual bool IsFullscreen() const { return m_fullScreen != 0; }
-    virtual bool IsAspectCorrectionOn() const { return m_aspectCorrection != 0; }
     // The host's activation: false pauses the game, true resumes it.
     virtual void SetActive(bool active);
     virtual void ToggleInGameMenu(bool open) {}
-    virtual void OnPaint() {}
-    virtual bool TakeScreenshot() { return true; }
-    // True when the display can hold a window of the game's size.
-    virtual bool IsWindowedModeAvailable();
-    virtual int32_t GetDisplayWidth();
-    virtual int32_t GetDisplayHeight();
-    // Without a renderer there is no display mode to change: false.
-    virtual bool SwitchDisplayMode() { return false; }
-    virtual void OnWindowModeSwitched(bool switched);
+
+    // --- display mode, base resolution and input mapping (ProjectDisplay.cpp) -----------
+    virtual bool IsFullscreen() const { return m_fullScreen != 0; }
+    // A window whose client area has the base size fits the desktop work
+    // area (as the last display query found).
+    virtual bool IsWindowedModeAvailable() { return m_windowedAvailable != 0; }
+    virtual bool IsAspectCorrectionOn() const { return m_aspectCorrection != 0; }
+    bool IsFullscreenDisabled() const { return m_fullScreenDisabled != 0; }
+    bool IsSceneDeformationOverridden() const { return m_overrideSceneDeformation; }
+    // 1024; for IsWidescreen 1366 when "Native Resolution" is 2, else 1280.
+    int32_t GetLogicalSceneWidth() const;
+    // For IsWidescreen the aspect of GetBaseResolution, else 4:3 (the host
+    // sizes its window by it).
+    virtual float GetPreferredAspect();
+    // The table row of the current project's "Native Resolution" (row 0
+    // without a project, row 1 for a value outside the table); "Widescreen
+    // Project" is not consulted. The size the project set up is the scenes'
+    // GetBaseResolution() above.
+    static void GetBaseResolution(int32_t& width, int32_t& height);
+    // Full screen on and the window's aspect differs from the base aspect.
+    bool NeedsLetterbox() const;
+    // Windowed: the input source's view size when it has a view; otherwise
+    // GetLogicalSceneWidth() x 768.
+    vec2 GetViewSize() const;
+    // Base resolution, full-screen permission, display query and the
+    // renderer's sizes (the first step of Start).
+    virtual void SetUpDisplay();
+    // The display size (or the renderer's nearest display mode) becomes the
+    // window size; windowed mode is available when a base-size window fits.
+    void QueryDisplay();
+    // Sets the input service's mapping from window to scene pixels.
+    void UpdateInputMapping();
+    // Brings the display into full screen (true) or a window (false) where
+    // allowed; a desktop too small for the window keeps full screen.
+    void ApplyFullscreen(bool wanted);
+    // The renderer's answer; on acceptance the flag follows and the mapping
+    // is set again.
+    bool ApplyAspectCorrection(bool on);
+    // Asks the renderer for the mode opposite to the current one; its answer
+    // (false without a renderer). The flags stay as they are.
+    virtual bool SwitchDisplayMode();
+    // After a switch that happened: the full-screen flag flips, the cursor
+    // refreshes and the mapping is set again.
+    virtual void OnWindowModeChanged(bool changed);
+    // Asks the renderer to refresh the frame, only in full screen.
+    virtual void RepaintFullscreen();
+    // Asks the renderer for a screenshot; true.
+    virtual bool TakeScreenshot();
+    // The screen size the last display query found.
+    int32_t GetDisplayWidth() const { return m_displayWidth; }
+    int32_t GetDisplayHeight() const { return m_displayHeight; }
 
     // --- state --------------------------------------------------------------------------
     bool IsActive() const { return m_active; }
     bool IsStarted() const { return m_started; }
-    float GetWindowWidth() const { return m_windowWidth; }
-    float GetWindowHeight() const { return m_windowHeight; }
+    // The drawing surface's size (the display's until the renderer reports one).
+    int32_t GetWindowWidth() const { return m_windowWidth; }
+    int32_t GetWindowHeight() const { return m_windowHeight; }
     uint8_t GetLoadFlag() const { return m_loadFlag; }
     // The frame steps the project has run, and their sum.
     uint64_t GetFrameCount() const { return m_frames; }
@@ -318,10 +368,15 @@ public:
     std::string m_inGameMenuClassName = "CInGameMenuDialog";
 
 protected:
+    // The aspect-correction and then the full-screen choice the global
+    // profile keeps, applied once by Start (nothing without a profile
+    // manager).
+    virtual void ApplyStoredDisplayChoices();
+    // The render step's size follow-up: the renderer's window size (and, in
+    // a window, the view the input source reports) set the mapping again
+    // when they change.
+    void FollowWindowSize();
     // Steps whose subsystems land later; empty here.
-    // Display set-up: base resolution, full-screen permission, display query.
-    virtual void SetUpDisplay();
-    virtual void ComputeInputMapping() {}
     // Updates the open dialogs; true while the in-game menu pauses a game.
     virtual bool StepDialogs(float step) { return false; }
     virtual void HandleDeveloperCommands() {}
@@ -378,9 +433,8 @@ private:
     static void RaiseInputReset();
     void AddKeyListener(bool add);
     std::shared_ptr<CHierarchy> OwnHierarchy() const;
-    // The stand-in display answers the host reads before Start.
-    bool IsDisplayWide();
-    int32_t BaseWidth();
+    // The wide-display test.
+    static bool IsDisplayWide();
 
     // Run-time state.
     // Switching (ProjectSwitching.cpp).
@@ -412,8 +466,15 @@ private:
     uint8_t m_aspectCorrection = 0;
     int32_t m_baseWidth = kBaseWidths[0];
     int32_t m_baseHeight = kBaseHeight;
-    float m_windowWidth = 0.0f;
-    float m_windowHeight = 0.0f;
+    int32_t m_windowWidth = 0;
+    int32_t m_windowHeight = 0;
+    int32_t m_displayWidth = 0;
+    int32_t m_displayHeight = 0;
+    // The input source's view when the mapping was last set (windowed).
+    vec2 m_mappedView{0.0f, 0.0f};
+    // The wide-display answer SetUpDisplay found.
+    bool m_wideDisplay = false;
+    bool m_displaySetUp = false;
     float m_screenWidth = 0.0f;
     float m_screenHeight = 0.0f;
     float m_renderToBitmapCountdown = kRenderToBitmapDelay;

@@ -11,6 +11,7 @@
 #include "core/rtti/Property.h"
 #include "core/rtti/RttiClass.h"
 #include "core/rtti/Trigger.h"
+#include "game/project/Console.h"
 #include "game/project/ProjectAchievements.h"
 #include "scene/hierarchy/Hierarchy.h"
 #include "scene/scenarios/Scenario.h"
@@ -457,6 +458,7 @@ void CProject::DoSwitchMap()
         if (m_achievements && targetInside)
             m_achievements->PostEvent(SProjectEventRecord(PS::kEntryEventValue, PS::kEnteredKind, m_currentEntry));
         m_currentHierarchy->Enter();
+        CConsole::GetInstance()->SetCurrentObject(m_currentHierarchy);
         RaiseInputReset();
     }
     // 12. The frame capture follows the entry.

@@ -217,7 +217,6 @@ bool Application::Init(std::shared_ptr<Application> self)
     m_scaleFactor = size.factor;
     if (m_clientWidth > 0 && m_clientHeight > 0)
         ResizeWindow(m_clientWidth, m_clientHeight, true);
-    m_project->SetWindowSize(static_cast<float>(m_clientWidth), static_cast<float>(m_clientHeight));
     RecordWindowPlacement();
     LogInfo("Window %d x %d for the aspect %g%s.", m_clientWidth, m_clientHeight,
             static_cast<double>(m_project->GetPreferredAspect()), Shim::IsHeadless() ? " (no display)" : "");

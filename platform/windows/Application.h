@@ -64,6 +64,8 @@ public:
     void* GetWindowHandle() override;
     int32_t GetClientWidth() override { return m_clientWidth; }
     int32_t GetClientHeight() override { return m_clientHeight; }
+    // True while ApplyWindowMode restyles the window and switches the mode.
+    bool IsModeChangeInProgress() override { return m_modeChangeInProgress; }
 
     // --- start-up and the loop -------------------------------------------------------
     // True when the program may run.
@@ -129,6 +131,7 @@ private:
     uint32_t m_windowedStyle = kWindowedStyle;
     uint32_t m_fullScreenStyle = kFullScreenStyle;
     bool m_switchRequested = false;
+    bool m_modeChangeInProgress = false;
     bool m_appActive = false;
     bool m_gameRunning = false;
     bool m_minimised = false;

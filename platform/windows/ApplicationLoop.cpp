@@ -194,7 +194,7 @@ int64_t Application::HandleMessage(Shim::ShimWindow* window, uint32_t message, u
         }
     case WM_PAINT:
         if (m_project) {
-            m_project->OnPaint();
+            m_project->RepaintFullscreen();
             if (!m_appActive)
                 m_project->Render();
         }

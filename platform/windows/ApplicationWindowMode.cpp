@@ -88,11 +88,13 @@ void Application::ApplyWindowMode()
         return;
     const bool previous = m_project->IsFullscreen();
     const bool target = !previous;
+    m_modeChangeInProgress = true;
     SetWindowStyle(target);
     const bool switched = m_project->SwitchDisplayMode();
     if (!switched)
         SetWindowStyle(previous);
-    m_project->OnWindowModeSwitched(switched);
+    m_modeChangeInProgress = false;
+    m_project->OnWindowModeChanged(switched);
     TrackMouseLeave();
 }
 

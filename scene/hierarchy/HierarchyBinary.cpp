@@ -42,6 +42,35 @@ void SkipRecord(IStreamReader& stream, int32_t start, uint32_t length) {
     stream.Seek(static_cast<int32_t>(end < size ? (end > stream.Tell() ? end : stream.Tell()) : size));
 }
 
+// The identifiers listed at the head of the archive being read on this
+// thread, in the order its objects follow: each object asks the processor
+// to fetch the object map's place for the next one while it is built. Only
+// a hint: a list out of step costs nothing but the hint.
+struct ArchiveIdHints {
+    std::vector<LORQ_GUID>* ids = nullptr;
+    size_t next = 0;
+};
+thread_local ArchiveIdHints t_idHints;
+
+// Holds the list for one archive read and puts back the one before.
+class ScopedIdHints {
+public:
+    ScopedIdHints() : m_saved(t_idHints) { t_idHints = {&m_ids, 0}; }
+    ~ScopedIdHints() { t_idHints = m_saved; }
+    ScopedIdHints(const ScopedIdHints&) = delete;
+    ScopedIdHints& operator=(const ScopedIdHints&) = delete;
+
+private:
+    std::vector<LORQ_GUID> m_ids;
+    ArchiveIdHints m_saved;
+};
+
+void PrefetchNextArchiveId() {
+    ArchiveIdHints& hints = t_idHints;
+    if (hints.ids && hints.next < hints.ids->size())
+        PrefetchObjectId((*hints.ids)[hints.next++]);
+}
+
 } // namespace
 } // namespace HierarchyBinaryFile
 
@@ -125,6 +154,13 @@ void CHierarchy::LoadBinaryInto(const std::string& path, const std::shared_ptr<I
 }
 
 std::shared_ptr<CGuidReplacer> CHierarchy::ReserveArchiveGuids(CChunkReader& reader) {
+    // The identifiers are kept for the object reader's hints when it runs
+    // next on this thread.
+    std::vector<LORQ_GUID> own;
+    HierarchyBinaryFile::ArchiveIdHints& hints = HierarchyBinaryFile::t_idHints;
+    std::vector<LORQ_GUID>& ids = hints.ids ? *hints.ids : own;
+    ids.clear();
+    hints.next = 0;
     auto table = std::make_shared<CGuidReplacer>();
     uint32_t count = 0;
     if (!reader.ReadValue(count))
@@ -133,13 +169,23 @@ std::shared_ptr<CGuidReplacer> CHierarchy::ReserveArchiveGuids(CChunkReader& rea
     // damaged input.
     if (count > reader.GetBytesLeft() / 16)
         count = reader.GetBytesLeft() / 16;
-    LockObjectMap();
-    GrowObjectMap(count);
+    ids.reserve(count);
     for (uint32_t i = 0; i < count; ++i) {
         LORQ_GUID id;
         if (!reader.ReadGuid(id))
             break;
-        ReserveId(id, *table);
+        id.tag = m_tag;
+        ids.push_back(id);
+    }
+    LockObjectMap();
+    GrowObjectMap(ids.size());
+    // The map is far larger than the caches: each identifier's place is
+    // fetched a few steps ahead of its reservation.
+    constexpr size_t kAhead = 8;
+    for (size_t i = 0; i < ids.size(); ++i) {
+        if (i + kAhead < ids.size())
+            PrefetchObjectId(ids[i + kAhead]);
+        ReserveId(ids[i], *table);
     }
     UnlockObjectMap();
     return table;
@@ -154,6 +200,7 @@ void CHierarchy::BuildFromArchive(CChunkReader& reader, const std::shared_ptr<IH
         reader.LeaveChunk();
         return;
     }
+    HierarchyBinaryFile::ScopedIdHints hints;
     std::shared_ptr<CGuidReplacer> table = ReserveArchiveGuids(reader);
     uint32_t roots = 0;
     std::vector<std::shared_ptr<IHierarchyObject>> list;
@@ -201,6 +248,7 @@ std::shared_ptr<IHierarchyObject> CHierarchy::ReadArchiveObject(CChunkReader& re
         return nullptr;
     }
     id.tag = m_tag;
+    PrefetchNextArchiveId();
     if (IsObjectIdRegistered(id))
         id = table.Map(id);
     std::shared_ptr<IHierarchyObject> object = CreateObjectAmong(id, name, cls, parent, true, siblings);

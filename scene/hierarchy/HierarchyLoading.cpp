@@ -10,6 +10,7 @@
 #include "core/files/Streams.h"
 #include "core/rtti/Function.h"
 #include "core/rtti/Log.h"
+#include "core/rtti/NameHash.h"
 #include "core/rtti/NumberText.h"
 #include "core/rtti/ObjectMap.h"
 #include "core/rtti/Property.h"
@@ -24,7 +25,6 @@
 #include <cstring>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace Orvex {
 
@@ -75,8 +75,73 @@ void CHierarchy::ReserveId(LORQ_GUID id, CGuidReplacer& table) {
 
 // --- creation ------------------------------------------------------------------------------------
 
+namespace HierarchyLoadingFile {
+
+// A set of names in one flat table probed linearly: short names live in
+// their slots, so adding one allocates nothing most of the time.
+class FlatNameSet {
+public:
+    bool Contains(std::string_view name) const {
+        if (m_count == 0)
+            return false;
+        const size_t hash = Hash(name);
+        const size_t mask = m_slots.size() - 1;
+        for (size_t i = hash & mask; m_slots[i].used; i = (i + 1) & mask) {
+            if (m_slots[i].hash == hash && m_slots[i].name == name)
+                return true;
+        }
+        return false;
+    }
+    void Insert(const std::string& name) {
+        if ((m_count + 1) * 2 > m_slots.size())
+            Rehash(m_slots.empty() ? 16 : m_slots.size() * 2);
+        const size_t hash = Hash(name);
+        const size_t mask = m_slots.size() - 1;
+        size_t i = hash & mask;
+        for (; m_slots[i].used; i = (i + 1) & mask) {
+            if (m_slots[i].hash == hash && m_slots[i].name == name)
+                return;
+        }
+        m_slots[i].used = true;
+        m_slots[i].hash = hash;
+        m_slots[i].name = name;
+        ++m_count;
+    }
+    void Clear() {
+        m_slots.clear();
+        m_count = 0;
+    }
+
+private:
+    struct Slot {
+        bool used = false;
+        size_t hash = 0;
+        std::string name;
+    };
+    static size_t Hash(std::string_view name) { return HashNameBytes(name); }
+    void Rehash(size_t slots) {
+        std::vector<Slot> old;
+        old.swap(m_slots);
+        m_slots.resize(slots);
+        const size_t mask = slots - 1;
+        for (Slot& slot : old) {
+            if (!slot.used)
+                continue;
+            size_t i = slot.hash & mask;
+            while (m_slots[i].used)
+                i = (i + 1) & mask;
+            m_slots[i] = std::move(slot);
+        }
+    }
+
+    std::vector<Slot> m_slots;
+    size_t m_count = 0;
+};
+
+} // namespace HierarchyLoadingFile
+
 struct CHierarchy::SSiblingNames::Names {
-    std::unordered_set<std::string> names;
+    HierarchyLoadingFile::FlatNameSet names;
     // Base name -> (from, upto): every numbered name base_k with
     // from < k <= upto is taken.
     std::unordered_map<std::string, std::pair<int64_t, int64_t>> runs;
@@ -92,13 +157,13 @@ void CHierarchy::SSiblingNames::CatchUp() {
         m_names = std::make_unique<Names>();
     if (count < m_seen) {
         // Children went away: start over.
-        m_names->names.clear();
+        m_names->names.Clear();
         m_names->runs.clear();
         m_seen = 0;
     }
     for (; m_seen < count; ++m_seen) {
         if (std::shared_ptr<IHierarchyObject> child = m_parent->GetChild(m_seen))
-            m_names->names.insert(child->GetName());
+            m_names->names.Insert(child->GetName());
     }
 }
 
@@ -106,7 +171,7 @@ bool CHierarchy::SSiblingNames::Has(const std::string& name) {
     if (!m_parent)
         return false;
     CatchUp();
-    return m_names->names.count(name) != 0;
+    return m_names->names.Contains(name);
 }
 
 int64_t CHierarchy::SSiblingNames::FirstFree(const std::string& base, int64_t start) {
@@ -503,45 +568,22 @@ struct CHierarchy::SDocumentLoad {
 };
 
 bool CHierarchy::ReserveDocumentGuids(SDocumentLoad& load) {
-    // Every element, depth first, whatever its name, with an explicit stack:
-    // the document may be nested arbitrarily deep. Identifiers are parsed
-    // first and reserved only once the whole document passed the depth
-    // check, so a refused document leaves nothing behind.
-    struct Frame {
-        const IXMLNode* node;
-        unsigned next;
-        int objects;  // "OBJECT" elements on the path, this one included
-    };
-    std::vector<Frame> stack;
-    const IXMLNode& top = *load.document;
-    const bool topIsObject = top.IsName("OBJECT");
-    if (topIsObject)
-        load.ids.emplace_back(&top, LORQ_GUID{});
-    stack.push_back({&top, 0, topIsObject ? 1 : 0});
-    while (!stack.empty()) {
-        Frame& frame = stack.back();
-        const IXMLNode* child = frame.node->PeekChild(frame.next++);
-        if (!child) {
-            if (frame.next > frame.node->GetChildCount())
-                stack.pop_back();
-            continue;
-        }
-        int objects = frame.objects;
-        if (XMLNameIs(*child, "OBJECT")) {
-            // Deeper nesting is damaged input, refused as the binary forms
-            // refuse it: no scene comes near, and the object reader and the
-            // steps that finish a load walk one level per call.
-            if (++objects > GetMaxDocumentDepth()) {
-                LogError("Hierarchy document refused: objects nested deeper than %d levels",
-                         GetMaxDocumentDepth());
-                load.ids.clear();
-                return false;
-            }
-            load.ids.emplace_back(child, LORQ_GUID{});
-        }
-        if (child->GetChildCount() != 0)
-            stack.push_back({child, 0, objects});
+    // Every "OBJECT" element, depth first, whatever lies between them: the
+    // document may be nested arbitrarily deep. Identifiers are parsed first
+    // and reserved only once the whole document passed the depth check, so a
+    // refused document leaves nothing behind. Deeper nesting is damaged
+    // input, refused as the binary forms refuse it: no scene comes near, and
+    // the object reader and the steps that finish a load walk one level per
+    // call.
+    std::vector<const IXMLNode*> objects;
+    if (!load.document->CollectElementsNamed("OBJECT", static_cast<unsigned>(GetMaxDocumentDepth()), objects)) {
+        LogError("Hierarchy document refused: objects nested deeper than %d levels", GetMaxDocumentDepth());
+        load.ids.clear();
+        return false;
     }
+    load.ids.reserve(objects.size());
+    for (const IXMLNode* element : objects)
+        load.ids.emplace_back(element, LORQ_GUID{});
     for (auto& entry : load.ids) {
         entry.second = StringToGuid(entry.first->GetAttribute("GUID"));
         entry.second.tag = m_tag;
@@ -549,8 +591,14 @@ bool CHierarchy::ReserveDocumentGuids(SDocumentLoad& load) {
     load.table = std::make_shared<CGuidReplacer>();
     LockObjectMap();
     GrowObjectMap(load.ids.size());
-    for (const auto& entry : load.ids)
-        ReserveId(entry.second, *load.table);
+    // The table is far larger than the caches: each identifier's place is
+    // fetched a few steps ahead of its reservation.
+    constexpr size_t kAhead = 8;
+    for (size_t i = 0; i < load.ids.size(); ++i) {
+        if (i + kAhead < load.ids.size())
+            PrefetchObjectId(load.ids[i + kAhead].second);
+        ReserveId(load.ids[i].second, *load.table);
+    }
     UnlockObjectMap();
     return true;
 }
@@ -608,6 +656,9 @@ std::shared_ptr<IHierarchyObject> CHierarchy::ReadObjectElement(const IXMLNode& 
                                                                 const std::shared_ptr<IHierarchyObject>& parent,
                                                                 SSiblingNames* siblings, SDocumentLoad& load) {
     LORQ_GUID id = load.IdOf(element, m_tag);
+    // The next object's entry is wanted once this one is read.
+    if (load.next < load.ids.size())
+        PrefetchObjectId(load.ids[load.next].second);
     if (!IsObjectIdRegistered(id))
         return nullptr;
     if (!load.table->IsEmpty())

@@ -6,7 +6,8 @@
 // (".lrq") in the install folder; its files go in as they are, except the
 // object scripts (".objects"), which become the hierarchy documents named
 // by the script's name without ".objects". The configuration file
-// ("orvex.lorq") and the window icon ("orvex.bmp") are copied beside the
+// ("orvex.lorq"), the window icon ("orvex.bmp") and the game's variables
+// ("game.json", read from the program's folder) are copied beside the
 // packages.
 //
 // An object script makes objects by class name through the type system, so
@@ -334,7 +335,8 @@ int Run(const fs::path& demo, const fs::path& install)
     root.SetHierarchyFactory([](bool editor) -> std::shared_ptr<IHierarchy> {
         return std::make_shared<CHierarchy>(editor);
     });
-    bool ok = CopyBeside(demo, install, "orvex.lorq") && CopyBeside(demo, install, "orvex.bmp");
+    bool ok = CopyBeside(demo, install, "orvex.lorq") && CopyBeside(demo, install, "orvex.bmp") &&
+              CopyBeside(demo, install, "game.json");
     std::vector<fs::path> folders;
     for (const auto& entry : fs::directory_iterator(demo))
         if (entry.is_directory())

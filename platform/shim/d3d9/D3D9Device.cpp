@@ -524,6 +524,8 @@ HResult Device::Reset(PresentParameters* pp)
         s.renderTarget->Release();
         s.renderTarget = nullptr;
     }
+    if (pp->windowed != s.pp.windowed)
+        SetWindowFullScreen(pp->deviceWindow ? pp->deviceWindow : s.pp.deviceWindow, !pp->windowed);
     s.implicitChain->Release();
     s.implicitChain = new SwapChain(m_core, *pp, true);
     s.implicitChain->GetPresentParameters(&s.pp);

@@ -299,15 +299,20 @@ bool LibraryAvailable();
 // never changed, the window covers the desktop and a full-screen swap chain
 // gets the desktop's size (desktopSize; without an answer the requested
 // size stays). With hooks installed but no desktopSize there is no answer.
+// A reset that changes the implicit swap chain between windowed and full
+// screen takes the device window into or out of desktop full screen
+// (fullScreen; with other hooks installed but not this one, nothing).
 struct WindowHooks {
     std::function<bool(void* window, int& width, int& height)> clientSize;
     std::function<bool(void* window, int width, int height)> resizeClient;
     std::function<bool(void* window, int& width, int& height)> desktopSize;
+    std::function<bool(void* window, bool fullScreen)> fullScreen;
 };
 void SetWindowHooks(WindowHooks hooks);
 bool GetWindowClientSize(void* window, int& width, int& height);
 bool ResizeWindowClient(void* window, int width, int height);
 bool GetWindowDesktopSize(void* window, int& width, int& height);
+bool SetWindowFullScreen(void* window, bool fullScreen);
 
 // Worker threads of the rasterizer besides the caller (0: one per core less
 // one, at most 7; negative: none).

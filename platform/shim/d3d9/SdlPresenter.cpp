@@ -7,6 +7,43 @@
 
 namespace Orvex::D3D9 {
 
+namespace SdlPresenterCpp {
+namespace {
+
+// Shows a back buffer of another size than the window scaled to fit, its
+// aspect kept and the rest black (a window the user resized).
+bool PresentScaled(SDL_Window* window, SDL_Surface* surface, const uint32_t* pixels, int width, int height,
+                   int pitchPixels)
+{
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels), width, height, 32,
+                                                             pitchPixels * 4, SDL_PIXELFORMAT_RGB888);
+    if (!source)
+        return false;
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
+    SDL_Rect target{0, 0, surface->w, surface->h};
+    if (aspect < static_cast<float>(surface->w) / static_cast<float>(surface->h)) {
+        target.w = static_cast<int>(static_cast<float>(surface->h) * aspect + 0.5f);
+        target.x = (surface->w - target.w) / 2;
+    } else {
+        target.h = static_cast<int>(static_cast<float>(surface->w) / aspect + 0.5f);
+        target.y = (surface->h - target.h) / 2;
+    }
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    bool ok = false;
+    if (target.w > 0 && target.h > 0) {
+        // Smooth when both sides share the pixel format, else the nearest pixel.
+        SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+        ok = (surface->format->format == SDL_PIXELFORMAT_RGB888 &&
+              SDL_SoftStretchLinear(source, nullptr, surface, &target) == 0) ||
+             SDL_BlitScaled(source, nullptr, surface, &target) == 0;
+    }
+    SDL_FreeSurface(source);
+    return ok && SDL_UpdateWindowSurface(window) == 0;
+}
+
+} // namespace
+} // namespace SdlPresenterCpp
+
 bool PresentToSdlWindow(void* window, const uint32_t* pixels, int width, int height, int pitchPixels)
 {
     SDL_Window* sdlWindow = static_cast<SDL_Window*>(window);
@@ -15,6 +52,8 @@ bool PresentToSdlWindow(void* window, const uint32_t* pixels, int width, int hei
     SDL_Surface* surface = SDL_GetWindowSurface(sdlWindow);
     if (!surface)
         return false;
+    if ((surface->w != width || surface->h != height) && width > 0 && height > 0 && surface->w > 0 && surface->h > 0)
+        return SdlPresenterCpp::PresentScaled(sdlWindow, surface, pixels, width, height, pitchPixels);
     const int w = width < surface->w ? width : surface->w;
     const int h = height < surface->h ? height : surface->h;
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)
@@ -80,6 +119,17 @@ bool GetWindowDesktopSize(void* window, int& width, int& height)
     width = mode.w;
     height = mode.h;
     return true;
+}
+
+bool SetWindowFullScreen(void* window, bool fullScreen)
+{
+    const WindowHooks& hooks = SdlPresenterCpp::Hooks();
+    if (hooks.fullScreen)
+        return hooks.fullScreen(window, fullScreen);
+    if (hooks.clientSize || hooks.resizeClient || hooks.desktopSize || !window)
+        return false;
+    return SDL_SetWindowFullscreen(static_cast<SDL_Window*>(window), fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) ==
+           0;
 }
 
 } // namespace Orvex::D3D9

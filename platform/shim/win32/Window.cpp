@@ -479,8 +479,12 @@ ShimWindow* CreateShimWindow(const std::u16string& className, const std::u16stri
         height = 480;
     }
     Uint32 flags = SDL_WINDOW_HIDDEN;
+    // A desktop window may be resized by the user or the window manager;
+    // the picture is then shown scaled to fit.
     if (style & WS_POPUP)
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    else
+        flags |= SDL_WINDOW_RESIZABLE;
     SDL_Window* sdl = SDL_CreateWindow(Utf16ToUtf8(title).c_str(), x, y, width, height, flags);
     if (!sdl)
         return nullptr;

@@ -18,6 +18,7 @@
 #include "core/files/PackageWriter.h"
 #include "core/rtti/Log.h"
 #include "core/rtti/ObjectMap.h"
+#include "game/project/Console.h"
 #include "game/project/ProfileManager.h"
 #include "graphics/IGfxRenderer.h"
 #include "platform/shim/ShimTestSupport.h"
@@ -648,6 +649,12 @@ TEST_F(EngineInstallTest, StartUpOverPackagesAndTearDownCompletely)
     EXPECT_NE(std::dynamic_pointer_cast<CNewInput>(root->GetInput()), nullptr);
     ASSERT_NE(root->GetGfxRenderer(), nullptr);
     EXPECT_EQ(root->GetGfxRenderer()->GetRendererType(), RENDERER_TYPE_DEFAULT);
+    // The developer console is made after the renderer, with its display in
+    // the renderer's overlay scene; the teardown lets it go.
+    std::weak_ptr<CConsole> console = CConsole::GetInstance();
+    ASSERT_FALSE(console.expired());
+    EXPECT_EQ(console.lock()->GetDisplayLines().size(), size_t(CConsole::kDisplayLines));
+    EXPECT_NE(console.lock()->GetBackground(), nullptr);
     // Hierarchies are made by the scene layer, ready to find their objects.
     std::shared_ptr<IHierarchy> hierarchy = root->CreateHierarchy(false);
     ASSERT_NE(hierarchy, nullptr);
@@ -661,6 +668,7 @@ TEST_F(EngineInstallTest, StartUpOverPackagesAndTearDownCompletely)
 
     DestroyEngineRoot();
     EXPECT_EQ(GetEngineRoot(), nullptr);
+    EXPECT_TRUE(console.expired());
     EXPECT_EQ(ExternalObjectsLibrary::GetRoot(), nullptr);
     EXPECT_EQ(OrvexMinigamesObjectsLibrary::GetRoot(), nullptr);
 }

@@ -488,6 +488,63 @@ TEST(XmlNodeOps, DeepDocumentsNeedNoDeepStack)
     EXPECT_STREQ(copy->GetName(), "a");
 }
 
+// The "id" attributes of elements, joined by ",".
+std::string Ids(const std::vector<const IXMLNode*>& elements)
+{
+    std::string ids;
+    for (const IXMLNode* e : elements) {
+        if (!ids.empty())
+            ids += ",";
+        ids += e->GetAttribute("id");
+    }
+    return ids;
+}
+
+// Collecting named elements from a freshly parsed document, a part of it
+// and a changed tree: document order, names matched whole, nesting counted
+// along each path only, later top-level elements under the first.
+TEST(XmlNodeOps, CollectElementsNamedFreshChangedAndPartial)
+{
+    const std::string doc = "<OBJECT id=\"1\"><OBJ id=\"x\"/><OBJECTS id=\"y\"/>"
+                            "<S><P><OBJECT id=\"2\"><OBJECT id=\"3\"/></OBJECT></P></S>"
+                            "<OBJECT id=\"4\"/></OBJECT><OBJECT id=\"5\"><OBJECT id=\"6\"/></OBJECT>";
+    auto fresh = Parse(doc);
+    std::vector<const IXMLNode*> found;
+    ASSERT_TRUE(fresh->CollectElementsNamed("OBJECT", 3, found));
+    EXPECT_EQ(Ids(found), "1,2,3,4,5,6");
+    found.clear();
+    // 1 > 2 > 3 and 1 > 5 > 6 nest three deep.
+    EXPECT_FALSE(fresh->CollectElementsNamed("OBJECT", 2, found));
+    EXPECT_TRUE(found.empty());
+    ASSERT_TRUE(fresh->CollectElementsNamed("OBJ", 1, found));
+    EXPECT_EQ(Ids(found), "x");
+    found.clear();
+
+    // A part of the tree is walked.
+    const IXMLNode* s = fresh->PeekChild(2);
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(s->CollectElementsNamed("OBJECT", 2, found));
+    EXPECT_EQ(Ids(found), "2,3");
+    found.clear();
+
+    // Changes after the parse are seen: a renamed element, an added one and
+    // a removed one.
+    auto changed = Parse(doc);
+    changed->GetChild(0)->SetName("OBJECT");
+    changed->GetChild(0)->SetAttribute("id", "x2");
+    auto added = changed->GetChild(3)->AddChild();
+    added->SetName("OBJECT");
+    added->SetAttribute("id", "7");
+    changed->RemoveChild(4);
+    ASSERT_TRUE(changed->CollectElementsNamed("OBJECT", 3, found));
+    EXPECT_EQ(Ids(found), "1,x2,2,3,4,7");
+    found.clear();
+    auto renamed = Parse(doc);
+    renamed->GetChild(2)->GetChild(0)->GetChild(0)->SetName("THING");
+    ASSERT_TRUE(renamed->CollectElementsNamed("OBJECT", 3, found));
+    EXPECT_EQ(Ids(found), "1,3,4,5,6");
+}
+
 TEST(XmlNodeOps, LargeDocumentsReadTheSameCopiedOrMoved)
 {
     // Several megabytes: the copy and the tree go into large blocks.

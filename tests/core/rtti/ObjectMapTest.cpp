@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -93,6 +96,62 @@ TEST_F(ObjectMapTest, TagWordIsPartOfTheKey) {
     EXPECT_EQ(m_map.GetCount(), 2u);
     EXPECT_EQ(m_map.Find(untagged->GetId()), untagged);
     EXPECT_EQ(m_map.Find(tagged->GetId()), tagged);
+}
+
+// Many entries added, reserved and removed in a random order, checked
+// against a plain ordered map after every step: entries that share probe
+// runs must stay findable when one of them goes, through growth and after.
+TEST_F(ObjectMapTest, AgreesWithAPlainMapThroughManyChanges) {
+    std::mt19937 random(1234u);
+    std::map<int, std::shared_ptr<CRttiClass>> model;  // key -> object (null: reserved)
+    std::map<int, std::shared_ptr<CRttiClass>> objects;
+    auto idOf = [](int key) {
+        LORQ_GUID id = StringToGuid((std::to_string(key % 997) + ":0:0:0:0:0:0:0:0:0:" + std::to_string(key / 997)).c_str());
+        id.tag = static_cast<uint32_t>(key % 3);
+        return id;
+    };
+    for (int step = 0; step < 20000; ++step) {
+        const int key = static_cast<int>(random() % 3000);
+        const LORQ_GUID id = idOf(key);
+        switch (random() % 4) {
+        case 0: {
+            auto object = std::make_shared<CRttiClass>();
+            object->SetId(id);
+            m_map.Set(object);
+            model[key] = object;
+            break;
+        }
+        case 1:
+            EXPECT_EQ(m_map.TryReserve(id), model.count(key) == 0);
+            model.try_emplace(key, nullptr);
+            break;
+        case 2:
+            m_map.Reserve(id);
+            model[key] = nullptr;
+            break;
+        default: {
+            auto it = model.find(key);
+            if (it != model.end() && it->second) {
+                m_map.Remove(it->second.get());
+                model.erase(it);
+            }
+            break;
+        }
+        }
+        ASSERT_EQ(m_map.GetCount(), model.size()) << "step " << step;
+        if (step % 1000 == 999) {
+            for (int k = 0; k < 3000; ++k) {
+                auto it = model.find(k);
+                ASSERT_EQ(m_map.IsRegistered(idOf(k)), it != model.end()) << "key " << k;
+                ASSERT_EQ(m_map.Find(idOf(k)), it != model.end() ? it->second : nullptr) << "key " << k;
+            }
+        }
+    }
+    m_map.Grow(100000);
+    for (const auto& [key, object] : model) {
+        EXPECT_TRUE(m_map.IsRegistered(idOf(key)));
+        EXPECT_EQ(m_map.Find(idOf(key)), object);
+    }
 }
 
 // An object whose destruction unregisters another one, as scene objects do

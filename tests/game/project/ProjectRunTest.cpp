@@ -428,8 +428,6 @@ TEST_F(ProjectRunTest, TheFrameResetsTheInputAfterAResumeAndTracksThePointerArea
     // The pointer area: coming inside clears the layer; leaving shows the
     // default cursor in full screen only.
     CInputPositionsTransformer& mapping = input->GetPositionsTransformer();
-    mapping.SetClampRect({-1000.0f, -1000.0f}, {1000.0f, 1000.0f});
-    mapping.SetValidArea({0.0f, 0.0f}, {100.0f, 100.0f});
     m_cursor->named.clear();
     struct SCase {
         vec2 point;
@@ -444,8 +442,13 @@ TEST_F(ProjectRunTest, TheFrameResetsTheInputAfterAResumeAndTracksThePointerArea
         {{50.0f, 150.0f}, true, {{18, "Default"}}},
     };
     for (const SCase& c : cases) {
+        // A mode change sets the mapping afresh: the test's own goes in after it.
         if (c.fullScreen != project->IsFullscreen())
-            project->OnWindowModeSwitched(true);
+            project->OnWindowModeChanged(true);
+        mapping.SetClampRect({-1000.0f, -1000.0f}, {1000.0f, 1000.0f});
+        mapping.SetValidArea({0.0f, 0.0f}, {100.0f, 100.0f});
+        mapping.SetOffset({0.0f, 0.0f});
+        mapping.SetScale({1.0f, 1.0f});
         mapping.Transform(c.point);
         m_cursor->named.clear();
         project->Update(0.02);

@@ -4,15 +4,20 @@
 // whose faders travel with it.
 #include "ProjectTestSupport.h"
 
+#include "core/engine/JSONManager.h"
 #include "core/rtti/ClassRegistration.h"
 #include "core/rtti/Guid.h"
 #include "core/rtti/Property.h"
+#include "game/project/Console.h"
 #include "game/project/Profile.h"
 #include "game/project/ProfileManager.h"
 #include "game/project/Project.h"
 #include "gui/widgets/Widget.h"
+#include "input/LowLevelInput.h"
+#include "input/NewInput.h"
 #include "scene/scenarios/HierarchySwitcher.h"
 #include "scene/scenarios/Scenario.h"
+#include "scene/scenarios/SplashScreen.h"
 
 #include <cstdlib>
 
@@ -104,6 +109,23 @@ void Click(CProject& project, const std::string& switcher)
     found->OnMouseClick(CLICK_LEFT, vec2{});
 }
 
+// A mouse click at the middle of the switcher, as the player makes it: through
+// the input service's queue, dispatched by the project's next frame.
+void ClickThroughInput(CProject& project, const std::string& switcher)
+{
+    std::shared_ptr<CHierarchySwitcher> found = FindSwitcher(project, switcher);
+    ASSERT_NE(found, nullptr) << switcher;
+    CLorq* root = GetEngineRoot();
+    auto input = std::dynamic_pointer_cast<CNewInput>(root ? root->GetInput() : nullptr);
+    ASSERT_NE(input, nullptr);
+    const vec2 corner = found->GetWorldPosition();
+    const vec2 at{corner.x + found->GetWidth() / 2, corner.y + found->GetHeight() / 2};
+    input->GetQueue()->OnMove(at, 0);
+    project.Update(1.0 / 60);
+    input->GetQueue()->OnButtonDown(at, 0, 0);
+    input->GetQueue()->OnButtonUp(at, 0, 0);
+}
+
 std::string CurrentName(const CProject& project)
 {
     return project.GetCurrentEntry() ? project.GetCurrentEntry()->GetName() : std::string();
@@ -124,6 +146,7 @@ protected:
         m_config->SetString("FileSystem.NoPacks", "0");
         m_config->SetInt("USE_SAVE", 1);
         Remount();
+        m_root.Services().input = CNewInput::Create();
         // Saved games go to the player's profile folder.
         m_env.Set("XDG_DATA_HOME", m_folder / "data");
         m_root.Services().profileManager = std::make_shared<CProfileManager>();
@@ -136,18 +159,24 @@ protected:
         m_root.Services().profileManager.reset();
         ProjectFixture::TearDown();
     }
+    // Loads the demo's project, starts it and enters the main menu.
+    bool StartDemo()
+    {
+        m_project = std::dynamic_pointer_cast<CProject>(m_root.LoadProject("demo.lorqproject", 0, false));
+        if (!m_project)
+            return false;
+        m_project->Start();
+        m_project->EnterFirstHierarchy();
+        return CurrentName(*m_project) == "MainMenu";
+    }
     OrvexTest::EnvGuard m_env;
     std::shared_ptr<CProject> m_project;
 };
 
 TEST_F(DemoSwitchingTest, ClicksLeadFromTheMainMenuThroughBothLocationsBackAndResumeWhereTheGameWasLeft)
 {
-    m_project = std::dynamic_pointer_cast<CProject>(m_root.LoadProject("demo.lorqproject", 0, false));
-    ASSERT_NE(m_project, nullptr);
+    ASSERT_TRUE(StartDemo());
     CProject& project = *m_project;
-    project.Start();
-    project.EnterFirstHierarchy();
-    ASSERT_EQ(CurrentName(project), "MainMenu");
     EXPECT_TRUE(project.IsInMainMenu());
 
     struct SStep {
@@ -167,7 +196,11 @@ TEST_F(DemoSwitchingTest, ClicksLeadFromTheMainMenuThroughBothLocationsBackAndRe
     for (const SStep& step : walk) {
         SCOPED_TRACE(step.click);
         std::shared_ptr<CHierarchy> left = project.GetCurrentHierarchy();
-        Click(project, step.click);
+        // The main menu opens with the splash screen over it: let it end.
+        if (project.IsInMainMenu())
+            for (int frame = 0; frame < 180; ++frame)
+                project.Update(1.0 / 60);
+        ClickThroughInput(project, step.click);
         for (int frame = 0; frame < 4 && project.GetCurrentHierarchy() == left; ++frame)
             project.Update(1.0 / 60);
         EXPECT_EQ(CurrentName(project), step.entered);
@@ -184,6 +217,58 @@ TEST_F(DemoSwitchingTest, ClicksLeadFromTheMainMenuThroughBothLocationsBackAndRe
             EXPECT_EQ(hud, nullptr);
         }
     }
+}
+
+TEST_F(DemoSwitchingTest, TheMenuOpensUnderTheSplashScreenAndTheConsoleFollowsEveryEntry)
+{
+    // The game reads its variables from the program's folder.
+    auto json = std::make_shared<CJSONManager>([] { return std::string("en"); });
+    ASSERT_TRUE(json->LoadFile(m_folder / "install/game.json"));
+    m_root.Services().jsonManager = json;
+    CConsole::ReleaseInstance();
+    ASSERT_TRUE(StartDemo());
+    CProject& project = *m_project;
+
+    // One screen over the whole menu, drawn after it.
+    std::vector<std::shared_ptr<IHierarchyObject>> splashes =
+        project.GetCurrentHierarchy()->CollectObjectsOfType(CSplashScreen::GetClassInfo());
+    ASSERT_EQ(splashes.size(), 1u);
+    auto splash = std::dynamic_pointer_cast<CSplashScreen>(splashes[0]);
+    ASSERT_EQ(splash->GetEntries().size(), 1u);
+    EXPECT_EQ(splash->GetEntries()[0].image, "logo.png");
+    std::shared_ptr<IHierarchyObject> scene = splash->GetParent();
+    EXPECT_GT(scene->GetChildIndex(splash), scene->GetChildIndex(scene->FindChild("Play")));
+    EXPECT_TRUE(splash->IsVisibleFlagSet());
+    EXPECT_TRUE(splash->IsFadingIn());
+    // Fade-in, hold and fade-out take 2.5 s; then the splash hides itself and
+    // the menu takes the clicks.
+    double time = 0.0;
+    for (; time < 2.4; time += 1.0 / 60)
+        project.Update(1.0 / 60);
+    EXPECT_TRUE(splash->IsVisibleFlagSet());
+    for (; time < 2.7; time += 1.0 / 60)
+        project.Update(1.0 / 60);
+    EXPECT_FALSE(splash->IsVisibleFlagSet());
+    EXPECT_EQ(splash->GetCurrentIndex(), 1);
+
+    // The console stands at the root of each hierarchy the project enters.
+    std::shared_ptr<CConsole> console = CConsole::GetInstance();
+    console->ShowDisplay(true);
+    for (char c : std::string("dir"))
+        project.OnInputChar(static_cast<uint32_t>(c));
+    project.OnInputChar('\t');
+    project.OnInputChar(0x7F);
+    project.Render();
+    EXPECT_EQ(console->GetPrompt(), "MainMenu > dir");
+    std::shared_ptr<CHierarchy> left = project.GetCurrentHierarchy();
+    Click(project, "Play");
+    for (int frame = 0; frame < 4 && project.GetCurrentHierarchy() == left; ++frame)
+        project.Update(1.0 / 60);
+    ASSERT_EQ(CurrentName(project), "Harbour");
+    project.Render();
+    EXPECT_EQ(console->GetPrompt(), "Harbour > dir");
+    EXPECT_EQ(console->GetCurrentHierarchy(), project.GetCurrentHierarchy());
+    CConsole::ReleaseInstance();
 }
 
 TEST_F(DemoSwitchingTest, TheInstallHoldsThePlayersProfileWithARightHashAndKeepsItWhenRebuilt)

@@ -167,6 +167,35 @@ TEST_F(D3D9DeviceTest, ResourceRulesOfTheAdapter)
     t->Release();
 }
 
+TEST_F(D3D9DeviceTest, AResetBetweenWindowedAndFullScreenTakesTheWindowAlong)
+{
+    std::vector<std::pair<void*, bool>> switches;
+    WindowHooks hooks;
+    hooks.desktopSize = [](void*, int& w, int& h) {
+        w = 96;
+        h = 48;
+        return true;
+    };
+    hooks.fullScreen = [&switches](void* window, bool on) {
+        switches.emplace_back(window, on);
+        return true;
+    };
+    SetWindowHooks(hooks);
+    PresentParameters pp = device->PresentParams();
+    ASSERT_EQ(device->Reset(&pp), kOk);  // the same mode: the window stays
+    EXPECT_TRUE(switches.empty());
+    pp.windowed = false;
+    ASSERT_EQ(device->Reset(&pp), kOk);
+    EXPECT_EQ(pp.backBufferWidth, 96u);
+    pp.windowed = true;
+    pp.backBufferWidth = 64;
+    pp.backBufferHeight = 64;
+    ASSERT_EQ(device->Reset(&pp), kOk);
+    const std::vector<std::pair<void*, bool>> expected{{pp.deviceWindow, true}, {pp.deviceWindow, false}};
+    EXPECT_EQ(switches, expected);
+    SetWindowHooks({});
+}
+
 TEST_F(D3D9DeviceTest, TheResourceQueryAnswersAfterItsPolls)
 {
     Query* q = nullptr;
@@ -234,6 +263,23 @@ TEST(D3D9PresenterTest, TheDefaultPresenterCopiesIntoAnSdlWindow)
     EXPECT_EQ(at(7, 3), 0xABCDEFu);
     EXPECT_EQ(at(0, 0), 0u);
     EXPECT_FALSE(PresentToSdlWindow(nullptr, pixels.data(), 8, 4, 10));
+
+    // A window of another size shows the buffer scaled to fit, its aspect
+    // kept and centred between black bars: 2 x 1 pixels in 8 x 4 take the
+    // whole window; 2 x 2 pixels take its middle 4 x 4.
+    const uint32_t wide[] = {0xFFFF0000u, 0xFF0000FFu};
+    EXPECT_TRUE(PresentToSdlWindow(window, wide, 2, 1, 2));
+    surface = SDL_GetWindowSurface(window);
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(at(0, 0), 0xFF0000u);
+    EXPECT_EQ(at(0, 3), 0xFF0000u);
+    EXPECT_EQ(at(7, 0), 0x0000FFu);
+    const uint32_t square[] = {0xFF00FF00u, 0xFF00FF00u, 0xFF00FF00u, 0xFF00FF00u};
+    EXPECT_TRUE(PresentToSdlWindow(window, square, 2, 2, 2));
+    surface = SDL_GetWindowSurface(window);
+    ASSERT_NE(surface, nullptr);
+    for (int x = 0; x < 8; ++x)
+        EXPECT_EQ(at(x, 1), x >= 2 && x < 6 ? 0x00FF00u : 0u) << x;
     SDL_DestroyWindow(window);
     SDL_Quit();
     if (previous)

@@ -66,14 +66,20 @@ public:
     bool SwitchDisplayMode() override
     {
         ++switches;
+        switchedDuringModeChange = host && host->IsModeChangeInProgress();
         return switchAccepted;
     }
-    void OnWindowModeSwitched(bool switched) override
+    void RepaintFullscreen() override { ++repaints; }
+    void OnWindowModeChanged(bool switched) override
     {
         if (switched)
             fullScreen = !fullScreen;
     }
     float GetPreferredAspect() override { return aspect; }
+    // The offscreen display holds no window of the game's size: the stored
+    // choices would start the game in full screen. These tests drive the
+    // window mode themselves.
+    void ApplyStoredDisplayChoices() override {}
 
     Application* host = nullptr;
     std::vector<double> steps;
@@ -83,6 +89,8 @@ public:
     int menuRequests = 0;
     int screenshots = 0;
     int switches = 0;
+    bool switchedDuringModeChange = false;
+    int repaints = 0;
     bool fullScreen = false;
     bool windowedAvailable = true;
     bool switchAccepted = true;
@@ -91,6 +99,16 @@ public:
 };
 
 ORVEX_REGISTER_CLASS(CHostTestProject, 0) {}
+
+// The real project's display operations; only the stored choices stay off,
+// so that the game starts windowed on the small offscreen display.
+class CWindowedHostProject : public CProject {
+    ORVEX_CLASS(CWindowedHostProject, CProject)
+public:
+    void ApplyStoredDisplayChoices() override {}
+};
+
+ORVEX_REGISTER_CLASS(CWindowedHostProject, 0) {}
 
 // An input source that records what the host tells it.
 class RecordingInputSource final : public IHostInputSource {
@@ -161,6 +179,8 @@ protected:
     void SetUp() override
     {
         m_env.Set("SDL_VIDEODRIVER", "offscreen");
+        // Window surfaces in plain memory: no GL behind the offscreen driver.
+        m_env.Set("SDL_FRAMEBUFFER_ACCELERATION", "0");
         m_env.Set("XDG_RUNTIME_DIR", m_runtime.Path());
         m_previousCounter = SetPerformanceCounterSource(&TestNow);
         m_previousWatcher = SetMessageBoxWatcher([this](const std::string& text, const std::string& caption,
@@ -263,7 +283,8 @@ TEST_F(HostTest, StartUpSizesAndTitlesTheWindowWritesTheDefaultsAndEntersTheFirs
     ASSERT_TRUE(GetClientRect(app->GetWindow(), client));
     EXPECT_EQ(client.right, 1366);
     EXPECT_EQ(client.bottom, 768);
-    EXPECT_EQ(project->GetWindowWidth(), 1366.0f);
+    // The project draws at the display's size until the renderer reports another.
+    EXPECT_EQ(project->GetWindowWidth(), project->GetDisplayWidth());
     EXPECT_NE(app->GetWindowHandle(), nullptr);
     EXPECT_EQ(app->GetEngineRoot()->GetHost(), app.get());
 
@@ -533,6 +554,9 @@ TEST_F(HostTest, AltEnterRequestsOneSwitchAppliedAtTheNextIdlePass)
     EXPECT_EQ(RunLoop(), 0);
     EXPECT_EQ(project->switches, 1);
     EXPECT_TRUE(project->fullScreen);
+    // The host reports its own mode change while it asks the project.
+    EXPECT_TRUE(project->switchedDuringModeChange);
+    EXPECT_FALSE(app->IsModeChangeInProgress());
     EXPECT_FALSE(app->IsSwitchRequested());
     EXPECT_EQ(app->GetPauseCount(), 0);
     EXPECT_EQ(app->GetWindow(), nullptr);
@@ -590,6 +614,73 @@ TEST_F(HostTest, FullScreenAndBackReturnsTheWindowToItsPlace)
     EXPECT_EQ(project->switches, 2);
 }
 
+TEST_F(HostTest, AResizedWindowAndFullScreenMapThePointerIntoScenePixels)
+{
+    std::string projectText = kProject;
+    projectText.replace(projectText.find("CHostTestProject"), 16, "CWindowedHostProject");
+    WritePackage("Game", {{"test.lorqproject", projectText}, {"Menu.lorqmap", kMenu}});
+    WritePackage("Game_en", {{"text.xml", TextSheet({{"GAME_TITLE_SE", "Host Game"}})}});
+    SetHostInputSourceFactory(GetDefaultHostInputSourceFactory());
+    app = std::make_shared<Application>();
+    ASSERT_TRUE(app->Init(app));
+    std::shared_ptr<CProject> game = app->GetProject();
+    auto service = std::dynamic_pointer_cast<CNewInput>(app->GetEngineRoot()->GetInput());
+    ASSERT_NE(service, nullptr);
+    ASSERT_FALSE(game->IsFullscreen());
+    const vec2 base = game->GetBaseResolution();
+    auto pump = [] {
+        SWinMessage m;
+        while (PeekMessage(m, true) && m.message != WM_QUIT)
+            DispatchMessage(m);
+    };
+    auto pointerAt = [&](int32_t x, int32_t y) {
+        Send(WM_MOUSEMOVE, 0, MakePointParam(x, y));
+        game->Update(0.01);
+        return service->GetPointerPosition();
+    };
+
+    // The user makes the window twice as wide and one and a half times as
+    // tall: the picture is scaled by 1.5 and centred, and the next render
+    // step maps the pointer into it.
+    WinRect frame;
+    ASSERT_TRUE(GetWindowRect(app->GetWindow(), frame));
+    WinRect client;
+    ASSERT_TRUE(GetClientRect(app->GetWindow(), client));
+    const int32_t width = static_cast<int32_t>(base.x) * 2, height = static_cast<int32_t>(base.y * 1.5f);
+    MoveWindow(app->GetWindow(), frame.left, frame.top, frame.right - frame.left - client.right + width,
+               frame.bottom - frame.top - client.bottom + height);
+    pump();
+    ASSERT_TRUE(GetClientRect(app->GetWindow(), client));
+    ASSERT_EQ(client.right, width);
+    game->Render();
+    const float pad = (static_cast<float>(width) - base.x * 1.5f) * 0.5f;
+    vec2 p = pointerAt(width / 2, height / 2);
+    EXPECT_NEAR(p.x, base.x * 0.5f, 0.01f);
+    EXPECT_NEAR(p.y, base.y * 0.5f, 0.01f);
+    p = pointerAt(static_cast<int32_t>(pad) + 150, 300);
+    EXPECT_NEAR(p.x, 100.0f, 0.01f);
+    EXPECT_NEAR(p.y, 200.0f, 0.01f);
+    EXPECT_TRUE(service->GetPositionsTransformer().WasLastInside());
+    pointerAt(static_cast<int32_t>(pad) - 30, 300);
+    EXPECT_FALSE(service->GetPositionsTransformer().WasLastInside());
+
+    // Alt+Enter: full screen through the renderer, the pointer mapped into
+    // the picture as the renderer shows it.
+    app->ApplyWindowMode();
+    pump();
+    ASSERT_TRUE(game->IsFullscreen());
+    EXPECT_EQ(GetWindowStyle(app->GetWindow()), Application::kFullScreenStyle);
+    game->Render();
+    const float w = static_cast<float>(game->GetWindowWidth());
+    const float h = static_cast<float>(game->GetWindowHeight());
+    p = pointerAt(static_cast<int32_t>(w / 2), static_cast<int32_t>(h / 2));
+    EXPECT_NEAR(p.x, base.x * 0.5f, 1.0f);
+    EXPECT_NEAR(p.y, base.y * 0.5f, 1.0f);
+    app->ApplyWindowMode();
+    pump();
+    EXPECT_FALSE(game->IsFullscreen());
+}
+
 TEST_F(HostTest, AnInactiveApplicationWaitsForMessagesAndRunsNoFrames)
 {
     WriteInstall();
@@ -600,8 +691,10 @@ TEST_F(HostTest, AnInactiveApplicationWaitsForMessagesAndRunsNoFrames)
     const int renders = project->renders;
     EXPECT_EQ(RunLoop(), 0);
     EXPECT_EQ(project->GetFrameCount(), 0u);
-    // The paint message renders the inactive window's picture, nothing else does.
+    // The paint message renders the inactive window's picture, nothing else
+    // does, and asks the project for its full-screen repaint.
     EXPECT_EQ(project->renders, renders + 1);
+    EXPECT_EQ(project->repaints, 1);
 }
 
 TEST_F(HostTest, KeysTheHostHandlesItself)

@@ -1,0 +1,78 @@
+// CHintSystem: the game's hint unit, as far as the rest of the game reaches
+// it so far: its two switches and the glimmering timer they gate, the
+// "ShowHint" entry point, and the seeded target search around the hint
+// random source (HintRandom.h). The search for the next useful target
+// itself, the hint button and the compass arrive with the hint system's own
+// work; until then ShowHint and the search find nothing (FindNextHint and
+// ShowNextHint are the places they fill in).
+//
+// Switches: "HintSystemEnabled" (scripts call "Enable" and "Disable") and
+// "GlimmeringEnabled" (the cut-scene invoker turns glimmering off while its
+// cut-scene plays, SetGlimmeringEnabled). Both are on when the hint system
+// is made. While "HintSystemEnabled" is off, "ShowHint" does nothing; the
+// glimmering timer runs only while both are on, and each time it reaches
+// "Glimmering delta time" it starts again at 0 and the glimmering plays.
+//
+// The loaded hint system registers itself as the current one
+// (GetInstance), weakly: every user copes with there being none.
+#pragma once
+
+#include "scene/hierarchy/HierarchyObject.h"
+
+#include <memory>
+#include <vector>
+
+namespace Orvex {
+
+class CHintSystem : public CHierarchyObject {
+    ORVEX_CLASS(CHintSystem, CHierarchyObject)
+public:
+    CHintSystem();
+    ~CHintSystem() override;
+
+    static const std::shared_ptr<CClassTypeInfo>& GetClassInfo() { return GetStaticTypeInfo(); }
+    // The current hint system; empty when none is loaded.
+    static std::shared_ptr<CHintSystem> GetInstance();
+
+    // Script methods.
+    void Enable() { m_enabled = true; }
+    void Disable() { m_enabled = false; }
+    // Shows the next hint; nothing while the hint system is disabled.
+    void ShowHint();
+
+    void SetGlimmeringEnabled(bool enabled) { m_glimmeringEnabled = enabled; }
+    bool IsEnabled() const { return m_enabled; }
+    bool IsGlimmeringEnabled() const { return m_glimmeringEnabled; }
+    float GetGlimmeringTimer() const { return m_glimmeringTimer; }
+
+    // The target search with the seeded random source: the list is emptied;
+    // seeded mode goes on and the C library generator is seeded with the
+    // hint random state; the search runs; seeded mode goes off (the C
+    // library generator is not seeded again). Answers the search's answer.
+    bool FindNextHintSeeded(std::vector<std::shared_ptr<IHierarchyObject>>& results);
+
+    // The object's update, then the glimmering timer.
+    void Update(float timeStep) override;
+    // Registers the hint system as the current one.
+    void OnCreatedInHierarchy(bool loadedFromFile) override;
+    void OnLoaded() override;
+
+    bool m_enabled = true;
+    bool m_glimmeringEnabled = true;
+    float m_glimmeringDelta = 5.0f;
+
+protected:
+    // The next useful targets into the list; none here.
+    virtual bool FindNextHint(std::vector<std::shared_ptr<IHierarchyObject>>& results) { return false; }
+    // Presents the next hint; nothing here.
+    virtual void ShowNextHint() {}
+    // The glimmering cue; nothing here.
+    virtual void PlayGlimmering() {}
+
+private:
+    void Register();
+
+    float m_glimmeringTimer = 0.0f;
+};
+
+} // namespace Orvex

@@ -1,0 +1,500 @@
+// The developer console's place in the object tree: pointing it at a
+// hierarchy, moving to parents, the path of the prompt, falling back to the
+// root, counting descendants, the language switch and the one instance;
+// through the engine root's real file system, localisation and hierarchies.
+#include "ProjectTestSupport.h"
+
+#include "core/engine/ILocaleSystem.h"
+#include "core/engine/IPortingManager.h"
+#include "core/files/AtlasManager.h"
+#include "graphics/GfxContext.h"
+#include "graphics/GfxImage2D.h"
+#include "graphics/GfxRenderer.h"
+#include "graphics/GfxScene.h"
+#include "graphics/IGfxText2D.h"
+#include "gui/widgets/LabelTestSupport.h"
+#include "core/rtti/ClassRegistration.h"
+#include "game/project/Console.h"
+#include "scene/hierarchy/HierarchyObject.h"
+
+#include <filesystem>
+
+namespace Orvex {
+
+// Records when its hierarchy's graphics go off and on, with the language
+// and the greeting's text at that moment.
+class TConsoleProbe : public CHierarchyObject {
+    ORVEX_CLASS(TConsoleProbe, CHierarchyObject)
+public:
+    void OnHierarchyDeactivated() override
+    {
+        CHierarchyObject::OnHierarchyDeactivated();
+        Record("off");
+    }
+    void OnHierarchyActivated() override
+    {
+        CHierarchyObject::OnHierarchyActivated();
+        Record("on");
+    }
+    std::vector<std::string> log;
+
+private:
+    void Record(const std::string& what)
+    {
+        ILorq* root = GetEngineInterface();
+        std::shared_ptr<ILocaleSystem> locale = root ? root->GetLocaleSystem() : nullptr;
+        log.push_back(what + " " + (root ? root->GetCurrentLanguage() : std::string()) + " " +
+                      (locale ? locale->TranslateText("GREETING") : std::string()));
+    }
+};
+ORVEX_REGISTER_CLASS(TConsoleProbe, 0) {}
+
+namespace ConsoleTest_ {
+
+// Menu
+//   A
+//     A1, A2, A3
+//   B
+void BuildTree(CHierarchy& h)
+{
+    std::shared_ptr<IHierarchyObject> root = h.GetRoot();
+    root->SetName("Menu");
+    std::shared_ptr<IHierarchyObject> a = h.CreateNamedObject("A", "CHierarchyObject", root);
+    for (const char* name : {"A1", "A2", "A3"})
+        h.CreateNamedObject(name, "CHierarchyObject", a);
+    h.CreateNamedObject("B", "CHierarchyObject", root);
+}
+
+// The object at a path of child names below the root ("A/A2").
+std::shared_ptr<IHierarchyObject> At(CHierarchy& h, const std::string& path)
+{
+    std::shared_ptr<IHierarchyObject> object = h.GetRoot();
+    std::string rest = path;
+    while (object && !rest.empty()) {
+        const size_t slash = rest.find('/');
+        object = object->FindChild(rest.substr(0, slash));
+        rest = slash == std::string::npos ? std::string() : rest.substr(slash + 1);
+    }
+    return object;
+}
+
+class ConsoleTest : public ProjectTestSupport::ProjectFixture {
+protected:
+    void SetUp() override
+    {
+        ProjectFixture::SetUp();
+        CConsole::ReleaseInstance();
+        console = CConsole::GetInstance();
+    }
+    void TearDown() override
+    {
+        console.reset();
+        CConsole::ReleaseInstance();
+        ProjectFixture::TearDown();
+    }
+
+    std::shared_ptr<CHierarchy> Tree()
+    {
+        std::shared_ptr<CHierarchy> h = Make();
+        BuildTree(*h);
+        return h;
+    }
+
+    std::shared_ptr<CConsole> console;
+};
+
+TEST_F(ConsoleTest, ThePromptShowsTheFullPathOfWhereTheConsoleStands)
+{
+    EXPECT_FALSE(console->IsOpen());
+    EXPECT_EQ(console->GetCurrentPath(), "");
+    EXPECT_EQ(console->GetPrompt(), " > ");
+    std::shared_ptr<CHierarchy> h = Tree();
+    console->SetCurrentObject(h);
+    EXPECT_EQ(console->GetCurrentObject(), h->GetRoot());
+    EXPECT_EQ(console->GetCurrentHierarchy(), h);
+    EXPECT_EQ(console->GetCurrentPath(), "Menu");
+    console->SetText("dir");
+    EXPECT_EQ(console->GetPrompt(), "Menu > dir");
+
+    // Two steps up from a grandchild reach the root; a third changes nothing.
+    console->GoTo(At(*h, "A/A2"));
+    EXPECT_EQ(console->GetCurrentPath(), "Menu.A.A2");
+    console->GoToParent();
+    EXPECT_EQ(console->GetCurrentPath(), "Menu.A");
+    console->GoToParent();
+    EXPECT_EQ(console->GetCurrentPath(), "Menu");
+    console->GoToParent();
+    EXPECT_EQ(console->GetCurrentPath(), "Menu");
+    EXPECT_EQ(console->GetCurrentObject(), h->GetRoot());
+
+    // The same through the command, in any case, only while open.
+    console->GoTo(At(*h, "A/A1"));
+    console->Execute("cd..");
+    EXPECT_EQ(console->GetCurrentPath(), "Menu.A.A1") << "a closed console runs nothing";
+    console->ShowDisplay(true);
+    console->Execute("cd..");
+    EXPECT_EQ(console->GetCurrentPath(), "Menu.A");
+    console->Execute("CD..");
+    EXPECT_EQ(console->GetCurrentPath(), "Menu");
+    console->Execute("cd ..");
+    console->Execute("cd");
+    EXPECT_EQ(console->GetCurrentPath(), "Menu");
+}
+
+TEST_F(ConsoleTest, CountingAddsEveryDescendant)
+{
+    std::shared_ptr<CHierarchy> h = Tree();
+    int32_t counter = 0;
+    CConsole::CountDescendants(h->GetRoot(), counter);
+    EXPECT_EQ(counter, 5);
+    // It adds to what the counter holds; a leaf and nothing add 0.
+    CConsole::CountDescendants(At(*h, "A"), counter);
+    EXPECT_EQ(counter, 8);
+    CConsole::CountDescendants(At(*h, "B"), counter);
+    CConsole::CountDescendants(nullptr, counter);
+    EXPECT_EQ(counter, 8);
+
+    console->SetCurrentObject(h);
+    console->ShowDisplay(true);
+    console->Execute("chcount");
+    console->GoTo(At(*h, "B"));
+    console->Execute("ChCount");
+    // Each command is echoed in green and kept in the history.
+    ASSERT_EQ(console->GetLines().size(), 4u);
+    EXPECT_EQ(console->GetLines()[0].text, "chcount");
+    EXPECT_EQ(console->GetLines()[0].lineColor, (color{0.0f, 1.0f, 0.0f, 1.0f}));
+    EXPECT_EQ(console->GetLines()[1].text, "5");
+    EXPECT_EQ(console->GetLines()[1].lineColor, (color{1.0f, 1.0f, 1.0f, 1.0f}));
+    EXPECT_EQ(console->GetLines()[3].text, "0");
+    EXPECT_EQ(console->GetHistory(), (std::vector<std::string>{"chcount", "ChCount"}));
+    EXPECT_EQ(console->GetHistoryPosition(), 2);
+}
+
+TEST_F(ConsoleTest, TheLanguageSwitchReloadsTextsBeforeTheGraphicsComeBack)
+{
+    auto dictionary = [](const char* text) {
+        return std::string(R"(<?xml version="1.0"?>
+<Workbook xmlns="urn:schemas-microsoft-com:office:spreadsheet" xmlns:ss="urn:schemas-microsoft-com:office:spreadsheet">
+ <Worksheet ss:Name="Texts"><Table>
+  <Row><Cell><Data ss:Type="String">GREETING</Data></Cell><Cell><Data ss:Type="String">)") +
+               text + R"(</Data></Cell></Row>
+ </Table></Worksheet>
+</Workbook>
+)";
+    };
+    for (const auto& [language, text] : {std::pair{"en", "Hello"}, std::pair{"fr", "Bonjour"}}) {
+        const std::filesystem::path folder = m_folder / (std::string("Game_") + language);
+        std::filesystem::create_directories(folder);
+        std::ofstream out(folder / "text.xml");
+        out << dictionary(text);
+    }
+    Remount();
+    // The device profile names the default dictionaries ("text.xml").
+    m_root.SetDeviceProfile(m_root.GetPortingManager()->GetDeviceByName("windows"));
+    m_root.Services().localeSystem = m_root.MakeLocaleSystem();
+    m_root.Services().atlasManager = std::make_shared<CLorqAtlasManager>(m_root.GetFileSystem(), m_config);
+    std::shared_ptr<ILocaleSystem> locale = m_root.GetLocaleSystem();
+    locale->LoadDictionaries("");
+    ASSERT_EQ(m_root.GetCurrentLanguage(), "en");
+    ASSERT_EQ(locale->TranslateText("GREETING"), "Hello");
+
+    std::shared_ptr<CHierarchy> h = Tree();
+    auto probe = std::dynamic_pointer_cast<TConsoleProbe>(h->CreateNamedObject("Probe", "TConsoleProbe", h->GetRoot()));
+    ASSERT_NE(probe, nullptr);
+    h->Activate();
+    probe->log.clear();
+    console->SetCurrentObject(h);
+    console->GoTo(probe);
+
+    console->ChangeLanguage("fr");
+    EXPECT_EQ(m_root.GetCurrentLanguage(), "fr");
+    EXPECT_EQ(locale->TranslateText("GREETING"), "Bonjour");
+    EXPECT_EQ(probe->log, (std::vector<std::string>{"off fr Bonjour", "on fr Bonjour"}));
+    EXPECT_TRUE(h->IsActive());
+
+    probe->log.clear();
+    console->ShowDisplay(true);
+    console->Execute("language en");
+    EXPECT_EQ(probe->log, (std::vector<std::string>{"off en Hello", "on en Hello"}));
+    // Without a current object only the files and texts switch.
+    probe->log.clear();
+    h->DeleteObject(probe);
+    console->SetCurrentObject(nullptr);
+    console->GoTo(nullptr);
+    console->ChangeLanguage("fr");
+    EXPECT_EQ(locale->TranslateText("GREETING"), "Bonjour");
+    EXPECT_TRUE(h->IsActive());
+    m_root.Services().atlasManager.reset();
+    m_root.Services().localeSystem.reset();
+}
+
+TEST_F(ConsoleTest, ThereIsOneConsoleUntilItIsReleased)
+{
+    EXPECT_EQ(CConsole::GetInstance(), console);
+    std::weak_ptr<CConsole> weak = console;
+    console.reset();
+    CConsole::ReleaseInstance();
+    EXPECT_TRUE(weak.expired());
+    std::shared_ptr<CConsole> fresh = CConsole::GetInstance();
+    EXPECT_FALSE(fresh->IsOpen());
+    EXPECT_TRUE(fresh->GetLines().empty());
+    // A holder keeps a released console alive; the next one is new.
+    CConsole::ReleaseInstance();
+    EXPECT_NE(CConsole::GetInstance(), fresh);
+    EXPECT_FALSE(weak.lock());
+    CConsole::ReleaseInstance();
+    CConsole::ReleaseInstance();
+}
+
+// The console with its display, over the graphics renderer (null back end)
+// and a font script whose "Default" font has a line height of 10.
+class ConsoleDisplayTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(CompleteTypeRegistration());
+        const std::string font = LabelTest::DemoFontFile();
+        ASSERT_FALSE(font.empty());
+        files.Write("DejaVuSans.ttf", font);
+        files.Write("lorq.lorqfont", R"(<fontscript>
+  <font name="Default" source="DejaVuSans.ttf" size="8" gensize="8" dynamic="1"
+        lineheight="10" ascender="8" descender="-2"/>
+</fontscript>
+)");
+        files.Mount();
+        root = files.Root();
+        root->LoadFonts();
+        renderer = std::make_shared<CGfxRenderer>();
+        ASSERT_TRUE(renderer->InitWith(renderer, nullptr, root, -1, std::make_shared<cNullRenderer>()));
+        root->Services().gfxRenderer = renderer;
+        root->SetHierarchyFactory([](bool editor) { return std::make_shared<CHierarchy>(editor); });
+        previous = SetEngineRoot(root);
+        CConsole::ReleaseInstance();
+        console = CConsole::GetInstance();
+    }
+    void TearDown() override
+    {
+        console.reset();
+        CConsole::ReleaseInstance();
+        for (auto& hierarchy : made)
+            hierarchy->Unload();
+        made.clear();
+        root->Services().gfxRenderer.reset();
+        renderer->Shutdown();
+        renderer.reset();
+        GfxContext::SetShuttingDown(false);
+        SetEngineRoot(previous);
+    }
+
+    std::shared_ptr<CHierarchy> Tree()
+    {
+        auto h = std::dynamic_pointer_cast<CHierarchy>(root->CreateHierarchy(false));
+        made.push_back(h);
+        BuildTree(*h);
+        return h;
+    }
+    static std::string TextOf(const std::shared_ptr<IGfxObject2D>& item)
+    {
+        auto text = std::dynamic_pointer_cast<IGfxText2D>(item);
+        return text ? text->GetText() : std::string("<none>");
+    }
+    std::string PromptText() const { return TextOf(console->GetPromptItem()); }
+    // The texts of the display lines, top to bottom, from the first one
+    // that is not blank.
+    std::vector<std::string> ShownLines() const
+    {
+        std::vector<std::string> shown;
+        for (const auto& line : console->GetDisplayLines())
+            if (!shown.empty() || !TextOf(line).empty())
+                shown.push_back(TextOf(line));
+        return shown;
+    }
+    std::vector<std::shared_ptr<IGfxObject2D>> Items() const
+    {
+        std::vector<std::shared_ptr<IGfxObject2D>> items{console->GetBackground(), console->GetSeparator(),
+                                                         console->GetPromptItem()};
+        items.insert(items.end(), console->GetDisplayLines().begin(), console->GetDisplayLines().end());
+        return items;
+    }
+
+    OrvexTest::GfxFiles files;
+    CLorq* root = nullptr;
+    CLorq* previous = nullptr;
+    std::shared_ptr<CGfxRenderer> renderer;
+    std::shared_ptr<CConsole> console;
+    std::vector<std::shared_ptr<CHierarchy>> made;
+};
+
+TEST_F(ConsoleDisplayTest, TheDisplayIsBuiltOnceInTheOverlaySceneAndHidden)
+{
+    auto scene = std::dynamic_pointer_cast<CGfxScene>(renderer->GetOverlayScene());
+    ASSERT_NE(scene, nullptr);
+    const size_t before = scene->GetObjectCount();
+    ASSERT_TRUE(console->CreateDisplay(renderer));
+    EXPECT_EQ(scene->GetObjectCount(), before + 39);
+    const std::vector<std::shared_ptr<IGfxObject2D>> items = Items();
+    ASSERT_EQ(items.size(), 39u);
+    for (size_t i = 0; i < items.size(); ++i) {
+        ASSERT_NE(items[i], nullptr) << i;
+        EXPECT_FALSE(items[i]->GetVisible()) << i;
+        EXPECT_TRUE(items[i]->IsAttached()) << i;
+        EXPECT_EQ(items[i]->GetLayer(), 7u) << i;
+        EXPECT_EQ(std::dynamic_pointer_cast<CGfxObject>(items[i]), scene->GetObject(before + i)) << i;
+    }
+
+    auto background = std::dynamic_pointer_cast<CGfxImage2D>(console->GetBackground());
+    auto separator = std::dynamic_pointer_cast<CGfxImage2D>(console->GetSeparator());
+    ASSERT_TRUE(background && separator);
+    EXPECT_EQ(background->GetImageName(), "_blacktex.png");
+    EXPECT_EQ(background->GetBlendMode(), 1);
+    EXPECT_EQ(*background->GetColor(), (color{1.0f, 1.0f, 1.0f, 0.5f}));
+    EXPECT_EQ(background->GetWidth(), 1920.0f);
+    EXPECT_EQ(background->GetHeight(), 384.0f);
+    EXPECT_EQ(background->GetOrder(), 65000u);
+    EXPECT_EQ(background->GetTransform()->GetTranslation(), (vec2{0.0f, 0.0f}));
+    EXPECT_EQ(separator->GetImageName(), "_whitetex.png");
+    EXPECT_EQ(*separator->GetColor(), (color{1.0f, 1.0f, 1.0f, 0.2f}));
+    EXPECT_EQ(separator->GetHeight(), 14.0f);
+    EXPECT_EQ(separator->GetOrder(), 65001u);
+    EXPECT_EQ(separator->GetTransform()->GetTranslation(), (vec2{0.0f, 370.0f}));
+    EXPECT_EQ(PromptText(), "root > ");
+    EXPECT_EQ(console->GetPromptItem()->GetOrder(), 65002u);
+    EXPECT_EQ(console->GetPromptItem()->GetTransform()->GetTranslation(), (vec2{0.0f, 370.0f}));
+    // The lines stack one line height (10) apart from the top.
+    const auto& lines = console->GetDisplayLines();
+    EXPECT_EQ(lines[0]->GetTransform()->GetTranslation(), (vec2{0.0f, 0.0f}));
+    EXPECT_EQ(lines[1]->GetTransform()->GetTranslation(), (vec2{0.0f, 10.0f}));
+    EXPECT_EQ(lines[35]->GetTransform()->GetTranslation(), (vec2{0.0f, 350.0f}));
+    EXPECT_EQ(*lines[35]->GetColor(), (color{0.8f, 0.8f, 0.8f, 1.0f}));
+    EXPECT_EQ(lines[35]->GetOrder(), 65002u);
+    EXPECT_EQ(TextOf(lines[0]), "");
+
+    // Once only: a second call builds nothing.
+    EXPECT_FALSE(console->CreateDisplay(renderer));
+    EXPECT_EQ(console->GetDisplayLines().size(), 36u);
+    EXPECT_EQ(scene->GetObjectCount(), before + 39);
+    // Nothing without a renderer or without an overlay scene.
+    CConsole fresh;
+    EXPECT_FALSE(fresh.CreateDisplay(nullptr));
+    EXPECT_FALSE(fresh.CreateDisplay(std::make_shared<CGfxRenderer>()));
+    EXPECT_EQ(fresh.GetBackground(), nullptr);
+    // Without a display the refresh does nothing.
+    fresh.ShowDisplay(true);
+    fresh.RefreshDisplay();
+    EXPECT_TRUE(fresh.IsOpen());
+
+    // Opening shows every item; the refresh follows the flag.
+    console->ShowDisplay(true);
+    for (const auto& item : Items())
+        EXPECT_TRUE(item->GetVisible());
+    console->ShowDisplay(false);
+    console->RefreshDisplay();
+    for (const auto& item : Items())
+        EXPECT_FALSE(item->GetVisible());
+}
+
+TEST_F(ConsoleDisplayTest, TheNewestLinesSitAboveThePrompt)
+{
+    ASSERT_TRUE(console->CreateDisplay(renderer));
+    std::shared_ptr<CHierarchy> h = Tree();
+    console->SetCurrentObject(h);
+    console->ShowDisplay(true);
+    console->Print("one");
+    console->Print("two", color{1.0f, 0.0f, 0.0f, 1.0f});
+    console->RefreshDisplay();
+    const auto& lines = console->GetDisplayLines();
+    EXPECT_EQ(TextOf(lines[34]), "one");
+    EXPECT_EQ(TextOf(lines[35]), "two");
+    EXPECT_EQ(*lines[35]->GetColor(), (color{1.0f, 0.0f, 0.0f, 1.0f}));
+    EXPECT_EQ(TextOf(lines[33]), "");
+    EXPECT_EQ(*lines[33]->GetColor(), (color{0.8f, 0.8f, 0.8f, 1.0f}));
+    // Scrolled back by one: the newest line leaves the view.
+    console->SetScrollOffset(1);
+    console->RefreshDisplay();
+    EXPECT_EQ(TextOf(lines[35]), "one");
+    EXPECT_EQ(TextOf(lines[34]), "");
+
+    // At most 300 lines are kept, oldest first.
+    console->ClearOutput();
+    for (int i = 0; i < 301; ++i)
+        console->Print("line " + std::to_string(i));
+    ASSERT_EQ(console->GetLines().size(), 300u);
+    EXPECT_EQ(console->GetLines().front().text, "line 1");
+    EXPECT_EQ(console->GetLines().back().text, "line 300");
+    console->SetScrollOffset(0);
+    console->RefreshDisplay();
+    EXPECT_EQ(TextOf(lines[0]), "line 265");
+    EXPECT_EQ(TextOf(lines[35]), "line 300");
+
+    // A command scrolls back to the newest lines; "cls" clears them all, in
+    // any case, and then every line shows blank whatever the scroll.
+    console->SetScrollOffset(5);
+    console->Execute("CLS");
+    EXPECT_EQ(console->GetScrollOffset(), 0);
+    EXPECT_TRUE(console->GetLines().empty());
+    EXPECT_EQ(console->GetHistory().back(), "CLS");
+    console->SetScrollOffset(7);
+    console->RefreshDisplay();
+    EXPECT_TRUE(ShownLines().empty());
+    console->ClearOutput();
+    EXPECT_TRUE(console->GetLines().empty());
+    // " cls" is not the command: it is echoed and nothing else happens.
+    console->Execute(" cls");
+    ASSERT_EQ(console->GetLines().size(), 1u);
+    console->SetScrollOffset(0);
+    console->SetText("ab");
+    console->RefreshDisplay();
+    EXPECT_EQ(ShownLines(), (std::vector<std::string>{" cls"}));
+    EXPECT_EQ(PromptText(), "Menu > ab");
+}
+
+TEST_F(ConsoleDisplayTest, ALostCurrentObjectFallsBackToTheRootWhileTheConsoleIsOpen)
+{
+    ASSERT_TRUE(console->CreateDisplay(renderer));
+    std::shared_ptr<CHierarchy> h = Tree();
+    console->SetCurrentObject(h);
+    console->GoTo(At(*h, "A/A3"));
+    h->DeleteObject(At(*h, "A"));
+    EXPECT_EQ(console->GetCurrentObject(), nullptr);
+    EXPECT_EQ(console->GetCurrentPath(), "");
+    // Nothing runs without a current object.
+    console->ShowDisplay(true);
+    console->Execute("chcount");
+    EXPECT_TRUE(console->GetLines().empty());
+
+    // A closed console keeps what it has.
+    console->ShowDisplay(false);
+    console->RefreshDisplay();
+    EXPECT_EQ(console->GetCurrentObject(), nullptr);
+    console->ShowDisplay(true);
+    console->SetText("x");
+    console->RefreshDisplay();
+    EXPECT_EQ(console->GetCurrentObject(), h->GetRoot());
+    EXPECT_EQ(PromptText(), "Menu > x");
+
+    // Pointed at no hierarchy: the current object stays, but nothing can
+    // restore it once it goes.
+    console->GoTo(At(*h, "B"));
+    console->SetCurrentObject(nullptr);
+    EXPECT_EQ(console->GetCurrentHierarchy(), nullptr);
+    EXPECT_EQ(console->GetCurrentPath(), "Menu.B");
+    h->DeleteObject(At(*h, "B"));
+    console->RefreshDisplay();
+    EXPECT_EQ(console->GetCurrentObject(), nullptr);
+    EXPECT_EQ(PromptText(), " > x");
+
+    // A hierarchy that goes takes the console's references with it.
+    std::shared_ptr<CHierarchy> other = Tree();
+    console->SetCurrentObject(other);
+    std::weak_ptr<CHierarchy> weak = other;
+    other->Unload();
+    made.pop_back();
+    other.reset();
+    EXPECT_TRUE(weak.expired()) << "the console holds nothing alive";
+    console->RefreshDisplay();
+    EXPECT_EQ(console->GetCurrentObject(), nullptr);
+    EXPECT_EQ(console->GetCurrentHierarchy(), nullptr);
+}
+
+} // namespace ConsoleTest_
+} // namespace Orvex
