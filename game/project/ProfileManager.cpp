@@ -11,6 +11,7 @@
 #include "game/objects/IComment.h"
 #include "game/project/Profile.h"
 #include "game/project/Project.h"
+#include "game/project/ProjectSaves.h"
 #include "input/LowLevelInput.h"
 #include "platform/windows/ICursor.h"
 
@@ -330,6 +331,8 @@ bool CProfileManager::DeleteSavedGame(const std::shared_ptr<IProfile>& profile, 
     const std::string folder = GetProfileFolder();
     const bool main = files->RemovePackage(folder + profile->GetSaveName(kind));
     const bool backup = files->RemovePackage(folder + profile->GetBackupSaveName(kind));
+    // What a save that stopped half-way left behind.
+    ProjectSaves::RemoveTemporaries(*files, folder, profile->GetSaveName(kind), profile->GetBackupSaveName(kind));
     return main || backup;
 }
 

@@ -260,6 +260,27 @@ void CProject::RegisterGameContents()
             record.hierarchy->Load(record.fileName, true);
         record.pendingLoad = 0;
     }
+    auto self = std::dynamic_pointer_cast<CProject>(GetSelf());
+    if (!self)
+        return;
+    for (CHierarchyObjectIterator it(self); std::shared_ptr<IHierarchyObject> object = it.Current(); it.Advance()) {
+        if (ProjectCpp::ClassNameOf(*object) != "CProject_GameContent")
+            continue;
+        auto content = std::dynamic_pointer_cast<CProject_GameContent>(object);
+        content->CollectEntries();
+        // A type outside 0 to 2 has no slot: it is found only through its
+        // entries.
+        const int32_t type = content->GetContentType();
+        if (type >= 0 && type < static_cast<int32_t>(m_editionContents.size()))
+            m_editionContents[static_cast<size_t>(type)] = content;
+    }
+}
+
+std::shared_ptr<CProject_GameContent> CProject::GetEditionContent(int32_t type) const
+{
+    if (type < 0 || type >= static_cast<int32_t>(m_editionContents.size()))
+        return nullptr;
+    return m_editionContents[static_cast<size_t>(type)].lock();
 }
 
 void CProject::StartLoadingTask()
@@ -476,7 +497,10 @@ void CProject::RaiseInputReset() { ProjectCpp::g_inputReset = true; }
 
 void CProject::SetPaused(bool resume)
 {
-    // The game content's play clock stops and restarts with the game.
+    // The game content's play clock stops and restarts with the game; the
+    // paused time is not counted.
+    if (m_gameContent)
+        m_gameContent->StopClock(!resume);
     if (resume)
         ProjectCpp::g_inputReset = true;
 }
@@ -555,9 +579,49 @@ void CProject::OpenGameContent(const std::shared_ptr<CProject_GameContent>& cont
 
 void CProject::CloseGameContent()
 {
-    UnloadContentHierarchies();
+    std::shared_ptr<CProject_GameContent> content = m_gameContent;
+    if (!content) {
+        m_contentOpen = 0;
+        return;
+    }
+    std::shared_ptr<IHierarchyObject> hud = content->GetHUDScene();
+    std::shared_ptr<CHierarchy> home = hud ? std::dynamic_pointer_cast<CHierarchy>(hud->GetHierarchy()) : nullptr;
+    bool homeIsContent = home && home == content->GetContentHierarchy();
+    for (const auto& [entry, record] : content->GetEntries()) {
+        if (!record.hierarchy)
+            continue;
+        homeIsContent = homeIsContent || record.hierarchy == home;
+        if (record.hierarchy == m_currentHierarchy)
+            m_currentHierarchy->Leave();
+    }
+    // A HUD moved into a hierarchy outside the content goes with the content.
+    if (home && !homeIsContent)
+        home->DeleteObject(hud);
+    if (m_contentOpen)
+        ReleaseGameContent();
+    else if (content->IsLoaded())
+        content->UnloadGame();
+    content->ReleaseContentHierarchy();
     m_gameContent.reset();
     m_contentOpen = 0;
+}
+
+void CProject::ReleaseGameContent()
+{
+    if (!m_contentOpen || !m_gameContent)
+        return;
+    m_gameContent->UnloadGame();
+    if (std::shared_ptr<CNewInput> input = ProjectCpp::InputService())
+        input->Reset();
+    m_gameContent.reset();
+    m_contentOpen = 0;
+}
+
+int32_t CProject::GetGameContentType() const { return m_gameContent ? m_gameContent->GetContentType() : 4; }
+
+std::shared_ptr<IHierarchyObject> CProject::GetHUDScene() const
+{
+    return m_gameContent ? m_gameContent->GetHUDScene() : nullptr;
 }
 
 // --- queries -------------------------------------------------------------------------------
@@ -596,8 +660,7 @@ std::shared_ptr<CHierarchy> CProject::GetHierarchyForEntry(const std::shared_ptr
     if (found != m_table.end())
         return found->second.hierarchy;
     // The hierarchies of a game content's entries are the open content's.
-    found = m_contentTable.find(entry.get());
-    return found != m_contentTable.end() ? found->second.hierarchy : nullptr;
+    return m_gameContent ? m_gameContent->GetLoadedHierarchy(entry) : nullptr;
 }
 
 std::shared_ptr<CProject_GameContent> CProject::GetGameContentOf(const std::shared_ptr<IHierarchyObject>& node)

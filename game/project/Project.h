@@ -11,8 +11,9 @@
 // file name): the start-up entry, the main menus and the templates load at
 // once, every other file on one background task. EnterFirstHierarchy enters
 // the "StartUp Hierarchy" entry. One Update runs the frame's steps in a
-// fixed order; steps whose subsystems have not landed yet (game contents,
-// dialogs, developer layer) are empty virtual operations here.
+// fixed order; steps whose subsystems have not landed yet (dialogs,
+// developer layer) are empty virtual operations here. The game contents
+// (CProject_GameContent) load, save and time themselves.
 //
 // Display (ProjectDisplay.cpp): Start fixes the base resolution (the scene
 // size every hierarchy is laid out for), measures the display, gives the
@@ -23,6 +24,7 @@
 
 #include "core/rtti/Reference.h"
 #include "game/project/IProject.h"
+#include "game/project/ProjectGameContent.h"
 #include "game/project/ProjectParts.h"
 #include "scene/hierarchy/HierarchyRoot.h"
 #include "scene/scenarios/IFaderRegistry.h"
@@ -153,6 +155,28 @@ public:
     const std::shared_ptr<CHierarchy>& GetCurrentHierarchy() const { return m_currentHierarchy; }
     const std::shared_ptr<CProject_Hierarchy>& GetCurrentEntry() const { return m_currentEntry; }
     const std::shared_ptr<CProject_GameContent>& GetGameContent() const { return m_gameContent; }
+    // The current game content's "Content Type"; 4 without a current content.
+    int32_t GetGameContentType() const;
+    // The content registered at start-up for a content type 0 to 2; empty
+    // for another type or when none was.
+    std::shared_ptr<CProject_GameContent> GetEditionContent(int32_t type) const;
+    // Unloads the current game content when it is loaded, resets the input
+    // state and drops it; nothing otherwise.
+    void ReleaseGameContent();
+
+    // --- names, templates and save names (ProjectNames.cpp) --------------------------------
+    // The file under which the hierarchy was loaded (the hierarchy table,
+    // then the edition contents); "Unknown HO" when nothing holds it.
+    std::string GetHOSurveyName(const std::shared_ptr<CHierarchy>& hierarchy) const;
+    // The templates hierarchy's object named name + the edition suffix,
+    // trying "_Extras", "_CE", "_SE" and "" downwards from the content
+    // type's own; empty without a templates hierarchy or a match.
+    std::shared_ptr<IHierarchyObject> FindTemplate(const std::string& name, int32_t contentType) const;
+    std::shared_ptr<IHierarchyObject> FindTemplateForCurrentContent(const std::string& name) const;
+    // The active profile's save name (or its backup form) for a save kind;
+    // creates and activates a "developer" profile when none is active.
+    // Empty without a profile manager.
+    std::string GetSaveFileName(int32_t kind, bool backup) const;
     bool IsPausedByDialog() const { return m_pausedByDialog != 0; }
     const std::string& GetVersionText() const { return m_version; }
     int32_t GetCurrentKind() const;
@@ -244,7 +268,7 @@ public:
     void MoveHUDIntoCurrentHierarchy(bool createIfMissing, bool restoreShared);
     void RestoreSharedObjects();
     // The content's "HUDScene" object; empty when none is loaded.
-    std::shared_ptr<IHierarchyObject> GetHUDScene() const { return m_hudScene.lock(); }
+    std::shared_ptr<IHierarchyObject> GetHUDScene() const;
 
     // --- the hierarchy table -------------------------------------------------------------
     const std::map<const CProject_Hierarchy*, SProjectHierarchyRecord>& GetHierarchyTable() const { return m_table; }
@@ -379,13 +403,11 @@ protected:
     // Loads the game content from its files (the start-up path into a game
     // content).
     virtual void LoadGameContent(const std::shared_ptr<CProject_GameContent>& content);
-    // Loads the content's hierarchies, from its saved game when fromSave;
-    // the entry the saved game was left in, or empty.
+    // Loads the content (CProject_GameContent::LoadGame), from its saved
+    // game when fromSave; the entry the saved game was left in, or empty.
     virtual std::shared_ptr<CProject_Hierarchy> LoadGame(const std::shared_ptr<CProject_GameContent>& content,
                                                          bool fromSave);
-    // Writes the content's saved game. Saved games are not written yet: the
-    // entry is only remembered for this run, so that entering the content
-    // again resumes there.
+    // Writes the content's saved game (CProject_GameContent::SaveGame).
     virtual void SaveGame(const std::shared_ptr<CProject_GameContent>& content, bool asyncFlag);
     // Writes the profile files when the profile manager exists and the
     // hierarchy table is not empty.
@@ -401,11 +423,14 @@ protected:
     virtual void RefreshZoomContents(const std::shared_ptr<IHierarchyObject>& zoomScene) {}
     // Waits for the content's save task, else its load task; nothing yet.
     virtual void WaitForContentTasks() {}
-    // The game content closes its hierarchies.
+    // The current game content closes: a HUD left in a hierarchy outside the
+    // content goes, the content is released with its HUD hierarchy.
     virtual void CloseGameContent();
     // The content becomes the current one and counts as open.
     void OpenGameContent(const std::shared_ptr<CProject_GameContent>& content);
-    // The start-up task's body: loads every pending record of the table.
+    // The start-up task's body: loads every pending record of the table,
+    // then collects the entries of every game content in tree order and
+    // fills the three content slots.
     void RegisterGameContents();
 
 private:
@@ -428,8 +453,6 @@ private:
     // Switching (ProjectSwitching.cpp).
     void LeaveCurrentHierarchy(int32_t before, int32_t after, bool postEvent);
     void RetargetBackSwitchers();
-    void LoadContentHierarchies(const std::shared_ptr<CProject_GameContent>& content);
-    void UnloadContentHierarchies();
     void ReloadRecord(SProjectHierarchyRecord& record);
     SProjectHierarchyRecord* FindRecord(const CProject_Hierarchy* entry);
     int CountEntries();
@@ -437,11 +460,6 @@ private:
     std::shared_ptr<CProject_Hierarchy> m_currentEntry;
     SSwitchRequest m_request;
     std::weak_ptr<CFaderScenario> m_fadeOutFader;
-    // The least game content: the hierarchies of the open content's entries
-    // and its "HUDScene".
-    std::map<const CProject_Hierarchy*, SProjectHierarchyRecord> m_contentTable;
-    std::weak_ptr<IHierarchyObject> m_hudScene;
-    std::map<const CProject_GameContent*, std::weak_ptr<CProject_Hierarchy>> m_savedEntries;
     std::shared_ptr<CHierarchy> m_currentHierarchy;
     std::vector<std::weak_ptr<IHierarchyObject>> m_switchers;
     std::map<const CProject_Hierarchy*, SProjectHierarchyRecord> m_table;

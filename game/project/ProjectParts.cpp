@@ -13,11 +13,6 @@ ORVEX_REGISTER_CLASS(CProject_Group, 0) {
     b.Field("CE_Only", &CProject_Group::m_ceOnly).Group("Editor Only");
 }
 
-ORVEX_REGISTER_CLASS(CProject_GameContent, 0) {
-    b.Field("Content Type", &CProject_GameContent::m_contentType);
-    b.Field("Save Disabled", &CProject_GameContent::m_saveDisabled);
-}
-
 ORVEX_REGISTER_CLASS(CProject_Hierarchy, 0) {
     using C = CProject_Hierarchy;
     b.Field("Filename", &C::m_fileName)

@@ -30,19 +30,6 @@ public:
     bool m_ceOnly = false;
 };
 
-// One playable body of content: 0 the main game, 1 the bonus content, 2 the
-// extras. The entries below it belong to the content, not to the project's
-// own hierarchy table.
-class CProject_GameContent : public CProject_Group {
-    ORVEX_CLASS(CProject_GameContent, CProject_Group)
-public:
-    int32_t GetContentType() const { return m_contentType; }
-    bool IsSaveDisabled() const { return m_saveDisabled; }
-
-    int32_t m_contentType = 0;
-    bool m_saveDisabled = false;
-};
-
 // An entry of the project: the logical name of one hierarchy file and the
 // switches the running project reads for it.
 class CProject_Hierarchy : public CHierarchyObject {

@@ -284,8 +284,7 @@ SProjectHierarchyRecord* CProject::FindRecord(const CProject_Hierarchy* entry)
     auto found = m_table.find(entry);
     if (found != m_table.end())
         return &found->second;
-    found = m_contentTable.find(entry);
-    return found != m_contentTable.end() ? &found->second : nullptr;
+    return nullptr;
 }
 
 void CProject::ReloadRecord(SProjectHierarchyRecord& record)
@@ -539,7 +538,7 @@ void CProject::SaveGameState(bool skipLeave, bool asyncFlag)
     SaveAchievements();
 }
 
-// --- the least game content -------------------------------------------------------------------
+// --- the game content ---------------------------------------------------------------------------
 
 void CProject::LoadGameContent(const std::shared_ptr<CProject_GameContent>& content)
 {
@@ -549,65 +548,13 @@ void CProject::LoadGameContent(const std::shared_ptr<CProject_GameContent>& cont
 std::shared_ptr<CProject_Hierarchy> CProject::LoadGame(const std::shared_ptr<CProject_GameContent>& content,
                                                        bool fromSave)
 {
-    UnloadContentHierarchies();
-    LoadContentHierarchies(content);
-    if (!fromSave || !content)
-        return nullptr;
-    auto saved = m_savedEntries.find(content.get());
-    return saved != m_savedEntries.end() ? saved->second.lock() : nullptr;
+    return content ? content->LoadGame(fromSave) : nullptr;
 }
 
 void CProject::SaveGame(const std::shared_ptr<CProject_GameContent>& content, bool asyncFlag)
 {
-    if (content && m_currentEntry && GetGameContentOf(m_currentEntry) == content)
-        m_savedEntries[content.get()] = m_currentEntry;
-}
-
-void CProject::LoadContentHierarchies(const std::shared_ptr<CProject_GameContent>& content)
-{
-    CLorq* root = GetEngineRoot();
-    auto self = std::dynamic_pointer_cast<CProject>(GetSelf());
-    if (!content || !root || !self)
-        return;
-    for (CHierarchyObjectIterator it(content); std::shared_ptr<IHierarchyObject> object = it.Current(); it.Advance()) {
-        auto entry = std::dynamic_pointer_cast<CProject_Hierarchy>(object);
-        if (!entry || std::dynamic_pointer_cast<CProject_Zoom>(entry) || entry->GetFilename().empty() ||
-            m_contentTable.count(entry.get()))
-            continue;
-        auto hierarchy = std::dynamic_pointer_cast<CHierarchy>(root->CreateHierarchy(false));
-        if (!hierarchy)
-            continue;
-        hierarchy->SetProject(self);
-        hierarchy->Load(entry->GetFilename(), true);
-        SProjectHierarchyRecord& record = m_contentTable[entry.get()];
-        record.entry = entry;
-        record.hierarchy = hierarchy;
-        record.fileName = entry->GetFilename();
-        record.pendingLoad = 0;
-        if (std::dynamic_pointer_cast<CProject_HUD>(entry) && hierarchy->HasRoot() && !m_hudScene.lock())
-            m_hudScene = hierarchy->GetRoot()->FindChild("HUDScene");
-    }
-}
-
-void CProject::UnloadContentHierarchies()
-{
-    std::shared_ptr<IHierarchyObject> hud = m_hudScene.lock();
-    std::shared_ptr<CHierarchy> holder;
-    for (auto& [entry, record] : m_contentTable) {
-        if (!record.hierarchy)
-            continue;
-        if (record.hierarchy == m_currentHierarchy) {
-            record.hierarchy->Leave();
-            record.hierarchy->Deactivate();
-        }
-        record.hierarchy->Unload();
-    }
-    // A HUD moved into a hierarchy outside the content goes with the content.
-    if (hud && hud->GetHierarchy())
-        if (auto home = std::dynamic_pointer_cast<CHierarchy>(hud->GetHierarchy()))
-            home->DeleteObject(hud);
-    m_contentTable.clear();
-    m_hudScene.reset();
+    if (content)
+        content->SaveGame(asyncFlag);
 }
 
 // --- zoom scene and HUD ------------------------------------------------------------------------
@@ -645,14 +592,15 @@ std::shared_ptr<IHierarchyObject> CProject::LeaveZoomScene(bool resetContents)
 
 void CProject::MoveHUDIntoCurrentHierarchy(bool createIfMissing, bool restoreShared)
 {
-    std::shared_ptr<IHierarchyObject> hud = m_hudScene.lock();
+    std::shared_ptr<IHierarchyObject> hud = GetHUDScene();
     std::shared_ptr<IHierarchyObject> root = m_currentHierarchy ? m_currentHierarchy->GetRoot() : nullptr;
     if (!root)
         return;
     if (!hud) {
         if (createIfMissing && m_gameContent) {
-            // Loads what of the content is missing, the HUD among it.
-            LoadContentHierarchies(m_gameContent);
+            // The HUD went with the hierarchy that held it: the content
+            // hierarchy is loaded again.
+            m_gameContent->LoadContentHierarchy();
             MoveHUDIntoCurrentHierarchy(false, restoreShared);
         }
         return;

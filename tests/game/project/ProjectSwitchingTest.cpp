@@ -10,6 +10,7 @@
 #include "core/rtti/Property.h"
 #include "game/project/Console.h"
 #include "game/project/Profile.h"
+#include "game/project/ProfileManager.h"
 #include "game/project/Project.h"
 #include "gui/widgets/Widget.h"
 #include "input/LowLevelInput.h"
@@ -146,12 +147,16 @@ protected:
         m_config->SetInt("USE_SAVE", 1);
         Remount();
         m_root.Services().input = CNewInput::Create();
+        // Saved games go to the player's profile folder.
+        m_env.Set("XDG_DATA_HOME", m_folder / "data");
+        m_root.Services().profileManager = std::make_shared<CProfileManager>();
     }
     void TearDown() override
     {
         if (m_project)
             m_project->Shutdown(true);
         m_project.reset();
+        m_root.Services().profileManager.reset();
         ProjectFixture::TearDown();
     }
     // Loads the demo's project, starts it and enters the main menu.
@@ -164,6 +169,7 @@ protected:
         m_project->EnterFirstHierarchy();
         return CurrentName(*m_project) == "MainMenu";
     }
+    OrvexTest::EnvGuard m_env;
     std::shared_ptr<CProject> m_project;
 };
 
@@ -294,13 +300,22 @@ struct SObject {
 
 class ProjectSwitchingTest : public ProjectTestSupport::ProjectFixture {
 protected:
+    void SetUp() override
+    {
+        ProjectFixture::SetUp();
+        // Saved games go to the player's profile folder.
+        m_env.Set("XDG_DATA_HOME", m_folder / "data");
+        m_root.Services().profileManager = std::make_shared<CProfileManager>();
+    }
     void TearDown() override
     {
         if (m_project)
             m_project->Shutdown(true);
         m_project.reset();
+        m_root.Services().profileManager.reset();
         ProjectFixture::TearDown();
     }
+    OrvexTest::EnvGuard m_env;
 
     // Menu, and in the content: A, B, C (locations), Cut, Loop1/Loop2
     // (cut-scenes that lead to each other on entry) and the HUD with the

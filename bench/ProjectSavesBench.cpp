@@ -1,0 +1,198 @@
+// Saving and loading a game content: a generated content of 20 locations of
+// 2,000 objects each, saved (package under a temporary name, check, rename,
+// backup copy, check, rename) and loaded from that save, next to writing and
+// reading the same hierarchies' binary forms alone, in memory. A save should
+// cost little more than its writes.
+//
+// Paired, interleaved rounds (PairedRounds.h): "write_binary" and "save" in
+// one benchmark, "read_binary" and "load" in the other.
+#include "PairedRounds.h"
+
+#include "core/engine/Config.h"
+#include "core/engine/Lorq.h"
+#include "core/files/IFileSystem.h"
+#include "core/files/IOManager.h"
+#include "core/files/MemoryStreams.h"
+#include "core/rtti/Guid.h"
+#include "core/rtti/Property.h"
+#include "core/rtti/RttiSystem.h"
+#include "game/project/ProfileManager.h"
+#include "game/project/Project.h"
+#include "game/project/ProjectGameContent.h"
+#include "scene/hierarchy/Hierarchy.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace ProjectSavesBench {
+
+using namespace Orvex;
+
+constexpr int kLocations = 20;
+constexpr int kObjectsPerLocation = 2000;
+
+std::string DocumentOf(CHierarchy& h)
+{
+    auto stream = std::make_shared<CMemoryStreamWriter>();
+    h.SaveDocument(stream);
+    return std::string(stream->GetData().begin(), stream->GetData().end());
+}
+
+class SavesBench {
+public:
+    SavesBench()
+    {
+        CompleteTypeRegistration();
+        m_folder = std::filesystem::temp_directory_path() / "orvex-project-saves-bench";
+        std::filesystem::remove_all(m_folder);
+        std::filesystem::create_directories(m_folder / "Game");
+        setenv("XDG_DATA_HOME", (m_folder / "data").c_str(), 1);
+        m_config = std::make_shared<CConfig>((m_folder / "absent.lorq").string());
+        SetDefaultConfig(*m_config);
+        m_config->SetString("FileSystem.RootPaths", (m_folder / "Game").string());
+        m_config->SetString("FileSystem.NoPacks", "1");
+        m_root.Services().config = m_config;
+        m_root.Services().ioManager = CreateIOManager();
+        m_root.Services().profileManager = std::make_shared<CProfileManager>();
+        m_root.SetHierarchyFactory([](bool editor) -> std::shared_ptr<IHierarchy> {
+            return std::make_shared<CHierarchy>(editor);
+        });
+        m_previous = SetEngineRoot(&m_root);
+        Generate();
+        std::shared_ptr<IFileSystem> files = m_root.MakeFileSystem();
+        files->Mount(false, false);
+        m_root.Services().fileSystem = files;
+        m_project = std::dynamic_pointer_cast<CProject>(m_root.LoadProject("saves.lorqproject", 0, false));
+        if (!m_project)
+            return;
+        m_project->Start();
+        m_project->WaitForLoadingTask();
+        for (CHierarchyObjectIterator it(m_project); std::shared_ptr<IHierarchyObject> o = it.Current(); it.Advance())
+            if (auto content = std::dynamic_pointer_cast<CProject_GameContent>(o))
+                m_content = content;
+        if (m_content)
+            m_content->LoadGame(false);
+    }
+    ~SavesBench()
+    {
+        m_content.reset();
+        if (m_project)
+            m_project->Shutdown(true);
+        m_project.reset();
+        m_root.Services().profileManager.reset();
+        m_root.Services().fileSystem.reset();
+        m_root.Services().ioManager.reset();
+        SetEngineRoot(m_previous);
+        std::error_code ignored;
+        std::filesystem::remove_all(m_folder, ignored);
+    }
+
+    bool Ready() const { return m_content && m_content->GetEntries().size() == kLocations; }
+    void Save() { m_content->SaveGame(false); }
+    void Load()
+    {
+        m_content->UnloadGame();
+        m_content->LoadGame(true);
+    }
+    // The binary forms of the loaded hierarchies, written to memory.
+    void WriteBinary()
+    {
+        m_blobs.clear();
+        for (const auto& [entry, record] : m_content->GetEntries()) {
+            auto stream = std::make_shared<CMemoryStreamWriter>();
+            record.hierarchy->SaveBinary(stream);
+            m_blobs.push_back(stream->GetData());
+        }
+    }
+    // The same forms read back into fresh hierarchies.
+    void ReadBinary()
+    {
+        for (const std::vector<uint8_t>& blob : m_blobs) {
+            auto h = std::dynamic_pointer_cast<CHierarchy>(m_root.CreateHierarchy(false));
+            h->LoadBinaryStream(std::make_shared<CMemoryStreamReader>(blob, "blob"), true);
+            m_read.push_back(h);
+        }
+    }
+    void DropRead()
+    {
+        for (const auto& h : m_read)
+            h->Unload();
+        m_read.clear();
+    }
+
+private:
+    void Write(const std::string& name, const std::string& bytes)
+    {
+        std::ofstream out(m_folder / "Game" / name, std::ios::binary);
+        out << bytes;
+    }
+    void Generate()
+    {
+        for (int i = 0; i < kLocations; ++i) {
+            auto h = std::dynamic_pointer_cast<CHierarchy>(m_root.CreateHierarchy(false));
+            std::shared_ptr<IHierarchyObject> root =
+                h->CreateNamedObject("Map" + std::to_string(i), "CHierarchyRoot", nullptr);
+            std::shared_ptr<IHierarchyObject> parent;
+            for (int n = 0; n < kObjectsPerLocation; ++n) {
+                if (n % 50 == 0)
+                    parent = h->CreateNamedObject("Folder" + std::to_string(n / 50), "CHierarchyObject2D", root);
+                std::shared_ptr<IHierarchyObject> object =
+                    h->CreateNamedObject("Object" + std::to_string(n), "CHierarchyObject2D", parent);
+                object->FindProperty("Width", "")->SetString(std::to_string(10 + n % 90));
+            }
+            Write("loc" + std::to_string(i) + ".lorqmap", DocumentOf(*h));
+            h->Unload();
+        }
+        auto h = std::dynamic_pointer_cast<CHierarchy>(m_root.CreateHierarchy(false));
+        std::shared_ptr<IHierarchyObject> root = h->CreateNamedObject("bench", "CProject", nullptr);
+        std::shared_ptr<IHierarchyObject> content = h->CreateNamedObject("Main", "CProject_GameContent", root);
+        for (int i = 0; i < kLocations; ++i)
+            h->CreateNamedObject("Location" + std::to_string(i), "CProject_Location", content)
+                ->FindProperty("Filename", "")
+                ->SetString("loc" + std::to_string(i) + ".lorqmap");
+        Write("saves.lorqproject", DocumentOf(*h));
+        h->Unload();
+    }
+
+    std::filesystem::path m_folder;
+    std::shared_ptr<CConfig> m_config;
+    CLorq m_root;
+    CLorq* m_previous = nullptr;
+    std::shared_ptr<CProject> m_project;
+    std::shared_ptr<CProject_GameContent> m_content;
+    std::vector<std::vector<uint8_t>> m_blobs;
+    std::vector<std::shared_ptr<CHierarchy>> m_read;
+};
+
+void BM_SaveNextToBinaryWrites(benchmark::State& state)
+{
+    SavesBench bench;
+    if (!bench.Ready()) {
+        state.SkipWithError("the generated content did not load");
+        return;
+    }
+    PairedRounds::Run(state, {{"write_binary", [&] { bench.WriteBinary(); }, nullptr, nullptr},
+                              {"save", [&] { bench.Save(); }, nullptr, nullptr}});
+}
+BENCHMARK(BM_SaveNextToBinaryWrites)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_LoadNextToBinaryReads(benchmark::State& state)
+{
+    SavesBench bench;
+    if (!bench.Ready()) {
+        state.SkipWithError("the generated content did not load");
+        return;
+    }
+    bench.Save();
+    bench.WriteBinary();
+    PairedRounds::Run(state, {{"read_binary", [&] { bench.ReadBinary(); }, nullptr, [&] { bench.DropRead(); }},
+                              {"load", [&] { bench.Load(); }, nullptr, nullptr}});
+}
+BENCHMARK(BM_LoadNextToBinaryReads)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+} // namespace ProjectSavesBench

@@ -1,0 +1,253 @@
+#include "game/project/ProjectGameContent.h"
+
+#include "core/engine/Lorq.h"
+#include "core/files/IFileSystem.h"
+#include "core/files/IOManager.h"
+#include "core/rtti/ClassRegistration.h"
+#include "game/project/ProfileManager.h"
+#include "game/project/Project.h"
+#include "scene/hierarchy/Hierarchy.h"
+
+#include <chrono>
+#include <limits>
+
+namespace Orvex {
+namespace ProjectGameContentCpp {
+namespace {
+
+// Game-event codes: the subject "Game" and the events "Enter" and "Leave".
+constexpr int32_t kSubjectGame = 4;
+constexpr int32_t kEventLeave = 2;
+
+bool FileOrTwinExists(IFileSystem& files, const std::string& name)
+{
+    const std::string twin = CProject_GameContent::BinaryTwinName(name);
+    return files.FileExists(twin) || files.FileExists(name);
+}
+
+} // namespace
+} // namespace ProjectGameContentCpp
+
+ORVEX_REGISTER_CLASS(CProject_GameContent, 0) {
+    using C = CProject_GameContent;
+    b.Field("Content Type", &C::m_contentType);
+    b.Field("Save Disabled", &C::m_saveDisabled);
+    b.Method("PollAsyncLoading", &C::PollAsyncLoading);
+    b.Method("PollAsyncSaving", &C::PollAsyncSaving);
+    b.Trigger<void()>("JobCompleted");
+}
+
+CProject_GameContent::CProject_GameContent() = default;
+
+CProject_GameContent::~CProject_GameContent()
+{
+    // A job still running works on this content: it ends first.
+    if (m_saveTask)
+        m_saveTask->Wait();
+    if (m_loadTask)
+        m_loadTask->Wait();
+    // The hierarchies hold their objects until they are unloaded.
+    for (auto& [entry, record] : m_entries)
+        if (record.hierarchy)
+            record.hierarchy->Unload();
+    ReleaseContentHierarchy();
+}
+
+uint32_t CProject_GameContent::GetTickMilliseconds()
+{
+    using Clock = std::chrono::steady_clock;
+    static const Clock::time_point first = Clock::now();
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - first).count();
+    return static_cast<uint32_t>(elapsed);
+}
+
+std::string CProject_GameContent::BinaryTwinName(const std::string& fileName)
+{
+    std::string twin = CHierarchy::GetBinaryTwinName(fileName);
+    return twin.empty() ? fileName : twin;
+}
+
+std::shared_ptr<CProject> CProject_GameContent::OwningProject() const { return GetProject(); }
+
+std::shared_ptr<CHierarchy> CProject_GameContent::NewProjectHierarchy() const
+{
+    CLorq* root = GetEngineRoot();
+    auto hierarchy = std::dynamic_pointer_cast<CHierarchy>(root ? root->CreateHierarchy(false) : nullptr);
+    std::shared_ptr<CProject> project = OwningProject();
+    if (hierarchy && project) {
+        hierarchy->SetProject(project);
+        hierarchy->SetTag(project->GetHierarchyFlag());
+    }
+    return hierarchy;
+}
+
+// --- entries -------------------------------------------------------------------------------
+
+void CProject_GameContent::CollectEntries()
+{
+    CLorq* root = GetEngineRoot();
+    std::shared_ptr<IFileSystem> files = root ? root->GetFileSystem() : nullptr;
+    auto self = std::dynamic_pointer_cast<CProject_GameContent>(GetSelf());
+    if (!self)
+        return;
+    for (CHierarchyObjectIterator it(self); std::shared_ptr<IHierarchyObject> object = it.Current(); it.Advance()) {
+        auto entry = std::dynamic_pointer_cast<CProject_Hierarchy>(object);
+        if (!entry || std::dynamic_pointer_cast<CProject_Zoom>(entry) || std::dynamic_pointer_cast<CProject_Diary>(entry))
+            continue;
+        const std::string file = entry->GetFilename();
+        if (file.empty())
+            continue;
+        if (auto hud = std::dynamic_pointer_cast<CProject_HUD>(entry)) {
+            m_hudPart = hud;
+            if (files && ProjectGameContentCpp::FileOrTwinExists(*files, file))
+                m_hudFile = file;
+            continue;
+        }
+        SGameContentRecord& record = m_entries[entry.get()];
+        record.included = true;
+        record.fileName = file;
+    }
+}
+
+std::shared_ptr<CHierarchy> CProject_GameContent::GetLoadedHierarchy(
+    const std::shared_ptr<CProject_Hierarchy>& entry) const
+{
+    if (!entry)
+        return nullptr;
+    auto found = m_entries.find(entry.get());
+    return found != m_entries.end() ? found->second.hierarchy : nullptr;
+}
+
+std::string CProject_GameContent::GetLoadedFileName(const std::shared_ptr<CHierarchy>& hierarchy) const
+{
+    if (!hierarchy)
+        return std::string();
+    for (const auto& [entry, record] : m_entries)
+        if (record.hierarchy == hierarchy)
+            return record.fileName;
+    return std::string();
+}
+
+std::shared_ptr<IHierarchyObject> CProject_GameContent::GetZoomGroup(const std::string& zoomFile) const
+{
+    auto found = m_zoomGroups.find(zoomFile);
+    return found != m_zoomGroups.end() ? found->second.lock() : nullptr;
+}
+
+void CProject_GameContent::ReleaseContentHierarchy()
+{
+    if (std::shared_ptr<CHierarchy> hierarchy = std::move(m_contentHierarchy))
+        hierarchy->Unload();
+}
+
+// --- the play clock ------------------------------------------------------------------------
+
+void CProject_GameContent::Update(float timeStep)
+{
+    CProject_Group::Update(timeStep);
+    const uint32_t now = GetTickMilliseconds();
+    std::shared_ptr<CProject> project = OwningProject();
+    if (project && project->GetGameContentType() == m_contentType && !project->IsPausedByDialog() &&
+        !m_clockStopped) {
+        const uint64_t sum = static_cast<uint64_t>(m_playTime) + static_cast<uint32_t>(now - m_lastTick);
+        m_playTime = static_cast<uint32_t>(std::min<uint64_t>(sum, std::numeric_limits<uint32_t>::max()));
+    }
+    m_lastTick = now;
+}
+
+void CProject_GameContent::StopClock(bool stopped)
+{
+    m_clockStopped = stopped;
+    if (!stopped)
+        m_lastTick = GetTickMilliseconds();
+}
+
+void CProject_GameContent::FinishGame()
+{
+    m_finished = true;
+    m_playTime = 0;
+    std::shared_ptr<CProfileManager> profiles = GetProfileManager();
+    if (std::shared_ptr<IProfile> profile = profiles ? profiles->GetActiveProfile() : nullptr)
+        profile->SetPlayedTime(m_contentType, 0);
+}
+
+void CProject_GameContent::UnloadGame()
+{
+    for (auto& [entry, record] : m_entries) {
+        if (!record.hierarchy)
+            continue;
+        record.hierarchy->Deactivate();
+        record.hierarchy->Unload();
+        record.hierarchy.reset();
+    }
+    m_hudEntry.reset();
+    m_hudSearchPending = true;
+    m_zoomGroups.clear();
+    m_hudScene.reset();
+    m_loaded = false;
+    m_finished = false;
+    PostProjectEventTo(ProjectGameContentCpp::kEventLeave, ProjectGameContentCpp::kSubjectGame,
+                       std::dynamic_pointer_cast<IHierarchyObject>(GetSelf()), -1.0f);
+    m_progress = 0.0f;
+}
+
+// --- background tasks ----------------------------------------------------------------------
+
+void CProject_GameContent::PollAsyncLoading() { PollTask(m_loadTask); }
+
+void CProject_GameContent::PollAsyncSaving() { PollTask(m_saveTask); }
+
+void CProject_GameContent::PollTask(std::shared_ptr<IAsyncTask>& task)
+{
+    if (!task || task->IsRunning())
+        return;
+    task->Wait();
+    task.reset();
+    FireTrigger("JobCompleted");
+}
+
+// --- the content hierarchy -----------------------------------------------------------------
+
+void CProject_GameContent::LoadContentHierarchy()
+{
+    if (m_hudPathInUse.empty())
+        return;
+    std::shared_ptr<CHierarchy> hierarchy = NewProjectHierarchy();
+    if (!hierarchy)
+        return;
+    ReleaseContentHierarchy();
+    m_contentHierarchy = hierarchy;
+    hierarchy->LoadWithOptions(m_hudPathInUse, nullptr);
+    if (std::shared_ptr<IHierarchyObject> top = hierarchy->FindObject("TopScene2D")) {
+        std::shared_ptr<IHierarchyObject> parent = top->GetParent();
+        for (int moves = parent ? parent->GetChildCount() : 0; moves > 0 && top->MoveDown(); --moves) {
+        }
+    }
+    if (m_hudPathInUse != m_hudFile)
+        return;
+    // Starting from the authored files: the HUD part's own sub-entries are
+    // merged in.
+    std::shared_ptr<IHierarchyObject> hudScene = hierarchy->FindObject("HUDScene");
+    m_hudScene = hudScene;
+    CLorq* root = GetEngineRoot();
+    std::shared_ptr<IFileSystem> files = root ? root->GetFileSystem() : nullptr;
+    if (!m_hudPart || !files)
+        return;
+    for (CHierarchyObjectIterator it(m_hudPart); std::shared_ptr<IHierarchyObject> object = it.Current();
+         it.Advance()) {
+        auto entry = std::dynamic_pointer_cast<CProject_Hierarchy>(object);
+        if (!entry || entry->GetId() == m_hudPart->GetId())
+            continue;
+        const std::string file = entry->GetFilename();
+        if (file.empty() || !ProjectGameContentCpp::FileOrTwinExists(*files, file))
+            continue;
+        std::shared_ptr<IHierarchyObject> target = entry->m_target.lock();
+        if (target && target->GetHierarchy() != hierarchy)
+            target.reset();
+        if (!target)
+            target = hudScene;
+        hierarchy->LoadWithOptions(file, target);
+    }
+}
+
+} // namespace Orvex
