@@ -617,7 +617,6 @@ void CProject::ReleaseGameContent()
     m_contentOpen = 0;
 }
 
-int32_t CProject::GetGameContentType() const { return m_gameContent ? m_gameContent->GetContentType() : 4; }
 
 std::shared_ptr<IHierarchyObject> CProject::GetHUDScene() const
 {

@@ -107,6 +107,7 @@ public:
     // --- IProject ---------------------------------------------------------------------
     void SetLoadFlag(uint8_t flag) override { m_loadFlag = flag; }
     bool HasGameContent() const override { return m_gameContent != nullptr; }
+    // The current game content's "Content Type"; 4 without a current content.
     int32_t GetGameContentType() const override;
     int32_t GetCurrentHierarchyKind() const override { return GetCurrentKind(); }
     bool IsOpenedFromMainMenu() const override { return m_inMainMenu != 0; }
@@ -155,8 +156,6 @@ public:
     const std::shared_ptr<CHierarchy>& GetCurrentHierarchy() const { return m_currentHierarchy; }
     const std::shared_ptr<CProject_Hierarchy>& GetCurrentEntry() const { return m_currentEntry; }
     const std::shared_ptr<CProject_GameContent>& GetGameContent() const { return m_gameContent; }
-    // The current game content's "Content Type"; 4 without a current content.
-    int32_t GetGameContentType() const;
     // The content registered at start-up for a content type 0 to 2; empty
     // for another type or when none was.
     std::shared_ptr<CProject_GameContent> GetEditionContent(int32_t type) const;

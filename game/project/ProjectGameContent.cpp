@@ -103,7 +103,10 @@ void CProject_GameContent::CollectEntries()
                 m_hudFile = file;
             continue;
         }
-        SGameContentRecord& record = m_entries[entry.get()];
+        auto [slot, added] = m_entries.try_emplace(entry.get());
+        if (added)
+            m_entryOrder.push_back(entry.get());
+        SGameContentRecord& record = slot->second;
         record.included = true;
         record.fileName = file;
     }

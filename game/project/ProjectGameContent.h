@@ -132,6 +132,9 @@ private:
     uint32_t m_lastTick = 0;
     bool m_clockStopped = false;
     EntryTable m_entries;
+    // The table's entries in tree order: loading and saving walk them so,
+    // whatever the entries' addresses.
+    std::vector<const CProject_Hierarchy*> m_entryOrder;
     bool m_hudSearchPending = true;
     std::shared_ptr<CProject_Hierarchy> m_hudEntry;
     bool m_loaded = false;

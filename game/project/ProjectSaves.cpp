@@ -142,7 +142,8 @@ void CProject_GameContent::SaveGame(bool async)
         m_contentHierarchy->SaveDocument(document);
         entries.push_back(PSv::EntryOf(document, mainName + "_" + m_hudFile));
     }
-    for (const auto& [entry, record] : m_entries) {
+    for (const CProject_Hierarchy* entry : m_entryOrder) {
+        const SGameContentRecord& record = m_entries.at(entry);
         if (!record.included || !record.hierarchy)
             continue;
         auto binary = std::make_shared<CMemoryStreamWriter>();
@@ -208,7 +209,8 @@ std::shared_ptr<CProject_Hierarchy> CProject_GameContent::LoadGame(bool fromSave
 
     const float step = m_entries.empty() ? 0.0f : 1.0f / static_cast<float>(m_entries.size());
     std::shared_ptr<CProject_Hierarchy> found;
-    for (auto& [key, record] : m_entries) {
+    for (const CProject_Hierarchy* key : m_entryOrder) {
+        SGameContentRecord& record = m_entries.at(key);
         auto entry = std::dynamic_pointer_cast<CProject_Hierarchy>(const_cast<CProject_Hierarchy*>(key)->GetSelf());
         if (!record.hierarchy && entry && PSv::ClassNameOf(*entry) != "CProject_CustomMap") {
             std::shared_ptr<CHierarchy> hierarchy = NewProjectHierarchy();
