@@ -298,6 +298,21 @@ void AddValue(IXMLNode& root, const char* name, const std::string& text)
 
 void AddInt(IXMLNode& root, const char* name, int32_t value) { AddValue(root, name, OrvexFormat("%d", value)); }
 
+std::string GlobalDocument(bool fullScreen, bool aspectCorrection, bool firstRun, int32_t activeIndex,
+                           int32_t profilesCount)
+{
+    std::shared_ptr<IXMLNode> root = CreateXMLNode();
+    root->SetName("root");
+    AddInt(*root, "Fullscreen", fullScreen ? 1 : 0);
+    AddInt(*root, "Aspect_correction", aspectCorrection ? 1 : 0);
+    AddInt(*root, "First_Run", firstRun ? 1 : 0);
+    AddInt(*root, "Active_profile_index", activeIndex);
+    AddInt(*root, "Profiles_count", profilesCount);
+    std::string text;
+    root->Save(text);
+    return text;
+}
+
 std::shared_ptr<IXMLNode> ParseDocument(std::string&& bytes)
 {
     std::shared_ptr<IXMLNode> root = ParseXML(std::move(bytes));

@@ -110,6 +110,10 @@ void AddValue(IXMLNode& root, const char* name, const std::string& text);
 void AddInt(IXMLNode& root, const char* name, int32_t value);
 // The document in the bytes; empty when they hold none.
 std::shared_ptr<IXMLNode> ParseDocument(std::string&& bytes);
+// The global profile file's document ("GlobalProfile.prf"), its children in
+// the order written.
+std::string GlobalDocument(bool fullScreen, bool aspectCorrection, bool firstRun, int32_t activeIndex,
+                           int32_t profilesCount);
 // "Profile_" + number with at least two digits + ".prf".
 std::string ProfileFileName(int32_t number);
 // Tests: after this many more successful writes every write fails, as if the

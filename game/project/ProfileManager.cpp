@@ -147,16 +147,8 @@ bool CProfileManager::SaveProfiles()
     const int32_t count = static_cast<int32_t>(m_profiles.size());
 
     auto globalDocument = [&](int32_t profilesCount) {
-        std::shared_ptr<IXMLNode> root = CreateXMLNode();
-        root->SetName("root");
-        AddInt(*root, "Fullscreen", project->IsFullscreen() ? 1 : 0);
-        AddInt(*root, "Aspect_correction", project->IsAspectCorrectionOn() ? 1 : 0);
-        AddInt(*root, "First_Run", 0);
-        AddInt(*root, "Active_profile_index", GetActiveProfileIndex());
-        AddInt(*root, "Profiles_count", profilesCount);
-        std::string text;
-        root->Save(text);
-        return text;
+        return GlobalDocument(project->IsFullscreen(), project->IsAspectCorrectionOn(), false,
+                              GetActiveProfileIndex(), profilesCount);
     };
 
     // Every file is replaced whole, and in an order that keeps each profile

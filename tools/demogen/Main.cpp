@@ -30,7 +30,6 @@
 #include "core/engine/Lorq.h"
 #include "core/engine/PortingManager.h"
 #include "core/files/MemoryStreams.h"
-#include "core/engine/XmlNode.h"
 #include "core/files/PackageWriter.h"
 #include "core/rtti/Guid.h"
 #include "core/rtti/Property.h"
@@ -308,15 +307,7 @@ bool WriteProfiles(const fs::path& install)
     fs::create_directories(folder, error);
     CProfile player("Player");
     player.SetSaveSlot(1);
-    std::shared_ptr<IXMLNode> global = CreateXMLNode();
-    global->SetName("root");
-    ProfileFiles::AddInt(*global, "Fullscreen", 0);
-    ProfileFiles::AddInt(*global, "Aspect_correction", 0);
-    ProfileFiles::AddInt(*global, "First_Run", 1);
-    ProfileFiles::AddInt(*global, "Active_profile_index", 0);
-    ProfileFiles::AddInt(*global, "Profiles_count", 1);
-    std::string globalText;
-    global->Save(globalText);
+    const std::string globalText = ProfileFiles::GlobalDocument(false, false, true, 0, 1);
     return !error && WriteText(folder / ProfileFiles::ProfileFileName(1), player.ToDocument()) &&
            WriteText(folder / "GlobalProfile.prf", globalText);
 }
