@@ -454,14 +454,6 @@ std::shared_ptr<CClassField> CChunkReader::ReadFieldRef() {
     return ReadValue(id) ? m_tables->fields.Get(id) : nullptr;
 }
 
-const CClassField* CChunkReader::ReadFieldPointer() {
-    uint32_t id = 0;
-    if (!ReadValue(id))
-        return nullptr;
-    const std::shared_ptr<CClassField>* entry = m_tables->fields.Find(id);
-    return entry ? entry->get() : nullptr;
-}
-
 const CClassField* CChunkReader::ReadFieldPointer(const CClassTypeInfo*& owner) {
     owner = nullptr;
     uint32_t id = 0;

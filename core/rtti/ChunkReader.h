@@ -161,11 +161,10 @@ public:
     // table size or did not resolve.
     std::shared_ptr<CClassTypeInfo> ReadClassRef();
     std::shared_ptr<CClassField> ReadFieldRef();
-    // As ReadFieldRef, without a reference of its own: the field stays
-    // alive while this reader keeps its file open.
-    const CClassField* ReadFieldPointer();
-    // The same, with the field's class (null when gone), which this reader
-    // keeps alive: looked up once per stored field id rather than per read.
+    // As ReadFieldRef, without a reference of its own (the field stays
+    // alive while this reader keeps its file open), and with the field's
+    // class (null when gone), which this reader keeps alive: looked up once
+    // per stored field id rather than per read.
     const CClassField* ReadFieldPointer(const CClassTypeInfo*& owner);
     std::shared_ptr<CTriggerDef> ReadTriggerDefRef();
     std::shared_ptr<CFunctionDef> ReadDefRef();
