@@ -46,7 +46,8 @@ vec2 ImageSize(const std::string& name) {
     int32_t width = kFallbackIconSize;
     int32_t height = kFallbackIconSize;
     ILorq* root = GetEngineInterface();
-    if (!root || !root->GetImageSize(name, width, height)) {
+    // An image that cannot be read answers no size (or an empty one).
+    if (!root || !root->GetImageSize(name, width, height) || width <= 0 || height <= 0) {
         width = kFallbackIconSize;
         height = kFallbackIconSize;
     }

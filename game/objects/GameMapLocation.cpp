@@ -394,16 +394,15 @@ void CGameMapLocation::Zoom() {
 }
 
 void CGameMapLocation::Unzoom() {
-    if (std::shared_ptr<CGameMap> map = GetMap()) {
-        if (m_reachable) {
-            m_zoomRate = -ZoomRate(*map);
-            if (std::shared_ptr<ICursor> cursor = CursorService())
-                cursor->SetNamedCursor(CGameMap::kCursorPriority, std::string());
-        }
-        if (std::shared_ptr<IHUD> hud = IHUD::GetInstance()) {
-            hud->HideHoverText();
-            hud->SetHoveredObject(nullptr);
-        }
+    std::shared_ptr<CGameMap> map = GetMap();
+    if (map && m_reachable) {
+        m_zoomRate = -ZoomRate(*map);
+        if (std::shared_ptr<ICursor> cursor = CursorService())
+            cursor->SetNamedCursor(CGameMap::kCursorPriority, std::string());
+    }
+    if (std::shared_ptr<IHUD> hud = IHUD::GetInstance()) {
+        hud->HideHoverText();
+        hud->SetHoveredObject(nullptr);
     }
     FireEventActions("OnLocationUnzoomed");
 }
