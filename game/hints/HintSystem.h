@@ -14,9 +14,11 @@
 // "Glimmering delta time" it starts again at 0 and the glimmering plays.
 //
 // The loaded hint system registers itself as the current one
-// (GetInstance), weakly: every user copes with there being none.
+// (GetInstance, and IHintSystem::GetCurrent for the layers below), weakly:
+// every user copes with there being none.
 #pragma once
 
+#include "game/hints/IHintSystem.h"
 #include "scene/hierarchy/HierarchyObject.h"
 
 #include <memory>
@@ -24,7 +26,7 @@
 
 namespace Orvex {
 
-class CHintSystem : public CHierarchyObject {
+class CHintSystem : public CHierarchyObject, public IHintSystem {
     ORVEX_CLASS(CHintSystem, CHierarchyObject)
 public:
     CHintSystem();
@@ -39,6 +41,8 @@ public:
     void Disable() { m_enabled = false; }
     // Shows the next hint; nothing while the hint system is disabled.
     void ShowHint();
+    // Stops the hint effects on screen; none are shown yet.
+    void CancelHint() override {}
 
     void SetGlimmeringEnabled(bool enabled) { m_glimmeringEnabled = enabled; }
     bool IsEnabled() const { return m_enabled; }
