@@ -104,7 +104,7 @@ public:
 
 class TAchievements : public CProject_Achievements {
 public:
-    void PostEvent(const SProjectEventRecord& record) override { posted.push_back(record); }
+    void QueueGameEvent(const SProjectEventRecord& record) override { posted.push_back(record); }
     std::vector<SProjectEventRecord> posted;
 };
 
