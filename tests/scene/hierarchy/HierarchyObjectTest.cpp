@@ -99,7 +99,7 @@ public:
         Journal().push_back("play " + name);
         return name == "Button_Click";
     }
-    void AddSound(const std::string& name) override { Journal().push_back("register " + name); }
+    void EnsureSound(const std::string& name) override { Journal().push_back("register " + name); }
 };
 
 class TAchievements : public CProject_Achievements {
