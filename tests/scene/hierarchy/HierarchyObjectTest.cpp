@@ -22,7 +22,7 @@ class TSceneEventOwner : public CHierarchyObject {
 };
 ORVEX_REGISTER_CLASS(TSceneEventOwner, 0) {
     b.Event("Events", "OnTest");
-    b.Event("", "Conditions");
+    b.ConditionList("", "Conditions");
 }
 
 // An object whose first Update appends a sibling (which spawns nothing).
