@@ -112,9 +112,9 @@ ORVEX_REGISTER_CLASS(CGameMap, 0) {
     b.Field("Travel Method", &C::m_travelMethod).Flags(kChoiceFieldFlag);
     b.Field("Action Available Size", &C::m_actionAvailableSize).Flags(FIELDFLAG_MARKED);
     b.Field("You Are Here Size", &C::m_youAreHereSize).Flags(FIELDFLAG_MARKED);
-    b.Event("Events", "Map Hint Action").Flags(FIELDFLAG_READ_ONLY);
-    b.Event("Events", "Show End Action").Flags(FIELDFLAG_READ_ONLY);
-    b.Event("Events", "Hide End Action").Flags(FIELDFLAG_READ_ONLY);
+    b.Event("Events", "Map Hint Action");
+    b.Event("Events", "Show End Action");
+    b.Event("Events", "Hide End Action");
     b.Method("RefreshMap", &C::RefreshMap);
 }
 

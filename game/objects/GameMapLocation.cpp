@@ -92,9 +92,9 @@ ORVEX_REGISTER_CLASS(CGameMapLocation, 0) {
     b.Field("First Load", &C::m_firstLoad).Flags(FIELDFLAG_MARKED);
     b.Method(kOnEnterLocation, &C::OnEnterLocation);
     b.Method(kOnLeaveLocation, &C::OnLeaveLocation);
-    b.Event("Events", "OnLocationClicked").Flags(FIELDFLAG_READ_ONLY);
-    b.Event("Events", "OnLocationZoomed").Flags(FIELDFLAG_READ_ONLY);
-    b.Event("Events", "OnLocationUnzoomed").Flags(FIELDFLAG_READ_ONLY);
+    b.Event("Events", "OnLocationClicked");
+    b.Event("Events", "OnLocationZoomed");
+    b.Event("Events", "OnLocationUnzoomed");
 }
 
 CGameMapLocation::CGameMapLocation() = default;

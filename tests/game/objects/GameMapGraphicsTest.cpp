@@ -86,8 +86,11 @@ TEST_F(GameMapGraphicsTest, ThreePicturesAreMadeAtCreation) {
         EXPECT_EQ(Fake(item).blendMode, 1);
         EXPECT_EQ(Fake(item).tint, (color{1, 1, 1, 1}));
         EXPECT_EQ(Fake(item).size, (vec2{100.0f, 100.0f}));
-        EXPECT_FALSE(item->GetVisible());
     }
+    // Neither current nor with actions left; the over image follows the
+    // location's own visibility.
+    EXPECT_FALSE(location.GetYouAreHereIcon()->GetVisible());
+    EXPECT_FALSE(location.GetActionIcon()->GetVisible());
 }
 
 TEST_F(GameMapGraphicsTest, LoadGivesTheIconsTheMapsPicturesAndPlacesThemAtTheirOwnSize) {
@@ -135,6 +138,7 @@ TEST_F(GameMapGraphicsTest, IconVisibilityFollowsTheFlags) {
     // Not visited yet.
     EXPECT_FALSE(location.GetActionIcon()->GetVisible());
     location.Visit();
+    location.RefreshIconVisibility();
     EXPECT_TRUE(location.GetActionIcon()->GetVisible());
     // A hidden location shows none of them.
     location.Conceal();
