@@ -116,6 +116,7 @@ public:
         return FindHierarchyEntry(entry);
     }
     bool RequestFastForward(const std::shared_ptr<IHierarchyObject>& requester, bool withResources) override;
+    bool FinishGameContent() override;
     // The requester of the running fast-forward; empty when it is gone.
     std::shared_ptr<IHierarchyObject> GetFastForwardRequester() const { return m_fastForwardAction.lock(); }
     bool IsFastForwardingWithResources() const { return m_fastForwardWithResources != 0; }
@@ -424,8 +425,8 @@ protected:
     // Gives the profile manager the profile folder's parts and loads the
     // profiles.
     void SetUpProfiles();
-    // The achievements; nothing yet.
-    virtual void SaveAchievements() {}
+    // The achievements part saves the current user's achievements.
+    virtual void SaveAchievements();
     // The zoom layer's operations on a zoom scene (IZoomSceneSwitching);
     // nothing for an object that is no zoom scene.
     virtual void ClosePopUpsOnSwitch(const std::shared_ptr<IHierarchyObject>& zoomScene, bool targetHasCustom);
@@ -448,6 +449,10 @@ protected:
     void BuildHierarchyTable();
 
 private:
+    // Once the loader has finished (on the main thread): the table's
+    // achievements entry becomes the achievements part and gets its
+    // hierarchy (ProjectAchievements.cpp).
+    void AdoptAchievements();
     void StartLoadingTask();
     void ReleaseFinishedLoadingTask();
     void BindCursorObject();

@@ -24,6 +24,8 @@ public:
     }
     bool IsEnabled() const override { return GetActiveOverride() || CLogicObject::IsEnabled(); }
     bool IsNoInput() const override { return !GetActiveOverride() && CLogicObject::IsNoInput(); }
+    // A content is ready while it is visible in its hierarchy.
+    bool IsReady() override { return IsVisibleInHierarchy(); }
 
     bool IsShown() const override { return m_shown; }
     void DecExpiredCounter() override;
