@@ -7,6 +7,7 @@
 #include "game/objects/CurrentLocationNotifier.h"
 #include "game/objects/ExtrasCondition.h"
 #include "game/objects/GameSampleClasses.h"
+#include "game/objects/HUD.h"
 #include "game/objects/LevelActions.h"
 #include "game/objects/Location.h"
 #include "game/objects/MechanicsSound.h"
@@ -28,6 +29,7 @@ void ExternalObjectsLibrary::Initialize()
     (void)CProject_MechanicsSounds::GetStaticTypeInfo();
     (void)CCurrentLocationNotifier::GetStaticTypeInfo();
     (void)CLevelActions::GetStaticTypeInfo();
+    (void)CHUD::GetStaticTypeInfo();
 }
 
 } // namespace Orvex
