@@ -1,7 +1,8 @@
 // What code below the hint system asks of it: whether a loaded scene still
 // holds hint targets, pointing the player at a list of objects (the map
-// button), and the hint button's place beside the mini-game buttons. The current hint system registers itself here (weakly) when it
-// is loaded; every caller copes with its absence.
+// button), cancelling the hint on screen, and the hint button's place
+// beside the mini-game buttons. The current hint system registers itself
+// here (weakly) when it is loaded; every caller copes with its absence.
 #pragma once
 
 #include <memory>
@@ -21,6 +22,8 @@ public:
     virtual bool HasHintTargetsIn(const std::shared_ptr<IHierarchy>& hierarchy) = 0;
     // Points the player at the objects (the hint arrow over the first).
     virtual void PointAtTargets(const std::vector<std::shared_ptr<IHierarchyObject>>& targets) = 0;
+    // Stops the hint effects on screen.
+    virtual void CancelHint() = 0;
     // The HUD's mini-game buttons take the hint button's place: true fades
     // the "Hint button" in over 0.5 s and resumes a paused "Recharge hint
     // scenario"; false fades the button out and pauses the scenario while it
