@@ -46,7 +46,8 @@ vec2 ImageSize(const std::string& name) {
     int32_t width = kFallbackIconSize;
     int32_t height = kFallbackIconSize;
     ILorq* root = GetEngineInterface();
-    if (!root || !root->GetImageSize(name, width, height)) {
+    // An image that cannot be read answers no size (or an empty one).
+    if (!root || !root->GetImageSize(name, width, height) || width <= 0 || height <= 0) {
         width = kFallbackIconSize;
         height = kFallbackIconSize;
     }
@@ -111,9 +112,9 @@ ORVEX_REGISTER_CLASS(CGameMap, 0) {
     b.Field("Travel Method", &C::m_travelMethod).Flags(kChoiceFieldFlag);
     b.Field("Action Available Size", &C::m_actionAvailableSize).Flags(FIELDFLAG_MARKED);
     b.Field("You Are Here Size", &C::m_youAreHereSize).Flags(FIELDFLAG_MARKED);
-    b.Event("Events", "Map Hint Action").Flags(FIELDFLAG_READ_ONLY);
-    b.Event("Events", "Show End Action").Flags(FIELDFLAG_READ_ONLY);
-    b.Event("Events", "Hide End Action").Flags(FIELDFLAG_READ_ONLY);
+    b.Event("Events", "Map Hint Action");
+    b.Event("Events", "Show End Action");
+    b.Event("Events", "Hide End Action");
     b.Method("RefreshMap", &C::RefreshMap);
 }
 

@@ -92,9 +92,9 @@ ORVEX_REGISTER_CLASS(CGameMapLocation, 0) {
     b.Field("First Load", &C::m_firstLoad).Flags(FIELDFLAG_MARKED);
     b.Method(kOnEnterLocation, &C::OnEnterLocation);
     b.Method(kOnLeaveLocation, &C::OnLeaveLocation);
-    b.Event("Events", "OnLocationClicked").Flags(FIELDFLAG_READ_ONLY);
-    b.Event("Events", "OnLocationZoomed").Flags(FIELDFLAG_READ_ONLY);
-    b.Event("Events", "OnLocationUnzoomed").Flags(FIELDFLAG_READ_ONLY);
+    b.Event("Events", "OnLocationClicked");
+    b.Event("Events", "OnLocationZoomed");
+    b.Event("Events", "OnLocationUnzoomed");
 }
 
 CGameMapLocation::CGameMapLocation() = default;
@@ -394,16 +394,15 @@ void CGameMapLocation::Zoom() {
 }
 
 void CGameMapLocation::Unzoom() {
-    if (std::shared_ptr<CGameMap> map = GetMap()) {
-        if (m_reachable) {
-            m_zoomRate = -ZoomRate(*map);
-            if (std::shared_ptr<ICursor> cursor = CursorService())
-                cursor->SetNamedCursor(CGameMap::kCursorPriority, std::string());
-        }
-        if (std::shared_ptr<IHUD> hud = IHUD::GetInstance()) {
-            hud->HideHoverText();
-            hud->SetHoveredObject(nullptr);
-        }
+    std::shared_ptr<CGameMap> map = GetMap();
+    if (map && m_reachable) {
+        m_zoomRate = -ZoomRate(*map);
+        if (std::shared_ptr<ICursor> cursor = CursorService())
+            cursor->SetNamedCursor(CGameMap::kCursorPriority, std::string());
+    }
+    if (std::shared_ptr<IHUD> hud = IHUD::GetInstance()) {
+        hud->HideHoverText();
+        hud->SetHoveredObject(nullptr);
     }
     FireEventActions("OnLocationUnzoomed");
 }

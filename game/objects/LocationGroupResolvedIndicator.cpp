@@ -13,8 +13,8 @@ ORVEX_REGISTER_CLASS(CHierarchyPointer, 0) { b.Field("Target", &CHierarchyPointe
 
 ORVEX_REGISTER_CLASS(CLocationGroupResolvedIndicator, 0) {
     b.Field("indicate", &CLocationGroupResolvedIndicator::m_indicate).Flags(FIELDFLAG_MARKED);
-    b.Event("Events", "OnNoActionsFound").Flags(FIELDFLAG_READ_ONLY);
-    b.Event("Events", "OnActionsFound").Flags(FIELDFLAG_READ_ONLY);
+    b.Event("Events", "OnNoActionsFound");
+    b.Event("Events", "OnActionsFound");
 }
 
 void CLocationGroupResolvedIndicator::OnLoaded() {

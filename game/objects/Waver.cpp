@@ -72,8 +72,8 @@ using namespace WaverFile;
 
 ORVEX_REGISTER_CLASS(CWaver, 0) {
     // The editor lists the elements here; they live under the "Objects"
-    // child like an action list.
-    b.Event("", "Objects").Flags(FIELDFLAG_READ_ONLY);
+    // child the way an action list does, but hold no actions.
+    b.EditorEvent("", "Objects").Flags(FIELDFLAG_READ_ONLY | FIELDFLAG_EDITOR_0x20);
     RegisterWaveMembers(b, &CWaver::m_customWord);
     b.Flag("Rotation Fixed", &CWaver::m_customWord, CWaver::kRotationFixedBit).Flags(FIELDFLAG_MARKED);
 }

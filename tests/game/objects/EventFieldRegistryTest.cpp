@@ -23,13 +23,15 @@ constexpr uint32_t kListEventFlags = kEventFlags | FIELDFLAG_READ_ONLY | FIELDFL
 
 // The member-less entries that are no action list: the editor's own lists
 // of a widget's components, a frame's decorators, a location's ambient
-// sounds, the project's mechanics sounds and its comment presets.
+// sounds, the project's mechanics sounds and its comment presets, and a
+// waver's elements.
 const std::set<std::pair<std::string, std::string>> kOtherEditorEntries = {
     {"CWidget", "WidgetComponents"},
     {"CFrame", "Graphics.Frame Decorators"},
     {"CLocation", "Ambient Sounds"},
     {"CProject_MechanicsSounds", "Mechanics Sounds"},
     {"CProject_CommentPresets", "Presets"},
+    {"CWaver", "Objects"},
 };
 
 bool IsConditionList(const CClassField& field) {

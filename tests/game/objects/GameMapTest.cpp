@@ -4,7 +4,9 @@
 // click actions, touch zoom, and the map's part in hints.
 #include "GameMapTestSupport.h"
 
+#include "game/objects/IHUD.h"
 #include "game/objects/ProgressController.h"
+#include "platform/windows/ICursor.h"
 #include "scene/hierarchy/HierarchyObject2D.h"
 
 namespace Orvex {
@@ -17,6 +19,35 @@ namespace MapTest {
 namespace {
 
 using GameMapTest = Fixture;
+
+// Records the hover texts and the hovered object.
+class TMapHud final : public IHUD {
+public:
+    std::shared_ptr<IHierarchyObject> GetHudObject() override { return nullptr; }
+    void ShowHoverText(const std::string& textKey, const color& colour, const std::string& style) override {
+        text = textKey;
+        textColour = colour;
+    }
+    void HideHoverText() override { text = "(hidden)"; }
+    std::shared_ptr<CScenario> GetTouchSwitcherScenario() override { return nullptr; }
+    bool CollectLabelFont(std::vector<std::string>&) override { return false; }
+    void SetHoveredObject(const std::shared_ptr<IHierarchyObject>& object) override { hovered = object; }
+
+    std::string text;
+    color textColour;
+    std::shared_ptr<IHierarchyObject> hovered;
+};
+
+// Records the cursors set per priority.
+class TMapCursor final : public ICursor {
+public:
+    void SetNamedCursor(int32_t layer, const std::string& name) override { cursors[layer] = name; }
+    bool SetTypedCursor(int32_t layer, int32_t type) override {
+        cursors[layer] = "type " + std::to_string(type);
+        return true;
+    }
+    std::map<int32_t, std::string> cursors;
+};
 
 TEST_F(GameMapTest, RegisteredProperties) {
     Build(1);
@@ -443,22 +474,41 @@ TEST_F(GameMapTest, FirstTapZoomsAndSecondTapUnzoomsAndTravels) {
 }
 
 TEST_F(GameMapTest, HoverZoomsOnlyVisitedLocationsAndScalesOnlyReachableOnes) {
+    auto hud = std::make_shared<TMapHud>();
+    const std::shared_ptr<IHUD> previousHud = IHUD::SetInstance(hud);
+    auto cursor = std::make_shared<TMapCursor>();
+    m_root.Services().cursor = cursor;
     Build(2);
     m_map->m_mouseOverFadeTime = 0.0f;
+    m_map->m_mapCursorType = 7;
+    Loc(0).m_contextString = "PLACE_NAME";
     AddAction(m_locations[0], "OnLocationZoomed");
     LoadAndEnter();
     Loc(0).Reveal();
     Loc(0).OnMouseEnter(nullptr, vec2{});
     EXPECT_EQ(Runs("OnLocationZoomed"), 0);
+    EXPECT_TRUE(hud->text.empty());
+    // Visited but out of reach: the text and the event, no zoom, no cursor.
     Loc(0).m_visited = true;
     Loc(0).OnMouseEnter(nullptr, vec2{});
     EXPECT_EQ(Runs("OnLocationZoomed"), 1);
     EXPECT_FLOAT_EQ(Loc(0).GetZoomRate(), 0.0f);
+    EXPECT_EQ(hud->text, "PLACE_NAME");
+    EXPECT_EQ(hud->textColour, (color{1, 1, 1, 1}));
+    EXPECT_EQ(hud->hovered, m_locations[0]);
+    EXPECT_TRUE(cursor->cursors.empty());
     Loc(0).m_reachable = true;
     Loc(0).OnMouseEnter(nullptr, vec2{});
     EXPECT_FLOAT_EQ(Loc(0).GetZoomRate(), CGameMapLocation::kInstantZoomRate);
+    EXPECT_EQ(cursor->cursors[CGameMap::kCursorPriority], "type 7");
     m_mapScene->Update(0.001f);
     EXPECT_FLOAT_EQ(Loc(0).GetZoomLevel(), 1.0f);
+    Loc(0).OnMouseLeave(nullptr, vec2{});
+    EXPECT_EQ(hud->text, "(hidden)");
+    EXPECT_FALSE(hud->hovered);
+    EXPECT_EQ(cursor->cursors[CGameMap::kCursorPriority], "");
+    IHUD::SetInstance(previousHud);
+    m_root.Services().cursor.reset();
 }
 
 // --- hints and elements ------------------------------------------------------------------------------------------
