@@ -34,8 +34,28 @@ std::shared_ptr<CHintSystem> CHintSystem::GetInstance() { return HintSystemFile:
 void CHintSystem::Register() {
     if (auto self = std::dynamic_pointer_cast<CHintSystem>(GetSelfObject())) {
         HintSystemFile::g_current = self;
-        IHintSystem::SetCurrent(self);
+        IHintSystem::SetInstance(self);
     }
+}
+
+bool CHintSystem::HasHintTargetsIn(const std::shared_ptr<IHierarchy>& hierarchy) {
+    ++m_targetQueries;
+    if (!hierarchy)
+        return false;
+    for (const auto& [scene, hasTargets] : m_targetTable)
+        if (scene.lock() == hierarchy)
+            return hasTargets;
+    return false;
+}
+
+void CHintSystem::SetTargetsIn(const std::shared_ptr<IHierarchy>& hierarchy, bool hasTargets) {
+    for (auto& [scene, answer] : m_targetTable) {
+        if (scene.lock() == hierarchy) {
+            answer = hasTargets;
+            return;
+        }
+    }
+    m_targetTable.emplace_back(hierarchy, hasTargets);
 }
 
 void CHintSystem::OnCreatedInHierarchy(bool loadedFromFile) {

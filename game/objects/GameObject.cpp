@@ -38,7 +38,7 @@ const std::string& CGameObject::GetSwitcherHintText() const { return GameObjectF
 const std::string& CGameObject::GetExtraHintText() const { return GameObjectFile::EmptyText(); }
 
 void CGameObject::CancelHint() {
-    if (std::shared_ptr<IHintSystem> hints = IHintSystem::GetCurrent())
+    if (std::shared_ptr<IHintSystem> hints = IHintSystem::GetInstance())
         hints->CancelHint();
 }
 

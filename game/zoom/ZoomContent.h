@@ -39,4 +39,9 @@ public:
     bool m_shown = false;
 };
 
+// A close-up that pops up over the location; a switch closes it.
+class CPopUpContent : public CZoomContent {
+    ORVEX_CLASS(CPopUpContent, CZoomContent)
+};
+
 } // namespace Orvex

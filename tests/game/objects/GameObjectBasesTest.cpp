@@ -53,6 +53,8 @@ public:
 
 class THints final : public IHintSystem {
 public:
+    bool HasHintTargetsIn(const std::shared_ptr<IHierarchy>&) override { return false; }
+    void PointAtTargets(const std::vector<std::shared_ptr<IHierarchyObject>>&) override {}
     void CancelHint() override { ++cancelled; }
     int cancelled = 0;
 };
@@ -195,9 +197,9 @@ TEST_F(GameObjectBasesTest, CancelHintReachesTheCurrentHintSystemWhenThereIsOne)
     auto object = Make<CGameObject>("CGameObject", "Vase");
     object->CancelHint();
     auto hints = std::make_shared<THints>();
-    IHintSystem::SetCurrent(hints);
+    IHintSystem::SetInstance(hints);
     object->CancelHint();
-    IHintSystem::SetCurrent(nullptr);
+    IHintSystem::SetInstance(nullptr);
     EXPECT_EQ(hints->cancelled, 1);
     EXPECT_TRUE(object->GetHintText().empty());
     EXPECT_TRUE(object->GetSwitcherHintText().empty());
