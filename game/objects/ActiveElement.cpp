@@ -45,14 +45,13 @@ std::shared_ptr<CCustomAction> BadUseItemAction(IHUD& hud) {
 } // namespace
 } // namespace ActiveElementFile
 
-using namespace ActiveElementFile;
-
 ORVEX_REGISTER_CLASS(CActiveElement, 0) {
     using C = CActiveElement;
     b.CurrentGroup("Logic");
-    for (const char* event : {"OnUse", kOnUseItem, "OnClickWithNoItem", "OnUseStaticItem", "OnCloseUp", "OnSpeech"})
-        b.Event("Events", event).Flags(FIELDFLAG_READ_ONLY);
-    b.Event("", kStatesList).Flags(FIELDFLAG_READ_ONLY | FIELDFLAG_EDITOR_0x20);
+    for (const char* event :
+         {"OnUse", ActiveElementFile::kOnUseItem, "OnClickWithNoItem", "OnUseStaticItem", "OnCloseUp", "OnSpeech"})
+        b.Event("Events", event);
+    b.EditorEvent("", ActiveElementFile::kStatesList).Flags(FIELDFLAG_READ_ONLY | FIELDFLAG_EDITOR_0x20);
     b.Field("Default Texture", &C::m_defaultTexture);
     b.Field("Def Tex Width", &C::m_defTexWidth);
     b.Field("Def Tex Height", &C::m_defTexHeight);
@@ -61,9 +60,9 @@ ORVEX_REGISTER_CLASS(CActiveElement, 0) {
         .Flags(FIELDFLAG_TEXT_KEY)
         .Desc("Hint text for GPA action on this ActiveElement object.");
     b.Field("Hint text on switcher", &C::m_switcherHint).Flags(FIELDFLAG_TEXT_KEY);
-    b.Field("Cursor type", &C::m_cursorType).Flags(kChoiceFieldFlag);
+    b.Field("Cursor type", &C::m_cursorType).Flags(ActiveElementFile::kChoiceFieldFlag);
     b.Field("Custom Use Cursor", &C::m_customUseCursor).Flags(FIELDFLAG_FILE_NAME).Filter(PanelImageFilter());
-    b.Field(kCursorContextProperty, &C::m_cursorContext).Flags(FIELDFLAG_TEXT_KEY);
+    b.Field(ActiveElementFile::kCursorContextProperty, &C::m_cursorContext).Flags(FIELDFLAG_TEXT_KEY);
     b.Method("UseOnObject", &C::UseOnObject);
     b.Method("SetState", &C::SetState);
     b.Method("SetCursorType", &C::SetCursorType);
@@ -72,7 +71,7 @@ ORVEX_REGISTER_CLASS(CActiveElement, 0) {
 ORVEX_REGISTER_CLASS(CActiveElementState, 0) {
     using C = CActiveElementState;
     b.Field("State Name", &C::m_stateName);
-    b.Field("State Image", &C::m_stateImage).Flags(FIELDFLAG_FILE_NAME).Filter(kImageFilter);
+    b.Field("State Image", &C::m_stateImage).Flags(FIELDFLAG_FILE_NAME).Filter(ActiveElementFile::kImageFilter);
     b.Field("m_Width", &C::m_width);
     b.Field("m_Height", &C::m_height);
     b.Field("SizeOk", &C::m_sizeOk);
@@ -90,12 +89,12 @@ void CActiveElement::HandleClick() {
 }
 
 void CActiveElement::FireClickEvents(bool probe) {
-    if (m_cursorType == kCloseUp) {
+    if (m_cursorType == ActiveElementFile::kCloseUp) {
         FireEventActions("OnCloseUp");
         if (probe)
             return;
-        PlayMechanicsSound(kCloseUpSound);
-    } else if (m_cursorType == kSpeech) {
+        PlayMechanicsSound(ActiveElementFile::kCloseUpSound);
+    } else if (m_cursorType == ActiveElementFile::kSpeech) {
         FireEventActions("OnSpeech");
         if (probe)
             return;
@@ -123,26 +122,26 @@ void CActiveElement::UseHeldItem(bool probe) {
         FireEventActions("OnUseStaticItem");
         return;
     }
-    if (FireEventActions(kOnUseItem) || probe)
+    if (FireEventActions(ActiveElementFile::kOnUseItem) || probe)
         return;
     // An element without item reactions gives no wrong-use response.
     bool hasActions = false;
-    for (const auto& entry : CollectFieldList(*this, kOnUseItem, "Events"))
+    for (const auto& entry : CollectFieldList(*this, ActiveElementFile::kOnUseItem, "Events"))
         hasActions = hasActions || SceneCast<CActionLogic>(entry) != nullptr;
     if (!hasActions)
         return;
     std::shared_ptr<IHUD> hud = IHUD::GetInstance();
-    std::shared_ptr<CCustomAction> badUse = hud ? BadUseItemAction(*hud) : nullptr;
+    std::shared_ptr<CCustomAction> badUse = hud ? ActiveElementFile::BadUseItemAction(*hud) : nullptr;
     if (!badUse)
         return;
     badUse->Trigger(false);
-    PlayMechanicsSound(kWrongUseSound);
+    PlayMechanicsSound(ActiveElementFile::kWrongUseSound);
 }
 
 // --- states -----------------------------------------------------------------------------------------
 
 std::shared_ptr<CActiveElementState> CActiveElement::FindState(const std::string& name) {
-    for (const auto& entry : CollectNamedObjects(*this, kStatesList)) {
+    for (const auto& entry : CollectNamedObjects(*this, ActiveElementFile::kStatesList)) {
         std::shared_ptr<CActiveElementState> state = SceneCast<CActiveElementState>(entry);
         if (state && state->m_stateName == name)
             return state;
@@ -151,8 +150,8 @@ std::shared_ptr<CActiveElementState> CActiveElement::FindState(const std::string
 }
 
 void CActiveElement::GetStateNames(std::vector<std::string>& names) {
-    names.push_back(kDefaultState);
-    for (const auto& entry : CollectNamedObjects(*this, kStatesList)) {
+    names.push_back(ActiveElementFile::kDefaultState);
+    for (const auto& entry : CollectNamedObjects(*this, ActiveElementFile::kStatesList)) {
         if (std::shared_ptr<CActiveElementState> state = SceneCast<CActiveElementState>(entry))
             names.push_back(state->m_stateName);
     }
@@ -162,7 +161,7 @@ bool CActiveElement::SetState(const std::string& name, bool resize) {
     float width = m_defTexWidth;
     float height = m_defTexHeight;
     std::string image;
-    if (name == kDefaultState) {
+    if (name == ActiveElementFile::kDefaultState) {
         image = m_defaultTexture;
     } else {
         std::shared_ptr<CActiveElementState> state = FindState(name);
@@ -174,7 +173,7 @@ bool CActiveElement::SetState(const std::string& name, bool resize) {
             height = state->m_height;
         }
     }
-    std::shared_ptr<IProperty> texture = FindProperty(kTextureProperty, std::string());
+    std::shared_ptr<IProperty> texture = FindProperty(ActiveElementFile::kTextureProperty, std::string());
     if (!texture)
         return false;
     m_currentState = name;
@@ -227,7 +226,7 @@ void CActiveElement::OnPropertyChanged(const std::shared_ptr<IProperty>& propert
         return;
     const std::string name = property->GetName();
     const bool edited = IsHierarchyEdited();
-    if (name == kTextureProperty) {
+    if (name == ActiveElementFile::kTextureProperty) {
         if (edited && !m_measuring)
             m_defaultTexture = GetTextureName();
     } else if (name == "Width") {
@@ -244,8 +243,8 @@ void CActiveElement::OnPropertyChanged(const std::shared_ptr<IProperty>& propert
 void CActiveElement::DeclareSounds() {
     if (!IsHierarchyEdited())
         return;
-    RegisterMechanicsSound(kWrongUseSound);
-    RegisterMechanicsSound(kCloseUpSound);
+    RegisterMechanicsSound(ActiveElementFile::kWrongUseSound);
+    RegisterMechanicsSound(ActiveElementFile::kCloseUpSound);
 }
 
 void CActiveElement::OnCreatedInHierarchy(bool loadedFromFile) {
@@ -296,7 +295,7 @@ void CActiveElement::OnMouseLeave(const std::shared_ptr<CWidget>& next, const ve
 
 void CActiveElement::UpdateCursor() {
     const std::string& cursorName =
-        m_cursorType == kUse && !m_customUseCursor.empty() ? m_customUseCursor : m_cursorType;
+        m_cursorType == ActiveElementFile::kUse && !m_customUseCursor.empty() ? m_customUseCursor : m_cursorType;
     if (!m_hovered || !cursorName.empty())
         SetCursorOnLayer(kCursorLayer, m_hovered ? cursorName : std::string());
     ShowContextText(m_cursorContext, m_hovered);
@@ -313,10 +312,11 @@ void CActiveElement::SetCursorType(const std::string& type) {
 bool CActiveElement::CollectUsedFonts(const std::string& property, int contentType, std::vector<std::string>& fonts,
                                       const std::string& extra) {
     if (property == "GPAction Hint" || property == "Hint text on switcher") {
-        fonts.push_back(kHintFontKey + GetEditionSuffix(contentType));
+        fonts.push_back(ActiveElementFile::kHintFontKey + GetEditionSuffix(contentType));
         return true;
     }
-    return ReportContextFont(property, contentType, fonts) || CGameObject::CollectUsedFonts(property, contentType, fonts, extra);
+    return ReportContextFont(property, contentType, fonts) ||
+           CGameObject::CollectUsedFonts(property, contentType, fonts, extra);
 }
 
 void CActiveElement::CollectFontTexts(std::vector<std::pair<std::string, std::string>>& texts) {

@@ -21,7 +21,7 @@ ORVEX_REGISTER_CLASS(CPassiveElement, 0) {
     b.CurrentGroup("Logic");
     b.Flag("Close up cursor", &C::m_customWord, C::kCloseUpCursorBit);
     b.Field("Cursor Context", &C::m_cursorContext).Flags(FIELDFLAG_TEXT_KEY);
-    b.Event("Events", "OnCloseUp").Flags(FIELDFLAG_READ_ONLY);
+    b.Event("Events", "OnCloseUp");
     b.Field("Cursor type", &C::m_cursorType).Flags(PassiveElementFile::kChoiceFieldFlag);
     b.Method("UseOnObject", &C::UseOnObject);
 }

@@ -89,7 +89,7 @@ public:
         Journal().push_back("sound " + name);
         return true;
     }
-    void AddSound(const std::string& name) override { Journal().push_back("declare " + name); }
+    void EnsureSound(const std::string& name) override { Journal().push_back("declare " + name); }
 };
 
 class ElementsTest : public ObjectsFixture {
