@@ -22,10 +22,12 @@ constexpr uint32_t kEventFlags = FIELDFLAG_NO_READ | FIELDFLAG_NO_WRITE;
 constexpr uint32_t kListEventFlags = kEventFlags | FIELDFLAG_READ_ONLY | FIELDFLAG_EDITOR_0x20; // 0x3A0
 
 // The member-less entries that are no action list: the editor's own lists
-// of a widget's components and of a frame's decorators.
+// of a widget's components, of a frame's decorators and of an active
+// element's states.
 const std::set<std::pair<std::string, std::string>> kOtherEditorEntries = {
     {"CWidget", "WidgetComponents"},
     {"CFrame", "Graphics.Frame Decorators"},
+    {"CActiveElement", "States"},
 };
 
 bool IsConditionList(const CClassField& field) {
