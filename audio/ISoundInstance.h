@@ -18,6 +18,8 @@ public:
     virtual void SetPan(float pan) {}
     virtual bool IsPlaying() const { return false; }
     virtual void Stop() {}
+    // Ends the sound at once through its script's forced end.
+    virtual void ForceEnd() { Stop(); }
 };
 
 } // namespace Orvex

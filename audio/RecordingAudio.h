@@ -4,7 +4,7 @@
 //   "sound <name>"                 a new instance of a named sound
 //   "again <name>"                 a new instance of a kept sound's sound
 //   "volume <v>", "fade <v> <s>"   the sound volume set or faded
-//   "stop <name>"                  an instance stopped
+//   "stop <name>", "end <name>"    an instance stopped or force-ended
 //   "multiplier <v>"               the music volume multiplier
 //   "playlist <name> <replace> <force>", "play", "restore"
 #pragma once
@@ -41,6 +41,10 @@ public:
     void Stop() override {
         m_playing = false;
         m_journal->push_back("stop " + m_name);
+    }
+    void ForceEnd() override {
+        m_playing = false;
+        m_journal->push_back("end " + m_name);
     }
     // The sound ends by itself (no journal line).
     void End() { m_playing = false; }

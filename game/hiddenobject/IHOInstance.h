@@ -22,6 +22,19 @@ public:
     virtual void Reset() = 0;
     // The hierarchy the instance lives in; empty when detached.
     virtual std::shared_ptr<IHierarchy> GetInstanceHierarchy() const = 0;
+    // Starts the instance's game when it is not active, not finished, ready
+    // and its "Conditions" hold; true when it started.
+    virtual bool StartIfDue() { return false; }
+
+    // The HUD's per-frame auto-start: every registered live instance, in
+    // registration order.
+    static void StartAllDue() {
+        // A copy: a start may register or drop instances.
+        const std::vector<std::weak_ptr<IHOInstance>> instances = Registry();
+        for (const std::weak_ptr<IHOInstance>& weak : instances)
+            if (std::shared_ptr<IHOInstance> instance = weak.lock())
+                instance->StartIfDue();
+    }
 
     // Resets every registered live instance of the hierarchy, in
     // registration order; true when at least one was reset.

@@ -1,8 +1,8 @@
 // What code below the hint system asks of it: whether a loaded scene still
 // holds hint targets, pointing the player at a list of objects (the map
-// button) and cancelling the hint on screen. The current hint system
-// registers itself here (weakly) when it is loaded; every caller copes with
-// its absence.
+// button), cancelling the hint on screen, and the hint button's place
+// beside the mini-game buttons. The current hint system registers itself
+// here (weakly) when it is loaded; every caller copes with its absence.
 #pragma once
 
 #include <memory>
@@ -24,6 +24,11 @@ public:
     virtual void PointAtTargets(const std::vector<std::shared_ptr<IHierarchyObject>>& targets) = 0;
     // Stops the hint effects on screen.
     virtual void CancelHint() = 0;
+    // The HUD's mini-game buttons take the hint button's place: true fades
+    // the "Hint button" in over 0.5 s and resumes a paused "Recharge hint
+    // scenario"; false fades the button out and pauses the scenario while it
+    // plays. Nothing here.
+    virtual void SetHintButtonShown(bool shown) {}
 
     // The current hint system; empty when none is loaded.
     static std::shared_ptr<IHintSystem> GetInstance() { return Current().lock(); }

@@ -3,14 +3,19 @@
 
 #include "game/logic/actions/WidgetActions.h"
 #include "game/objects/AmbientSound.h"
+#include "game/objects/Comment.h"
+#include "game/objects/CommentPreset.h"
 #include "game/objects/ContentFilterWidgets.h"
 #include "game/objects/CurrentLocationNotifier.h"
+#include "game/objects/EyeObject.h"
 #include "game/objects/ExtrasCondition.h"
 #include "game/objects/GameSampleClasses.h"
+#include "game/objects/HUD.h"
 #include "game/objects/LevelActions.h"
 #include "game/objects/Location.h"
 #include "game/objects/MechanicsSound.h"
 #include "game/objects/ProjectMechanicsSounds.h"
+#include "game/objects/Subtitle.h"
 
 namespace Orvex {
 
@@ -28,6 +33,12 @@ void ExternalObjectsLibrary::Initialize()
     (void)CProject_MechanicsSounds::GetStaticTypeInfo();
     (void)CCurrentLocationNotifier::GetStaticTypeInfo();
     (void)CLevelActions::GetStaticTypeInfo();
+    (void)CHUD::GetStaticTypeInfo();
+    (void)CComment::GetStaticTypeInfo();
+    (void)CCommentPreset::GetStaticTypeInfo();
+    (void)CProject_CommentPresets::GetStaticTypeInfo();
+    (void)CSubtitle::GetStaticTypeInfo();
+    (void)CEyeObject::GetStaticTypeInfo();
 }
 
 } // namespace Orvex

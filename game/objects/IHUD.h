@@ -23,8 +23,8 @@ public:
     // The HUD as a scene object; copies of its scenarios are made under it.
     virtual std::shared_ptr<IHierarchyObject> GetHudObject() = 0;
     // Shows the text key's text in the hover label next to the pointer, in
-    // that colour; the third argument is the font name (switchers) or the
-    // background texture (buttons), empty to keep the label's own. Nothing
+    // that colour; the third argument is the background texture the label
+    // takes meanwhile (buttons), empty to keep the label's own. Nothing
     // for an empty text or without a hover label.
     virtual void ShowHoverText(const std::string& textKey, const color& colour, const std::string& style) = 0;
     // Hides the hover label, empties it and restores what ShowHoverText

@@ -25,7 +25,7 @@ bool CMechanicsSound::Play() {
 }
 
 ORVEX_REGISTER_CLASS(CProject_MechanicsSounds, 0) {
-    b.Event("", CProject_MechanicsSounds::kListName).Flags(FIELDFLAG_READ_ONLY);
+    b.EditorEvent("", CProject_MechanicsSounds::kListName).Flags(FIELDFLAG_READ_ONLY | FIELDFLAG_EDITOR_0x20);
 }
 
 bool CProject_MechanicsSounds::PlaySound(const std::string& name) {

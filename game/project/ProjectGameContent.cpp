@@ -224,27 +224,37 @@ void CProject_GameContent::PollAsyncSaving()
 void CProject_GameContent::StartJob(bool save, bool fromSave)
 {
     std::shared_ptr<IAsyncTask>& slot = save ? m_saveTask : m_loadTask;
-    // What a load does on the main thread comes first.
-    if (!save && !m_loaded)
-        ResetInputForLoad();
     CLorq* root = GetEngineRoot();
     std::shared_ptr<IIOManager> io = root ? root->GetIOManager() : nullptr;
     std::shared_ptr<IAsyncTask> task = io ? io->CreateAsyncTask() : nullptr;
-    if (task) {
+    if (!task) {
         if (save)
-            task->SetJob([this](const std::shared_ptr<IAsyncTask>&) { SaveGame(false); }, false);
+            SaveGame(false);
         else
-            task->SetJob([this, fromSave](const std::shared_ptr<IAsyncTask>&) { LoadContent(fromSave); }, false);
-        if (task->Start(1)) {
-            slot = std::move(task);
-            m_loadedByTask = !save;
-            return;
-        }
+            LoadGame(fromSave);
+        return;
     }
-    if (save)
-        SaveGame(false);
-    else
-        LoadGame(fromSave);
+    if (save) {
+        task->SetJob([this](const std::shared_ptr<IAsyncTask>&) { SaveGame(false); }, false);
+        if (task->Start(1))
+            slot = std::move(task);
+        else
+            SaveGame(false);
+        return;
+    }
+    if (m_loaded)
+        return;
+    // What a load does on the main thread comes first.
+    ResetInputForLoad();
+    const std::string prefix = MountSavedGame(fromSave);
+    task->SetJob([this, prefix](const std::shared_ptr<IAsyncTask>&) { LoadContent(prefix); }, false);
+    if (task->Start(1)) {
+        slot = std::move(task);
+        m_loadedByTask = true;
+        return;
+    }
+    LoadContent(prefix);
+    PostLoadedEvent();
 }
 
 void CProject_GameContent::CompleteJob(std::shared_ptr<IAsyncTask>& slot, const char* pollMethod)

@@ -85,10 +85,16 @@ public:
     // Loads the content, from its saved game when fromSave; the entry whose
     // hierarchy holds "HUDScene", or empty.
     std::shared_ptr<CProject_Hierarchy> LoadGame(bool fromSave);
-    // The part of LoadGame a load job runs on its worker: the hierarchies,
-    // the HUD and the progress, without the input reset before and the
-    // "Enter" game event after, which belong to the main thread.
-    void LoadContent(bool fromSave);
+    // The first part of LoadGame, on the main thread: the play time from
+    // the profile, the wait for the IO manager's writer, and with fromSave
+    // the saved game's package mounted (the file system's map changes only
+    // on the main thread). The prefix of the saved game's entries; empty
+    // for a load from the authored files.
+    std::string MountSavedGame(bool fromSave);
+    // The part of LoadGame a load job runs on its worker: the hierarchies
+    // (from the saved game's entries under the prefix, else the authored
+    // files), the HUD and the progress.
+    void LoadContent(const std::string& prefix);
     // Steps of LoadGame.
     std::vector<std::pair<std::string, std::string>> CollectZoomFiles(
         const std::shared_ptr<CProject_Hierarchy>& entry) const;

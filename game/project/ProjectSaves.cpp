@@ -179,7 +179,7 @@ std::shared_ptr<CProject_Hierarchy> CProject_GameContent::LoadGame(bool fromSave
     if (m_loaded)
         return m_hudEntry;
     ResetInputForLoad();
-    LoadContent(fromSave);
+    LoadContent(MountSavedGame(fromSave));
     PostLoadedEvent();
     return m_hudEntry;
 }
@@ -197,10 +197,8 @@ void CProject_GameContent::PostLoadedEvent()
                        static_cast<float>(m_playTime) * 0.001f);
 }
 
-void CProject_GameContent::LoadContent(bool fromSave)
+std::string CProject_GameContent::MountSavedGame(bool fromSave)
 {
-    if (m_loaded)
-        return;
     std::shared_ptr<CProfileManager> profiles = GetProfileManager();
     std::shared_ptr<IProfile> profile = profiles ? profiles->GetActiveProfile() : nullptr;
     m_playTime = profile ? profile->GetPlayedTime(m_contentType) : 0;
@@ -210,23 +208,27 @@ void CProject_GameContent::LoadContent(bool fromSave)
         io->WaitIdle();
 
     m_progress.store(0.0f);
-    std::string prefix;
     std::shared_ptr<IFileSystem> files = PSv::FileSystem();
     std::shared_ptr<CProject> project = OwningProject();
-    if (fromSave) {
-        const std::string mainName = project ? project->GetSaveFileName(m_contentType, false) : std::string();
-        profiles = GetProfileManager();
-        bool mounted = false;
-        if (files && profiles && !mainName.empty()) {
-            const std::string folder = profiles->GetProfileFolder();
-            mounted = files->MountPackage(folder + mainName, true) ||
-                      files->MountPackage(folder + project->GetSaveFileName(m_contentType, true), true);
-        }
-        if (mounted)
-            prefix = mainName + "_";
-        else
-            fromSave = false;
+    if (!fromSave)
+        return std::string();
+    const std::string mainName = project ? project->GetSaveFileName(m_contentType, false) : std::string();
+    profiles = GetProfileManager();
+    bool mounted = false;
+    if (files && profiles && !mainName.empty()) {
+        const std::string folder = profiles->GetProfileFolder();
+        mounted = files->MountPackage(folder + mainName, true) ||
+                  files->MountPackage(folder + project->GetSaveFileName(m_contentType, true), true);
     }
+    return mounted ? mainName + "_" : std::string();
+}
+
+void CProject_GameContent::LoadContent(const std::string& prefix)
+{
+    if (m_loaded)
+        return;
+    const bool fromSave = !prefix.empty();
+    std::shared_ptr<IFileSystem> files = PSv::FileSystem();
 
     const float step = m_entries.empty() ? 0.0f : 1.0f / static_cast<float>(m_entries.size());
     std::shared_ptr<CProject_Hierarchy> found;

@@ -4,6 +4,7 @@
 #include "game/project/Project.h"
 
 #include "audio/ISoundManager.h"
+#include "game/objects/IComment.h"
 #include "core/engine/Lorq.h"
 #include "core/files/OsLayer.h"
 #include "core/rtti/Guid.h"
@@ -349,6 +350,8 @@ void CProject::LeaveCurrentHierarchy(int32_t before, int32_t after, bool postEve
         return;
     hierarchy->FinishAllMotions(before);
     hierarchy->Leave();
+    // The comment that spoke in the hierarchy falls silent with it.
+    IComment::EndCurrentVoice(true);
     if (postEvent && m_achievements && m_currentEntry && IsInsideGameContent(m_currentEntry))
         m_achievements->PostEvent(SProjectEventRecord(PS::kEntryEventValue, PS::kLeftKind, m_currentEntry));
     hierarchy->FinishAllMotions(after);

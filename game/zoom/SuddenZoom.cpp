@@ -1,12 +1,38 @@
 #include "game/zoom/SuddenZoom.h"
 
+#include "core/engine/ILorq.h"
 #include "core/rtti/ClassRegistration.h"
+#include "input/NewInput.h"
+#include "input/WidgetsInputManager.h"
+#include "platform/windows/ICursor.h"
 #include "scene/scenarios/BaseScene2D.h"
 #include "scene/scenarios/ISceneProject.h"
 #include "scene/scenarios/Scenario.h"
 #include "scene/scenarios/WideScene2D.h"
 
 namespace Orvex {
+
+namespace SuddenZoomFile {
+namespace {
+
+// The cursor layer held (disabled) and the input-filter category that
+// blocks every widget while a zoom runs.
+const int32_t kCursorOverrideKey = 14;
+const int32_t kInputFilterCategory = 8;
+
+std::shared_ptr<ICursor> Cursor() {
+    ILorq* root = GetEngineInterface();
+    return root ? root->GetCursor() : nullptr;
+}
+
+std::shared_ptr<CWidgetsInputManager> WidgetInput() {
+    ILorq* root = GetEngineInterface();
+    std::shared_ptr<CNewInput> input = root ? std::dynamic_pointer_cast<CNewInput>(root->GetInput()) : nullptr;
+    return input ? input->GetWidgetsInputManager() : nullptr;
+}
+
+} // namespace
+} // namespace SuddenZoomFile
 
 ORVEX_REGISTER_CLASS(CSuddenZoom, 0) {
     b.Field("Zooming Point", &CSuddenZoom::m_zoomingPoint);
@@ -34,6 +60,10 @@ bool CSuddenZoom::Start() {
     m_savedSize = scene->GetViewSize();
     m_running = true;
     m_scene = scene;
+    if (std::shared_ptr<ICursor> cursor = SuddenZoomFile::Cursor())
+        cursor->SetLayerEnabled(SuddenZoomFile::kCursorOverrideKey, false);
+    if (std::shared_ptr<CWidgetsInputManager> input = SuddenZoomFile::WidgetInput())
+        input->GetFilter().AddBlockedClass("CWidget", SuddenZoomFile::kInputFilterCategory);
     return true;
 }
 
@@ -42,6 +72,10 @@ void CSuddenZoom::OnScenarioEnd() {
         scenario->DisconnectTrigger("OnEnd", GetSelfObject(), "OnScenarioEnd");
     if (std::shared_ptr<CBaseScene2D> scene = m_scene.lock())
         scene->AnimateView(m_savedOffset, m_savedSize, 0.0f);
+    if (std::shared_ptr<ICursor> cursor = SuddenZoomFile::Cursor())
+        cursor->RemoveLayer(SuddenZoomFile::kCursorOverrideKey);
+    if (std::shared_ptr<CWidgetsInputManager> input = SuddenZoomFile::WidgetInput())
+        input->GetFilter().ClearEntry(SuddenZoomFile::kInputFilterCategory);
     m_running = false;
     FireTrigger("OnEnd");
     FireEventActions("OnEnd");

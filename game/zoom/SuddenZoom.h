@@ -2,10 +2,8 @@
 // while its own scenario runs and puts the view back when the scenario
 // ends. While it runs, every frame centres the scene's view on "Zooming
 // Point" at "Magnification" (so a track animating either animates the
-// zoom).
-//
-// This is the least the zoom actions need; the cursor override and the
-// input filter held during the zoom come with the game objects.
+// zoom). Meanwhile the cursor's layer 14 is held disabled and no widget
+// takes input (the input filter's category 8 blocks "CWidget").
 #pragma once
 
 #include "core/rtti/Reference.h"

@@ -1,11 +1,16 @@
 // What code below the mini-games asks of them: the life-cycle operations
-// the actions call (start, finish, the next stage of a staged mini-game)
-// and the "Finished" flag the conditions read. CBaseMinigame and
+// the actions call (start, finish, the next stage of a staged mini-game),
+// the "Finished" flag the conditions read, and the HUD's skip and guidelines
+// buttons. CBaseMinigame and
 // CStageMinigame implement these; callers reach them by cross-casting a
 // scene object.
 #pragma once
 
+#include <memory>
+
 namespace Orvex {
+
+class IHierarchyObject;
 
 class IMinigame {
 public:
@@ -17,6 +22,11 @@ public:
     virtual void Finish() = 0;
     // The "Finished" flag.
     virtual bool IsFinished() const = 0;
+    // The HUD's skip button: skips when the mini-game allows it.
+    virtual void TrySkip() {}
+    // The HUD's guidelines button: hides the guidelines pop-up when it is
+    // visible, otherwise opens it through the switcher.
+    virtual void ToggleGuidelines(const std::shared_ptr<IHierarchyObject>& popupSwitcher) {}
 };
 
 class IStageMinigame {

@@ -3,9 +3,11 @@
 // rectangle's size (it differs between 4:3 and wide scenes). It is placed
 // again on load, when its aligns change and whenever its transform was
 // recomputed, so anything else that moves it is undone at the next update.
+// With the developers' helpers on, a blue square marks its docking point.
 #pragma once
 
 #include "scene/hierarchy/HierarchyObject2D.h"
+#include "scene/scenarios/DeveloperMarker.h"
 
 #include <cstdint>
 #include <memory>
@@ -20,6 +22,9 @@ public:
     // "Vertical Align": other values (the default 1 included) act as top.
     enum EVerticalAlign : int32_t { kAlignTop = 1, kAlignCenterY = 2, kAlignBottom = 3 };
 
+    // The colour of the developer's marker.
+    static constexpr color kMarkerColour{0.2f, 0.53333336f, 0.93333334f, 1.0f};
+
     CDockObject2D();
     ~CDockObject2D() override;
 
@@ -29,16 +34,23 @@ public:
     // outside a 2D scene.
     void Dock();
 
+    // The developer's marker, or empty.
+    const std::shared_ptr<IGfxObject2D>& GetMarker() const { return m_marker.GetItem(); }
+
+    void AttachToHierarchy(const std::shared_ptr<IHierarchy>& hierarchy) override;
+    void DetachFromHierarchy() override;
     void OnCreatedInHierarchy(bool loadedFromFile) override;
     void OnLoaded() override;
     void OnPropertyChanged(const std::shared_ptr<IProperty>& property) override;
     void OnTransformChanged() override;
+    void PushColorToGfx() override;
 
     int32_t m_horizontalAlign = kAlignLeft;
     int32_t m_verticalAlign = kAlignTop;
 
 private:
     bool m_docking = false;
+    CDeveloperMarker m_marker{kMarkerColour};
 };
 
 } // namespace Orvex

@@ -76,6 +76,21 @@ void CDockObject2D::Dock() {
     m_docking = false;
 }
 
+void CDockObject2D::AttachToHierarchy(const std::shared_ptr<IHierarchy>& hierarchy) {
+    CHierarchyObject2D::AttachToHierarchy(hierarchy);
+    m_marker.Create(*this);
+}
+
+void CDockObject2D::DetachFromHierarchy() {
+    CHierarchyObject2D::DetachFromHierarchy();
+    m_marker.Release();
+}
+
+void CDockObject2D::PushColorToGfx() {
+    CHierarchyObject2D::PushColorToGfx();
+    m_marker.PushColor();
+}
+
 void CDockObject2D::OnCreatedInHierarchy(bool loadedFromFile) {
     CHierarchyObject2D::OnCreatedInHierarchy(loadedFromFile);
     if (!loadedFromFile)
@@ -99,6 +114,7 @@ void CDockObject2D::OnPropertyChanged(const std::shared_ptr<IProperty>& property
 void CDockObject2D::OnTransformChanged() {
     CHierarchyObject2D::OnTransformChanged();
     Dock();
+    m_marker.Place(*this);
 }
 
 // --- CTapIndicator -----------------------------------------------------------------------------------------
@@ -108,6 +124,26 @@ CTapIndicator::CTapIndicator() = default;
 CTapIndicator::~CTapIndicator() = default;
 
 void CTapIndicator::Play() { FireEventActions("OnPlay"); }
+
+void CTapIndicator::AttachToHierarchy(const std::shared_ptr<IHierarchy>& hierarchy) {
+    CHierarchyObject2D::AttachToHierarchy(hierarchy);
+    m_marker.Create(*this);
+}
+
+void CTapIndicator::DetachFromHierarchy() {
+    CHierarchyObject2D::DetachFromHierarchy();
+    m_marker.Release();
+}
+
+void CTapIndicator::OnTransformChanged() {
+    CHierarchyObject2D::OnTransformChanged();
+    m_marker.Place(*this);
+}
+
+void CTapIndicator::PushColorToGfx() {
+    CHierarchyObject2D::PushColorToGfx();
+    m_marker.PushColor();
+}
 
 void CTapIndicator::OnLoaded() {
     CHierarchyObject2D::OnLoaded();

@@ -136,4 +136,6 @@ void CTextureOverlay::FadeTest() {
 
 float CTextureOverlay::GetFadeTestPhase() { return TextureOverlayFile::g_fadeTestPhase; }
 
+void CTextureOverlay::ResetFadeTestPhase() { TextureOverlayFile::g_fadeTestPhase = 0.0f; }
+
 } // namespace Orvex

@@ -41,6 +41,8 @@ public:
     void FadeTest();
     // The phase FadeTest has reached (0 before the first call).
     static float GetFadeTestPhase();
+    // Puts the phase back to 0, where the process starts it.
+    static void ResetFadeTestPhase();
 
     const std::shared_ptr<IGfxObject2D>& GetImageItem() const { return m_image; }
 

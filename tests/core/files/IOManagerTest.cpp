@@ -1,4 +1,5 @@
 #include "FileSystemTestSupport.h"
+#include "IOManagerTestSupport.h"
 
 #include "core/engine/XmlNode.h"
 #include "core/files/FileSystem.h"
@@ -430,28 +431,8 @@ private:
     AsyncTaskCallback m_completion;
 };
 
-class NoThreadManager final : public IIOManager {
+class NoThreadManager final : public IOManagerTestSupport::TStubIOManager {
 public:
-    bool LoadHierarchyDocumentInto(const std::shared_ptr<IHierarchyJobTarget>&, const std::shared_ptr<IXMLNode>&,
-                                   const std::shared_ptr<IHierarchyObject>&) override { return false; }
-    bool LoadHierarchyFileInto(const std::shared_ptr<IHierarchyJobTarget>&, const std::string&,
-                               const std::shared_ptr<IHierarchyObject>&) override { return false; }
-    bool LoadHierarchyDocument(const std::shared_ptr<IHierarchyJobTarget>&, const std::shared_ptr<IXMLNode>&,
-                               bool) override { return false; }
-    bool LoadHierarchyFile(const std::shared_ptr<IHierarchyJobTarget>&, const std::string&, bool) override
-    {
-        return false;
-    }
-    bool ActivateHierarchy(const std::shared_ptr<IHierarchyJobTarget>&) override { return false; }
-    bool SaveHierarchy(const std::shared_ptr<IHierarchyJobTarget>&, const std::shared_ptr<IStreamWriter>&) override
-    {
-        return false;
-    }
-    bool IsBusy() override { return false; }
-    void WaitIdle() override {}
-    void AddListener(const std::shared_ptr<IIOManagerListener>&) override {}
-    void RemoveListener(const std::shared_ptr<IIOManagerListener>&) override {}
-    void ClearListeners() override {}
     std::shared_ptr<IAsyncTask> CreateAsyncTask() override { return std::make_shared<NoThreadTask>(); }
 };
 

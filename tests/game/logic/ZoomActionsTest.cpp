@@ -6,6 +6,10 @@
 #include "game/logic/actions/ZoomActions.h"
 #include "game/zoom/SuddenZoom.h"
 #include "game/zoom/ZoomContent.h"
+#include "gui/widgets/Widget.h"
+#include "input/NewInput.h"
+#include "input/WidgetsInputManager.h"
+#include "platform/windows/ICursor.h"
 #include "scene/hierarchy/HierarchyObject2D.h"
 #include "scene/scenarios/Scenario.h"
 #include "scene/scenarios/WideScene2D.h"
@@ -16,6 +20,17 @@
 namespace LogicTest {
 
 namespace {
+
+// Writes what a sudden zoom asks of the cursor layers.
+class TLayerCursor final : public ICursor {
+public:
+    void SetNamedCursor(int32_t, const std::string&) override {}
+    void SetLayerEnabled(int32_t layer, bool enabled) override {
+        log.push_back("layer " + std::to_string(layer) + (enabled ? " on" : " off"));
+    }
+    void RemoveLayer(int32_t layer) override { log.push_back("remove " + std::to_string(layer)); }
+    std::vector<std::string> log;
+};
 
 ::testing::AssertionResult ViewNear(const vec2& a, const vec2& b, float tolerance = 0.01f) {
     if (std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance)
@@ -240,6 +255,26 @@ TEST_F(ZoomActionsTest, StartingASuddenZoomAnswersWhatTheObjectAnswers) {
     EXPECT_FALSE(sudden->IsRunning());
     EXPECT_TRUE(ViewNear(m_scene->GetViewSize(), vec2{1024.0f, 768.0f})) << "the view is put back";
     EXPECT_TRUE(action->Fire());
+}
+
+TEST_F(ZoomActionsTest, WhileASuddenZoomRunsTheCursorLayerIsHeldAndNoWidgetTakesInput) {
+    auto cursor = std::make_shared<TLayerCursor>();
+    std::shared_ptr<CNewInput> input = CNewInput::Create();
+    m_root.Services().cursor = cursor;
+    m_root.Services().input = input;
+    auto widget = Make<CWidget>("CWidget", "Button", m_scene);
+    auto sudden = Make<CSuddenZoom>("CSuddenZoom", "Sudden", m_scene);
+    sudden->m_scenario = Make<CScenario>("CScenario", "ZoomScenario", m_scene);
+    CActiveWidgetsFilter& filter = input->GetWidgetsInputManager()->GetFilter();
+    EXPECT_TRUE(filter.IsAllowed(widget));
+    ASSERT_TRUE(sudden->Start());
+    EXPECT_FALSE(filter.IsAllowed(widget));
+    EXPECT_EQ(cursor->log, (std::vector<std::string>{"layer 14 off"}));
+    sudden->OnScenarioEnd();
+    EXPECT_TRUE(filter.IsAllowed(widget));
+    EXPECT_EQ(cursor->log, (std::vector<std::string>{"layer 14 off", "remove 14"}));
+    m_root.Services().cursor.reset();
+    m_root.Services().input.reset();
 }
 
 } // namespace LogicTest

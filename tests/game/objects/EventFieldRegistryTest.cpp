@@ -22,16 +22,21 @@ constexpr uint32_t kEventFlags = FIELDFLAG_NO_READ | FIELDFLAG_NO_WRITE;
 constexpr uint32_t kListEventFlags = kEventFlags | FIELDFLAG_READ_ONLY | FIELDFLAG_EDITOR_0x20; // 0x3A0
 
 // The member-less entries that are no action list: the editor's own lists
-// of a widget's components, of a frame's decorators and of an active
-// element's states.
+// of a widget's components, a frame's decorators, a location's ambient
+// sounds, the project's mechanics sounds and its comment presets, and an
+// active element's states.
 const std::set<std::pair<std::string, std::string>> kOtherEditorEntries = {
     {"CWidget", "WidgetComponents"},
     {"CFrame", "Graphics.Frame Decorators"},
+    {"CLocation", "Ambient Sounds"},
+    {"CProject_MechanicsSounds", "Mechanics Sounds"},
+    {"CProject_CommentPresets", "Presets"},
     {"CActiveElement", "States"},
 };
 
 bool IsConditionList(const CClassField& field) {
-    return field.GetFullName() == "Conditions" || field.GetFullName() == "Stop Conditions";
+    return field.GetFullName() == "Conditions" || field.GetFullName() == "Stop Conditions" ||
+           field.GetFullName() == "Playlist Condition";
 }
 
 TEST(EventFieldRegistryTest, EveryEventFieldOfEveryRegisteredClassIsDeclaredSafely) {

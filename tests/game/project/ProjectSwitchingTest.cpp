@@ -3,6 +3,7 @@
 // a main menu, a game content with three locations, a cut-scene and a HUD
 // whose faders travel with it.
 #include "ProjectTestSupport.h"
+#include "core/files/IOManagerTestSupport.h"
 
 #include "core/engine/JSONManager.h"
 #include "core/files/IOManager.h"
@@ -162,41 +163,12 @@ private:
     std::thread m_thread;
 };
 
-class TGatedIO final : public IIOManager {
+class TGatedIO final : public IOManagerTestSupport::TStubIOManager {
 public:
     enum EMode { GATED, NO_TASK, NOT_STARTABLE };
     explicit TGatedIO(EMode mode) : m_mode(mode), m_gate(m_open.get_future().share()) {}
     void Open() { m_open.set_value(); }
 
-    bool LoadHierarchyDocumentInto(const std::shared_ptr<IHierarchyJobTarget>&, const std::shared_ptr<IXMLNode>&,
-                                   const std::shared_ptr<IHierarchyObject>&) override
-    {
-        return false;
-    }
-    bool LoadHierarchyFileInto(const std::shared_ptr<IHierarchyJobTarget>&, const std::string&,
-                               const std::shared_ptr<IHierarchyObject>&) override
-    {
-        return false;
-    }
-    bool LoadHierarchyDocument(const std::shared_ptr<IHierarchyJobTarget>&, const std::shared_ptr<IXMLNode>&,
-                               bool) override
-    {
-        return false;
-    }
-    bool LoadHierarchyFile(const std::shared_ptr<IHierarchyJobTarget>&, const std::string&, bool) override
-    {
-        return false;
-    }
-    bool ActivateHierarchy(const std::shared_ptr<IHierarchyJobTarget>&) override { return false; }
-    bool SaveHierarchy(const std::shared_ptr<IHierarchyJobTarget>&, const std::shared_ptr<IStreamWriter>&) override
-    {
-        return false;
-    }
-    bool IsBusy() override { return false; }
-    void WaitIdle() override {}
-    void AddListener(const std::shared_ptr<IIOManagerListener>&) override {}
-    void RemoveListener(const std::shared_ptr<IIOManagerListener>&) override {}
-    void ClearListeners() override {}
     std::shared_ptr<IAsyncTask> CreateAsyncTask() override
     {
         if (m_mode == NO_TASK)

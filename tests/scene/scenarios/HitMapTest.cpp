@@ -594,6 +594,14 @@ TEST_F(HitMapCache, ReadsOnceAndKeepsOnlyValidMaps) {
     std::shared_ptr<CHitMap> mended = cache.Get("broken_hitmap.bmp");
     ASSERT_TRUE(mended);
     EXPECT_EQ(mended->GetWidth(), 8);
+    EXPECT_EQ(cache.Get("broken_hitmap.bmp"), mended);
+    // Nor is a missing one: once the file is there (and mounted) it is read.
+    WriteFile("missing_hitmap.bmp", file.Make());
+    Mount();
+    std::shared_ptr<CHitMap> found = cache.Get("missing_hitmap.bmp");
+    ASSERT_TRUE(found);
+    EXPECT_NE(found, door);
+    EXPECT_EQ(found->GetSetPixelCount(), 4);
 }
 
 } // namespace HitMapTest

@@ -138,6 +138,14 @@ TEST_F(TextureOverlayTest, FadeTestPulsesThroughAPhaseAllOverlaysShare) {
     EXPECT_NEAR(CTextureOverlay::GetFadeTestPhase(), start + 0.1f, 1e-5f);
     // The colour reaches the drawable through the property's notice.
     EXPECT_NEAR(ImageOf(*second)->GetColor()->b, two, 1e-5f);
+
+    // From a fresh start, ten calls reach the phase 0.5.
+    CTextureOverlay::ResetFadeTestPhase();
+    for (int call = 0; call < 10; ++call)
+        first->FadeTest();
+    const color reached = first->GetColor();
+    for (float component : {reached.r, reached.g, reached.b, reached.a})
+        EXPECT_NEAR(component, 0.479426f, 1e-4f);
 }
 
 // A texture overlay drawn by the real back end: with the coordinates

@@ -3,7 +3,9 @@
 // render windows; through the real engine root, hierarchies and renderer.
 #include "Scene2DTestSupport.h"
 
+#include "core/engine/Config.h"
 #include "game/logic/actions/SetZoomingRectangleAction.h"
+#include "graphics/GfxImage2D.h"
 #include "graphics/IGfxRenderWindow.h"
 #include "scene/scenarios/DockObject2D.h"
 #include "scene/scenarios/RenderWindow.h"
@@ -111,6 +113,90 @@ TEST_F(SceneObjects2D, TapIndicatorsGoAfterTheirEndSourceEnds) {
     auto edited = Create<CTapIndicator>(*editor, "Tap", "CTapIndicator", editor->GetRoot());
     edited->OnLoaded();
     EXPECT_FALSE(edited->IsEnded());
+}
+
+// Turns the developers' helpers on for one test and off again (the flag is
+// cached process-wide).
+class HelpersOn {
+public:
+    explicit HelpersOn(CLorq& root) : m_root(root) {
+        m_config = std::make_shared<CConfig>("absent-config.lorq");
+        SetDefaultConfig(*m_config);
+        m_root.Services().config = m_config;
+        m_config->SetInt("Helpers.Enabled", 1);
+        m_config->IsHelpersEnabled(true);
+    }
+    ~HelpersOn() {
+        m_config->SetInt("Helpers.Enabled", 0);
+        m_config->IsHelpersEnabled(true);
+        m_root.Services().config.reset();
+    }
+
+private:
+    CLorq& m_root;
+    std::shared_ptr<CConfig> m_config;
+};
+
+TEST_F(SceneObjects2D, WithHelpersOnDockObjectsAndTapIndicatorsShowMarkers) {
+    auto scene = MakeScene();
+    // Off without a configuration, and with the start-up defaults.
+    EXPECT_FALSE(Create<CDockObject2D>(*hierarchy, "Dock0", "CDockObject2D", scene)->GetMarker());
+    {
+        auto config = std::make_shared<CConfig>("absent-config.lorq");
+        SetDefaultConfig(*config);
+        root->Services().config = config;
+        EXPECT_FALSE(config->IsHelpersEnabled(true));
+        auto tap = Create<CTapIndicator>(*hierarchy, "Tap0", "CTapIndicator", scene);
+        EXPECT_FALSE(tap->GetMarker());
+        EXPECT_EQ(tap->GetGfxItems().size(), 0u);
+        root->Services().config.reset();
+    }
+
+    HelpersOn helpers(*root);
+    auto dock = Create<CDockObject2D>(*hierarchy, "Dock", "CDockObject2D", scene);
+    auto tap = Create<CTapIndicator>(*hierarchy, "Tap", "CTapIndicator", scene);
+    ASSERT_TRUE(dock && tap);
+    struct Case {
+        std::shared_ptr<CHierarchyObject2D> object;
+        std::shared_ptr<IGfxObject2D> marker;
+        color colour;
+    };
+    const Case cases[] = {
+        {dock, dock->GetMarker(), color{0.2f, 0.53333336f, 0.93333334f, 1.0f}},
+        {tap, tap->GetMarker(), color{0.0f, 1.0f, 0.0f, 1.0f}},
+    };
+    for (const Case& c : cases) {
+        const std::string name = c.object->GetName();
+        ASSERT_TRUE(c.marker) << name;
+        ASSERT_EQ(c.object->GetGfxItems().size(), 1u) << name;
+        EXPECT_EQ(c.object->GetGfxItems()[0], c.marker) << name;
+        auto image = std::dynamic_pointer_cast<CGfxImage2D>(c.marker);
+        ASSERT_TRUE(image) << name;
+        EXPECT_EQ(image->GetImageName(), "_whiteTex.png") << name;
+        EXPECT_EQ(image->GetWidth(), CDeveloperMarker::kSize) << name;
+        EXPECT_EQ(*c.marker->GetColor(), c.colour) << name;
+
+        // The object's colour does not tint the marker.
+        c.object->SetColor(color{0.5f, 0.25f, 0.5f, 0.5f});
+        hierarchy->Draw();
+        EXPECT_EQ(*c.marker->GetColor(), c.colour) << name;
+
+        // Centred on the object's pivot, wherever that lies.
+        c.object->SetPivot(vec2{30.0f, 20.0f});
+        c.object->SetPosition(vec2{100.0f, 50.0f});
+        hierarchy->Update(0.0f);
+        const vec2 centre = c.marker->GetWorldTransform()->TransformPoint(
+            vec2{CDeveloperMarker::kSize * 0.5f, CDeveloperMarker::kSize * 0.5f});
+        EXPECT_TRUE(Near(centre, c.object->GetWorldPosition())) << name;
+
+        // Hidden with the object.
+        c.object->Hide();
+        EXPECT_FALSE(c.marker->GetVisible()) << name;
+        c.object->Show();
+        EXPECT_TRUE(c.marker->GetVisible()) << name;
+    }
+    // The dock object still docks: its pivot sits on the scene's corner.
+    EXPECT_TRUE(Near(dock->GetWorldPosition(), scene->SceneToScreen(vec2{0.0f, 0.0f})));
 }
 
 TEST_F(SceneObjects2D, ZoomingRectanglesFollowTheirPlaceAndSize) {

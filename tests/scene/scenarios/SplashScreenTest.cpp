@@ -59,11 +59,13 @@ TEST_F(SplashScreenTest, EntriesTakeTheirDefaultsAndReadWhatIsGiven) {
         {"skippable": "true", "hold": "inf", "in": "nan"},
         {"skippable": "TRUE"},
         {"skippable": "yes"},
-        {"skippable": "1"}]})");
+        {"skippable": "1"},
+        {"background": "1:1:1", "in": "", "hold": "x"},
+        {"background": "", "out": "0"}]})");
     auto splash = MakeSplash();
     ASSERT_TRUE(splash);
     const std::vector<SSplashEntry>& entries = splash->GetEntries();
-    ASSERT_EQ(entries.size(), 6u);
+    ASSERT_EQ(entries.size(), 8u);
     EXPECT_EQ(entries[0].fadeIn, 0.5f);
     EXPECT_EQ(entries[0].fadeOut, 0.5f);
     EXPECT_EQ(entries[0].hold, 1.0f);
@@ -85,6 +87,19 @@ TEST_F(SplashScreenTest, EntriesTakeTheirDefaultsAndReadWhatIsGiven) {
     EXPECT_TRUE(entries[3].skippable);
     EXPECT_FALSE(entries[4].skippable);
     EXPECT_TRUE(entries[5].skippable);
+    // A colour with a separator missing is fully transparent, not the
+    // default; an empty text keeps the default; an unreadable number is 0.
+    EXPECT_EQ(entries[6].background, (color{0.0f, 0.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(entries[6].fadeIn, 0.5f);
+    EXPECT_EQ(entries[6].hold, 0.0f);
+    EXPECT_EQ(entries[7].background, (color{0.0f, 0.0f, 0.0f, 1.0f}));
+    EXPECT_EQ(entries[7].fadeOut, 0.0f);
+
+    // Every after-load reads the list afresh instead of adding to it.
+    splash->OnLoaded();
+    splash->OnLoaded();
+    EXPECT_EQ(splash->GetEntries().size(), 8u);
+    EXPECT_EQ(splash->GetEntries()[1].image, "b.png");
 
     // The drawables: the backdrop first (drawn below), opaque, white; the
     // logo above it, blended.
