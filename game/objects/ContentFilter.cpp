@@ -40,8 +40,6 @@ std::shared_ptr<IProfileManager> ProfileManagerOf() {
 } // namespace
 } // namespace ContentFilterFile
 
-using namespace ContentFilterFile;
-
 ORVEX_REGISTER_CLASS(CContentFilter, 0) { b.Field("Content Type", &CContentFilter::m_contentType); }
 
 ORVEX_REGISTER_CLASS(CVarFilter, 0) {
@@ -84,13 +82,13 @@ bool CContentFilter::IsVisibleInHierarchy() const {
 bool CVarFilter::IsVisibleInHierarchy() const {
     if (!CHierarchyObject2D::IsVisibleInHierarchy())
         return false;
-    return !GetProject() || ReadVariable(m_varName) == m_showIfTrue;
+    return !GetProject() || ContentFilterFile::ReadVariable(m_varName) == m_showIfTrue;
 }
 
 bool CExternalLinksFilter::IsVisibleInHierarchy() const {
     if (!CHierarchyObject2D::IsVisibleInHierarchy())
         return false;
-    return !GetProject() || ReadVariable("allow_external_links") == m_showIfAllowed;
+    return !GetProject() || ContentFilterFile::ReadVariable("allow_external_links") == m_showIfAllowed;
 }
 
 bool CDebugFilter::IsVisibleInHierarchy() const {
@@ -108,23 +106,23 @@ bool CCheatProfileFilter::IsVisibleInHierarchy() const {
 // --- picking -----------------------------------------------------------------------------------
 
 std::shared_ptr<CWidget> CContentFilter::Pick(const vec2& point, bool force, bool& found) {
-    return SkipsPick(*this, force, found) ? nullptr : CHierarchyObject2D::Pick(point, force, found);
+    return ContentFilterFile::SkipsPick(*this, force, found) ? nullptr : CHierarchyObject2D::Pick(point, force, found);
 }
 
 std::shared_ptr<CWidget> CVarFilter::Pick(const vec2& point, bool force, bool& found) {
-    return SkipsPick(*this, force, found) ? nullptr : CHierarchyObject2D::Pick(point, force, found);
+    return ContentFilterFile::SkipsPick(*this, force, found) ? nullptr : CHierarchyObject2D::Pick(point, force, found);
 }
 
 std::shared_ptr<CWidget> CExternalLinksFilter::Pick(const vec2& point, bool force, bool& found) {
-    return SkipsPick(*this, force, found) ? nullptr : CHierarchyObject2D::Pick(point, force, found);
+    return ContentFilterFile::SkipsPick(*this, force, found) ? nullptr : CHierarchyObject2D::Pick(point, force, found);
 }
 
 std::shared_ptr<CWidget> CDebugFilter::Pick(const vec2& point, bool force, bool& found) {
-    return SkipsPick(*this, force, found) ? nullptr : CHierarchyObject2D::Pick(point, force, found);
+    return ContentFilterFile::SkipsPick(*this, force, found) ? nullptr : CHierarchyObject2D::Pick(point, force, found);
 }
 
 std::shared_ptr<CWidget> CCheatProfileFilter::Pick(const vec2& point, bool force, bool& found) {
-    return SkipsPick(*this, force, found) ? nullptr : CVisibleObject::Pick(point, force, found);
+    return ContentFilterFile::SkipsPick(*this, force, found) ? nullptr : CVisibleObject::Pick(point, force, found);
 }
 
 // --- the cheat-profile filter's monitor ------------------------------------------------------------
@@ -154,14 +152,14 @@ CCheatProfileFilter::~CCheatProfileFilter() { RemoveMonitor(); }
 void CCheatProfileFilter::InstallMonitor() {
     RemoveMonitor();
     m_monitor = std::make_shared<CMonitor>(this);
-    if (std::shared_ptr<IProfileManager> profiles = ProfileManagerOf())
+    if (std::shared_ptr<IProfileManager> profiles = ContentFilterFile::ProfileManagerOf())
         profiles->AddMonitor(m_monitor);
 }
 
 void CCheatProfileFilter::RemoveMonitor() {
     if (!m_monitor)
         return;
-    if (std::shared_ptr<IProfileManager> profiles = ProfileManagerOf())
+    if (std::shared_ptr<IProfileManager> profiles = ContentFilterFile::ProfileManagerOf())
         profiles->RemoveMonitor(m_monitor.get());
     m_monitor.reset();
 }

@@ -85,6 +85,26 @@ public:
     float GetFadeTime() const { return m_fadeTime; }
     void SetFadeTime(float seconds) { m_fadeTime = seconds; }
 
+protected:
+    // The click of the location elements: a left or touch click first hides
+    // every character comment and runs HandleClick; then, for every kind,
+    // the widget's own click events.
+    void ClickWithReaction(int32_t kind, const vec2& position);
+    // Whether the owning hierarchy is open for editing.
+    bool IsHierarchyEdited() const;
+    // The hover text of the elements: the HUD shows the text in white
+    // (shown) or hides its hover text; nothing for an empty text or
+    // without a HUD.
+    static void ShowContextText(const std::string& text, bool shown);
+    // The cursor service shows the named cursor on the layer (an empty name
+    // clears it); nothing without a cursor service.
+    static void SetCursorOnLayer(int32_t layer, const std::string& name);
+    // "CursorContext" and the edition suffix for "Cursor Context"; false
+    // for every other property.
+    static bool ReportContextFont(const std::string& property, int contentType, std::vector<std::string>& fonts);
+    // Adds (the HUD's hover-label font, text) when a HUD names one.
+    static void AddContextFontText(std::vector<std::pair<std::string, std::string>>& texts, const std::string& text);
+
 private:
     float m_fadeTime = kDefaultFadeTime;
 };

@@ -12,10 +12,10 @@ FieldRef CLogicObject::s_firstEnterLeaveField;
 ORVEX_REGISTER_CLASS(CLogicObject, 0) {
     using C = CLogicObject;
     b.CurrentGroup("Logic");
-    b.Event("Events", "OnEnter").Flags(FIELDFLAG_READ_ONLY);
-    b.Event("Events", "OnFirstEnter").Flags(FIELDFLAG_READ_ONLY);
-    b.Event("Events", "OnLeave").Flags(FIELDFLAG_READ_ONLY);
-    b.Event("Events", "OnFirstLeave").Flags(FIELDFLAG_READ_ONLY);
+    b.Event("Events", "OnEnter");
+    b.Event("Events", "OnFirstEnter");
+    b.Event("Events", "OnLeave");
+    b.Event("Events", "OnFirstLeave");
     b.CurrentGroup("");
     b.Flag("FirstEnterLeave", &C::m_customWord, C::kFirstEnterLeaveBit).Ref(C::s_firstEnterLeaveField);
 }

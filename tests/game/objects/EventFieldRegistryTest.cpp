@@ -23,8 +23,8 @@ constexpr uint32_t kListEventFlags = kEventFlags | FIELDFLAG_READ_ONLY | FIELDFL
 
 // The member-less entries that are no action list: the editor's own lists
 // of a widget's components, a frame's decorators, a location's ambient
-// sounds, the project's mechanics sounds and its comment presets, and a
-// waver's elements.
+// sounds, the project's mechanics sounds and its comment presets, a
+// waver's elements and an active element's states.
 const std::set<std::pair<std::string, std::string>> kOtherEditorEntries = {
     {"CWidget", "WidgetComponents"},
     {"CFrame", "Graphics.Frame Decorators"},
@@ -32,6 +32,7 @@ const std::set<std::pair<std::string, std::string>> kOtherEditorEntries = {
     {"CProject_MechanicsSounds", "Mechanics Sounds"},
     {"CProject_CommentPresets", "Presets"},
     {"CWaver", "Objects"},
+    {"CActiveElement", "States"},
 };
 
 bool IsConditionList(const CClassField& field) {

@@ -28,7 +28,8 @@ inline Strings& Journal() {
 }
 
 // Writes its name without the list's prefix (what follows the first "_")
-// when its body runs; "answer" is what the body reports.
+// when its body runs; "answer" is what the body reports, "counts" what it
+// answers a probe.
 class TJournalAction : public CActionLogic {
     ORVEX_LOGIC_CLASS(TJournalAction, CActionLogic)
 public:
@@ -38,7 +39,10 @@ public:
         Journal().push_back(separator == std::string::npos ? name : name.substr(separator + 1));
         return answer;
     }
+    // In probe mode a counting action reports that an action would fire.
+    bool IsAvailable() override { return counts || CActionLogic::IsAvailable(); }
     bool answer = true;
+    bool counts = false;
 };
 
 // A condition that holds while "holds" is set.
