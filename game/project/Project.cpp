@@ -297,6 +297,7 @@ void CProject::StartLoadingTask()
     }
     // No thread: everything is loaded before Start returns.
     RegisterGameContents();
+    AdoptAchievements();
 }
 
 void CProject::WaitForLoadingTask()
@@ -305,6 +306,7 @@ void CProject::WaitForLoadingTask()
         return;
     m_loadingTask->Wait();
     m_loadingTask.reset();
+    AdoptAchievements();
 }
 
 void CProject::ReleaseFinishedLoadingTask()
@@ -464,7 +466,7 @@ void CProject::Update(double dt)
         // The hierarchy's state code 8: a fast-forward step found nothing to do.
     }
     if (m_achievements)
-        m_achievements->Step();
+        m_achievements->ProcessGameEvents();
     m_updateTime = ProjectCpp::MillisecondsSince(start);
 }
 

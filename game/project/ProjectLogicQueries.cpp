@@ -28,6 +28,14 @@ int32_t CProject::GetGameContentType() const
     return m_gameContent ? m_gameContent->GetContentType() : ProjectLogicQueriesCpp::kNoGameContent;
 }
 
+bool CProject::FinishGameContent()
+{
+    if (!m_gameContent)
+        return false;
+    m_gameContent->FinishGame();
+    return true;
+}
+
 bool CProject::RequestFastForward(const std::shared_ptr<IHierarchyObject>& requester, bool withResources)
 {
     m_fastForwardAction = requester;
