@@ -17,7 +17,7 @@ ORVEX_REGISTER_CLASS(CAmbientSound, 0) {
     b.Field("Volume", &C::m_volume);
     b.Flag("All conditions must be true", &C::m_customWord, C::kAllConditionsBit)
         .Desc("Indicates that all of the conditions must be true to fire the action.");
-    b.Event("", C::kConditionsList).Flags(FIELDFLAG_READ_ONLY);
+    b.ConditionList("", C::kConditionsList);
 }
 
 CAmbientSound::CAmbientSound() { SetCustomWord(GetCustomWord() | kAllConditionsBit); }

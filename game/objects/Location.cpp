@@ -34,8 +34,9 @@ ORVEX_REGISTER_CLASS(CLocation, 0) {
     b.Field("Location Playlist", &C::m_playlist).Group("Music");
     b.Field("Replace Immediately", &C::m_replaceImmediately).Group("Music");
     b.Field("Force New Track", &C::m_forceNewTrack).Group("Music");
-    b.Event("", C::kAmbientSoundsList).Flags(FIELDFLAG_READ_ONLY);
-    b.Event("", C::kPlaylistConditionList).Flags(FIELDFLAG_READ_ONLY);
+    static const SObjectListHook kAmbientSounds{"CAmbientSound"};
+    b.ObjectList("", C::kAmbientSoundsList, kAmbientSounds);
+    b.ConditionList("", C::kPlaylistConditionList);
     b.Field("All conditions must be true", &C::m_allConditions);
 }
 

@@ -25,7 +25,8 @@ bool CMechanicsSound::Play() {
 }
 
 ORVEX_REGISTER_CLASS(CProject_MechanicsSounds, 0) {
-    b.Event("", CProject_MechanicsSounds::kListName).Flags(FIELDFLAG_READ_ONLY);
+    static const SObjectListHook kMechanicsSounds{"CMechanicsSound"};
+    b.ObjectList("", CProject_MechanicsSounds::kListName, kMechanicsSounds);
 }
 
 bool CProject_MechanicsSounds::PlaySound(const std::string& name) {

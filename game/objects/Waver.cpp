@@ -73,7 +73,8 @@ using namespace WaverFile;
 ORVEX_REGISTER_CLASS(CWaver, 0) {
     // The editor lists the elements here; they live under the "Objects"
     // child like an action list.
-    b.Event("", "Objects").Flags(FIELDFLAG_READ_ONLY);
+    static const SObjectListHook kWaveElements{"CWaverElement"};
+    b.ObjectList("", "Objects", kWaveElements);
     RegisterWaveMembers(b, &CWaver::m_customWord);
     b.Flag("Rotation Fixed", &CWaver::m_customWord, CWaver::kRotationFixedBit).Flags(FIELDFLAG_MARKED);
 }

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -29,8 +30,17 @@ const std::set<std::pair<std::string, std::string>> kOtherEditorEntries = {
 };
 
 bool IsConditionList(const CClassField& field) {
-    return field.GetFullName() == "Conditions" || field.GetFullName() == "Stop Conditions";
+    return field.GetFullName() == "Conditions" || field.GetFullName() == "Stop Conditions" ||
+           field.GetFullName() == "Playlist Condition";
 }
+
+// The lists of objects of another class, by class and field: the class their
+// hook offers.
+const std::map<std::pair<std::string, std::string>, std::string> kObjectLists = {
+    {{"CLocation", "Ambient Sounds"}, "CAmbientSound"},
+    {{"CProject_MechanicsSounds", "Mechanics Sounds"}, "CMechanicsSound"},
+    {{"CWaver", "Objects"}, "CWaverElement"},
+};
 
 TEST(EventFieldRegistryTest, EveryEventFieldOfEveryRegisteredClassIsDeclaredSafely) {
     ExternalObjectsLibrary::Initialize();
@@ -41,6 +51,7 @@ TEST(EventFieldRegistryTest, EveryEventFieldOfEveryRegisteredClassIsDeclaredSafe
     int classes = 0;
     int actionLists = 0;
     int conditionLists = 0;
+    int objectLists = 0;
     std::set<std::pair<std::string, std::string>> otherEntries;
     for (const std::shared_ptr<CTypeInfo>& type : registry->GetRegisteredTypes()) {
         auto cls = std::dynamic_pointer_cast<CClassTypeInfo>(type);
@@ -63,7 +74,16 @@ TEST(EventFieldRegistryTest, EveryEventFieldOfEveryRegisteredClassIsDeclaredSafe
             }
             EXPECT_EQ(flags, kListEventFlags) << where << ": an event list without its editor flag";
             EXPECT_EQ(field->GetKind(), 1) << where;
-            if (IsConditionList(*field)) {
+            const auto list = kObjectLists.find({cls->GetName(), field->GetFullName()});
+            if (list != kObjectLists.end()) {
+                ++objectLists;
+                EXPECT_FALSE(HasObjectListHook(*field, kActionListHook)) << where;
+                EXPECT_FALSE(HasObjectListHook(*field, kConditionListHook)) << where;
+                // Only the listed fields are read as hooks.
+                const auto* hook = reinterpret_cast<const SObjectListHook*>(field->GetExtraInt());
+                ASSERT_NE(hook, nullptr) << where;
+                EXPECT_EQ(std::string(hook->className), list->second) << where;
+            } else if (IsConditionList(*field)) {
                 ++conditionLists;
                 EXPECT_TRUE(HasObjectListHook(*field, kConditionListHook)) << where << ": offers conditions";
             } else {
@@ -79,6 +99,7 @@ TEST(EventFieldRegistryTest, EveryEventFieldOfEveryRegisteredClassIsDeclaredSafe
     EXPECT_GT(actionLists, 20);
     EXPECT_GE(conditionLists, 2);
     EXPECT_EQ(otherEntries, kOtherEditorEntries);
+    EXPECT_EQ(objectLists, static_cast<int>(kObjectLists.size()));
 }
 
 TEST(EventFieldRegistryTest, TheHooksNameTheClassesTheyOffer) {
