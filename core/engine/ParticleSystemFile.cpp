@@ -177,6 +177,7 @@ std::shared_ptr<IHierarchy> Read(ILorq& root, const std::shared_ptr<IStreamReade
     auto form = std::dynamic_pointer_cast<IHierarchyXmlForm>(hierarchy);
     if (!form) {
         LogError("Particle system %s: the hierarchy has no document form", stream->GetName().c_str());
+        hierarchy->Unload();
         return nullptr;
     }
     hierarchy->SetTag(tag);

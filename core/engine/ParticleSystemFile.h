@@ -25,7 +25,10 @@
 // the single point (0, 0), made by the curve manager in its pack of the
 // empty name.
 //
-// The engine root's particle-system operations (ILorq) forward here.
+// The engine root's particle-system operations (ILorq) forward here. The
+// hierarchies they make must offer the document form (IHierarchyXmlForm,
+// scene/hierarchy/IHierarchy.h), as the scene hierarchy does; others can
+// neither be read nor written as particle systems.
 #pragma once
 
 #include <cstdint>
@@ -40,21 +43,6 @@ class IHierarchyObject;
 class ILorq;
 class IStreamReader;
 class IStreamWriter;
-class IXMLNode;
-
-// What the file form needs of a hierarchy besides IHierarchy: its name and
-// its XML document form. Hierarchies that do not offer it can neither be
-// read nor written as particle systems.
-class IHierarchyXmlForm {
-public:
-    virtual ~IHierarchyXmlForm() = default;
-    virtual void SetName(const std::string& name) = 0;
-    // Builds the objects of the element tree, removing the present content
-    // first when asked.
-    virtual void LoadFromXML(const std::shared_ptr<IXMLNode>& element, bool clearFirst) = 0;
-    // Writes the hierarchy's objects into the element.
-    virtual void SaveToXML(const std::shared_ptr<IXMLNode>& element) = 0;
-};
 
 namespace ParticleSystemFile {
 

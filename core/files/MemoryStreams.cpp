@@ -56,10 +56,29 @@ CMemoryStreamReader::CMemoryStreamReader(const void* bytes, uint32_t length, con
         m_own.assign(static_cast<const uint8_t*>(bytes), static_cast<const uint8_t*>(bytes) + length);
 }
 
+CMemoryStreamReader::CMemoryStreamReader(SViewTag, const std::shared_ptr<CMemoryStreamReader>& source,
+                                         const char* name)
+    : m_data(source->m_data), m_name(MemoryStreamsCpp::NameOf(name))
+{
+    const uint32_t size = source->GetSize();
+    const uint32_t start = source->m_position < size ? source->m_position : size;
+    m_base = source->m_base + start;
+    source->m_position = size;
+    // A view of a view holds the stream that owns the bytes.
+    m_viewed = source->m_viewed ? source->m_viewed : source;
+}
+
+std::shared_ptr<CMemoryStreamReader> CMemoryStreamReader::TakeRest(const std::shared_ptr<IStreamReader>& stream,
+                                                                   const char* name)
+{
+    if (auto memory = std::dynamic_pointer_cast<CMemoryStreamReader>(stream))
+        return std::shared_ptr<CMemoryStreamReader>(new CMemoryStreamReader(SViewTag{}, memory, name));
+    return std::make_shared<CMemoryStreamReader>(stream, stream ? BytesLeft(*stream) : 0, name);
+}
+
 uint32_t CMemoryStreamReader::GetSize()
 {
-    size_t size = m_data->size();
-    return size > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(size);
+    return ByteCount();
 }
 
 int32_t CMemoryStreamReader::Read(void* buffer, uint32_t count)
@@ -72,7 +91,7 @@ int32_t CMemoryStreamReader::Read(void* buffer, uint32_t count)
         count = static_cast<uint32_t>(INT32_MAX);
     if (count == 0 || !buffer)
         return 0;
-    std::memcpy(buffer, m_data->data() + m_position, count);
+    std::memcpy(buffer, Bytes() + m_position, count);
     m_position += count;
     return static_cast<int32_t>(count);
 }

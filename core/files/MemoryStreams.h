@@ -27,6 +27,14 @@ public:
     // Copies the bytes.
     CMemoryStreamReader(const void* bytes, uint32_t length, const char* name = nullptr);
 
+    // The rest of the stream from its position, as a memory stream whose
+    // positions count from there; the stream is left at its end. A memory
+    // stream is not copied: the result views its bytes and keeps it alive
+    // (so a stream over a caller's vector needs that vector as long as the
+    // result lives). Any other stream is copied, bounded by what it holds.
+    static std::shared_ptr<CMemoryStreamReader> TakeRest(const std::shared_ptr<IStreamReader>& stream,
+                                                         const char* name = nullptr);
+
     CMemoryStreamReader(const CMemoryStreamReader&) = delete;
     CMemoryStreamReader& operator=(const CMemoryStreamReader&) = delete;
 
@@ -44,16 +52,24 @@ public:
     // Direct access for readers that work over the bytes themselves: the
     // first byte, the byte count (GetSize without the call), the position,
     // and a move forward the caller has checked against ByteCount().
-    const uint8_t* Bytes() const { return m_data->data(); }
-    uint32_t ByteCount() const { return m_data->size() > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(m_data->size()); }
+    const uint8_t* Bytes() const { return m_data->data() + m_base; }
+    uint32_t ByteCount() const {
+        const size_t size = m_data->size() - m_base;
+        return size > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(size);
+    }
     uint32_t Position() const { return m_position; }
     void Advance(uint32_t count) { m_position += count; }
 
 private:
+    struct SViewTag {};
+    CMemoryStreamReader(SViewTag, const std::shared_ptr<CMemoryStreamReader>& source, const char* name);
     bool MoveTo(uint32_t position);
 
     std::vector<uint8_t> m_own;
     const std::vector<uint8_t>* m_data;
+    // Views: where the bytes start in m_data, and the stream that holds them.
+    size_t m_base = 0;
+    std::shared_ptr<CMemoryStreamReader> m_viewed;
     uint32_t m_position = 0;
     std::string m_name;
 };

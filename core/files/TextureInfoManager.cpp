@@ -63,10 +63,10 @@ void ScanObjectFileReferences(CRttiClass& object, const STextureReferrer& referr
             if (!text.empty())
                 sink.RecordResourceReference(context, referrer, text, hitMap, propertyFlag);
         } else if (kind == TextureInfoManagerCpp::kFileNameListKind) {
-            uint32_t elements = property->GetElementCount();
-            for (uint32_t e = 0; e < elements; ++e) {
+            const int32_t elements = property->GetElementCount();
+            for (int32_t e = 0; e < elements; ++e) {
                 std::string text;
-                if (property->GetElementText(e, text) && !text.empty())
+                if (property->GetElementText(static_cast<uint32_t>(e), text) && !text.empty())
                     sink.RecordResourceReference(context, referrer, text, hitMap, propertyFlag);
             }
         }

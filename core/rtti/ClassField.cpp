@@ -209,14 +209,18 @@ std::shared_ptr<CClassField> MakeEventField(const char* prefix, const char* name
 const SObjectListHook kActionListHook{"CActionLogic"};
 const SObjectListHook kConditionListHook{"CCondition"};
 
-std::shared_ptr<CClassField> MakeActionListEventField(const char* prefix, const char* name) {
+std::shared_ptr<CClassField> MakeObjectListEventField(const char* prefix, const char* name,
+                                                      const SObjectListHook& hook) {
     std::shared_ptr<CClassField> field = CClassField::SetFlags(MakeEventField(prefix, name), FIELDFLAG_READ_ONLY);
-    return CClassField::SetExtraInt(field, ObjectListHookWord(kActionListHook));
+    return CClassField::SetExtraInt(field, ObjectListHookWord(hook));
+}
+
+std::shared_ptr<CClassField> MakeActionListEventField(const char* prefix, const char* name) {
+    return MakeObjectListEventField(prefix, name, kActionListHook);
 }
 
 std::shared_ptr<CClassField> MakeConditionListEventField(const char* prefix, const char* name) {
-    std::shared_ptr<CClassField> field = CClassField::SetFlags(MakeEventField(prefix, name), FIELDFLAG_READ_ONLY);
-    return CClassField::SetExtraInt(field, ObjectListHookWord(kConditionListHook));
+    return MakeObjectListEventField(prefix, name, kConditionListHook);
 }
 
 // ---------------------------------------------------------------------------

@@ -283,6 +283,11 @@ std::shared_ptr<CClassField> MakeActionListEventField(const char* prefix, const 
 // A condition list ("Conditions", "Stop Conditions"): the same with the
 // condition hook.
 std::shared_ptr<CClassField> MakeConditionListEventField(const char* prefix, const char* name);
+// A list of objects of another class kept like an action list (ambient
+// sounds, wave elements): the same with that class's hook, which must live
+// as long as the program.
+std::shared_ptr<CClassField> MakeObjectListEventField(const char* prefix, const char* name,
+                                                      const SObjectListHook& hook);
 
 // A class's reference to one of its own fields, matched by serial number.
 class FieldRef {

@@ -6,6 +6,8 @@
 #include "core/rtti/TypeInfo.h"
 #include "core/rtti/Values.h"
 
+#include <cstdint>
+
 namespace Orvex {
 
 namespace FieldPropertyFile {
@@ -506,10 +508,11 @@ bool cVectorFieldProperty::RemoveLastElement() {
     return Change([&](CClassField& field, CRttiClass* object, uint32_t) { return field.RemoveLastElement(object); });
 }
 
-uint32_t cVectorFieldProperty::GetElementCount() const {
+int32_t cVectorFieldProperty::GetElementCount() const {
     std::shared_ptr<CRttiClass> object = m_object.lock();
     std::shared_ptr<CClassField> field = m_field.lock();
-    return object && field ? field->GetElementCount(object.get()) : 0;
+    const uint32_t count = object && field ? field->GetElementCount(object.get()) : 0;
+    return count > static_cast<uint32_t>(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(count);
 }
 
 bool cVectorFieldProperty::SetFromText(const std::string& text) {

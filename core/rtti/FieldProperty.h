@@ -74,7 +74,7 @@ public:
     bool MoveElementUp(uint32_t) override { return false; }
     bool ResizeElements(uint32_t) override { return false; }
     bool RemoveLastElement() override { return false; }
-    uint32_t GetElementCount() const override { return 0; }
+    int32_t GetElementCount() const override { return 0; }
 
     bool IsFileName() const override;
     bool IsFontName() const override;
@@ -198,7 +198,7 @@ public:
     bool MoveElementUp(uint32_t index) override;
     bool ResizeElements(uint32_t count) override;
     bool RemoveLastElement() override;
-    uint32_t GetElementCount() const override;
+    int32_t GetElementCount() const override;
     bool SetFromText(const std::string& text) override;
     std::string GetStringValue() const override;
     bool InsertElementFromText(uint32_t index, const std::string& text) override;

@@ -125,7 +125,9 @@ public:
     virtual bool MoveElementUp(uint32_t index) = 0;
     virtual bool ResizeElements(uint32_t count) = 0;
     virtual bool RemoveLastElement() = 0;
-    virtual uint32_t GetElementCount() const = 0;
+    // The number of elements of a list; 0 for a single value, -1 from a
+    // property that stands for no field at all (an empty selection).
+    virtual int32_t GetElementCount() const = 0;
 
     // --- field attributes ----------------------------------------------------
     virtual bool IsFileName() const = 0;

@@ -70,7 +70,7 @@ private:
     std::vector<std::weak_ptr<IHierarchyObject>> m_stack;
 };
 
-class CHierarchy : public IHierarchy, public IHierarchyJobTarget {
+class CHierarchy : public IHierarchy, public IHierarchyJobTarget, public IHierarchyXmlForm {
 public:
     explicit CHierarchy(bool editor = false);
     ~CHierarchy() override;
@@ -117,8 +117,14 @@ public:
     void RunActivate() override { Activate(); }
     void RunSaveBinary(const std::shared_ptr<IStreamWriter>& stream) override { SaveBinary(stream); }
 
+    // --- IHierarchyXmlForm (the particle-system files) ---------------------------
+    void SetName(const std::string& name) override { m_name = name; }
+    void LoadFromXML(const std::shared_ptr<IXMLNode>& element, bool clearFirst) override {
+        LoadDocumentNode(element, clearFirst);
+    }
+    void SaveToXML(const std::shared_ptr<IXMLNode>& element) override { WriteHierarchyDocument(element); }
+
     // --- identity and state ------------------------------------------------------
-    void SetName(const std::string& name) { m_name = name; }
     const LORQ_GUID& GetId() const { return m_id; }
     bool IsRegistered() const { return m_registered; }
     bool IsModified() const { return m_modified; }

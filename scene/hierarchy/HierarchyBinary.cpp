@@ -29,9 +29,9 @@ constexpr uint32_t kStreamIdBytes = 20;
 // Nesting beyond this in an object stream is refused (damaged input).
 constexpr int kMaxStreamDepth = 1000;
 
-// The whole rest of a stream, copied into memory.
+// The whole rest of a stream in memory (a stream already there is not copied).
 std::shared_ptr<IStreamReader> CopyToMemory(const std::shared_ptr<IStreamReader>& stream) {
-    return std::make_shared<CMemoryStreamReader>(stream, BytesLeft(*stream), nullptr);
+    return CMemoryStreamReader::TakeRest(stream);
 }
 
 // Skips to the end of a record that started at start and is length long;

@@ -351,7 +351,8 @@ void CHierarchy::RemapObjectReferences(const std::shared_ptr<IHierarchyObject>& 
         if (!property)
             continue;
         if (property->IsList()) {
-            for (uint32_t e = 0; e < property->GetElementCount(); ++e) {
+            const int32_t elements = property->GetElementCount();
+            for (uint32_t e = 0; elements > 0 && e < static_cast<uint32_t>(elements); ++e) {
                 LORQ_GUID id;
                 if (property->GetElementId(e, id) && table.Contains(id))
                     property->SetElementId(e, table.Map(id));

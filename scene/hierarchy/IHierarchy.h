@@ -21,6 +21,7 @@ class CClassTypeInfo;
 class CProject;
 class IGfxRenderTarget;
 class IHierarchyObject;
+class IXMLNode;
 
 class IHierarchy {
 public:
@@ -85,6 +86,20 @@ public:
     virtual size_t GetRenderTargetCount() { return 0; }
     // The target at the index; empty when out of range or expired.
     virtual std::shared_ptr<IGfxRenderTarget> GetRenderTarget(size_t index) { return nullptr; }
+};
+
+// A hierarchy's name and its XML document form, as the engine root's
+// particle-system files use them (the scene hierarchy offers it).
+class IHierarchyXmlForm {
+public:
+    virtual ~IHierarchyXmlForm() = default;
+    virtual void SetName(const std::string& name) = 0;
+    // Builds the objects of the element tree (a "HIERARCHY" document),
+    // removing the present content first when asked.
+    virtual void LoadFromXML(const std::shared_ptr<IXMLNode>& element, bool clearFirst) = 0;
+    // Writes the hierarchy's objects into the element as a "HIERARCHY"
+    // document.
+    virtual void SaveToXML(const std::shared_ptr<IXMLNode>& element) = 0;
 };
 
 } // namespace Orvex

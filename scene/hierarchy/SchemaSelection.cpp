@@ -156,7 +156,7 @@ bool CPropertySelection::MoveElementDown(uint32_t) { return false; }
 bool CPropertySelection::MoveElementUp(uint32_t) { return false; }
 bool CPropertySelection::ResizeElements(uint32_t) { return false; }
 bool CPropertySelection::RemoveLastElement() { return false; }
-uint32_t CPropertySelection::GetElementCount() const { ORVEX_SEL_FIRST(GetElementCount(), 0u); }
+int32_t CPropertySelection::GetElementCount() const { ORVEX_SEL_FIRST(GetElementCount(), -1); }
 
 bool CPropertySelection::IsFileName() const { ORVEX_SEL_FIRST(IsFileName(), false); }
 bool CPropertySelection::IsFontName() const { ORVEX_SEL_FIRST(IsFontName(), false); }

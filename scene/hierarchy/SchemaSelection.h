@@ -101,7 +101,7 @@ public:
     bool MoveElementUp(uint32_t index) override;
     bool ResizeElements(uint32_t count) override;
     bool RemoveLastElement() override;
-    uint32_t GetElementCount() const override;
+    int32_t GetElementCount() const override;
 
     bool IsFileName() const override;
     bool IsFontName() const override;

@@ -1,6 +1,10 @@
+// Particle-system files through the engine root that CreateEngineRoot
+// makes: its hierarchy factory gives the scene hierarchy, whose document
+// form the file carries, and its file system and curve manager do the rest.
 #include "core/engine/Config.h"
 #include "core/engine/Curve.h"
 #include "core/engine/CurveManager.h"
+#include "core/engine/EngineStartup.h"
 #include "core/engine/ICurvePropertyOwner.h"
 #include "core/engine/Lorq.h"
 #include "core/engine/ParticleSystemFile.h"
@@ -8,11 +12,14 @@
 #include "core/files/IFileSystem.h"
 #include "core/files/MemoryStreams.h"
 #include "core/rtti/ClassRegistration.h"
-#include "core/rtti/Guid.h"
 #include "core/rtti/Log.h"
 #include "core/rtti/Property.h"
 #include "core/rtti/RttiSystem.h"
 #include "platform/shim/ShimTestSupport.h"
+#include "platform/windows/IHost.h"
+#include "scene/hierarchy/Hierarchy.h"
+#include "scene/hierarchy/HierarchyObject.h"
+#include "scene/hierarchy/HierarchyRoot.h"
 #include "scene/hierarchy/IHierarchy.h"
 
 #include <gtest/gtest.h>
@@ -24,39 +31,27 @@
 #include <string>
 #include <vector>
 
-// Stand-ins for the particle classes: a tree node, the particle-system root
-// (registered under the root's class name until the particle subsystem
-// brings its own) and particle objects with curve-capable properties.
+// Stand-ins for the particle classes, scene objects like the real ones: the
+// particle-system root (registered under the root's class name until the
+// particle subsystem brings its own) and particle objects with
+// curve-capable properties.
 namespace Orvex {
 namespace ParticleSystemFileTest_ {
 
-class CTestTreeNode : public CRttiClass {
-    ORVEX_CLASS(CTestTreeNode, CRttiClass)
-public:
-    const std::string& GetName() const override { return m_name; }
-    void OnCreated(const std::string& name) override { m_name = name; }
-    int GetChildCount() const override { return static_cast<int>(children.size()); }
-    std::shared_ptr<IHierarchyObject> GetChild(int index) const override
-    {
-        return index >= 0 && index < GetChildCount() ? children[static_cast<size_t>(index)] : nullptr;
-    }
-
-    std::vector<std::shared_ptr<IHierarchyObject>> children;
-
-private:
-    std::string m_name;
+class CTestTreeNode : public CHierarchyObject {
+    ORVEX_CLASS(CTestTreeNode, CHierarchyObject)
 };
 
-class CTestParticleSystem : public CTestTreeNode {
-    ORVEX_CLASS(CTestParticleSystem, CTestTreeNode)
+class CTestParticleSystem : public CHierarchyRoot {
+    ORVEX_CLASS(CTestParticleSystem, CHierarchyRoot)
 public:
     int32_t mode = 1;
 };
 
 // Curve-capable properties named by the class; "Use Curve" flags for the
 // first three names only (a name without the flag is never written).
-class CTestCurveObject : public CTestTreeNode, public ICurvePropertyOwner {
-    ORVEX_CLASS(CTestCurveObject, CTestTreeNode)
+class CTestCurveObject : public CHierarchyObject, public ICurvePropertyOwner {
+    ORVEX_CLASS(CTestCurveObject, CHierarchyObject)
 public:
     int GetCurvePropertyCount() const override { return static_cast<int>(Names().size()); }
     std::string GetCurvePropertyName(int index) const override
@@ -91,7 +86,7 @@ class CTestParticle : public CTestCurveObject {
 };
 
 ORVEX_REGISTER_CLASS(CTestTreeNode, 0) {}
-ORVEX_REGISTER_CLASS_AS(CTestParticleSystem, "CParticleSystem", 0)
+ORVEX_REGISTER_CLASS_AS(CTestParticleSystem, "CParticleSystem", 24)
 {
     b.Field("Particle effect mode", &CTestParticleSystem::mode);
 }
@@ -104,97 +99,26 @@ ORVEX_REGISTER_CLASS(CTestCurveObject, 0)
 ORVEX_REGISTER_CLASS_AS(CTestEmitter, "CEmitterForFileTest", 0) {}
 ORVEX_REGISTER_CLASS_AS(CTestParticle, "CParticleForFileTest", 0) {}
 
-// A hierarchy with the document form: objects as nested "OBJECT" elements
-// (class, name, then their properties and children).
-class FakeHierarchy final : public IHierarchy, public IHierarchyXmlForm {
+// A hierarchy without the document form.
+class FormlessHierarchy final : public IHierarchy {
 public:
-    explicit FakeHierarchy(bool isEditor) : editor(isEditor) {}
-
     void SetSelf(const std::shared_ptr<IHierarchy>&) override {}
-    void SetTag(int32_t value) override { tag = static_cast<uint8_t>(value); }
+    void SetTag(int32_t) override {}
     void Load(const std::string&, bool) override {}
     void LoadBinaryFile(const std::string&, bool) override {}
-    std::shared_ptr<IHierarchyObject> GetRoot() override
-    {
-        if (!root)
-            root = Make("root", "CTestTreeNode");
-        return root;
-    }
+    std::shared_ptr<IHierarchyObject> GetRoot() override { return nullptr; }
     std::vector<std::shared_ptr<IHierarchyObject>> CollectObjectsOfType(const std::shared_ptr<CClassTypeInfo>&) override
     {
         return {};
     }
-    void Unload() override { root.reset(); }
-    const std::string& GetName() const override { return name; }
-    uint8_t GetTag() const override { return tag; }
-    bool IsEditorHierarchy() const override { return editor; }
-    std::shared_ptr<IHierarchyObject> CreateNamedObject(const std::string& objectName, const std::string& className,
-                                                        const std::shared_ptr<IHierarchyObject>& parent) override
-    {
-        std::shared_ptr<CTestTreeNode> object = Make(objectName, className);
-        if (!object)
-            return nullptr;
-        if (auto node = std::dynamic_pointer_cast<CTestTreeNode>(parent))
-            node->children.push_back(object);
-        else if (!root)
-            root = object;
-        return object;
-    }
+    void Unload() override {}
+};
 
-    void SetName(const std::string& value) override { name = value; }
-    void LoadFromXML(const std::shared_ptr<IXMLNode>& element, bool clearFirst) override
-    {
-        if (clearFirst)
-            root.reset();
-        for (unsigned i = 0; i < element->GetChildCount(); ++i) {
-            if (element->GetChild(i)->IsName("OBJECT")) {
-                root = Read(element->GetChild(i));
-                break;
-            }
-        }
-    }
-    void SaveToXML(const std::shared_ptr<IXMLNode>& element) override
-    {
-        element->SetName("HIERARCHY");
-        if (root)
-            Write(root, element->AddChild());
-    }
-
-    bool editor;
-    uint8_t tag = 0;
-    std::string name;
-    std::shared_ptr<IHierarchyObject> root;
-
-private:
-    static std::shared_ptr<CTestTreeNode> Make(const std::string& objectName, const std::string& className)
-    {
-        std::shared_ptr<CClassTypeInfo> cls = CRTTISystem::Get()->FindClass(className);
-        return cls ? std::dynamic_pointer_cast<CTestTreeNode>(cls->CreateInstance(CreateObjectId(), objectName))
-                   : nullptr;
-    }
-    static std::shared_ptr<IHierarchyObject> Read(const std::shared_ptr<IXMLNode>& element)
-    {
-        std::shared_ptr<CTestTreeNode> object = Make(element->GetAttribute("NAME"), element->GetAttribute("CLASS"));
-        if (!object)
-            return nullptr;
-        object->ReadNodes(element, GuidRemap());
-        for (unsigned i = 0; i < element->GetChildCount(); ++i) {
-            if (element->GetChild(i)->IsName("OBJECT")) {
-                if (std::shared_ptr<IHierarchyObject> child = Read(element->GetChild(i)))
-                    object->children.push_back(child);
-            }
-        }
-        return object;
-    }
-    static void Write(const std::shared_ptr<IHierarchyObject>& object, const std::shared_ptr<IXMLNode>& element)
-    {
-        element->SetName("OBJECT");
-        element->SetAttribute("CLASS", object->GetClassName());
-        element->SetAttribute("NAME", object->GetName());
-        object->WriteNodes(element);
-        for (int i = 0; i < object->GetChildCount(); ++i)
-            Write(object->GetChild(i), element->AddChild());
-    }
+class NoWindowHost final : public IHost {
+public:
+    void* GetWindowHandle() override { return nullptr; }
+    int32_t GetClientWidth() override { return 800; }
+    int32_t GetClientHeight() override { return 600; }
 };
 
 std::shared_ptr<ICurve> MakeCurve(std::initializer_list<vec2> points)
@@ -232,13 +156,51 @@ protected:
     {
         ASSERT_EQ(GetEngineRoot(), nullptr);
         ASSERT_TRUE(CompleteTypeRegistration());
-        m_curves = CreateCurveManager(nullptr);
-        m_root.Services().curveManager = m_curves;
-        m_root.SetHierarchyFactory([this](bool editor) {
-            auto hierarchy = std::make_shared<FakeHierarchy>(editor);
+        std::filesystem::create_directories(m_folder / "Data");
+        OrvexTest::WriteWholeFile(m_folder / "startup.lorq", "<?xml version=\"1.0\"?>\n<CONFIG>\n</CONFIG>\n");
+        StartRoot();
+    }
+    void TearDown() override { StopRoot(); }
+
+    // The program's root over the test's folder (loose files only).
+    void StartRoot()
+    {
+        SEngineServiceCreators creators = GetDefaultEngineServiceCreators();
+        const std::string data = m_folder / "Data";
+        auto make = creators.createFileSystem;
+        creators.createFileSystem = [data, make](CLorq& root) {
+            root.GetConfig()->SetString("FileSystem.RootPaths", data);
+            root.GetConfig()->SetString("FileSystem.NoPacks", "1");
+            return make(root);
+        };
+        m_creators = std::make_unique<ScopedEngineServiceCreators>(std::move(creators));
+        SLorqStartupParams params;
+        params.host = &m_host;
+        params.configPath = m_folder / "startup.lorq";
+        m_root = CreateEngineRoot(params);
+        ASSERT_NE(m_root, nullptr) << GetStartupErrorText();
+        ASSERT_NE(m_root->GetCurveManager(), nullptr);
+    }
+    void StopRoot()
+    {
+        for (const std::shared_ptr<IHierarchy>& hierarchy : m_made)
+            hierarchy->Unload();
+        m_made.clear();
+        DestroyEngineRoot();
+        m_root = nullptr;
+        m_creators.reset();
+    }
+
+    std::shared_ptr<IHierarchy> Keep(std::shared_ptr<IHierarchy> hierarchy)
+    {
+        if (hierarchy)
             m_made.push_back(hierarchy);
-            return hierarchy;
-        });
+        return hierarchy;
+    }
+
+    static CHierarchy& Scene(const std::shared_ptr<IHierarchy>& hierarchy)
+    {
+        return dynamic_cast<CHierarchy&>(*hierarchy);
     }
 
     // root "fire" (CParticleSystem, given mode) with:
@@ -246,12 +208,13 @@ protected:
     //   group "group" (not a particle object): particle "spark": Size in use (one curve),
     //     Alpha not in use but holding a curve, Rate in use with no curves
     //   nested "CParticleSystem" "inner" (not a particle object): particle "ember", nothing in use
-    std::shared_ptr<FakeHierarchy> BuildSystem(int32_t mode)
+    std::shared_ptr<IHierarchy> BuildSystem(int32_t mode)
     {
-        auto hierarchy = std::make_shared<FakeHierarchy>(true);
-        hierarchy->name = "fire";
+        std::shared_ptr<IHierarchy> hierarchy = Keep(m_root->CreateHierarchy(true));
+        Scene(hierarchy).SetName("fire");
         auto system = std::dynamic_pointer_cast<CTestParticleSystem>(
             hierarchy->CreateNamedObject("fire", "CParticleSystem", nullptr));
+        EXPECT_EQ(hierarchy->GetRoot(), system);
         system->mode = mode;
         auto smoke = std::dynamic_pointer_cast<CTestCurveObject>(
             hierarchy->CreateNamedObject("smoke", "CEmitterForFileTest", system));
@@ -274,18 +237,18 @@ protected:
     std::string Written(const std::shared_ptr<IHierarchy>& hierarchy)
     {
         auto writer = std::make_shared<CMemoryStreamWriter>();
-        m_root.WriteParticleSystem(hierarchy, writer);
+        m_root->WriteParticleSystem(hierarchy, writer);
         return Bytes(*writer);
     }
 
-    std::shared_ptr<FakeHierarchy> ReadBack(const std::string& bytes, int32_t tag = 0, bool editor = false,
-                                           const char* name = "effects/fire.lorq_effect")
+    std::shared_ptr<IHierarchy> ReadBack(const std::string& bytes, int32_t tag = 0, bool editor = false,
+                                         const char* name = "effects/fire.lorq_effect")
     {
         auto reader = std::make_shared<CMemoryStreamReader>(bytes.data(), static_cast<uint32_t>(bytes.size()), name);
-        return std::dynamic_pointer_cast<FakeHierarchy>(m_root.ReadParticleSystem(reader, tag, editor));
+        return Keep(m_root->ReadParticleSystem(reader, tag, editor));
     }
 
-    static std::shared_ptr<CTestCurveObject> Find(const std::shared_ptr<FakeHierarchy>& hierarchy,
+    static std::shared_ptr<CTestCurveObject> Find(const std::shared_ptr<IHierarchy>& hierarchy,
                                                   const std::string& name)
     {
         for (const auto& object : ParticleSystemFile::CollectParticleObjects(hierarchy->GetRoot()))
@@ -294,9 +257,39 @@ protected:
         return nullptr;
     }
 
-    std::shared_ptr<ICurveManager> m_curves;
-    CLorq m_root;
-    std::vector<std::shared_ptr<FakeHierarchy>> m_made;
+    // The tree in pre-order (class, name) and the curves a file carries:
+    // those of the properties in use that hold any.
+    static std::vector<std::string> Describe(const std::shared_ptr<IHierarchy>& hierarchy)
+    {
+        std::vector<std::string> lines;
+        for (CHierarchyObjectIterator it(hierarchy->GetRoot()); auto object = it.Current(); it.Advance()) {
+            std::string line = object->GetClassName() + " " + object->GetName();
+            if (auto owner = std::dynamic_pointer_cast<CTestCurveObject>(object)) {
+                const std::map<std::string, bool> used = {
+                    {"Rate", owner->useRate}, {"Size", owner->useSize}, {"Alpha", owner->useAlpha}};
+                for (const auto& [property, list] : owner->curves) {
+                    if (list.empty() || !used.count(property) || !used.at(property))
+                        continue;
+                    line += " " + property + "[";
+                    for (const std::shared_ptr<ICurve>& curve : list) {
+                        line += "(";
+                        for (const vec2& point : PointsOf(curve))
+                            line += std::to_string(point.x) + "," + std::to_string(point.y) + ";";
+                        line += ")";
+                    }
+                    line += "]";
+                }
+            }
+            lines.push_back(line);
+        }
+        return lines;
+    }
+
+    OrvexTest::TempFolder m_folder;
+    NoWindowHost m_host;
+    std::unique_ptr<ScopedEngineServiceCreators> m_creators;
+    CLorq* m_root = nullptr;
+    std::vector<std::shared_ptr<IHierarchy>> m_made;
 };
 
 TEST_F(ParticleSystemFileTest, ParticleObjectsAreTheQualifyingDescendantsInPreOrder)
@@ -315,12 +308,19 @@ TEST_F(ParticleSystemFileTest, ParticleObjectsAreTheQualifyingDescendantsInPreOr
 
 TEST_F(ParticleSystemFileTest, TheFileIsTheDocumentThenOneCurveSectionPerParticleObject)
 {
-    const std::string bytes = Written(BuildSystem(1));
+    auto hierarchy = BuildSystem(1);
+    const std::string bytes = Written(hierarchy);
     const uint32_t xmlLength = WordAt(bytes, 0);
     ASSERT_LE(4u + xmlLength, bytes.size());
     const std::string xml = bytes.substr(4, xmlLength);
-    EXPECT_EQ(xml.rfind("<HIERARCHY>", 0), 0u) << xml;
-    EXPECT_EQ(xml.substr(xml.size() - 13), "</HIERARCHY>\n");
+    // The text is the hierarchy's own document.
+    std::shared_ptr<IXMLNode> document = m_root->CreateXMLNode();
+    Scene(hierarchy).SaveToXML(document);
+    std::string own;
+    document->Save(own);
+    EXPECT_EQ(xml, own);
+    EXPECT_NE(xml.find("<HIERARCHY>"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("CLASSNAME=\"CParticleSystem\""), std::string::npos) << xml;
 
     // The sections, built by hand: smoke, spark, ember.
     CMemoryStreamWriter expected;
@@ -347,22 +347,24 @@ TEST_F(ParticleSystemFileTest, AFileReadsBackEqual)
     const std::string bytes = Written(original);
     auto copy = ReadBack(bytes, 0x1234, true);
     ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(copy->name, "fire");
-    EXPECT_EQ(copy->tag, 0x34);
-    EXPECT_TRUE(copy->editor);
+    EXPECT_NE(dynamic_cast<CHierarchy*>(copy.get()), nullptr) << "made by the root's factory";
+    EXPECT_EQ(copy->GetName(), "fire");
+    EXPECT_EQ(copy->GetTag(), 0x34);
+    EXPECT_TRUE(copy->IsEditorHierarchy());
     EXPECT_EQ(copy->GetRoot()->GetClassName(), "CParticleSystem");
+    EXPECT_EQ(copy->GetRoot()->GetName(), "fire");
+    EXPECT_EQ(copy->GetRoot()->GetId().tag, 0x34u);
 
-    // Writing the copy gives the same bytes, except that the empty entry
-    // came back as a one-point curve at (0, 0).
+    // The same tree and curves, except that the empty entry came back as a
+    // one-point curve at (0, 0).
     Find(original, "smoke")->curves["Rate"][1] = MakeCurve({{0.0f, 0.0f}});
-    EXPECT_EQ(Written(copy), Written(original));
+    EXPECT_EQ(Describe(copy), Describe(original));
 
     auto smoke = Find(copy, "smoke");
     ASSERT_NE(smoke, nullptr);
     EXPECT_EQ(smoke->setCalls, std::vector<std::string>{"Rate"});
     ASSERT_EQ(smoke->curves["Rate"].size(), 2u);
     EXPECT_EQ(PointsOf(smoke->curves["Rate"][0]), (std::vector<vec2>{{0.0f, 1.0f}, {0.5f, 3.0f}, {1.0f, 2.0f}}));
-    // The empty entry comes back as a one-point curve at (0, 0).
     ASSERT_NE(smoke->curves["Rate"][1], nullptr);
     EXPECT_EQ(PointsOf(smoke->curves["Rate"][1]), std::vector<vec2>{vec2{}});
 
@@ -371,6 +373,8 @@ TEST_F(ParticleSystemFileTest, AFileReadsBackEqual)
     EXPECT_EQ(spark->setCalls, std::vector<std::string>{"Size"});  // a count of 0 hands nothing over
     EXPECT_EQ(PointsOf(spark->curves["Size"].at(0)), (std::vector<vec2>{{0.0f, 0.25f}, {1.0f, 4.0f}}));
     EXPECT_TRUE(spark->curves["Alpha"].empty());
+    EXPECT_TRUE(spark->useSize);
+    EXPECT_FALSE(spark->useAlpha);
     auto ember = Find(copy, "ember");
     ASSERT_NE(ember, nullptr);
     EXPECT_TRUE(ember->setCalls.empty());
@@ -391,7 +395,7 @@ TEST_F(ParticleSystemFileTest, ModeZeroWritesAndReadsNoSections)
 TEST_F(ParticleSystemFileTest, WithoutACurveManagerOnlyTheDocumentIsRead)
 {
     const std::string bytes = Written(BuildSystem(1));
-    m_root.Services().curveManager.reset();
+    m_root->Services().curveManager.reset();
     auto copy = ReadBack(bytes);
     ASSERT_NE(copy, nullptr);
     ASSERT_NE(Find(copy, "smoke"), nullptr);
@@ -435,6 +439,7 @@ TEST_F(ParticleSystemFileTest, DamagedFilesReadWhatTheyHoldAndNoMore)
             EXPECT_EQ(smoke->setCalls, c.smokeSets) << c.what;
         }
         EXPECT_EQ(log.Text().find("curve sections end early") != std::string::npos, c.logged) << c.what;
+        copy->Unload();
     }
 }
 
@@ -461,42 +466,37 @@ TEST_F(ParticleSystemFileTest, AnUnreadableCurveBecomesAOnePointCurve)
     EXPECT_EQ(Find(copy, "spark")->setCalls, std::vector<std::string>{"Size"});
 }
 
-TEST_F(ParticleSystemFileTest, EmptyInputsGiveNothing)
+TEST_F(ParticleSystemFileTest, EmptyInputsAndHierarchiesWithoutTheFormGiveNothing)
 {
-    EXPECT_EQ(m_root.ReadParticleSystem(nullptr, 0, false), nullptr);
-    EXPECT_EQ(m_root.LoadParticleSystem("", 0, false), nullptr);
+    EXPECT_EQ(m_root->ReadParticleSystem(nullptr, 0, false), nullptr);
+    EXPECT_EQ(m_root->LoadParticleSystem("", 0, false), nullptr);
     auto writer = std::make_shared<CMemoryStreamWriter>();
-    m_root.WriteParticleSystem(nullptr, writer);
+    m_root->WriteParticleSystem(nullptr, writer);
     EXPECT_TRUE(writer->GetData().empty());
-    m_root.WriteParticleSystem(BuildSystem(1), nullptr);
+    m_root->WriteParticleSystem(BuildSystem(1), nullptr);
+    const std::string bytes = Written(BuildSystem(1));
 
     CLorq bare;  // no hierarchies can be made
     EXPECT_EQ(bare.CreateParticleSystem("", "fire.lorq_effect", 1), nullptr);
-    const std::string bytes = Written(BuildSystem(1));
-    EXPECT_EQ(bare.ReadParticleSystem(std::make_shared<CMemoryStreamReader>(
-                                          bytes.data(), static_cast<uint32_t>(bytes.size()), "fire.lorq_effect"),
-                                      0, false),
-              nullptr);
+    auto stream = [&bytes] {
+        return std::make_shared<CMemoryStreamReader>(bytes.data(), static_cast<uint32_t>(bytes.size()),
+                                                     "fire.lorq_effect");
+    };
+    EXPECT_EQ(bare.ReadParticleSystem(stream(), 0, false), nullptr);
+
+    // A hierarchy that has no document form can be neither read nor written.
+    bare.SetHierarchyFactory([](bool) { return std::make_shared<FormlessHierarchy>(); });
+    ScopedLogCapture log;
+    EXPECT_EQ(bare.ReadParticleSystem(stream(), 0, false), nullptr);
+    bare.WriteParticleSystem(std::make_shared<FormlessHierarchy>(), writer);
+    EXPECT_TRUE(writer->GetData().empty());
+    EXPECT_NE(log.Text().find("no document form"), std::string::npos);
 }
 
 // --- through the file system --------------------------------------------------------
 
 class ParticleSystemFilesTest : public ParticleSystemFileTest {
 protected:
-    void SetUp() override
-    {
-        ParticleSystemFileTest::SetUp();
-        std::filesystem::create_directories(m_folder / "Data");
-        auto config = std::make_shared<CConfig>(m_folder / "absent-config.lorq");
-        SetDefaultConfig(*config);
-        config->SetString("FileSystem.RootPaths", m_folder / "Data");
-        config->SetString("FileSystem.NoPacks", "1");
-        m_root.Services().config = config;
-        std::shared_ptr<IFileSystem> files = m_root.MakeFileSystem();
-        ASSERT_TRUE(files->Mount(false, false));
-        m_root.Services().fileSystem = files;
-    }
-
     std::vector<std::string> FilesOnDisk()
     {
         std::vector<std::string> names;
@@ -504,17 +504,15 @@ protected:
             names.push_back(entry.path().filename().string());
         return names;
     }
-
-    OrvexTest::TempFolder m_folder;
 };
 
 TEST_F(ParticleSystemFilesTest, WithoutAFolderANewSystemIsAnEmptyHierarchyAndNoFile)
 {
-    auto hierarchy = std::dynamic_pointer_cast<FakeHierarchy>(m_root.CreateParticleSystem("", "fire.lorq_effect", 1));
+    auto hierarchy = Keep(m_root->CreateParticleSystem("", "fire.lorq_effect", 1));
     ASSERT_NE(hierarchy, nullptr);
-    EXPECT_TRUE(hierarchy->editor);
-    EXPECT_EQ(hierarchy->root, nullptr);
-    EXPECT_EQ(hierarchy->name, "");
+    EXPECT_TRUE(hierarchy->IsEditorHierarchy());
+    EXPECT_FALSE(Scene(hierarchy).HasRoot());
+    EXPECT_EQ(hierarchy->GetName(), "");
     EXPECT_TRUE(FilesOnDisk().empty());
 }
 
@@ -522,49 +520,65 @@ TEST_F(ParticleSystemFilesTest, ANewSystemIsSavedAndLoadsBack)
 {
     const std::string folder = m_folder / "Data";
     for (int32_t mode : {0, 1, 3}) {
-        auto made =
-            std::dynamic_pointer_cast<FakeHierarchy>(m_root.CreateParticleSystem(folder, "fire.lorq_effect", mode));
+        auto made = Keep(m_root->CreateParticleSystem(folder, "prodfire.lorq_effect", mode));
         ASSERT_NE(made, nullptr);
-        EXPECT_EQ(made->name, "fire");
-        ASSERT_NE(made->root, nullptr);
-        EXPECT_EQ(made->root->GetClassName(), "CParticleSystem");
-        EXPECT_EQ(made->root->GetName(), "fire");
-        EXPECT_EQ(ParticleSystemFile::GetEffectMode(made->root), mode);
+        EXPECT_EQ(made->GetName(), "prodfire");
+        ASSERT_TRUE(Scene(made).HasRoot());
+        EXPECT_EQ(made->GetRoot()->GetClassName(), "CParticleSystem");
+        EXPECT_EQ(made->GetRoot()->GetName(), "prodfire");
+        EXPECT_EQ(ParticleSystemFile::GetEffectMode(made->GetRoot()), mode);
 
         // No particle objects: the file is the document alone in any mode.
-        const std::string bytes = OrvexTest::ReadWholeFile(m_folder / "Data/fire.lorq_effect");
+        const std::string bytes = OrvexTest::ReadWholeFile(m_folder / "Data/prodfire.lorq_effect");
         ASSERT_GE(bytes.size(), 4u);
         EXPECT_EQ(WordAt(bytes, 0) + 4u, bytes.size()) << "mode " << mode;
         EXPECT_EQ(bytes.substr(4), Written(made).substr(4));
 
-        auto loaded = std::dynamic_pointer_cast<FakeHierarchy>(m_root.LoadParticleSystem("FIRE.lorq_effect", 9, false));
+        auto loaded = Keep(m_root->LoadParticleSystem("PRODFIRE.lorq_effect", 9, false));
         ASSERT_NE(loaded, nullptr);
-        EXPECT_EQ(loaded->name, "fire");
-        EXPECT_EQ(loaded->tag, 9);
-        EXPECT_FALSE(loaded->editor);
+        EXPECT_EQ(loaded->GetName(), "prodfire");
+        EXPECT_EQ(loaded->GetTag(), 9);
+        EXPECT_FALSE(loaded->IsEditorHierarchy());
+        EXPECT_EQ(loaded->GetRoot()->GetClassName(), "CParticleSystem");
         EXPECT_EQ(ParticleSystemFile::GetEffectMode(loaded->GetRoot()), mode);
     }
-    EXPECT_EQ(FilesOnDisk(), std::vector<std::string>{"fire.lorq_effect"});
+    EXPECT_EQ(FilesOnDisk(), std::vector<std::string>{"prodfire.lorq_effect"});
 
     // A name without an extension is the name of the system.
-    auto plain = std::dynamic_pointer_cast<FakeHierarchy>(m_root.CreateParticleSystem(folder, "smoke", 1));
+    auto plain = Keep(m_root->CreateParticleSystem(folder, "smoke", 1));
     ASSERT_NE(plain, nullptr);
-    EXPECT_EQ(plain->name, "smoke");
-    EXPECT_EQ(m_root.LoadParticleSystem("missing.lorq_effect", 0, false), nullptr);
+    EXPECT_EQ(plain->GetName(), "smoke");
+    EXPECT_EQ(m_root->LoadParticleSystem("missing.lorq_effect", 0, false), nullptr);
 
     // A folder outside the install cannot be written: nothing is saved.
-    m_root.SaveParticleSystem(BuildSystem(1), m_folder / "elsewhere", "lost.lorq_effect");
+    m_root->SaveParticleSystem(BuildSystem(1), m_folder / "elsewhere", "lost.lorq_effect");
     EXPECT_FALSE(std::filesystem::exists(m_folder / "elsewhere/lost.lorq_effect"));
 }
 
-TEST_F(ParticleSystemFilesTest, SavedSystemsKeepTheirCurves)
+TEST_F(ParticleSystemFilesTest, ASavedSystemLoadsWithItsCurvesAndASecondRootReadsTheSameHierarchy)
 {
-    m_root.SaveParticleSystem(BuildSystem(1), m_folder / "Data", "fire.lorq_effect");
-    auto loaded = std::dynamic_pointer_cast<FakeHierarchy>(m_root.LoadParticleSystem("fire.lorq_effect", 0, false));
+    auto original = BuildSystem(1);
+    Find(original, "smoke")->curves["Rate"][1] = MakeCurve({{0.0f, 0.0f}});  // no empty entry to come back changed
+    m_root->SaveParticleSystem(original, m_folder / "Data", "fire.lorq_effect");
+    const std::string bytes = OrvexTest::ReadWholeFile(m_folder / "Data/fire.lorq_effect");
+    const std::vector<std::string> described = Describe(original);
+
+    auto loaded = Keep(m_root->LoadParticleSystem("fire.lorq_effect", 0, false));
     ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(Describe(loaded), described);
     auto smoke = Find(loaded, "smoke");
     ASSERT_NE(smoke, nullptr);
     EXPECT_EQ(PointsOf(smoke->curves["Rate"].at(0)), (std::vector<vec2>{{0.0f, 1.0f}, {0.5f, 3.0f}, {1.0f, 2.0f}}));
+
+    // A fresh program: the identifiers are free again, so the hierarchy it
+    // reads writes the very same bytes.
+    StopRoot();
+    StartRoot();
+    auto again = Keep(m_root->LoadParticleSystem("fire.lorq_effect", 0, true));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetName(), "fire");
+    EXPECT_EQ(Describe(again), described);
+    EXPECT_EQ(Written(again), bytes);
 }
 
 } // namespace ParticleSystemFileTest_

@@ -412,4 +412,50 @@ TEST(StreamMemory, ReaderMadeFromAnotherStreamTakesWhatIsLeft)
     EXPECT_EQ(all, "hello");
 }
 
+TEST(StreamMemory, TheRestOfAMemoryStreamIsViewedAndAnyOtherStreamCopied)
+{
+    // A view: positions count from where the source stood; the source is
+    // consumed and stays alive as long as the view, which shares its bytes.
+    auto source = std::make_shared<CMemoryStreamReader>(Bytes{1, 2, 3, 4, 5, 6}, "source");
+    source->Seek(2);
+    std::shared_ptr<CMemoryStreamReader> rest = CMemoryStreamReader::TakeRest(source, "rest");
+    EXPECT_TRUE(source->IsEOF());
+    EXPECT_EQ(rest->Bytes(), source->Bytes() + 2) << "no copy";
+    std::weak_ptr<CMemoryStreamReader> weakSource = source;
+    source.reset();
+    EXPECT_FALSE(weakSource.expired());
+    EXPECT_EQ(rest->GetName(), "rest");
+    EXPECT_EQ(rest->GetSize(), 4u);
+    EXPECT_EQ(rest->ByteCount(), 4u);
+    uint8_t b = 0;
+    EXPECT_EQ(rest->ReadByte(b), 1);
+    EXPECT_EQ(b, 3);
+    // Seeks stay inside the view.
+    EXPECT_FALSE(rest->Seek(5));
+    EXPECT_EQ(rest->Tell(), 4);
+    ASSERT_TRUE(rest->Seek(1));
+    // A view of a view.
+    std::shared_ptr<CMemoryStreamReader> last = CMemoryStreamReader::TakeRest(rest);
+    EXPECT_TRUE(rest->IsEOF());
+    EXPECT_EQ(last->GetSize(), 3u);
+    std::string bytes(3, '\0');
+    EXPECT_EQ(last->Read(bytes.data(), 10), 3);
+    EXPECT_EQ(bytes, std::string("\x04\x05\x06"));
+    rest.reset();
+    EXPECT_FALSE(weakSource.expired()) << "the owner of the bytes lives on";
+    last.reset();
+    EXPECT_TRUE(weakSource.expired());
+
+    // Another kind of stream is copied; none gives an empty stream.
+    TempFolder temp;
+    OrvexTest::WriteWholeFile(temp / "rest.bin", "abcdef");
+    auto file = std::make_shared<CStreamReader>(temp / "rest.bin");
+    ASSERT_TRUE(file->Open());
+    ASSERT_TRUE(file->Seek(4));
+    std::shared_ptr<CMemoryStreamReader> copied = CMemoryStreamReader::TakeRest(file);
+    EXPECT_EQ(copied->GetSize(), 2u);
+    EXPECT_EQ(file->Tell(), 6);
+    EXPECT_EQ(CMemoryStreamReader::TakeRest(nullptr)->GetSize(), 0u);
+}
+
 } // namespace StreamsTest

@@ -169,7 +169,7 @@ TEST_F(PropertyTest, IdentifiersTakeTheHierarchyTag) {
 TEST_F(PropertyTest, ListHandleElementOperations) {
     object->m_ints = {1, 2, 3, 4};
     std::shared_ptr<IProperty> ints = Handle("Ints");
-    EXPECT_EQ(ints->GetElementCount(), 4u);
+    EXPECT_EQ(ints->GetElementCount(), 4);
     EXPECT_EQ(ints->GetStringValue(), "1|2|3|4");
     EXPECT_EQ(ints->GetIntValue(), 0) << "lists have no single value";
     EXPECT_FALSE(ints->SetInt(3));
@@ -226,7 +226,7 @@ TEST_F(PropertyTest, HandlesOutliveTheirObjectSafely) {
     EXPECT_EQ(count->GetName(), "Count") << "the field still exists";
     EXPECT_EQ(count->GetExtraText(), "");
     EXPECT_FALSE(ints->InsertDefaultElement(0));
-    EXPECT_EQ(ints->GetElementCount(), 0u);
+    EXPECT_EQ(ints->GetElementCount(), 0);
     EXPECT_EQ(ints->GetStringValue(), "");
 }
 

@@ -271,7 +271,7 @@ TEST_F(ShowHideActionsTest, ANewActionInAnEditorHierarchyGetsOneEmptyTargetAndAc
         auto action = std::dynamic_pointer_cast<CActionLogic>(editor->CreateNamedObject(kind, kind, list));
         ASSERT_TRUE(action);
         std::shared_ptr<IProperty> targets = action->FindProperty("Target", std::string());
-        ASSERT_EQ(targets->GetElementCount(), 1u);
+        ASSERT_EQ(targets->GetElementCount(), 1);
         LORQ_GUID id;
         targets->GetElementId(0, id);
         EXPECT_EQ(id, LORQ_GUID());
@@ -281,7 +281,7 @@ TEST_F(ShowHideActionsTest, ANewActionInAnEditorHierarchyGetsOneEmptyTargetAndAc
         editor->DeleteObject(action);
     }
     // Outside the editor a new action has no entries.
-    EXPECT_EQ(MakeAction("CShowAction", true)->FindProperty("Target", std::string())->GetElementCount(), 0u);
+    EXPECT_EQ(MakeAction("CShowAction", true)->FindProperty("Target", std::string())->GetElementCount(), 0);
     editor->Unload();
 }
 
@@ -297,7 +297,7 @@ TEST_F(ShowHideActionsTest, FieldsAndDefaults) {
         std::shared_ptr<IProperty> targets = action->FindProperty("Target", std::string());
         ASSERT_TRUE(targets) << kind;
         EXPECT_TRUE(targets->IsList());
-        EXPECT_EQ(targets->GetElementCount(), 0u);
+        EXPECT_EQ(targets->GetElementCount(), 0);
     }
 }
 

@@ -197,6 +197,8 @@ TEST_F(SchemaSelectionTest, EmptySelectionAnswersDefaults) {
     EXPECT_TRUE(empty.IsDefault());
     EXPECT_FALSE(empty.ValuesDiffer());
     EXPECT_EQ(empty.GetSubProperty(0), nullptr);
+    // No field at all: no element count either, unlike a single value's 0.
+    EXPECT_EQ(empty.GetElementCount(), -1);
     int32_t untouched = 77;
     empty.GetInt(untouched);
     EXPECT_EQ(untouched, 77);
