@@ -32,8 +32,30 @@ CHintSystem::~CHintSystem() = default;
 std::shared_ptr<CHintSystem> CHintSystem::GetInstance() { return HintSystemFile::g_current.lock(); }
 
 void CHintSystem::Register() {
-    if (auto self = std::dynamic_pointer_cast<CHintSystem>(GetSelfObject()))
+    if (auto self = std::dynamic_pointer_cast<CHintSystem>(GetSelfObject())) {
         HintSystemFile::g_current = self;
+        IHintSystem::SetInstance(self);
+    }
+}
+
+bool CHintSystem::HasHintTargetsIn(const std::shared_ptr<IHierarchy>& hierarchy) {
+    ++m_targetQueries;
+    if (!hierarchy)
+        return false;
+    for (const auto& [scene, hasTargets] : m_targetTable)
+        if (scene.lock() == hierarchy)
+            return hasTargets;
+    return false;
+}
+
+void CHintSystem::SetTargetsIn(const std::shared_ptr<IHierarchy>& hierarchy, bool hasTargets) {
+    for (auto& [scene, answer] : m_targetTable) {
+        if (scene.lock() == hierarchy) {
+            answer = hasTargets;
+            return;
+        }
+    }
+    m_targetTable.emplace_back(hierarchy, hasTargets);
 }
 
 void CHintSystem::OnCreatedInHierarchy(bool loadedFromFile) {

@@ -14,17 +14,25 @@
 // "Glimmering delta time" it starts again at 0 and the glimmering plays.
 //
 // The loaded hint system registers itself as the current one
-// (GetInstance), weakly: every user copes with there being none.
+// (GetInstance, and IHintSystem::GetInstance for the layers below), weakly:
+// every user copes with there being none.
+//
+// The target search over a whole scene (HasHintTargetsIn) answers, until
+// the search arrives, from a table of scenes and answers (SetTargetsIn);
+// a scene the table does not name has no targets. PointAtTargets keeps the
+// list it was given.
 #pragma once
 
+#include "game/hints/IHintSystem.h"
 #include "scene/hierarchy/HierarchyObject.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace Orvex {
 
-class CHintSystem : public CHierarchyObject {
+class CHintSystem : public CHierarchyObject, public IHintSystem {
     ORVEX_CLASS(CHintSystem, CHierarchyObject)
 public:
     CHintSystem();
@@ -51,6 +59,17 @@ public:
     // library generator is not seeded again). Answers the search's answer.
     bool FindNextHintSeeded(std::vector<std::shared_ptr<IHierarchyObject>>& results);
 
+    // --- IHintSystem ------------------------------------------------------------
+    bool HasHintTargetsIn(const std::shared_ptr<IHierarchy>& hierarchy) override;
+    void PointAtTargets(const std::vector<std::shared_ptr<IHierarchyObject>>& targets) override {
+        m_pointedTargets = targets;
+    }
+    // The answer HasHintTargetsIn gives for the scene from now on.
+    void SetTargetsIn(const std::shared_ptr<IHierarchy>& hierarchy, bool hasTargets);
+    // How many times HasHintTargetsIn was asked, and the last list pointed at.
+    int GetTargetQueryCount() const { return m_targetQueries; }
+    const std::vector<std::shared_ptr<IHierarchyObject>>& GetPointedTargets() const { return m_pointedTargets; }
+
     // The object's update, then the glimmering timer.
     void Update(float timeStep) override;
     // Registers the hint system as the current one.
@@ -73,6 +92,9 @@ private:
     void Register();
 
     float m_glimmeringTimer = 0.0f;
+    std::vector<std::pair<std::weak_ptr<IHierarchy>, bool>> m_targetTable;
+    int m_targetQueries = 0;
+    std::vector<std::shared_ptr<IHierarchyObject>> m_pointedTargets;
 };
 
 } // namespace Orvex

@@ -432,9 +432,12 @@ protected:
     // then collects the entries of every game content in tree order and
     // fills the three content slots.
     void RegisterGameContents();
+    // One table record, with an empty hierarchy of its own, per hierarchy
+    // entry outside the game contents; loads the start-up, main-menu and
+    // template files at once.
+    void BuildHierarchyTable();
 
 private:
-    void BuildHierarchyTable();
     // Once the loader has finished (on the main thread): the table's
     // achievements entry becomes the achievements part and gets its
     // hierarchy (ProjectAchievements.cpp).
