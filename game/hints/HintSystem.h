@@ -47,6 +47,8 @@ public:
     void Disable() { m_enabled = false; }
     // Shows the next hint; nothing while the hint system is disabled.
     void ShowHint();
+    // Stops the hint effects on screen; none are shown yet.
+    void CancelHint() override {}
 
     void SetGlimmeringEnabled(bool enabled) { m_glimmeringEnabled = enabled; }
     bool IsEnabled() const { return m_enabled; }

@@ -29,6 +29,13 @@ constexpr int32_t kFallbackIconSize = 20;
 
 bool g_mapProbeGuard = true;
 
+std::shared_ptr<IGameMap> FindGameMapInterface(const std::shared_ptr<IHierarchy>& hierarchy) {
+    return FindGameMap(hierarchy);
+}
+
+// The layers below find maps through IGameMap::FindFor.
+[[maybe_unused]] const bool s_finderInstalled = (IGameMap::SetFinder(&FindGameMapInterface), true);
+
 std::shared_ptr<CWidgetsInputManager> InputManager() {
     ILorq* root = GetEngineInterface();
     auto input = root ? std::dynamic_pointer_cast<CNewInput>(root->GetInput()) : nullptr;

@@ -25,6 +25,7 @@
 #pragma once
 
 #include "core/rtti/Reference.h"
+#include "game/objects/IGameMap.h"
 #include "gui/widgets/Panel.h"
 #include "scene/hierarchy/HierarchyObject.h"
 
@@ -47,7 +48,7 @@ class IHintSystem;
 bool IsMapProbeGuardSet();
 void SetMapProbeGuard(bool set);
 
-class CGameMapConnector : public CPanel {
+class CGameMapConnector : public CPanel, public IGameMapElement {
     ORVEX_CLASS(CGameMapConnector, CPanel)
 public:
     // Not locked, and both ends exist, are revealed and are not locked.
@@ -62,7 +63,7 @@ public:
     std::shared_ptr<CGameMapLocation> GetStart() const { return m_start.lock(); }
     std::shared_ptr<CGameMapLocation> GetEnd() const { return m_end.lock(); }
     bool IsLocked() const { return m_locked; }
-    void SetLocked(bool locked) { m_locked = locked; }
+    void SetLocked(bool locked) override { m_locked = locked; }
 
     reference_ptr<CGameMapLocation> m_start;
     reference_ptr<CGameMapLocation> m_end;
@@ -73,7 +74,7 @@ private:
     bool m_locked = false;
 };
 
-class CGameMap : public CHierarchyObject {
+class CGameMap : public CHierarchyObject, public IGameMap {
     ORVEX_CLASS(CGameMap, CHierarchyObject)
 public:
     // "Map Click Action Type" values.
@@ -100,13 +101,13 @@ public:
     void OnInputGestureRecognized(std::shared_ptr<CWidget> widget, const SGestureEvent& gesture) override;
 
     // --- map operations -------------------------------------------------------------
-    virtual void Show(bool instant);
-    virtual void Hide(bool instant);
+    void Show(bool instant) override;
+    void Hide(bool instant) override;
     // The fast-forward's map hint: show the map, or travel on by itself.
     virtual void Refresh();
     // Reveals the visited locations' neighbours, recomputes reachability
     // and asks the hint system for the action-available icons.
-    virtual void RefreshMap();
+    void RefreshMap() override;
     virtual void SetCurrentLocation(const std::shared_ptr<CGameMapLocation>& location);
     virtual void OnLocationClicked(const std::shared_ptr<CGameMapLocation>& location);
     virtual void EnableElements(bool enable, const std::shared_ptr<IHierarchyObject>& element, bool visit);
@@ -116,7 +117,7 @@ public:
     void UpdateReachability();
 
     // --- state ------------------------------------------------------------------------
-    bool IsShown() const { return m_shown; }
+    bool IsShown() const override { return m_shown; }
     float GetProgress() const { return m_progress; }
     float GetProgressRate() const { return m_progressRate; }
     std::shared_ptr<CGameMapLocation> GetCurrentLocation() const { return m_currentLocation.lock(); }

@@ -25,6 +25,7 @@
 #pragma once
 
 #include "core/rtti/Reference.h"
+#include "game/objects/IGameMap.h"
 #include "gui/widgets/Panel.h"
 
 #include <cstdint>
@@ -42,7 +43,7 @@ class CHierarchySwitcher;
 class CProject_Location;
 class IGfxObject2D;
 
-class CGameMapLocation : public CPanel {
+class CGameMapLocation : public CPanel, public IGameMapElement, public IGameMapLocation {
     ORVEX_CLASS(CGameMapLocation, CPanel)
 public:
     // The hover zoom rate when the map's fade time is 0.
@@ -88,7 +89,7 @@ public:
     void UpdateLook();
     void Reveal();
     void Conceal();
-    void Visit();
+    void Visit() override;
     // Reveals (and makes reachable) the neighbours linked through the
     // connectors by a ready switcher of the scenes.
     void RevealNeighbours(const std::vector<std::shared_ptr<CGameMapConnector>>& connectors);
@@ -106,7 +107,7 @@ public:
     bool HasActionsLeft() const { return m_actionsLeft; }
     void SetActionsLeft(bool actionsLeft) { m_actionsLeft = actionsLeft; }
     bool IsLocked() const { return m_locked; }
-    void SetLocked(bool locked) { m_locked = locked; }
+    void SetLocked(bool locked) override { m_locked = locked; }
     bool IsUnzoomed() const { return m_unzoomed; }
     float GetZoomLevel() const { return m_zoomLevel; }
     float GetZoomRate() const { return m_zoomRate; }

@@ -245,7 +245,7 @@ public:
     // is pending.
     void RequestSave();
     // Drops the request and asks the host to close its window.
-    void ExitGame();
+    virtual void ExitGame();
     // A developer jump: the next frame switches to the entry.
     void JumpTo(const std::shared_ptr<CProject_Hierarchy>& entry);
     // Saves the game state; unless skipLeave, first carries out the pending
@@ -311,6 +311,9 @@ public:
     float GetSpeed() const { return m_speed; }
     std::shared_ptr<CCursorObject> GetCursorObject() const;
     bool IsSavingDisabled() const { return m_savingDisabled != 0; }
+    // The last switch came from a force-new-game switcher, or saving is
+    // off: a loading screen's job reads no saved game.
+    bool IsNewGameRequested() const { return m_newGame != 0 || m_savingDisabled != 0; }
     bool IsContentOpen() const { return m_contentOpen != 0; }
 
     // --- what the host asks -----------------------------------------------------------
@@ -447,10 +450,11 @@ protected:
     void SetUpProfiles();
     // The achievements part saves the current user's achievements.
     virtual void SaveAchievements();
-    // The zoom layer's operations on a zoom scene; nothing yet.
-    virtual void ClosePopUpsOnSwitch(const std::shared_ptr<IHierarchyObject>& zoomScene, bool targetHasCustom) {}
-    virtual void ResetZoomContents(const std::shared_ptr<IHierarchyObject>& zoomScene) {}
-    virtual void RefreshZoomContents(const std::shared_ptr<IHierarchyObject>& zoomScene) {}
+    // The zoom layer's operations on a zoom scene (IZoomSceneSwitching);
+    // nothing for an object that is no zoom scene.
+    virtual void ClosePopUpsOnSwitch(const std::shared_ptr<IHierarchyObject>& zoomScene, bool targetHasCustom);
+    virtual void ResetZoomContents(const std::shared_ptr<IHierarchyObject>& zoomScene);
+    virtual void RefreshZoomContents(const std::shared_ptr<IHierarchyObject>& zoomScene);
     // Waits for the content's save task, else its load task; nothing yet.
     virtual void WaitForContentTasks() {}
     // The current game content closes: a HUD left in a hierarchy outside the
@@ -544,6 +548,7 @@ private:
     int32_t m_fastForwardFailures = 0;
     std::shared_ptr<CProject_Hierarchy> m_backEntry;
     uint8_t m_saveRequested = 0;
+    uint8_t m_newGame = 0;
     std::shared_ptr<CProject_Achievements> m_achievements;
     uint8_t m_inMainMenu = 0;
     int64_t m_updateTime = 0;

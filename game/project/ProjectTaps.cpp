@@ -7,7 +7,6 @@
 #include "game/project/Project.h"
 
 #include "core/rtti/TypeInfo.h"
-#include "game/objects/ILogicObject.h"
 #include "game/project/ProjectSettings.h"
 #include "gui/widgets/Widget.h"
 #include "scene/hierarchy/Hierarchy.h"
@@ -109,25 +108,6 @@ bool CProject::ShowTapIndicator(const std::string& templateName, const vec2& pos
     indicator->SetWorldPosition(position);
     indicator->Play();
     return true;
-}
-
-// --- switcher highlights ---------------------------------------------------------------------
-// The least the taps need until the switching code brings the switchers'
-// highlights: the location switchers cannot show one yet, and stopping one
-// removes the touch effect of every ready switcher but the given one.
-
-void CProject::ShowSwitchersOnMissTap() {}
-
-void CProject::StopOtherHighlights(const std::shared_ptr<IHierarchyObject>& switcher)
-{
-    for (const std::weak_ptr<IHierarchyObject>& entry : m_switchers) {
-        std::shared_ptr<IHierarchyObject> object = entry.lock();
-        auto asSwitcher = std::dynamic_pointer_cast<IHierarchySwitcher>(object);
-        auto logic = std::dynamic_pointer_cast<ILogicObject>(object);
-        if (!asSwitcher || object == switcher || !logic || !logic->IsReady())
-            continue;
-        asSwitcher->RemoveTouchEffect();
-    }
 }
 
 } // namespace Orvex

@@ -1,5 +1,5 @@
 // What code below the zoom scenes asks of them: whether a close-up is open
-// now. 2D scenes hold their view still and refuse the player's zoom and pan
+// now, and which content it shows. 2D scenes hold their view still and refuse the player's zoom and pan
 // gestures while one is. The active zoom scene registers itself here
 // (weakly) while it runs.
 //
@@ -13,12 +13,16 @@
 
 namespace Orvex {
 
+class IHierarchyObject;
+
 class IZoomScene {
 public:
     virtual ~IZoomScene() = default;
 
     // Whether the scene has its current content open.
     virtual bool IsContentOpen() const = 0;
+    // The zoom content the scene has open; empty when none.
+    virtual std::shared_ptr<IHierarchyObject> GetOpenContent() const { return nullptr; }
 
     // The active zoom scene; empty when none runs.
     static std::shared_ptr<IZoomScene> GetActive() { return Active().lock(); }

@@ -4,9 +4,31 @@
 #include "GameContentTestSupport.h"
 
 #include "game/project/ProjectSettings.h"
+#include "game/zoom/LocationSwitcher.h"
 #include "scene/scenarios/TapIndicator.h"
 
 namespace Orvex {
+
+// A location switcher that counts how often its highlight is shown and
+// removed.
+class TTapLocSwitcher : public CLocationSwitcher {
+    ORVEX_CLASS(TTapLocSwitcher, CLocationSwitcher)
+public:
+    bool ShowTouchEffect() override
+    {
+        ++shown;
+        return true;
+    }
+    void RemoveTouchEffect() override
+    {
+        ++removed;
+        CLocationSwitcher::RemoveTouchEffect();
+    }
+    int shown = 0;
+    int removed = 0;
+};
+ORVEX_REGISTER_CLASS(TTapLocSwitcher, 0) {}
+
 namespace ProjectTapsTest_ {
 
 using namespace GameContentTestSupport;
@@ -15,7 +37,8 @@ class TapsTest : public GameContentFixture {
 protected:
     void BuildGame(int32_t firstCount = 10)
     {
-        const std::vector<SMapObject> scene = {{"Scene", "CBaseScene2D", {}}, {"Scene/Thing", "CWidget", {}}};
+        const std::vector<SMapObject> scene = {
+            {"Scene", "CBaseScene2D", {}}, {"Scene/Thing", "CWidget", {}}, {"Scene/Door", "TTapLocSwitcher", {}}};
         Build({{"Templates", "CProject_Templates", {{"Filename", "templates.map"}}},
                {"Menu", "CProject_Hierarchy", {{"Filename", "menu.map"}, {"Is Main Menu", "1"}}},
                {"Tap", "CProject_TapSettings", {{"Miss Tap Count In Game", std::to_string(firstCount)}}},
@@ -59,6 +82,10 @@ protected:
         return shown;
     }
     void Tap(bool onObject) { m_project->OnTap(onObject ? Thing() : nullptr, vec2{40.0f, 30.0f}); }
+    std::shared_ptr<TTapLocSwitcher> Door()
+    {
+        return std::dynamic_pointer_cast<TTapLocSwitcher>(Scene()->FindChild("Door"));
+    }
 };
 
 TEST_F(TapsTest, FeedbackFollowsTheContextAndTheFirstTapSettingsNodeStays)
@@ -97,16 +124,25 @@ TEST_F(TapsTest, FeedbackFollowsTheContextAndTheFirstTapSettingsNodeStays)
     EXPECT_EQ(Feedback(), "miss");
 }
 
-TEST_F(TapsTest, MissesInARowCountUpToTheLimitAndAHitResetsThemButNotInHiddenObjectScenes)
+TEST_F(TapsTest, TheLimitOfMissesInARowHighlightsTheLocationSwitchersOnceAndAHitStartsAfresh)
 {
     BuildGame(10);
     Enter("A");
-    for (int i = 1; i <= 11; ++i) {
-        Tap(false);
-        EXPECT_EQ(m_project->GetMissedTaps(), i);
+    ASSERT_NE(Door(), nullptr);
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        for (int i = 1; i <= 11; ++i) {
+            const int removed = Door()->removed;
+            Tap(false);
+            EXPECT_EQ(m_project->GetMissedTaps(), i);
+            // Below the limit each miss stops the highlights; at it they
+            // start, once; above it nothing happens.
+            EXPECT_EQ(Door()->shown, i < 10 ? round - 1 : round);
+            EXPECT_EQ(Door()->removed, i < 10 ? removed + 1 : removed);
+        }
+        Tap(true);
+        EXPECT_EQ(m_project->GetMissedTaps(), 0);
     }
-    Tap(true);
-    EXPECT_EQ(m_project->GetMissedTaps(), 0);
     Tap(false);
     Tap(false);
     Enter("H");

@@ -22,7 +22,7 @@ class TSceneEventOwner : public CHierarchyObject {
 };
 ORVEX_REGISTER_CLASS(TSceneEventOwner, 0) {
     b.Event("Events", "OnTest");
-    b.Event("", "Conditions");
+    b.ConditionList("", "Conditions");
 }
 
 // An object whose first Update appends a sibling (which spawns nothing).
@@ -99,7 +99,7 @@ public:
         Journal().push_back("play " + name);
         return name == "Button_Click";
     }
-    void AddSound(const std::string& name) override { Journal().push_back("register " + name); }
+    void EnsureSound(const std::string& name) override { Journal().push_back("register " + name); }
 };
 
 class TAchievements : public CProject_Achievements {
