@@ -43,6 +43,7 @@ namespace Orvex {
 class CCursorObject;
 class CHierarchy;
 class CProject_Achievements;
+class CProject_TapSettings;
 class IAsyncTask;
 class IHierarchy;
 class IOrvexApp;
@@ -130,6 +131,8 @@ public:
     void OnInputChar(uint32_t character) override;
     // Key presses reach the project's command slot.
     void OnInputKeyDown(int32_t key, uint32_t modifiers) override { OnCommand(key); }
+    // Taps reach OnTap (ProjectTaps.cpp).
+    void OnInputTap(std::shared_ptr<CWidget> widget, const vec2& position) override;
 
     // --- start-up and frame ---------------------------------------------------------------
     virtual void Start();
@@ -206,7 +209,9 @@ public:
     // --- switching ----------------------------------------------------------------------
     // ISwitcherProject.
     std::shared_ptr<IHierarchy> FindHierarchyEntry(const std::shared_ptr<IHierarchyObject>& entry) override;
-    bool AreSwitcherTouchEffectsEnabled() override { return true; }
+    // The tap settings' "Enable Touch Effects On Switchers"; true without
+    // tap settings.
+    bool AreSwitcherTouchEffectsEnabled() override;
     // The fader's duration in seconds, 0.5 without a fader there.
     float GetTransitionDuration(int kind, int index) override;
     vec2 GetScreenSize() override { return vec2{m_screenWidth, m_screenHeight}; }
@@ -261,6 +266,24 @@ public:
     // Every ready registered switcher but the given one (may be empty)
     // removes its touch effect.
     void StopOtherHighlights(const std::shared_ptr<IHierarchyObject>& switcher);
+
+    // --- taps (ProjectTaps.cpp) ------------------------------------------------------------
+    // Keeps the tap settings unless a live one is kept already.
+    void RegisterTapSettings(const std::weak_ptr<CProject_TapSettings>& settings);
+    std::shared_ptr<CProject_TapSettings> GetTapSettings() const;
+    // A recognised tap: on the object hit (empty for none) at the position
+    // in scene pixels. Shows the tap feedback the tap settings ask for,
+    // counts the misses in a row and, at "Miss Tap Count In Game" of them,
+    // points the player at the location switchers.
+    void OnTap(const std::shared_ptr<IHierarchyObject>& hit, const vec2& position);
+    // A "TapIndicator" made from the template of that name under the top 2D
+    // scene of the current hierarchy, placed at the position and played;
+    // false while a dialog holds the game, without a scene or when the
+    // template makes no tap indicator.
+    bool ShowTapIndicator(const std::string& templateName, const vec2& position);
+    // The last child of the current hierarchy's root that is a 2D scene.
+    std::shared_ptr<IHierarchyObject> FindTopScene() const;
+    int32_t GetMissedTaps() const { return m_missedTaps; }
 
     // --- zoom scene and HUD ----------------------------------------------------------------
     // The entry's "Custom ZoomScene", else "Common ZoomScene", else the first

@@ -51,8 +51,6 @@ ORVEX_REGISTER_CLASS(CProject_Zoom, 0) {
 }
 
 ORVEX_REGISTER_CLASS(CProject_CutScene, 0) {}
-ORVEX_REGISTER_CLASS(CProject_StrategyGuide, 0) {}
-ORVEX_REGISTER_CLASS(CProject_CustomMap, 0) {}
 ORVEX_REGISTER_CLASS(CProject_Items, 0) {}
 ORVEX_REGISTER_CLASS(CProject_Diary, 0) {}
 ORVEX_REGISTER_CLASS(CProject_InGameMenu, 0) {}
@@ -64,10 +62,6 @@ ORVEX_REGISTER_CLASS(CProject_Dialogs, 0) {
 
 ORVEX_REGISTER_CLASS(CProject_Templates, 0) {}
 ORVEX_REGISTER_CLASS(CProject_Dashboard, 0) {}
-ORVEX_REGISTER_CLASS(CProject_Settings, 0) {}
-ORVEX_REGISTER_CLASS(CProject_TapSettings, 0) {}
-ORVEX_REGISTER_CLASS(CProject_PortingSettings, 0) {}
-ORVEX_REGISTER_CLASS(CPlatformGroupBinding, 0) {}
 
 std::shared_ptr<CProject> CProject_Hierarchy::GetOwningProject() const
 {

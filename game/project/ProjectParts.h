@@ -17,6 +17,7 @@
 
 namespace Orvex {
 
+class CHierarchy;
 class CProject;
 class CProject_GameContent;
 
@@ -99,15 +100,33 @@ class CProject_CutScene : public CProject_Hierarchy {
 // CProject_CutSceneWorkingThread, the loading and saving screen, is in
 // ProjectJobs.h.
 
+// The in-game strategy guide: on its first entry it fills its hierarchy
+// with the close-ups listed below the entry, one zoom group each, and sets
+// up its zoom scene (ProjectStrategyGuide.cpp).
 class CProject_StrategyGuide : public CProject_CutScene {
     ORVEX_CLASS(CProject_StrategyGuide, CProject_CutScene)
 public:
+    // Prepare, once per run.
+    void OnEntered(const std::shared_ptr<CProject_GameContent>& content) override { Prepare(); }
     bool CountsAsInGame() const override { return true; }
+
+    void Prepare();
+    // For every "CProject_Zoom" child with a file, in child order: a
+    // "CZoomGroup" named after the file at the hierarchy's root, the file
+    // loaded below it, and the first "CPopUpContent" on the chain of first
+    // children hidden.
+    void CreateZoomGroups(const std::shared_ptr<CHierarchy>& hierarchy);
+    bool IsPrepared() const { return m_prepared; }
+
+private:
+    // The zoom scene's content set-up.
+    static void SetUpZoomScene(const std::shared_ptr<IHierarchyObject>& zoomScene);
+
+    bool m_prepared = false;
 };
 
-class CProject_CustomMap : public CProject_Hierarchy {
-    ORVEX_CLASS(CProject_CustomMap, CProject_Hierarchy)
-};
+// CProject_CustomMap, the entry loaded in the background below another
+// hierarchy's object, is in ProjectCustomMap.h.
 
 class CProject_Items : public CProject_Hierarchy {
     ORVEX_CLASS(CProject_Items, CProject_Hierarchy)
@@ -160,21 +179,7 @@ private:
     std::function<void()> m_callback;
 };
 
-// Settings nodes; their members come with the settings they carry.
-class CProject_Settings : public CHierarchyObject {
-    ORVEX_CLASS(CProject_Settings, CHierarchyObject)
-};
-
-class CProject_TapSettings : public CHierarchyObject {
-    ORVEX_CLASS(CProject_TapSettings, CHierarchyObject)
-};
-
-class CProject_PortingSettings : public CHierarchyObject {
-    ORVEX_CLASS(CProject_PortingSettings, CHierarchyObject)
-};
-
-class CPlatformGroupBinding : public CHierarchyObject {
-    ORVEX_CLASS(CPlatformGroupBinding, CHierarchyObject)
-};
+// The settings nodes (CProject_Settings, CProject_TapSettings,
+// CProject_PortingSettings, CPlatformGroupBinding) are in ProjectSettings.h.
 
 } // namespace Orvex
