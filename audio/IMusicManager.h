@@ -18,6 +18,8 @@ public:
     virtual float GetSongPosition() const { return 0.0f; }
     // The music volume, 0 to 1 (the manager clamps).
     virtual void SetVolume(float volume) {}
+    // The developer console's music words.
+    virtual void HandleConsoleCommand(const std::string& command) {}
 };
 
 } // namespace Orvex

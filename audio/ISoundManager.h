@@ -24,6 +24,11 @@ public:
     virtual void PlaySound(const std::string& script) {}
     // Pauses every playing sound (before the game is saved).
     virtual void PauseAll() {}
+    // The dialog pause of every sound: on while a dialog is open in a game.
+    virtual void SetDialogPause(bool paused) {}
+    // The developer console's sound words, and reloading the sound scripts.
+    virtual void HandleConsoleCommand(const std::string& command) {}
+    virtual void ReloadSounds() {}
 };
 
 } // namespace Orvex

@@ -32,8 +32,10 @@ CHintSystem::~CHintSystem() = default;
 std::shared_ptr<CHintSystem> CHintSystem::GetInstance() { return HintSystemFile::g_current.lock(); }
 
 void CHintSystem::Register() {
-    if (auto self = std::dynamic_pointer_cast<CHintSystem>(GetSelfObject()))
+    if (auto self = std::dynamic_pointer_cast<CHintSystem>(GetSelfObject())) {
         HintSystemFile::g_current = self;
+        IHintSystem::SetInstance(self);
+    }
 }
 
 void CHintSystem::OnCreatedInHierarchy(bool loadedFromFile) {

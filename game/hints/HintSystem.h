@@ -17,6 +17,7 @@
 // (GetInstance), weakly: every user copes with there being none.
 #pragma once
 
+#include "game/hints/IHintSystem.h"
 #include "scene/hierarchy/HierarchyObject.h"
 
 #include <memory>
@@ -24,7 +25,7 @@
 
 namespace Orvex {
 
-class CHintSystem : public CHierarchyObject {
+class CHintSystem : public CHierarchyObject, public IHintSystem {
     ORVEX_CLASS(CHintSystem, CHierarchyObject)
 public:
     CHintSystem();
@@ -50,6 +51,8 @@ public:
     // hint random state; the search runs; seeded mode goes off (the C
     // library generator is not seeded again). Answers the search's answer.
     bool FindNextHintSeeded(std::vector<std::shared_ptr<IHierarchyObject>>& results);
+    // The next actions the player could take; none until the search lands.
+    void CollectNextActions(std::vector<SHintAction>& actions) override {}
 
     // The object's update, then the glimmering timer.
     void Update(float timeStep) override;

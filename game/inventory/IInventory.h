@@ -52,6 +52,9 @@ public:
     virtual int32_t GetInteractionState() const = 0;
     // Whether releasing a held item may drop it (true for a new inventory).
     virtual void SetDropAllowed(bool allowed) = 0;
+    // Drops the item the player holds without a target (fires
+    // "OnItemDrop"); nothing when none is held.
+    virtual void DropSelectedItem() {}
 
     // The current inventory; empty when none is loaded.
     static std::shared_ptr<IInventory> GetInstance() { return Current().lock(); }

@@ -3,7 +3,11 @@
 // object.
 #pragma once
 
+#include <memory>
+
 namespace Orvex {
+
+class IHierarchyObject;
 
 class IGameObject {
 public:
@@ -13,6 +17,8 @@ public:
     virtual void Activate() = 0;
     // Takes the object out of play; the base ignores the pointer.
     virtual void Deactivate() = 0;
+    // Uses the item on the object, or clicks the object without an item.
+    virtual void Use(const std::shared_ptr<IHierarchyObject>& item) {}
 };
 
 } // namespace Orvex

@@ -43,6 +43,12 @@ public:
         return false;
     }
     virtual bool IsFastForwarding() const { return false; }
+
+    // --- what the hierarchies tell -----------------------------------------------------
+    // A dialog was pushed on a hierarchy's dialog stack (first: the stack was
+    // empty before), or left it (last: the stack is empty now).
+    virtual void OnDialogOpened(bool first) {}
+    virtual void OnDialogClosed(bool last) {}
 };
 
 // The object that asked for a fast-forward: the project asks it once per

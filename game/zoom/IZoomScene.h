@@ -14,6 +14,8 @@ public:
 
     // Whether the scene has its current content open.
     virtual bool IsContentOpen() const = 0;
+    // Hides the content the scene has open; nothing when none is.
+    virtual void HideOpenContent() {}
 
     // The active zoom scene; empty when none runs.
     static std::shared_ptr<IZoomScene> GetActive() { return Active().lock(); }
