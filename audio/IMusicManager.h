@@ -1,8 +1,13 @@
-// The music manager, as far as the engine root and the movie panels call
-// it. The game has none yet: code that asks for one copes with its absence.
+// The music manager, as far as the engine root, the movie panels and the
+// locations call it. The game has none yet: code that asks for one copes with
+// its absence.
 #pragma once
 
+#include <memory>
+
 namespace Orvex {
+
+class CProject_MusicPlaylist;
 
 class IMusicManager {
 public:
@@ -18,6 +23,19 @@ public:
     virtual float GetSongPosition() const { return 0.0f; }
     // The music volume, 0 to 1 (the manager clamps).
     virtual void SetVolume(float volume) {}
+    // The factor applied on top of the volume (1 by default).
+    virtual float GetVolumeMultiplier() const { return 1.0f; }
+    // Clamps to 0..1 and applies it to the current track at once.
+    virtual void SetVolumeMultiplier(float multiplier) {}
+    // Makes the playlist the one to play; the two switches say whether the
+    // current track is cut at once and whether a new track is chosen.
+    virtual void SetPlaylist(const std::shared_ptr<CProject_MusicPlaylist>& playlist, bool replaceImmediately,
+                             bool forceNewTrack) {}
+    // Starts the playlist that was set.
+    virtual void Play() {}
+    // Puts back the playlist the manager remembers (when its state permits),
+    // replacing the current one at once without forcing a new track.
+    virtual void Restore() {}
     // The developer console's music words.
     virtual void HandleConsoleCommand(const std::string& command) {}
 };

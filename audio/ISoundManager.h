@@ -2,10 +2,13 @@
 // it.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace Orvex {
+
+class ISoundInstance;
 
 class ISoundManager {
 public:
@@ -24,6 +27,21 @@ public:
     virtual void PlaySound(const std::string& script) {}
     // Pauses every playing sound (before the game is saved).
     virtual void PauseAll() {}
+    // The current volume, or the target of a fade that runs.
+    virtual float GetVolume() const { return 1.0f; }
+    // Fades the volume to the target (clamped to 0..1) over that many
+    // seconds.
+    virtual void FadeVolume(float target, float seconds) {}
+    // Starts a new instance of the sound script or WAV file of that name
+    // (loading the script on first use) and answers it; empty for an empty
+    // name, a sound that cannot be had, or while muted before the script was
+    // loaded.
+    virtual std::shared_ptr<ISoundInstance> GetSound(const std::string& name) { return nullptr; }
+    // Starts and answers a new instance of the same sound as the one given,
+    // without looking the sound up again; empty when it cannot.
+    virtual std::shared_ptr<ISoundInstance> PlayAgain(const std::shared_ptr<ISoundInstance>& sound) {
+        return nullptr;
+    }
     // The dialog pause of every sound: on while a dialog is open in a game.
     virtual void SetDialogPause(bool paused) {}
     // The developer console's sound words, and reloading the sound scripts.

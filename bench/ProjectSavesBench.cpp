@@ -6,6 +6,10 @@
 //
 // Paired, interleaved rounds (PairedRounds.h): "write_binary" and "save" in
 // one benchmark, "read_binary" and "load" in the other.
+//
+// The third runs the same save and load as a loading or saving screen's
+// background job: the project's frames go on, each polling the job, and the
+// longest frame step is reported next to the job's duration.
 #include "PairedRounds.h"
 
 #include "core/engine/Config.h"
@@ -19,10 +23,14 @@
 #include "game/project/ProfileManager.h"
 #include "game/project/Project.h"
 #include "game/project/ProjectGameContent.h"
+#include "core/rtti/Trigger.h"
 #include "scene/hierarchy/Hierarchy.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -93,6 +101,33 @@ public:
     }
 
     bool Ready() const { return m_content && m_content->GetEntries().size() == kLocations; }
+    // Runs the content's load (save false) or save job as a screen does:
+    // the project's "UpdateWorkingThread" polls it each frame of 1/60 s
+    // until it completes. The longest frame step and the job's duration, in
+    // milliseconds.
+    std::pair<double, double> RunJob(bool save)
+    {
+        using Clock = std::chrono::steady_clock;
+        if (!save)
+            m_content->UnloadGame();
+        const char* poll = save ? "PollAsyncSaving" : "PollAsyncLoading";
+        m_project->ConnectTrigger("UpdateWorkingThread", m_content, poll);
+        std::shared_ptr<CTrigger> trigger = m_project->FindTrigger("UpdateWorkingThread");
+        double longest = 0.0;
+        const Clock::time_point start = Clock::now();
+        while (trigger && trigger->GetHandlerCount() > 0) {
+            const Clock::time_point frame = Clock::now();
+            m_project->Update(1.0 / 60);
+            longest = std::max(longest, std::chrono::duration<double, std::milli>(Clock::now() - frame).count());
+            // The rest of a 60 Hz frame, as the host's loop would spend it.
+            std::this_thread::sleep_until(frame + std::chrono::microseconds(16667));
+        }
+        const double job = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        // A save releases the content; the next round loads it again.
+        if (save && !m_content->IsLoaded())
+            m_content->LoadGame(true);
+        return {longest, job};
+    }
     void Save() { m_content->SaveGame(false); }
     void Load()
     {
@@ -194,5 +229,31 @@ void BM_LoadNextToBinaryReads(benchmark::State& state)
                               {"load", [&] { bench.Load(); }, nullptr, nullptr}});
 }
 BENCHMARK(BM_LoadNextToBinaryReads)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_FramesWhileJobsRun(benchmark::State& state)
+{
+    SavesBench bench;
+    if (!bench.Ready()) {
+        state.SkipWithError("the generated content did not load");
+        return;
+    }
+    bench.Save();
+    double longestLoadFrame = 0.0, longestSaveFrame = 0.0, loadJob = 0.0, saveJob = 0.0;
+    int rounds = 0;
+    for (auto _ : state) {
+        const auto [saveFrame, saveMs] = bench.RunJob(true);
+        const auto [loadFrame, loadMs] = bench.RunJob(false);
+        longestSaveFrame = std::max(longestSaveFrame, saveFrame);
+        longestLoadFrame = std::max(longestLoadFrame, loadFrame);
+        saveJob += saveMs;
+        loadJob += loadMs;
+        ++rounds;
+    }
+    state.counters["save_longest_frame_ms"] = longestSaveFrame;
+    state.counters["save_job_ms"] = saveJob / rounds;
+    state.counters["load_longest_frame_ms"] = longestLoadFrame;
+    state.counters["load_job_ms"] = loadJob / rounds;
+}
+BENCHMARK(BM_FramesWhileJobsRun)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace ProjectSavesBench

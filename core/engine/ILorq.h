@@ -33,6 +33,7 @@ class ICurveManager;
 class ICursor;
 class IDeviceTypeInfo;
 class IEditorModeListner;
+class IAchievementServiceManager;
 class IFeaturePack;
 class IFileSystem;
 class IGfxRenderer;
@@ -182,6 +183,10 @@ public:
     virtual bool IsEditorMode() = 0;
     virtual void SetFeaturePack(const std::shared_ptr<IFeaturePack>& pack) = 0;
     virtual std::shared_ptr<IFeaturePack> GetFeaturePack() = 0;
+    // The achievement services a service library registered; empty when
+    // none did.
+    virtual void SetAchievementServiceManager(const std::shared_ptr<IAchievementServiceManager>& manager) = 0;
+    virtual std::shared_ptr<IAchievementServiceManager> GetAchievementServiceManager() = 0;
     // Reads the font scripts into the font table.
     virtual void LoadFonts() = 0;
     // The size in pixels of an image, through the 2D renderer; false without

@@ -146,6 +146,14 @@ public:
     bool IsEditorMode() override { return m_editorMode; }
     void SetFeaturePack(const std::shared_ptr<IFeaturePack>& pack) override { m_featurePack = pack; }
     std::shared_ptr<IFeaturePack> GetFeaturePack() override { return m_featurePack; }
+    void SetAchievementServiceManager(const std::shared_ptr<IAchievementServiceManager>& manager) override
+    {
+        m_achievementServices = manager;
+    }
+    std::shared_ptr<IAchievementServiceManager> GetAchievementServiceManager() override
+    {
+        return m_achievementServices;
+    }
     void LoadFonts() override;
     bool GetImageSize(const std::string& name, int32_t& width, int32_t& height) override;
     void AddListener(const std::shared_ptr<ILorqListener>& listener) override;
@@ -217,6 +225,7 @@ private:
     std::shared_ptr<IDeviceTypeInfo> m_deviceProfile;
     std::shared_ptr<IPortingManager> m_portingManager;
     std::shared_ptr<IFeaturePack> m_featurePack;
+    std::shared_ptr<IAchievementServiceManager> m_achievementServices;
     CEditorModeDispatcher m_editorDispatcher;
     std::string m_rootText;
     bool m_editorMode = false;

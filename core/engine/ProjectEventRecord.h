@@ -12,6 +12,46 @@ namespace Orvex {
 
 class CHierarchyObject;
 
+// The codes of a game event: the event (the record's code), its subject
+// (value 1) and its result (value 2). Their names are GameEventActionName,
+// GameEventCategoryName and GameEventResultName (EnumNames.h).
+enum EGameEventKind : int32_t {
+    GAME_EVENT_NONE = 0,
+    GAME_EVENT_ENTER = 1,
+    GAME_EVENT_LEAVE = 2,
+    GAME_EVENT_START = 3,
+    GAME_EVENT_FINISH = 4,
+    GAME_EVENT_COLLECT = 5,
+    GAME_EVENT_USE = 6,
+    GAME_EVENT_INVITE = 7,
+    GAME_EVENT_MOVE = 8,
+};
+
+enum EGameEventSubject : int32_t {
+    GAME_SUBJECT_UNKNOWN = 0,
+    GAME_SUBJECT_ACHIEVEMENT = 1,
+    GAME_SUBJECT_ACTION = 2,
+    GAME_SUBJECT_FRIEND = 3,
+    GAME_SUBJECT_GAME = 4,
+    GAME_SUBJECT_HIDDEN_OBJECT = 5,
+    GAME_SUBJECT_HINT = 6,
+    GAME_SUBJECT_ITEM = 7,
+    GAME_SUBJECT_LEVEL = 8,
+    GAME_SUBJECT_MINIGAME = 9,
+};
+
+enum EGameEventResult : int32_t {
+    GAME_RESULT_NONE = 0,
+    GAME_RESULT_RETRY = 256,
+    GAME_RESULT_SKIP = 512,
+    GAME_RESULT_CANCEL = 768,
+    GAME_RESULT_GOOD = 1024,
+    GAME_RESULT_WRONG = 1280,
+};
+
+// As a game event the delay is the time of the event, in seconds of play
+// time of the current game content, and the delay flag says whether the
+// record carries one.
 struct SProjectEventRecord {
     int32_t code = 0;
     std::shared_ptr<CHierarchyObject> target; // may be empty

@@ -206,6 +206,19 @@ std::shared_ptr<CClassField> MakeEventField(const char* prefix, const char* name
     return field;
 }
 
+const SObjectListHook kActionListHook{"CActionLogic"};
+const SObjectListHook kConditionListHook{"CCondition"};
+
+std::shared_ptr<CClassField> MakeActionListEventField(const char* prefix, const char* name) {
+    std::shared_ptr<CClassField> field = CClassField::SetFlags(MakeEventField(prefix, name), FIELDFLAG_READ_ONLY);
+    return CClassField::SetExtraInt(field, ObjectListHookWord(kActionListHook));
+}
+
+std::shared_ptr<CClassField> MakeConditionListEventField(const char* prefix, const char* name) {
+    std::shared_ptr<CClassField> field = CClassField::SetFlags(MakeEventField(prefix, name), FIELDFLAG_READ_ONLY);
+    return CClassField::SetExtraInt(field, ObjectListHookWord(kConditionListHook));
+}
+
 // ---------------------------------------------------------------------------
 // Flag fields
 // ---------------------------------------------------------------------------

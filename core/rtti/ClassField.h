@@ -260,6 +260,30 @@ protected:
 // An editor event of a class: a bare field with flags 0x300 and no member.
 std::shared_ptr<CClassField> MakeEventField(const char* prefix, const char* name);
 
+// An editor hook kept in a field's extra word (SetExtraInt): the editor
+// offers the objects of the named class in a drop-down list for the field.
+struct SObjectListHook {
+    const char* className;
+};
+// "CActionLogic": the actions an action-list event runs.
+extern const SObjectListHook kActionListHook;
+// "CCondition": the conditions a condition list checks.
+extern const SObjectListHook kConditionListHook;
+
+inline uintptr_t ObjectListHookWord(const SObjectListHook& hook) { return reinterpret_cast<uintptr_t>(&hook); }
+// Whether the field's extra word holds that very hook.
+inline bool HasObjectListHook(const CClassField& field, const SObjectListHook& hook) {
+    return field.GetExtraInt() == ObjectListHookWord(hook);
+}
+
+// An action-list event (an event field whose actions sit in the hierarchy
+// under the event's name): no value editor (0x80, so kind 1 and flags 0x3A0
+// once added to its class) and the action-list hook.
+std::shared_ptr<CClassField> MakeActionListEventField(const char* prefix, const char* name);
+// A condition list ("Conditions", "Stop Conditions"): the same with the
+// condition hook.
+std::shared_ptr<CClassField> MakeConditionListEventField(const char* prefix, const char* name);
+
 // A class's reference to one of its own fields, matched by serial number.
 class FieldRef {
 public:

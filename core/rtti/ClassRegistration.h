@@ -5,7 +5,8 @@
 //       b.Field("Board Width", &CFoo::m_boardWidth).Desc("Cells across").Step(1.0f);
 //       b.Field("Motion", "Speed", &CFoo::m_speed).Flags(FIELDFLAG_ALWAYS_WRITE);
 //       b.Field("Title", &CFoo::m_title).Flags(FIELDFLAG_TEXT_KEY).Ref(s_titleField);
-//       b.Event("Events", "Good Item Inserted");
+//       b.Event("Events", "Good Item Inserted");     // an action-list event
+//       b.ConditionList("", "Conditions");
 //       b.Method("Show", &CFoo::Show);
 //       s_onStart = b.Trigger<void()>("OnStart");
 //   }
@@ -17,6 +18,9 @@
 // each member's type and offset from the member pointer. Field options
 // (Flags, Desc, Group, Filter, Precision, Step, Extra, Storage, Ref) apply
 // in any order; the field is added to the class at the end of its line.
+// Action-list events need nothing beyond b.Event: it gives them the editor
+// flag 0x80 (kind 1, flags 0x3A0) and the action-list hook, without which
+// compaction would take their hidden event groups for stray ones.
 //
 // ORVEX_REGISTER_CLASS_AS(CFoo, "Name", flags) registers under another name.
 // Class flags: CLASSFLAG_NO_INSTANCES, CLASSFLAG_MARK_FIELDS,
@@ -134,7 +138,7 @@ private:
 };
 
 // The member registration's view of a class: b.Field, b.Flag, b.Event,
-// b.Method, b.Trigger, b.CurrentGroup.
+// b.ConditionList, b.EditorEvent, b.Method, b.Trigger, b.CurrentGroup.
 template <class C>
 class ClassBuilder {
 public:
@@ -165,8 +169,21 @@ public:
         return FieldDeclaration(m_class, MakeFlagField(prefix, name, OffsetOf(word), mask));
     }
 
-    // An editor event of the class (no member).
+    // An action-list event of the class (no member): shown without a value
+    // editor (kind 1, flags 0x3A0), offering "CActionLogic" objects. This is
+    // how every event whose actions the hierarchy keeps is declared.
     FieldDeclaration Event(const char* prefix, const char* name) {
+        return FieldDeclaration(m_class, MakeActionListEventField(prefix, name));
+    }
+    // A condition list ("Conditions", "Stop Conditions"): as Event, offering
+    // "CCondition" objects.
+    FieldDeclaration ConditionList(const char* prefix, const char* name) {
+        return FieldDeclaration(m_class, MakeConditionListEventField(prefix, name));
+    }
+    // A bare editor event (flags 0x300, kind 0, no hook), for the few
+    // member-less entries that are no action list; they give their own
+    // flags (a component list: .Flags(FIELDFLAG_READ_ONLY | FIELDFLAG_EDITOR_0x20)).
+    FieldDeclaration EditorEvent(const char* prefix, const char* name) {
         return FieldDeclaration(m_class, MakeEventField(prefix, name));
     }
 

@@ -38,6 +38,26 @@ void CHintSystem::Register() {
     }
 }
 
+bool CHintSystem::HasHintTargetsIn(const std::shared_ptr<IHierarchy>& hierarchy) {
+    ++m_targetQueries;
+    if (!hierarchy)
+        return false;
+    for (const auto& [scene, hasTargets] : m_targetTable)
+        if (scene.lock() == hierarchy)
+            return hasTargets;
+    return false;
+}
+
+void CHintSystem::SetTargetsIn(const std::shared_ptr<IHierarchy>& hierarchy, bool hasTargets) {
+    for (auto& [scene, answer] : m_targetTable) {
+        if (scene.lock() == hierarchy) {
+            answer = hasTargets;
+            return;
+        }
+    }
+    m_targetTable.emplace_back(hierarchy, hasTargets);
+}
+
 void CHintSystem::OnCreatedInHierarchy(bool loadedFromFile) {
     CHierarchyObject::OnCreatedInHierarchy(loadedFromFile);
     if (!loadedFromFile)

@@ -14,13 +14,20 @@
 // "Glimmering delta time" it starts again at 0 and the glimmering plays.
 //
 // The loaded hint system registers itself as the current one
-// (GetInstance), weakly: every user copes with there being none.
+// (GetInstance, and IHintSystem::GetInstance for the layers below), weakly:
+// every user copes with there being none.
+//
+// The target search over a whole scene (HasHintTargetsIn) answers, until
+// the search arrives, from a table of scenes and answers (SetTargetsIn);
+// a scene the table does not name has no targets. PointAtTargets keeps the
+// list it was given.
 #pragma once
 
 #include "game/hints/IHintSystem.h"
 #include "scene/hierarchy/HierarchyObject.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace Orvex {
@@ -40,6 +47,8 @@ public:
     void Disable() { m_enabled = false; }
     // Shows the next hint; nothing while the hint system is disabled.
     void ShowHint();
+    // Stops the hint effects on screen; none are shown yet.
+    void CancelHint() override {}
 
     void SetGlimmeringEnabled(bool enabled) { m_glimmeringEnabled = enabled; }
     bool IsEnabled() const { return m_enabled; }
@@ -53,6 +62,17 @@ public:
     bool FindNextHintSeeded(std::vector<std::shared_ptr<IHierarchyObject>>& results);
     // The next actions the player could take; none until the search lands.
     void CollectNextActions(std::vector<SHintAction>& actions) override {}
+
+    // --- IHintSystem ------------------------------------------------------------
+    bool HasHintTargetsIn(const std::shared_ptr<IHierarchy>& hierarchy) override;
+    void PointAtTargets(const std::vector<std::shared_ptr<IHierarchyObject>>& targets) override {
+        m_pointedTargets = targets;
+    }
+    // The answer HasHintTargetsIn gives for the scene from now on.
+    void SetTargetsIn(const std::shared_ptr<IHierarchy>& hierarchy, bool hasTargets);
+    // How many times HasHintTargetsIn was asked, and the last list pointed at.
+    int GetTargetQueryCount() const { return m_targetQueries; }
+    const std::vector<std::shared_ptr<IHierarchyObject>>& GetPointedTargets() const { return m_pointedTargets; }
 
     // The object's update, then the glimmering timer.
     void Update(float timeStep) override;
@@ -76,6 +96,9 @@ private:
     void Register();
 
     float m_glimmeringTimer = 0.0f;
+    std::vector<std::pair<std::weak_ptr<IHierarchy>, bool>> m_targetTable;
+    int m_targetQueries = 0;
+    std::vector<std::shared_ptr<IHierarchyObject>> m_pointedTargets;
 };
 
 } // namespace Orvex

@@ -1,5 +1,7 @@
-// What code below the hint system asks of it: the list of what the player
-// could do next, one record per action, the last the most useful. The
+// What code below the hint system asks of it: whether a loaded scene still
+// holds hint targets, pointing the player at a list of objects (the map
+// button), cancelling the hint on screen, and the list of what the player
+// could do next (one record per action, the last the most useful). The
 // current hint system registers itself here (weakly) when it is loaded;
 // every caller copes with its absence.
 #pragma once
@@ -10,6 +12,7 @@
 
 namespace Orvex {
 
+class IHierarchy;
 class IHierarchyObject;
 
 // One thing the player could do: its kind (0 to 9), the object it concerns
@@ -31,17 +34,24 @@ class IHintSystem {
 public:
     virtual ~IHintSystem() = default;
 
+    // Runs the target search over the hierarchy without presenting
+    // anything: true when any target exists, false for an empty hierarchy.
+    virtual bool HasHintTargetsIn(const std::shared_ptr<IHierarchy>& hierarchy) = 0;
+    // Points the player at the objects (the hint arrow over the first).
+    virtual void PointAtTargets(const std::vector<std::shared_ptr<IHierarchyObject>>& targets) = 0;
+    // Stops the hint effects on screen.
+    virtual void CancelHint() = 0;
     // Fills the list with the next actions; it stays empty when nothing can
     // be done.
-    virtual void CollectNextActions(std::vector<SHintAction>& actions) = 0;
+    virtual void CollectNextActions(std::vector<SHintAction>& actions) {}
 
     // The current hint system; empty when none is loaded.
     static std::shared_ptr<IHintSystem> GetInstance() { return Current().lock(); }
-    static void SetInstance(const std::shared_ptr<IHintSystem>& system) { Current() = system; }
+    // Makes the hint system the current one (empty: none).
+    static void SetInstance(const std::shared_ptr<IHintSystem>& hints) { Current() = hints; }
 
 private:
-    static std::weak_ptr<IHintSystem>& Current()
-    {
+    static std::weak_ptr<IHintSystem>& Current() {
         static std::weak_ptr<IHintSystem> current;
         return current;
     }

@@ -5,12 +5,15 @@
 // (weakly) when it is loaded.
 #pragma once
 
+#include "core/rtti/IHierarchyObject.h"
+#include "game/objects/ILogicObject.h"
+
 #include <cstdint>
 #include <memory>
 
 namespace Orvex {
 
-class IHierarchyObject;
+class CHierarchyObject;
 
 // An item's "Object state".
 enum EItemObjectState : int32_t {
@@ -28,6 +31,9 @@ public:
     // A parts item ("Type" 1): "instances Collected" reached "Parts Needed";
     // any other item: at least one instance collected.
     virtual bool IsCompleted() const = 0;
+    // Whether the item can be in the inventory; active elements answer a
+    // collectable item with "OnUseItem", any other with "OnUseStaticItem".
+    virtual bool IsCollectable() const { return true; }
 };
 
 class IItemBox {
@@ -52,6 +58,13 @@ public:
     virtual int32_t GetInteractionState() const = 0;
     // Whether releasing a held item may drop it (true for a new inventory).
     virtual void SetDropAllowed(bool allowed) = 0;
+    // Applies the item to the object as a drop on it: the object's
+    // item-drop reaction (a logic object's UseOnObject).
+    virtual void UseItemOnObject(const std::shared_ptr<CHierarchyObject>& item,
+                                 const std::shared_ptr<IHierarchyObject>& object) {
+        if (auto* logic = dynamic_cast<ILogicObject*>(object.get()))
+            logic->UseOnObject(item);
+    }
     // Drops the item the player holds without a target (fires
     // "OnItemDrop"); nothing when none is held.
     virtual void DropSelectedItem() {}

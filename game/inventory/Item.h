@@ -19,7 +19,7 @@ public:
 
     int32_t GetObjectState() const override { return m_objectState; }
     bool IsCompleted() const override;
-    bool IsCollectable() const { return m_collectable; }
+    bool IsCollectable() const override { return m_collectable; }
 
 private:
     bool m_collectable = true;

@@ -31,7 +31,7 @@ SProbeState& Probe() {
 ORVEX_REGISTER_CLASS(CActionLogic, kActionLogicClassFlags) {
     b.Flag("All conditions must be true", &CActionLogic::m_customWord, kAllConditionsBit)
         .Desc("Indicates that all of the conditions must be true to fire the action.");
-    b.Event("", ActionLogicFile::kConditionsList).Flags(FIELDFLAG_READ_ONLY);
+    b.ConditionList("", ActionLogicFile::kConditionsList);
 }
 
 CActionLogic::CActionLogic() { m_customWord |= kAllConditionsBit; }

@@ -11,7 +11,7 @@
 //   // Source
 //   ORVEX_REGISTER_ACTION(CDelayAction) {
 //       b.Field("Delay", &CDelayAction::m_delay).Desc("Seconds to wait");
-//       b.Event("", "Actions").Flags(FIELDFLAG_READ_ONLY);
+//       b.Event("", "Actions");
 //   }
 //
 // The class registers itself under its own name when the program starts:

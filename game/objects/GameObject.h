@@ -1,11 +1,28 @@
-// CGameObject: a logic object the player interacts with (items, item
-// boxes, active elements, mini-games).
+// CGameObject: a logic object the player can interact with, that the hint
+// system can point at or that an item can be used on (active and passive
+// elements, items, item boxes, switchers, mini-games).
+//
+// Readiness: visible in its hierarchy, taking input ("No Input" off) and
+// enabled. Activation is the widget's "No Input". Glimmering is allowed
+// while the object is ready and "No glimmering" (bit 31 of the flags word)
+// is clear.
+//
+// The hint system and the inventory ask an object what a click, or the held
+// item, would do: first the direct tests (CanClick, CanUseSelectedItem);
+// when those answer false, the probe runs (ProbeClick, ProbeUseSelectedItem)
+// inside the action system's probe mode. A probe run takes exactly the
+// decision path of the real reaction and fires the same event lists, and
+// stops before any side effect that is not an event list (sounds, comments,
+// cursors).
 #pragma once
 
 #include "game/objects/IGameObject.h"
 #include "game/objects/LogicObject.h"
 
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace Orvex {
 
@@ -14,20 +31,62 @@ class CGameObject : public CLogicObject, public IGameObject {
 public:
     // "No glimmering" in the flags word.
     static constexpr uint32_t kNoGlimmeringBit = 0x80000000u;
+    // Seconds of the default fades.
+    static constexpr float kDefaultFadeTime = 0.35f;
+
+    CGameObject();
+    ~CGameObject() override;
 
     // Visible in its hierarchy, accepting input and enabled.
     bool IsReady() override { return IsVisibleInHierarchy() && AcceptsInput() && IsEnabled(); }
-    // Whether the hint system and the inventory may play their glimmering
-    // cue on the object: ready and "No glimmering" clear.
-    virtual bool CanGlimmer() { return IsReady() && !IsNoGlimmering(); }
 
-    bool IsNoGlimmering() const { return (GetCustomWord() & kNoGlimmeringBit) != 0; }
-
-    // The default activation takes input again ("No Input" off); the
-    // deactivation makes the object ignore the pointer. Subclasses that
-    // start and stop (mini-games) redefine both.
+    // --- new operations -------------------------------------------------------------------
+    // The default activation takes input again ("No Input" off, notified
+    // when it changes); the deactivation makes the object ignore the
+    // pointer. Subclasses that start and stop (mini-games) redefine both.
     void Activate() override { SetNoInput(false); }
     void Deactivate() override { SetNoInput(true); }
+    void SetShown(bool shown) override { shown ? Activate() : Deactivate(); }
+    // Ready and "No glimmering" clear.
+    bool CanGlimmer() override { return IsReady() && !IsNoGlimmering(); }
+    bool CanUseSelectedItem() override { return false; }
+    bool CanClick() override { return false; }
+    void ProbeUseSelectedItem() override {}
+    void ProbeClick() override {}
+    // Two answers the hint system asks of every candidate (true and false
+    // here).
+    virtual bool IsHintCandidate() { return true; }
+    virtual bool IsPriorityHintTarget() { return false; }
+    // A hint is shown on the object.
+    virtual void ShowHint() {}
+    // Appends the object's own hint targets.
+    virtual void CollectHintTargets(std::vector<std::shared_ptr<IHierarchyObject>>& targets) {}
+    // Texts the hint system shows as a minor comment when it points here.
+    virtual const std::string& GetHintText() const;
+    virtual const std::string& GetSwitcherHintText() const;
+    // The last-resort hint search takes the first candidate answering true.
+    virtual bool IsFallbackHintTarget() { return false; }
+    virtual const std::string& GetExtraHintText() const;
+    // Cancels the hint on screen (the current hint system's); nothing when
+    // no hint system is current.
+    virtual void CancelHint();
+    // With an item: the current inventory applies it to the object (the
+    // object's item-drop reaction). Without: a left click at (0, 0) through
+    // the widget's click. Nothing with an item while no inventory is current.
+    void Use(const std::shared_ptr<CHierarchyObject>& item) override;
+
+    // --- plain operations -------------------------------------------------------------------
+    bool IsNoGlimmering() const { return (GetCustomWord() & kNoGlimmeringBit) != 0; }
+    // True clears "No glimmering", false sets it; no notification.
+    void SetGlimmering(bool glimmering);
+    // Widget fades over the object's fade time (0.35 s unless changed).
+    void FadeInDefault() { FadeIn(m_fadeTime); }
+    void FadeOutDefault() { FadeOut(m_fadeTime); }
+    float GetFadeTime() const { return m_fadeTime; }
+    void SetFadeTime(float seconds) { m_fadeTime = seconds; }
+
+private:
+    float m_fadeTime = kDefaultFadeTime;
 };
 
 } // namespace Orvex

@@ -2,9 +2,15 @@
 #include "core/engine/ObjectLibrary.h"
 
 #include "game/logic/actions/WidgetActions.h"
+#include "game/objects/AmbientSound.h"
 #include "game/objects/ContentFilterWidgets.h"
+#include "game/objects/CurrentLocationNotifier.h"
 #include "game/objects/ExtrasCondition.h"
 #include "game/objects/GameSampleClasses.h"
+#include "game/objects/LevelActions.h"
+#include "game/objects/Location.h"
+#include "game/objects/MechanicsSound.h"
+#include "game/objects/ProjectMechanicsSounds.h"
 
 namespace Orvex {
 
@@ -16,6 +22,12 @@ void ExternalObjectsLibrary::Initialize()
     (void)CGameContentFilter::GetStaticTypeInfo();
     (void)CExtrasWidget::GetStaticTypeInfo();
     CIsExtrasCondition::EnsureRegistered();
+    (void)CLocation::GetStaticTypeInfo();
+    (void)CAmbientSound::GetStaticTypeInfo();
+    (void)CMechanicsSound::GetStaticTypeInfo();
+    (void)CProject_MechanicsSounds::GetStaticTypeInfo();
+    (void)CCurrentLocationNotifier::GetStaticTypeInfo();
+    (void)CLevelActions::GetStaticTypeInfo();
 }
 
 } // namespace Orvex

@@ -1,13 +1,15 @@
-// What code below the game objects asks of a game object: its activation.
+// What code below and beside the game objects asks of a game object: its
+// activation, glimmering and the hint system's direct tests and probe runs.
 // CGameObject implements it; callers reach it by cross-casting a scene
 // object.
 #pragma once
 
 #include <memory>
+#include <string>
 
 namespace Orvex {
 
-class IHierarchyObject;
+class CHierarchyObject;
 
 class IGameObject {
 public:
@@ -17,8 +19,20 @@ public:
     virtual void Activate() = 0;
     // Takes the object out of play; the base ignores the pointer.
     virtual void Deactivate() = 0;
-    // Uses the item on the object, or clicks the object without an item.
-    virtual void Use(const std::shared_ptr<IHierarchyObject>& item) {}
+    // Activate for true, Deactivate for false.
+    virtual void SetShown(bool shown) { shown ? Activate() : Deactivate(); }
+
+    // Whether the glimmering cue may play on the object.
+    virtual bool CanGlimmer() { return false; }
+    // Direct tests: whether the held item, or a click, does something now.
+    virtual bool CanUseSelectedItem() { return false; }
+    virtual bool CanClick() { return false; }
+    // The item and click reactions in probe mode: the same event lists as
+    // for real, no other side effect.
+    virtual void ProbeUseSelectedItem() {}
+    virtual void ProbeClick() {}
+    // Applies the item to the object, or clicks it when the item is empty.
+    virtual void Use(const std::shared_ptr<CHierarchyObject>& item) {}
 };
 
 } // namespace Orvex

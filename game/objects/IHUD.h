@@ -30,6 +30,9 @@ public:
     // Hides the hover label, empties it and restores what ShowHoverText
     // changed.
     virtual void HideHoverText() = 0;
+    // Names the object the hover text is placed beside (map locations,
+    // inventory slots) instead of the pointer; empty: the pointer again.
+    virtual void SetHoveredObject(const std::shared_ptr<IHierarchyObject>& object) {}
     // The resolved "Touch Device switcher scenario", or empty.
     virtual std::shared_ptr<CScenario> GetTouchSwitcherScenario() = 0;
     // Appends the hover label's font name; false when it names none.

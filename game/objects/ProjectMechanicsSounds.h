@@ -1,6 +1,8 @@
 // CProject_MechanicsSounds: the project part that lists the mechanics sounds
-// ("Button_Click", "Item_Wrong_Use", ...) by name. The current part is held
-// in a process-wide weak reference; Play and RegisterSound reach it there.
+// ("Button_Click", "Item_Wrong_Use", ...) by name under "Mechanics Sounds".
+// The first part attached to a hierarchy while no live one is registered
+// becomes the current part (a process-wide weak reference); Play and
+// RegisterSound reach it there.
 #pragma once
 
 #include "scene/hierarchy/HierarchyObject.h"
@@ -11,7 +13,11 @@
 namespace Orvex {
 
 class CProject_MechanicsSounds : public CHierarchyObject {
+    ORVEX_CLASS(CProject_MechanicsSounds, CHierarchyObject)
 public:
+    // The name of the list and of the group that holds its entries.
+    static constexpr const char* kListName = "Mechanics Sounds";
+
     // Plays the current part's sound of exactly that name; false without a
     // part or such a sound.
     static bool Play(const std::string& name) {
@@ -21,7 +27,7 @@ public:
     // Editor support: makes sure the current part lists a sound of that name.
     static void RegisterSound(const std::string& name) {
         if (std::shared_ptr<CProject_MechanicsSounds> current = s_current.lock())
-            current->AddSound(name);
+            current->EnsureSound(name);
     }
     static std::shared_ptr<CProject_MechanicsSounds> GetCurrent() { return s_current.lock(); }
     // Makes the part the current one (empty: none) and answers the previous.
@@ -31,8 +37,15 @@ public:
         return previous;
     }
 
-    virtual bool PlaySound(const std::string& name) { return false; }
-    virtual void AddSound(const std::string& name) {}
+    // Plays the first listed CMechanicsSound named exactly so; true when one
+    // was found, whatever it played.
+    virtual bool PlaySound(const std::string& name);
+    // Makes sure the "Mechanics Sounds" group exists and holds a
+    // CMechanicsSound of that name, creating what is missing.
+    virtual void EnsureSound(const std::string& name);
+
+    // Becomes the current part when none is live.
+    void AttachToHierarchy(const std::shared_ptr<IHierarchy>& hierarchy) override;
 
 private:
     static inline std::weak_ptr<CProject_MechanicsSounds> s_current;

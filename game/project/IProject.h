@@ -43,6 +43,10 @@ public:
         return false;
     }
     virtual bool IsFastForwarding() const { return false; }
+    // The player finished the current game content: its play time (and the
+    // active profile's played time of its type) goes back to 0 and it saves
+    // nothing more until it is unloaded. False without a current content.
+    virtual bool FinishGameContent() { return false; }
 
     // --- what the hierarchies tell -----------------------------------------------------
     // A dialog was pushed on a hierarchy's dialog stack (first: the stack was

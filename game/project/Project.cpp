@@ -304,6 +304,7 @@ void CProject::StartLoadingTask()
     }
     // No thread: everything is loaded before Start returns.
     RegisterGameContents();
+    AdoptAchievements();
 }
 
 void CProject::WaitForLoadingTask()
@@ -312,6 +313,7 @@ void CProject::WaitForLoadingTask()
         return;
     m_loadingTask->Wait();
     m_loadingTask.reset();
+    AdoptAchievements();
 }
 
 void CProject::ReleaseFinishedLoadingTask()
@@ -473,7 +475,7 @@ void CProject::Update(double dt)
     if (m_fastForwardPending && StepFastForward() && m_currentHierarchy)
         m_currentHierarchy->FinishAllMotions(8);
     if (m_achievements)
-        m_achievements->Step();
+        m_achievements->ProcessGameEvents();
     m_updateTime = ProjectCpp::MillisecondsSince(start);
 }
 

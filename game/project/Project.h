@@ -120,6 +120,7 @@ public:
         return FindHierarchyEntry(entry);
     }
     bool RequestFastForward(const std::shared_ptr<IHierarchyObject>& requester, bool withResources) override;
+    bool FinishGameContent() override;
     // The requester of the running fast-forward; empty when it is gone.
     std::shared_ptr<IHierarchyObject> GetFastForwardRequester() const { return m_fastForwardAction.lock(); }
     bool IsFastForwardingWithResources() const { return m_fastForwardWithResources != 0; }
@@ -245,7 +246,7 @@ public:
     // is pending.
     void RequestSave();
     // Drops the request and asks the host to close its window.
-    void ExitGame();
+    virtual void ExitGame();
     // A developer jump: the next frame switches to the entry.
     void JumpTo(const std::shared_ptr<CProject_Hierarchy>& entry);
     // Saves the game state; unless skipLeave, first carries out the pending
@@ -259,6 +260,13 @@ public:
     const SSwitchRequest& GetSwitchRequest() const { return m_request; }
     // Marks the table record of the entry to be loaded afresh on its next entry.
     void MarkForReload(const std::shared_ptr<CProject_Hierarchy>& entry);
+    // After a tap that hit nothing: outside hidden-object scenes, in a game
+    // content and with no tutorial running, every ready location switcher
+    // shows its touch effect.
+    void ShowSwitchersOnMissTap();
+    // Every ready registered switcher but the given one (may be empty)
+    // removes its touch effect.
+    void StopOtherHighlights(const std::shared_ptr<IHierarchyObject>& switcher);
 
     // --- zoom scene and HUD ----------------------------------------------------------------
     // The entry's "Custom ZoomScene", else "Common ZoomScene", else the first
@@ -286,6 +294,9 @@ public:
     float GetSpeed() const { return m_speed; }
     std::shared_ptr<CCursorObject> GetCursorObject() const;
     bool IsSavingDisabled() const { return m_savingDisabled != 0; }
+    // The last switch came from a force-new-game switcher, or saving is
+    // off: a loading screen's job reads no saved game.
+    bool IsNewGameRequested() const { return m_newGame != 0 || m_savingDisabled != 0; }
     bool IsContentOpen() const { return m_contentOpen != 0; }
 
     // --- what the host asks -----------------------------------------------------------
@@ -491,12 +502,13 @@ protected:
     // Gives the profile manager the profile folder's parts and loads the
     // profiles.
     void SetUpProfiles();
-    // The achievements; nothing yet.
-    virtual void SaveAchievements() {}
-    // The zoom layer's operations on a zoom scene; nothing yet.
-    virtual void ClosePopUpsOnSwitch(const std::shared_ptr<IHierarchyObject>& zoomScene, bool targetHasCustom) {}
-    virtual void ResetZoomContents(const std::shared_ptr<IHierarchyObject>& zoomScene) {}
-    virtual void RefreshZoomContents(const std::shared_ptr<IHierarchyObject>& zoomScene) {}
+    // The achievements part saves the current user's achievements.
+    virtual void SaveAchievements();
+    // The zoom layer's operations on a zoom scene (IZoomSceneSwitching);
+    // nothing for an object that is no zoom scene.
+    virtual void ClosePopUpsOnSwitch(const std::shared_ptr<IHierarchyObject>& zoomScene, bool targetHasCustom);
+    virtual void ResetZoomContents(const std::shared_ptr<IHierarchyObject>& zoomScene);
+    virtual void RefreshZoomContents(const std::shared_ptr<IHierarchyObject>& zoomScene);
     // Waits for the content's save task, else its load task; nothing yet.
     virtual void WaitForContentTasks() {}
     // The current game content closes: a HUD left in a hierarchy outside the
@@ -508,9 +520,16 @@ protected:
     // then collects the entries of every game content in tree order and
     // fills the three content slots.
     void RegisterGameContents();
+    // One table record, with an empty hierarchy of its own, per hierarchy
+    // entry outside the game contents; loads the start-up, main-menu and
+    // template files at once.
+    void BuildHierarchyTable();
 
 private:
-    void BuildHierarchyTable();
+    // Once the loader has finished (on the main thread): the table's
+    // achievements entry becomes the achievements part and gets its
+    // hierarchy (ProjectAchievements.cpp).
+    void AdoptAchievements();
     void StartLoadingTask();
     void ReleaseFinishedLoadingTask();
     void BindCursorObject();
@@ -583,6 +602,7 @@ private:
     int32_t m_fastForwardFailures = 0;
     std::shared_ptr<CProject_Hierarchy> m_backEntry;
     uint8_t m_saveRequested = 0;
+    uint8_t m_newGame = 0;
     std::shared_ptr<CProject_Achievements> m_achievements;
     uint8_t m_inMainMenu = 0;
     int64_t m_updateTime = 0;

@@ -7,13 +7,13 @@
 // Resources", switches neither activate nor save, and sounds stay silent.
 #include "game/project/Project.h"
 
-#include "core/rtti/FunctionDef.h"
-#include "core/rtti/TypeInfo.h"
 #include "game/hints/IHintSystem.h"
+#include "game/objects/IGameMap.h"
 #include "game/objects/IGameObject.h"
 #include "game/objects/IHUD.h"
 #include "game/zoom/IZoomScene.h"
 #include "scene/hierarchy/Hierarchy.h"
+#include "scene/hierarchy/VisibleObject.h"
 
 #include <vector>
 
@@ -31,17 +31,14 @@ constexpr int32_t kFastForwardState = 8;
 void UseObject(const SHintAction& action)
 {
     if (auto object = std::dynamic_pointer_cast<IGameObject>(action.object))
-        object->Use(action.item);
+        object->Use(std::dynamic_pointer_cast<CHierarchyObject>(action.item));
 }
 
-// The game map refreshes itself (its script method "Refresh").
+// A hinted game map refreshes itself.
 void RefreshMap(const std::shared_ptr<IHierarchyObject>& object)
 {
-    auto target = std::dynamic_pointer_cast<CRttiClass>(object);
-    if (!target || target->GetTypeInfo()->GetName() != "CGameMap")
-        return;
-    if (std::shared_ptr<CFunctionDef> refresh = target->GetTypeInfo()->FindFunction("Refresh"))
-        refresh->InvokeFromText(nullptr, 0, target.get());
+    if (auto map = std::dynamic_pointer_cast<IGameMap>(object))
+        map->RefreshMap();
 }
 
 } // namespace
@@ -109,7 +106,8 @@ bool CProject::FastForwardStep()
         break;
     case HINT_ACTION_CLOSE_ZOOM:
         if (std::shared_ptr<IZoomScene> zoom = IZoomScene::GetActive())
-            zoom->HideOpenContent();
+            if (auto content = std::dynamic_pointer_cast<CVisibleObject>(zoom->GetOpenContent()))
+                content->Hide();
         break;
     case HINT_ACTION_MAP:
         FF::RefreshMap(action.object);

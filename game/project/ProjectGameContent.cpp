@@ -148,6 +148,9 @@ void CProject_GameContent::ReleaseContentHierarchy()
 void CProject_GameContent::Update(float timeStep)
 {
     CProject_Group::Update(timeStep);
+    // A running job owns the clock: a load sets it, a save reads it.
+    if (m_loadTask || m_saveTask)
+        return;
     const uint32_t now = GetTickMilliseconds();
     std::shared_ptr<CProject> project = OwningProject();
     if (project && project->GetGameContentType() == m_contentType && !project->IsPausedByDialog() &&
@@ -191,22 +194,72 @@ void CProject_GameContent::UnloadGame()
     m_finished = false;
     PostProjectEventTo(ProjectGameContentCpp::kEventLeave, ProjectGameContentCpp::kSubjectGame,
                        std::dynamic_pointer_cast<IHierarchyObject>(GetSelf()), -1.0f);
-    m_progress = 0.0f;
+    m_progress.store(0.0f);
 }
 
 // --- background tasks ----------------------------------------------------------------------
 
-void CProject_GameContent::PollAsyncLoading() { PollTask(m_loadTask); }
-
-void CProject_GameContent::PollAsyncSaving() { PollTask(m_saveTask); }
-
-void CProject_GameContent::PollTask(std::shared_ptr<IAsyncTask>& task)
+void CProject_GameContent::PollAsyncLoading()
 {
-    if (!task || task->IsRunning())
+    if (!m_loadTask) {
+        std::shared_ptr<CProject> project = OwningProject();
+        m_progress.store(0.0f);
+        StartJob(false, !(project && project->IsNewGameRequested()));
+    }
+    if (!m_loadTask || !m_loadTask->IsRunning())
+        CompleteJob(m_loadTask, "PollAsyncLoading");
+}
+
+void CProject_GameContent::PollAsyncSaving()
+{
+    if (!m_saveTask)
+        StartJob(true, false);
+    if (m_saveTask && m_saveTask->IsRunning())
         return;
-    task->Wait();
-    task.reset();
+    CompleteJob(m_saveTask, "PollAsyncSaving");
+    if (std::shared_ptr<CProject> project = OwningProject())
+        project->ReleaseGameContent();
+}
+
+void CProject_GameContent::StartJob(bool save, bool fromSave)
+{
+    std::shared_ptr<IAsyncTask>& slot = save ? m_saveTask : m_loadTask;
+    // What a load does on the main thread comes first.
+    if (!save && !m_loaded)
+        ResetInputForLoad();
+    CLorq* root = GetEngineRoot();
+    std::shared_ptr<IIOManager> io = root ? root->GetIOManager() : nullptr;
+    std::shared_ptr<IAsyncTask> task = io ? io->CreateAsyncTask() : nullptr;
+    if (task) {
+        if (save)
+            task->SetJob([this](const std::shared_ptr<IAsyncTask>&) { SaveGame(false); }, false);
+        else
+            task->SetJob([this, fromSave](const std::shared_ptr<IAsyncTask>&) { LoadContent(fromSave); }, false);
+        if (task->Start(1)) {
+            slot = std::move(task);
+            m_loadedByTask = !save;
+            return;
+        }
+    }
+    if (save)
+        SaveGame(false);
+    else
+        LoadGame(fromSave);
+}
+
+void CProject_GameContent::CompleteJob(std::shared_ptr<IAsyncTask>& slot, const char* pollMethod)
+{
+    // The worker is done with the content before the main thread goes on.
+    if (slot)
+        slot->Wait();
+    if (&slot == &m_loadTask && m_loadedByTask) {
+        m_loadedByTask = false;
+        PostLoadedEvent();
+    }
     FireTrigger("JobCompleted");
+    if (std::shared_ptr<CProject> project = OwningProject())
+        project->DisconnectTrigger("UpdateWorkingThread", GetSelf(), pollMethod);
+    slot.reset();
 }
 
 // --- the content hierarchy -----------------------------------------------------------------

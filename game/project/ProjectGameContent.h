@@ -12,6 +12,7 @@
 
 #include "game/project/ProjectParts.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -87,6 +88,10 @@ public:
     // Loads the content, from its saved game when fromSave; the entry whose
     // hierarchy holds "HUDScene", or empty.
     std::shared_ptr<CProject_Hierarchy> LoadGame(bool fromSave);
+    // The part of LoadGame a load job runs on its worker: the hierarchies,
+    // the HUD and the progress, without the input reset before and the
+    // "Enter" game event after, which belong to the main thread.
+    void LoadContent(bool fromSave);
     // Steps of LoadGame.
     std::vector<std::pair<std::string, std::string>> CollectZoomFiles(
         const std::shared_ptr<CProject_Hierarchy>& entry) const;
@@ -95,8 +100,12 @@ public:
     void RegisterZoomGroups(const std::shared_ptr<CHierarchy>& hierarchy,
                             const std::shared_ptr<CProject_Hierarchy>& entry, SGameContentRecord& record);
 
-    // Script methods: drop a finished load or save task and fire
-    // "JobCompleted".
+    // Script methods, one step of a loading or saving screen's job each
+    // frame ("UpdateWorkingThread"): the first starts the job on an IO
+    // manager task (or runs it at once when no task starts); the one that
+    // finds it ended fires "JobCompleted", disconnects itself and drops the
+    // task. A load reads the saved game unless the project starts a new
+    // game; a save releases the content afterwards.
     void PollAsyncLoading();
     void PollAsyncSaving();
     void SetLoadTask(std::shared_ptr<IAsyncTask> task) { m_loadTask = std::move(task); }
@@ -118,7 +127,9 @@ public:
     const std::shared_ptr<CHierarchy>& GetContentHierarchy() const { return m_contentHierarchy; }
     // The zoom group made for a zoom file; empty when none lives.
     std::shared_ptr<IHierarchyObject> GetZoomGroup(const std::string& zoomFile) const;
-    float GetProgress() const { return m_progress; }
+    // Rises from 0 to 1 while a load runs (read by the main thread while a
+    // load job writes it).
+    float GetProgress() const { return m_progress.load(); }
 
     // Reflected.
     int32_t m_contentType = 0;
@@ -128,8 +139,15 @@ private:
     std::shared_ptr<CProject> OwningProject() const;
     // A new hierarchy of the project's, owned by the project.
     std::shared_ptr<CHierarchy> NewProjectHierarchy() const;
-    // Drops a task that has ended and fires "JobCompleted".
-    void PollTask(std::shared_ptr<IAsyncTask>& task);
+    // Starts a save job (save) or a load job on a new IO manager task kept
+    // in its slot; without a task, or when it cannot start, runs the work at
+    // once (the slot stays empty).
+    void StartJob(bool save, bool fromSave);
+    // A job's end seen by a poll: "JobCompleted", the project's
+    // "UpdateWorkingThread" lets go of the poll method, the task goes.
+    void CompleteJob(std::shared_ptr<IAsyncTask>& slot, const char* pollMethod);
+    void ResetInputForLoad();
+    void PostLoadedEvent();
 
     uint32_t m_playTime = 0;
     uint32_t m_lastTick = 0;
@@ -150,7 +168,10 @@ private:
     std::map<std::string, std::weak_ptr<IHierarchyObject>> m_zoomGroups;
     std::shared_ptr<IAsyncTask> m_loadTask;
     std::shared_ptr<IAsyncTask> m_saveTask;
-    float m_progress = 0.0f;
+    std::atomic<float> m_progress{0.0f};
+    // The load job ran on a task: its "Enter" game event is posted at the
+    // end.
+    bool m_loadedByTask = false;
 };
 
 } // namespace Orvex

@@ -24,4 +24,12 @@ int32_t CProject::GetGameContentType() const
     return m_gameContent ? m_gameContent->GetContentType() : ProjectLogicQueriesCpp::kNoGameContent;
 }
 
+bool CProject::FinishGameContent()
+{
+    if (!m_gameContent)
+        return false;
+    m_gameContent->FinishGame();
+    return true;
+}
+
 } // namespace Orvex

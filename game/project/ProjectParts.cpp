@@ -51,10 +51,8 @@ ORVEX_REGISTER_CLASS(CProject_Zoom, 0) {
 }
 
 ORVEX_REGISTER_CLASS(CProject_CutScene, 0) {}
-ORVEX_REGISTER_CLASS(CProject_CutSceneWorkingThread, 0) {}
 ORVEX_REGISTER_CLASS(CProject_StrategyGuide, 0) {}
 ORVEX_REGISTER_CLASS(CProject_CustomMap, 0) {}
-ORVEX_REGISTER_CLASS(CProject_Achievements, 0) {}
 ORVEX_REGISTER_CLASS(CProject_Items, 0) {}
 ORVEX_REGISTER_CLASS(CProject_Diary, 0) {}
 ORVEX_REGISTER_CLASS(CProject_InGameMenu, 0) {}

@@ -96,11 +96,8 @@ class CProject_CutScene : public CProject_Hierarchy {
     ORVEX_CLASS(CProject_CutScene, CProject_Hierarchy)
 };
 
-// The loading and saving screen; its job is driven by the project's
-// "UpdateWorkingThread" event.
-class CProject_CutSceneWorkingThread : public CProject_CutScene {
-    ORVEX_CLASS(CProject_CutSceneWorkingThread, CProject_CutScene)
-};
+// CProject_CutSceneWorkingThread, the loading and saving screen, is in
+// ProjectJobs.h.
 
 class CProject_StrategyGuide : public CProject_CutScene {
     ORVEX_CLASS(CProject_StrategyGuide, CProject_CutScene)

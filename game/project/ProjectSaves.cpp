@@ -178,17 +178,38 @@ std::shared_ptr<CProject_Hierarchy> CProject_GameContent::LoadGame(bool fromSave
     // what the last save stored.
     if (m_loaded)
         return m_hudEntry;
+    ResetInputForLoad();
+    LoadContent(fromSave);
+    PostLoadedEvent();
+    return m_hudEntry;
+}
+
+void CProject_GameContent::ResetInputForLoad()
+{
+    CLorq* root = GetEngineRoot();
+    if (auto input = std::dynamic_pointer_cast<CNewInput>(root ? root->GetInput() : nullptr))
+        input->Reset();
+}
+
+void CProject_GameContent::PostLoadedEvent()
+{
+    PostProjectEventTo(PSv::kEventEnter, PSv::kSubjectGame, std::dynamic_pointer_cast<IHierarchyObject>(GetSelf()),
+                       static_cast<float>(m_playTime) * 0.001f);
+}
+
+void CProject_GameContent::LoadContent(bool fromSave)
+{
+    if (m_loaded)
+        return;
     std::shared_ptr<CProfileManager> profiles = GetProfileManager();
     std::shared_ptr<IProfile> profile = profiles ? profiles->GetActiveProfile() : nullptr;
     m_playTime = profile ? profile->GetPlayedTime(m_contentType) : 0;
 
     CLorq* root = GetEngineRoot();
-    if (auto input = std::dynamic_pointer_cast<CNewInput>(root ? root->GetInput() : nullptr))
-        input->Reset();
     if (std::shared_ptr<IIOManager> io = root ? root->GetIOManager() : nullptr)
         io->WaitIdle();
 
-    m_progress = 0.0f;
+    m_progress.store(0.0f);
     std::string prefix;
     std::shared_ptr<IFileSystem> files = PSv::FileSystem();
     std::shared_ptr<CProject> project = OwningProject();
@@ -244,7 +265,7 @@ std::shared_ptr<CProject_Hierarchy> CProject_GameContent::LoadGame(bool fromSave
                 }
             }
         }
-        m_progress += step;
+        m_progress.store(m_progress.load() + step);
     }
 
     if (m_hudSearchPending && !found && !m_hudFile.empty()) {
@@ -255,10 +276,7 @@ std::shared_ptr<CProject_Hierarchy> CProject_GameContent::LoadGame(bool fromSave
     }
     m_loaded = true;
     m_lastTick = GetTickMilliseconds();
-    PostProjectEventTo(PSv::kEventEnter, PSv::kSubjectGame, std::dynamic_pointer_cast<IHierarchyObject>(GetSelf()),
-                       static_cast<float>(m_playTime) * 0.001f);
     m_hudEntry = found;
-    return found;
 }
 
 // --- zoom groups ---------------------------------------------------------------------------

@@ -13,6 +13,8 @@
 #include "core/rtti/Trigger.h"
 #include "game/project/Console.h"
 #include "game/project/ProjectAchievements.h"
+#include "game/project/ProjectJobs.h"
+#include "game/zoom/IZoomScene.h"
 #include "scene/hierarchy/Hierarchy.h"
 #include "scene/scenarios/Scenario.h"
 
@@ -69,6 +71,11 @@ void MoveLast(const std::shared_ptr<IHierarchyObject>& object)
     std::shared_ptr<IHierarchyObject> parent = object ? object->GetParent() : nullptr;
     for (int moves = parent ? parent->GetChildCount() : 0; moves > 0 && object->MoveDown(); --moves) {
     }
+}
+
+IZoomSceneSwitching* AsZoomScene(const std::shared_ptr<IHierarchyObject>& object)
+{
+    return dynamic_cast<IZoomSceneSwitching*>(object.get());
 }
 
 std::shared_ptr<IHierarchySwitcher> AsSwitcher(const std::weak_ptr<IHierarchyObject>& weak)
@@ -249,6 +256,35 @@ void CProject::DetectSwitch()
         NotifyOnFadeOutEnd();
 }
 
+// --- highlights -------------------------------------------------------------------------------
+
+void CProject::ShowSwitchersOnMissTap()
+{
+    // No tutorial object runs in this game yet, so none restricts the taps.
+    if (std::dynamic_pointer_cast<CProject_HOGame>(m_currentEntry) || !m_gameContent)
+        return;
+    // Showing one effect may remove another switcher's (the HUD's copies):
+    // the list is taken first.
+    const std::vector<std::weak_ptr<IHierarchyObject>> switchers = m_switchers;
+    for (const std::weak_ptr<IHierarchyObject>& weak : switchers) {
+        std::shared_ptr<IHierarchyObject> object = weak.lock();
+        std::shared_ptr<IHierarchySwitcher> switcher = std::dynamic_pointer_cast<IHierarchySwitcher>(object);
+        if (switcher && PS::IsKindOf(object, "CLocationSwitcher") && switcher->IsSwitcherReady())
+            switcher->ShowTouchEffect();
+    }
+}
+
+void CProject::StopOtherHighlights(const std::shared_ptr<IHierarchyObject>& except)
+{
+    const std::vector<std::weak_ptr<IHierarchyObject>> switchers = m_switchers;
+    for (const std::weak_ptr<IHierarchyObject>& weak : switchers) {
+        std::shared_ptr<IHierarchyObject> object = weak.lock();
+        std::shared_ptr<IHierarchySwitcher> switcher = std::dynamic_pointer_cast<IHierarchySwitcher>(object);
+        if (switcher && object != except && switcher->IsSwitcherReady())
+            switcher->RemoveTouchEffect();
+    }
+}
+
 void CProject::JumpTo(const std::shared_ptr<CProject_Hierarchy>& entry) { m_pendingTarget = entry; }
 
 void CProject::RequestSave()
@@ -365,6 +401,7 @@ void CProject::DoSwitchMap()
     if (target && target == m_mainMenuEntry.lock())
         m_returnToMainMenu = 0;
     const bool forceNewGame = requester && requester->IsForceNewGameSwitcher();
+    m_newGame = forceNewGame ? 1 : 0;
 
     // 4. The current hierarchy is left.
     if (m_currentHierarchy) {
@@ -610,6 +647,24 @@ void CProject::MoveHUDIntoCurrentHierarchy(bool createIfMissing, bool restoreSha
     PS::MoveLast(root->FindChild("TopScene2D"));
     if (restoreShared)
         RestoreSharedObjects();
+}
+
+void CProject::ClosePopUpsOnSwitch(const std::shared_ptr<IHierarchyObject>& zoomScene, bool targetHasCustom)
+{
+    if (IZoomSceneSwitching* zoom = PS::AsZoomScene(zoomScene))
+        zoom->ClosePopUpsOnSwitch(targetHasCustom);
+}
+
+void CProject::ResetZoomContents(const std::shared_ptr<IHierarchyObject>& zoomScene)
+{
+    if (IZoomSceneSwitching* zoom = PS::AsZoomScene(zoomScene))
+        zoom->ReturnContents();
+}
+
+void CProject::RefreshZoomContents(const std::shared_ptr<IHierarchyObject>& zoomScene)
+{
+    if (IZoomSceneSwitching* zoom = PS::AsZoomScene(zoomScene))
+        zoom->GatherContents();
 }
 
 void CProject::RestoreSharedObjects()

@@ -12,6 +12,8 @@ ORVEX_REGISTER_CLASS(CZoomContent, 0) {
     b.Event("Events", "OnExpired");
 }
 
+ORVEX_REGISTER_CLASS(CPopUpContent, 0) {}
+
 void CZoomContent::DecExpiredCounter() {
     if (m_expiredCounter < 1)
         return;

@@ -24,6 +24,8 @@ public:
     }
     bool IsEnabled() const override { return GetActiveOverride() || CLogicObject::IsEnabled(); }
     bool IsNoInput() const override { return !GetActiveOverride() && CLogicObject::IsNoInput(); }
+    // A content is ready while it is visible in its hierarchy.
+    bool IsReady() override { return IsVisibleInHierarchy(); }
 
     bool IsShown() const override { return m_shown; }
     void DecExpiredCounter() override;
@@ -35,6 +37,11 @@ public:
     // 0 it never expires.
     int32_t m_expiredCounter = -1;
     bool m_shown = false;
+};
+
+// A close-up that pops up over the location; a switch closes it.
+class CPopUpContent : public CZoomContent {
+    ORVEX_CLASS(CPopUpContent, CZoomContent)
 };
 
 } // namespace Orvex

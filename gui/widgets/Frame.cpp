@@ -82,7 +82,7 @@ ORVEX_REGISTER_CLASS(CFrame, 0) {
         .Group("Graphics")
         .Desc(FrameFile::kTextureHelp);
     // The decorators are objects listed under the frame (no storage).
-    b.Event("Graphics", kDecoratorsList).Flags(FIELDFLAG_READ_ONLY | FIELDFLAG_EDITOR_0x20);
+    b.EditorEvent("Graphics", kDecoratorsList).Flags(FIELDFLAG_READ_ONLY | FIELDFLAG_EDITOR_0x20);
 }
 
 CFrame::CFrame() = default;

@@ -42,7 +42,7 @@ ORVEX_REGISTER_CLASS(CWidget, 0) {
         .Desc("Provide a filename of a hitmap file.");
     // The editor's list of the widget's components (children of class
     // "CWidgetComponent"): shown, never stored.
-    b.Event("", "WidgetComponents").Flags(FIELDFLAG_READ_ONLY | FIELDFLAG_EDITOR_0x20);
+    b.EditorEvent("", "WidgetComponents").Flags(FIELDFLAG_READ_ONLY | FIELDFLAG_EDITOR_0x20);
     b.Event("Events", "OnClick");
 
     b.Trigger<void()>("OnMouseEnter");

@@ -102,7 +102,7 @@ void CHierarchyObject::PostProjectRecord(const SProjectEventRecord& record, floa
     std::shared_ptr<CProject> project = GetProject();
     std::shared_ptr<CProject_Achievements> achievements = project ? project->GetAchievements() : nullptr;
     if (achievements)
-        achievements->PostEvent(WithPostingDelay(record, delay));
+        achievements->QueueGameEvent(WithPostingDelay(record, delay));
 }
 
 void CHierarchyObject::PostProjectEvent(int32_t kind, int32_t value, float delay) {

@@ -21,12 +21,7 @@ ORVEX_REGISTER_CLASS(CVisibleObject, 0) {
     s_onHide = b.Trigger<void()>("OnHide");
 }
 
-namespace VisibleObjectFile {
-namespace {
-
-// UpdateGfxVisibility on every visible object of the subtree, the object
-// itself first, depth first in child order.
-void UpdateSubtreeVisibility(const std::shared_ptr<IHierarchyObject>& object) {
+void CVisibleObject::UpdateSubtreeVisibility(const std::shared_ptr<IHierarchyObject>& object) {
     if (std::shared_ptr<CVisibleObject> visible = SceneCast<CVisibleObject>(object))
         visible->UpdateGfxVisibility();
     for (int i = 0; i < object->GetChildCount(); ++i) {
@@ -34,9 +29,6 @@ void UpdateSubtreeVisibility(const std::shared_ptr<IHierarchyObject>& object) {
             UpdateSubtreeVisibility(child);
     }
 }
-
-} // namespace
-} // namespace VisibleObjectFile
 
 CVisibleObject::CVisibleObject() { m_customWord |= kVisibleBit; }
 
@@ -50,11 +42,11 @@ void CVisibleObject::OnPropertyChanged(const std::shared_ptr<IProperty>& propert
         return;
     UpdateGfxVisibility();
     if (std::shared_ptr<CHierarchyObject> self = GetSelfObject()) {
-        VisibleObjectFile::UpdateSubtreeVisibility(self);
+        UpdateSubtreeVisibility(self);
     } else {
         for (int i = 0; i < GetChildCount(); ++i) {
             if (std::shared_ptr<IHierarchyObject> child = GetChild(i))
-                VisibleObjectFile::UpdateSubtreeVisibility(child);
+                UpdateSubtreeVisibility(child);
         }
     }
 }

@@ -41,6 +41,10 @@ public:
 
     bool IsVisibleFlagSet() const { return (GetCustomWord() & kVisibleBit) != 0; }
 
+    // UpdateGfxVisibility on every visible object of the subtree, the object
+    // itself first, depth first in child order.
+    static void UpdateSubtreeVisibility(const std::shared_ptr<IHierarchyObject>& object);
+
     static FieldRef s_visibleField;
     static std::weak_ptr<CTriggerDef> s_onShow;
     static std::weak_ptr<CTriggerDef> s_onHide;

@@ -113,7 +113,7 @@ ORVEX_REGISTER_CLASS(CHierarchySwitcher, 0) {
     b.Field("Custom Offset Enable", &C::m_customOffsetEnabled).Group("Zooming On Switch");
     b.Field("Custom Offset", &C::m_customOffset).Group("Zooming On Switch").Precision(1).Step(0.5f);
     b.Flag("FixedSwitcher", &C::m_customWord, C::kFixedSwitcherBit);
-    b.Event("", kConditions).Flags(FIELDFLAG_READ_ONLY);
+    b.ConditionList("", kConditions);
     b.Event("Events", kOnMove).Flags(FIELDFLAG_READ_ONLY);
     b.Method("SwitchToTarget", &C::SwitchToTarget);
     b.Method(kDoSwitchTarget, &C::DoSwitchTarget);

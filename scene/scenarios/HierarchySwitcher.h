@@ -86,10 +86,11 @@ public:
     bool IsNoFade() override { return (GetCustomWord() & kNoFadeBit) != 0; }
     // Unless the player holds an item: hides the comments and shows the
     // touch effect anew; true when it is shown.
-    virtual bool ShowTouchEffect();
+    bool ShowTouchEffect() override;
     // Stops and deletes a touch effect of this switcher.
     void RemoveTouchEffect() override;
     bool IsTouchEffectShown() override { return m_touchEffectShown; }
+    bool IsSwitcherReady() override { return IsReady(); }
 
     // --- overrides -----------------------------------------------------------------------
     bool CollectUsedFonts(const std::string& property, int contentType, std::vector<std::string>& fonts,

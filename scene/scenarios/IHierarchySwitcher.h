@@ -37,8 +37,14 @@ public:
     virtual bool IsBackSwitcher() = 0;
     // The project switches without its fade.
     virtual bool IsNoFade() = 0;
+    // The touch effect is the switcher's highlight: shown anew (unless the
+    // player holds an item; the comments hide first), true when it shows;
+    // removed.
+    virtual bool ShowTouchEffect() = 0;
     virtual void RemoveTouchEffect() = 0;
     virtual bool IsTouchEffectShown() = 0;
+    // Visible, enabled and taking input.
+    virtual bool IsSwitcherReady() = 0;
     // The resolved "Target" (a project-hierarchy object), or empty.
     virtual std::shared_ptr<IHierarchyObject> GetSwitchTarget() = 0;
 };

@@ -68,7 +68,7 @@ ORVEX_REGISTER_ACTION(CSetDifficultyAction) { b.Field("Difficulty", &CSetDifficu
 ORVEX_REGISTER_ACTION(CFastForwardAction) {
     b.Flag("With Resources", &CFastForwardAction::m_customWord, kWithResourcesBit)
         .Desc("When selected, the game will load resources in fast forward mode.");
-    b.Event("", GameFlowActionsFile::kStopConditionsList).Flags(FIELDFLAG_READ_ONLY);
+    b.ConditionList("", GameFlowActionsFile::kStopConditionsList);
 }
 
 ORVEX_REGISTER_ACTION(CHideTutorialAction) {

@@ -373,7 +373,11 @@ TEST_F(ClassRegistryTest, FieldLinesApplyTheirOptions) {
 
     std::shared_ptr<CClassField> clicked = shape->FindField("Clicked", "Events");
     ASSERT_NE(clicked, nullptr);
-    EXPECT_EQ(clicked->GetFlags(), FIELDFLAG_NO_READ | FIELDFLAG_NO_WRITE);
+    // Declared the short way, an event is an action list: no value editor,
+    // the action hook.
+    EXPECT_EQ(clicked->GetFlags(), 0x3A0u);
+    EXPECT_EQ(clicked->GetKind(), 1);
+    EXPECT_TRUE(HasObjectListHook(*clicked, kActionListHook));
     EXPECT_TRUE(clicked->IsDefault(nullptr));
     EXPECT_EQ(TRttiCircle::GetStaticTypeInfo()->FindField("Radius", "")->GetGroup(), "");
 }

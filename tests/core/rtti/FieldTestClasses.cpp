@@ -35,7 +35,7 @@ ORVEX_REGISTER_CLASS(TFieldKinds, 0) {
     b.Field("Names", &TFieldKinds::m_names);
     b.Field("Targets", &TFieldKinds::m_targets);
     b.Field("Widgets", &TFieldKinds::m_widgets);
-    b.Event("Events", "Good Item Inserted").Flags(FIELDFLAG_READ_ONLY);
+    b.Event("Events", "Good Item Inserted");
 }
 
 ORVEX_REGISTER_CLASS(TFieldKindsDerived, 0) {}

@@ -21,7 +21,7 @@ namespace Orvex {
 class TGcAchievements : public CProject_Achievements {
     ORVEX_CLASS(TGcAchievements, CProject_Achievements)
 public:
-    void PostEvent(const SProjectEventRecord& record) override { events.push_back(record); }
+    void QueueGameEvent(const SProjectEventRecord& record) override { events.push_back(record); }
     int Count(int32_t code, int32_t subject) const
     {
         int count = 0;
@@ -37,13 +37,18 @@ public:
 class TGcProject : public CProject {
     ORVEX_CLASS(TGcProject, CProject)
 public:
-    std::shared_ptr<CProject_Achievements> GetAchievements() const override { return achievements; }
+    std::shared_ptr<CProject_Achievements> GetAchievements() const override
+    {
+        return recordEvents ? achievements : CProject::GetAchievements();
+    }
     using CProject::LoadGame;
     using CProject::SaveGame;
     bool dialogPause = false;
     // With realDialogs the project's own dialog step runs.
     bool realDialogs = false;
     std::shared_ptr<TGcAchievements> achievements = std::make_shared<TGcAchievements>();
+    // False: the events reach the project's own achievements part.
+    bool recordEvents = true;
 
 protected:
     bool StepDialogs(float step) override { return realDialogs ? CProject::StepDialogs(step) : dialogPause; }

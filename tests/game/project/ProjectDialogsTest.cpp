@@ -88,7 +88,7 @@ class TDlgTarget : public CHierarchyObject, public IGameObject {
 public:
     void Activate() override { done.push_back("activate"); }
     void Deactivate() override {}
-    void Use(const std::shared_ptr<IHierarchyObject>& item) override
+    void Use(const std::shared_ptr<CHierarchyObject>& item) override
     {
         done.push_back(item ? "use " + item->GetName() : std::string("click"));
     }
@@ -150,6 +150,9 @@ public:
 // Answers one scripted list per question; empty lists once the script ends.
 class ScriptedHints final : public IHintSystem {
 public:
+    bool HasHintTargetsIn(const std::shared_ptr<IHierarchy>&) override { return false; }
+    void PointAtTargets(const std::vector<std::shared_ptr<IHierarchyObject>>&) override {}
+    void CancelHint() override {}
     void CollectNextActions(std::vector<SHintAction>& actions) override
     {
         ++asked;
@@ -165,8 +168,8 @@ public:
 class ZoomStub final : public IZoomScene {
 public:
     bool IsContentOpen() const override { return true; }
-    void HideOpenContent() override { ++hides; }
-    int hides = 0;
+    std::shared_ptr<IHierarchyObject> GetOpenContent() const override { return content.lock(); }
+    std::weak_ptr<IHierarchyObject> content;
 };
 
 class CountingRenderer final : public IGfxRenderer {
@@ -217,7 +220,8 @@ public:
                  {"Confirm", "TDlgConfirm", {}}}},
                {"bonusdialogs.map", {{"BonusOptions", "COptionsDialog", {}}}},
                {"a.map", {{"Scene", "CHierarchyObject2D", {}}, {"Target", "TDlgTarget", {}},
-                          {"Item", "CHierarchyObject", {}}, {"Requester", "TDlgRequester", {}}}},
+                          {"Item", "CHierarchyObject", {}}, {"Requester", "TDlgRequester", {}},
+                          {"Close", "CHierarchyObject2D", {}}}},
                {"b.map", {{"Scene", "CHierarchyObject2D", {}}, {"Fader", "TDlgFader", {{"Direction", "1"}}}}},
                {"nomenu.map", {{"Scene", "CHierarchyObject2D", {}}}},
                {"cut.map", {{"Scene", "CHierarchyObject2D", {}}, {"Invoker", "TDlgInvoker", {}}}},
@@ -555,6 +559,9 @@ TEST_F(FastForwardTest, TheLastActionIsPerformedByItsKind)
 {
     auto zoom = std::make_shared<ZoomStub>();
     IZoomScene::SetActive(zoom);
+    auto close = std::dynamic_pointer_cast<CVisibleObject>(Current()->GetRoot()->FindChild("Close"));
+    ASSERT_NE(close, nullptr);
+    zoom->content = close;
     struct SCase {
         int32_t kind;
         bool withItem;
@@ -571,13 +578,13 @@ TEST_F(FastForwardTest, TheLastActionIsPerformedByItsKind)
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.kind);
         m_target->done.clear();
-        zoom->hides = 0;
+        close->Show();
         // The first action of the list is passed over.
         m_hints->script = {{Action(4), Action(c.kind, c.withItem)}};
         Start();
         Frames(1);
         EXPECT_EQ(m_target->done, c.done);
-        EXPECT_EQ(zoom->hides, c.zoomHides);
+        EXPECT_EQ(close->IsVisibleFlagSet(), c.zoomHides == 0);
         EXPECT_EQ(m_project->IsFastForwarding(), c.goesOn);
         m_requester->stop = true;
         Frames(1);

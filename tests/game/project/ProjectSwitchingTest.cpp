@@ -5,13 +5,21 @@
 #include "ProjectTestSupport.h"
 
 #include "core/engine/JSONManager.h"
+#include "core/files/IOManager.h"
 #include "core/rtti/ClassRegistration.h"
 #include "core/rtti/Guid.h"
 #include "core/rtti/Property.h"
+#include "core/rtti/Trigger.h"
 #include "game/project/Console.h"
 #include "game/project/Profile.h"
 #include "game/project/ProfileManager.h"
 #include "game/project/Project.h"
+#include "game/project/ProjectJobs.h"
+#include "game/project/ProjectSaves.h"
+#include "game/zoom/LocationSwitcher.h"
+#include "game/zoom/ZoomContent.h"
+#include "game/zoom/ZoomScene.h"
+#include "gui/widgets/ProgressBar.h"
 #include "gui/widgets/Widget.h"
 #include "input/LowLevelInput.h"
 #include "input/NewInput.h"
@@ -19,7 +27,10 @@
 #include "scene/scenarios/Scenario.h"
 #include "scene/scenarios/SplashScreen.h"
 
+#include <atomic>
 #include <cstdlib>
+#include <future>
+#include <thread>
 
 namespace Orvex {
 
@@ -28,6 +39,13 @@ class TSwProject : public CProject {
     ORVEX_CLASS(TSwProject, CProject)
 public:
     std::vector<std::string> saved;
+    int exits = 0;
+
+    void ExitGame() override
+    {
+        ++exits;
+        CProject::ExitGame();
+    }
 
 protected:
     void SaveGame(const std::shared_ptr<CProject_GameContent>& content, bool asyncFlag) override
@@ -57,6 +75,13 @@ public:
 };
 ORVEX_REGISTER_CLASS(TSwBackSwitcher, 0) {}
 
+class TSwExitSwitcher : public CHierarchySwitcher {
+    ORVEX_CLASS(TSwExitSwitcher, CHierarchySwitcher)
+public:
+    TSwExitSwitcher() { SetKinds(true, false, false); }
+};
+ORVEX_REGISTER_CLASS(TSwExitSwitcher, 0) {}
+
 class TSwLoopSwitcher : public CHierarchySwitcher {
     ORVEX_CLASS(TSwLoopSwitcher, CHierarchySwitcher)
 public:
@@ -67,6 +92,143 @@ public:
     }
 };
 ORVEX_REGISTER_CLASS(TSwLoopSwitcher, 0) {}
+
+// A location switcher that counts how often its highlight (the touch
+// effect) is shown and removed.
+class TSwLocSwitcher : public CLocationSwitcher {
+    ORVEX_CLASS(TSwLocSwitcher, CLocationSwitcher)
+public:
+    bool ShowTouchEffect() override
+    {
+        ++shown;
+        return true;
+    }
+    void RemoveTouchEffect() override
+    {
+        ++removed;
+        CLocationSwitcher::RemoveTouchEffect();
+    }
+    int shown = 0;
+    int removed = 0;
+};
+ORVEX_REGISTER_CLASS(TSwLocSwitcher, 0) {}
+
+// Counts the completions of the screens' jobs.
+class TSwCounter : public CHierarchyObject {
+    ORVEX_CLASS(TSwCounter, CHierarchyObject)
+public:
+    void Count() { ++count; }
+    int count = 0;
+};
+ORVEX_REGISTER_CLASS(TSwCounter, 0) { b.Method("Count", &TSwCounter::Count); }
+
+// An IO manager whose tasks run their job on a thread of their own once the
+// gate opens, or that gives no task, or tasks that cannot start.
+class TGatedTask final : public IAsyncTask {
+public:
+    TGatedTask(bool startable, std::shared_future<void> gate) : m_startable(startable), m_gate(std::move(gate)) {}
+    ~TGatedTask() override { Wait(); }
+    void SetJob(AsyncTaskCallback job, bool) override { m_job = std::move(job); }
+    void SetCompletion(AsyncTaskCallback) override {}
+    bool Start(int32_t) override
+    {
+        if (!m_startable || m_thread.joinable())
+            return false;
+        m_running = true;
+        m_thread = std::thread([this] {
+            m_gate.wait();
+            m_job(nullptr);
+            m_running = false;
+        });
+        return true;
+    }
+    void RequestCancel() override {}
+    bool IsRunning() const override { return m_running; }
+    int32_t Wait() override
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+        return 0;
+    }
+    bool IsCancellable() const override { return false; }
+    bool IsCancelRequested() const override { return false; }
+    int32_t GetValue() const override { return 0; }
+
+private:
+    bool m_startable;
+    std::shared_future<void> m_gate;
+    AsyncTaskCallback m_job;
+    std::atomic<bool> m_running{false};
+    std::thread m_thread;
+};
+
+class TGatedIO final : public IIOManager {
+public:
+    enum EMode { GATED, NO_TASK, NOT_STARTABLE };
+    explicit TGatedIO(EMode mode) : m_mode(mode), m_gate(m_open.get_future().share()) {}
+    void Open() { m_open.set_value(); }
+
+    bool LoadHierarchyDocumentInto(const std::shared_ptr<IHierarchyJobTarget>&, const std::shared_ptr<IXMLNode>&,
+                                   const std::shared_ptr<IHierarchyObject>&) override
+    {
+        return false;
+    }
+    bool LoadHierarchyFileInto(const std::shared_ptr<IHierarchyJobTarget>&, const std::string&,
+                               const std::shared_ptr<IHierarchyObject>&) override
+    {
+        return false;
+    }
+    bool LoadHierarchyDocument(const std::shared_ptr<IHierarchyJobTarget>&, const std::shared_ptr<IXMLNode>&,
+                               bool) override
+    {
+        return false;
+    }
+    bool LoadHierarchyFile(const std::shared_ptr<IHierarchyJobTarget>&, const std::string&, bool) override
+    {
+        return false;
+    }
+    bool ActivateHierarchy(const std::shared_ptr<IHierarchyJobTarget>&) override { return false; }
+    bool SaveHierarchy(const std::shared_ptr<IHierarchyJobTarget>&, const std::shared_ptr<IStreamWriter>&) override
+    {
+        return false;
+    }
+    bool IsBusy() override { return false; }
+    void WaitIdle() override {}
+    void AddListener(const std::shared_ptr<IIOManagerListener>&) override {}
+    void RemoveListener(const std::shared_ptr<IIOManagerListener>&) override {}
+    void ClearListeners() override {}
+    std::shared_ptr<IAsyncTask> CreateAsyncTask() override
+    {
+        if (m_mode == NO_TASK)
+            return nullptr;
+        return std::make_shared<TGatedTask>(m_mode == GATED, m_gate);
+    }
+
+private:
+    EMode m_mode;
+    std::promise<void> m_open;
+    std::shared_future<void> m_gate;
+};
+
+// A zoom scene that writes down the project's calls.
+class TSwZoomScene : public CZoomScene {
+    ORVEX_CLASS(TSwZoomScene, CZoomScene)
+public:
+    bool ClosePopUpsOnSwitch(bool onSwitch) override
+    {
+        const bool closed = CZoomScene::ClosePopUpsOnSwitch(onSwitch);
+        calls.push_back(std::string("close ") + (onSwitch ? "1" : "0") + (closed ? " closed" : ""));
+        return closed;
+    }
+    void ReturnContents() override
+    {
+        calls.push_back("return");
+        CZoomScene::ReturnContents();
+    }
+    void GatherContents() override { calls.push_back("gather"); }
+    std::vector<std::string> calls;
+};
+ORVEX_REGISTER_CLASS(TSwZoomScene, 0) {}
 
 // An object that never stops moving.
 class TSwBusy : public CHierarchyObject {
@@ -147,6 +309,9 @@ protected:
         m_config->SetInt("USE_SAVE", 1);
         Remount();
         m_root.Services().input = CNewInput::Create();
+        // The start-up loader and the screens' jobs run on workers, as in
+        // the game.
+        m_root.Services().ioManager = CreateIOManager();
         // Saved games go to the player's profile folder.
         m_env.Set("XDG_DATA_HOME", m_folder / "data");
         m_root.Services().profileManager = std::make_shared<CProfileManager>();
@@ -157,6 +322,7 @@ protected:
             m_project->Shutdown(true);
         m_project.reset();
         m_root.Services().profileManager.reset();
+        m_root.Services().ioManager.reset();
         ProjectFixture::TearDown();
     }
     // Loads the demo's project, starts it and enters the main menu.
@@ -178,20 +344,24 @@ TEST_F(DemoSwitchingTest, ClicksLeadFromTheMainMenuThroughBothLocationsBackAndRe
     ASSERT_TRUE(StartDemo());
     CProject& project = *m_project;
     EXPECT_TRUE(project.IsInMainMenu());
+    auto loading = std::dynamic_pointer_cast<CProject_CutSceneWorkingThread>(project.FindChild("Loading"));
+    ASSERT_NE(loading, nullptr);
 
     struct SStep {
         const char* click;
+        // The screen passed on the way, if any.
+        const char* through;
         const char* entered;
         bool contentOpen;
     };
     const SStep walk[] = {
-        {"Play", "Harbour", true},
-        {"ToLighthouse", "Lighthouse", true},
-        {"ToHarbour", "Harbour", true},
-        {"ToLighthouse", "Lighthouse", true},
-        {"ToMainMenu", "MainMenu", false},
+        {"Play", "Loading", "Harbour", true},
+        {"ToLighthouse", nullptr, "Lighthouse", true},
+        {"ToHarbour", nullptr, "Harbour", true},
+        {"ToLighthouse", nullptr, "Lighthouse", true},
+        {"ToMainMenu", "Saving", "MainMenu", false},
         // Entering the game again resumes in the location it was left in.
-        {"Play", "Lighthouse", true},
+        {"Play", "Loading", "Lighthouse", true},
     };
     for (const SStep& step : walk) {
         SCOPED_TRACE(step.click);
@@ -200,10 +370,41 @@ TEST_F(DemoSwitchingTest, ClicksLeadFromTheMainMenuThroughBothLocationsBackAndRe
         if (project.IsInMainMenu())
             for (int frame = 0; frame < 180; ++frame)
                 project.Update(1.0 / 60);
+        const int fadeOutIndex = project.IsInMainMenu() ? 2 : 0;
         ClickThroughInput(project, step.click);
-        for (int frame = 0; frame < 4 && project.GetCurrentHierarchy() == left; ++frame)
+        // The screen fades out before the switch: the frames stay in the
+        // hierarchy left while the fader plays.
+        int fadingFrames = 0;
+        for (int frame = 0; frame < 120 && project.GetCurrentHierarchy() == left; ++frame) {
             project.Update(1.0 / 60);
+            fadingFrames += project.IsSwitchInProgress() ? 1 : 0;
+        }
+        EXPECT_GT(fadingFrames, 10);
+        std::shared_ptr<CFaderScenario> fadeOut = project.FindFader(1, fadeOutIndex);
+        ASSERT_NE(fadeOut, nullptr);
+        EXPECT_FALSE(fadeOut->IsPlaying());
+        if (step.through) {
+            // The screen runs its job, holds a moment and goes on; a load
+            // moves the bar up to 1.
+            EXPECT_EQ(CurrentName(project), step.through);
+            float bar = 0.0f;
+            for (int frame = 0; frame < 3000 && CurrentName(project) == step.through; ++frame) {
+                project.Update(1.0 / 60);
+                // The job's worker gets its time.
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                if (std::shared_ptr<CBaseProgressBar> shown = loading->m_progressBar.lock())
+                    bar = std::max(bar, shown->GetValue());
+            }
+            if (std::string(step.through) == "Loading") {
+                EXPECT_FLOAT_EQ(bar, 1.0f);
+            }
+        }
         EXPECT_EQ(CurrentName(project), step.entered);
+        // The entered hierarchy fades in.
+        std::shared_ptr<CFaderScenario> fadeIn = project.FindFader(0, project.IsInMainMenu() ? 2 : 0);
+        ASSERT_NE(fadeIn, nullptr);
+        EXPECT_EQ(fadeIn->GetHierarchy(), project.GetCurrentHierarchy());
+        EXPECT_TRUE(fadeIn->IsPlaying());
         EXPECT_EQ(project.IsContentOpen(), step.contentOpen);
         ASSERT_NE(project.GetCurrentHierarchy(), nullptr);
         EXPECT_TRUE(project.GetCurrentHierarchy()->IsEntered());
@@ -262,11 +463,11 @@ TEST_F(DemoSwitchingTest, TheMenuOpensUnderTheSplashScreenAndTheConsoleFollowsEv
     EXPECT_EQ(console->GetPrompt(), "MainMenu > dir");
     std::shared_ptr<CHierarchy> left = project.GetCurrentHierarchy();
     Click(project, "Play");
-    for (int frame = 0; frame < 4 && project.GetCurrentHierarchy() == left; ++frame)
+    for (int frame = 0; frame < 120 && project.GetCurrentHierarchy() == left; ++frame)
         project.Update(1.0 / 60);
-    ASSERT_EQ(CurrentName(project), "Harbour");
+    ASSERT_EQ(CurrentName(project), "Loading");
     project.Render();
-    EXPECT_EQ(console->GetPrompt(), "Harbour > dir");
+    EXPECT_EQ(console->GetPrompt(), "LoadingScreen > dir");
     EXPECT_EQ(console->GetCurrentHierarchy(), project.GetCurrentHierarchy());
     CConsole::ReleaseInstance();
 }
@@ -318,7 +519,8 @@ protected:
     OrvexTest::EnvGuard m_env;
 
     // Menu, and in the content: A, B, C (locations), Cut, Loop1/Loop2
-    // (cut-scenes that lead to each other on entry) and the HUD with the
+    // (cut-scenes that lead to each other on entry), HO (a hidden-object
+    // scene) and the HUD with the
     // faders of ordinary entries.
     void Build(const std::map<std::string, std::vector<SObject>>& extra = {},
                const std::vector<std::pair<std::string, std::string>>& entrySettings = {})
@@ -336,6 +538,9 @@ protected:
             {"A", "CProject_Location", true},          {"B", "CProject_Location", true},
             {"C", "CProject_Location", true},          {"Cut", "CProject_CutScene", true},
             {"Loop1", "CProject_CutScene", true},      {"Loop2", "CProject_CutScene", true},
+            {"HO", "CProject_HOGame", true},
+            {"Loading", "CProject_CutSceneWorkingThread", false},
+            {"Saving", "CProject_CutSceneWorkingThread", false},
         };
         for (const SEntry& entry : entries) {
             std::shared_ptr<IHierarchyObject> made =
@@ -344,6 +549,19 @@ protected:
             m_ids[entry.name] = GuidToString(made->GetId());
         }
         h->FindObject("MainMenu")->FindProperty("Is Main Menu", "")->SetString("1");
+        m_ids["Content"] = GuidToString(content->GetId());
+        // The screens: a load of the content and a save; their
+        // "OnJobCompleted" actions count on the counter.
+        std::shared_ptr<IHierarchyObject> counter = h->CreateNamedObject("Counter", "TSwCounter", root);
+        for (const char* screen : {"Loading", "Saving"}) {
+            std::shared_ptr<IHierarchyObject> entry = h->FindObject(screen);
+            entry->FindProperty("Job Type", "")->SetString(screen == std::string("Loading") ? "0" : "1");
+            std::shared_ptr<IHierarchyObject> action =
+                h->CreateNamedObject("OnJobCompleted_Count", "CCallFunctionAction", entry);
+            action->FindProperty("Object", "")->SetString(GuidToString(counter->GetId()));
+            action->FindProperty("Function", "")->SetString("Count");
+        }
+        h->FindObject("Loading")->FindProperty("Content", "")->SetString(m_ids["Content"]);
         root->FindProperty("StartUp Hierarchy", "")->SetString(m_ids["MainMenu"]);
         for (const auto& [path, value] : entrySettings) {
             const size_t at = path.find(':');
@@ -377,6 +595,12 @@ protected:
             {"Cut", {{"Scene", "CHierarchyObject2D", {}}, {"Scene/ToB", "CHierarchySwitcher", {{"Target", "@B"}}}}},
             {"Loop1", {{"Scene", "CHierarchyObject2D", {}}, {"Scene/Go", "TSwLoopSwitcher", {{"Target", "@Loop2"}}}}},
             {"Loop2", {{"Scene", "CHierarchyObject2D", {}}, {"Scene/Go", "TSwLoopSwitcher", {{"Target", "@Loop1"}}}}},
+            {"HO", {{"Scene", "CHierarchyObject2D", {}}}},
+            {"Loading",
+             {{"Scene", "CHierarchyObject2D", {}},
+              {"Scene/Bar", "CProgressBar", {}},
+              {"Scene/Go", "CHierarchySwitcher", {{"Target", "@A"}}}}},
+            {"Saving", {{"Scene", "CHierarchyObject2D", {}}, {"Scene/Go", "CHierarchySwitcher", {{"Target", "@MainMenu"}}}}},
         };
         for (const auto& [name, objects] : extra)
             maps[name].insert(maps[name].end(), objects.begin(), objects.end());
@@ -441,6 +665,35 @@ protected:
     {
         if (std::shared_ptr<TSwFader> out = Fader("Out"); out && m_project->IsSwitchInProgress())
             out->FireTrigger("OnEnd");
+    }
+
+    std::shared_ptr<CProject_Hierarchy> Entry(const std::string& name)
+    {
+        std::shared_ptr<IHierarchyObject> found = m_project->FindChild(name);
+        if (!found)
+            found = m_project->FindChild("Content")->FindChild(name);
+        return std::dynamic_pointer_cast<CProject_Hierarchy>(found);
+    }
+    // A developer jump carried out: after it the entry is entered and no
+    // frame has polled a job yet.
+    void SwitchTo(const std::string& name)
+    {
+        m_project->JumpTo(Entry(name));
+        Frames();
+        if (m_project->IsSwitchInProgress()) {
+            EndFadeOut();
+            Frames();
+        }
+    }
+    int Completions() { return std::dynamic_pointer_cast<TSwCounter>(m_project->FindChild("Counter"))->count; }
+    bool JobConnected()
+    {
+        std::shared_ptr<CTrigger> trigger = m_project->FindTrigger("UpdateWorkingThread");
+        return trigger && trigger->GetHandlerCount() > 0;
+    }
+    std::shared_ptr<CProject_GameContent> Content()
+    {
+        return std::dynamic_pointer_cast<CProject_GameContent>(m_project->FindChild("Content"));
     }
 
     std::map<std::string, std::string> m_ids;
@@ -650,6 +903,280 @@ TEST_F(ProjectSwitchingTest, TheZoomSceneFallsBackFromTheEntryToTheProjectToTheH
     entryA->m_customZoomScene = reference_ptr<IHierarchyObject>();
     EXPECT_EQ(m_project->GetZoomScene(entryA), common);
     m_project->m_commonZoomScene = reference_ptr<IHierarchyObject>();
+}
+
+TEST_F(ProjectSwitchingTest, AMissedTapHighlightsTheReadyLocationSwitchersOnlyInAGameOutsideHiddenObjectScenes)
+{
+    const std::vector<SObject> switchers = {
+        {"Scene/Loc1", "TSwLocSwitcher", {{"Target", "@B"}}},
+        {"Scene/Loc2", "TSwLocSwitcher", {{"Target", "@C"}}},
+        {"Scene/Off", "TSwLocSwitcher", {{"Target", "@C"}, {"No Input", "1"}}},
+    };
+    Build({{"MainMenu", {{"Scene/Loc", "TSwLocSwitcher", {{"Target", "@A"}}}}},
+           {"A", switchers},
+           {"HO", switchers}});
+    auto counts = [this](const char* name) {
+        auto found = std::dynamic_pointer_cast<TSwLocSwitcher>(FindSwitcher(*m_project, name));
+        return found ? std::make_pair(found->shown, found->removed) : std::make_pair(-1, -1);
+    };
+    // The main menu is outside the game.
+    m_project->ShowSwitchersOnMissTap();
+    EXPECT_EQ(counts("Loc").first, 0);
+
+    Go("ToA");
+    m_project->ShowSwitchersOnMissTap();
+    EXPECT_EQ(counts("Loc1").first, 1);
+    EXPECT_EQ(counts("Loc2").first, 1);
+    EXPECT_EQ(counts("Off").first, 0) << "a switcher taking no input is not ready";
+
+    // A tap on one switcher stops the highlights of the other ready ones.
+    const auto before1 = counts("Loc1"), before2 = counts("Loc2"), beforeOff = counts("Off");
+    m_project->StopOtherHighlights(FindSwitcher(*m_project, "Loc1"));
+    EXPECT_EQ(counts("Loc1").second, before1.second);
+    EXPECT_EQ(counts("Loc2").second, before2.second + 1);
+    EXPECT_EQ(counts("Off").second, beforeOff.second);
+    // A miss names none: every ready one stops.
+    m_project->StopOtherHighlights(nullptr);
+    EXPECT_EQ(counts("Loc1").second, before1.second + 1);
+    EXPECT_EQ(counts("Loc2").second, before2.second + 2);
+
+    m_project->JumpTo(std::dynamic_pointer_cast<CProject_Hierarchy>(m_project->FindChild("Content")->FindChild("HO")));
+    Frames();
+    EndFadeOut();
+    Frames();
+    ASSERT_EQ(CurrentName(*m_project), "HO");
+    m_project->ShowSwitchersOnMissTap();
+    EXPECT_EQ(counts("Loc1").first, 0) << "not in a hidden-object scene";
+}
+
+TEST_F(ProjectSwitchingTest, ALocationSwitcherIsOnTheDiaryMapAndShowsContextAndTouchEffectsByDefault)
+{
+    std::shared_ptr<CHierarchy> h = Make();
+    auto switcher = std::dynamic_pointer_cast<CLocationSwitcher>(
+        h->CreateNamedObject("Door", "CLocationSwitcher", nullptr));
+    ASSERT_NE(switcher, nullptr);
+    EXPECT_TRUE(switcher->IsOnDiaryMap());
+    EXPECT_TRUE(switcher->HasContextText());
+    EXPECT_TRUE(switcher->HasTouchEffects());
+    EXPECT_FALSE(switcher->IsBackSwitcher());
+    switcher->FindProperty("Is On Diary Map", "")->SetBool(false);
+    EXPECT_FALSE(switcher->IsOnDiaryMap());
+    // Without touch input there is no touch effect to start.
+    EXPECT_FALSE(switcher->StartHighlight());
+    h->Unload();
+}
+
+TEST_F(ProjectSwitchingTest, TheZoomSceneUnderTheHUDClosesItsPopUpOnASwitchAndItsContentsFollowTheEntries)
+{
+    Build({{"HUD", {{"HUDScene/Zoom", "TSwZoomScene", {}}, {"HUDScene/Zoom/Pop", "CPopUpContent", {}}}}});
+    Go("ToA");
+    auto entryA = std::dynamic_pointer_cast<CProject_Hierarchy>(m_project->FindChild("Content")->FindChild("A"));
+    auto zoom = std::dynamic_pointer_cast<TSwZoomScene>(m_project->GetZoomScene(entryA));
+    ASSERT_NE(zoom, nullptr) << "the first zoom scene under the HUD";
+    // Set up in A: no content was open, so the contents were returned first.
+    EXPECT_EQ(zoom->calls, (std::vector<std::string>{"return", "gather"}));
+
+    auto pop = std::dynamic_pointer_cast<CZoomContent>(zoom->FindChild("Pop"));
+    zoom->OpenContent(pop);
+    ASSERT_TRUE(zoom->IsContentOpen());
+    zoom->calls.clear();
+    Go("ToB");
+    ASSERT_EQ(CurrentName(*m_project), "B");
+    // The decision closes the pop-up (B has no zoom scene of its own); the
+    // switch finds nothing more to close, leaves the scene hidden and sets
+    // it up again in B.
+    EXPECT_EQ(zoom->calls, (std::vector<std::string>{"close 0 closed", "close 0", "return", "gather"}));
+    EXPECT_FALSE(pop->IsVisibleFlagSet());
+    EXPECT_FALSE(zoom->IsVisibleFlagSet());
+
+    // A scene that was showing a content is shown again, its contents kept.
+    zoom->calls.clear();
+    zoom->m_wasVisible = true;
+    m_project->RestoreSharedObjects();
+    EXPECT_EQ(zoom->calls, std::vector<std::string>{"gather"});
+    EXPECT_TRUE(zoom->IsVisibleFlagSet());
+}
+
+TEST_F(ProjectSwitchingTest, TheExitGameSwitcherFadesOutClosesTheWindowAndTheTeardownSavesWhereThePlayerWas)
+{
+    m_config->SetInt("USE_SAVE", 1);
+    Build({{"A", {{"Scene/Quit", "TSwExitSwitcher", {}}}}});
+    Go("ToA");
+    Click(*m_project, "Quit");
+    Frames();
+    EXPECT_TRUE(m_project->IsSwitchInProgress()) << "an exit switcher fades out like any other";
+    EXPECT_EQ(m_project->exits, 0);
+    EndFadeOut();
+    Frames();
+    EXPECT_EQ(m_project->exits, 1);
+    EXPECT_EQ(CurrentName(*m_project), "A") << "nothing is left or entered";
+    EXPECT_TRUE(m_project->GetCurrentHierarchy()->IsEntered());
+    EXPECT_EQ(m_project->GetSwitchRequest().requester.lock(), nullptr);
+    EXPECT_EQ(m_project->GetSwitchRequest().target, nullptr);
+    // Later frames start nothing new.
+    Frames(3);
+    EXPECT_EQ(m_project->exits, 1);
+    m_project->SaveOnExit();
+    EXPECT_EQ(m_project->saved, std::vector<std::string>{"A"});
+}
+
+// --- loading and saving screens --------------------------------------------------------------
+
+TEST_F(ProjectSwitchingTest, WithoutATaskThatStartsTheLoadingScreensJobCompletesWithinTheFirstPoll)
+{
+    struct SCase {
+        const char* name;
+        bool hasIO;
+        TGatedIO::EMode mode;
+    };
+    const SCase cases[] = {
+        {"no IO manager", false, TGatedIO::NO_TASK},
+        {"no task", true, TGatedIO::NO_TASK},
+        {"a task that does not start", true, TGatedIO::NOT_STARTABLE},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Build();
+        if (c.hasIO)
+            m_root.Services().ioManager = std::make_shared<TGatedIO>(c.mode);
+        SwitchTo("Loading");
+        ASSERT_EQ(CurrentName(*m_project), "Loading");
+        EXPECT_TRUE(JobConnected());
+        EXPECT_EQ(Completions(), 0);
+        EXPECT_FALSE(Content()->IsLoaded());
+        Frames();
+        EXPECT_EQ(Completions(), 1);
+        EXPECT_TRUE(Content()->IsLoaded());
+        EXPECT_FLOAT_EQ(Content()->GetProgress(), 1.0f);
+        EXPECT_FALSE(JobConnected());
+        EXPECT_EQ(Content()->GetLoadTask(), nullptr);
+        Frames(2);
+        EXPECT_EQ(Completions(), 1);
+        m_project->Shutdown(true);
+        m_project.reset();
+        m_root.Services().ioManager.reset();
+    }
+}
+
+TEST_F(ProjectSwitchingTest, WhileTheLoadRunsOnItsTaskNoSwitchIsTakenAndTheBarFollowsTheContent)
+{
+    Build();
+    auto io = std::make_shared<TGatedIO>(TGatedIO::GATED);
+    m_root.Services().ioManager = io;
+    SwitchTo("Loading");
+    auto screen = std::dynamic_pointer_cast<CProject_CutSceneWorkingThread>(Entry("Loading"));
+    auto bar = std::dynamic_pointer_cast<CBaseProgressBar>(
+        m_project->GetCurrentHierarchy()->GetRoot()->FindChild("Scene")->FindChild("Bar"));
+    ASSERT_NE(bar, nullptr);
+    screen->m_progressBar = bar;
+    Frames();
+    ASSERT_NE(Content()->GetLoadTask(), nullptr);
+    EXPECT_TRUE(Content()->GetLoadTask()->IsRunning());
+    // The screen's switcher is raised, but nothing switches while the job runs.
+    FindSwitcher(*m_project, "Go")->FindProperty("Active", "")->SetBool(true);
+    Frames(5);
+    EXPECT_EQ(CurrentName(*m_project), "Loading");
+    EXPECT_EQ(Completions(), 0);
+    EXPECT_FLOAT_EQ(bar->GetValue(), 0.0f);
+
+    io->Open();
+    for (int frame = 0; frame < 500 && Completions() == 0; ++frame) {
+        Frames();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(Completions(), 1);
+    EXPECT_TRUE(Content()->IsLoaded());
+    EXPECT_EQ(Content()->GetLoadTask(), nullptr);
+    EXPECT_FLOAT_EQ(bar->GetValue(), 1.0f);
+    // Now the raised switcher leads into the loaded game.
+    Frames();
+    EndFadeOut();
+    Frames();
+    EXPECT_EQ(CurrentName(*m_project), "A");
+    EXPECT_TRUE(m_project->IsContentOpen());
+    EXPECT_EQ(m_project->GetHUDScene()->GetHierarchy(), m_project->GetCurrentHierarchy());
+}
+
+TEST_F(ProjectSwitchingTest, TheSavingScreenSavesOnItsTaskThenReleasesTheContentAndTheSaveResumes)
+{
+    m_config->SetInt("USE_SAVE", 1);
+    Build();
+    m_root.Services().ioManager = CreateIOManager();
+    Go("ToA");
+    Go("ToB");
+    SwitchTo("Saving");
+    ASSERT_EQ(CurrentName(*m_project), "Saving");
+    // The switch stored the play time only; the content stays open for the job.
+    EXPECT_EQ(m_project->saved, std::vector<std::string>{"B"});
+    EXPECT_TRUE(m_project->IsContentOpen());
+    EXPECT_TRUE(JobConnected());
+    for (int frame = 0; frame < 500 && Completions() == 0; ++frame) {
+        Frames();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(Completions(), 1);
+    EXPECT_FALSE(JobConnected());
+    EXPECT_EQ(m_project->GetGameContent(), nullptr);
+    EXPECT_FALSE(m_project->IsContentOpen());
+    EXPECT_FALSE(Content()->IsLoaded());
+    // The save the worker wrote brings the player back to B.
+    SwitchTo("C");
+    EXPECT_EQ(CurrentName(*m_project), "B");
+}
+
+TEST_F(ProjectSwitchingTest, AScreenWithoutAContentOrWithAnUnknownJobCompletesOnEntry)
+{
+    struct SCase {
+        const char* name;
+        const char* screen;
+        const char* setting;
+        const char* value;
+    };
+    const SCase cases[] = {
+        {"a load without a content", "Loading", "Content", ""},
+        {"a load of a content that is not there", "Loading", "Content", "@MainMenu"},
+        {"a save entered without a content", "Saving", "Job Type", "1"},
+        {"an unknown job", "Loading", "Job Type", "5"},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Build({}, {{std::string(c.screen) + ":" + c.setting, c.value}});
+        SwitchTo(c.screen);
+        ASSERT_EQ(CurrentName(*m_project), c.screen);
+        EXPECT_EQ(Completions(), 1);
+        EXPECT_FALSE(JobConnected());
+        EXPECT_FALSE(Content()->IsLoaded());
+        Frames(2);
+        EXPECT_EQ(Completions(), 1);
+        m_project->Shutdown(true);
+        m_project.reset();
+    }
+}
+
+TEST_F(ProjectSwitchingTest, ASaveJobStoppedHalfWayLeavesThePreviousSaveToResumeFrom)
+{
+    m_config->SetInt("USE_SAVE", 1);
+    Build();
+    m_root.Services().ioManager = CreateIOManager();
+    Go("ToA");
+    Go("ToB");
+    Go("ToMenu");
+    ASSERT_EQ(m_project->saved, std::vector<std::string>{"B"});
+    Go("ToA");
+    ASSERT_EQ(CurrentName(*m_project), "B");
+    Go("ToC");
+    // The worker's save stops after its first step, as if the program
+    // were killed there.
+    ProjectSaves::SetFailingStepForTesting(1);
+    SwitchTo("Saving");
+    for (int frame = 0; frame < 500 && Completions() == 0; ++frame) {
+        Frames();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ProjectSaves::SetFailingStepForTesting(-1);
+    ASSERT_EQ(Completions(), 1);
+    SwitchTo("A");
+    EXPECT_EQ(CurrentName(*m_project), "B");
 }
 
 TEST_F(ProjectSwitchingTest, FinishingMotionsStopsAfterItsRoundCap)

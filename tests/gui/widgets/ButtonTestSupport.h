@@ -50,7 +50,7 @@ public:
         Log().push_back("sound " + name);
         return true;
     }
-    void AddSound(const std::string& name) override { registered.push_back(name); }
+    void EnsureSound(const std::string& name) override { registered.push_back(name); }
     std::vector<std::string> registered;
 };
 

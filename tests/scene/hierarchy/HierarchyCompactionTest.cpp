@@ -36,7 +36,7 @@ public:
     std::string m_sound;
 };
 ORVEX_REGISTER_CLASS(TCmpOwner, 0) {
-    b.Event("Events", "OnClick").Flags(FIELDFLAG_READ_ONLY);
+    b.Event("Events", "OnClick"); // the short way
     b.Field("Title", &TCmpOwner::m_title).Flags(FIELDFLAG_TEXT_KEY);
     b.Field("Sound", &TCmpOwner::m_sound).Flags(FIELDFLAG_FILE_NAME);
 }
@@ -211,6 +211,11 @@ struct CompactionTest : public ::testing::Test {
 // The generated scene: a button with an event group, a stray hidden group,
 // a visible group, actions, tracks, panels, conditions and keys.
 TEST_F(CompactionTest, GeneratedTreeCompactsAndReportsGoldenSummary) {
+    // The owner's event, declared without options, is a value-less entry.
+    std::shared_ptr<CClassField> event = TCmpOwner::GetStaticTypeInfo()->FindField("OnClick", "Events");
+    ASSERT_TRUE(event);
+    EXPECT_EQ(event->GetKind(), 1);
+    EXPECT_EQ(event->GetFlags(), 0x3A0u);
     auto button = Add("Button", "TCmpOwner", nullptr);
     auto onClick = Add("OnClick", "TCmpGroup", button);
     onClick->SetMarked(true);

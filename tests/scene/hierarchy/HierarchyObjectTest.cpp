@@ -22,7 +22,7 @@ class TSceneEventOwner : public CHierarchyObject {
 };
 ORVEX_REGISTER_CLASS(TSceneEventOwner, 0) {
     b.Event("Events", "OnTest");
-    b.Event("", "Conditions");
+    b.ConditionList("", "Conditions");
 }
 
 // An object whose first Update appends a sibling (which spawns nothing).
@@ -99,12 +99,12 @@ public:
         Journal().push_back("play " + name);
         return name == "Button_Click";
     }
-    void AddSound(const std::string& name) override { Journal().push_back("register " + name); }
+    void EnsureSound(const std::string& name) override { Journal().push_back("register " + name); }
 };
 
 class TAchievements : public CProject_Achievements {
 public:
-    void PostEvent(const SProjectEventRecord& record) override { posted.push_back(record); }
+    void QueueGameEvent(const SProjectEventRecord& record) override { posted.push_back(record); }
     std::vector<SProjectEventRecord> posted;
 };
 

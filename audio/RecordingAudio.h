@@ -1,0 +1,142 @@
+// Sound and music managers that play nothing and write down what they were
+// asked, in order, for code that runs where the real managers will be. Each
+// call appends one line to the shared journal:
+//   "sound <name>"                 a new instance of a named sound
+//   "again <name>"                 a new instance of a kept sound's sound
+//   "volume <v>", "fade <v> <s>"   the sound volume set or faded
+//   "stop <name>"                  an instance stopped
+//   "multiplier <v>"               the music volume multiplier
+//   "playlist <name> <replace> <force>", "play", "restore"
+#pragma once
+
+#include "audio/IMusicManager.h"
+#include "audio/ISoundInstance.h"
+#include "audio/ISoundManager.h"
+#include "core/rtti/NumberText.h"
+#include "game/project/ProjectMusic.h"
+
+#include <algorithm>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace Orvex {
+
+using AudioJournal = std::vector<std::string>;
+
+class CRecordingSoundInstance final : public ISoundInstance {
+public:
+    CRecordingSoundInstance(std::string name, std::shared_ptr<AudioJournal> journal)
+        : m_name(std::move(name)), m_journal(std::move(journal)) {}
+
+    void GetPlayingPositions(std::vector<float>& positions) override {
+        if (m_playing)
+            positions.push_back(0.0f);
+    }
+    void SetVolume(float volume) override { m_volume = volume; }
+    void SetPitch(float pitch) override { m_pitch = pitch; }
+    void SetPan(float pan) override { m_pan = pan; }
+    bool IsPlaying() const override { return m_playing; }
+    void Stop() override {
+        m_playing = false;
+        m_journal->push_back("stop " + m_name);
+    }
+    // The sound ends by itself (no journal line).
+    void End() { m_playing = false; }
+
+    const std::string& GetName() const { return m_name; }
+    float GetVolume() const { return m_volume; }
+    float GetPitch() const { return m_pitch; }
+    float GetPan() const { return m_pan; }
+
+private:
+    std::string m_name;
+    std::shared_ptr<AudioJournal> m_journal;
+    float m_volume = 1.0f;
+    float m_pitch = 1.0f;
+    float m_pan = 0.0f;
+    bool m_playing = true;
+};
+
+class CRecordingSoundManager final : public ISoundManager {
+public:
+    explicit CRecordingSoundManager(std::shared_ptr<AudioJournal> journal = std::make_shared<AudioJournal>())
+        : m_journal(std::move(journal)) {}
+
+    void SetEnabled(bool) override {}
+    void CollectSampleFiles(const std::string&, std::vector<std::string>&) override {}
+    void PlaySound(const std::string& script) override { GetSound(script); }
+    void SetVolume(float volume) override {
+        m_volume = std::clamp(volume, 0.0f, 1.0f);
+        m_journal->push_back("volume " + FormatFloat(m_volume));
+    }
+    float GetVolume() const override { return m_volume; }
+    void FadeVolume(float target, float seconds) override {
+        m_volume = std::clamp(target, 0.0f, 1.0f);
+        m_journal->push_back("fade " + FormatFloat(m_volume) + " " + FormatFloat(seconds));
+    }
+    // Names listed as missing cannot be had.
+    std::shared_ptr<ISoundInstance> GetSound(const std::string& name) override {
+        if (name.empty() || m_missing.count(name))
+            return nullptr;
+        m_journal->push_back("sound " + name);
+        return Start(name);
+    }
+    std::shared_ptr<ISoundInstance> PlayAgain(const std::shared_ptr<ISoundInstance>& sound) override {
+        auto own = std::dynamic_pointer_cast<CRecordingSoundInstance>(sound);
+        if (!own)
+            return nullptr;
+        m_journal->push_back("again " + own->GetName());
+        return Start(own->GetName());
+    }
+
+    void SetMissing(const std::string& name) { m_missing.insert(name); }
+    const std::shared_ptr<AudioJournal>& GetJournal() const { return m_journal; }
+    // Every instance started, oldest first.
+    const std::vector<std::shared_ptr<CRecordingSoundInstance>>& GetInstances() const { return m_instances; }
+
+private:
+    std::shared_ptr<ISoundInstance> Start(const std::string& name) {
+        auto instance = std::make_shared<CRecordingSoundInstance>(name, m_journal);
+        m_instances.push_back(instance);
+        return instance;
+    }
+    static std::string FormatFloat(float value) { return FormatNumberG(value); }
+
+    std::shared_ptr<AudioJournal> m_journal;
+    std::set<std::string> m_missing;
+    std::vector<std::shared_ptr<CRecordingSoundInstance>> m_instances;
+    float m_volume = 1.0f;
+};
+
+class CRecordingMusicManager final : public IMusicManager {
+public:
+    explicit CRecordingMusicManager(std::shared_ptr<AudioJournal> journal = std::make_shared<AudioJournal>())
+        : m_journal(std::move(journal)) {}
+
+    void SetEnabled(bool) override {}
+    float GetVolumeMultiplier() const override { return m_multiplier; }
+    void SetVolumeMultiplier(float multiplier) override {
+        m_multiplier = std::clamp(multiplier, 0.0f, 1.0f);
+        m_journal->push_back("multiplier " + FormatNumberG(m_multiplier));
+    }
+    void SetPlaylist(const std::shared_ptr<CProject_MusicPlaylist>& playlist, bool replaceImmediately,
+                     bool forceNewTrack) override {
+        m_playlist = playlist;
+        m_journal->push_back(std::string("playlist ") + (playlist ? playlist->GetName() : std::string("-")) + " " +
+                             (replaceImmediately ? "1" : "0") + " " + (forceNewTrack ? "1" : "0"));
+    }
+    void Play() override { m_journal->push_back("play"); }
+    void Restore() override { m_journal->push_back("restore"); }
+
+    std::shared_ptr<CProject_MusicPlaylist> GetPlaylist() const { return m_playlist.lock(); }
+    const std::shared_ptr<AudioJournal>& GetJournal() const { return m_journal; }
+
+private:
+    std::shared_ptr<AudioJournal> m_journal;
+    std::weak_ptr<CProject_MusicPlaylist> m_playlist;
+    float m_multiplier = 1.0f;
+};
+
+} // namespace Orvex

@@ -1,0 +1,69 @@
+// Actions that drive the game map (game/objects/GameMap.h): refresh it,
+// show, hide or toggle it, lock or unlock its locations and connectors, and
+// mark locations visited. They reach the map and its elements through
+// IGameMap.h. Every body reports success, also when a reference does not
+// resolve; in probe mode each counts as an action that would run.
+#pragma once
+
+#include "core/rtti/Reference.h"
+#include "game/logic/ActionLogic.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace Orvex {
+
+class IGameMap;
+
+class CRefreshMapAction : public CActionLogic {
+    ORVEX_LOGIC_CLASS(CRefreshMapAction, CActionLogic)
+public:
+    bool DoAction() override;
+
+    // The map (a CGameMap).
+    reference_ptr<CHierarchyObject> m_map;
+};
+
+// Shows (0), hides (1) or toggles (2, by the map's shown flag) the map that
+// serves the action's hierarchy; other types do nothing.
+class CControlMapAction : public CActionLogic {
+    ORVEX_LOGIC_CLASS(CControlMapAction, CActionLogic)
+public:
+    static constexpr int32_t kShow = 0;
+    static constexpr int32_t kHide = 1;
+    static constexpr int32_t kToggle = 2;
+
+    bool DoAction() override;
+
+    int32_t m_controlType = kToggle;
+    bool m_instant = false;
+
+private:
+    // The map found last time, looked up again once it is gone.
+    std::weak_ptr<IGameMap> m_map;
+};
+
+// Sets the locked flag of each target that is a map location or connector.
+class CLockMapElementsAction : public CActionLogic {
+    ORVEX_LOGIC_CLASS(CLockMapElementsAction, CActionLogic)
+public:
+    bool DoAction() override;
+
+    std::vector<reference_ptr<CHierarchyObject>> m_targets;
+    bool m_lock = true;
+    // Stored with the action; the body does not read it.
+    reference_ptr<CHierarchyObject> m_gameMap;
+};
+
+// Marks each target that is a map location visited (and reachable,
+// revealed, shown).
+class CMarkAsVisitedAction : public CActionLogic {
+    ORVEX_LOGIC_CLASS(CMarkAsVisitedAction, CActionLogic)
+public:
+    bool DoAction() override;
+
+    std::vector<reference_ptr<CHierarchyObject>> m_targets;
+};
+
+} // namespace Orvex

@@ -1,0 +1,94 @@
+// Every event field of every class the engine registers (the engine's own
+// classes and the game library's) carries what its declaration implies: an
+// action-list event its editor flag, kind and action hook, a condition list
+// the condition hook. A class that declares an event some other way shows
+// up here by class and field name.
+#include "core/engine/ObjectLibrary.h"
+#include "core/rtti/ClassField.h"
+#include "core/rtti/RttiSystem.h"
+#include "core/rtti/TypeInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+
+namespace Orvex {
+namespace {
+
+constexpr uint32_t kEventFlags = FIELDFLAG_NO_READ | FIELDFLAG_NO_WRITE;
+constexpr uint32_t kListEventFlags = kEventFlags | FIELDFLAG_READ_ONLY | FIELDFLAG_EDITOR_0x20; // 0x3A0
+
+// The member-less entries that are no action list: the editor's own lists
+// of a widget's components and of a frame's decorators.
+const std::set<std::pair<std::string, std::string>> kOtherEditorEntries = {
+    {"CWidget", "WidgetComponents"},
+    {"CFrame", "Graphics.Frame Decorators"},
+};
+
+bool IsConditionList(const CClassField& field) {
+    return field.GetFullName() == "Conditions" || field.GetFullName() == "Stop Conditions";
+}
+
+TEST(EventFieldRegistryTest, EveryEventFieldOfEveryRegisteredClassIsDeclaredSafely) {
+    ExternalObjectsLibrary::Initialize();
+    ASSERT_TRUE(CompleteTypeRegistration());
+    CRTTISystem* registry = CRTTISystem::Get();
+    ASSERT_NE(registry, nullptr);
+
+    int classes = 0;
+    int actionLists = 0;
+    int conditionLists = 0;
+    std::set<std::pair<std::string, std::string>> otherEntries;
+    for (const std::shared_ptr<CTypeInfo>& type : registry->GetRegisteredTypes()) {
+        auto cls = std::dynamic_pointer_cast<CClassTypeInfo>(type);
+        if (!cls)
+            continue;
+        ++classes;
+        for (const std::shared_ptr<CClassField>& field : cls->GetOwnFields()) {
+            if (field->GetValueTypeInfo())
+                continue; // a member, not an event
+            const std::string where = cls->GetName() + " \"" + field->GetFullName() + "\"";
+            const uint32_t flags = field->GetFlags();
+            EXPECT_EQ(flags & kEventFlags, kEventFlags) << where << ": never read nor written";
+            EXPECT_EQ(field->GetKind(), (flags & FIELDFLAG_READ_ONLY) ? 1 : 0) << where;
+            EXPECT_EQ(field->GetValueType(), 0) << where;
+            if (kOtherEditorEntries.count({cls->GetName(), field->GetFullName()})) {
+                otherEntries.insert({cls->GetName(), field->GetFullName()});
+                EXPECT_EQ(flags, kListEventFlags) << where;
+                EXPECT_EQ(field->GetExtraInt(), 0u) << where << ": offers no objects";
+                continue;
+            }
+            EXPECT_EQ(flags, kListEventFlags) << where << ": an event list without its editor flag";
+            EXPECT_EQ(field->GetKind(), 1) << where;
+            if (IsConditionList(*field)) {
+                ++conditionLists;
+                EXPECT_TRUE(HasObjectListHook(*field, kConditionListHook)) << where << ": offers conditions";
+            } else {
+                ++actionLists;
+                EXPECT_TRUE(HasObjectListHook(*field, kActionListHook)) << where << ": offers actions";
+            }
+        }
+    }
+    // The walk saw the engine and the game library, not an empty registry.
+    for (const char* name : {"CWidget", "CTimer", "CScenario", "CActionLogic", "CGameContentFilter", "CExtrasWidget"})
+        EXPECT_TRUE(registry->FindClass(name)) << name;
+    EXPECT_GT(classes, 100);
+    EXPECT_GT(actionLists, 20);
+    EXPECT_GE(conditionLists, 2);
+    EXPECT_EQ(otherEntries, kOtherEditorEntries);
+}
+
+TEST(EventFieldRegistryTest, TheHooksNameTheClassesTheyOffer) {
+    EXPECT_STREQ(kActionListHook.className, "CActionLogic");
+    EXPECT_STREQ(kConditionListHook.className, "CCondition");
+    std::shared_ptr<CClassField> bare = MakeEventField("Events", "OnOpen");
+    EXPECT_EQ(bare->GetFlags(), kEventFlags);
+    EXPECT_EQ(bare->GetExtraInt(), 0u);
+    EXPECT_FALSE(HasObjectListHook(*bare, kActionListHook));
+}
+
+} // namespace
+} // namespace Orvex
