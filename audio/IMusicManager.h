@@ -36,6 +36,8 @@ public:
     // Puts back the playlist the manager remembers (when its state permits),
     // replacing the current one at once without forcing a new track.
     virtual void Restore() {}
+    // The developer console's music words.
+    virtual void HandleConsoleCommand(const std::string& command) {}
 };
 
 } // namespace Orvex

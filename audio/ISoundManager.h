@@ -42,6 +42,11 @@ public:
     virtual std::shared_ptr<ISoundInstance> PlayAgain(const std::shared_ptr<ISoundInstance>& sound) {
         return nullptr;
     }
+    // The dialog pause of every sound: on while a dialog is open in a game.
+    virtual void SetDialogPause(bool paused) {}
+    // The developer console's sound words, and reloading the sound scripts.
+    virtual void HandleConsoleCommand(const std::string& command) {}
+    virtual void ReloadSounds() {}
 };
 
 } // namespace Orvex

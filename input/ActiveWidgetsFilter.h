@@ -104,6 +104,10 @@ public:
     void RestrictGestures(const std::shared_ptr<CWidget>& widget, std::set<int32_t>& kinds) override;
 
     const std::list<SEntry>& GetEntries() const { return m_entries; }
+    // The dialog flag, held beside the categories: set while a dialog is
+    // open in a game.
+    void SetDialogFlag(bool set) { m_dialogFlag = set; }
+    bool GetDialogFlag() const { return m_dialogFlag; }
 
 private:
     SEntry* Find(int32_t key);
@@ -111,6 +115,7 @@ private:
 
     std::list<SEntry> m_entries;
     bool m_bypass = false;
+    bool m_dialogFlag = false;
     std::list<std::shared_ptr<CWidget>> m_blocked;
 };
 

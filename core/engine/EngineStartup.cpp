@@ -262,7 +262,7 @@ SEngineServiceCreators GetDefaultEngineServiceCreators()
     // The console is made here, once a renderer exists, with its display.
     creators.attachConsole = [](const std::shared_ptr<IGfxRenderer>& renderer) {
         if (std::shared_ptr<CConsole> console = CConsole::GetInstance())
-            console->CreateDisplay(renderer);
+            console->CreateOverlay(renderer);
     };
     // Audio, sound and music arrive with the audio system.
     creators.createAudioDevice = [](const std::shared_ptr<IFileSystem>&, CLorq&,

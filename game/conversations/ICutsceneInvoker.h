@@ -11,6 +11,9 @@ public:
 
     // The "Already played" flag.
     virtual bool WasPlayed() const = 0;
+    // Whether its cut-scene plays now, and stopping it there.
+    virtual bool IsPlaying() const { return false; }
+    virtual void Finish() {}
 };
 
 } // namespace Orvex

@@ -60,6 +60,8 @@ public:
     // hint random state; the search runs; seeded mode goes off (the C
     // library generator is not seeded again). Answers the search's answer.
     bool FindNextHintSeeded(std::vector<std::shared_ptr<IHierarchyObject>>& results);
+    // The next actions the player could take; none until the search lands.
+    void CollectNextActions(std::vector<SHintAction>& actions) override {}
 
     // --- IHintSystem ------------------------------------------------------------
     bool HasHintTargetsIn(const std::shared_ptr<IHierarchy>& hierarchy) override;

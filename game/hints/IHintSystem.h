@@ -1,10 +1,13 @@
 // What code below the hint system asks of it: whether a loaded scene still
 // holds hint targets, pointing the player at a list of objects (the map
-// button), cancelling the hint on screen, and the hint button's place
-// beside the mini-game buttons. The current hint system registers itself
-// here (weakly) when it is loaded; every caller copes with its absence.
+// button), cancelling the hint on screen, the hint button's place beside the
+// mini-game buttons, and the list of what the player could do next (one
+// record per action, the last the most useful). The current hint system
+// registers itself here (weakly) when it is loaded; every caller copes with
+// its absence.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -12,6 +15,21 @@ namespace Orvex {
 
 class IHierarchy;
 class IHierarchyObject;
+
+// One thing the player could do: its kind (0 to 9), the object it concerns
+// and the item to use on it (empty for a click).
+struct SHintAction {
+    int32_t kind = 0;
+    std::shared_ptr<IHierarchyObject> object;
+    std::shared_ptr<IHierarchyObject> item;
+};
+
+// Kinds of SHintAction.
+enum EHintActionKind : int32_t {
+    HINT_ACTION_ACTIVATE = 4,
+    HINT_ACTION_CLOSE_ZOOM = 8,
+    HINT_ACTION_MAP = 9,
+};
 
 class IHintSystem {
 public:
@@ -29,6 +47,9 @@ public:
     // scenario"; false fades the button out and pauses the scenario while it
     // plays. Nothing here.
     virtual void SetHintButtonShown(bool shown) {}
+    // Fills the list with the next actions; it stays empty when nothing can
+    // be done.
+    virtual void CollectNextActions(std::vector<SHintAction>& actions) {}
 
     // The current hint system; empty when none is loaded.
     static std::shared_ptr<IHintSystem> GetInstance() { return Current().lock(); }

@@ -65,6 +65,9 @@ public:
         if (auto* logic = dynamic_cast<ILogicObject*>(object.get()))
             logic->UseOnObject(item);
     }
+    // Drops the item the player holds without a target (fires
+    // "OnItemDrop"); nothing when none is held.
+    virtual void DropSelectedItem() {}
 
     // The current inventory; empty when none is loaded.
     static std::shared_ptr<IInventory> GetInstance() { return Current().lock(); }

@@ -39,6 +39,9 @@ public:
     virtual bool CollectLabelFont(std::vector<std::string>& fonts) = 0;
     // Shows the cut-scene black bars; a HUD without bars shows nothing.
     virtual void ShowBlackBars() {}
+    // Whether the HUD can serve the game now (a fast-forward asks before it
+    // asks the hint system).
+    virtual bool IsAvailable() const { return true; }
 
     // The current HUD; empty when none is loaded.
     static std::shared_ptr<IHUD> GetInstance() { return Current().lock(); }

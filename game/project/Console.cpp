@@ -16,6 +16,10 @@
 #include "scene/hierarchy/IHierarchy.h"
 
 #include "scene/hierarchy/Matrix4.h"
+#include "core/rtti/Property.h"
+#include "core/rtti/Values.h"
+#include "gui/widgets/Widget.h"
+#include "scene/hierarchy/HierarchyObject.h"
 
 #include <string_view>
 
@@ -30,17 +34,14 @@ std::shared_ptr<CConsole>& Instance() {
     return console;
 }
 
-// The words of a command line, split at blanks and tabs, empty pieces
-// dropped.
-std::vector<std::string> Words(const std::string& line) {
-    std::vector<std::string> pieces;
-    SplitString(line, " \t", pieces, true);
-    std::vector<std::string> words;
-    for (std::string& piece : pieces) {
-        if (!piece.empty())
-            words.push_back(std::move(piece));
-    }
-    return words;
+// A word of a command line: a run of letters, digits, underscores, dots
+// and hyphens ending at a word boundary.
+constexpr const char* kWordPattern = "[.A-Za-z0-9_-]+\\b";
+
+std::string FloatText(float value) {
+    std::string text;
+    ValueTraits<float>::ToText(value, text);
+    return text;
 }
 
 // The graphics of the object's hierarchy, off or on.
@@ -76,7 +77,7 @@ void CConsole::ReleaseInstance() {
     held.reset();
 }
 
-void CConsole::Print(const std::string& text, const color& lineColor, bool toHistory) {
+void CConsole::AddLine(const std::string& text, const color& lineColor, bool toHistory) {
     m_lines.push_back(ConsoleLine{text, lineColor});
     if (toHistory) {
         m_history.push_back(text);
@@ -88,7 +89,32 @@ void CConsole::Print(const std::string& text, const color& lineColor, bool toHis
 
 // --- the browser ---------------------------------------------------------------------------------
 
-void CConsole::SetCurrentObject(const std::shared_ptr<IHierarchy>& hierarchy) {
+void CConsole::Scroll(int32_t rows) {
+    const int64_t offset = static_cast<int64_t>(m_scrollOffset) + rows;
+    const int64_t last = static_cast<int64_t>(m_lines.size());
+    m_scrollOffset = static_cast<int32_t>(offset < 0 ? 0 : offset > last ? last : offset);
+}
+
+void CConsole::RecallHistory(int32_t direction) {
+    const int32_t size = static_cast<int32_t>(m_history.size());
+    int32_t position = m_historyPosition + (direction < 0 ? -1 : 1);
+    if (position < 0)
+        position = 0;
+    if (position >= size) {
+        m_historyPosition = size;
+        m_inputLine.clear();
+        return;
+    }
+    m_historyPosition = position;
+    m_inputLine = m_history[static_cast<size_t>(position)];
+}
+
+void CConsole::DeleteLastCharacter() {
+    if (!m_inputLine.empty())
+        m_inputLine.pop_back();
+}
+
+void CConsole::SetHierarchy(const std::shared_ptr<IHierarchy>& hierarchy) {
     m_currentHierarchy = hierarchy;
     if (hierarchy)
         m_currentObject = hierarchy->GetRoot();
@@ -181,7 +207,7 @@ void CConsole::SetItemText(const std::shared_ptr<IGfxObject2D>& item, const std:
         drawable->SetText(text);
 }
 
-bool CConsole::CreateDisplay(const std::shared_ptr<IGfxRenderer>& renderer) {
+bool CConsole::CreateOverlay(const std::shared_ptr<IGfxRenderer>& renderer) {
     if (!renderer || m_overlayScene.lock())
         return false;
     std::shared_ptr<IGfxScene2D> scene = renderer->GetOverlayScene();
@@ -216,7 +242,7 @@ bool CConsole::CreateDisplay(const std::shared_ptr<IGfxRenderer>& renderer) {
             continue;
         line->SetOrder(kTextOrder);
         line->Attach();
-        line->SetColor(kDefaultLineColor);
+        line->SetColor(kEmptyRowColor);
         SetItemText(line, std::string());
         auto text = std::dynamic_pointer_cast<IGfxText2D>(line);
         const float height = text ? text->GetFontLineHeight() : 0.0f;
@@ -229,8 +255,8 @@ bool CConsole::CreateDisplay(const std::shared_ptr<IGfxRenderer>& renderer) {
     return true;
 }
 
-void CConsole::ShowDisplay(bool open) {
-    m_open = open;
+void CConsole::SetVisible(bool open) {
+    m_visible = open;
     for (const std::shared_ptr<IGfxObject2D>& item : {m_prompt, m_separator, m_background}) {
         if (item)
             item->SetVisible(open);
@@ -239,12 +265,12 @@ void CConsole::ShowDisplay(bool open) {
         line->SetVisible(open);
 }
 
-void CConsole::RefreshDisplay() {
+void CConsole::Render() {
     if (!m_background)
         return;
-    if (m_background->GetVisible() != m_open)
-        ShowDisplay(m_open);
-    if (!m_open)
+    if (m_background->GetVisible() != m_visible)
+        SetVisible(m_visible);
+    if (!m_visible)
         return;
     EnsureCurrentObject();
     SetItemText(m_prompt, GetPrompt());
@@ -257,7 +283,7 @@ void CConsole::RefreshDisplay() {
         const int64_t index = count - shown - m_scrollOffset + e;
         if (count == 0 || index < 0 || index >= count) {
             SetItemText(line, m_blankText);
-            line->SetColor(kDefaultLineColor);
+            line->SetColor(kEmptyRowColor);
         } else {
             const ConsoleLine& output = m_lines[static_cast<size_t>(index)];
             SetItemText(line, output.text);
@@ -268,29 +294,112 @@ void CConsole::RefreshDisplay() {
 
 // --- commands --------------------------------------------------------------------------------------
 
+std::vector<std::string> CConsole::SplitWords(const std::string& line) {
+    ILorq* root = GetEngineInterface();
+    return root ? root->FindAllMatches(ConsoleFile::kWordPattern, line) : std::vector<std::string>();
+}
+
 void CConsole::Execute(const std::string& line) {
     std::shared_ptr<IHierarchyObject> current = m_currentObject.lock();
-    if (!m_open || !current)
+    if (!m_visible || !current)
         return;
-    Print(line, kEchoColor, true);
+    AddLine(line, kEchoColor, true);
     m_scrollOffset = 0;
-    if (EqualsNoCase(line, "cls")) {
-        ClearOutput();
+    const std::vector<std::string> words = SplitWords(line);
+    if (words.size() == 1) {
+        RunOneWordCommand(line, current);
         return;
     }
-    if (EqualsNoCase(line, "cd..")) {
-        GoToParent();
+    if (words.size() < 2)
+        return;
+    // "dump" with its selectors ("hierarchies", "objects", "actions",
+    // "conditions" or a class name, and the flag "true") prints nothing.
+    if (EqualsNoCase(words[0], "dump"))
+        return;
+    if (words.size() == 2 && EqualsNoCase(words[0], "cd")) {
+        ChangeDirectory(words[1], current);
         return;
     }
-    if (EqualsNoCase(line, "chcount")) {
-        int32_t count = 0;
-        CountDescendants(current, count);
-        Print(std::to_string(count));
-        return;
-    }
-    const std::vector<std::string> words = ConsoleFile::Words(line);
     if (words.size() == 2 && EqualsNoCase(words[0], "language"))
         ChangeLanguage(words[1]);
+}
+
+bool CConsole::RunOneWordCommand(const std::string& line, const std::shared_ptr<IHierarchyObject>& current) {
+    if (EqualsNoCase(line, "cls")) {
+        ClearOutput();
+    } else if (EqualsNoCase(line, "cd..")) {
+        GoToParent();
+    } else if (EqualsNoCase(line, "roots")) {
+        std::shared_ptr<IHierarchy> hierarchy = current->GetHierarchy();
+        std::shared_ptr<IHierarchyObject> root = hierarchy ? hierarchy->GetRoot() : nullptr;
+        if (root)
+            AddLine(root->GetName(), kOutputColor, true);
+    } else if (EqualsNoCase(line, "dir")) {
+        for (int i = 0; i < current->GetChildCount(); ++i)
+            if (std::shared_ptr<IHierarchyObject> child = current->GetChild(i))
+                AddLine(child->GetName());
+    } else if (EqualsNoCase(line, "subtree")) {
+        PrintSubtree(current, 0);
+    } else if (EqualsNoCase(line, "chcount")) {
+        int32_t count = 0;
+        CountDescendants(current, count);
+        AddLine(std::to_string(count));
+    } else if (EqualsNoCase(line, "print")) {
+        PrintObject(current);
+    } else if (EqualsNoCase(line, "exit")) {
+        m_visible = false;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void CConsole::PrintSubtree(const std::shared_ptr<IHierarchyObject>& object, int depth) {
+    AddLine(std::string(static_cast<size_t>(depth) * 2, ' ') + object->GetName());
+    for (int i = 0; i < object->GetChildCount(); ++i)
+        if (std::shared_ptr<IHierarchyObject> child = object->GetChild(i))
+            PrintSubtree(child, depth + 1);
+}
+
+void CConsole::PrintObject(const std::shared_ptr<IHierarchyObject>& object) {
+    auto rtti = std::dynamic_pointer_cast<CRttiClass>(object);
+    const std::string className = rtti ? rtti->GetTypeInfo()->GetName() : std::string();
+    AddLine("Object " + object->GetFullName() + " [" + className + "] properties:");
+    AddLine("Globals:");
+    auto scene = std::dynamic_pointer_cast<CHierarchyObject>(object);
+    AddLine(std::string("  Visible: ") + (!scene || scene->IsVisibleInHierarchy() ? "1" : "0"));
+    if (auto widget = std::dynamic_pointer_cast<CWidget>(object)) {
+        AddLine(std::string("  Enabled: ") + (widget->IsEnabled() ? "1" : "0"));
+        AddLine(std::string("  No input: ") + (widget->AcceptsInput() ? "0" : "1"));
+        const vec2 position = widget->GetWorldPosition();
+        AddLine("  Absolute position: " + ConsoleFile::FloatText(position.x) + ", " +
+                ConsoleFile::FloatText(position.y));
+    }
+    AddLine("Locals:");
+    if (!rtti)
+        return;
+    for (int i = 0; i < rtti->GetPropertyCount(); ++i) {
+        std::shared_ptr<IProperty> property = rtti->GetProperty(i);
+        if (!property)
+            continue;
+        std::string value;
+        property->GetString(value);
+        AddLine("  " + property->GetName() + ": " + value);
+    }
+}
+
+void CConsole::ChangeDirectory(const std::string& name, const std::shared_ptr<IHierarchyObject>& current) {
+    for (int i = 0; i < current->GetChildCount(); ++i) {
+        std::shared_ptr<IHierarchyObject> child = current->GetChild(i);
+        if (child && EqualsNoCase(child->GetName(), name)) {
+            GoTo(child);
+            return;
+        }
+    }
+    std::shared_ptr<IHierarchy> hierarchy = current->GetHierarchy();
+    if (std::shared_ptr<IHierarchyObject> found = hierarchy ? hierarchy->FindObject(name) : nullptr)
+        if (std::dynamic_pointer_cast<CHierarchyObject>(found))
+            GoTo(found);
 }
 
 } // namespace Orvex

@@ -4,27 +4,35 @@
 // The console keeps a place in the scene-object tree: the hierarchy the
 // project entered last and a current object inside it, both held weakly
 // so that the console never keeps a hierarchy or an object alive. The
-// project points it at every hierarchy it enters (SetCurrentObject, which
+// project points it at every hierarchy it enters (SetHierarchy, which
 // makes the hierarchy's root the current object); browsing commands move
 // the current object; the prompt shows its full path, " > " and the line
 // being typed. An expired reference counts as absent everywhere: while the
-// console is open and its hierarchy still lives, a lost current object
+// console is visible and its hierarchy still lives, a lost current object
 // falls back to the hierarchy's root (EnsureCurrentObject).
 //
-// Commands (Execute, only while the console is open and has a current
-// object): each line is echoed in green and kept in the history; "cls"
-// clears the output, "cd.." moves to the parent, "chcount" prints the
-// number of the current object's descendants, "language <code>" switches
-// the game's language at run time. Printed lines are kept, oldest first,
-// at most kMaxLines of them.
+// Commands (Execute, only while the console is visible and has a current
+// object): each line is echoed in green and kept in the history. Its words
+// are the runs of letters, digits, underscores, dots and hyphens that end
+// at a word boundary (trailing dots and hyphens are not part of a word). A
+// line of one word is compared whole, without regard to case, with "cls"
+// (clear the output), "cd.." (to the parent), "roots" (the name of the
+// hierarchy's root, kept in the history), "dir" (the children's names),
+// "subtree" (the names below, indented two blanks a level), "chcount"
+// (the number of descendants), "print" (the object's globals and reflected
+// properties) and "exit" (hide the console). Lines of more words: "dump"
+// with its selectors (parsed, printing nothing), "cd <name>" (a child by
+// name without regard to case, else a dotted path in the hierarchy) and
+// "language <code>" (switch the game's language at run time). Printed lines
+// are kept, oldest first, at most kMaxLines of them.
 //
-// The display (CreateDisplay, once, when the engine has a renderer) lives
-// in the renderer's overlay scene, hidden until the console opens: a
+// The overlay (CreateOverlay, once, when the engine has a renderer) lives
+// in the renderer's overlay scene, hidden until the console shows: a
 // half-transparent black backdrop across the top of the screen, a thin
 // white strip behind the prompt at y 370, the prompt, and kDisplayLines
-// text lines stacked down from the top, one text height apart. Each
-// rendered frame RefreshDisplay brings it up to date: the newest output
-// lines (moved back by the scroll offset) sit on the lowest display lines.
+// text rows stacked down from the top, one text height apart. Each
+// rendered frame Render brings it up to date: the newest output lines
+// (moved back by the scroll offset) sit on the lowest rows.
 //
 // Everything runs on the main thread.
 #pragma once
@@ -61,7 +69,7 @@ public:
     // without an output line.
     static constexpr color kOutputColor{1.0f, 1.0f, 1.0f, 1.0f};
     static constexpr color kEchoColor{0.0f, 1.0f, 0.0f, 1.0f};
-    static constexpr color kDefaultLineColor{0.8f, 0.8f, 0.8f, 1.0f};
+    static constexpr color kEmptyRowColor{0.0f, 0.0f, 0.0f, 1.0f};
     // The display.
     static constexpr int kDisplayLines = 36;
     static constexpr const char* kBackgroundTexture = "_blacktex.png";
@@ -86,16 +94,16 @@ public:
     static void ReleaseInstance();
 
     // --- state ------------------------------------------------------------------------------
-    bool IsOpen() const { return m_open; }
-    // Sets the open flag and shows or hides every display item with it.
-    void ShowDisplay(bool open);
+    bool IsVisible() const { return m_visible; }
+    // Sets the visible flag and shows or hides every overlay item with it.
+    void SetVisible(bool visible);
     // The line being typed.
     const std::string& GetText() const { return m_inputLine; }
     void SetText(const std::string& text) { m_inputLine = text; }
     const std::vector<ConsoleLine>& GetLines() const { return m_lines; }
     // Appends a line (with toHistory, the text joins the history too); past
     // kMaxLines the oldest goes.
-    void Print(const std::string& text, const color& lineColor = kOutputColor, bool toHistory = false);
+    void AddLine(const std::string& text, const color& lineColor = kOutputColor, bool toHistory = false);
     // Removes every output line; the scroll offset, the history and the
     // display stay as they are.
     void ClearOutput() { m_lines.clear(); }
@@ -103,12 +111,20 @@ public:
     int32_t GetHistoryPosition() const { return m_historyPosition; }
     int32_t GetScrollOffset() const { return m_scrollOffset; }
     void SetScrollOffset(int32_t offset) { m_scrollOffset = offset; }
+    // Scrolls back (positive) or forward by rows, kept between 0 and the
+    // number of lines.
+    void Scroll(int32_t rows);
+    // The typed line becomes the previous (-1) or next (+1) line of the
+    // history; past the newest the line empties.
+    void RecallHistory(int32_t direction);
+    // Removes the last typed character.
+    void DeleteLastCharacter();
 
     // --- the browser -------------------------------------------------------------------------
     // The hierarchy becomes the browsed one (an empty one empties it); when
     // it lives, its root (or nothing, without a root) becomes the current
     // object. An empty hierarchy leaves the current object as it was.
-    void SetCurrentObject(const std::shared_ptr<IHierarchy>& hierarchy);
+    void SetHierarchy(const std::shared_ptr<IHierarchy>& hierarchy);
     // When the current object has gone and the browsed hierarchy lives
     // with a root, the root becomes the current object.
     void EnsureCurrentObject();
@@ -138,15 +154,15 @@ public:
     std::shared_ptr<IHierarchy> GetCurrentHierarchy() const { return m_currentHierarchy.lock(); }
 
     // --- display ------------------------------------------------------------------------------
-    // Builds the display items in the renderer's overlay scene, attached
+    // Builds the overlay items in the renderer's overlay scene, attached
     // and hidden. False, building nothing, without a renderer or overlay
-    // scene, or when the display exists already.
-    bool CreateDisplay(const std::shared_ptr<IGfxRenderer>& renderer);
+    // scene, or when the overlay exists already.
+    bool CreateOverlay(const std::shared_ptr<IGfxRenderer>& renderer);
     // The per-frame step, in every rendered frame: the items follow the
-    // open flag; while open the current object is restored when it has
-    // gone, and the prompt and the display lines are set. Nothing without
-    // a display.
-    void RefreshDisplay();
+    // visible flag; while visible the current object is restored when it
+    // has gone, and the prompt and the rows are set. Nothing without an
+    // overlay.
+    void Render();
     const std::shared_ptr<IGfxObject2D>& GetBackground() const { return m_background; }
     const std::shared_ptr<IGfxObject2D>& GetSeparator() const { return m_separator; }
     const std::shared_ptr<IGfxObject2D>& GetPromptItem() const { return m_prompt; }
@@ -154,14 +170,20 @@ public:
 
     // --- commands --------------------------------------------------------------------------------
     // Runs one command line (see the top of this file); other lines do
-    // nothing beyond the echo; every line while the console is closed or
+    // nothing beyond the echo; every line while the console is hidden or
     // has no current object does nothing at all.
     void Execute(const std::string& line);
+    // The words of a line, in order.
+    static std::vector<std::string> SplitWords(const std::string& line);
 
 private:
     static void SetItemText(const std::shared_ptr<IGfxObject2D>& item, const std::string& text);
+    bool RunOneWordCommand(const std::string& line, const std::shared_ptr<IHierarchyObject>& current);
+    void PrintSubtree(const std::shared_ptr<IHierarchyObject>& object, int depth);
+    void PrintObject(const std::shared_ptr<IHierarchyObject>& object);
+    void ChangeDirectory(const std::string& name, const std::shared_ptr<IHierarchyObject>& current);
 
-    bool m_open = false;
+    bool m_visible = false;
     std::vector<ConsoleLine> m_lines;
     std::string m_inputLine;
     int32_t m_scrollOffset = 0;

@@ -47,6 +47,12 @@ public:
     // active profile's played time of its type) goes back to 0 and it saves
     // nothing more until it is unloaded. False without a current content.
     virtual bool FinishGameContent() { return false; }
+
+    // --- what the hierarchies tell -----------------------------------------------------
+    // A dialog was pushed on a hierarchy's dialog stack (first: the stack was
+    // empty before), or left it (last: the stack is empty now).
+    virtual void OnDialogOpened(bool first) {}
+    virtual void OnDialogClosed(bool last) {}
 };
 
 // The object that asked for a fast-forward: the project asks it once per

@@ -165,10 +165,14 @@ void CProject::DetachFromHierarchy()
 
 void CProject::OnInputChar(uint32_t character)
 {
-    // The developer console's line takes the printable characters.
-    if (character < 1 || character > 254 || character == '\t' || !std::isprint(static_cast<int>(character)))
+    // The developer console's line takes the printable characters while it
+    // shows, except the character of its own key.
+    if (character < 1 || character > 254 || character == '\t' || !std::isprint(static_cast<int>(character)) ||
+        character == '`')
         return;
     std::shared_ptr<CConsole> console = CConsole::GetInstance();
+    if (!console->IsVisible())
+        return;
     console->SetText(console->GetText() + static_cast<char>(character));
 }
 
@@ -254,11 +258,14 @@ void CProject::BuildHierarchyTable()
 void CProject::RegisterGameContents()
 {
     for (auto& [entry, record] : m_table) {
-        if (!record.pendingLoad)
-            continue;
-        if (record.hierarchy)
-            record.hierarchy->Load(record.fileName, true);
-        record.pendingLoad = 0;
+        if (record.pendingLoad) {
+            if (record.hierarchy)
+                record.hierarchy->Load(record.fileName, true);
+            record.pendingLoad = 0;
+        }
+        // Each content type's dialogs: the first hierarchy of a type serves.
+        if (auto dialogs = std::dynamic_pointer_cast<CProject_Dialogs>(record.entry))
+            RegisterDialogHierarchy(dialogs->GetContentType(), record.hierarchy);
     }
     auto self = std::dynamic_pointer_cast<CProject>(GetSelf());
     if (!self)
@@ -355,7 +362,7 @@ std::shared_ptr<IHierarchy> CProject::EnterFirstHierarchy()
     RegisterSwitchers();
     SwitchTouchFeedback(true);
     hierarchy->Enter();
-    CConsole::GetInstance()->SetCurrentObject(hierarchy);
+    CConsole::GetInstance()->SetHierarchy(hierarchy);
     LogInfo("Entered the first hierarchy %s (%s).", entry->GetName().c_str(), entry->GetFilename().c_str());
     return m_currentHierarchy;
 }
@@ -406,6 +413,7 @@ void CProject::QueryRenderToBitmap() { ++m_renderToBitmapCount; }
 
 void CProject::Update(double dt)
 {
+    FeedFrameChart();
     const int64_t start = ProjectCpp::NowNs();
     ++m_frames;
     m_runTime += dt;
@@ -462,9 +470,10 @@ void CProject::Update(double dt)
             cursor->Update(sceneStep);
         m_sceneUpdateTime = ProjectCpp::MillisecondsSince(sceneStart);
     }
-    if (m_fastForwardPending && StepFastForward() && m_currentHierarchy) {
-        // The hierarchy's state code 8: a fast-forward step found nothing to do.
-    }
+    // After a step of a run that goes on, the hierarchy's state code 8
+    // finishes what the step set moving.
+    if (m_fastForwardPending && StepFastForward() && m_currentHierarchy)
+        m_currentHierarchy->FinishAllMotions(8);
     if (m_achievements)
         m_achievements->ProcessGameEvents();
     m_updateTime = ProjectCpp::MillisecondsSince(start);
@@ -475,7 +484,7 @@ void CProject::Render()
     const int64_t start = ProjectCpp::NowNs();
     CLorq* root = GetEngineRoot();
     const bool draw = !(m_fastForwardPending && !m_fastForwardWithResources);
-    CConsole::GetInstance()->RefreshDisplay();
+    CConsole::GetInstance()->Render();
     if (root && root->GetGfxRenderer()) {
         if (draw && m_currentHierarchy)
             m_renderTimes[0] = m_currentHierarchy->Render();

@@ -22,6 +22,7 @@
 // the window's size sets the mapping again.
 #pragma once
 
+#include "core/files/CriticalSection.h"
 #include "core/rtti/Reference.h"
 #include "game/project/IProject.h"
 #include "game/project/ProjectGameContent.h"
@@ -41,12 +42,15 @@
 namespace Orvex {
 
 class CCursorObject;
+class CDialog;
 class CHierarchy;
 class CProject_Achievements;
 class CProject_TapSettings;
 class IAsyncTask;
+class IGfxObject2D;
 class IHierarchy;
 class IOrvexApp;
+struct SEventCallInfo;
 
 // One record of the project's hierarchy table.
 struct SProjectHierarchyRecord {
@@ -127,7 +131,7 @@ public:
     void DetachFromHierarchy() override;
     // The project is never picked.
     bool IsPickable(const vec2& point) override { return false; }
-    // Printable characters (1-254, not tab) go to the developer console.
+    // Printable characters (1-254, not tab) go to the visible developer console.
     void OnInputChar(uint32_t character) override;
     // Key presses reach the project's command slot.
     void OnInputKeyDown(int32_t key, uint32_t modifiers) override { OnCommand(key); }
@@ -202,7 +206,9 @@ public:
     // Bound to the fade-out fader's "OnEnd": the switch runs in the frame's
     // "SwitchMap" firing, once per fade-out.
     void NotifyOnFadeOutEnd();
-    void OnInGameMenuDialogHide() {}
+    // Bound to the in-game menu's "OnHide": drops that connection and the
+    // input filter's in-game dialog rules.
+    void OnInGameMenuDialogHide(const SEventCallInfo& info);
     // Leaves the current hierarchy and enters the recorded target.
     void DoSwitchMap();
 
@@ -326,7 +332,68 @@ public:
     virtual std::string GetProjectName() const;
     // The host's activation: false pauses the game, true resumes it.
     virtual void SetActive(bool active);
-    virtual void ToggleInGameMenu(bool open) {}
+
+    // --- dialogs, in-game menu and quit (ProjectDialogs.cpp) -----------------------------
+    // The hierarchies tell of their dialog stacks: the first dialog opened
+    // puts a game into dialog mode (cursor, filter, sounds, held item), the
+    // last closed takes it out; switchers inside dialogs take part in
+    // switching.
+    void OnDialogOpened(bool first) override;
+    void OnDialogClosed(bool last) override;
+    // The dialogs hierarchy of a content type; the first registration of a
+    // type wins. Registered by the start-up loader.
+    void RegisterDialogHierarchy(int32_t type, const std::shared_ptr<CHierarchy>& hierarchy);
+    std::shared_ptr<CHierarchy> GetDialogHierarchy(int32_t type) const;
+    // The first dialog of the class in the dialogs hierarchy of the current
+    // content type (0 without a content), then of the lower types down to 0;
+    // empty when none has one.
+    std::shared_ptr<CDialog> GetDialogByClass(const std::string& className) const;
+    std::shared_ptr<CDialog> GetInGameMenuDialog() const { return GetDialogByClass(m_inGameMenuClassName); }
+    // Whether the current entry lets the in-game menu open ("Disable
+    // InGameMenu" of a location forbids it).
+    bool AllowsInGameMenu() const;
+    // Opens the in-game menu over the current hierarchy (at once, or with a
+    // fade of 0.125 s), in a game without an open dialog, outside switches
+    // and cut-scenes.
+    virtual void ShowInGameMenu(bool instant);
+    // Steps the open dialogs and closes the top one on Escape or Enter;
+    // true while an in-game menu pauses a game.
+    bool DialogStep(float step);
+    // Developer helpers: enter the current hierarchy again and open the
+    // menu; open, draw and close the menu once, then save.
+    void ShowInGameMenuAfterReenter();
+    void RefreshThroughMenu();
+    // Seconds of the fades of dialogs the project opens and closes.
+    static constexpr float kDialogFade = 0.125f;
+
+    // --- developer keys, words and cheat jumps (ProjectDeveloper.cpp) --------------------
+    // Raised when a console line waits to be run by the next frame.
+    void RaiseConsoleCommand() { m_consoleCommand = true; }
+    bool IsConsoleCommandPending() const { return m_consoleCommand; }
+    // Whether the developer layer is locked for the active profile: its name
+    // equals the setting "DEVELOPER_LOCK_NAME" (empty: no profile is locked).
+    bool IsDeveloperLocked() const;
+    // The words of one console line after the console ran it.
+    void RunDeveloperWords(const std::string& line);
+    // The first entry whose "Cheat" is the word becomes the jump target: the
+    // hierarchy table's entries, then the game contents' tables; false when
+    // none matched.
+    bool JumpByCheatWord(const std::string& word);
+    // The first entry of the tree whose "Cheat", name or full path is the
+    // word becomes the "StartUp Hierarchy"; false when none matched.
+    virtual bool SelectStartupByWord(const std::string& word);
+    // The frame-time chart while it is shown (F6 with the cheat profile).
+    const std::shared_ptr<IGfxObject2D>& GetFrameChart() const { return m_frameChart; }
+    // The jump target a developer command left; empty when none.
+    std::shared_ptr<IHierarchyObject> GetPendingTarget() const { return m_pendingTarget.lock(); }
+    static constexpr int32_t kChartSeries = 5;
+    static constexpr int32_t kChartSamples = 301;
+
+    // --- fast-forward through hints (ProjectFastForward.cpp) -----------------------------
+    // One step of a running fast-forward: the hint system's next action is
+    // performed; true while the run goes on.
+    bool FastForwardStep();
+    int32_t GetFastForwardFailures() const { return m_fastForwardFailures; }
 
     // --- display mode, base resolution and input mapping (ProjectDisplay.cpp) -----------
     virtual bool IsFullscreen() const { return m_fullScreen != 0; }
@@ -421,18 +488,28 @@ protected:
     // a window, the view the input source reports) set the mapping again
     // when they change.
     void FollowWindowSize();
-    // Steps whose subsystems land later; empty here.
-    // Updates the open dialogs; true while the in-game menu pauses a game.
-    virtual bool StepDialogs(float step) { return false; }
-    virtual void HandleDeveloperCommands() {}
-    // The quit question and the options dialog, by engine key code.
-    virtual void OnCommand(int32_t key) {}
+    // Updates the open dialogs; true while the in-game menu pauses a game
+    // (DialogStep).
+    virtual bool StepDialogs(float step) { return DialogStep(step); }
+    // The developer layer, once per frame (ProjectDeveloper.cpp).
+    virtual void HandleDeveloperCommands();
+    // The back (132) and menu (133) commands: the top dialog, the cut-scene,
+    // the in-game menu, the quit question and the options dialog.
+    virtual void OnCommand(int32_t key);
     // The frame's switch detection: pending target, main-menu return or a
     // polled switcher, then the fade-out.
     virtual void DetectSwitch();
-    // One fast-forward step (ProjectFastForward.cpp); true when a step was
-    // done.
-    virtual bool StepFastForward();
+    // One fast-forward step (FastForwardStep); true while the run goes on.
+    virtual bool StepFastForward() { return FastForwardStep(); }
+    // Ends a fast-forward: the flag drops and the current hierarchy gets
+    // the resources the run left out.
+    void EndFastForward();
+    // The developer chart: shown or removed (F6), fed with the last frame's
+    // times at the start of each frame.
+    void ToggleFrameChart();
+    void FeedFrameChart();
+    // The console's keys while the developer layer is allowed.
+    void HandleConsoleKeys();
     // Loads the game content from its files (the start-up path into a game
     // content).
     virtual void LoadGameContent(const std::shared_ptr<CProject_GameContent>& content);
@@ -555,6 +632,11 @@ private:
     int64_t m_renderTime = 0;
     int64_t m_sceneUpdateTime = 0;
     int64_t m_renderTimes[3] = {0, 0, 0};
+    std::shared_ptr<IGfxObject2D> m_frameChart;
+    bool m_consoleCommand = false;
+    // Dialogs hierarchies by content type (written by the start-up loader).
+    std::map<int32_t, std::shared_ptr<CHierarchy>> m_dialogHierarchies;
+    mutable CriticalSection m_dialogLock;
 
     // Host-side bookkeeping.
     uint8_t m_loadFlag = 0;

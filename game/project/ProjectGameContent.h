@@ -57,6 +57,9 @@ public:
 
     // Fills the entry table, the HUD part and the HUD file from the tree.
     void CollectEntries();
+    // The first entry of the table whose "Cheat" is the word; empty when
+    // none is (ProjectDeveloper.cpp).
+    std::shared_ptr<CProject_Hierarchy> FindCheatTarget(const std::string& word) const;
     // The loaded hierarchy of the entry; empty for a null entry, one outside
     // the table or one not loaded.
     std::shared_ptr<CHierarchy> GetLoadedHierarchy(const std::shared_ptr<CProject_Hierarchy>& entry) const;

@@ -498,7 +498,7 @@ void CProject::DoSwitchMap()
         if (m_achievements && targetInside)
             m_achievements->PostEvent(SProjectEventRecord(PS::kEntryEventValue, PS::kEnteredKind, m_currentEntry));
         m_currentHierarchy->Enter();
-        CConsole::GetInstance()->SetCurrentObject(m_currentHierarchy);
+        CConsole::GetInstance()->SetHierarchy(m_currentHierarchy);
         RaiseInputReset();
     }
     // 12. The frame capture follows the entry.

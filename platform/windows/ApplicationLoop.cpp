@@ -95,7 +95,7 @@ void Application::StopGame()
     if (m_project) {
         // Moving or sizing the window opens no menu.
         if (!m_inSizeMove)
-            m_project->ToggleInGameMenu(true);
+            m_project->ShowInGameMenu(true);
         m_project->SetActive(false);
     }
 }

@@ -2,11 +2,23 @@
 // character broadcast to every widget.
 #include "scene/hierarchy/Hierarchy.h"
 
+#include "game/project/IProject.h"
 #include "gui/dialogs/Dialog.h"
 #include "gui/widgets/Widget.h"
 #include "scene/hierarchy/HierarchyObject.h"
 
 namespace Orvex {
+
+namespace HierarchyDialogsCpp {
+namespace {
+
+// The project that hears of the stack's changes; empty without one.
+std::shared_ptr<IProject> StackListener(const CHierarchy& hierarchy) {
+    return AsProjectInterface(hierarchy.GetProject());
+}
+
+} // namespace
+} // namespace HierarchyDialogsCpp
 
 void CHierarchy::OpenDialog(const std::shared_ptr<CWidget>& dialog, float fadeTime) {
     if (!dialog)
@@ -15,6 +27,7 @@ void CHierarchy::OpenDialog(const std::shared_ptr<CWidget>& dialog, float fadeTi
         if (entry.lock() == dialog)
             return;
     }
+    const bool first = m_dialogs.empty();
     m_dialogs.push_back(dialog);
     if (fadeTime == 0.0f) {
         dialog->SetAlpha(1.0f);
@@ -23,6 +36,8 @@ void CHierarchy::OpenDialog(const std::shared_ptr<CWidget>& dialog, float fadeTi
         dialog->FadeIn(fadeTime);
     }
     dialog->FireEventActions("OnOpen");
+    if (std::shared_ptr<IProject> project = HierarchyDialogsCpp::StackListener(*this))
+        project->OnDialogOpened(first);
 }
 
 std::shared_ptr<CWidget> CHierarchy::GetTopDialog() const {
@@ -35,6 +50,8 @@ void CHierarchy::RemoveDialog(const std::shared_ptr<CWidget>& dialog) {
     for (size_t i = m_dialogs.size(); i-- > 0;) {
         if (m_dialogs[i].lock() == dialog) {
             m_dialogs.erase(m_dialogs.begin() + static_cast<std::ptrdiff_t>(i));
+            if (std::shared_ptr<IProject> project = HierarchyDialogsCpp::StackListener(*this))
+                project->OnDialogClosed(m_dialogs.empty());
             return;
         }
     }

@@ -129,6 +129,8 @@ public:
     virtual void SetGfxScene(const std::shared_ptr<CGfxScene>& scene, bool recursive);
     // The hierarchy's enter and leave notices.
     virtual void OnEnter() {}
+    // A developer's cheat word offered to every object; no object answers.
+    virtual void OnCheat(const std::string& word) {}
     virtual void OnLeave() {}
     // Stores the hierarchy weakly; the attachment bit is set when the engine
     // root exists and the hierarchy is not empty, and cleared otherwise.

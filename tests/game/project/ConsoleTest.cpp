@@ -15,6 +15,9 @@
 #include "gui/widgets/LabelTestSupport.h"
 #include "core/rtti/ClassRegistration.h"
 #include "game/project/Console.h"
+#include "core/rtti/Property.h"
+#include "core/rtti/Values.h"
+#include "gui/widgets/Widget.h"
 #include "scene/hierarchy/HierarchyObject.h"
 
 #include <filesystem>
@@ -105,11 +108,11 @@ protected:
 
 TEST_F(ConsoleTest, ThePromptShowsTheFullPathOfWhereTheConsoleStands)
 {
-    EXPECT_FALSE(console->IsOpen());
+    EXPECT_FALSE(console->IsVisible());
     EXPECT_EQ(console->GetCurrentPath(), "");
     EXPECT_EQ(console->GetPrompt(), " > ");
     std::shared_ptr<CHierarchy> h = Tree();
-    console->SetCurrentObject(h);
+    console->SetHierarchy(h);
     EXPECT_EQ(console->GetCurrentObject(), h->GetRoot());
     EXPECT_EQ(console->GetCurrentHierarchy(), h);
     EXPECT_EQ(console->GetCurrentPath(), "Menu");
@@ -131,7 +134,7 @@ TEST_F(ConsoleTest, ThePromptShowsTheFullPathOfWhereTheConsoleStands)
     console->GoTo(At(*h, "A/A1"));
     console->Execute("cd..");
     EXPECT_EQ(console->GetCurrentPath(), "Menu.A.A1") << "a closed console runs nothing";
-    console->ShowDisplay(true);
+    console->SetVisible(true);
     console->Execute("cd..");
     EXPECT_EQ(console->GetCurrentPath(), "Menu.A");
     console->Execute("CD..");
@@ -139,6 +142,127 @@ TEST_F(ConsoleTest, ThePromptShowsTheFullPathOfWhereTheConsoleStands)
     console->Execute("cd ..");
     console->Execute("cd");
     EXPECT_EQ(console->GetCurrentPath(), "Menu");
+}
+
+TEST_F(ConsoleTest, CommandLinesSplitIntoWordsAndRunByTheirShape)
+{
+    struct SCase {
+        const char* line;
+        const char* from;      // where the console stands first ("" the root)
+        const char* to;        // and afterwards
+        std::vector<std::string> printed;
+        bool clears = false;
+    };
+    const SCase cases[] = {
+        {"CLS", "", "Menu", {}, true},
+        {" cls", "", "Menu", {}},
+        {"cls.", "", "Menu", {}},
+        {"cd..", "A/A2", "Menu.A", {}},
+        {"cd ..", "A/A2", "Menu.A.A2", {}},
+        {"cd a", "", "Menu.A", {}},
+        {"cd A.A3", "", "Menu.A.A3", {}},
+        {"cd nothing", "B", "Menu.B", {}},
+        {"dir", "", "Menu", {"A", "B"}},
+        {"DIR", "A", "Menu.A", {"A1", "A2", "A3"}},
+        {"roots", "A/A1", "Menu.A.A1", {"Menu"}},
+        {"chcount", "A/A1", "Menu.A.A1", {"0"}},
+        {"print x", "", "Menu", {}},
+        {"dump objects true", "", "Menu", {}},
+        {"dump hierarchies", "", "Menu", {}},
+        {"subtree", "A", "Menu.A", {"A", "  A1", "  A2", "  A3"}},
+    };
+    std::shared_ptr<CHierarchy> h = Tree();
+    console->SetHierarchy(h);
+    console->SetVisible(true);
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.line);
+        console->ClearOutput();
+        console->AddLine("before");
+        console->GoTo(At(*h, c.from));
+        console->Execute(c.line);
+        EXPECT_EQ(console->GetCurrentPath(), c.to);
+        std::vector<std::string> printed;
+        for (const ConsoleLine& line : console->GetLines())
+            printed.push_back(line.text);
+        std::vector<std::string> expected;
+        if (!c.clears) {
+            expected = {"before", c.line};
+            expected.insert(expected.end(), c.printed.begin(), c.printed.end());
+        }
+        EXPECT_EQ(printed, expected);
+    }
+    // "roots" keeps the name in the history; "exit" hides the console.
+    EXPECT_EQ(console->GetHistory()[10], "roots");
+    EXPECT_EQ(console->GetHistory()[11], "Menu");
+    console->Execute("exit");
+    EXPECT_FALSE(console->IsVisible());
+
+    // Two children with one child each: five lines.
+    std::shared_ptr<CHierarchy> small = Make();
+    std::shared_ptr<IHierarchyObject> root = small->GetRoot();
+    root->SetName("R");
+    for (const char* name : {"X", "Y"})
+        small->CreateNamedObject(std::string(name) + "1", "CHierarchyObject",
+                                 small->CreateNamedObject(name, "CHierarchyObject", root));
+    console->SetHierarchy(small);
+    console->SetVisible(true);
+    console->ClearOutput();
+    console->Execute("subtree");
+    std::vector<std::string> printed;
+    for (const ConsoleLine& line : console->GetLines())
+        printed.push_back(line.text);
+    EXPECT_EQ(printed, (std::vector<std::string>{"subtree", "R", "  X", "    X1", "  Y", "    Y1"}));
+
+    // At most 300 lines: the oldest goes.
+    for (int i = 0; i < 301; ++i)
+        console->AddLine("line " + std::to_string(i));
+    ASSERT_EQ(console->GetLines().size(), 300u);
+    EXPECT_EQ(console->GetLines().front().text, "line 1");
+}
+
+TEST_F(ConsoleTest, PrintDumpsTheGlobalsAndEveryReflectedProperty)
+{
+    std::shared_ptr<CHierarchy> h = Tree();
+    std::shared_ptr<IHierarchyObject> panel = h->CreateNamedObject("W", "CPanel", At(*h, "B"));
+    ASSERT_NE(panel, nullptr);
+    auto widget = std::dynamic_pointer_cast<CWidget>(panel);
+    widget->SetNoInput(true);
+    console->SetHierarchy(h);
+    console->SetVisible(true);
+    console->GoTo(panel);
+    console->Execute("print");
+    std::vector<std::string> printed;
+    for (const ConsoleLine& line : console->GetLines())
+        printed.push_back(line.text);
+    std::string x;
+    std::string y;
+    ValueTraits<float>::ToText(widget->GetWorldPosition().x, x);
+    ValueTraits<float>::ToText(widget->GetWorldPosition().y, y);
+    const std::vector<std::string> head = {"print",
+                                           "Object Menu.B.W [CPanel] properties:",
+                                           "Globals:",
+                                           "  Visible: 1",
+                                           "  Enabled: 1",
+                                           "  No input: 1",
+                                           "  Absolute position: " + x + ", " + y,
+                                           "Locals:"};
+    ASSERT_GT(printed.size(), head.size());
+    EXPECT_EQ(std::vector<std::string>(printed.begin(), printed.begin() + static_cast<long>(head.size())), head);
+    auto object = std::dynamic_pointer_cast<CRttiClass>(panel);
+    ASSERT_EQ(printed.size(), head.size() + static_cast<size_t>(object->GetPropertyCount()));
+    std::shared_ptr<IProperty> first = object->GetProperty(0);
+    std::string value;
+    first->GetString(value);
+    EXPECT_EQ(printed[head.size()], "  " + first->GetName() + ": " + value);
+
+    // A plain object prints no widget globals.
+    console->ClearOutput();
+    console->GoTo(At(*h, "A"));
+    console->Execute("print");
+    ASSERT_GE(console->GetLines().size(), 5u);
+    EXPECT_EQ(console->GetLines()[1].text, "Object Menu.A [CHierarchyObject] properties:");
+    EXPECT_EQ(console->GetLines()[3].text, "  Visible: 1");
+    EXPECT_EQ(console->GetLines()[4].text, "Locals:");
 }
 
 TEST_F(ConsoleTest, CountingAddsEveryDescendant)
@@ -154,8 +278,8 @@ TEST_F(ConsoleTest, CountingAddsEveryDescendant)
     CConsole::CountDescendants(nullptr, counter);
     EXPECT_EQ(counter, 8);
 
-    console->SetCurrentObject(h);
-    console->ShowDisplay(true);
+    console->SetHierarchy(h);
+    console->SetVisible(true);
     console->Execute("chcount");
     console->GoTo(At(*h, "B"));
     console->Execute("ChCount");
@@ -203,7 +327,7 @@ TEST_F(ConsoleTest, TheLanguageSwitchReloadsTextsBeforeTheGraphicsComeBack)
     ASSERT_NE(probe, nullptr);
     h->Activate();
     probe->log.clear();
-    console->SetCurrentObject(h);
+    console->SetHierarchy(h);
     console->GoTo(probe);
 
     console->ChangeLanguage("fr");
@@ -213,13 +337,13 @@ TEST_F(ConsoleTest, TheLanguageSwitchReloadsTextsBeforeTheGraphicsComeBack)
     EXPECT_TRUE(h->IsActive());
 
     probe->log.clear();
-    console->ShowDisplay(true);
+    console->SetVisible(true);
     console->Execute("language en");
     EXPECT_EQ(probe->log, (std::vector<std::string>{"off en Hello", "on en Hello"}));
     // Without a current object only the files and texts switch.
     probe->log.clear();
     h->DeleteObject(probe);
-    console->SetCurrentObject(nullptr);
+    console->SetHierarchy(nullptr);
     console->GoTo(nullptr);
     console->ChangeLanguage("fr");
     EXPECT_EQ(locale->TranslateText("GREETING"), "Bonjour");
@@ -236,7 +360,7 @@ TEST_F(ConsoleTest, ThereIsOneConsoleUntilItIsReleased)
     CConsole::ReleaseInstance();
     EXPECT_TRUE(weak.expired());
     std::shared_ptr<CConsole> fresh = CConsole::GetInstance();
-    EXPECT_FALSE(fresh->IsOpen());
+    EXPECT_FALSE(fresh->IsVisible());
     EXPECT_TRUE(fresh->GetLines().empty());
     // A holder keeps a released console alive; the next one is new.
     CConsole::ReleaseInstance();
@@ -330,7 +454,7 @@ TEST_F(ConsoleDisplayTest, TheDisplayIsBuiltOnceInTheOverlaySceneAndHidden)
     auto scene = std::dynamic_pointer_cast<CGfxScene>(renderer->GetOverlayScene());
     ASSERT_NE(scene, nullptr);
     const size_t before = scene->GetObjectCount();
-    ASSERT_TRUE(console->CreateDisplay(renderer));
+    ASSERT_TRUE(console->CreateOverlay(renderer));
     EXPECT_EQ(scene->GetObjectCount(), before + 39);
     const std::vector<std::shared_ptr<IGfxObject2D>> items = Items();
     ASSERT_EQ(items.size(), 39u);
@@ -365,64 +489,64 @@ TEST_F(ConsoleDisplayTest, TheDisplayIsBuiltOnceInTheOverlaySceneAndHidden)
     EXPECT_EQ(lines[0]->GetTransform()->GetTranslation(), (vec2{0.0f, 0.0f}));
     EXPECT_EQ(lines[1]->GetTransform()->GetTranslation(), (vec2{0.0f, 10.0f}));
     EXPECT_EQ(lines[35]->GetTransform()->GetTranslation(), (vec2{0.0f, 350.0f}));
-    EXPECT_EQ(*lines[35]->GetColor(), (color{0.8f, 0.8f, 0.8f, 1.0f}));
+    EXPECT_EQ(*lines[35]->GetColor(), (color{0.0f, 0.0f, 0.0f, 1.0f}));
     EXPECT_EQ(lines[35]->GetOrder(), 65002u);
     EXPECT_EQ(TextOf(lines[0]), "");
 
     // Once only: a second call builds nothing.
-    EXPECT_FALSE(console->CreateDisplay(renderer));
+    EXPECT_FALSE(console->CreateOverlay(renderer));
     EXPECT_EQ(console->GetDisplayLines().size(), 36u);
     EXPECT_EQ(scene->GetObjectCount(), before + 39);
     // Nothing without a renderer or without an overlay scene.
     CConsole fresh;
-    EXPECT_FALSE(fresh.CreateDisplay(nullptr));
-    EXPECT_FALSE(fresh.CreateDisplay(std::make_shared<CGfxRenderer>()));
+    EXPECT_FALSE(fresh.CreateOverlay(nullptr));
+    EXPECT_FALSE(fresh.CreateOverlay(std::make_shared<CGfxRenderer>()));
     EXPECT_EQ(fresh.GetBackground(), nullptr);
     // Without a display the refresh does nothing.
-    fresh.ShowDisplay(true);
-    fresh.RefreshDisplay();
-    EXPECT_TRUE(fresh.IsOpen());
+    fresh.SetVisible(true);
+    fresh.Render();
+    EXPECT_TRUE(fresh.IsVisible());
 
     // Opening shows every item; the refresh follows the flag.
-    console->ShowDisplay(true);
+    console->SetVisible(true);
     for (const auto& item : Items())
         EXPECT_TRUE(item->GetVisible());
-    console->ShowDisplay(false);
-    console->RefreshDisplay();
+    console->SetVisible(false);
+    console->Render();
     for (const auto& item : Items())
         EXPECT_FALSE(item->GetVisible());
 }
 
 TEST_F(ConsoleDisplayTest, TheNewestLinesSitAboveThePrompt)
 {
-    ASSERT_TRUE(console->CreateDisplay(renderer));
+    ASSERT_TRUE(console->CreateOverlay(renderer));
     std::shared_ptr<CHierarchy> h = Tree();
-    console->SetCurrentObject(h);
-    console->ShowDisplay(true);
-    console->Print("one");
-    console->Print("two", color{1.0f, 0.0f, 0.0f, 1.0f});
-    console->RefreshDisplay();
+    console->SetHierarchy(h);
+    console->SetVisible(true);
+    console->AddLine("one");
+    console->AddLine("two", color{1.0f, 0.0f, 0.0f, 1.0f});
+    console->Render();
     const auto& lines = console->GetDisplayLines();
     EXPECT_EQ(TextOf(lines[34]), "one");
     EXPECT_EQ(TextOf(lines[35]), "two");
     EXPECT_EQ(*lines[35]->GetColor(), (color{1.0f, 0.0f, 0.0f, 1.0f}));
     EXPECT_EQ(TextOf(lines[33]), "");
-    EXPECT_EQ(*lines[33]->GetColor(), (color{0.8f, 0.8f, 0.8f, 1.0f}));
+    EXPECT_EQ(*lines[33]->GetColor(), (color{0.0f, 0.0f, 0.0f, 1.0f}));
     // Scrolled back by one: the newest line leaves the view.
     console->SetScrollOffset(1);
-    console->RefreshDisplay();
+    console->Render();
     EXPECT_EQ(TextOf(lines[35]), "one");
     EXPECT_EQ(TextOf(lines[34]), "");
 
     // At most 300 lines are kept, oldest first.
     console->ClearOutput();
     for (int i = 0; i < 301; ++i)
-        console->Print("line " + std::to_string(i));
+        console->AddLine("line " + std::to_string(i));
     ASSERT_EQ(console->GetLines().size(), 300u);
     EXPECT_EQ(console->GetLines().front().text, "line 1");
     EXPECT_EQ(console->GetLines().back().text, "line 300");
     console->SetScrollOffset(0);
-    console->RefreshDisplay();
+    console->Render();
     EXPECT_EQ(TextOf(lines[0]), "line 265");
     EXPECT_EQ(TextOf(lines[35]), "line 300");
 
@@ -434,7 +558,7 @@ TEST_F(ConsoleDisplayTest, TheNewestLinesSitAboveThePrompt)
     EXPECT_TRUE(console->GetLines().empty());
     EXPECT_EQ(console->GetHistory().back(), "CLS");
     console->SetScrollOffset(7);
-    console->RefreshDisplay();
+    console->Render();
     EXPECT_TRUE(ShownLines().empty());
     console->ClearOutput();
     EXPECT_TRUE(console->GetLines().empty());
@@ -443,55 +567,55 @@ TEST_F(ConsoleDisplayTest, TheNewestLinesSitAboveThePrompt)
     ASSERT_EQ(console->GetLines().size(), 1u);
     console->SetScrollOffset(0);
     console->SetText("ab");
-    console->RefreshDisplay();
+    console->Render();
     EXPECT_EQ(ShownLines(), (std::vector<std::string>{" cls"}));
     EXPECT_EQ(PromptText(), "Menu > ab");
 }
 
 TEST_F(ConsoleDisplayTest, ALostCurrentObjectFallsBackToTheRootWhileTheConsoleIsOpen)
 {
-    ASSERT_TRUE(console->CreateDisplay(renderer));
+    ASSERT_TRUE(console->CreateOverlay(renderer));
     std::shared_ptr<CHierarchy> h = Tree();
-    console->SetCurrentObject(h);
+    console->SetHierarchy(h);
     console->GoTo(At(*h, "A/A3"));
     h->DeleteObject(At(*h, "A"));
     EXPECT_EQ(console->GetCurrentObject(), nullptr);
     EXPECT_EQ(console->GetCurrentPath(), "");
     // Nothing runs without a current object.
-    console->ShowDisplay(true);
+    console->SetVisible(true);
     console->Execute("chcount");
     EXPECT_TRUE(console->GetLines().empty());
 
     // A closed console keeps what it has.
-    console->ShowDisplay(false);
-    console->RefreshDisplay();
+    console->SetVisible(false);
+    console->Render();
     EXPECT_EQ(console->GetCurrentObject(), nullptr);
-    console->ShowDisplay(true);
+    console->SetVisible(true);
     console->SetText("x");
-    console->RefreshDisplay();
+    console->Render();
     EXPECT_EQ(console->GetCurrentObject(), h->GetRoot());
     EXPECT_EQ(PromptText(), "Menu > x");
 
     // Pointed at no hierarchy: the current object stays, but nothing can
     // restore it once it goes.
     console->GoTo(At(*h, "B"));
-    console->SetCurrentObject(nullptr);
+    console->SetHierarchy(nullptr);
     EXPECT_EQ(console->GetCurrentHierarchy(), nullptr);
     EXPECT_EQ(console->GetCurrentPath(), "Menu.B");
     h->DeleteObject(At(*h, "B"));
-    console->RefreshDisplay();
+    console->Render();
     EXPECT_EQ(console->GetCurrentObject(), nullptr);
     EXPECT_EQ(PromptText(), " > x");
 
     // A hierarchy that goes takes the console's references with it.
     std::shared_ptr<CHierarchy> other = Tree();
-    console->SetCurrentObject(other);
+    console->SetHierarchy(other);
     std::weak_ptr<CHierarchy> weak = other;
     other->Unload();
     made.pop_back();
     other.reset();
     EXPECT_TRUE(weak.expired()) << "the console holds nothing alive";
-    console->RefreshDisplay();
+    console->Render();
     EXPECT_EQ(console->GetCurrentObject(), nullptr);
     EXPECT_EQ(console->GetCurrentHierarchy(), nullptr);
 }

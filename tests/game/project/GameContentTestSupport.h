@@ -44,12 +44,14 @@ public:
     using CProject::LoadGame;
     using CProject::SaveGame;
     bool dialogPause = false;
+    // With realDialogs the project's own dialog step runs.
+    bool realDialogs = false;
     std::shared_ptr<TGcAchievements> achievements = std::make_shared<TGcAchievements>();
     // False: the events reach the project's own achievements part.
     bool recordEvents = true;
 
 protected:
-    bool StepDialogs(float) override { return dialogPause; }
+    bool StepDialogs(float step) override { return realDialogs ? CProject::StepDialogs(step) : dialogPause; }
 };
 
 namespace GameContentTestSupport {

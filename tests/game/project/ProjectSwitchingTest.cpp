@@ -426,7 +426,7 @@ TEST_F(DemoSwitchingTest, TheMenuOpensUnderTheSplashScreenAndTheConsoleFollowsEv
 
     // The console stands at the root of each hierarchy the project enters.
     std::shared_ptr<CConsole> console = CConsole::GetInstance();
-    console->ShowDisplay(true);
+    console->SetVisible(true);
     for (char c : std::string("dir"))
         project.OnInputChar(static_cast<uint32_t>(c));
     project.OnInputChar('\t');

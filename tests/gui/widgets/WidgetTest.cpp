@@ -50,10 +50,9 @@ TEST(Widget, IsAReflectedClassWithItsPropertiesEventsAndMethods) {
         own.push_back(cls->GetTrigger(i)->GetName());
     EXPECT_EQ(own, expected);
 
-    // Widget classes that declare no class of their own report their
-    // nearest reflected base's (a dialog is a panel).
+    // The dialog is a reflected class of its own, and a widget.
     auto dialog = std::make_shared<CDialog>();
-    EXPECT_EQ(dialog->GetClassName(), "CPanel");
+    EXPECT_EQ(dialog->GetClassName(), "CDialog");
     EXPECT_NE(RttiCast<CWidget>(std::static_pointer_cast<CHierarchyObject>(dialog)), nullptr);
 }
 

@@ -55,7 +55,7 @@ public:
         actives.push_back(active);
         CProject::SetActive(active);
     }
-    void ToggleInGameMenu(bool open) override { ++menuRequests; }
+    void ShowInGameMenu(bool instant) override { ++menuRequests; }
     bool TakeScreenshot() override
     {
         ++screenshots;

@@ -1,0 +1,254 @@
+// The developer layer of the running project: the access lock by profile
+// name, the shortcuts, the console's keys and words and the cheat jumps,
+// through the real project, input service, console and profile manager.
+#include "GameContentTestSupport.h"
+
+#include "audio/ISoundManager.h"
+#include "game/project/Console.h"
+#include "game/project/Profile.h"
+#include "graphics/IGfxRenderer.h"
+#include "input/LowLevelInput.h"
+#include "input/NewInput.h"
+
+namespace Orvex {
+namespace ProjectDeveloperTest_ {
+
+using namespace GameContentTestSupport;
+
+class CommandRenderer final : public IGfxRenderer {
+public:
+    std::shared_ptr<IGfxRenderWindow> CreateRenderWindow() override { return nullptr; }
+    std::shared_ptr<IGfxImage2D> CreateImage2D() override { return nullptr; }
+    bool FlushCaches(bool) override { return true; }
+    bool Shutdown() override { return true; }
+    std::shared_ptr<ITexture> FindTexture(const std::string&) override { return nullptr; }
+    bool HandleConsoleCommand(const std::string& line) override
+    {
+        commands.push_back(line);
+        return false;
+    }
+    std::vector<std::string> commands;
+};
+
+class CommandSound final : public ISoundManager {
+public:
+    void SetEnabled(bool) override {}
+    void CollectSampleFiles(const std::string&, std::vector<std::string>&) override {}
+    void HandleConsoleCommand(const std::string& command) override { commands.push_back(command); }
+    void ReloadSounds() override { commands.push_back("reload"); }
+    std::vector<std::string> commands;
+};
+
+class DeveloperTest : public GameContentFixture {
+protected:
+    void SetUp() override
+    {
+        GameContentFixture::SetUp();
+        CConsole::ReleaseInstance();
+        m_input = CNewInput::Create();
+        ASSERT_NE(m_input, nullptr);
+        m_root.Services().input = m_input;
+        m_root.Services().gfxRenderer = m_renderer;
+        m_root.Services().soundManager = m_sound;
+        m_config->SetString("DEVELOPER_LOCK_NAME", "lockedplayer");
+        Build({{"Menu", "CProject_Hierarchy", {{"Filename", "menu.map"}, {"Is Main Menu", "1"}, {"Cheat", "go"}}},
+               {"SaveSpot", "CProject_Hierarchy", {{"Filename", "spot.map"}, {"Cheat", "save"}}},
+               {"Main", "CProject_GameContent", {}},
+               {"Main/A", "CProject_Location", {{"Filename", "a.map"}, {"Cheat", "go"}}},
+               {"Main/B", "CProject_Location", {{"Filename", "b.map"}, {"Cheat", "gob"}}}},
+              {{"menu.map", {{"Left", "CHierarchyObject", {}}, {"Right", "CHierarchyObject", {}}}},
+               {"spot.map", {{"Spot", "CHierarchyObject", {}}}},
+               {"a.map", {{"SceneA", "CHierarchyObject2D", {}}}},
+               {"b.map", {{"SceneB", "CHierarchyObject2D", {}}}}});
+        m_project->JumpTo(EntryOf("Menu"));
+        Frames(2);
+        ASSERT_EQ(m_project->GetCurrentEntry(), EntryOf("Menu"));
+    }
+    void TearDown() override
+    {
+        CConsole::ReleaseInstance();
+        GameContentFixture::TearDown();
+        m_root.Services().input.reset();
+        m_root.Services().gfxRenderer.reset();
+        m_root.Services().soundManager.reset();
+    }
+    void Frames(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            m_project->Update(1.0 / 60);
+    }
+    // The keys go down in one frame and up in the next.
+    void Keys(const std::vector<int32_t>& keys)
+    {
+        for (int32_t key : keys)
+            m_input->GetQueue()->OnKeyDown(key, 0);
+        Frames(1);
+        for (auto it = keys.rbegin(); it != keys.rend(); ++it)
+            m_input->GetQueue()->OnKeyUp(*it, 0);
+        Frames(1);
+    }
+    // A key released while Ctrl (and Alt) stay held.
+    void Chord(const std::vector<int32_t>& held, int32_t key)
+    {
+        int32_t mask = 0;
+        for (int32_t modifier : held)
+            m_input->GetQueue()->OnKeyDown(modifier, mask |= modifier == 13 ? INPUT_MOD_CONTROL : INPUT_MOD_ALT);
+        m_input->GetQueue()->OnKeyDown(key, mask);
+        Frames(1);
+        m_input->GetQueue()->OnKeyUp(key, mask);
+        Frames(1);
+        for (int32_t modifier : held)
+            m_input->GetQueue()->OnKeyUp(modifier, mask &= ~(modifier == 13 ? INPUT_MOD_CONTROL : INPUT_MOD_ALT));
+        Frames(1);
+    }
+    void Type(const std::string& text)
+    {
+        for (char c : text)
+            m_input->GetQueue()->OnChar(static_cast<uint32_t>(c));
+        Frames(1);
+    }
+    // Runs a console line as the frame does.
+    void Run(const std::string& line)
+    {
+        CConsole::GetInstance()->SetText(line);
+        m_project->RaiseConsoleCommand();
+        Frames(1);
+    }
+    void Activate(const std::string& name) { Profiles()->ActivateProfile(std::make_shared<CProfile>(name)); }
+    std::shared_ptr<IHierarchyObject> Target() { return m_project->GetPendingTarget(); }
+
+    std::shared_ptr<CNewInput> m_input;
+    std::shared_ptr<CommandRenderer> m_renderer = std::make_shared<CommandRenderer>();
+    std::shared_ptr<CommandSound> m_sound = std::make_shared<CommandSound>();
+};
+
+TEST_F(DeveloperTest, TheLockedProfileGetsNeitherShortcutsNorWordsAndANameThatOnlyBeginsWithItDoes)
+{
+    struct SCase {
+        const char* profile;
+        bool works;
+    };
+    for (const SCase& c : {SCase{"lockedplayer", false}, SCase{"lockedplayer2", true}, SCase{"locked", true}}) {
+        SCOPED_TRACE(c.profile);
+        m_project->JumpTo(EntryOf("A"));
+        Frames(2);
+        ASSERT_EQ(m_project->GetCurrentEntry(), EntryOf("A"));
+        Activate(c.profile);
+        EXPECT_EQ(m_project->IsDeveloperLocked(), !c.works);
+        m_renderer->commands.clear();
+        Run("renderer vsync enable");
+        EXPECT_EQ(m_renderer->commands, c.works ? std::vector<std::string>{" vsync enable"}
+                                                : std::vector<std::string>{});
+        // A locked profile leaves the line waiting.
+        EXPECT_EQ(m_project->IsConsoleCommandPending(), !c.works);
+        Chord({13}, 48);  // Ctrl+M
+        Frames(2);
+        EXPECT_EQ(m_project->GetCurrentEntry(), c.works ? EntryOf("Menu") : EntryOf("A"));
+        CConsole::GetInstance()->SetText(std::string());
+    }
+    // Another setting unlocks the name.
+    m_config->SetString("DEVELOPER_LOCK_NAME", "someone");
+    Activate("lockedplayer");
+    EXPECT_FALSE(m_project->IsDeveloperLocked());
+}
+
+TEST_F(DeveloperTest, WordsRunInOrderAndCheatWordsJumpTableEntriesFirst)
+{
+    m_project->JumpTo(EntryOf("B"));
+    Frames(2);
+    ASSERT_EQ(m_project->GetCurrentEntry(), EntryOf("B"));
+
+    // "save" asks for a save, clears the jump and is then a cheat word.
+    m_project->JumpTo(EntryOf("A"));
+    m_project->RunDeveloperWords("save");
+    EXPECT_TRUE(m_project->IsSaveRequested());
+    EXPECT_EQ(Target(), EntryOf("SaveSpot"));
+
+    struct SCase {
+        const char* line;
+        std::shared_ptr<IHierarchyObject> target;
+        std::vector<std::string> renderer;
+        std::vector<std::string> sound;
+    };
+    m_project->JumpTo(EntryOf("A"));
+    const SCase cases[] = {
+        // The table's entry wins over the content's entry of the same word.
+        {"go", EntryOf("Menu"), {}, {}},
+        // A word only the content knows.
+        {"gob", EntryOf("B"), {}, {}},
+        // Sound reloads keep the jump.
+        {"rs", EntryOf("B"), {}, {"reload"}},
+        {"reload_sounds", EntryOf("B"), {}, {"reload"}},
+        // Other lines clear it; the renderer gets the rest of its line.
+        {"renderer", nullptr, {""}, {}},
+        {"rendererfpschart", nullptr, {"fpschart"}, {}},
+        {"audio logwork", nullptr, {}, {"logwork"}},
+        {"nothing", nullptr, {}, {}},
+        {"GO", nullptr, {}, {}},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.line);
+        if (std::string(c.line) == "rs")
+            m_project->RunDeveloperWords("gob");
+        m_renderer->commands.clear();
+        m_sound->commands.clear();
+        m_project->RunDeveloperWords(c.line);
+        EXPECT_EQ(Target(), c.target);
+        EXPECT_EQ(m_renderer->commands, c.renderer);
+        EXPECT_EQ(m_sound->commands, c.sound);
+    }
+    // Outside the contents every content is asked.
+    m_project->JumpTo(EntryOf("Menu"));
+    Frames(2);
+    m_project->RunDeveloperWords("gob");
+    EXPECT_EQ(Target(), EntryOf("B"));
+}
+
+TEST_F(DeveloperTest, TheConsoleKeysShowItTakeTheLineAndListTheRoot)
+{
+    std::shared_ptr<CConsole> console = CConsole::GetInstance();
+    Type("dir");
+    EXPECT_EQ(console->GetText(), "") << "hidden, the console takes no characters";
+    Keys({107});
+    ASSERT_TRUE(console->IsVisible());
+    Type("dirx");
+    Keys({10});
+    EXPECT_EQ(console->GetText(), "dir");
+    Keys({19});
+    EXPECT_EQ(console->GetText(), "");
+    std::vector<std::string> lines;
+    for (const ConsoleLine& line : console->GetLines())
+        lines.push_back(line.text);
+    EXPECT_EQ(lines, (std::vector<std::string>{"dir", "Left", "Right"}));
+    // Up recalls the line, Down past the newest empties it.
+    Keys({6});
+    EXPECT_EQ(console->GetText(), "dir");
+    Keys({7});
+    EXPECT_EQ(console->GetText(), "");
+    Keys({24});
+    EXPECT_EQ(console->GetScrollOffset(), 1);
+    Keys({25});
+    EXPECT_EQ(console->GetScrollOffset(), 0);
+    Keys({107});
+    EXPECT_FALSE(console->IsVisible());
+}
+
+TEST_F(DeveloperTest, TheStartUpIsChosenByCheatNameOrFullPath)
+{
+    struct SCase {
+        const char* word;
+        const char* entry;
+    };
+    for (const SCase& c : {SCase{"gob", "B"}, SCase{"SaveSpot", "SaveSpot"}, SCase{"", "A"},
+                           SCase{"go", "Menu"}}) {
+        const std::string word = *c.word ? c.word : EntryOf(c.entry)->GetFullName();
+        SCOPED_TRACE(word);
+        EXPECT_TRUE(m_project->SelectStartupByWord(word));
+        EXPECT_EQ(m_project->m_startupHierarchy.lock(), EntryOf(c.entry));
+    }
+    EXPECT_FALSE(m_project->SelectStartupByWord("nowhere"));
+    EXPECT_EQ(m_project->m_startupHierarchy.lock(), EntryOf("Menu"));
+}
+
+} // namespace ProjectDeveloperTest_
+} // namespace Orvex
