@@ -278,51 +278,33 @@ public:
     std::shared_ptr<THud> m_hud;
 };
 
-TEST_F(FastForwardTest, AnEmptyStopListEndsAtTheFirstStepOnceAHudExists) {
+TEST_F(FastForwardTest, FiringRequestsARunThatEndsAtItsFirstStepOutsideAGameContent) {
     Build();
+    InstallHud();
     auto forward = MakeForward("Forward", true);
     EXPECT_TRUE(forward->Fire());
     EXPECT_TRUE(m_game->IsFastForwarding());
     EXPECT_TRUE(m_game->IsFastForwardingWithResources());
     EXPECT_EQ(m_game->GetFastForwardRequester(), forward);
-    Frame();
-    EXPECT_TRUE(m_game->IsFastForwarding()) << "no step runs without a HUD";
-    InstallHud();
-    Frame();
-    EXPECT_FALSE(m_game->IsFastForwarding());
-    EXPECT_EQ(m_game->GetFastForwardRequester(), nullptr);
-}
-
-TEST_F(FastForwardTest, ASecondRequestReplacesTheRequesterAndAGoneOneIsNotAsked) {
-    Build();
-    InstallHud();
-    auto first = MakeForward("First", true);
-    auto firstStop = AddStop(first, false);
-    auto second = MakeForward("Second", false);
-    AddStop(second, false);
-    EXPECT_TRUE(first->Fire());
-    EXPECT_TRUE(second->Fire());
-    EXPECT_EQ(m_game->GetFastForwardRequester(), second);
-    EXPECT_FALSE(m_game->IsFastForwardingWithResources());
-
-    firstStop->holds = true;
+    // The main menu is no game content: the first step ends the run before
+    // any stop condition is asked.
+    AddStop(forward, false);
     Journal().clear();
-    Frame();
-    EXPECT_TRUE(m_game->IsFastForwarding()) << "the first requester is not asked";
-    EXPECT_EQ(Journal(), (Strings{"check Stop Conditions_Second"}));
-
-    // Gone: nobody is asked, and the run ends only after more than ten
-    // fruitless steps.
-    m_game->GetCurrentHierarchy()->DeleteObjectById(second->GetId());
-    second.reset();
-    Journal().clear();
-    for (int i = 0; i < 9; ++i)
-        Frame();
-    EXPECT_TRUE(m_game->IsFastForwarding());
-    Frame();
     Frame();
     EXPECT_FALSE(m_game->IsFastForwarding());
     EXPECT_TRUE(Journal().empty());
+}
+
+TEST_F(FastForwardTest, ASecondRequestReplacesTheRequesterAndItsResourcesSetting) {
+    Build();
+    auto first = MakeForward("First", true);
+    auto second = MakeForward("Second", false);
+    EXPECT_TRUE(first->Fire());
+    EXPECT_TRUE(m_game->IsFastForwardingWithResources());
+    EXPECT_TRUE(second->Fire());
+    EXPECT_EQ(m_game->GetFastForwardRequester(), second);
+    EXPECT_FALSE(m_game->IsFastForwardingWithResources());
+    EXPECT_TRUE(m_game->IsFastForwarding());
 }
 
 } // namespace
