@@ -11,6 +11,7 @@
 #include "game/objects/Subtitle.h"
 #include "gui/widgets/BaseLabel.h"
 #include "gui/widgets/Label.h"
+#include "PointerSourceStub.h"
 #include "input/ILowLevelInputSource.h"
 #include "input/LowLevelInput.h"
 #include "input/NewInput.h"
@@ -40,21 +41,6 @@ ORVEX_REGISTER_CLASS(TCommentWatcher, 0) {
 
 namespace CommentTestFile {
 namespace {
-
-class TEyeSource final : public ILowLevelInputSource {
-public:
-    void SetSink(const std::shared_ptr<ILowLevelInput>&) override {}
-    uint32_t GetCapabilities() override { return INPUT_CAP_POINTER; }
-    void UpdatePointerPresence() override {}
-    void SetCursorPosition(const vec2&) override {}
-    vec2 GetCursorPosition() override { return vec2{}; }
-    bool OpenAuxiliaryInput() override { return false; }
-    void CloseAuxiliaryInput() override {}
-    bool IsPointInClient(const vec2&) override { return true; }
-    bool IsCursorOverWindow() override { return true; }
-    vec2 GetClientSize() override { return vec2{1024.0f, 768.0f}; }
-    float GetDpi() override { return 96.0f; }
-};
 
 class CommentTest : public ::testing::Test {
 protected:
@@ -249,7 +235,7 @@ TEST_F(CommentTest, ASubtitlePlaysItsVoiceOnEveryShow) {
 }
 
 TEST_F(CommentTest, ThePupilFollowsThePointerWithinTheRadius) {
-    auto source = std::make_shared<TEyeSource>();
+    auto source = std::make_shared<ObjectsTest::TPointerSource>();
     std::shared_ptr<CNewInput> input = CNewInput::Create();
     input->SetSource(source);
     m_root.Services().input = input;

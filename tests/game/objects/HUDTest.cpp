@@ -10,6 +10,7 @@
 #include "gui/widgets/BaseLabel.h"
 #include "gui/widgets/Label.h"
 #include "gui/widgets/LabelWithBackground.h"
+#include "PointerSourceStub.h"
 #include "input/ILowLevelInputSource.h"
 #include "input/LowLevelInput.h"
 #include "input/NewInput.h"
@@ -39,22 +40,6 @@ ORVEX_REGISTER_CLASS(THudTarget, 0) { b.Method("Done", &THudTarget::Done); }
 
 namespace HUDTestFile {
 namespace {
-
-class TPointerSource final : public ILowLevelInputSource {
-public:
-    void SetSink(const std::shared_ptr<ILowLevelInput>&) override {}
-    uint32_t GetCapabilities() override { return INPUT_CAP_POINTER; }
-    void UpdatePointerPresence() override {}
-    void SetCursorPosition(const vec2&) override {}
-    vec2 GetCursorPosition() override { return vec2{}; }
-    bool OpenAuxiliaryInput() override { return false; }
-    void CloseAuxiliaryInput() override {}
-    bool IsPointInClient(const vec2&) override { return true; }
-    bool IsCursorOverWindow() override { return overWindow; }
-    vec2 GetClientSize() override { return vec2{1024.0f, 768.0f}; }
-    float GetDpi() override { return 96.0f; }
-    bool overWindow = true;
-};
 
 // A cursor whose hot spot is (4, 4) in a 32 x 32 image.
 class TCursor final : public ICursor {
@@ -167,7 +152,7 @@ protected:
 
     CLorq m_root;
     CLorq* m_previous = nullptr;
-    std::shared_ptr<TPointerSource> m_source = std::make_shared<TPointerSource>();
+    std::shared_ptr<ObjectsTest::TPointerSource> m_source = std::make_shared<ObjectsTest::TPointerSource>();
     std::shared_ptr<CNewInput> m_input = CNewInput::Create();
     std::shared_ptr<TCursor> m_cursor = std::make_shared<TCursor>();
     std::shared_ptr<IHUD> m_previousHud;
