@@ -72,22 +72,38 @@ struct SNode {
     std::vector<std::pair<std::string, std::string>> set;
 };
 
-class GameContentFixture : public ProjectTestSupport::ProjectFixture {
+// A project fixture whose saved games and profiles go to the test folder,
+// through a real profile manager. A fixture that keeps a project shuts it
+// down before calling TearDown here.
+class ProfileFolderFixture : public ProjectTestSupport::ProjectFixture {
 protected:
     void SetUp() override
     {
         ProjectFixture::SetUp();
         m_env.Set("XDG_DATA_HOME", m_folder / "data");
-        m_config->SetInt("USE_SAVE", 1);
         m_root.Services().profileManager = std::make_shared<CProfileManager>();
+    }
+    void TearDown() override
+    {
+        m_root.Services().profileManager.reset();
+        ProjectFixture::TearDown();
+    }
+    OrvexTest::EnvGuard m_env;
+};
+
+class GameContentFixture : public ProfileFolderFixture {
+protected:
+    void SetUp() override
+    {
+        ProfileFolderFixture::SetUp();
+        m_config->SetInt("USE_SAVE", 1);
     }
     void TearDown() override
     {
         if (m_project)
             m_project->Shutdown(true);
         m_project.reset();
-        m_root.Services().profileManager.reset();
-        ProjectFixture::TearDown();
+        ProfileFolderFixture::TearDown();
     }
 
     std::shared_ptr<IHierarchyObject> Node(const std::shared_ptr<CHierarchy>& h, const std::string& path)
@@ -184,7 +200,6 @@ protected:
         return folder;
     }
 
-    OrvexTest::EnvGuard m_env;
     std::map<std::string, std::string> m_ids;
     std::shared_ptr<TGcProject> m_project;
 };

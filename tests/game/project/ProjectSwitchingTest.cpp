@@ -2,6 +2,7 @@
 // the demo played by clicks, then the switch's cases on a small project of
 // a main menu, a game content with three locations, a cut-scene and a HUD
 // whose faders travel with it.
+#include "GameContentTestSupport.h"
 #include "ProjectTestSupport.h"
 #include "core/files/IOManagerTestSupport.h"
 
@@ -267,11 +268,11 @@ std::string CurrentName(const CProject& project)
 
 // --- the demo ----------------------------------------------------------------------------------
 
-class DemoSwitchingTest : public ProjectTestSupport::ProjectFixture {
+class DemoSwitchingTest : public GameContentTestSupport::ProfileFolderFixture {
 protected:
     void SetUp() override
     {
-        ProjectFixture::SetUp();
+        ProfileFolderFixture::SetUp();
         const std::filesystem::path install = m_folder / "install";
         const std::string command =
             std::string(ORVEX_DEMOGEN) + " " + ORVEX_DEMO_DIR + " " + install.string() + " > /dev/null";
@@ -284,18 +285,14 @@ protected:
         // The start-up loader and the screens' jobs run on workers, as in
         // the game.
         m_root.Services().ioManager = CreateIOManager();
-        // Saved games go to the player's profile folder.
-        m_env.Set("XDG_DATA_HOME", m_folder / "data");
-        m_root.Services().profileManager = std::make_shared<CProfileManager>();
     }
     void TearDown() override
     {
         if (m_project)
             m_project->Shutdown(true);
         m_project.reset();
-        m_root.Services().profileManager.reset();
         m_root.Services().ioManager.reset();
-        ProjectFixture::TearDown();
+        ProfileFolderFixture::TearDown();
     }
     // Loads the demo's project, starts it and enters the main menu.
     bool StartDemo()
@@ -307,7 +304,6 @@ protected:
         m_project->EnterFirstHierarchy();
         return CurrentName(*m_project) == "MainMenu";
     }
-    OrvexTest::EnvGuard m_env;
     std::shared_ptr<CProject> m_project;
 };
 
@@ -471,24 +467,15 @@ struct SObject {
     std::vector<std::pair<std::string, std::string>> set;  // "@entry" names a project entry
 };
 
-class ProjectSwitchingTest : public ProjectTestSupport::ProjectFixture {
+class ProjectSwitchingTest : public GameContentTestSupport::ProfileFolderFixture {
 protected:
-    void SetUp() override
-    {
-        ProjectFixture::SetUp();
-        // Saved games go to the player's profile folder.
-        m_env.Set("XDG_DATA_HOME", m_folder / "data");
-        m_root.Services().profileManager = std::make_shared<CProfileManager>();
-    }
     void TearDown() override
     {
         if (m_project)
             m_project->Shutdown(true);
         m_project.reset();
-        m_root.Services().profileManager.reset();
-        ProjectFixture::TearDown();
+        ProfileFolderFixture::TearDown();
     }
-    OrvexTest::EnvGuard m_env;
 
     // Menu, and in the content: A, B, C (locations), Cut, Loop1/Loop2
     // (cut-scenes that lead to each other on entry), HO (a hidden-object
