@@ -104,34 +104,42 @@ public:
     bool Ready() const { return m_content && m_content->GetEntries().size() == kLocations; }
     // The frame steps of a run of frames: the longest and their sum, in
     // milliseconds, and how many there were.
+    // The longest step's processor time of the main thread tells a frame
+    // that worked long from one that waited (or was not scheduled).
     struct SFrames {
         double longest = 0.0;
+        double longestCpu = 0.0;
         double total = 0.0;
         int count = 0;
-        void Add(double ms)
+        void Add(std::pair<double, double> step)
         {
-            longest = std::max(longest, ms);
-            total += ms;
+            longest = std::max(longest, step.first);
+            longestCpu = std::max(longestCpu, step.second);
+            total += step.first;
             ++count;
         }
         void Add(const SFrames& other)
         {
             longest = std::max(longest, other.longest);
+            longestCpu = std::max(longestCpu, other.longestCpu);
             total += other.total;
             count += other.count;
         }
         double Mean() const { return count ? total / count : 0.0; }
     };
-    // One frame of the project at 60 Hz: its step in milliseconds; the
-    // rest of the 1/60 s is slept, as the host's loop would spend it.
-    double Frame()
+    // One frame of the project at 60 Hz: its step in milliseconds on the
+    // clock and in the thread's processor time; the rest of the 1/60 s is
+    // slept, as the host's loop would spend it.
+    std::pair<double, double> Frame()
     {
         using Clock = std::chrono::steady_clock;
         const Clock::time_point frame = Clock::now();
+        const double cpu = PairedRounds::ThreadCpuMs();
         m_project->Update(1.0 / 60);
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - frame).count();
+        const double cpuMs = PairedRounds::ThreadCpuMs() - cpu;
         std::this_thread::sleep_until(frame + std::chrono::microseconds(16667));
-        return ms;
+        return {ms, cpuMs};
     }
     // Frames with no job connected.
     SFrames RunIdle(int count)
@@ -292,6 +300,9 @@ void BM_FramesWhileJobsRun(benchmark::State& state)
     }
     const auto ratio = [](double a, double b) { return b > 0.0 ? a / b : 0.0; };
     state.counters["idle_longest_frame_ms"] = idle.longest;
+    state.counters["idle_longest_frame_cpu_ms"] = idle.longestCpu;
+    state.counters["save_longest_frame_cpu_ms"] = saving.longestCpu;
+    state.counters["load_longest_frame_cpu_ms"] = loading.longestCpu;
     state.counters["idle_mean_frame_ms"] = idle.Mean();
     state.counters["save_longest_frame_ms"] = saving.longest;
     state.counters["save_mean_frame_ms"] = saving.Mean();
