@@ -668,6 +668,15 @@ protected:
             Frames();
         }
     }
+    // Frames, each leaving the job's worker a moment, until the screen's
+    // job has completed (at most 500).
+    void FramesUntilCompleted()
+    {
+        for (int frame = 0; frame < 500 && Completions() == 0; ++frame) {
+            Frames();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
     int Completions() { return std::dynamic_pointer_cast<TSwCounter>(m_project->FindChild("Counter"))->count; }
     bool JobConnected()
     {
@@ -1063,10 +1072,7 @@ TEST_F(ProjectSwitchingTest, WhileTheLoadRunsOnItsTaskNoSwitchIsTakenAndTheBarFo
     EXPECT_FLOAT_EQ(bar->GetValue(), 0.0f);
 
     io->Open();
-    for (int frame = 0; frame < 500 && Completions() == 0; ++frame) {
-        Frames();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    FramesUntilCompleted();
     EXPECT_EQ(Completions(), 1);
     EXPECT_TRUE(Content()->IsLoaded());
     EXPECT_EQ(Content()->GetLoadTask(), nullptr);
@@ -1093,10 +1099,7 @@ TEST_F(ProjectSwitchingTest, TheSavingScreenSavesOnItsTaskThenReleasesTheContent
     EXPECT_EQ(m_project->saved, std::vector<std::string>{"B"});
     EXPECT_TRUE(m_project->IsContentOpen());
     EXPECT_TRUE(JobConnected());
-    for (int frame = 0; frame < 500 && Completions() == 0; ++frame) {
-        Frames();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    FramesUntilCompleted();
     EXPECT_EQ(Completions(), 1);
     EXPECT_FALSE(JobConnected());
     EXPECT_EQ(m_project->GetGameContent(), nullptr);
@@ -1152,10 +1155,7 @@ TEST_F(ProjectSwitchingTest, ASaveJobStoppedHalfWayLeavesThePreviousSaveToResume
     // were killed there.
     ProjectSaves::SetFailingStepForTesting(1);
     SwitchTo("Saving");
-    for (int frame = 0; frame < 500 && Completions() == 0; ++frame) {
-        Frames();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    FramesUntilCompleted();
     ProjectSaves::SetFailingStepForTesting(-1);
     ASSERT_EQ(Completions(), 1);
     SwitchTo("A");
@@ -1216,10 +1216,7 @@ TEST_F(ProjectSwitchingTest, TheLoadingScreenChecksTheSaveOnItsTaskAndMountsOnly
         EXPECT_FALSE(GetEngineRoot()->GetFileSystem()->FileExists(entry));
         EXPECT_FALSE(Content()->IsLoaded());
         io->Open();
-        for (int frame = 0; frame < 500 && Completions() == 0; ++frame) {
-            Frames();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        FramesUntilCompleted();
         EXPECT_EQ(Completions(), 1);
         EXPECT_TRUE(Content()->IsLoaded());
         EXPECT_EQ(Content()->GetLoadTask(), nullptr);
