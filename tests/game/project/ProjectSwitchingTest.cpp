@@ -304,6 +304,10 @@ protected:
             return false;
         m_project->Start();
         m_project->EnterFirstHierarchy();
+        // The start-up job ends well within the seconds of the splash
+        // screen in the game; the frames here take far less real time, and
+        // no switch is taken while the job runs.
+        m_project->WaitForLoadingTask();
         return CurrentName(*m_project) == "MainMenu";
     }
     struct SStep {
