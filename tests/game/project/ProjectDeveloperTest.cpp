@@ -255,6 +255,47 @@ TEST_F(DeveloperTest, TheConsoleKeysShowItTakeTheLineAndListTheRoot)
     EXPECT_FALSE(console->IsVisible());
 }
 
+TEST_F(DeveloperTest, ShortcutsSwitchTouchSimulationAndRefreshThroughTheMenu)
+{
+    constexpr int32_t kCtrl = 13, kAlt = 12, kB = 37, kI = 44;
+    // Ctrl+Alt+I switches the touch simulation on (0x22) and off.
+    ASSERT_EQ(m_input->GetTouchEmulationMode(), 0u);
+    Chord({kCtrl, kAlt}, kI);
+    EXPECT_EQ(m_input->GetTouchEmulationMode(), 0x22u);
+    Chord({kCtrl, kAlt}, kI);
+    EXPECT_EQ(m_input->GetTouchEmulationMode(), 0u);
+
+    // The refresh runs two updates of its own inside the frame: Ctrl+Alt+B
+    // and key 131; B alone or with Ctrl only does not.
+    struct SCase {
+        std::vector<int32_t> held;
+        int32_t key;
+        uint64_t frames;
+    };
+    for (const SCase& c : {SCase{{kCtrl, kAlt}, kB, 5}, SCase{{}, 131, 4}, SCase{{kCtrl}, kB, 3}, SCase{{}, kB, 2}}) {
+        SCOPED_TRACE(c.key);
+        const uint64_t before = m_project->GetFrameCount();
+        if (c.held.empty())
+            Keys({c.key});
+        else
+            Chord(c.held, c.key);
+        EXPECT_EQ(m_project->GetFrameCount() - before, c.frames);
+    }
+
+    // A console line raised in the frame of a shortcut still runs in it.
+    CConsole::GetInstance()->SetText("save");
+    m_input->GetQueue()->OnKeyDown(kCtrl, INPUT_MOD_CONTROL);
+    m_input->GetQueue()->OnKeyDown(kAlt, INPUT_MOD_CONTROL | INPUT_MOD_ALT);
+    m_input->GetQueue()->OnKeyDown(kI, INPUT_MOD_CONTROL | INPUT_MOD_ALT);
+    Frames(1);
+    m_project->RaiseConsoleCommand();
+    m_input->GetQueue()->OnKeyUp(kI, INPUT_MOD_CONTROL | INPUT_MOD_ALT);
+    Frames(1);
+    EXPECT_EQ(m_input->GetTouchEmulationMode(), 0x22u);
+    EXPECT_FALSE(m_project->IsConsoleCommandPending());
+    EXPECT_EQ(CConsole::GetInstance()->GetText(), "");
+}
+
 // The developer keys over the graphics renderer (null back end): F6 and the
 // frame chart in the overlay scene.
 class DeveloperChartTest : public DeveloperTest {
@@ -341,8 +382,11 @@ TEST_F(DeveloperChartTest, F6TogglesTheFrameChartWhileTheCheatProfileIsActiveAnd
     Frames(300);
     EXPECT_EQ(chart->GetCursor(), (before + 301) % 301) << "the samples wrap around";
 
-    // F6 works whatever the profile's name; the second press removes it.
+    // F6 works whatever the profile's name, the locked one included (the
+    // activation set the cheat mode by the name: it is set again); the
+    // second press removes the chart.
     Activate("lockedplayer");
+    SetCheatProfileActive(true);
     ASSERT_TRUE(m_project->IsDeveloperLocked());
     Keys({kF6});
     EXPECT_EQ(m_project->GetFrameChart(), nullptr);
