@@ -68,7 +68,7 @@ ORVEX_REGISTER_CLASS(CTutorialObject, 0) {
     b.Event("Events", "OnHide");
     b.Event("Events", "OnCommit");
     b.Event("Events", "OnRollBack");
-    b.ConditionList("Events", F::kActivateConditions);
+    b.ConditionList("", F::kActivateConditions);
     b.Method(F::kTargetClicked, &C::TargetClicked);
     b.Method(F::kSkipTutorial, &C::SkipTutorial);
     b.Method("SetTutorialAsNotCompulsory", &C::SetTutorialAsNotCompulsory);
