@@ -63,7 +63,7 @@ bool CNewInput::Init(const std::weak_ptr<CNewInput>& self) {
 }
 
 std::shared_ptr<CWidgetsInputManager> CNewInput::GetEngineWidgetsInputManager() {
-    CLorq* root = GetEngineRoot();
+    ILorq* root = GetEngineInterface();
     std::shared_ptr<CNewInput> input = root ? std::dynamic_pointer_cast<CNewInput>(root->GetInput()) : nullptr;
     return input ? input->GetWidgetsInputManager() : nullptr;
 }
