@@ -259,6 +259,13 @@ void CTutorialObject::OnLeave() {
         DeactivateTutorial();
 }
 
+void CTutorialObject::DetachFromHierarchy() {
+    std::shared_ptr<ITutorialObject> running = ITutorialObject::GetRunning();
+    if (running && running.get() == static_cast<ITutorialObject*>(this))
+        DeactivateTutorial();
+    CWidget::DetachFromHierarchy();
+}
+
 void CTutorialObject::OnCreatedInHierarchy(bool loadedFromFile) {
     CWidget::OnCreatedInHierarchy(loadedFromFile);
     if (!loadedFromFile)

@@ -101,6 +101,9 @@ public:
                                                    bool& flag) override;
     // Deactivates, fires "OnHide", then "OnCommit" (finished) or "OnRollBack".
     void AfterFadeOut() override;
+    // A running tutorial taken out of its hierarchy deactivates first, so
+    // that its restriction does not outlive it.
+    void DetachFromHierarchy() override;
 
     std::vector<reference_ptr<CWidget>> m_targets;
     bool m_compulsory = false;

@@ -374,7 +374,7 @@ TEST_F(TutorialTest, WhileItRunsOnlyItsTargetsTakeClicksAndTheFirstEightFireThei
     EXPECT_TRUE(CTutorialObject::IsTutorialActive());
 }
 
-TEST_F(TutorialTest, ItsOwnWidgetsAndOnRequestTheHiddenObjectLabelsTakeInputAndLeavingLiftsTheRestriction) {
+TEST_F(TutorialTest, ItsOwnWidgetsAndOnRequestHiddenObjectLabelsTakeInputAndLeavingOrDetachingLiftsTheRestriction) {
     auto tutorial = MakeTutorial();
     auto arrow = Make<CWidget>("CWidget", "Arrow", tutorial);
     arrow->SetPosition(vec2{100.0f, 100.0f});
@@ -416,6 +416,13 @@ TEST_F(TutorialTest, ItsOwnWidgetsAndOnRequestTheHiddenObjectLabelsTakeInputAndL
     EXPECT_TRUE(CTutorialObject::IsTutorialActive());
     Click(On(label));
     EXPECT_TRUE(TakeJournal().empty());
+
+    // Taken out of the hierarchy while it runs, it lifts the restriction.
+    m_hierarchy->GetRoot()->RemoveChild(tutorial);
+    tutorial->DetachFromHierarchy();
+    EXPECT_FALSE(CTutorialObject::IsTutorialActive());
+    Click(On(label));
+    EXPECT_EQ(TakeJournal(), (Strings{"Label clicked"}));
     m_hierarchy->Leave();
 }
 
