@@ -6,6 +6,7 @@
 #include "PointerSourceStub.h"
 
 #include "core/engine/XmlNode.h"
+#include "game/hints/HintSystem.h"
 #include "game/inventory/Item.h"
 #include "game/objects/HUD.h"
 #include "game/objects/HighLight.h"
@@ -428,6 +429,26 @@ TEST_F(HighLightTest, AFlashlightGlidesToTheHintPointUntilThePointerMoves) {
     Step(0.1f);
     Step(0.1f);
     EXPECT_EQ(Journal(), (Strings{"Reached", "Drop", "RightDrop", "Reached"})) << "again after a new start";
+}
+
+TEST_F(HighLightTest, TheHintSystemSendsARunningFlashlightToWhatItPointsAt) {
+    auto highlight = MakeHighlight();
+    m_target->SetPosition(vec2{600.0f, 400.0f});
+    m_target->SetPivot(vec2{50.0f, 50.0f});
+    auto spot = Make<CHierarchyObject2D>("CHierarchyObject2D", "Spot");
+    auto hints = Make<CHintSystem>("CHintSystem", "Hints");
+    highlight->m_followCursor = true;
+    highlight->m_flashlightSpot = spot;
+    highlight->m_fadeTime = 0.0f;
+    AddAction(highlight, "OnFlashlightReachTarget", "Reached");
+    highlight->OnEnter();
+    highlight->Start();
+    hints->PointAtTargets({Make("CHierarchyObject", "NotDrawn"), m_target});
+    Step(0.1f);
+    EXPECT_TRUE(highlight->IsGliding());
+    EXPECT_EQ(highlight->GetFlashlightTarget(), (vec2{600.0f, 400.0f}));
+    Step(10.0f);
+    EXPECT_EQ(Journal(), (Strings{"Reached"}));
 }
 
 TEST_F(HighLightTest, InsideASceneTheFlashlightBlocksPanningAndScrollsAtTheEdge) {
