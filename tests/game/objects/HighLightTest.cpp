@@ -446,7 +446,7 @@ TEST_F(HighLightTest, TheHintSystemSendsARunningFlashlightToWhatItPointsAt) {
     hints->PointAtTargets({Make("CHierarchyObject", "NotDrawn"), m_target});
     Step(0.1f);
     EXPECT_TRUE(highlight->IsGliding());
-    EXPECT_EQ(highlight->GetFlashlightTarget(), (vec2{600.0f, 400.0f}));
+    ExpectNear(highlight->GetFlashlightTarget(), m_target->GetWorldPosition());
     Step(10.0f);
     EXPECT_EQ(Journal(), (Strings{"Reached"}));
 }
