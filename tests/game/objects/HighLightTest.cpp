@@ -17,6 +17,7 @@
 #include "gui/widgets/Label.h"
 #include "gui/widgets/WidgetInputEvents.h"
 #include "input/NewInput.h"
+#include "platform/windows/GestureEventInfo.h"
 #include "scene/scenarios/WideScene2D.h"
 
 #include <cmath>
@@ -322,6 +323,26 @@ TEST_F(HighLightTest, ShowSpeedZeroFadeTimeZeroAndTheShowTimer) {
     EXPECT_EQ(m_label->GetCaption(), "TXT_HINT");
 }
 
+TEST_F(HighLightTest, ARunSavedActiveStartsOnEnteringAndTheEditorShowsThePeak) {
+    auto highlight = MakeHighlight();
+    highlight->m_active = true;
+    highlight->m_delayTime = 1.0f;
+    highlight->OnEnter();
+    EXPECT_TRUE(highlight->IsWaiting());
+    EXPECT_TRUE(highlight->IsVisibleFlagSet());
+
+    m_hierarchy = NewHierarchy(true);
+    auto edited = MakeHighlight();
+    edited->OnEnter();
+    Step(1.0f);
+    EXPECT_FALSE(edited->IsActive()) << "nothing runs in the editor";
+    EXPECT_TRUE(edited->IsVisibleFlagSet());
+    ASSERT_TRUE(edited->GetDarkening());
+    EXPECT_FLOAT_EQ(edited->GetDarkening()->GetColor()->a, 200.0f / 255.0f);
+    ASSERT_TRUE(Property(edited, "Radius")->SetFloat(10.0f));
+    EXPECT_EQ(Geometry(edited->GetDarkening()).GetPositions()[2], (vec2{290.0f, 190.0f}));
+}
+
 TEST_F(HighLightTest, FinishingMotionsEndsARunAndTheInventoryLockFollowsIt) {
     auto inventory = Make<CInventory>("CInventory", "Inventory");
     auto highlight = MakeHighlight();
@@ -469,6 +490,26 @@ TEST_F(HighLightTest, InsideASceneTheFlashlightBlocksPanningAndScrollsAtTheEdge)
     Step(0.1f);
     Step(0.1f);
     EXPECT_EQ(static_cast<int>(scene->GetEdgeRegion()), static_cast<int>(CBaseScene2D::kEdgeRight));
+
+    // A drag pans the zoomed view only once the flashlight stops following.
+    scene->m_rect.maxZoomMode = SVisibleRect::kMaxZoomCustom;
+    scene->m_rect.maxZoomFactor = 2.0f;
+    scene->ZoomToCenterUniform(vec2{512.0f, 384.0f}, 0.0f, 2.0f, true);
+    SDragGestureEventInfo drag;
+    drag.state = GESTURESTATE_BEGAN;
+    scene->OnInputGestureBegan(nullptr, drag);
+    ASSERT_TRUE(scene->IsDragActive());
+    drag.state = GESTURESTATE_CHANGED;
+    drag.change = vec2{100.0f, -40.0f};
+    const vec2 held = scene->GetViewOffset();
+    scene->OnInputGestureChanged(nullptr, drag);
+    ExpectNear(scene->GetViewOffset(), held);
+    highlight->Close();
+    Step(0.1f);
+    ASSERT_FALSE(highlight->IsActive());
+    const vec2 freed = scene->GetViewOffset();
+    scene->OnInputGestureChanged(nullptr, drag);
+    EXPECT_NEAR(scene->GetViewOffset().x, freed.x - 50.0f, 1e-3f);
     highlight->OnLeave();
     EXPECT_EQ(scene->GetFollowerCount(), 0u);
 }
