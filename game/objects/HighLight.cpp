@@ -182,6 +182,12 @@ bool IsEditing(const CHierarchyObject& object) {
 
 color White(float alpha) { return color{1.0f, 1.0f, 1.0f, alpha}; }
 
+void ApplyOwnAlpha(CHierarchyObject2D& object, float darkness, float peak, bool running) {
+    color own = object.GetColor();
+    own.a = peak > 0.0f ? std::min(darkness / peak, 1.0f) : (running ? 1.0f : 0.0f);
+    object.SetColor(own);
+}
+
 } // namespace HighLightCommon
 
 using namespace HighLightCommon;
@@ -626,10 +632,7 @@ void CHighLight::ApplyDrawableColour() {
 }
 
 void CHighLight::ApplyAlpha() {
-    const float peak = GetPeak();
-    color own = GetColor();
-    own.a = peak > 0.0f ? std::min(m_darkness / peak, 1.0f) : (m_active ? 1.0f : 0.0f);
-    SetColor(own);
+    ApplyOwnAlpha(*this, m_darkness, GetPeak(), m_active);
     ApplyDrawableColour();
 }
 

@@ -64,6 +64,9 @@ void LockInventory(CHierarchyObject& object, bool lock);
 bool IsEditing(const CHierarchyObject& object);
 // White with the alpha.
 color White(float alpha);
+// The object's own colour with the alpha of the darkening's share of its
+// peak, so that children such as a label fade with it.
+void ApplyOwnAlpha(CHierarchyObject2D& object, float darkness, float peak, bool running);
 } // namespace HighLightCommon
 
 class CHighLight : public CLogicObject, public IScrollBlocker {

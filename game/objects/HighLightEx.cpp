@@ -186,9 +186,7 @@ void CHighLightEx::Step(float timeStep) {
         }
         return;
     }
-    color own = GetColor();
-    own.a = peak > 0.0f ? std::min(m_darkness / peak, 1.0f) : (m_active ? 1.0f : 0.0f);
-    SetColor(own);
+    HighLightCommon::ApplyOwnAlpha(*this, m_darkness, peak, m_active);
     ApplyDrawableColour();
 }
 
