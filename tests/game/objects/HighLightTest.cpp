@@ -5,7 +5,11 @@
 #include "ObjectsTestSupport.h"
 #include "PointerSourceStub.h"
 
+#include "audio/RecordingAudio.h"
+#include "core/engine/ILocaleEditor.h"
+#include "core/engine/ILocaleSystem.h"
 #include "core/engine/XmlNode.h"
+#include "game/objects/IComment.h"
 #include "game/hints/HintSystem.h"
 #include "game/inventory/Item.h"
 #include "game/objects/HUD.h"
@@ -321,6 +325,28 @@ TEST_F(HighLightTest, ShowSpeedZeroFadeTimeZeroAndTheShowTimer) {
     highlight->Start();
     Step(1.0f);
     EXPECT_EQ(m_label->GetCaption(), "TXT_HINT");
+}
+
+TEST_F(HighLightTest, EveryRunTypesAndSpeaksTheLabelsKey) {
+    auto sounds = std::make_shared<CRecordingSoundManager>();
+    m_root.Services().soundManager = sounds;
+    IComment::SetVoicesAllowed(true);
+    IComment::SetVoicesEnabled(true);
+    m_root.GetLocaleSystem()->GetEditor()->SetEntryText("TXT_LOOK", "Look here");
+    auto highlight = MakeHighlight("TXT_LOOK");
+    highlight->m_showSpeed = 100.0f;
+    highlight->m_fadeTime = 0.0f;
+    for (int run = 0; run < 2; ++run) {
+        highlight->Start();
+        Step(1.0f);
+        EXPECT_EQ(m_label->GetCaption(), "Look here") << run;
+        highlight->Close();
+        Step(0.01f);
+        EXPECT_FALSE(highlight->IsActive()) << run;
+        sounds->GetInstances().back()->End();
+    }
+    EXPECT_EQ(*sounds->GetJournal(), (Strings{"sound TXT_LOOK.snd", "sound TXT_LOOK.snd"}));
+    m_root.Services().soundManager.reset();
 }
 
 TEST_F(HighLightTest, ARunSavedActiveStartsOnEnteringAndTheEditorShowsThePeak) {
