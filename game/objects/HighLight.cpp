@@ -377,8 +377,10 @@ void CHighLight::FadeOut(float seconds) {
         m_darkness -= peak * seconds / m_fadeTime;
     else
         m_darkness = 0.0f;
-    if (m_darkness <= 0.0f)
+    // Only a run finishes; an idle highlight just stays dark-free.
+    if (m_darkness <= 0.0f && m_active)
         Finish(true);
+    m_darkness = std::max(m_darkness, 0.0f);
     ApplyAlpha();
 }
 

@@ -384,6 +384,8 @@ TEST_F(HighLightTest, FinishingMotionsEndsARunAndTheInventoryLockFollowsIt) {
     EXPECT_FALSE(inventory->IsLocked());
     EXPECT_EQ(Journal(), (Strings{"OnHLFinished"}));
     EXPECT_FALSE(highlight->IsAnimating(remaining));
+    highlight->FadeOut(1.0f);
+    EXPECT_EQ(Journal(), (Strings{"OnHLFinished"})) << "a fade step of an idle highlight finishes nothing";
 
     // An object that goes away without unregistering no longer locks.
     auto passing = std::make_shared<CHierarchyObject>();
