@@ -26,6 +26,7 @@
 #include "gui/widgets/Widget.h"
 #include "input/LowLevelInput.h"
 #include "input/NewInput.h"
+#include "scene/scenarios/BaseScene2D.h"
 #include "scene/scenarios/HierarchySwitcher.h"
 #include "scene/scenarios/Scenario.h"
 #include "scene/scenarios/SplashScreen.h"
@@ -384,6 +385,9 @@ protected:
         if (step.contentOpen) {
             ASSERT_NE(hud, nullptr);
             EXPECT_EQ(hud->GetHierarchy(), project.GetCurrentHierarchy());
+            // Only what lies in a 2D scene is drawn: the HUD is one of its
+            // own, beside the location's.
+            EXPECT_NE(SceneCast<CBaseScene2D>(hud), nullptr);
         } else {
             EXPECT_EQ(hud, nullptr);
         }
