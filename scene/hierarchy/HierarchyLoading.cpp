@@ -184,6 +184,15 @@ int64_t CHierarchy::SSiblingNames::FirstFree(const std::string& base, int64_t st
     return start + 1;
 }
 
+void CHierarchy::SSiblingNames::Added(const std::string& name) {
+    // Only when the set is current up to this child: otherwise the next look
+    // catches up from the list itself.
+    if (m_names && m_parent && m_parent->GetChildCount() == m_seen + 1) {
+        m_names->names.Insert(name);
+        ++m_seen;
+    }
+}
+
 void CHierarchy::SSiblingNames::Taken(const std::string& base, int64_t start, int64_t n) {
     if (!m_names)
         return;
@@ -290,7 +299,8 @@ std::shared_ptr<IHierarchyObject> CHierarchy::CreateObjectAmong(const LORQ_GUID&
         object->OnHierarchyActivated();
         object->AfterHierarchyActivated();
     }
-    AttachObject(parent, object);
+    if (AttachObject(parent, object) && siblings)
+        siblings->Added(finalName);
     if (CLorq* lorq = GetEngineRoot())
         lorq->GetEditorModeListener().OnObjectCreated(object);
     m_objectListValid = false;
@@ -308,21 +318,22 @@ std::shared_ptr<IHierarchyObject> CHierarchy::CreateNamedObject(const std::strin
     return CreateObjectByClass(NewObjectIdWithTag(), name, className, parent, false);
 }
 
-void CHierarchy::AttachObject(const std::shared_ptr<IHierarchyObject>& parent,
+bool CHierarchy::AttachObject(const std::shared_ptr<IHierarchyObject>& parent,
                               const std::shared_ptr<IHierarchyObject>& object) {
     auto scene = SceneCast<CHierarchyObject>(object);
     if (!scene)
-        return;
+        return false;
     if (parent) {
         if (auto parentScene = SceneCast<CHierarchyObject>(parent)) {
             parentScene->AddChild(object);
             scene->SetParent(parent);
+            return true;
         }
-        return;
+        return false;
     }
     if (SceneCast<CHierarchyRoot>(object)) {
         m_root = object;
-        return;
+        return false;
     }
     if (!m_root)
         EnsureRootObject();
@@ -330,6 +341,7 @@ void CHierarchy::AttachObject(const std::shared_ptr<IHierarchyObject>& parent,
         rootScene->AddChild(object);
         scene->SetParent(m_root);
     }
+    return false;
 }
 
 void CHierarchy::EnsureRootObject() {
