@@ -244,8 +244,10 @@ TEST(NumberTextParse, ScanDoubleMatchesTheCLibraryBitForBit) {
             for (uint32_t d = next() % 12; d > 0; --d)
                 t += static_cast<char>('0' + next() % 10);
         }
-        if (next() % 3 == 0)
-            t += "e" + std::to_string(static_cast<int>(next() % 700) - 350);
+        if (next() % 3 == 0) {
+            t += 'e';
+            t += std::to_string(static_cast<int>(next() % 700) - 350);
+        }
         texts.push_back(t);
     }
     const char* previous = std::setlocale(LC_NUMERIC, nullptr);
