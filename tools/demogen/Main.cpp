@@ -96,6 +96,34 @@ struct SScript {
     std::string document;
 };
 
+// The identifier of a script's object follows from the document it goes
+// into and its path, so that every build of the demo gives an object the
+// same identifier: a saved game refers to the project's entries by
+// identifier, and must still find them after the demo is rebuilt.
+LORQ_GUID StableObjectId(const std::string& document, const std::string& path, uint8_t tag)
+{
+    auto fnv = [](const std::string& text, uint64_t hash) {
+        for (unsigned char c : text) {
+            hash ^= c;
+            hash *= 1099511628211ull;
+        }
+        return hash;
+    };
+    const std::string key = document + ":" + path;
+    const uint64_t high = fnv(key, 14695981039346656037ull);
+    const uint64_t low = fnv(key, high ^ 0x9e3779b97f4a7c15ull);
+    LORQ_GUID id;
+    id.data1 = static_cast<int32_t>(high >> 32);
+    id.data2 = static_cast<uint16_t>(high >> 16);
+    // A name-based identifier (version 5, RFC 4122 variant), never null.
+    id.data3 = static_cast<uint16_t>((high & 0x0fffu) | 0x5000u);
+    for (int i = 0; i < 8; ++i)
+        id.data4[i] = static_cast<uint8_t>(low >> (56 - 8 * i));
+    id.data4[0] = static_cast<uint8_t>((id.data4[0] & 0x3fu) | 0x80u);
+    id.tag = tag;
+    return id;
+}
+
 bool Fail(const std::string& script, int line, const std::string& what)
 {
     std::fprintf(stderr, "%s:%d: %s\n", script.c_str(), line, what.c_str());
@@ -136,7 +164,8 @@ bool MakeObjects(SScript& script)
             }
             if (script.objects.count(path))
                 return Fail(script.source, number, "a second object " + path);
-            std::shared_ptr<IHierarchyObject> object = script.hierarchy->CreateNamedObject(name, className, parent);
+            std::shared_ptr<IHierarchyObject> object = script.hierarchy->CreateObjectByClass(
+                StableObjectId(script.name, path, script.hierarchy->GetTag()), name, className, parent, false);
             if (!object)
                 return Fail(script.source, number, "no object of class " + className);
             script.objects[path] = object;

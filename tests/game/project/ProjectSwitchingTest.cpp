@@ -304,17 +304,6 @@ protected:
         m_project->EnterFirstHierarchy();
         return CurrentName(*m_project) == "MainMenu";
     }
-    std::shared_ptr<CProject> m_project;
-};
-
-TEST_F(DemoSwitchingTest, ClicksLeadFromTheMainMenuThroughBothLocationsBackAndResumeWhereTheGameWasLeft)
-{
-    ASSERT_TRUE(StartDemo());
-    CProject& project = *m_project;
-    EXPECT_TRUE(project.IsInMainMenu());
-    auto loading = std::dynamic_pointer_cast<CProject_CutSceneWorkingThread>(project.FindChild("Loading"));
-    ASSERT_NE(loading, nullptr);
-
     struct SStep {
         const char* click;
         // The screen passed on the way, if any.
@@ -322,17 +311,13 @@ TEST_F(DemoSwitchingTest, ClicksLeadFromTheMainMenuThroughBothLocationsBackAndRe
         const char* entered;
         bool contentOpen;
     };
-    const SStep walk[] = {
-        {"Play", "Loading", "Harbour", true},
-        {"ToLighthouse", nullptr, "Lighthouse", true},
-        {"ToHarbour", nullptr, "Harbour", true},
-        {"ToLighthouse", nullptr, "Lighthouse", true},
-        {"ToMainMenu", "Saving", "MainMenu", false},
-        // Entering the game again resumes in the location it was left in.
-        {"Play", "Loading", "Lighthouse", true},
-    };
-    for (const SStep& step : walk) {
+    // Clicks the step's object and follows the switch to its end.
+    void TakeStep(const SStep& step)
+    {
         SCOPED_TRACE(step.click);
+        CProject& project = *m_project;
+        auto loading = std::dynamic_pointer_cast<CProject_CutSceneWorkingThread>(project.FindChild("Loading"));
+        ASSERT_NE(loading, nullptr);
         std::shared_ptr<CHierarchy> left = project.GetCurrentHierarchy();
         // The main menu opens with the splash screen over it: let it end.
         if (project.IsInMainMenu())
@@ -386,6 +371,43 @@ TEST_F(DemoSwitchingTest, ClicksLeadFromTheMainMenuThroughBothLocationsBackAndRe
             EXPECT_EQ(hud, nullptr);
         }
     }
+    std::shared_ptr<CProject> m_project;
+};
+
+TEST_F(DemoSwitchingTest, ClicksLeadFromTheMainMenuThroughBothLocationsBackAndResumeWhereTheGameWasLeft)
+{
+    ASSERT_TRUE(StartDemo());
+    EXPECT_TRUE(m_project->IsInMainMenu());
+    const SStep walk[] = {
+        {"Play", "Loading", "Harbour", true},
+        {"ToLighthouse", nullptr, "Lighthouse", true},
+        {"ToHarbour", nullptr, "Harbour", true},
+        {"ToLighthouse", nullptr, "Lighthouse", true},
+        {"ToMainMenu", "Saving", "MainMenu", false},
+        // Entering the game again resumes in the location it was left in.
+        {"Play", "Loading", "Lighthouse", true},
+    };
+    for (const SStep& step : walk)
+        TakeStep(step);
+}
+
+// A saved game names the project's entries by identifier: a save made before
+// the demo was rebuilt still switches after it.
+TEST_F(DemoSwitchingTest, AGameSavedBeforeTheDemoIsRebuiltStillSwitchesAfterIt)
+{
+    ASSERT_TRUE(StartDemo());
+    TakeStep({"Play", "Loading", "Harbour", true});
+    TakeStep({"ToMainMenu", "Saving", "MainMenu", false});
+    m_project->Shutdown(true);
+    m_project.reset();
+
+    const std::string command = std::string(ORVEX_DEMOGEN) + " " + ORVEX_DEMO_DIR + " " +
+                                (m_folder / "install") + " > /dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    Remount();
+    ASSERT_TRUE(StartDemo());
+    TakeStep({"Play", "Loading", "Harbour", true});
+    TakeStep({"ToLighthouse", nullptr, "Lighthouse", true});
 }
 
 TEST_F(DemoSwitchingTest, TheMenuOpensUnderTheSplashScreenAndTheConsoleFollowsEveryEntry)
