@@ -301,8 +301,10 @@ std::shared_ptr<IHierarchyObject> CHierarchy::CreateObjectAmong(const LORQ_GUID&
     }
     if (AttachObject(parent, object) && siblings)
         siblings->Added(finalName);
-    if (CLorq* lorq = GetEngineRoot())
-        lorq->GetEditorModeListener().OnObjectCreated(object);
+    if (CLorq* lorq = GetEngineRoot()) {
+        if (lorq->GetEditorModeListener().GetListenerCount() != 0)
+            lorq->GetEditorModeListener().OnObjectCreated(object);
+    }
     m_objectListValid = false;
     return object;
 }
