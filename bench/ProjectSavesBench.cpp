@@ -10,31 +10,24 @@
 // The third runs the same save and load as a loading or saving screen's
 // background job: the project's frames go on, each polling the job, and the
 // longest frame step is reported next to the job's duration.
+#include "GeneratedProject.h"
 #include "PairedRounds.h"
 
-#include "core/engine/Config.h"
-#include "core/engine/Lorq.h"
-#include "core/files/IFileSystem.h"
-#include "core/files/IOManager.h"
 #include "core/files/MemoryStreams.h"
-#include "core/rtti/Guid.h"
 #include "core/rtti/Property.h"
-#include "core/rtti/RttiSystem.h"
+#include "core/rtti/Trigger.h"
 #include "game/project/ProfileManager.h"
 #include "game/project/Project.h"
 #include "game/project/ProjectGameContent.h"
-#include "core/rtti/Trigger.h"
 #include "scene/hierarchy/Hierarchy.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace ProjectSavesBench {
@@ -44,38 +37,17 @@ using namespace Orvex;
 constexpr int kLocations = 20;
 constexpr int kObjectsPerLocation = 2000;
 
-std::string DocumentOf(CHierarchy& h)
-{
-    auto stream = std::make_shared<CMemoryStreamWriter>();
-    h.SaveDocument(stream);
-    return std::string(stream->GetData().begin(), stream->GetData().end());
-}
-
 class SavesBench {
 public:
     SavesBench()
     {
-        CompleteTypeRegistration();
-        m_folder = std::filesystem::temp_directory_path() / "orvex-project-saves-bench";
-        std::filesystem::remove_all(m_folder);
-        std::filesystem::create_directories(m_folder / "Game");
-        setenv("XDG_DATA_HOME", (m_folder / "data").c_str(), 1);
-        m_config = std::make_shared<CConfig>((m_folder / "absent.lorq").string());
-        SetDefaultConfig(*m_config);
-        m_config->SetString("FileSystem.RootPaths", (m_folder / "Game").string());
-        m_config->SetString("FileSystem.NoPacks", "1");
-        m_root.Services().config = m_config;
-        m_root.Services().ioManager = CreateIOManager();
-        m_root.Services().profileManager = std::make_shared<CProfileManager>();
-        m_root.SetHierarchyFactory([](bool editor) -> std::shared_ptr<IHierarchy> {
-            return std::make_shared<CHierarchy>(editor);
-        });
-        m_previous = SetEngineRoot(&m_root);
+        // Profiles and saves go under the install's folder.
+        setenv("XDG_DATA_HOME", (m_install.folder / "data").c_str(), 1);
+        m_install.root.Services().profileManager = std::make_shared<CProfileManager>();
         Generate();
-        std::shared_ptr<IFileSystem> files = m_root.MakeFileSystem();
-        files->Mount(false, false);
-        m_root.Services().fileSystem = files;
-        m_project = std::dynamic_pointer_cast<CProject>(m_root.LoadProject("saves.lorqproject", 0, false));
+        m_install.Mount();
+        m_project =
+            std::dynamic_pointer_cast<CProject>(m_install.root.LoadProject("saves.lorqproject", 0, false));
         if (!m_project)
             return;
         m_project->Start();
@@ -92,12 +64,7 @@ public:
         if (m_project)
             m_project->Shutdown(true);
         m_project.reset();
-        m_root.Services().profileManager.reset();
-        m_root.Services().fileSystem.reset();
-        m_root.Services().ioManager.reset();
-        SetEngineRoot(m_previous);
-        std::error_code ignored;
-        std::filesystem::remove_all(m_folder, ignored);
+        m_install.root.Services().profileManager.reset();
     }
 
     bool Ready() const { return m_content && m_content->GetEntries().size() == kLocations; }
@@ -148,7 +115,7 @@ public:
     void ReadBinary()
     {
         for (const std::vector<uint8_t>& blob : m_blobs) {
-            auto h = std::dynamic_pointer_cast<CHierarchy>(m_root.CreateHierarchy(false));
+            std::shared_ptr<CHierarchy> h = m_install.NewHierarchy();
             h->LoadBinaryStream(std::make_shared<CMemoryStreamReader>(blob, "blob"), true);
             m_read.push_back(h);
         }
@@ -161,43 +128,21 @@ public:
     }
 
 private:
-    void Write(const std::string& name, const std::string& bytes)
-    {
-        std::ofstream out(m_folder / "Game" / name, std::ios::binary);
-        out << bytes;
-    }
     void Generate()
     {
-        for (int i = 0; i < kLocations; ++i) {
-            auto h = std::dynamic_pointer_cast<CHierarchy>(m_root.CreateHierarchy(false));
-            std::shared_ptr<IHierarchyObject> root =
-                h->CreateNamedObject("Map" + std::to_string(i), "CHierarchyRoot", nullptr);
-            std::shared_ptr<IHierarchyObject> parent;
-            for (int n = 0; n < kObjectsPerLocation; ++n) {
-                if (n % 50 == 0)
-                    parent = h->CreateNamedObject("Folder" + std::to_string(n / 50), "CHierarchyObject2D", root);
-                std::shared_ptr<IHierarchyObject> object =
-                    h->CreateNamedObject("Object" + std::to_string(n), "CHierarchyObject2D", parent);
-                object->FindProperty("Width", "")->SetString(std::to_string(10 + n % 90));
-            }
-            Write("loc" + std::to_string(i) + ".lorqmap", DocumentOf(*h));
-            h->Unload();
-        }
-        auto h = std::dynamic_pointer_cast<CHierarchy>(m_root.CreateHierarchy(false));
+        m_install.WriteMaps("loc", kLocations, kObjectsPerLocation);
+        std::shared_ptr<CHierarchy> h = m_install.NewHierarchy();
         std::shared_ptr<IHierarchyObject> root = h->CreateNamedObject("bench", "CProject", nullptr);
         std::shared_ptr<IHierarchyObject> content = h->CreateNamedObject("Main", "CProject_GameContent", root);
         for (int i = 0; i < kLocations; ++i)
             h->CreateNamedObject("Location" + std::to_string(i), "CProject_Location", content)
                 ->FindProperty("Filename", "")
-                ->SetString("loc" + std::to_string(i) + ".lorqmap");
-        Write("saves.lorqproject", DocumentOf(*h));
+                ->SetString(BenchSupport::ProjectInstall::MapName("loc", i));
+        m_install.Write("saves.lorqproject", BenchSupport::ProjectInstall::DocumentOf(*h));
         h->Unload();
     }
 
-    std::filesystem::path m_folder;
-    std::shared_ptr<CConfig> m_config;
-    CLorq m_root;
-    CLorq* m_previous = nullptr;
+    BenchSupport::ProjectInstall m_install;
     std::shared_ptr<CProject> m_project;
     std::shared_ptr<CProject_GameContent> m_content;
     std::vector<std::vector<uint8_t>> m_blobs;

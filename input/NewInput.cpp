@@ -62,6 +62,12 @@ bool CNewInput::Init(const std::weak_ptr<CNewInput>& self) {
     return true;
 }
 
+std::shared_ptr<CWidgetsInputManager> CNewInput::GetEngineWidgetsInputManager() {
+    ILorq* root = GetEngineInterface();
+    std::shared_ptr<CNewInput> input = root ? std::dynamic_pointer_cast<CNewInput>(root->GetInput()) : nullptr;
+    return input ? input->GetWidgetsInputManager() : nullptr;
+}
+
 bool CNewInput::AdmitsWidget(const std::shared_ptr<CWidget>& widget) {
     return m_manager ? m_manager->GetFilter().IsAllowed(widget) : true;
 }

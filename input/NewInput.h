@@ -30,6 +30,9 @@ class CNewInput final : public IInput, public IInputService {
 public:
     // A new service; empty when its initialisation fails.
     static std::shared_ptr<CNewInput> Create();
+    // The widgets input manager of the published engine root's input
+    // service; empty without a root, a service of this class or a manager.
+    static std::shared_ptr<CWidgetsInputManager> GetEngineWidgetsInputManager();
 
     CNewInput();
     ~CNewInput() override;

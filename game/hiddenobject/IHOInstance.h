@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -25,6 +26,10 @@ public:
     // Starts the instance's game when it is not active, not finished, ready
     // and its "Conditions" hold; true when it started.
     virtual bool StartIfDue() { return false; }
+    // Lets the label widget of each of the instance's items through the
+    // active-widgets filter's category (a running tutorial asks it); an
+    // instance without listed items lets nothing through.
+    virtual void AllowItemLabels(int32_t category) {}
 
     // The HUD's per-frame auto-start: every registered live instance, in
     // registration order.

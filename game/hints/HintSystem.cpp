@@ -3,6 +3,8 @@
 #include "core/rtti/ClassRegistration.h"
 #include "core/rtti/Random.h"
 #include "game/hints/HintRandom.h"
+#include "game/objects/HighLight.h"
+#include "scene/hierarchy/HierarchyObject2D.h"
 
 namespace Orvex {
 
@@ -93,6 +95,16 @@ bool CHintSystem::FindNextHintSeeded(std::vector<std::shared_ptr<IHierarchyObjec
     const bool found = FindNextHint(results);
     SetHintRandomSeeded(false);
     return found;
+}
+
+void CHintSystem::PointAtTargets(const std::vector<std::shared_ptr<IHierarchyObject>>& targets) {
+    m_pointedTargets = targets;
+    for (const auto& target : targets) {
+        if (auto object = std::dynamic_pointer_cast<CHierarchyObject2D>(target)) {
+            CHighLight::SetHintPoint(object->GetWorldPosition());
+            return;
+        }
+    }
 }
 
 } // namespace Orvex

@@ -65,9 +65,9 @@ public:
 
     // --- IHintSystem ------------------------------------------------------------
     bool HasHintTargetsIn(const std::shared_ptr<IHierarchy>& hierarchy) override;
-    void PointAtTargets(const std::vector<std::shared_ptr<IHierarchyObject>>& targets) override {
-        m_pointedTargets = targets;
-    }
+    // Keeps the list; a running flashlight highlight glides to the first
+    // 2D target's world position.
+    void PointAtTargets(const std::vector<std::shared_ptr<IHierarchyObject>>& targets) override;
     // The answer HasHintTargetsIn gives for the scene from now on.
     void SetTargetsIn(const std::shared_ptr<IHierarchy>& hierarchy, bool hasTargets);
     // How many times HasHintTargetsIn was asked, and the last list pointed at.

@@ -69,6 +69,14 @@ public:
     // "OnItemDrop"); nothing when none is held.
     virtual void DropSelectedItem() {}
 
+    // Objects that lock the inventory while they are registered (a running
+    // highlight): each is kept once; a locked inventory neither opens nor
+    // closes. Removing an object that is not registered does nothing.
+    virtual void AddLockingObject(const std::shared_ptr<IHierarchyObject>& object) {}
+    virtual void RemoveLockingObject(const std::shared_ptr<IHierarchyObject>& object) {}
+    // While a live object locks it, or while it is hidden.
+    virtual bool IsLocked() const { return false; }
+
     // The current inventory; empty when none is loaded.
     static std::shared_ptr<IInventory> GetInstance() { return Current().lock(); }
     static void SetInstance(const std::shared_ptr<IInventory>& inventory) { Current() = inventory; }

@@ -22,7 +22,10 @@ ORVEX_REGISTER_CLASS(CItemBox, 0) {
     b.Field("Inserted item", &CItemBox::m_insertedItem).Flags(FIELDFLAG_MARKED);
 }
 
-ORVEX_REGISTER_CLASS(CInventory, 0) {}
+ORVEX_REGISTER_CLASS(CInventory, 0) {
+    b.Field("Inventory Hidden", &CInventory::m_hidden);
+    b.Trigger<void()>("OnItemPickFromInv");
+}
 
 bool CItem::IsCompleted() const {
     if (m_type == kPartsItemType)
@@ -46,6 +49,35 @@ bool CItemBox::NamesMatch(const std::string& a, const std::string& b) {
     const size_t length = std::min(a.size(), b.size());
     return a.compare(0, length, b, 0, length) == 0;
 }
+
+void CInventory::PickFromInventory(const std::shared_ptr<IHierarchyObject>& item) {
+    SetSelectedItem(item);
+    FireTrigger("OnItemPickFromInv");
+}
+
+void CInventory::AddLockingObject(const std::shared_ptr<IHierarchyObject>& object) {
+    if (!object)
+        return;
+    for (const auto& held : m_lockingObjects) {
+        if (held.lock() == object)
+            return;
+    }
+    m_lockingObjects.push_back(object);
+}
+
+void CInventory::RemoveLockingObject(const std::shared_ptr<IHierarchyObject>& object) {
+    std::erase_if(m_lockingObjects, [&](const std::weak_ptr<IHierarchyObject>& held) {
+        std::shared_ptr<IHierarchyObject> live = held.lock();
+        return !live || live == object;
+    });
+}
+
+size_t CInventory::GetLockCount() const {
+    return static_cast<size_t>(std::count_if(m_lockingObjects.begin(), m_lockingObjects.end(),
+                                             [](const std::weak_ptr<IHierarchyObject>& held) { return !held.expired(); }));
+}
+
+bool CInventory::IsLocked() const { return m_hidden || GetLockCount() > 0; }
 
 void CInventory::OnCreatedInHierarchy(bool loadedFromFile) {
     CLogicObject::OnCreatedInHierarchy(loadedFromFile);

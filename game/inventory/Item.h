@@ -8,7 +8,9 @@
 #include "game/objects/GameObject.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace Orvex {
 
@@ -64,9 +66,22 @@ public:
     void SetDropAllowed(bool allowed) override { m_dropAllowed = allowed; }
     bool IsDropAllowed() const { return m_dropAllowed; }
 
+    // The player picks the item from the inventory: it becomes the held
+    // item and "OnItemPickFromInv" fires.
+    void PickFromInventory(const std::shared_ptr<IHierarchyObject>& item);
+
+    void AddLockingObject(const std::shared_ptr<IHierarchyObject>& object) override;
+    void RemoveLockingObject(const std::shared_ptr<IHierarchyObject>& object) override;
+    // An object that went away without unregistering no longer locks.
+    bool IsLocked() const override;
+    size_t GetLockCount() const;
+
     void OnCreatedInHierarchy(bool loadedFromFile) override;
 
+    bool m_hidden = false;
+
 private:
+    std::vector<std::weak_ptr<IHierarchyObject>> m_lockingObjects;
     std::weak_ptr<IHierarchyObject> m_selectedItem;
     int32_t m_interactionState = 4;
     bool m_dropAllowed = true;

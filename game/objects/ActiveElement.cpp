@@ -4,6 +4,7 @@
 #include "core/rtti/Function.h"
 #include "game/inventory/IInventory.h"
 #include "game/logic/actions/SignalActions.h"
+#include "game/objects/Comment.h"
 #include "game/objects/IComment.h"
 #include "game/objects/IHUD.h"
 #include "graphics/IGfxImage2D.h"
@@ -321,6 +322,13 @@ bool CActiveElement::CollectUsedFonts(const std::string& property, int contentTy
 
 void CActiveElement::CollectFontTexts(std::vector<std::pair<std::string, std::string>>& texts) {
     CGameObject::CollectFontTexts(texts);
+    // Both hint texts show as minor comments: in the font of the default
+    // preset on the first minor panel.
+    std::string hintFont;
+    if (CollectCommentPresetFonts(hintFont)) {
+        texts.emplace_back(hintFont, m_gpaHint);
+        texts.emplace_back(hintFont, m_switcherHint);
+    }
     AddContextFontText(texts, m_cursorContext);
 }
 

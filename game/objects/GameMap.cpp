@@ -36,11 +36,7 @@ std::shared_ptr<IGameMap> FindGameMapInterface(const std::shared_ptr<IHierarchy>
 // The layers below find maps through IGameMap::FindFor.
 [[maybe_unused]] const bool s_finderInstalled = (IGameMap::SetFinder(&FindGameMapInterface), true);
 
-std::shared_ptr<CWidgetsInputManager> InputManager() {
-    ILorq* root = GetEngineInterface();
-    auto input = root ? std::dynamic_pointer_cast<CNewInput>(root->GetInput()) : nullptr;
-    return input ? input->GetWidgetsInputManager() : nullptr;
-}
+std::shared_ptr<CWidgetsInputManager> InputManager() { return CNewInput::GetEngineWidgetsInputManager(); }
 
 vec2 ImageSize(const std::string& name) {
     int32_t width = kFallbackIconSize;

@@ -10,12 +10,15 @@
 #include "game/objects/EyeObject.h"
 #include "game/objects/ExtrasCondition.h"
 #include "game/objects/GameSampleClasses.h"
+#include "game/objects/GestureTutorialObject.h"
 #include "game/objects/HUD.h"
 #include "game/objects/LevelActions.h"
 #include "game/objects/Location.h"
+#include "game/objects/LocationSwitcherTutorialObject.h"
 #include "game/objects/MechanicsSound.h"
 #include "game/objects/ProjectMechanicsSounds.h"
 #include "game/objects/Subtitle.h"
+#include "game/objects/TutorialObject.h"
 
 namespace Orvex {
 
@@ -39,6 +42,9 @@ void ExternalObjectsLibrary::Initialize()
     (void)CProject_CommentPresets::GetStaticTypeInfo();
     (void)CSubtitle::GetStaticTypeInfo();
     (void)CEyeObject::GetStaticTypeInfo();
+    (void)CTutorialObject::GetStaticTypeInfo();
+    (void)CGestureTutorialObject::GetStaticTypeInfo();
+    (void)CLocationSwitcherTutorialObject::GetStaticTypeInfo();
 }
 
 } // namespace Orvex

@@ -96,6 +96,8 @@ CHUD::~CHUD() = default;
 
 std::shared_ptr<CHUD> CHUD::GetInstance() { return std::dynamic_pointer_cast<CHUD>(IHUD::GetInstance()); }
 
+std::shared_ptr<CScenario> CHUD::GetTouchSwitcherScenario() { return m_touchSwitcherScenario.lock(); }
+
 bool CHUD::IsEditing() const {
     std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
     return hierarchy && hierarchy->IsEditorHierarchy();

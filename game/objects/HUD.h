@@ -54,7 +54,7 @@ public:
     std::shared_ptr<IHierarchyObject> GetHudObject() override { return GetSelfObject(); }
     void ShowHoverText(const std::string& textKey, const color& colour, const std::string& background) override;
     void HideHoverText() override;
-    std::shared_ptr<CScenario> GetTouchSwitcherScenario() override { return m_touchSwitcherScenario.lock(); }
+    std::shared_ptr<CScenario> GetTouchSwitcherScenario() override;
     // Appends the cursor-context label's font name; false without the label.
     bool CollectLabelFont(std::vector<std::string>& fonts) override;
     // Deactivates the HUD and plays the bars' "ShowScenario" from its start

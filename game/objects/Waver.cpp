@@ -91,6 +91,10 @@ ORVEX_REGISTER_CLASS(CWaverElement, 0) {
     b.Field("Saved Rot", &C::m_savedRotation).Flags(FIELDFLAG_MARKED);
     b.Field("Saved Scale", &C::m_savedScale).Flags(FIELDFLAG_MARKED);
     b.Field("Saved Color", &C::m_savedColor).Flags(FIELDFLAG_MARKED);
+    // Stored with the rest values, so that a location saved while its
+    // objects are displaced keeps the rest values it took at its first load
+    // instead of taking the displaced ones as new rest values.
+    b.Field("Saved", &C::m_saved).Flags(FIELDFLAG_MARKED | FIELDFLAG_READ_ONLY);
 }
 
 // --- rest values ------------------------------------------------------------------------------

@@ -201,7 +201,8 @@ private:
     void ApplyToObjects(float value);
 };
 
-// One object of a CWaver and its rest values.
+// One object of a CWaver and its rest values ("Saved" once taken; stored,
+// so that a reload keeps them).
 class CWaverElement : public CHierarchyObject {
     ORVEX_CLASS(CWaverElement, CHierarchyObject)
 public:

@@ -207,6 +207,16 @@ void CConsole::SetItemText(const std::shared_ptr<IGfxObject2D>& item, const std:
         drawable->SetText(text);
 }
 
+float CConsole::RowTop(int row, float lineHeight) {
+    // The rows stack one line apart from the top of the screen. When the
+    // font is too tall for all of them to fit above the prompt, the stack
+    // moves up until its last row ends at the prompt: the newest lines stay
+    // in view and the oldest rows leave the screen at the top.
+    const float stacked = static_cast<float>(kDisplayLines) * lineHeight;
+    const float shift = stacked > kPromptTop ? kPromptTop - stacked : 0.0f;
+    return shift + static_cast<float>(row) * lineHeight;
+}
+
 bool CConsole::CreateOverlay(const std::shared_ptr<IGfxRenderer>& renderer) {
     if (!renderer || m_overlayScene.lock())
         return false;
@@ -246,7 +256,7 @@ bool CConsole::CreateOverlay(const std::shared_ptr<IGfxRenderer>& renderer) {
         SetItemText(line, std::string());
         auto text = std::dynamic_pointer_cast<IGfxText2D>(line);
         const float height = text ? text->GetFontLineHeight() : 0.0f;
-        const Matrix4 place = ConsoleFile::TranslationTo(0.0f, static_cast<float>(i) * height);
+        const Matrix4 place = ConsoleFile::TranslationTo(0.0f, RowTop(i, height));
         line->SetTransform(&place);
         line->SetVisible(false);
         m_displayLines.push_back(line);

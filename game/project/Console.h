@@ -30,7 +30,8 @@
 // in the renderer's overlay scene, hidden until the console shows: a
 // half-transparent black backdrop across the top of the screen, a thin
 // white strip behind the prompt at y 370, the prompt, and kDisplayLines
-// text rows stacked down from the top, one text height apart. Each
+// text rows stacked down from the top, one line height apart (moved up as
+// a block when a tall font would take them past the prompt). Each
 // rendered frame Render brings it up to date: the newest output lines
 // (moved back by the scroll offset) sit on the lowest rows.
 //
@@ -163,6 +164,9 @@ public:
     // has gone, and the prompt and the rows are set. Nothing without an
     // overlay.
     void Render();
+    // The top of a display row: rows one line height apart from the top,
+    // moved up as a block when they would reach past the prompt.
+    static float RowTop(int row, float lineHeight);
     const std::shared_ptr<IGfxObject2D>& GetBackground() const { return m_background; }
     const std::shared_ptr<IGfxObject2D>& GetSeparator() const { return m_separator; }
     const std::shared_ptr<IGfxObject2D>& GetPromptItem() const { return m_prompt; }

@@ -265,9 +265,9 @@ public:
     const SSwitchRequest& GetSwitchRequest() const { return m_request; }
     // Marks the table record of the entry to be loaded afresh on its next entry.
     void MarkForReload(const std::shared_ptr<CProject_Hierarchy>& entry);
-    // After a tap that hit nothing: outside hidden-object scenes, in a game
-    // content and with no tutorial running, every ready location switcher
-    // shows its touch effect.
+    // After a tap that hit nothing: outside hidden-object scenes and in a
+    // game content, every ready location switcher shows its touch effect
+    // (OnTap calls it only while no tutorial runs).
     void ShowSwitchersOnMissTap();
     // Every ready registered switcher but the given one (may be empty)
     // removes its touch effect.

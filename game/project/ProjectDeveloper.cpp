@@ -195,20 +195,20 @@ void CProject::HandleDeveloperCommands()
             ReturnToMainMenu();
             return;
         }
+        // The other shortcuts end the keys of this frame; a console line
+        // waiting to run still runs.
         if (ctrl && alt && input->WasReleased(PD::kKeyI)) {
             input->SetTouchEmulationMode(input->GetTouchEmulationMode() == 0 ? PD::kTouchSimulation : 0);
             CLorq* root = GetEngineRoot();
             if (auto cursor = std::dynamic_pointer_cast<CCursor>(root ? root->GetCursor() : nullptr))
                 cursor->CreateImpl();
-            return;
-        }
-        if ((ctrl && alt && input->WasReleased(PD::kKeyB) && m_currentHierarchy) ||
-            input->WasReleased(PD::kKeyRefresh)) {
+        } else if ((ctrl && alt && input->WasReleased(PD::kKeyB) && m_currentHierarchy) ||
+                   input->WasReleased(PD::kKeyRefresh)) {
             RefreshThroughMenu();
             ShowInGameMenuAfterReenter();
-            return;
+        } else {
+            HandleConsoleKeys();
         }
-        HandleConsoleKeys();
     }
     if (!m_consoleCommand)
         return;

@@ -261,7 +261,8 @@ void CProject::DetectSwitch()
 
 void CProject::ShowSwitchersOnMissTap()
 {
-    // No tutorial object runs in this game yet, so none restricts the taps.
+    // A running tutorial keeps the taps to itself: the tap handler asks
+    // before calling here.
     if (std::dynamic_pointer_cast<CProject_HOGame>(m_currentEntry) || !m_gameContent)
         return;
     // Showing one effect may remove another switcher's (the HUD's copies):

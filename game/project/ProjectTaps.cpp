@@ -1,12 +1,13 @@
 // CProject: taps. The tap settings (ProjectSettings.h) say when a tap on an
 // object or on nothing shows a tap indicator; misses in a row are counted,
 // and at "Miss Tap Count In Game" of them the location switchers are
-// highlighted once, until a hit starts the count afresh. Hidden-object
-// scenes give their own feedback: there the project only stops the other
-// switchers' highlights.
+// highlighted once (unless a tutorial runs), until a hit starts the count
+// afresh. Hidden-object scenes give their own feedback: there the project
+// only stops the other switchers' highlights.
 #include "game/project/Project.h"
 
 #include "core/rtti/TypeInfo.h"
+#include "game/objects/ITutorialObject.h"
 #include "game/project/ProjectSettings.h"
 #include "gui/widgets/Widget.h"
 #include "scene/hierarchy/Hierarchy.h"
@@ -73,7 +74,7 @@ void CProject::OnTap(const std::shared_ptr<IHierarchyObject>& hit, const vec2& p
     }
     if (m_missedTaps < settings->m_missTapCountInGame)
         StopOtherHighlights(hit);
-    else if (m_missedTaps == settings->m_missTapCountInGame && inGame)
+    else if (m_missedTaps == settings->m_missTapCountInGame && inGame && !ITutorialObject::IsTutorialActive())
         ShowSwitchersOnMissTap();
 }
 

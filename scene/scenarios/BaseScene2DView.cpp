@@ -10,6 +10,7 @@
 #include "platform/windows/GestureEventInfo.h"
 #include "gui/widgets/Widget.h"
 #include "scene/scenarios/ISceneProject.h"
+#include "scene/scenarios/IScrollBlocker.h"
 #include "scene/scenarios/ZoomingRectangle.h"
 
 #include <algorithm>
@@ -370,6 +371,11 @@ void CBaseScene2D::OnInputGestureCancelled(std::shared_ptr<CWidget> widget, cons
 bool CBaseScene2D::IsFollowerBusy() const {
     for (const auto& weak : m_followers) {
         std::shared_ptr<CHierarchyObject> follower = weak.lock();
+        if (auto* blocker = dynamic_cast<IScrollBlocker*>(follower.get())) {
+            if (blocker->IsFollowingPointer())
+                return true;
+            continue;
+        }
         float remaining = 0.0f;
         if (follower && follower->IsAnimating(remaining))
             return true;

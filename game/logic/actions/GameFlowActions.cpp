@@ -178,9 +178,9 @@ bool CHideTutorialAction::DoAction() {
     if (!tutorial)
         return false;
     if (IsShow())
-        tutorial->ShowStep();
+        tutorial->ShowTutorial();
     else
-        tutorial->HideStep(IsFinish());
+        tutorial->HideTutorial(IsFinish());
     return true;
 }
 

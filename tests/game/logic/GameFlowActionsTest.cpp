@@ -151,6 +151,7 @@ TEST_F(GameFlowActionsTest, ProgressAndDifficultyAnswersForMissingServices) {
 TEST_F(GameFlowActionsTest, ANewTutorialActionHidesAndOneReadFromAFileKeepsShowing) {
     auto tutorial = Make<CTutorialObject>("CTutorialObject", "Step");
     tutorial->Hide();
+    tutorial->m_compulsory = true; // shown without a player profile
     auto action = Make<CHideTutorialAction>("CHideTutorialAction", "Tutorial");
     EXPECT_FALSE(action->IsShow());
     EXPECT_TRUE(action->IsFinish());
@@ -175,6 +176,7 @@ TEST_F(GameFlowActionsTest, ANewTutorialActionHidesAndOneReadFromAFileKeepsShowi
     action->SetShow(false);
     action->SetFinish(false);
     EXPECT_TRUE(action->Fire());
+    tutorial->FinishAnimations(); // the fade-out
     EXPECT_FALSE(tutorial->IsVisibleInHierarchy());
     EXPECT_FALSE(tutorial->IsFinished());
     action->SetFinish(true);

@@ -111,16 +111,17 @@ TEST_F(GameModeConditionsTest, TutorialsAreActiveWhenVisibleInTheirHierarchy) {
 
     tutorial->Hide();
     EXPECT_EQ(Answers(active), (Pair{false, true})) << "hidden";
-    tutorial->ShowStep();
+    tutorial->m_compulsory = true; // shown without a player profile
+    tutorial->ShowTutorial();
     EXPECT_EQ(Answers(active), (Pair{true, false}));
     parent->Hide();
     EXPECT_EQ(Answers(active), (Pair{false, true})) << "visible under a hidden parent";
     parent->Show();
 
     EXPECT_EQ(Answers(finished), (Pair{false, true}));
-    tutorial->HideStep(false);
+    tutorial->HideTutorial(false);
     EXPECT_EQ(Answers(finished), (Pair{false, true})) << "hidden without finishing";
-    tutorial->HideStep(true);
+    tutorial->HideTutorial(true);
     EXPECT_EQ(Answers(finished), (Pair{true, false}));
 
     active->m_tutorial = Make<CHierarchyObject2D>("CHierarchyObject2D", "NoTutorial");

@@ -6,6 +6,7 @@
 #include "game/inventory/Item.h"
 #include "game/logic/actions/SignalActions.h"
 #include "game/objects/ActiveElement.h"
+#include "game/objects/Comment.h"
 #include "game/objects/IComment.h"
 #include "game/objects/IHUD.h"
 #include "game/objects/ObjectHighlightSettings.h"
@@ -14,6 +15,7 @@
 #include "graphics/GfxObject2D.h"
 #include "graphics/IGfxImage2D.h"
 #include "graphics/IGfxRenderer.h"
+#include "gui/widgets/Label.h"
 #include "platform/windows/ICursor.h"
 
 namespace ObjectsTest {
@@ -334,6 +336,39 @@ TEST_F(ElementsTest, CursorsAndHoverTextsWhileHovered) {
     EXPECT_TRUE(active->CollectUsedFonts("Cursor Context", 2, fonts, std::string()));
     EXPECT_TRUE(passive->CollectUsedFonts("Cursor Context", 0, fonts, std::string()));
     EXPECT_EQ(fonts, (Strings{"BlackBar_CE", "CursorContext_Extras", "CursorContext_SE"}));
+}
+
+TEST_F(ElementsTest, FontTextsPairTheHintsWithTheMinorCommentFontAndTheContextWithTheHudLabel) {
+    auto active = Make<CActiveElement>("CActiveElement", "Door");
+    active->m_gpaHint = "HINT_DOOR";
+    active->m_switcherHint = "HINT_SWITCH";
+    active->m_cursorContext = "DOOR";
+    using Pairs = std::vector<std::pair<std::string, std::string>>;
+    Pairs texts;
+    active->CollectFontTexts(texts);
+    EXPECT_TRUE(texts.empty()) << "no minor comment panel and no HUD: nothing to report";
+
+    // A major panel first: only the first minor panel's font counts.
+    for (const auto& [type, font] : {std::pair{"Major", "Shout"}, std::pair{"Minor", "Whisper"}}) {
+        auto panel = Make<CComment>("CComment", std::string(type) + "Panel");
+        panel->m_commentType = type;
+        auto label = Make<CLabel>("CLabel", "Text", panel);
+        label->SetFontName(font);
+        panel->m_textLabel = label;
+        panel->OnLoaded();
+    }
+    auto hud = std::make_shared<THud>();
+    IHUD::SetInstance(hud);
+    texts.clear();
+    active->CollectFontTexts(texts);
+    EXPECT_EQ(texts, (Pairs{{"Whisper", "HINT_DOOR"}, {"Whisper", "HINT_SWITCH"}, {"HoverFont", "DOOR"}}));
+
+    // The passive element has no hint texts: only its context.
+    auto passive = Make<CPassiveElement>("CPassiveElement", "Window");
+    passive->m_cursorContext = "WINDOW";
+    texts.clear();
+    passive->CollectFontTexts(texts);
+    EXPECT_EQ(texts, (Pairs{{"HoverFont", "WINDOW"}}));
 }
 
 TEST_F(ElementsTest, TheHoverGlimmerFadesFromWhereItIs) {

@@ -37,7 +37,7 @@ const std::set<std::pair<std::string, std::string>> kOtherEditorEntries = {
 
 bool IsConditionList(const CClassField& field) {
     return field.GetFullName() == "Conditions" || field.GetFullName() == "Stop Conditions" ||
-           field.GetFullName() == "Playlist Condition";
+           field.GetFullName() == "Playlist Condition" || field.GetFullName() == "Activate Conditions";
 }
 
 TEST(EventFieldRegistryTest, EveryEventFieldOfEveryRegisteredClassIsDeclaredSafely) {

@@ -249,6 +249,37 @@ TEST_F(WaverTest, ElementTakesItsRestValuesOnceAndNeverInTheEditor) {
     EXPECT_EQ(editorElement->m_savedPosition, (vec2{0.0f, 0.0f}));
 }
 
+TEST_F(WaverTest, ASaveWhileDisplacedReloadsWithTheFirstRestValues) {
+    auto target = MakeTarget("Target");
+    MakeWaver(target, CWaverBase::kAffectXBit, 10.0f, 1.0f);
+    m_h->Update(0.25f);
+    ASSERT_NEAR(target->GetPosition().x, 110.0f, 1e-4f) << "saved at the wave's peak";
+    // Both forms of a saved location: the document and the binary form.
+    for (bool binary : {false, true}) {
+        std::shared_ptr<CHierarchy> loaded;
+        if (binary) {
+            std::vector<uint8_t> bytes;
+            m_h->SaveBinary(std::make_shared<CMemoryStreamWriter>(bytes));
+            loaded = Make(false);
+            loaded->LoadBinaryStream(std::make_shared<CMemoryStreamReader>(bytes, "saved"), true);
+        } else {
+            loaded = Reload(m_h);
+        }
+        auto element = RttiCast<CWaverElement>(loaded->FindObject("Waver.Objects.Element"));
+        ASSERT_TRUE(element) << binary;
+        EXPECT_TRUE(element->IsSaved()) << binary;
+        EXPECT_EQ(element->m_savedPosition, (vec2{100.0f, 50.0f})) << binary;
+        auto waver = RttiCast<CWaver>(loaded->FindObject("Waver"));
+        ASSERT_TRUE(waver) << binary;
+        // The wave starts again from time 0: a quarter period later the
+        // object is at the same peak, not one amplitude further.
+        loaded->Update(0.25f);
+        auto reloadedTarget = RttiCast<CHierarchyObject2D>(loaded->FindObject("Target"));
+        ASSERT_TRUE(reloadedTarget) << binary;
+        EXPECT_NEAR(reloadedTarget->GetPosition().x, 110.0f, 1e-3f) << binary;
+    }
+}
+
 TEST_F(WaverTest, UpdateWavesTheElementsWhileActive) {
     auto target = MakeTarget("Target");
     auto waver = MakeWaver(target, CWaverBase::kAffectXBit | CWaverBase::kAffectYBit, 10.0f, 1.0f);

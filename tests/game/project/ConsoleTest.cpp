@@ -371,9 +371,11 @@ TEST_F(ConsoleTest, ThereIsOneConsoleUntilItIsReleased)
 }
 
 // The console with its display, over the graphics renderer (null back end)
-// and a font script whose "Default" font has a line height of 10.
+// and a font script whose "Default" font has a line height of 10 (or the
+// fixture's own).
 class ConsoleDisplayTest : public ::testing::Test {
 protected:
+    virtual int LineHeight() const { return 10; }
     void SetUp() override
     {
         ASSERT_TRUE(CompleteTypeRegistration());
@@ -382,7 +384,7 @@ protected:
         files.Write("DejaVuSans.ttf", font);
         files.Write("lorq.lorqfont", R"(<fontscript>
   <font name="Default" source="DejaVuSans.ttf" size="8" gensize="8" dynamic="1"
-        lineheight="10" ascender="8" descender="-2"/>
+        lineheight=")" + std::to_string(LineHeight()) + R"(" ascender="8" descender="-2"/>
 </fontscript>
 )");
         files.Mount();
@@ -618,6 +620,41 @@ TEST_F(ConsoleDisplayTest, ALostCurrentObjectFallsBackToTheRootWhileTheConsoleIs
     console->Render();
     EXPECT_EQ(console->GetCurrentObject(), nullptr);
     EXPECT_EQ(console->GetCurrentHierarchy(), nullptr);
+}
+
+// A font whose 36 lines are taller than the space above the prompt (the
+// demo's "Default" font has a line height of 25).
+class ConsoleTallFontTest : public ConsoleDisplayTest {
+protected:
+    int LineHeight() const override { return 25; }
+};
+
+TEST_F(ConsoleTallFontTest, TheNewestRowsStayAboveThePromptWhateverTheLineHeight)
+{
+    ASSERT_TRUE(console->CreateOverlay(renderer));
+    std::shared_ptr<CHierarchy> h = Tree();
+    console->SetHierarchy(h);
+    console->SetVisible(true);
+    console->Execute("dir");
+    console->Render();
+    const auto& lines = console->GetDisplayLines();
+    ASSERT_EQ(lines.size(), 36u);
+    // The rows keep one line height between them and the last one ends at
+    // the prompt: the output of "dir" is on screen, above the prompt.
+    EXPECT_EQ(lines[35]->GetTransform()->GetTranslation(), (vec2{0.0f, 345.0f}));
+    EXPECT_EQ(lines[34]->GetTransform()->GetTranslation(), (vec2{0.0f, 320.0f}));
+    EXPECT_EQ(lines[0]->GetTransform()->GetTranslation(), (vec2{0.0f, 345.0f - 35 * 25.0f}));
+    const std::vector<std::string> shown = ShownLines();
+    ASSERT_EQ(shown, (std::vector<std::string>{"dir", "A", "B"}));
+    const size_t first = lines.size() - shown.size();
+    for (size_t i = first; i < lines.size(); ++i) {
+        const float top = lines[i]->GetTransform()->GetTranslation().y;
+        EXPECT_GE(top, 0.0f) << i;
+        EXPECT_LE(top + 25.0f, CConsole::kPromptTop) << i;
+    }
+    // The layout of a short font is kept: from the top down, one line apart.
+    EXPECT_EQ(CConsole::RowTop(0, 10.0f), 0.0f);
+    EXPECT_EQ(CConsole::RowTop(35, 10.0f), 350.0f);
 }
 
 } // namespace ConsoleTest_

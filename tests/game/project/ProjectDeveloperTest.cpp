@@ -3,14 +3,36 @@
 // through the real project, input service, console and profile manager.
 #include "GameContentTestSupport.h"
 
+#include "Source/LowLevel/Null/NullRenderer.h"
 #include "audio/ISoundManager.h"
 #include "game/project/Console.h"
 #include "game/project/Profile.h"
+#include "graphics/GfxChart2D.h"
+#include "graphics/GfxContext.h"
+#include "graphics/GfxRenderer.h"
+#include "graphics/GfxScene.h"
 #include "graphics/IGfxRenderer.h"
 #include "input/LowLevelInput.h"
 #include "input/NewInput.h"
 
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
 namespace Orvex {
+
+// A scene object whose update takes at least 3 milliseconds.
+class TSlowUpdate : public CHierarchyObject {
+    ORVEX_CLASS(TSlowUpdate, CHierarchyObject)
+public:
+    void Update(float timeStep) override
+    {
+        CHierarchyObject::Update(timeStep);
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    }
+};
+ORVEX_REGISTER_CLASS(TSlowUpdate, 0) {}
+
 namespace ProjectDeveloperTest_ {
 
 using namespace GameContentTestSupport;
@@ -231,6 +253,148 @@ TEST_F(DeveloperTest, TheConsoleKeysShowItTakeTheLineAndListTheRoot)
     EXPECT_EQ(console->GetScrollOffset(), 0);
     Keys({107});
     EXPECT_FALSE(console->IsVisible());
+}
+
+TEST_F(DeveloperTest, ShortcutsSwitchTouchSimulationAndRefreshThroughTheMenu)
+{
+    constexpr int32_t kCtrl = 13, kAlt = 12, kB = 37, kI = 44;
+    // Ctrl+Alt+I switches the touch simulation on (0x22) and off.
+    ASSERT_EQ(m_input->GetTouchEmulationMode(), 0u);
+    Chord({kCtrl, kAlt}, kI);
+    EXPECT_EQ(m_input->GetTouchEmulationMode(), 0x22u);
+    Chord({kCtrl, kAlt}, kI);
+    EXPECT_EQ(m_input->GetTouchEmulationMode(), 0u);
+
+    // The refresh runs two updates of its own inside the frame: Ctrl+Alt+B
+    // and key 131; B alone or with Ctrl only does not.
+    struct SCase {
+        std::vector<int32_t> held;
+        int32_t key;
+        uint64_t frames;
+    };
+    for (const SCase& c : {SCase{{kCtrl, kAlt}, kB, 5}, SCase{{}, 131, 4}, SCase{{kCtrl}, kB, 3}, SCase{{}, kB, 2}}) {
+        SCOPED_TRACE(c.key);
+        const uint64_t before = m_project->GetFrameCount();
+        if (c.held.empty())
+            Keys({c.key});
+        else
+            Chord(c.held, c.key);
+        EXPECT_EQ(m_project->GetFrameCount() - before, c.frames);
+    }
+
+    // A console line raised in the frame of a shortcut still runs in it.
+    CConsole::GetInstance()->SetText("save");
+    m_input->GetQueue()->OnKeyDown(kCtrl, INPUT_MOD_CONTROL);
+    m_input->GetQueue()->OnKeyDown(kAlt, INPUT_MOD_CONTROL | INPUT_MOD_ALT);
+    m_input->GetQueue()->OnKeyDown(kI, INPUT_MOD_CONTROL | INPUT_MOD_ALT);
+    Frames(1);
+    m_project->RaiseConsoleCommand();
+    m_input->GetQueue()->OnKeyUp(kI, INPUT_MOD_CONTROL | INPUT_MOD_ALT);
+    Frames(1);
+    EXPECT_EQ(m_input->GetTouchEmulationMode(), 0x22u);
+    EXPECT_FALSE(m_project->IsConsoleCommandPending());
+    EXPECT_EQ(CConsole::GetInstance()->GetText(), "");
+}
+
+// The developer keys over the graphics renderer (null back end): F6 and the
+// frame chart in the overlay scene.
+class DeveloperChartTest : public DeveloperTest {
+protected:
+    void SetUp() override
+    {
+        DeveloperTest::SetUp();
+        m_gfx = std::make_shared<CGfxRenderer>();
+        ASSERT_TRUE(m_gfx->InitWith(m_gfx, nullptr, &m_root, -1, std::make_shared<cNullRenderer>()));
+        m_root.Services().gfxRenderer = m_gfx;
+        m_overlay = std::dynamic_pointer_cast<CGfxScene>(m_gfx->GetOverlayScene());
+        ASSERT_NE(m_overlay, nullptr);
+    }
+    void TearDown() override
+    {
+        SetCheatProfileActive(false);
+        DeveloperTest::TearDown();
+        m_overlay.reset();
+        m_gfx->Shutdown();
+        m_gfx.reset();
+        GfxContext::SetShuttingDown(false);
+    }
+    bool InOverlay(const std::shared_ptr<IGfxObject2D>& item) const
+    {
+        for (size_t i = 0; i < m_overlay->GetObjectCount(); ++i)
+            if (item && m_overlay->GetObject(i) == std::dynamic_pointer_cast<CGfxObject>(item))
+                return true;
+        return false;
+    }
+
+    std::shared_ptr<CGfxRenderer> m_gfx;
+    std::shared_ptr<CGfxScene> m_overlay;
+};
+
+TEST_F(DeveloperChartTest, F6TogglesTheFrameChartWhileTheCheatProfileIsActiveAndTheFramesFeedIt)
+{
+    constexpr int32_t kF6 = 87;
+    SetCheatProfileActive(false);
+    Keys({kF6});
+    EXPECT_EQ(m_project->GetFrameChart(), nullptr) << "only with the cheat profile";
+
+    SetCheatProfileActive(true);
+    Keys({kF6});
+    std::shared_ptr<IGfxObject2D> item = m_project->GetFrameChart();
+    auto chart = std::dynamic_pointer_cast<CGfxChart2D>(item);
+    ASSERT_NE(chart, nullptr);
+    EXPECT_TRUE(InOverlay(item));
+    EXPECT_EQ(item->GetLayer(), 15u);
+    EXPECT_EQ(item->GetOrder(), 168000u);
+    EXPECT_TRUE(item->IsAttached());
+    EXPECT_EQ(item->GetWorldTransform()->GetTranslation(), (vec2{30.0f, 30.0f}));
+    EXPECT_EQ(chart->GetChartWidth(), 300.0f);
+    EXPECT_EQ(chart->GetChartHeight(), 200.0f);
+    EXPECT_EQ(chart->GetSeriesCount(), 5u);
+    EXPECT_EQ(chart->GetHistoryLength(), 301u);
+    EXPECT_NE(chart->IsStacked(), 0);
+    EXPECT_EQ(chart->GetMinValue(), 0);
+    EXPECT_EQ(chart->GetMaxValue(), 100);
+    EXPECT_EQ(chart->GetGridBands(), 10u);
+    const color colours[] = {{0.0f, 139.0f / 255.0f, 139.0f / 255.0f, 0.6f},
+                             {107.0f / 255.0f, 142.0f / 255.0f, 35.0f / 255.0f, 0.6f},
+                             {106.0f / 255.0f, 90.0f / 255.0f, 205.0f / 255.0f, 0.6f},
+                             {1.0f, 69.0f / 255.0f, 0.0f, 0.6f},
+                             {0.8f, 0.8f, 0.0f, 0.6f}};
+    for (uint32_t i = 0; i < 5; ++i)
+        EXPECT_EQ(*chart->GetSeriesColor(i), colours[i]) << i;
+
+    // Each frame starts by writing the previous frame's times and moving on
+    // by one sample: a scene update of 3 ms or more shows in series 1.
+    ASSERT_NE(m_project->GetCurrentHierarchy(), nullptr);
+    m_project->GetCurrentHierarchy()->CreateNamedObject("Slow", "TSlowUpdate",
+                                                        m_project->GetCurrentHierarchy()->GetRoot());
+    Frames(1);
+    const int64_t update = m_project->GetUpdateTime();
+    const int64_t scene = m_project->GetSceneUpdateTime();
+    const int64_t render = m_project->GetRenderTime();
+    ASSERT_GE(scene, 3);
+    const uint32_t before = chart->GetCursor();
+    Frames(1);
+    EXPECT_EQ(chart->GetCursor(), (before + 1) % 301);
+    EXPECT_EQ(chart->GetStoredValue(before, 0), update - scene);
+    EXPECT_EQ(chart->GetStoredValue(before, 1), scene);
+    EXPECT_EQ(chart->GetStoredValue(before, 2), render);
+    Frames(300);
+    EXPECT_EQ(chart->GetCursor(), (before + 301) % 301) << "the samples wrap around";
+
+    // F6 works whatever the profile's name, the locked one included (the
+    // activation set the cheat mode by the name: it is set again); the
+    // second press removes the chart.
+    Activate("lockedplayer");
+    SetCheatProfileActive(true);
+    ASSERT_TRUE(m_project->IsDeveloperLocked());
+    Keys({kF6});
+    EXPECT_EQ(m_project->GetFrameChart(), nullptr);
+    EXPECT_FALSE(InOverlay(item));
+    std::weak_ptr<IGfxObject2D> gone = item;
+    item.reset();
+    chart.reset();
+    EXPECT_TRUE(gone.expired()) << "nothing keeps the chart once it is off";
 }
 
 TEST_F(DeveloperTest, TheStartUpIsChosenByCheatNameOrFullPath)

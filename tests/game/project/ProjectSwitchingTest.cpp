@@ -5,6 +5,7 @@
 #include "GameContentTestSupport.h"
 #include "ProjectTestSupport.h"
 #include "core/files/IOManagerTestSupport.h"
+#include "game/objects/PointerSourceStub.h"
 
 #include "core/engine/JSONManager.h"
 #include "core/files/IOManager.h"
@@ -25,6 +26,7 @@
 #include "gui/widgets/Widget.h"
 #include "input/LowLevelInput.h"
 #include "input/NewInput.h"
+#include "scene/scenarios/BaseScene2D.h"
 #include "scene/scenarios/HierarchySwitcher.h"
 #include "scene/scenarios/Scenario.h"
 #include "scene/scenarios/SplashScreen.h"
@@ -281,7 +283,10 @@ protected:
         m_config->SetString("FileSystem.NoPacks", "0");
         m_config->SetInt("USE_SAVE", 1);
         Remount();
-        m_root.Services().input = CNewInput::Create();
+        std::shared_ptr<CNewInput> input = CNewInput::Create();
+        // The pointer is over the game's window, as when the player clicks.
+        input->SetSource(m_pointer);
+        m_root.Services().input = input;
         // The start-up loader and the screens' jobs run on workers, as in
         // the game.
         m_root.Services().ioManager = CreateIOManager();
@@ -325,6 +330,19 @@ protected:
                 project.Update(1.0 / 60);
         const int fadeOutIndex = project.IsInMainMenu() ? 2 : 0;
         ClickThroughInput(project, step.click);
+        // A way to another location shows its hint in the HUD while the
+        // pointer is on it.
+        if (auto way = std::dynamic_pointer_cast<CLocationSwitcher>(FindSwitcher(project, step.click))) {
+            std::shared_ptr<IHierarchyObject> hud = project.GetHUDScene();
+            ASSERT_NE(hud, nullptr);
+            std::shared_ptr<IHierarchyObject> label = hud->FindChild("HUD")->FindChild("CursorContext");
+            ASSERT_NE(label, nullptr);
+            std::string caption;
+            label->FindProperty("Caption", "")->GetString(caption);
+            EXPECT_EQ(caption, way->GetCursorContextText());
+            EXPECT_FALSE(caption.empty());
+            EXPECT_TRUE(SceneCast<CWidget>(label)->IsVisibleFlagSet());
+        }
         // The screen fades out before the switch: the frames stay in the
         // hierarchy left while the fader plays.
         int fadingFrames = 0;
@@ -367,11 +385,26 @@ protected:
         if (step.contentOpen) {
             ASSERT_NE(hud, nullptr);
             EXPECT_EQ(hud->GetHierarchy(), project.GetCurrentHierarchy());
+            // Only what lies in a 2D scene is drawn: the HUD is one of its
+            // own, beside the location's.
+            EXPECT_NE(SceneCast<CBaseScene2D>(hud), nullptr);
         } else {
             EXPECT_EQ(hud, nullptr);
         }
+        // The fade-in ends with the screen clear again.
+        for (int frame = 0; frame < 60; ++frame)
+            project.Update(1.0 / 60);
+        EXPECT_FALSE(fadeIn->IsPlaying());
+        if (hud) {
+            std::shared_ptr<IHierarchyObject> sheet = hud->FindChild("Fade");
+            ASSERT_NE(sheet, nullptr);
+            std::string colour;
+            sheet->FindProperty("Color", "")->GetString(colour);
+            EXPECT_EQ(colour, "0:0:0:0");
+        }
     }
     std::shared_ptr<CProject> m_project;
+    std::shared_ptr<ObjectsTest::TPointerSource> m_pointer = std::make_shared<ObjectsTest::TPointerSource>();
 };
 
 TEST_F(DemoSwitchingTest, ClicksLeadFromTheMainMenuThroughBothLocationsBackAndResumeWhereTheGameWasLeft)

@@ -3,6 +3,7 @@
 // tap indicators made from the project's templates.
 #include "GameContentTestSupport.h"
 
+#include "game/objects/TutorialObject.h"
 #include "game/project/ProjectSettings.h"
 #include "game/zoom/LocationSwitcher.h"
 #include "scene/scenarios/TapIndicator.h"
@@ -149,6 +150,23 @@ TEST_F(TapsTest, TheLimitOfMissesInARowHighlightsTheLocationSwitchersOnceAndAHit
     Tap(false);
     Tap(true);
     EXPECT_EQ(m_project->GetMissedTaps(), 2) << "a hidden-object scene counts nothing";
+}
+
+TEST_F(TapsTest, NoLocationSwitcherIsHighlightedWhileATutorialRuns)
+{
+    BuildGame(3);
+    Enter("A");
+    ASSERT_NE(Door(), nullptr);
+    auto tutorial = std::make_shared<CTutorialObject>();
+    ITutorialObject::SetRunning(tutorial);
+    for (int i = 0; i < 3; ++i)
+        Tap(false);
+    EXPECT_EQ(Door()->shown, 0);
+    ITutorialObject::SetRunning(nullptr);
+    Tap(true);
+    for (int i = 0; i < 3; ++i)
+        Tap(false);
+    EXPECT_EQ(Door()->shown, 1);
 }
 
 TEST_F(TapsTest, AnIndicatorNeedsATapIndicatorTemplateAScene2DAndNoDialogPause)
