@@ -232,7 +232,7 @@ TEST_F(ProfileTest, ReadingTriesTenToAHundredFilesWhateverTheCountSays)
         Write("GlobalProfile.prf", "<root><Profiles_count>" + std::to_string(c.count) +
                                        "</Profiles_count><Active_profile_index>2</Active_profile_index></root>");
         for (int i = 1; i <= c.files; ++i) {
-            CProfile profile("P" + std::to_string(i));
+            CProfile profile(std::string("P").append(std::to_string(i)));
             profile.SetSaveSlot(i);
             Write(ProfileFiles::ProfileFileName(i), profile.ToDocument());
         }

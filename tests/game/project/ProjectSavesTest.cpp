@@ -90,7 +90,7 @@ protected:
     {
         std::set<std::string> marks;
         for (int i = 1; i <= upTo; ++i)
-            marks.insert("V" + std::to_string(i));
+            marks.insert(std::string("V").append(std::to_string(i)));
         return marks;
     }
     void Reload()

@@ -693,6 +693,24 @@ TEST_F(HierarchyTest, DeepAndWideHostileDocumentsLoadOrAreRefusedWhole) {
         EXPECT_EQ(top->GetChildCount(), 20000);
         EXPECT_NE(h->FindObject("Top.W_19999"), nullptr);
     }
+    {
+        // Objects inside elements of other names are never read: they are
+        // neither made nor reserved, and no depth of theirs refuses the
+        // document.
+        std::string text = "<HIERARCHY><OBJECT CLASSNAME=\"THierItem\" GUID=\"7:0:0:0:0:0:0:0:0:0:1\" NAME=\"Top\">"
+                           "<CUSTOMDATA>";
+        text += NestedDocument(CHierarchy::GetMaxDocumentDepth() + 10);
+        text += "</CUSTOMDATA></OBJECT></HIERARCHY>";
+        const size_t before = GetObjectMap()->GetCount();
+        auto h = Make();
+        h->LoadDocumentNode(ParseXML(std::move(text)), true);
+        auto top = h->FindObject("Top");
+        ASSERT_NE(top, nullptr);
+        EXPECT_EQ(top->GetChildCount(), 0);
+        EXPECT_EQ(GetObjectMap()->GetCount(), before + 2);  // the root and "Top"
+        h->Unload();
+        EXPECT_EQ(GetObjectMap()->GetCount(), before);
+    }
 }
 
 // --- dialog stack ------------------------------------------------------------------------
