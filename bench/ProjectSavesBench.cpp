@@ -9,7 +9,8 @@
 //
 // The third runs the same save and load as a loading or saving screen's
 // background job: the project's frames go on, each polling the job, and the
-// longest frame step is reported next to the job's duration.
+// longest and mean frame steps are reported next to the job's duration and
+// to the frames of the same project with no job running.
 #include "GeneratedProject.h"
 #include "PairedRounds.h"
 
@@ -68,11 +69,57 @@ public:
     }
 
     bool Ready() const { return m_content && m_content->GetEntries().size() == kLocations; }
+    // The frame steps of a run of frames: the longest and their sum, in
+    // milliseconds, and how many there were. The longest step's processor
+    // time of the main thread tells a frame that worked long from one that
+    // waited (or was not scheduled).
+    struct SFrames {
+        double longest = 0.0;
+        double longestCpu = 0.0;
+        double total = 0.0;
+        int count = 0;
+        void Add(std::pair<double, double> step)
+        {
+            longest = std::max(longest, step.first);
+            longestCpu = std::max(longestCpu, step.second);
+            total += step.first;
+            ++count;
+        }
+        void Add(const SFrames& other)
+        {
+            longest = std::max(longest, other.longest);
+            longestCpu = std::max(longestCpu, other.longestCpu);
+            total += other.total;
+            count += other.count;
+        }
+        double Mean() const { return count ? total / count : 0.0; }
+    };
+    // One frame of the project at 60 Hz: its step in milliseconds on the
+    // clock and in the thread's processor time; the rest of the 1/60 s is
+    // slept, as the host's loop would spend it.
+    std::pair<double, double> Frame()
+    {
+        using Clock = std::chrono::steady_clock;
+        const Clock::time_point frame = Clock::now();
+        const double cpu = PairedRounds::ThreadCpuMs();
+        m_project->Update(1.0 / 60);
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - frame).count();
+        const double cpuMs = PairedRounds::ThreadCpuMs() - cpu;
+        std::this_thread::sleep_until(frame + std::chrono::microseconds(16667));
+        return {ms, cpuMs};
+    }
+    // Frames with no job connected.
+    SFrames RunIdle(int count)
+    {
+        SFrames frames;
+        for (int i = 0; i < count; ++i)
+            frames.Add(Frame());
+        return frames;
+    }
     // Runs the content's load (save false) or save job as a screen does:
-    // the project's "UpdateWorkingThread" polls it each frame of 1/60 s
-    // until it completes. The longest frame step and the job's duration, in
-    // milliseconds.
-    std::pair<double, double> RunJob(bool save)
+    // the project's "UpdateWorkingThread" polls it each frame until it
+    // completes. The frames and the job's duration in milliseconds.
+    std::pair<SFrames, double> RunJob(bool save)
     {
         using Clock = std::chrono::steady_clock;
         if (!save)
@@ -80,20 +127,15 @@ public:
         const char* poll = save ? "PollAsyncSaving" : "PollAsyncLoading";
         m_project->ConnectTrigger("UpdateWorkingThread", m_content, poll);
         std::shared_ptr<CTrigger> trigger = m_project->FindTrigger("UpdateWorkingThread");
-        double longest = 0.0;
+        SFrames frames;
         const Clock::time_point start = Clock::now();
-        while (trigger && trigger->GetHandlerCount() > 0) {
-            const Clock::time_point frame = Clock::now();
-            m_project->Update(1.0 / 60);
-            longest = std::max(longest, std::chrono::duration<double, std::milli>(Clock::now() - frame).count());
-            // The rest of a 60 Hz frame, as the host's loop would spend it.
-            std::this_thread::sleep_until(frame + std::chrono::microseconds(16667));
-        }
+        while (trigger && trigger->GetHandlerCount() > 0)
+            frames.Add(Frame());
         const double job = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         // A save releases the content; the next round loads it again.
         if (save && !m_content->IsLoaded())
             m_content->LoadGame(true);
-        return {longest, job};
+        return {frames, job};
     }
     void Save() { m_content->SaveGame(false); }
     void Load()
@@ -175,6 +217,9 @@ void BM_LoadNextToBinaryReads(benchmark::State& state)
 }
 BENCHMARK(BM_LoadNextToBinaryReads)->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// Each round: idle frames, a save job's frames, idle frames, a load job's
+// frames. Longest and mean frame steps of each kind, the jobs' durations,
+// and the ratios of the jobs' frames to the idle ones.
 void BM_FramesWhileJobsRun(benchmark::State& state)
 {
     SavesBench bench;
@@ -182,22 +227,36 @@ void BM_FramesWhileJobsRun(benchmark::State& state)
         state.SkipWithError("the generated content did not load");
         return;
     }
+    constexpr int kIdleFrames = 30;
     bench.Save();
-    double longestLoadFrame = 0.0, longestSaveFrame = 0.0, loadJob = 0.0, saveJob = 0.0;
+    SavesBench::SFrames idle, saving, loading;
+    double loadJob = 0.0, saveJob = 0.0;
     int rounds = 0;
     for (auto _ : state) {
-        const auto [saveFrame, saveMs] = bench.RunJob(true);
-        const auto [loadFrame, loadMs] = bench.RunJob(false);
-        longestSaveFrame = std::max(longestSaveFrame, saveFrame);
-        longestLoadFrame = std::max(longestLoadFrame, loadFrame);
+        idle.Add(bench.RunIdle(kIdleFrames));
+        const auto [saveFrames, saveMs] = bench.RunJob(true);
+        idle.Add(bench.RunIdle(kIdleFrames));
+        const auto [loadFrames, loadMs] = bench.RunJob(false);
+        saving.Add(saveFrames);
+        loading.Add(loadFrames);
         saveJob += saveMs;
         loadJob += loadMs;
         ++rounds;
     }
-    state.counters["save_longest_frame_ms"] = longestSaveFrame;
+    const auto ratio = [](double a, double b) { return b > 0.0 ? a / b : 0.0; };
+    state.counters["idle_longest_frame_ms"] = idle.longest;
+    state.counters["idle_longest_frame_cpu_ms"] = idle.longestCpu;
+    state.counters["save_longest_frame_cpu_ms"] = saving.longestCpu;
+    state.counters["load_longest_frame_cpu_ms"] = loading.longestCpu;
+    state.counters["idle_mean_frame_ms"] = idle.Mean();
+    state.counters["save_longest_frame_ms"] = saving.longest;
+    state.counters["save_mean_frame_ms"] = saving.Mean();
     state.counters["save_job_ms"] = saveJob / rounds;
-    state.counters["load_longest_frame_ms"] = longestLoadFrame;
+    state.counters["load_longest_frame_ms"] = loading.longest;
+    state.counters["load_mean_frame_ms"] = loading.Mean();
     state.counters["load_job_ms"] = loadJob / rounds;
+    state.counters["save_vs_idle_mean"] = ratio(saving.Mean(), idle.Mean());
+    state.counters["load_vs_idle_mean"] = ratio(loading.Mean(), idle.Mean());
 }
 BENCHMARK(BM_FramesWhileJobsRun)->Unit(benchmark::kMillisecond)->Iterations(5);
 

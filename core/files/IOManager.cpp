@@ -339,15 +339,13 @@ std::shared_ptr<IAsyncTask> CIOManager::CreateAsyncTask()
 // ---------------------------------------------------------------------------
 
 CAsyncTask::CAsyncTask(PassKey)
-    : m_jobTaken(std::make_unique<EventHandle>()),
-      m_finished(std::make_unique<EventHandle>()),
+    : m_finished(std::make_unique<EventHandle>()),
       m_worker(std::make_unique<ThreadHandle>())
 {
 }
 
 CAsyncTask::~CAsyncTask()
 {
-    m_jobTaken->Close();
     m_finished->Close();
     m_worker->Close();
 }
@@ -384,24 +382,31 @@ bool CAsyncTask::Start(int32_t value)
 {
     if (m_started.load(std::memory_order_acquire) || !m_job)
         return false;
-    if (!m_jobTaken->Create(true, false) || !m_finished->Create(true, false)) {
-        m_jobTaken->Close();
+    if (!m_finished->Create(true, false)) {
         m_finished->Close();
         return false;
     }
-    m_jobTaken->Reset();
     m_finished->Reset();
 
+    // The worker holds the task from its start to the end of its job, so
+    // the starter neither waits for it to be scheduled nor keeps the task;
+    // the task runs from here on, whenever the worker gets the processor.
+    auto* keep = new (std::nothrow) std::shared_ptr<CAsyncTask>(m_self.lock());
+    if (!keep || !*keep) {
+        delete keep;
+        return false;
+    }
     m_started.store(true, std::memory_order_release);
     m_value.store(value, std::memory_order_release);
-    if (!m_worker->StartThread(&CAsyncTask::WorkerThread, kAsyncTaskStackSize, this)) {
+    m_running.store(true, std::memory_order_release);
+    if (!m_worker->StartThread(&CAsyncTask::WorkerThread, kAsyncTaskStackSize, keep)) {
+        delete keep;
+        m_running.store(false, std::memory_order_release);
         m_started.store(false, std::memory_order_release);
         m_value.store(0, std::memory_order_release);
-        m_jobTaken->Close();
         m_finished->Close();
         return false;
     }
-    m_jobTaken->Wait();
     return true;
 }
 
@@ -414,22 +419,23 @@ int32_t CAsyncTask::Wait()
 
 uint32_t CAsyncTask::WorkerThread(void* raw, ThreadHandle*)
 {
-    static_cast<CAsyncTask*>(raw)->Run();
+    // The reference Start made for this thread; the task may die when it
+    // goes, at the end.
+    std::unique_ptr<std::shared_ptr<CAsyncTask>> keep(static_cast<std::shared_ptr<CAsyncTask>*>(raw));
+    std::shared_ptr<CAsyncTask> task = std::move(*keep);
+    keep.reset();
+    task->Run();
     return 0;
 }
 
 void CAsyncTask::Run()
 {
-    // Start does not return before the job is taken, so the starter's
-    // reference still holds here; from now on this one keeps the task alive.
+    // The worker's own reference (WorkerThread) keeps the task alive.
     std::shared_ptr<CAsyncTask> self = m_self.lock();
     AsyncTaskCallback job = std::move(m_job);
     AsyncTaskCallback completion = std::move(m_completion);
     m_job = nullptr;
     m_completion = nullptr;
-
-    m_running.store(true, std::memory_order_release);
-    m_jobTaken->Set();
 
     const std::shared_ptr<IAsyncTask> task = self;
     job(task);

@@ -237,7 +237,6 @@ private:
     void Run();
 
     std::weak_ptr<CAsyncTask> m_self;
-    std::unique_ptr<EventHandle> m_jobTaken;
     std::unique_ptr<EventHandle> m_finished;
     AsyncTaskCallback m_job;
     AsyncTaskCallback m_completion;

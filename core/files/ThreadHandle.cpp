@@ -2,30 +2,28 @@
 
 #include "platform/shim/win32/Kernel.h"
 
-#include <atomic>
+#include <memory>
+#include <new>
 
 namespace Orvex {
 
 namespace ThreadHandleCpp {
 namespace {
 
-// Lives on the starting thread's stack until the new thread has copied it;
-// StartThread waits for the started flag before it returns.
+// Made by StartThread for the new thread, which copies and frees it.
 struct ThreadStartRecord {
     ThreadRoutine routine = nullptr;
     void* userArgument = nullptr;
     ThreadHandle* thread = nullptr;
-    std::atomic<int32_t> started{0};
 };
 
 uint32_t ThreadTrampoline(void* raw)
 {
-    auto* record = static_cast<ThreadStartRecord*>(raw);
-    ThreadRoutine routine = record->routine;
+    std::unique_ptr<ThreadStartRecord> record(static_cast<ThreadStartRecord*>(raw));
+    const ThreadRoutine routine = record->routine;
     void* userArgument = record->userArgument;
     ThreadHandle* thread = record->thread;
-    record->started.store(1, std::memory_order_release);
-    // The record may be gone from here on.
+    record.reset();
     return routine(userArgument, thread);
 }
 
@@ -60,21 +58,24 @@ bool ThreadHandle::StartThread(ThreadRoutine routine, uint32_t stackSize, void* 
     if (!routine)
         return false;
 
-    ThreadHandleCpp::ThreadStartRecord record;
-    record.routine = routine;
-    record.userArgument = userArgument;
-    record.thread = this;
+    auto* record = new (std::nothrow) ThreadHandleCpp::ThreadStartRecord;
+    if (!record)
+        return false;
+    record->routine = routine;
+    record->userArgument = userArgument;
+    record->thread = this;
 
     uint32_t id = 0;
-    m_handle = Shim::CreateSuspendedThread(&ThreadHandleCpp::ThreadTrampoline, &record, stackSize, &id);
+    m_handle = Shim::CreateSuspendedThread(&ThreadHandleCpp::ThreadTrampoline, record, stackSize, &id);
     if (!m_handle) {
+        delete record;
         m_id = 0;
         return false;
     }
     m_id = id;
+    // The thread takes its record whenever it is scheduled: the starter
+    // does not wait for that.
     Shim::ResumeThread(m_handle);
-    while (record.started.load(std::memory_order_acquire) == 0)
-        Shim::SleepMilliseconds(1);
     return true;
 }
 

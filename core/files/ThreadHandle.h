@@ -1,8 +1,8 @@
 // Worker threads and events of the engine's operating-system layer.
 //
 // A thread is created suspended with the stack size its owner asks for, then
-// resumed; StartThread returns only after the new thread has taken its start
-// arguments. Events are unnamed, manual- or auto-reset; an auto-reset event
+// resumed; StartThread does not wait for the new thread to be scheduled (its
+// start arguments travel in a record of its own). Events are unnamed, manual- or auto-reset; an auto-reset event
 // created signalled serves as a two-state token (take it with a wait, give
 // it back with Set).
 #pragma once

@@ -89,6 +89,7 @@ void CObjectMap::Rehash(size_t entries) {
 }
 
 void CObjectMap::Grow(size_t count) {
+    ScopedLock lock(m_lock);
     Rehash(m_count + count);
 }
 
@@ -114,18 +115,29 @@ void CObjectMap::EraseSlot(Slot* slot) {
 }
 
 std::shared_ptr<IHierarchyObject> CObjectMap::Find(const LORQ_GUID& id) const {
+    ScopedLock lock(m_lock);
     const Slot* slot = FindSlot(id);
     return slot ? slot->object : nullptr;
 }
 
-bool CObjectMap::IsRegistered(const LORQ_GUID& id) const { return FindSlot(id) != nullptr; }
+bool CObjectMap::IsRegistered(const LORQ_GUID& id) const {
+    ScopedLock lock(m_lock);
+    return FindSlot(id) != nullptr;
+}
+
+size_t CObjectMap::GetCount() const {
+    ScopedLock lock(m_lock);
+    return m_count;
+}
 
 void CObjectMap::Prefetch(const LORQ_GUID& id) const {
+    ScopedLock lock(m_lock);
     if (m_capacity)
         __builtin_prefetch(&m_slots[LorqGuidHash()(id) & (m_capacity - 1)]);
 }
 
 bool CObjectMap::TryReserve(const LORQ_GUID& id) {
+    ScopedLock lock(m_lock);
     MakeRoomForOne();
     bool found = false;
     Slot* slot = SlotFor(id, found);
@@ -138,6 +150,10 @@ bool CObjectMap::TryReserve(const LORQ_GUID& id) {
 }
 
 void CObjectMap::Reserve(const LORQ_GUID& id) {
+    // An object the entry held dies after the lock is left, the map
+    // consistent again.
+    std::shared_ptr<IHierarchyObject> previous;
+    ScopedLock lock(m_lock);
     MakeRoomForOne();
     bool found = false;
     Slot* slot = SlotFor(id, found);
@@ -147,19 +163,19 @@ void CObjectMap::Reserve(const LORQ_GUID& id) {
         ++m_count;
         return;
     }
-    std::shared_ptr<IHierarchyObject> previous = std::move(slot->object);
+    previous = std::move(slot->object);
     slot->object.reset();
-    // previous dies here, after the map is consistent again.
 }
 
 void CObjectMap::Set(const std::shared_ptr<IHierarchyObject>& object) {
     if (!object)
         return;
+    std::shared_ptr<IHierarchyObject> previous;
+    ScopedLock lock(m_lock);
     MakeRoomForOne();
     const LORQ_GUID id = object->GetId();
     bool found = false;
     Slot* slot = SlotFor(id, found);
-    std::shared_ptr<IHierarchyObject> previous;
     if (!found) {
         slot->id = id;
         slot->used = 1;
@@ -173,30 +189,46 @@ void CObjectMap::Set(const std::shared_ptr<IHierarchyObject>& object) {
 void CObjectMap::Remove(const IHierarchyObject* object) {
     if (!object)
         return;
+    std::shared_ptr<IHierarchyObject> removed;
+    ScopedLock lock(m_lock);
     Slot* slot = FindSlot(object->GetId());
     if (!slot || slot->object.get() != object)
         return;
-    std::shared_ptr<IHierarchyObject> removed = std::move(slot->object);
+    removed = std::move(slot->object);
     EraseSlot(slot);
 }
 
 void CObjectMap::Clear() {
-    // Objects destroyed while the entries go may call back into the map.
-    Slot* slots = m_slots;
-    m_slots = nullptr;
-    m_capacity = 0;
-    m_count = 0;
+    // Objects destroyed while the entries go may call back into the map:
+    // they find it empty, and the lock is not held while they die.
+    Slot* slots = nullptr;
+    {
+        ScopedLock lock(m_lock);
+        slots = m_slots;
+        m_slots = nullptr;
+        m_capacity = 0;
+        m_count = 0;
+    }
     delete[] slots;
 }
 
 void CObjectMap::RegisterShutdownCallback(ShutdownCallback callback) {
+    ScopedLock lock(m_lock);
     if (callback)
         m_shutdownCallbacks.push_back(callback);
 }
 
+size_t CObjectMap::GetShutdownCallbackCount() const {
+    ScopedLock lock(m_lock);
+    return m_shutdownCallbacks.size();
+}
+
 void CObjectMap::RunShutdownCallbacks() {
     std::vector<ShutdownCallback> callbacks;
-    callbacks.swap(m_shutdownCallbacks);
+    {
+        ScopedLock lock(m_lock);
+        callbacks.swap(m_shutdownCallbacks);
+    }
     for (ShutdownCallback callback : callbacks)
         callback();
 }

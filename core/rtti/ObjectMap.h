@@ -10,9 +10,11 @@
 // one flat table probed linearly, so that a look-up costs one visit to
 // memory rather than a walk through separately allocated entries.
 //
-// The map operations take no lock themselves: callers that test and then
-// change the map hold LockObjectMap() / UnlockObjectMap() around the whole
-// sequence.
+// Every map operation takes the map's re-entrant lock, so a load job's
+// worker may register objects while the main thread creates, removes and
+// looks up others. Callers that test and then change the map hold
+// LockObjectMap() / UnlockObjectMap() around the whole sequence. An object
+// an operation drops dies after the lock is left.
 //
 // The process-wide instance (GetObjectMap) lives for the whole run of the
 // program; the engine root reaches it through the accessor.
@@ -54,7 +56,7 @@ public:
     // Removes the object's entry, only when the entry holds that very
     // object (another object now registered under the key stays).
     void Remove(const IHierarchyObject* object);
-    size_t GetCount() const { return m_count; }
+    size_t GetCount() const;
     // Makes room for count more entries (a load about to reserve them).
     void Grow(size_t count);
     // Drops every entry.
@@ -67,7 +69,7 @@ public:
     void RegisterShutdownCallback(ShutdownCallback callback);
     // Runs the callbacks in registration order and forgets them.
     void RunShutdownCallbacks();
-    size_t GetShutdownCallbackCount() const { return m_shutdownCallbacks.size(); }
+    size_t GetShutdownCallbackCount() const;
 
 private:
     struct Slot;
@@ -84,7 +86,7 @@ private:
     size_t m_capacity = 0;  // zero or a power of two
     size_t m_count = 0;
     std::vector<ShutdownCallback> m_shutdownCallbacks;
-    CriticalSection m_lock;
+    mutable CriticalSection m_lock;
 };
 
 // The process-wide map; null after it was destroyed at program exit.

@@ -4,6 +4,7 @@
 #include "core/files/IFileSystem.h"
 #include "core/files/IOManager.h"
 #include "core/rtti/ClassRegistration.h"
+#include "core/rtti/Log.h"
 #include "game/project/ProfileManager.h"
 #include "game/project/Project.h"
 #include "scene/hierarchy/Hierarchy.h"
@@ -206,6 +207,14 @@ void CProject_GameContent::PollAsyncLoading()
         m_progress.store(0.0f);
         StartJob(false, !(project && project->IsNewGameRequested()));
     }
+    // The saved game was checked: it is mounted here, and its hierarchies
+    // load on a new task.
+    if (m_checkingSavedGame && m_loadTask && !m_loadTask->IsRunning()) {
+        m_loadTask->Wait();
+        m_loadTask.reset();
+        m_checkingSavedGame = false;
+        StartContentLoad(MountCheckedSavedGame());
+    }
     if (!m_loadTask || !m_loadTask->IsRunning())
         CompleteJob(m_loadTask, "PollAsyncLoading");
 }
@@ -246,12 +255,69 @@ void CProject_GameContent::StartJob(bool save, bool fromSave)
         return;
     // What a load does on the main thread comes first.
     ResetInputForLoad();
-    const std::string prefix = MountSavedGame(fromSave);
-    task->SetJob([this, prefix](const std::shared_ptr<IAsyncTask>&) { LoadContent(prefix); }, false);
+    std::string prefix;
+    std::vector<std::string> packages = PrepareLoad(fromSave, prefix);
+    if (packages.empty()) {
+        StartContentLoad(std::string());
+        return;
+    }
+    // The saved game's integrity check reads the whole package: the worker
+    // makes it; the mount, which reads only the index and changes the file
+    // system's map, follows on the main thread.
+    m_savedGamePackages = std::move(packages);
+    m_savedGamePrefix = prefix;
+    m_soundSavedGame = -1;
+    task->SetJob([this](const std::shared_ptr<IAsyncTask>&) { CheckSavedGame(); }, false);
     if (task->Start(1)) {
         slot = std::move(task);
-        m_loadedByTask = true;
+        m_checkingSavedGame = true;
         return;
+    }
+    CheckSavedGame();
+    StartContentLoad(MountCheckedSavedGame());
+}
+
+void CProject_GameContent::CheckSavedGame()
+{
+    CLorq* root = GetEngineRoot();
+    std::shared_ptr<IFileSystem> files = root ? root->GetFileSystem() : nullptr;
+    for (size_t i = 0; files && i < m_savedGamePackages.size(); ++i) {
+        bool exists = false;
+        if (files->CheckPackage(m_savedGamePackages[i], exists)) {
+            m_soundSavedGame = static_cast<int32_t>(i);
+            return;
+        }
+        if (exists)
+            LogWarning("Package %s failed its integrity check", m_savedGamePackages[i].c_str());
+    }
+}
+
+std::string CProject_GameContent::MountCheckedSavedGame()
+{
+    CLorq* root = GetEngineRoot();
+    std::shared_ptr<IFileSystem> files = root ? root->GetFileSystem() : nullptr;
+    const int32_t sound = m_soundSavedGame;
+    std::string prefix;
+    if (files && sound >= 0 && files->MountPackage(m_savedGamePackages[static_cast<size_t>(sound)], false))
+        prefix = m_savedGamePrefix;
+    m_savedGamePackages.clear();
+    m_savedGamePrefix.clear();
+    m_soundSavedGame = -1;
+    return prefix;
+}
+
+void CProject_GameContent::StartContentLoad(const std::string& prefix)
+{
+    CLorq* root = GetEngineRoot();
+    std::shared_ptr<IIOManager> io = root ? root->GetIOManager() : nullptr;
+    std::shared_ptr<IAsyncTask> task = io ? io->CreateAsyncTask() : nullptr;
+    if (task) {
+        task->SetJob([this, prefix](const std::shared_ptr<IAsyncTask>&) { LoadContent(prefix); }, false);
+        if (task->Start(1)) {
+            m_loadTask = std::move(task);
+            m_loadedByTask = true;
+            return;
+        }
     }
     LoadContent(prefix);
     PostLoadedEvent();

@@ -94,6 +94,11 @@ public:
     // on the main thread). The prefix of the saved game's entries; empty
     // for a load from the authored files.
     std::string MountSavedGame(bool fromSave);
+    // What MountSavedGame does before the mount: the play time, the wait
+    // for the writer, the progress reset. With fromSave, the saved game's
+    // packages to try in order (the main save, then its backup) and in
+    // prefix the prefix of their entries; else none.
+    std::vector<std::string> PrepareLoad(bool fromSave, std::string& prefix);
     // The part of LoadGame a load job runs on its worker: the hierarchies
     // (from the saved game's entries under the prefix, else the authored
     // files), the HUD and the progress.
@@ -110,7 +115,10 @@ public:
     // frame ("UpdateWorkingThread"): the first starts the job on an IO
     // manager task (or runs it at once when no task starts); the one that
     // finds it ended fires "JobCompleted", disconnects itself and drops the
-    // task. A load reads the saved game unless the project starts a new
+    // task. A load from the saved game takes two tasks: the first checks
+    // the saved game's packages, the poll that finds it ended mounts the
+    // sound one and starts the second, which loads the hierarchies. A load
+    // reads the saved game unless the project starts a new
     // game; a save releases the content afterwards.
     void PollAsyncLoading();
     void PollAsyncSaving();
@@ -152,6 +160,13 @@ private:
     // A job's end seen by a poll: "JobCompleted", the project's
     // "UpdateWorkingThread" lets go of the poll method, the task goes.
     void CompleteJob(std::shared_ptr<IAsyncTask>& slot, const char* pollMethod);
+    // A load job's steps: the integrity check of the saved game's packages
+    // (on the worker: the first sound one is kept), the mount of the one
+    // kept (main thread; the prefix of its entries, empty when none was
+    // sound), and the hierarchies' load on a task (or at once).
+    void CheckSavedGame();
+    std::string MountCheckedSavedGame();
+    void StartContentLoad(const std::string& prefix);
     void ResetInputForLoad();
     void PostLoadedEvent();
 
@@ -178,6 +193,13 @@ private:
     // The load job ran on a task: its "Enter" game event is posted at the
     // end.
     bool m_loadedByTask = false;
+    // The load task checks the saved game: the packages to try, their
+    // entries' prefix and the index of the first sound one (-1: none), set
+    // by the worker before its task ends.
+    bool m_checkingSavedGame = false;
+    std::vector<std::string> m_savedGamePackages;
+    std::string m_savedGamePrefix;
+    int32_t m_soundSavedGame = -1;
 };
 
 } // namespace Orvex

@@ -197,7 +197,7 @@ void CProject_GameContent::PostLoadedEvent()
                        static_cast<float>(m_playTime) * 0.001f);
 }
 
-std::string CProject_GameContent::MountSavedGame(bool fromSave)
+std::vector<std::string> CProject_GameContent::PrepareLoad(bool fromSave, std::string& prefix)
 {
     std::shared_ptr<CProfileManager> profiles = GetProfileManager();
     std::shared_ptr<IProfile> profile = profiles ? profiles->GetActiveProfile() : nullptr;
@@ -208,19 +208,28 @@ std::string CProject_GameContent::MountSavedGame(bool fromSave)
         io->WaitIdle();
 
     m_progress.store(0.0f);
+    prefix.clear();
     std::shared_ptr<IFileSystem> files = PSv::FileSystem();
     std::shared_ptr<CProject> project = OwningProject();
-    if (!fromSave)
-        return std::string();
-    const std::string mainName = project ? project->GetSaveFileName(m_contentType, false) : std::string();
-    profiles = GetProfileManager();
-    bool mounted = false;
-    if (files && profiles && !mainName.empty()) {
-        const std::string folder = profiles->GetProfileFolder();
-        mounted = files->MountPackage(folder + mainName, true) ||
-                  files->MountPackage(folder + project->GetSaveFileName(m_contentType, true), true);
-    }
-    return mounted ? mainName + "_" : std::string();
+    if (!fromSave || !files || !profiles || !project)
+        return {};
+    const std::string mainName = project->GetSaveFileName(m_contentType, false);
+    if (mainName.empty())
+        return {};
+    const std::string folder = profiles->GetProfileFolder();
+    prefix = mainName + "_";
+    return {folder + mainName, folder + project->GetSaveFileName(m_contentType, true)};
+}
+
+std::string CProject_GameContent::MountSavedGame(bool fromSave)
+{
+    std::string prefix;
+    const std::vector<std::string> packages = PrepareLoad(fromSave, prefix);
+    std::shared_ptr<IFileSystem> files = PSv::FileSystem();
+    for (const std::string& package : packages)
+        if (files && files->MountPackage(package, true))
+            return prefix;
+    return std::string();
 }
 
 void CProject_GameContent::LoadContent(const std::string& prefix)

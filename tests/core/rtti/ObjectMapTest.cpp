@@ -218,6 +218,60 @@ TEST_F(ObjectMapTest, ProcessWideMapAndLock) {
     GetObjectMap()->Clear();
 }
 
+// A load job's worker registers a whole hierarchy (growing the table on the
+// way) while the main thread creates, removes and looks up objects of its
+// own: no entry of either side, nor one registered before, goes missing.
+TEST_F(ObjectMapTest, AWorkerRegistersWhileTheMainThreadChangesAndLooksUp) {
+    constexpr int kWorker = 20000;
+    constexpr int kMain = 4000;
+    const auto idOf = [](uint16_t kind, uint32_t index) {
+        LORQ_GUID id{};
+        id.data1 = static_cast<int32_t>(index + 1);
+        id.data2 = kind;
+        return id;
+    };
+    std::vector<std::shared_ptr<CRttiClass>> before;
+    for (uint32_t i = 0; i < 64; ++i) {
+        before.push_back(std::make_shared<CRttiClass>());
+        before.back()->SetId(idOf(1, i));
+        m_map.Set(before.back());
+    }
+    std::vector<std::shared_ptr<CRttiClass>> loaded(kWorker), own(kMain);
+    for (uint32_t i = 0; i < kWorker; ++i) {
+        loaded[i] = std::make_shared<CRttiClass>();
+        loaded[i]->SetId(idOf(2, i));
+    }
+    for (uint32_t i = 0; i < kMain; ++i) {
+        own[i] = std::make_shared<CRttiClass>();
+        own[i]->SetId(idOf(3, i));
+    }
+    std::thread worker([&] {
+        for (int i = 0; i < kWorker; ++i) {
+            if (i % 1000 == 0)
+                m_map.Grow(1000);
+            m_map.Set(loaded[static_cast<size_t>(i)]);
+        }
+    });
+    int missed = 0;
+    for (int i = 0; i < kMain; ++i) {
+        m_map.Set(own[static_cast<size_t>(i)]);
+        if (i % 2)
+            m_map.Remove(own[static_cast<size_t>(i - 1)].get());
+        missed += m_map.Find(before[static_cast<size_t>(i % 64)]->GetId()) ? 0 : 1;
+    }
+    worker.join();
+    EXPECT_EQ(missed, 0);
+    for (const auto& object : before)
+        EXPECT_EQ(m_map.Find(object->GetId()), object);
+    int lost = 0;
+    for (const auto& object : loaded)
+        lost += m_map.Find(object->GetId()) == object ? 0 : 1;
+    for (int i = 1; i < kMain; i += 2)
+        lost += m_map.Find(own[static_cast<size_t>(i)]->GetId()) == own[static_cast<size_t>(i)] ? 0 : 1;
+    EXPECT_EQ(lost, 0);
+    EXPECT_EQ(m_map.GetCount(), before.size() + loaded.size() + kMain / 2);
+}
+
 std::vector<int> g_calls;
 void FirstCallback() { g_calls.push_back(1); }
 void SecondCallback() { g_calls.push_back(2); }

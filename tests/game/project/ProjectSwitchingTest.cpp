@@ -33,6 +33,8 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <future>
 #include <thread>
 
@@ -307,6 +309,10 @@ protected:
             return false;
         m_project->Start();
         m_project->EnterFirstHierarchy();
+        // The start-up job ends well within the seconds of the splash
+        // screen in the game; the frames here take far less real time, and
+        // no switch is taken while the job runs.
+        m_project->WaitForLoadingTask();
         return CurrentName(*m_project) == "MainMenu";
     }
     struct SStep {
@@ -697,6 +703,15 @@ protected:
         if (m_project->IsSwitchInProgress()) {
             EndFadeOut();
             Frames();
+        }
+    }
+    // Frames, each leaving the job's worker a moment, until the screen's
+    // job has completed (at most 500).
+    void FramesUntilCompleted()
+    {
+        for (int frame = 0; frame < 500 && Completions() == 0; ++frame) {
+            Frames();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
     int Completions() { return std::dynamic_pointer_cast<TSwCounter>(m_project->FindChild("Counter"))->count; }
@@ -1094,10 +1109,7 @@ TEST_F(ProjectSwitchingTest, WhileTheLoadRunsOnItsTaskNoSwitchIsTakenAndTheBarFo
     EXPECT_FLOAT_EQ(bar->GetValue(), 0.0f);
 
     io->Open();
-    for (int frame = 0; frame < 500 && Completions() == 0; ++frame) {
-        Frames();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    FramesUntilCompleted();
     EXPECT_EQ(Completions(), 1);
     EXPECT_TRUE(Content()->IsLoaded());
     EXPECT_EQ(Content()->GetLoadTask(), nullptr);
@@ -1124,10 +1136,7 @@ TEST_F(ProjectSwitchingTest, TheSavingScreenSavesOnItsTaskThenReleasesTheContent
     EXPECT_EQ(m_project->saved, std::vector<std::string>{"B"});
     EXPECT_TRUE(m_project->IsContentOpen());
     EXPECT_TRUE(JobConnected());
-    for (int frame = 0; frame < 500 && Completions() == 0; ++frame) {
-        Frames();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    FramesUntilCompleted();
     EXPECT_EQ(Completions(), 1);
     EXPECT_FALSE(JobConnected());
     EXPECT_EQ(m_project->GetGameContent(), nullptr);
@@ -1183,14 +1192,76 @@ TEST_F(ProjectSwitchingTest, ASaveJobStoppedHalfWayLeavesThePreviousSaveToResume
     // were killed there.
     ProjectSaves::SetFailingStepForTesting(1);
     SwitchTo("Saving");
-    for (int frame = 0; frame < 500 && Completions() == 0; ++frame) {
-        Frames();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    FramesUntilCompleted();
     ProjectSaves::SetFailingStepForTesting(-1);
     ASSERT_EQ(Completions(), 1);
     SwitchTo("A");
     EXPECT_EQ(CurrentName(*m_project), "B");
+}
+
+// A load from the saved game checks the save's packages on the worker (the
+// check reads them whole); the main thread then mounts the first sound one
+// and the hierarchies load on a second task. A damaged main save is never
+// mounted: the backup serves, or, without one, the authored files.
+TEST_F(ProjectSwitchingTest, TheLoadingScreenChecksTheSaveOnItsTaskAndMountsOnlyASoundPackage)
+{
+    struct SCase {
+        const char* name;
+        bool damageMain;
+        bool keepBackup;
+        bool mounted;
+    };
+    const SCase cases[] = {
+        {"a sound save", false, true, true},
+        {"a damaged save with its backup", true, true, true},
+        {"a damaged save without a backup", true, false, false},
+    };
+    m_config->SetInt("USE_SAVE", 1);
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code ignored;
+        std::filesystem::remove_all(m_folder / "data", ignored);
+        Build();
+        Go("ToA");
+        Go("ToB");
+        Go("ToMenu");
+        ASSERT_EQ(m_project->saved, std::vector<std::string>{"B"});
+        std::filesystem::path main, backup;
+        for (const auto& file : std::filesystem::recursive_directory_iterator(m_folder / "data")) {
+            const std::string name = file.path().filename().string();
+            if (name.rfind("Save_", 0) == 0 && name.find("_bak.lrq") != std::string::npos)
+                backup = file.path();
+            else if (name.rfind("Save_", 0) == 0 && name.size() > 4 && name.find(".lrq") == name.size() - 4)
+                main = file.path();
+        }
+        ASSERT_FALSE(main.empty());
+        ASSERT_FALSE(backup.empty());
+        const std::string entry = main.stem().string() + "_B.map";
+        if (c.damageMain) {
+            std::fstream bytes(main, std::ios::in | std::ios::out | std::ios::binary);
+            bytes.seekp(static_cast<std::streamoff>(std::filesystem::file_size(main) / 2));
+            bytes.put('\x5a').put('\xa5');
+        }
+        if (!c.keepBackup)
+            std::filesystem::remove(backup);
+        auto io = std::make_shared<TGatedIO>(TGatedIO::GATED);
+        m_root.Services().ioManager = io;
+        SwitchTo("Loading");
+        Frames(3);
+        // The check waits at the gate: nothing is mounted or loaded yet.
+        ASSERT_NE(Content()->GetLoadTask(), nullptr);
+        EXPECT_FALSE(GetEngineRoot()->GetFileSystem()->FileExists(entry));
+        EXPECT_FALSE(Content()->IsLoaded());
+        io->Open();
+        FramesUntilCompleted();
+        EXPECT_EQ(Completions(), 1);
+        EXPECT_TRUE(Content()->IsLoaded());
+        EXPECT_EQ(Content()->GetLoadTask(), nullptr);
+        EXPECT_EQ(GetEngineRoot()->GetFileSystem()->FileExists(entry), c.mounted);
+        m_project->Shutdown(true);
+        m_project.reset();
+        m_root.Services().ioManager.reset();
+    }
 }
 
 TEST_F(ProjectSwitchingTest, FinishingMotionsStopsAfterItsRoundCap)
