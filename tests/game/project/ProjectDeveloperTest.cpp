@@ -33,6 +33,18 @@ public:
 };
 ORVEX_REGISTER_CLASS(TSlowUpdate, 0) {}
 
+// A scene object whose graphics refresh takes at least 4 milliseconds.
+class TSlowRefresh : public CHierarchyObject {
+    ORVEX_CLASS(TSlowRefresh, CHierarchyObject)
+public:
+    void RefreshGraphics() override
+    {
+        CHierarchyObject::RefreshGraphics();
+        std::this_thread::sleep_for(std::chrono::milliseconds(4));
+    }
+};
+ORVEX_REGISTER_CLASS(TSlowRefresh, 0) {}
+
 namespace ProjectDeveloperTest_ {
 
 using namespace GameContentTestSupport;
@@ -296,15 +308,31 @@ TEST_F(DeveloperTest, ShortcutsSwitchTouchSimulationAndRefreshThroughTheMenu)
     EXPECT_EQ(CConsole::GetInstance()->GetText(), "");
 }
 
-// The developer keys over the graphics renderer (null back end): F6 and the
-// frame chart in the overlay scene.
+// A null back end that takes at least 5 ms to start a scene and 3 ms to
+// present it.
+class SlowNullRenderer final : public cNullRenderer {
+public:
+    bool BeginScene() override
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return cNullRenderer::BeginScene();
+    }
+    bool EndScene() override
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        return cNullRenderer::EndScene();
+    }
+};
+
+// The developer keys over the graphics renderer (a slow null back end): F6
+// and the frame chart in the overlay scene.
 class DeveloperChartTest : public DeveloperTest {
 protected:
     void SetUp() override
     {
         DeveloperTest::SetUp();
         m_gfx = std::make_shared<CGfxRenderer>();
-        ASSERT_TRUE(m_gfx->InitWith(m_gfx, nullptr, &m_root, -1, std::make_shared<cNullRenderer>()));
+        ASSERT_TRUE(m_gfx->InitWith(m_gfx, nullptr, &m_root, -1, std::make_shared<SlowNullRenderer>()));
         m_root.Services().gfxRenderer = m_gfx;
         m_overlay = std::dynamic_pointer_cast<CGfxScene>(m_gfx->GetOverlayScene());
         ASSERT_NE(m_overlay, nullptr);
@@ -364,21 +392,39 @@ TEST_F(DeveloperChartTest, F6TogglesTheFrameChartWhileTheCheatProfileIsActiveAnd
         EXPECT_EQ(*chart->GetSeriesColor(i), colours[i]) << i;
 
     // Each frame starts by writing the previous frame's times and moving on
-    // by one sample: a scene update of 3 ms or more shows in series 1.
-    ASSERT_NE(m_project->GetCurrentHierarchy(), nullptr);
-    m_project->GetCurrentHierarchy()->CreateNamedObject("Slow", "TSlowUpdate",
-                                                        m_project->GetCurrentHierarchy()->GetRoot());
+    // by one sample: a scene update of 3 ms or more shows in series 1; the
+    // render time is split by what the hierarchy's render step reported: a
+    // slow refresh shows in series 2, the frame's slow scene start in series
+    // 3 and its slow present in series 4.
+    std::shared_ptr<CHierarchy> hierarchy = m_project->GetCurrentHierarchy();
+    ASSERT_NE(hierarchy, nullptr);
+    hierarchy->CreateNamedObject("Slow", "TSlowUpdate", hierarchy->GetRoot());
+    hierarchy->CreateNamedObject("SlowDraw", "TSlowRefresh", hierarchy->GetRoot());
+    // The scene gives the window a pass, so each frame starts and presents.
+    hierarchy->CreateNamedObject("Scene", "CBaseScene2D", hierarchy->GetRoot());
     Frames(1);
+    m_project->Render();
     const int64_t update = m_project->GetUpdateTime();
     const int64_t scene = m_project->GetSceneUpdateTime();
     const int64_t render = m_project->GetRenderTime();
+    const int64_t refresh = m_project->GetHierarchyRenderTime(0);
+    const int64_t frame = m_project->GetHierarchyRenderTime(1);
+    const int64_t present = m_project->GetHierarchyRenderTime(2);
     ASSERT_GE(scene, 3);
+    ASSERT_GE(refresh, 4);
+    ASSERT_GE(present, 3);
+    ASSERT_GE(frame - present, 5);
     const uint32_t before = chart->GetCursor();
     Frames(1);
     EXPECT_EQ(chart->GetCursor(), (before + 1) % 301);
     EXPECT_EQ(chart->GetStoredValue(before, 0), update - scene);
     EXPECT_EQ(chart->GetStoredValue(before, 1), scene);
-    EXPECT_EQ(chart->GetStoredValue(before, 2), render);
+    EXPECT_EQ(chart->GetStoredValue(before, 2), render - frame);
+    EXPECT_GE(chart->GetStoredValue(before, 2), refresh) << "the refresh is outside the renderer's frame";
+    EXPECT_EQ(chart->GetStoredValue(before, 3), frame - present);
+    EXPECT_GE(chart->GetStoredValue(before, 3), 5);
+    EXPECT_EQ(chart->GetStoredValue(before, 4), present);
+    EXPECT_GE(chart->GetStoredValue(before, 4), 3);
     Frames(300);
     EXPECT_EQ(chart->GetCursor(), (before + 301) % 301) << "the samples wrap around";
 

@@ -9,10 +9,45 @@
 #include "scene/hierarchy/Hierarchy.h"
 #include "scene/scenarios/BaseScene2D.h"
 
+#include <chrono>
+#include <thread>
+
+namespace Orvex {
+
+// A scene object whose graphics refresh takes at least 4 milliseconds.
+class TSlowRefresh : public CHierarchyObject {
+    ORVEX_CLASS(TSlowRefresh, CHierarchyObject)
+public:
+    void RefreshGraphics() override
+    {
+        CHierarchyObject::RefreshGraphics();
+        std::this_thread::sleep_for(std::chrono::milliseconds(4));
+    }
+};
+ORVEX_REGISTER_CLASS(TSlowRefresh, 0) {}
+
+} // namespace Orvex
+
 namespace HierarchyRenderTest {
 using namespace Orvex;
 using namespace OrvexTest;
 using namespace SceneTest;
+
+// A recording back end that takes at least 5 ms to start a scene and 3 ms
+// to present it.
+class SlowBackEnd final : public RecordingRenderer {
+public:
+    bool BeginScene() override
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return RecordingRenderer::BeginScene();
+    }
+    bool EndScene() override
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        return RecordingRenderer::EndScene();
+    }
+};
 
 TEST(HierarchyRender, TheRenderStepDrawsTheSceneObjectsImagesInWalkOrder) {
     EnsureRegistryComplete();
@@ -63,6 +98,64 @@ TEST(HierarchyRender, TheRenderStepDrawsTheSceneObjectsImagesInWalkOrder) {
             items.clear();
             for (const auto& object : owners)
                 object->ReleaseGfxItems();
+        }
+        SetEngineRoot(previous);
+    }
+    renderer->Shutdown();
+    GfxContext::SetShuttingDown(false);
+}
+
+// The render step reports the refresh time, the time of the renderer's
+// frame, and the part of the frame spent presenting: each one measured, the
+// present inside the frame and neither inside the refresh.
+TEST(HierarchyRender, TheRenderStepReportsTheRefreshTheFrameAndThePresentTimes) {
+    EnsureRegistryComplete();
+    constexpr int64_t kUntouched = -7;
+    int64_t refresh = kUntouched;
+    int64_t frame = kUntouched;
+    int64_t present = kUntouched;
+    {
+        CLorq bare{SLorqServices{}};
+        CLorq* previous = SetEngineRoot(&bare);
+        auto hierarchy = std::make_shared<CHierarchy>(false);
+        hierarchy->Render(refresh, frame, present);
+        SetEngineRoot(previous);
+    }
+    EXPECT_EQ(refresh, kUntouched) << "without a renderer the results are left as they are";
+    EXPECT_EQ(frame, kUntouched);
+    EXPECT_EQ(present, kUntouched);
+
+    auto backEnd = std::make_shared<SlowBackEnd>();
+    auto renderer = std::make_shared<CGfxRenderer>();
+    ASSERT_TRUE(renderer->InitWith(renderer, nullptr, nullptr, -1, backEnd));
+    {
+        SLorqServices services;
+        services.gfxRenderer = renderer;
+        CLorq root(std::move(services));
+        CLorq* previous = SetEngineRoot(&root);
+        {
+            auto hierarchy = std::make_shared<CHierarchy>(false);
+            auto top = std::dynamic_pointer_cast<CHierarchyObject>(hierarchy->GetRoot());
+            ASSERT_NE(top, nullptr);
+            // The scene gives the window a pass, so the frame starts and
+            // presents a scene.
+            Link(top, New<CBaseScene2D>("Scene"));
+            Link(top, New<TSlowRefresh>("Slow"));
+            renderer->TakeFrameCount();
+            backEnd->log.clear();
+            hierarchy->Render(refresh, frame, present);
+            EXPECT_EQ(backEnd->log.front(), "begin");
+            EXPECT_EQ(backEnd->log.back(), "end");
+            EXPECT_GE(refresh, 4);
+            EXPECT_GE(present, 3);
+            EXPECT_GE(frame - present, 5) << "starting the scene is part of the frame, not of the present";
+            EXPECT_EQ(renderer->TakeFrameCount(), 0u) << "the present time was taken";
+
+            // The step without times draws the same frame.
+            backEnd->log.clear();
+            hierarchy->Render();
+            EXPECT_EQ(backEnd->log.back(), "end");
+            EXPECT_EQ(renderer->TakeFrameCount(), 0u);
         }
         SetEngineRoot(previous);
     }
