@@ -329,7 +329,7 @@ bool CChunkReader::EnterChunk(uint8_t tag, uint8_t& version) {
         Fail(m_chunks.empty() ? "a chunk header runs past the chunks" : "a chunk header runs past what holds it");
         return false;
     }
-    if (!ReadExact(header, sizeof(header)))
+    if (!ReadFixed<sizeof(header)>(header))
         return false;
     EnteredChunk chunk;
     chunk.tag = header[0];
@@ -379,11 +379,11 @@ bool CChunkReader::ReadExact(void* buffer, uint32_t count) {
     return true;
 }
 
-bool CChunkReader::ReadValue(uint8_t& value) { return ReadExact(&value, 1); }
+bool CChunkReader::ReadValue(uint8_t& value) { return ReadFixed<1>(&value); }
 
 bool CChunkReader::ReadValue(int8_t& value) {
     uint8_t byte = 0;
-    if (!ReadExact(&byte, 1))
+    if (!ReadFixed<1>(&byte))
         return false;
     value = static_cast<int8_t>(byte);
     return true;
@@ -391,7 +391,7 @@ bool CChunkReader::ReadValue(int8_t& value) {
 
 bool CChunkReader::ReadValue(uint16_t& value) {
     uint8_t bytes[2];
-    if (!ReadExact(bytes, 2))
+    if (!ReadFixed<2>(bytes))
         return false;
     value = static_cast<uint16_t>(bytes[0] | (bytes[1] << 8));
     return true;
@@ -407,7 +407,7 @@ bool CChunkReader::ReadValue(int16_t& value) {
 
 bool CChunkReader::ReadValue(uint32_t& value) {
     uint8_t bytes[4];
-    if (!ReadExact(bytes, 4))
+    if (!ReadFixed<4>(bytes))
         return false;
     value = LoadUInt32LE(bytes);
     return true;
@@ -438,7 +438,7 @@ bool CChunkReader::ReadValue(std::string& value) {
 
 bool CChunkReader::ReadGuid(LORQ_GUID& id) {
     uint8_t bytes[kSystemGuidBytes];
-    if (!ReadExact(bytes, sizeof(bytes)))
+    if (!ReadFixed<sizeof(bytes)>(bytes))
         return false;
     id = DecodeSystemGuid(bytes);
     return true;

@@ -87,7 +87,6 @@ public:
         return ReadWhole(value) ? 4 : CStreamReaderBase::ReadUnsigned(value);
     }
 
-private:
     // Over a memory stream: copies count bytes when all are there (true);
     // otherwise reads nothing and answers false.
     bool ReadInPlace(void* buffer, uint32_t count) {
@@ -99,6 +98,7 @@ private:
         return true;
     }
 
+private:
     // A little-endian value read in place when the whole of it is there;
     // otherwise false and the general path (which keeps the short-read
     // rules) takes over.
@@ -199,6 +199,14 @@ private:
     int32_t CurrentLimit() const;
     void SetLimit(int32_t limit);
     bool ReadExact(void* buffer, uint32_t count);
+    // ReadExact for a fixed size, copied in line when the bytes are in
+    // memory and all there.
+    template <uint32_t N>
+    bool ReadFixed(void* buffer) {
+        if (!m_failed && m_bounded && m_bounded->ReadInPlace(buffer, N))
+            return true;
+        return ReadExact(buffer, N);
+    }
     bool ReadDictionarySections();
 
     std::shared_ptr<IStreamReader> m_stream;

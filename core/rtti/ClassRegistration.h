@@ -180,12 +180,6 @@ public:
     FieldDeclaration ConditionList(const char* prefix, const char* name) {
         return FieldDeclaration(m_class, MakeConditionListEventField(prefix, name));
     }
-    // A list of objects of another class kept like an action list: as Event,
-    // offering the objects the hook names (a hook with static storage:
-    // `const SObjectListHook kWaveElements{"CWaverElement"};`).
-    FieldDeclaration ObjectList(const char* prefix, const char* name, const SObjectListHook& hook) {
-        return FieldDeclaration(m_class, MakeObjectListEventField(prefix, name, hook));
-    }
     // A bare editor event (flags 0x300, kind 0, no hook), for the few
     // member-less entries that are no action list; they give their own
     // flags (a component list: .Flags(FIELDFLAG_READ_ONLY | FIELDFLAG_EDITOR_0x20)).

@@ -246,6 +246,42 @@ std::string ReadLength(const char*& p) {
     }
 }
 
+// Short plain decimals ("0.25", "-12.5", "640"), as the engine's writers
+// produce them: at most 15 significant digits and 22 decimals, no exponent.
+// The digits then form an integer a double holds exactly and the power of
+// ten is exact too, so one correctly rounded division gives exactly the
+// value strtod gives. p is past an optional '-' (negative tells) and starts
+// with a digit or with '.' and a digit. False, with nothing changed, for
+// anything longer or with an exponent.
+bool ScanShortDecimal(const char* p, bool negative, double& value, const char*& stop) {
+    static constexpr double kPowers[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                           1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                           1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    uint64_t digits = 0;
+    int significant = 0;
+    int decimals = 0;
+    while (*p >= '0' && *p <= '9') {
+        digits = digits * 10 + static_cast<uint64_t>(*p - '0');
+        significant += digits != 0;
+        ++p;
+    }
+    if (*p == '.') {
+        ++p;
+        while (*p >= '0' && *p <= '9') {
+            digits = digits * 10 + static_cast<uint64_t>(*p - '0');
+            significant += digits != 0;
+            ++decimals;
+            ++p;
+        }
+    }
+    if (significant > 15 || decimals > 22 || *p == 'e' || *p == 'E')
+        return false;
+    const double magnitude = static_cast<double>(digits) / kPowers[decimals];
+    value = negative ? -magnitude : magnitude;
+    stop = p;
+    return true;
+}
+
 } // namespace
 } // namespace NumberText_
 
@@ -536,6 +572,12 @@ double ScanDouble(const char* text, const char** end, ENumberRange* range) {
         const bool hexPrefix = p[0] == '0' && (p[1] == 'x' || p[1] == 'X');
         if (digitFirst && !hexPrefix) {
             double value = 0.0;
+            const char* stop = nullptr;
+            if (NumberText_::ScanShortDecimal(p, p != text, value, stop)) {
+                if (end)
+                    *end = stop;
+                return value;
+            }
             // The number can only use these bytes; from_chars stops where
             // strtod would inside them.
             const char* limit = p;

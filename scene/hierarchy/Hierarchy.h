@@ -274,6 +274,10 @@ private:
         // run found before; Taken(base, start, n) records the run (start, n].
         int64_t FirstFree(const std::string& base, int64_t start);
         void Taken(const std::string& base, int64_t start, int64_t n);
+        // A child of that name was just appended to the parent: counted
+        // without looking it up again when it is the only change since the
+        // last look.
+        void Added(const std::string& name);
 
     private:
         struct Names;
@@ -293,7 +297,8 @@ private:
     static std::string MakeUniqueChildName(const std::shared_ptr<IHierarchyObject>& parent, const std::string& name,
                                            SSiblingNames* siblings);
     std::shared_ptr<IHierarchyObject> FindObjectImpl(const std::string& path, bool noCase);
-    void AttachObject(const std::shared_ptr<IHierarchyObject>& parent, const std::shared_ptr<IHierarchyObject>& object);
+    // True when the object was appended to parent's children.
+    bool AttachObject(const std::shared_ptr<IHierarchyObject>& parent, const std::shared_ptr<IHierarchyObject>& object);
     void EnsureRootObject();
     void RefreshGraphicsLocked(IGfxRenderer& renderer);
     void FinishLoadedSubtree(const std::shared_ptr<IHierarchyObject>& object, const CGuidReplacer& table);

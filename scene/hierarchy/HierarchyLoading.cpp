@@ -184,6 +184,15 @@ int64_t CHierarchy::SSiblingNames::FirstFree(const std::string& base, int64_t st
     return start + 1;
 }
 
+void CHierarchy::SSiblingNames::Added(const std::string& name) {
+    // Only when the set is current up to this child: otherwise the next look
+    // catches up from the list itself.
+    if (m_names && m_parent && m_parent->GetChildCount() == m_seen + 1) {
+        m_names->names.Insert(name);
+        ++m_seen;
+    }
+}
+
 void CHierarchy::SSiblingNames::Taken(const std::string& base, int64_t start, int64_t n) {
     if (!m_names)
         return;
@@ -290,9 +299,12 @@ std::shared_ptr<IHierarchyObject> CHierarchy::CreateObjectAmong(const LORQ_GUID&
         object->OnHierarchyActivated();
         object->AfterHierarchyActivated();
     }
-    AttachObject(parent, object);
-    if (CLorq* lorq = GetEngineRoot())
-        lorq->GetEditorModeListener().OnObjectCreated(object);
+    if (AttachObject(parent, object) && siblings)
+        siblings->Added(finalName);
+    if (CLorq* lorq = GetEngineRoot()) {
+        if (lorq->GetEditorModeListener().GetListenerCount() != 0)
+            lorq->GetEditorModeListener().OnObjectCreated(object);
+    }
     m_objectListValid = false;
     return object;
 }
@@ -308,21 +320,22 @@ std::shared_ptr<IHierarchyObject> CHierarchy::CreateNamedObject(const std::strin
     return CreateObjectByClass(NewObjectIdWithTag(), name, className, parent, false);
 }
 
-void CHierarchy::AttachObject(const std::shared_ptr<IHierarchyObject>& parent,
+bool CHierarchy::AttachObject(const std::shared_ptr<IHierarchyObject>& parent,
                               const std::shared_ptr<IHierarchyObject>& object) {
     auto scene = SceneCast<CHierarchyObject>(object);
     if (!scene)
-        return;
+        return false;
     if (parent) {
         if (auto parentScene = SceneCast<CHierarchyObject>(parent)) {
             parentScene->AddChild(object);
             scene->SetParent(parent);
+            return true;
         }
-        return;
+        return false;
     }
     if (SceneCast<CHierarchyRoot>(object)) {
         m_root = object;
-        return;
+        return false;
     }
     if (!m_root)
         EnsureRootObject();
@@ -330,6 +343,7 @@ void CHierarchy::AttachObject(const std::shared_ptr<IHierarchyObject>& parent,
         rootScene->AddChild(object);
         scene->SetParent(m_root);
     }
+    return false;
 }
 
 void CHierarchy::EnsureRootObject() {
@@ -568,26 +582,69 @@ struct CHierarchy::SDocumentLoad {
     }
 };
 
+namespace HierarchyLoadingFile {
+
+// The document element (when it is an "OBJECT") and every "OBJECT" reached
+// from it through "OBJECT" elements only, depth first, with its identifier
+// (tagged): exactly the elements the object reader may visit, in its order.
+// Elements of other names are not entered: objects inside them are never
+// read, so their identifiers are not reserved either. The walk keeps its
+// own stack, as the document may be nested arbitrarily deep; false when
+// objects lie nested more than maxNesting deep.
+bool CollectObjectElements(const IXMLNode& document, unsigned maxNesting, uint32_t tag,
+                           std::vector<std::pair<const IXMLNode*, LORQ_GUID>>& found) {
+    auto add = [&](const IXMLNode& element) {
+        LORQ_GUID id = StringToGuid(element.GetAttribute("GUID"));
+        id.tag = tag;
+        found.emplace_back(&element, id);
+    };
+    struct Frame {
+        const IXMLNode* node;
+        unsigned next;
+        unsigned count;
+    };
+    std::vector<Frame> stack;
+    if (XMLNameIs(document, "OBJECT")) {
+        if (maxNesting < 1)
+            return false;
+        add(document);
+    }
+    stack.push_back({&document, 0, document.GetChildCount()});
+    // The document element counts towards the nesting only when it is an
+    // object itself.
+    const unsigned base = XMLNameIs(document, "OBJECT") ? 0 : 1;
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        if (frame.next == frame.count) {
+            stack.pop_back();
+            continue;
+        }
+        const IXMLNode* child = frame.node->PeekChild(frame.next++);
+        if (!child || !XMLNameIs(*child, "OBJECT"))
+            continue;
+        // Objects on the path: every frame but a non-object document element.
+        if (stack.size() + 1 - base > maxNesting)
+            return false;
+        add(*child);
+        stack.push_back({child, 0, child->GetChildCount()});
+    }
+    return true;
+}
+
+} // namespace HierarchyLoadingFile
+
 bool CHierarchy::ReserveDocumentGuids(SDocumentLoad& load) {
-    // Every "OBJECT" element, depth first, whatever lies between them: the
-    // document may be nested arbitrarily deep. Identifiers are parsed first
-    // and reserved only once the whole document passed the depth check, so a
-    // refused document leaves nothing behind. Deeper nesting is damaged
-    // input, refused as the binary forms refuse it: no scene comes near, and
-    // the object reader and the steps that finish a load walk one level per
-    // call.
-    std::vector<const IXMLNode*> objects;
-    if (!load.document->CollectElementsNamed("OBJECT", static_cast<unsigned>(GetMaxDocumentDepth()), objects)) {
+    // The objects the reader may visit, depth first: the document may be
+    // nested arbitrarily deep. Identifiers are parsed first and reserved only
+    // once the whole document passed the depth check, so a refused document
+    // leaves nothing behind. Deeper nesting is damaged input, refused as the
+    // binary forms refuse it: no scene comes near, and the object reader and
+    // the steps that finish a load walk one level per call.
+    if (!HierarchyLoadingFile::CollectObjectElements(*load.document, static_cast<unsigned>(GetMaxDocumentDepth()),
+                                                     m_tag, load.ids)) {
         LogError("Hierarchy document refused: objects nested deeper than %d levels", GetMaxDocumentDepth());
         load.ids.clear();
         return false;
-    }
-    load.ids.reserve(objects.size());
-    for (const IXMLNode* element : objects)
-        load.ids.emplace_back(element, LORQ_GUID{});
-    for (auto& entry : load.ids) {
-        entry.second = StringToGuid(entry.first->GetAttribute("GUID"));
-        entry.second.tag = m_tag;
     }
     load.table = std::make_shared<CGuidReplacer>();
     LockObjectMap();

@@ -22,9 +22,14 @@ ORVEX_REGISTER_CLASS(CHierarchyObject, 0) {}
 namespace HierarchyObjectFile {
 namespace {
 
+// The editor's listeners, or null when none would hear a notice (none
+// registered, or muted): the notices' arguments then need not be made.
 CEditorModeDispatcher* EditorListeners() {
     CLorq* root = GetEngineRoot();
-    return root ? &root->GetEditorModeListener() : nullptr;
+    if (!root)
+        return nullptr;
+    CEditorModeDispatcher& listeners = root->GetEditorModeListener();
+    return listeners.GetListenerCount() == 0 || listeners.IsMuted() ? nullptr : &listeners;
 }
 
 // Whether the active-widgets filter of the input service admits the widget;

@@ -224,7 +224,12 @@ TEST(NumberTextParse, ScanDoubleMatchesTheCLibraryBitForBit) {
                                       "1e-400",   "-1e-400",  "4.9406564584124654e-324",  "2.2250738585072014e-308",
                                       "2.2250738585072011e-308", "1.7976931348623157e308", "1.7976931348623159e308",
                                       "123456789012345678901234567890", "0.1", "-0.30000000000000004", "1-2",
-                                      "7.e5", "9..5", "3e+0x", "-.5e-1"};
+                                      "7.e5", "9..5", "3e+0x", "-.5e-1",
+                                      // short plain decimals at the edges of their exact path
+                                      "640", "5.", "-0.0", "1.5.3", "0.0000000000000000000001",
+                                      "0.00000000000000000000001", "000000000000000000001.5", "999999999999999",
+                                      "9999999999999999", "99999999999999.9", "0.333333333333333",
+                                      "0.3333333333333333", "-123456789.012345"};
     uint64_t state = 12345;
     auto next = [&state] {
         state = state * 6364136223846793005ull + 1442695040888963407ull;
@@ -239,8 +244,10 @@ TEST(NumberTextParse, ScanDoubleMatchesTheCLibraryBitForBit) {
             for (uint32_t d = next() % 12; d > 0; --d)
                 t += static_cast<char>('0' + next() % 10);
         }
-        if (next() % 3 == 0)
-            t += "e" + std::to_string(static_cast<int>(next() % 700) - 350);
+        if (next() % 3 == 0) {
+            t += 'e';
+            t += std::to_string(static_cast<int>(next() % 700) - 350);
+        }
         texts.push_back(t);
     }
     const char* previous = std::setlocale(LC_NUMERIC, nullptr);
