@@ -3,7 +3,6 @@
 // through the real project, input service, console and profile manager.
 #include "GameContentTestSupport.h"
 
-#include "Source/LowLevel/Null/NullRenderer.h"
 #include "audio/ISoundManager.h"
 #include "game/project/Console.h"
 #include "game/project/Profile.h"
@@ -12,6 +11,7 @@
 #include "graphics/GfxRenderer.h"
 #include "graphics/GfxScene.h"
 #include "graphics/IGfxRenderer.h"
+#include "graphics/SlowNullRenderer.h"
 #include "input/LowLevelInput.h"
 #include "input/NewInput.h"
 
@@ -308,22 +308,6 @@ TEST_F(DeveloperTest, ShortcutsSwitchTouchSimulationAndRefreshThroughTheMenu)
     EXPECT_EQ(CConsole::GetInstance()->GetText(), "");
 }
 
-// A null back end that takes at least 5 ms to start a scene and 3 ms to
-// present it.
-class SlowNullRenderer final : public cNullRenderer {
-public:
-    bool BeginScene() override
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        return cNullRenderer::BeginScene();
-    }
-    bool EndScene() override
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(3));
-        return cNullRenderer::EndScene();
-    }
-};
-
 // The developer keys over the graphics renderer (a slow null back end): F6
 // and the frame chart in the overlay scene.
 class DeveloperChartTest : public DeveloperTest {
@@ -332,7 +316,7 @@ protected:
     {
         DeveloperTest::SetUp();
         m_gfx = std::make_shared<CGfxRenderer>();
-        ASSERT_TRUE(m_gfx->InitWith(m_gfx, nullptr, &m_root, -1, std::make_shared<SlowNullRenderer>()));
+        ASSERT_TRUE(m_gfx->InitWith(m_gfx, nullptr, &m_root, -1, std::make_shared<OrvexTest::SlowNullRenderer>()));
         m_root.Services().gfxRenderer = m_gfx;
         m_overlay = std::dynamic_pointer_cast<CGfxScene>(m_gfx->GetOverlayScene());
         ASSERT_NE(m_overlay, nullptr);
@@ -412,8 +396,8 @@ TEST_F(DeveloperChartTest, F6TogglesTheFrameChartWhileTheCheatProfileIsActiveAnd
     const int64_t present = m_project->GetHierarchyRenderTime(2);
     ASSERT_GE(scene, 3);
     ASSERT_GE(refresh, 4);
-    ASSERT_GE(present, 3);
-    ASSERT_GE(frame - present, 5);
+    ASSERT_GE(present, OrvexTest::SlowNullRenderer::kPresentMs);
+    ASSERT_GE(frame - present, OrvexTest::SlowNullRenderer::kBeginMs);
     const uint32_t before = chart->GetCursor();
     Frames(1);
     EXPECT_EQ(chart->GetCursor(), (before + 1) % 301);
@@ -422,9 +406,9 @@ TEST_F(DeveloperChartTest, F6TogglesTheFrameChartWhileTheCheatProfileIsActiveAnd
     EXPECT_EQ(chart->GetStoredValue(before, 2), render - frame);
     EXPECT_GE(chart->GetStoredValue(before, 2), refresh) << "the refresh is outside the renderer's frame";
     EXPECT_EQ(chart->GetStoredValue(before, 3), frame - present);
-    EXPECT_GE(chart->GetStoredValue(before, 3), 5);
+    EXPECT_GE(chart->GetStoredValue(before, 3), OrvexTest::SlowNullRenderer::kBeginMs);
     EXPECT_EQ(chart->GetStoredValue(before, 4), present);
-    EXPECT_GE(chart->GetStoredValue(before, 4), 3);
+    EXPECT_GE(chart->GetStoredValue(before, 4), OrvexTest::SlowNullRenderer::kPresentMs);
     Frames(300);
     EXPECT_EQ(chart->GetCursor(), (before + 301) % 301) << "the samples wrap around";
 
