@@ -487,7 +487,7 @@ void CProject::Render()
     CConsole::GetInstance()->Render();
     if (root && root->GetGfxRenderer()) {
         if (draw && m_currentHierarchy)
-            m_renderTimes[0] = m_currentHierarchy->Render();
+            m_currentHierarchy->Render(m_renderTimes[0], m_renderTimes[1], m_renderTimes[2]);
         if (draw)
             FollowWindowSize();
         m_renderTime = ProjectCpp::MillisecondsSince(start);

@@ -461,6 +461,9 @@ public:
     int64_t GetUpdateTime() const { return m_updateTime; }
     int64_t GetSceneUpdateTime() const { return m_sceneUpdateTime; }
     int64_t GetRenderTime() const { return m_renderTime; }
+    // What the current hierarchy's render step reported last: 0 its objects'
+    // refresh, 1 the renderer's frame, 2 the part of the frame presenting.
+    int64_t GetHierarchyRenderTime(int32_t index) const { return index >= 0 && index < 3 ? m_renderTimes[index] : 0; }
 
     // Settings (the project file's properties).
     reference_ptr<CProject_Hierarchy> m_startupHierarchy;

@@ -5,6 +5,7 @@
 #include "core/engine/Lorq.h"
 #include "core/engine/XmlNode.h"
 #include "core/files/CriticalSection.h"
+#include "core/rtti/Geometry.h"
 #include "core/rtti/ObjectMap.h"
 #include "core/rtti/TypeInfo.h"
 #include "graphics/IGfxRenderer.h"
@@ -201,19 +202,38 @@ void CHierarchy::Draw() {
     if (!renderer)
         return;
     ScopedLock lock(GetRenderLock());
-    renderer->SetDrawOrderCounter(1);
+    RefreshGraphicsLocked(*renderer);
+}
+
+// The refresh hands out draw orders from 1 upwards; the caller holds the
+// render lock.
+void CHierarchy::RefreshGraphicsLocked(IGfxRenderer& renderer) {
+    renderer.SetDrawOrderCounter(1);
     if (m_root)
         m_root->RefreshGraphics();
 }
 
-uint32_t CHierarchy::Render() {
+void CHierarchy::Render(int64_t& refreshMs, int64_t& frameMs, int64_t& presentMs) {
     std::shared_ptr<IGfxRenderer> renderer = m_lorq ? m_lorq->GetGfxRenderer() : nullptr;
     if (!renderer)
-        return 0;
+        return;
     ScopedLock lock(GetRenderLock());
-    Draw();
-    renderer->RenderFrame();
-    return renderer->TakeFrameCount();
+    {
+        ScopedTimer timer(&refreshMs);
+        RefreshGraphicsLocked(*renderer);
+    }
+    {
+        ScopedTimer timer(&frameMs);
+        renderer->RenderFrame();
+    }
+    presentMs = static_cast<int32_t>(renderer->TakeFrameCount());
+}
+
+void CHierarchy::Render() {
+    int64_t refreshMs = 0;
+    int64_t frameMs = 0;
+    int64_t presentMs = 0;
+    Render(refreshMs, frameMs, presentMs);
 }
 
 void CHierarchy::FinishAllMotions(int32_t reason) {

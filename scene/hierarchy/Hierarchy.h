@@ -37,6 +37,7 @@ class CHierarchyObject;
 class CLorq;
 class CRenderWindow;
 class CWidget;
+class IGfxRenderer;
 class IStreamReader;
 class IStreamWriter;
 class IXMLNode;
@@ -158,9 +159,13 @@ public:
     void Update(float step);
     // Draw orders from 1 and the objects' drawables and scene passes.
     void Draw();
-    // The frame's render step: Draw, then the renderer draws the frame;
-    // answers the milliseconds spent presenting (0 without a renderer).
-    uint32_t Render();
+    // The frame's render step: Draw, then the renderer draws the frame.
+    // Reports, in milliseconds, the time of the objects' refresh, the time
+    // of the renderer's frame, and the part of that frame spent presenting;
+    // without a renderer nothing is drawn and the three are left as they are.
+    void Render(int64_t& refreshMs, int64_t& frameMs, int64_t& presentMs);
+    // The same step when the caller keeps no times.
+    void Render();
     // Completes every running motion, earliest end first.
     void FinishAllMotions(int32_t reason);
     bool IsFinishingMotions() const { return m_finishingMotions; }
@@ -295,6 +300,7 @@ private:
     // True when the object was appended to parent's children.
     bool AttachObject(const std::shared_ptr<IHierarchyObject>& parent, const std::shared_ptr<IHierarchyObject>& object);
     void EnsureRootObject();
+    void RefreshGraphicsLocked(IGfxRenderer& renderer);
     void FinishLoadedSubtree(const std::shared_ptr<IHierarchyObject>& object, const CGuidReplacer& table);
     void RemapObjectReferences(const std::shared_ptr<IHierarchyObject>& object, const CGuidReplacer& table);
     void RunAfterActivation(const std::shared_ptr<IHierarchyObject>& object);

@@ -3,7 +3,6 @@
 // through the real project, input service, console and profile manager.
 #include "GameContentTestSupport.h"
 
-#include "Source/LowLevel/Null/NullRenderer.h"
 #include "audio/ISoundManager.h"
 #include "game/project/Console.h"
 #include "game/project/Profile.h"
@@ -12,6 +11,7 @@
 #include "graphics/GfxRenderer.h"
 #include "graphics/GfxScene.h"
 #include "graphics/IGfxRenderer.h"
+#include "graphics/SlowNullRenderer.h"
 #include "input/LowLevelInput.h"
 #include "input/NewInput.h"
 
@@ -32,6 +32,18 @@ public:
     }
 };
 ORVEX_REGISTER_CLASS(TSlowUpdate, 0) {}
+
+// A scene object whose graphics refresh takes at least 4 milliseconds.
+class TSlowRefresh : public CHierarchyObject {
+    ORVEX_CLASS(TSlowRefresh, CHierarchyObject)
+public:
+    void RefreshGraphics() override
+    {
+        CHierarchyObject::RefreshGraphics();
+        std::this_thread::sleep_for(std::chrono::milliseconds(4));
+    }
+};
+ORVEX_REGISTER_CLASS(TSlowRefresh, 0) {}
 
 namespace ProjectDeveloperTest_ {
 
@@ -296,15 +308,15 @@ TEST_F(DeveloperTest, ShortcutsSwitchTouchSimulationAndRefreshThroughTheMenu)
     EXPECT_EQ(CConsole::GetInstance()->GetText(), "");
 }
 
-// The developer keys over the graphics renderer (null back end): F6 and the
-// frame chart in the overlay scene.
+// The developer keys over the graphics renderer (a slow null back end): F6
+// and the frame chart in the overlay scene.
 class DeveloperChartTest : public DeveloperTest {
 protected:
     void SetUp() override
     {
         DeveloperTest::SetUp();
         m_gfx = std::make_shared<CGfxRenderer>();
-        ASSERT_TRUE(m_gfx->InitWith(m_gfx, nullptr, &m_root, -1, std::make_shared<cNullRenderer>()));
+        ASSERT_TRUE(m_gfx->InitWith(m_gfx, nullptr, &m_root, -1, std::make_shared<OrvexTest::SlowNullRenderer>()));
         m_root.Services().gfxRenderer = m_gfx;
         m_overlay = std::dynamic_pointer_cast<CGfxScene>(m_gfx->GetOverlayScene());
         ASSERT_NE(m_overlay, nullptr);
@@ -364,21 +376,39 @@ TEST_F(DeveloperChartTest, F6TogglesTheFrameChartWhileTheCheatProfileIsActiveAnd
         EXPECT_EQ(*chart->GetSeriesColor(i), colours[i]) << i;
 
     // Each frame starts by writing the previous frame's times and moving on
-    // by one sample: a scene update of 3 ms or more shows in series 1.
-    ASSERT_NE(m_project->GetCurrentHierarchy(), nullptr);
-    m_project->GetCurrentHierarchy()->CreateNamedObject("Slow", "TSlowUpdate",
-                                                        m_project->GetCurrentHierarchy()->GetRoot());
+    // by one sample: a scene update of 3 ms or more shows in series 1; the
+    // render time is split by what the hierarchy's render step reported: a
+    // slow refresh shows in series 2, the frame's slow scene start in series
+    // 3 and its slow present in series 4.
+    std::shared_ptr<CHierarchy> hierarchy = m_project->GetCurrentHierarchy();
+    ASSERT_NE(hierarchy, nullptr);
+    hierarchy->CreateNamedObject("Slow", "TSlowUpdate", hierarchy->GetRoot());
+    hierarchy->CreateNamedObject("SlowDraw", "TSlowRefresh", hierarchy->GetRoot());
+    // The scene gives the window a pass, so each frame starts and presents.
+    hierarchy->CreateNamedObject("Scene", "CBaseScene2D", hierarchy->GetRoot());
     Frames(1);
+    m_project->Render();
     const int64_t update = m_project->GetUpdateTime();
     const int64_t scene = m_project->GetSceneUpdateTime();
     const int64_t render = m_project->GetRenderTime();
+    const int64_t refresh = m_project->GetHierarchyRenderTime(0);
+    const int64_t frame = m_project->GetHierarchyRenderTime(1);
+    const int64_t present = m_project->GetHierarchyRenderTime(2);
     ASSERT_GE(scene, 3);
+    ASSERT_GE(refresh, 4);
+    ASSERT_GE(present, OrvexTest::SlowNullRenderer::kPresentMs);
+    ASSERT_GE(frame - present, OrvexTest::SlowNullRenderer::kBeginMs);
     const uint32_t before = chart->GetCursor();
     Frames(1);
     EXPECT_EQ(chart->GetCursor(), (before + 1) % 301);
     EXPECT_EQ(chart->GetStoredValue(before, 0), update - scene);
     EXPECT_EQ(chart->GetStoredValue(before, 1), scene);
-    EXPECT_EQ(chart->GetStoredValue(before, 2), render);
+    EXPECT_EQ(chart->GetStoredValue(before, 2), render - frame);
+    EXPECT_GE(chart->GetStoredValue(before, 2), refresh) << "the refresh is outside the renderer's frame";
+    EXPECT_EQ(chart->GetStoredValue(before, 3), frame - present);
+    EXPECT_GE(chart->GetStoredValue(before, 3), OrvexTest::SlowNullRenderer::kBeginMs);
+    EXPECT_EQ(chart->GetStoredValue(before, 4), present);
+    EXPECT_GE(chart->GetStoredValue(before, 4), OrvexTest::SlowNullRenderer::kPresentMs);
     Frames(300);
     EXPECT_EQ(chart->GetCursor(), (before + 301) % 301) << "the samples wrap around";
 
