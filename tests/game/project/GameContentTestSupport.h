@@ -10,10 +10,35 @@
 #include "game/project/ProfileManager.h"
 #include "game/project/Project.h"
 #include "game/project/ProjectAchievements.h"
+#include "game/zoom/LocationSwitcher.h"
 
 #include <map>
 #include <string>
 #include <vector>
+
+
+namespace Orvex {
+
+// A location switcher that counts how often its highlight (the touch
+// effect) is shown and removed. Registered once, in ProjectTapsTest.cpp.
+class TCountingLocSwitcher : public CLocationSwitcher {
+    ORVEX_CLASS(TCountingLocSwitcher, CLocationSwitcher)
+public:
+    bool ShowTouchEffect() override
+    {
+        ++shown;
+        return true;
+    }
+    void RemoveTouchEffect() override
+    {
+        ++removed;
+        CLocationSwitcher::RemoveTouchEffect();
+    }
+    int shown = 0;
+    int removed = 0;
+};
+
+} // namespace Orvex
 
 namespace Orvex {
 

@@ -12,6 +12,7 @@
 #include "graphics/GfxScene.h"
 #include "graphics/IGfxRenderer.h"
 #include "graphics/SlowNullRenderer.h"
+#include "graphics/StubGfxRenderer.h"
 #include "input/LowLevelInput.h"
 #include "input/NewInput.h"
 
@@ -49,13 +50,8 @@ namespace ProjectDeveloperTest_ {
 
 using namespace GameContentTestSupport;
 
-class CommandRenderer final : public IGfxRenderer {
+class CommandRenderer final : public TStubGfxRenderer {
 public:
-    std::shared_ptr<IGfxRenderWindow> CreateRenderWindow() override { return nullptr; }
-    std::shared_ptr<IGfxImage2D> CreateImage2D() override { return nullptr; }
-    bool FlushCaches(bool) override { return true; }
-    bool Shutdown() override { return true; }
-    std::shared_ptr<ITexture> FindTexture(const std::string&) override { return nullptr; }
     bool HandleConsoleCommand(const std::string& line) override
     {
         commands.push_back(line);

@@ -13,6 +13,7 @@
 #include "game/objects/IHUD.h"
 #include "game/zoom/IZoomScene.h"
 #include "graphics/IGfxRenderer.h"
+#include "graphics/StubGfxRenderer.h"
 #include "gui/dialogs/Dialog.h"
 #include "input/ActiveWidgetsFilter.h"
 #include "input/LowLevelInput.h"
@@ -172,13 +173,8 @@ public:
     std::weak_ptr<IHierarchyObject> content;
 };
 
-class CountingRenderer final : public IGfxRenderer {
+class CountingRenderer final : public TStubGfxRenderer {
 public:
-    std::shared_ptr<IGfxRenderWindow> CreateRenderWindow() override { return nullptr; }
-    std::shared_ptr<IGfxImage2D> CreateImage2D() override { return nullptr; }
-    bool FlushCaches(bool) override { return true; }
-    bool Shutdown() override { return true; }
-    std::shared_ptr<ITexture> FindTexture(const std::string&) override { return nullptr; }
     bool RenderFrame() override
     {
         ++frames;

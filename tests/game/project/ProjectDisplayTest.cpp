@@ -7,6 +7,7 @@
 #include "game/project/ProfileManager.h"
 #include "game/project/Project.h"
 #include "graphics/IGfxRenderer.h"
+#include "graphics/StubGfxRenderer.h"
 #include "input/ILowLevelInputSource.h"
 #include "input/InputPositionsTransformer.h"
 #include "input/NewInput.h"
@@ -43,13 +44,8 @@ public:
     int measurements = 0;
 };
 
-class RecordingRenderer final : public IGfxRenderer {
+class RecordingRenderer final : public TStubGfxRenderer {
 public:
-    std::shared_ptr<IGfxRenderWindow> CreateRenderWindow() override { return nullptr; }
-    std::shared_ptr<IGfxImage2D> CreateImage2D() override { return nullptr; }
-    bool FlushCaches(bool) override { return true; }
-    bool Shutdown() override { return true; }
-    std::shared_ptr<ITexture> FindTexture(const std::string&) override { return nullptr; }
 
     bool SetResolution(int32_t fullScreenWidth, int32_t fullScreenHeight, int32_t windowWidth,
                        int32_t windowHeight) override

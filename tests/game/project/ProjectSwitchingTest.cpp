@@ -99,26 +99,6 @@ public:
 };
 ORVEX_REGISTER_CLASS(TSwLoopSwitcher, 0) {}
 
-// A location switcher that counts how often its highlight (the touch
-// effect) is shown and removed.
-class TSwLocSwitcher : public CLocationSwitcher {
-    ORVEX_CLASS(TSwLocSwitcher, CLocationSwitcher)
-public:
-    bool ShowTouchEffect() override
-    {
-        ++shown;
-        return true;
-    }
-    void RemoveTouchEffect() override
-    {
-        ++removed;
-        CLocationSwitcher::RemoveTouchEffect();
-    }
-    int shown = 0;
-    int removed = 0;
-};
-ORVEX_REGISTER_CLASS(TSwLocSwitcher, 0) {}
-
 // Counts the completions of the screens' jobs.
 class TSwCounter : public CHierarchyObject {
     ORVEX_CLASS(TSwCounter, CHierarchyObject)
@@ -937,15 +917,15 @@ TEST_F(ProjectSwitchingTest, TheZoomSceneFallsBackFromTheEntryToTheProjectToTheH
 TEST_F(ProjectSwitchingTest, AMissedTapHighlightsTheReadyLocationSwitchersOnlyInAGameOutsideHiddenObjectScenes)
 {
     const std::vector<SObject> switchers = {
-        {"Scene/Loc1", "TSwLocSwitcher", {{"Target", "@B"}}},
-        {"Scene/Loc2", "TSwLocSwitcher", {{"Target", "@C"}}},
-        {"Scene/Off", "TSwLocSwitcher", {{"Target", "@C"}, {"No Input", "1"}}},
+        {"Scene/Loc1", "TCountingLocSwitcher", {{"Target", "@B"}}},
+        {"Scene/Loc2", "TCountingLocSwitcher", {{"Target", "@C"}}},
+        {"Scene/Off", "TCountingLocSwitcher", {{"Target", "@C"}, {"No Input", "1"}}},
     };
-    Build({{"MainMenu", {{"Scene/Loc", "TSwLocSwitcher", {{"Target", "@A"}}}}},
+    Build({{"MainMenu", {{"Scene/Loc", "TCountingLocSwitcher", {{"Target", "@A"}}}}},
            {"A", switchers},
            {"HO", switchers}});
     auto counts = [this](const char* name) {
-        auto found = std::dynamic_pointer_cast<TSwLocSwitcher>(FindSwitcher(*m_project, name));
+        auto found = std::dynamic_pointer_cast<TCountingLocSwitcher>(FindSwitcher(*m_project, name));
         return found ? std::make_pair(found->shown, found->removed) : std::make_pair(-1, -1);
     };
     // The main menu is outside the game.

@@ -10,25 +10,7 @@
 
 namespace Orvex {
 
-// A location switcher that counts how often its highlight is shown and
-// removed.
-class TTapLocSwitcher : public CLocationSwitcher {
-    ORVEX_CLASS(TTapLocSwitcher, CLocationSwitcher)
-public:
-    bool ShowTouchEffect() override
-    {
-        ++shown;
-        return true;
-    }
-    void RemoveTouchEffect() override
-    {
-        ++removed;
-        CLocationSwitcher::RemoveTouchEffect();
-    }
-    int shown = 0;
-    int removed = 0;
-};
-ORVEX_REGISTER_CLASS(TTapLocSwitcher, 0) {}
+ORVEX_REGISTER_CLASS(TCountingLocSwitcher, 0) {}
 
 namespace ProjectTapsTest_ {
 
@@ -39,7 +21,7 @@ protected:
     void BuildGame(int32_t firstCount = 10)
     {
         const std::vector<SMapObject> scene = {
-            {"Scene", "CBaseScene2D", {}}, {"Scene/Thing", "CWidget", {}}, {"Scene/Door", "TTapLocSwitcher", {}}};
+            {"Scene", "CBaseScene2D", {}}, {"Scene/Thing", "CWidget", {}}, {"Scene/Door", "TCountingLocSwitcher", {}}};
         Build({{"Templates", "CProject_Templates", {{"Filename", "templates.map"}}},
                {"Menu", "CProject_Hierarchy", {{"Filename", "menu.map"}, {"Is Main Menu", "1"}}},
                {"Tap", "CProject_TapSettings", {{"Miss Tap Count In Game", std::to_string(firstCount)}}},
@@ -83,9 +65,9 @@ protected:
         return shown;
     }
     void Tap(bool onObject) { m_project->OnTap(onObject ? Thing() : nullptr, vec2{40.0f, 30.0f}); }
-    std::shared_ptr<TTapLocSwitcher> Door()
+    std::shared_ptr<TCountingLocSwitcher> Door()
     {
-        return std::dynamic_pointer_cast<TTapLocSwitcher>(Scene()->FindChild("Door"));
+        return std::dynamic_pointer_cast<TCountingLocSwitcher>(Scene()->FindChild("Door"));
     }
 };
 
