@@ -12,6 +12,9 @@
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Orvex {
 namespace XmlReaderCpp {
@@ -73,10 +76,25 @@ inline char* FindByte(char* p, char* end, char c)
     return static_cast<char*>(std::memchr(p, c, static_cast<size_t>(end - p)));
 }
 
-// The same for bytes that are usually close by: eight bytes at a time for
-// a while, then the library search.
+// The same for bytes that are usually close by (the end of a value, the next
+// tag): sixteen bytes at a time in line, without a library call.
 inline char* FindNear(char* p, char* end, char c)
 {
+#if defined(__SSE2__)
+    const __m128i needle = _mm_set1_epi8(c);
+    while (end - p >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const unsigned found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, needle)));
+        if (found)
+            return p + std::countr_zero(found);
+        p += 16;
+    }
+    for (; p < end; ++p) {
+        if (*p == c)
+            return p;
+    }
+    return nullptr;
+#else
     const uint64_t pattern = 0x0101010101010101ull * static_cast<uint8_t>(c);
     for (int i = 0; i < 4 && end - p >= 8; ++i) {
         uint64_t x;
@@ -90,6 +108,7 @@ inline char* FindNear(char* p, char* end, char c)
         p += 8;
     }
     return FindByte(p, end, c);
+#endif
 }
 
 inline bool SameText(const char* a, const char* b)
@@ -403,14 +422,16 @@ void CXMLSaxParser::ReleaseCopy()
 void* CXMLSaxParser::AllocateStorageChunk(size_t bytes)
 {
     // Small documents: chunks small enough for the allocator to reuse freed
-    // ones. Large documents: the first block is sized from the document (its
-    // tree takes about twice its bytes), so a few large blocks hold it all.
+    // ones. Large documents: the first block is sized from the document (the
+    // tree of a scene document takes up to about twice its bytes), so one
+    // block usually holds it all and the kept blocks serve the next document
+    // without fresh pages; untouched pages of the block cost nothing.
     const size_t documentBytes = static_cast<size_t>(m_end - m_begin);
     size_t size;
     if (m_chunks)
         size = m_chunks->size * 2;
     else
-        size = XmlReaderCpp::IsLargeBlock(documentBytes) ? documentBytes * 2 : 16384;
+        size = XmlReaderCpp::IsLargeBlock(documentBytes) ? documentBytes * 3 : 16384;
     if (size > 262144 && !XmlReaderCpp::IsLargeBlock(documentBytes))
         size = 262144;
     if (size > (size_t(64) << 20))
@@ -506,7 +527,7 @@ void CXMLSaxParser::FindNextAmpersand(char* from)
         m_nextAmpersand = m_end;
 }
 
-char* CXMLSaxParser::FindTag(char* pos)
+char* CXMLSaxParser::FindTagSlow(char* pos)
 {
     using namespace XmlReaderCpp;
     char* const end = m_end;
@@ -572,6 +593,15 @@ char* CXMLSaxParser::FindTag(char* pos)
         }
         return pos;
     }
+}
+
+inline char* CXMLSaxParser::FindTag(char* pos)
+{
+    // Mostly the next '<' opens an element or an end tag.
+    char* lt = XmlReaderCpp::FindNear(pos, m_end, '<');
+    if (lt && m_end - lt > 1 && lt[1] != '?' && lt[1] != '!')
+        return lt + 2;
+    return FindTagSlow(pos);
 }
 
 bool CXMLSaxParser::ScanTag(SXMLSaxEvent& ev)
@@ -754,7 +784,6 @@ bool CXMLSaxParser::ReadText(SXMLSaxEvent& ev)
 void CXMLSaxParser::BuildTree(CXMLNodeEx& root)
 {
     using namespace XmlReaderCpp;
-    using Slot = std::shared_ptr<IXMLNode>;
     m_decodeEntities = true;
     char* const end = m_end;
     if (!m_begin)
@@ -828,9 +857,8 @@ void CXMLSaxParser::BuildTree(CXMLNodeEx& root)
             return;
         const size_t count = gathered.size() - e.firstChild;
         if (count) {
-            auto* block = static_cast<Slot*>(AllocateStorage(count * sizeof(Slot)));
-            for (size_t i = 0; i < count; ++i)
-                new (&block[i]) Slot(Slot(), gathered[e.firstChild + i]);
+            auto* block = static_cast<CXMLNodeEx**>(AllocateStorage(count * sizeof(CXMLNodeEx*)));
+            std::memcpy(block, gathered.data() + e.firstChild, count * sizeof(CXMLNodeEx*));
             e.node->m_children = {block, static_cast<uint32_t>(count), 0};
         }
         gathered.resize(e.firstChild);
@@ -919,9 +947,8 @@ void CXMLSaxParser::BuildTree(CXMLNodeEx& root)
         stack.pop_back();
     }
     if (!gathered.empty()) {
-        auto* block = static_cast<Slot*>(AllocateStorage(gathered.size() * sizeof(Slot)));
-        for (size_t i = 0; i < gathered.size(); ++i)
-            new (&block[i]) Slot(Slot(), gathered[i]);
+        auto* block = static_cast<CXMLNodeEx**>(AllocateStorage(gathered.size() * sizeof(CXMLNodeEx*)));
+        std::memcpy(block, gathered.data(), gathered.size() * sizeof(CXMLNodeEx*));
         root.m_children = {block, static_cast<uint32_t>(gathered.size()), 0};
     }
 }

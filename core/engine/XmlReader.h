@@ -143,7 +143,10 @@ private:
     void* AllocateStorageChunk(size_t bytes);
 
     bool ScanTag(SXMLSaxEvent& ev);
+    // Just past the first byte of the next element or end tag, passing over
+    // declarations and comments; null when there is none.
     char* FindTag(char* pos);
+    char* FindTagSlow(char* pos);
     template <class Sink>
     char* ReadStartTagInto(char* nameStart, Sink& sink, char& stop);
     bool ReadStartTag(SXMLSaxEvent& ev, char* nameStart);
