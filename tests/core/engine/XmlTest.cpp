@@ -451,6 +451,32 @@ TEST(XmlNodeOps, ChangedParsedElementsReleaseWhatTheyOwn)
               "</r>\n");
 }
 
+// Parsed children and children added later share one list: removing and
+// handing them out keeps each one's own handle.
+TEST(XmlNodeOps, ParsedAndAddedChildrenInOneList)
+{
+    auto r = Parse("<r><a/><b/><c/><d/><e/></r>");
+    std::vector<std::shared_ptr<IXMLNode>> added;
+    for (int i = 0; i < 5; ++i) {
+        added.push_back(r->AddChild());
+        added.back()->SetName("n" + std::to_string(i));
+    }
+    EXPECT_EQ(ChildNames(r), "a,b,c,d,e,n0,n1,n2,n3,n4");
+    r->RemoveChild(1);
+    const size_t parkedBefore = GetDetachedXMLNodeCount();
+    r->RemoveChild(5);  // n1
+    EXPECT_EQ(GetDetachedXMLNodeCount(), parkedBefore + 1);
+    EXPECT_EQ(ChildNames(r), "a,c,d,e,n0,n2,n3,n4");
+    EXPECT_EQ(r->GetChild(4), added[0]);
+    EXPECT_EQ(r->GetChild(7), added[4]);
+    EXPECT_EQ(r->PeekChild(5), added[2].get());
+    EXPECT_STREQ(added[1]->GetName(), "");  // emptied when removed
+    auto c = r->GetChild(1);
+    EXPECT_STREQ(c->GetName(), "c");
+    r.reset();
+    EXPECT_STREQ(c->GetName(), "c");  // the handle keeps the document
+}
+
 TEST(XmlNodeOps, ParsedTextsOutliveTheRootHandle)
 {
     std::shared_ptr<IXMLNode> child;
