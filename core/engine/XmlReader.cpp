@@ -111,6 +111,80 @@ inline char* FindNear(char* p, char* end, char c)
 #endif
 }
 
+// FindNear that also notes the first '&' before the byte found (amp stays
+// null when there is none), so that tokens without entities are not
+// searched again.
+inline char* FindNearNoting(char* p, char* end, char c, char*& amp)
+{
+    amp = nullptr;
+#if defined(__SSE2__)
+    const __m128i needle = _mm_set1_epi8(c);
+    const __m128i ampersand = _mm_set1_epi8('&');
+    while (end - p >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const unsigned found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, needle)));
+        unsigned amps = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, ampersand)));
+        if (found)
+            amps &= (found & (0u - found)) - 1;  // those before the match
+        if (amps && !amp)
+            amp = p + std::countr_zero(amps);
+        if (found)
+            return p + std::countr_zero(found);
+        p += 16;
+    }
+#endif
+    for (; p < end; ++p) {
+        if (*p == c)
+            return p;
+        if (*p == '&' && !amp)
+            amp = p;
+    }
+    return nullptr;
+}
+
+// Decodes the five entities of a zero-terminated token in place, from its
+// first '&' on.
+void DecodeEntitiesFrom(char* r)
+{
+    char* w = r;
+    while (*r) {
+        if (*r == '&') {
+            // Only the five XML entities; anything else stays as written.
+            char value = 0;
+            int length = 0;
+            switch (r[1]) {
+            case 'a':
+                if (r[2] == 'm' && r[3] == 'p' && r[4] == ';')
+                    value = '&', length = 5;
+                else if (r[2] == 'p' && r[3] == 'o' && r[4] == 's' && r[5] == ';')
+                    value = '\'', length = 6;
+                break;
+            case 'l':
+                if (r[2] == 't' && r[3] == ';')
+                    value = '<', length = 4;
+                break;
+            case 'g':
+                if (r[2] == 't' && r[3] == ';')
+                    value = '>', length = 4;
+                break;
+            case 'q':
+                if (r[2] == 'u' && r[3] == 'o' && r[4] == 't' && r[5] == ';')
+                    value = '"', length = 6;
+                break;
+            default:
+                break;
+            }
+            if (length) {
+                *w++ = value;
+                r += length;
+                continue;
+            }
+        }
+        *w++ = *r++;
+    }
+    *w = '\0';
+}
+
 inline bool SameText(const char* a, const char* b)
 {
     if (a == b)
@@ -321,46 +395,8 @@ void DecodeXMLEntitiesInPlace(char* text)
 {
     if (!text)
         return;
-    char* r = std::strchr(text, '&');
-    if (!r)
-        return;
-    char* w = r;
-    while (*r) {
-        if (*r == '&') {
-            // Only the five XML entities; anything else stays as written.
-            char value = 0;
-            int length = 0;
-            switch (r[1]) {
-            case 'a':
-                if (r[2] == 'm' && r[3] == 'p' && r[4] == ';')
-                    value = '&', length = 5;
-                else if (r[2] == 'p' && r[3] == 'o' && r[4] == 's' && r[5] == ';')
-                    value = '\'', length = 6;
-                break;
-            case 'l':
-                if (r[2] == 't' && r[3] == ';')
-                    value = '<', length = 4;
-                break;
-            case 'g':
-                if (r[2] == 't' && r[3] == ';')
-                    value = '>', length = 4;
-                break;
-            case 'q':
-                if (r[2] == 'u' && r[3] == 'o' && r[4] == 't' && r[5] == ';')
-                    value = '"', length = 6;
-                break;
-            default:
-                break;
-            }
-            if (length) {
-                *w++ = value;
-                r += length;
-                continue;
-            }
-        }
-        *w++ = *r++;
-    }
-    *w = '\0';
+    if (char* first = std::strchr(text, '&'))
+        XmlReaderCpp::DecodeEntitiesFrom(first);
 }
 
 // ---------------------------------------------------------------- event
@@ -514,17 +550,8 @@ bool CXMLSaxParser::StartOpened(char* text, size_t size)
     m_begin = text;
     m_end = m_begin + size;
     m_pos = m_begin;
-    m_nextAmpersand = nullptr;
     m_failed = false;
     return true;
-}
-
-void CXMLSaxParser::FindNextAmpersand(char* from)
-{
-    // '&' is rare: find the next one once and test each token against it.
-    m_nextAmpersand = XmlReaderCpp::FindByte(from, m_end, '&');
-    if (!m_nextAmpersand)
-        m_nextAmpersand = m_end;
 }
 
 char* CXMLSaxParser::FindTagSlow(char* pos)
@@ -671,15 +698,16 @@ char* CXMLSaxParser::ReadStartTagInto(char* nameStart, Sink& sink, char& stop)
             return nullptr;
         }
         const char quote = *p++;
-        char* close = FindNear(p, end, quote);
+        char* amp = nullptr;
+        char* close = decode ? FindNearNoting(p, end, quote, amp) : FindNear(p, end, quote);
         if (!close) {
             m_pos = end;
             m_failed = true;
             return nullptr;
         }
         *close = '\0';
-        if (decode)
-            DecodeToken(p, close);
+        if (amp)
+            DecodeEntitiesFrom(amp);
         sink.Add(attrName, p);
         p = close + 1;
     }
@@ -764,16 +792,16 @@ bool CXMLSaxParser::ReadText(SXMLSaxEvent& ev)
         m_pos = p;
         return ScanTag(ev);
     }
-    char* lt = FindNear(p, end, '<');
+    char* amp = nullptr;
+    char* lt = m_decodeEntities ? FindNearNoting(p, end, '<', amp) : FindNear(p, end, '<');
     if (lt) {
         *lt = '\0';
         m_pos = lt + 1;
     } else {
-        lt = end;
         m_pos = end;
     }
-    if (m_decodeEntities)
-        DecodeToken(start, lt);
+    if (amp)
+        DecodeEntitiesFrom(amp);
     ev.kind = XML_EVENT_TEXT;
     ev.text = start;
     return true;
@@ -924,15 +952,16 @@ void CXMLSaxParser::BuildTree(CXMLNodeEx& root)
             pos = q;
             continue;
         }
-        char* lt = FindNear(q, end, '<');
+        char* amp;
+        char* lt = FindNearNoting(q, end, '<', amp);
         if (lt) {
             *lt = '\0';
             pos = lt + 1;
         } else {
-            lt = end;
             pos = end;
         }
-        DecodeToken(p, lt);
+        if (amp)
+            DecodeEntitiesFrom(amp);
         // The text closes its element; the markup after it is passed over
         // by the next search for '<'.
         node->m_text = p;

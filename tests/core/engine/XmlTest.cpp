@@ -211,6 +211,15 @@ TEST(XmlTree, EntitiesDecodedInTrees)
     EXPECT_STREQ(a->GetText(), "1 < 2 && &unknown;");
     // Decoding happens once: "&amp;lt;" is "&lt;", not "<".
     EXPECT_STREQ(Parse("<a>&amp;lt;</a>")->GetText(), "&lt;");
+    // Entities near and far from the ends of long tokens; an entity right
+    // after a value belongs to the next one only.
+    auto b = Parse("<b v=\"x\" w=\"&amp;\" y=\"0123456789abcdefgh&lt;\" z=\"0123456789abcdef&gt;&gt;\">"
+                   "0123456789abcdefghijklmnopqrstuvwxyz &amp;</b>");
+    EXPECT_STREQ(b->GetAttribute("v"), "x");
+    EXPECT_STREQ(b->GetAttribute("w"), "&");
+    EXPECT_STREQ(b->GetAttribute("y"), "0123456789abcdefgh<");
+    EXPECT_STREQ(b->GetAttribute("z"), "0123456789abcdef>>");
+    EXPECT_STREQ(b->GetText(), "0123456789abcdefghijklmnopqrstuvwxyz &");
 }
 
 TEST(XmlTree, UserTextSurvivesWriteAndRead)
