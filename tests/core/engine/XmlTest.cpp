@@ -486,6 +486,44 @@ TEST(XmlNodeOps, ParsedAndAddedChildrenInOneList)
     EXPECT_STREQ(c->GetName(), "c");  // the handle keeps the document
 }
 
+// The non-virtual reads for walks give what the virtual reads give, on
+// parsed elements, changed ones and ones made by AddChild.
+TEST(XmlNodeOps, WalkReadsAgreeWithTheInterface)
+{
+    auto root = Parse("<OBJECT CLASSNAME=\"CPanel\" GUID=\"1:2\" NAME=\"a\"><SCHEMA><PROPERTY NAME=\"P\">t</PROPERTY>"
+                      "<PROPERTY NAME=\"Q\"/></SCHEMA><OBJECT NAME=\"b\"/><OBJECTS/><OBJEC/></OBJECT>");
+    auto added = root->AddChild();
+    added->SetName("OBJECT");
+    added->SetAttribute("NAME", "c");
+    added->SetAttribute("EMPTY", "");
+    added->SetText("owned");
+    root->GetChild(0)->SetAttribute("GUID", "");
+    root->AddChild();  // no name at all
+
+    const CXMLNodeEx* x = CXMLNodeEx::From(*root);
+    ASSERT_NE(x, nullptr);
+    std::vector<std::pair<const IXMLNode*, const CXMLNodeEx*>> pending{{root.get(), x}};
+    size_t visited = 0;
+    while (!pending.empty()) {
+        auto [node, fast] = pending.back();
+        pending.pop_back();
+        ++visited;
+        EXPECT_STREQ(fast->Name(), node->GetName());
+        EXPECT_STREQ(fast->Text(), node->GetText());
+        EXPECT_EQ(fast->HasText(), !node->IsTextEmpty());
+        EXPECT_EQ(fast->NameIs("OBJECT"), node->IsName("OBJECT"));
+        EXPECT_EQ(fast->NameIs("OBJECT"), XMLNameIs(*node, "OBJECT"));
+        for (const char* name : {"NAME", "GUID", "CLASSNAME", "EMPTY", "MISSING", ""})
+            EXPECT_STREQ(fast->Attribute(name), node->GetAttribute(name)) << name;
+        ASSERT_EQ(fast->ChildCount(), node->GetChildCount());
+        for (unsigned i = 0; i < fast->ChildCount(); ++i) {
+            EXPECT_EQ(fast->ChildAt(i), node->PeekChild(i));
+            pending.push_back({node->PeekChild(i), fast->ChildAt(i)});
+        }
+    }
+    EXPECT_EQ(visited, 9u);
+}
+
 TEST(XmlNodeOps, ParsedTextsOutliveTheRootHandle)
 {
     std::shared_ptr<IXMLNode> child;
