@@ -278,8 +278,9 @@ private:
         void Taken(const std::string& base, int64_t start, int64_t n);
         // A child of that name was just appended to the parent: counted
         // without looking it up again when it is the only change since the
-        // last look.
-        void Added(const std::string& name);
+        // last look. asked: name is the very string of the last Has, which
+        // did not find it, unchanged since.
+        void Added(const std::string& name, bool asked = false);
 
     private:
         struct Names;
@@ -302,6 +303,9 @@ private:
     std::shared_ptr<IHierarchyObject> FindObjectImpl(const std::string& path, bool noCase);
     // True when the object was appended to parent's children.
     bool AttachObject(const std::shared_ptr<IHierarchyObject>& parent, const std::shared_ptr<IHierarchyObject>& object);
+    // The same for an object already known as the scene object scene.
+    bool AttachSceneObject(const std::shared_ptr<IHierarchyObject>& parent,
+                           const std::shared_ptr<IHierarchyObject>& object, CHierarchyObject& scene);
     void EnsureRootObject();
     void RefreshGraphicsLocked(IGfxRenderer& renderer);
     void FinishLoadedSubtree(const std::shared_ptr<IHierarchyObject>& object, const CGuidReplacer& table);

@@ -230,7 +230,7 @@ bool CHierarchy::SSiblingNames::Has(const std::string& name) {
     const bool found = names.names.Find(name, names.probe);
     names.probeValid = !found;
     if (!found)
-        names.probeName.assign(name);
+        names.probeName.assign(name);  // short names: no allocation
     return found;
 }
 
@@ -244,12 +244,12 @@ int64_t CHierarchy::SSiblingNames::FirstFree(const std::string& base, int64_t st
     return start + 1;
 }
 
-void CHierarchy::SSiblingNames::Added(const std::string& name) {
+void CHierarchy::SSiblingNames::Added(const std::string& name, bool asked) {
     // Only when the set is current up to this child: otherwise the next look
     // catches up from the list itself.
     if (m_names && m_parent && m_parent->GetChildCount() == m_seen + 1) {
         Names& names = *m_names;
-        if (names.probeValid && names.probeName == name)
+        if (names.probeValid && (asked || names.probeName == name))
             names.names.InsertAt(names.probe, name);
         else
             names.names.Insert(name);
@@ -368,8 +368,8 @@ std::shared_ptr<IHierarchyObject> CHierarchy::CreateObjectAmong(const LORQ_GUID&
         scene->OnHierarchyActivated();
         scene->AfterHierarchyActivated();
     }
-    if (AttachObject(parent, object) && siblings)
-        siblings->Added(*finalName);
+    if (AttachSceneObject(parent, object, *scene) && siblings)
+        siblings->Added(*finalName, finalName == &name);
     if (CLorq* lorq = GetEngineRoot()) {
         if (lorq->GetEditorModeListener().GetListenerCount() != 0)
             lorq->GetEditorModeListener().OnObjectCreated(std::shared_ptr<CHierarchyObject>(object, scene));
@@ -392,12 +392,15 @@ std::shared_ptr<IHierarchyObject> CHierarchy::CreateNamedObject(const std::strin
 bool CHierarchy::AttachObject(const std::shared_ptr<IHierarchyObject>& parent,
                               const std::shared_ptr<IHierarchyObject>& object) {
     CHierarchyObject* scene = RttiPointerCast<CHierarchyObject>(object.get());
-    if (!scene)
-        return false;
+    return scene && AttachSceneObject(parent, object, *scene);
+}
+
+bool CHierarchy::AttachSceneObject(const std::shared_ptr<IHierarchyObject>& parent,
+                                   const std::shared_ptr<IHierarchyObject>& object, CHierarchyObject& scene) {
     if (parent) {
         if (CHierarchyObject* parentScene = RttiPointerCast<CHierarchyObject>(parent.get())) {
             parentScene->AddChild(object);
-            scene->SetParent(parent);
+            scene.SetParent(parent);
             return true;
         }
         return false;
@@ -410,13 +413,13 @@ bool CHierarchy::AttachObject(const std::shared_ptr<IHierarchyObject>& parent,
         EnsureRootObject();
     if (CHierarchyObject* rootScene = RttiPointerCast<CHierarchyObject>(m_root.get())) {
         rootScene->AddChild(object);
-        scene->SetParent(m_root);
+        scene.SetParent(m_root);
     }
     return false;
 }
 
 void CHierarchy::EnsureRootObject() {
-    if (m_root && SceneCast<CHierarchyRoot>(m_root))
+    if (RttiPointerCast<CHierarchyRoot>(m_root.get()))
         return;
     CreateNamedObject(m_name.empty() ? std::string("root") : m_name, "CHierarchyRoot", nullptr);
 }
@@ -497,6 +500,8 @@ void CHierarchy::Clear() {
             pending.pop_back();
             if (!object)
                 continue;
+            // The entry's place is fetched while the object is detached.
+            PrefetchObjectId(object->GetId());
             CHierarchyObject* scene = RttiPointerCast<CHierarchyObject>(object.get());
             if (scene) {
                 scene->PushChildrenReversed(pending);
