@@ -308,6 +308,7 @@ private:
                            const std::shared_ptr<IHierarchyObject>& object, CHierarchyObject& scene);
     void EnsureRootObject();
     void RefreshGraphicsLocked(IGfxRenderer& renderer);
+    void QueueRenderWindowsLocked();
     void FinishLoadedSubtree(const std::shared_ptr<IHierarchyObject>& object, const CGuidReplacer& table);
     void RemapObjectReferences(const std::shared_ptr<IHierarchyObject>& object, const CGuidReplacer& table);
     void RunAfterActivation(const std::shared_ptr<IHierarchyObject>& object);
