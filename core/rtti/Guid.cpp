@@ -203,6 +203,8 @@ int32_t WriteSystemGuid(IStreamWriter& stream, const LORQ_GUID& id) {
 }
 
 const LORQ_GUID& GuidRemap::Map(const LORQ_GUID& id) const {
+    if (m_map.empty())
+        return id;
     auto it = m_map.find(id);
     return it == m_map.end() ? id : it->second;
 }

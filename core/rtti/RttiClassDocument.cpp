@@ -22,6 +22,7 @@
 
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Orvex {
@@ -159,16 +160,23 @@ void CRttiClass::ReadPropertyElement(const CClassTypeInfo& cls, const IXMLNode& 
     if (name.empty())
         return;
 
-    if (element.GetAttribute("MULTIVALUED")[0] == '1')
+    // The element's own text is read in place; a chosen variant is a copy.
+    const bool variants = element.GetAttribute("MULTIVALUED")[0] == '1';
+    std::string_view value;
+    if (variants) {
         text = PickVariantText(element);
-    else
-        text.assign(element.GetText());
+        value = text;
+    } else {
+        value = element.GetText();
+    }
 
     if (CClassField* field = cls.FindFieldFast(fullName)) {
         if ((field->GetFlags() & kNotReadMask) == 0)
-            field->SetFromTextRemapped(this, text, tag, remap);
+            field->SetFromTextView(this, value, tag, remap);
         return;
     }
+    if (!variants)
+        text.assign(value);
 
     const std::string group(dot == std::string_view::npos ? std::string_view() : fullName.substr(0, dot));
     const std::string shortName(name);
