@@ -61,8 +61,18 @@ size_t HashFieldName(std::string_view name) {
         h ^= h >> 32;
     }
     if (left) {
-        uint64_t word = 0;
-        std::memcpy(&word, p, left);
+        // The last bytes through loads that overlap rather than one at a
+        // time: every byte is covered and the length is in h already.
+        uint64_t word;
+        if (left >= 4) {
+            uint32_t low, high;
+            std::memcpy(&low, p, 4);
+            std::memcpy(&high, p + left - 4, 4);
+            word = low | (static_cast<uint64_t>(high) << 32);
+        } else {
+            word = static_cast<unsigned char>(p[0]) | (static_cast<uint64_t>(static_cast<unsigned char>(p[left / 2])) << 8) |
+                   (static_cast<uint64_t>(static_cast<unsigned char>(p[left - 1])) << 16);
+        }
         h = (h ^ word) * 0xC4CEB9FE1A85EC53ull;
     }
     return static_cast<size_t>(h ^ (h >> 29));
