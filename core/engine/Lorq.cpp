@@ -32,7 +32,7 @@
 #include "scene/hierarchy/DropDownList.h"
 #include "scene/hierarchy/IHierarchy.h"
 #include "scene/hierarchy/SchemaSelection.h"
-#include "scene/scenarios/RenderWindow.h"
+#include "scene/hierarchy/RenderWindow.h"
 #include "Source/LowLevel/ITexture.h"
 
 #include <algorithm>

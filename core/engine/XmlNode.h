@@ -131,7 +131,50 @@ public:
     // (emptying it; those made by AddChild are parked) and drops the parser.
     void Clear();
 
+    // Reads without a virtual call, for walks over large trees. Every
+    // element of a tree made here is a CXMLNodeEx: cast the root once with
+    // From and walk its children with ChildAt. The meaning is that of the
+    // virtual reads (texts are never null; "" stands for absent).
+    static const CXMLNodeEx* From(const IXMLNode& node) { return dynamic_cast<const CXMLNodeEx*>(&node); }
+    unsigned ChildCount() const { return m_children.size; }
+    // The child at index, which must be below ChildCount().
+    const CXMLNodeEx* ChildAt(unsigned index) const
+    {
+        return static_cast<const CXMLNodeEx*>(m_children.data[index].get());
+    }
+    const char* Name() const { return m_name ? m_name : ""; }
+    const char* Text() const { return m_text ? m_text : ""; }
+    bool HasText() const { return m_text != nullptr; }
+    // Whether the name is the literal (compared byte by byte).
+    template <size_t N>
+    bool NameIs(const char (&literal)[N]) const
+    {
+        const char* name = Name();
+        for (size_t i = 0; i < N; ++i) {
+            if (name[i] != literal[i])
+                return false;
+        }
+        return true;
+    }
+    // The attribute's value, "" when it is missing or has no value.
+    const char* Attribute(const char* name) const
+    {
+        const int i = FindXMLAttribute(m_attributes.data, m_attributes.size, name);
+        if (i < 0 || !m_attributes.data[i].value)
+            return "";
+        return m_attributes.data[i].value;
+    }
+    // Attributes by position, in name order.
+    unsigned AttributeCount() const { return m_attributes.size; }
+    const char* AttributeName(unsigned index) const { return m_attributes.data[index].name; }
+    const char* AttributeValue(unsigned index) const
+    {
+        const char* v = m_attributes.data[index].value;
+        return v ? v : "";
+    }
+
 private:
+    friend class CXMLSaxParser;  // builds parsed trees in place
     using Slot = std::shared_ptr<IXMLNode>;
 
     // A parsed element placed in its document's storage.

@@ -231,14 +231,15 @@ int FindXMLAttribute(const std::vector<SXMLAttribute>& list, const char* name)
     return FindXMLAttribute(list.data(), list.size(), name);
 }
 
-bool InsertXMLAttribute(std::vector<SXMLAttribute>& list, const char* name, const char* value)
+namespace XmlReaderCpp {
+namespace {
+
+// Inserts into the sorted list of count entries, which has room for one
+// more, unless the name is there already. Attributes come mostly in order
+// or few at a time: the search runs from the back.
+bool InsertSorted(SXMLAttribute* list, size_t count, const char* name, const char* value)
 {
-    // Attributes come mostly in order or few at a time: search from the back.
-    if (list.empty()) {
-        list.push_back(SXMLAttribute{name, value});
-        return true;
-    }
-    size_t pos = list.size();
+    size_t pos = count;
     while (pos > 0) {
         const char* other = list[pos - 1].name;
         int c = static_cast<unsigned char>(other[0]) - static_cast<unsigned char>(name[0]);
@@ -250,8 +251,24 @@ bool InsertXMLAttribute(std::vector<SXMLAttribute>& list, const char* name, cons
             break;
         --pos;
     }
-    list.insert(list.begin() + static_cast<std::ptrdiff_t>(pos), SXMLAttribute{name, value});
+    for (size_t k = count; k > pos; --k)
+        list[k] = list[k - 1];
+    list[pos].name = name;
+    list[pos].value = value;
     return true;
+}
+
+} // namespace
+} // namespace XmlReaderCpp
+
+bool InsertXMLAttribute(std::vector<SXMLAttribute>& list, const char* name, const char* value)
+{
+    const size_t count = list.size();
+    list.emplace_back();
+    if (XmlReaderCpp::InsertSorted(list.data(), count, name, value))
+        return true;
+    list.pop_back();
+    return false;
 }
 
 // ---------------------------------------------------------------- text helpers
@@ -489,22 +506,20 @@ void CXMLSaxParser::FindNextAmpersand(char* from)
         m_nextAmpersand = m_end;
 }
 
-bool CXMLSaxParser::ScanTag(SXMLSaxEvent& ev)
+char* CXMLSaxParser::FindTag(char* pos)
 {
     using namespace XmlReaderCpp;
-    m_state = 0;
     char* const end = m_end;
-    char* pos = m_pos;
     for (;;) {
         char* lt = FindNear(pos, end, '<');
         if (!lt) {
             m_pos = end;
-            return false;
+            return nullptr;
         }
         pos = lt + 1;
         if (pos >= end) {
             m_pos = end;
-            return false;
+            return nullptr;
         }
         const char c = *pos++;
         if (c == '?') {
@@ -513,7 +528,7 @@ bool CXMLSaxParser::ScanTag(SXMLSaxEvent& ev)
             if (!gt) {
                 m_pos = end;
                 m_failed = true;
-                return false;
+                return nullptr;
             }
             pos = gt + 1;
             continue;
@@ -522,7 +537,7 @@ bool CXMLSaxParser::ScanTag(SXMLSaxEvent& ev)
             if (pos >= end) {
                 m_pos = end;
                 m_failed = true;
-                return false;
+                return nullptr;
             }
             const char kind = *pos++;
             if (kind == '[') {
@@ -530,7 +545,7 @@ bool CXMLSaxParser::ScanTag(SXMLSaxEvent& ev)
                 if (!gt) {
                     m_pos = end;
                     m_failed = true;
-                    return false;
+                    return nullptr;
                 }
                 pos = gt + 1;
                 continue;
@@ -551,18 +566,28 @@ bool CXMLSaxParser::ScanTag(SXMLSaxEvent& ev)
             if (matched != 3) {
                 m_pos = end;
                 m_failed = true;
-                return false;
+                return nullptr;
             }
             continue;
         }
-        m_pos = pos;
-        if (c == '/')
-            return ReadEndTag(ev);
-        return ReadStartTag(ev, pos - 1);
+        return pos;
     }
 }
 
-bool CXMLSaxParser::ReadStartTag(SXMLSaxEvent& ev, char* nameStart)
+bool CXMLSaxParser::ScanTag(SXMLSaxEvent& ev)
+{
+    m_state = 0;
+    char* pos = FindTag(m_pos);
+    if (!pos)
+        return false;
+    m_pos = pos;
+    if (pos[-1] == '/')
+        return ReadEndTag(ev);
+    return ReadStartTag(ev, pos - 1);
+}
+
+template <class Sink>
+char* CXMLSaxParser::ReadStartTagInto(char* nameStart, Sink& sink, char& stop)
 {
     using namespace XmlReaderCpp;
     char* const end = m_end;
@@ -572,75 +597,97 @@ bool CXMLSaxParser::ReadStartTag(SXMLSaxEvent& ev, char* nameStart)
     if (p >= end) {
         m_pos = end;
         m_failed = true;
-        return false;
+        return nullptr;
     }
-    char stop = *p;
+    stop = *p;
     *p++ = '\0';
-    ev.name = nameStart;
-    if (stop != '>' && stop != '/') {
-        for (;;) {
+    if (stop == '>' || stop == '/')
+        return p;
+    for (;;) {
+        p = SkipSpace(p, end);
+        if (p >= end) {
+            m_pos = end;
+            m_failed = true;
+            return nullptr;
+        }
+        const char c = *p;
+        if (c == '>' || c == '/') {
+            stop = c;
+            return p + 1;
+        }
+        char* attrName = p;
+        char* q = ScanToStop(attrName, kAttributeNameStop);
+        if (q >= end) {
+            m_pos = end;
+            m_failed = true;
+            return nullptr;
+        }
+        const char attrStop = *q;
+        *q = '\0';
+        p = q + 1;
+        if (attrStop != '=') {
             p = SkipSpace(p, end);
-            if (p >= end) {
-                m_pos = end;
-                m_failed = true;
-                ev.Reset();
-                return false;
-            }
-            const char c = *p;
-            if (c == '>' || c == '/') {
-                stop = c;
-                ++p;
-                break;
-            }
-            char* attrName = p;
-            char* q = ScanToStop(attrName, kAttributeNameStop);
-            if (q >= end) {
-                m_pos = end;
-                m_failed = true;
-                ev.Reset();
-                return false;
-            }
-            const char attrStop = *q;
-            *q = '\0';
-            p = q + 1;
-            if (attrStop != '=') {
-                p = SkipSpace(p, end);
-                if (p >= end || *p != '=') {
-                    m_pos = p;
-                    m_failed = true;
-                    ev.Reset();
-                    return false;
-                }
-                ++p;
-            }
-            p = SkipSpace(p, end);
-            if (p >= end || (*p != '"' && *p != '\'')) {
+            if (p >= end || *p != '=') {
                 m_pos = p;
                 m_failed = true;
-                ev.Reset();
-                return false;
+                return nullptr;
             }
-            const char quote = *p++;
-            char* close = FindNear(p, end, quote);
-            if (!close) {
-                m_pos = end;
-                m_failed = true;
-                ev.Reset();
-                return false;
-            }
-            *close = '\0';
-            if (decode)
-                DecodeToken(p, close);
-            // Attributes usually come in order: append without a search.
-            auto& attrs = ev.attributes;
-            if (attrs.empty() || static_cast<unsigned char>(attrs.back().name[0]) <
-                                     static_cast<unsigned char>(attrName[0]))
-                attrs.push_back(SXMLAttribute{attrName, p});
-            else
-                InsertXMLAttribute(attrs, attrName, p);
-            p = close + 1;
+            ++p;
+        }
+        p = SkipSpace(p, end);
+        if (p >= end || (*p != '"' && *p != '\'')) {
+            m_pos = p;
+            m_failed = true;
+            return nullptr;
+        }
+        const char quote = *p++;
+        char* close = FindNear(p, end, quote);
+        if (!close) {
+            m_pos = end;
+            m_failed = true;
+            return nullptr;
+        }
+        *close = '\0';
+        if (decode)
+            DecodeToken(p, close);
+        sink.Add(attrName, p);
+        p = close + 1;
+    }
+}
+
+namespace XmlReaderCpp {
+namespace {
+
+// The event's attributes: they usually come in order, so they are appended
+// without a search.
+struct EventAttributeSink {
+    std::vector<SXMLAttribute>& attrs;
+    void Add(char* name, char* value)
+    {
+        if (attrs.empty() ||
+            static_cast<unsigned char>(attrs.back().name[0]) < static_cast<unsigned char>(name[0])) {
+            attrs.emplace_back();
+            attrs.back().name = name;
+            attrs.back().value = value;
+        } else {
+            InsertXMLAttribute(attrs, name, value);
         }
     }
+};
+
+} // namespace
+} // namespace XmlReaderCpp
+
+bool CXMLSaxParser::ReadStartTag(SXMLSaxEvent& ev, char* nameStart)
+{
+    XmlReaderCpp::EventAttributeSink sink{ev.attributes};
+    char stop = 0;
+    char* p = ReadStartTagInto(nameStart, sink, stop);
+    if (!p) {
+        ev.Reset();
+        return false;
+    }
+    ev.name = nameStart;
     m_pos = p;
     ev.kind = XML_EVENT_START;
     if (stop == '/') {
@@ -700,6 +747,183 @@ bool CXMLSaxParser::ReadText(SXMLSaxEvent& ev)
     ev.kind = XML_EVENT_TEXT;
     ev.text = start;
     return true;
+}
+
+// ---------------------------------------------------------------- tree
+
+void CXMLSaxParser::BuildTree(CXMLNodeEx& root)
+{
+    using namespace XmlReaderCpp;
+    using Slot = std::shared_ptr<IXMLNode>;
+    m_decodeEntities = true;
+    char* const end = m_end;
+    if (!m_begin)
+        return;
+
+    // The attributes of the start tag being read go straight into the
+    // storage, where they stay: nothing else takes storage meanwhile.
+    struct AttributeSink {
+        CXMLSaxParser& doc;
+        SXMLAttribute* list = nullptr;
+        uint32_t count = 0;
+        uint32_t room = 0;
+        bool taken = false;  // already taken from the storage (grown)
+
+        void Begin()
+        {
+            list = reinterpret_cast<SXMLAttribute*>(doc.m_storagePos);
+            room = static_cast<uint32_t>(static_cast<size_t>(doc.m_storageEnd - doc.m_storagePos) /
+                                         sizeof(SXMLAttribute));
+            count = 0;
+            taken = false;
+        }
+        void Add(char* name, char* value)
+        {
+            if (count == room)
+                Grow();
+            if (count == 0 || static_cast<unsigned char>(list[count - 1].name[0]) <
+                                  static_cast<unsigned char>(name[0])) {
+                list[count].name = name;
+                list[count].value = value;
+                ++count;
+            } else if (InsertSorted(list, count, name, value)) {
+                ++count;
+            }
+        }
+        void Grow()
+        {
+            const uint32_t capacity = room < 8 ? 16 : room * 2;
+            auto* fresh = static_cast<SXMLAttribute*>(
+                doc.AllocateStorageChunk(capacity * sizeof(SXMLAttribute)));
+            for (uint32_t i = 0; i < count; ++i)
+                fresh[i] = list[i];
+            list = fresh;
+            room = capacity;
+            taken = true;
+        }
+        // The finished list, taken from the storage.
+        XMLBlock<SXMLAttribute> Take()
+        {
+            if (!count)
+                return {};
+            if (!taken)
+                doc.AllocateStorage(count * sizeof(SXMLAttribute));
+            return {list, count, 0};
+        }
+    };
+    AttributeSink attributes{*this};
+
+    // Children are gathered on one list while their parent is open and
+    // moved into a block of exactly their number when it closes.
+    std::vector<CXMLNodeEx*> gathered;
+    gathered.reserve(256);
+    struct OpenElement {
+        CXMLNodeEx* node;
+        size_t firstChild;
+    };
+    auto close = [&](const OpenElement& e) {
+        // The root keeps gathering until the end: later top-level elements
+        // become its children.
+        if (e.node == &root)
+            return;
+        const size_t count = gathered.size() - e.firstChild;
+        if (count) {
+            auto* block = static_cast<Slot*>(AllocateStorage(count * sizeof(Slot)));
+            for (size_t i = 0; i < count; ++i)
+                new (&block[i]) Slot(Slot(), gathered[e.firstChild + i]);
+            e.node->m_children = {block, static_cast<uint32_t>(count), 0};
+        }
+        gathered.resize(e.firstChild);
+    };
+    // The stack starts with the root and the first start pushes it again, so
+    // top-level elements after the first become its children.
+    std::vector<OpenElement> stack;
+    stack.reserve(64);
+    stack.push_back({&root, 0});
+    bool first = true;
+    auto endElement = [&] {
+        // End-tag names are not compared with anything.
+        if (!stack.empty()) {
+            close(stack.back());
+            stack.pop_back();
+        }
+    };
+
+    char* pos = m_pos;
+    for (;;) {
+        char* tag = FindTag(pos);
+        if (!tag)
+            break;
+        if (tag[-1] == '/') {
+            char* gt = FindNear(tag, end, '>');
+            pos = gt ? gt + 1 : end;
+            endElement();
+            continue;
+        }
+        char* const name = tag - 1;
+        attributes.Begin();
+        char stop = 0;
+        char* p = ReadStartTagInto(name, attributes, stop);
+        if (!p)
+            break;
+        const XMLBlock<SXMLAttribute> taken = attributes.Take();
+        CXMLNodeEx* node;
+        if (first) {
+            first = false;
+            node = &root;
+            root.m_name = name;
+        } else {
+            node = new (AllocateStorage(sizeof(CXMLNodeEx))) CXMLNodeEx(CXMLNodeEx::ParsedTag{}, this, name);
+            gathered.push_back(node);
+        }
+        node->m_attributes = taken;
+        stack.push_back({node, gathered.size()});
+        if (stop == '/') {
+            // Self-closed: its end follows at once; the rest of the tag up to
+            // its '>' is passed over.
+            char* gt = FindNear(p, end, '>');
+            pos = gt ? gt + 1 : end;
+            endElement();
+            continue;
+        }
+        // Just after the start tag: a text, or the next tag.
+        char* q = SkipSpace(p, end);
+        if (q >= end) {
+            pos = end;
+            break;
+        }
+        if (*q == '<') {
+            pos = q;
+            continue;
+        }
+        char* lt = FindNear(q, end, '<');
+        if (lt) {
+            *lt = '\0';
+            pos = lt + 1;
+        } else {
+            lt = end;
+            pos = end;
+        }
+        DecodeToken(p, lt);
+        // The text closes its element; the markup after it is passed over
+        // by the next search for '<'.
+        node->m_text = p;
+        close(stack.back());
+        stack.pop_back();
+        if (stack.size() == 0)
+            break;
+    }
+    // Elements still open at the end keep what they gathered.
+    while (!stack.empty()) {
+        close(stack.back());
+        stack.pop_back();
+    }
+    if (!gathered.empty()) {
+        auto* block = static_cast<Slot*>(AllocateStorage(gathered.size() * sizeof(Slot)));
+        for (size_t i = 0; i < gathered.size(); ++i)
+            new (&block[i]) Slot(Slot(), gathered[i]);
+        root.m_children = {block, static_cast<uint32_t>(gathered.size()), 0};
+    }
 }
 
 // ---------------------------------------------------------------- pull reader

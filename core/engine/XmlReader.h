@@ -20,6 +20,7 @@
 namespace Orvex {
 
 class IXMLNode;
+class CXMLNodeEx;
 
 // One attribute: zero-terminated name and value. The value may be null
 // (an absent value, set through SetAttribute with an empty text).
@@ -130,6 +131,10 @@ public:
     }
     void AdoptElement(IXMLNode* element);
 
+    // Builds root's tree straight from the document (as the element tree's
+    // load does from the events, without making them). root must be empty.
+    void BuildTree(CXMLNodeEx& root);
+
 private:
     struct StorageChunk;
     struct AdoptedElement;
@@ -138,6 +143,9 @@ private:
     void* AllocateStorageChunk(size_t bytes);
 
     bool ScanTag(SXMLSaxEvent& ev);
+    char* FindTag(char* pos);
+    template <class Sink>
+    char* ReadStartTagInto(char* nameStart, Sink& sink, char& stop);
     bool ReadStartTag(SXMLSaxEvent& ev, char* nameStart);
     bool ReadEndTag(SXMLSaxEvent& ev);
     bool ReadText(SXMLSaxEvent& ev);

@@ -8,10 +8,12 @@
 #include "core/rtti/Geometry.h"
 #include "core/rtti/ObjectMap.h"
 #include "core/rtti/TypeInfo.h"
+#include "graphics/IGfxRenderWindow.h"
 #include "graphics/IGfxRenderer.h"
 #include "scene/hierarchy/HierarchyObject.h"
 #include "scene/hierarchy/HierarchyObject2D.h"
 #include "scene/hierarchy/HierarchyRoot.h"
+#include "scene/hierarchy/RenderWindow.h"
 #include "scene/hierarchy/SceneLocks.h"
 
 #include <algorithm>
@@ -203,6 +205,18 @@ void CHierarchy::Draw() {
         return;
     ScopedLock lock(GetRenderLock());
     RefreshGraphicsLocked(*renderer);
+    QueueRenderWindowsLocked();
+}
+
+// The extra windows listed with this hierarchy are drawn with the next
+// frame: each live window's target enters the renderer's list of targets
+// for that frame. The caller holds the render lock.
+void CHierarchy::QueueRenderWindowsLocked() {
+    for (const std::weak_ptr<CRenderWindow>& entry : m_renderWindows) {
+        std::shared_ptr<CRenderWindow> window = entry.lock();
+        if (window && window->GetWindow())
+            window->GetWindow()->AddToRenderer();
+    }
 }
 
 // The refresh hands out draw orders from 1 upwards; the caller holds the
@@ -222,6 +236,7 @@ void CHierarchy::Render(int64_t& refreshMs, int64_t& frameMs, int64_t& presentMs
         ScopedTimer timer(&refreshMs);
         RefreshGraphicsLocked(*renderer);
     }
+    QueueRenderWindowsLocked();
     {
         ScopedTimer timer(&frameMs);
         renderer->RenderFrame();

@@ -301,6 +301,7 @@ private:
     bool AttachObject(const std::shared_ptr<IHierarchyObject>& parent, const std::shared_ptr<IHierarchyObject>& object);
     void EnsureRootObject();
     void RefreshGraphicsLocked(IGfxRenderer& renderer);
+    void QueueRenderWindowsLocked();
     void FinishLoadedSubtree(const std::shared_ptr<IHierarchyObject>& object, const CGuidReplacer& table);
     void RemapObjectReferences(const std::shared_ptr<IHierarchyObject>& object, const CGuidReplacer& table);
     void RunAfterActivation(const std::shared_ptr<IHierarchyObject>& object);

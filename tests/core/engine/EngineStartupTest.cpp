@@ -21,6 +21,7 @@
 #include "game/project/Console.h"
 #include "game/project/ProfileManager.h"
 #include "graphics/IGfxRenderer.h"
+#include "graphics/StubGfxRenderer.h"
 #include "platform/shim/ShimTestSupport.h"
 #include "platform/windows/ICursor.h"
 #include "platform/windows/IHost.h"
@@ -76,18 +77,14 @@ public:
     void SetNamedCursor(int32_t, const std::string&) override {}
 };
 
-class LoggedRenderer final : public IGfxRenderer, Logged {
+class LoggedRenderer final : public TStubGfxRenderer, Logged {
 public:
     using Logged::Logged;
-    std::shared_ptr<IGfxRenderWindow> CreateRenderWindow() override { return nullptr; }
-    std::shared_ptr<IGfxImage2D> CreateImage2D() override { return nullptr; }
-    bool FlushCaches(bool) override { return true; }
     bool Shutdown() override
     {
         m_log.push_back("renderer shutdown");
         return true;
     }
-    std::shared_ptr<ITexture> FindTexture(const std::string&) override { return nullptr; }
 };
 
 class LoggedSound final : public ISoundManager, Logged {

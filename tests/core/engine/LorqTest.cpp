@@ -31,7 +31,7 @@
 #include "platform/windows/ICursor.h"
 #include "platform/windows/IHost.h"
 #include "scene/hierarchy/IHierarchy.h"
-#include "scene/scenarios/RenderWindow.h"
+#include "scene/hierarchy/RenderWindow.h"
 #include "Source/LowLevel/ITexture.h"
 
 #include <gtest/gtest.h>

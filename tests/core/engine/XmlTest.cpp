@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -689,6 +690,155 @@ TEST(XmlSaxReader, SkipAndFailure)
     ASSERT_TRUE(r.Is(XML_EVENT_START, "r", true));
     ASSERT_TRUE(r.Skip());
     EXPECT_TRUE(r.Is(XML_EVENT_START, "after", false));
+}
+
+// ------------------------------------------------------------------ tree building from the events
+
+// A tree built from the parser's events by the plain rules: a start makes an
+// element (the first start fills the root), a text fills the current element
+// and closes it, an end closes the current element; elements after the root
+// become its children. The element tree's own load must give the same.
+struct RefElement {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> attributes;
+    std::string text;
+    bool hasText = false;
+    std::vector<RefElement*> children;
+};
+
+std::string Describe(const RefElement& e)
+{
+    std::string out = e.name + "{";
+    for (const auto& [k, v] : e.attributes)
+        out += k + "=" + v + ";";
+    out += "}";
+    if (e.hasText)
+        out += "[" + e.text + "]";
+    out += "(";
+    for (const RefElement* c : e.children)
+        out += Describe(*c) + ",";
+    return out + ")";
+}
+
+std::string Describe(const IXMLNode& e)
+{
+    std::string out = std::string(e.GetName()) + "{";
+    // Attributes in name order, read back through the lookups.
+    const auto* x = dynamic_cast<const CXMLNodeEx*>(&e);
+    if (x) {
+        for (unsigned i = 0; i < x->AttributeCount(); ++i)
+            out += std::string(x->AttributeName(i)) + "=" + e.GetAttribute(x->AttributeName(i)) + ";";
+    }
+    out += "}";
+    if (!e.IsTextEmpty())
+        out += std::string("[") + e.GetText() + "]";
+    out += "(";
+    for (unsigned i = 0; i < e.GetChildCount(); ++i)
+        out += Describe(*e.PeekChild(i)) + ",";
+    return out + ")";
+}
+
+std::string ReferenceTree(const std::string& text)
+{
+    std::vector<std::unique_ptr<RefElement>> all;
+    auto root = std::make_unique<RefElement>();
+    CXMLSaxParser parser;
+    if (!parser.Open(text.data(), text.size()))
+        return Describe(*root);
+    parser.SetDecodeEntities(true);
+    std::vector<RefElement*> stack{root.get()};
+    RefElement* current = root.get();
+    bool first = true;
+    SXMLSaxEvent ev;
+    while (parser.NextEvent(ev)) {
+        if (ev.kind == XML_EVENT_START) {
+            RefElement* node = root.get();
+            if (!first) {
+                all.push_back(std::make_unique<RefElement>());
+                node = all.back().get();
+                current->children.push_back(node);
+            }
+            first = false;
+            node->name = ev.name;
+            for (const auto& a : ev.attributes)
+                node->attributes.emplace_back(a.name, a.value ? a.value : "");
+            current = node;
+            stack.push_back(node);
+        } else if (ev.kind == XML_EVENT_TEXT) {
+            current->text = ev.text;
+            current->hasText = true;
+            if (stack.empty())
+                break;
+            stack.pop_back();
+            if (stack.empty())
+                break;
+            current = stack.back();
+        } else if (ev.kind == XML_EVENT_END) {
+            if (!stack.empty())
+                stack.pop_back();
+            current = stack.empty() ? root.get() : stack.back();
+        }
+    }
+    return Describe(*root);
+}
+
+TEST(XmlTree, LoadAgreesWithTheEventStream)
+{
+    const char* documents[] = {
+        "<r><x><a>t</a><b/></x></r>",
+        "<a>t<b/></a>",
+        "<r/><s/>",
+        "<r/>text<s>u</s>  <t/>",
+        "<a x='1' x='2' b=\"3\" a='0'/>",
+        "<a z='1' y='2' x='3' w='4' v='5' u='6' t='7' s='8' r='9' q='10' p='11' o='12' n='13' m='14' "
+        "l='15' k='16' j='17' i='18' h='19' g='20'><b/></a>",
+        "<r><a/><b x=1/><c/></r>",
+        "<r><a/><b x=\"1/><c/></r>",
+        "<?xml version=\"1.0\"?><!-- c --><root k=\"v\"><i/></root>",
+        "<!DOCTYPE x><a/><!-- c --><b/>",
+        "<![CDATA[x]]><a/>",
+        "<a v=\"&amp;&lt;\">1 &lt; 2 &amp;&amp; &unknown;</a>",
+        "<a/ x><b/>",
+        "<a><b/ ></a><c>",
+        "<a>  </a>",
+        "<a>",
+        "<a",
+        "<a b",
+        "<a b=",
+        "<a b='",
+        "</a><b/>",
+        "<a></b></c><d/>",
+        "<a><!-- x ---></a><b/>-->",
+        "<a\t\n b\n=\n'1'\n>x</a>",
+        "<r><a>t</a></r></r></r><s/>",
+        "",
+        "   ",
+        "<",
+        "<?",
+        "<!",
+        "<!-",
+    };
+    for (const char* doc : documents) {
+        const std::string text(doc);
+        EXPECT_EQ(Describe(*Parse(text)), ReferenceTree(text)) << doc;
+    }
+
+    // Documents stitched from random pieces of markup.
+    const char* pieces[] = {"<a", "<bb", "<c k='1'", " x=\"2\"", " y='&amp;'", " z = '3'", ">", "/>", "</a>",
+                            "</bb>", "</", "text", " ", "\t\n", "&lt;", "&", "<!-- c -->", "<?p?>", "<!",
+                            "-->", "=", "'", "\"", "<", "/", "<d>v</d>", "<e/>"};
+    unsigned seed = 7;
+    auto next = [&seed](unsigned n) {
+        seed = seed * 1103515245u + 12345u;
+        return ((seed >> 16) & 0x7FFF) % n;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        const unsigned count = 1 + next(40);
+        for (unsigned i = 0; i < count; ++i)
+            text += pieces[next(sizeof pieces / sizeof pieces[0])];
+        ASSERT_EQ(Describe(*Parse(text)), ReferenceTree(text)) << text;
+    }
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "graphics/GfxObject2D.h"
 #include "graphics/IGfxImage2D.h"
 #include "graphics/IGfxRenderer.h"
+#include "graphics/StubGfxRenderer.h"
 #include "gui/widgets/Label.h"
 #include "platform/windows/ICursor.h"
 
@@ -49,13 +50,9 @@ public:
 
 namespace {
 
-class TRenderer final : public IGfxRenderer {
+class TRenderer final : public TStubGfxRenderer {
 public:
-    std::shared_ptr<IGfxRenderWindow> CreateRenderWindow() override { return nullptr; }
     std::shared_ptr<IGfxImage2D> CreateImage2D() override { return std::make_shared<TImage>(); }
-    bool FlushCaches(bool) override { return true; }
-    bool Shutdown() override { return true; }
-    std::shared_ptr<ITexture> FindTexture(const std::string&) override { return nullptr; }
 };
 
 class TCursor final : public ICursor {

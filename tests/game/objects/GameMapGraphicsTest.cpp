@@ -7,6 +7,7 @@
 #include "graphics/IGfxImage2D.h"
 #include "graphics/IGfxObject2D.h"
 #include "graphics/IGfxRenderer.h"
+#include "graphics/StubGfxRenderer.h"
 
 #include <string>
 
@@ -48,13 +49,9 @@ public:
     vec2 size;
 };
 
-class TMapRenderer final : public IGfxRenderer {
+class TMapRenderer final : public TStubGfxRenderer {
 public:
-    std::shared_ptr<IGfxRenderWindow> CreateRenderWindow() override { return nullptr; }
     std::shared_ptr<IGfxImage2D> CreateImage2D() override { return std::make_shared<TMapDrawable>(); }
-    bool FlushCaches(bool) override { return true; }
-    bool Shutdown() override { return true; }
-    std::shared_ptr<ITexture> FindTexture(const std::string&) override { return nullptr; }
     uint32_t NextDrawOrder() override { return counter++; }
     void AddDebugLine(const vec2& from, const vec2& to, const color& colour) override { lines.push_back({from, to}); }
 

@@ -12,6 +12,7 @@
 #include "game/objects/IHUD.h"
 #include "game/objects/ProjectMechanicsSounds.h"
 #include "graphics/GfxText2D.h"
+#include "graphics/StubGfxRenderer.h"
 #include "gui/widgets/Button.h"
 #include "input/Cursor.h"
 #include "input/QuietCursorImpl.h"
@@ -31,14 +32,10 @@ public:
     float width = -1.0f;
 };
 
-class TButtonRenderer final : public IGfxRenderer {
+class TButtonRenderer final : public TStubGfxRenderer {
 public:
-    std::shared_ptr<IGfxRenderWindow> CreateRenderWindow() override { return nullptr; }
     std::shared_ptr<IGfxImage2D> CreateImage2D() override { return std::make_shared<TImage>(); }
     std::shared_ptr<IGfxObject2D> CreateText2D() override { return std::make_shared<TText>(); }
-    bool FlushCaches(bool) override { return true; }
-    bool Shutdown() override { return true; }
-    std::shared_ptr<ITexture> FindTexture(const std::string&) override { return nullptr; }
     uint32_t NextDrawOrder() override { return counter++; }
 
     uint32_t counter = 1;

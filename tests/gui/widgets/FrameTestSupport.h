@@ -10,6 +10,7 @@
 #include "audio/IAVSyncTimer.h"
 #include "audio/IAudioDevice.h"
 #include "audio/IMusicManager.h"
+#include "graphics/StubGfxRenderer.h"
 
 #include <cmath>
 
@@ -86,17 +87,13 @@ public:
     std::shared_ptr<IGfxTimeSource> clock;
 };
 
-class TOrderedRenderer final : public IGfxRenderer {
+class TOrderedRenderer final : public TStubGfxRenderer {
 public:
-    std::shared_ptr<IGfxRenderWindow> CreateRenderWindow() override { return nullptr; }
     std::shared_ptr<IGfxImage2D> CreateImage2D() override {
         if (movies)
             return std::make_shared<TMovie>();
         return std::make_shared<TImage>();
     }
-    bool FlushCaches(bool) override { return true; }
-    bool Shutdown() override { return true; }
-    std::shared_ptr<ITexture> FindTexture(const std::string&) override { return nullptr; }
     uint32_t NextDrawOrder() override { return ++counter; }
 
     // Image drawables are movies (TMovie) rather than still images.

@@ -12,6 +12,7 @@
 #include "graphics/IGfxImage2D.h"
 #include "graphics/IGfxRenderer.h"
 #include "graphics/IGfxWideImage2D.h"
+#include "graphics/StubGfxRenderer.h"
 #include "gui/widgets/Panel.h"
 
 #include <cmath>
@@ -135,13 +136,9 @@ public:
     vec2 size;
 };
 
-class TRenderer final : public IGfxRenderer {
+class TRenderer final : public TStubGfxRenderer {
 public:
-    std::shared_ptr<IGfxRenderWindow> CreateRenderWindow() override { return nullptr; }
     std::shared_ptr<IGfxImage2D> CreateImage2D() override { return std::make_shared<TImage>(); }
-    bool FlushCaches(bool) override { return true; }
-    bool Shutdown() override { return true; }
-    std::shared_ptr<ITexture> FindTexture(const std::string&) override { return nullptr; }
     std::shared_ptr<IGfxObject2D> CreateWideImage2D() override { return std::make_shared<TWideImage>(); }
 };
 

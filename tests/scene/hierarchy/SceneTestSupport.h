@@ -15,6 +15,7 @@
 #include "graphics/IGfxImage2D.h"
 #include "graphics/IGfxObject2D.h"
 #include "graphics/IGfxRenderer.h"
+#include "graphics/StubGfxRenderer.h"
 #include "gui/widgets/Widget.h"
 #include "platform/windows/IInput.h"
 #include "scene/hierarchy/Hierarchy.h"
@@ -193,13 +194,9 @@ public:
     float updated = 0.0f;
 };
 
-class FakeRenderer final : public IGfxRenderer {
+class FakeRenderer final : public TStubGfxRenderer {
 public:
-    std::shared_ptr<IGfxRenderWindow> CreateRenderWindow() override { return nullptr; }
     std::shared_ptr<IGfxImage2D> CreateImage2D() override { return Make("image"); }
-    bool FlushCaches(bool) override { return true; }
-    bool Shutdown() override { return true; }
-    std::shared_ptr<ITexture> FindTexture(const std::string&) override { return nullptr; }
     std::shared_ptr<IGfxObject2D> CreateText2D() override { return Make("text"); }
     std::shared_ptr<IGfxObject2D> CreateWideImage2D() override { return Make("wide"); }
     std::shared_ptr<IGfxObject2D> CreateCustom2D() override { return Make("custom"); }

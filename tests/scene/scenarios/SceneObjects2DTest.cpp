@@ -6,9 +6,10 @@
 #include "core/engine/Config.h"
 #include "game/logic/actions/SetZoomingRectangleAction.h"
 #include "graphics/GfxImage2D.h"
+#include "graphics/GfxRenderTarget.h"
 #include "graphics/IGfxRenderWindow.h"
 #include "scene/scenarios/DockObject2D.h"
-#include "scene/scenarios/RenderWindow.h"
+#include "scene/hierarchy/RenderWindow.h"
 #include "scene/scenarios/Scenario.h"
 #include "scene/scenarios/ScenarioTestSupport.h"
 #include "scene/scenarios/TapIndicator.h"
@@ -307,6 +308,43 @@ TEST_F(SceneObjects2D, RenderWindowsBindThroughTheGraphicsRenderer) {
     EXPECT_FALSE(orphan.Init(0));
     EXPECT_EQ(orphan.GetWindow(), nullptr);
     SetEngineRoot(current);
+}
+
+// The windows listed with a hierarchy are drawn with its next frame, once
+// each and in their order; a window that is gone, or one that never bound a
+// target, is passed over.
+TEST_F(SceneObjects2D, HierarchyRenderQueuesItsLiveRenderWindows) {
+    std::shared_ptr<CHierarchy> h = Make();
+    std::shared_ptr<CRenderWindow> first = root->CreateRenderWindow(11);
+    auto gone = std::make_shared<CRenderWindow>();
+    ASSERT_TRUE(gone->Init(12));
+    auto unbound = std::make_shared<CRenderWindow>();
+    std::shared_ptr<CRenderWindow> last = root->CreateRenderWindow(13);
+    ASSERT_TRUE(first && last);
+    for (const auto& window : {first, gone, unbound, last})
+        h->AddRenderWindow(window);
+    h->AddRenderWindow(first);  // moves it behind the others
+    gone.reset();
+
+    auto queuedHandles = [] {
+        std::vector<int32_t> handles;
+        std::shared_ptr<SGfxRenderTargetList> list = GfxContext::GetRenderTargetList();
+        for (const auto& entry : list ? list->targets : std::vector<std::weak_ptr<CGfxRenderTarget>>{}) {
+            auto window = std::dynamic_pointer_cast<IGfxRenderWindow>(entry.lock());
+            handles.push_back(window ? window->GetWindow() : -1);
+        }
+        return handles;
+    };
+    h->Draw();
+    EXPECT_EQ(queuedHandles(), (std::vector<int32_t>{13, 11}));
+    renderer->RenderFrame();
+    EXPECT_TRUE(queuedHandles().empty()) << "the list holds one frame's targets";
+
+    // The timed render step queues them the same way and draws the frame.
+    int64_t refresh = -1, frame = -1, present = -1;
+    h->Render(refresh, frame, present);
+    EXPECT_TRUE(queuedHandles().empty());
+    EXPECT_GE(frame, 0);
 }
 
 } // namespace Scene2DTest

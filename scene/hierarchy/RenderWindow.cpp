@@ -1,4 +1,4 @@
-#include "scene/scenarios/RenderWindow.h"
+#include "scene/hierarchy/RenderWindow.h"
 
 #include "core/engine/ILorq.h"
 #include "graphics/IGfxRenderWindow.h"
