@@ -19,7 +19,9 @@
 #include "core/rtti/Trigger.h"
 #include "core/rtti/TriggerDocument.h"
 #include "core/rtti/TypeInfo.h"
+#include "core/rtti/XmlReads.h"
 
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -83,6 +85,67 @@ std::string PickVariantText(const IXMLNode& element) {
     return texts[static_cast<size_t>(chosen)];
 }
 
+// The fields that the property elements of the last objects of a few
+// classes named, by position: objects of one class store the same
+// properties in the same order, so a reader compares each name with the one
+// at its place instead of looking it up. Kept per thread, and dropped
+// whenever any class's field map changes.
+class CFieldRuns {
+public:
+    struct Run {
+        const CClassTypeInfo* cls = nullptr;
+        std::vector<std::pair<std::string, CClassField*>> fields;  // full name, FindFieldFast's answer
+    };
+
+    Run& For(const CClassTypeInfo& cls) {
+        const uint64_t version = CClassTypeInfo::GetFieldMapVersion();
+        if (version != m_version) {
+            for (Run& run : m_runs) {
+                run.cls = nullptr;
+                run.fields.clear();
+            }
+            m_version = version;
+        }
+        for (Run& run : m_runs) {
+            if (run.cls == &cls)
+                return run;
+        }
+        Run& run = m_runs[m_nextVictim];
+        m_nextVictim = (m_nextVictim + 1) % kRuns;
+        run.cls = &cls;
+        run.fields.clear();
+        return run;
+    }
+
+private:
+    static constexpr size_t kRuns = 8;
+    Run m_runs[kRuns];
+    size_t m_nextVictim = 0;
+    uint64_t m_version = 0;
+};
+
+// FindFieldFast's answer for the full name at position among an object's
+// property elements (SIZE_MAX: no place), through the class's run.
+CClassField* FindFieldAt(const CClassTypeInfo& cls, std::string_view fullName, size_t position) {
+    constexpr size_t kMaxRemembered = 256;
+    if (position >= kMaxRemembered)
+        return cls.FindFieldFast(fullName);
+    thread_local CFieldRuns runs;
+    CFieldRuns::Run& run = runs.For(cls);
+    if (position < run.fields.size()) {
+        auto& [name, field] = run.fields[position];
+        if (name != fullName) {
+            name.assign(fullName);
+            field = cls.FindFieldFast(fullName);
+        }
+        return field;
+    }
+    CClassField* field = cls.FindFieldFast(fullName);
+    if (position == run.fields.size())
+        run.fields.emplace_back(std::string(fullName), field);
+    return field;
+}
+
 } // namespace
 } // namespace RttiClassDocumentFile
 
@@ -116,14 +179,19 @@ bool CRttiClass::ReadNodes(const std::shared_ptr<IXMLNode>& element, const GuidR
     std::string text;
     // The element handle keeps the whole tree alive: children are visited
     // without handles of their own.
-    for (unsigned i = 0, n = element->GetChildCount(); i < n; ++i) {
-        const IXMLNode* child = element->PeekChild(i);
+    // The parser's own elements are read without virtual calls.
+    const CXMLNodeEx* parsed = AsParsedXmlNode(*element);
+    size_t position = 0;
+    for (unsigned i = 0, n = parsed ? parsed->ChildCount() : element->GetChildCount(); i < n; ++i) {
+        const IXMLNode* child = parsed ? parsed->ChildAt(i) : element->PeekChild(i);
         if (!child)
             continue;
-        if (XMLNameIs(*child, "PROPERTY")) {
+        const char* name = parsed ? static_cast<const CXMLNodeEx*>(child)->Name() : child->GetName();
+        if (XmlNameEquals(name, "PROPERTY")) {
             if (fieldsFit)
-                ReadPropertyElement(*cls, *child, remap, tag, text);
-        } else if (XMLNameIs(*child, "TRIGGERS")) {
+                ReadPropertyElement(*cls, *child, remap, tag, text, position);
+            ++position;
+        } else if (XmlNameEquals(name, "TRIGGERS")) {
             for (unsigned j = 0, m = child->GetChildCount(); j < m; ++j) {
                 const IXMLNode* stored = child->PeekChild(j);
                 if (!stored || !stored->IsName(kTriggerElement))
@@ -146,31 +214,32 @@ void CRttiClass::ReadPropertyNode(const std::shared_ptr<CClassTypeInfo>& cls, co
     if (!cls || !element || !IsKindOfClass(cls.get()))
         return;
     std::string text;
-    ReadPropertyElement(*cls, *element, remap, GetPropertyTag(*this), text);
+    ReadPropertyElement(*cls, *element, remap, GetPropertyTag(*this), text, SIZE_MAX);
 }
 
 void CRttiClass::ReadPropertyElement(const CClassTypeInfo& cls, const IXMLNode& element, const GuidRemap& remap,
-                                     uint32_t tag, std::string& text) {
+                                     uint32_t tag, std::string& text, size_t position) {
     using namespace RttiClassDocumentFile;
     // "group.name": the group is everything before the last dot. The full
     // name is the field's key as it stands.
-    const std::string_view fullName = element.GetAttribute("NAME");
+    const CXMLNodeEx* parsed = AsParsedXmlNode(element);
+    const std::string_view fullName = parsed ? parsed->Attribute("NAME") : element.GetAttribute("NAME");
     const size_t dot = fullName.rfind('.');
     const std::string_view name = dot == std::string_view::npos ? fullName : fullName.substr(dot + 1);
     if (name.empty())
         return;
 
     // The element's own text is read in place; a chosen variant is a copy.
-    const bool variants = element.GetAttribute("MULTIVALUED")[0] == '1';
+    const bool variants = (parsed ? parsed->Attribute("MULTIVALUED") : element.GetAttribute("MULTIVALUED"))[0] == '1';
     std::string_view value;
     if (variants) {
         text = PickVariantText(element);
         value = text;
     } else {
-        value = element.GetText();
+        value = parsed ? parsed->Text() : element.GetText();
     }
 
-    if (CClassField* field = cls.FindFieldFast(fullName)) {
+    if (CClassField* field = FindFieldAt(cls, fullName, position)) {
         if ((field->GetFlags() & kNotReadMask) == 0)
             field->SetFromTextView(this, value, tag, remap);
         return;

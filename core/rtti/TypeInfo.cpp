@@ -10,6 +10,7 @@
 #include "core/rtti/TriggerDef.h"
 #include "core/rtti/Values.h"
 
+#include <atomic>
 #include <cstring>
 #include <new>
 #include <string_view>
@@ -77,6 +78,11 @@ size_t HashFieldName(std::string_view name) {
     }
     return static_cast<size_t>(h ^ (h >> 29));
 }
+
+// Bumped by every change of a field map and by every class destroyed.
+std::atomic<uint64_t> g_fieldMapVersion{1};
+
+void FieldMapChanged() { g_fieldMapVersion.fetch_add(1, std::memory_order_relaxed); }
 
 } // namespace
 } // namespace TypeInfoFile
@@ -165,7 +171,11 @@ CClassTypeInfo::CClassTypeInfo(const char* name, uint16_t size, RttiFactory fact
     : CTypeInfo(name, size, TYPEKIND_CLASS, VT_NONE), m_table(table), m_factory(factory), m_construct(construct),
       m_classFlags(classFlags) {}
 
-CClassTypeInfo::~CClassTypeInfo() = default;
+CClassTypeInfo::~CClassTypeInfo() { TypeInfoFile::FieldMapChanged(); }
+
+uint64_t CClassTypeInfo::GetFieldMapVersion() {
+    return TypeInfoFile::g_fieldMapVersion.load(std::memory_order_relaxed);
+}
 
 std::shared_ptr<CClassTypeInfo> CClassTypeInfo::Create(const char* name, uint16_t size, RttiFactory factory,
                                                        RttiInPlaceConstructor construct,
@@ -232,6 +242,7 @@ bool CClassTypeInfo::Complete(void* memory, size_t size) {
 }
 
 void CClassTypeInfo::ClearMembers() {
+    TypeInfoFile::FieldMapChanged();
     m_allFields.clear();
     m_ownFields.clear();
     m_storedFields.clear();
@@ -369,6 +380,7 @@ std::shared_ptr<CClassField> CClassTypeInfo::AddField(const std::shared_ptr<CCla
     if (added.second)
         IndexField(&added.first->second);
     m_ownFieldMap[field->GetFullName()] = field;
+    TypeInfoFile::FieldMapChanged();
     return field;
 }
 
@@ -377,6 +389,7 @@ void CClassTypeInfo::AddInheritedField(const std::shared_ptr<CClassField>& field
     auto added = m_allFieldMap.insert_or_assign(field->GetFullName(), field);
     if (added.second)
         IndexField(&added.first->second);
+    TypeInfoFile::FieldMapChanged();
 }
 
 void CClassTypeInfo::RebuildFieldIndex(size_t slots) {

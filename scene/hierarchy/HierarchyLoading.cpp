@@ -17,6 +17,7 @@
 #include "core/rtti/RttiSystem.h"
 #include "core/rtti/Trigger.h"
 #include "core/rtti/TypeInfo.h"
+#include "core/rtti/XmlReads.h"
 #include "scene/hierarchy/HierarchyObject.h"
 #include "scene/hierarchy/HierarchyRoot.h"
 #include "scene/hierarchy/SceneLocks.h"
@@ -569,6 +570,8 @@ struct SObjectEntry {
 struct CHierarchy::SDocumentLoad {
     std::shared_ptr<IXMLNode> document;
     std::vector<HierarchyLoadingFile::SObjectEntry> objects;
+    // Whether the elements are the parser's own (CXMLNodeEx).
+    bool parsed = false;
     std::shared_ptr<CGuidReplacer> table;
     std::string className;
     std::shared_ptr<CClassTypeInfo> cls;
@@ -599,30 +602,31 @@ namespace HierarchyLoadingFile {
 // inside them are never read, so their identifiers are not reserved either.
 // The walk keeps its own stack, as the document may be nested arbitrarily
 // deep; false when objects lie nested more than maxNesting deep.
-bool CollectObjectElements(const IXMLNode& document, unsigned maxNesting, uint32_t tag,
-                           std::vector<SObjectEntry>& found) {
+template <class Node>
+bool CollectObjectElementsOf(const Node& document, unsigned maxNesting, uint32_t tag,
+                             std::vector<SObjectEntry>& found) {
     constexpr size_t kNoEntry = ~size_t(0);
-    auto add = [&](const IXMLNode& element) {
-        LORQ_GUID id = StringToGuid(element.GetAttribute("GUID"));
+    auto add = [&](const Node& element) {
+        LORQ_GUID id = StringToGuid(XmlAttribute(element, "GUID"));
         id.tag = tag;
         found.push_back({&element, nullptr, id, 0});
         return found.size() - 1;
     };
     struct Frame {
-        const IXMLNode* node;
+        const Node* node;
         size_t entry;
         unsigned next;
         unsigned count;
     };
     std::vector<Frame> stack;
-    const bool documentIsObject = XMLNameIs(document, "OBJECT");
+    const bool documentIsObject = XmlNameEquals(XmlName(document), "OBJECT");
     size_t top = kNoEntry;
     if (documentIsObject) {
         if (maxNesting < 1)
             return false;
         top = add(document);
     }
-    stack.push_back({&document, top, 0, document.GetChildCount()});
+    stack.push_back({&document, top, 0, XmlChildCount(document)});
     // The document element counts towards the nesting only when it is an
     // object itself.
     const unsigned base = documentIsObject ? 0 : 1;
@@ -634,11 +638,12 @@ bool CollectObjectElements(const IXMLNode& document, unsigned maxNesting, uint32
             stack.pop_back();
             continue;
         }
-        const IXMLNode* child = frame.node->PeekChild(frame.next++);
+        const Node* child = XmlChildAt(*frame.node, frame.next++);
         if (!child)
             continue;
-        if (!XMLNameIs(*child, "OBJECT")) {
-            if (frame.entry != kNoEntry && XMLNameIs(*child, "SCHEMA"))
+        const char* name = XmlName(*child);
+        if (!XmlNameEquals(name, "OBJECT")) {
+            if (frame.entry != kNoEntry && XmlNameEquals(name, "SCHEMA"))
                 found[frame.entry].schema = child;
             continue;
         }
@@ -646,9 +651,16 @@ bool CollectObjectElements(const IXMLNode& document, unsigned maxNesting, uint32
         if (stack.size() + 1 - base > maxNesting)
             return false;
         const size_t entry = add(*child);
-        stack.push_back({child, entry, 0, child->GetChildCount()});
+        stack.push_back({child, entry, 0, XmlChildCount(*child)});
     }
     return true;
+}
+
+bool CollectObjectElements(const IXMLNode& document, unsigned maxNesting, uint32_t tag,
+                           std::vector<SObjectEntry>& found) {
+    if (const CXMLNodeEx* parsed = AsParsedXmlNode(document))
+        return CollectObjectElementsOf(*parsed, maxNesting, tag, found);
+    return CollectObjectElementsOf(document, maxNesting, tag, found);
 }
 
 } // namespace HierarchyLoadingFile
@@ -666,6 +678,7 @@ bool CHierarchy::ReserveDocumentGuids(SDocumentLoad& load) {
         load.objects.clear();
         return false;
     }
+    load.parsed = AsParsedXmlNode(*load.document) != nullptr;
     load.table = std::make_shared<CGuidReplacer>();
     LockObjectMap();
     GrowObjectMap(load.objects.size());
@@ -741,6 +754,9 @@ std::shared_ptr<IHierarchyObject> CHierarchy::ReadObjectElement(size_t entry,
                                                                 SSiblingNames* siblings, SDocumentLoad& load) {
     const HierarchyLoadingFile::SObjectEntry& found = load.objects[entry];
     const IXMLNode& element = *found.element;
+    // The parser's own elements are read without virtual calls.
+    const CXMLNodeEx* parsed = load.parsed ? static_cast<const CXMLNodeEx*>(found.element) : nullptr;
+    auto attribute = [&](const char* name) { return parsed ? parsed->Attribute(name) : element.GetAttribute(name); };
     LORQ_GUID id = found.id;
     // The next object's entry is wanted once this one is read.
     if (entry + 1 < load.objects.size())
@@ -751,15 +767,15 @@ std::shared_ptr<IHierarchyObject> CHierarchy::ReadObjectElement(size_t entry,
         id = load.table->Map(id);
     if (element.HasAttribute("EDITORONLY") && !m_editor)
         return nullptr;
-    const char* className = element.GetAttribute("CLASSNAME");
+    const char* className = attribute("CLASSNAME");
     std::shared_ptr<IHierarchyObject> object;
     if (std::shared_ptr<CClassTypeInfo> cls = load.FindClass(className))
-        object = CreateObjectAmong(id, element.GetAttribute("NAME"), cls, parent, true, siblings);
+        object = CreateObjectAmong(id, attribute("NAME"), cls, parent, true, siblings);
     else
-        object = CreateObjectByClass(id, element.GetAttribute("NAME"), className, parent, true);  // the notice
+        object = CreateObjectByClass(id, attribute("NAME"), className, parent, true);  // the notice
     if (!object)
         return nullptr;
-    object->SetMarked(std::strcmp(element.GetAttribute("HIDDEN"), "1") == 0);
+    object->SetMarked(std::strcmp(attribute("HIDDEN"), "1") == 0);
     if (found.schema) {
         // A handle sharing the document's: the tree lives as long as it does.
         object->ReadNodes(std::shared_ptr<IXMLNode>(load.document, const_cast<IXMLNode*>(found.schema)), *load.table);
