@@ -21,6 +21,8 @@
 #include "core/rtti/TypeInfo.h"
 #include "core/rtti/XmlReads.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -85,17 +87,46 @@ std::string PickVariantText(const IXMLNode& element) {
     return texts[static_cast<size_t>(chosen)];
 }
 
-// The fields that the property elements of the last objects of a few
-// classes named, by position: objects of one class store the same
-// properties in the same order, so a reader compares each name with the one
-// at its place instead of looking it up. Kept per thread, and dropped
-// whenever any class's field map changes.
+// The full names that the property elements of a few classes' objects
+// carried, in the order they came, with FindFieldFast's answer for each:
+// objects of one class store their properties in one order (leaving out
+// those that hold their defaults), so a reader finds each name at, or a few
+// places after, the place after the previous one instead of looking it up.
+// Kept per thread, and dropped whenever any class's field map changes.
 class CFieldRuns {
 public:
     struct Run {
         const CClassTypeInfo* cls = nullptr;
         std::vector<std::pair<std::string, CClassField*>> fields;  // full name, FindFieldFast's answer
     };
+
+    // FindFieldFast's answer for the full name at position among an
+    // object's property elements (0 starts the next object).
+    CClassField* Find(const CClassTypeInfo& cls, std::string_view fullName, size_t position) {
+        constexpr size_t kLookAhead = 4;
+        constexpr size_t kMaxNames = 128;
+        Run& run = For(cls);
+        if (position == 0 || m_hintRun != &run)
+            m_hint = 0;
+        m_hintRun = &run;
+        const size_t stop = std::min(run.fields.size(), m_hint + kLookAhead);
+        for (size_t i = m_hint; i < stop; ++i) {
+            if (run.fields[i].first == fullName) {
+                m_hint = i + 1;
+                return run.fields[i].second;
+            }
+        }
+        CClassField* field = cls.FindFieldFast(fullName);
+        if (run.fields.size() < kMaxNames) {
+            const size_t at = std::min(m_hint, run.fields.size());
+            run.fields.emplace(run.fields.begin() + static_cast<std::ptrdiff_t>(at), std::string(fullName), field);
+            m_hint = at + 1;
+        }
+        return field;
+    }
+
+private:
+    static constexpr size_t kRuns = 8;
 
     Run& For(const CClassTypeInfo& cls) {
         const uint64_t version = CClassTypeInfo::GetFieldMapVersion();
@@ -105,6 +136,7 @@ public:
                 run.fields.clear();
             }
             m_version = version;
+            m_hintRun = nullptr;
         }
         for (Run& run : m_runs) {
             if (run.cls == &cls)
@@ -114,36 +146,25 @@ public:
         m_nextVictim = (m_nextVictim + 1) % kRuns;
         run.cls = &cls;
         run.fields.clear();
+        if (m_hintRun == &run)
+            m_hintRun = nullptr;
         return run;
     }
 
-private:
-    static constexpr size_t kRuns = 8;
     Run m_runs[kRuns];
     size_t m_nextVictim = 0;
     uint64_t m_version = 0;
+    const Run* m_hintRun = nullptr;  // the run the hint belongs to
+    size_t m_hint = 0;               // where the next name is looked for first
 };
 
 // FindFieldFast's answer for the full name at position among an object's
-// property elements (SIZE_MAX: no place), through the class's run.
+// property elements (SIZE_MAX: an element read on its own).
 CClassField* FindFieldAt(const CClassTypeInfo& cls, std::string_view fullName, size_t position) {
-    constexpr size_t kMaxRemembered = 256;
-    if (position >= kMaxRemembered)
+    if (position == SIZE_MAX)
         return cls.FindFieldFast(fullName);
     thread_local CFieldRuns runs;
-    CFieldRuns::Run& run = runs.For(cls);
-    if (position < run.fields.size()) {
-        auto& [name, field] = run.fields[position];
-        if (name != fullName) {
-            name.assign(fullName);
-            field = cls.FindFieldFast(fullName);
-        }
-        return field;
-    }
-    CClassField* field = cls.FindFieldFast(fullName);
-    if (position == run.fields.size())
-        run.fields.emplace_back(std::string(fullName), field);
-    return field;
+    return runs.Find(cls, fullName, position);
 }
 
 } // namespace
