@@ -76,6 +76,7 @@ public:
 
     void SetSize(uint32_t size) { m_size = size; }
     uint32_t GetSize() const { return m_size; }
+    size_t GetDenseSize() const { return m_dense.size(); }
     void Set(uint32_t id, const std::shared_ptr<T>& descriptor) {
         if (!descriptor)
             return;
@@ -145,6 +146,27 @@ struct CChunkReader::Tables {
     std::shared_ptr<CClassTypeInfo> ClassAt(uint32_t id) const {
         return std::dynamic_pointer_cast<CClassTypeInfo>(classes.Get(id));
     }
+
+    // ClassAt for the 16-bit ids of the chunks, cast once per id.
+    struct ClassEntry {
+        bool known = false;
+        std::shared_ptr<CClassTypeInfo> cls;
+    };
+    std::vector<ClassEntry> classCasts;
+
+    const std::shared_ptr<CClassTypeInfo>& ClassOf(uint16_t id) {
+        static const std::shared_ptr<CClassTypeInfo> s_none;
+        if (id >= classes.GetDenseSize() || id >= classes.GetSize())
+            return s_none;
+        if (classCasts.size() != classes.GetDenseSize())
+            classCasts.resize(classes.GetDenseSize());
+        ClassEntry& entry = classCasts[id];
+        if (!entry.known) {
+            entry.cls = ClassAt(id);
+            entry.known = true;
+        }
+        return entry.cls;
+    }
 };
 
 // ---------------------------------------------------------------------------
@@ -156,6 +178,8 @@ CChunkReader::CChunkReader() : m_tables(std::make_unique<Tables>()) {}
 CChunkReader::~CChunkReader() = default;
 
 void CChunkReader::Close() {
+    m_memory = nullptr;
+    m_limit = 0;
     m_bounded.reset();
     m_stream.reset();
     m_chunks.clear();
@@ -182,8 +206,18 @@ int32_t CChunkReader::CurrentLimit() const {
 }
 
 void CChunkReader::SetLimit(int32_t limit) {
+    m_limit = limit;
     if (m_bounded)
         m_bounded->SetLimit(limit);
+}
+
+void CChunkReader::SetPosition(int32_t position) {
+    if (m_failed || m_chunks.empty() || position < m_chunks.back().start || position > m_limit)
+        return;
+    if (m_memory && static_cast<uint32_t>(position) >= m_memory->Position())
+        m_memory->Advance(static_cast<uint32_t>(position) - m_memory->Position());
+    else
+        m_stream->Seek(position);
 }
 
 int32_t CChunkReader::Tell() const { return m_stream ? m_stream->Tell() : -1; }
@@ -207,6 +241,8 @@ bool CChunkReader::ReadDictionary(const std::shared_ptr<IStreamReader>& stream) 
     const uint32_t size = stream->GetSize();
     const int32_t end = size > static_cast<uint32_t>(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(size);
     m_bounded = std::make_unique<CBoundedStreamReader>(*stream, end);
+    m_memory = dynamic_cast<CMemoryStreamReader*>(stream.get());
+    m_limit = end;
     // The dictionary is read with the whole file in view.
     m_chunkAreaEnd = end;
 
@@ -323,9 +359,9 @@ bool CChunkReader::EnterChunk(uint8_t tag, uint8_t& version) {
         Fail("chunks nest too deep");
         return false;
     }
-    const int32_t start = m_bounded->Tell();
+    const int32_t start = m_memory ? static_cast<int32_t>(m_memory->Position()) : m_bounded->Tell();
     uint8_t header[ChunkReaderFile::kChunkHeaderBytes];
-    if (m_bounded->Left() < sizeof(header)) {
+    if (start < 0 || start > m_limit || static_cast<uint32_t>(m_limit - start) < sizeof(header)) {
         Fail(m_chunks.empty() ? "a chunk header runs past the chunks" : "a chunk header runs past what holds it");
         return false;
     }
@@ -340,13 +376,13 @@ bool CChunkReader::EnterChunk(uint8_t tag, uint8_t& version) {
         Fail("a chunk is shorter than its header");
         return false;
     }
-    if (static_cast<int64_t>(start) + chunk.length > CurrentLimit()) {
+    if (static_cast<int64_t>(start) + chunk.length > m_limit) {
         Fail("a chunk is longer than what holds it");
         return false;
     }
     const int32_t end = static_cast<int32_t>(static_cast<int64_t>(start) + chunk.length);
     if (chunk.tag != tag) {
-        m_stream->Seek(end);
+        SeekTo(end);
         return false;
     }
     m_chunks.push_back(chunk);
@@ -362,11 +398,20 @@ bool CChunkReader::LeaveChunk() {
     m_chunks.pop_back();
     if (!m_failed) {
         const int32_t end = static_cast<int32_t>(static_cast<int64_t>(chunk.start) + chunk.length);
-        if (m_bounded->Tell() != end)
-            m_stream->Seek(end);
+        SeekTo(end);
         SetLimit(CurrentLimit());
     }
     return true;
+}
+
+void CChunkReader::SeekTo(int32_t position) {
+    if (m_memory) {
+        // Inside the bytes: chunk ends never pass the chunk area.
+        if (static_cast<uint32_t>(position) != m_memory->Position())
+            m_memory->Seek(position);
+    } else if (m_stream->Tell() != position) {
+        m_stream->Seek(position);
+    }
 }
 
 bool CChunkReader::ReadExact(void* buffer, uint32_t count) {
@@ -429,6 +474,12 @@ bool CChunkReader::ReadValue(std::string& value) {
         Fail("a text is longer than its chunk");
         return false;
     }
+    if (m_memory) {
+        // Left() above counted these bytes, all in memory.
+        value.assign(reinterpret_cast<const char*>(m_memory->Bytes() + m_memory->Position()), length);
+        m_memory->Advance(length);
+        return true;
+    }
     std::string text(length, '\0');
     if (length > 0 && !ReadExact(text.data(), length))
         return false;
@@ -444,9 +495,12 @@ bool CChunkReader::ReadGuid(LORQ_GUID& id) {
     return true;
 }
 
-std::shared_ptr<CClassTypeInfo> CChunkReader::ReadClassRef() {
+std::shared_ptr<CClassTypeInfo> CChunkReader::ReadClassRef() { return ReadClass(); }
+
+const std::shared_ptr<CClassTypeInfo>& CChunkReader::ReadClass() {
+    static const std::shared_ptr<CClassTypeInfo> s_none;
     uint16_t id = 0;
-    return ReadValue(id) ? m_tables->ClassAt(id) : nullptr;
+    return ReadValue(id) ? m_tables->ClassOf(id) : s_none;
 }
 
 std::shared_ptr<CClassField> CChunkReader::ReadFieldRef() {
@@ -459,6 +513,11 @@ const CClassField* CChunkReader::ReadFieldPointer(const CClassTypeInfo*& owner) 
     uint32_t id = 0;
     if (!ReadValue(id))
         return nullptr;
+    return FieldAt(id, owner);
+}
+
+const CClassField* CChunkReader::FieldAt(uint32_t id, const CClassTypeInfo*& owner) {
+    owner = nullptr;
     const std::shared_ptr<CClassField>* entry = m_tables->fields.Find(id);
     const CClassField* field = entry ? entry->get() : nullptr;
     if (field)

@@ -166,12 +166,39 @@ public:
     // class (null when gone), which this reader keeps alive: looked up once
     // per stored field id rather than per read.
     const CClassField* ReadFieldPointer(const CClassTypeInfo*& owner);
+    // The same look-up for an id the caller read itself.
+    const CClassField* FieldAt(uint32_t id, const CClassTypeInfo*& owner);
+    // The class at a stored class id, read as ReadClassRef does; the
+    // reader keeps the pointer (an empty one when the id gives no class).
+    const std::shared_ptr<CClassTypeInfo>& ReadClass();
     std::shared_ptr<CTriggerDef> ReadTriggerDefRef();
     std::shared_ptr<CFunctionDef> ReadDefRef();
 
     // The stream seen up to the end of the current chunk, for the fields'
     // binary forms (its size is that end); an empty stream without a file.
     IStreamReader& GetChunkStream();
+
+    // Direct reading of a file held in memory: the file's bytes, the
+    // position and the end of the current chunk. A caller that walks the
+    // bytes itself keeps within [position, end) and then moves the reader
+    // with SetPosition. False (nothing given) over any other stream, before
+    // a chunk is entered and once the reader failed.
+    struct SView {
+        const uint8_t* bytes = nullptr;
+        int32_t position = 0;
+        int32_t end = 0;
+    };
+    bool GetView(SView& view) const {
+        if (!m_memory || m_failed || m_chunks.empty())
+            return false;
+        view.bytes = m_memory->Bytes();
+        view.position = static_cast<int32_t>(m_memory->Position());
+        view.end = m_limit;
+        return view.position <= view.end;
+    }
+    // Moves to a position between the current one's chunk start and its
+    // end (after the caller read the bytes before it from the view).
+    void SetPosition(int32_t position);
 
     bool IsOpen() const { return m_stream != nullptr; }
     bool HasFailed() const { return m_failed; }
@@ -198,19 +225,32 @@ private:
     // End of the current chunk, or of the chunk area.
     int32_t CurrentLimit() const;
     void SetLimit(int32_t limit);
+    // Moves the stream to a position inside the file.
+    void SeekTo(int32_t position);
     bool ReadExact(void* buffer, uint32_t count);
     // ReadExact for a fixed size, copied in line when the bytes are in
     // memory and all there.
     template <uint32_t N>
     bool ReadFixed(void* buffer) {
-        if (!m_failed && m_bounded && m_bounded->ReadInPlace(buffer, N))
-            return true;
+        if (m_memory && !m_failed) {
+            const uint32_t position = m_memory->Position();
+            if (position <= static_cast<uint32_t>(m_limit) && N <= static_cast<uint32_t>(m_limit) - position) {
+                std::memcpy(buffer, m_memory->Bytes() + position, N);
+                m_memory->Advance(N);
+                return true;
+            }
+        }
         return ReadExact(buffer, N);
     }
     bool ReadDictionarySections();
 
     std::shared_ptr<IStreamReader> m_stream;
     std::unique_ptr<CBoundedStreamReader> m_bounded;
+    // The stream when it is a memory stream (read in place), and the end of
+    // the current chunk (of the chunk area at the top), never beyond its
+    // bytes.
+    CMemoryStreamReader* m_memory = nullptr;
+    int32_t m_limit = 0;
     std::unique_ptr<Tables> m_tables;
     std::vector<EnteredChunk> m_chunks;
     // Where the dictionary begins: the end of the outermost chunks.

@@ -141,6 +141,10 @@ public:
     virtual std::shared_ptr<IValue> CreateValue() const { return nullptr; }
     // Binary form; each answers the number of bytes moved.
     virtual int32_t ReadBinary(CRttiClass* object, IStreamReader& stream) const { return 0; }
+    // The binary form held in memory: reads the value from the size bytes
+    // as ReadBinary would from a stream holding exactly those bytes, and
+    // answers true; false (nothing read) leaves the bytes to ReadBinary.
+    virtual bool ReadBinaryBytes(CRttiClass* object, const uint8_t* bytes, uint32_t size) const { return false; }
     // Lists: reads one element and appends it.
     virtual int32_t ReadElementBinary(CRttiClass* object, IStreamReader& stream) const { return 0; }
     virtual int32_t WriteBinary(const CRttiClass* object, IStreamWriter& stream) const { return 0; }

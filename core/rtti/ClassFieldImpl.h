@@ -148,19 +148,43 @@ concept ReadsTextView = requires(std::string_view text, T& value) { ReadTextView
 
 // Read(stream, value) and Write(stream, value) answer the bytes moved;
 // kMinBytes is the least one stored value takes (bounds stored counts).
+// ReadBytes(bytes, size, value) reads the value from size bytes in memory
+// exactly as Read would from a stream that holds just those bytes, and
+// answers true; false (value untouched) where it leaves a short form to
+// Read.
 template <class T, class Enable = void>
 struct FieldBinary {
     static constexpr bool kStored = false;
     static constexpr uint32_t kMinBytes = 0;
     static int32_t Read(IStreamReader&, T&) { return 0; }
+    static bool ReadBytes(const uint8_t*, uint32_t, T&) { return true; }
     static int32_t Write(IStreamWriter&, const T&) { return 0; }
 };
+
+namespace FieldDetail {
+// A value stored as its own little-endian bytes, read in place when all of
+// them are there.
+template <class T>
+bool ReadPlainBytes(const uint8_t* bytes, uint32_t size, T& value) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    if (size < sizeof(T))
+        return false;
+    std::memcpy(&value, bytes, sizeof(T));
+    return true;
+}
+} // namespace FieldDetail
 
 template <>
 struct FieldBinary<bool> {
     static constexpr bool kStored = true;
     static constexpr uint32_t kMinBytes = 1;
     static int32_t Read(IStreamReader& s, bool& v) { return s.ReadBool(v); }
+    static bool ReadBytes(const uint8_t* bytes, uint32_t size, bool& v) {
+        if (size < 1)
+            return false;
+        v = bytes[0] != 0;
+        return true;
+    }
     static int32_t Write(IStreamWriter& s, const bool& v) { return s.WriteBool(v); }
 };
 
@@ -169,6 +193,9 @@ struct FieldBinary<int> {
     static constexpr bool kStored = true;
     static constexpr uint32_t kMinBytes = 4;
     static int32_t Read(IStreamReader& s, int& v) { return s.ReadInt(v); }
+    static bool ReadBytes(const uint8_t* bytes, uint32_t size, int& v) {
+        return FieldDetail::ReadPlainBytes(bytes, size, v);
+    }
     static int32_t Write(IStreamWriter& s, const int& v) { return s.WriteInt(v); }
 };
 
@@ -177,6 +204,9 @@ struct FieldBinary<unsigned int> {
     static constexpr bool kStored = true;
     static constexpr uint32_t kMinBytes = 4;
     static int32_t Read(IStreamReader& s, unsigned int& v) { return s.ReadUnsigned(v); }
+    static bool ReadBytes(const uint8_t* bytes, uint32_t size, unsigned int& v) {
+        return FieldDetail::ReadPlainBytes(bytes, size, v);
+    }
     static int32_t Write(IStreamWriter& s, const unsigned int& v) { return s.WriteUnsigned(v); }
 };
 
@@ -185,6 +215,9 @@ struct FieldBinary<float> {
     static constexpr bool kStored = true;
     static constexpr uint32_t kMinBytes = 4;
     static int32_t Read(IStreamReader& s, float& v) { return s.ReadFloat(v); }
+    static bool ReadBytes(const uint8_t* bytes, uint32_t size, float& v) {
+        return FieldDetail::ReadPlainBytes(bytes, size, v);
+    }
     static int32_t Write(IStreamWriter& s, const float& v) { return s.WriteFloat(v); }
 };
 
@@ -195,6 +228,15 @@ struct FieldBinary<std::string> {
     static constexpr bool kStored = true;
     static constexpr uint32_t kMinBytes = 4;
     static int32_t Read(IStreamReader& s, std::string& v) { return s.ReadString(v); }
+    // A count beyond the bytes there gives what is there, as Read does.
+    static bool ReadBytes(const uint8_t* bytes, uint32_t size, std::string& v) {
+        uint32_t count = 0;
+        if (!FieldDetail::ReadPlainBytes(bytes, size, count))
+            return false;
+        const uint32_t left = size - 4;
+        v.assign(reinterpret_cast<const char*>(bytes + 4), count < left ? count : left);
+        return true;
+    }
     static int32_t Write(IStreamWriter& s, const std::string& v) { return s.WriteString(v); }
 };
 
@@ -218,6 +260,10 @@ struct FieldBinary<T, std::enable_if_t<FieldDetail::kIsFloatRecord<T>>> {
         std::memcpy(&v, parts, sizeof(parts));
         return total;
     }
+    static bool ReadBytes(const uint8_t* bytes, uint32_t size, T& v) {
+        static_assert(sizeof(T) == kCount * sizeof(float));
+        return FieldDetail::ReadPlainBytes(bytes, size, v);
+    }
     static int32_t Write(IStreamWriter& s, const T& v) {
         float parts[kCount];
         std::memcpy(parts, &v, sizeof(parts));
@@ -239,6 +285,14 @@ struct FieldBinary<reference_ptr<C>> {
         int32_t read = ReadObjectId(s, id);
         v.AssignGuid(id);
         return read;
+    }
+    static bool ReadBytes(const uint8_t* bytes, uint32_t size, base_reference_ptr& v) {
+        if (size < kObjectIdBytes)
+            return false;
+        uint8_t id[kObjectIdBytes];
+        std::memcpy(id, bytes, kObjectIdBytes);
+        v.AssignGuid(DecodeObjectId(id));
+        return true;
     }
     static int32_t Write(IStreamWriter& s, const base_reference_ptr& v) { return WriteObjectId(s, v.GetGuid()); }
 };
@@ -441,6 +495,17 @@ public:
         }
     }
 
+    bool ReadBinaryBytes(CRttiClass* object, const uint8_t* bytes, uint32_t size) const override {
+        if constexpr (!FieldBinary<T>::kStored) {
+            return true;
+        } else {
+            // Without a member there is nothing to fill: the stored value
+            // is passed over with its chunk.
+            T* value = this->Value(object);
+            return !value || FieldBinary<T>::ReadBytes(bytes, size, *value);
+        }
+    }
+
     int32_t WriteBinary(const CRttiClass* object, IStreamWriter& stream) const override {
         if constexpr (!FieldBinary<T>::kStored) {
             return 0;
@@ -487,6 +552,8 @@ public:
     std::unique_ptr<IVariant> CreateVariant(CRttiClass* object) const override;
     bool GetText(const CRttiClass* object, std::string& out) const override;
     std::shared_ptr<IValue> CreateValue() const override;
+    // Flags are not kept in the binary form: nothing to read.
+    bool ReadBinaryBytes(CRttiClass*, const uint8_t*, uint32_t) const override { return true; }
 
 private:
     // Whether the object's bit is set; false without an object.

@@ -81,6 +81,75 @@ bool ReadRecordHeader(IStreamReader& stream, SRecordHeader& header, const char* 
     return true;
 }
 
+// Whether the fields of a stored class have members in one object: the
+// object's class or one of its bases. The last few classes found to fit
+// are remembered (objects read fields of two or three classes).
+class SFieldFit {
+public:
+    explicit SFieldFit(const CRttiClass& object) : m_object(object) {}
+
+    // A field of a class this object no longer derives from has no member
+    // here: it is passed over with the rest of its chunk.
+    bool Fits(const CClassTypeInfo* owner) {
+        if (!owner)
+            return false;
+        for (const CClassTypeInfo* known : m_fitting) {
+            if (known == owner)
+                return true;
+        }
+        if (!m_object.IsKindOf(owner))
+            return false;
+        std::copy_backward(m_fitting, m_fitting + 3, m_fitting + 4);
+        m_fitting[0] = owner;
+        return true;
+    }
+
+private:
+    const CRttiClass& m_object;
+    const CClassTypeInfo* m_fitting[4] = {};
+};
+
+// One property chunk through the reader.
+void ReadPropertyChunk(CRttiClass& object, CChunkReader& reader, SFieldFit& fit) {
+    uint8_t propertyVersion = 0;
+    if (!reader.EnterChunk(kPropertyTag, propertyVersion))
+        return;
+    if (propertyVersion == kPropertyVersion) {
+        const CClassTypeInfo* owner = nullptr;
+        const CClassField* field = reader.ReadFieldPointer(owner);
+        if (field && fit.Fits(owner))
+            field->ReadBinary(&object, reader.GetChunkStream());
+    }
+    reader.LeaveChunk();
+}
+
+// One property chunk at position over the bytes of the file, which hold the
+// enclosing chunk up to end. True when it was read (position then follows
+// it); false, with nothing read, when the chunk needs the reader.
+bool ReadPropertyInPlace(CRttiClass& object, const uint8_t* bytes, int32_t& position, int32_t end,
+                         CChunkReader& reader, SFieldFit& fit) {
+    constexpr uint32_t kHeaderBytes = 6;
+    constexpr uint32_t kIdBytes = 4;
+    if (position > end || static_cast<uint32_t>(end - position) < kHeaderBytes)
+        return false;
+    const uint8_t* chunk = bytes + position;
+    const uint32_t length = LoadUInt32LE(chunk + 2);
+    if (length < kHeaderBytes || length > static_cast<uint32_t>(end - position))
+        return false;
+    if (chunk[0] == kPropertyTag && chunk[1] == kPropertyVersion) {
+        if (length < kHeaderBytes + kIdBytes)
+            return false;
+        const CClassTypeInfo* owner = nullptr;
+        const CClassField* field = reader.FieldAt(LoadUInt32LE(chunk + kHeaderBytes), owner);
+        if (field && fit.Fits(owner) &&
+            !field->ReadBinaryBytes(&object, chunk + kHeaderBytes + kIdBytes, length - kHeaderBytes - kIdBytes))
+            return false;
+    }
+    // Chunks of another tag or version are passed over whole.
+    position += static_cast<int32_t>(length);
+    return true;
+}
+
 } // namespace
 } // namespace RttiClassChunksFile
 
@@ -151,31 +220,28 @@ bool CRttiClass::ReadChunk(CChunkReader& reader, const GuidRemap& remap) {
     }
     m_customWord = customWord;
 
-    // The classes found to be this object's own or its bases.
-    const CClassTypeInfo* fitting[4] = {};
-    for (uint32_t i = 0; i < properties && !reader.HasFailed(); ++i) {
-        uint8_t propertyVersion = 0;
-        if (!reader.EnterChunk(kPropertyTag, propertyVersion))
-            continue;
-        if (propertyVersion == kPropertyVersion) {
-            const CClassTypeInfo* owner = nullptr;
-            const CClassField* field = reader.ReadFieldPointer(owner);
-            // A field of a class this object no longer derives from has no
-            // member here: it is passed over with the rest of the chunk.
-            bool fits = false;
-            if (owner) {
-                for (const CClassTypeInfo* known : fitting)
-                    fits = fits || known == owner;
-                if (!fits && IsKindOf(owner)) {
-                    fits = true;
-                    std::copy_backward(fitting, fitting + 3, fitting + 4);
-                    fitting[0] = owner;
-                }
-            }
-            if (fits)
-                field->ReadBinary(this, reader.GetChunkStream());
+    SFieldFit fit(*this);
+    CChunkReader::SView view;
+    if (reader.GetDepth() < CChunkReader::kMaxDepth && reader.GetView(view)) {
+        // The file is in memory: the property chunks are walked over its
+        // bytes, each kept inside the object chunk and its own length. What
+        // this walk does not take on (a damaged header, a value shorter than
+        // its form) goes to the reader at that chunk, which refuses damage
+        // with its log line as it does for any other stream.
+        int32_t position = view.position;
+        for (uint32_t i = 0; i < properties; ++i) {
+            if (ReadPropertyInPlace(*this, view.bytes, position, view.end, reader, fit))
+                continue;
+            reader.SetPosition(position);
+            ReadPropertyChunk(*this, reader, fit);
+            if (reader.HasFailed())
+                break;
+            position = reader.Tell();
         }
-        reader.LeaveChunk();
+        reader.SetPosition(position);
+    } else {
+        for (uint32_t i = 0; i < properties && !reader.HasFailed(); ++i)
+            ReadPropertyChunk(*this, reader, fit);
     }
 
     const uint32_t triggers = word & kTriggerCountMask;

@@ -65,6 +65,15 @@ private:
     ArchiveIdHints m_saved;
 };
 
+// The table's replacement for an identifier that is registered; any other
+// identifier, or one the table does not replace, stays as it is.
+LORQ_GUID MapRegistered(const LORQ_GUID& id, const CGuidReplacer& table) {
+    if (table.IsEmpty())
+        return id;
+    const LORQ_GUID& mapped = table.Map(id);
+    return !(mapped == id) && IsObjectIdRegistered(id) ? mapped : id;
+}
+
 void PrefetchNextArchiveId() {
     ArchiveIdHints& hints = t_idHints;
     if (hints.ids && hints.next < hints.ids->size())
@@ -231,7 +240,7 @@ std::shared_ptr<IHierarchyObject> CHierarchy::ReadArchiveObject(CChunkReader& re
         reader.LeaveChunk();
         return nullptr;
     }
-    std::shared_ptr<CClassTypeInfo> cls = reader.ReadClassRef();
+    const std::shared_ptr<CClassTypeInfo>& cls = reader.ReadClass();
     if (!cls) {
         reader.LeaveChunk();
         return nullptr;
@@ -249,8 +258,7 @@ std::shared_ptr<IHierarchyObject> CHierarchy::ReadArchiveObject(CChunkReader& re
     }
     id.tag = m_tag;
     PrefetchNextArchiveId();
-    if (IsObjectIdRegistered(id))
-        id = table.Map(id);
+    id = MapRegistered(id, table);
     std::shared_ptr<IHierarchyObject> object = CreateObjectAmong(id, name, cls, parent, true, siblings);
     if (!object) {
         reader.LeaveChunk();
@@ -467,8 +475,7 @@ std::shared_ptr<IHierarchyObject> CHierarchy::ReadStreamObject(IStreamReader& st
         return nullptr;
     }
     id.tag = m_tag;
-    if (IsObjectIdRegistered(id))
-        id = table.Map(id);
+    id = MapRegistered(id, table);
     CRTTISystem* registry = CRTTISystem::Get();
     std::shared_ptr<CClassTypeInfo> cls = registry ? registry->FindClass(className) : nullptr;
     std::shared_ptr<IHierarchyObject> object =

@@ -16,7 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -976,6 +979,192 @@ TEST_F(ChunkFileDamageTest, EveryByteChangedStaysInsideTheFile) {
             ReadAll(damaged);
         }
     }
+}
+
+// ---------------------------------------------------------------------------
+// Files held in memory and files read through other streams
+// ---------------------------------------------------------------------------
+
+// A stream over bytes that is not a memory stream: the reader then takes
+// every value through the stream's calls.
+class TPlainStream final : public CStreamReaderBase {
+public:
+    explicit TPlainStream(const Bytes& bytes) : m_inner(bytes, "test.lorqbin") {}
+    int32_t Read(void* buffer, uint32_t count) override { return m_inner.Read(buffer, count); }
+    bool Skip(int32_t offset) override { return m_inner.Skip(offset); }
+    bool Seek(int32_t position) override { return m_inner.Seek(position); }
+    int32_t Tell() override { return m_inner.Tell(); }
+    bool IsEOF() override { return m_inner.IsEOF(); }
+    uint32_t GetSize() override { return m_inner.GetSize(); }
+    const std::string& GetName() override { return m_inner.GetName(); }
+
+private:
+    CMemoryStreamReader m_inner;
+};
+
+template <class T>
+std::string BitsOf(const T& value) {
+    uint8_t bytes[sizeof(T)];
+    std::memcpy(bytes, &value, sizeof(T));
+    std::string hex;
+    for (uint8_t byte : bytes) {
+        const char digits[] = "0123456789abcdef";
+        hex += digits[byte >> 4];
+        hex += digits[byte & 15];
+    }
+    return hex;
+}
+
+std::string BitsOfId(const LORQ_GUID& id) {
+    uint8_t bytes[kObjectIdBytes];
+    EncodeObjectId(id, bytes);
+    return BitsOf(bytes);
+}
+
+// What reading up to four objects from a file leaves: each object's values
+// (numbers by their bits, identifiers with their tag word), custom word and
+// data, connections and where the reader stood; then whether the reader
+// failed and its log lines.
+std::string ReadState(const std::shared_ptr<IStreamReader>& stream) {
+    ScopedLogCapture log;
+    std::string state;
+    CChunkReader reader;
+    if (reader.ReadDictionary(stream)) {
+        GuidRemap remap;
+        for (int i = 0; i < 4 && reader.GetBytesLeft() > 0; ++i) {
+            TChunkAllDerived object;
+            const bool read = object.ReadChunk(reader, remap);
+            state += "object " + std::to_string(i) + (read ? " read" : " refused") + ", then at " +
+                     std::to_string(reader.Tell()) + "\n";
+            const std::shared_ptr<CClassTypeInfo>& cls = object.GetTypeInfo();
+            for (int f = 0; f < cls->GetFieldCount(); ++f) {
+                std::string text;
+                cls->GetField(f)->GetText(&object, text);
+                state += cls->GetField(f)->GetFullName() + "=" + text + "\n";
+            }
+            state += BitsOf(object.m_flag) + BitsOf(object.m_count) + BitsOf(object.m_mask) + BitsOf(object.m_speed) +
+                     BitsOf(object.m_position) + BitsOf(object.m_axis) + BitsOf(object.m_tint) + "\n";
+            state += BitsOfId(object.m_target.GetGuid());
+            for (const auto& target : object.m_targets)
+                state += " " + BitsOfId(target.GetGuid());
+            state += "\ncustom " + std::to_string(object.GetCustomWord()) + " read " +
+                     std::to_string(object.m_customReads) + " extra " + std::to_string(object.m_extra.size()) +
+                     " link " + BitsOfId(object.m_link) + " triggers " + std::to_string(object.GetTriggerCount()) +
+                     "\n";
+        }
+    }
+    state += std::string("failed ") + (reader.HasFailed() ? "yes" : "no") + ", log lines " +
+             std::to_string(log.Count()) + "\n";
+    return state;
+}
+
+void ExpectSameReadBothWays(const Bytes& file) {
+    EXPECT_EQ(ReadState(StreamOf(file)), ReadState(std::make_shared<TPlainStream>(file)));
+}
+
+TEST_F(ChunkFileDamageTest, FilesInMemoryReadAsThroughAnyOtherStream) {
+    ExpectSameReadBothWays(m_file);
+    for (size_t size = 0; size < m_file.size(); ++size) {
+        SCOPED_TRACE(size);
+        ExpectSameReadBothWays(Bytes(m_file.begin(), m_file.begin() + static_cast<long>(size)));
+    }
+    for (size_t at = 0; at < m_file.size(); ++at) {
+        SCOPED_TRACE(at);
+        for (uint8_t value : {uint8_t{0x00}, uint8_t{0x07}, uint8_t{0xFF}}) {
+            Bytes damaged = m_file;
+            damaged[at] = value;
+            ExpectSameReadBothWays(damaged);
+        }
+    }
+}
+
+TEST_F(ChunkFileTest, ShortOddAndReorderedPropertyChunksReadAlikeFromMemory) {
+    SDictionary d;
+    d.classes = {{2, 0, "TChunkAll"}};
+    auto entry = [](uint32_t id, const char* name) {
+        return SEntry{id, 2, name, static_cast<uint16_t>(AllField(name)->GetValueType())};
+    };
+    d.fields = {entry(100, "Logic.Count"), entry(101, "Title"), entry(102, "Position"), entry(103, "Target"),
+                entry(104, "Flag"),        entry(105, "Tint"),  entry(106, "Ints"),     entry(107, "Speed")};
+    const LORQ_GUID target = MakeId(70, 5);
+    const Bytes tint = {0, 0, 0x80, 0x3E, 0, 0, 0, 0x3F, 0, 0, 0x40, 0x3F, 0, 0, 0x80, 0x3F};
+    // Every field whole, in the order the writer uses.
+    auto whole = [&](ByteBuilder& b, bool reversed) {
+        std::vector<std::function<void()>> fields = {
+            [&] { b.Open(1, 2).U32(100).U32(0x01020304).Close(); },
+            [&] { b.Open(1, 2).U32(101).Str("whole").Close(); },
+            [&] { b.Open(1, 2).U32(102).U32(0x3F800000).U32(0x40000000).Close(); },
+            [&] { b.Open(1, 2).U32(103).Guid20(target).Close(); },
+            [&] { b.Open(1, 2).U32(104).U8(2).Close(); },
+            [&] { b.Open(1, 2).U32(105).Raw(tint).Close(); },
+            [&] { b.Open(1, 2).U32(107).U32(0x40400000).Close(); },
+        };
+        if (reversed)
+            std::reverse(fields.begin(), fields.end());
+        b.Open(3, 2).U16(static_cast<uint32_t>(fields.size())).U16(0);
+        for (auto& field : fields)
+            field();
+        b.U8(0).Close();
+    };
+    ByteBuilder chunks;
+    whole(chunks, false);
+    // The same class with another sequence of fields, each chunk shorter
+    // than its field's form or otherwise odd.
+    chunks.Open(3, 2).U16(11).U16(0);
+    chunks.Open(1, 2).U32(100).U16(0xBEEF).Close();            // 2 of 4 bytes
+    chunks.Open(1, 2).U32(101).U32(50).Raw({'a', 'b', 'c'}).Close(); // text count beyond the chunk
+    chunks.Open(1, 2).U32(102).U32(0x3F800000).U8(1).Close();  // 5 of 8 bytes
+    chunks.Open(1, 2).U32(103).Raw(Bytes(19, 0x11)).Close();   // 19 of 20 bytes
+    chunks.Open(1, 2).U32(104).Close();                         // no byte at all
+    chunks.Open(9, 2).U32(105).Raw(tint).Close();               // another tag
+    chunks.Open(1, 1).U32(105).Raw(tint).Close();               // another version
+    chunks.Open(1, 2).U32(999).U32(5).Close();                  // no such field
+    chunks.Open(1, 2).U32(106).U32(1000).U32(7).Close();        // list count beyond the chunk
+    chunks.Open(1, 2).U32(107).U32(0x40000000).U32(0xFFFFFFFF).Close(); // bytes after the value
+    chunks.Open(1, 2).U32(101).U32(0).Close();                  // the empty text
+    chunks.U8(0).Close();
+    whole(chunks, true);
+    // A property chunk too short for its field id fails the reader.
+    chunks.Open(3, 2).U16(2).U16(0);
+    chunks.Open(1, 2).U32(100).U32(9).Close();
+    chunks.Open(1, 2).U16(100).Close();
+    chunks.U8(0).Close();
+    const Bytes file = MakeFile(chunks.Get(), d);
+
+    ExpectSameReadBothWays(file);
+
+    ScopedLogCapture log;
+    CChunkReader reader;
+    ASSERT_TRUE(reader.ReadDictionary(StreamOf(file)));
+    GuidRemap remap;
+    TChunkAll first, second, third, fourth;
+    ASSERT_TRUE(first.ReadChunk(reader, remap));
+    ASSERT_TRUE(second.ReadChunk(reader, remap));
+    ASSERT_TRUE(third.ReadChunk(reader, remap));
+    EXPECT_EQ(log.Count(), 1) << log.Text(); // the list count
+    for (const TChunkAll* read : {&first, &third}) {
+        EXPECT_EQ(read->m_count, 0x01020304);
+        EXPECT_EQ(read->m_title, "whole");
+        EXPECT_EQ(read->m_position, (vec2{1.0f, 2.0f}));
+        EXPECT_EQ(read->m_target.GetGuid(), target);
+        EXPECT_TRUE(read->m_flag);
+        EXPECT_EQ(read->m_tint, (color{0.25f, 0.5f, 0.75f, 1.0f}));
+        EXPECT_EQ(read->m_speed, 3.0f);
+    }
+    // A short value replaces only the low bytes it holds.
+    EXPECT_EQ(second.m_count, 0xBEEF);
+    EXPECT_EQ(second.m_title, "");
+    EXPECT_EQ(second.m_position.x, 1.0f);
+    EXPECT_EQ(second.m_target.GetGuid(), LORQ_GUID());
+    EXPECT_FALSE(second.m_flag);
+    EXPECT_EQ(second.m_tint, TChunkAll().m_tint);
+    EXPECT_TRUE(second.m_ints.empty());
+    EXPECT_EQ(second.m_speed, 2.0f);
+
+    EXPECT_FALSE(fourth.ReadChunk(reader, remap));
+    EXPECT_EQ(fourth.m_count, 9);
+    EXPECT_TRUE(reader.HasFailed());
+    EXPECT_EQ(log.Count(), 2);
 }
 
 TEST_F(ChunkFileTest, DeepNestingAndHugeTablesAreHandledWithoutHarm) {
