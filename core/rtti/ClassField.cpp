@@ -4,6 +4,7 @@
 #include "core/rtti/Log.h"
 #include "core/rtti/RttiClass.h"
 #include "core/rtti/StringUtils.h"
+#include "core/rtti/ValueText.h"
 #include "core/rtti/Values.h"
 
 #include <cstring>
@@ -364,5 +365,51 @@ template class cClassVectorFieldImpl<std::vector<int>, 0>;
 template class cClassVectorFieldImpl<std::vector<float>, 0>;
 template class cClassVectorFieldImpl<std::vector<vec2>, 0>;
 template class cClassVectorFieldImpl<std::vector<std::string>, 0>;
+
+// The same readers as ValueTraits<T>::FromText, on the text in place.
+namespace FieldDetail {
+
+bool ReadTextView(std::string_view text, bool& out) {
+    out = StringToBool(text.data());
+    return true;
+}
+bool ReadTextView(std::string_view text, int& out) {
+    out = StringToInt(text.data());
+    return true;
+}
+bool ReadTextView(std::string_view text, unsigned int& out) {
+    out = StringToUInt(text.data());
+    return true;
+}
+bool ReadTextView(std::string_view text, float& out) {
+    out = StringToFloat(text.data());
+    return true;
+}
+bool ReadTextView(std::string_view text, double& out) {
+    out = StringToDouble(text.data());
+    return true;
+}
+bool ReadTextView(std::string_view text, std::string& out) {
+    out.assign(text);
+    return true;
+}
+bool ReadTextView(std::string_view text, vec2& out) {
+    out = StringToVec2(text.data());
+    return true;
+}
+bool ReadTextView(std::string_view text, vec3& out) {
+    out = StringToVec3(text.data());
+    return true;
+}
+bool ReadTextView(std::string_view text, color& out) {
+    out = StringToVec4(text.data());
+    return true;
+}
+bool ReadTextView(std::string_view text, LORQ_GUID& out) {
+    out = StringToGuid(text.data());
+    return true;
+}
+
+} // namespace FieldDetail
 
 } // namespace Orvex

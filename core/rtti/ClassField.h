@@ -33,6 +33,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace Orvex {
 
@@ -124,6 +125,13 @@ public:
     // Reads the member's text form; malformed text gives the type's
     // fallback value. False for types without a text form.
     virtual bool SetFromText(CRttiClass* object, const std::string& text, uint32_t tag) const { return false; }
+    // SetFromTextRemapped on a text that the caller keeps and that ends with
+    // a zero byte at text.size(), as a parsed element's text does: the
+    // value types read it in place, others take a copy.
+    virtual bool SetFromTextView(CRttiClass* object, std::string_view text, uint32_t tag,
+                                 const GuidRemap& remap) const {
+        return SetFromTextRemapped(object, std::string(text), tag, remap);
+    }
     // A variant viewing the member in place (must not outlive the object).
     virtual std::unique_ptr<IVariant> CreateVariant(CRttiClass* object) const;
     // The member's text form (lists: the elements' texts joined by "|").

@@ -29,6 +29,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -121,6 +122,23 @@ bool ReadVariant(const IVariant& variant, T& out) {
     else
         return false;
 }
+
+// The text forms of the plain value types read in place, from a text that
+// ends with a zero byte at text.size(): each gives exactly what
+// ValueTraits<T>::FromText gives for the same text.
+bool ReadTextView(std::string_view text, bool& out);
+bool ReadTextView(std::string_view text, int& out);
+bool ReadTextView(std::string_view text, unsigned int& out);
+bool ReadTextView(std::string_view text, float& out);
+bool ReadTextView(std::string_view text, double& out);
+bool ReadTextView(std::string_view text, std::string& out);
+bool ReadTextView(std::string_view text, vec2& out);
+bool ReadTextView(std::string_view text, vec3& out);
+bool ReadTextView(std::string_view text, color& out);
+bool ReadTextView(std::string_view text, LORQ_GUID& out);
+
+template <class T>
+concept ReadsTextView = requires(std::string_view text, T& value) { ReadTextView(text, value); };
 
 } // namespace FieldDetail
 
@@ -424,6 +442,27 @@ public:
         if (!value)
             return false;
         return Traits::FromText(text, *value, tag);
+    }
+
+    bool SetFromTextView(CRttiClass* object, std::string_view text, uint32_t tag,
+                         const GuidRemap& remap) const override {
+        if constexpr (kReference) {
+            T* value = this->Value(object);
+            if (!value)
+                return false;
+            // As SetFromText, the identifier mapping and the tag.
+            value->DropCache();
+            value->AssignGuid(remap.Map(StringToGuid(text.data())));
+            value->SetTag(tag);
+            return true;
+        } else if constexpr (FieldDetail::ReadsTextView<T>) {
+            T* value = this->Value(object);
+            if (!value)
+                return false;
+            return FieldDetail::ReadTextView(text, *value);
+        } else {
+            return SetFromTextRemapped(object, std::string(text), tag, remap);
+        }
     }
 
     std::unique_ptr<IVariant> CreateVariant(CRttiClass* object) const override {

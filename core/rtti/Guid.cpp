@@ -6,6 +6,9 @@
 #include "core/rtti/NumberText.h"
 #include "core/rtti/Reference.h"
 
+#include <bit>
+#include <cstring>
+
 namespace Orvex {
 
 namespace GuidFile {
@@ -89,40 +92,92 @@ std::string GuidToString(const LORQ_GUID& id) {
 namespace GuidFile {
 namespace {
 
+// Eight bytes as a little-endian word: the first byte is the lowest.
+inline uint64_t LoadWord(const char* p) {
+    if constexpr (std::endian::native == std::endian::little) {
+        uint64_t word;
+        std::memcpy(&word, p, sizeof word);
+        return word;
+    } else {
+        uint64_t word = 0;
+        for (int i = 7; i >= 0; --i)
+            word = (word << 8) | static_cast<unsigned char>(p[i]);
+        return word;
+    }
+}
+
+// The leading decimal digits of the eight bytes at p: their count (0 to 8)
+// and their value, without a branch per digit.
+inline unsigned LeadingDigits(const char* p, uint64_t& value) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    const uint64_t digits = LoadWord(p) ^ (kOnes * '0');  // '0'..'9' become 0..9
+    // A byte above 9 gets its high bit set; the low seven bits cannot carry.
+    const uint64_t above = (((digits & (kOnes * 0x7F)) + kOnes * (0x80 - 10)) | digits) & (kOnes * 0x80);
+    const unsigned count = above ? static_cast<unsigned>(std::countr_zero(above)) / 8 : 8;
+    if (count == 0) {
+        value = 0;
+        return 0;
+    }
+    // The digits moved to the top bytes, zeros before them, then folded
+    // pairwise: two, four, then eight digits at a time.
+    uint64_t v = digits << (64 - 8 * count);
+    v = ((v & 0x0F0F0F0F0F0F0F0Full) * (10 * 256 + 1)) >> 8;
+    v = ((v & 0x00FF00FF00FF00FFull) * (100 * 65536 + 1)) >> 16;
+    v = ((v & 0x0000FFFF0000FFFFull) * (10000ull * 4294967296ull + 1)) >> 32;
+    value = v;
+    return count;
+}
+
+// One number of at most ten digits, at most limit, at p; false when there is
+// no digit, more than ten or a value above limit. Eight bytes are looked at
+// at once while that many lie before end (the text's terminating zero).
+inline bool ReadGuidNumber(const char*& p, const char* end, uint64_t limit, uint64_t& value) {
+    uint64_t v = 0;
+    unsigned count = 0;
+    if (end - p >= 7) {
+        count = LeadingDigits(p, v);
+        p += count;
+        if (count == 0)
+            return false;
+        if (count < 8) {
+            value = v;
+            return v <= limit;
+        }
+    }
+    while (*p >= '0' && *p <= '9') {
+        if (++count > 10)
+            return false;
+        v = v * 10 + static_cast<uint64_t>(*p++ - '0');
+    }
+    if (count == 0 || v > limit)
+        return false;
+    value = v;
+    return true;
+}
+
 // The written form (eleven plain decimal numbers, the first maybe negative,
 // joined by ':') in one pass. False on anything else, which the general
 // reader then handles.
 bool ParsePlainGuid(const char* p, LORQ_GUID& id) {
-    int64_t values[11];
-    for (int index = 0; index < 11; ++index) {
-        bool negative = false;
-        if (*p == '-' && index == 0) {
-            negative = true;
-            ++p;
-        }
-        if (*p < '0' || *p > '9')
+    const char* end = p + std::strlen(p);
+    const bool negative = *p == '-';
+    p += negative;
+    uint64_t value = 0;
+    if (!ReadGuidNumber(p, end, negative ? 2147483648u : 2147483647u, value) || *p++ != ':')
+        return false;
+    const uint32_t magnitude = static_cast<uint32_t>(value);
+    id.data1 = static_cast<int32_t>(negative ? 0u - magnitude : magnitude);
+    uint64_t parts[10];
+    for (int index = 0; index < 10; ++index) {
+        if (!ReadGuidNumber(p, end, 2147483647u, parts[index]))
             return false;
-        int64_t value = 0;
-        int digits = 0;
-        while (*p >= '0' && *p <= '9') {
-            if (++digits > 10)
-                return false;
-            value = value * 10 + (*p++ - '0');
-        }
-        if (value > (negative ? 2147483648LL : 2147483647LL))
+        if (index < 9 && *p++ != ':')
             return false;
-        values[index] = negative ? -value : value;
-        if (index < 10) {
-            if (*p != ':')
-                return false;
-            ++p;
-        }
     }
-    id.data1 = static_cast<int32_t>(values[0]);
-    id.data2 = static_cast<uint16_t>(values[1]);
-    id.data3 = static_cast<uint16_t>(values[2]);
+    id.data2 = static_cast<uint16_t>(parts[0]);
+    id.data3 = static_cast<uint16_t>(parts[1]);
     for (int i = 0; i < 8; ++i)
-        id.data4[i] = static_cast<uint8_t>(values[3 + i]);
+        id.data4[i] = static_cast<uint8_t>(parts[2 + i]);
     return true;
 }
 
@@ -203,6 +258,8 @@ int32_t WriteSystemGuid(IStreamWriter& stream, const LORQ_GUID& id) {
 }
 
 const LORQ_GUID& GuidRemap::Map(const LORQ_GUID& id) const {
+    if (m_map.empty())
+        return id;
     auto it = m_map.find(id);
     return it == m_map.end() ? id : it->second;
 }

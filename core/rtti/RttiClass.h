@@ -191,9 +191,11 @@ private:
 
     // One "PROPERTY" element, for a class already checked against this
     // object, with the property tag asked once per object; text is a buffer
-    // the caller reuses.
+    // the caller reuses. position is the element's place among the object's
+    // property elements (objects of one class store theirs alike), or
+    // SIZE_MAX for an element read on its own.
     void ReadPropertyElement(const CClassTypeInfo& cls, const IXMLNode& element, const GuidRemap& remap,
-                             uint32_t tag, std::string& text);
+                             uint32_t tag, std::string& text, size_t position);
 
     LORQ_GUID m_id;
     std::shared_ptr<CTrigger> m_triggers;

@@ -19,9 +19,14 @@
 #include "core/rtti/Trigger.h"
 #include "core/rtti/TriggerDocument.h"
 #include "core/rtti/TypeInfo.h"
+#include "core/rtti/XmlReads.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Orvex {
@@ -82,6 +87,86 @@ std::string PickVariantText(const IXMLNode& element) {
     return texts[static_cast<size_t>(chosen)];
 }
 
+// The full names that the property elements of a few classes' objects
+// carried, in the order they came, with FindFieldFast's answer for each:
+// objects of one class store their properties in one order (leaving out
+// those that hold their defaults), so a reader finds each name at, or a few
+// places after, the place after the previous one instead of looking it up.
+// Kept per thread, and dropped whenever any class's field map changes.
+class CFieldRuns {
+public:
+    struct Run {
+        const CClassTypeInfo* cls = nullptr;
+        std::vector<std::pair<std::string, CClassField*>> fields;  // full name, FindFieldFast's answer
+    };
+
+    // FindFieldFast's answer for the full name at position among an
+    // object's property elements (0 starts the next object).
+    CClassField* Find(const CClassTypeInfo& cls, std::string_view fullName, size_t position) {
+        constexpr size_t kLookAhead = 4;
+        constexpr size_t kMaxNames = 128;
+        Run& run = For(cls);
+        if (position == 0 || m_hintRun != &run)
+            m_hint = 0;
+        m_hintRun = &run;
+        const size_t stop = std::min(run.fields.size(), m_hint + kLookAhead);
+        for (size_t i = m_hint; i < stop; ++i) {
+            if (run.fields[i].first == fullName) {
+                m_hint = i + 1;
+                return run.fields[i].second;
+            }
+        }
+        CClassField* field = cls.FindFieldFast(fullName);
+        if (run.fields.size() < kMaxNames) {
+            const size_t at = std::min(m_hint, run.fields.size());
+            run.fields.emplace(run.fields.begin() + static_cast<std::ptrdiff_t>(at), std::string(fullName), field);
+            m_hint = at + 1;
+        }
+        return field;
+    }
+
+private:
+    static constexpr size_t kRuns = 8;
+
+    Run& For(const CClassTypeInfo& cls) {
+        const uint64_t version = CClassTypeInfo::GetFieldMapVersion();
+        if (version != m_version) {
+            for (Run& run : m_runs) {
+                run.cls = nullptr;
+                run.fields.clear();
+            }
+            m_version = version;
+            m_hintRun = nullptr;
+        }
+        for (Run& run : m_runs) {
+            if (run.cls == &cls)
+                return run;
+        }
+        Run& run = m_runs[m_nextVictim];
+        m_nextVictim = (m_nextVictim + 1) % kRuns;
+        run.cls = &cls;
+        run.fields.clear();
+        if (m_hintRun == &run)
+            m_hintRun = nullptr;
+        return run;
+    }
+
+    Run m_runs[kRuns];
+    size_t m_nextVictim = 0;
+    uint64_t m_version = 0;
+    const Run* m_hintRun = nullptr;  // the run the hint belongs to
+    size_t m_hint = 0;               // where the next name is looked for first
+};
+
+// FindFieldFast's answer for the full name at position among an object's
+// property elements (SIZE_MAX: an element read on its own).
+CClassField* FindFieldAt(const CClassTypeInfo& cls, std::string_view fullName, size_t position) {
+    if (position == SIZE_MAX)
+        return cls.FindFieldFast(fullName);
+    thread_local CFieldRuns runs;
+    return runs.Find(cls, fullName, position);
+}
+
 } // namespace
 } // namespace RttiClassDocumentFile
 
@@ -115,14 +200,19 @@ bool CRttiClass::ReadNodes(const std::shared_ptr<IXMLNode>& element, const GuidR
     std::string text;
     // The element handle keeps the whole tree alive: children are visited
     // without handles of their own.
-    for (unsigned i = 0, n = element->GetChildCount(); i < n; ++i) {
-        const IXMLNode* child = element->PeekChild(i);
+    // The parser's own elements are read without virtual calls.
+    const CXMLNodeEx* parsed = AsParsedXmlNode(*element);
+    size_t position = 0;
+    for (unsigned i = 0, n = parsed ? parsed->ChildCount() : element->GetChildCount(); i < n; ++i) {
+        const IXMLNode* child = parsed ? parsed->ChildAt(i) : element->PeekChild(i);
         if (!child)
             continue;
-        if (XMLNameIs(*child, "PROPERTY")) {
+        const char* name = parsed ? static_cast<const CXMLNodeEx*>(child)->Name() : child->GetName();
+        if (XmlNameEquals(name, "PROPERTY")) {
             if (fieldsFit)
-                ReadPropertyElement(*cls, *child, remap, tag, text);
-        } else if (XMLNameIs(*child, "TRIGGERS")) {
+                ReadPropertyElement(*cls, *child, remap, tag, text, position);
+            ++position;
+        } else if (XmlNameEquals(name, "TRIGGERS")) {
             for (unsigned j = 0, m = child->GetChildCount(); j < m; ++j) {
                 const IXMLNode* stored = child->PeekChild(j);
                 if (!stored || !stored->IsName(kTriggerElement))
@@ -145,30 +235,38 @@ void CRttiClass::ReadPropertyNode(const std::shared_ptr<CClassTypeInfo>& cls, co
     if (!cls || !element || !IsKindOfClass(cls.get()))
         return;
     std::string text;
-    ReadPropertyElement(*cls, *element, remap, GetPropertyTag(*this), text);
+    ReadPropertyElement(*cls, *element, remap, GetPropertyTag(*this), text, SIZE_MAX);
 }
 
 void CRttiClass::ReadPropertyElement(const CClassTypeInfo& cls, const IXMLNode& element, const GuidRemap& remap,
-                                     uint32_t tag, std::string& text) {
+                                     uint32_t tag, std::string& text, size_t position) {
     using namespace RttiClassDocumentFile;
     // "group.name": the group is everything before the last dot. The full
     // name is the field's key as it stands.
-    const std::string_view fullName = element.GetAttribute("NAME");
+    const CXMLNodeEx* parsed = AsParsedXmlNode(element);
+    const std::string_view fullName = parsed ? parsed->Attribute("NAME") : element.GetAttribute("NAME");
     const size_t dot = fullName.rfind('.');
     const std::string_view name = dot == std::string_view::npos ? fullName : fullName.substr(dot + 1);
     if (name.empty())
         return;
 
-    if (element.GetAttribute("MULTIVALUED")[0] == '1')
+    // The element's own text is read in place; a chosen variant is a copy.
+    const bool variants = (parsed ? parsed->Attribute("MULTIVALUED") : element.GetAttribute("MULTIVALUED"))[0] == '1';
+    std::string_view value;
+    if (variants) {
         text = PickVariantText(element);
-    else
-        text.assign(element.GetText());
+        value = text;
+    } else {
+        value = parsed ? parsed->Text() : element.GetText();
+    }
 
-    if (CClassField* field = cls.FindFieldFast(fullName)) {
+    if (CClassField* field = FindFieldAt(cls, fullName, position)) {
         if ((field->GetFlags() & kNotReadMask) == 0)
-            field->SetFromTextRemapped(this, text, tag, remap);
+            field->SetFromTextView(this, value, tag, remap);
         return;
     }
+    if (!variants)
+        text.assign(value);
 
     const std::string group(dot == std::string_view::npos ? std::string_view() : fullName.substr(0, dot));
     const std::string shortName(name);

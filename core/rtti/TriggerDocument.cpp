@@ -196,8 +196,9 @@ bool ReadTriggerDocument(ITrigger& trigger, const IXMLNode& element, uint32_t ta
     const int32_t stored = TextToInt32(element.GetAttribute("connections"));
     const unsigned count = std::min<unsigned>(stored > 0 ? static_cast<unsigned>(stored) : 0u,
                                               element.GetChildCount());
+    // The caller holds the tree; nothing here changes it.
     for (unsigned i = 0; i < count; ++i) {
-        std::shared_ptr<IXMLNode> child = element.GetChild(i);
+        const IXMLNode* child = element.PeekChild(i);
         if (!child)
             continue;
         IFunctionBase* handler = trigger.AddEmptyHandler();

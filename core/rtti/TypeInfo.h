@@ -226,6 +226,10 @@ public:
     // The same through the hashed index, without taking a reference: for
     // readers that look up a field per stored property.
     CClassField* FindFieldFast(std::string_view fullName) const;
+    // A number that changes whenever any class's field map changes or a
+    // class goes away: readers that remember FindFieldFast's answers keep
+    // them while it stays the same.
+    static uint64_t GetFieldMapVersion();
     std::shared_ptr<CClassField> FindOwnField(std::string_view name, std::string_view group) const;
     std::shared_ptr<CClassField> FindOwnFieldByFullName(std::string_view fullName) const;
     bool HasFieldGroup(std::string_view prefix) const;

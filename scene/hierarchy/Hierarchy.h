@@ -328,8 +328,8 @@ private:
     // Document form.
     void WriteObjectElement(const std::shared_ptr<IXMLNode>& node, const std::shared_ptr<IHierarchyObject>& object,
                             bool recurse);
-    std::shared_ptr<IHierarchyObject> ReadObjectElement(const IXMLNode& element,
-                                                        const std::shared_ptr<IHierarchyObject>& parent,
+    // Reads the object the identifier pass collected as entry.
+    std::shared_ptr<IHierarchyObject> ReadObjectElement(size_t entry, const std::shared_ptr<IHierarchyObject>& parent,
                                                         SSiblingNames* siblings, SDocumentLoad& load);
     std::shared_ptr<CGuidReplacer> ReserveDocumentGuids(const std::shared_ptr<IXMLNode>& node);
     // False (with a log line, nothing reserved) for a document nested too deep.

@@ -17,6 +17,7 @@
 #include "core/rtti/RttiSystem.h"
 #include "core/rtti/Trigger.h"
 #include "core/rtti/TypeInfo.h"
+#include "core/rtti/XmlReads.h"
 #include "scene/hierarchy/HierarchyObject.h"
 #include "scene/hierarchy/HierarchyRoot.h"
 #include "scene/hierarchy/SceneLocks.h"
@@ -638,30 +639,40 @@ void CHierarchy::SaveObjectDocumentFile(const std::string& name, const std::stri
     stream->WriteRaw(text);
 }
 
+namespace HierarchyLoadingFile {
+
+// One "OBJECT" element as the identifier pass found it: its identifier
+// (tagged), its property element (the last "SCHEMA" child, or null) and the
+// index just past its last descendant object, so that the reader walks the
+// objects without visiting the elements again.
+struct SObjectEntry {
+    const IXMLNode* element;
+    const IXMLNode* schema;
+    LORQ_GUID id;
+    size_t end;
+};
+
+} // namespace HierarchyLoadingFile
+
 // What one document load carries from the identifier pass to the object
-// reader: every "OBJECT" element with its parsed identifier, in document
-// order, which the reader meets as a subsequence; the handle that keeps the
-// tree alive; the last class looked up by name.
+// reader: every "OBJECT" element the reader may visit, in document order
+// (depth first, so an object's descendants follow it); the handle that keeps
+// the tree alive; the last class looked up by name.
 struct CHierarchy::SDocumentLoad {
     std::shared_ptr<IXMLNode> document;
-    std::vector<std::pair<const IXMLNode*, LORQ_GUID>> ids;
-    size_t next = 0;
+    std::vector<HierarchyLoadingFile::SObjectEntry> objects;
+    // Whether the elements are the parser's own (CXMLNodeEx).
+    bool parsed = false;
     std::shared_ptr<CGuidReplacer> table;
     std::string className;
     std::shared_ptr<CClassTypeInfo> cls;
 
-    // The identifier parsed for element (with the tag byte) by the
-    // identifier pass; parsed again for an element that pass did not see.
-    LORQ_GUID IdOf(const IXMLNode& element, uint32_t tag) {
-        for (size_t i = next; i < ids.size(); ++i) {
-            if (ids[i].first == &element) {
-                next = i + 1;
-                return ids[i].second;
-            }
-        }
-        LORQ_GUID id = StringToGuid(element.GetAttribute("GUID"));
-        id.tag = tag;
-        return id;
+    // The entry of element at or after from; objects.size() when there is
+    // none (never for the elements the reader reaches).
+    size_t Find(const IXMLNode* element, size_t from) const {
+        while (from < objects.size() && objects[from].element != element)
+            ++from;
+        return from;
     }
     std::shared_ptr<CClassTypeInfo> FindClass(const char* name) {
         if (!cls || className != name) {
@@ -677,49 +688,70 @@ namespace HierarchyLoadingFile {
 
 // The document element (when it is an "OBJECT") and every "OBJECT" reached
 // from it through "OBJECT" elements only, depth first, with its identifier
-// (tagged): exactly the elements the object reader may visit, in its order.
-// Elements of other names are not entered: objects inside them are never
-// read, so their identifiers are not reserved either. The walk keeps its
-// own stack, as the document may be nested arbitrarily deep; false when
-// objects lie nested more than maxNesting deep.
-bool CollectObjectElements(const IXMLNode& document, unsigned maxNesting, uint32_t tag,
-                           std::vector<std::pair<const IXMLNode*, LORQ_GUID>>& found) {
-    auto add = [&](const IXMLNode& element) {
-        LORQ_GUID id = StringToGuid(element.GetAttribute("GUID"));
+// (tagged) and property element: exactly the elements the object reader may
+// visit, in its order. Elements of other names are not entered: objects
+// inside them are never read, so their identifiers are not reserved either.
+// The walk keeps its own stack, as the document may be nested arbitrarily
+// deep; false when objects lie nested more than maxNesting deep.
+template <class Node>
+bool CollectObjectElementsOf(const Node& document, unsigned maxNesting, uint32_t tag,
+                             std::vector<SObjectEntry>& found) {
+    constexpr size_t kNoEntry = ~size_t(0);
+    auto add = [&](const Node& element) {
+        LORQ_GUID id = StringToGuid(XmlAttribute(element, "GUID"));
         id.tag = tag;
-        found.emplace_back(&element, id);
+        found.push_back({&element, nullptr, id, 0});
+        return found.size() - 1;
     };
     struct Frame {
-        const IXMLNode* node;
+        const Node* node;
+        size_t entry;
         unsigned next;
         unsigned count;
     };
     std::vector<Frame> stack;
-    if (XMLNameIs(document, "OBJECT")) {
+    const bool documentIsObject = XmlNameEquals(XmlName(document), "OBJECT");
+    size_t top = kNoEntry;
+    if (documentIsObject) {
         if (maxNesting < 1)
             return false;
-        add(document);
+        top = add(document);
     }
-    stack.push_back({&document, 0, document.GetChildCount()});
+    stack.push_back({&document, top, 0, XmlChildCount(document)});
     // The document element counts towards the nesting only when it is an
     // object itself.
-    const unsigned base = XMLNameIs(document, "OBJECT") ? 0 : 1;
+    const unsigned base = documentIsObject ? 0 : 1;
     while (!stack.empty()) {
         Frame& frame = stack.back();
         if (frame.next == frame.count) {
+            if (frame.entry != kNoEntry)
+                found[frame.entry].end = found.size();
             stack.pop_back();
             continue;
         }
-        const IXMLNode* child = frame.node->PeekChild(frame.next++);
-        if (!child || !XMLNameIs(*child, "OBJECT"))
+        const Node* child = XmlChildAt(*frame.node, frame.next++);
+        if (!child)
             continue;
+        const char* name = XmlName(*child);
+        if (!XmlNameEquals(name, "OBJECT")) {
+            if (frame.entry != kNoEntry && XmlNameEquals(name, "SCHEMA"))
+                found[frame.entry].schema = child;
+            continue;
+        }
         // Objects on the path: every frame but a non-object document element.
         if (stack.size() + 1 - base > maxNesting)
             return false;
-        add(*child);
-        stack.push_back({child, 0, child->GetChildCount()});
+        const size_t entry = add(*child);
+        stack.push_back({child, entry, 0, XmlChildCount(*child)});
     }
     return true;
+}
+
+bool CollectObjectElements(const IXMLNode& document, unsigned maxNesting, uint32_t tag,
+                           std::vector<SObjectEntry>& found) {
+    if (const CXMLNodeEx* parsed = AsParsedXmlNode(document))
+        return CollectObjectElementsOf(*parsed, maxNesting, tag, found);
+    return CollectObjectElementsOf(document, maxNesting, tag, found);
 }
 
 } // namespace HierarchyLoadingFile
@@ -732,21 +764,22 @@ bool CHierarchy::ReserveDocumentGuids(SDocumentLoad& load) {
     // binary forms refuse it: no scene comes near, and the object reader and
     // the steps that finish a load walk one level per call.
     if (!HierarchyLoadingFile::CollectObjectElements(*load.document, static_cast<unsigned>(GetMaxDocumentDepth()),
-                                                     m_tag, load.ids)) {
+                                                     m_tag, load.objects)) {
         LogError("Hierarchy document refused: objects nested deeper than %d levels", GetMaxDocumentDepth());
-        load.ids.clear();
+        load.objects.clear();
         return false;
     }
+    load.parsed = AsParsedXmlNode(*load.document) != nullptr;
     load.table = std::make_shared<CGuidReplacer>();
     LockObjectMap();
-    GrowObjectMap(load.ids.size());
+    GrowObjectMap(load.objects.size());
     // The table is far larger than the caches: each identifier's place is
     // fetched a few steps ahead of its reservation.
     constexpr size_t kAhead = 8;
-    for (size_t i = 0; i < load.ids.size(); ++i) {
-        if (i + kAhead < load.ids.size())
-            PrefetchObjectId(load.ids[i + kAhead].second);
-        ReserveId(load.ids[i].second, *load.table);
+    for (size_t i = 0; i < load.objects.size(); ++i) {
+        if (i + kAhead < load.objects.size())
+            PrefetchObjectId(load.objects[i + kAhead].id);
+        ReserveId(load.objects[i].id, *load.table);
     }
     UnlockObjectMap();
     return true;
@@ -778,11 +811,17 @@ void CHierarchy::ReadObjectDocumentEx(const std::shared_ptr<IXMLNode>& node,
     }
     std::vector<std::shared_ptr<IHierarchyObject>> created;
     SSiblingNames siblings(parent);
+    size_t next = 0;
     for (unsigned i = 0, n = top->GetChildCount(); i < n; ++i) {
         const IXMLNode* child = top->PeekChild(i);
-        if (!child || !child->IsName("OBJECT"))
+        if (!child || !XMLNameIs(*child, "OBJECT"))
             continue;
-        if (std::shared_ptr<IHierarchyObject> object = ReadObjectElement(*child, parent, &siblings, load))
+        // Every "OBJECT" child of the top element was collected, in this order.
+        const size_t entry = load.Find(child, next);
+        if (entry == load.objects.size())
+            continue;
+        next = load.objects[entry].end;
+        if (std::shared_ptr<IHierarchyObject> object = ReadObjectElement(entry, parent, &siblings, load))
             created.push_back(object);
     }
     for (const auto& object : created)
@@ -801,45 +840,42 @@ void CHierarchy::ReadObjectDocument(const std::shared_ptr<IXMLNode>& node,
     ReadObjectDocumentEx(node, parent, &options);
 }
 
-std::shared_ptr<IHierarchyObject> CHierarchy::ReadObjectElement(const IXMLNode& element,
+std::shared_ptr<IHierarchyObject> CHierarchy::ReadObjectElement(size_t entry,
                                                                 const std::shared_ptr<IHierarchyObject>& parent,
                                                                 SSiblingNames* siblings, SDocumentLoad& load) {
-    LORQ_GUID id = load.IdOf(element, m_tag);
+    const HierarchyLoadingFile::SObjectEntry& found = load.objects[entry];
+    const IXMLNode& element = *found.element;
+    // The parser's own elements are read without virtual calls.
+    const CXMLNodeEx* parsed = load.parsed ? static_cast<const CXMLNodeEx*>(found.element) : nullptr;
+    auto attribute = [&](const char* name) { return parsed ? parsed->Attribute(name) : element.GetAttribute(name); };
+    LORQ_GUID id = found.id;
     // The next object's entry is wanted once this one is read.
-    if (load.next < load.ids.size())
-        PrefetchObjectId(load.ids[load.next].second);
+    if (entry + 1 < load.objects.size())
+        PrefetchObjectId(load.objects[entry + 1].id);
     if (!IsObjectIdRegistered(id))
         return nullptr;
     if (!load.table->IsEmpty())
         id = load.table->Map(id);
     if (element.HasAttribute("EDITORONLY") && !m_editor)
         return nullptr;
-    const char* className = element.GetAttribute("CLASSNAME");
+    const char* className = attribute("CLASSNAME");
     std::shared_ptr<IHierarchyObject> object;
     if (std::shared_ptr<CClassTypeInfo> cls = load.FindClass(className))
-        object = CreateObjectAmong(id, element.GetAttribute("NAME"), cls, parent, true, siblings);
+        object = CreateObjectAmong(id, attribute("NAME"), cls, parent, true, siblings);
     else
-        object = CreateObjectByClass(id, element.GetAttribute("NAME"), className, parent, true);  // the notice
+        object = CreateObjectByClass(id, attribute("NAME"), className, parent, true);  // the notice
     if (!object)
         return nullptr;
-    object->SetMarked(std::strcmp(element.GetAttribute("HIDDEN"), "1") == 0);
-    const IXMLNode* schema = nullptr;
-    const unsigned count = element.GetChildCount();
-    for (unsigned i = 0; i < count; ++i) {
-        const IXMLNode* child = element.PeekChild(i);
-        if (child && XMLNameIs(*child, "SCHEMA"))
-            schema = child;
-    }
-    if (schema) {
+    object->SetMarked(std::strcmp(attribute("HIDDEN"), "1") == 0);
+    if (found.schema) {
         // A handle sharing the document's: the tree lives as long as it does.
-        object->ReadNodes(std::shared_ptr<IXMLNode>(load.document, const_cast<IXMLNode*>(schema)), *load.table);
+        object->ReadNodes(std::shared_ptr<IXMLNode>(load.document, const_cast<IXMLNode*>(found.schema)), *load.table);
     }
+    // The child objects follow their parent, each followed by its own.
     SSiblingNames children(object);
-    for (unsigned i = 0; i < count; ++i) {
-        const IXMLNode* child = element.PeekChild(i);
-        if (child && XMLNameIs(*child, "OBJECT"))
-            ReadObjectElement(*child, object, &children, load);
-    }
+    const size_t end = found.end;
+    for (size_t child = entry + 1; child < end; child = load.objects[child].end)
+        ReadObjectElement(child, object, &children, load);
     return object;
 }
 

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <memory>
+#include <string_view>
 #include <limits>
 
 namespace FieldTest {
@@ -281,6 +284,38 @@ TEST(ClassFieldTest, VariantsConvertAndFailCleanly) {
     EXPECT_TRUE(view->AsInt(&read));
     EXPECT_EQ(read, 31);
     EXPECT_EQ(KindsField("Ints")->CreateVariant(a.get()), nullptr);
+}
+
+TEST(ClassFieldTest, TextReadInPlaceMatchesTheCopiedText) {
+    // The loaders hand a parsed text to SetFromTextView without copying it:
+    // every field kind must end with what SetFromTextRemapped gives.
+    const LORQ_GUID oldId = MakeId(100);
+    GuidRemap remap;
+    remap.Add(oldId, MakeId(200, 9));
+    const std::string inputs[] = {"",      "0",       "1",        "-42",      " 12xyz", "TRUE",     "fast",
+                                  "3.5:-4", "1:2:3",  "0.5:0.25:0:1", "1e400", "0x1A", "a title",
+                                  "5|-3",  "1:2|3.5:-4", "1:2:3:4:5:6:7:8:9:10:11", GuidToString(oldId),
+                                  GuidToString(oldId) + "|" + GuidToString(MakeId(3))};
+    for (const KindCase& kind : kKinds) {
+        std::shared_ptr<CClassField> field = KindsField(kind.field);
+        for (const std::string& input : inputs) {
+            SCOPED_TRACE(std::string(kind.field) + " <- " + input);
+            auto copied = MakeKinds();
+            auto inPlace = MakeKinds();
+            const bool copiedRead = field->SetFromTextRemapped(copied.get(), input, 6, remap);
+            std::unique_ptr<char[]> exact(new char[input.size() + 1]);
+            std::memcpy(exact.get(), input.c_str(), input.size() + 1);
+            EXPECT_EQ(field->SetFromTextView(inPlace.get(), std::string_view(exact.get(), input.size()), 6, remap),
+                      copiedRead);
+            std::string a, b;
+            EXPECT_EQ(field->GetText(copied.get(), a), field->GetText(inPlace.get(), b));
+            EXPECT_EQ(a, b);
+            // Where the field compares members (tag words included).
+            if (field->IsEqual(copied.get(), field.get(), copied.get())) {
+                EXPECT_TRUE(field->IsEqual(copied.get(), field.get(), inPlace.get())) << "stored values differ";
+            }
+        }
+    }
 }
 
 TEST(ClassFieldTest, ReferenceFieldTagsAndRemapping) {

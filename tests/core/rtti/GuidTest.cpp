@@ -1,10 +1,16 @@
 #include "core/files/MemoryStreams.h"
 #include "core/rtti/Guid.h"
+#include "core/rtti/NumberText.h"
 #include "core/rtti/Reference.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <iterator>
+#include <memory>
+#include <random>
 #include <set>
+#include <string>
 
 
 namespace Orvex {
@@ -51,6 +57,78 @@ TEST(GuidTest, TextFormRoundTrips) {
     std::string out = "old";
     GuidToStringAlt(GetNullObjectId(), out);
     EXPECT_EQ(out, "0:0:0:0:0:0:0:0:0:0:0");
+}
+
+// The reading rule itself, one number at a time: each of the eleven parts
+// read as a decimal integer (saturating), a missing ':' gives the null
+// identifier.
+LORQ_GUID ReadGuidByRule(const char* text) {
+    LORQ_GUID id;
+    const char* part = text;
+    for (int index = 0; index < 11; ++index) {
+        const int32_t value = ScanInt32(part);
+        if (index < 10) {
+            const char* colon = std::strchr(part, ':');
+            if (!colon)
+                return LORQ_GUID{};
+            part = colon + 1;
+        }
+        if (index == 0)
+            id.data1 = value;
+        else if (index == 1)
+            id.data2 = static_cast<uint16_t>(value);
+        else if (index == 2)
+            id.data3 = static_cast<uint16_t>(value);
+        else
+            id.data4[index - 3] = static_cast<uint8_t>(value);
+    }
+    return id;
+}
+
+TEST(GuidTest, TextReaderAgreesWithTheRuleOnAnyText) {
+    // Numbers of every length (the fast reader takes eight digits at once),
+    // leading zeros, signs, bounds, odd separators and trailing bytes; each
+    // text sits in a buffer of exactly its size so no byte past its end is
+    // read.
+    std::mt19937 random(19);
+    const char* pieces[] = {"0", "7", "-", "+", " ", ":", "::", "x", "00000000", "2147483647", "2147483648",
+                            "-2147483648", "-2147483649", "4294967295", "99999999", "100000000", "12345678901"};
+    auto number = [&] {
+        std::string digits;
+        const int count = static_cast<int>(random() % 13);
+        for (int i = 0; i < count; ++i)
+            digits.push_back(static_cast<char>('0' + random() % 10));
+        return digits;
+    };
+    auto check = [](const std::string& text) {
+        std::unique_ptr<char[]> exact(new char[text.size() + 1]);
+        std::memcpy(exact.get(), text.c_str(), text.size() + 1);
+        const LORQ_GUID expected = ReadGuidByRule(exact.get());
+        const LORQ_GUID read = StringToGuid(exact.get());
+        ASSERT_EQ(read, expected) << text;
+    };
+    for (int round = 0; round < 20000; ++round) {
+        std::string text;
+        const int parts = 9 + static_cast<int>(random() % 4);
+        for (int i = 0; i < parts; ++i) {
+            if (i)
+                text.push_back(random() % 25 == 0 ? ';' : ':');
+            if (random() % 12 == 0)
+                text += pieces[random() % std::size(pieces)];
+            else if (i == 0 && random() % 2 == 0)
+                text += "-" + number();
+            else
+                text += number();
+        }
+        if (random() % 4 == 0)
+            text += pieces[random() % std::size(pieces)];
+        check(text);
+        // Every tail too: the last numbers then lie close to the end.
+        if (round % 50 == 0) {
+            for (size_t from = 1; from < text.size(); ++from)
+                check(text.substr(from));
+        }
+    }
 }
 
 TEST(GuidTest, IncompleteTextGivesTheNullIdentifier) {

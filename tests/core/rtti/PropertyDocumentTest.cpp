@@ -383,6 +383,49 @@ TEST_F(PropertyDocumentTest, NamesMatchByFullNameAndReadFiltersHold) {
     EXPECT_EQ(object->m_unhandled, (std::vector<TPdObject::Unhandled>{{"c", "a.b", "x y"}, {"Gone", "", ""}}));
 }
 
+TEST_F(PropertyDocumentTest, ObjectsOfOneClassStoringTheirPropertiesDifferentlyReadEachRight) {
+    // The reader remembers which field each place named for the last objects
+    // of a class: other orders, unknown names and shorter or longer lists in
+    // later objects must still reach the right fields (or the hook).
+    const std::vector<std::vector<std::pair<std::string, std::string>>> documents = {
+        {{"Cell", "1"}, {"Layout.Scale", "2"}, {"Motion.Speed", "3"}},
+        {{"Cell", "4"}, {"Layout.Scale", "5"}, {"Motion.Speed", "6"}},
+        {{"Motion.Speed", "7"}, {"Cell", "8"}},
+        {{"Gone", "9"}, {"Layout.Scale", "10"}, {"Cell", "11"}, {"Layout.Grid.Cell", "12"}},
+        {{"Cell", "13"}, {"Gone", "14"}, {"Motion.Speed", "15"}},
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const auto& properties : documents) {
+            std::string children;
+            for (const auto& [name, value] : properties)
+                children += "<PROPERTY NAME=\"" + name + "\">" + value + "</PROPERTY>";
+            SCOPED_TRACE(children);
+            auto object = Make<TPdObject>();
+            auto fresh = Make<TPdObject>();
+            ASSERT_TRUE(object->ReadNodes(Doc(children), GuidRemap()));
+            size_t unhandled = 0;
+            for (const auto& [name, value] : properties) {
+                if (name == "Gone")
+                    ++unhandled;
+                else
+                    EXPECT_EQ(Text(*object, name.c_str()), value) << name;
+            }
+            EXPECT_EQ(object->m_unhandled.size(), unhandled);
+            for (const auto& field : object->GetTypeInfo()->GetFields()) {
+                bool stored = false;
+                for (const auto& property : properties)
+                    stored = stored || property.first == field->GetFullName();
+                std::string before, after;
+                field->GetText(fresh.get(), before);
+                field->GetText(object.get(), after);
+                if (!stored) {
+                    EXPECT_EQ(after, before) << field->GetFullName();
+                }
+            }
+        }
+    }
+}
+
 TEST_F(PropertyDocumentTest, ReferencesReadThroughTheRemapTableWithTheObjectsTag) {
     auto object = Make<TPdObject>();
     object->m_tag = 5;
