@@ -64,12 +64,6 @@ namespace {
 
 using Slot = std::shared_ptr<IXMLNode>;
 
-// A slot that points at a parsed element without owning it.
-inline bool IsBorrowed(const Slot& slot)
-{
-    return slot.use_count() == 0;
-}
-
 void FreeBlock(XMLBlock<SXMLAttribute>& block)
 {
     if (block.capacity)
@@ -77,12 +71,26 @@ void FreeBlock(XMLBlock<SXMLAttribute>& block)
     block = {};
 }
 
-void FreeBlock(XMLBlock<Slot>& block)
+using Children = XMLBlock<CXMLNodeEx*>;
+
+// The handle slots of a children block of the element's own.
+inline Slot* Owners(const Children& block)
+{
+    return reinterpret_cast<Slot*>(block.data + block.capacity);
+}
+
+inline size_t ChildBlockBytes(uint32_t capacity)
+{
+    return capacity * (sizeof(CXMLNodeEx*) + sizeof(Slot));
+}
+
+void FreeBlock(Children& block)
 {
     if (block.capacity) {
+        Slot* owners = Owners(block);
         for (uint32_t i = 0; i < block.size; ++i)
-            block.data[i].~Slot();
-        std::allocator<Slot>().deallocate(block.data, block.capacity);
+            owners[i].~Slot();
+        ::operator delete(block.data, ChildBlockBytes(block.capacity));
     }
     block = {};
 }
@@ -101,17 +109,22 @@ void Grow(XMLBlock<SXMLAttribute>& block)
     block = {data, size, capacity};
 }
 
-void Grow(XMLBlock<Slot>& block)
+void Grow(Children& block)
 {
     if (block.capacity && block.size < block.capacity)
         return;
     const uint32_t capacity = block.size < 2 ? 4 : block.size * 2;
-    Slot* data = std::allocator<Slot>().allocate(capacity);
-    for (uint32_t i = 0; i < block.size; ++i)
-        new (&data[i]) Slot(std::move(block.data[i]));
-    const uint32_t size = block.size;
+    Children grown{static_cast<CXMLNodeEx**>(::operator new(ChildBlockBytes(capacity))), block.size, capacity};
+    Slot* owners = Owners(grown);
+    for (uint32_t i = 0; i < block.size; ++i) {
+        grown.data[i] = block.data[i];
+        if (block.capacity)
+            new (&owners[i]) Slot(std::move(Owners(block)[i]));
+        else
+            new (&owners[i]) Slot();
+    }
     FreeBlock(block);
-    block = {data, size, capacity};
+    block = grown;
 }
 
 int FindAttribute(const XMLBlock<SXMLAttribute>& block, const char* name)
@@ -133,21 +146,24 @@ CXMLNodeEx::~CXMLNodeEx()
         // belong to their document, which destroys them; children still held
         // elsewhere keep their own subtrees.
         std::vector<Slot> pending;
-        for (uint32_t i = 0; i < m_children.size; ++i)
-            if (!XmlNodeCpp::IsBorrowed(m_children.data[i]))
-                pending.push_back(std::move(m_children.data[i]));
+        auto takeOwned = [&pending](CXMLNodeEx& x) {
+            if (!x.m_children.capacity)
+                return;
+            Slot* owners = XmlNodeCpp::Owners(x.m_children);
+            for (uint32_t i = 0; i < x.m_children.size; ++i)
+                if (owners[i])
+                    pending.push_back(std::move(owners[i]));
+        };
+        takeOwned(*this);
         while (!pending.empty()) {
             Slot node = std::move(pending.back());
             pending.pop_back();
-            if (node.use_count() == 1) {
-                auto* x = static_cast<CXMLNodeEx*>(node.get());
-                for (uint32_t i = 0; i < x->m_children.size; ++i)
-                    if (!XmlNodeCpp::IsBorrowed(x->m_children.data[i]))
-                        pending.push_back(std::move(x->m_children.data[i]));
-            }
+            if (node.use_count() == 1)
+                takeOwned(*static_cast<CXMLNodeEx*>(node.get()));
         }
     }
     ReleaseChildBlock();
+    delete m_parser;
 }
 
 bool CXMLNodeEx::OwnsText(const char* p) const
@@ -189,12 +205,17 @@ void CXMLNodeEx::ReleaseChildBlock()
     XmlNodeCpp::FreeBlock(m_children);
 }
 
-CXMLNodeEx::Slot CXMLNodeEx::Handle(const Slot& slot) const
+bool CXMLNodeEx::IsOwnedChild(uint32_t index) const
 {
-    if (!XmlNodeCpp::IsBorrowed(slot) || !slot)
-        return slot;
+    return m_children.capacity && XmlNodeCpp::Owners(m_children)[index];
+}
+
+CXMLNodeEx::Slot CXMLNodeEx::Handle(uint32_t index) const
+{
+    if (IsOwnedChild(index))
+        return XmlNodeCpp::Owners(m_children)[index];
     // A parsed element: the handle shares its document.
-    return Slot(m_document->shared_from_this(), slot.get());
+    return Slot(m_document->shared_from_this(), m_children.data[index]);
 }
 
 void CXMLNodeEx::Clear()
@@ -204,30 +225,44 @@ void CXMLNodeEx::Clear()
     // being emptied may live in their storage.
     std::vector<std::shared_ptr<CXMLSaxParser>> documents;
     if (m_children.size) {
+        // Parsed children go on the list without a handle (an empty control
+        // block): they live as long as their document anyway.
         std::vector<Slot> pending;
-        for (uint32_t i = 0; i < m_children.size; ++i)
-            pending.push_back(m_children.data[i]);
+        auto takeAll = [&pending](CXMLNodeEx& x) {
+            for (uint32_t c = 0; c < x.m_children.size; ++c) {
+                if (x.IsOwnedChild(c))
+                    pending.push_back(XmlNodeCpp::Owners(x.m_children)[c]);
+                else
+                    pending.push_back(Slot(Slot(), x.m_children.data[c]));
+            }
+        };
+        takeAll(*this);
         ReleaseChildBlock();
         auto& parked = XmlNodeCpp::ParkedForAdding();
         std::lock_guard<std::mutex> guard(parked.lock);
         for (size_t i = 0; i < pending.size(); ++i) {
             auto* x = static_cast<CXMLNodeEx*>(pending[i].get());
             x->FreeOwnedTexts();
-            for (uint32_t c = 0; c < x->m_children.size; ++c)
-                pending.push_back(x->m_children.data[c]);
+            takeAll(*x);
             x->ReleaseChildBlock();
-            if (x->m_parser)
-                documents.push_back(std::move(x->m_parser));
+            if (x->m_parser) {
+                documents.push_back(std::move(*x->m_parser));
+                delete x->m_parser;
+                x->m_parser = nullptr;
+            }
             x->m_document = nullptr;
             // Elements made by AddChild stay alive until shutdown; parsed
             // ones live as long as their document anyway.
-            if (!XmlNodeCpp::IsBorrowed(pending[i]))
+            if (pending[i].use_count() != 0)
                 parked.nodes.push_back(std::move(pending[i]));
         }
     }
     ReleaseChildBlock();
-    if (m_parser)
-        documents.push_back(std::move(m_parser));
+    if (m_parser) {
+        documents.push_back(std::move(*m_parser));
+        delete m_parser;
+        m_parser = nullptr;
+    }
     m_document = nullptr;
 }
 
@@ -256,7 +291,7 @@ void CXMLNodeEx::Load(std::string&& bytes)
 
 void CXMLNodeEx::LoadFromParser(const std::shared_ptr<CXMLSaxParser>& parser)
 {
-    m_parser = parser;
+    m_parser = new std::shared_ptr<CXMLSaxParser>(parser);
     m_document = parser.get();
     parser->BuildTree(*this);
 }
@@ -324,7 +359,7 @@ void CXMLNodeEx::Save(std::string& out) const
             stack.pop_back();
             continue;
         }
-        const auto* child = static_cast<const CXMLNodeEx*>(top.node->m_children.data[top.next++].get());
+        const CXMLNodeEx* child = top.node->m_children.data[top.next++];
         const unsigned depth = top.depth + 1;
         if (open(child, depth))
             stack.push_back({child, depth, 0});
@@ -336,7 +371,8 @@ std::shared_ptr<IXMLNode> CXMLNodeEx::AddChild()
     NeedDestructor();
     auto child = std::make_shared<CXMLNodeEx>();
     XmlNodeCpp::Grow(m_children);
-    new (&m_children.data[m_children.size]) Slot(child);
+    m_children.data[m_children.size] = child.get();
+    new (&XmlNodeCpp::Owners(m_children)[m_children.size]) Slot(child);
     ++m_children.size;
     return child;
 }
@@ -350,12 +386,12 @@ std::shared_ptr<IXMLNode> CXMLNodeEx::GetChild(unsigned index) const
 {
     if (index >= m_children.size)
         return {};
-    return Handle(m_children.data[index]);
+    return Handle(index);
 }
 
 const IXMLNode* CXMLNodeEx::PeekChild(unsigned index) const
 {
-    return index < m_children.size ? m_children.data[index].get() : nullptr;
+    return index < m_children.size ? m_children.data[index] : nullptr;
 }
 
 std::shared_ptr<IXMLNode> CXMLNodeEx::GetChildByName(const char* name) const
@@ -363,9 +399,9 @@ std::shared_ptr<IXMLNode> CXMLNodeEx::GetChildByName(const char* name) const
     if (!name)
         return {};
     for (uint32_t i = 0; i < m_children.size; ++i) {
-        const auto* x = static_cast<const CXMLNodeEx*>(m_children.data[i].get());
+        const CXMLNodeEx* x = m_children.data[i];
         if (x->m_name && std::strcmp(x->m_name, name) == 0)
-            return Handle(m_children.data[i]);
+            return Handle(i);
     }
     return {};
 }
@@ -409,7 +445,7 @@ bool CXMLNodeEx::CollectElementsNamed(const char* name, unsigned maxNesting,
             stack.pop_back();
             continue;
         }
-        const auto* child = static_cast<const CXMLNodeEx*>(frame.node->m_children.data[frame.next++].get());
+        const CXMLNodeEx* child = frame.node->m_children.data[frame.next++];
         if (!child)
             continue;
         unsigned childNesting = frame.nesting;
@@ -431,8 +467,8 @@ void CXMLNodeEx::RemoveChild(unsigned index)
     if (index >= m_children.size)
         return;
     // Keep the child (and its document) alive while it is emptied.
-    Slot child = Handle(m_children.data[index]);
-    const bool owned = !XmlNodeCpp::IsBorrowed(m_children.data[index]);
+    Slot child = Handle(index);
+    const bool owned = IsOwnedChild(index);
     static_cast<CXMLNodeEx*>(child.get())->Clear();
     if (owned) {
         auto& parked = XmlNodeCpp::ParkedForAdding();
@@ -440,10 +476,13 @@ void CXMLNodeEx::RemoveChild(unsigned index)
         parked.nodes.push_back(child);
     }
     for (uint32_t i = index; i + 1 < m_children.size; ++i)
-        m_children.data[i] = std::move(m_children.data[i + 1]);
-    m_children.data[m_children.size - 1].reset();
-    if (m_children.capacity)
-        m_children.data[m_children.size - 1].~Slot();
+        m_children.data[i] = m_children.data[i + 1];
+    if (m_children.capacity) {
+        Slot* owners = XmlNodeCpp::Owners(m_children);
+        for (uint32_t i = index; i + 1 < m_children.size; ++i)
+            owners[i] = std::move(owners[i + 1]);
+        owners[m_children.size - 1].~Slot();
+    }
     --m_children.size;
 }
 

@@ -81,7 +81,9 @@ inline bool XMLNameIs(const IXMLNode& element, const char (&literal)[N])
 
 // Attributes or children of an element: a block of the element's own
 // (capacity > 0) or one inside the storage of the parsed document
-// (capacity 0), which the element never frees.
+// (capacity 0), which the element never frees. A children block of the
+// element's own holds, after the capacity's child pointers, one handle slot
+// per child: owning for children made by AddChild, empty for parsed ones.
 template <class T>
 struct XMLBlock {
     T* data = nullptr;
@@ -138,10 +140,7 @@ public:
     static const CXMLNodeEx* From(const IXMLNode& node) { return dynamic_cast<const CXMLNodeEx*>(&node); }
     unsigned ChildCount() const { return m_children.size; }
     // The child at index, which must be below ChildCount().
-    const CXMLNodeEx* ChildAt(unsigned index) const
-    {
-        return static_cast<const CXMLNodeEx*>(m_children.data[index].get());
-    }
+    const CXMLNodeEx* ChildAt(unsigned index) const { return m_children.data[index]; }
     const char* Name() const { return m_name ? m_name : ""; }
     const char* Text() const { return m_text ? m_text : ""; }
     bool HasText() const { return m_text != nullptr; }
@@ -185,19 +184,21 @@ private:
     }
 
     void LoadFromParser(const std::shared_ptr<CXMLSaxParser>& parser);
-    Slot Handle(const Slot& slot) const;
+    Slot Handle(uint32_t index) const;
+    bool IsOwnedChild(uint32_t index) const;
     bool OwnsText(const char* p) const;
     void FreeText(const char*& p);
     void FreeOwnedTexts();
     void ReleaseChildBlock();
     void NeedDestructor();
 
-    std::shared_ptr<CXMLSaxParser> m_parser;  // held when this element loaded a document
+    // Parsed trees hold many elements: the fields are kept small (80 bytes).
+    std::shared_ptr<CXMLSaxParser>* m_parser = nullptr;  // held when this element loaded a document
     CXMLSaxParser* m_document = nullptr;      // holds the parsed texts and parsed children
     const char* m_name = nullptr;
     const char* m_text = nullptr;
     XMLBlock<SXMLAttribute> m_attributes;     // sorted by name
-    XMLBlock<Slot> m_children;                // owning (AddChild) or not (parsed) slots
+    XMLBlock<CXMLNodeEx*> m_children;         // see XMLBlock for the slots of an own block
     CXMLSaxParser* m_home = nullptr;          // storage of a parsed element that owns nothing yet
 };
 

@@ -12,6 +12,9 @@
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Orvex {
 namespace XmlReaderCpp {
@@ -73,10 +76,25 @@ inline char* FindByte(char* p, char* end, char c)
     return static_cast<char*>(std::memchr(p, c, static_cast<size_t>(end - p)));
 }
 
-// The same for bytes that are usually close by: eight bytes at a time for
-// a while, then the library search.
+// The same for bytes that are usually close by (the end of a value, the next
+// tag): sixteen bytes at a time in line, without a library call.
 inline char* FindNear(char* p, char* end, char c)
 {
+#if defined(__SSE2__)
+    const __m128i needle = _mm_set1_epi8(c);
+    while (end - p >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const unsigned found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, needle)));
+        if (found)
+            return p + std::countr_zero(found);
+        p += 16;
+    }
+    for (; p < end; ++p) {
+        if (*p == c)
+            return p;
+    }
+    return nullptr;
+#else
     const uint64_t pattern = 0x0101010101010101ull * static_cast<uint8_t>(c);
     for (int i = 0; i < 4 && end - p >= 8; ++i) {
         uint64_t x;
@@ -90,6 +108,81 @@ inline char* FindNear(char* p, char* end, char c)
         p += 8;
     }
     return FindByte(p, end, c);
+#endif
+}
+
+// FindNear that also notes the first '&' before the byte found (amp stays
+// null when there is none), so that tokens without entities are not
+// searched again.
+inline char* FindNearNoting(char* p, char* end, char c, char*& amp)
+{
+    amp = nullptr;
+#if defined(__SSE2__)
+    const __m128i needle = _mm_set1_epi8(c);
+    const __m128i ampersand = _mm_set1_epi8('&');
+    while (end - p >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const unsigned found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, needle)));
+        unsigned amps = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, ampersand)));
+        if (found)
+            amps &= (found & (0u - found)) - 1;  // those before the match
+        if (amps && !amp)
+            amp = p + std::countr_zero(amps);
+        if (found)
+            return p + std::countr_zero(found);
+        p += 16;
+    }
+#endif
+    for (; p < end; ++p) {
+        if (*p == c)
+            return p;
+        if (*p == '&' && !amp)
+            amp = p;
+    }
+    return nullptr;
+}
+
+// Decodes the five entities of a zero-terminated token in place, from its
+// first '&' on.
+void DecodeEntitiesFrom(char* r)
+{
+    char* w = r;
+    while (*r) {
+        if (*r == '&') {
+            // Only the five XML entities; anything else stays as written.
+            char value = 0;
+            int length = 0;
+            switch (r[1]) {
+            case 'a':
+                if (r[2] == 'm' && r[3] == 'p' && r[4] == ';')
+                    value = '&', length = 5;
+                else if (r[2] == 'p' && r[3] == 'o' && r[4] == 's' && r[5] == ';')
+                    value = '\'', length = 6;
+                break;
+            case 'l':
+                if (r[2] == 't' && r[3] == ';')
+                    value = '<', length = 4;
+                break;
+            case 'g':
+                if (r[2] == 't' && r[3] == ';')
+                    value = '>', length = 4;
+                break;
+            case 'q':
+                if (r[2] == 'u' && r[3] == 'o' && r[4] == 't' && r[5] == ';')
+                    value = '"', length = 6;
+                break;
+            default:
+                break;
+            }
+            if (length) {
+                *w++ = value;
+                r += length;
+                continue;
+            }
+        }
+        *w++ = *r++;
+    }
+    *w = '\0';
 }
 
 inline bool SameText(const char* a, const char* b)
@@ -302,46 +395,8 @@ void DecodeXMLEntitiesInPlace(char* text)
 {
     if (!text)
         return;
-    char* r = std::strchr(text, '&');
-    if (!r)
-        return;
-    char* w = r;
-    while (*r) {
-        if (*r == '&') {
-            // Only the five XML entities; anything else stays as written.
-            char value = 0;
-            int length = 0;
-            switch (r[1]) {
-            case 'a':
-                if (r[2] == 'm' && r[3] == 'p' && r[4] == ';')
-                    value = '&', length = 5;
-                else if (r[2] == 'p' && r[3] == 'o' && r[4] == 's' && r[5] == ';')
-                    value = '\'', length = 6;
-                break;
-            case 'l':
-                if (r[2] == 't' && r[3] == ';')
-                    value = '<', length = 4;
-                break;
-            case 'g':
-                if (r[2] == 't' && r[3] == ';')
-                    value = '>', length = 4;
-                break;
-            case 'q':
-                if (r[2] == 'u' && r[3] == 'o' && r[4] == 't' && r[5] == ';')
-                    value = '"', length = 6;
-                break;
-            default:
-                break;
-            }
-            if (length) {
-                *w++ = value;
-                r += length;
-                continue;
-            }
-        }
-        *w++ = *r++;
-    }
-    *w = '\0';
+    if (char* first = std::strchr(text, '&'))
+        XmlReaderCpp::DecodeEntitiesFrom(first);
 }
 
 // ---------------------------------------------------------------- event
@@ -403,14 +458,16 @@ void CXMLSaxParser::ReleaseCopy()
 void* CXMLSaxParser::AllocateStorageChunk(size_t bytes)
 {
     // Small documents: chunks small enough for the allocator to reuse freed
-    // ones. Large documents: the first block is sized from the document (its
-    // tree takes about twice its bytes), so a few large blocks hold it all.
+    // ones. Large documents: the first block is sized from the document (the
+    // tree of a scene document takes up to about twice its bytes), so one
+    // block usually holds it all and the kept blocks serve the next document
+    // without fresh pages; untouched pages of the block cost nothing.
     const size_t documentBytes = static_cast<size_t>(m_end - m_begin);
     size_t size;
     if (m_chunks)
         size = m_chunks->size * 2;
     else
-        size = XmlReaderCpp::IsLargeBlock(documentBytes) ? documentBytes * 2 : 16384;
+        size = XmlReaderCpp::IsLargeBlock(documentBytes) ? documentBytes * 3 : 16384;
     if (size > 262144 && !XmlReaderCpp::IsLargeBlock(documentBytes))
         size = 262144;
     if (size > (size_t(64) << 20))
@@ -493,20 +550,11 @@ bool CXMLSaxParser::StartOpened(char* text, size_t size)
     m_begin = text;
     m_end = m_begin + size;
     m_pos = m_begin;
-    m_nextAmpersand = nullptr;
     m_failed = false;
     return true;
 }
 
-void CXMLSaxParser::FindNextAmpersand(char* from)
-{
-    // '&' is rare: find the next one once and test each token against it.
-    m_nextAmpersand = XmlReaderCpp::FindByte(from, m_end, '&');
-    if (!m_nextAmpersand)
-        m_nextAmpersand = m_end;
-}
-
-char* CXMLSaxParser::FindTag(char* pos)
+char* CXMLSaxParser::FindTagSlow(char* pos)
 {
     using namespace XmlReaderCpp;
     char* const end = m_end;
@@ -572,6 +620,15 @@ char* CXMLSaxParser::FindTag(char* pos)
         }
         return pos;
     }
+}
+
+inline char* CXMLSaxParser::FindTag(char* pos)
+{
+    // Mostly the next '<' opens an element or an end tag.
+    char* lt = XmlReaderCpp::FindNear(pos, m_end, '<');
+    if (lt && m_end - lt > 1 && lt[1] != '?' && lt[1] != '!')
+        return lt + 2;
+    return FindTagSlow(pos);
 }
 
 bool CXMLSaxParser::ScanTag(SXMLSaxEvent& ev)
@@ -641,15 +698,16 @@ char* CXMLSaxParser::ReadStartTagInto(char* nameStart, Sink& sink, char& stop)
             return nullptr;
         }
         const char quote = *p++;
-        char* close = FindNear(p, end, quote);
+        char* amp = nullptr;
+        char* close = decode ? FindNearNoting(p, end, quote, amp) : FindNear(p, end, quote);
         if (!close) {
             m_pos = end;
             m_failed = true;
             return nullptr;
         }
         *close = '\0';
-        if (decode)
-            DecodeToken(p, close);
+        if (amp)
+            DecodeEntitiesFrom(amp);
         sink.Add(attrName, p);
         p = close + 1;
     }
@@ -734,16 +792,16 @@ bool CXMLSaxParser::ReadText(SXMLSaxEvent& ev)
         m_pos = p;
         return ScanTag(ev);
     }
-    char* lt = FindNear(p, end, '<');
+    char* amp = nullptr;
+    char* lt = m_decodeEntities ? FindNearNoting(p, end, '<', amp) : FindNear(p, end, '<');
     if (lt) {
         *lt = '\0';
         m_pos = lt + 1;
     } else {
-        lt = end;
         m_pos = end;
     }
-    if (m_decodeEntities)
-        DecodeToken(start, lt);
+    if (amp)
+        DecodeEntitiesFrom(amp);
     ev.kind = XML_EVENT_TEXT;
     ev.text = start;
     return true;
@@ -754,7 +812,6 @@ bool CXMLSaxParser::ReadText(SXMLSaxEvent& ev)
 void CXMLSaxParser::BuildTree(CXMLNodeEx& root)
 {
     using namespace XmlReaderCpp;
-    using Slot = std::shared_ptr<IXMLNode>;
     m_decodeEntities = true;
     char* const end = m_end;
     if (!m_begin)
@@ -828,9 +885,8 @@ void CXMLSaxParser::BuildTree(CXMLNodeEx& root)
             return;
         const size_t count = gathered.size() - e.firstChild;
         if (count) {
-            auto* block = static_cast<Slot*>(AllocateStorage(count * sizeof(Slot)));
-            for (size_t i = 0; i < count; ++i)
-                new (&block[i]) Slot(Slot(), gathered[e.firstChild + i]);
+            auto* block = static_cast<CXMLNodeEx**>(AllocateStorage(count * sizeof(CXMLNodeEx*)));
+            std::memcpy(block, gathered.data() + e.firstChild, count * sizeof(CXMLNodeEx*));
             e.node->m_children = {block, static_cast<uint32_t>(count), 0};
         }
         gathered.resize(e.firstChild);
@@ -896,15 +952,16 @@ void CXMLSaxParser::BuildTree(CXMLNodeEx& root)
             pos = q;
             continue;
         }
-        char* lt = FindNear(q, end, '<');
+        char* amp;
+        char* lt = FindNearNoting(q, end, '<', amp);
         if (lt) {
             *lt = '\0';
             pos = lt + 1;
         } else {
-            lt = end;
             pos = end;
         }
-        DecodeToken(p, lt);
+        if (amp)
+            DecodeEntitiesFrom(amp);
         // The text closes its element; the markup after it is passed over
         // by the next search for '<'.
         node->m_text = p;
@@ -919,9 +976,8 @@ void CXMLSaxParser::BuildTree(CXMLNodeEx& root)
         stack.pop_back();
     }
     if (!gathered.empty()) {
-        auto* block = static_cast<Slot*>(AllocateStorage(gathered.size() * sizeof(Slot)));
-        for (size_t i = 0; i < gathered.size(); ++i)
-            new (&block[i]) Slot(Slot(), gathered[i]);
+        auto* block = static_cast<CXMLNodeEx**>(AllocateStorage(gathered.size() * sizeof(CXMLNodeEx*)));
+        std::memcpy(block, gathered.data(), gathered.size() * sizeof(CXMLNodeEx*));
         root.m_children = {block, static_cast<uint32_t>(gathered.size()), 0};
     }
 }

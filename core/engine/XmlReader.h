@@ -143,23 +143,16 @@ private:
     void* AllocateStorageChunk(size_t bytes);
 
     bool ScanTag(SXMLSaxEvent& ev);
+    // Just past the first byte of the next element or end tag, passing over
+    // declarations and comments; null when there is none.
     char* FindTag(char* pos);
+    char* FindTagSlow(char* pos);
     template <class Sink>
     char* ReadStartTagInto(char* nameStart, Sink& sink, char& stop);
     bool ReadStartTag(SXMLSaxEvent& ev, char* nameStart);
     bool ReadEndTag(SXMLSaxEvent& ev);
     bool ReadText(SXMLSaxEvent& ev);
     bool StartOpened(char* text, size_t size);
-    // Decodes the entities of the token [begin, end) when it holds an '&'.
-    void DecodeToken(char* begin, char* end)
-    {
-        if (m_nextAmpersand < begin)
-            FindNextAmpersand(begin);
-        if (m_nextAmpersand < end)
-            DecodeXMLEntitiesInPlace(begin);
-    }
-    void FindNextAmpersand(char* from);
-
     std::string m_sourceName;
     std::string m_data;           // the document; its terminating zero guards every scan
     char* m_copy = nullptr;       // or a large block holding a copy of it, zero-terminated
@@ -169,7 +162,6 @@ private:
     char* m_pos = nullptr;
     bool m_failed = false;
     bool m_decodeEntities = false;
-    char* m_nextAmpersand = nullptr;  // next '&' at or after the last decoded token
     const char* m_selfCloseName = nullptr;
     int32_t m_state = 0;          // 0 next tag, 1 self-closed end due, 2 after a start tag's '>'
 

@@ -12,6 +12,7 @@
 
 #include <climits>
 #include <map>
+#include <unordered_map>
 
 namespace Orvex {
 
@@ -125,6 +126,11 @@ struct CChunkReader::Tables {
     };
     std::vector<Owner> fieldOwners;
     std::map<uint32_t, Owner> sparseFieldOwners;
+
+    // The layouts by class, and the one asked for last.
+    std::unordered_map<const CClassTypeInfo*, std::vector<CChunkReader::SStoredField>> layouts;
+    const CClassTypeInfo* lastLayoutClass = nullptr;
+    std::vector<CChunkReader::SStoredField>* lastLayout = nullptr;
 
     const CClassTypeInfo* OwnerOf(uint32_t id, const CClassField& field) {
         Owner* owner;
@@ -514,6 +520,15 @@ const CClassField* CChunkReader::ReadFieldPointer(const CClassTypeInfo*& owner) 
     if (!ReadValue(id))
         return nullptr;
     return FieldAt(id, owner);
+}
+
+std::vector<CChunkReader::SStoredField>& CChunkReader::GetStoredLayout(const CClassTypeInfo* cls) {
+    Tables& tables = *m_tables;
+    if (!tables.lastLayout || tables.lastLayoutClass != cls) {
+        tables.lastLayout = &tables.layouts[cls];
+        tables.lastLayoutClass = cls;
+    }
+    return *tables.lastLayout;
 }
 
 const CClassField* CChunkReader::FieldAt(uint32_t id, const CClassTypeInfo*& owner) {

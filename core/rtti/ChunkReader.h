@@ -168,6 +168,15 @@ public:
     const CClassField* ReadFieldPointer(const CClassTypeInfo*& owner);
     // The same look-up for an id the caller read itself.
     const CClassField* FieldAt(uint32_t id, const CClassTypeInfo*& owner);
+    // What the objects of one class stored, as the readers of objects
+    // remember it from one object to the next of the same class in this
+    // file: per property chunk in order, the stored field id and the field
+    // it gave (null: passed over). Kept until the file is closed.
+    struct SStoredField {
+        uint32_t id = 0;
+        const CClassField* field = nullptr;
+    };
+    std::vector<SStoredField>& GetStoredLayout(const CClassTypeInfo* cls);
     // The class at a stored class id, read as ReadClassRef does; the
     // reader keeps the pointer (an empty one when the id gives no class).
     const std::shared_ptr<CClassTypeInfo>& ReadClass();

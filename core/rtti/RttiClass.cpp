@@ -20,8 +20,8 @@ CRttiClass::CRttiClass() = default;
 
 CRttiClass::~CRttiClass() {
     m_triggers.reset();
-    if (std::shared_ptr<CClassTypeInfo> counted = m_countedClass.lock())
-        counted->DecrementInstanceCount();
+    if (std::shared_ptr<CTypeInfo> counted = m_countedClass.lock())
+        static_cast<CClassTypeInfo*>(counted.get())->DecrementInstanceCount();
 }
 
 // --- properties ------------------------------------------------------------------

@@ -133,7 +133,7 @@ public:
 
     void SetMarked(bool marked) override { SetFlag(OBJECTFLAG_MARKED, marked); }
     bool IsMarked() const override { return (m_flags & OBJECTFLAG_MARKED) != 0; }
-    bool IsKindOf(const CTypeInfo* type) const override;
+    bool IsKindOf(const CTypeInfo* type) const final;
     bool IsSameType(const CTypeInfo* type) const override;
 
     bool ReadChunk(CChunkReader& reader, const GuidRemap& remap) override;
@@ -200,25 +200,49 @@ private:
     LORQ_GUID m_id;
     std::shared_ptr<CTrigger> m_triggers;
     uint32_t m_flags = 0;
-    // The class whose CreateInstance counted this object.
-    std::weak_ptr<CClassTypeInfo> m_countedClass;
+    // The class (a CClassTypeInfo) whose CreateInstance counted this object;
+    // held as its own descriptor handle so that counting takes no strong one.
+    std::weak_ptr<CTypeInfo> m_countedClass;
 };
 
-// Casts a reflected object to T by its class descriptor; empty when the
-// object is not a T. T must declare its own ORVEX_CLASS.
+// Casts a reflected object to T by its class descriptor; null when the
+// object is not a T. T must declare its own ORVEX_CLASS. No handle is taken.
 template <class T, class U>
-std::shared_ptr<T> RttiCast(const std::shared_ptr<U>& object) {
-    if (!object)
-        return nullptr;
+T* RttiPointerCast(U* object) {
     if constexpr (std::is_base_of_v<T, U>) {
         return object;
     } else {
         static_assert(std::is_base_of_v<IHierarchyObject, U>, "RttiCast: the object must be a reflected object");
         static_assert(std::is_same_v<typename T::ThisClass, T>, "RttiCast<T>: T must declare its own ORVEX_CLASS");
-        std::shared_ptr<CRttiClass> rtti = std::static_pointer_cast<CRttiClass>(object);
-        if (!rtti->IsKindOfClass(T::GetStaticTypeInfo().get()))
+        static_assert(!std::is_const_v<U>, "RttiPointerCast: the object must not be const");
+        if (!object)
             return nullptr;
-        return std::static_pointer_cast<T>(rtti);
+        CRttiClass* rtti = static_cast<CRttiClass*>(object);
+        return rtti->IsKindOfClass(T::GetStaticTypeInfo().get()) ? static_cast<T*>(rtti) : nullptr;
+    }
+}
+
+// Casts a reflected object to T by its class descriptor; empty when the
+// object is not a T. T must declare its own ORVEX_CLASS.
+template <class T, class U>
+std::shared_ptr<T> RttiCast(const std::shared_ptr<U>& object) {
+    if constexpr (std::is_base_of_v<T, U>) {
+        return object;
+    } else {
+        T* cast = RttiPointerCast<T>(object.get());
+        return cast ? std::shared_ptr<T>(object, cast) : nullptr;
+    }
+}
+
+// The same for a handle the caller gives up: it is moved into the result
+// when the cast succeeds (and left as it was otherwise).
+template <class T, class U>
+std::shared_ptr<T> RttiCast(std::shared_ptr<U>&& object) {
+    if constexpr (std::is_base_of_v<T, U>) {
+        return std::move(object);
+    } else {
+        T* cast = RttiPointerCast<T>(object.get());
+        return cast ? std::shared_ptr<T>(std::move(object), cast) : nullptr;
     }
 }
 

@@ -123,11 +123,53 @@ void ReadPropertyChunk(CRttiClass& object, CChunkReader& reader, SFieldFit& fit)
     reader.LeaveChunk();
 }
 
+// The fields that objects of one class stored, in the order they stored
+// them (each stored id with the field it gives this class, or null), walked
+// along one object's property chunks. Objects of a class store their fields
+// in one order and leave out those at their defaults, so the next id is
+// mostly the next entry or one a few entries on; an id not found there is
+// looked up and entered at the walk's place.
+class SLayoutWalk {
+public:
+    SLayoutWalk(std::vector<CChunkReader::SStoredField>& layout, CChunkReader& reader, SFieldFit& fit)
+        : m_layout(layout), m_reader(reader), m_fit(fit) {}
+
+    const CClassField* FieldOf(uint32_t id) {
+        const size_t stop = std::min(m_layout.size(), m_next + kLookAhead);
+        for (size_t i = m_next; i < stop; ++i) {
+            if (m_layout[i].id == id) {
+                m_next = i + 1;
+                return m_layout[i].field;
+            }
+        }
+        const CClassTypeInfo* owner = nullptr;
+        const CClassField* field = m_reader.FieldAt(id, owner);
+        if (field && !m_fit.Fits(owner))
+            field = nullptr;
+        // Damaged or unusual files cannot make the walk costly: the layout
+        // stops growing.
+        if (m_layout.size() < kMaxEntries) {
+            m_layout.insert(m_layout.begin() + static_cast<std::ptrdiff_t>(m_next), {id, field});
+            ++m_next;
+        }
+        return field;
+    }
+
+private:
+    static constexpr size_t kLookAhead = 8;
+    static constexpr size_t kMaxEntries = 256;
+
+    std::vector<CChunkReader::SStoredField>& m_layout;
+    CChunkReader& m_reader;
+    SFieldFit& m_fit;
+    size_t m_next = 0;
+};
+
 // One property chunk at position over the bytes of the file, which hold the
 // enclosing chunk up to end. True when it was read (position then follows
 // it); false, with nothing read, when the chunk needs the reader.
 bool ReadPropertyInPlace(CRttiClass& object, const uint8_t* bytes, int32_t& position, int32_t end,
-                         CChunkReader& reader, SFieldFit& fit) {
+                         SLayoutWalk& walk) {
     constexpr uint32_t kHeaderBytes = 6;
     constexpr uint32_t kIdBytes = 4;
     if (position > end || static_cast<uint32_t>(end - position) < kHeaderBytes)
@@ -139,9 +181,8 @@ bool ReadPropertyInPlace(CRttiClass& object, const uint8_t* bytes, int32_t& posi
     if (chunk[0] == kPropertyTag && chunk[1] == kPropertyVersion) {
         if (length < kHeaderBytes + kIdBytes)
             return false;
-        const CClassTypeInfo* owner = nullptr;
-        const CClassField* field = reader.FieldAt(LoadUInt32LE(chunk + kHeaderBytes), owner);
-        if (field && fit.Fits(owner) &&
+        const CClassField* field = walk.FieldOf(LoadUInt32LE(chunk + kHeaderBytes));
+        if (field &&
             !field->ReadBinaryBytes(&object, chunk + kHeaderBytes + kIdBytes, length - kHeaderBytes - kIdBytes))
             return false;
     }
@@ -229,8 +270,9 @@ bool CRttiClass::ReadChunk(CChunkReader& reader, const GuidRemap& remap) {
         // its form) goes to the reader at that chunk, which refuses damage
         // with its log line as it does for any other stream.
         int32_t position = view.position;
+        SLayoutWalk walk(reader.GetStoredLayout(GetTypeInfo().get()), reader, fit);
         for (uint32_t i = 0; i < properties; ++i) {
-            if (ReadPropertyInPlace(*this, view.bytes, position, view.end, reader, fit))
+            if (ReadPropertyInPlace(*this, view.bytes, position, view.end, walk))
                 continue;
             reader.SetPosition(position);
             ReadPropertyChunk(*this, reader, fit);

@@ -209,7 +209,7 @@ std::shared_ptr<CRttiClass> CClassTypeInfo::CreateInstance(const LORQ_GUID& id, 
     ++m_liveCount;
     std::shared_ptr<CRttiClass> object = m_factory(id, name);
     if (object)
-        object->m_countedClass = GetSelfClass();
+        object->m_countedClass = m_self;
     else
         --m_liveCount;
     return object;

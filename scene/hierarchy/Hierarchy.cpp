@@ -59,13 +59,17 @@ CHierarchyObjectIterator::CHierarchyObjectIterator(const std::shared_ptr<IHierar
 }
 
 void CHierarchyObjectIterator::PushChildren(const std::shared_ptr<IHierarchyObject>& object) {
+    if (const CHierarchyObject* scene = RttiPointerCast<CHierarchyObject>(object.get())) {
+        scene->PushChildrenReversed(m_stack);
+        return;
+    }
     for (int i = object->GetChildCount() - 1; i >= 0; --i)
         m_stack.push_back(object->GetChild(i));
 }
 
 void CHierarchyObjectIterator::Advance() {
     while (!m_stack.empty()) {
-        std::weak_ptr<IHierarchyObject> next = m_stack.back();
+        std::weak_ptr<IHierarchyObject> next = std::move(m_stack.back());
         m_stack.pop_back();
         if (std::shared_ptr<IHierarchyObject> object = next.lock()) {
             m_current = object;

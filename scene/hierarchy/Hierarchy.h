@@ -267,7 +267,9 @@ private:
     // children of one name get their numbers without searching from 1 again.
     class SSiblingNames {
     public:
-        explicit SSiblingNames(const std::shared_ptr<IHierarchyObject>& parent);
+        // A loader that knows how many children follow passes the count:
+        // the parent's list and the name set make room for them once.
+        explicit SSiblingNames(const std::shared_ptr<IHierarchyObject>& parent, size_t expected = 0);
         ~SSiblingNames();
         bool Has(const std::string& name);
         // The first number after start free for base, counting on from a
@@ -276,13 +278,15 @@ private:
         void Taken(const std::string& base, int64_t start, int64_t n);
         // A child of that name was just appended to the parent: counted
         // without looking it up again when it is the only change since the
-        // last look.
-        void Added(const std::string& name);
+        // last look. asked: name is the very string of the last Has, which
+        // did not find it, unchanged since.
+        void Added(const std::string& name, bool asked = false);
 
     private:
         struct Names;
         void CatchUp();
         IHierarchyObject* m_parent;
+        size_t m_expected = 0;
         int m_seen = 0;
         std::unique_ptr<Names> m_names;
     };
@@ -299,6 +303,9 @@ private:
     std::shared_ptr<IHierarchyObject> FindObjectImpl(const std::string& path, bool noCase);
     // True when the object was appended to parent's children.
     bool AttachObject(const std::shared_ptr<IHierarchyObject>& parent, const std::shared_ptr<IHierarchyObject>& object);
+    // The same for an object already known as the scene object scene.
+    bool AttachSceneObject(const std::shared_ptr<IHierarchyObject>& parent,
+                           const std::shared_ptr<IHierarchyObject>& object, CHierarchyObject& scene);
     void EnsureRootObject();
     void RefreshGraphicsLocked(IGfxRenderer& renderer);
     void QueueRenderWindowsLocked();

@@ -22,6 +22,7 @@
 #include "scene/hierarchy/HierarchyRoot.h"
 #include "scene/hierarchy/SceneLocks.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -78,84 +79,138 @@ void CHierarchy::ReserveId(LORQ_GUID id, CGuidReplacer& table) {
 
 namespace HierarchyLoadingFile {
 
-// A set of names in one flat table probed linearly: short names live in
-// their slots, so adding one allocates nothing most of the time.
+// A set of names: every name appended, after its length, to one buffer,
+// and a flat table of small slots (hash, place in the buffer) probed
+// linearly. Growing the table moves sixteen bytes per name and no strings;
+// adding a name allocates nothing most of the time.
 class FlatNameSet {
 public:
-    bool Contains(std::string_view name) const {
-        if (m_count == 0)
-            return false;
-        const size_t hash = Hash(name);
-        const size_t mask = m_slots.size() - 1;
-        for (size_t i = hash & mask; m_slots[i].used; i = (i + 1) & mask) {
-            if (m_slots[i].hash == hash && m_slots[i].name == name)
-                return true;
-        }
-        return false;
-    }
-    void Insert(const std::string& name) {
+    // Where a name that is not in the set goes; good until the set changes
+    // (see Version).
+    struct Probe {
+        uint32_t hash = 0;
+        size_t slot = 0;
+        uint64_t version = 0;
+    };
+
+    // Looks the name up; when absent, probe tells where it would go. Makes
+    // room for one more name first, so that InsertAt needs no growing.
+    bool Find(std::string_view name, Probe& probe) {
         if ((m_count + 1) * 2 > m_slots.size())
             Rehash(m_slots.empty() ? 16 : m_slots.size() * 2);
-        const size_t hash = Hash(name);
+        const uint32_t hash = Hash(name);
         const size_t mask = m_slots.size() - 1;
         size_t i = hash & mask;
         for (; m_slots[i].used; i = (i + 1) & mask) {
-            if (m_slots[i].hash == hash && m_slots[i].name == name)
-                return;
+            if (m_slots[i].hash == hash && NameAt(m_slots[i]) == name)
+                return true;
         }
-        m_slots[i].used = true;
-        m_slots[i].hash = hash;
-        m_slots[i].name = name;
+        probe.hash = hash;
+        probe.slot = i;
+        probe.version = m_version;
+        return false;
+    }
+    // Adds a name Find did not find, at the place it gave, when nothing
+    // changed since; otherwise looks again.
+    void InsertAt(const Probe& probe, std::string_view name) {
+        if (probe.version != m_version) {
+            Insert(name);
+            return;
+        }
+        Slot& slot = m_slots[probe.slot];
+        slot.hash = probe.hash;
+        slot.used = 1;
+        slot.offset = m_bytes.size();
+        const size_t length = name.size();
+        m_bytes.append(reinterpret_cast<const char*>(&length), sizeof length);
+        m_bytes.append(name);
         ++m_count;
+        ++m_version;
+    }
+    void Insert(std::string_view name) {
+        Probe probe;
+        if (!Find(name, probe))
+            InsertAt(probe, name);
+    }
+    // Makes room for count names at once (up to a few thousand).
+    void Reserve(size_t count) {
+        constexpr size_t kMostAtOnce = 4096;
+        size_t slots = 16;
+        while (slots < 2 * std::min(count, kMostAtOnce))
+            slots *= 2;
+        if (slots > m_slots.size())
+            Rehash(slots);
     }
     void Clear() {
         m_slots.clear();
+        m_bytes.clear();
         m_count = 0;
+        ++m_version;
     }
 
 private:
     struct Slot {
-        bool used = false;
-        size_t hash = 0;
-        std::string name;
+        uint32_t hash = 0;
+        uint32_t used = 0;
+        size_t offset = 0;  // of the name's length in the buffer; its bytes follow
     };
-    static size_t Hash(std::string_view name) { return HashNameBytes(name); }
+    static uint32_t Hash(std::string_view name) { return static_cast<uint32_t>(HashNameBytes(name)); }
+    std::string_view NameAt(const Slot& slot) const {
+        size_t length = 0;
+        std::memcpy(&length, m_bytes.data() + slot.offset, sizeof length);
+        return std::string_view(m_bytes.data() + slot.offset + sizeof length, length);
+    }
     void Rehash(size_t slots) {
-        std::vector<Slot> old;
+        std::vector<Slot> old(slots);
         old.swap(m_slots);
-        m_slots.resize(slots);
         const size_t mask = slots - 1;
-        for (Slot& slot : old) {
+        for (const Slot& slot : old) {
             if (!slot.used)
                 continue;
             size_t i = slot.hash & mask;
             while (m_slots[i].used)
                 i = (i + 1) & mask;
-            m_slots[i] = std::move(slot);
+            m_slots[i] = slot;
         }
+        ++m_version;
     }
 
     std::vector<Slot> m_slots;
+    std::string m_bytes;
     size_t m_count = 0;
+    uint64_t m_version = 0;
 };
 
 } // namespace HierarchyLoadingFile
 
 struct CHierarchy::SSiblingNames::Names {
     HierarchyLoadingFile::FlatNameSet names;
+    // The last name Has did not find and where it would go: the creation
+    // that follows adds it there without looking again.
+    HierarchyLoadingFile::FlatNameSet::Probe probe;
+    std::string probeName;
+    bool probeValid = false;
     // Base name -> (from, upto): every numbered name base_k with
     // from < k <= upto is taken.
     std::unordered_map<std::string, std::pair<int64_t, int64_t>> runs;
 };
 
-CHierarchy::SSiblingNames::SSiblingNames(const std::shared_ptr<IHierarchyObject>& parent) : m_parent(parent.get()) {}
+CHierarchy::SSiblingNames::SSiblingNames(const std::shared_ptr<IHierarchyObject>& parent, size_t expected)
+    : m_parent(parent.get()), m_expected(expected) {
+    if (expected != 0) {
+        if (CHierarchyObject* scene = RttiPointerCast<CHierarchyObject>(m_parent))
+            scene->ReserveChildren(expected);
+    }
+}
 
 CHierarchy::SSiblingNames::~SSiblingNames() = default;
 
 void CHierarchy::SSiblingNames::CatchUp() {
     const int count = m_parent->GetChildCount();
-    if (!m_names)
+    if (!m_names) {
         m_names = std::make_unique<Names>();
+        m_names->names.Reserve(static_cast<size_t>(count) + m_expected);
+    }
     if (count < m_seen) {
         // Children went away: start over.
         m_names->names.Clear();
@@ -172,7 +227,12 @@ bool CHierarchy::SSiblingNames::Has(const std::string& name) {
     if (!m_parent)
         return false;
     CatchUp();
-    return m_names->names.Contains(name);
+    Names& names = *m_names;
+    const bool found = names.names.Find(name, names.probe);
+    names.probeValid = !found;
+    if (!found)
+        names.probeName.assign(name);  // short names: no allocation
+    return found;
 }
 
 int64_t CHierarchy::SSiblingNames::FirstFree(const std::string& base, int64_t start) {
@@ -185,11 +245,16 @@ int64_t CHierarchy::SSiblingNames::FirstFree(const std::string& base, int64_t st
     return start + 1;
 }
 
-void CHierarchy::SSiblingNames::Added(const std::string& name) {
+void CHierarchy::SSiblingNames::Added(const std::string& name, bool asked) {
     // Only when the set is current up to this child: otherwise the next look
     // catches up from the list itself.
     if (m_names && m_parent && m_parent->GetChildCount() == m_seen + 1) {
-        m_names->names.Insert(name);
+        Names& names = *m_names;
+        if (names.probeValid && (asked || names.probeName == name))
+            names.names.InsertAt(names.probe, name);
+        else
+            names.names.Insert(name);
+        names.probeValid = false;
         ++m_seen;
     }
 }
@@ -286,25 +351,29 @@ std::shared_ptr<IHierarchyObject> CHierarchy::CreateObjectAmong(const LORQ_GUID&
     ScopedLock lock(GetStructureLock());
     if (!cls)
         return nullptr;
-    std::string finalName = name;
-    if (parent && IsChildNameTaken(parent, name, siblings))
-        finalName = MakeUniqueChildName(parent, name, siblings);
-    std::shared_ptr<CRttiClass> instance = cls->CreateInstance(id, finalName);
-    auto object = std::dynamic_pointer_cast<CHierarchyObject>(instance);
-    if (!object)
+    const std::string* finalName = &name;
+    std::string uniqueName;
+    if (parent && IsChildNameTaken(parent, name, siblings)) {
+        uniqueName = MakeUniqueChildName(parent, name, siblings);
+        finalName = &uniqueName;
+    }
+    // One handle for the new object, lent by reference from here on.
+    std::shared_ptr<IHierarchyObject> object = cls->CreateInstance(id, *finalName);
+    CHierarchyObject* scene = RttiPointerCast<CHierarchyObject>(object.get());
+    if (!scene)
         return nullptr;
     SetObjectEntry(object);
-    object->AttachToHierarchy(m_self);
-    object->OnCreatedInHierarchy(loaded);
+    scene->AttachToHierarchy(m_self);
+    scene->OnCreatedInHierarchy(loaded);
     if (m_active) {
-        object->OnHierarchyActivated();
-        object->AfterHierarchyActivated();
+        scene->OnHierarchyActivated();
+        scene->AfterHierarchyActivated();
     }
-    if (AttachObject(parent, object) && siblings)
-        siblings->Added(finalName);
+    if (AttachSceneObject(parent, object, *scene) && siblings)
+        siblings->Added(*finalName, finalName == &name);
     if (CLorq* lorq = GetEngineRoot()) {
         if (lorq->GetEditorModeListener().GetListenerCount() != 0)
-            lorq->GetEditorModeListener().OnObjectCreated(object);
+            lorq->GetEditorModeListener().OnObjectCreated(std::shared_ptr<CHierarchyObject>(object, scene));
     }
     m_objectListValid = false;
     return object;
@@ -323,32 +392,35 @@ std::shared_ptr<IHierarchyObject> CHierarchy::CreateNamedObject(const std::strin
 
 bool CHierarchy::AttachObject(const std::shared_ptr<IHierarchyObject>& parent,
                               const std::shared_ptr<IHierarchyObject>& object) {
-    auto scene = SceneCast<CHierarchyObject>(object);
-    if (!scene)
-        return false;
+    CHierarchyObject* scene = RttiPointerCast<CHierarchyObject>(object.get());
+    return scene && AttachSceneObject(parent, object, *scene);
+}
+
+bool CHierarchy::AttachSceneObject(const std::shared_ptr<IHierarchyObject>& parent,
+                                   const std::shared_ptr<IHierarchyObject>& object, CHierarchyObject& scene) {
     if (parent) {
-        if (auto parentScene = SceneCast<CHierarchyObject>(parent)) {
+        if (CHierarchyObject* parentScene = RttiPointerCast<CHierarchyObject>(parent.get())) {
             parentScene->AddChild(object);
-            scene->SetParent(parent);
+            scene.SetParent(parent);
             return true;
         }
         return false;
     }
-    if (SceneCast<CHierarchyRoot>(object)) {
+    if (RttiPointerCast<CHierarchyRoot>(object.get())) {
         m_root = object;
         return false;
     }
     if (!m_root)
         EnsureRootObject();
-    if (auto rootScene = SceneCast<CHierarchyObject>(m_root)) {
+    if (CHierarchyObject* rootScene = RttiPointerCast<CHierarchyObject>(m_root.get())) {
         rootScene->AddChild(object);
-        scene->SetParent(m_root);
+        scene.SetParent(m_root);
     }
     return false;
 }
 
 void CHierarchy::EnsureRootObject() {
-    if (m_root && SceneCast<CHierarchyRoot>(m_root))
+    if (RttiPointerCast<CHierarchyRoot>(m_root.get()))
         return;
     CreateNamedObject(m_name.empty() ? std::string("root") : m_name, "CHierarchyRoot", nullptr);
 }
@@ -417,9 +489,28 @@ void CHierarchy::RunAfterActivation(const std::shared_ptr<IHierarchyObject>& obj
 
 void CHierarchy::Clear() {
     if (m_root) {
-        for (CHierarchyObjectIterator it(m_root); auto object = it.Current(); it.Advance()) {
-            if (auto scene = SceneCast<CHierarchyObject>(object))
+        // The pre-order walk of CHierarchyObjectIterator, written out: each
+        // object's children are taken (weakly) before it is detached, the
+        // object map keeps them alive until their turn, and an object that
+        // died meanwhile is skipped.
+        std::vector<std::weak_ptr<IHierarchyObject>> pending;
+        pending.reserve(128);
+        pending.emplace_back(m_root);
+        while (!pending.empty()) {
+            std::shared_ptr<IHierarchyObject> object = pending.back().lock();
+            pending.pop_back();
+            if (!object)
+                continue;
+            // The entry's place is fetched while the object is detached.
+            PrefetchObjectId(object->GetId());
+            CHierarchyObject* scene = RttiPointerCast<CHierarchyObject>(object.get());
+            if (scene) {
+                scene->PushChildrenReversed(pending);
                 scene->DetachFromHierarchy();
+            } else {
+                for (int i = object->GetChildCount() - 1; i >= 0; --i)
+                    pending.emplace_back(object->GetChild(i));
+            }
             RemoveObjectEntry(object);
         }
     }

@@ -14,6 +14,8 @@
 #include "scene/hierarchy/VisibleObject.h"
 #include "scene/scenarios/BaseScene2D.h"
 
+#include <algorithm>
+
 namespace Orvex {
 
 // The scene base registers no members of its own.
@@ -125,6 +127,11 @@ std::shared_ptr<IHierarchyObject> CHierarchyObject::GetChild(int index) const {
     return m_children[static_cast<size_t>(index)];
 }
 
+void CHierarchyObject::PushChildrenReversed(std::vector<std::weak_ptr<IHierarchyObject>>& stack) const {
+    for (auto child = m_children.rbegin(); child != m_children.rend(); ++child)
+        stack.emplace_back(*child);
+}
+
 int CHierarchyObject::GetChildIndex(const std::shared_ptr<IHierarchyObject>& child) const {
     for (size_t i = 0; i < m_children.size(); ++i) {
         if (m_children[i] == child)
@@ -218,6 +225,14 @@ void CHierarchyObject::RemoveChild(const std::shared_ptr<IHierarchyObject>& chil
 void CHierarchyObject::AddChild(const std::shared_ptr<IHierarchyObject>& child) {
     ScopedLock lock(GetChildListLock());
     m_children.push_back(child);
+}
+
+void CHierarchyObject::ReserveChildren(size_t count) {
+    // A count read from a file is a claim, not a promise: room for more is
+    // made as children come.
+    constexpr size_t kMostAtOnce = 4096;
+    ScopedLock lock(GetChildListLock());
+    m_children.reserve(m_children.size() + std::min(count, kMostAtOnce));
 }
 
 bool CHierarchyObject::MoveChildUp(const std::shared_ptr<IHierarchyObject>& child) {

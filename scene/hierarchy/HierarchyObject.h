@@ -50,6 +50,16 @@ std::shared_ptr<T> SceneCast(const std::shared_ptr<U>& object) {
         return std::dynamic_pointer_cast<T>(object);
 }
 
+// The same for a handle the caller gives up (moved into the result when the
+// cast succeeds).
+template <class T, class U>
+std::shared_ptr<T> SceneCast(std::shared_ptr<U>&& object) {
+    if constexpr (std::is_same_v<typename T::ThisClass, T>)
+        return RttiCast<T>(std::move(object));
+    else
+        return std::dynamic_pointer_cast<T>(std::move(object));
+}
+
 class CHierarchyObject : public CRttiClass, public IPropertyOwner {
     ORVEX_CLASS(CHierarchyObject, CRttiClass)
 public:
@@ -72,11 +82,11 @@ public:
     std::string GetFullName() const override;
     std::shared_ptr<ISchema> GetSchema() override;
     std::shared_ptr<IHierarchyObject> GetParent() const override;
-    int GetChildCount() const override;
+    int GetChildCount() const final;
     // The first child of exactly that name (case-sensitive).
     std::shared_ptr<IHierarchyObject> FindChild(const std::string& name) const override;
     // The child at index; empty outside the children.
-    std::shared_ptr<IHierarchyObject> GetChild(int index) const override;
+    std::shared_ptr<IHierarchyObject> GetChild(int index) const final;
     // Position of that very object among the children; -1 when absent.
     int GetChildIndex(const std::shared_ptr<IHierarchyObject>& child) const override;
     bool IsParent(const std::shared_ptr<IHierarchyObject>& object) const override;
@@ -149,6 +159,9 @@ public:
     virtual void SetParent(const std::shared_ptr<IHierarchyObject>& parent);
     // Appends the child under the child-list lock; its parent is not touched.
     virtual void AddChild(const std::shared_ptr<IHierarchyObject>& child);
+    // Makes room for count more children (a loader that knows how many
+    // follow), at most a few thousand at once whatever count says.
+    void ReserveChildren(size_t count);
     // Position of that very object among this object's parent's children;
     // for an object without parent 0 when it is its hierarchy's root; -1
     // when not found.
@@ -212,6 +225,9 @@ public:
                             float delay);
     // The object itself as a scene object; empty for a prototype.
     std::shared_ptr<CHierarchyObject> GetSelfObject() const;
+    // Appends weak handles to the children, last child first, so that a
+    // walk popping from the back visits them in order.
+    void PushChildrenReversed(std::vector<std::weak_ptr<IHierarchyObject>>& stack) const;
 
 protected:
     // Hands the record, with the posting delay, to the project.

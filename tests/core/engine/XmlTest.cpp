@@ -211,6 +211,15 @@ TEST(XmlTree, EntitiesDecodedInTrees)
     EXPECT_STREQ(a->GetText(), "1 < 2 && &unknown;");
     // Decoding happens once: "&amp;lt;" is "&lt;", not "<".
     EXPECT_STREQ(Parse("<a>&amp;lt;</a>")->GetText(), "&lt;");
+    // Entities near and far from the ends of long tokens; an entity right
+    // after a value belongs to the next one only.
+    auto b = Parse("<b v=\"x\" w=\"&amp;\" y=\"0123456789abcdefgh&lt;\" z=\"0123456789abcdef&gt;&gt;\">"
+                   "0123456789abcdefghijklmnopqrstuvwxyz &amp;</b>");
+    EXPECT_STREQ(b->GetAttribute("v"), "x");
+    EXPECT_STREQ(b->GetAttribute("w"), "&");
+    EXPECT_STREQ(b->GetAttribute("y"), "0123456789abcdefgh<");
+    EXPECT_STREQ(b->GetAttribute("z"), "0123456789abcdef>>");
+    EXPECT_STREQ(b->GetText(), "0123456789abcdefghijklmnopqrstuvwxyz &");
 }
 
 TEST(XmlTree, UserTextSurvivesWriteAndRead)
@@ -449,6 +458,70 @@ TEST(XmlNodeOps, ChangedParsedElementsReleaseWhatTheyOwn)
               "\t\t</extra>\n"
               "\t</b>\n"
               "</r>\n");
+}
+
+// Parsed children and children added later share one list: removing and
+// handing them out keeps each one's own handle.
+TEST(XmlNodeOps, ParsedAndAddedChildrenInOneList)
+{
+    auto r = Parse("<r><a/><b/><c/><d/><e/></r>");
+    std::vector<std::shared_ptr<IXMLNode>> added;
+    for (int i = 0; i < 5; ++i) {
+        added.push_back(r->AddChild());
+        added.back()->SetName("n" + std::to_string(i));
+    }
+    EXPECT_EQ(ChildNames(r), "a,b,c,d,e,n0,n1,n2,n3,n4");
+    r->RemoveChild(1);
+    const size_t parkedBefore = GetDetachedXMLNodeCount();
+    r->RemoveChild(5);  // n1
+    EXPECT_EQ(GetDetachedXMLNodeCount(), parkedBefore + 1);
+    EXPECT_EQ(ChildNames(r), "a,c,d,e,n0,n2,n3,n4");
+    EXPECT_EQ(r->GetChild(4), added[0]);
+    EXPECT_EQ(r->GetChild(7), added[4]);
+    EXPECT_EQ(r->PeekChild(5), added[2].get());
+    EXPECT_STREQ(added[1]->GetName(), "");  // emptied when removed
+    auto c = r->GetChild(1);
+    EXPECT_STREQ(c->GetName(), "c");
+    r.reset();
+    EXPECT_STREQ(c->GetName(), "c");  // the handle keeps the document
+}
+
+// The non-virtual reads for walks give what the virtual reads give, on
+// parsed elements, changed ones and ones made by AddChild.
+TEST(XmlNodeOps, WalkReadsAgreeWithTheInterface)
+{
+    auto root = Parse("<OBJECT CLASSNAME=\"CPanel\" GUID=\"1:2\" NAME=\"a\"><SCHEMA><PROPERTY NAME=\"P\">t</PROPERTY>"
+                      "<PROPERTY NAME=\"Q\"/></SCHEMA><OBJECT NAME=\"b\"/><OBJECTS/><OBJEC/></OBJECT>");
+    auto added = root->AddChild();
+    added->SetName("OBJECT");
+    added->SetAttribute("NAME", "c");
+    added->SetAttribute("EMPTY", "");
+    added->SetText("owned");
+    root->GetChild(0)->SetAttribute("GUID", "");
+    root->AddChild();  // no name at all
+
+    const CXMLNodeEx* x = CXMLNodeEx::From(*root);
+    ASSERT_NE(x, nullptr);
+    std::vector<std::pair<const IXMLNode*, const CXMLNodeEx*>> pending{{root.get(), x}};
+    size_t visited = 0;
+    while (!pending.empty()) {
+        auto [node, fast] = pending.back();
+        pending.pop_back();
+        ++visited;
+        EXPECT_STREQ(fast->Name(), node->GetName());
+        EXPECT_STREQ(fast->Text(), node->GetText());
+        EXPECT_EQ(fast->HasText(), !node->IsTextEmpty());
+        EXPECT_EQ(fast->NameIs("OBJECT"), node->IsName("OBJECT"));
+        EXPECT_EQ(fast->NameIs("OBJECT"), XMLNameIs(*node, "OBJECT"));
+        for (const char* name : {"NAME", "GUID", "CLASSNAME", "EMPTY", "MISSING", ""})
+            EXPECT_STREQ(fast->Attribute(name), node->GetAttribute(name)) << name;
+        ASSERT_EQ(fast->ChildCount(), node->GetChildCount());
+        for (unsigned i = 0; i < fast->ChildCount(); ++i) {
+            EXPECT_EQ(fast->ChildAt(i), node->PeekChild(i));
+            pending.push_back({node->PeekChild(i), fast->ChildAt(i)});
+        }
+    }
+    EXPECT_EQ(visited, 9u);
 }
 
 TEST(XmlNodeOps, ParsedTextsOutliveTheRootHandle)

@@ -1165,6 +1165,24 @@ TEST_F(ChunkFileTest, ShortOddAndReorderedPropertyChunksReadAlikeFromMemory) {
     EXPECT_EQ(fourth.m_count, 9);
     EXPECT_TRUE(reader.HasFailed());
     EXPECT_EQ(log.Count(), 2);
+
+    // What one class's objects stored says nothing of another class's: an
+    // object whose class has none of these fields reads the first chunk
+    // first, and the next objects of the stored class still find theirs.
+    CChunkReader again;
+    ASSERT_TRUE(again.ReadDictionary(StreamOf(file)));
+    TChunkTarget stranger;
+    TChunkAllDerived derived;
+    TChunkAll last;
+    EXPECT_TRUE(stranger.ReadChunk(again, remap));
+    EXPECT_TRUE(derived.ReadChunk(again, remap));
+    EXPECT_TRUE(last.ReadChunk(again, remap));
+    EXPECT_EQ(stranger.m_said, "");
+    EXPECT_EQ(derived.m_count, 0xBEEF);
+    EXPECT_EQ(derived.m_speed, 2.0f);
+    EXPECT_EQ(last.m_count, 0x01020304);
+    EXPECT_EQ(last.m_title, "whole");
+    EXPECT_EQ(last.m_target.GetGuid(), target);
 }
 
 TEST_F(ChunkFileTest, DeepNestingAndHugeTablesAreHandledWithoutHarm) {

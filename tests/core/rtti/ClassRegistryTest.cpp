@@ -269,6 +269,20 @@ TEST_F(ClassRegistryTest, ObjectsAreCreatedByClassNameAndCounted) {
     ASSERT_NE(circle, nullptr);
     EXPECT_EQ(circle->m_createdName, "circle one");
     EXPECT_EQ(RttiCast<TRttiSquare>(object), nullptr);
+    {
+        // A handle given up moves into the result only when the cast succeeds.
+        std::shared_ptr<IHierarchyObject> handle = object;
+        EXPECT_EQ(RttiCast<TRttiSquare>(std::move(handle)), nullptr);
+        ASSERT_EQ(handle, object);
+        const long uses = object.use_count();
+        std::shared_ptr<TRttiCircle> moved = RttiCast<TRttiCircle>(std::move(handle));
+        EXPECT_EQ(moved, circle);
+        EXPECT_EQ(handle, nullptr);
+        EXPECT_EQ(object.use_count(), uses);
+        EXPECT_EQ(RttiPointerCast<TRttiCircle>(object.get()), circle.get());
+        EXPECT_EQ(RttiPointerCast<TRttiSquare>(object.get()), nullptr);
+        EXPECT_EQ(RttiPointerCast<TRttiCircle>(static_cast<CRttiClass*>(nullptr)), nullptr);
+    }
     EXPECT_EQ(cls->GetCreatedCount(), created + 1);
     EXPECT_EQ(cls->GetLiveCount(), live + 1);
 

@@ -653,6 +653,111 @@ TEST_F(HierarchyTest, SiblingNamesStayUniqueWhenADocumentRepeatsThem) {
     EXPECT_EQ(h->FindObject("B"), parent);
 }
 
+TEST_F(HierarchyTest, LoadsNameRepeatedSiblingsAsCreatingThemOneByOneDoes) {
+    // Repeats, numbered names that later repeats run into, empty and long
+    // names, and enough children for the loaders' name sets to grow.
+    std::vector<std::string> asked;
+    const char* pattern[] = {"A", "A_1", "A", "B_7", "B_7", "", "", "A_3", "A_2", "My_Door", "My_Door",
+                             "A name longer than a short string", "A name longer than a short string", "B_8"};
+    for (int round = 0; round < 12; ++round) {
+        for (const char* name : pattern)
+            asked.push_back(name);
+        asked.push_back("Item" + std::to_string(round));
+    }
+    asked.push_back("A_40");
+    // One by one under a parent that may already have children.
+    const auto createAll = [this](const std::vector<std::string>& names, const std::vector<std::string>& before) {
+        auto h = Make(false, 5);
+        auto parent = h->CreateNamedObject("P", "THierItem", h->GetRoot());
+        for (const std::string& name : before)
+            h->CreateNamedObject(name, "THierItem", parent);
+        std::vector<std::string> result;
+        for (const std::string& name : names)
+            result.push_back(h->CreateNamedObject(name, "THierItem", parent)->GetName());
+        return result;
+    };
+    const auto childNames = [](const std::shared_ptr<IHierarchyObject>& parent, int from) {
+        std::vector<std::string> result;
+        for (int i = from; i < parent->GetChildCount(); ++i)
+            result.push_back(parent->GetChild(i)->GetName());
+        return result;
+    };
+
+    // The document form, read under the root.
+    std::string document =
+        "<HIERARCHY><OBJECT CLASSNAME=\"CHierarchyRoot\" GUID=\"9:0:0:0:0:0:0:0:0:0:1\" NAME=\"file\">";
+    for (size_t i = 0; i < asked.size(); ++i) {
+        document += "<OBJECT CLASSNAME=\"THierItem\" GUID=\"9:0:0:0:0:0:0:0:0:1:" + std::to_string(i) +
+                    "\" NAME=\"" + asked[i] + "\"/>";
+    }
+    document += "</OBJECT></HIERARCHY>";
+    auto byLoad = Make(false, 5);
+    auto root = byLoad->GetRoot();
+    byLoad->ReadObjectDocument(ParseXML(std::string(document)), root);
+    const std::vector<std::string> loaded = childNames(root, 0);
+    EXPECT_EQ(loaded, createAll(asked, {}));
+
+    // The binary form of that result, read under a parent that already has
+    // some of those names.
+    const std::vector<uint8_t> archive = ArchiveBytes(*byLoad);
+    WriteDataFile("siblings.lorqbin", std::string(archive.begin(), archive.end()));
+    auto again = Make(false, 6);
+    auto holder = again->CreateNamedObject("P", "THierItem", again->GetRoot());
+    again->CreateNamedObject("A", "THierItem", holder);
+    again->CreateNamedObject("Item3", "THierItem", holder);
+    again->LoadWithOptions("siblings.lorqmap", holder);
+    EXPECT_EQ(childNames(holder, 2), createAll(loaded, {"A", "Item3"}));
+}
+
+TEST_F(HierarchyTest, UnloadDetachesEveryObjectAndRemovesOnlyItsOwnEntries) {
+    const size_t entries = GetObjectMap()->GetCount();
+    auto kept = BuildCellar();
+    const size_t withKept = GetObjectMap()->GetCount();
+    auto h = BuildCellar();  // a second copy: fresh identifiers
+    EXPECT_GT(GetObjectMap()->GetCount(), withKept);
+    std::vector<std::shared_ptr<IHierarchyObject>> objects;
+    h->CollectAllObjects(objects);
+    ASSERT_EQ(objects.size(), 5u);
+    h->Unload();
+    EXPECT_EQ(GetObjectMap()->GetCount(), withKept);
+    EXPECT_FALSE(h->HasRoot());
+    for (const auto& object : objects) {
+        EXPECT_FALSE(object->IsAttached()) << object->GetName();
+        EXPECT_EQ(object->GetHierarchy(), nullptr);
+        EXPECT_EQ(object->GetParent(), nullptr);
+        EXPECT_EQ(object->GetChildCount(), 0);
+        EXPECT_EQ(FindObjectById(object->GetId()), nullptr);
+    }
+    auto door = kept->FindObject("Door");
+    ASSERT_NE(door, nullptr);
+    EXPECT_EQ(FindObjectById(door->GetId()), door);
+
+    // Two elements with one identifier: the later object holds the entry,
+    // the earlier lives only in its parent's list and goes with it.
+    const char* twins =
+        "<HIERARCHY><OBJECT CLASSNAME=\"THierItem\" GUID=\"9:0:0:0:0:0:0:0:0:2:1\" NAME=\"T\">"
+        "<OBJECT CLASSNAME=\"THierItem\" GUID=\"9:0:0:0:0:0:0:0:0:2:2\" NAME=\"U\"><OBJECT "
+        "CLASSNAME=\"THierItem\" GUID=\"9:0:0:0:0:0:0:0:0:2:3\" NAME=\"V\"/></OBJECT>"
+        "<OBJECT CLASSNAME=\"THierItem\" GUID=\"9:0:0:0:0:0:0:0:0:2:2\" NAME=\"U\"/>"
+        "</OBJECT></HIERARCHY>";
+    auto withTwins = Make();
+    withTwins->ReadObjectDocument(ParseXML(std::string(twins)), withTwins->GetRoot());
+    std::weak_ptr<IHierarchyObject> firstTwin = withTwins->FindObject("T.U");
+    std::weak_ptr<IHierarchyObject> secondTwin = withTwins->FindObject("T.U_1");
+    ASSERT_FALSE(firstTwin.expired());
+    ASSERT_FALSE(secondTwin.expired());
+    const LORQ_GUID twinId = secondTwin.lock()->GetId();
+    withTwins->Unload();
+    EXPECT_TRUE(firstTwin.expired());
+    EXPECT_TRUE(secondTwin.expired());
+    EXPECT_EQ(FindObjectById(twinId), nullptr);
+    EXPECT_EQ(FindObjectById(door->GetId()), door);
+
+    kept->Unload();
+    EXPECT_EQ(FindObjectById(door->GetId()), nullptr);
+    EXPECT_GE(GetObjectMap()->GetCount(), entries);
+}
+
 TEST_F(HierarchyTest, DeepAndWideHostileDocumentsLoadOrAreRefusedWhole) {
     const size_t entries = GetObjectMap()->GetCount();
     {
