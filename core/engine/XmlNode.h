@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace Orvex {
@@ -66,17 +67,22 @@ public:
     virtual bool HasAttribute(const char* name) const = 0;
 };
 
-// Whether the element's name is the literal: compared byte by byte up to the
-// first difference, for walks that test many elements against fixed names.
+// Whether a name is the literal: compared byte by byte up to the first
+// difference, for walks that test many elements against fixed names.
 template <size_t N>
-inline bool XMLNameIs(const IXMLNode& element, const char (&literal)[N])
+inline bool XMLNameIs(const char* name, const char (&literal)[N])
 {
-    const char* name = element.GetName();
     for (size_t i = 0; i < N; ++i) {
         if (name[i] != literal[i])
             return false;
     }
     return true;
+}
+
+template <size_t N>
+inline bool XMLNameIs(const IXMLNode& element, const char (&literal)[N])
+{
+    return XMLNameIs(element.GetName(), literal);
 }
 
 // Attributes or children of an element: a block of the element's own
@@ -136,8 +142,13 @@ public:
     // Reads without a virtual call, for walks over large trees. Every
     // element of a tree made here is a CXMLNodeEx: cast the root once with
     // From and walk its children with ChildAt. The meaning is that of the
-    // virtual reads (texts are never null; "" stands for absent).
-    static const CXMLNodeEx* From(const IXMLNode& node) { return dynamic_cast<const CXMLNodeEx*>(&node); }
+    // virtual reads (texts are never null; "" stands for absent). From is
+    // null for any other implementation (the type is final: one comparison
+    // of type identities).
+    static const CXMLNodeEx* From(const IXMLNode& node)
+    {
+        return typeid(node) == typeid(CXMLNodeEx) ? static_cast<const CXMLNodeEx*>(&node) : nullptr;
+    }
     unsigned ChildCount() const { return m_children.size; }
     // The child at index, which must be below ChildCount().
     const CXMLNodeEx* ChildAt(unsigned index) const { return m_children.data[index]; }
@@ -146,15 +157,7 @@ public:
     bool HasText() const { return m_text != nullptr; }
     // Whether the name is the literal (compared byte by byte).
     template <size_t N>
-    bool NameIs(const char (&literal)[N]) const
-    {
-        const char* name = Name();
-        for (size_t i = 0; i < N; ++i) {
-            if (name[i] != literal[i])
-                return false;
-        }
-        return true;
-    }
+    bool NameIs(const char (&literal)[N]) const { return XMLNameIs(Name(), literal); }
     // The attribute's value, "" when it is missing or has no value.
     const char* Attribute(const char* name) const
     {
@@ -201,6 +204,24 @@ private:
     XMLBlock<CXMLNodeEx*> m_children;         // see XMLBlock for the slots of an own block
     CXMLSaxParser* m_home = nullptr;          // storage of a parsed element that owns nothing yet
 };
+
+// Reads for walks written once as a template over the element type: on the
+// parser's own elements (CXMLNodeEx) they make no virtual call, on any other
+// IXMLNode they go through the interface; both give the same answers.
+inline unsigned XmlChildCount(const IXMLNode& node) { return node.GetChildCount(); }
+inline unsigned XmlChildCount(const CXMLNodeEx& node) { return node.ChildCount(); }
+// Null past the end, like PeekChild.
+inline const IXMLNode* XmlChildAt(const IXMLNode& node, unsigned index) { return node.PeekChild(index); }
+inline const CXMLNodeEx* XmlChildAt(const CXMLNodeEx& node, unsigned index)
+{
+    return index < node.ChildCount() ? node.ChildAt(index) : nullptr;
+}
+inline const char* XmlName(const IXMLNode& node) { return node.GetName(); }
+inline const char* XmlName(const CXMLNodeEx& node) { return node.Name(); }
+inline const char* XmlText(const IXMLNode& node) { return node.GetText(); }
+inline const char* XmlText(const CXMLNodeEx& node) { return node.Text(); }
+inline const char* XmlAttribute(const IXMLNode& node, const char* name) { return node.GetAttribute(name); }
+inline const char* XmlAttribute(const CXMLNodeEx& node, const char* name) { return node.Attribute(name); }
 
 // A new empty element.
 std::shared_ptr<IXMLNode> CreateXMLNode();

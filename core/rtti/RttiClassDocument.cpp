@@ -19,7 +19,6 @@
 #include "core/rtti/Trigger.h"
 #include "core/rtti/TriggerDocument.h"
 #include "core/rtti/TypeInfo.h"
-#include "core/rtti/XmlReads.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -201,18 +200,18 @@ bool CRttiClass::ReadNodes(const std::shared_ptr<IXMLNode>& element, const GuidR
     // The element handle keeps the whole tree alive: children are visited
     // without handles of their own.
     // The parser's own elements are read without virtual calls.
-    const CXMLNodeEx* parsed = AsParsedXmlNode(*element);
+    const CXMLNodeEx* parsed = CXMLNodeEx::From(*element);
     size_t position = 0;
     for (unsigned i = 0, n = parsed ? parsed->ChildCount() : element->GetChildCount(); i < n; ++i) {
         const IXMLNode* child = parsed ? parsed->ChildAt(i) : element->PeekChild(i);
         if (!child)
             continue;
         const char* name = parsed ? static_cast<const CXMLNodeEx*>(child)->Name() : child->GetName();
-        if (XmlNameEquals(name, "PROPERTY")) {
+        if (XMLNameIs(name, "PROPERTY")) {
             if (fieldsFit)
                 ReadPropertyElement(*cls, *child, remap, tag, text, position);
             ++position;
-        } else if (XmlNameEquals(name, "TRIGGERS")) {
+        } else if (XMLNameIs(name, "TRIGGERS")) {
             for (unsigned j = 0, m = child->GetChildCount(); j < m; ++j) {
                 const IXMLNode* stored = child->PeekChild(j);
                 if (!stored || !stored->IsName(kTriggerElement))
@@ -243,7 +242,7 @@ void CRttiClass::ReadPropertyElement(const CClassTypeInfo& cls, const IXMLNode& 
     using namespace RttiClassDocumentFile;
     // "group.name": the group is everything before the last dot. The full
     // name is the field's key as it stands.
-    const CXMLNodeEx* parsed = AsParsedXmlNode(element);
+    const CXMLNodeEx* parsed = CXMLNodeEx::From(element);
     const std::string_view fullName = parsed ? parsed->Attribute("NAME") : element.GetAttribute("NAME");
     const size_t dot = fullName.rfind('.');
     const std::string_view name = dot == std::string_view::npos ? fullName : fullName.substr(dot + 1);

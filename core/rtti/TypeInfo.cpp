@@ -50,35 +50,6 @@ std::shared_ptr<T> Lookup(const RttiNameMap<T>& map, std::string_view name) {
     return it == map.end() ? nullptr : it->second;
 }
 
-// The field index's hash: the names are short, so eight bytes at a time.
-size_t HashFieldName(std::string_view name) {
-    uint64_t h = 0x9E3779B97F4A7C15ull ^ name.size();
-    const char* p = name.data();
-    size_t left = name.size();
-    for (; left >= 8; p += 8, left -= 8) {
-        uint64_t word;
-        std::memcpy(&word, p, 8);
-        h = (h ^ word) * 0xFF51AFD7ED558CCDull;
-        h ^= h >> 32;
-    }
-    if (left) {
-        // The last bytes through loads that overlap rather than one at a
-        // time: every byte is covered and the length is in h already.
-        uint64_t word;
-        if (left >= 4) {
-            uint32_t low, high;
-            std::memcpy(&low, p, 4);
-            std::memcpy(&high, p + left - 4, 4);
-            word = low | (static_cast<uint64_t>(high) << 32);
-        } else {
-            word = static_cast<unsigned char>(p[0]) | (static_cast<uint64_t>(static_cast<unsigned char>(p[left / 2])) << 8) |
-                   (static_cast<uint64_t>(static_cast<unsigned char>(p[left - 1])) << 16);
-        }
-        h = (h ^ word) * 0xC4CEB9FE1A85EC53ull;
-    }
-    return static_cast<size_t>(h ^ (h >> 29));
-}
-
 // Bumped by every change of a field map and by every class destroyed.
 std::atomic<uint64_t> g_fieldMapVersion{1};
 
@@ -405,7 +376,7 @@ void CClassTypeInfo::IndexField(const std::shared_ptr<CClassField>* entry) {
         RebuildFieldIndex(m_fieldIndex.empty() ? 16 : m_fieldIndex.size() * 2);
         return;  // the rebuild entered every name of the map, this one too
     }
-    const size_t hash = TypeInfoFile::HashFieldName((*entry)->GetFullName());
+    const size_t hash = HashNameBytes((*entry)->GetFullName());
     const size_t mask = m_fieldIndex.size() - 1;
     size_t i = hash & mask;
     while (m_fieldIndex[i].entry)
@@ -417,7 +388,7 @@ void CClassTypeInfo::IndexField(const std::shared_ptr<CClassField>* entry) {
 CClassField* CClassTypeInfo::FindFieldFast(std::string_view fullName) const {
     if (m_fieldIndex.empty())
         return nullptr;
-    const size_t hash = TypeInfoFile::HashFieldName(fullName);
+    const size_t hash = HashNameBytes(fullName);
     const size_t mask = m_fieldIndex.size() - 1;
     for (size_t i = hash & mask; m_fieldIndex[i].entry; i = (i + 1) & mask) {
         const SFieldSlot& slot = m_fieldIndex[i];

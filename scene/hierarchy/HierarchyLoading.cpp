@@ -17,7 +17,6 @@
 #include "core/rtti/RttiSystem.h"
 #include "core/rtti/Trigger.h"
 #include "core/rtti/TypeInfo.h"
-#include "core/rtti/XmlReads.h"
 #include "scene/hierarchy/HierarchyObject.h"
 #include "scene/hierarchy/HierarchyRoot.h"
 #include "scene/hierarchy/SceneLocks.h"
@@ -710,7 +709,7 @@ bool CollectObjectElementsOf(const Node& document, unsigned maxNesting, uint32_t
         unsigned count;
     };
     std::vector<Frame> stack;
-    const bool documentIsObject = XmlNameEquals(XmlName(document), "OBJECT");
+    const bool documentIsObject = XMLNameIs(XmlName(document), "OBJECT");
     size_t top = kNoEntry;
     if (documentIsObject) {
         if (maxNesting < 1)
@@ -733,8 +732,8 @@ bool CollectObjectElementsOf(const Node& document, unsigned maxNesting, uint32_t
         if (!child)
             continue;
         const char* name = XmlName(*child);
-        if (!XmlNameEquals(name, "OBJECT")) {
-            if (frame.entry != kNoEntry && XmlNameEquals(name, "SCHEMA"))
+        if (!XMLNameIs(name, "OBJECT")) {
+            if (frame.entry != kNoEntry && XMLNameIs(name, "SCHEMA"))
                 found[frame.entry].schema = child;
             continue;
         }
@@ -749,7 +748,7 @@ bool CollectObjectElementsOf(const Node& document, unsigned maxNesting, uint32_t
 
 bool CollectObjectElements(const IXMLNode& document, unsigned maxNesting, uint32_t tag,
                            std::vector<SObjectEntry>& found) {
-    if (const CXMLNodeEx* parsed = AsParsedXmlNode(document))
+    if (const CXMLNodeEx* parsed = CXMLNodeEx::From(document))
         return CollectObjectElementsOf(*parsed, maxNesting, tag, found);
     return CollectObjectElementsOf(document, maxNesting, tag, found);
 }
@@ -769,7 +768,7 @@ bool CHierarchy::ReserveDocumentGuids(SDocumentLoad& load) {
         load.objects.clear();
         return false;
     }
-    load.parsed = AsParsedXmlNode(*load.document) != nullptr;
+    load.parsed = CXMLNodeEx::From(*load.document) != nullptr;
     load.table = std::make_shared<CGuidReplacer>();
     LockObjectMap();
     GrowObjectMap(load.objects.size());
