@@ -267,9 +267,7 @@ private:
     // children of one name get their numbers without searching from 1 again.
     class SSiblingNames {
     public:
-        // A loader that knows how many children follow passes the count:
-        // the parent's list and the name set make room for them once.
-        explicit SSiblingNames(const std::shared_ptr<IHierarchyObject>& parent, size_t expected = 0);
+        explicit SSiblingNames(const std::shared_ptr<IHierarchyObject>& parent);
         ~SSiblingNames();
         bool Has(const std::string& name);
         // The first number after start free for base, counting on from a
@@ -286,7 +284,6 @@ private:
         struct Names;
         void CatchUp();
         IHierarchyObject* m_parent;
-        size_t m_expected = 0;
         int m_seen = 0;
         std::unique_ptr<Names> m_names;
     };

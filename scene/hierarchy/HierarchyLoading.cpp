@@ -194,13 +194,8 @@ struct CHierarchy::SSiblingNames::Names {
     std::unordered_map<std::string, std::pair<int64_t, int64_t>> runs;
 };
 
-CHierarchy::SSiblingNames::SSiblingNames(const std::shared_ptr<IHierarchyObject>& parent, size_t expected)
-    : m_parent(parent.get()), m_expected(expected) {
-    if (expected != 0) {
-        if (CHierarchyObject* scene = RttiPointerCast<CHierarchyObject>(m_parent))
-            scene->ReserveChildren(expected);
-    }
-}
+CHierarchy::SSiblingNames::SSiblingNames(const std::shared_ptr<IHierarchyObject>& parent)
+    : m_parent(parent.get()) {}
 
 CHierarchy::SSiblingNames::~SSiblingNames() = default;
 
@@ -208,7 +203,7 @@ void CHierarchy::SSiblingNames::CatchUp() {
     const int count = m_parent->GetChildCount();
     if (!m_names) {
         m_names = std::make_unique<Names>();
-        m_names->names.Reserve(static_cast<size_t>(count) + m_expected);
+        m_names->names.Reserve(static_cast<size_t>(count));
     }
     if (count < m_seen) {
         // Children went away: start over.

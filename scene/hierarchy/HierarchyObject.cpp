@@ -14,7 +14,6 @@
 #include "scene/hierarchy/VisibleObject.h"
 #include "scene/scenarios/BaseScene2D.h"
 
-#include <algorithm>
 
 namespace Orvex {
 
@@ -225,14 +224,6 @@ void CHierarchyObject::RemoveChild(const std::shared_ptr<IHierarchyObject>& chil
 void CHierarchyObject::AddChild(const std::shared_ptr<IHierarchyObject>& child) {
     ScopedLock lock(GetChildListLock());
     m_children.push_back(child);
-}
-
-void CHierarchyObject::ReserveChildren(size_t count) {
-    // A count read from a file is a claim, not a promise: room for more is
-    // made as children come.
-    constexpr size_t kMostAtOnce = 4096;
-    ScopedLock lock(GetChildListLock());
-    m_children.reserve(m_children.size() + std::min(count, kMostAtOnce));
 }
 
 bool CHierarchyObject::MoveChildUp(const std::shared_ptr<IHierarchyObject>& child) {

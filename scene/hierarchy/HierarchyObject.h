@@ -159,9 +159,6 @@ public:
     virtual void SetParent(const std::shared_ptr<IHierarchyObject>& parent);
     // Appends the child under the child-list lock; its parent is not touched.
     virtual void AddChild(const std::shared_ptr<IHierarchyObject>& child);
-    // Makes room for count more children (a loader that knows how many
-    // follow), at most a few thousand at once whatever count says.
-    void ReserveChildren(size_t count);
     // Position of that very object among this object's parent's children;
     // for an object without parent 0 when it is its hierarchy's root; -1
     // when not found.
