@@ -36,7 +36,16 @@ inline size_t HashNameBytes(std::string_view name)
         }
         h = (h ^ word) * 0xC4CEB9FE1A85EC53ull;
     }
-    return static_cast<size_t>(h ^ (h >> 29));
+    // A multiply carries a byte's change only towards the high bits, while
+    // tables index by the low ones: fold the high half down and mix once
+    // more, so that names differing only in their last bytes ("Item7",
+    // "Item8") spread over every slot rather than a few.
+    // (Shifts of 33, not 32: after the loop's own fold a second fold by 32
+    // would undo it.)
+    h ^= h >> 33;
+    h *= 0xD6E8FEB86659FD93ull;
+    h ^= h >> 33;
+    return static_cast<size_t>(h);
 }
 
 } // namespace Orvex
