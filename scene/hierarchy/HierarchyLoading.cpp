@@ -184,10 +184,9 @@ private:
 
 struct CHierarchy::SSiblingNames::Names {
     HierarchyLoadingFile::FlatNameSet names;
-    // The last name Has did not find and where it would go: the creation
-    // that follows adds it there without looking again.
+    // Where the last name Has did not find would go: the creation that
+    // follows adds that very name there without looking again.
     HierarchyLoadingFile::FlatNameSet::Probe probe;
-    std::string probeName;
     bool probeValid = false;
     // Base name -> (from, upto): every numbered name base_k with
     // from < k <= upto is taken.
@@ -224,8 +223,6 @@ bool CHierarchy::SSiblingNames::Has(const std::string& name) {
     Names& names = *m_names;
     const bool found = names.names.Find(name, names.probe);
     names.probeValid = !found;
-    if (!found)
-        names.probeName.assign(name);  // short names: no allocation
     return found;
 }
 
@@ -244,7 +241,7 @@ void CHierarchy::SSiblingNames::Added(const std::string& name, bool asked) {
     // catches up from the list itself.
     if (m_names && m_parent && m_parent->GetChildCount() == m_seen + 1) {
         Names& names = *m_names;
-        if (names.probeValid && (asked || names.probeName == name))
+        if (names.probeValid && asked)
             names.names.InsertAt(names.probe, name);
         else
             names.names.Insert(name);
@@ -468,7 +465,8 @@ void CHierarchy::FinishLoadedSubtree(const std::shared_ptr<IHierarchyObject>& ob
     if (!object)
         return;
     RemapObjectReferences(object, table);
-    if (auto scene = SceneCast<CHierarchyObject>(object))
+    // The caller's handle keeps the object alive: no handle of its own.
+    if (CHierarchyObject* scene = RttiPointerCast<CHierarchyObject>(object.get()))
         scene->OnLoaded();
     if (m_active)
         object->OnHierarchyActivated();
