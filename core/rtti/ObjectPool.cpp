@@ -77,8 +77,15 @@ void* AllocatePooledBlock(size_t size) {
     ThreadCache& cache = t_cache;
     ++cache.balance;
     if (FreeBlock* block = cache.free[index]) {
-        cache.free[index] = block->next;
+        FreeBlock* next = block->next;
+        cache.free[index] = next;
         ORVEX_POOL_UNPOISON(block, blockSize);
+        // The next object of this size is written all over soon after: its
+        // block is fetched now, while this one is being built.
+        if (next) {
+            for (size_t offset = 0; offset < blockSize; offset += 64)
+                __builtin_prefetch(reinterpret_cast<char*>(next) + offset, 1);
+        }
         return block;
     }
     if (cache.cursor[index] == cache.end[index]) {

@@ -342,6 +342,8 @@ std::shared_ptr<IHierarchyObject> CHierarchy::CreateObjectAmong(const LORQ_GUID&
     ScopedLock lock(GetStructureLock());
     if (!cls)
         return nullptr;
+    // The map's entry for the object is fetched while the object is made.
+    PrefetchObjectId(id);
     const std::string* finalName = &name;
     std::string uniqueName;
     if (parent && IsChildNameTaken(parent, name, siblings)) {
