@@ -146,6 +146,22 @@ public:
         m_count = 0;
         ++m_version;
     }
+    // Empties the set for another parent, keeping the memory of a table of
+    // modest size.
+    void Reset() {
+        constexpr size_t kMostKept = 1024;
+        if (m_slots.size() > kMostKept) {
+            Clear();
+            m_slots.shrink_to_fit();
+            m_bytes.shrink_to_fit();
+            return;
+        }
+        if (m_count != 0)
+            std::fill(m_slots.begin(), m_slots.end(), Slot());
+        m_bytes.clear();
+        m_count = 0;
+        ++m_version;
+    }
 
 private:
     struct Slot {
@@ -193,15 +209,31 @@ struct CHierarchy::SSiblingNames::Names {
     std::unordered_map<std::string, std::pair<int64_t, int64_t>> runs;
 };
 
+std::unique_ptr<CHierarchy::SSiblingNames::Names>& CHierarchy::SSiblingNames::Spare() {
+    // The tables of the last set the thread finished with, kept for the next
+    // parent of a load: no allocation and no growing per parent.
+    thread_local std::unique_ptr<Names> spare;
+    return spare;
+}
+
 CHierarchy::SSiblingNames::SSiblingNames(const std::shared_ptr<IHierarchyObject>& parent)
     : m_parent(parent.get()) {}
 
-CHierarchy::SSiblingNames::~SSiblingNames() = default;
+CHierarchy::SSiblingNames::~SSiblingNames() {
+    std::unique_ptr<Names>& spare = Spare();
+    if (m_names && !spare) {
+        m_names->names.Reset();
+        m_names->runs.clear();
+        m_names->probeValid = false;
+        spare = std::move(m_names);
+    }
+}
 
 void CHierarchy::SSiblingNames::CatchUp() {
     const int count = m_parent->GetChildCount();
     if (!m_names) {
-        m_names = std::make_unique<Names>();
+        std::unique_ptr<Names>& spare = Spare();
+        m_names = spare ? std::move(spare) : std::make_unique<Names>();
         m_names->names.Reserve(static_cast<size_t>(count));
     }
     if (count < m_seen) {
@@ -468,10 +500,13 @@ void CHierarchy::FinishLoadedSubtree(const std::shared_ptr<IHierarchyObject>& ob
         return;
     RemapObjectReferences(object, table);
     // The caller's handle keeps the object alive: no handle of its own.
-    if (CHierarchyObject* scene = RttiPointerCast<CHierarchyObject>(object.get()))
+    CHierarchyObject* scene = RttiPointerCast<CHierarchyObject>(object.get());
+    if (scene)
         scene->OnLoaded();
     if (m_active)
         object->OnHierarchyActivated();
+    if (scene)
+        scene->PrefetchChildren();
     for (int i = 0; i < object->GetChildCount(); ++i)
         FinishLoadedSubtree(object->GetChild(i), table);
 }
@@ -499,6 +534,7 @@ void CHierarchy::Clear() {
             PrefetchObjectId(object->GetId());
             CHierarchyObject* scene = RttiPointerCast<CHierarchyObject>(object.get());
             if (scene) {
+                scene->PrefetchChildren();
                 scene->PushChildrenReversed(pending);
                 scene->DetachFromHierarchy();
             } else {
