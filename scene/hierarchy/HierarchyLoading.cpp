@@ -668,6 +668,32 @@ struct CHierarchy::SDocumentLoad {
             ++from;
         return from;
     }
+    // Fetch hints for the objects read after entry, in stages (see
+    // XmlPrefetchAhead): the reader waits on the tree's memory more than it
+    // computes.
+    void PrefetchAfter(size_t entry) const {
+        if (!parsed)
+            return;
+        auto at = [this](size_t i, const IXMLNode* HierarchyLoadingFile::SObjectEntry::*member) {
+            return static_cast<const CXMLNodeEx*>(objects[i].*member);
+        };
+        using Entry = HierarchyLoadingFile::SObjectEntry;
+        if (entry + 4 < objects.size()) {
+            XmlPrefetch(objects[entry + 4].element);
+            XmlPrefetch(objects[entry + 4].schema);
+        }
+        if (entry + 2 < objects.size()) {
+            at(entry + 2, &Entry::element)->PrefetchLinks();
+            if (const CXMLNodeEx* schema = at(entry + 2, &Entry::schema))
+                schema->PrefetchLinks();
+        }
+        if (entry + 1 < objects.size()) {
+            if (const CXMLNodeEx* schema = at(entry + 1, &Entry::schema)) {
+                for (unsigned i = 0; i < 4; ++i)
+                    schema->PrefetchChild(i);
+            }
+        }
+    }
     std::shared_ptr<CClassTypeInfo> FindClass(const char* name) {
         if (!cls || className != name) {
             CRTTISystem* registry = CRTTISystem::Get();
@@ -723,6 +749,7 @@ bool CollectObjectElementsOf(const Node& document, unsigned maxNesting, uint32_t
             stack.pop_back();
             continue;
         }
+        XmlPrefetchAhead(*frame.node, frame.next);
         const Node* child = XmlChildAt(*frame.node, frame.next++);
         if (!child)
             continue;
@@ -846,6 +873,7 @@ std::shared_ptr<IHierarchyObject> CHierarchy::ReadObjectElement(size_t entry,
     // The next object's entry is wanted once this one is read.
     if (entry + 1 < load.objects.size())
         PrefetchObjectId(load.objects[entry + 1].id);
+    load.PrefetchAfter(entry);
     if (!IsObjectIdRegistered(id))
         return nullptr;
     if (!load.table->IsEmpty())
