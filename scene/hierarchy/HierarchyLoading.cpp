@@ -868,7 +868,30 @@ std::shared_ptr<IHierarchyObject> CHierarchy::ReadObjectElement(size_t entry,
     const IXMLNode& element = *found.element;
     // The parser's own elements are read without virtual calls.
     const CXMLNodeEx* parsed = load.parsed ? static_cast<const CXMLNodeEx*>(found.element) : nullptr;
-    auto attribute = [&](const char* name) { return parsed ? parsed->Attribute(name) : element.GetAttribute(name); };
+    // The attributes read here, from one look over the parser's list (it
+    // holds each name once; "" stands for a missing value).
+    const char* classNameText = "";
+    const char* nameText = "";
+    const char* hiddenText = "";
+    bool editorOnly = false;
+    if (parsed) {
+        for (unsigned i = 0, n = parsed->AttributeCount(); i < n; ++i) {
+            const char* attribute = parsed->AttributeName(i);
+            if (XMLNameIs(attribute, "CLASSNAME"))
+                classNameText = parsed->AttributeValue(i);
+            else if (XMLNameIs(attribute, "NAME"))
+                nameText = parsed->AttributeValue(i);
+            else if (XMLNameIs(attribute, "HIDDEN"))
+                hiddenText = parsed->AttributeValue(i);
+            else if (XMLNameIs(attribute, "EDITORONLY"))
+                editorOnly = true;
+        }
+    } else {
+        classNameText = element.GetAttribute("CLASSNAME");
+        nameText = element.GetAttribute("NAME");
+        hiddenText = element.GetAttribute("HIDDEN");
+        editorOnly = element.HasAttribute("EDITORONLY");
+    }
     LORQ_GUID id = found.id;
     // The next object's entry is wanted once this one is read.
     if (entry + 1 < load.objects.size())
@@ -878,17 +901,16 @@ std::shared_ptr<IHierarchyObject> CHierarchy::ReadObjectElement(size_t entry,
         return nullptr;
     if (!load.table->IsEmpty())
         id = load.table->Map(id);
-    if (element.HasAttribute("EDITORONLY") && !m_editor)
+    if (editorOnly && !m_editor)
         return nullptr;
-    const char* className = attribute("CLASSNAME");
     std::shared_ptr<IHierarchyObject> object;
-    if (std::shared_ptr<CClassTypeInfo> cls = load.FindClass(className))
-        object = CreateObjectAmong(id, attribute("NAME"), cls, parent, true, siblings);
+    if (std::shared_ptr<CClassTypeInfo> cls = load.FindClass(classNameText))
+        object = CreateObjectAmong(id, nameText, cls, parent, true, siblings);
     else
-        object = CreateObjectByClass(id, attribute("NAME"), className, parent, true);  // the notice
+        object = CreateObjectByClass(id, nameText, classNameText, parent, true);  // the notice
     if (!object)
         return nullptr;
-    object->SetMarked(std::strcmp(attribute("HIDDEN"), "1") == 0);
+    object->SetMarked(std::strcmp(hiddenText, "1") == 0);
     if (found.schema) {
         // A handle sharing the document's: the tree lives as long as it does.
         object->ReadNodes(std::shared_ptr<IXMLNode>(load.document, const_cast<IXMLNode*>(found.schema)), *load.table);
