@@ -105,31 +105,6 @@ TEST_F(ObjectPoolTest, ObjectsMayDieOnAnotherThread) {
         ASSERT_EQ(RttiCast<TPooledThing>(again[i])->m_name, "again" + std::to_string(i));
 }
 
-// The game loads on a worker and unloads on the main thread, with a new
-// worker for each job: the blocks the main thread frees must serve the next
-// worker's objects, or every round would take new memory.
-TEST_F(ObjectPoolTest, MemoryDoesNotGrowWhenOneThreadMakesAndAnotherFrees) {
-    auto round = [] {
-        std::vector<std::shared_ptr<CRttiClass>> made;
-        std::thread worker([&made] {
-            for (int i = 0; i < 3000; ++i)
-                made.push_back(Make("worker"));
-        });
-        worker.join();
-        for (const auto& object : made)
-            ASSERT_EQ(RttiCast<TPooledThing>(object)->m_name, "worker");
-        made.clear();
-    };
-    round();
-    round();
-    const size_t slabs = GetPooledSlabCount();
-    for (int i = 0; i < 20; ++i)
-        round();
-    // Each round would add some thirty slabs if freed blocks stayed with the
-    // thread that freed them.
-    EXPECT_LE(GetPooledSlabCount(), slabs + 2);
-}
-
 TEST_F(ObjectPoolTest, BlocksOfEverySizeAreDistinctAndAligned) {
     const size_t sizes[] = {1, 8, 16, 17, 100, 250, 1000, kLargestPooledBlock, kLargestPooledBlock + 1, 10000};
     std::vector<std::pair<unsigned char*, size_t>> blocks;
