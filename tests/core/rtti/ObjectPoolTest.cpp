@@ -105,6 +105,30 @@ TEST_F(ObjectPoolTest, ObjectsMayDieOnAnotherThread) {
         ASSERT_EQ(RttiCast<TPooledThing>(again[i])->m_name, "again" + std::to_string(i));
 }
 
+TEST_F(ObjectPoolTest, CountsStayExactWhileThreadsCreateAndDestroyAtOnce) {
+    const std::shared_ptr<CClassTypeInfo>& cls = TPooledThing::GetStaticTypeInfo();
+    const int created = cls->GetCreatedCount();
+    const int live = cls->GetLiveCount();
+    std::vector<std::thread> workers;
+    std::vector<std::vector<std::shared_ptr<CRttiClass>>> kept(4);
+    for (int t = 0; t < 4; ++t) {
+        workers.emplace_back([&kept, t] {
+            for (int i = 0; i < 500; ++i) {
+                std::shared_ptr<CRttiClass> object = Make("busy");
+                if (i % 5 == 0)
+                    kept[t].push_back(std::move(object));
+            }
+        });
+    }
+    for (std::thread& worker : workers)
+        worker.join();
+    EXPECT_EQ(cls->GetCreatedCount(), created + 2000);
+    EXPECT_EQ(cls->GetLiveCount(), live + 400);
+    kept.clear();
+    EXPECT_EQ(cls->GetLiveCount(), live);
+    EXPECT_EQ(cls->GetCreatedCount(), created + 2000);
+}
+
 TEST_F(ObjectPoolTest, BlocksOfEverySizeAreDistinctAndAligned) {
     const size_t sizes[] = {1, 8, 16, 17, 100, 250, 1000, kLargestPooledBlock, kLargestPooledBlock + 1, 10000};
     std::vector<std::pair<unsigned char*, size_t>> blocks;
