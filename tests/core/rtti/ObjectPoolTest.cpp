@@ -105,6 +105,28 @@ TEST_F(ObjectPoolTest, ObjectsMayDieOnAnotherThread) {
         ASSERT_EQ(RttiCast<TPooledThing>(again[i])->m_name, "again" + std::to_string(i));
 }
 
+TEST_F(ObjectPoolTest, BlocksFreedByOneThreadServeAnother) {
+    // A worker makes the objects of each round, this thread destroys them:
+    // the blocks come back to the worker's next round instead of new slabs.
+    const auto round = [] {
+        std::vector<std::shared_ptr<CRttiClass>> made;
+        std::thread maker([&made] {
+            for (int i = 0; i < 1000; ++i)
+                made.push_back(Make("round"));
+        });
+        maker.join();
+        made.clear();
+    };
+    round();
+    const size_t slabs = GetPooledSlabCount();
+    constexpr int kRounds = 10;
+    for (int i = 0; i < kRounds; ++i)
+        round();
+    // Each worker is a new thread and starts a slab of its own; a thousand
+    // objects of new blocks per round would take ten slabs or more.
+    EXPECT_LE(GetPooledSlabCount(), slabs + 2 * kRounds);
+}
+
 TEST_F(ObjectPoolTest, CountsStayExactWhileThreadsCreateAndDestroyAtOnce) {
     const std::shared_ptr<CClassTypeInfo>& cls = TPooledThing::GetStaticTypeInfo();
     const int created = cls->GetCreatedCount();
