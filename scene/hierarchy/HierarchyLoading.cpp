@@ -704,6 +704,32 @@ struct CHierarchy::SDocumentLoad {
             ++from;
         return from;
     }
+    // Fetch hints for the objects read after entry, in stages (see
+    // XmlPrefetchAhead): the reader waits on the tree's memory more than it
+    // computes.
+    void PrefetchAfter(size_t entry) const {
+        if (!parsed)
+            return;
+        auto at = [this](size_t i, const IXMLNode* HierarchyLoadingFile::SObjectEntry::*member) {
+            return static_cast<const CXMLNodeEx*>(objects[i].*member);
+        };
+        using Entry = HierarchyLoadingFile::SObjectEntry;
+        if (entry + 4 < objects.size()) {
+            XmlPrefetch(objects[entry + 4].element);
+            XmlPrefetch(objects[entry + 4].schema);
+        }
+        if (entry + 2 < objects.size()) {
+            at(entry + 2, &Entry::element)->PrefetchLinks();
+            if (const CXMLNodeEx* schema = at(entry + 2, &Entry::schema))
+                schema->PrefetchLinks();
+        }
+        if (entry + 1 < objects.size()) {
+            if (const CXMLNodeEx* schema = at(entry + 1, &Entry::schema)) {
+                for (unsigned i = 0; i < 4; ++i)
+                    schema->PrefetchChild(i);
+            }
+        }
+    }
     std::shared_ptr<CClassTypeInfo> FindClass(const char* name) {
         if (!cls || className != name) {
             CRTTISystem* registry = CRTTISystem::Get();
@@ -759,6 +785,7 @@ bool CollectObjectElementsOf(const Node& document, unsigned maxNesting, uint32_t
             stack.pop_back();
             continue;
         }
+        XmlPrefetchAhead(*frame.node, frame.next);
         const Node* child = XmlChildAt(*frame.node, frame.next++);
         if (!child)
             continue;
@@ -877,26 +904,49 @@ std::shared_ptr<IHierarchyObject> CHierarchy::ReadObjectElement(size_t entry,
     const IXMLNode& element = *found.element;
     // The parser's own elements are read without virtual calls.
     const CXMLNodeEx* parsed = load.parsed ? static_cast<const CXMLNodeEx*>(found.element) : nullptr;
-    auto attribute = [&](const char* name) { return parsed ? parsed->Attribute(name) : element.GetAttribute(name); };
+    // The attributes read here, from one look over the parser's list (it
+    // holds each name once; "" stands for a missing value).
+    const char* classNameText = "";
+    const char* nameText = "";
+    const char* hiddenText = "";
+    bool editorOnly = false;
+    if (parsed) {
+        for (unsigned i = 0, n = parsed->AttributeCount(); i < n; ++i) {
+            const char* attribute = parsed->AttributeName(i);
+            if (XMLNameIs(attribute, "CLASSNAME"))
+                classNameText = parsed->AttributeValue(i);
+            else if (XMLNameIs(attribute, "NAME"))
+                nameText = parsed->AttributeValue(i);
+            else if (XMLNameIs(attribute, "HIDDEN"))
+                hiddenText = parsed->AttributeValue(i);
+            else if (XMLNameIs(attribute, "EDITORONLY"))
+                editorOnly = true;
+        }
+    } else {
+        classNameText = element.GetAttribute("CLASSNAME");
+        nameText = element.GetAttribute("NAME");
+        hiddenText = element.GetAttribute("HIDDEN");
+        editorOnly = element.HasAttribute("EDITORONLY");
+    }
     LORQ_GUID id = found.id;
     // The next object's entry is wanted once this one is read.
     if (entry + 1 < load.objects.size())
         PrefetchObjectId(load.objects[entry + 1].id);
+    load.PrefetchAfter(entry);
     if (!IsObjectIdRegistered(id))
         return nullptr;
     if (!load.table->IsEmpty())
         id = load.table->Map(id);
-    if (element.HasAttribute("EDITORONLY") && !m_editor)
+    if (editorOnly && !m_editor)
         return nullptr;
-    const char* className = attribute("CLASSNAME");
     std::shared_ptr<IHierarchyObject> object;
-    if (std::shared_ptr<CClassTypeInfo> cls = load.FindClass(className))
-        object = CreateObjectAmong(id, attribute("NAME"), cls, parent, true, siblings);
+    if (std::shared_ptr<CClassTypeInfo> cls = load.FindClass(classNameText))
+        object = CreateObjectAmong(id, nameText, cls, parent, true, siblings);
     else
-        object = CreateObjectByClass(id, attribute("NAME"), className, parent, true);  // the notice
+        object = CreateObjectByClass(id, nameText, classNameText, parent, true);  // the notice
     if (!object)
         return nullptr;
-    object->SetMarked(std::strcmp(attribute("HIDDEN"), "1") == 0);
+    object->SetMarked(std::strcmp(hiddenText, "1") == 0);
     if (found.schema) {
         // A handle sharing the document's: the tree lives as long as it does.
         object->ReadNodes(std::shared_ptr<IXMLNode>(load.document, const_cast<IXMLNode*>(found.schema)), *load.table);
