@@ -1,5 +1,6 @@
 #include "core/rtti/ObjectPool.h"
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <new>
@@ -44,10 +45,12 @@ struct SizeCache {
 };
 
 // Plain data, so that the per-thread instance needs no constructor or
-// destructor: a thread that ends leaves its few cached blocks unused.
+// destructor and stays usable while other thread-local objects are
+// destroyed (the flusher below hands its blocks back first).
 struct ThreadCache {
     SizeCache sizes[kClasses];
     long long balance;
+    bool gone;  // handed back at thread exit: blocks freed later go to the depot
 };
 
 thread_local ThreadCache t_cache;
@@ -58,10 +61,16 @@ thread_local ThreadCache t_cache;
 // serve the others, so that objects made by a worker and destroyed by the
 // main thread do not make the worker ask for new slabs every time. Never
 // destroyed; it stays a root for leak checkers.
+struct SBatch {
+    FreeBlock* head;
+    uint32_t count;
+};
+
 struct SDepot {
     std::mutex lock;
     std::vector<void*> slabs;
-    std::vector<FreeBlock*> batches[kClasses];
+    std::vector<SBatch> batches[kClasses];
+    std::atomic<size_t> waiting[kClasses];  // batches[i].size(), read without the lock
 };
 
 SDepot& Depot() {
@@ -80,22 +89,69 @@ char* NewSlab(size_t bytes) {
     return static_cast<char*>(slab);
 }
 
-void GiveBatch(size_t index, FreeBlock* batch) {
+void GiveBatch(size_t index, FreeBlock* head, uint32_t count) {
     SDepot& depot = Depot();
     std::lock_guard<std::mutex> lock(depot.lock);
-    depot.batches[index].push_back(batch);
+    depot.batches[index].push_back({head, count});
+    depot.waiting[index].store(depot.batches[index].size(), std::memory_order_relaxed);
 }
 
-FreeBlock* TakeBatch(size_t index) {
+bool TakeBatch(size_t index, SizeCache& sizeCache) {
     SDepot& depot = Depot();
+    if (depot.waiting[index].load(std::memory_order_relaxed) == 0)
+        return false;
     std::lock_guard<std::mutex> lock(depot.lock);
-    std::vector<FreeBlock*>& batches = depot.batches[index];
+    std::vector<SBatch>& batches = depot.batches[index];
     if (batches.empty())
-        return nullptr;
-    FreeBlock* batch = batches.back();
+        return false;
+    sizeCache.free = batches.back().head;
+    sizeCache.count = batches.back().count;
     batches.pop_back();
-    return batch;
+    depot.waiting[index].store(batches.size(), std::memory_order_relaxed);
+    return true;
 }
+
+// At thread exit every block the thread holds, and the rest of the slabs it
+// was carving, go to the depot: a worker made for one job leaves nothing
+// behind that no other thread could use.
+void FlushThreadCache() noexcept {
+    ThreadCache& cache = t_cache;
+    cache.gone = true;
+    for (size_t index = 1; index < kClasses; ++index) {
+        SizeCache& sizeCache = cache.sizes[index];
+        const size_t blockSize = index * kGranule;
+        FreeBlock* rest = nullptr;
+        uint32_t restCount = 0;
+        for (char* block = sizeCache.cursor; block && block + blockSize <= sizeCache.end; block += blockSize) {
+            ORVEX_POOL_UNPOISON(block, sizeof(FreeBlock));
+            auto* node = reinterpret_cast<FreeBlock*>(block);
+            node->next = rest;
+            rest = node;
+            ++restCount;
+        }
+        try {
+            if (sizeCache.spare)
+                GiveBatch(index, sizeCache.spare, kBatch);
+            if (sizeCache.free)
+                GiveBatch(index, sizeCache.free, sizeCache.count);
+            if (rest)
+                GiveBatch(index, rest, restCount);
+        } catch (...) {
+            // No room in the depot: those blocks stay unused.
+        }
+        sizeCache = SizeCache{};
+    }
+}
+
+struct SCacheFlusher {
+    ~SCacheFlusher() { FlushThreadCache(); }
+};
+
+thread_local SCacheFlusher t_flusher;
+
+// Makes sure the thread's blocks are handed back when it ends (the first
+// use of the flusher registers its destructor).
+void WatchThreadExit() { static_cast<void>(&t_flusher); }
 
 size_t ClassOf(size_t size) { return (size + kGranule - 1) / kGranule; }
 
@@ -114,13 +170,13 @@ void* AllocatePooledBlock(size_t size) {
     SizeCache& sizeCache = cache.sizes[index];
     ++cache.balance;
     if (!sizeCache.free) {
+        WatchThreadExit();
         if (sizeCache.spare) {
             sizeCache.free = sizeCache.spare;
             sizeCache.spare = nullptr;
             sizeCache.count = kBatch;
-        } else if (FreeBlock* batch = TakeBatch(index)) {
-            sizeCache.free = batch;
-            sizeCache.count = kBatch;
+        } else {
+            TakeBatch(index, sizeCache);
         }
     }
     if (FreeBlock* block = sizeCache.free) {
@@ -164,12 +220,24 @@ void FreePooledBlock(void* block, size_t size) noexcept {
     ThreadCache& cache = t_cache;
     SizeCache& sizeCache = cache.sizes[index];
     --cache.balance;
+    auto* node = static_cast<FreeBlock*>(block);
+    if (cache.gone) {
+        node->next = nullptr;
+        ORVEX_POOL_POISON(reinterpret_cast<char*>(block) + sizeof(FreeBlock), index * kGranule - sizeof(FreeBlock));
+        try {
+            GiveBatch(index, node, 1);
+        } catch (...) {
+        }
+        return;
+    }
+    if (!sizeCache.free && !sizeCache.spare)
+        WatchThreadExit();
     if (sizeCache.count >= kBatch) {
         // A full batch: it becomes the spare, and the spare before it goes
         // to the depot for any thread.
         if (sizeCache.spare) {
             try {
-                GiveBatch(index, sizeCache.spare);
+                GiveBatch(index, sizeCache.spare, kBatch);
             } catch (...) {
                 // No room in the depot: the batch stays unused.
             }
@@ -178,7 +246,6 @@ void FreePooledBlock(void* block, size_t size) noexcept {
         sizeCache.free = nullptr;
         sizeCache.count = 0;
     }
-    auto* node = static_cast<FreeBlock*>(block);
     node->next = sizeCache.free;
     sizeCache.free = node;
     ++sizeCache.count;

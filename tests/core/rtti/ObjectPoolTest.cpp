@@ -122,9 +122,10 @@ TEST_F(ObjectPoolTest, BlocksFreedByOneThreadServeAnother) {
     constexpr int kRounds = 10;
     for (int i = 0; i < kRounds; ++i)
         round();
-    // Each worker is a new thread and starts a slab of its own; a thousand
-    // objects of new blocks per round would take ten slabs or more.
-    EXPECT_LE(GetPooledSlabCount(), slabs + 2 * kRounds);
+    // A thousand objects of new blocks per round would take ten slabs or
+    // more; and each worker, a new thread, hands back the rest of the slabs
+    // it carved when it ends, so the next one takes no new slab either.
+    EXPECT_LE(GetPooledSlabCount(), slabs + 2);
 }
 
 TEST_F(ObjectPoolTest, CountsStayExactWhileThreadsCreateAndDestroyAtOnce) {
