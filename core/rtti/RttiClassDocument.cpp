@@ -203,13 +203,7 @@ bool CRttiClass::ReadNodes(const std::shared_ptr<IXMLNode>& element, const GuidR
     const CXMLNodeEx* parsed = CXMLNodeEx::From(*element);
     size_t position = 0;
     for (unsigned i = 0, n = parsed ? parsed->ChildCount() : element->GetChildCount(); i < n; ++i) {
-        const IXMLNode* child;
-        if (parsed) {
-            XmlPrefetchAhead(*parsed, i);
-            child = parsed->ChildAt(i);
-        } else {
-            child = element->PeekChild(i);
-        }
+        const IXMLNode* child = parsed ? parsed->ChildAt(i) : element->PeekChild(i);
         if (!child)
             continue;
         const char* name = parsed ? static_cast<const CXMLNodeEx*>(child)->Name() : child->GetName();
