@@ -146,6 +146,22 @@ public:
         m_count = 0;
         ++m_version;
     }
+    // Empties the set for another parent, keeping the memory of a table of
+    // modest size.
+    void Reset() {
+        constexpr size_t kMostKept = 1024;
+        if (m_slots.size() > kMostKept) {
+            Clear();
+            m_slots.shrink_to_fit();
+            m_bytes.shrink_to_fit();
+            return;
+        }
+        if (m_count != 0)
+            std::fill(m_slots.begin(), m_slots.end(), Slot());
+        m_bytes.clear();
+        m_count = 0;
+        ++m_version;
+    }
 
 private:
     struct Slot {
@@ -184,25 +200,40 @@ private:
 
 struct CHierarchy::SSiblingNames::Names {
     HierarchyLoadingFile::FlatNameSet names;
-    // The last name Has did not find and where it would go: the creation
-    // that follows adds it there without looking again.
+    // Where the last name Has did not find would go: the creation that
+    // follows adds that very name there without looking again.
     HierarchyLoadingFile::FlatNameSet::Probe probe;
-    std::string probeName;
     bool probeValid = false;
     // Base name -> (from, upto): every numbered name base_k with
     // from < k <= upto is taken.
     std::unordered_map<std::string, std::pair<int64_t, int64_t>> runs;
 };
 
+std::unique_ptr<CHierarchy::SSiblingNames::Names>& CHierarchy::SSiblingNames::Spare() {
+    // The tables of the last set the thread finished with, kept for the next
+    // parent of a load: no allocation and no growing per parent.
+    thread_local std::unique_ptr<Names> spare;
+    return spare;
+}
+
 CHierarchy::SSiblingNames::SSiblingNames(const std::shared_ptr<IHierarchyObject>& parent)
     : m_parent(parent.get()) {}
 
-CHierarchy::SSiblingNames::~SSiblingNames() = default;
+CHierarchy::SSiblingNames::~SSiblingNames() {
+    std::unique_ptr<Names>& spare = Spare();
+    if (m_names && !spare) {
+        m_names->names.Reset();
+        m_names->runs.clear();
+        m_names->probeValid = false;
+        spare = std::move(m_names);
+    }
+}
 
 void CHierarchy::SSiblingNames::CatchUp() {
     const int count = m_parent->GetChildCount();
     if (!m_names) {
-        m_names = std::make_unique<Names>();
+        std::unique_ptr<Names>& spare = Spare();
+        m_names = spare ? std::move(spare) : std::make_unique<Names>();
         m_names->names.Reserve(static_cast<size_t>(count));
     }
     if (count < m_seen) {
@@ -224,8 +255,6 @@ bool CHierarchy::SSiblingNames::Has(const std::string& name) {
     Names& names = *m_names;
     const bool found = names.names.Find(name, names.probe);
     names.probeValid = !found;
-    if (!found)
-        names.probeName.assign(name);  // short names: no allocation
     return found;
 }
 
@@ -244,7 +273,7 @@ void CHierarchy::SSiblingNames::Added(const std::string& name, bool asked) {
     // catches up from the list itself.
     if (m_names && m_parent && m_parent->GetChildCount() == m_seen + 1) {
         Names& names = *m_names;
-        if (names.probeValid && (asked || names.probeName == name))
+        if (names.probeValid && asked)
             names.names.InsertAt(names.probe, name);
         else
             names.names.Insert(name);
@@ -345,6 +374,8 @@ std::shared_ptr<IHierarchyObject> CHierarchy::CreateObjectAmong(const LORQ_GUID&
     ScopedLock lock(GetStructureLock());
     if (!cls)
         return nullptr;
+    // The map's entry for the object is fetched while the object is made.
+    PrefetchObjectId(id);
     const std::string* finalName = &name;
     std::string uniqueName;
     if (parent && IsChildNameTaken(parent, name, siblings)) {
@@ -468,10 +499,14 @@ void CHierarchy::FinishLoadedSubtree(const std::shared_ptr<IHierarchyObject>& ob
     if (!object)
         return;
     RemapObjectReferences(object, table);
-    if (auto scene = SceneCast<CHierarchyObject>(object))
+    // The caller's handle keeps the object alive: no handle of its own.
+    CHierarchyObject* scene = RttiPointerCast<CHierarchyObject>(object.get());
+    if (scene)
         scene->OnLoaded();
     if (m_active)
         object->OnHierarchyActivated();
+    if (scene)
+        scene->PrefetchChildren();
     for (int i = 0; i < object->GetChildCount(); ++i)
         FinishLoadedSubtree(object->GetChild(i), table);
 }
@@ -499,6 +534,7 @@ void CHierarchy::Clear() {
             PrefetchObjectId(object->GetId());
             CHierarchyObject* scene = RttiPointerCast<CHierarchyObject>(object.get());
             if (scene) {
+                scene->PrefetchChildren();
                 scene->PushChildrenReversed(pending);
                 scene->DetachFromHierarchy();
             } else {
