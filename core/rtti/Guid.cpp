@@ -132,61 +132,70 @@ inline unsigned LeadingDigits(const char* p, uint64_t& value) {
     return count;
 }
 
-// The value of the count (1 to 8) decimal digits that start the eight
-// bytes at p (bytes after them are ignored).
-inline uint64_t DigitsValue(const char* p, unsigned count) {
-    constexpr uint64_t kOnes = 0x0101010101010101ull;
-    uint64_t v = (LoadWord(p) ^ (kOnes * '0')) << (64 - 8 * count);
+// The value of count (1 to 8) decimal digits held in the top count bytes of
+// v (as '0'..'9' turned into 0..9), the bytes below them zero.
+inline uint64_t FoldDigits(uint64_t v) {
     v = ((v & 0x0F0F0F0F0F0F0F0Full) * (10 * 256 + 1)) >> 8;
     v = ((v & 0x00FF00FF00FF00FFull) * (100 * 65536 + 1)) >> 16;
     v = ((v & 0x0000FFFF0000FFFFull) * (10000ull * 4294967296ull + 1)) >> 32;
     return v;
 }
 
-// Bit i of colons tells whether byte i of the 64 is ':', of digits whether
-// it is a decimal digit.
-inline void ClassifyBytes(const char* bytes, uint64_t& colons, uint64_t& digits) {
-#if defined(__SSE2__)
+// The value of the count (1 to 8) digits at p, read with one eight-byte
+// load inside [text, text + length): forward from p when that fits, else
+// back from the digits' end.
+inline uint64_t DigitsValue(const char* text, size_t length, const char* p, unsigned count) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    if (static_cast<size_t>(p - text) + 8 <= length)
+        return FoldDigits((LoadWord(p) ^ (kOnes * '0')) << (64 - 8 * count));
+    const uint64_t v = LoadWord(p + count - 8) ^ (kOnes * '0');
+    return FoldDigits(count == 8 ? v : v & (~uint64_t(0) << (64 - 8 * count)));
+}
+
+// Bit i of colons tells whether byte i of the text is ':', of digits
+// whether it is a decimal digit, for the length (16 to 64) bytes of the
+// text; bits past them are clear. Every load lies inside the text: the last
+// sixteen bytes are loaded where they end.
+inline void ClassifyBytes(const char* text, size_t length, uint64_t& colons, uint64_t& digits) {
     colons = 0;
     digits = 0;
+#if defined(__SSE2__)
     const __m128i colon = _mm_set1_epi8(':');
     const __m128i zero = _mm_set1_epi8('0');
     const __m128i nine = _mm_set1_epi8(9);
-    for (int i = 0; i < 4; ++i) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * i));
+    for (size_t at = 0; at < length; at += 16) {
+        const size_t from = at + 16 <= length ? at : length - 16;
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + from));
         const __m128i d = _mm_sub_epi8(v, zero);
-        const auto c = static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, colon))));
-        const auto g = static_cast<uint64_t>(
-            static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(d, nine), d))));
-        colons |= c << (16 * i);
-        digits |= g << (16 * i);
+        uint64_t c = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, colon)));
+        uint64_t g = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(d, nine), d)));
+        // A tail loaded where it ends: drop the bytes already counted.
+        c >>= at - from;
+        g >>= at - from;
+        colons |= c << at;
+        digits |= g << at;
     }
 #else
-    colons = 0;
-    digits = 0;
-    for (int i = 0; i < 64; ++i) {
-        colons |= static_cast<uint64_t>(bytes[i] == ':') << i;
-        digits |= static_cast<uint64_t>(bytes[i] >= '0' && bytes[i] <= '9') << i;
+    for (size_t i = 0; i < length; ++i) {
+        colons |= static_cast<uint64_t>(text[i] == ':') << i;
+        digits |= static_cast<uint64_t>(text[i] >= '0' && text[i] <= '9') << i;
     }
 #endif
 }
 
-// The written form read with every number found at once: the text (length
-// bytes, at most 64) is copied into a zero-padded block, where one look
-// finds every ':' and every digit, and the eleven numbers are then read
-// independently of one another. Gives what ParsePlainGuid gives whenever it
-// answers true; false leaves the text to ParsePlainGuid.
+// The written form read with every number found at once: one look over
+// the text (16 to 64 bytes) finds every ':' and every digit, and the
+// eleven numbers are then read independently of one another. Gives what
+// ParsePlainGuid gives whenever it answers true; false leaves the text to
+// ParsePlainGuid.
 bool ParseGuidAtOnce(const char* text, size_t length, LORQ_GUID& id) {
-    constexpr size_t kBlock = 64;
-    if (length > kBlock)
+    constexpr size_t kMost = 64;
+    if (length < 16 || length > kMost)
         return false;
-    // Room past the 64 bytes for the eight-byte reads of the last numbers.
-    alignas(16) char block[kBlock + 16] = {};
-    std::memcpy(block, text, length);
     uint64_t colons = 0;
     uint64_t digits = 0;
-    ClassifyBytes(block, colons, digits);
-    const unsigned first = block[0] == '-' ? 1u : 0u;
+    ClassifyBytes(text, length, colons, digits);
+    const unsigned first = text[0] == '-' ? 1u : 0u;
     // The ten ':' that end the first ten numbers: the first ten there are.
     unsigned ends[11];
     uint64_t rest = colons;
@@ -196,16 +205,17 @@ bool ParseGuidAtOnce(const char* text, size_t length, LORQ_GUID& id) {
         ends[k] = static_cast<unsigned>(std::countr_zero(rest));
         rest &= rest - 1;
     }
-    // The eleventh number runs to the first byte that is no digit.
+    // The eleventh number runs to the first byte that is no digit (or to
+    // the text's end).
     const unsigned last = ends[9] + 1;
-    if (last >= kBlock)
+    if (last >= length)
         return false;
     const uint64_t after = ~digits >> last;
-    if (!after)
-        return false;
-    ends[10] = last + static_cast<unsigned>(std::countr_zero(after));
+    ends[10] = after ? last + static_cast<unsigned>(std::countr_zero(after)) : static_cast<unsigned>(kMost);
+    if (ends[10] > length)
+        ends[10] = static_cast<unsigned>(length);
     // Between the sign and that end, only digits and the ten ':'.
-    const uint64_t upto = ends[10] >= kBlock ? ~uint64_t(0) : (uint64_t(1) << ends[10]) - 1;
+    const uint64_t upto = ends[10] >= kMost ? ~uint64_t(0) : (uint64_t(1) << ends[10]) - 1;
     const uint64_t span = upto & ~((uint64_t(1) << first) - 1);
     if ((~digits & span) != (colons & span))
         return false;
@@ -215,9 +225,10 @@ bool ParseGuidAtOnce(const char* text, size_t length, LORQ_GUID& id) {
         const unsigned count = ends[k] - begin;
         if (count == 0 || count > 10)
             return false;
-        const char* p = block + begin;
-        values[k] = count <= 8 ? DigitsValue(p, count)
-                               : DigitsValue(p, count - 8) * 100000000u + DigitsValue(p + count - 8, 8);
+        const char* p = text + begin;
+        values[k] = count <= 8 ? DigitsValue(text, length, p, count)
+                               : DigitsValue(text, length, p, count - 8) * 100000000u +
+                                     DigitsValue(text, length, p + count - 8, 8);
         begin = ends[k] + 1;
     }
     const bool negative = first != 0;

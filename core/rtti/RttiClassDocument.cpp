@@ -110,7 +110,7 @@ public:
         m_hintRun = &run;
         const size_t stop = std::min(run.fields.size(), m_hint + kLookAhead);
         for (size_t i = m_hint; i < stop; ++i) {
-            if (run.fields[i].first == fullName) {
+            if (SameName(run.fields[i].first, fullName)) {
                 m_hint = i + 1;
                 return run.fields[i].second;
             }
@@ -126,6 +126,17 @@ public:
 
 private:
     static constexpr size_t kRuns = 8;
+
+    // Property names are short: compared in line rather than by a library call.
+    static bool SameName(const std::string& known, std::string_view name) {
+        if (known.size() != name.size())
+            return false;
+        for (size_t i = 0; i < name.size(); ++i) {
+            if (known[i] != name[i])
+                return false;
+        }
+        return true;
+    }
 
     Run& For(const CClassTypeInfo& cls) {
         const uint64_t version = CClassTypeInfo::GetFieldMapVersion();
@@ -203,13 +214,7 @@ bool CRttiClass::ReadNodes(const std::shared_ptr<IXMLNode>& element, const GuidR
     const CXMLNodeEx* parsed = CXMLNodeEx::From(*element);
     size_t position = 0;
     for (unsigned i = 0, n = parsed ? parsed->ChildCount() : element->GetChildCount(); i < n; ++i) {
-        const IXMLNode* child;
-        if (parsed) {
-            XmlPrefetchAhead(*parsed, i);
-            child = parsed->ChildAt(i);
-        } else {
-            child = element->PeekChild(i);
-        }
+        const IXMLNode* child = parsed ? parsed->ChildAt(i) : element->PeekChild(i);
         if (!child)
             continue;
         const char* name = parsed ? static_cast<const CXMLNodeEx*>(child)->Name() : child->GetName();

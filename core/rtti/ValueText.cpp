@@ -19,13 +19,16 @@ void ReadComponents(const char* text, float* out, int n) {
         return;
     float read[4] = {};
     const char* part = text;
-    read[0] = NarrowToFloat(TextToDouble(part));
+    const char* stop = nullptr;
+    read[0] = NarrowToFloat(ScanDouble(part, &stop));
     for (int k = 1; k < n; ++k) {
-        const char* colon = std::strchr(part, ':');
+        // A number's text holds no ':', so the first ':' from the part's
+        // start is where its number stopped, when it stopped on one.
+        const char* colon = *stop == ':' ? stop : std::strchr(part, ':');
         if (!colon)
             return;
         part = colon + 1;
-        read[k] = NarrowToFloat(TextToDouble(part));
+        read[k] = NarrowToFloat(ScanDouble(part, &stop));
     }
     for (int k = 0; k < n; ++k)
         out[k] = read[k];

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <string>
@@ -91,6 +92,41 @@ TEST(ValuesText, VectorsFromText) {
     EXPECT_EQ(StringToVec4("1:0:0:1"), (color{1, 0, 0, 1}));
     EXPECT_EQ(StringToVec4("1:0:0"), (color{}));
     EXPECT_EQ(StringToVec2(static_cast<const char*>(nullptr)), (vec2{}));
+}
+
+// The rule for the components: each read as a number from its start, the
+// next one starting after the first ':' from there; a missing ':' gives all
+// zeros. The reader finds the ':' where the number stopped when it can.
+TEST(ValuesText, ColourComponentsFollowTheRuleOnOddTexts) {
+    auto byRule = [](const char* text) {
+        float c[4] = {};
+        const char* part = text;
+        for (int k = 0; k < 4; ++k) {
+            if (k) {
+                const char* colon = std::strchr(part, ':');
+                if (!colon)
+                    return color{};
+                part = colon + 1;
+            }
+            c[k] = StringToFloat(part);
+        }
+        return color{c[0], c[1], c[2], c[3]};
+    };
+    const char* texts[] = {"0.5:0.25:1:0.75", "::1:2", ":::", "1 :2 :3 :4", " 1: 2: 3: 4", "1x:2y:3z:4",
+                           "nan:1:2:3", "nan(7):1:2:3", "inf:-inf:1e5:2e-3", "0x1p3:0x10:1:2", "-:+:.:e",
+                           "1e:2E+:3:4", "1:2:3:4:5", "1.5.5:2:3:4", "1e400:1:2:3", "-0:0:-0.0:1"};
+    for (const char* text : texts) {
+        const color expected = byRule(text);
+        const color read = StringToVec4(text);
+        const float e4[4] = {expected.r, expected.g, expected.b, expected.a};
+        const float r4[4] = {read.r, read.g, read.b, read.a};
+        for (int k = 0; k < 4; ++k) {
+            const float e = e4[k];
+            const float r = r4[k];
+            EXPECT_TRUE((std::isnan(e) && std::isnan(r)) || (e == r && std::signbit(e) == std::signbit(r)))
+                << text << " component " << k;
+        }
+    }
 }
 
 TEST(ValuesText, RoundTripKeepsSixDigits) {
