@@ -85,6 +85,21 @@ inline bool XMLNameIs(const IXMLNode& element, const char (&literal)[N])
     return XMLNameIs(element.GetName(), literal);
 }
 
+// Asks the processor to fetch the memory at p ahead of its use; changes
+// nothing else (any address may be given, null included).
+inline void XmlPrefetch(const void* p)
+{
+#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
+    // As an instruction the optimiser keeps: it drops some built-in
+    // prefetches it finds no use for.
+    asm volatile("prefetcht0 (%0)" : : "r"(p));
+#elif defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(p);
+#else
+    (void)p;
+#endif
+}
+
 // Attributes or children of an element: a block of the element's own
 // (capacity > 0) or one inside the storage of the parsed document
 // (capacity 0), which the element never frees. A children block of the
@@ -166,6 +181,26 @@ public:
             return "";
         return m_attributes.data[i].value;
     }
+    // Fetch hints for walks over large parsed trees, which wait on memory
+    // more than they compute: PrefetchLinks asks for what reading this
+    // element touches next (its name and the start tag's bytes after it,
+    // where parsed attribute values lie; its attribute and children lists),
+    // PrefetchChild for the child element at index (nothing past the end).
+    void PrefetchLinks() const
+    {
+        // Addresses past a short name are only hints, never read.
+        const auto name = reinterpret_cast<uintptr_t>(m_name);
+        XmlPrefetch(m_name);
+        XmlPrefetch(reinterpret_cast<const void*>(name + 64));
+        XmlPrefetch(reinterpret_cast<const void*>(name + 128));
+        XmlPrefetch(m_attributes.data);
+        XmlPrefetch(m_children.data);
+    }
+    void PrefetchChild(unsigned index) const
+    {
+        if (index < m_children.size)
+            XmlPrefetch(m_children.data[index]);
+    }
     // Attributes by position, in name order.
     unsigned AttributeCount() const { return m_attributes.size; }
     const char* AttributeName(unsigned index) const { return m_attributes.data[index].name; }
@@ -215,6 +250,25 @@ inline const IXMLNode* XmlChildAt(const IXMLNode& node, unsigned index) { return
 inline const CXMLNodeEx* XmlChildAt(const CXMLNodeEx& node, unsigned index)
 {
     return index < node.ChildCount() ? node.ChildAt(index) : nullptr;
+}
+// Fetch hints for a walk about to visit node's children from index on: the
+// children a few places ahead are asked for in stages (the element, then
+// what it links to, then its first child), so that each is at hand when its
+// turn comes. Nothing for other implementations.
+inline void XmlPrefetchAhead(const IXMLNode&, unsigned) {}
+inline void XmlPrefetchAhead(const CXMLNodeEx& node, unsigned index)
+{
+    const unsigned count = node.ChildCount();
+    if (index + 4 < count)
+        XmlPrefetch(node.ChildAt(index + 4));
+    if (index + 2 < count) {
+        if (const CXMLNodeEx* child = node.ChildAt(index + 2))
+            child->PrefetchLinks();
+    }
+    if (index + 1 < count) {
+        if (const CXMLNodeEx* child = node.ChildAt(index + 1))
+            child->PrefetchChild(0);
+    }
 }
 inline const char* XmlName(const IXMLNode& node) { return node.GetName(); }
 inline const char* XmlName(const CXMLNodeEx& node) { return node.Name(); }

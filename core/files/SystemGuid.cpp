@@ -3,6 +3,7 @@
 #include <cstring>
 #include <random>
 
+#include <pthread.h>
 #include <sys/random.h>
 
 namespace Orvex {
@@ -26,12 +27,38 @@ void FillRandom(uint8_t* bytes, size_t count) {
     }
 }
 
+// Random bytes fetched from the system a few thousand at a time: one call
+// serves 256 GUIDs. Each thread has its own; a forked child starts afresh
+// so that it never hands out its parent's next GUIDs.
+struct SRandomBuffer {
+    uint8_t bytes[4096];
+    size_t next = sizeof(bytes);
+};
+
+thread_local SRandomBuffer t_randomBuffer;
+
+void ForgetBufferInChild() { t_randomBuffer.next = sizeof(t_randomBuffer.bytes); }
+
+void TakeRandom(uint8_t* out, size_t count) {
+    static const bool s_forkHandler = pthread_atfork(nullptr, nullptr, &ForgetBufferInChild) == 0;
+    (void)s_forkHandler;
+    SRandomBuffer& buffer = t_randomBuffer;
+    if (buffer.next + count > sizeof(buffer.bytes)) {
+        FillRandom(buffer.bytes, sizeof(buffer.bytes));
+        buffer.next = 0;
+    }
+    std::memcpy(out, buffer.bytes + buffer.next, count);
+    // Bytes handed out are not kept.
+    std::memset(buffer.bytes + buffer.next, 0, count);
+    buffer.next += count;
+}
+
 } // namespace
 } // namespace SystemGuidFile
 
 SSystemGuid& CreateSystemGuid(SSystemGuid& guid) {
     uint8_t bytes[16];
-    SystemGuidFile::FillRandom(bytes, sizeof(bytes));
+    SystemGuidFile::TakeRandom(bytes, sizeof(bytes));
     guid.data1 = static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
                  static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
     guid.data2 = static_cast<uint16_t>(bytes[4] | bytes[5] << 8);

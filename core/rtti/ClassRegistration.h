@@ -31,6 +31,7 @@
 #include "core/rtti/ClassFieldImpl.h"
 #include "core/rtti/FunctionDef.h"
 #include "core/rtti/MethodBinding.h"
+#include "core/rtti/ObjectPool.h"
 #include "core/rtti/RttiClass.h"
 #include "core/rtti/TriggerDef.h"
 #include "core/rtti/TriggerImpl.h"
@@ -225,7 +226,8 @@ private:
 template <class C>
 struct ClassRoutines {
     static std::shared_ptr<CRttiClass> Factory(const LORQ_GUID& id, const std::string& name) {
-        std::shared_ptr<C> object = std::make_shared<C>();
+        // One pooled block for the object and its counts (see ObjectPool.h).
+        std::shared_ptr<C> object = std::allocate_shared<C>(PooledAllocator<C>());
         object->SetId(id);
         object->OnCreated(name);
         return object;

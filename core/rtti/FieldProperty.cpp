@@ -6,7 +6,9 @@
 #include "core/rtti/TypeInfo.h"
 #include "core/rtti/Values.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <typeinfo>
 
 namespace Orvex {
 
@@ -22,8 +24,27 @@ IPropertyOwner* OwnerOf(CRttiClass& object) { return dynamic_cast<IPropertyOwner
 } // namespace FieldPropertyFile
 
 uint32_t GetPropertyTag(const CRttiClass& object) {
-    const auto* owner = dynamic_cast<const IPropertyOwner*>(&object);
-    return owner ? owner->GetPropertyTag() : 0;
+    // The cast to the owner interface moves the address by the same amount
+    // for every object of one dynamic class (or fails for all of them): the
+    // answer for the last class asked is kept per thread, as loaders ask for
+    // runs of objects of one class.
+    struct LastCast {
+        const std::type_info* type = nullptr;
+        std::ptrdiff_t offset = 0;
+        bool owner = false;
+    };
+    thread_local LastCast last;
+    const std::type_info& type = typeid(object);
+    const char* base = reinterpret_cast<const char*>(&object);
+    if (last.type != &type) {
+        const auto* owner = dynamic_cast<const IPropertyOwner*>(&object);
+        last.owner = owner != nullptr;
+        last.offset = owner ? reinterpret_cast<const char*>(owner) - base : 0;
+        last.type = &type;
+    }
+    if (!last.owner)
+        return 0;
+    return reinterpret_cast<const IPropertyOwner*>(base + last.offset)->GetPropertyTag();
 }
 
 void SendPropertyChanged(CRttiClass& object, const std::shared_ptr<CClassField>& field) {

@@ -9,6 +9,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Orvex {
 
 namespace GuidFile {
@@ -128,6 +132,110 @@ inline unsigned LeadingDigits(const char* p, uint64_t& value) {
     return count;
 }
 
+// The value of the count (1 to 8) decimal digits that start the eight
+// bytes at p (bytes after them are ignored).
+inline uint64_t DigitsValue(const char* p, unsigned count) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    uint64_t v = (LoadWord(p) ^ (kOnes * '0')) << (64 - 8 * count);
+    v = ((v & 0x0F0F0F0F0F0F0F0Full) * (10 * 256 + 1)) >> 8;
+    v = ((v & 0x00FF00FF00FF00FFull) * (100 * 65536 + 1)) >> 16;
+    v = ((v & 0x0000FFFF0000FFFFull) * (10000ull * 4294967296ull + 1)) >> 32;
+    return v;
+}
+
+// Bit i of colons tells whether byte i of the 64 is ':', of digits whether
+// it is a decimal digit.
+inline void ClassifyBytes(const char* bytes, uint64_t& colons, uint64_t& digits) {
+#if defined(__SSE2__)
+    colons = 0;
+    digits = 0;
+    const __m128i colon = _mm_set1_epi8(':');
+    const __m128i zero = _mm_set1_epi8('0');
+    const __m128i nine = _mm_set1_epi8(9);
+    for (int i = 0; i < 4; ++i) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * i));
+        const __m128i d = _mm_sub_epi8(v, zero);
+        const auto c = static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, colon))));
+        const auto g = static_cast<uint64_t>(
+            static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(d, nine), d))));
+        colons |= c << (16 * i);
+        digits |= g << (16 * i);
+    }
+#else
+    colons = 0;
+    digits = 0;
+    for (int i = 0; i < 64; ++i) {
+        colons |= static_cast<uint64_t>(bytes[i] == ':') << i;
+        digits |= static_cast<uint64_t>(bytes[i] >= '0' && bytes[i] <= '9') << i;
+    }
+#endif
+}
+
+// The written form read with every number found at once: the text (length
+// bytes, at most 64) is copied into a zero-padded block, where one look
+// finds every ':' and every digit, and the eleven numbers are then read
+// independently of one another. Gives what ParsePlainGuid gives whenever it
+// answers true; false leaves the text to ParsePlainGuid.
+bool ParseGuidAtOnce(const char* text, size_t length, LORQ_GUID& id) {
+    constexpr size_t kBlock = 64;
+    if (length > kBlock)
+        return false;
+    // Room past the 64 bytes for the eight-byte reads of the last numbers.
+    alignas(16) char block[kBlock + 16] = {};
+    std::memcpy(block, text, length);
+    uint64_t colons = 0;
+    uint64_t digits = 0;
+    ClassifyBytes(block, colons, digits);
+    const unsigned first = block[0] == '-' ? 1u : 0u;
+    // The ten ':' that end the first ten numbers: the first ten there are.
+    unsigned ends[11];
+    uint64_t rest = colons;
+    for (int k = 0; k < 10; ++k) {
+        if (!rest)
+            return false;
+        ends[k] = static_cast<unsigned>(std::countr_zero(rest));
+        rest &= rest - 1;
+    }
+    // The eleventh number runs to the first byte that is no digit.
+    const unsigned last = ends[9] + 1;
+    if (last >= kBlock)
+        return false;
+    const uint64_t after = ~digits >> last;
+    if (!after)
+        return false;
+    ends[10] = last + static_cast<unsigned>(std::countr_zero(after));
+    // Between the sign and that end, only digits and the ten ':'.
+    const uint64_t upto = ends[10] >= kBlock ? ~uint64_t(0) : (uint64_t(1) << ends[10]) - 1;
+    const uint64_t span = upto & ~((uint64_t(1) << first) - 1);
+    if ((~digits & span) != (colons & span))
+        return false;
+    uint64_t values[11];
+    unsigned begin = first;
+    for (int k = 0; k < 11; ++k) {
+        const unsigned count = ends[k] - begin;
+        if (count == 0 || count > 10)
+            return false;
+        const char* p = block + begin;
+        values[k] = count <= 8 ? DigitsValue(p, count)
+                               : DigitsValue(p, count - 8) * 100000000u + DigitsValue(p + count - 8, 8);
+        begin = ends[k] + 1;
+    }
+    const bool negative = first != 0;
+    if (values[0] > (negative ? 2147483648u : 2147483647u))
+        return false;
+    for (int k = 1; k < 11; ++k) {
+        if (values[k] > 2147483647u)
+            return false;
+    }
+    const uint32_t magnitude = static_cast<uint32_t>(values[0]);
+    id.data1 = static_cast<int32_t>(negative ? 0u - magnitude : magnitude);
+    id.data2 = static_cast<uint16_t>(values[1]);
+    id.data3 = static_cast<uint16_t>(values[2]);
+    for (int i = 0; i < 8; ++i)
+        id.data4[i] = static_cast<uint8_t>(values[3 + i]);
+    return true;
+}
+
 // One number of at most ten digits, at most limit, at p; false when there is
 // no digit, more than ten or a value above limit. Eight bytes are looked at
 // at once while that many lie before end (the text's terminating zero).
@@ -188,7 +296,7 @@ LORQ_GUID StringToGuid(const char* text) {
     LORQ_GUID id;
     if (!text)
         return id;
-    if (GuidFile::ParsePlainGuid(text, id))
+    if (GuidFile::ParseGuidAtOnce(text, std::strlen(text), id) || GuidFile::ParsePlainGuid(text, id))
         return id;
     id = LORQ_GUID{};
     const char* part = text;

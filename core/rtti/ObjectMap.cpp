@@ -74,8 +74,9 @@ void CObjectMap::Rehash(size_t entries) {
         return;
     Slot* old = m_slots;
     const size_t oldCapacity = m_capacity;
-    m_slots = new Slot[capacity];
-    m_capacity = capacity;
+    // Stored whole: Prefetch reads both without the lock.
+    __atomic_store_n(&m_slots, new Slot[capacity], __ATOMIC_RELAXED);
+    __atomic_store_n(&m_capacity, capacity, __ATOMIC_RELAXED);
     for (size_t i = 0; i < oldCapacity; ++i) {
         if (!old[i].used)
             continue;
@@ -131,9 +132,13 @@ size_t CObjectMap::GetCount() const {
 }
 
 void CObjectMap::Prefetch(const LORQ_GUID& id) const {
-    ScopedLock lock(m_lock);
-    if (m_capacity)
-        __builtin_prefetch(&m_slots[LorqGuidHash()(id) & (m_capacity - 1)]);
+    // Without the lock: the table and its size are read as they are (each
+    // in one piece), and a place fetched from a table being replaced is only
+    // a wasted fetch (a prefetch never faults).
+    const Slot* slots = __atomic_load_n(&m_slots, __ATOMIC_RELAXED);
+    const size_t capacity = __atomic_load_n(&m_capacity, __ATOMIC_RELAXED);
+    if (slots && capacity)
+        __builtin_prefetch(&slots[LorqGuidHash()(id) & (capacity - 1)]);
 }
 
 bool CObjectMap::TryReserve(const LORQ_GUID& id) {
@@ -205,8 +210,8 @@ void CObjectMap::Clear() {
     {
         ScopedLock lock(m_lock);
         slots = m_slots;
-        m_slots = nullptr;
-        m_capacity = 0;
+        __atomic_store_n(&m_slots, static_cast<Slot*>(nullptr), __ATOMIC_RELAXED);
+        __atomic_store_n(&m_capacity, size_t{0}, __ATOMIC_RELAXED);
         m_count = 0;
     }
     delete[] slots;

@@ -44,7 +44,7 @@ public:
     // True when an entry exists, reserved entries included.
     bool IsRegistered(const LORQ_GUID& id) const;
     // Asks the processor to fetch the place where id's entry would be, for a
-    // look-up coming soon (no effect on the map).
+    // look-up coming soon (no effect on the map; takes no lock).
     void Prefetch(const LORQ_GUID& id) const;
     // Makes sure an entry exists and holds no object.
     void Reserve(const LORQ_GUID& id);

@@ -203,7 +203,13 @@ bool CRttiClass::ReadNodes(const std::shared_ptr<IXMLNode>& element, const GuidR
     const CXMLNodeEx* parsed = CXMLNodeEx::From(*element);
     size_t position = 0;
     for (unsigned i = 0, n = parsed ? parsed->ChildCount() : element->GetChildCount(); i < n; ++i) {
-        const IXMLNode* child = parsed ? parsed->ChildAt(i) : element->PeekChild(i);
+        const IXMLNode* child;
+        if (parsed) {
+            XmlPrefetchAhead(*parsed, i);
+            child = parsed->ChildAt(i);
+        } else {
+            child = element->PeekChild(i);
+        }
         if (!child)
             continue;
         const char* name = parsed ? static_cast<const CXMLNodeEx*>(child)->Name() : child->GetName();
@@ -243,14 +249,36 @@ void CRttiClass::ReadPropertyElement(const CClassTypeInfo& cls, const IXMLNode& 
     // "group.name": the group is everything before the last dot. The full
     // name is the field's key as it stands.
     const CXMLNodeEx* parsed = CXMLNodeEx::From(element);
-    const std::string_view fullName = parsed ? parsed->Attribute("NAME") : element.GetAttribute("NAME");
-    const size_t dot = fullName.rfind('.');
+    // The parser's own elements: both attributes in one look over the list
+    // (it holds one name once; "" stands for a missing value).
+    const char* nameText = "";
+    const char* variantsText = "";
+    if (parsed) {
+        for (unsigned i = 0, n = parsed->AttributeCount(); i < n; ++i) {
+            const char* attribute = parsed->AttributeName(i);
+            if (XMLNameIs(attribute, "NAME"))
+                nameText = parsed->AttributeValue(i);
+            else if (XMLNameIs(attribute, "MULTIVALUED"))
+                variantsText = parsed->AttributeValue(i);
+        }
+    } else {
+        nameText = element.GetAttribute("NAME");
+        variantsText = element.GetAttribute("MULTIVALUED");
+    }
+    // The length and the last dot in one pass over the (short) name.
+    size_t length = 0;
+    size_t dot = std::string_view::npos;
+    for (; nameText[length]; ++length) {
+        if (nameText[length] == '.')
+            dot = length;
+    }
+    const std::string_view fullName(nameText, length);
     const std::string_view name = dot == std::string_view::npos ? fullName : fullName.substr(dot + 1);
     if (name.empty())
         return;
 
     // The element's own text is read in place; a chosen variant is a copy.
-    const bool variants = (parsed ? parsed->Attribute("MULTIVALUED") : element.GetAttribute("MULTIVALUED"))[0] == '1';
+    const bool variants = variantsText[0] == '1';
     std::string_view value;
     if (variants) {
         text = PickVariantText(element);

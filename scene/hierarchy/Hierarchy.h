@@ -283,6 +283,8 @@ private:
     private:
         struct Names;
         void CatchUp();
+        // The calling thread's spare tables (see the .cpp).
+        static std::unique_ptr<Names>& Spare();
         IHierarchyObject* m_parent;
         int m_seen = 0;
         std::unique_ptr<Names> m_names;

@@ -146,6 +146,22 @@ public:
         m_count = 0;
         ++m_version;
     }
+    // Empties the set for another parent, keeping the memory of a table of
+    // modest size.
+    void Reset() {
+        constexpr size_t kMostKept = 1024;
+        if (m_slots.size() > kMostKept) {
+            Clear();
+            m_slots.shrink_to_fit();
+            m_bytes.shrink_to_fit();
+            return;
+        }
+        if (m_count != 0)
+            std::fill(m_slots.begin(), m_slots.end(), Slot());
+        m_bytes.clear();
+        m_count = 0;
+        ++m_version;
+    }
 
 private:
     struct Slot {
@@ -184,25 +200,40 @@ private:
 
 struct CHierarchy::SSiblingNames::Names {
     HierarchyLoadingFile::FlatNameSet names;
-    // The last name Has did not find and where it would go: the creation
-    // that follows adds it there without looking again.
+    // Where the last name Has did not find would go: the creation that
+    // follows adds that very name there without looking again.
     HierarchyLoadingFile::FlatNameSet::Probe probe;
-    std::string probeName;
     bool probeValid = false;
     // Base name -> (from, upto): every numbered name base_k with
     // from < k <= upto is taken.
     std::unordered_map<std::string, std::pair<int64_t, int64_t>> runs;
 };
 
+std::unique_ptr<CHierarchy::SSiblingNames::Names>& CHierarchy::SSiblingNames::Spare() {
+    // The tables of the last set the thread finished with, kept for the next
+    // parent of a load: no allocation and no growing per parent.
+    thread_local std::unique_ptr<Names> spare;
+    return spare;
+}
+
 CHierarchy::SSiblingNames::SSiblingNames(const std::shared_ptr<IHierarchyObject>& parent)
     : m_parent(parent.get()) {}
 
-CHierarchy::SSiblingNames::~SSiblingNames() = default;
+CHierarchy::SSiblingNames::~SSiblingNames() {
+    std::unique_ptr<Names>& spare = Spare();
+    if (m_names && !spare) {
+        m_names->names.Reset();
+        m_names->runs.clear();
+        m_names->probeValid = false;
+        spare = std::move(m_names);
+    }
+}
 
 void CHierarchy::SSiblingNames::CatchUp() {
     const int count = m_parent->GetChildCount();
     if (!m_names) {
-        m_names = std::make_unique<Names>();
+        std::unique_ptr<Names>& spare = Spare();
+        m_names = spare ? std::move(spare) : std::make_unique<Names>();
         m_names->names.Reserve(static_cast<size_t>(count));
     }
     if (count < m_seen) {
@@ -224,8 +255,6 @@ bool CHierarchy::SSiblingNames::Has(const std::string& name) {
     Names& names = *m_names;
     const bool found = names.names.Find(name, names.probe);
     names.probeValid = !found;
-    if (!found)
-        names.probeName.assign(name);  // short names: no allocation
     return found;
 }
 
@@ -244,7 +273,7 @@ void CHierarchy::SSiblingNames::Added(const std::string& name, bool asked) {
     // catches up from the list itself.
     if (m_names && m_parent && m_parent->GetChildCount() == m_seen + 1) {
         Names& names = *m_names;
-        if (names.probeValid && (asked || names.probeName == name))
+        if (names.probeValid && asked)
             names.names.InsertAt(names.probe, name);
         else
             names.names.Insert(name);
@@ -345,6 +374,8 @@ std::shared_ptr<IHierarchyObject> CHierarchy::CreateObjectAmong(const LORQ_GUID&
     ScopedLock lock(GetStructureLock());
     if (!cls)
         return nullptr;
+    // The map's entry for the object is fetched while the object is made.
+    PrefetchObjectId(id);
     const std::string* finalName = &name;
     std::string uniqueName;
     if (parent && IsChildNameTaken(parent, name, siblings)) {
@@ -468,10 +499,14 @@ void CHierarchy::FinishLoadedSubtree(const std::shared_ptr<IHierarchyObject>& ob
     if (!object)
         return;
     RemapObjectReferences(object, table);
-    if (auto scene = SceneCast<CHierarchyObject>(object))
+    // The caller's handle keeps the object alive: no handle of its own.
+    CHierarchyObject* scene = RttiPointerCast<CHierarchyObject>(object.get());
+    if (scene)
         scene->OnLoaded();
     if (m_active)
         object->OnHierarchyActivated();
+    if (scene)
+        scene->PrefetchChildren();
     for (int i = 0; i < object->GetChildCount(); ++i)
         FinishLoadedSubtree(object->GetChild(i), table);
 }
@@ -499,6 +534,7 @@ void CHierarchy::Clear() {
             PrefetchObjectId(object->GetId());
             CHierarchyObject* scene = RttiPointerCast<CHierarchyObject>(object.get());
             if (scene) {
+                scene->PrefetchChildren();
                 scene->PushChildrenReversed(pending);
                 scene->DetachFromHierarchy();
             } else {
@@ -668,6 +704,32 @@ struct CHierarchy::SDocumentLoad {
             ++from;
         return from;
     }
+    // Fetch hints for the objects read after entry, in stages (see
+    // XmlPrefetchAhead): the reader waits on the tree's memory more than it
+    // computes.
+    void PrefetchAfter(size_t entry) const {
+        if (!parsed)
+            return;
+        auto at = [this](size_t i, const IXMLNode* HierarchyLoadingFile::SObjectEntry::*member) {
+            return static_cast<const CXMLNodeEx*>(objects[i].*member);
+        };
+        using Entry = HierarchyLoadingFile::SObjectEntry;
+        if (entry + 4 < objects.size()) {
+            XmlPrefetch(objects[entry + 4].element);
+            XmlPrefetch(objects[entry + 4].schema);
+        }
+        if (entry + 2 < objects.size()) {
+            at(entry + 2, &Entry::element)->PrefetchLinks();
+            if (const CXMLNodeEx* schema = at(entry + 2, &Entry::schema))
+                schema->PrefetchLinks();
+        }
+        if (entry + 1 < objects.size()) {
+            if (const CXMLNodeEx* schema = at(entry + 1, &Entry::schema)) {
+                for (unsigned i = 0; i < 4; ++i)
+                    schema->PrefetchChild(i);
+            }
+        }
+    }
     std::shared_ptr<CClassTypeInfo> FindClass(const char* name) {
         if (!cls || className != name) {
             CRTTISystem* registry = CRTTISystem::Get();
@@ -723,6 +785,7 @@ bool CollectObjectElementsOf(const Node& document, unsigned maxNesting, uint32_t
             stack.pop_back();
             continue;
         }
+        XmlPrefetchAhead(*frame.node, frame.next);
         const Node* child = XmlChildAt(*frame.node, frame.next++);
         if (!child)
             continue;
@@ -841,26 +904,49 @@ std::shared_ptr<IHierarchyObject> CHierarchy::ReadObjectElement(size_t entry,
     const IXMLNode& element = *found.element;
     // The parser's own elements are read without virtual calls.
     const CXMLNodeEx* parsed = load.parsed ? static_cast<const CXMLNodeEx*>(found.element) : nullptr;
-    auto attribute = [&](const char* name) { return parsed ? parsed->Attribute(name) : element.GetAttribute(name); };
+    // The attributes read here, from one look over the parser's list (it
+    // holds each name once; "" stands for a missing value).
+    const char* classNameText = "";
+    const char* nameText = "";
+    const char* hiddenText = "";
+    bool editorOnly = false;
+    if (parsed) {
+        for (unsigned i = 0, n = parsed->AttributeCount(); i < n; ++i) {
+            const char* attribute = parsed->AttributeName(i);
+            if (XMLNameIs(attribute, "CLASSNAME"))
+                classNameText = parsed->AttributeValue(i);
+            else if (XMLNameIs(attribute, "NAME"))
+                nameText = parsed->AttributeValue(i);
+            else if (XMLNameIs(attribute, "HIDDEN"))
+                hiddenText = parsed->AttributeValue(i);
+            else if (XMLNameIs(attribute, "EDITORONLY"))
+                editorOnly = true;
+        }
+    } else {
+        classNameText = element.GetAttribute("CLASSNAME");
+        nameText = element.GetAttribute("NAME");
+        hiddenText = element.GetAttribute("HIDDEN");
+        editorOnly = element.HasAttribute("EDITORONLY");
+    }
     LORQ_GUID id = found.id;
     // The next object's entry is wanted once this one is read.
     if (entry + 1 < load.objects.size())
         PrefetchObjectId(load.objects[entry + 1].id);
+    load.PrefetchAfter(entry);
     if (!IsObjectIdRegistered(id))
         return nullptr;
     if (!load.table->IsEmpty())
         id = load.table->Map(id);
-    if (element.HasAttribute("EDITORONLY") && !m_editor)
+    if (editorOnly && !m_editor)
         return nullptr;
-    const char* className = attribute("CLASSNAME");
     std::shared_ptr<IHierarchyObject> object;
-    if (std::shared_ptr<CClassTypeInfo> cls = load.FindClass(className))
-        object = CreateObjectAmong(id, attribute("NAME"), cls, parent, true, siblings);
+    if (std::shared_ptr<CClassTypeInfo> cls = load.FindClass(classNameText))
+        object = CreateObjectAmong(id, nameText, cls, parent, true, siblings);
     else
-        object = CreateObjectByClass(id, attribute("NAME"), className, parent, true);  // the notice
+        object = CreateObjectByClass(id, nameText, classNameText, parent, true);  // the notice
     if (!object)
         return nullptr;
-    object->SetMarked(std::strcmp(attribute("HIDDEN"), "1") == 0);
+    object->SetMarked(std::strcmp(hiddenText, "1") == 0);
     if (found.schema) {
         // A handle sharing the document's: the tree lives as long as it does.
         object->ReadNodes(std::shared_ptr<IXMLNode>(load.document, const_cast<IXMLNode*>(found.schema)), *load.table);

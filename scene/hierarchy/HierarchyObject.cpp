@@ -131,6 +131,20 @@ void CHierarchyObject::PushChildrenReversed(std::vector<std::weak_ptr<IHierarchy
         stack.emplace_back(*child);
 }
 
+void CHierarchyObject::PrefetchChildren() const {
+    // A walk's next steps read each child's table pointer, counts, name and
+    // children list: the first lines of its block. A long list is fetched in
+    // part; the walk's own reads bring in the rest.
+    constexpr size_t kMostChildren = 256;
+    constexpr int kLines = 4;
+    const size_t count = m_children.size() < kMostChildren ? m_children.size() : kMostChildren;
+    for (size_t i = 0; i < count; ++i) {
+        const char* start = reinterpret_cast<const char*>(m_children[i].get()) - 16;
+        for (int line = 0; line < kLines; ++line)
+            __builtin_prefetch(start + 64 * line);
+    }
+}
+
 int CHierarchyObject::GetChildIndex(const std::shared_ptr<IHierarchyObject>& child) const {
     for (size_t i = 0; i < m_children.size(); ++i) {
         if (m_children[i] == child)

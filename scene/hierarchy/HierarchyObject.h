@@ -225,6 +225,10 @@ public:
     // Appends weak handles to the children, last child first, so that a
     // walk popping from the back visits them in order.
     void PushChildrenReversed(std::vector<std::weak_ptr<IHierarchyObject>>& stack) const;
+    // Asks the processor to fetch the first bytes of each child (and the
+    // counts before them), for a walk about to visit them; no effect on the
+    // objects.
+    void PrefetchChildren() const;
 
 protected:
     // Hands the record, with the posting delay, to the project.

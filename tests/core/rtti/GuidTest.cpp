@@ -129,6 +129,24 @@ TEST(GuidTest, TextReaderAgreesWithTheRuleOnAnyText) {
                 check(text.substr(from));
         }
     }
+    // Texts close to the written form (the reader takes those with every
+    // number found at once): numbers of one to eleven digits, mostly short,
+    // now and then one byte changed, texts of up to about 64 bytes and past.
+    for (int round = 0; round < 20000; ++round) {
+        std::string text = random() % 2 ? "-" : "";
+        for (int i = 0; i < 11; ++i) {
+            if (i)
+                text.push_back(':');
+            const int count = random() % 6 == 0 ? 1 + static_cast<int>(random() % 11) : 1 + static_cast<int>(random() % 3);
+            for (int d = 0; d < count; ++d)
+                text.push_back(static_cast<char>('0' + random() % 10));
+        }
+        if (random() % 4 == 0)
+            text[random() % text.size()] = "-:+ x9"[random() % 6];
+        if (random() % 8 == 0)
+            text += pieces[random() % std::size(pieces)];
+        check(text);
+    }
 }
 
 TEST(GuidTest, IncompleteTextGivesTheNullIdentifier) {

@@ -146,6 +146,34 @@ TEST_F(PropertyTest, SettersConvertAndNotifyOncePerChange) {
     EXPECT_FALSE(Handle("Good Item Inserted", "Events")->SetString("x"));
 }
 
+// An owner whose interface lies before its reflected part: the cast to
+// the interface moves the address the other way than for TFieldKinds.
+class TOwnerFirst : public IPropertyOwner, public TFieldTarget {
+public:
+    uint32_t GetPropertyTag() const override { return m_tag; }
+    void OnPropertyChanged(const std::shared_ptr<IProperty>&) override {}
+    uint32_t m_tag = 0;
+};
+
+// The tag is remembered per class between calls: objects of several classes
+// asked in turn (owners at different places, non-owners) each give their own.
+TEST_F(PropertyTest, PropertyTagOfEachObjectWhateverItsClass) {
+    object->m_tag = 3;
+    auto derived = std::make_shared<TFieldKindsDerived>();
+    derived->m_tag = 4;
+    auto first = std::make_shared<TOwnerFirst>();
+    first->m_tag = 6;
+    auto second = std::make_shared<TOwnerFirst>();
+    second->m_tag = 8;
+    auto plain = std::make_shared<TFieldTarget>();
+    const std::pair<const CRttiClass*, uint32_t> cases[] = {
+        {object.get(), 3}, {object.get(), 3}, {first.get(), 6}, {second.get(), 8}, {plain.get(), 0},
+        {derived.get(), 4}, {first.get(), 6}, {plain.get(), 0}, {object.get(), 3}, {second.get(), 8},
+    };
+    for (const auto& [asked, tag] : cases)
+        EXPECT_EQ(GetPropertyTag(*asked), tag);
+}
+
 TEST_F(PropertyTest, IdentifiersTakeTheHierarchyTag) {
     object->m_tag = 5;
     std::shared_ptr<IProperty> target = Handle("Target");

@@ -792,6 +792,54 @@ TEST_F(HierarchyTest, LoadsNameRepeatedSiblingsAsCreatingThemOneByOneDoes) {
     EXPECT_EQ(childNames(holder, 2), createAll(loaded, {"A", "Item3"}));
 }
 
+TEST_F(HierarchyTest, EachParentOfALoadHasItsOwnSiblingNames) {
+    // Parents one after another and nested, whose children share names: a
+    // name taken under one parent is free under the next.
+    const auto item = [](int serial, const std::string& name, const std::string& inner = std::string()) {
+        const std::string open = "<OBJECT CLASSNAME=\"THierItem\" GUID=\"10:0:0:0:0:0:0:0:0:2:" +
+                                 std::to_string(serial) + "\" NAME=\"" + name + "\"";
+        return inner.empty() ? open + "/>" : open + ">" + inner + "</OBJECT>";
+    };
+    std::string many;
+    for (int i = 0; i < 40; ++i)
+        many += item(100 + i, i % 2 ? "A" : "Item" + std::to_string(i / 2));
+    const std::string document =
+        "<HIERARCHY><OBJECT CLASSNAME=\"CHierarchyRoot\" GUID=\"10:0:0:0:0:0:0:0:0:0:1\" NAME=\"file\">" +
+        item(1, "X", item(2, "A") + item(3, "A") + item(4, "B")) +
+        item(5, "Y", item(6, "A", item(7, "A") + item(8, "A")) + item(9, "B") + item(10, "A_1")) +
+        item(11, "Z", many) + item(12, "W", item(13, "B") + item(14, "A_1") + item(15, "A")) +
+        "</OBJECT></HIERARCHY>";
+    const auto namesUnder = [](CHierarchy& h, const std::string& path) {
+        std::vector<std::string> names;
+        auto parent = h.FindObject(path);
+        for (int i = 0; parent && i < parent->GetChildCount(); ++i)
+            names.push_back(parent->GetChild(i)->GetName());
+        return names;
+    };
+    std::vector<std::string> manyNames;
+    for (int i = 0; i < 40; ++i)
+        manyNames.push_back(i % 2 ? (i == 1 ? "A" : "A_" + std::to_string(i / 2)) : "Item" + std::to_string(i / 2));
+    const auto check = [&](CHierarchy& h) {
+        EXPECT_EQ(namesUnder(h, "X"), (std::vector<std::string>{"A", "A_1", "B"}));
+        EXPECT_EQ(namesUnder(h, "Y"), (std::vector<std::string>{"A", "B", "A_1"}));
+        EXPECT_EQ(namesUnder(h, "Y.A"), (std::vector<std::string>{"A", "A_1"}));
+        EXPECT_EQ(namesUnder(h, "Z"), manyNames);
+        EXPECT_EQ(namesUnder(h, "W"), (std::vector<std::string>{"B", "A_1", "A"}));
+    };
+    auto fromDocument = Make();
+    fromDocument->LoadDocumentNode(ParseXML(std::string(document)), true);
+    {
+        SCOPED_TRACE("document");
+        check(*fromDocument);
+    }
+    auto fromArchive = Make();
+    fromArchive->LoadBinaryStream(std::make_shared<CMemoryStreamReader>(ArchiveBytes(*fromDocument)), true);
+    {
+        SCOPED_TRACE("binary");
+        check(*fromArchive);
+    }
+}
+
 TEST_F(HierarchyTest, UnloadDetachesEveryObjectAndRemovesOnlyItsOwnEntries) {
     const size_t entries = GetObjectMap()->GetCount();
     auto kept = BuildCellar();

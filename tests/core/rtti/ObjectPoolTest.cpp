@@ -1,0 +1,143 @@
+// Reflected objects live in pooled blocks: their lifetime, weak handles and
+// counts behave as with one heap block per object, across threads too.
+#include "RttiTestSupport.h"
+
+#include "core/rtti/ObjectPool.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+namespace Orvex {
+namespace ObjectPoolTest_ {
+
+class TPooledThing : public CRttiClass {
+    ORVEX_CLASS(TPooledThing, CRttiClass)
+public:
+    ~TPooledThing() override { ++s_destroyed; }
+    void OnCreated(const std::string& name) override { m_name = name; }
+    std::string m_name;
+    std::vector<int> m_values = std::vector<int>(5, 7);
+    static int s_destroyed;
+};
+int TPooledThing::s_destroyed = 0;
+ORVEX_REGISTER_CLASS(TPooledThing, 0) {}
+
+class ObjectPoolTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { RttiTest::EnsureRegistryComplete(); }
+    static std::shared_ptr<CRttiClass> Make(const char* name) {
+        return TPooledThing::GetStaticTypeInfo()->CreateInstance(CreateObjectId(), name);
+    }
+};
+
+TEST_F(ObjectPoolTest, PooledObjectsLiveAndDieAsBefore) {
+    const std::shared_ptr<CClassTypeInfo>& cls = TPooledThing::GetStaticTypeInfo();
+    const int live = cls->GetLiveCount();
+    const int destroyed = TPooledThing::s_destroyed;
+
+    std::shared_ptr<CRttiClass> object = Make("first");
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(RttiCast<TPooledThing>(object)->m_name, "first");
+    EXPECT_EQ(RttiCast<TPooledThing>(object)->m_values, std::vector<int>(5, 7));
+    EXPECT_EQ(object->GetSelf(), object);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(object.get()) % alignof(TPooledThing), 0u);
+    EXPECT_EQ(cls->GetLiveCount(), live + 1);
+
+    // The last strong handle destroys the object; a weak handle keeps only
+    // the block, which no new object takes meanwhile.
+    std::weak_ptr<CRttiClass> watch = object;
+    const CRttiClass* address = object.get();
+    object.reset();
+    EXPECT_TRUE(watch.expired());
+    EXPECT_EQ(watch.lock(), nullptr);
+    EXPECT_EQ(TPooledThing::s_destroyed, destroyed + 1);
+    EXPECT_EQ(cls->GetLiveCount(), live);
+    std::shared_ptr<CRttiClass> other = Make("second");
+    EXPECT_NE(other.get(), address);
+    EXPECT_TRUE(watch.expired());
+
+    // Once the weak handle goes too, the block is free for the next object.
+    watch.reset();
+    std::shared_ptr<CRttiClass> third = Make("third");
+    EXPECT_EQ(third.get(), address);
+    EXPECT_EQ(RttiCast<TPooledThing>(third)->m_name, "third");
+    EXPECT_EQ(third->GetSelf(), third);
+    other.reset();
+    third.reset();
+    EXPECT_EQ(cls->GetLiveCount(), live);
+    EXPECT_EQ(TPooledThing::s_destroyed, destroyed + 3);
+}
+
+TEST_F(ObjectPoolTest, ObjectsMayDieOnAnotherThread) {
+    const std::shared_ptr<CClassTypeInfo>& cls = TPooledThing::GetStaticTypeInfo();
+    const int live = cls->GetLiveCount();
+    const long long balance = GetPooledBlockBalance();
+
+    // Made on a worker, destroyed here; then made here and destroyed there.
+    std::vector<std::shared_ptr<CRttiClass>> made;
+    std::thread maker([&made] {
+        for (int i = 0; i < 300; ++i)
+            made.push_back(Make("worker"));
+    });
+    maker.join();
+    EXPECT_EQ(cls->GetLiveCount(), live + 300);
+    made.clear();
+    EXPECT_EQ(cls->GetLiveCount(), live);
+    EXPECT_EQ(GetPooledBlockBalance(), balance - 300);  // the blocks now serve this thread
+
+    for (int i = 0; i < 300; ++i)
+        made.push_back(Make("main"));
+    EXPECT_EQ(GetPooledBlockBalance(), balance);
+    std::thread destroyer([&made] { made.clear(); });
+    destroyer.join();
+    EXPECT_EQ(cls->GetLiveCount(), live);
+
+    // Objects made on this thread now come from fresh blocks and old ones
+    // alike, each distinct and intact.
+    std::vector<std::shared_ptr<CRttiClass>> again;
+    for (int i = 0; i < 400; ++i)
+        again.push_back(Make(("again" + std::to_string(i)).c_str()));
+    for (int i = 0; i < 400; ++i)
+        ASSERT_EQ(RttiCast<TPooledThing>(again[i])->m_name, "again" + std::to_string(i));
+}
+
+TEST_F(ObjectPoolTest, BlocksOfEverySizeAreDistinctAndAligned) {
+    const size_t sizes[] = {1, 8, 16, 17, 100, 250, 1000, kLargestPooledBlock, kLargestPooledBlock + 1, 10000};
+    std::vector<std::pair<unsigned char*, size_t>> blocks;
+    for (int round = 0; round < 3; ++round) {
+        for (size_t size : sizes) {
+            for (int i = 0; i < 70; ++i) {  // more than one slab of the size
+                auto* block = static_cast<unsigned char*>(AllocatePooledBlock(size));
+                ASSERT_EQ(reinterpret_cast<uintptr_t>(block) % 16, 0u);
+                std::memset(block, static_cast<int>(blocks.size() & 0xFF), size);
+                blocks.emplace_back(block, size);
+            }
+        }
+        for (size_t b = 0; b < blocks.size(); ++b) {
+            for (size_t i = 0; i < blocks[b].second; ++i)
+                ASSERT_EQ(blocks[b].first[i], static_cast<unsigned char>(b & 0xFF)) << "block " << b;
+        }
+        // Every other block goes back before the next round.
+        std::vector<std::pair<unsigned char*, size_t>> kept;
+        for (size_t b = 0; b < blocks.size(); ++b) {
+            if (b % 2)
+                FreePooledBlock(blocks[b].first, blocks[b].second);
+            else
+                kept.push_back(blocks[b]);
+        }
+        blocks.clear();
+        for (size_t b = 0; b < kept.size(); ++b) {
+            std::memset(kept[b].first, static_cast<int>(b & 0xFF), kept[b].second);
+            blocks.push_back(kept[b]);
+        }
+    }
+    for (auto& block : blocks)
+        FreePooledBlock(block.first, block.second);
+}
+
+} // namespace ObjectPoolTest_
+} // namespace Orvex
