@@ -422,8 +422,12 @@ bool CChunkReader::LeaveChunk() {
 
 void CChunkReader::SeekTo(int32_t position) {
     if (m_memory) {
-        // Inside the bytes: chunk ends never pass the chunk area.
-        if (static_cast<uint32_t>(position) != m_memory->Position())
+        // Inside the bytes: chunk ends never pass the chunk area. Forward
+        // (leaving a chunk) is a plain move.
+        const uint32_t current = m_memory->Position();
+        if (position >= 0 && static_cast<uint32_t>(position) >= current && position <= m_chunkAreaEnd)
+            m_memory->Advance(static_cast<uint32_t>(position) - current);
+        else if (static_cast<uint32_t>(position) != current)
             m_memory->Seek(position);
     } else if (m_stream->Tell() != position) {
         m_stream->Seek(position);
