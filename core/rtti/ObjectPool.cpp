@@ -1,5 +1,6 @@
 #include "core/rtti/ObjectPool.h"
 
+#include <cstdint>
 #include <mutex>
 #include <new>
 #include <vector>
@@ -23,42 +24,77 @@ constexpr size_t kClasses = kLargestPooledBlock / kGranule + 1;
 // Blocks carved from one slab (at least 16 KB per slab).
 constexpr size_t kBlocksPerSlab = 64;
 constexpr size_t kSmallestSlab = 16 * 1024;
+// Free blocks move between a thread and the shared depot in batches of
+// this many; a thread keeps at most two batches of a size.
+constexpr uint32_t kBatch = 32;
 
+// A free block: the first word links it to the next free block of its list.
 struct FreeBlock {
     FreeBlock* next;
 };
 
+// One size of a thread's cache: the list blocks are taken from and given
+// back to (count blocks), and at most one full batch beside it.
+struct SizeCache {
+    FreeBlock* free;
+    uint32_t count;
+    FreeBlock* spare;
+    char* cursor;
+    char* end;
+};
+
 // Plain data, so that the per-thread instance needs no constructor or
-// destructor: a thread that ends leaves its free blocks inside the slabs.
+// destructor: a thread that ends leaves its few cached blocks unused.
 struct ThreadCache {
-    FreeBlock* free[kClasses];
-    char* cursor[kClasses];
-    char* end[kClasses];
+    SizeCache sizes[kClasses];
     long long balance;
 };
 
 thread_local ThreadCache t_cache;
 
 // Every slab ever made, kept until the process ends (objects may outlive
-// static destruction, and may be made during static initialisation); the
-// list is never destroyed and stays a root for leak checkers.
-struct SSlabList {
+// static destruction, and may be made during static initialisation), and
+// the batches of free blocks threads gave back: blocks freed by one thread
+// serve the others, so that objects made by a worker and destroyed by the
+// main thread do not make the worker ask for new slabs every time. Never
+// destroyed; it stays a root for leak checkers.
+struct SDepot {
     std::mutex lock;
     std::vector<void*> slabs;
+    std::vector<FreeBlock*> batches[kClasses];
 };
 
-SSlabList& Slabs() {
-    static SSlabList* list = new SSlabList;
-    return *list;
+SDepot& Depot() {
+    static SDepot* depot = new SDepot;
+    return *depot;
 }
 
 char* NewSlab(size_t bytes) {
     void* slab = ::operator new(bytes, std::align_val_t{kGranule});
-    SSlabList& list = Slabs();
-    std::lock_guard<std::mutex> lock(list.lock);
-    list.slabs.push_back(slab);
+    SDepot& depot = Depot();
+    {
+        std::lock_guard<std::mutex> lock(depot.lock);
+        depot.slabs.push_back(slab);
+    }
     ORVEX_POOL_POISON(slab, bytes);
     return static_cast<char*>(slab);
+}
+
+void GiveBatch(size_t index, FreeBlock* batch) {
+    SDepot& depot = Depot();
+    std::lock_guard<std::mutex> lock(depot.lock);
+    depot.batches[index].push_back(batch);
+}
+
+FreeBlock* TakeBatch(size_t index) {
+    SDepot& depot = Depot();
+    std::lock_guard<std::mutex> lock(depot.lock);
+    std::vector<FreeBlock*>& batches = depot.batches[index];
+    if (batches.empty())
+        return nullptr;
+    FreeBlock* batch = batches.back();
+    batches.pop_back();
+    return batch;
 }
 
 size_t ClassOf(size_t size) { return (size + kGranule - 1) / kGranule; }
@@ -75,10 +111,22 @@ void* AllocatePooledBlock(size_t size) {
     const size_t index = ClassOf(size);
     const size_t blockSize = index * kGranule;
     ThreadCache& cache = t_cache;
+    SizeCache& sizeCache = cache.sizes[index];
     ++cache.balance;
-    if (FreeBlock* block = cache.free[index]) {
+    if (!sizeCache.free) {
+        if (sizeCache.spare) {
+            sizeCache.free = sizeCache.spare;
+            sizeCache.spare = nullptr;
+            sizeCache.count = kBatch;
+        } else if (FreeBlock* batch = TakeBatch(index)) {
+            sizeCache.free = batch;
+            sizeCache.count = kBatch;
+        }
+    }
+    if (FreeBlock* block = sizeCache.free) {
         FreeBlock* next = block->next;
-        cache.free[index] = next;
+        sizeCache.free = next;
+        --sizeCache.count;
         ORVEX_POOL_UNPOISON(block, blockSize);
         // The next object of this size is written all over soon after: its
         // block is fetched now, while this one is being built.
@@ -88,16 +136,16 @@ void* AllocatePooledBlock(size_t size) {
         }
         return block;
     }
-    if (cache.cursor[index] == cache.end[index]) {
+    if (sizeCache.cursor == sizeCache.end) {
         size_t bytes = blockSize * kBlocksPerSlab;
         if (bytes < kSmallestSlab)
             bytes = kSmallestSlab - kSmallestSlab % blockSize;
         char* slab = NewSlab(bytes);
-        cache.cursor[index] = slab;
-        cache.end[index] = slab + bytes;
+        sizeCache.cursor = slab;
+        sizeCache.end = slab + bytes;
     }
-    char* block = cache.cursor[index];
-    cache.cursor[index] += blockSize;
+    char* block = sizeCache.cursor;
+    sizeCache.cursor += blockSize;
     ORVEX_POOL_UNPOISON(block, blockSize);
     return block;
 }
@@ -114,14 +162,36 @@ void FreePooledBlock(void* block, size_t size) noexcept {
     }
     const size_t index = ClassOf(size);
     ThreadCache& cache = t_cache;
+    SizeCache& sizeCache = cache.sizes[index];
     --cache.balance;
+    if (sizeCache.count >= kBatch) {
+        // A full batch: it becomes the spare, and the spare before it goes
+        // to the depot for any thread.
+        if (sizeCache.spare) {
+            try {
+                GiveBatch(index, sizeCache.spare);
+            } catch (...) {
+                // No room in the depot: the batch stays unused.
+            }
+        }
+        sizeCache.spare = sizeCache.free;
+        sizeCache.free = nullptr;
+        sizeCache.count = 0;
+    }
     auto* node = static_cast<FreeBlock*>(block);
-    node->next = cache.free[index];
-    cache.free[index] = node;
+    node->next = sizeCache.free;
+    sizeCache.free = node;
+    ++sizeCache.count;
     ORVEX_POOL_POISON(reinterpret_cast<char*>(block) + sizeof(FreeBlock), index * kGranule - sizeof(FreeBlock));
 }
 
 long long GetPooledBlockBalance() noexcept { return ObjectPoolFile::t_cache.balance; }
+
+size_t GetPooledSlabCount() noexcept {
+    ObjectPoolFile::SDepot& depot = ObjectPoolFile::Depot();
+    std::lock_guard<std::mutex> lock(depot.lock);
+    return depot.slabs.size();
+}
 
 } // namespace Orvex
 

@@ -4,8 +4,12 @@
 // a list of free blocks and a slab it carves new blocks from. A freed block
 // goes to the list of the thread that frees it, whichever thread made it, and
 // the next object of that size takes it: a hierarchy that is unloaded and
-// loaded again reuses its objects' memory without asking the heap. Slabs are
-// kept for the whole run of the program. Larger blocks come from the heap.
+// loaded again reuses its objects' memory without asking the heap. A thread
+// keeps at most two batches of free blocks of a size and hands further ones
+// to a shared depot, where any thread short of blocks takes them (objects a
+// loading worker makes and the main thread destroys come back to the
+// worker). Slabs are kept for the whole run of the program. Larger blocks
+// come from the heap.
 //
 // PooledAllocator serves std::allocate_shared: the object and its reference
 // counts share one block, which returns to the pool when the last strong and
@@ -26,6 +30,8 @@ void FreePooledBlock(void* block, size_t size) noexcept;
 // The number of pooled blocks the calling thread has given out and not yet
 // taken back, minus those it took back from other threads (for tests).
 long long GetPooledBlockBalance() noexcept;
+// The number of slabs made so far, by every thread (for tests).
+size_t GetPooledSlabCount() noexcept;
 
 template <class T>
 struct PooledAllocator {

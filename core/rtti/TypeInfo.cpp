@@ -176,13 +176,12 @@ bool CClassTypeInfo::BindBase() {
 std::shared_ptr<CRttiClass> CClassTypeInfo::CreateInstance(const LORQ_GUID& id, const std::string& name) {
     if (!m_factory || (m_classFlags & CLASSFLAG_NO_INSTANCES))
         return nullptr;
-    ++m_createdCount;
-    ++m_liveCount;
+    m_instanceCounts.fetch_add((uint64_t{1} << 32) | 1u);  // one more created, one more live
     std::shared_ptr<CRttiClass> object = m_factory(id, name);
     if (object)
         object->m_countedClass = m_self;
     else
-        --m_liveCount;
+        m_instanceCounts.fetch_sub(1);
     return object;
 }
 

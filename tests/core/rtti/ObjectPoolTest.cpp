@@ -105,6 +105,52 @@ TEST_F(ObjectPoolTest, ObjectsMayDieOnAnotherThread) {
         ASSERT_EQ(RttiCast<TPooledThing>(again[i])->m_name, "again" + std::to_string(i));
 }
 
+TEST_F(ObjectPoolTest, BlocksFreedByOneThreadServeAnother) {
+    // A worker makes the objects of each round, this thread destroys them:
+    // the blocks come back to the worker's next round instead of new slabs.
+    const auto round = [] {
+        std::vector<std::shared_ptr<CRttiClass>> made;
+        std::thread maker([&made] {
+            for (int i = 0; i < 1000; ++i)
+                made.push_back(Make("round"));
+        });
+        maker.join();
+        made.clear();
+    };
+    round();
+    const size_t slabs = GetPooledSlabCount();
+    constexpr int kRounds = 10;
+    for (int i = 0; i < kRounds; ++i)
+        round();
+    // Each worker is a new thread and starts a slab of its own; a thousand
+    // objects of new blocks per round would take ten slabs or more.
+    EXPECT_LE(GetPooledSlabCount(), slabs + 2 * kRounds);
+}
+
+TEST_F(ObjectPoolTest, CountsStayExactWhileThreadsCreateAndDestroyAtOnce) {
+    const std::shared_ptr<CClassTypeInfo>& cls = TPooledThing::GetStaticTypeInfo();
+    const int created = cls->GetCreatedCount();
+    const int live = cls->GetLiveCount();
+    std::vector<std::thread> workers;
+    std::vector<std::vector<std::shared_ptr<CRttiClass>>> kept(4);
+    for (int t = 0; t < 4; ++t) {
+        workers.emplace_back([&kept, t] {
+            for (int i = 0; i < 500; ++i) {
+                std::shared_ptr<CRttiClass> object = Make("busy");
+                if (i % 5 == 0)
+                    kept[t].push_back(std::move(object));
+            }
+        });
+    }
+    for (std::thread& worker : workers)
+        worker.join();
+    EXPECT_EQ(cls->GetCreatedCount(), created + 2000);
+    EXPECT_EQ(cls->GetLiveCount(), live + 400);
+    kept.clear();
+    EXPECT_EQ(cls->GetLiveCount(), live);
+    EXPECT_EQ(cls->GetCreatedCount(), created + 2000);
+}
+
 TEST_F(ObjectPoolTest, BlocksOfEverySizeAreDistinctAndAligned) {
     const size_t sizes[] = {1, 8, 16, 17, 100, 250, 1000, kLargestPooledBlock, kLargestPooledBlock + 1, 10000};
     std::vector<std::pair<unsigned char*, size_t>> blocks;
