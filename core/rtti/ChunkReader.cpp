@@ -11,6 +11,7 @@
 #include "core/rtti/TypeInfo.h"
 
 #include <climits>
+#include <cstddef>
 #include <map>
 #include <unordered_map>
 
@@ -366,13 +367,22 @@ bool CChunkReader::EnterChunk(uint8_t tag, uint8_t& version) {
         return false;
     }
     const int32_t start = m_memory ? static_cast<int32_t>(m_memory->Position()) : m_bounded->Tell();
-    uint8_t header[ChunkReaderFile::kChunkHeaderBytes];
-    if (start < 0 || start > m_limit || static_cast<uint32_t>(m_limit - start) < sizeof(header)) {
+    constexpr uint32_t kHeaderBytes = ChunkReaderFile::kChunkHeaderBytes;
+    if (start < 0 || start > m_limit || static_cast<uint32_t>(m_limit - start) < kHeaderBytes) {
         Fail(m_chunks.empty() ? "a chunk header runs past the chunks" : "a chunk header runs past what holds it");
         return false;
     }
-    if (!ReadFixed<sizeof(header)>(header))
+    // Over memory the header is taken from the bytes where they lie (the
+    // limit never passes them); a copy through a small buffer would cost a
+    // stall on the reload of its pieces.
+    uint8_t copy[kHeaderBytes];
+    const uint8_t* header = copy;
+    if (m_memory) {
+        header = m_memory->Bytes() + start;
+        m_memory->Advance(kHeaderBytes);
+    } else if (!ReadExact(copy, kHeaderBytes)) {
         return false;
+    }
     EnteredChunk chunk;
     chunk.tag = header[0];
     chunk.version = header[1];
@@ -412,8 +422,12 @@ bool CChunkReader::LeaveChunk() {
 
 void CChunkReader::SeekTo(int32_t position) {
     if (m_memory) {
-        // Inside the bytes: chunk ends never pass the chunk area.
-        if (static_cast<uint32_t>(position) != m_memory->Position())
+        // Inside the bytes: chunk ends never pass the chunk area. Forward
+        // (leaving a chunk) is a plain move.
+        const uint32_t current = m_memory->Position();
+        if (position >= 0 && static_cast<uint32_t>(position) >= current && position <= m_chunkAreaEnd)
+            m_memory->Advance(static_cast<uint32_t>(position) - current);
+        else if (static_cast<uint32_t>(position) != current)
             m_memory->Seek(position);
     } else if (m_stream->Tell() != position) {
         m_stream->Seek(position);
@@ -494,10 +508,16 @@ bool CChunkReader::ReadValue(std::string& value) {
 }
 
 bool CChunkReader::ReadGuid(LORQ_GUID& id) {
+    // The stored bytes are the identifier's first sixteen in this
+    // machine's order: copied straight in (a field-by-field decode would
+    // be stored in pieces and reloaded whole by the caller).
+    static_assert(std::endian::native == std::endian::little);
+    static_assert(offsetof(LORQ_GUID, data4) + sizeof(LORQ_GUID::data4) == kSystemGuidBytes);
     uint8_t bytes[kSystemGuidBytes];
     if (!ReadFixed<sizeof(bytes)>(bytes))
         return false;
-    id = DecodeSystemGuid(bytes);
+    std::memcpy(static_cast<void*>(&id), bytes, kSystemGuidBytes);
+    id.tag = 0;
     return true;
 }
 
@@ -508,6 +528,8 @@ const std::shared_ptr<CClassTypeInfo>& CChunkReader::ReadClass() {
     uint16_t id = 0;
     return ReadValue(id) ? m_tables->ClassOf(id) : s_none;
 }
+
+const std::shared_ptr<CClassTypeInfo>& CChunkReader::ClassAt(uint16_t id) { return m_tables->ClassOf(id); }
 
 std::shared_ptr<CClassField> CChunkReader::ReadFieldRef() {
     uint32_t id = 0;

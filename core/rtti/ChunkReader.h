@@ -174,12 +174,20 @@ public:
     // it gave (null: passed over). Kept until the file is closed.
     struct SStoredField {
         uint32_t id = 0;
+        // Left to the readers of objects: how the field's value lands in
+        // an object (the field's plain binary form, kept here so that a
+        // reader need not ask the field per object).
+        uint8_t plainKind = 0;
+        uint8_t plainBytes = 0;
+        uint16_t plainOffset = 0;
         const CClassField* field = nullptr;
     };
     std::vector<SStoredField>& GetStoredLayout(const CClassTypeInfo* cls);
     // The class at a stored class id, read as ReadClassRef does; the
     // reader keeps the pointer (an empty one when the id gives no class).
     const std::shared_ptr<CClassTypeInfo>& ReadClass();
+    // The same for a class id the caller read itself.
+    const std::shared_ptr<CClassTypeInfo>& ClassAt(uint16_t id);
     std::shared_ptr<CTriggerDef> ReadTriggerDefRef();
     std::shared_ptr<CFunctionDef> ReadDefRef();
 

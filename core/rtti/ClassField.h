@@ -145,6 +145,21 @@ public:
     // as ReadBinary would from a stream holding exactly those bytes, and
     // answers true; false (nothing read) leaves the bytes to ReadBinary.
     virtual bool ReadBinaryBytes(CRttiClass* object, const uint8_t* bytes, uint32_t size) const { return false; }
+    // How ReadBinaryBytes fills the member when it does no more than this,
+    // for readers that walk many objects' bytes themselves and would
+    // rather not ask the field each time. Copy: the member's own first
+    // `bytes` bytes; Bool: one byte, true when not zero; String: a 32-bit
+    // count, then the text (a count beyond the bytes there takes what is
+    // there). A form shorter than the member's is left to ReadBinary, as
+    // ReadBinaryBytes leaves it. None: only ReadBinaryBytes reads it.
+    enum class EPlainBinary : uint8_t { None, Copy, Bool, String };
+    struct SPlainBinary {
+        EPlainBinary kind = EPlainBinary::None;
+        uint8_t bytes = 0;
+        // Where the member lies in the object (see GetOffset).
+        uint16_t offset = 0;
+    };
+    virtual SPlainBinary GetPlainBinary() const { return {}; }
     // Lists: reads one element and appends it.
     virtual int32_t ReadElementBinary(CRttiClass* object, IStreamReader& stream) const { return 0; }
     virtual int32_t WriteBinary(const CRttiClass* object, IStreamWriter& stream) const { return 0; }

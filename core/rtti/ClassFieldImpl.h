@@ -25,6 +25,7 @@
 #include "core/rtti/Values.h"
 #include "core/rtti/VectorValue.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -287,11 +288,14 @@ struct FieldBinary<reference_ptr<C>> {
         return read;
     }
     static bool ReadBytes(const uint8_t* bytes, uint32_t size, base_reference_ptr& v) {
+        // The stored form is the identifier's own bytes in this machine's
+        // order, copied whole.
+        static_assert(std::endian::native == std::endian::little && sizeof(LORQ_GUID) == kObjectIdBytes);
         if (size < kObjectIdBytes)
             return false;
-        uint8_t id[kObjectIdBytes];
-        std::memcpy(id, bytes, kObjectIdBytes);
-        v.AssignGuid(DecodeObjectId(id));
+        LORQ_GUID id;
+        std::memcpy(static_cast<void*>(&id), bytes, kObjectIdBytes);
+        v.AssignGuid(id);
         return true;
     }
     static int32_t Write(IStreamWriter& s, const base_reference_ptr& v) { return WriteObjectId(s, v.GetGuid()); }
@@ -503,6 +507,24 @@ public:
             // is passed over with its chunk.
             T* value = this->Value(object);
             return !value || FieldBinary<T>::ReadBytes(bytes, size, *value);
+        }
+    }
+
+    CClassField::SPlainBinary GetPlainBinary() const override {
+        using Kind = CClassField::EPlainBinary;
+        if constexpr (Indirect || !FieldBinary<T>::kStored) {
+            return {};
+        } else if constexpr (std::is_same_v<T, bool>) {
+            return {Kind::Bool, 1, this->GetOffset()};
+        } else if constexpr (std::is_same_v<T, std::string>) {
+            return {Kind::String, 4, this->GetOffset()};
+        } else if constexpr (std::is_same_v<T, int> || std::is_same_v<T, unsigned int> || std::is_same_v<T, float> ||
+                             FieldDetail::kIsFloatRecord<T>) {
+            // Read by ReadPlainBytes: the member's own bytes.
+            static_assert(sizeof(T) <= 0xFF);
+            return {Kind::Copy, static_cast<uint8_t>(sizeof(T)), this->GetOffset()};
+        } else {
+            return {};
         }
     }
 

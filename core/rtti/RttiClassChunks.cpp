@@ -22,6 +22,8 @@
 #include "core/rtti/TypeInfo.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 #include <vector>
 
 namespace Orvex {
@@ -134,25 +136,37 @@ public:
     SLayoutWalk(std::vector<CChunkReader::SStoredField>& layout, CChunkReader& reader, SFieldFit& fit)
         : m_layout(layout), m_reader(reader), m_fit(fit) {}
 
-    const CClassField* FieldOf(uint32_t id) {
+    // The entry for a stored field id: the field it gives this class (null:
+    // passed over) and how its value lands in the object.
+    const CChunkReader::SStoredField& FieldOf(uint32_t id) {
         const size_t stop = std::min(m_layout.size(), m_next + kLookAhead);
         for (size_t i = m_next; i < stop; ++i) {
             if (m_layout[i].id == id) {
                 m_next = i + 1;
-                return m_layout[i].field;
+                return m_layout[i];
             }
         }
         const CClassTypeInfo* owner = nullptr;
         const CClassField* field = m_reader.FieldAt(id, owner);
         if (field && !m_fit.Fits(owner))
             field = nullptr;
+        CChunkReader::SStoredField entry;
+        entry.id = id;
+        entry.field = field;
+        if (field) {
+            const CClassField::SPlainBinary plain = field->GetPlainBinary();
+            entry.plainKind = static_cast<uint8_t>(plain.kind);
+            entry.plainBytes = plain.bytes;
+            entry.plainOffset = plain.offset;
+        }
         // Damaged or unusual files cannot make the walk costly: the layout
         // stops growing.
-        if (m_layout.size() < kMaxEntries) {
-            m_layout.insert(m_layout.begin() + static_cast<std::ptrdiff_t>(m_next), {id, field});
-            ++m_next;
+        if (m_layout.size() >= kMaxEntries) {
+            m_spare = entry;
+            return m_spare;
         }
-        return field;
+        m_layout.insert(m_layout.begin() + static_cast<std::ptrdiff_t>(m_next), entry);
+        return m_layout[m_next++];
     }
 
 private:
@@ -163,7 +177,55 @@ private:
     CChunkReader& m_reader;
     SFieldFit& m_fit;
     size_t m_next = 0;
+    CChunkReader::SStoredField m_spare;
 };
+
+// Reads a value in the field's plain binary form (see
+// CClassField::GetPlainBinary) from size bytes into the object, as the
+// field's ReadBinaryBytes would; false (nothing read) where that answers
+// false.
+bool ReadPlainValue(CRttiClass& object, const CChunkReader::SStoredField& entry, const uint8_t* bytes,
+                    uint32_t size) {
+    using Kind = CClassField::EPlainBinary;
+    if (size < entry.plainBytes)
+        return false;
+    char* member = reinterpret_cast<char*>(&object) + entry.plainOffset;
+    switch (static_cast<Kind>(entry.plainKind)) {
+    case Kind::Copy:
+        // The usual sizes copied as such (a copy of a size known only at
+        // run time costs more than the value).
+        switch (entry.plainBytes) {
+        case 4:
+            std::memcpy(member, bytes, 4);
+            return true;
+        case 8:
+            std::memcpy(member, bytes, 8);
+            return true;
+        case 12:
+            std::memcpy(member, bytes, 12);
+            return true;
+        case 16:
+            std::memcpy(member, bytes, 16);
+            return true;
+        default:
+            std::memcpy(member, bytes, entry.plainBytes);
+            return true;
+        }
+    case Kind::Bool:
+        *reinterpret_cast<bool*>(member) = bytes[0] != 0;
+        return true;
+    case Kind::String: {
+        const uint32_t count = LoadUInt32LE(bytes);
+        const uint32_t left = size - 4;
+        reinterpret_cast<std::string*>(member)->assign(reinterpret_cast<const char*>(bytes + 4),
+                                                       count < left ? count : left);
+        return true;
+    }
+    case Kind::None:
+        break;
+    }
+    return entry.field->ReadBinaryBytes(&object, bytes, size);
+}
 
 // One property chunk at position over the bytes of the file, which hold the
 // enclosing chunk up to end. True when it was read (position then follows
@@ -181,9 +243,9 @@ bool ReadPropertyInPlace(CRttiClass& object, const uint8_t* bytes, int32_t& posi
     if (chunk[0] == kPropertyTag && chunk[1] == kPropertyVersion) {
         if (length < kHeaderBytes + kIdBytes)
             return false;
-        const CClassField* field = walk.FieldOf(LoadUInt32LE(chunk + kHeaderBytes));
-        if (field &&
-            !field->ReadBinaryBytes(&object, chunk + kHeaderBytes + kIdBytes, length - kHeaderBytes - kIdBytes))
+        const CChunkReader::SStoredField& entry = walk.FieldOf(LoadUInt32LE(chunk + kHeaderBytes));
+        if (entry.field &&
+            !ReadPlainValue(object, entry, chunk + kHeaderBytes + kIdBytes, length - kHeaderBytes - kIdBytes))
             return false;
     }
     // Chunks of another tag or version are passed over whole.
@@ -272,6 +334,12 @@ bool CRttiClass::ReadChunk(CChunkReader& reader, const GuidRemap& remap) {
         int32_t position = view.position;
         SLayoutWalk walk(reader.GetStoredLayout(GetTypeInfo().get()), reader, fit);
         for (uint32_t i = 0; i < properties; ++i) {
+            // The file is read once from start to end: its bytes are asked
+            // for a little ahead of their use (the enclosing chunks hold
+            // the following objects).
+            constexpr int32_t kFetchAhead = 768;
+            if (view.end - position > kFetchAhead)
+                __builtin_prefetch(view.bytes + position + kFetchAhead);
             if (ReadPropertyInPlace(*this, view.bytes, position, view.end, walk))
                 continue;
             reader.SetPosition(position);

@@ -7,6 +7,7 @@
 #include "core/files/IFileSystem.h"
 #include "core/files/MemoryStreams.h"
 #include "core/files/Streams.h"
+#include "core/rtti/ByteOrder.h"
 #include "core/rtti/ChunkReader.h"
 #include "core/rtti/ChunkWriter.h"
 #include "core/rtti/ObjectMap.h"
@@ -14,6 +15,9 @@
 #include "core/rtti/TypeInfo.h"
 #include "scene/hierarchy/HierarchyObject.h"
 #include "scene/hierarchy/SceneLocks.h"
+
+#include <bit>
+#include <cstring>
 
 namespace Orvex {
 
@@ -45,23 +49,39 @@ void SkipRecord(IStreamReader& stream, int32_t start, uint32_t length) {
 // The identifiers listed at the head of the archive being read on this
 // thread, in the order its objects follow: each object asks the processor
 // to fetch the object map's place for the next one while it is built. Only
-// a hint: a list out of step costs nothing but the hint.
+// a hint: a list out of step costs nothing but the hint. The list is the
+// archive's own bytes (sixteen per identifier) when the file is in memory,
+// else a copy of them.
 struct ArchiveIdHints {
-    std::vector<LORQ_GUID>* ids = nullptr;
+    const uint8_t* bytes = nullptr;
+    size_t count = 0;
     size_t next = 0;
+    uint32_t tag = 0;
+    std::vector<uint8_t>* copy = nullptr;
 };
 thread_local ArchiveIdHints t_idHints;
+
+constexpr size_t kArchiveIdBytes = 16;
+
+// The identifier at index of a list of stored identifiers, with the tag.
+LORQ_GUID ArchiveIdAt(const uint8_t* bytes, size_t index, uint32_t tag) {
+    static_assert(std::endian::native == std::endian::little);
+    LORQ_GUID id;
+    std::memcpy(static_cast<void*>(&id), bytes + index * kArchiveIdBytes, kArchiveIdBytes);
+    id.tag = tag;
+    return id;
+}
 
 // Holds the list for one archive read and puts back the one before.
 class ScopedIdHints {
 public:
-    ScopedIdHints() : m_saved(t_idHints) { t_idHints = {&m_ids, 0}; }
+    ScopedIdHints() : m_saved(t_idHints) { t_idHints = {nullptr, 0, 0, 0, &m_copy}; }
     ~ScopedIdHints() { t_idHints = m_saved; }
     ScopedIdHints(const ScopedIdHints&) = delete;
     ScopedIdHints& operator=(const ScopedIdHints&) = delete;
 
 private:
-    std::vector<LORQ_GUID> m_ids;
+    std::vector<uint8_t> m_copy;
     ArchiveIdHints m_saved;
 };
 
@@ -74,10 +94,56 @@ LORQ_GUID MapRegistered(const LORQ_GUID& id, const CGuidReplacer& table) {
     return !(mapped == id) && IsObjectIdRegistered(id) ? mapped : id;
 }
 
+// What an object chunk holds before the object's properties: its class,
+// name, identifier and flags.
+struct SObjectHead {
+    const std::shared_ptr<CClassTypeInfo>* cls = nullptr;
+    std::string name;
+    LORQ_GUID id;
+    uint16_t flags = 0;
+};
+
+// Reads the head through the reader: false when the class is gone or a
+// value is missing (the reader then failed with its log line).
+bool ReadHeadThroughReader(CChunkReader& reader, SObjectHead& head) {
+    head.cls = &reader.ReadClass();
+    return *head.cls && reader.ReadValue(head.name) && reader.ReadGuid(head.id) && reader.ReadValue(head.flags);
+}
+
+// ReadHeadThroughReader over the bytes of a file in memory: the whole head
+// is taken in place when it lies inside the chunk; otherwise the reader
+// reads it (and refuses what is damaged).
+bool ReadObjectHead(CChunkReader& reader, SObjectHead& head) {
+    constexpr uint32_t kClassBytes = 2, kLengthBytes = 4, kIdBytes = 16, kFlagsBytes = 2;
+    CChunkReader::SView view;
+    if (!reader.GetView(view) || static_cast<uint32_t>(view.end - view.position) < kClassBytes + kLengthBytes)
+        return ReadHeadThroughReader(reader, head);
+    const uint8_t* at = view.bytes + view.position;
+    const uint32_t left = static_cast<uint32_t>(view.end - view.position) - kClassBytes - kLengthBytes;
+    head.cls = &reader.ClassAt(LoadUInt16LE(at));
+    if (!*head.cls) {
+        // As the reader would: the class id is taken, the rest left.
+        reader.SetPosition(view.position + static_cast<int32_t>(kClassBytes));
+        return false;
+    }
+    const uint32_t length = LoadUInt32LE(at + kClassBytes);
+    if (length > left || left - length < kIdBytes + kFlagsBytes)
+        return ReadHeadThroughReader(reader, head);
+    at += kClassBytes + kLengthBytes;
+    head.name.assign(reinterpret_cast<const char*>(at), length);
+    at += length;
+    static_assert(std::endian::native == std::endian::little);
+    std::memcpy(static_cast<void*>(&head.id), at, kIdBytes);
+    head.id.tag = 0;
+    head.flags = LoadUInt16LE(at + kIdBytes);
+    reader.SetPosition(static_cast<int32_t>(at + kIdBytes + kFlagsBytes - view.bytes));
+    return true;
+}
+
 void PrefetchNextArchiveId() {
     ArchiveIdHints& hints = t_idHints;
-    if (hints.ids && hints.next < hints.ids->size())
-        PrefetchObjectId((*hints.ids)[hints.next++]);
+    if (hints.next < hints.count)
+        PrefetchObjectId(ArchiveIdAt(hints.bytes, hints.next++, hints.tag));
 }
 
 } // namespace
@@ -163,38 +229,57 @@ void CHierarchy::LoadBinaryInto(const std::string& path, const std::shared_ptr<I
 }
 
 std::shared_ptr<CGuidReplacer> CHierarchy::ReserveArchiveGuids(CChunkReader& reader) {
+    using namespace HierarchyBinaryFile;
     // The identifiers are kept for the object reader's hints when it runs
     // next on this thread.
-    std::vector<LORQ_GUID> own;
-    HierarchyBinaryFile::ArchiveIdHints& hints = HierarchyBinaryFile::t_idHints;
-    std::vector<LORQ_GUID>& ids = hints.ids ? *hints.ids : own;
-    ids.clear();
+    std::vector<uint8_t> own;
+    ArchiveIdHints& hints = t_idHints;
+    std::vector<uint8_t>& copy = hints.copy ? *hints.copy : own;
+    hints.bytes = nullptr;
+    hints.count = 0;
     hints.next = 0;
+    hints.tag = m_tag;
     auto table = std::make_shared<CGuidReplacer>();
     uint32_t count = 0;
     if (!reader.ReadValue(count))
         return table;
     // Each identifier takes 16 bytes: a count beyond what the chunk holds is
     // damaged input.
-    if (count > reader.GetBytesLeft() / 16)
-        count = reader.GetBytesLeft() / 16;
-    ids.reserve(count);
-    for (uint32_t i = 0; i < count; ++i) {
-        LORQ_GUID id;
-        if (!reader.ReadGuid(id))
-            break;
-        id.tag = m_tag;
-        ids.push_back(id);
+    if (count > reader.GetBytesLeft() / kArchiveIdBytes)
+        count = reader.GetBytesLeft() / kArchiveIdBytes;
+    const uint8_t* bytes = nullptr;
+    CChunkReader::SView view;
+    if (reader.GetView(view)) {
+        // In memory: the list is read where it lies.
+        bytes = view.bytes + view.position;
+        reader.SetPosition(view.position + static_cast<int32_t>(count * kArchiveIdBytes));
+    } else {
+        copy.resize(static_cast<size_t>(count) * kArchiveIdBytes);
+        for (uint32_t i = 0; i < count; ++i) {
+            LORQ_GUID id;
+            if (!reader.ReadGuid(id)) {
+                count = i;
+                break;
+            }
+            std::memcpy(copy.data() + static_cast<size_t>(i) * kArchiveIdBytes, static_cast<const void*>(&id),
+                        kArchiveIdBytes);
+        }
+        bytes = copy.data();
+    }
+    if (hints.copy) {
+        // Only while an archive read holds the list (see ScopedIdHints).
+        hints.bytes = bytes;
+        hints.count = count;
     }
     LockObjectMap();
-    GrowObjectMap(ids.size());
+    GrowObjectMap(count);
     // The map is far larger than the caches: each identifier's place is
     // fetched a few steps ahead of its reservation.
     constexpr size_t kAhead = 8;
-    for (size_t i = 0; i < ids.size(); ++i) {
-        if (i + kAhead < ids.size())
-            PrefetchObjectId(ids[i + kAhead]);
-        ReserveId(ids[i], *table);
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count)
+            PrefetchObjectId(ArchiveIdAt(bytes, i + kAhead, m_tag));
+        ReserveId(ArchiveIdAt(bytes, i, m_tag), *table);
     }
     UnlockObjectMap();
     return table;
@@ -240,31 +325,20 @@ std::shared_ptr<IHierarchyObject> CHierarchy::ReadArchiveObject(CChunkReader& re
         reader.LeaveChunk();
         return nullptr;
     }
-    const std::shared_ptr<CClassTypeInfo>& cls = reader.ReadClass();
-    if (!cls) {
+    SObjectHead head;
+    if (!ReadObjectHead(reader, head) || ((head.flags & kEditorOnlyFlag) && !m_editor)) {
         reader.LeaveChunk();
         return nullptr;
     }
-    std::string name;
-    LORQ_GUID id;
-    uint16_t flags = 0;
-    if (!reader.ReadValue(name) || !reader.ReadGuid(id) || !reader.ReadValue(flags)) {
-        reader.LeaveChunk();
-        return nullptr;
-    }
-    if ((flags & kEditorOnlyFlag) && !m_editor) {
-        reader.LeaveChunk();
-        return nullptr;
-    }
-    id.tag = m_tag;
+    head.id.tag = m_tag;
     PrefetchNextArchiveId();
-    id = MapRegistered(id, table);
-    std::shared_ptr<IHierarchyObject> object = CreateObjectAmong(id, name, cls, parent, true, siblings);
+    const LORQ_GUID id = MapRegistered(head.id, table);
+    std::shared_ptr<IHierarchyObject> object = CreateObjectAmong(id, head.name, *head.cls, parent, true, siblings);
     if (!object) {
         reader.LeaveChunk();
         return nullptr;
     }
-    object->SetMarked((flags & kHiddenFlag) != 0);
+    object->SetMarked((head.flags & kHiddenFlag) != 0);
     object->ReadChunk(reader, table);
     // The chunk form stores targets without the hierarchy word; they belong
     // to this hierarchy like the objects loaded with them.

@@ -1185,6 +1185,52 @@ TEST_F(ChunkFileTest, ShortOddAndReorderedPropertyChunksReadAlikeFromMemory) {
     EXPECT_EQ(last.m_target.GetGuid(), target);
 }
 
+TEST_F(ChunkFileTest, EveryValueFormReadsAlikeFromMemoryWholeCutAndLong) {
+    // Each value field's form whole, cut at every length below it and with
+    // a byte more, read from memory and through another stream: the
+    // in-memory walk fills members straight from the bytes and must agree.
+    SDictionary d;
+    d.classes = {{2, 0, "TChunkAll"}};
+    const char* const names[] = {"Flag", "Logic.Count", "Mask", "Speed", "Title",
+                                 "Position", "Axis", "Tint", "Target"};
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        d.fields = {SEntry{100, 2, name, static_cast<uint16_t>(AllField(name)->GetValueType())}};
+        Bytes form;
+        if (std::string(name) == "Title") {
+            form = {5, 0, 0, 0, 'h', 'e', 'l', 'l', 'o'};
+        } else {
+            CMemoryStreamWriter written;
+            TChunkAll sample;
+            // A value whose every byte differs from the member's default.
+            Bytes pattern(64);
+            for (size_t i = 0; i < pattern.size(); ++i)
+                pattern[i] = static_cast<uint8_t>(0x41 + i * 7);
+            CMemoryStreamReader source(pattern);
+            AllField(name)->ReadBinary(&sample, source);
+            AllField(name)->WriteBinary(&sample, written);
+            form = written.GetData();
+        }
+        ASSERT_FALSE(form.empty());
+        for (size_t cut = 0; cut <= form.size() + 1; ++cut) {
+            SCOPED_TRACE(cut);
+            Bytes value(form.begin(), form.begin() + static_cast<std::ptrdiff_t>(std::min(cut, form.size())));
+            if (cut > form.size())
+                value.push_back(0x5A);
+            ByteBuilder chunks;
+            // Twice: into a fresh object and over a value already read.
+            for (int object = 0; object < 2; ++object) {
+                chunks.Open(3, 2).U16(object + 1).U16(0);
+                if (object == 1)
+                    chunks.Open(1, 2).U32(100).Raw(form).Close();
+                chunks.Open(1, 2).U32(100).Raw(value).Close();
+                chunks.U8(0).Close();
+            }
+            ExpectSameReadBothWays(MakeFile(chunks.Get(), d));
+        }
+    }
+}
+
 TEST_F(ChunkFileTest, DeepNestingAndHugeTablesAreHandledWithoutHarm) {
     ByteBuilder deep;
     for (int i = 0; i <= CChunkReader::kMaxDepth; ++i)

@@ -7,6 +7,7 @@
 #include "core/files/IOManager.h"
 #include "core/files/MemoryStreams.h"
 #include "core/files/ThreadHandle.h"
+#include "core/rtti/ChunkReader.h"
 #include "core/rtti/ClassRegistration.h"
 #include "core/rtti/Guid.h"
 #include "core/rtti/Log.h"
@@ -23,10 +24,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -313,6 +316,86 @@ TEST_F(HierarchyTest, DamagedArchivesAndStreamsFailCleanly) {
     // Not a stream at all.
     stream[0] = 9;
     EXPECT_FALSE(built->ReadObjectStream(std::make_shared<CMemoryStreamReader>(stream), parent));
+}
+
+TEST_F(HierarchyTest, ArchivesReadAlikeFromMemoryAndThroughOtherStreams) {
+    // The loader reads an archive held in memory from its bytes in place;
+    // through any other stream the reader takes every value. Both must
+    // build the same tree and log the same damage, for the whole archive,
+    // every cut of it and every byte changed.
+    std::vector<uint8_t> bytes;
+    std::string written;
+    {
+        auto built = BuildCellar(5);
+        bytes = ArchiveBytes(*built);
+        written = DocumentText(*built);
+        built->Unload();
+    }
+    // Identifiers the archive does not hold (fresh ones given in place of
+    // those taken, a root made when none was read) differ from run to run:
+    // each is named by the order it first appears in.
+    auto withoutFreshIds = [&written](const std::string& text) {
+        static const std::regex kId("-?[0-9]+(:[0-9]+){10}");
+        std::vector<std::string> fresh;
+        std::string out;
+        auto from = text.cbegin();
+        for (std::sregex_iterator it(text.begin(), text.end(), kId), end; it != end; ++it) {
+            const std::string id = it->str();
+            out.append(from, text.cbegin() + it->position());
+            if (written.find(id) != std::string::npos) {
+                out += id;
+            } else {
+                auto known = std::find(fresh.begin(), fresh.end(), id);
+                out += "fresh" + std::to_string(known - fresh.begin());
+                if (known == fresh.end())
+                    fresh.push_back(id);
+            }
+            from = text.cbegin() + it->position() + it->length();
+        }
+        out.append(from, text.cend());
+        return out;
+    };
+    auto loadState = [this, &withoutFreshIds](const std::vector<uint8_t>& file, bool inPlace) {
+        ScopedLogCapture log;
+        auto h = Make(false, 5);
+        if (inPlace) {
+            h->LoadBinaryStream(std::make_shared<CMemoryStreamReader>(file), true);
+        } else {
+            h->LoadBinaryStream(nullptr, true);
+            CMemoryStreamReader inner(file);
+            CChunkReader reader;
+            if (reader.ReadDictionary(std::make_shared<CBoundedStreamReader>(inner, static_cast<int32_t>(file.size()))))
+                h->BuildFromArchive(reader, nullptr);
+        }
+        std::string state = withoutFreshIds(DocumentText(*h)) + "\nlog lines " + std::to_string(log.Count());
+        h->Unload();
+        return state;
+    };
+    auto expectAlike = [&](const std::vector<uint8_t>& file) { EXPECT_EQ(loadState(file, true), loadState(file, false)); };
+    expectAlike(bytes);
+    EXPECT_NE(loadState(bytes, true).find("Lamp"), std::string::npos);
+    for (size_t cut = 0; cut < bytes.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        expectAlike(std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut)));
+    }
+    for (size_t at = 0; at < bytes.size(); ++at) {
+        SCOPED_TRACE(at);
+        for (uint8_t value : {uint8_t{0x00}, uint8_t{0xFF}}) {
+            std::vector<uint8_t> damaged = bytes;
+            damaged[at] = value;
+            expectAlike(damaged);
+        }
+        // Where an object chunk may begin (tag 2, version 1): its length
+        // cut to end anywhere in what precedes its properties.
+        if (bytes[at] != 2 || at + 6 > bytes.size() || bytes[at + 1] != 1)
+            continue;
+        for (uint8_t length = 6; length < 48; ++length) {
+            std::vector<uint8_t> damaged = bytes;
+            damaged[at + 2] = length;
+            damaged[at + 3] = damaged[at + 4] = damaged[at + 5] = 0;
+            expectAlike(damaged);
+        }
+    }
 }
 
 TEST_F(HierarchyTest, ClonesGetFreshIdentifiersAndInternalReferencesFollow) {
