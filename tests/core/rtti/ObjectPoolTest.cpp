@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <thread>
@@ -21,9 +22,9 @@ public:
     void OnCreated(const std::string& name) override { m_name = name; }
     std::string m_name;
     std::vector<int> m_values = std::vector<int>(5, 7);
-    static int s_destroyed;
+    static std::atomic<int> s_destroyed;  // objects die on several threads at once
 };
-int TPooledThing::s_destroyed = 0;
+std::atomic<int> TPooledThing::s_destroyed{0};
 ORVEX_REGISTER_CLASS(TPooledThing, 0) {}
 
 class ObjectPoolTest : public ::testing::Test {
@@ -37,7 +38,7 @@ protected:
 TEST_F(ObjectPoolTest, PooledObjectsLiveAndDieAsBefore) {
     const std::shared_ptr<CClassTypeInfo>& cls = TPooledThing::GetStaticTypeInfo();
     const int live = cls->GetLiveCount();
-    const int destroyed = TPooledThing::s_destroyed;
+    const int destroyed = TPooledThing::s_destroyed.load();
 
     std::shared_ptr<CRttiClass> object = Make("first");
     ASSERT_NE(object, nullptr);
