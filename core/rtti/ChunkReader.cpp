@@ -11,7 +11,6 @@
 #include "core/rtti/TypeInfo.h"
 
 #include <climits>
-#include <cstddef>
 #include <map>
 #include <unordered_map>
 
@@ -508,16 +507,10 @@ bool CChunkReader::ReadValue(std::string& value) {
 }
 
 bool CChunkReader::ReadGuid(LORQ_GUID& id) {
-    // The stored bytes are the identifier's first sixteen in this
-    // machine's order: copied straight in (a field-by-field decode would
-    // be stored in pieces and reloaded whole by the caller).
-    static_assert(std::endian::native == std::endian::little);
-    static_assert(offsetof(LORQ_GUID, data4) + sizeof(LORQ_GUID::data4) == kSystemGuidBytes);
     uint8_t bytes[kSystemGuidBytes];
     if (!ReadFixed<sizeof(bytes)>(bytes))
         return false;
-    std::memcpy(static_cast<void*>(&id), bytes, kSystemGuidBytes);
-    id.tag = 0;
+    id = LoadSystemGuidAt(bytes);
     return true;
 }
 

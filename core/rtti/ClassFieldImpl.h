@@ -25,7 +25,6 @@
 #include "core/rtti/Values.h"
 #include "core/rtti/VectorValue.h"
 
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -288,14 +287,9 @@ struct FieldBinary<reference_ptr<C>> {
         return read;
     }
     static bool ReadBytes(const uint8_t* bytes, uint32_t size, base_reference_ptr& v) {
-        // The stored form is the identifier's own bytes in this machine's
-        // order, copied whole.
-        static_assert(std::endian::native == std::endian::little && sizeof(LORQ_GUID) == kObjectIdBytes);
         if (size < kObjectIdBytes)
             return false;
-        LORQ_GUID id;
-        std::memcpy(static_cast<void*>(&id), bytes, kObjectIdBytes);
-        v.AssignGuid(id);
+        v.AssignGuid(LoadObjectIdAt(bytes));
         return true;
     }
     static int32_t Write(IStreamWriter& s, const base_reference_ptr& v) { return WriteObjectId(s, v.GetGuid()); }

@@ -27,14 +27,6 @@ void EncodeGuidPart(const LORQ_GUID& id, uint8_t* out) {
     std::memcpy(out + 8, id.data4, 8);
 }
 
-LORQ_GUID DecodeGuidPart(const uint8_t* in) {
-    LORQ_GUID id;
-    id.data1 = static_cast<int32_t>(LoadUInt32LE(in));
-    id.data2 = LoadUInt16LE(in + 4);
-    id.data3 = LoadUInt16LE(in + 6);
-    std::memcpy(id.data4, in + 8, 8);
-    return id;
-}
 
 void AppendDecimal(std::string& out, int64_t value) {
     char digits[24];
@@ -339,14 +331,12 @@ void EncodeObjectId(const LORQ_GUID& id, uint8_t (&out)[kObjectIdBytes]) {
 }
 
 LORQ_GUID DecodeObjectId(const uint8_t (&in)[kObjectIdBytes]) {
-    LORQ_GUID id = GuidFile::DecodeGuidPart(in);
-    id.tag = LoadUInt32LE(in + 16);
-    return id;
+    return LoadObjectIdAt(in);
 }
 
 void EncodeSystemGuid(const LORQ_GUID& id, uint8_t (&out)[kSystemGuidBytes]) { GuidFile::EncodeGuidPart(id, out); }
 
-LORQ_GUID DecodeSystemGuid(const uint8_t (&in)[kSystemGuidBytes]) { return GuidFile::DecodeGuidPart(in); }
+LORQ_GUID DecodeSystemGuid(const uint8_t (&in)[kSystemGuidBytes]) { return LoadSystemGuidAt(in); }
 
 int32_t ReadObjectId(IStreamReader& stream, LORQ_GUID& id) {
     uint8_t bytes[kObjectIdBytes];

@@ -16,6 +16,7 @@
 
 #include "core/rtti/Values.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <unordered_map>
@@ -88,6 +89,25 @@ void EncodeObjectId(const LORQ_GUID& id, uint8_t (&out)[kObjectIdBytes]);
 LORQ_GUID DecodeObjectId(const uint8_t (&in)[kObjectIdBytes]);
 void EncodeSystemGuid(const LORQ_GUID& id, uint8_t (&out)[kSystemGuidBytes]);
 LORQ_GUID DecodeSystemGuid(const uint8_t (&in)[kSystemGuidBytes]);
+// The same read in place from stored bytes. The stored form is the
+// record's own layout on a little-endian machine, so one copy fills the
+// whole value (no field-by-field stores that a caller then reloads whole):
+// a system GUID's sixteen bytes with the tag given, an object identifier's
+// twenty with their own tag.
+static_assert(std::endian::native == std::endian::little, "identifiers are stored in this machine's order");
+inline LORQ_GUID LoadSystemGuidAt(const uint8_t* bytes, uint32_t tag = 0)
+{
+    LORQ_GUID id;
+    std::memcpy(static_cast<void*>(&id), bytes, kSystemGuidBytes);
+    id.tag = tag;
+    return id;
+}
+inline LORQ_GUID LoadObjectIdAt(const uint8_t* bytes)
+{
+    LORQ_GUID id;
+    std::memcpy(static_cast<void*>(&id), bytes, kObjectIdBytes);
+    return id;
+}
 // The same through streams; each answers the bytes moved. A short read
 // leaves the identifier as it was.
 int32_t ReadObjectId(IStreamReader& stream, LORQ_GUID& id);

@@ -16,7 +16,6 @@
 #include "scene/hierarchy/HierarchyObject.h"
 #include "scene/hierarchy/SceneLocks.h"
 
-#include <bit>
 #include <cstring>
 
 namespace Orvex {
@@ -65,11 +64,7 @@ constexpr size_t kArchiveIdBytes = 16;
 
 // The identifier at index of a list of stored identifiers, with the tag.
 LORQ_GUID ArchiveIdAt(const uint8_t* bytes, size_t index, uint32_t tag) {
-    static_assert(std::endian::native == std::endian::little);
-    LORQ_GUID id;
-    std::memcpy(static_cast<void*>(&id), bytes + index * kArchiveIdBytes, kArchiveIdBytes);
-    id.tag = tag;
-    return id;
+    return LoadSystemGuidAt(bytes + index * kArchiveIdBytes, tag);
 }
 
 // Holds the list for one archive read and puts back the one before.
@@ -132,9 +127,7 @@ bool ReadObjectHead(CChunkReader& reader, SObjectHead& head) {
     at += kClassBytes + kLengthBytes;
     head.name.assign(reinterpret_cast<const char*>(at), length);
     at += length;
-    static_assert(std::endian::native == std::endian::little);
-    std::memcpy(static_cast<void*>(&head.id), at, kIdBytes);
-    head.id.tag = 0;
+    head.id = LoadSystemGuidAt(at);
     head.flags = LoadUInt16LE(at + kIdBytes);
     reader.SetPosition(static_cast<int32_t>(at + kIdBytes + kFlagsBytes - view.bytes));
     return true;
