@@ -100,6 +100,19 @@ inline void XmlPrefetch(const void* p)
 #endif
 }
 
+// Asks for every cache line from from up to to when that span is short (at
+// most maxBytes; otherwise the first maxBytes): parsed documents keep their
+// elements, and their texts, in document order, so what a walk reads of one
+// element's subtree lies between it and the next element it visits.
+inline void XmlPrefetchSpan(const void* from, const void* to, size_t maxBytes)
+{
+    const auto begin = reinterpret_cast<uintptr_t>(from);
+    const auto end = reinterpret_cast<uintptr_t>(to);
+    const uintptr_t bytes = end > begin && end - begin < maxBytes ? end - begin : maxBytes;
+    for (uintptr_t line = begin & ~uintptr_t(63); line < begin + bytes; line += 64)
+        XmlPrefetch(reinterpret_cast<const void*>(line));
+}
+
 // Attributes or children of an element: a block of the element's own
 // (capacity > 0) or one inside the storage of the parsed document
 // (capacity 0), which the element never frees. A children block of the
@@ -200,6 +213,21 @@ public:
     {
         if (index < m_children.size)
             XmlPrefetch(m_children.data[index]);
+    }
+    // For walks over many small elements (a name, a short attribute list
+    // and a text each): PrefetchElement asks for the element's own fields
+    // (they span two cache lines), PrefetchContents, once those are at hand,
+    // for the start tag's bytes (name, attribute values, text) and the
+    // attribute list.
+    void PrefetchElement() const
+    {
+        XmlPrefetch(this);
+        XmlPrefetch(&m_attributes.size);
+    }
+    void PrefetchContents() const
+    {
+        XmlPrefetch(m_name);
+        XmlPrefetch(m_attributes.data);
     }
     // Attributes by position, in name order.
     unsigned AttributeCount() const { return m_attributes.size; }
