@@ -287,8 +287,10 @@ inline void XmlPrefetchAhead(const IXMLNode&, unsigned) {}
 inline void XmlPrefetchAhead(const CXMLNodeEx& node, unsigned index)
 {
     const unsigned count = node.ChildCount();
-    if (index + 4 < count)
-        XmlPrefetch(node.ChildAt(index + 4));
+    if (index + 4 < count) {
+        if (const CXMLNodeEx* child = node.ChildAt(index + 4))
+            child->PrefetchElement();
+    }
     if (index + 2 < count) {
         if (const CXMLNodeEx* child = node.ChildAt(index + 2))
             child->PrefetchLinks();
