@@ -287,16 +287,20 @@ inline void XmlPrefetchAhead(const IXMLNode&, unsigned) {}
 inline void XmlPrefetchAhead(const CXMLNodeEx& node, unsigned index)
 {
     const unsigned count = node.ChildCount();
+    if (index + 8 < count) {
+        if (const CXMLNodeEx* child = node.ChildAt(index + 8)) {
+            child->PrefetchElement();
+            // A parsed element's first child, when it has no attributes,
+            // lies right after it.
+            XmlPrefetch(reinterpret_cast<const char*>(child) + 128);
+        }
+    }
     if (index + 4 < count) {
         if (const CXMLNodeEx* child = node.ChildAt(index + 4))
-            child->PrefetchElement();
+            child->PrefetchLinks();
     }
     if (index + 2 < count) {
         if (const CXMLNodeEx* child = node.ChildAt(index + 2))
-            child->PrefetchLinks();
-    }
-    if (index + 1 < count) {
-        if (const CXMLNodeEx* child = node.ChildAt(index + 1))
             child->PrefetchChild(0);
     }
 }
