@@ -214,20 +214,11 @@ public:
         if (index < m_children.size)
             XmlPrefetch(m_children.data[index]);
     }
-    // For walks over many small elements (a name, a short attribute list
-    // and a text each): PrefetchElement asks for the element's own fields
-    // (they span two cache lines), PrefetchContents, once those are at hand,
-    // for the start tag's bytes (name, attribute values, text) and the
-    // attribute list.
+    // Asks for the element's own fields (they span two cache lines).
     void PrefetchElement() const
     {
         XmlPrefetch(this);
         XmlPrefetch(&m_attributes.size);
-    }
-    void PrefetchContents() const
-    {
-        XmlPrefetch(m_name);
-        XmlPrefetch(m_attributes.data);
     }
     // Attributes by position, in name order.
     unsigned AttributeCount() const { return m_attributes.size; }
