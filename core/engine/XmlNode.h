@@ -100,6 +100,19 @@ inline void XmlPrefetch(const void* p)
 #endif
 }
 
+// Asks for every cache line from from up to to when that span is short (at
+// most maxBytes; otherwise the first maxBytes): parsed documents keep their
+// elements, and their texts, in document order, so what a walk reads of one
+// element's subtree lies between it and the next element it visits.
+inline void XmlPrefetchSpan(const void* from, const void* to, size_t maxBytes)
+{
+    const auto begin = reinterpret_cast<uintptr_t>(from);
+    const auto end = reinterpret_cast<uintptr_t>(to);
+    const uintptr_t bytes = end > begin && end - begin < maxBytes ? end - begin : maxBytes;
+    for (uintptr_t line = begin & ~uintptr_t(63); line < begin + bytes; line += 64)
+        XmlPrefetch(reinterpret_cast<const void*>(line));
+}
+
 // Attributes or children of an element: a block of the element's own
 // (capacity > 0) or one inside the storage of the parsed document
 // (capacity 0), which the element never frees. A children block of the
@@ -201,6 +214,12 @@ public:
         if (index < m_children.size)
             XmlPrefetch(m_children.data[index]);
     }
+    // Asks for the element's own fields (they span two cache lines).
+    void PrefetchElement() const
+    {
+        XmlPrefetch(this);
+        XmlPrefetch(&m_attributes.size);
+    }
     // Attributes by position, in name order.
     unsigned AttributeCount() const { return m_attributes.size; }
     const char* AttributeName(unsigned index) const { return m_attributes.data[index].name; }
@@ -259,14 +278,20 @@ inline void XmlPrefetchAhead(const IXMLNode&, unsigned) {}
 inline void XmlPrefetchAhead(const CXMLNodeEx& node, unsigned index)
 {
     const unsigned count = node.ChildCount();
-    if (index + 4 < count)
-        XmlPrefetch(node.ChildAt(index + 4));
-    if (index + 2 < count) {
-        if (const CXMLNodeEx* child = node.ChildAt(index + 2))
+    if (index + 8 < count) {
+        if (const CXMLNodeEx* child = node.ChildAt(index + 8)) {
+            child->PrefetchElement();
+            // A parsed element's first child, when it has no attributes,
+            // lies right after it.
+            XmlPrefetch(reinterpret_cast<const char*>(child) + 128);
+        }
+    }
+    if (index + 4 < count) {
+        if (const CXMLNodeEx* child = node.ChildAt(index + 4))
             child->PrefetchLinks();
     }
-    if (index + 1 < count) {
-        if (const CXMLNodeEx* child = node.ChildAt(index + 1))
+    if (index + 2 < count) {
+        if (const CXMLNodeEx* child = node.ChildAt(index + 2))
             child->PrefetchChild(0);
     }
 }

@@ -41,6 +41,7 @@ namespace Orvex {
 
 template <class C>
 class ClassBuilder;
+class CXMLNodeEx;
 
 // Declares the class's descriptor accessors, its base and its member
 // registration; place it first in the class body. Leaves the access at
@@ -194,9 +195,10 @@ private:
     // object, with the property tag asked once per object; text is a buffer
     // the caller reuses. position is the element's place among the object's
     // property elements (objects of one class store theirs alike), or
-    // SIZE_MAX for an element read on its own.
-    void ReadPropertyElement(const CClassTypeInfo& cls, const IXMLNode& element, const GuidRemap& remap,
-                             uint32_t tag, std::string& text, size_t position);
+    // SIZE_MAX for an element read on its own. parsed is the element as the
+    // parser's own type, or null when it is of another kind.
+    void ReadPropertyElement(const CClassTypeInfo& cls, const IXMLNode& element, const CXMLNodeEx* parsed,
+                             const GuidRemap& remap, uint32_t tag, std::string& text, size_t position);
 
     LORQ_GUID m_id;
     std::shared_ptr<CTrigger> m_triggers;

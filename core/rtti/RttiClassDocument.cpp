@@ -219,8 +219,10 @@ bool CRttiClass::ReadNodes(const std::shared_ptr<IXMLNode>& element, const GuidR
             continue;
         const char* name = parsed ? static_cast<const CXMLNodeEx*>(child)->Name() : child->GetName();
         if (XMLNameIs(name, "PROPERTY")) {
-            if (fieldsFit)
-                ReadPropertyElement(*cls, *child, remap, tag, text, position);
+            if (fieldsFit) {
+                ReadPropertyElement(*cls, *child, parsed ? static_cast<const CXMLNodeEx*>(child) : nullptr, remap,
+                                    tag, text, position);
+            }
             ++position;
         } else if (XMLNameIs(name, "TRIGGERS")) {
             for (unsigned j = 0, m = child->GetChildCount(); j < m; ++j) {
@@ -245,15 +247,14 @@ void CRttiClass::ReadPropertyNode(const std::shared_ptr<CClassTypeInfo>& cls, co
     if (!cls || !element || !IsKindOfClass(cls.get()))
         return;
     std::string text;
-    ReadPropertyElement(*cls, *element, remap, GetPropertyTag(*this), text, SIZE_MAX);
+    ReadPropertyElement(*cls, *element, CXMLNodeEx::From(*element), remap, GetPropertyTag(*this), text, SIZE_MAX);
 }
 
-void CRttiClass::ReadPropertyElement(const CClassTypeInfo& cls, const IXMLNode& element, const GuidRemap& remap,
-                                     uint32_t tag, std::string& text, size_t position) {
+void CRttiClass::ReadPropertyElement(const CClassTypeInfo& cls, const IXMLNode& element, const CXMLNodeEx* parsed,
+                                     const GuidRemap& remap, uint32_t tag, std::string& text, size_t position) {
     using namespace RttiClassDocumentFile;
     // "group.name": the group is everything before the last dot. The full
     // name is the field's key as it stands.
-    const CXMLNodeEx* parsed = CXMLNodeEx::From(element);
     // The parser's own elements: both attributes in one look over the list
     // (it holds one name once; "" stands for a missing value).
     const char* nameText = "";

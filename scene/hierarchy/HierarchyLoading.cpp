@@ -718,30 +718,24 @@ struct CHierarchy::SDocumentLoad {
             ++from;
         return from;
     }
-    // Fetch hints for the objects read after entry, in stages (see
-    // XmlPrefetchAhead): the reader waits on the tree's memory more than it
-    // computes.
+    // Fetch hints for the objects read after entry: the reader waits on the
+    // tree's memory more than it computes. The parser keeps elements, and
+    // texts, in document order, so an object's elements (its own, its
+    // property elements, their attribute and child lists) lie between its
+    // element and the next object's, and its texts between their names:
+    // the elements are asked for three objects ahead, the texts (found
+    // through those elements) one ahead.
     void PrefetchAfter(size_t entry) const {
         if (!parsed)
             return;
-        auto at = [this](size_t i, const IXMLNode* HierarchyLoadingFile::SObjectEntry::*member) {
-            return static_cast<const CXMLNodeEx*>(objects[i].*member);
-        };
-        using Entry = HierarchyLoadingFile::SObjectEntry;
-        if (entry + 4 < objects.size()) {
-            XmlPrefetch(objects[entry + 4].element);
-            XmlPrefetch(objects[entry + 4].schema);
-        }
-        if (entry + 2 < objects.size()) {
-            at(entry + 2, &Entry::element)->PrefetchLinks();
-            if (const CXMLNodeEx* schema = at(entry + 2, &Entry::schema))
-                schema->PrefetchLinks();
-        }
-        if (entry + 1 < objects.size()) {
-            if (const CXMLNodeEx* schema = at(entry + 1, &Entry::schema)) {
-                for (unsigned i = 0; i < 4; ++i)
-                    schema->PrefetchChild(i);
-            }
+        constexpr size_t kMaxSpan = 4096;
+        auto element = [this](size_t i) { return static_cast<const CXMLNodeEx*>(objects[i].element); };
+        const size_t count = objects.size();
+        if (entry + 3 < count)
+            XmlPrefetchSpan(element(entry + 3), entry + 4 < count ? element(entry + 4) : nullptr, kMaxSpan);
+        if (entry + 1 < count) {
+            XmlPrefetchSpan(element(entry + 1)->Name(), entry + 2 < count ? element(entry + 2)->Name() : nullptr,
+                            kMaxSpan);
         }
     }
     std::shared_ptr<CClassTypeInfo> FindClass(const char* name) {
