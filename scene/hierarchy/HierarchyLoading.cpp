@@ -949,7 +949,7 @@ std::shared_ptr<IHierarchyObject> CHierarchy::ReadObjectElement(size_t entry,
         return nullptr;
     std::shared_ptr<IHierarchyObject> object;
     if (std::shared_ptr<CClassTypeInfo> cls = load.FindClass(classNameText))
-        object = CreateObjectAmong(id, nameText, cls, parent, true, siblings);
+        object = CreateLoadedObject(id, nameText, cls, parent, siblings);  // under the structure lock
     else
         object = CreateObjectByClass(id, nameText, classNameText, parent, true);  // the notice
     if (!object)
@@ -959,9 +959,16 @@ std::shared_ptr<IHierarchyObject> CHierarchy::ReadObjectElement(size_t entry,
         // A handle sharing the document's: the tree lives as long as it does.
         object->ReadNodes(std::shared_ptr<IXMLNode>(load.document, const_cast<IXMLNode*>(found.schema)), *load.table);
     }
-    // The child objects follow their parent, each followed by its own.
-    SSiblingNames children(object);
+    // The child objects follow their parent, each followed by its own; the
+    // children list takes room for all of them at once (they are elements
+    // present in the document).
     const size_t end = found.end;
+    size_t childCount = 0;
+    for (size_t child = entry + 1; child < end; child = load.objects[child].end)
+        ++childCount;
+    if (childCount > 1)
+        static_cast<CHierarchyObject&>(*object).ReserveChildren(childCount);
+    SSiblingNames children(object);
     for (size_t child = entry + 1; child < end; child = load.objects[child].end)
         ReadObjectElement(child, object, &children, load);
     return object;
