@@ -20,8 +20,8 @@ CRttiClass::CRttiClass() = default;
 
 CRttiClass::~CRttiClass() {
     m_triggers.reset();
-    if (std::shared_ptr<CTypeInfo> counted = m_countedClass.lock())
-        static_cast<CClassTypeInfo*>(counted.get())->DecrementInstanceCount();
+    if (m_liveCount)
+        m_liveCount->fetch_sub(1);
 }
 
 // --- properties ------------------------------------------------------------------

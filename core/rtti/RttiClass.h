@@ -31,6 +31,7 @@
 #include "core/rtti/Guid.h"
 #include "core/rtti/IHierarchyObject.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -202,9 +203,9 @@ private:
     LORQ_GUID m_id;
     std::shared_ptr<CTrigger> m_triggers;
     uint32_t m_flags = 0;
-    // The class (a CClassTypeInfo) whose CreateInstance counted this object;
-    // held as its own descriptor handle so that counting takes no strong one.
-    std::weak_ptr<CTypeInfo> m_countedClass;
+    // The instance counts of the class whose CreateInstance counted this
+    // object (null when none did); the word outlives the class.
+    std::atomic<uint64_t>* m_liveCount = nullptr;
 };
 
 // Casts a reflected object to T by its class descriptor; null when the

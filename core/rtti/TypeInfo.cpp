@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <string_view>
 
@@ -29,6 +30,27 @@ constinit uint32_t g_typeSerial = 0;
 std::string& CurrentGroup() {
     static std::string group;
     return group;
+}
+
+// A class's instance counts: one word per class, in blocks that are never
+// freed and stay reachable from a list that is never destroyed, so that
+// objects still alive when their class descriptors go at exit count
+// themselves out on live memory.
+std::atomic<uint64_t>* NewInstanceCounts() {
+    constexpr size_t kWordsPerBlock = 64;
+    struct SBlock {
+        std::atomic<uint64_t> words[kWordsPerBlock];
+        SBlock* next;
+    };
+    static std::mutex* lock = new std::mutex;
+    static SBlock* blocks = nullptr;
+    static size_t used = kWordsPerBlock;
+    std::lock_guard<std::mutex> guard(*lock);
+    if (used == kWordsPerBlock) {
+        blocks = new SBlock{{}, blocks};
+        used = 0;
+    }
+    return &blocks->words[used++];
 }
 
 // A block for prototypes, freed on scope exit.
@@ -140,7 +162,7 @@ void CTypeInfo::RemoveDescendant() {
 CClassTypeInfo::CClassTypeInfo(const char* name, uint16_t size, RttiFactory factory, RttiInPlaceConstructor construct,
                                const SClassRegistrationTable* table, uint32_t classFlags)
     : CTypeInfo(name, size, TYPEKIND_CLASS, VT_NONE), m_table(table), m_factory(factory), m_construct(construct),
-      m_classFlags(classFlags) {}
+      m_classFlags(classFlags), m_instanceCounts(TypeInfoFile::NewInstanceCounts()) {}
 
 CClassTypeInfo::~CClassTypeInfo() { TypeInfoFile::FieldMapChanged(); }
 
@@ -176,12 +198,12 @@ bool CClassTypeInfo::BindBase() {
 std::shared_ptr<CRttiClass> CClassTypeInfo::CreateInstance(const LORQ_GUID& id, const std::string& name) {
     if (!m_factory || (m_classFlags & CLASSFLAG_NO_INSTANCES))
         return nullptr;
-    m_instanceCounts.fetch_add((uint64_t{1} << 32) | 1u);  // one more created, one more live
+    m_instanceCounts->fetch_add((uint64_t{1} << 32) | 1u);  // one more created, one more live
     std::shared_ptr<CRttiClass> object = m_factory(id, name);
     if (object)
-        object->m_countedClass = m_self;
+        object->m_liveCount = m_instanceCounts;
     else
-        m_instanceCounts.fetch_sub(1);
+        m_instanceCounts->fetch_sub(1);
     return object;
 }
 

@@ -201,9 +201,11 @@ public:
     // Instance counters (developer statistics). One word holds both, the
     // created count in its high half and the live count in its low half, so
     // that a creation counts in one atomic step.
-    int32_t GetCreatedCount() const { return static_cast<int32_t>(m_instanceCounts.load() >> 32); }
-    int32_t GetLiveCount() const { return static_cast<int32_t>(static_cast<uint32_t>(m_instanceCounts.load())); }
-    void DecrementInstanceCount() { m_instanceCounts.fetch_sub(1); }
+    // The word lives apart from the descriptor and is never freed: an object
+    // that outlives its class at exit still counts itself out there.
+    int32_t GetCreatedCount() const { return static_cast<int32_t>(m_instanceCounts->load() >> 32); }
+    int32_t GetLiveCount() const { return static_cast<int32_t>(static_cast<uint32_t>(m_instanceCounts->load())); }
+    void DecrementInstanceCount() { m_instanceCounts->fetch_sub(1); }
 
     // --- members, added by the member registration ----------------------
     // Each answers the member, or empty when it was refused.
@@ -301,7 +303,7 @@ private:
     RttiNameMap<CTriggerDef> m_allTriggerMap;
     RttiNameMap<CTriggerDef> m_ownTriggerMap;
 
-    std::atomic<uint64_t> m_instanceCounts{0};
+    std::atomic<uint64_t>* m_instanceCounts;
     uint8_t m_flagSlots[4] = {255, 255, 255, 255};
 
     // Defaults of all fields (by index), captured from this class's prototype.

@@ -295,6 +295,19 @@ private:
                                                         const std::shared_ptr<CClassTypeInfo>& cls,
                                                         const std::shared_ptr<IHierarchyObject>& parent, bool loaded,
                                                         SSiblingNames* siblings);
+    // CreateObjectAmong for the loaders: a loaded object, made while the
+    // caller holds the structure lock and after it asked for the object
+    // map's place for id (PrefetchObjectId) a step ahead. Null when the
+    // class makes no scene object; otherwise the object is a
+    // CHierarchyObject.
+    std::shared_ptr<IHierarchyObject> CreateLoadedObject(const LORQ_GUID& id, const std::string& name,
+                                                         const std::shared_ptr<CClassTypeInfo>& cls,
+                                                         const std::shared_ptr<IHierarchyObject>& parent,
+                                                         SSiblingNames* siblings);
+    // What both share, once the lock is held and the class known.
+    std::shared_ptr<IHierarchyObject> MakeObject(const LORQ_GUID& id, const std::string& name, CClassTypeInfo& cls,
+                                                 const std::shared_ptr<IHierarchyObject>& parent, bool loaded,
+                                                 SSiblingNames* siblings);
     static bool IsChildNameTaken(const std::shared_ptr<IHierarchyObject>& parent, const std::string& name,
                                  SSiblingNames* siblings);
     static std::string MakeUniqueChildName(const std::shared_ptr<IHierarchyObject>& parent, const std::string& name,

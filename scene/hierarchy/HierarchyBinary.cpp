@@ -16,6 +16,7 @@
 #include "scene/hierarchy/HierarchyObject.h"
 #include "scene/hierarchy/SceneLocks.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace Orvex {
@@ -29,6 +30,9 @@ constexpr uint8_t kPropertiesTag = 3;
 constexpr uint16_t kHiddenFlag = 0x1;
 constexpr uint16_t kEditorOnlyFlag = 0x2;
 constexpr uint32_t kStreamIdBytes = 20;
+// The fewest bytes of an object chunk that makes an object: the chunk
+// header, then the class id, the name's length, the identifier and the flags.
+constexpr uint32_t kLeastObjectChunkBytes = 6 + 2 + 4 + 16 + 2;
 // Nesting beyond this in an object stream is refused (damaged input).
 constexpr int kMaxStreamDepth = 1000;
 
@@ -133,10 +137,16 @@ bool ReadObjectHead(CChunkReader& reader, SObjectHead& head) {
     return true;
 }
 
+// Called once per object as its reading starts: the list's entry at next
+// is this object's, asked for while the one before it was read; the entry
+// after it is asked for now, a whole object ahead of its use.
 void PrefetchNextArchiveId() {
     ArchiveIdHints& hints = t_idHints;
-    if (hints.next < hints.count)
-        PrefetchObjectId(ArchiveIdAt(hints.bytes, hints.next++, hints.tag));
+    if (hints.next == 0 && hints.count > 0)
+        PrefetchObjectId(ArchiveIdAt(hints.bytes, 0, hints.tag));
+    if (hints.next + 1 < hints.count)
+        PrefetchObjectId(ArchiveIdAt(hints.bytes, hints.next + 1, hints.tag));
+    ++hints.next;
 }
 
 } // namespace
@@ -287,6 +297,8 @@ void CHierarchy::BuildFromArchive(CChunkReader& reader, const std::shared_ptr<IH
         reader.LeaveChunk();
         return;
     }
+    // Held for the whole read: the objects are made without taking it again.
+    ScopedLock lock(GetStructureLock());
     HierarchyBinaryFile::ScopedIdHints hints;
     std::shared_ptr<CGuidReplacer> table = ReserveArchiveGuids(reader);
     uint32_t roots = 0;
@@ -326,7 +338,7 @@ std::shared_ptr<IHierarchyObject> CHierarchy::ReadArchiveObject(CChunkReader& re
     head.id.tag = m_tag;
     PrefetchNextArchiveId();
     const LORQ_GUID id = MapRegistered(head.id, table);
-    std::shared_ptr<IHierarchyObject> object = CreateObjectAmong(id, head.name, *head.cls, parent, true, siblings);
+    std::shared_ptr<IHierarchyObject> object = CreateLoadedObject(id, head.name, *head.cls, parent, siblings);
     if (!object) {
         reader.LeaveChunk();
         return nullptr;
@@ -338,6 +350,12 @@ std::shared_ptr<IHierarchyObject> CHierarchy::ReadArchiveObject(CChunkReader& re
     StampTriggerTargets(object);
     uint16_t children = 0;
     if (reader.ReadValue(children)) {
+        // The list is made as long as the stored count at once, but never
+        // longer than the children the rest of the chunk can hold.
+        if (children > 1) {
+            static_cast<CHierarchyObject&>(*object).ReserveChildren(
+                std::min<uint32_t>(children, reader.GetBytesLeft() / kLeastObjectChunkBytes));
+        }
         SSiblingNames names(object);
         for (uint16_t i = 0; i < children && !reader.HasFailed(); ++i)
             ReadArchiveObject(reader, object, table, &names);

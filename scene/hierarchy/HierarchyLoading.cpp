@@ -376,6 +376,20 @@ std::shared_ptr<IHierarchyObject> CHierarchy::CreateObjectAmong(const LORQ_GUID&
         return nullptr;
     // The map's entry for the object is fetched while the object is made.
     PrefetchObjectId(id);
+    return MakeObject(id, name, *cls, parent, loaded, siblings);
+}
+
+std::shared_ptr<IHierarchyObject> CHierarchy::CreateLoadedObject(const LORQ_GUID& id, const std::string& name,
+                                                                 const std::shared_ptr<CClassTypeInfo>& cls,
+                                                                 const std::shared_ptr<IHierarchyObject>& parent,
+                                                                 SSiblingNames* siblings) {
+    return cls ? MakeObject(id, name, *cls, parent, true, siblings) : nullptr;
+}
+
+std::shared_ptr<IHierarchyObject> CHierarchy::MakeObject(const LORQ_GUID& id, const std::string& name,
+                                                         CClassTypeInfo& cls,
+                                                         const std::shared_ptr<IHierarchyObject>& parent, bool loaded,
+                                                         SSiblingNames* siblings) {
     const std::string* finalName = &name;
     std::string uniqueName;
     if (parent && IsChildNameTaken(parent, name, siblings)) {
@@ -383,7 +397,7 @@ std::shared_ptr<IHierarchyObject> CHierarchy::CreateObjectAmong(const LORQ_GUID&
         finalName = &uniqueName;
     }
     // One handle for the new object, lent by reference from here on.
-    std::shared_ptr<IHierarchyObject> object = cls->CreateInstance(id, *finalName);
+    std::shared_ptr<IHierarchyObject> object = cls.CreateInstance(id, *finalName);
     CHierarchyObject* scene = RttiPointerCast<CHierarchyObject>(object.get());
     if (!scene)
         return nullptr;

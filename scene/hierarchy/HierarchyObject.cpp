@@ -240,6 +240,12 @@ void CHierarchyObject::AddChild(const std::shared_ptr<IHierarchyObject>& child) 
     m_children.push_back(child);
 }
 
+void CHierarchyObject::ReserveChildren(size_t count) {
+    ScopedLock lock(GetChildListLock());
+    if (m_children.capacity() - m_children.size() < count)
+        m_children.reserve(m_children.size() + count);
+}
+
 bool CHierarchyObject::MoveChildUp(const std::shared_ptr<IHierarchyObject>& child) {
     ScopedLock lock(GetChildListLock());
     if (m_children.size() < 2)

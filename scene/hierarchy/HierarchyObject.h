@@ -159,6 +159,9 @@ public:
     virtual void SetParent(const std::shared_ptr<IHierarchyObject>& parent);
     // Appends the child under the child-list lock; its parent is not touched.
     virtual void AddChild(const std::shared_ptr<IHierarchyObject>& child);
+    // Makes room for count more children (a load that knows how many
+    // follow), so that appending them moves no list; nothing else changes.
+    void ReserveChildren(size_t count);
     // Position of that very object among this object's parent's children;
     // for an object without parent 0 when it is its hierarchy's root; -1
     // when not found.

@@ -101,6 +101,14 @@ public:
 };
 ORVEX_REGISTER_CLASS(THierOther, 0) { b.Field("Events", "OnUse", &THierOther::m_onUse); }
 
+// Shows how much room its children list holds.
+class THierProbe : public CHierarchyObject {
+    ORVEX_CLASS(THierProbe, CHierarchyObject)
+public:
+    size_t ChildRoom() const { return Children().capacity(); }
+};
+ORVEX_REGISTER_CLASS(THierProbe, 0) {}
+
 namespace {
 
 struct Fixture : public ::testing::Test {
@@ -316,6 +324,79 @@ TEST_F(HierarchyTest, DamagedArchivesAndStreamsFailCleanly) {
     // Not a stream at all.
     stream[0] = 9;
     EXPECT_FALSE(built->ReadObjectStream(std::make_shared<CMemoryStreamReader>(stream), parent));
+}
+
+TEST_F(HierarchyTest, ArchiveChildCountsMakeRoomOnlyForWhatTheArchiveHolds) {
+    // A parent's children list is made as long as its stored count at once;
+    // a count the archive cannot hold makes no more room than the bytes
+    // after it could fill, and the children present are still read.
+    std::vector<uint8_t> bytes;
+    {
+        auto h = Make();
+        h->SetName("probe");
+        auto holder = Create<THierProbe>(*h, "Holder", "THierProbe", h->GetRoot());
+        for (int i = 0; i < 5; ++i)
+            Create<THierItem>(*h, "Item" + std::to_string(i), "THierItem", holder);
+        bytes = ArchiveBytes(*h);
+        h->Unload();
+    }
+    const auto loadHolder = [this](const std::vector<uint8_t>& file, int children) {
+        auto h = Make();
+        h->LoadBinaryStream(std::make_shared<CMemoryStreamReader>(file), true);
+        auto holder = std::dynamic_pointer_cast<THierProbe>(h->FindObject("Holder"));
+        EXPECT_TRUE(holder);
+        EXPECT_EQ(holder ? holder->GetChildCount() : -1, children);
+        EXPECT_TRUE(h->FindObject("Holder.Item4"));
+        const size_t room = holder ? holder->ChildRoom() : 0;
+        h->Unload();
+        return room;
+    };
+    EXPECT_EQ(loadHolder(bytes, 5), 5u);
+
+    // The holder's chunk: its name, identifier and flags, its properties
+    // chunk, then the 16-bit count of its children.
+    const std::string name = "Holder";
+    const size_t at = static_cast<size_t>(std::search(bytes.begin(), bytes.end(), name.begin(), name.end()) - bytes.begin());
+    ASSERT_LT(at, bytes.size());
+    ASSERT_EQ(static_cast<size_t>(bytes[at - 4]), name.size());
+    const size_t properties = at + name.size() + 16 + 2;
+    ASSERT_EQ(bytes[properties], 3);
+    const size_t countAt = properties + static_cast<size_t>(bytes[properties + 2] | bytes[properties + 3] << 8);
+    ASSERT_EQ(bytes[countAt], 5);
+    ASSERT_EQ(bytes[countAt + 1], 0);
+    for (uint8_t high : {uint8_t{0x00}, uint8_t{0x7F}, uint8_t{0xFF}}) {
+        SCOPED_TRACE(high);
+        std::vector<uint8_t> damaged = bytes;
+        damaged[countAt] = 0xFF;
+        damaged[countAt + 1] = high;
+        ScopedLogCapture log;
+        const size_t room = loadHolder(damaged, 5);
+        EXPECT_GE(room, 5u);
+        EXPECT_LE(room, (bytes.size() - countAt) / 30);
+        EXPECT_GT(log.Count(), 0);
+    }
+}
+
+TEST_F(HierarchyTest, ArchiveLoadedUnderAParentAddsTheFileRootsChildren) {
+    auto built = BuildCellar();
+    const std::vector<uint8_t> bytes = ArchiveBytes(*built);
+    WriteDataFile("cellar.lorqbin", std::string(bytes.begin(), bytes.end()));
+    auto h = Make();
+    h->SetName("house");
+    auto hall = Create<THierItem>(*h, "Hall", "THierItem", h->GetRoot());
+    h->LoadBinaryInto("cellar.lorqbin", hall);
+    ASSERT_EQ(hall->GetChildCount(), 3);
+    auto door = std::dynamic_pointer_cast<THierItem>(h->FindObject("Hall.Door"));
+    auto lamp = std::dynamic_pointer_cast<THierItem>(h->FindObject("Hall.Lamp"));
+    ASSERT_TRUE(door && lamp && h->FindObject("Hall.Shelf.Book"));
+    // The cellar still holds its identifiers: the copies get fresh ones, and
+    // the reference and the connection follow them.
+    EXPECT_NE(lamp->GetId(), built->FindObject("Lamp")->GetId());
+    EXPECT_EQ(h->FindObjectById(lamp->GetId()), lamp);
+    EXPECT_EQ(door->m_target.GetGuid(), lamp->GetId());
+    EXPECT_EQ(door->FireTrigger("OnPing"), 1);
+    EXPECT_EQ(lamp->pings, 1);
+    EXPECT_EQ(door->m_title, "oak & iron");
 }
 
 TEST_F(HierarchyTest, ArchivesReadAlikeFromMemoryAndThroughOtherStreams) {
