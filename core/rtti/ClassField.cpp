@@ -406,7 +406,7 @@ bool ReadTextView(std::string_view text, color& out) {
     return true;
 }
 bool ReadTextView(std::string_view text, LORQ_GUID& out) {
-    out = StringToGuid(text.data());
+    out = StringToGuid(text.data(), text.size());
     return true;
 }
 

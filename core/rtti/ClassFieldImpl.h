@@ -450,7 +450,7 @@ public:
                 return false;
             // As SetFromText, the identifier mapping and the tag.
             value->DropCache();
-            value->AssignGuid(remap.Map(StringToGuid(text.data())));
+            value->AssignGuid(remap.Map(StringToGuid(text.data(), text.size())));
             value->SetTag(tag);
             return true;
         } else if constexpr (FieldDetail::ReadsTextView<T>) {

@@ -88,6 +88,14 @@ std::string GuidToString(const LORQ_GUID& id) {
 namespace GuidFile {
 namespace {
 
+// The small steps of the identifier reader, always inlined into it (it
+// reads eleven numbers with them).
+#if defined(__GNUC__) || defined(__clang__)
+#define GUID_INLINE __attribute__((always_inline)) inline
+#else
+#define GUID_INLINE inline
+#endif
+
 // Eight bytes as a little-endian word: the first byte is the lowest.
 inline uint64_t LoadWord(const char* p) {
     if constexpr (std::endian::native == std::endian::little) {
@@ -126,7 +134,7 @@ inline unsigned LeadingDigits(const char* p, uint64_t& value) {
 
 // The value of count (1 to 8) decimal digits held in the top count bytes of
 // v (as '0'..'9' turned into 0..9), the bytes below them zero.
-inline uint64_t FoldDigits(uint64_t v) {
+GUID_INLINE uint64_t FoldDigits(uint64_t v) {
     v = ((v & 0x0F0F0F0F0F0F0F0Full) * (10 * 256 + 1)) >> 8;
     v = ((v & 0x00FF00FF00FF00FFull) * (100 * 65536 + 1)) >> 16;
     v = ((v & 0x0000FFFF0000FFFFull) * (10000ull * 4294967296ull + 1)) >> 32;
@@ -136,12 +144,47 @@ inline uint64_t FoldDigits(uint64_t v) {
 // The value of the count (1 to 8) digits at p, read with one eight-byte
 // load inside [text, text + length): forward from p when that fits, else
 // back from the digits' end.
-inline uint64_t DigitsValue(const char* text, size_t length, const char* p, unsigned count) {
+GUID_INLINE uint64_t DigitsValue(const char* text, size_t length, const char* p, unsigned count) {
     constexpr uint64_t kOnes = 0x0101010101010101ull;
     if (static_cast<size_t>(p - text) + 8 <= length)
         return FoldDigits((LoadWord(p) ^ (kOnes * '0')) << (64 - 8 * count));
     const uint64_t v = LoadWord(p + count - 8) ^ (kOnes * '0');
     return FoldDigits(count == 8 ? v : v & (~uint64_t(0) << (64 - 8 * count)));
+}
+
+// The value of the count (1 to 4) digits at p, as DigitsValue but with one
+// four-byte load and two folding steps: most numbers of the written form
+// (the eight node bytes) have at most three digits.
+GUID_INLINE uint32_t ShortDigitsValue(const char* text, size_t length, const char* p, unsigned count) {
+    constexpr uint32_t kOnes = 0x01010101u;
+    uint32_t v;
+    if (static_cast<size_t>(p - text) + 4 <= length) {
+        std::memcpy(&v, p, 4);
+        v = (v ^ (kOnes * '0')) << (32 - 8 * count);
+    } else {
+        std::memcpy(&v, p + count - 4, 4);
+        v ^= kOnes * '0';
+        v = count == 4 ? v : v & (~uint32_t(0) << (32 - 8 * count));
+    }
+    v = ((v & 0x0F0F0F0Fu) * (10 * 256 + 1)) >> 8;
+    return ((v & 0x00FF00FFu) * (100 * 65536 + 1)) >> 16;
+}
+
+// The number of the at-once reader from begin up to end (at most ten
+// digits, all checked to be digits before): false when it has no digit or
+// more than ten.
+GUID_INLINE bool ReadGuidPart(const char* text, size_t length, unsigned begin, unsigned end, uint64_t& value) {
+    const unsigned count = end - begin;
+    if (count == 0 || count > 10)
+        return false;
+    const char* p = text + begin;
+    if (count <= 4)
+        value = ShortDigitsValue(text, length, p, count);
+    else if (count <= 8)
+        value = DigitsValue(text, length, p, count);
+    else
+        value = DigitsValue(text, length, p, count - 8) * 100000000u + DigitsValue(text, length, p + count - 8, 8);
+    return true;
 }
 
 // Bit i of colons tells whether byte i of the text is ':', of digits
@@ -178,9 +221,10 @@ inline void ClassifyBytes(const char* text, size_t length, uint64_t& colons, uin
 // The written form read with every number found at once: one look over
 // the text (16 to 64 bytes) finds every ':' and every digit, and the
 // eleven numbers are then read independently of one another. Gives what
-// ParsePlainGuid gives whenever it answers true; false leaves the text to
-// ParsePlainGuid.
-bool ParseGuidAtOnce(const char* text, size_t length, LORQ_GUID& id) {
+// ParsePlainGuid gives whenever it answers true, as the identifier's first
+// sixteen bytes (low: data1, data2, data3; high: the eight node bytes);
+// false leaves the text to ParsePlainGuid.
+bool ParseGuidAtOnce(const char* text, size_t length, uint64_t& low, uint64_t& high) {
     constexpr size_t kMost = 64;
     if (length < 16 || length > kMost)
         return false;
@@ -211,32 +255,44 @@ bool ParseGuidAtOnce(const char* text, size_t length, LORQ_GUID& id) {
     const uint64_t span = upto & ~((uint64_t(1) << first) - 1);
     if ((~digits & span) != (colons & span))
         return false;
-    uint64_t values[11];
-    unsigned begin = first;
-    for (int k = 0; k < 11; ++k) {
-        const unsigned count = ends[k] - begin;
-        if (count == 0 || count > 10)
-            return false;
-        const char* p = text + begin;
-        values[k] = count <= 8 ? DigitsValue(text, length, p, count)
-                               : DigitsValue(text, length, p, count - 8) * 100000000u +
-                                     DigitsValue(text, length, p + count - 8, 8);
-        begin = ends[k] + 1;
-    }
-    const bool negative = first != 0;
-    if (values[0] > (negative ? 2147483648u : 2147483647u))
+    // Each number read on its own; none is kept in memory, so nothing is
+    // stored in pieces and read back whole.
+    uint64_t word1 = 0;
+    uint64_t word2 = 0;
+    uint64_t word3 = 0;
+    if (!ReadGuidPart(text, length, first, ends[0], word1) || !ReadGuidPart(text, length, ends[0] + 1, ends[1], word2) ||
+        !ReadGuidPart(text, length, ends[1] + 1, ends[2], word3))
         return false;
-    for (int k = 1; k < 11; ++k) {
-        if (values[k] > 2147483647u)
+    const bool negative = first != 0;
+    if (word1 > (negative ? 2147483648u : 2147483647u))
+        return false;
+    uint64_t over = word2 | word3;
+    uint64_t bytes = 0;
+    for (int k = 3; k < 11; ++k) {
+        uint64_t value = 0;
+        if (!ReadGuidPart(text, length, ends[k - 1] + 1, ends[k], value))
             return false;
+        over |= value;
+        bytes |= (value & 0xFF) << (8 * (k - 3));
     }
-    const uint32_t magnitude = static_cast<uint32_t>(values[0]);
-    id.data1 = static_cast<int32_t>(negative ? 0u - magnitude : magnitude);
-    id.data2 = static_cast<uint16_t>(values[1]);
-    id.data3 = static_cast<uint16_t>(values[2]);
-    for (int i = 0; i < 8; ++i)
-        id.data4[i] = static_cast<uint8_t>(values[3 + i]);
+    if (over > 2147483647u)
+        return false;
+    const uint32_t magnitude = static_cast<uint32_t>(word1);
+    low = static_cast<uint64_t>(negative ? 0u - magnitude : magnitude) | (word2 & 0xFFFF) << 32 | (word3 & 0xFFFF) << 48;
+    high = bytes;
     return true;
+}
+
+// The identifier's first sixteen bytes stored at once: a caller that copies
+// the identifier whole then reads them back without waiting for pieces.
+inline void StoreGuidWords(LORQ_GUID& id, uint64_t low, uint64_t high) {
+#if defined(__SSE2__)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&id),
+                     _mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(low)));
+#else
+    std::memcpy(&id, &low, 8);
+    std::memcpy(reinterpret_cast<char*>(&id) + 8, &high, 8);
+#endif
 }
 
 // One number of at most ten digits, at most limit, at p; false when there is
@@ -267,10 +323,9 @@ inline bool ReadGuidNumber(const char*& p, const char* end, uint64_t limit, uint
 }
 
 // The written form (eleven plain decimal numbers, the first maybe negative,
-// joined by ':') in one pass. False on anything else, which the general
-// reader then handles.
-bool ParsePlainGuid(const char* p, LORQ_GUID& id) {
-    const char* end = p + std::strlen(p);
+// joined by ':') in one pass; end is the text's terminating zero. False on
+// anything else, which the general reader then handles.
+bool ParsePlainGuid(const char* p, const char* end, LORQ_GUID& id) {
     const bool negative = *p == '-';
     p += negative;
     uint64_t value = 0;
@@ -296,10 +351,22 @@ bool ParsePlainGuid(const char* p, LORQ_GUID& id) {
 } // namespace GuidFile
 
 LORQ_GUID StringToGuid(const char* text) {
+    if (!text)
+        return LORQ_GUID{};
+    return StringToGuid(text, std::strlen(text));
+}
+
+LORQ_GUID StringToGuid(const char* text, size_t length) {
     LORQ_GUID id;
     if (!text)
         return id;
-    if (GuidFile::ParseGuidAtOnce(text, std::strlen(text), id) || GuidFile::ParsePlainGuid(text, id))
+    uint64_t low = 0;
+    uint64_t high = 0;
+    if (GuidFile::ParseGuidAtOnce(text, length, low, high)) {
+        GuidFile::StoreGuidWords(id, low, high);
+        return id;
+    }
+    if (GuidFile::ParsePlainGuid(text, text + length, id))
         return id;
     id = LORQ_GUID{};
     const char* part = text;

@@ -82,7 +82,10 @@ void GuidToStringAlt(const LORQ_GUID& id, std::string& out);
 // Eleven ":"-separated parts read as strtol does; fewer than eleven parts
 // give the null identifier; the tag word is 0.
 LORQ_GUID StringToGuid(const char* text);
-inline LORQ_GUID StringToGuid(const std::string& text) { return StringToGuid(text.c_str()); }
+// The same for a text whose length the caller knows: text[length] must be
+// its terminating zero.
+LORQ_GUID StringToGuid(const char* text, size_t length);
+inline LORQ_GUID StringToGuid(const std::string& text) { return StringToGuid(text.c_str(), text.size()); }
 
 // Binary forms, field by field, little-endian.
 void EncodeObjectId(const LORQ_GUID& id, uint8_t (&out)[kObjectIdBytes]);

@@ -276,7 +276,9 @@ bool ScanShortDecimal(const char* p, bool negative, double& value, const char*& 
     }
     if (significant > 15 || decimals > 22 || *p == 'e' || *p == 'E')
         return false;
-    const double magnitude = static_cast<double>(digits) / kPowers[decimals];
+    // Whole numbers need no division (by one, it would change nothing).
+    const double whole = static_cast<double>(digits);
+    const double magnitude = decimals == 0 ? whole : whole / kPowers[decimals];
     value = negative ? -magnitude : magnitude;
     stop = p;
     return true;
@@ -621,7 +623,7 @@ double ScanDouble(const char* text, const char** end, ENumberRange* range) {
 
 double TextToDouble(const char* text) { return ScanDouble(text, nullptr, nullptr); }
 
-float NarrowToFloat(double value) {
+float NarrowToFloatOutside(double value) {
     if (std::isnan(value))
         return static_cast<float>(value);
     if (value > static_cast<double>(FLT_MAX))

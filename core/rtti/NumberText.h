@@ -93,8 +93,17 @@ double TextToDouble(const char* text);
 // ---------------------------------------------------------------------------
 
 // double -> float as the FPU does it: values beyond the float range become
-// +-infinity, NaN stays NaN.
-float NarrowToFloat(double value);
+// +-infinity, NaN stays NaN. Values inside the float range convert in
+// place; NarrowToFloatOutside takes the others (and gives the same as
+// NarrowToFloat for any value).
+float NarrowToFloatOutside(double value);
+inline float NarrowToFloat(double value)
+{
+    constexpr double kFloatMax = 3.40282346638528859811704183484516925440e+38;  // FLT_MAX
+    if (value >= -kFloatMax && value <= kFloatMax)
+        return static_cast<float>(value);
+    return NarrowToFloatOutside(value);
+}
 
 // Truncation toward zero; NaN and values outside the target range give the
 // x86 "integer indefinite" value (INT32_MIN / INT64_MIN), as the compiled

@@ -106,6 +106,13 @@ TEST(GuidTest, TextReaderAgreesWithTheRuleOnAnyText) {
         const LORQ_GUID expected = ReadGuidByRule(exact.get());
         const LORQ_GUID read = StringToGuid(exact.get());
         ASSERT_EQ(read, expected) << text;
+        // With the length given, and as a string holding a zero byte
+        // (read up to that byte, as the C text).
+        ASSERT_EQ(StringToGuid(exact.get(), text.size()), expected) << text;
+        std::string cut = text;
+        cut.push_back('\0');
+        cut += "5:6";
+        ASSERT_EQ(StringToGuid(cut), expected) << text;
     };
     for (int round = 0; round < 20000; ++round) {
         std::string text;

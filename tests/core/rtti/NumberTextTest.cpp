@@ -287,6 +287,18 @@ TEST(NumberTextConvert, NarrowingAndTruncationAreDefined) {
     EXPECT_TRUE(std::isinf(NarrowToFloat(-1e39)));
     EXPECT_EQ(NarrowToFloat(static_cast<double>(FLT_MAX)), FLT_MAX);
     EXPECT_TRUE(std::isnan(NarrowToFloat(std::nan(""))));
+    // The in-place conversion and the general one agree everywhere, at the
+    // edges of the float range too.
+    const double fltMax = static_cast<double>(FLT_MAX);
+    const double edges[] = {0.0, -0.0, 1e-46, -1e-46, 1e-40, 0.1, -2.5, 1e38, fltMax, -fltMax,
+                            std::nextafter(fltMax, 1e300), std::nextafter(-fltMax, -1e300),
+                            fltMax + std::ldexp(1.0, 103), fltMax + std::ldexp(1.0, 102), 1e300, -1e300,
+                            HUGE_VAL, -HUGE_VAL};
+    for (double value : edges) {
+        const float inPlace = NarrowToFloat(value);
+        const float general = NarrowToFloatOutside(value);
+        EXPECT_EQ(std::memcmp(&inPlace, &general, sizeof inPlace), 0) << value;
+    }
 
     EXPECT_EQ(TruncateToInt32(-1.9), -1);
     EXPECT_EQ(TruncateToInt32(2147483647.9), INT32_MAX);
