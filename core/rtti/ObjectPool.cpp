@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <mutex>
 #include <new>
 #include <vector>
@@ -205,6 +206,8 @@ void* AllocatePooledBlock(size_t size) {
     ORVEX_POOL_UNPOISON(block, blockSize);
     return block;
 }
+
+void ZeroPooledObject(void* place, size_t size) noexcept { std::memset(place, 0, size); }
 
 void FreePooledBlock(void* block, size_t size) noexcept {
     using namespace ObjectPoolFile;

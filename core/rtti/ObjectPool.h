@@ -27,6 +27,8 @@ inline constexpr size_t kLargestPooledBlock = 2048;
 void* AllocatePooledBlock(size_t size);
 // Gives back a block AllocatePooledBlock returned for the same size.
 void FreePooledBlock(void* block, size_t size) noexcept;
+// Sets size bytes at place to zero through the library's fill routine.
+void ZeroPooledObject(void* place, size_t size) noexcept;
 // The number of pooled blocks the calling thread has given out and not yet
 // taken back, minus those it took back from other threads (for tests).
 long long GetPooledBlockBalance() noexcept;
@@ -44,6 +46,20 @@ struct PooledAllocator {
 
     T* allocate(size_t n) { return static_cast<T*>(AllocatePooledBlock(n * sizeof(T))); }
     void deallocate(T* block, size_t n) noexcept { FreePooledBlock(block, n * sizeof(T)); }
+
+    // An object made without arguments starts from zeroed memory and then
+    // runs its constructor, as value-initialisation makes it; the zeroing
+    // goes through the library's fill routine, much quicker on blocks of a
+    // few hundred bytes than the string store the compiler writes in place.
+    template <class U>
+    void construct(U* place) {
+        ZeroPooledObject(place, sizeof(U));
+        ::new (static_cast<void*>(place)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* place, Args&&... args) {
+        ::new (static_cast<void*>(place)) U(static_cast<Args&&>(args)...);
+    }
 
     template <class U>
     bool operator==(const PooledAllocator<U>&) const noexcept {

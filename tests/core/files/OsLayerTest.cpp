@@ -88,6 +88,91 @@ TEST(OsLayerLocks, ScopedLocksKeepConcurrentUpdatesWhole)
     EXPECT_EQ(overlaps.load(), 0);
 }
 
+TEST(OsLayerLocks, EveryThreadSleepingOnAHeldLockGetsItsTurn)
+{
+    // Several threads queue up while the lock is held several levels deep;
+    // each must be woken in turn after the last Leave, none left asleep.
+    CriticalSection lock;
+    lock.Enter();
+    lock.Enter();
+    lock.Enter();
+    std::atomic<int> finished{0};
+    std::atomic<int> inside{0};
+    std::atomic<int> overlaps{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 50; ++round) {
+                const int depth = 1 + (t + round) % 4;
+                for (int d = 0; d < depth; ++d)
+                    lock.Enter();
+                if (inside.fetch_add(1) != 0)
+                    overlaps.fetch_add(1);
+                std::this_thread::yield();
+                inside.fetch_sub(1);
+                for (int d = 0; d < depth; ++d)
+                    lock.Leave();
+            }
+            finished.fetch_add(1);
+        });
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(finished.load(), 0);
+    lock.Leave();
+    lock.Leave();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(finished.load(), 0); // still held once
+    lock.Leave();
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(finished.load(), 8);
+    EXPECT_EQ(overlaps.load(), 0);
+}
+
+TEST(OsLayerLocks, TwoLocksNestedOnManyThreadsKeepTheirHoldersApart)
+{
+    // A thread holding one lock must not pass the other on the re-entry
+    // path, and a thread that ended while not holding a lock leaves it free
+    // for a later thread (which may run on the same thread storage).
+    static CriticalSection outerLock;
+    static CriticalSection innerLock;
+    int64_t outerCount = 0;
+    int64_t innerCount = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 6; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 1000; ++i) {
+                if ((t + i) % 3 == 0) {
+                    ScopedLock inner(innerLock); // the inner lock alone
+                    ++innerCount;
+                    continue;
+                }
+                ScopedLock outer(outerLock);
+                ++outerCount;
+                ScopedLock inner(innerLock);
+                ScopedLock innerAgain(innerLock);
+                ++innerCount;
+            }
+        });
+    for (auto& t : threads)
+        t.join();
+    int64_t expectedInner = 6 * 1000;
+    int64_t expectedOuter = 0;
+    for (int t = 0; t < 6; ++t)
+        for (int i = 0; i < 1000; ++i)
+            expectedOuter += (t + i) % 3 != 0;
+    EXPECT_EQ(outerCount, expectedOuter);
+    EXPECT_EQ(innerCount, expectedInner);
+    for (int round = 0; round < 4; ++round) {
+        std::atomic<bool> taken{false};
+        std::thread([&] {
+            ScopedLock outer(outerLock);
+            ScopedLock inner(innerLock);
+            taken = true;
+        }).join();
+        EXPECT_TRUE(taken);
+    }
+}
+
 TEST(OsLayerLocks, ScopedLockLeavesWhenAnExceptionPasses)
 {
     CriticalSection lock;

@@ -27,6 +27,18 @@ public:
 std::atomic<int> TPooledThing::s_destroyed{0};
 ORVEX_REGISTER_CLASS(TPooledThing, 0) {}
 
+// Members without initialisers: a new object must read them as zero, as
+// value-initialisation gives them, even in a block a dirtied object left.
+class TZeroedThing : public CRttiClass {
+    ORVEX_CLASS(TZeroedThing, CRttiClass)
+public:
+    int m_plain;
+    double m_values[24];
+    unsigned char m_bytes[61];
+    int m_set = 5;
+};
+ORVEX_REGISTER_CLASS(TZeroedThing, 0) {}
+
 class ObjectPoolTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { RttiTest::EnsureRegistryComplete(); }
@@ -71,6 +83,32 @@ TEST_F(ObjectPoolTest, PooledObjectsLiveAndDieAsBefore) {
     third.reset();
     EXPECT_EQ(cls->GetLiveCount(), live);
     EXPECT_EQ(TPooledThing::s_destroyed, destroyed + 3);
+}
+
+TEST_F(ObjectPoolTest, NewObjectsStartZeroedInReusedBlocks) {
+    const std::shared_ptr<CClassTypeInfo>& cls = TZeroedThing::GetStaticTypeInfo();
+    const void* address = nullptr;
+    for (int round = 0; round < 3; ++round) {
+        std::shared_ptr<CRttiClass> made = cls->CreateInstance(CreateObjectId(), "zeroed");
+        std::shared_ptr<TZeroedThing> object = RttiCast<TZeroedThing>(made);
+        ASSERT_NE(object, nullptr);
+        if (round > 0) {
+            EXPECT_EQ(object.get(), address) << "the freed block serves the next object";
+        }
+        address = object.get();
+        EXPECT_EQ(object->m_plain, 0);
+        for (double value : object->m_values)
+            EXPECT_EQ(value, 0.0);
+        for (unsigned char byte : object->m_bytes)
+            EXPECT_EQ(byte, 0);
+        EXPECT_EQ(object->m_set, 5);
+        EXPECT_EQ(object->GetSelf(), made);
+        // Dirty every member before the block goes back to the pool.
+        object->m_plain = -1;
+        std::memset(object->m_values, 0xA5, sizeof(object->m_values));
+        std::memset(object->m_bytes, 0x5A, sizeof(object->m_bytes));
+        object->m_set = 9;
+    }
 }
 
 TEST_F(ObjectPoolTest, ObjectsMayDieOnAnotherThread) {
