@@ -56,6 +56,7 @@ set(bottom_helpers
   core/rtti/ByteOrder
   core/rtti/Log
   core/rtti/NumberText
+  core/rtti/Prefetch
   core/rtti/RttiTypes
   core/rtti/ShutdownCallbacks
   core/rtti/StringUtils

@@ -14,6 +14,7 @@
 #pragma once
 
 #include "core/engine/XmlReader.h"
+#include "core/rtti/Prefetch.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -85,21 +86,6 @@ inline bool XMLNameIs(const IXMLNode& element, const char (&literal)[N])
     return XMLNameIs(element.GetName(), literal);
 }
 
-// Asks the processor to fetch the memory at p ahead of its use; changes
-// nothing else (any address may be given, null included).
-inline void XmlPrefetch(const void* p)
-{
-#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
-    // As an instruction the optimiser keeps: it drops some built-in
-    // prefetches it finds no use for.
-    asm volatile("prefetcht0 (%0)" : : "r"(p));
-#elif defined(__GNUC__) || defined(__clang__)
-    __builtin_prefetch(p);
-#else
-    (void)p;
-#endif
-}
-
 // Asks for every cache line from from up to to when that span is short (at
 // most maxBytes; otherwise the first maxBytes): parsed documents keep their
 // elements, and their texts, in document order, so what a walk reads of one
@@ -110,7 +96,7 @@ inline void XmlPrefetchSpan(const void* from, const void* to, size_t maxBytes)
     const auto end = reinterpret_cast<uintptr_t>(to);
     const uintptr_t bytes = end > begin && end - begin < maxBytes ? end - begin : maxBytes;
     for (uintptr_t line = begin & ~uintptr_t(63); line < begin + bytes; line += 64)
-        XmlPrefetch(reinterpret_cast<const void*>(line));
+        Prefetch(reinterpret_cast<const void*>(line));
 }
 
 // Attributes or children of an element: a block of the element's own
@@ -203,22 +189,22 @@ public:
     {
         // Addresses past a short name are only hints, never read.
         const auto name = reinterpret_cast<uintptr_t>(m_name);
-        XmlPrefetch(m_name);
-        XmlPrefetch(reinterpret_cast<const void*>(name + 64));
-        XmlPrefetch(reinterpret_cast<const void*>(name + 128));
-        XmlPrefetch(m_attributes.data);
-        XmlPrefetch(m_children.data);
+        Prefetch(m_name);
+        Prefetch(reinterpret_cast<const void*>(name + 64));
+        Prefetch(reinterpret_cast<const void*>(name + 128));
+        Prefetch(m_attributes.data);
+        Prefetch(m_children.data);
     }
     void PrefetchChild(unsigned index) const
     {
         if (index < m_children.size)
-            XmlPrefetch(m_children.data[index]);
+            Prefetch(m_children.data[index]);
     }
     // Asks for the element's own fields (they span two cache lines).
     void PrefetchElement() const
     {
-        XmlPrefetch(this);
-        XmlPrefetch(&m_attributes.size);
+        Prefetch(this);
+        Prefetch(&m_attributes.size);
     }
     // Attributes by position, in name order.
     unsigned AttributeCount() const { return m_attributes.size; }
@@ -283,7 +269,7 @@ inline void XmlPrefetchAhead(const CXMLNodeEx& node, unsigned index)
             child->PrefetchElement();
             // A parsed element's first child, when it has no attributes,
             // lies right after it.
-            XmlPrefetch(reinterpret_cast<const char*>(child) + 128);
+            Prefetch(reinterpret_cast<const char*>(child) + 128);
         }
     }
     if (index + 4 < count) {

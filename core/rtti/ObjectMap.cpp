@@ -1,6 +1,7 @@
 #include "core/rtti/ObjectMap.h"
 
 #include "core/rtti/IHierarchyObject.h"
+#include "core/rtti/Prefetch.h"
 
 #include <utility>
 
@@ -138,7 +139,7 @@ void CObjectMap::Prefetch(const LORQ_GUID& id) const {
     const Slot* slots = __atomic_load_n(&m_slots, __ATOMIC_RELAXED);
     const size_t capacity = __atomic_load_n(&m_capacity, __ATOMIC_RELAXED);
     if (slots && capacity)
-        __builtin_prefetch(&slots[LorqGuidHash()(id) & (capacity - 1)]);
+        Orvex::Prefetch(&slots[LorqGuidHash()(id) & (capacity - 1)]);
 }
 
 bool CObjectMap::TryReserve(const LORQ_GUID& id) {

@@ -1,4 +1,5 @@
 #include "core/rtti/ObjectPool.h"
+#include "core/rtti/Prefetch.h"
 
 #include <atomic>
 #include <cstdint>
@@ -189,7 +190,7 @@ void* AllocatePooledBlock(size_t size) {
         // block is fetched now, while this one is being built.
         if (next) {
             for (size_t offset = 0; offset < blockSize; offset += 64)
-                __builtin_prefetch(reinterpret_cast<char*>(next) + offset, 1);
+                PrefetchForWrite(reinterpret_cast<char*>(next) + offset);
         }
         return block;
     }

@@ -20,6 +20,7 @@
 #include "core/rtti/TriggerChunkForms.h"
 #include "core/rtti/TriggerDef.h"
 #include "core/rtti/TypeInfo.h"
+#include "core/rtti/Prefetch.h"
 
 #include <algorithm>
 #include <cstring>
@@ -339,7 +340,7 @@ bool CRttiClass::ReadChunk(CChunkReader& reader, const GuidRemap& remap) {
             // the following objects).
             constexpr int32_t kFetchAhead = 768;
             if (view.end - position > kFetchAhead)
-                __builtin_prefetch(view.bytes + position + kFetchAhead);
+                Prefetch(view.bytes + position + kFetchAhead);
             if (ReadPropertyInPlace(*this, view.bytes, position, view.end, walk))
                 continue;
             reader.SetPosition(position);

@@ -13,6 +13,7 @@
 #include "scene/hierarchy/SceneLocks.h"
 #include "scene/hierarchy/VisibleObject.h"
 #include "scene/scenarios/BaseScene2D.h"
+#include "core/rtti/Prefetch.h"
 
 
 namespace Orvex {
@@ -141,7 +142,7 @@ void CHierarchyObject::PrefetchChildren() const {
     for (size_t i = 0; i < count; ++i) {
         const char* start = reinterpret_cast<const char*>(m_children[i].get()) - 16;
         for (int line = 0; line < kLines; ++line)
-            __builtin_prefetch(start + 64 * line);
+            Prefetch(start + 64 * line);
     }
 }
 
