@@ -14,6 +14,7 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #if defined(__GNUC__) || defined(__clang__)
@@ -99,7 +100,7 @@ double TextToDouble(const char* text);
 float NarrowToFloatOutside(double value);
 inline float NarrowToFloat(double value)
 {
-    constexpr double kFloatMax = 3.40282346638528859811704183484516925440e+38;  // FLT_MAX
+    constexpr double kFloatMax = static_cast<double>(std::numeric_limits<float>::max());
     if (value >= -kFloatMax && value <= kFloatMax)
         return static_cast<float>(value);
     return NarrowToFloatOutside(value);

@@ -205,7 +205,6 @@ public:
     // that outlives its class at exit still counts itself out there.
     int32_t GetCreatedCount() const { return static_cast<int32_t>(m_instanceCounts->load() >> 32); }
     int32_t GetLiveCount() const { return static_cast<int32_t>(static_cast<uint32_t>(m_instanceCounts->load())); }
-    void DecrementInstanceCount() { m_instanceCounts->fetch_sub(1); }
 
     // --- members, added by the member registration ----------------------
     // Each answers the member, or empty when it was refused.
