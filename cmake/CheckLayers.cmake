@@ -54,6 +54,7 @@ set(placed_files
 # extension: header and source alike. They include only each other.
 set(bottom_helpers
   core/rtti/ByteOrder
+  core/rtti/LargePages
   core/rtti/Log
   core/rtti/NumberText
   core/rtti/Prefetch

@@ -1,6 +1,7 @@
 #include "core/engine/XmlReader.h"
 
 #include "core/engine/XmlNode.h"
+#include "core/rtti/LargePages.h"
 
 #include <bit>
 #include <cstdlib>
@@ -9,9 +10,6 @@
 #include <new>
 #include <utility>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -194,22 +192,19 @@ inline bool SameText(const char* a, const char* b)
     return std::strcmp(a, b) == 0;
 }
 
-// Large blocks (a big document's copy and its tree) come from the C library
-// aligned to 2 MiB and, where the system offers it, backed by large pages: a
+// Large blocks (a big document's copy and its tree) go on large pages: a
 // first load then takes one page fault per 2 MiB instead of one per 4 KiB,
 // which on virtual machines costs more than the parsing. Smaller blocks are
 // ordinary allocations.
-constexpr size_t kLargePage = size_t(2) << 20;
-
 inline bool IsLargeBlock(size_t bytes)
 {
-    return bytes >= kLargePage;
+    return bytes >= kLargePageBytes;
 }
 
 // Rounds a large block's size up to whole large pages.
 inline size_t LargeBlockSize(size_t bytes)
 {
-    return (bytes + kLargePage - 1) & ~(kLargePage - 1);
+    return RoundToLargePages(bytes);
 }
 
 // The last large blocks given back, kept for the next document (a location
@@ -248,12 +243,9 @@ void* AllocateBlock(size_t bytes)
             return p;
         }
     }
-    void* p = std::aligned_alloc(kLargePage, bytes);
+    void* p = AllocateLargePages(bytes);
     if (!p)
         throw std::bad_alloc();
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    madvise(p, bytes, MADV_HUGEPAGE);
-#endif
     return p;
 }
 

@@ -1,8 +1,12 @@
 #include "core/rtti/ObjectMap.h"
 
 #include "core/rtti/IHierarchyObject.h"
+#include "core/rtti/LargePages.h"
 #include "core/rtti/Prefetch.h"
 
+#include <cstdlib>
+#include <memory>
+#include <new>
 #include <utility>
 
 namespace Orvex {
@@ -33,6 +37,36 @@ struct CObjectMap::Slot {
     uint32_t used = 0;
     std::shared_ptr<IHierarchyObject> object;
 };
+
+// Tables of half a megabyte and more are probed at random places while a
+// load streams through far more memory: they go on large pages, so that a
+// probe costs no page-table walk (the rest of the last large page is left
+// unused).
+bool CObjectMap::IsLargeTable(size_t capacity) {
+    return capacity * sizeof(Slot) >= kLargePageBytes / 4;
+}
+
+CObjectMap::Slot* CObjectMap::AllocateSlots(size_t capacity) {
+    if (!IsLargeTable(capacity))
+        return new Slot[capacity];
+    void* memory = AllocateLargePages(RoundToLargePages(capacity * sizeof(Slot)));
+    if (!memory)
+        throw std::bad_alloc();
+    Slot* slots = static_cast<Slot*>(memory);
+    std::uninitialized_value_construct_n(slots, capacity);
+    return slots;
+}
+
+void CObjectMap::FreeSlots(Slot* slots, size_t capacity) {
+    if (!slots)
+        return;
+    if (!IsLargeTable(capacity)) {
+        delete[] slots;
+        return;
+    }
+    std::destroy_n(slots, capacity);
+    std::free(slots);
+}
 
 CObjectMap::~CObjectMap() {
     Clear();
@@ -76,7 +110,7 @@ void CObjectMap::Rehash(size_t entries) {
     Slot* old = m_slots;
     const size_t oldCapacity = m_capacity;
     // Stored whole: Prefetch reads both without the lock.
-    __atomic_store_n(&m_slots, new Slot[capacity], __ATOMIC_RELAXED);
+    __atomic_store_n(&m_slots, AllocateSlots(capacity), __ATOMIC_RELAXED);
     __atomic_store_n(&m_capacity, capacity, __ATOMIC_RELAXED);
     for (size_t i = 0; i < oldCapacity; ++i) {
         if (!old[i].used)
@@ -87,7 +121,7 @@ void CObjectMap::Rehash(size_t entries) {
         slot->used = 1;
         slot->object = std::move(old[i].object);
     }
-    delete[] old;
+    FreeSlots(old, oldCapacity);
 }
 
 void CObjectMap::Grow(size_t count) {
@@ -114,6 +148,7 @@ void CObjectMap::EraseSlot(Slot* slot) {
     m_slots[hole].object.reset();
     m_slots[hole].id = LORQ_GUID{};
     --m_count;
+    __atomic_store_n(&m_removals, m_removals + 1, __ATOMIC_RELEASE);
 }
 
 std::shared_ptr<IHierarchyObject> CObjectMap::Find(const LORQ_GUID& id) const {
@@ -208,14 +243,17 @@ void CObjectMap::Clear() {
     // Objects destroyed while the entries go may call back into the map:
     // they find it empty, and the lock is not held while they die.
     Slot* slots = nullptr;
+    size_t capacity = 0;
     {
         ScopedLock lock(m_lock);
         slots = m_slots;
+        capacity = m_capacity;
         __atomic_store_n(&m_slots, static_cast<Slot*>(nullptr), __ATOMIC_RELAXED);
         __atomic_store_n(&m_capacity, size_t{0}, __ATOMIC_RELAXED);
         m_count = 0;
+        __atomic_store_n(&m_removals, m_removals + 1, __ATOMIC_RELEASE);
     }
-    delete[] slots;
+    FreeSlots(slots, capacity);
 }
 
 void CObjectMap::RegisterShutdownCallback(ShutdownCallback callback) {
@@ -252,6 +290,14 @@ std::shared_ptr<IHierarchyObject> FindObjectById(const LORQ_GUID& id) {
 bool IsObjectIdRegistered(const LORQ_GUID& id) {
     CObjectMap* map = GetObjectMap();
     return map && map->IsRegistered(id);
+}
+
+bool GetObjectMapRemovalCount(uint64_t& count) {
+    CObjectMap* map = GetObjectMap();
+    if (!map)
+        return false;
+    count = map->GetRemovalCount();
+    return true;
 }
 
 void PrefetchObjectId(const LORQ_GUID& id) {

@@ -25,6 +25,7 @@
 #include "core/rtti/ShutdownCallbacks.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -61,6 +62,10 @@ public:
     void Grow(size_t count);
     // Drops every entry.
     void Clear();
+    // How many times entries went away (Remove, Clear), read without the
+    // lock: while it stays the same, every entry present at the first
+    // reading is still present.
+    uint64_t GetRemovalCount() const { return __atomic_load_n(&m_removals, __ATOMIC_ACQUIRE); }
 
     void Lock() { m_lock.Enter(); }
     void Unlock() { m_lock.Leave(); }
@@ -80,11 +85,15 @@ private:
     // Makes room for one more entry.
     void MakeRoomForOne() { if ((m_count + 1) * 8 > m_capacity * 5) Rehash(m_count + 1); }
     void Rehash(size_t entries);
+    static bool IsLargeTable(size_t capacity);
+    static Slot* AllocateSlots(size_t capacity);
+    static void FreeSlots(Slot* slots, size_t capacity);
     void EraseSlot(Slot* slot);
 
     Slot* m_slots = nullptr;
     size_t m_capacity = 0;  // zero or a power of two
     size_t m_count = 0;
+    uint64_t m_removals = 0;  // changed under the lock, read without it
     std::vector<ShutdownCallback> m_shutdownCallbacks;
     mutable CriticalSection m_lock;
 };
@@ -94,6 +103,9 @@ CObjectMap* GetObjectMap();
 
 std::shared_ptr<IHierarchyObject> FindObjectById(const LORQ_GUID& id);
 bool IsObjectIdRegistered(const LORQ_GUID& id);
+// The map's removal count (CObjectMap::GetRemovalCount); false when there
+// is no map.
+bool GetObjectMapRemovalCount(uint64_t& count);
 void PrefetchObjectId(const LORQ_GUID& id);
 void ReserveObjectId(const LORQ_GUID& id);
 bool TryReserveObjectId(const LORQ_GUID& id);

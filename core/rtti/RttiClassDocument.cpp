@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -124,6 +125,41 @@ public:
         return field;
     }
 
+    // The run of cls, current with the field maps, with the hint at its
+    // start: a walk over one object's property elements asks once, then
+    // tries AtHint for each element before Find.
+    const Run* Begin(const CClassTypeInfo& cls) {
+        Run& run = For(cls);
+        m_hintRun = &run;
+        m_hint = 0;
+        return &run;
+    }
+
+    // The field at the hint when its full name is name (a whole
+    // zero-terminated text), moving the hint past it; null when the hint
+    // holds another name or a name the class does not know, when the run
+    // is no longer cls's or when any field map changed (Find answers
+    // then). What Find would answer for the same name at this place.
+    CClassField* AtHint(const Run* run, const CClassTypeInfo& cls, const char* name) {
+        if (m_hintRun != run || run->cls != &cls || m_hint >= run->fields.size() ||
+            m_version != CClassTypeInfo::GetFieldMapVersion())
+            return nullptr;
+        const auto& [known, field] = run->fields[m_hint];
+        if (!field)
+            return nullptr;
+        const size_t size = known.size();
+        // Known names come from zero-terminated texts and hold no zero
+        // byte: the first difference comes at name's end at the latest.
+        for (size_t i = 0; i < size; ++i) {
+            if (known[i] != name[i])
+                return nullptr;
+        }
+        if (name[size] != '\0')
+            return nullptr;
+        ++m_hint;
+        return field;
+    }
+
 private:
     static constexpr size_t kRuns = 8;
 
@@ -170,11 +206,15 @@ private:
 
 // FindFieldFast's answer for the full name at position among an object's
 // property elements (SIZE_MAX: an element read on its own).
+CFieldRuns& FieldRuns() {
+    thread_local CFieldRuns runs;
+    return runs;
+}
+
 CClassField* FindFieldAt(const CClassTypeInfo& cls, std::string_view fullName, size_t position) {
     if (position == SIZE_MAX)
         return cls.FindFieldFast(fullName);
-    thread_local CFieldRuns runs;
-    return runs.Find(cls, fullName, position);
+    return FieldRuns().Find(cls, fullName, position);
 }
 
 } // namespace
@@ -212,6 +252,12 @@ bool CRttiClass::ReadNodes(const std::shared_ptr<IXMLNode>& element, const GuidR
     // without handles of their own.
     // The parser's own elements are read without virtual calls.
     const CXMLNodeEx* parsed = CXMLNodeEx::From(*element);
+    // Objects of one class mostly store the same properties in the same
+    // order: a property element that carries only its name, and whose name
+    // is the one the class's run expects next, goes straight to its field.
+    // Anything else takes the general reader below.
+    CFieldRuns& runs = FieldRuns();
+    const CFieldRuns::Run* run = parsed && fieldsFit ? runs.Begin(*cls) : nullptr;
     size_t position = 0;
     for (unsigned i = 0, n = parsed ? parsed->ChildCount() : element->GetChildCount(); i < n; ++i) {
         const IXMLNode* child = parsed ? parsed->ChildAt(i) : element->PeekChild(i);
@@ -219,6 +265,19 @@ bool CRttiClass::ReadNodes(const std::shared_ptr<IXMLNode>& element, const GuidR
             continue;
         const char* name = parsed ? static_cast<const CXMLNodeEx*>(child)->Name() : child->GetName();
         if (XMLNameIs(name, "PROPERTY")) {
+            if (run) {
+                const auto* property = static_cast<const CXMLNodeEx*>(child);
+                if (property->AttributeCount() == 1 && XMLNameIs(property->AttributeName(0), "NAME")) {
+                    if (CClassField* field = runs.AtHint(run, *cls, property->AttributeValue(0))) {
+                        if ((field->GetFlags() & kNotReadMask) == 0) {
+                            const char* value = property->Text();
+                            field->SetFromTextView(this, std::string_view(value, std::strlen(value)), tag, remap);
+                        }
+                        ++position;
+                        continue;
+                    }
+                }
+            }
             if (fieldsFit) {
                 ReadPropertyElement(*cls, *child, parsed ? static_cast<const CXMLNodeEx*>(child) : nullptr, remap,
                                     tag, text, position);

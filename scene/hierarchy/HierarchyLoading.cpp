@@ -708,6 +708,9 @@ struct CHierarchy::SDocumentLoad {
     // Whether the elements are the parser's own (CXMLNodeEx).
     bool parsed = false;
     std::shared_ptr<CGuidReplacer> table;
+    // The object map's removal count once every identifier was reserved.
+    bool removalsKnown = false;
+    uint64_t removals = 0;
     std::string className;
     std::shared_ptr<CClassTypeInfo> cls;
 
@@ -717,6 +720,12 @@ struct CHierarchy::SDocumentLoad {
         while (from < objects.size() && objects[from].element != element)
             ++from;
         return from;
+    }
+    // Whether every identifier reserved for this load is surely still
+    // registered: no entry left the map since.
+    bool ReservationsIntact() const {
+        uint64_t now = 0;
+        return removalsKnown && GetObjectMapRemovalCount(now) && now == removals;
     }
     // Fetch hints for the objects read after entry: the reader waits on the
     // tree's memory more than it computes. The parser keeps elements, and
@@ -738,7 +747,9 @@ struct CHierarchy::SDocumentLoad {
                             kMaxSpan);
         }
     }
-    std::shared_ptr<CClassTypeInfo> FindClass(const char* name) {
+    // The answer is the load's own handle, replaced by the next look-up of
+    // another name: use it before reading further objects.
+    const std::shared_ptr<CClassTypeInfo>& FindClass(const char* name) {
         if (!cls || className != name) {
             CRTTISystem* registry = CRTTISystem::Get();
             className = name;
@@ -846,6 +857,7 @@ bool CHierarchy::ReserveDocumentGuids(SDocumentLoad& load) {
             PrefetchObjectId(load.objects[i + kAhead].id);
         ReserveId(load.objects[i].id, *load.table);
     }
+    load.removalsKnown = GetObjectMapRemovalCount(load.removals);
     UnlockObjectMap();
     return true;
 }
@@ -941,14 +953,14 @@ std::shared_ptr<IHierarchyObject> CHierarchy::ReadObjectElement(size_t entry,
     if (entry + 1 < load.objects.size())
         PrefetchObjectId(load.objects[entry + 1].id);
     load.PrefetchAfter(entry);
-    if (!IsObjectIdRegistered(id))
+    if (!load.ReservationsIntact() && !IsObjectIdRegistered(id))
         return nullptr;
     if (!load.table->IsEmpty())
         id = load.table->Map(id);
     if (editorOnly && !m_editor)
         return nullptr;
     std::shared_ptr<IHierarchyObject> object;
-    if (std::shared_ptr<CClassTypeInfo> cls = load.FindClass(classNameText))
+    if (const std::shared_ptr<CClassTypeInfo>& cls = load.FindClass(classNameText))
         object = CreateLoadedObject(id, nameText, cls, parent, siblings);  // under the structure lock
     else
         object = CreateObjectByClass(id, nameText, classNameText, parent, true);  // the notice
@@ -956,8 +968,13 @@ std::shared_ptr<IHierarchyObject> CHierarchy::ReadObjectElement(size_t entry,
         return nullptr;
     object->SetMarked(std::strcmp(hiddenText, "1") == 0);
     if (found.schema) {
-        // A handle sharing the document's: the tree lives as long as it does.
-        object->ReadNodes(std::shared_ptr<IXMLNode>(load.document, const_cast<IXMLNode*>(found.schema)), *load.table);
+        // The document's handle, lent to the property reader as one to the
+        // property element (the tree lives as long as any handle to it) and
+        // taken back: no count changes per object.
+        IXMLNode* document = load.document.get();
+        std::shared_ptr<IXMLNode> schema(std::move(load.document), const_cast<IXMLNode*>(found.schema));
+        object->ReadNodes(schema, *load.table);
+        load.document = std::shared_ptr<IXMLNode>(std::move(schema), document);
     }
     // The child objects follow their parent, each followed by its own; the
     // children list takes room for all of them at once (they are elements

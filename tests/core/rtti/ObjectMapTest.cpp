@@ -61,6 +61,30 @@ TEST_F(ObjectMapTest, ReservedIdentifiersHoldNoObject) {
     EXPECT_EQ(m_map.GetCount(), 2u);
 }
 
+TEST_F(ObjectMapTest, RemovalCountMovesExactlyWhenEntriesGo) {
+    // Loaders skip re-checking identifiers they reserved while this count
+    // stays: anything that takes an entry away must move it, and nothing
+    // else may (or the check would run for nothing).
+    auto first = Make("4:0:0:0:0:0:0:0:0:0:0");
+    auto other = Make("4:0:0:0:0:0:0:0:0:0:0");  // same key, another object
+    const uint64_t start = m_map.GetRemovalCount();
+    m_map.Grow(100);
+    m_map.Reserve(StringToGuid("5:0:0:0:0:0:0:0:0:0:0"));
+    EXPECT_TRUE(m_map.TryReserve(StringToGuid("6:0:0:0:0:0:0:0:0:0:0")));
+    m_map.Set(first);
+    m_map.Set(other);  // replaces the entry's object, the entry stays
+    m_map.Reserve(first->GetId());
+    m_map.Remove(first.get());  // not the object registered: nothing goes
+    EXPECT_EQ(m_map.GetRemovalCount(), start);
+    m_map.Set(other);
+    m_map.Remove(other.get());
+    EXPECT_EQ(m_map.GetRemovalCount(), start + 1);
+    EXPECT_FALSE(m_map.IsRegistered(other->GetId()));
+    m_map.Clear();
+    EXPECT_EQ(m_map.GetRemovalCount(), start + 2);
+    EXPECT_FALSE(m_map.IsRegistered(StringToGuid("5:0:0:0:0:0:0:0:0:0:0")));
+}
+
 TEST_F(ObjectMapTest, SettingASecondObjectReplacesTheFirst) {
     auto first = Make("4:0:0:0:0:0:0:0:0:0:0");
     auto second = Make("4:0:0:0:0:0:0:0:0:0:0");

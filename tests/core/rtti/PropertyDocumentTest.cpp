@@ -126,6 +126,9 @@ protected:
             RemoveObjectEntry(object);
     }
 
+    // Defined with the element implementation it compares against.
+    void ExpectParsedAndMirrorReadAlike(const std::string& children);
+
     template <class T>
     std::shared_ptr<T> Make(const LORQ_GUID& id = LORQ_GUID()) {
         auto object = RttiCast<T>(T::GetStaticTypeInfo()->CreateInstance(id, ""));
@@ -433,6 +436,26 @@ private:
     std::vector<std::shared_ptr<TMirrorNode>> m_children;
 };
 
+// Reads the property elements into one object from the parser's own
+// elements and into another through TMirrorNode (the interface only): both
+// must reach the same fields and the same hook calls.
+void PropertyDocumentTest::ExpectParsedAndMirrorReadAlike(const std::string& children) {
+    std::shared_ptr<IXMLNode> parsed = Doc(children);
+    ASSERT_NE(CXMLNodeEx::From(*parsed), nullptr);
+    auto mirror = std::make_shared<TMirrorNode>(*parsed);
+    auto fromParsed = Make<TPdObject>();
+    auto fromMirror = Make<TPdObject>();
+    ASSERT_TRUE(fromParsed->ReadNodes(parsed, GuidRemap()));
+    ASSERT_TRUE(fromMirror->ReadNodes(mirror, GuidRemap()));
+    for (const auto& field : fromParsed->GetTypeInfo()->GetFields()) {
+        std::string a, b;
+        field->GetText(fromParsed.get(), a);
+        field->GetText(fromMirror.get(), b);
+        EXPECT_EQ(a, b) << field->GetFullName();
+    }
+    EXPECT_EQ(fromParsed->m_unhandled, fromMirror->m_unhandled);
+}
+
 TEST_F(PropertyDocumentTest, ParsedElementsAndOtherElementsReadAlike) {
     // The parser's own elements are read without virtual calls; any other
     // implementation of the interface goes through it. Both must reach the
@@ -447,21 +470,45 @@ TEST_F(PropertyDocumentTest, ParsedElementsAndOtherElementsReadAlike) {
     };
     for (const std::string& children : documents) {
         SCOPED_TRACE(children);
-        std::shared_ptr<IXMLNode> parsed = Doc(children);
-        ASSERT_NE(CXMLNodeEx::From(*parsed), nullptr);
-        auto mirror = std::make_shared<TMirrorNode>(*parsed);
-        auto fromParsed = Make<TPdObject>();
-        auto fromMirror = Make<TPdObject>();
-        ASSERT_TRUE(fromParsed->ReadNodes(parsed, GuidRemap()));
-        ASSERT_TRUE(fromMirror->ReadNodes(mirror, GuidRemap()));
-        for (const auto& field : fromParsed->GetTypeInfo()->GetFields()) {
-            std::string a, b;
-            field->GetText(fromParsed.get(), a);
-            field->GetText(fromMirror.get(), b);
-            EXPECT_EQ(a, b) << field->GetFullName();
-        }
-        EXPECT_EQ(fromParsed->m_unhandled, fromMirror->m_unhandled);
+        ExpectParsedAndMirrorReadAlike(children);
     }
+}
+
+TEST_F(PropertyDocumentTest, PropertiesAtTheirUsualPlaceReadAsAnyOther) {
+    // Once objects of a class have shown their order, a property element
+    // carrying only its name, at the place that name had, goes straight to
+    // its field. Names that only start alike, elements with other
+    // attributes, unknown names and unread fields at that place must read
+    // as through the general reader (another element implementation).
+    const std::string documents[] = {
+        "<PROPERTY NAME=\"Cell\">1</PROPERTY><PROPERTY NAME=\"Layout.Scale\">2</PROPERTY>"
+        "<PROPERTY NAME=\"Gone\">3</PROPERTY><PROPERTY NAME=\"Never Read\">4</PROPERTY>",
+        "<PROPERTY NAME=\"Cell\">5</PROPERTY><PROPERTY NAME=\"Layout.Scale\">6</PROPERTY>"
+        "<PROPERTY NAME=\"Gone\">7</PROPERTY><PROPERTY NAME=\"Never Read\">8</PROPERTY>",
+        "<PROPERTY NAME=\"Cell\">9</PROPERTY><PROPERTY NAME=\"Layout.Scales\">10</PROPERTY>"
+        "<PROPERTY NAME=\"Layout.Scale\">11</PROPERTY>",
+        "<PROPERTY NAME=\"Cel\">21</PROPERTY><PROPERTY NAME=\"Layout.Scale\">22</PROPERTY>",
+        "<PROPERTY NAME=\"Cell\" MULTIVALUED=\"1\"><VALUE>12</VALUE></PROPERTY>"
+        "<PROPERTY NAME=\"Layout.Scale\" NOTE=\"x\">13</PROPERTY><PROPERTY NAME=\"Gone\">14</PROPERTY>",
+        "<PROPERTY NAME=\"Layout.Scale\">15</PROPERTY><PROPERTY NAME=\"Cell\">16</PROPERTY>",
+        "<PROPERTY NAME=\"Cell\">17</PROPERTY><PROPERTY NAME=\"Layout.Scale\">18</PROPERTY>"
+        "<PROPERTY NAME=\"Gone\">19</PROPERTY><PROPERTY NAME=\"Never Read\">20</PROPERTY>",
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const std::string& children : documents) {
+            SCOPED_TRACE(children);
+            ExpectParsedAndMirrorReadAlike(children);
+        }
+    }
+    // The last object's own values, not a neighbour's, and the unread field
+    // left as made.
+    auto object = Make<TPdObject>();
+    ASSERT_TRUE(object->ReadNodes(Doc(documents[6]), GuidRemap()));
+    EXPECT_EQ(object->m_cell, 17);
+    EXPECT_FLOAT_EQ(object->m_scale, 18.0f);
+    EXPECT_EQ(object->m_noRead, 1);
+    ASSERT_EQ(object->m_unhandled.size(), 1u);
+    EXPECT_EQ(object->m_unhandled[0].text, "19");
 }
 
 TEST_F(PropertyDocumentTest, ObjectsOfOneClassStoringTheirPropertiesDifferentlyReadEachRight) {
