@@ -279,13 +279,21 @@ private:
         // last look. asked: name is the very string of the last Has, which
         // did not find it, unchanged since.
         void Added(const std::string& name, bool asked = false);
+        // The parent as a scene object (null when it is none), cast once for
+        // all its children, when the first of them is looked at.
+        IHierarchyObject* Parent() const { return m_parent; }
+        CHierarchyObject* ParentScene() { return m_sceneKnown ? m_scene : FindParentScene(); }
 
     private:
         struct Names;
         void CatchUp();
+        CHierarchyObject* FindParentScene();
+        int ChildCount();
         // The calling thread's spare tables (see the .cpp).
         static std::unique_ptr<Names>& Spare();
         IHierarchyObject* m_parent;
+        CHierarchyObject* m_scene = nullptr;
+        bool m_sceneKnown = false;
         int m_seen = 0;
         std::unique_ptr<Names> m_names;
     };
@@ -315,8 +323,9 @@ private:
     std::shared_ptr<IHierarchyObject> FindObjectImpl(const std::string& path, bool noCase);
     // True when the object was appended to parent's children.
     bool AttachObject(const std::shared_ptr<IHierarchyObject>& parent, const std::shared_ptr<IHierarchyObject>& object);
-    // The same for an object already known as the scene object scene.
-    bool AttachSceneObject(const std::shared_ptr<IHierarchyObject>& parent,
+    // The same for an object already known as the scene object scene, under
+    // a parent known as parentScene (null when the parent is no scene object).
+    bool AttachSceneObject(const std::shared_ptr<IHierarchyObject>& parent, CHierarchyObject* parentScene,
                            const std::shared_ptr<IHierarchyObject>& object, CHierarchyObject& scene);
     void EnsureRootObject();
     void RefreshGraphicsLocked(IGfxRenderer& renderer);

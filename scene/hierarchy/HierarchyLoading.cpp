@@ -229,8 +229,20 @@ CHierarchy::SSiblingNames::~SSiblingNames() {
     }
 }
 
+CHierarchyObject* CHierarchy::SSiblingNames::FindParentScene() {
+    m_scene = RttiPointerCast<CHierarchyObject>(m_parent);
+    m_sceneKnown = true;
+    return m_scene;
+}
+
+int CHierarchy::SSiblingNames::ChildCount() {
+    // A scene object's count is read in place, without a virtual call.
+    CHierarchyObject* scene = ParentScene();
+    return scene ? scene->GetChildCount() : m_parent->GetChildCount();
+}
+
 void CHierarchy::SSiblingNames::CatchUp() {
-    const int count = m_parent->GetChildCount();
+    const int count = ChildCount();
     if (!m_names) {
         std::unique_ptr<Names>& spare = Spare();
         m_names = spare ? std::move(spare) : std::make_unique<Names>();
@@ -271,7 +283,7 @@ int64_t CHierarchy::SSiblingNames::FirstFree(const std::string& base, int64_t st
 void CHierarchy::SSiblingNames::Added(const std::string& name, bool asked) {
     // Only when the set is current up to this child: otherwise the next look
     // catches up from the list itself.
-    if (m_names && m_parent && m_parent->GetChildCount() == m_seen + 1) {
+    if (m_names && m_parent && ChildCount() == m_seen + 1) {
         Names& names = *m_names;
         if (names.probeValid && asked)
             names.names.InsertAt(names.probe, name);
@@ -401,6 +413,13 @@ std::shared_ptr<IHierarchyObject> CHierarchy::MakeObject(const LORQ_GUID& id, co
     CHierarchyObject* scene = RttiPointerCast<CHierarchyObject>(object.get());
     if (!scene)
         return nullptr;
+    // The loaders' parent is their sibling set's, cast once for all its
+    // children.
+    CHierarchyObject* parentScene = nullptr;
+    if (parent) {
+        parentScene = siblings && siblings->Parent() == parent.get() ? siblings->ParentScene()
+                                                                     : RttiPointerCast<CHierarchyObject>(parent.get());
+    }
     SetObjectEntry(object);
     scene->AttachToHierarchy(m_self);
     scene->OnCreatedInHierarchy(loaded);
@@ -408,7 +427,7 @@ std::shared_ptr<IHierarchyObject> CHierarchy::MakeObject(const LORQ_GUID& id, co
         scene->OnHierarchyActivated();
         scene->AfterHierarchyActivated();
     }
-    if (AttachSceneObject(parent, object, *scene) && siblings)
+    if (AttachSceneObject(parent, parentScene, object, *scene) && siblings)
         siblings->Added(*finalName, finalName == &name);
     if (CLorq* lorq = GetEngineRoot()) {
         if (lorq->GetEditorModeListener().GetListenerCount() != 0)
@@ -432,18 +451,17 @@ std::shared_ptr<IHierarchyObject> CHierarchy::CreateNamedObject(const std::strin
 bool CHierarchy::AttachObject(const std::shared_ptr<IHierarchyObject>& parent,
                               const std::shared_ptr<IHierarchyObject>& object) {
     CHierarchyObject* scene = RttiPointerCast<CHierarchyObject>(object.get());
-    return scene && AttachSceneObject(parent, object, *scene);
+    return scene && AttachSceneObject(parent, RttiPointerCast<CHierarchyObject>(parent.get()), object, *scene);
 }
 
-bool CHierarchy::AttachSceneObject(const std::shared_ptr<IHierarchyObject>& parent,
+bool CHierarchy::AttachSceneObject(const std::shared_ptr<IHierarchyObject>& parent, CHierarchyObject* parentScene,
                                    const std::shared_ptr<IHierarchyObject>& object, CHierarchyObject& scene) {
     if (parent) {
-        if (CHierarchyObject* parentScene = RttiPointerCast<CHierarchyObject>(parent.get())) {
-            parentScene->AddChild(object);
-            scene.SetParent(parent);
-            return true;
-        }
-        return false;
+        if (!parentScene)
+            return false;
+        parentScene->AddChild(object);
+        scene.SetParent(parent);
+        return true;
     }
     if (RttiPointerCast<CHierarchyRoot>(object.get())) {
         m_root = object;

@@ -111,8 +111,6 @@ std::shared_ptr<ISchema> CHierarchyObject::GetSchema() { return GetSelfObject();
 
 std::shared_ptr<IHierarchyObject> CHierarchyObject::GetParent() const { return m_parent.lock(); }
 
-int CHierarchyObject::GetChildCount() const { return static_cast<int>(m_children.size()); }
-
 std::shared_ptr<IHierarchyObject> CHierarchyObject::FindChild(const std::string& name) const {
     for (const auto& child : m_children) {
         if (child && child->GetName() == name)

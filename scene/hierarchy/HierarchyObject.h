@@ -82,7 +82,7 @@ public:
     std::string GetFullName() const override;
     std::shared_ptr<ISchema> GetSchema() override;
     std::shared_ptr<IHierarchyObject> GetParent() const override;
-    int GetChildCount() const final;
+    int GetChildCount() const final { return static_cast<int>(m_children.size()); }
     // The first child of exactly that name (case-sensitive).
     std::shared_ptr<IHierarchyObject> FindChild(const std::string& name) const override;
     // The child at index; empty outside the children.

@@ -921,6 +921,85 @@ TEST_F(HierarchyTest, EachParentOfALoadHasItsOwnSiblingNames) {
     }
 }
 
+TEST_F(HierarchyTest, EveryCreationPathLinksObjectsToParentHierarchyAndMap) {
+    // Made one by one, and read by both loaders at the top and under a
+    // parent that already has children: every object is its parent's child
+    // and knows that parent, belongs to the hierarchy, and the object map
+    // finds it; the loaders give the shape and names creation gave.
+    auto source = BuildCellar(3);
+    source->CreateNamedObject("Book", "THierOther", source->FindObject("Shelf"));  // Book_1, with its Knob
+    const std::string text = DocumentText(*source);
+    const std::vector<uint8_t> archive = ArchiveBytes(*source);
+    WriteDataFile("links.lorqbin", std::string(archive.begin(), archive.end()));
+    const auto pathsUnder = [](const std::shared_ptr<IHierarchyObject>& top) {
+        std::vector<std::string> paths;
+        for (CHierarchyObjectIterator it(top); auto object = it.Current(); it.Advance())
+            paths.push_back(object == top ? std::string("*") : object->GetFullName());
+        return paths;
+    };
+    const auto checkLinks = [](CHierarchy& h) {
+        for (CHierarchyObjectIterator it(h.GetRoot()); auto object = it.Current(); it.Advance()) {
+            SCOPED_TRACE(object->GetFullName());
+            EXPECT_EQ(FindObjectById(object->GetId()), object);
+            EXPECT_EQ(object->GetHierarchy().get(), &h);
+            for (int i = 0; i < object->GetChildCount(); ++i)
+                EXPECT_EQ(object->GetChild(i)->GetParent(), object);
+        }
+    };
+    {
+        SCOPED_TRACE("one by one");
+        checkLinks(*source);
+    }
+    const std::vector<std::string> expected = pathsUnder(source->GetRoot());
+    EXPECT_EQ(expected.size(), 7u);
+    struct Case {
+        const char* what;
+        bool binary;
+        bool underParent;
+    };
+    const Case cases[] = {{"document", false, false},
+                          {"binary", true, false},
+                          {"document under a parent", false, true},
+                          {"binary under a parent", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto h = Make(false, 4);
+        if (!c.underParent) {
+            if (c.binary)
+                h->LoadBinaryStream(std::make_shared<CMemoryStreamReader>(archive), true);
+            else
+                h->LoadDocumentNode(ParseXML(std::string(text)), true);
+            EXPECT_EQ(pathsUnder(h->GetRoot()), expected);
+        } else {
+            auto holder = h->CreateNamedObject("Holder", "THierItem", h->GetRoot());
+            h->CreateNamedObject("Door", "THierItem", holder);
+            if (c.binary)
+                h->LoadWithOptions("links.lorqmap", holder);
+            else
+                h->ReadObjectDocument(ParseXML(std::string(text)), holder);
+            // The file's top children join the holder; its Door meets the
+            // holder's own and is renamed.
+            std::vector<std::string> under;
+            for (const std::string& path : expected) {
+                if (path != "*")
+                    under.push_back(path.substr(path.find('.') + 1));
+            }
+            std::vector<std::string> got;
+            for (const std::string& path : pathsUnder(holder)) {
+                if (path != "*")
+                    got.push_back(path.substr(path.find('.') + 1));
+            }
+            ASSERT_FALSE(got.empty());
+            EXPECT_EQ(got.front(), "Holder.Door");
+            got.erase(got.begin());
+            for (std::string& path : under)
+                path = "Holder." + (path == "Door" ? std::string("Door_1") : path);
+            EXPECT_EQ(got, under);
+        }
+        checkLinks(*h);
+    }
+}
+
 TEST_F(HierarchyTest, UnloadDetachesEveryObjectAndRemovesOnlyItsOwnEntries) {
     const size_t entries = GetObjectMap()->GetCount();
     auto kept = BuildCellar();
