@@ -2,6 +2,7 @@
 
 #include "core/rtti/ClassFieldImpl.h"
 #include "core/rtti/Log.h"
+#include "core/rtti/NumberText.h"
 #include "core/rtti/RttiClass.h"
 #include "core/rtti/StringUtils.h"
 #include "core/rtti/ValueText.h"
@@ -370,17 +371,23 @@ template class cClassVectorFieldImpl<std::vector<std::string>, 0>;
 namespace FieldDetail {
 
 bool ReadTextView(std::string_view text, bool& out) {
-    out = StringToBool(text.data());
+    // "0" and "1" as the writers give them; any other text the long way.
+    if (text.size() == 1 && (text[0] == '0' || text[0] == '1'))
+        out = text[0] == '1';
+    else
+        out = StringToBool(text.data());
     return true;
 }
 bool ReadTextView(std::string_view text, int& out) {
-    out = StringToInt(text.data());
+    out = TextToInt32(text.data(), text.size());
     return true;
 }
 bool ReadTextView(std::string_view text, unsigned int& out) {
-    out = StringToUInt(text.data());
+    out = static_cast<unsigned int>(TextToInt32(text.data(), text.size()));
     return true;
 }
+// The plain forms the writers give are read at once; any other text as
+// the text form's reader does.
 bool ReadTextView(std::string_view text, float& out) {
     out = StringToFloat(text.data());
     return true;
@@ -394,15 +401,27 @@ bool ReadTextView(std::string_view text, std::string& out) {
     return true;
 }
 bool ReadTextView(std::string_view text, vec2& out) {
-    out = StringToVec2(text.data());
+    double c[2];
+    if (ScanPlainComponents(text.data(), text.size(), c, 2))
+        out = vec2{NarrowToFloat(c[0]), NarrowToFloat(c[1])};
+    else
+        out = StringToVec2(text.data());
     return true;
 }
 bool ReadTextView(std::string_view text, vec3& out) {
-    out = StringToVec3(text.data());
+    double c[3];
+    if (ScanPlainComponents(text.data(), text.size(), c, 3))
+        out = vec3{NarrowToFloat(c[0]), NarrowToFloat(c[1]), NarrowToFloat(c[2])};
+    else
+        out = StringToVec3(text.data());
     return true;
 }
 bool ReadTextView(std::string_view text, color& out) {
-    out = StringToVec4(text.data());
+    double c[4];
+    if (ScanPlainComponents(text.data(), text.size(), c, 4))
+        out = color{NarrowToFloat(c[0]), NarrowToFloat(c[1]), NarrowToFloat(c[2]), NarrowToFloat(c[3])};
+    else
+        out = StringToVec4(text.data());
     return true;
 }
 bool ReadTextView(std::string_view text, LORQ_GUID& out) {

@@ -125,17 +125,24 @@ bool ReadVariant(const IVariant& variant, T& out) {
 
 // The text forms of the plain value types read in place, from a text that
 // ends with a zero byte at text.size(): each gives exactly what
-// ValueTraits<T>::FromText gives for the same text.
-bool ReadTextView(std::string_view text, bool& out);
-bool ReadTextView(std::string_view text, int& out);
-bool ReadTextView(std::string_view text, unsigned int& out);
-bool ReadTextView(std::string_view text, float& out);
-bool ReadTextView(std::string_view text, double& out);
-bool ReadTextView(std::string_view text, std::string& out);
-bool ReadTextView(std::string_view text, vec2& out);
-bool ReadTextView(std::string_view text, vec3& out);
-bool ReadTextView(std::string_view text, color& out);
-bool ReadTextView(std::string_view text, LORQ_GUID& out);
+// ValueTraits<T>::FromText gives for the same text. Kept out of the
+// exported symbols, so that the field instances (all made in
+// ClassField.cpp, beside them) take them in without a call.
+#if defined(__GNUC__) || defined(__clang__)
+#define ORVEX_TEXT_VIEW_READER __attribute__((visibility("hidden")))
+#else
+#define ORVEX_TEXT_VIEW_READER
+#endif
+ORVEX_TEXT_VIEW_READER bool ReadTextView(std::string_view text, bool& out);
+ORVEX_TEXT_VIEW_READER bool ReadTextView(std::string_view text, int& out);
+ORVEX_TEXT_VIEW_READER bool ReadTextView(std::string_view text, unsigned int& out);
+ORVEX_TEXT_VIEW_READER bool ReadTextView(std::string_view text, float& out);
+ORVEX_TEXT_VIEW_READER bool ReadTextView(std::string_view text, double& out);
+ORVEX_TEXT_VIEW_READER bool ReadTextView(std::string_view text, std::string& out);
+ORVEX_TEXT_VIEW_READER bool ReadTextView(std::string_view text, vec2& out);
+ORVEX_TEXT_VIEW_READER bool ReadTextView(std::string_view text, vec3& out);
+ORVEX_TEXT_VIEW_READER bool ReadTextView(std::string_view text, color& out);
+ORVEX_TEXT_VIEW_READER bool ReadTextView(std::string_view text, LORQ_GUID& out);
 
 template <class T>
 concept ReadsTextView = requires(std::string_view text, T& value) { ReadTextView(text, value); };

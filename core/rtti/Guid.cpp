@@ -110,6 +110,16 @@ inline uint64_t LoadWord(const char* p) {
     }
 }
 
+// The value of count (1 to 8) decimal digits held in the top count bytes of
+// v (as '0'..'9' turned into 0..9), the bytes below them zero: folded
+// pairwise, two, four, then eight digits at a time.
+GUID_INLINE uint64_t FoldDigits(uint64_t v) {
+    v = ((v & 0x0F0F0F0F0F0F0F0Full) * (10 * 256 + 1)) >> 8;
+    v = ((v & 0x00FF00FF00FF00FFull) * (100 * 65536 + 1)) >> 16;
+    v = ((v & 0x0000FFFF0000FFFFull) * (10000ull * 4294967296ull + 1)) >> 32;
+    return v;
+}
+
 // The leading decimal digits of the eight bytes at p: their count (0 to 8)
 // and their value, without a branch per digit.
 inline unsigned LeadingDigits(const char* p, uint64_t& value) {
@@ -122,69 +132,28 @@ inline unsigned LeadingDigits(const char* p, uint64_t& value) {
         value = 0;
         return 0;
     }
-    // The digits moved to the top bytes, zeros before them, then folded
-    // pairwise: two, four, then eight digits at a time.
-    uint64_t v = digits << (64 - 8 * count);
-    v = ((v & 0x0F0F0F0F0F0F0F0Full) * (10 * 256 + 1)) >> 8;
-    v = ((v & 0x00FF00FF00FF00FFull) * (100 * 65536 + 1)) >> 16;
-    v = ((v & 0x0000FFFF0000FFFFull) * (10000ull * 4294967296ull + 1)) >> 32;
-    value = v;
+    // The digits moved to the top bytes, zeros before them.
+    value = FoldDigits(digits << (64 - 8 * count));
     return count;
 }
 
-// The value of count (1 to 8) decimal digits held in the top count bytes of
-// v (as '0'..'9' turned into 0..9), the bytes below them zero.
-GUID_INLINE uint64_t FoldDigits(uint64_t v) {
-    v = ((v & 0x0F0F0F0F0F0F0F0Full) * (10 * 256 + 1)) >> 8;
-    v = ((v & 0x00FF00FF00FF00FFull) * (100 * 65536 + 1)) >> 16;
-    v = ((v & 0x0000FFFF0000FFFFull) * (10000ull * 4294967296ull + 1)) >> 32;
-    return v;
-}
-
-// The value of the count (1 to 8) digits at p, read with one eight-byte
-// load inside [text, text + length): forward from p when that fits, else
-// back from the digits' end.
-GUID_INLINE uint64_t DigitsValue(const char* text, size_t length, const char* p, unsigned count) {
+// The value of the count (1 to 8) digits at p; the eight bytes from p lie
+// inside the text.
+GUID_INLINE uint64_t DigitsAt(const char* p, unsigned count) {
     constexpr uint64_t kOnes = 0x0101010101010101ull;
-    if (static_cast<size_t>(p - text) + 8 <= length)
-        return FoldDigits((LoadWord(p) ^ (kOnes * '0')) << (64 - 8 * count));
-    const uint64_t v = LoadWord(p + count - 8) ^ (kOnes * '0');
-    return FoldDigits(count == 8 ? v : v & (~uint64_t(0) << (64 - 8 * count)));
+    return FoldDigits((LoadWord(p) ^ (kOnes * '0')) << (64 - 8 * count));
 }
 
-// The value of the count (1 to 4) digits at p, as DigitsValue but with one
-// four-byte load and two folding steps: most numbers of the written form
-// (the eight node bytes) have at most three digits.
-GUID_INLINE uint32_t ShortDigitsValue(const char* text, size_t length, const char* p, unsigned count) {
+// The value of the count (1 to 4) digits right before end, read with one
+// four-byte load that ends there (the four bytes before end lie inside the
+// text): the node bytes of the written form have one to three digits.
+GUID_INLINE uint32_t DigitsBefore(const char* end, unsigned count) {
     constexpr uint32_t kOnes = 0x01010101u;
     uint32_t v;
-    if (static_cast<size_t>(p - text) + 4 <= length) {
-        std::memcpy(&v, p, 4);
-        v = (v ^ (kOnes * '0')) << (32 - 8 * count);
-    } else {
-        std::memcpy(&v, p + count - 4, 4);
-        v ^= kOnes * '0';
-        v = count == 4 ? v : v & (~uint32_t(0) << (32 - 8 * count));
-    }
+    std::memcpy(&v, end - 4, 4);
+    v = (v ^ (kOnes * '0')) & (~uint32_t(0) << (32 - 8 * count));
     v = ((v & 0x0F0F0F0Fu) * (10 * 256 + 1)) >> 8;
     return ((v & 0x00FF00FFu) * (100 * 65536 + 1)) >> 16;
-}
-
-// The number of the at-once reader from begin up to end (at most ten
-// digits, all checked to be digits before): false when it has no digit or
-// more than ten.
-GUID_INLINE bool ReadGuidPart(const char* text, size_t length, unsigned begin, unsigned end, uint64_t& value) {
-    const unsigned count = end - begin;
-    if (count == 0 || count > 10)
-        return false;
-    const char* p = text + begin;
-    if (count <= 4)
-        value = ShortDigitsValue(text, length, p, count);
-    else if (count <= 8)
-        value = DigitsValue(text, length, p, count);
-    else
-        value = DigitsValue(text, length, p, count - 8) * 100000000u + DigitsValue(text, length, p + count - 8, 8);
-    return true;
 }
 
 // Bit i of colons tells whether byte i of the text is ':', of digits
@@ -255,28 +224,32 @@ bool ParseGuidAtOnce(const char* text, size_t length, uint64_t& low, uint64_t& h
     const uint64_t span = upto & ~((uint64_t(1) << first) - 1);
     if ((~digits & span) != (colons & span))
         return false;
-    // Each number read on its own; none is kept in memory, so nothing is
-    // stored in pieces and read back whole.
-    uint64_t word1 = 0;
-    uint64_t word2 = 0;
-    uint64_t word3 = 0;
-    if (!ReadGuidPart(text, length, first, ends[0], word1) || !ReadGuidPart(text, length, ends[0] + 1, ends[1], word2) ||
-        !ReadGuidPart(text, length, ends[1] + 1, ends[2], word3))
+    // The digit counts: at most ten for the first number, eight for the two
+    // words and four for each node byte (a longer number, or an empty one,
+    // is left to ParsePlainGuid).
+    const unsigned count1 = ends[0] - first;
+    const unsigned count2 = ends[1] - ends[0] - 1;
+    const unsigned count3 = ends[2] - ends[1] - 1;
+    bool odd = (count1 - 1 > 9u) | (count2 - 1 > 7u) | (count3 - 1 > 7u);
+    for (int k = 3; k < 11; ++k)
+        odd |= ends[k] - ends[k - 1] - 2 > 3u;
+    if (odd)
         return false;
+    // Each number read on its own. Eight node bytes of one digit or more
+    // follow each of the first three numbers, so the eight bytes from their
+    // starts lie inside the text; every node byte ends seven bytes in or
+    // later.
+    const char* p1 = text + first;
+    const uint64_t word1 =
+        count1 <= 8 ? DigitsAt(p1, count1) : DigitsAt(p1, count1 - 8) * 100000000u + DigitsAt(text + ends[0] - 8, 8);
     const bool negative = first != 0;
     if (word1 > (negative ? 2147483648u : 2147483647u))
         return false;
-    uint64_t over = word2 | word3;
+    const uint64_t word2 = DigitsAt(text + ends[0] + 1, count2);
+    const uint64_t word3 = DigitsAt(text + ends[1] + 1, count3);
     uint64_t bytes = 0;
-    for (int k = 3; k < 11; ++k) {
-        uint64_t value = 0;
-        if (!ReadGuidPart(text, length, ends[k - 1] + 1, ends[k], value))
-            return false;
-        over |= value;
-        bytes |= (value & 0xFF) << (8 * (k - 3));
-    }
-    if (over > 2147483647u)
-        return false;
+    for (int k = 3; k < 11; ++k)
+        bytes |= static_cast<uint64_t>(DigitsBefore(text + ends[k], ends[k] - ends[k - 1] - 1) & 0xFF) << (8 * (k - 3));
     const uint32_t magnitude = static_cast<uint32_t>(word1);
     low = static_cast<uint64_t>(negative ? 0u - magnitude : magnitude) | (word2 & 0xFFFF) << 32 | (word3 & 0xFFFF) << 48;
     high = bytes;

@@ -246,6 +246,26 @@ std::string ReadLength(const char*& p) {
     }
 }
 
+// The small steps of the number readers, always inlined into them.
+#if defined(__GNUC__) || defined(__clang__)
+#define NUMBER_INLINE __attribute__((always_inline)) inline
+#else
+#define NUMBER_INLINE inline
+#endif
+
+// The value of a decimal's digits (below 10^15, so a double holds them
+// exactly) with decimals (at most 22) of them after the point: one
+// correctly rounded division by an exact power of ten.
+NUMBER_INLINE double DecimalValue(uint64_t digits, unsigned decimals, bool negative) {
+    static constexpr double kPowers[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                           1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                           1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    // Whole numbers need no division (by one, it would change nothing).
+    const double whole = static_cast<double>(digits);
+    const double magnitude = decimals == 0 ? whole : whole / kPowers[decimals];
+    return negative ? -magnitude : magnitude;
+}
+
 // Short plain decimals ("0.25", "-12.5", "640"), as the engine's writers
 // produce them: at most 15 significant digits and 22 decimals, no exponent.
 // The digits then form an integer a double holds exactly and the power of
@@ -253,34 +273,65 @@ std::string ReadLength(const char*& p) {
 // value strtod gives. p is past an optional '-' (negative tells) and starts
 // with a digit or with '.' and a digit. False, with nothing changed, for
 // anything longer or with an exponent.
-bool ScanShortDecimal(const char* p, bool negative, double& value, const char*& stop) {
-    static constexpr double kPowers[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                           1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                           1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+NUMBER_INLINE bool ScanShortDecimal(const char* p, bool negative, double& value, const char*& stop) {
+    const char* const start = p;
     uint64_t digits = 0;
-    int significant = 0;
-    int decimals = 0;
-    while (*p >= '0' && *p <= '9') {
-        digits = digits * 10 + static_cast<uint64_t>(*p - '0');
-        significant += digits != 0;
-        ++p;
-    }
+    for (unsigned d; (d = static_cast<unsigned char>(*p) - static_cast<unsigned>('0')) <= 9; ++p)
+        digits = digits * 10 + d;
+    size_t count = static_cast<size_t>(p - start);
+    size_t decimals = 0;
+    const char* point = nullptr;
     if (*p == '.') {
-        ++p;
-        while (*p >= '0' && *p <= '9') {
-            digits = digits * 10 + static_cast<uint64_t>(*p - '0');
-            significant += digits != 0;
-            ++decimals;
-            ++p;
-        }
+        point = p;
+        const char* const fraction = ++p;
+        for (unsigned d; (d = static_cast<unsigned char>(*p) - static_cast<unsigned>('0')) <= 9; ++p)
+            digits = digits * 10 + d;
+        decimals = static_cast<size_t>(p - fraction);
+        count += decimals;
     }
-    if (significant > 15 || decimals > 22 || *p == 'e' || *p == 'E')
+    // Below 10^15 is at most 15 digits from the first that is not zero,
+    // when the word holds them all: leading zeros aside, at most 19.
+    if (count > 19) {
+        const char* first = start;
+        while (first < p && (*first == '0' || *first == '.'))
+            ++first;
+        const bool pointAfter = point && point >= first;
+        if (static_cast<size_t>(p - first) - pointAfter > 19)
+            return false;
+    }
+    if (digits >= 1000000000000000ull || decimals > 22 || *p == 'e' || *p == 'E')
         return false;
-    // Whole numbers need no division (by one, it would change nothing).
-    const double whole = static_cast<double>(digits);
-    const double magnitude = decimals == 0 ? whole : whole / kPowers[decimals];
-    value = negative ? -magnitude : magnitude;
+    value = DecimalValue(digits, static_cast<unsigned>(decimals), negative);
     stop = p;
+    return true;
+}
+
+// Where a plain decimal number starts (past an optional '-'): at a digit,
+// or at '.' and a digit, but not at "0x" (a hexadecimal number); null when
+// the text starts otherwise.
+NUMBER_INLINE const char* PlainDecimalStart(const char* text) {
+    const char* p = text + (*text == '-');
+    const bool digitFirst = (*p >= '0' && *p <= '9') || (*p == '.' && p[1] >= '0' && p[1] <= '9');
+    const bool hexPrefix = p[0] == '0' && (p[1] == 'x' || p[1] == 'X');
+    return digitFirst && !hexPrefix ? p : nullptr;
+}
+
+// One to nine decimal digits, maybe after '-', filling [text, text +
+// length): true with their value (no white space, '+' or overflow to mind).
+inline bool ScanPlainInt32(const char* text, size_t length, int32_t& value) {
+    const bool negative = length != 0 && text[0] == '-';
+    const char* p = text + negative;
+    const char* const end = text + length;
+    if (static_cast<size_t>(end - p) - 1 >= 9)
+        return false;
+    uint32_t magnitude = 0;
+    for (; p < end; ++p) {
+        const unsigned d = static_cast<unsigned char>(*p) - static_cast<unsigned>('0');
+        if (d > 9)
+            return false;
+        magnitude = magnitude * 10 + d;
+    }
+    value = static_cast<int32_t>(negative ? 0u - magnitude : magnitude);
     return true;
 }
 
@@ -553,6 +604,39 @@ int32_t ScanInt32(const char* text, const char** end, ENumberRange* range) {
 
 int32_t TextToInt32(const char* text) { return ScanInt32N(text, SIZE_MAX, nullptr, nullptr); }
 
+int32_t TextToInt32(const char* text, size_t length) {
+    int32_t value = 0;
+    if (text && NumberText_::ScanPlainInt32(text, length, value))
+        return value;
+    return ScanInt32N(text, SIZE_MAX, nullptr, nullptr);
+}
+
+bool ScanPlainComponents(const char* text, size_t length, double* values, int count) {
+    using namespace NumberText_;
+    if (!text || count <= 0)
+        return false;
+    const char* p = text;
+    const char* const end = text + length;
+    for (int k = 0;; ++k) {
+        const char* start = PlainDecimalStart(p);
+        const char* stop = nullptr;
+        if (!start || !ScanShortDecimal(start, start != p, values[k], stop))
+            return false;
+        // Each number ends at the ':' before the next one, the last at the
+        // text's end.
+        if (k + 1 == count)
+            return stop == end;
+        if (stop == end || *stop != ':')
+            return false;
+        p = stop + 1;
+    }
+}
+
+bool ScanPlainDecimal(const char* text, double& value, const char*& end) {
+    const char* p = NumberText_::PlainDecimalStart(text);
+    return p && NumberText_::ScanShortDecimal(p, p != text, value, end);
+}
+
 double ScanDouble(const char* text, const char** end, ENumberRange* range) {
     if (range)
         *range = ENumberRange::InRange;
@@ -566,39 +650,32 @@ double ScanDouble(const char* text, const char** end, ENumberRange* range) {
     // value strtod gives. Signs, white space, hexadecimal forms, special
     // words and anything out of the normal range go the long way, which
     // also reports the range.
-    {
-        const char* p = text;
-        if (*p == '-')
-            ++p;
-        const bool digitFirst = (*p >= '0' && *p <= '9') || (*p == '.' && p[1] >= '0' && p[1] <= '9');
-        const bool hexPrefix = p[0] == '0' && (p[1] == 'x' || p[1] == 'X');
-        if (digitFirst && !hexPrefix) {
-            double value = 0.0;
-            const char* stop = nullptr;
-            if (NumberText_::ScanShortDecimal(p, p != text, value, stop)) {
-                if (end)
-                    *end = stop;
-                return value;
-            }
-            // The number can only use these bytes; from_chars stops where
-            // strtod would inside them.
-            const char* limit = p;
-            while ((*limit >= '0' && *limit <= '9') || *limit == '.' || *limit == 'e' || *limit == 'E' ||
-                   *limit == '+' || *limit == '-')
-                ++limit;
-            const std::from_chars_result r = std::from_chars(text, limit, value, std::chars_format::general);
-            bool exact = std::isnormal(value);
-            if (!exact && value == 0.0) {
-                // A true zero: no digit other than 0 before the exponent.
-                exact = true;
-                for (const char* q = p; q < r.ptr && *q != 'e' && *q != 'E'; ++q)
-                    exact = exact && (*q == '0' || *q == '.');
-            }
-            if (r.ec == std::errc() && exact) {
-                if (end)
-                    *end = r.ptr;
-                return value;
-            }
+    if (const char* p = NumberText_::PlainDecimalStart(text)) {
+        double value = 0.0;
+        const char* stop = nullptr;
+        if (NumberText_::ScanShortDecimal(p, p != text, value, stop)) {
+            if (end)
+                *end = stop;
+            return value;
+        }
+        // The number can only use these bytes; from_chars stops where
+        // strtod would inside them.
+        const char* limit = p;
+        while ((*limit >= '0' && *limit <= '9') || *limit == '.' || *limit == 'e' || *limit == 'E' ||
+               *limit == '+' || *limit == '-')
+            ++limit;
+        const std::from_chars_result r = std::from_chars(text, limit, value, std::chars_format::general);
+        bool exact = std::isnormal(value);
+        if (!exact && value == 0.0) {
+            // A true zero: no digit other than 0 before the exponent.
+            exact = true;
+            for (const char* q = p; q < r.ptr && *q != 'e' && *q != 'E'; ++q)
+                exact = exact && (*q == '0' || *q == '.');
+        }
+        if (r.ec == std::errc() && exact) {
+            if (end)
+                *end = r.ptr;
+            return value;
         }
     }
     locale_t c = NumberText_::CLocale();

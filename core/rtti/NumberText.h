@@ -78,6 +78,10 @@ int32_t ScanInt32N(const char* text, size_t length, const char** end = nullptr, 
 
 // atoi for a 32-bit int: ScanInt32, saturating. A null text gives 0.
 int32_t TextToInt32(const char* text);
+// The same for a text whose length the caller knows: text[length] must be
+// its terminating zero. One to nine digits after an optional '-', filling
+// the text, are read at once.
+int32_t TextToInt32(const char* text, size_t length);
 
 // strtod: leading white space, optional sign, then a decimal number (digits,
 // optional point and fraction, optional exponent), a hexadecimal number
@@ -88,6 +92,18 @@ double ScanDouble(const char* text, const char** end = nullptr, ENumberRange* ra
 
 // atof: ScanDouble without the report. A null text gives 0.
 double TextToDouble(const char* text);
+
+// The plain decimal form the engine writes ("-12.5", "640", ".25": an
+// optional '-', digits with an optional point, at most 15 significant
+// digits, no exponent) at the start of text: true with exactly the value
+// and end ScanDouble gives; false, with nothing changed, for any other text
+// (ScanDouble then reads it).
+bool ScanPlainDecimal(const char* text, double& value, const char*& end);
+// count plain decimals joined by ':' that fill a text of known length
+// (text[length] must be its terminating zero), read in one pass: true with
+// their values, for each exactly what ScanDouble gives; false for any other
+// text.
+bool ScanPlainComponents(const char* text, size_t length, double* values, int count);
 
 // ---------------------------------------------------------------------------
 // Conversions without undefined behaviour

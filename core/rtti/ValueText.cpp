@@ -11,6 +11,15 @@ namespace Orvex {
 namespace ValueTextCpp {
 namespace {
 
+// A number's text as ScanDouble reads it, the plain form the writers
+// produce taken the short way.
+double ReadNumber(const char* text, const char*& stop) {
+    double value = 0.0;
+    if (ScanPlainDecimal(text, value, stop))
+        return value;
+    return ScanDouble(text, &stop);
+}
+
 // Reads n ":"-separated components; a missing ":" gives all zeros.
 void ReadComponents(const char* text, float* out, int n) {
     for (int k = 0; k < n; ++k)
@@ -20,7 +29,7 @@ void ReadComponents(const char* text, float* out, int n) {
     float read[4] = {};
     const char* part = text;
     const char* stop = nullptr;
-    read[0] = NarrowToFloat(ScanDouble(part, &stop));
+    read[0] = NarrowToFloat(ReadNumber(part, stop));
     for (int k = 1; k < n; ++k) {
         // A number's text holds no ':', so the first ':' from the part's
         // start is where its number stopped, when it stopped on one.
@@ -28,7 +37,7 @@ void ReadComponents(const char* text, float* out, int n) {
         if (!colon)
             return;
         part = colon + 1;
-        read[k] = NarrowToFloat(ScanDouble(part, &stop));
+        read[k] = NarrowToFloat(ReadNumber(part, stop));
     }
     for (int k = 0; k < n; ++k)
         out[k] = read[k];
@@ -57,8 +66,11 @@ std::string ColorToString(const color& c) {
 
 int32_t StringToInt(const char* text) { return TextToInt32(text); }
 uint32_t StringToUInt(const char* text) { return static_cast<uint32_t>(TextToInt32(text)); }
-float StringToFloat(const char* text) { return NarrowToFloat(TextToDouble(text)); }
-double StringToDouble(const char* text) { return TextToDouble(text); }
+float StringToFloat(const char* text) { return NarrowToFloat(StringToDouble(text)); }
+double StringToDouble(const char* text) {
+    const char* stop = nullptr;
+    return text ? ValueTextCpp::ReadNumber(text, stop) : 0.0;
+}
 
 bool StringToBool(const char* text) {
     if (!text)

@@ -292,10 +292,19 @@ TEST(ClassFieldTest, TextReadInPlaceMatchesTheCopiedText) {
     const LORQ_GUID oldId = MakeId(100);
     GuidRemap remap;
     remap.Add(oldId, MakeId(200, 9));
+    // The readers take the written forms a short way: around those forms
+    // (signs, points, exponents, separators, nine and ten digits, a zero
+    // byte inside) both must still agree.
     const std::string inputs[] = {"",      "0",       "1",        "-42",      " 12xyz", "TRUE",     "fast",
                                   "3.5:-4", "1:2:3",  "0.5:0.25:0:1", "1e400", "0x1A", "a title",
                                   "5|-3",  "1:2|3.5:-4", "1:2:3:4:5:6:7:8:9:10:11", GuidToString(oldId),
-                                  GuidToString(oldId) + "|" + GuidToString(MakeId(3))};
+                                  GuidToString(oldId) + "|" + GuidToString(MakeId(3)),
+                                  "-0", "+5", "5 ", "123456789", "-123456789", "1234567890", "2147483648",
+                                  "-2147483649", ".5", "5.", "-.5", "2500.25", "0.000999001", "1.5x", "1e5",
+                                  "0.5:0.25:1:0.75", "37:4", "37:4:", ":4", "1::3", "1:2:3:4", "1:2:3:4:5",
+                                  ".5:-.5:5.:-0", "1e2:3", "0x1:2", "1:0x2", "nan:1:2:3", " 1:2", "1 :2",
+                                  std::string("12\0" "34", 5), std::string("1:2\0" ":3", 6),
+                                  std::string("0.5:0.25:1\0" ":0.75", 16), std::string("1\0", 2)};
     for (const KindCase& kind : kKinds) {
         std::shared_ptr<CClassField> field = KindsField(kind.field);
         for (const std::string& input : inputs) {

@@ -156,6 +156,54 @@ TEST(GuidTest, TextReaderAgreesWithTheRuleOnAnyText) {
     }
 }
 
+TEST(GuidTest, TextReaderAgreesWithTheRuleAtTheLimitsOfItsShortWay) {
+    // The written form is read with every number found at once, as long as
+    // the first number has at most ten digits, the two words at most eight
+    // and each node byte at most four; past those limits, and at the bounds
+    // of the 32-bit range, the general readers take over.
+    const std::string tail = ":1:2:3:4:5:6:7:8";
+    const std::string texts[] = {
+        "2147483647:65535:65535:255:255:255:255:255:255:255:255",
+        "-2147483648:0:0:0:0:0:0:0:0:0:0",
+        "2147483648:0:0:0:0:0:0:0:0:0:0",
+        "-2147483649:0:0:0:0:0:0:0:0:0:0",
+        "0000000001:2:3" + tail,
+        "00000000001:2:3" + tail,
+        "-0:0:0" + tail,
+        "1:12345678:87654321" + tail,
+        "1:123456789:2" + tail,
+        "1:2:123456789" + tail,
+        "1:65536:65537" + tail,
+        "1:2:3:0255:1000:9999:4:5:6:7:8",
+        "1:2:3:00255:4:5:6:7:8:9:10",
+        "1:2:3:4:5:6:7:8:9:10:0256",
+        "1:2:3:4:5:6:7:8:9:10:00256",
+        "1:2:3:4:5:6:7:8:9:10:11x",
+        "1:2:3:4:5:6:7:8:9:10:11:12",
+        "1:2:3:4:5:6:7:8:9:10:",
+        "1:2:3:4:5:6:7:8:9::11",
+        "1:2:3:4:5:6:7:8:9:10:11",
+        "1:2:3:4:5:6:7:8:9:10:1",
+        "+1:2:3" + tail,
+        " 1:2:3" + tail,
+        "1:-2:3" + tail,
+        "-1234567890:12345:54321:12:255:0:3:44:201:9:17",
+        "-1234567890:12345:54321:12:255:0:3:44:201:9:17" + std::string(20, '5'),
+        "1234567890:12345:54321:1234:2550:0:3:44:201:9:17",
+        std::string("1:2:3:4:5:6:7:8:9:10:1\0" "1", 24),
+        std::string("1:2:3:4:5:6:7:8\0" ":9:10:11", 24),
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        std::unique_ptr<char[]> exact(new char[text.size() + 1]);
+        std::memcpy(exact.get(), text.data(), text.size());
+        exact[text.size()] = '\0';
+        EXPECT_EQ(StringToGuid(exact.get(), text.size()), ReadGuidByRule(exact.get()));
+    }
+    EXPECT_EQ(StringToGuid("-1234567890:12345:54321:12:255:0:3:44:201:9:17").data1, -1234567890);
+    EXPECT_EQ(StringToGuid("1:2:3:4:5:6:7:8:9:10:2550").data4[7], static_cast<uint8_t>(2550));
+}
+
 TEST(GuidTest, IncompleteTextGivesTheNullIdentifier) {
     const char* texts[] = {"", "1:2:3:4:5:6:7:8:9:10", "1;2;3;4;5;6;7;8;9;10;11", "1:2:3", "abc"};
     for (const char* text : texts) {

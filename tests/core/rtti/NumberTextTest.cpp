@@ -10,7 +10,10 @@
 #include <clocale>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
+#include <memory>
+#include <random>
 #include <string>
 
 namespace Orvex {
@@ -266,6 +269,116 @@ TEST(NumberTextParse, ScanDoubleMatchesTheCLibraryBitForBit) {
         EXPECT_EQ(range != ENumberRange::InRange, rangeError) << t;
     }
     std::setlocale(LC_NUMERIC, saved.c_str());
+}
+
+// Each text in a buffer of exactly its size (its terminating zero the last
+// byte), so that a reader looking past the text's end shows under the
+// address checker.
+std::unique_ptr<char[]> ExactCopy(const std::string& text) {
+    std::unique_ptr<char[]> copy(new char[text.size() + 1]);
+    std::memcpy(copy.get(), text.c_str(), text.size() + 1);
+    return copy;
+}
+
+// Texts around the plain forms the writers give: signs, white space, points,
+// exponents, hexadecimal and special words, nine and ten digits, overflow,
+// a zero byte inside, separators where numbers belong.
+std::vector<std::string> OddNumberTexts() {
+    std::vector<std::string> texts = {"", "0", "-0", "7", "-7", "+7", " 7", "7 ", "\t-7", "00012", "-00012",
+                                      "123456789", "-123456789", "999999999", "1234567890", "-1234567890",
+                                      "2147483647", "-2147483648", "2147483648", "-2147483649", "99999999999",
+                                      "-", "+", "--1", "-+1", "1-", "0x10", "0X1f", "-0x1", "x", "5x", "1e5",
+                                      "1E-2", "1e", "2.5e3", ".5", "-.5", "5.", "-5.", ".", "-.", "..5", "1.2.3",
+                                      "0.5", "2500.25", "0.000999000999", "0.000999001", "1", "-5678", "30021",
+                                      "1.5x", "nan", "-inf", "Infinity", "1,5", "1:2", ":", "0.0000000000000000000001",
+                                      "0.00000000000000000000001", "000000000000000000001.5", "999999999999999",
+                                      "9999999999999999", "0.333333333333333", "0.3333333333333333"};
+    texts.push_back(std::string("12\0" "34", 5));
+    texts.push_back(std::string("-\0" "5", 3));
+    texts.push_back(std::string("0.5\0" "7", 5));
+    texts.push_back(std::string(1, '\0'));
+    return texts;
+}
+
+TEST(NumberTextParse, LengthGivenReadersMatchTheGeneralScan) {
+    for (const std::string& text : OddNumberTexts()) {
+        SCOPED_TRACE(text);
+        const auto exact = ExactCopy(text);
+        EXPECT_EQ(TextToInt32(exact.get(), text.size()), ScanInt32(exact.get()));
+        double plain = 0.0;
+        const char* plainEnd = nullptr;
+        const char* end = nullptr;
+        const double general = ScanDouble(exact.get(), &end);
+        if (ScanPlainDecimal(exact.get(), plain, plainEnd)) {
+            EXPECT_EQ(std::memcmp(&plain, &general, sizeof plain), 0);
+            EXPECT_EQ(plainEnd, end);
+        }
+    }
+    EXPECT_EQ(TextToInt32(nullptr, 0), 0);
+    // The plain forms the writers give take the short way.
+    for (const char* text : {"0.5", "-12.5", "640", ".25", "5.", "-0", "0.000999001", "999999999999999"}) {
+        double value = 0.0;
+        const char* end = nullptr;
+        EXPECT_TRUE(ScanPlainDecimal(text, value, end)) << text;
+        EXPECT_EQ(end, text + std::strlen(text)) << text;
+        EXPECT_EQ(value, std::strtod(text, nullptr)) << text;
+    }
+}
+
+TEST(NumberTextParse, PlainComponentsMatchTheComponentRule) {
+    // The rule: each number read by ScanDouble from its start, the next
+    // one after the ':' where it stopped. The one-pass reader must give the
+    // same values whenever it answers, and answer for the written forms.
+    auto byRule = [](const char* text, size_t length, double* values, int count) {
+        const char* part = text;
+        for (int k = 0; k < count; ++k) {
+            const char* stop = nullptr;
+            values[k] = ScanDouble(part, &stop);
+            if (stop == part)
+                return false;
+            if (k + 1 < count) {
+                if (*stop != ':')
+                    return false;
+                part = stop + 1;
+            } else if (stop != text + length) {
+                return false;
+            }
+        }
+        return true;
+    };
+    std::vector<std::string> texts = {"0.5:0.25:1:0.75", "37:4", "-1.5:2", "1:2:3", "1:2:3:4:5", ".5:-.5", "5.:6.",
+                                      "1:", ":1", "::", "1::2", "1e2:3", "1:2e3", "0x1:2", "1:0x2", " 1:2", "1 :2",
+                                      "1:2 ", "+1:2", "nan:1", "1:inf", "1.2.3:4", "-:1", "1:-", "12345678901234567:1",
+                                      "1:0.0000000000000000000001", "-0:-0.0", "1;2"};
+    std::mt19937 random(5);
+    const char* pieces[] = {"0", "-", ".", ":", "5", "25", "e", "x", "+", " ", "999999999999999", "1.5"};
+    for (int round = 0; round < 4000; ++round) {
+        std::string text;
+        for (int n = 1 + static_cast<int>(random() % 8); n > 0; --n)
+            text += pieces[random() % std::size(pieces)];
+        texts.push_back(text);
+    }
+    texts.push_back(std::string("1:2\0" ":3", 6));
+    texts.push_back(std::string("1\0" ":2", 4));
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        const auto exact = ExactCopy(text);
+        for (int count = 2; count <= 4; ++count) {
+            double read[4] = {};
+            double expected[4] = {};
+            const bool expectedRead = byRule(exact.get(), text.size(), expected, count);
+            if (ScanPlainComponents(exact.get(), text.size(), read, count)) {
+                ASSERT_TRUE(expectedRead) << count;
+                EXPECT_EQ(std::memcmp(read, expected, sizeof(double) * static_cast<size_t>(count)), 0) << count;
+            }
+        }
+    }
+    double values[4] = {};
+    EXPECT_TRUE(ScanPlainComponents("0.5:0.25:1:0.75", 15, values, 4));
+    EXPECT_EQ(values[1], 0.25);
+    EXPECT_TRUE(ScanPlainComponents("37:-4", 5, values, 2));
+    EXPECT_EQ(values[1], -4.0);
+    EXPECT_FALSE(ScanPlainComponents(nullptr, 0, values, 2));
 }
 
 TEST(NumberTextParse, ScanDoubleReportsRange) {
