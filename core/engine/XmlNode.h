@@ -285,8 +285,6 @@ inline const char* XmlName(const IXMLNode& node) { return node.GetName(); }
 inline const char* XmlName(const CXMLNodeEx& node) { return node.Name(); }
 inline const char* XmlText(const IXMLNode& node) { return node.GetText(); }
 inline const char* XmlText(const CXMLNodeEx& node) { return node.Text(); }
-inline const char* XmlAttribute(const IXMLNode& node, const char* name) { return node.GetAttribute(name); }
-inline const char* XmlAttribute(const CXMLNodeEx& node, const char* name) { return node.Attribute(name); }
 
 // A new empty element.
 std::shared_ptr<IXMLNode> CreateXMLNode();

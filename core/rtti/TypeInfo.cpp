@@ -72,11 +72,6 @@ std::shared_ptr<T> Lookup(const RttiNameMap<T>& map, std::string_view name) {
     return it == map.end() ? nullptr : it->second;
 }
 
-// Bumped by every change of a field map and by every class destroyed.
-std::atomic<uint64_t> g_fieldMapVersion{1};
-
-void FieldMapChanged() { g_fieldMapVersion.fetch_add(1, std::memory_order_relaxed); }
-
 } // namespace
 } // namespace TypeInfoFile
 
@@ -164,11 +159,8 @@ CClassTypeInfo::CClassTypeInfo(const char* name, uint16_t size, RttiFactory fact
     : CTypeInfo(name, size, TYPEKIND_CLASS, VT_NONE), m_table(table), m_factory(factory), m_construct(construct),
       m_classFlags(classFlags), m_instanceCounts(TypeInfoFile::NewInstanceCounts()) {}
 
-CClassTypeInfo::~CClassTypeInfo() { TypeInfoFile::FieldMapChanged(); }
+CClassTypeInfo::~CClassTypeInfo() { NoteFieldMapChange(); }
 
-uint64_t CClassTypeInfo::GetFieldMapVersion() {
-    return TypeInfoFile::g_fieldMapVersion.load(std::memory_order_relaxed);
-}
 
 std::shared_ptr<CClassTypeInfo> CClassTypeInfo::Create(const char* name, uint16_t size, RttiFactory factory,
                                                        RttiInPlaceConstructor construct,
@@ -234,7 +226,7 @@ bool CClassTypeInfo::Complete(void* memory, size_t size) {
 }
 
 void CClassTypeInfo::ClearMembers() {
-    TypeInfoFile::FieldMapChanged();
+    NoteFieldMapChange();
     m_allFields.clear();
     m_ownFields.clear();
     m_storedFields.clear();
@@ -372,7 +364,7 @@ std::shared_ptr<CClassField> CClassTypeInfo::AddField(const std::shared_ptr<CCla
     if (added.second)
         IndexField(&added.first->second);
     m_ownFieldMap[field->GetFullName()] = field;
-    TypeInfoFile::FieldMapChanged();
+    NoteFieldMapChange();
     return field;
 }
 
@@ -381,7 +373,7 @@ void CClassTypeInfo::AddInheritedField(const std::shared_ptr<CClassField>& field
     auto added = m_allFieldMap.insert_or_assign(field->GetFullName(), field);
     if (added.second)
         IndexField(&added.first->second);
-    TypeInfoFile::FieldMapChanged();
+    NoteFieldMapChange();
 }
 
 void CClassTypeInfo::RebuildFieldIndex(size_t slots) {

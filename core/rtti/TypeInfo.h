@@ -232,7 +232,7 @@ public:
     // A number that changes whenever any class's field map changes or a
     // class goes away: readers that remember FindFieldFast's answers keep
     // them while it stays the same.
-    static uint64_t GetFieldMapVersion();
+    static uint64_t GetFieldMapVersion() { return s_fieldMapVersion.load(std::memory_order_relaxed); }
     std::shared_ptr<CClassField> FindOwnField(std::string_view name, std::string_view group) const;
     std::shared_ptr<CClassField> FindOwnFieldByFullName(std::string_view fullName) const;
     bool HasFieldGroup(std::string_view prefix) const;
@@ -260,6 +260,9 @@ public:
     std::shared_ptr<CTriggerDef> FindOwnTriggerDef(std::string_view name) const;
 
 private:
+    // Moved by every change of a field map and by every class destroyed.
+    static inline std::atomic<uint64_t> s_fieldMapVersion{1};
+    static void NoteFieldMapChange() { s_fieldMapVersion.fetch_add(1, std::memory_order_relaxed); }
     void AddInheritedField(const std::shared_ptr<CClassField>& field);
     void AddInheritedFunction(const std::shared_ptr<CFunctionDef>& method);
     void AddInheritedTrigger(const std::shared_ptr<CTriggerDef>& trigger);

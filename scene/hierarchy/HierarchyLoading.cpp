@@ -704,15 +704,51 @@ void CHierarchy::SaveObjectDocumentFile(const std::string& name, const std::stri
 namespace HierarchyLoadingFile {
 
 // One "OBJECT" element as the identifier pass found it: its identifier
-// (tagged), its property element (the last "SCHEMA" child, or null) and the
+// (tagged), its property element (the last "SCHEMA" child, or null), the
 // index just past its last descendant object, so that the reader walks the
-// objects without visiting the elements again.
+// objects without visiting the elements again, and the attributes the
+// reader needs (texts of the tree; "" when missing), found in the same look
+// over the element's attributes as the identifier.
 struct SObjectEntry {
-    const IXMLNode* element;
-    const IXMLNode* schema;
+    const IXMLNode* element = nullptr;
+    const IXMLNode* schema = nullptr;
     LORQ_GUID id;
-    size_t end;
+    size_t end = 0;
+    const char* className = "";
+    const char* name = "";
+    const char* hidden = "";
+    bool editorOnly = false;
+    uint32_t children = 0;  // child objects (entries whose parent this is)
 };
+
+// The identifier text and the attributes above of an "OBJECT" element: the
+// parser's own elements in one pass over their attribute list (it holds
+// each name once), any other through the interface.
+inline const char* ReadObjectAttributes(const CXMLNodeEx& element, SObjectEntry& entry) {
+    const char* guid = "";
+    for (unsigned i = 0, n = element.AttributeCount(); i < n; ++i) {
+        const char* attribute = element.AttributeName(i);
+        if (XMLNameIs(attribute, "GUID"))
+            guid = element.AttributeValue(i);
+        else if (XMLNameIs(attribute, "CLASSNAME"))
+            entry.className = element.AttributeValue(i);
+        else if (XMLNameIs(attribute, "NAME"))
+            entry.name = element.AttributeValue(i);
+        else if (XMLNameIs(attribute, "HIDDEN"))
+            entry.hidden = element.AttributeValue(i);
+        else if (XMLNameIs(attribute, "EDITORONLY"))
+            entry.editorOnly = true;
+    }
+    return guid;
+}
+
+inline const char* ReadObjectAttributes(const IXMLNode& element, SObjectEntry& entry) {
+    entry.className = element.GetAttribute("CLASSNAME");
+    entry.name = element.GetAttribute("NAME");
+    entry.hidden = element.GetAttribute("HIDDEN");
+    entry.editorOnly = element.HasAttribute("EDITORONLY");
+    return element.GetAttribute("GUID");
+}
 
 } // namespace HierarchyLoadingFile
 
@@ -791,9 +827,11 @@ bool CollectObjectElementsOf(const Node& document, unsigned maxNesting, uint32_t
                              std::vector<SObjectEntry>& found) {
     constexpr size_t kNoEntry = ~size_t(0);
     auto add = [&](const Node& element) {
-        LORQ_GUID id = StringToGuid(XmlAttribute(element, "GUID"));
-        id.tag = tag;
-        found.push_back({&element, nullptr, id, 0});
+        SObjectEntry entry;
+        entry.element = &element;
+        entry.id = StringToGuid(ReadObjectAttributes(element, entry));
+        entry.id.tag = tag;
+        found.push_back(entry);
         return found.size() - 1;
     };
     struct Frame {
@@ -835,6 +873,8 @@ bool CollectObjectElementsOf(const Node& document, unsigned maxNesting, uint32_t
         // Objects on the path: every frame but a non-object document element.
         if (stack.size() + 1 - base > maxNesting)
             return false;
+        if (frame.entry != kNoEntry)
+            ++found[frame.entry].children;
         const size_t entry = add(*child);
         stack.push_back({child, entry, 0, XmlChildCount(*child)});
     }
@@ -939,33 +979,10 @@ std::shared_ptr<IHierarchyObject> CHierarchy::ReadObjectElement(size_t entry,
                                                                 const std::shared_ptr<IHierarchyObject>& parent,
                                                                 SSiblingNames* siblings, SDocumentLoad& load) {
     const HierarchyLoadingFile::SObjectEntry& found = load.objects[entry];
-    const IXMLNode& element = *found.element;
-    // The parser's own elements are read without virtual calls.
-    const CXMLNodeEx* parsed = load.parsed ? static_cast<const CXMLNodeEx*>(found.element) : nullptr;
-    // The attributes read here, from one look over the parser's list (it
-    // holds each name once; "" stands for a missing value).
-    const char* classNameText = "";
-    const char* nameText = "";
-    const char* hiddenText = "";
-    bool editorOnly = false;
-    if (parsed) {
-        for (unsigned i = 0, n = parsed->AttributeCount(); i < n; ++i) {
-            const char* attribute = parsed->AttributeName(i);
-            if (XMLNameIs(attribute, "CLASSNAME"))
-                classNameText = parsed->AttributeValue(i);
-            else if (XMLNameIs(attribute, "NAME"))
-                nameText = parsed->AttributeValue(i);
-            else if (XMLNameIs(attribute, "HIDDEN"))
-                hiddenText = parsed->AttributeValue(i);
-            else if (XMLNameIs(attribute, "EDITORONLY"))
-                editorOnly = true;
-        }
-    } else {
-        classNameText = element.GetAttribute("CLASSNAME");
-        nameText = element.GetAttribute("NAME");
-        hiddenText = element.GetAttribute("HIDDEN");
-        editorOnly = element.HasAttribute("EDITORONLY");
-    }
+    const char* classNameText = found.className;
+    const char* nameText = found.name;
+    const char* hiddenText = found.hidden;
+    const bool editorOnly = found.editorOnly;
     LORQ_GUID id = found.id;
     // The next object's entry is wanted once this one is read.
     if (entry + 1 < load.objects.size())
@@ -998,11 +1015,8 @@ std::shared_ptr<IHierarchyObject> CHierarchy::ReadObjectElement(size_t entry,
     // children list takes room for all of them at once (they are elements
     // present in the document).
     const size_t end = found.end;
-    size_t childCount = 0;
-    for (size_t child = entry + 1; child < end; child = load.objects[child].end)
-        ++childCount;
-    if (childCount > 1)
-        static_cast<CHierarchyObject&>(*object).ReserveChildren(childCount);
+    if (found.children > 1)
+        static_cast<CHierarchyObject&>(*object).ReserveChildren(found.children);
     SSiblingNames children(object);
     for (size_t child = entry + 1; child < end; child = load.objects[child].end)
         ReadObjectElement(child, object, &children, load);
