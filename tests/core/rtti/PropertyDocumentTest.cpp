@@ -2,6 +2,7 @@
 // "TRIGGERS" with the stored connections, the flag filters, the class hooks
 // and documents written by another version of a class.
 #include "FieldTestClasses.h"
+#include "core/engine/XmlMirrorTestSupport.h"
 
 #include "core/engine/Lorq.h"
 #include "core/engine/PortingManager.h"
@@ -386,63 +387,13 @@ TEST_F(PropertyDocumentTest, NamesMatchByFullNameAndReadFiltersHold) {
     EXPECT_EQ(object->m_unhandled, (std::vector<TPdObject::Unhandled>{{"c", "a.b", "x y"}, {"Gone", "", ""}}));
 }
 
-// Another implementation of the element interface: a read-only mirror of a
-// tree, so that readers take their path for elements that are not the
-// parser's own.
-class TMirrorNode final : public IXMLNode {
-public:
-    explicit TMirrorNode(const IXMLNode& inner) : m_inner(inner) {
-        for (unsigned i = 0; i < inner.GetChildCount(); ++i)
-            m_children.push_back(std::make_shared<TMirrorNode>(*inner.PeekChild(i)));
-    }
-    void Save(std::string& out) const override { m_inner.Save(out); }
-    void Load(const void*, size_t) override {}
-    void Load(std::string&&) override {}
-    std::shared_ptr<IXMLNode> AddChild() override { return nullptr; }
-    unsigned GetChildCount() const override { return static_cast<unsigned>(m_children.size()); }
-    std::shared_ptr<IXMLNode> GetChild(unsigned index) const override {
-        return index < m_children.size() ? m_children[index] : nullptr;
-    }
-    const IXMLNode* PeekChild(unsigned index) const override {
-        return index < m_children.size() ? m_children[index].get() : nullptr;
-    }
-    std::shared_ptr<IXMLNode> GetChildByName(const char* name) const override {
-        for (const auto& child : m_children) {
-            if (child->IsName(name))
-                return child;
-        }
-        return nullptr;
-    }
-    void RemoveChild(unsigned) override {}
-    bool CollectElementsNamed(const char*, unsigned, std::vector<const IXMLNode*>& found) const override {
-        found.clear();
-        return false;
-    }
-    void SetText(const std::string&) override {}
-    void SetAttribute(const std::string&, const std::string&) override {}
-    void SetName(const std::string&) override {}
-    const char* GetText() const override { return m_inner.GetText(); }
-    bool IsTextEmpty() const override { return m_inner.IsTextEmpty(); }
-    const char* GetName() const override { return m_inner.GetName(); }
-    bool IsName(const std::string& name) const override { return m_inner.IsName(name); }
-    bool IsName(const char* name) const override { return m_inner.IsName(name); }
-    const char* GetAttribute(const std::string& name) const override { return m_inner.GetAttribute(name); }
-    const char* GetAttribute(const char* name) const override { return m_inner.GetAttribute(name); }
-    bool HasAttribute(const std::string& name) const override { return m_inner.HasAttribute(name); }
-    bool HasAttribute(const char* name) const override { return m_inner.HasAttribute(name); }
-
-private:
-    const IXMLNode& m_inner;
-    std::vector<std::shared_ptr<TMirrorNode>> m_children;
-};
-
 // Reads the property elements into one object from the parser's own
-// elements and into another through TMirrorNode (the interface only): both
+// elements and into another through TXmlMirrorNode (the interface only): both
 // must reach the same fields and the same hook calls.
 void PropertyDocumentTest::ExpectParsedAndMirrorReadAlike(const std::string& children) {
     std::shared_ptr<IXMLNode> parsed = Doc(children);
     ASSERT_NE(CXMLNodeEx::From(*parsed), nullptr);
-    auto mirror = std::make_shared<TMirrorNode>(*parsed);
+    auto mirror = std::make_shared<TXmlMirrorNode>(*parsed);
     auto fromParsed = Make<TPdObject>();
     auto fromMirror = Make<TPdObject>();
     ASSERT_TRUE(fromParsed->ReadNodes(parsed, GuidRemap()));

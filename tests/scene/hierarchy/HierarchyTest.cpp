@@ -2,6 +2,7 @@
 // copies, removal, class change and the dialog stack.
 #include "core/engine/Config.h"
 #include "core/engine/Lorq.h"
+#include "core/engine/XmlMirrorTestSupport.h"
 #include "core/engine/XmlNode.h"
 #include "core/files/IFileSystem.h"
 #include "core/files/IOManager.h"
@@ -26,6 +27,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -630,6 +632,31 @@ const char* const kAtticDocument =
     "<OBJECT CLASSNAME=\"THierItem\" GUID=\"7:0:0:0:0:0:0:0:0:0:5\" NAME=\"Inner\"/></OBJECT>"
     "<OBJECT CLASSNAME=\"THierItem\" GUID=\"7:0:0:0:0:0:0:0:0:0:6\" HIDDEN=\"true\" NAME=\"Last\"/>"
     "</OBJECT></HIERARCHY>";
+
+TEST_F(HierarchyTest, DocumentsOfEitherElementImplementationLoadAlike) {
+    // The reader takes the parser's own elements without virtual calls and
+    // any other implementation of the element interface through it: both
+    // must build the same hierarchy (classes, names, hidden and editor-only
+    // marks, unknown classes, properties, connections).
+    for (bool editor : {false, true}) {
+        SCOPED_TRACE(editor);
+        std::shared_ptr<IXMLNode> parsed = ParseXML(kAtticDocument, std::strlen(kAtticDocument));
+        ASSERT_NE(CXMLNodeEx::From(*parsed), nullptr);
+        // Identifiers the load had to make up differ from load to load.
+        auto text = [](CHierarchy& h) {
+            return std::regex_replace(DocumentText(h), std::regex(R"(GUID="(?!7:)[^"]*")"), "GUID=\"fresh\"");
+        };
+        auto direct = Make(editor, 3);
+        direct->LoadDocumentNode(parsed, true);
+        ASSERT_NE(direct->FindObject("Bell"), nullptr);
+        const std::string expected = text(*direct);
+        direct->Unload();
+        auto mirrored = Make(editor, 3);
+        mirrored->LoadDocumentNode(std::make_shared<TXmlMirrorNode>(*parsed), true);
+        EXPECT_EQ(text(*mirrored), expected);
+        mirrored->Unload();
+    }
+}
 
 TEST_F(HierarchyTest, DocumentReaderSkipsWhatItMustAndReadsSignatureTexts) {
     WriteDataFile("attic.lorqmap", kAtticDocument);
