@@ -201,12 +201,6 @@ inline bool IsLargeBlock(size_t bytes)
     return bytes >= kLargePageBytes;
 }
 
-// Rounds a large block's size up to whole large pages.
-inline size_t LargeBlockSize(size_t bytes)
-{
-    return RoundToLargePages(bytes);
-}
-
 // The last large blocks given back, kept for the next document (a location
 // switch parses one document after another): at most two, of at most 64 MiB
 // together.
@@ -468,7 +462,7 @@ void* CXMLSaxParser::AllocateStorageChunk(size_t bytes)
     if (size < bytes + header)
         size = bytes + header;
     if (XmlReaderCpp::IsLargeBlock(size))
-        size = XmlReaderCpp::LargeBlockSize(size);
+        size = RoundToLargePages(size);
     auto* chunk = static_cast<StorageChunk*>(XmlReaderCpp::AllocateBlock(size));
     chunk->next = m_chunks;
     chunk->size = size;
@@ -508,7 +502,7 @@ bool CXMLSaxParser::Open(const void* data, size_t size, std::string sourceName)
         // A large copy goes into a large block (see AllocateBlock).
         m_data.clear();
         m_data.shrink_to_fit();
-        m_copyBytes = XmlReaderCpp::LargeBlockSize(size + 1);
+        m_copyBytes = RoundToLargePages(size + 1);
         m_copy = static_cast<char*>(XmlReaderCpp::AllocateBlock(m_copyBytes));
         std::memcpy(m_copy, data, size);
         m_copy[size] = '\0';

@@ -161,7 +161,6 @@ CClassTypeInfo::CClassTypeInfo(const char* name, uint16_t size, RttiFactory fact
 
 CClassTypeInfo::~CClassTypeInfo() { NoteFieldMapChange(); }
 
-
 std::shared_ptr<CClassTypeInfo> CClassTypeInfo::Create(const char* name, uint16_t size, RttiFactory factory,
                                                        RttiInPlaceConstructor construct,
                                                        const SClassRegistrationTable* table, uint32_t classFlags) {

@@ -979,10 +979,6 @@ std::shared_ptr<IHierarchyObject> CHierarchy::ReadObjectElement(size_t entry,
                                                                 const std::shared_ptr<IHierarchyObject>& parent,
                                                                 SSiblingNames* siblings, SDocumentLoad& load) {
     const HierarchyLoadingFile::SObjectEntry& found = load.objects[entry];
-    const char* classNameText = found.className;
-    const char* nameText = found.name;
-    const char* hiddenText = found.hidden;
-    const bool editorOnly = found.editorOnly;
     LORQ_GUID id = found.id;
     // The next object's entry is wanted once this one is read.
     if (entry + 1 < load.objects.size())
@@ -992,16 +988,16 @@ std::shared_ptr<IHierarchyObject> CHierarchy::ReadObjectElement(size_t entry,
         return nullptr;
     if (!load.table->IsEmpty())
         id = load.table->Map(id);
-    if (editorOnly && !m_editor)
+    if (found.editorOnly && !m_editor)
         return nullptr;
     std::shared_ptr<IHierarchyObject> object;
-    if (const std::shared_ptr<CClassTypeInfo>& cls = load.FindClass(classNameText))
-        object = CreateLoadedObject(id, nameText, cls, parent, siblings);  // under the structure lock
+    if (const std::shared_ptr<CClassTypeInfo>& cls = load.FindClass(found.className))
+        object = CreateLoadedObject(id, found.name, cls, parent, siblings);  // under the structure lock
     else
-        object = CreateObjectByClass(id, nameText, classNameText, parent, true);  // the notice
+        object = CreateObjectByClass(id, found.name, found.className, parent, true);  // the notice
     if (!object)
         return nullptr;
-    object->SetMarked(std::strcmp(hiddenText, "1") == 0);
+    object->SetMarked(std::strcmp(found.hidden, "1") == 0);
     if (found.schema) {
         // The document's handle, lent to the property reader as one to the
         // property element (the tree lives as long as any handle to it) and
