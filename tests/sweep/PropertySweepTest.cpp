@@ -468,6 +468,17 @@ std::string RunCase(SweepWorld& world, SWorkerSlot& slot, const std::string& cla
     return std::string();
 }
 
+// A case whose objects outlive it is run once more: what the first run of a
+// class made and keeps on purpose (a cache, a shared default) is no leak,
+// objects left behind by every run are.
+std::string RunCaseTwiceOnGrowth(SweepWorld& world, SWorkerSlot& slot, const std::string& className,
+                                 int propertyIndex, const SBadValue* value, bool throughSavedForms) {
+    std::string fault = RunCase(world, slot, className, propertyIndex, value, throughSavedForms);
+    if (fault.find("outlive") != std::string::npos)
+        fault = RunCase(world, slot, className, propertyIndex, value, throughSavedForms);
+    return fault;
+}
+
 void CopyName(char (&out)[kNameBytes], const std::string& text) {
     std::snprintf(out, sizeof out, "%s", text.c_str());
 }
@@ -502,7 +513,7 @@ void CopyName(char (&out)[kNameBytes], const std::string& text) {
                 slot.value = -1;
                 CopyName(slot.propertyName, "(as made)");
                 CopyName(slot.valueLabel, "-");
-                std::string fault = RunCase(world, slot, className, -1, nullptr, true);
+                std::string fault = RunCaseTwiceOnGrowth(world, slot, className, -1, nullptr, true);
                 if (!fault.empty())
                     report(fault);
             }
@@ -528,7 +539,7 @@ void CopyName(char (&out)[kNameBytes], const std::string& text) {
                         ++shared.values;
                         ++slot.heartbeat;
                         const bool saved = full || static_cast<size_t>(v) < kQuickSavedValues;
-                        std::string fault = RunCase(world, slot, className, p, &values[v], saved);
+                        std::string fault = RunCaseTwiceOnGrowth(world, slot, className, p, &values[v], saved);
                         if (!fault.empty())
                             report(fault);
                     }
