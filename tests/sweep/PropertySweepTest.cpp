@@ -23,6 +23,7 @@
 #include "core/files/IFileSystem.h"
 #include "core/files/MemoryStreams.h"
 #include "core/rtti/ClassField.h"
+#include "core/rtti/ClassRegistration.h"
 #include "core/rtti/Log.h"
 #include "core/rtti/Property.h"
 #include "core/rtti/RttiSystem.h"
@@ -58,6 +59,48 @@
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+namespace Orvex {
+
+// One fault of each kind, for the test of the sweep: "Crash" traps on NaN,
+// "Hang" stops for good at -1, an empty "Keep" keeps an object for ever,
+// "Chatter" logs every frame; "Calm" is sound.
+class TSweepFaulty : public CHierarchyObject {
+    ORVEX_CLASS(TSweepFaulty, CHierarchyObject)
+public:
+    void OnPropertyChanged(const std::shared_ptr<IProperty>& property) override {
+        CHierarchyObject::OnPropertyChanged(property);
+        if (std::isnan(m_crash))
+            __builtin_trap();
+        while (m_hang == -1)
+            pause();
+        if (property && property->GetName() == "Keep" && m_keep.empty())
+            Kept().push_back(CHierarchyObject::GetStaticTypeInfo()->CreateInstance(CreateObjectId(), "Kept"));
+    }
+    void Update(float step) override {
+        CHierarchyObject::Update(step);
+        if (m_chatter)
+            LogWarning("chatter");
+    }
+    static std::vector<std::shared_ptr<CRttiClass>>& Kept() {
+        static std::vector<std::shared_ptr<CRttiClass>> kept;
+        return kept;
+    }
+    float m_crash = 0.0f;
+    int32_t m_hang = 0;
+    std::string m_keep = "kept";
+    bool m_chatter = false;
+    float m_calm = 0.0f;
+};
+ORVEX_REGISTER_CLASS(TSweepFaulty, 0) {
+    b.Field("Crash", &TSweepFaulty::m_crash);
+    b.Field("Hang", &TSweepFaulty::m_hang);
+    b.Field("Keep", &TSweepFaulty::m_keep);
+    b.Field("Chatter", &TSweepFaulty::m_chatter);
+    b.Field("Calm", &TSweepFaulty::m_calm);
+}
+
+} // namespace Orvex
 
 // Leak checks of the sanitizer builds; absent elsewhere.
 extern "C" int __lsan_do_recoverable_leak_check() __attribute__((weak));
@@ -265,6 +308,9 @@ std::vector<std::string> SweptClasses() {
         if (!cls->HasFactory() || (cls->GetClassFlags() & 1u))
             continue;
         if (!only.empty() && std::find(only.begin(), only.end(), cls->GetName()) == only.end())
+            continue;
+        // The sweep's own faulty class is swept only by the test of the sweep.
+        if (only.empty() && cls->GetName().rfind("TSweep", 0) == 0)
             continue;
         names.push_back(cls->GetName());
     }
@@ -594,23 +640,33 @@ struct SFault {
 
 // --- the sweep -----------------------------------------------------------------------------------
 
-TEST(PropertySweep, EveryClassSurvivesTheBadValuesOfEveryProperty) {
-    ASSERT_TRUE(CompleteTypeRegistration());
-    const std::vector<std::string> classes = SweptClasses();
-    ASSERT_FALSE(classes.empty());
-    const char* mode = std::getenv("ORVEX_SWEEP");
-    const bool full = mode && std::string(mode) == "full";
-    const int workers = std::clamp<int>(static_cast<int>(std::thread::hardware_concurrency()) / 2, 2, 4);
-    // A case that shows no progress for this long is taken for a hang.
-    const auto hangLimit = std::chrono::seconds(60);
+struct SSweepResult {
+    size_t classes = 0;
+    uint64_t properties = 0;
+    uint64_t values = 0;
+    int children = 0;
+    std::vector<SFault> faults;
+};
 
+// Sweeps the classes in child processes; a case that shows no progress for
+// hangLimit is taken for a hang.
+SSweepResult Sweep(const std::vector<std::string>& classes, bool full, std::chrono::milliseconds hangLimit) {
+    SSweepResult result;
+    result.classes = classes.size();
+    const int workers = std::clamp<int>(static_cast<int>(std::thread::hardware_concurrency()) / 2, 2, 4);
     auto* shared = static_cast<SShared*>(
         mmap(nullptr, sizeof(SShared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
-    ASSERT_NE(shared, MAP_FAILED);
+    if (shared == MAP_FAILED) {
+        result.faults.push_back({"(sweep)", "", "", "", "no shared memory"});
+        return result;
+    }
     new (shared) SShared{};
     OrvexTest::TempFolder logs;
     int softPipe[2];
-    ASSERT_EQ(pipe(softPipe), 0);
+    if (pipe(softPipe) != 0) {
+        result.faults.push_back({"(sweep)", "", "", "", "no pipe"});
+        return result;
+    }
 
     struct SRunning {
         pid_t pid = -1;
@@ -733,14 +789,50 @@ TEST(PropertySweep, EveryClassSurvivesTheBadValuesOfEveryProperty) {
         faults.push_back({parts[0], parts[1], parts[2], parts[3], parts[4]});
     }
 
+    result.properties = shared->properties.load();
+    result.values = shared->values.load();
+    result.children = started;
+    result.faults = std::move(faults);
+    munmap(shared, sizeof(SShared));
+    return result;
+}
+
+TEST(PropertySweep, EveryClassSurvivesTheBadValuesOfEveryProperty) {
+    ASSERT_TRUE(CompleteTypeRegistration());
+    const std::vector<std::string> classes = SweptClasses();
+    ASSERT_FALSE(classes.empty());
+    const char* mode = std::getenv("ORVEX_SWEEP");
+    const bool full = mode && std::string(mode) == "full";
+    const SSweepResult result = Sweep(classes, full, std::chrono::seconds(60));
     std::printf("property sweep (%s): %zu classes, %llu properties, %llu values tried, %zu faults, %d children\n",
-                full ? "full" : "quick", classes.size(), static_cast<unsigned long long>(shared->properties.load()),
-                static_cast<unsigned long long>(shared->values.load()), faults.size(), started);
-    for (const SFault& fault : faults) {
+                full ? "full" : "quick", result.classes, static_cast<unsigned long long>(result.properties),
+                static_cast<unsigned long long>(result.values), result.faults.size(), result.children);
+    for (const SFault& fault : result.faults) {
         ADD_FAILURE() << fault.className << " \"" << fault.property << "\" = " << fault.value << " (" << fault.stage
                       << "): " << fault.what;
     }
-    munmap(shared, sizeof(SShared));
+}
+
+// The sweep itself, over a class with one fault of each kind: each is found
+// and laid to its property and value, and none hides the others.
+TEST(PropertySweep, TheSweepFindsACrashAHangALeakAndALogFloodAndGoesOn) {
+    ASSERT_TRUE(CompleteTypeRegistration());
+    const SSweepResult result = Sweep({"TSweepFaulty"}, false, std::chrono::seconds(2));
+    std::map<std::string, std::string> found;
+    for (const SFault& fault : result.faults)
+        found[fault.property + " = " + fault.value] = fault.what;
+    auto has = [&](const std::string& key, const std::string& what) {
+        auto at = found.find(key);
+        return at != found.end() && at->second.find(what) != std::string::npos;
+    };
+    EXPECT_TRUE(has("Crash = nan", "signal")) << ::testing::PrintToString(found);
+    EXPECT_TRUE(has("Hang = -1", "hang")) << ::testing::PrintToString(found);
+    EXPECT_TRUE(has("Keep = \"\"", "outlive")) << ::testing::PrintToString(found);
+    EXPECT_TRUE(has("Chatter = true", "log lines")) << ::testing::PrintToString(found);
+    for (const SFault& fault : result.faults)
+        EXPECT_NE(fault.property, "Calm") << "the sound property after the faults is swept and passes";
+    EXPECT_GE(result.properties, 5u) << "every property is swept, the ones after the faults too";
+    EXPECT_GE(result.children, 3) << "a crash and a hang each end a child";
 }
 
 } // namespace PropertySweepTest
