@@ -453,6 +453,9 @@ std::vector<uint8_t> BinaryOf(CHierarchy& hierarchy) {
     return stream->GetData();
 }
 
+// What a case answers when the class gives no object in a hierarchy.
+const std::string kNotPlaced = "(not placed)";
+
 // One case: the object made, the value written, played, saved, reloaded
 // from both forms and played again. Answers the fault it saw without dying.
 std::string RunCase(SweepWorld& world, SWorkerSlot& slot, const std::string& className, int propertyIndex,
@@ -467,7 +470,7 @@ std::string RunCase(SweepWorld& world, SWorkerSlot& slot, const std::string& cla
         std::shared_ptr<CHierarchyObject> object = world.Place(*hierarchy, className);
         if (!object) {
             SweepWorld::Close(hierarchy);
-            return std::string();
+            return kNotPlaced;
         }
         if (value) {
             slot.stage = StageWrite;
@@ -549,7 +552,7 @@ void CopyName(char (&out)[kNameBytes], const std::string& text) {
             const std::string& className = classes[classIndex];
             slot.classIndex = classIndex;
             std::shared_ptr<CClassTypeInfo> cls = CRTTISystem::Get()->FindClass(className);
-            const bool placeable = cls && IsSceneObjectClass(*cls);
+            bool placeable = cls && IsSceneObjectClass(*cls);
             // A replacement child goes on after the case that failed.
             const bool resuming = resumeClass == classIndex;
             const int firstProperty = resuming ? std::max(resumeProperty, 0) : 0;
@@ -560,8 +563,13 @@ void CopyName(char (&out)[kNameBytes], const std::string& text) {
                 CopyName(slot.propertyName, "(as made)");
                 CopyName(slot.valueLabel, "-");
                 std::string fault = RunCaseTwiceOnGrowth(world, slot, className, -1, nullptr, true);
-                if (!fault.empty())
+                if (fault == kNotPlaced) {
+                    const std::string line = "NOTE\t" + className + "\n";
+                    (void)!write(softFaultPipe, line.data(), line.size());
+                    placeable = false;
+                } else if (!fault.empty()) {
                     report(fault);
+                }
             }
             if (placeable) {
                 std::shared_ptr<CRttiClass> probe = cls->CreateInstance(CreateObjectId(), "Probe");
@@ -646,6 +654,8 @@ struct SSweepResult {
     uint64_t values = 0;
     int children = 0;
     std::vector<SFault> faults;
+    // Scene-object classes that gave no object in a hierarchy.
+    std::vector<std::string> notPlaced;
 };
 
 // Sweeps the classes in child processes; a case that shows no progress for
@@ -781,6 +791,10 @@ SSweepResult Sweep(const std::vector<std::string>& classes, bool full, std::chro
     ::close(softPipe[0]);
     std::stringstream softLines(softText);
     for (std::string line; std::getline(softLines, line);) {
+        if (line.rfind("NOTE\t", 0) == 0) {
+            result.notPlaced.push_back(line.substr(5));
+            continue;
+        }
         std::vector<std::string> parts;
         std::stringstream fields(line);
         for (std::string part; std::getline(fields, part, '\t');)
@@ -803,10 +817,17 @@ TEST(PropertySweep, EveryClassSurvivesTheBadValuesOfEveryProperty) {
     ASSERT_FALSE(classes.empty());
     const char* mode = std::getenv("ORVEX_SWEEP");
     const bool full = mode && std::string(mode) == "full";
-    const SSweepResult result = Sweep(classes, full, std::chrono::seconds(60));
+    SSweepResult result = Sweep(classes, full, std::chrono::seconds(60));
     std::printf("property sweep (%s): %zu classes, %llu properties, %llu values tried, %zu faults, %d children\n",
                 full ? "full" : "quick", result.classes, static_cast<unsigned long long>(result.properties),
                 static_cast<unsigned long long>(result.values), result.faults.size(), result.children);
+    if (!result.notPlaced.empty()) {
+        std::sort(result.notPlaced.begin(), result.notPlaced.end());
+        std::string names;
+        for (const std::string& name : result.notPlaced)
+            names += " " + name;
+        std::printf("not placed in a hierarchy, swept loose:%s\n", names.c_str());
+    }
     for (const SFault& fault : result.faults) {
         ADD_FAILURE() << fault.className << " \"" << fault.property << "\" = " << fault.value << " (" << fault.stage
                       << "): " << fault.what;
