@@ -338,6 +338,8 @@ struct SShared {
     std::atomic<uint64_t> properties;
     std::atomic<uint64_t> values;
     std::atomic<uint64_t> faults;
+    // Cases that made their object and played it.
+    std::atomic<uint64_t> played;
     SWorkerSlot slots[kMaxWorkers];
 };
 
@@ -458,8 +460,8 @@ const std::string kNotPlaced = "(not placed)";
 
 // One case: the object made, the value written, played, saved, reloaded
 // from both forms and played again. Answers the fault it saw without dying.
-std::string RunCase(SweepWorld& world, SWorkerSlot& slot, const std::string& className, int propertyIndex,
-                    const SBadValue* value, bool throughSavedForms) {
+std::string RunCase(SweepWorld& world, SShared& shared, SWorkerSlot& slot, const std::string& className,
+                    int propertyIndex, const SBadValue* value, bool throughSavedForms) {
     const int64_t liveBefore = LiveObjects();
     int flood = 0;
     std::string document;
@@ -478,6 +480,7 @@ std::string RunCase(SweepWorld& world, SWorkerSlot& slot, const std::string& cla
                 value->write(*property, object, *hierarchy);
         }
         world.Play(*hierarchy, slot, flood);
+        ++shared.played;
         if (throughSavedForms) {
             slot.stage = StageSave;
             document = DocumentOf(*hierarchy);
@@ -520,11 +523,11 @@ std::string RunCase(SweepWorld& world, SWorkerSlot& slot, const std::string& cla
 // A case whose objects outlive it is run once more: what the first run of a
 // class made and keeps on purpose (a cache, a shared default) is no leak,
 // objects left behind by every run are.
-std::string RunCaseTwiceOnGrowth(SweepWorld& world, SWorkerSlot& slot, const std::string& className,
+std::string RunCaseTwiceOnGrowth(SweepWorld& world, SShared& shared, SWorkerSlot& slot, const std::string& className,
                                  int propertyIndex, const SBadValue* value, bool throughSavedForms) {
-    std::string fault = RunCase(world, slot, className, propertyIndex, value, throughSavedForms);
+    std::string fault = RunCase(world, shared, slot, className, propertyIndex, value, throughSavedForms);
     if (fault.find("outlive") != std::string::npos)
-        fault = RunCase(world, slot, className, propertyIndex, value, throughSavedForms);
+        fault = RunCase(world, shared, slot, className, propertyIndex, value, throughSavedForms);
     return fault;
 }
 
@@ -562,7 +565,7 @@ void CopyName(char (&out)[kNameBytes], const std::string& text) {
                 slot.value = -1;
                 CopyName(slot.propertyName, "(as made)");
                 CopyName(slot.valueLabel, "-");
-                std::string fault = RunCaseTwiceOnGrowth(world, slot, className, -1, nullptr, true);
+                std::string fault = RunCaseTwiceOnGrowth(world, shared, slot, className, -1, nullptr, true);
                 if (fault == kNotPlaced) {
                     const std::string line = "NOTE\t" + className + "\n";
                     (void)!write(softFaultPipe, line.data(), line.size());
@@ -593,7 +596,7 @@ void CopyName(char (&out)[kNameBytes], const std::string& text) {
                         ++shared.values;
                         ++slot.heartbeat;
                         const bool saved = full || static_cast<size_t>(v) < kQuickSavedValues;
-                        std::string fault = RunCaseTwiceOnGrowth(world, slot, className, p, &values[v], saved);
+                        std::string fault = RunCaseTwiceOnGrowth(world, shared, slot, className, p, &values[v], saved);
                         if (!fault.empty())
                             report(fault);
                     }
@@ -652,6 +655,7 @@ struct SSweepResult {
     size_t classes = 0;
     uint64_t properties = 0;
     uint64_t values = 0;
+    uint64_t played = 0;
     int children = 0;
     std::vector<SFault> faults;
     // Scene-object classes that gave no object in a hierarchy.
@@ -805,6 +809,7 @@ SSweepResult Sweep(const std::vector<std::string>& classes, bool full, std::chro
 
     result.properties = shared->properties.load();
     result.values = shared->values.load();
+    result.played = shared->played.load();
     result.children = started;
     result.faults = std::move(faults);
     munmap(shared, sizeof(SShared));
@@ -818,9 +823,11 @@ TEST(PropertySweep, EveryClassSurvivesTheBadValuesOfEveryProperty) {
     const char* mode = std::getenv("ORVEX_SWEEP");
     const bool full = mode && std::string(mode) == "full";
     SSweepResult result = Sweep(classes, full, std::chrono::seconds(60));
-    std::printf("property sweep (%s): %zu classes, %llu properties, %llu values tried, %zu faults, %d children\n",
+    std::printf("property sweep (%s): %zu classes, %llu properties, %llu values tried, %llu cases played, "
+                "%zu faults, %d children\n",
                 full ? "full" : "quick", result.classes, static_cast<unsigned long long>(result.properties),
-                static_cast<unsigned long long>(result.values), result.faults.size(), result.children);
+                static_cast<unsigned long long>(result.values), static_cast<unsigned long long>(result.played),
+                result.faults.size(), result.children);
     if (!result.notPlaced.empty()) {
         std::sort(result.notPlaced.begin(), result.notPlaced.end());
         std::string names;
