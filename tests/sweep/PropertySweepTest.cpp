@@ -32,6 +32,7 @@
 #include "scene/hierarchy/Hierarchy.h"
 #include "scene/hierarchy/HierarchyObject.h"
 #include "Source/LowLevel/Null/NullRenderer.h"
+#include "graphics/NullGraphicsRoot.h"
 #include "platform/shim/ShimTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -357,36 +358,9 @@ struct SSoftFault {
 
 class SweepWorld {
 public:
-    SweepWorld() {
-        std::filesystem::create_directories(m_folder / "Game");
-        auto config = std::make_shared<CConfig>(m_folder / "absent-config.lorq");
-        SetDefaultConfig(*config);
-        config->SetString("FileSystem.RootPaths", m_folder / "Game");
-        config->SetString("FileSystem.NoPacks", "1");
-        m_root.Services().config = config;
-        m_root.SetHierarchyFactory([](bool editor) -> std::shared_ptr<IHierarchy> {
-            return std::make_shared<CHierarchy>(editor);
-        });
-        m_previous = SetEngineRoot(&m_root);
-        std::shared_ptr<IFileSystem> files = m_root.MakeFileSystem();
-        files->Mount(false, false);
-        m_root.Services().fileSystem = files;
-        m_renderer = std::make_shared<CGfxRenderer>();
-        if (m_renderer->InitWith(m_renderer, nullptr, &m_root, -1, std::make_shared<cNullRenderer>()))
-            m_root.Services().gfxRenderer = m_renderer;
-    }
-    ~SweepWorld() {
-        m_root.Services().gfxRenderer.reset();
-        m_renderer->Shutdown();
-        m_renderer.reset();
-        GfxContext::SetShuttingDown(false);
-        m_root.Services().fileSystem.reset();
-        SetEngineRoot(m_previous);
-    }
+    SweepWorld() : m_root(m_folder.Path()) {}
 
-    std::shared_ptr<CHierarchy> NewHierarchy() {
-        return std::dynamic_pointer_cast<CHierarchy>(m_root.CreateHierarchy(false));
-    }
+    std::shared_ptr<CHierarchy> NewHierarchy() { return m_root.NewHierarchy(); }
 
     // A hierarchy holding a 2D scene with the swept object and a stranger
     // object (a class no reference asks for) beside it.
@@ -429,9 +403,7 @@ public:
 
 private:
     OrvexTest::TempFolder m_folder;
-    CLorq m_root;
-    CLorq* m_previous = nullptr;
-    std::shared_ptr<CGfxRenderer> m_renderer;
+    OrvexTest::NullGraphicsRoot m_root;
 };
 
 int64_t LiveObjects() {

@@ -1,18 +1,13 @@
 // State images measured through the real graphics renderer (null back end)
 // over a file system: a file that exists gives its size, a name no file has
 // gives the renderer's empty placeholder, which is no measurement.
-#include "core/engine/Config.h"
-#include "core/engine/Lorq.h"
-#include "core/files/IFileSystem.h"
 #include "core/files/PngTestWriter.h"
 #include "core/rtti/Property.h"
 #include "core/rtti/RttiSystem.h"
 #include "game/objects/ActiveElement.h"
-#include "graphics/GfxContext.h"
-#include "graphics/GfxRenderer.h"
+#include "graphics/NullGraphicsRoot.h"
 #include "platform/shim/ShimTestSupport.h"
 #include "scene/hierarchy/Hierarchy.h"
-#include "Source/LowLevel/Null/NullRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -34,41 +29,20 @@ protected:
         png.samples.assign(size_t(24 * 12 * 4), 200);
         const PngTestWriter::Bytes bytes = PngTestWriter::EncodePng(png);
         OrvexTest::WriteWholeFile(m_folder / "Data/open.png", std::string(bytes.begin(), bytes.end()));
-        auto config = std::make_shared<CConfig>(m_folder / "absent-config.lorq");
-        SetDefaultConfig(*config);
-        config->SetString("FileSystem.RootPaths", m_folder / "Data");
-        config->SetString("FileSystem.NoPacks", "1");
-        m_root.Services().config = config;
-        m_root.SetHierarchyFactory([](bool editor) -> std::shared_ptr<IHierarchy> {
-            return std::make_shared<CHierarchy>(editor);
-        });
-        m_previous = SetEngineRoot(&m_root);
-        std::shared_ptr<IFileSystem> files = m_root.MakeFileSystem();
-        ASSERT_TRUE(files->Mount(false, false));
-        m_root.Services().fileSystem = files;
-        m_renderer = std::make_shared<CGfxRenderer>();
-        ASSERT_TRUE(m_renderer->InitWith(m_renderer, nullptr, &m_root, -1, std::make_shared<cNullRenderer>()));
-        m_root.Services().gfxRenderer = m_renderer;
-        m_hierarchy = std::dynamic_pointer_cast<CHierarchy>(m_root.CreateHierarchy(false));
+        m_root = std::make_unique<OrvexTest::NullGraphicsRoot>(m_folder.Path());
+        ASSERT_TRUE(m_root->IsReady());
+        m_hierarchy = m_root->NewHierarchy();
         ASSERT_TRUE(m_hierarchy);
     }
     void TearDown() override {
         if (m_hierarchy)
             m_hierarchy->Unload();
         m_hierarchy.reset();
-        m_root.Services().gfxRenderer.reset();
-        if (m_renderer)
-            m_renderer->Shutdown();
-        m_renderer.reset();
-        GfxContext::SetShuttingDown(false);
-        m_root.Services().fileSystem.reset();
-        SetEngineRoot(m_previous);
+        m_root.reset();
     }
 
     OrvexTest::TempFolder m_folder;
-    CLorq m_root;
-    CLorq* m_previous = nullptr;
-    std::shared_ptr<CGfxRenderer> m_renderer;
+    std::unique_ptr<OrvexTest::NullGraphicsRoot> m_root;
     std::shared_ptr<CHierarchy> m_hierarchy;
 };
 
