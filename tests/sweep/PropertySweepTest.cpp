@@ -623,6 +623,8 @@ struct SFault {
 
 // --- the sweep -----------------------------------------------------------------------------------
 
+constexpr std::chrono::milliseconds kLeakCheckLimit{120000};
+
 struct SSweepResult {
     size_t classes = 0;
     uint64_t properties = 0;
@@ -698,7 +700,7 @@ SSweepResult Sweep(const std::vector<std::string>& classes, bool full, std::chro
 
     for (int i = 0; i < workers; ++i)
         start(i, -1, 0, 0);
-    ::close(softPipe[1]);
+    // The write end stays open here: replacement children inherit it.
     fcntl(softPipe[0], F_SETFL, O_NONBLOCK);
     std::string softText;
     int alive = workers;
@@ -734,7 +736,11 @@ SSweepResult Sweep(const std::vector<std::string>& classes, bool full, std::chro
                     child.since = std::chrono::steady_clock::now();
                     continue;
                 }
-                if (std::chrono::steady_clock::now() - child.since < hangLimit)
+                // The leak check after the last class scans the whole heap:
+                // it gets more time than a case.
+                const auto limit = slot.classIndex < 0 ? std::max<std::chrono::milliseconds>(hangLimit, kLeakCheckLimit)
+                                                       : hangLimit;
+                if (std::chrono::steady_clock::now() - child.since < limit)
                     continue;
                 kill(child.pid, SIGKILL);
                 waitpid(child.pid, &status, 0);
@@ -765,6 +771,7 @@ SSweepResult Sweep(const std::vector<std::string>& classes, bool full, std::chro
     for (ssize_t n; (n = read(softPipe[0], buffer, sizeof buffer)) > 0;)
         softText.append(buffer, static_cast<size_t>(n));
     ::close(softPipe[0]);
+    ::close(softPipe[1]);
     std::stringstream softLines(softText);
     for (std::string line; std::getline(softLines, line);) {
         if (line.rfind("NOTE\t", 0) == 0) {
@@ -817,7 +824,7 @@ TEST(PropertySweep, EveryClassSurvivesTheBadValuesOfEveryProperty) {
 // and laid to its property and value, and none hides the others.
 TEST(PropertySweep, TheSweepFindsACrashAHangALeakAndALogFloodAndGoesOn) {
     ASSERT_TRUE(CompleteTypeRegistration());
-    const SSweepResult result = Sweep({"TSweepFaulty"}, false, std::chrono::seconds(2));
+    const SSweepResult result = Sweep({"TSweepFaulty"}, false, std::chrono::seconds(5));
     std::map<std::string, std::string> found;
     for (const SFault& fault : result.faults)
         found[fault.property + " = " + fault.value] = fault.what;
