@@ -168,9 +168,23 @@ bool CFileSystem::MountAll()
     if (!noPacks) {
         std::vector<bool> mounted;
         bool anyMounted = false;
+        bool damaged = false;
         for (const std::string& name : m_packNames) {
             mounted.push_back(MountPackage(name, false));
             anyMounted = anyMounted || mounted.back();
+            // A package that is there but does not mount is damaged (cut
+            // short, or its index names bytes it does not hold): the game
+            // would run on part of its data, so it does not start.
+            if (!mounted.back() && OpenPackageFile(name)) {
+                LogError("The data package %s.lrq is damaged", name.c_str());
+                damaged = true;
+            }
+        }
+        if (damaged) {
+            if (m_services)
+                m_services->SetStartupError("no_packs");
+            m_autoRefresh = autoRefresh;
+            return false;
         }
         if (m_requirePacks || onlyPacks) {
             bool missing = !anyMounted;

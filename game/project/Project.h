@@ -525,6 +525,10 @@ protected:
     // Writes the profile files when the profile manager exists and the
     // hierarchy table is not empty.
     virtual void SaveProfile();
+    // What the profile manager has to tell the player (files that could not
+    // be written or read) goes to the host's message box; without a host it
+    // waits (it is in the log already).
+    void ShowPlayerNotices();
     // Gives the profile manager the profile folder's parts and loads the
     // profiles.
     void SetUpProfiles();
