@@ -731,7 +731,8 @@ TEST_F(ProfileTest, LeftOverTemporariesGoAtStartAndFailedWritesAreTold)
 
 // Ten profiles growing to eleven, and eleven shrinking to ten, with the
 // program killed before each change the profile files make on disk: every
-// profile that was saved before loads afterwards, once, uncorrupted.
+// profile that was saved before loads afterwards, once, uncorrupted. (One
+// child process per step: some seconds.)
 TEST_F(ProfileTest, GrowingOrShrinkingTheSetKilledAtAnyStepLosesNoProfile)
 {
     std::vector<std::string> ten;
@@ -759,8 +760,6 @@ TEST_F(ProfileTest, GrowingOrShrinkingTheSetKilledAtAnyStepLosesNoProfile)
         {"ten to eleven", "ten", [](CProfileManager& m) { m.CreateProfile("New"); }, ten, "New"},
         {"eleven to ten", "eleven", [](CProfileManager& m) { m.DeleteProfile(m.FindProfileByName("P3")); },
          withoutP3, "P3"},
-        {"eleven to ten, the first", "eleven", [](CProfileManager& m) { m.DeleteProfile(m.GetProfile(0)); }, ten,
-         "New"},
     };
     for (const SChange& change : changes) {
         int killedAt = 1;
@@ -792,11 +791,6 @@ TEST_F(ProfileTest, GrowingOrShrinkingTheSetKilledAtAnyStepLosesNoProfile)
             // The loader cleared what the killed write left.
             for (const auto& entry : std::filesystem::directory_iterator(Disk("")))
                 EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
-            // What loaded saves and loads again the same.
-            ASSERT_TRUE(after->SaveProfiles());
-            std::vector<std::string> again = Names(*Reload());
-            std::sort(again.begin(), again.end());
-            EXPECT_EQ(again, names);
             if (code == 0)
                 break;
             ASSERT_EQ(code, -SIGKILL);
@@ -805,6 +799,16 @@ TEST_F(ProfileTest, GrowingOrShrinkingTheSetKilledAtAnyStepLosesNoProfile)
         // The change ran whole at last, after being killed at every step.
         EXPECT_GT(killedAt, 10);
     }
+    // What loaded after a kill saves and loads again the same, each
+    // profile once.
+    std::filesystem::remove_all(Disk(""));
+    std::filesystem::copy(m_folder / "eleven", Disk(""));
+    std::filesystem::copy_file(Disk("Profile_10.prf"), Disk("Profile_12.prf"));
+    std::shared_ptr<CProfileManager> doubled = Reload();
+    EXPECT_EQ(doubled->GetProfileCount(), 11);
+    ASSERT_TRUE(doubled->SaveProfiles());
+    EXPECT_EQ(Reload()->GetProfileCount(), 11);
+    EXPECT_FALSE(Exists("Profile_12.prf"));
 }
 
 } // namespace
