@@ -180,14 +180,9 @@ bool CFileSystem::MountAll()
                 damaged = true;
             }
         }
-        if (damaged) {
-            if (m_services)
-                m_services->SetStartupError("no_packs");
-            m_autoRefresh = autoRefresh;
-            return false;
-        }
+        bool missing = false;
         if (m_requirePacks || onlyPacks) {
-            bool missing = !anyMounted;
+            missing = !anyMounted;
             if (missing)
                 LogError("No data package was found");
             const std::string languageTitle = std::string(FileSystemCpp::kGameTitle) + "_" + m_currentLanguage;
@@ -200,12 +195,12 @@ bool CFileSystem::MountAll()
                     missing = true;
                 }
             }
-            if (missing) {
-                if (m_services)
-                    m_services->SetStartupError("no_packs");
-                m_autoRefresh = autoRefresh;
-                return false;
-            }
+        }
+        if (missing || damaged) {
+            if (m_services)
+                m_services->SetStartupError("no_packs");
+            m_autoRefresh = autoRefresh;
+            return false;
         }
     }
 
