@@ -356,7 +356,7 @@ std::shared_ptr<SImageData> SImageData::LoadPNG(std::shared_ptr<IStreamReader> s
 namespace ImageDataCpp {
 namespace {
 
-enum class EImageKind { kUnknown, kPng, kJpeg, kBmp, kDds };
+enum class EImageKind { kUnknown, kPng, kJpeg, kBmp };
 
 EImageKind KindOf(const uint8_t* data, size_t size)
 {
@@ -369,8 +369,6 @@ EImageKind KindOf(const uint8_t* data, size_t size)
         return EImageKind::kJpeg;
     if (size >= 2 && data[0] == 'B' && data[1] == 'M')
         return EImageKind::kBmp;
-    if (size >= 4 && std::memcmp(data, "DDS ", 4) == 0)
-        return EImageKind::kDds;
     return EImageKind::kUnknown;
 }
 
@@ -394,7 +392,7 @@ bool ReadImageSize(const uint8_t* data, size_t size, int32_t& width, int32_t& he
     }
     case EImageKind::kJpeg: {
         int32_t jw = 0, jh = 0;
-        if (!ReadJPEGSize(jw, jh, data, size, SImageData::kMaxPixels, SImageData::kMaxSide))
+        if (!ReadJPEGSize(jw, jh, data, size, SImageData::kMaxPixels, SImageData::kMaxSide, true))
             return false;
         w = jw;
         h = jh;
@@ -407,12 +405,6 @@ bool ReadImageSize(const uint8_t* data, size_t size, int32_t& width, int32_t& he
             return false;
         w = int32_t(ReadLE32(data + 14 + 4));
         h = int32_t(ReadLE32(data + 14 + 8));
-        break;
-    case EImageKind::kDds:
-        if (size < 4 + 124)
-            return false;
-        h = int32_t(ReadLE32(data + 4 + 8));
-        w = int32_t(ReadLE32(data + 4 + 12));
         break;
     default:
         return false;
@@ -460,26 +452,6 @@ bool DecodeImageRGBA(const uint8_t* data, size_t size, std::vector<uint8_t>& pix
         w = image->width;
         h = image->height;
         break;
-    }
-    case EImageKind::kDds: {
-        // Alpha, red, green, blue from the DDS reader.
-        if (size > UINT32_MAX)
-            return false;
-        std::shared_ptr<SImageData> image =
-            SImageData::LoadDDS(std::make_shared<CMemoryStreamReader>(data, uint32_t(size), "image"));
-        if (!image || image->pixels.size() != size_t(image->width) * size_t(image->height) * 4)
-            return false;
-        pixels = std::move(image->pixels);
-        for (size_t i = 0; i + 4 <= pixels.size(); i += 4) {
-            const uint8_t alpha = pixels[i];
-            pixels[i] = pixels[i + 1];
-            pixels[i + 1] = pixels[i + 2];
-            pixels[i + 2] = pixels[i + 3];
-            pixels[i + 3] = alpha;
-        }
-        width = image->width;
-        height = image->height;
-        return true;
     }
     default:
         return false;

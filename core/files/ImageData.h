@@ -57,16 +57,17 @@ struct SImageData : SImageHeader {
 };
 
 // Image files held in memory, for textures. The kind is told from the first
-// bytes, never from a name; other kinds are refused.
+// bytes, never from a name; other kinds are refused (DDS, PVR and PKM
+// textures have readers of their own).
 
-// The size a PNG, JPEG, BMP or DDS file declares, checked as its loader
-// checks it before decoding (kMaxSide, kMaxPixels, and for JPEG the pixels
-// its coded bytes can hold); false for anything else.
+// The size a PNG, JPEG or BMP file declares, checked as its loader checks it
+// before decoding (kMaxSide, kMaxPixels, and for JPEG the pixels its coded
+// bytes can hold, and that its markers run whole to the end, as
+// DecodeImageRGBA wants it); false for anything else.
 bool ReadImageSize(const uint8_t* data, size_t size, int32_t& width, int32_t& height);
 
-// The pixels of a PNG, JPEG, BMP or DDS file as red, green, blue, alpha
-// (alpha 255 where the file has none), rows top to bottom without padding
-// (of a DDS file its first level, as LoadDDS reads it). A JPEG
+// The pixels of a PNG, JPEG or BMP file as red, green, blue, alpha (alpha
+// 255 where the file has none), rows top to bottom without padding. A JPEG
 // must be whole: one cut short or damaged is refused. False, with pixels
 // empty, for other kinds and for files the loaders refuse.
 bool DecodeImageRGBA(const uint8_t* data, size_t size, std::vector<uint8_t>& pixels, int32_t& width,

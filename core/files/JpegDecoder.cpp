@@ -108,7 +108,7 @@ bool ScanJPEGLayout(SJpegLayout& layout, const uint8_t* data, size_t length)
 }
 
 bool ReadJPEGSize(int32_t& width, int32_t& height, const uint8_t* data, size_t length, uint64_t maxPixels,
-                  int32_t maxSide)
+                  int32_t maxSide, bool whole)
 {
     using namespace JpegDecoderCpp;
     width = 0;
@@ -116,7 +116,8 @@ bool ReadJPEGSize(int32_t& width, int32_t& height, const uint8_t* data, size_t l
     DecompressorHandle handle(tjInitDecompress());
     int w = 0, h = 0, colorSpace = 0;
     SJpegLayout layout;
-    if (!handle || !ReadCheckedHeader(handle.get(), data, length, maxPixels, maxSide, w, h, colorSpace, layout))
+    if (!handle || !ReadCheckedHeader(handle.get(), data, length, maxPixels, maxSide, w, h, colorSpace, layout) ||
+        (whole && !layout.whole))
         return false;
     width = w;
     height = h;

@@ -19,9 +19,10 @@ struct SJpegLayout {
 bool ScanJPEGLayout(SJpegLayout& layout, const uint8_t* data, size_t length);
 
 // The size the header declares, checked as DecodeJPEG checks it before
-// decoding; false for anything it would refuse from the header.
+// decoding; false for anything it would refuse from the header (with whole,
+// also for a file whose markers do not run whole to its end).
 bool ReadJPEGSize(int32_t& width, int32_t& height, const uint8_t* data, size_t length, uint64_t maxPixels,
-                  int32_t maxSide);
+                  int32_t maxSide, bool whole = false);
 
 // Decodes length bytes at data to width x height x 3 bytes (red, green,
 // blue, rows top to bottom, no padding); CMYK files (stored inverted, as

@@ -192,7 +192,7 @@ bool cD3D9Texture::LoadFromFile(const std::string& fileName)
     // What the file claims is checked before anything is decoded: a picture
     // larger than the device can hold would fail later, after a huge allocation.
     if (!ReadImageSize(stream->GetData(), stream->GetSize(), w, h)) {
-        LogWarning("Refused texture '%s': not a PNG, JPEG, BMP or DDS file the decoders read", fileName.c_str());
+        LogWarning("Refused texture '%s': not a PNG, JPEG or BMP file the decoders read", fileName.c_str());
         return false;
     }
     if (w > renderer->GetMaxTextureSize() || h > renderer->GetMaxTextureSize() || w > 65535 || h > 65535) {

@@ -700,7 +700,7 @@ TEST(ImageData, JpegPaddingAndEmptyScansCountNothingTowardsTheDeclaredSize)
     // then 480 scan headers without data and the end marker: 64 KB in all.
     Bytes padded = WithDeclaredSize(Bytes(real.begin(), real.begin() + firstScan), 8192, 8192);
     const size_t scans = 480;
-    const size_t comment = 65536 - padded.size() - scans * scanHeader - 2;
+    const size_t comment = 65536 - padded.size() - scans * scanHeader - 2 - 2;  // its marker, the end marker
     ASSERT_LT(comment, 65535u);
     padded.insert(padded.end(), {0xFF, 0xFE, uint8_t(comment >> 8), uint8_t(comment)});
     padded.insert(padded.end(), comment - 2, 'x');
@@ -759,9 +759,9 @@ TEST(ImageData, TextureImagesAreSizedAndDecodedByTheHardenedReaders)
         {"PNG", png, 2, 1, true},
         {"BMP", bmp, 2, 1, true},
         {"JPEG", jpeg, 64, 48, true},
-        {"JPEG cut short", Bytes(jpeg.begin(), jpeg.begin() + jpeg.size() / 2), 64, 48, false},
-        {"JPEG without its end marker", Bytes(jpeg.begin(), jpeg.end() - 2), 64, 48, false},
-        {"DDS header (sized only)", dds, 32, 16, false},
+        {"JPEG cut short", Bytes(jpeg.begin(), jpeg.begin() + jpeg.size() / 2), 0, 0, false},
+        {"JPEG without its end marker", Bytes(jpeg.begin(), jpeg.end() - 2), 0, 0, false},
+        {"DDS (read by the texture readers)", dds, 0, 0, false},
         {"Huffman table past its symbols", FromHex("ffd8ffc40016010000000000002301eea1ffe000"), 0, 0, false},
         {"PNM with a huge width", Bytes({'P', '6', '\n', '9', '9', '9', '9', '9', '9', '9', '9', '9', '9', '9', ' ',
                                          '1', '\n', '2', '5', '5', '\n', 0}),
@@ -785,10 +785,7 @@ TEST(ImageData, TextureImagesAreSizedAndDecodedByTheHardenedReaders)
     EXPECT_EQ(pixels, (Bytes{10, 20, 30, 40, 1, 2, 3, 4}));
     ASSERT_TRUE(DecodeImageRGBA(bmp.data(), bmp.size(), pixels, width, height));
     EXPECT_EQ(pixels, (Bytes{10, 20, 30, 255, 1, 2, 3, 255}));
-    // A DDS file's stored blue, green, red, alpha.
-    const Bytes argb = MakeDds(Argb(2, 1, 8), {1, 2, 3, 4, 5, 6, 7, 8});
-    ASSERT_TRUE(DecodeImageRGBA(argb.data(), argb.size(), pixels, width, height));
-    EXPECT_EQ(pixels, (Bytes{3, 2, 1, 4, 7, 6, 5, 8}));
+
     // A JPEG cut short still gives the processor-side loader what it holds.
     EXPECT_TRUE(SImageData::LoadJPEG(StreamOf(Bytes(jpeg.begin(), jpeg.begin() + jpeg.size() / 2))));
 }

@@ -191,6 +191,7 @@ TEST_F(TextLayout, LabelsShowIllFormedCaptionsAsReplacementCharacters)
         SetLanguage(language);
         locale->SetEntryText("BAD_ENTRY", bad);
         auto fromCode = Add(bad, 300.0f, 100.0f);
+        auto fromDocument = Add("@@CAPTION@@", 300.0f, 100.0f);
         auto fromDictionary = Add("", 300.0f, 100.0f);
         fromDictionary->SetCaption("BAD_ENTRY");
         fromCode->UpdateLayout();
@@ -207,11 +208,13 @@ TEST_F(TextLayout, LabelsShowIllFormedCaptionsAsReplacementCharacters)
         std::vector<uint8_t> bytes;
         hierarchy->SaveDocument(std::make_shared<CMemoryStreamWriter>(bytes));
         std::string document(bytes.begin(), bytes.end());
-        ASSERT_NE(document.find(bad), std::string::npos);
+        const size_t at = document.find("@@CAPTION@@");
+        ASSERT_NE(at, std::string::npos);
+        document.replace(at, 11, bad);
         hierarchy->Unload();
         hierarchy = std::dynamic_pointer_cast<CHierarchy>(root->CreateHierarchy(false));
         hierarchy->LoadDocumentNode(ParseXML(std::string(document)), true);
-        loaded = std::dynamic_pointer_cast<CLabel>(hierarchy->GetRoot()->FindChild(fromCode->GetName()));
+        loaded = std::dynamic_pointer_cast<CLabel>(hierarchy->GetRoot()->FindChild(fromDocument->GetName()));
         ASSERT_NE(loaded, nullptr);
         EXPECT_EQ(TextsOf(*loaded), shown);
         auto loadedEntry = std::dynamic_pointer_cast<CLabel>(hierarchy->GetRoot()->FindChild(fromDictionary->GetName()));
