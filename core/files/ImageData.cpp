@@ -5,6 +5,7 @@
 #include "core/files/PngDecoder.h"
 #include "core/files/Streams.h"
 
+#include <climits>
 #include <cstring>
 
 namespace Orvex {
@@ -392,7 +393,7 @@ bool ReadImageSize(const uint8_t* data, size_t size, int32_t& width, int32_t& he
     }
     case EImageKind::kJpeg: {
         int32_t jw = 0, jh = 0;
-        if (!ReadJPEGSize(jw, jh, data, size, SImageData::kMaxPixels, SImageData::kMaxSide, true))
+        if (!ReadJPEGSize(jw, jh, data, size, SImageData::kMaxPixels, INT32_MAX, true))
             return false;
         w = jw;
         h = jh;
@@ -409,7 +410,9 @@ bool ReadImageSize(const uint8_t* data, size_t size, int32_t& width, int32_t& he
     default:
         return false;
     }
-    if (!SizeAllowed(w, h))
+    // The sides as declared (callers hold them to their own limits); the
+    // pixel count as every loader bounds it.
+    if (w <= 0 || h <= 0 || uint64_t(w) * uint64_t(h) > SImageData::kMaxPixels)
         return false;
     width = int32_t(w);
     height = int32_t(h);

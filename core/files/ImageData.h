@@ -60,10 +60,10 @@ struct SImageData : SImageHeader {
 // bytes, never from a name; other kinds are refused (DDS, PVR and PKM
 // textures have readers of their own).
 
-// The size a PNG, JPEG or BMP file declares, checked as its loader checks it
-// before decoding (kMaxSide, kMaxPixels, and for JPEG the pixels its coded
-// bytes can hold, and that its markers run whole to the end, as
-// DecodeImageRGBA wants it); false for anything else.
+// The size a PNG, JPEG or BMP file declares: sides above zero (the caller
+// holds them to its own limit), at most kMaxPixels pixels, and for JPEG no
+// more pixels than its coded bytes can hold and markers that run whole to
+// the end, as DecodeImageRGBA wants them; false for anything else.
 bool ReadImageSize(const uint8_t* data, size_t size, int32_t& width, int32_t& height);
 
 // The pixels of a PNG, JPEG or BMP file as red, green, blue, alpha (alpha
