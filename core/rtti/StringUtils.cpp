@@ -305,6 +305,10 @@ size_t Utf8CharSpan(const char* text, size_t size, size_t at, bool& valid) {
             break;
     }
     valid = i == length;
+    // U+FFFE and U+FFFF are no characters, and the line breaker takes
+    // U+FFFF for the end of the text: both are replaced like ill-formed parts.
+    if (valid && lead == 0xEF && p[1] == 0xBF && p[2] >= 0xBE)
+        valid = false;
     return i;
 }
 

@@ -103,7 +103,7 @@ uint32_t Utf8Decode(const char*& cursor);
 void Utf8EncodeCodePoint(uint32_t codePoint, std::string& out);
 
 // Well-formed UTF-8 (no overlong forms, surrogates, code points past
-// U+10FFFF or cut sequences). At text[at] (at < size): the length of the
+// U+10FFFF or cut sequences), without the noncharacters U+FFFE and U+FFFF. At text[at] (at < size): the length of the
 // character there when valid is set, otherwise the length of the ill-formed
 // part to replace (the longest start of a well-formed sequence, at least 1).
 size_t Utf8CharSpan(const char* text, size_t size, size_t at, bool& valid);

@@ -191,8 +191,10 @@ void CEditBox::Erase(size_t position) {
 }
 
 void CEditBox::Insert(uint32_t character) {
-    // A surrogate or a value past the last code point has no UTF-8 form.
-    if (character > 0x10FFFF || (character >= 0xD800 && character <= 0xDFFF))
+    // A surrogate or a value past the last code point has no UTF-8 form;
+    // U+FFFE and U+FFFF are no characters.
+    if (character > 0x10FFFF || (character >= 0xD800 && character <= 0xDFFF) || character == 0xFFFE ||
+        character == 0xFFFF)
         character = 0xFFFD;
     if (m_pixelWidth) {
         IGfxText2D* text = TextDrawable();

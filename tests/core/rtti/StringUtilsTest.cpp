@@ -376,6 +376,10 @@ TEST(StringUtilsUtf8, IllFormedPartsBecomeOneReplacementCharacterEach) {
         {"sequence cut by an ASCII byte", "\xF0\x9F\x98" "A", r + "A"},
         {"bytes never in UTF-8", "\xFE\xFF", r + r},
         {"a zero byte is a character", std::string("a\0b", 3), std::string("a\0b", 3)},
+        // The line breaker reads U+FFFF as the end of the text.
+        {"cut sequence, then the noncharacter U+FFFF", "\xEF\x8E\xEF\xBF\xBF", r + r},
+        {"U+FFFE", "x\xEF\xBF\xBE", "x" + r},
+        {"U+FFFD itself stays", "\xEF\xBF\xBD", "\xEF\xBF\xBD"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -146,6 +146,7 @@ TEST_F(TextLayout, IllFormedTextIsLaidOutWithReplacementCharacters)
          "ab " + r + " cd " + r + " e" + std::string(1, '\0') + "f " + r},
         {"a surrogate before a line feed", "x\xED\xA0\x80\ny", "x" + r + r + r + "\ny"},
         {"an overlong form in Japanese text", "日本\xC0\xAF語", "日本" + r + r + "語"},
+        {"U+FFFF, the breaker's end of text, after a cut sequence", "\xEF\x8E\xEF\xBF\xBF", r + r},
     };
     std::string withoutFeeds;
     for (const char* language : {"en", "ja"}) {
