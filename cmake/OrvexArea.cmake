@@ -28,9 +28,6 @@ function(orvex_finish_areas)
   target_link_libraries(orvex_files PUBLIC PkgConfig::TURBOJPEG)
   target_link_libraries(orvex_shim PUBLIC PkgConfig::SDL2)
   target_link_libraries(orvex_graphics PUBLIC PkgConfig::FREETYPE)
-  # Image information (sizes of PNG and JPEG files) for the renderer and images.
-  pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
-  target_link_libraries(orvex_lowlevel PUBLIC PkgConfig::STB)
   # Line breaking of label texts.
   pkg_check_modules(UNIBREAK REQUIRED IMPORTED_TARGET libunibreak)
   target_link_libraries(orvex_widgets PUBLIC PkgConfig::UNIBREAK)
