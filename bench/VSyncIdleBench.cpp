@@ -102,9 +102,8 @@ struct SRecorder {
         if (!location)
             return true;
         const std::shared_ptr<CProject>& project = app->GetProject();
-        const std::shared_ptr<CHierarchy>& current = project ? project->GetCurrentHierarchy() : nullptr;
-        return current && current->HasRoot() && current->GetRoot()->GetName() == "Harbour" &&
-               !project->IsSwitchInProgress();
+        const std::shared_ptr<CProject_Hierarchy>& entry = project ? project->GetCurrentEntry() : nullptr;
+        return entry && entry->GetName() == "Harbour" && !project->IsSwitchInProgress();
     }
 
     void OnPresent()
@@ -149,8 +148,10 @@ std::shared_ptr<CProject_Hierarchy> EntryNamed(const std::shared_ptr<CProject>& 
 void RunPhase(SPhase& phase, double seconds)
 {
     auto app = std::make_shared<Application>();
-    if (!app->Init(app))
+    if (!app->Init(app)) {
+        std::fprintf(stderr, "the game did not start\n");
         return;
+    }
     std::shared_ptr<IGfxRenderer> renderer = app->GetEngineRoot()->GetGfxRenderer();
     if (!renderer)
         return;
@@ -181,8 +182,10 @@ void RunPhase(SPhase& phase, double seconds)
     app.reset();
 
     const std::vector<int64_t>& t = recorder.presents;
-    if (t.size() < 3 || recorder.wallEnd <= recorder.wallStart)
+    if (t.size() < 3 || recorder.wallEnd <= recorder.wallStart) {
+        std::fprintf(stderr, "%zu frames measured\n", t.size());
         return;
+    }
     std::vector<double> intervals;
     for (size_t i = 1; i < t.size(); ++i)
         intervals.push_back(double(t[i] - t[i - 1]) / 1e6);
