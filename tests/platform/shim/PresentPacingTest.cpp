@@ -4,8 +4,6 @@
 #include "D3D9TestSupport.h"
 #include "PresentClockSupport.h"
 
-#include <SDL2/SDL.h>
-
 #include <chrono>
 #include <ctime>
 
@@ -172,11 +170,8 @@ TEST_F(PresentPacingTest, TheRefreshRateComesFromTheWindowsDisplayOrIs60Hz)
 // offscreen display, sleeping.
 TEST(PresentPacingRealClockTest, TenPresentsTakeTenRefreshesAndSleepMeanwhile)
 {
-    const char* previous = std::getenv("SDL_VIDEODRIVER");
-    const std::string saved = previous ? previous : "";
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0)
+    OffscreenVideo video;
+    if (!video.Ok())
         GTEST_SKIP() << "no video driver: " << SDL_GetError();
     SDL_Window* window = SDL_CreateWindow("pacing", 0, 0, 64, 32, 0);
     ASSERT_NE(window, nullptr);
@@ -219,11 +214,6 @@ TEST(PresentPacingRealClockTest, TenPresentsTakeTenRefreshesAndSleepMeanwhile)
     d3d->Release();
     SetPresentPacing(wasPaced);
     SDL_DestroyWindow(window);
-    SDL_Quit();
-    if (previous)
-        setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
-    else
-        unsetenv("SDL_VIDEODRIVER");
 }
 
 } // namespace
