@@ -50,9 +50,10 @@ function(orvex_tests dir)
     return()
   endif()
   string(REPLACE "/" "_" name "test_${dir}")
-  add_executable(${name} ${srcs})
+  # The shared entry (tests/TestMain.cpp) runs the programs unpaced.
+  add_executable(${name} ${srcs} ${CMAKE_SOURCE_DIR}/tests/TestMain.cpp)
   orvex_link_engine(${name})
-  target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock)
+  target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   # One ctest entry per program: the suites are fast, and starting one
   # sanitized process per case would cost more than the cases themselves.
