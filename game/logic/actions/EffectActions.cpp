@@ -199,12 +199,14 @@ vec2 CForceImpulseAction::ComputeImpulse() const {
         const float angle = kFullTurn * OrvexRandUnit();
         direction = vec2{std::cos(angle), std::sin(angle)};
     }
-    // hypot keeps huge components from overflowing to an infinite length;
-    // a zero (or unusable) direction pushes nowhere.
-    const float length = std::hypot(direction.x, direction.y);
-    if (!(length > 0.0f) || !std::isfinite(length))
+    // The length in double: huge components do not overflow it. A zero (or
+    // undefined) direction pushes nowhere.
+    const double length = std::hypot(static_cast<double>(direction.x), static_cast<double>(direction.y));
+    if (!(length > 0.0) || !std::isfinite(length))
         return vec2{0.0f, 0.0f};
-    return vec2{direction.x / length * magnitude, direction.y / length * magnitude};
+    const float unitX = static_cast<float>(direction.x / length);
+    const float unitY = static_cast<float>(direction.y / length);
+    return vec2{unitX * magnitude, unitY * magnitude};
 }
 
 bool CForceImpulseAction::DoAction() {

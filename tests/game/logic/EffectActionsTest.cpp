@@ -128,9 +128,7 @@ TEST_F(EffectActionsTest, EveryClassRegistersItsPropertiesWithTheirDefaults) {
         auto action = Make<CActionLogic>(field.className, std::string(field.className) + field.property);
         std::shared_ptr<IProperty> property = action->FindProperty(field.property, std::string());
         ASSERT_TRUE(property);
-        std::string text;
-        ASSERT_TRUE(property->GetString(text));
-        EXPECT_EQ(text, field.text);
+        EXPECT_EQ(property->GetStringValue(), field.text);
     }
     // The reference fields, each empty at first.
     const std::pair<const char*, const char*> references[] = {
