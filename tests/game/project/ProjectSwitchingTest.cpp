@@ -14,6 +14,7 @@
 #include "core/rtti/Guid.h"
 #include "core/rtti/Property.h"
 #include "core/rtti/Trigger.h"
+#include "game/objects/Waver.h"
 #include "game/project/Console.h"
 #include "game/project/Profile.h"
 #include "game/project/ProfileManager.h"
@@ -23,6 +24,7 @@
 #include "game/zoom/LocationSwitcher.h"
 #include "game/zoom/ZoomContent.h"
 #include "game/zoom/ZoomScene.h"
+#include "gui/widgets/Fader.h"
 #include "gui/widgets/ProgressBar.h"
 #include "gui/widgets/Widget.h"
 #include "platform/windows/IOrvexApp.h"
@@ -699,6 +701,60 @@ TEST_F(PlayerFilesTest, NoDamagedOrUnwritableFileCostsThePlayerASavedGameAndEver
         EXPECT_TRUE(m_root.GetFileSystem()->CheckPackage((m_profiles / c.laterSave).string(), exists));
         ExpectKept(setAside, "after the next run");
     }
+}
+
+// The Lighthouse lamp: a click lights its glow, which then pulses by
+// itself, and stirs the flag's waver into a stronger, faster sway.
+TEST_F(DemoSwitchingTest, ClickingTheLighthouseLampLightsItsGlowAndStirsTheFlag)
+{
+    ASSERT_TRUE(StartDemo());
+    TakeStep({"Play", "Loading", "Harbour", true});
+    TakeStep({"ToLighthouse", nullptr, "Lighthouse", true});
+    CProject& project = *m_project;
+    std::shared_ptr<IHierarchyObject> scene = project.GetCurrentHierarchy()->GetRoot()->FindChild("Scene");
+    ASSERT_NE(scene, nullptr);
+    auto lamp = SceneCast<CWidget>(scene->FindChild("Lamp"));
+    auto glow = SceneCast<CFader>(scene->FindChild("Glow"));
+    auto waver = SceneCast<CWaver>(scene->FindChild("FlagWaver"));
+    ASSERT_NE(lamp, nullptr);
+    ASSERT_NE(glow, nullptr);
+    ASSERT_NE(waver, nullptr);
+    EXPECT_FALSE(glow->IsActive());
+    EXPECT_FLOAT_EQ(glow->GetColor().a, 0.0f) << "unlit";
+    EXPECT_TRUE(waver->IsActive());
+    EXPECT_EQ(waver->GetElements().size(), 1u);
+    const float calmAmplitude = waver->m_amplitude;
+
+    auto input = std::dynamic_pointer_cast<CNewInput>(GetEngineRoot()->GetInput());
+    ASSERT_NE(input, nullptr);
+    const vec2 corner = lamp->GetWorldPosition();
+    const vec2 at{corner.x + lamp->GetWidth() / 2, corner.y + lamp->GetHeight() / 2};
+    input->GetQueue()->OnMove(at, 0);
+    project.Update(1.0 / 60);
+    input->GetQueue()->OnButtonDown(at, 0, 0);
+    input->GetQueue()->OnButtonUp(at, 0, 0);
+    project.Update(1.0 / 60);
+
+    EXPECT_TRUE(glow->IsActive());
+    ASSERT_EQ(waver->GetChanges().size(), 1u);
+    const SWaverChange change = waver->GetChanges()[0];
+    EXPECT_EQ(change.mask, IWaver::kChangeFrequency | IWaver::kChangeAmplitude);
+    EXPECT_GT(change.targetAmplitude, calmAmplitude);
+
+    // The glow pulses between its new bounds; the flag reaches its stronger
+    // sway once the change has run.
+    float dimmest = 1.0f;
+    float brightest = 0.0f;
+    for (int frame = 0; frame < 180; ++frame) {
+        project.Update(1.0 / 60);
+        dimmest = std::min(dimmest, glow->GetColor().a);
+        brightest = std::max(brightest, glow->GetColor().a);
+    }
+    EXPECT_GT(brightest - dimmest, 0.2f);
+    EXPECT_GE(dimmest, 0.15f - 0.01f);
+    EXPECT_LE(brightest, 0.7f + 0.01f);
+    EXPECT_TRUE(waver->GetChanges().empty());
+    EXPECT_FLOAT_EQ(waver->m_amplitude, change.targetAmplitude);
 }
 
 // --- the cases ----------------------------------------------------------------------------------
