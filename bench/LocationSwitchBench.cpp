@@ -15,9 +15,8 @@
 //
 // Paired, interleaved rounds (PairedRounds.h) of "parse", "document" and
 // "binary" (the switches), and "document_load" and "binary_load": the load
-// alone of one of the locations into a fresh hierarchy (unloaded untimed
-// after it, while the project holds its two copies); the ratios are to the
-// parse.
+// alone of a third location of the same make-up into a fresh hierarchy
+// (unloaded untimed after it); the ratios are to the parse.
 #include "GeneratedProject.h"
 #include "PairedRounds.h"
 
@@ -177,9 +176,11 @@ public:
                     entries[i] = project->CreateNamedObject(Name(form, size, i), "CProject_Location", top);
                     Set(entries[i], "Filename", Name(form, size, i) + ".lorqmap");
                 }
-                for (int i = 0; i < 2; ++i) {
-                    m_objects[size] = WriteLocation(Name(form, size, i), size, GuidToString(entries[1 - i]->GetId()),
-                                                    form[0] == 'b');
+                // A third copy, in no entry, for the loads alone: no
+                // identifier of it is taken when it loads.
+                for (int i = 0; i < 3; ++i) {
+                    m_objects[size] = WriteLocation(Name(form, size, i), size,
+                                                    GuidToString(entries[i == 0 ? 1 : 0]->GetId()), form[0] == 'b');
                 }
             }
         }
@@ -257,12 +258,12 @@ public:
         benchmark::DoNotOptimize(node);
     }
 
-    // The load alone: the location's file into a fresh hierarchy of the
-    // project; Drop (untimed) unloads it.
+    // The load alone: the third location's file into a fresh hierarchy of
+    // the project; Drop (untimed) unloads it.
     void Load(const char* form, int size)
     {
         m_loaded = std::dynamic_pointer_cast<CHierarchy>(m_install.root.CreateHierarchy(false));
-        m_loaded->Load(Name(form, size, 0) + ".lorqmap", true);
+        m_loaded->Load(Name(form, size, 2) + ".lorqmap", true);
         if (!m_loaded->HasRoot())
             std::abort();
     }
@@ -295,7 +296,7 @@ private:
             names.push_back("prop" + std::to_string(i) + ".png");
         for (int size : kSizes)
             for (const char* form : {"doc", "bin"})
-                for (int i = 0; i < 2; ++i)
+                for (int i = 0; i < 3; ++i)
                     names.push_back(Name(form, size, i) + ".png");
         for (const std::string& name : names)
             std::filesystem::copy_file(demo / (name.rfind("room", 0) == 0 ? "harbour.png" : "button.png"),
@@ -368,5 +369,21 @@ void Paired(benchmark::State& state)
 }
 
 BENCHMARK(Paired)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// The loads alone, one road per run, for profiling.
+void LoadOnly(benchmark::State& state)
+{
+    const char* form = state.range(0) ? "bin" : "doc";
+    const int size = static_cast<int>(state.range(1));
+    SwitchBench& bench = Get();
+    for (auto _ : state) {
+        bench.Load(form, size);
+        state.PauseTiming();
+        bench.Drop();
+        state.ResumeTiming();
+    }
+}
+
+BENCHMARK(LoadOnly)->ArgsProduct({{0, 1}, {2000, 10000}})->Unit(benchmark::kMillisecond);
 
 } // namespace LocationSwitchBench

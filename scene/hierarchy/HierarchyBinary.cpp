@@ -61,6 +61,8 @@ struct ArchiveIdHints {
     size_t next = 0;
     uint32_t tag = 0;
     std::vector<uint8_t>* copy = nullptr;
+    // The objects the read made so far.
+    size_t made = 0;
 };
 thread_local ArchiveIdHints t_idHints;
 
@@ -74,7 +76,7 @@ LORQ_GUID ArchiveIdAt(const uint8_t* bytes, size_t index, uint32_t tag) {
 // Holds the list for one archive read and puts back the one before.
 class ScopedIdHints {
 public:
-    ScopedIdHints() : m_saved(t_idHints) { t_idHints = {nullptr, 0, 0, 0, &m_copy}; }
+    ScopedIdHints() : m_saved(t_idHints) { t_idHints = {nullptr, 0, 0, 0, &m_copy, 0}; }
     ~ScopedIdHints() { t_idHints = m_saved; }
     ScopedIdHints(const ScopedIdHints&) = delete;
     ScopedIdHints& operator=(const ScopedIdHints&) = delete;
@@ -135,6 +137,31 @@ bool ReadObjectHead(CChunkReader& reader, SObjectHead& head) {
     head.flags = LoadUInt16LE(at + kIdBytes);
     reader.SetPosition(static_cast<int32_t>(at + kIdBytes + kFlagsBytes - view.bytes));
     return true;
+}
+
+// The identifiers the archive lists were all reserved before its objects
+// were read; those that got no object (keys a track keeps in its own data,
+// objects of a class that is gone, editor-only objects) are released again
+// when the read is over, so that loading the file once more finds them free
+// instead of taking fresh identifiers for them and remapping the references
+// of every object it reads (the map would also keep one more reservation per
+// such identifier and load, for good).
+void ReleaseUnusedArchiveIds(const CGuidReplacer& table) {
+    const ArchiveIdHints& hints = t_idHints;
+    if (!hints.bytes || hints.made >= hints.count)
+        return;
+    auto reserved = [&](size_t i) {
+        const LORQ_GUID id = ArchiveIdAt(hints.bytes, i, hints.tag);
+        return table.IsEmpty() ? id : table.Map(id);
+    };
+    LockObjectMap();
+    constexpr size_t kAhead = 8;
+    for (size_t i = 0; i < hints.count; ++i) {
+        if (i + kAhead < hints.count)
+            PrefetchObjectId(reserved(i + kAhead));
+        ReleaseObjectIdReservation(reserved(i));
+    }
+    UnlockObjectMap();
 }
 
 // Called once per object as its reading starts: the list's entry at next
@@ -311,6 +338,7 @@ void CHierarchy::BuildFromArchive(CChunkReader& reader, const std::shared_ptr<IH
         }
     }
     reader.LeaveChunk();
+    ReleaseUnusedArchiveIds(*table);
     for (const auto& object : list)
         FinishLoadedSubtree(object, *table);
     if (m_active) {
@@ -343,6 +371,7 @@ std::shared_ptr<IHierarchyObject> CHierarchy::ReadArchiveObject(CChunkReader& re
         reader.LeaveChunk();
         return nullptr;
     }
+    ++t_idHints.made;
     object->SetMarked((head.flags & kHiddenFlag) != 0);
     object->ReadChunk(reader, table);
     // The chunk form stores targets without the hierarchy word; they belong
