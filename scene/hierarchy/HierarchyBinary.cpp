@@ -61,8 +61,6 @@ struct ArchiveIdHints {
     size_t next = 0;
     uint32_t tag = 0;
     std::vector<uint8_t>* copy = nullptr;
-    // The objects the read made so far.
-    size_t made = 0;
 };
 thread_local ArchiveIdHints t_idHints;
 
@@ -76,7 +74,7 @@ LORQ_GUID ArchiveIdAt(const uint8_t* bytes, size_t index, uint32_t tag) {
 // Holds the list for one archive read and puts back the one before.
 class ScopedIdHints {
 public:
-    ScopedIdHints() : m_saved(t_idHints) { t_idHints = {nullptr, 0, 0, 0, &m_copy, 0}; }
+    ScopedIdHints() : m_saved(t_idHints) { t_idHints = {nullptr, 0, 0, 0, &m_copy}; }
     ~ScopedIdHints() { t_idHints = m_saved; }
     ScopedIdHints(const ScopedIdHints&) = delete;
     ScopedIdHints& operator=(const ScopedIdHints&) = delete;
@@ -148,7 +146,10 @@ bool ReadObjectHead(CChunkReader& reader, SObjectHead& head) {
 // such identifier and load, for good).
 void ReleaseUnusedArchiveIds(const CGuidReplacer& table) {
     const ArchiveIdHints& hints = t_idHints;
-    if (!hints.bytes || hints.made >= hints.count)
+    // Every listed identifier is looked at: in a damaged archive an object's
+    // own identifier may differ from its place in the list, so the count of
+    // objects made does not tell that every listed one got its object.
+    if (!hints.bytes)
         return;
     auto reserved = [&](size_t i) {
         const LORQ_GUID id = ArchiveIdAt(hints.bytes, i, hints.tag);
@@ -373,7 +374,6 @@ std::shared_ptr<IHierarchyObject> CHierarchy::ReadArchiveObject(CChunkReader& re
         reader.LeaveChunk();
         return nullptr;
     }
-    ++t_idHints.made;
     object->SetMarked((head.flags & kHiddenFlag) != 0);
     object->ReadChunk(reader, table);
     // The chunk form stores targets without the hierarchy word; they belong
