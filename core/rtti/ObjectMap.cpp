@@ -239,6 +239,15 @@ void CObjectMap::Remove(const IHierarchyObject* object) {
     EraseSlot(slot);
 }
 
+bool CObjectMap::ReleaseReservation(const LORQ_GUID& id) {
+    ScopedLock lock(m_lock);
+    Slot* slot = FindSlot(id);
+    if (!slot || slot->object)
+        return false;
+    EraseSlot(slot);
+    return true;
+}
+
 void CObjectMap::Clear() {
     // Objects destroyed while the entries go may call back into the map:
     // they find it empty, and the lock is not held while they die.
@@ -318,6 +327,11 @@ bool TryReserveObjectId(const LORQ_GUID& id) {
 void GrowObjectMap(size_t count) {
     if (CObjectMap* map = GetObjectMap())
         map->Grow(count);
+}
+
+bool ReleaseObjectIdReservation(const LORQ_GUID& id) {
+    CObjectMap* map = GetObjectMap();
+    return map && map->ReleaseReservation(id);
 }
 
 void SetObjectEntry(const std::shared_ptr<IHierarchyObject>& object) {

@@ -57,6 +57,9 @@ public:
     // Removes the object's entry, only when the entry holds that very
     // object (another object now registered under the key stays).
     void Remove(const IHierarchyObject* object);
+    // Removes id's entry when it is reserved (holds no object); true when it
+    // removed one.
+    bool ReleaseReservation(const LORQ_GUID& id);
     size_t GetCount() const;
     // Makes room for count more entries (a load about to reserve them).
     void Grow(size_t count);
@@ -111,6 +114,8 @@ void ReserveObjectId(const LORQ_GUID& id);
 bool TryReserveObjectId(const LORQ_GUID& id);
 // Makes room in the map for count more identifiers.
 void GrowObjectMap(size_t count);
+// Removes id's entry when it holds no object (CObjectMap::ReleaseReservation).
+bool ReleaseObjectIdReservation(const LORQ_GUID& id);
 void SetObjectEntry(const std::shared_ptr<IHierarchyObject>& object);
 void RemoveObjectEntry(const std::shared_ptr<IHierarchyObject>& object);
 void LockObjectMap();

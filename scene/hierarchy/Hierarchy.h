@@ -372,6 +372,8 @@ private:
     std::shared_ptr<CGuidReplacer> ReserveDocumentGuids(const std::shared_ptr<IXMLNode>& node);
     // False (with a log line, nothing reserved) for a document nested too deep.
     bool ReserveDocumentGuids(SDocumentLoad& load);
+    // Releases the reservations of the load's identifiers that got no object.
+    void ReleaseUnusedDocumentIds(const SDocumentLoad& load);
 
     // Binary forms.
     void WriteArchiveObject(CChunkWriter& writer, const std::shared_ptr<IHierarchyObject>& object, bool recurse);

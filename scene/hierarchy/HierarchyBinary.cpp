@@ -137,6 +137,34 @@ bool ReadObjectHead(CChunkReader& reader, SObjectHead& head) {
     return true;
 }
 
+// The identifiers the archive lists were all reserved before its objects
+// were read; those that got no object (keys a track keeps in its own data,
+// objects of a class that is gone, editor-only objects) are released again
+// when the read is over, so that loading the file once more finds them free
+// instead of taking fresh identifiers for them and remapping the references
+// of every object it reads (the map would also keep one more reservation per
+// such identifier and load, for good).
+void ReleaseUnusedArchiveIds(const CGuidReplacer& table) {
+    const ArchiveIdHints& hints = t_idHints;
+    // Every listed identifier is looked at: in a damaged archive an object's
+    // own identifier may differ from its place in the list, so the count of
+    // objects made does not tell that every listed one got its object.
+    if (!hints.bytes)
+        return;
+    auto reserved = [&](size_t i) {
+        const LORQ_GUID id = ArchiveIdAt(hints.bytes, i, hints.tag);
+        return table.IsEmpty() ? id : table.Map(id);
+    };
+    LockObjectMap();
+    constexpr size_t kAhead = 8;
+    for (size_t i = 0; i < hints.count; ++i) {
+        if (i + kAhead < hints.count)
+            PrefetchObjectId(reserved(i + kAhead));
+        ReleaseObjectIdReservation(reserved(i));
+    }
+    UnlockObjectMap();
+}
+
 // Called once per object as its reading starts: the list's entry at next
 // is this object's, asked for while the one before it was read; the entry
 // after it is asked for now, a whole object ahead of its use.
@@ -313,6 +341,7 @@ void CHierarchy::BuildFromArchive(CChunkReader& reader, const std::shared_ptr<IH
         }
     }
     reader.LeaveChunk();
+    ReleaseUnusedArchiveIds(*table);
     for (const auto& object : list)
         FinishLoadedSubtree(object, *table);
     if (m_active) {

@@ -796,6 +796,8 @@ struct CHierarchy::SDocumentLoad {
     uint64_t removals = 0;
     std::string className;
     std::shared_ptr<CClassTypeInfo> cls;
+    // The objects the reader made so far.
+    size_t made = 0;
 
     // The entry of element at or after from; objects.size() when there is
     // none (never for the elements the reader reaches).
@@ -959,6 +961,27 @@ std::shared_ptr<CGuidReplacer> CHierarchy::ReserveDocumentGuids(const std::share
     return load.table;
 }
 
+void CHierarchy::ReleaseUnusedDocumentIds(const SDocumentLoad& load) {
+    // As for the binary forms: identifiers reserved for objects the reader
+    // did not make (editor-only objects, classes that are gone, objects
+    // outside the part read) are released when the read is over, so that a
+    // later load of the document finds them free.
+    if (load.made >= load.objects.size())
+        return;
+    auto reserved = [&](size_t i) {
+        const LORQ_GUID& id = load.objects[i].id;
+        return load.table->IsEmpty() ? id : load.table->Map(id);
+    };
+    LockObjectMap();
+    constexpr size_t kAhead = 8;
+    for (size_t i = 0; i < load.objects.size(); ++i) {
+        if (i + kAhead < load.objects.size())
+            PrefetchObjectId(reserved(i + kAhead));
+        ReleaseObjectIdReservation(reserved(i));
+    }
+    UnlockObjectMap();
+}
+
 void CHierarchy::ReadObjectDocumentEx(const std::shared_ptr<IXMLNode>& node,
                                       const std::shared_ptr<IHierarchyObject>& parent,
                                       SHierarchyLoadOptions* options) {
@@ -990,6 +1013,7 @@ void CHierarchy::ReadObjectDocumentEx(const std::shared_ptr<IXMLNode>& node,
         if (std::shared_ptr<IHierarchyObject> object = ReadObjectElement(entry, parent, &siblings, load))
             created.push_back(object);
     }
+    ReleaseUnusedDocumentIds(load);
     for (const auto& object : created)
         FinishLoadedSubtree(object, *load.table);
     if (m_active) {
@@ -1031,6 +1055,7 @@ std::shared_ptr<IHierarchyObject> CHierarchy::ReadObjectElement(size_t entry,
         object = CreateObjectByClass(id, found.name, found.className, parent, true);  // the notice
     if (!object)
         return nullptr;
+    ++load.made;
     object->SetMarked(std::strcmp(found.hidden, "1") == 0);
     if (found.schema) {
         // The document's handle, lent to the property reader as one to the

@@ -633,6 +633,26 @@ const char* const kAtticDocument =
     "<OBJECT CLASSNAME=\"THierItem\" GUID=\"7:0:0:0:0:0:0:0:0:0:6\" HIDDEN=\"true\" NAME=\"Last\"/>"
     "</OBJECT></HIERARCHY>";
 
+TEST_F(HierarchyTest, ObjectsADocumentLoadSkipsLeaveNoEntryBehind) {
+    // The editor-only object and the object of an unknown class (with its
+    // child) are not made in a game hierarchy: their identifiers, reserved
+    // with the rest, go again when the load is over, however often the
+    // document is loaded.
+    const size_t before = GetObjectMap()->GetCount();
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        auto h = Make(false, 3);
+        h->LoadDocumentNode(ParseXML(kAtticDocument, std::strlen(kAtticDocument)), true);
+        ASSERT_NE(h->FindObject("Bell"), nullptr);
+        EXPECT_EQ(h->FindObject("Ghost"), nullptr);
+        std::vector<std::shared_ptr<IHierarchyObject>> all;
+        h->CollectAllObjects(all);
+        EXPECT_EQ(GetObjectMap()->GetCount(), before + all.size());
+        h->Unload();
+        EXPECT_EQ(GetObjectMap()->GetCount(), before);
+    }
+}
+
 TEST_F(HierarchyTest, DocumentsOfEitherElementImplementationLoadAlike) {
     // The reader takes the parser's own elements without virtual calls and
     // any other implementation of the element interface through it: both

@@ -3,6 +3,7 @@
 // keys and timed actions, and fire tracks forward, backward and by seek.
 #include "scene/scenarios/ScenarioPlayTestSupport.h"
 
+#include "core/rtti/ObjectMap.h"
 #include "scene/scenarios/TrackData.h"
 
 #include <cmath>
@@ -292,6 +293,35 @@ TEST_F(FireTrackTest, SeekingFiresTheKeysOnTheWay) {
     EventJournal().clear();
     scenario->SetTime(3.0f);
     EXPECT_EQ(Journal(), (Events{"OnFire_half", "OnFire_one"}));
+}
+
+TEST_F(TrackTest, ABinaryFileLoadsAgainAndAgainWithItsOwnIdentifiers) {
+    // The archive lists the identifiers of the keys the compact store took
+    // in: they get no object when it loads. Each load of the file, after
+    // the one before was unloaded, must find the stored identifiers free
+    // (the track's target keeps its identifier, no reference is remapped)
+    // and leave nothing behind in the object map.
+    Track({{0.0f, 0.0f}, {1.0f, 10.0f}, {2.0f, 5.0f}});
+    const LORQ_GUID targetId = target->GetId();
+    std::vector<uint8_t> bytes;
+    h->SaveBinary(std::make_shared<CMemoryStreamWriter>(bytes));
+    h->Unload();
+    const size_t before = GetObjectMap()->GetCount();
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        auto copy = Make();
+        copy->LoadBinaryStream(std::make_shared<CMemoryStreamReader>(bytes), true);
+        auto track = std::dynamic_pointer_cast<CTrack>(copy->FindObject("Scenario.Track"));
+        ASSERT_TRUE(track);
+        EXPECT_EQ(track->GetKeyCount(), 3u);
+        ASSERT_TRUE(track->GetTarget());
+        EXPECT_EQ(track->GetTarget()->GetId(), targetId);
+        std::vector<std::shared_ptr<IHierarchyObject>> all;
+        copy->CollectAllObjects(all);
+        EXPECT_EQ(GetObjectMap()->GetCount(), before + all.size());
+        copy->Unload();
+        EXPECT_EQ(GetObjectMap()->GetCount(), before);
+    }
 }
 
 } // namespace TrackTest
