@@ -10,7 +10,6 @@
 #include "core/engine/EngineStartup.h"
 #include "core/engine/IConfig.h"
 #include "core/engine/Lorq.h"
-#include "game/project/ProfileManager.h"
 #include "game/project/Project.h"
 #include "platform/shim/ShimTestSupport.h"
 #include "platform/shim/d3d9/D3D9Device.h"
@@ -32,6 +31,7 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -184,11 +184,13 @@ protected:
     // background jobs get their time.
     bool WaitFor(const std::string& entry)
     {
-        for (int frame = 0; frame < 3000 && Current() != entry; ++frame) {
+        for (int frame = 0; frame < 1200 && Current() != entry; ++frame) {
             Frame();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        Frames(60);
+        Frames(30);
+        EXPECT_EQ(Current(), entry) << "active " << app->IsAppActive() << ", running " << app->IsGameRunning()
+                                    << ", timer stopped " << app->GetFrameTimer().IsStopped();
         return Current() == entry;
     }
 
@@ -320,7 +322,9 @@ TEST_F(DemoPictureTest, TheMenuAndTheHarbourAsShownOnA43AndAWideScreenAndQuitEnd
         std::shared_ptr<CProject> project = app->GetProject();
         ASSERT_NE(project, nullptr);
         EXPECT_EQ(project->GetSetUpResolution().x, c.picture);
+        // As the program's loop begins.
         Shim::ShowWindow(app->GetWindow(), Shim::SW_SHOWNORMAL);
+        app->GetFrameTimer().Reset();
 
         ASSERT_TRUE(WaitFor("MainMenu"));
         // The pointer rests outside the buttons.
@@ -336,13 +340,18 @@ TEST_F(DemoPictureTest, TheMenuAndTheHarbourAsShownOnA43AndAWideScreenAndQuitEnd
 
         Click(WindowPointOf("ToMainMenuButton"));
         ASSERT_TRUE(WaitFor("MainMenu"));
-        const std::string save = GetProfileManager()->GetProfileFolder() + project->GetSaveFileName(0, false);
+        const std::string save = project->GetSaveFileName(0, false);
+        ASSERT_FALSE(save.empty());
         Click(WindowPointOf("QuitButton"));
         // The program's own loop runs on until the window has closed.
         EXPECT_EQ(app->Run(), 0);
         EXPECT_EQ(app->GetWindow(), nullptr);
-        EXPECT_TRUE(std::filesystem::exists(save)) << save;
-        EXPECT_GT(std::filesystem::file_size(save), 0u);
+        // The player's data folder holds the saved game.
+        uintmax_t saved = 0;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(m_data.Path()))
+            if (entry.is_regular_file() && entry.path().stem() == save)
+                saved = entry.file_size();
+        EXPECT_GT(saved, 0u) << save;
         project.reset();
         app.reset();
         std::filesystem::remove_all(m_data.Path());
