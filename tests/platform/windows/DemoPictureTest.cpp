@@ -160,20 +160,24 @@ protected:
         Shim::ClearKeyStates();
     }
 
-    // One pass of the program's loop: the messages, then a frame.
-    void Frame()
+    // One pass of the program's loop: the messages, then a frame. Frames
+    // that nobody looks at are not drawn (drawing is most of a frame's time).
+    void Frame(bool draw)
     {
         Shim::SWinMessage m;
         while (Shim::PeekMessage(m, true) && m.message != Shim::WM_QUIT) {
             Shim::TranslateMessage(m);
             Shim::DispatchMessage(m);
         }
-        app->Tick();
+        if (draw)
+            app->Tick();
+        else
+            app->Update(1.0f / 60.0f);
     }
-    void Frames(int count)
+    void Frames(int count, bool draw = false)
     {
         for (int i = 0; i < count; ++i)
-            Frame();
+            Frame(draw);
     }
     std::string Current() const
     {
@@ -185,7 +189,7 @@ protected:
     bool WaitFor(const std::string& entry)
     {
         for (int frame = 0; frame < 1200 && Current() != entry; ++frame) {
-            Frame();
+            Frame(false);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         Frames(30);
@@ -257,6 +261,7 @@ protected:
     void CheckPicture(const std::string& name)
     {
         SCOPED_TRACE(name);
+        Frames(3, true);
         ASSERT_GT(m_shown.width, 0);
         if (const char* folder = std::getenv("ORVEX_PICTURE_DIR"))
             WritePng(std::string(folder) + "/" + name + ".png", m_shown);
