@@ -277,6 +277,11 @@ void Application::BringToFront()
     Shim::SetFocus(m_window);
 }
 
+void Application::ShowMessage(const std::string& text)
+{
+    Shim::MessageBox(m_window, Utf8ToWide(text), m_title, Shim::MB_ICONWARNING);
+}
+
 void Application::AllowAccessibilityShortcutKeys(bool allow) { m_shortcutKeysAllowed = allow; }
 
 void Application::TrackMouseLeave() { Shim::TrackMouseLeave(m_window); }

@@ -182,6 +182,8 @@ protected:
         // Window surfaces in plain memory: no GL behind the offscreen driver.
         m_env.Set("SDL_FRAMEBUFFER_ACCELERATION", "0");
         m_env.Set("XDG_RUNTIME_DIR", m_runtime.Path());
+        // The game writes its profiles under the user's data folder.
+        m_env.Set("XDG_DATA_HOME", m_runtime / "data");
         m_previousCounter = SetPerformanceCounterSource(&TestNow);
         m_previousWatcher = SetMessageBoxWatcher([this](const std::string& text, const std::string& caption,
                                                         uint32_t flags) { boxes.push_back({text, caption, flags}); });
@@ -412,8 +414,8 @@ TEST_F(HostTest, ADamagedOrMissingPackageStopsTheStartUpWithoutACrash)
         {"shorter than its header", good.substr(0, 100), true},
         {"a garbled header", claimsTooMuch, true},
         {"empty", std::string(), true},
-        // Cut inside its data: what is whole mounts, the project does not load.
-        {"cut in the middle", good.substr(0, good.size() / 2), false},
+        // Cut inside its data: the package names bytes it does not hold.
+        {"cut in the middle", good.substr(0, good.size() / 2), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -441,6 +443,45 @@ TEST_F(HostTest, ADamagedOrMissingPackageStopsTheStartUpWithoutACrash)
     {
         ScopedLogCapture log;
         EXPECT_EQ(WinMainBody(), -1);
+    }
+    EXPECT_EQ(boxes.size(), 1u);
+}
+
+// A data or language package cut at every tenth of its length is refused
+// with the box: the game never runs on part of its data or texts. Whole, it
+// starts as before.
+TEST_F(HostTest, APackageCutAtEveryTenthOfItsLengthIsRefusedWithTheBox)
+{
+    WriteInstall();
+    for (const char* package : {"Game.lrq", "Game_en.lrq"}) {
+        const std::string path = m_install / package;
+        const std::string whole = OrvexTest::ReadWholeFile(path);
+        for (int tenths = 1; tenths <= 10; ++tenths) {
+            SCOPED_TRACE(std::string(package) + " cut to " + std::to_string(tenths) + " tenths");
+            OrvexTest::WriteWholeFile(path, whole.substr(0, whole.size() * tenths / 10));
+            boxes.clear();
+            bool started = false;
+            {
+                ScopedLogCapture log;
+                started = Start();
+            }
+            app.reset();
+            if (tenths == 10) {
+                EXPECT_TRUE(started);
+                EXPECT_TRUE(boxes.empty());
+                continue;
+            }
+            EXPECT_FALSE(started);
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].text, "Data corrupted. Please reinstall the application.");
+        }
+    }
+    // The program's body answers a code other than 0.
+    OrvexTest::WriteWholeFile(m_install / "Game_en.lrq", "lrq");
+    boxes.clear();
+    {
+        ScopedLogCapture log;
+        EXPECT_NE(WinMainBody(), 0);
     }
     EXPECT_EQ(boxes.size(), 1u);
 }

@@ -1294,9 +1294,6 @@ TEST_F(HierarchyTest, BackgroundSaveOfTwoHierarchiesIntoAPackageMountsAndReloads
     EXPECT_EQ(lamp->pings, 1);
 }
 
-} // namespace
-} // namespace Orvex
-
 // Identifiers a level shares between its objects, or that do not parse:
 // every object the load makes gets an entry of its own, and unloading
 // leaves the object map as it was, from the document and from both binary forms, alone
@@ -1403,3 +1400,6 @@ TEST_F(HierarchyTest, SharedAndUnparsableIdentifiersGetFreshOnesAndLeaveWithThei
         }
     }
 }
+
+} // namespace
+} // namespace Orvex
