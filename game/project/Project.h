@@ -223,13 +223,18 @@ public:
     float GetTransitionDuration(int kind, int index) override;
     vec2 GetScreenSize() override { return vec2{m_screenWidth, m_screenHeight}; }
 
-    // ISceneProject: scenes draw and take input in base-resolution pixels
-    // (the size SetUpDisplay fixed), which are also their screen.
-    vec2 GetBaseResolution() const override
+    // ISceneProject. A scene is painted at the table row of the project's
+    // "Native Resolution" (1280 x 768 for a wide project, whatever the
+    // display), and shown in the picture the set-up fixed (1024 x 768 on a
+    // display that is not wide): the wide scene then shows its middle.
+    vec2 GetBaseResolution() const override;
+    // The picture the renderer draws and the pointer is mapped into: the
+    // size SetUpDisplay fixed.
+    vec2 GetScreenSize() const override { return GetSetUpResolution(); }
+    vec2 GetSetUpResolution() const
     {
         return vec2{static_cast<float>(m_baseWidth), static_cast<float>(m_baseHeight)};
     }
-    vec2 GetScreenSize() const override { return GetBaseResolution(); }
     // "Widescreen Project" set and the display wide.
     bool IsWidescreen() const override;
     bool IsWidescreenProject() const override { return m_widescreen; }
@@ -412,7 +417,7 @@ public:
     // The table row of the current project's "Native Resolution" (row 0
     // without a project, row 1 for a value outside the table); "Widescreen
     // Project" is not consulted. The size the project set up is the scenes'
-    // GetBaseResolution() above.
+    // GetScreenSize() above.
     static void GetBaseResolution(int32_t& width, int32_t& height);
     // Full screen on and the window's aspect differs from the base aspect.
     bool NeedsLetterbox() const;

@@ -143,11 +143,16 @@ int32_t CProject::GetLogicalSceneWidth() const
 void CProject::GetBaseResolution(int32_t& width, int32_t& height)
 {
     std::shared_ptr<CProject> project = GetCurrent();
-    uint32_t row = project ? project->m_nativeResolution : 0;
-    if (row > 2)
-        row = 1;
-    width = kBaseWidths[row];
-    height = kBaseHeight;
+    const vec2 size = project ? project->GetBaseResolution()
+                              : vec2{static_cast<float>(kBaseWidths[0]), static_cast<float>(kBaseHeight)};
+    width = static_cast<int32_t>(size.x);
+    height = static_cast<int32_t>(size.y);
+}
+
+vec2 CProject::GetBaseResolution() const
+{
+    const uint32_t row = m_nativeResolution > 2 ? 1 : m_nativeResolution;
+    return vec2{static_cast<float>(kBaseWidths[row]), static_cast<float>(kBaseHeight)};
 }
 
 float CProject::GetPreferredAspect()

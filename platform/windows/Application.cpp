@@ -132,6 +132,7 @@ Application::~Application()
         m_rootRequested = false;
     }
     if (m_instanceLock) {
+        Shim::SetIdleHook({});
         Shim::ReleaseInstanceLock(m_instanceLock);
         m_instanceLock = nullptr;
     }
@@ -249,13 +250,31 @@ bool Application::CheckSingleInstance()
     const std::u16string title = BuildWindowTitle();
     bool alreadyRunning = false;
     m_instanceLock = Shim::ClaimInstanceLock(u"ORVEX|" + title, alreadyRunning);
-    if (!alreadyRunning)
+    if (!alreadyRunning) {
+        // The queue asks whenever it is idle, so a request is seen while
+        // the game is inactive too.
+        if (m_instanceLock)
+            Shim::SetIdleHook([this] {
+                if (Shim::TakeRaiseRequest(m_instanceLock))
+                    BringToFront();
+            });
         return true;
+    }
+    m_foundAnotherCopy = true;
+    Shim::NotifyInstanceHolder(u"ORVEX|" + title);
     std::string text = ApplicationCpp::LookUpText(m_root, "GAME_ALREADY_RUN");
     if (text.empty() || text == "GAME_ALREADY_RUN")
         text = ApplicationCpp::kAlreadyRunning;
     Shim::MessageBox(nullptr, Utf8ToWide(text), title, Shim::MB_ICONINFORMATION);
     return false;
+}
+
+void Application::BringToFront()
+{
+    ++m_raiseCount;
+    if (Shim::IsMinimized(m_window))
+        Shim::ShowWindow(m_window, Shim::SW_RESTORE);
+    Shim::SetFocus(m_window);
 }
 
 void Application::ShowMessage(const std::string& text)
@@ -291,8 +310,11 @@ int32_t WinMainBody()
     Shim::InstallCrashHandlers();
     auto application = std::make_shared<Application>();
     if (!application->Init(application)) {
+        // A second copy has done its part once the first is asked forward
+        // and the player told: that is no failure.
+        const int32_t code = application->FoundAnotherCopy() ? 0 : -1;
         application.reset();
-        return -1;
+        return code;
     }
     const int32_t code = application->Run();
     application.reset();

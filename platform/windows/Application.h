@@ -82,8 +82,16 @@ public:
     void OnActivate(bool active);
     void TrackMouseLeave();
     void AllowAccessibilityShortcutKeys(bool allow);
+    // False when another copy runs: that copy is asked to come forward and
+    // the message is shown.
     bool CheckSingleInstance();
     std::u16string BuildWindowTitle();
+    // Another copy held the guard when this one started (the start-up then
+    // stops, and the program ends normally).
+    bool FoundAnotherCopy() const { return m_foundAnotherCopy; }
+    // Restores the window when minimised and raises it (a later copy asked).
+    void BringToFront();
+    int GetRaiseCount() const { return m_raiseCount; }
 
     // --- window modes and size --------------------------------------------------------
     SResolution PickWindowSize(float aspect) const;
@@ -130,6 +138,8 @@ private:
     std::u16string m_title;
     std::u16string m_className;
     Shim::InstanceLock* m_instanceLock = nullptr;
+    bool m_foundAnotherCopy = false;
+    int m_raiseCount = 0;
     uint32_t m_windowedStyle = kWindowedStyle;
     uint32_t m_fullScreenStyle = kFullScreenStyle;
     bool m_switchRequested = false;

@@ -1,6 +1,8 @@
 // Desktop services: xdg-open and the SDL window.
 #include "platform/shim/win32/Shell.h"
 
+#include "platform/shim/win32/Window.h"
+
 #include <SDL.h>
 
 #include <cerrno>
@@ -66,6 +68,10 @@ bool GetWindowFrameMetrics(void* window, WindowFrameMetrics& metrics)
     metrics.screenHeight = mode.h;
     metrics.usableRight = usable.x + usable.w;
     metrics.usableBottom = usable.y + usable.h;
+    if (int32_t w = 0, h = 0; GetDisplaySizeOverride(w, h)) {
+        metrics.screenWidth = metrics.usableRight = w;
+        metrics.screenHeight = metrics.usableBottom = h;
+    }
     int top = 0, left = 0, bottom = 0, right = 0;
     if (window && SDL_GetWindowBordersSize(static_cast<SDL_Window*>(window), &top, &left, &bottom, &right) == 0) {
         metrics.frameWidth = left + right;

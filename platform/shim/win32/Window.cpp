@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -39,6 +40,11 @@ struct Layer {
     // CLOCK_BOOTTIME runs on while the machine sleeps, CLOCK_MONOTONIC does
     // not: a growing gap between them means the machine slept.
     int64_t sleepGap = -1;
+    // Asked whenever the queue is found empty; see SetIdleHook.
+    std::function<void()> idleHook;
+    // The display size tests pretend to have (0: the real one).
+    int32_t displayWidth = 0;
+    int32_t displayHeight = 0;
 };
 
 Layer& TheLayer()
@@ -655,10 +661,31 @@ uint32_t SetWindowStyle(ShimWindow* window, uint32_t style)
 
 uint32_t GetWindowStyle(ShimWindow* window) { return Alive(window) ? window->style : 0; }
 
+void SetIdleHook(std::function<void()> hook) { TheLayer().idleHook = std::move(hook); }
+
+void SetDisplaySizeOverride(int32_t width, int32_t height)
+{
+    TheLayer().displayWidth = width > 0 && height > 0 ? width : 0;
+    TheLayer().displayHeight = width > 0 && height > 0 ? height : 0;
+}
+
+bool GetDisplaySizeOverride(int32_t& width, int32_t& height)
+{
+    if (TheLayer().displayWidth <= 0)
+        return false;
+    width = TheLayer().displayWidth;
+    height = TheLayer().displayHeight;
+    return true;
+}
+
 bool GetMonitorWorkArea(ShimWindow* window, WinRect& area)
 {
     if (!Alive(window))
         return false;
+    if (int32_t w = 0, h = 0; GetDisplaySizeOverride(w, h)) {
+        area = {0, 0, w, h};
+        return true;
+    }
     const int display = SDL_GetWindowDisplayIndex(window->sdl);
     SDL_Rect usable{};
     if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0 || usable.w <= 0 || usable.h <= 0)
@@ -669,6 +696,8 @@ bool GetMonitorWorkArea(ShimWindow* window, WinRect& area)
 
 bool GetScreenSize(int32_t& width, int32_t& height)
 {
+    if (GetDisplaySizeOverride(width, height))
+        return true;
     SDL_DisplayMode mode{};
     if (!TheLayer().videoStarted || SDL_GetDesktopDisplayMode(0, &mode) != 0)
         return false;
@@ -694,6 +723,17 @@ bool PeekMessage(SWinMessage& message, bool remove)
         if (remove)
             layer.queue.pop_front();
         return true;
+    }
+    if (layer.idleHook) {
+        // The hook may post: look again afterwards.
+        std::function<void()> hook = layer.idleHook;
+        hook();
+        if (!layer.queue.empty()) {
+            message = layer.queue.front();
+            if (remove)
+                layer.queue.pop_front();
+            return true;
+        }
     }
     if (layer.quitPosted) {
         message = SWinMessage{};

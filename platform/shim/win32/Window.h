@@ -21,6 +21,7 @@
 #include "platform/shim/win32/WinUser.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace Orvex::Shim {
@@ -126,6 +127,17 @@ void PostQuitMessage(int32_t exitCode);
 // WM_SYSCOMMAND SC_CLOSE posts WM_CLOSE, SC_MINIMIZE minimises; WM_NCACTIVATE
 // 1; everything else 0.
 int64_t DefWindowProc(ShimWindow* window, uint32_t message, uint64_t wParam, int64_t lParam);
+
+// A hook the queue calls on the main thread whenever it finds itself empty
+// (so also every so often while GetMessage waits); it may post messages.
+// An empty hook removes it.
+void SetIdleHook(std::function<void()> hook);
+
+// Makes the primary display report this size (screen, work area and desktop
+// mode) whatever the video driver says, as for a headless run that stands
+// for a given screen; 0 x 0 goes back to the real display.
+void SetDisplaySizeOverride(int32_t width, int32_t height);
+bool GetDisplaySizeOverride(int32_t& width, int32_t& height);
 
 // Milliseconds since the layer started (message times).
 uint32_t GetMessageTime();

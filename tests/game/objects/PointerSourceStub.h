@@ -1,5 +1,5 @@
-// A platform input source for the object tests: a mouse over a 1024 x 768
-// client area at 96 dpi; the pointer can be taken off the window.
+// A platform input source for the object tests: a mouse over a client area
+// (1024 x 768 unless set) at 96 dpi; the pointer can be taken off the window.
 #pragma once
 
 #include "input/ILowLevelInputSource.h"
@@ -19,9 +19,10 @@ public:
     void CloseAuxiliaryInput() override {}
     bool IsPointInClient(const Orvex::vec2&) override { return true; }
     bool IsCursorOverWindow() override { return overWindow; }
-    Orvex::vec2 GetClientSize() override { return Orvex::vec2{1024.0f, 768.0f}; }
+    Orvex::vec2 GetClientSize() override { return clientSize; }
     float GetDpi() override { return 96.0f; }
     bool overWindow = true;
+    Orvex::vec2 clientSize{1024.0f, 768.0f};
 };
 
 } // namespace ObjectsTest

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 namespace Orvex {
 namespace ProjectDisplayTest_ {
@@ -244,8 +245,11 @@ TEST_F(ProjectDisplayTest, TheBaseResolutionFollowsTheProjectSettingsAndTheDispl
         EXPECT_EQ(project->GetPreferredAspect(), c.aspect);
         EXPECT_EQ(project->IsWidescreen(), c.wide);
         project->SetUpDisplay();
-        EXPECT_EQ(project->GetBaseResolution().x, static_cast<float>(c.setUp));
-        EXPECT_EQ(project->GetBaseResolution().y, 768.0f);
+        EXPECT_EQ(project->GetSetUpResolution().x, static_cast<float>(c.setUp));
+        EXPECT_EQ(project->GetSetUpResolution().y, 768.0f);
+        // Scenes are painted at the table row and shown in the set-up size.
+        EXPECT_EQ(project->GetBaseResolution().x, static_cast<float>(c.table));
+        EXPECT_EQ(std::as_const(*project).GetScreenSize().x, static_cast<float>(c.setUp));
         int32_t width = 0, height = 0;
         CProject::GetBaseResolution(width, height);
         EXPECT_EQ(width, c.table);
@@ -271,7 +275,7 @@ TEST_F(ProjectDisplayTest, OnIosDevicesEveryModelButTheIpadIsWide)
         std::shared_ptr<CProject> project = MakeProject(true, 1);
         project->SetUpDisplay();
         EXPECT_EQ(project->IsWidescreen(), wide) << model;
-        EXPECT_EQ(project->GetBaseResolution().x, wide ? 1280.0f : 1024.0f) << model;
+        EXPECT_EQ(project->GetSetUpResolution().x, wide ? 1280.0f : 1024.0f) << model;
     }
     m_root.SetDeviceProfile(nullptr);
 }
@@ -573,7 +577,7 @@ TEST_F(ProjectDisplayTest, StartSetsUpTheDisplayTheMappingAndTheGlobalProfilesCh
         project->m_gameName = "Disp";
         project->m_companyName = "Co";
         project->Start();
-        EXPECT_EQ(project->GetBaseResolution().x, 1366.0f);
+        EXPECT_EQ(project->GetSetUpResolution().x, 1366.0f);
         EXPECT_EQ(renderer->calls, c.calls);
         EXPECT_EQ(project->IsAspectCorrectionOn(), c.aspect);
         EXPECT_EQ(project->IsFullscreen(), c.fullScreen);

@@ -30,6 +30,7 @@
 #include "platform/windows/IOrvexApp.h"
 #include "input/LowLevelInput.h"
 #include "input/NewInput.h"
+#include "platform/windows/IHost.h"
 #include "scene/scenarios/BaseScene2D.h"
 #include "scene/scenarios/HierarchySwitcher.h"
 #include "scene/scenarios/Scenario.h"
@@ -256,6 +257,22 @@ std::string CurrentName(const CProject& project)
 
 // --- the demo ----------------------------------------------------------------------------------
 
+// A host that reports a display of a given size.
+class TDisplayHost final : public IHost {
+public:
+    void* GetWindowHandle() override { return nullptr; }
+    int32_t GetClientWidth() override { return 0; }
+    int32_t GetClientHeight() override { return 0; }
+    bool GetDisplayMetrics(int32_t& screenWidth, int32_t& screenHeight, int32_t& usableWidth,
+                           int32_t& usableHeight) override
+    {
+        screenWidth = usableWidth = screen[0];
+        screenHeight = usableHeight = screen[1];
+        return true;
+    }
+    int32_t screen[2] = {1920, 1080};
+};
+
 class DemoSwitchingTest : public GameContentTestSupport::ProfileFolderFixture {
 protected:
     void SetUp() override
@@ -283,10 +300,12 @@ protected:
             m_project->Shutdown(true);
         m_project.reset();
         m_root.Services().ioManager.reset();
+        m_root.Services().host = nullptr;
         ProfileFolderFixture::TearDown();
     }
-    // Loads the demo's project, starts it and enters the main menu.
-    bool StartDemo()
+    // Loads the demo's project, starts it and enters its first hierarchy,
+    // the start-up logo.
+    bool StartDemoAtTheLogo()
     {
         m_project = std::dynamic_pointer_cast<CProject>(m_root.LoadProject("demo.lorqproject", 0, false));
         if (!m_project)
@@ -297,6 +316,15 @@ protected:
         // screen in the game; the frames here take far less real time, and
         // no switch is taken while the job runs.
         m_project->WaitForLoadingTask();
+        return CurrentName(*m_project) == "Splash";
+    }
+    // The same, then lets the logo play out into the main menu.
+    bool StartDemo()
+    {
+        if (!StartDemoAtTheLogo())
+            return false;
+        for (int frame = 0; frame < 600 && CurrentName(*m_project) != "MainMenu"; ++frame)
+            m_project->Update(1.0 / 60);
         return CurrentName(*m_project) == "MainMenu";
     }
     struct SStep {
@@ -314,10 +342,7 @@ protected:
         auto loading = std::dynamic_pointer_cast<CProject_CutSceneWorkingThread>(project.FindChild("Loading"));
         ASSERT_NE(loading, nullptr);
         std::shared_ptr<CHierarchy> left = project.GetCurrentHierarchy();
-        // The main menu opens with the splash screen over it: let it end.
-        if (project.IsInMainMenu())
-            for (int frame = 0; frame < 180; ++frame)
-                project.Update(1.0 / 60);
+        // The menu takes the click at once: the logo is not shown again.
         const int fadeOutIndex = project.IsInMainMenu() ? 2 : 0;
         ClickThroughInput(project, step.click);
         // A way to another location shows its hint in the HUD while the
@@ -395,6 +420,7 @@ protected:
     }
     std::shared_ptr<CProject> m_project;
     std::shared_ptr<ObjectsTest::TPointerSource> m_pointer = std::make_shared<ObjectsTest::TPointerSource>();
+    TDisplayHost m_display;
 };
 
 TEST_F(DemoSwitchingTest, ClicksLeadFromTheMainMenuThroughBothLocationsBackAndResumeWhereTheGameWasLeft)
@@ -409,9 +435,101 @@ TEST_F(DemoSwitchingTest, ClicksLeadFromTheMainMenuThroughBothLocationsBackAndRe
         {"ToMainMenu", "Saving", "MainMenu", false},
         // Entering the game again resumes in the location it was left in.
         {"Play", "Loading", "Lighthouse", true},
+        {"ToMainMenu", "Saving", "MainMenu", false},
     };
     for (const SStep& step : walk)
         TakeStep(step);
+
+    // Quit asks nothing: the menu fades out and the project ends the game
+    // (closing the window, which the program test sees end with 0).
+    std::shared_ptr<CHierarchySwitcher> quit = FindSwitcher(*m_project, "Quit");
+    ASSERT_NE(quit, nullptr);
+    EXPECT_TRUE(quit->IsExitGameSwitcher());
+    ClickThroughInput(*m_project, "Quit");
+    int fadingFrames = 0;
+    for (int frame = 0; frame < 120; ++frame) {
+        m_project->Update(1.0 / 60);
+        fadingFrames += m_project->IsSwitchInProgress() ? 1 : 0;
+    }
+    EXPECT_GT(fadingFrames, 10);
+    EXPECT_FALSE(m_project->IsSwitchInProgress());
+    EXPECT_EQ(m_project->GetSwitchRequest().requester.lock(), nullptr);
+    EXPECT_EQ(CurrentName(*m_project), "MainMenu") << "nothing is left or entered";
+}
+
+// The demo is a wide project painted at 1280 x 768. On a 4:3 display the
+// picture is 1024 x 768 and each wide scene shows the middle of its painting;
+// on a wide display it shows all of it. Either way a click lands on what is
+// drawn under it.
+TEST_F(DemoSwitchingTest, AWideSceneShowsItsMiddleOnA43DisplayAndAllOfItOnAWideOneWhereClicksLand)
+{
+    struct SCase {
+        int32_t screen[2];
+        float picture;      // the picture's width
+        float viewLeft;     // the left edge of the painting's part shown
+    };
+    const SCase cases[] = {{{1280, 1024}, 1024.0f, 128.0f}, {{1920, 1080}, 1280.0f, 0.0f}};
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.screen[0] << "x" << c.screen[1]);
+        m_display.screen[0] = c.screen[0];
+        m_display.screen[1] = c.screen[1];
+        m_root.Services().host = &m_display;
+        m_pointer->clientSize = vec2{c.picture, 768.0f};
+        ASSERT_TRUE(StartDemo());
+        CProject& project = *m_project;
+        EXPECT_EQ(project.GetSetUpResolution().x, c.picture);
+        EXPECT_EQ(project.GetBaseResolution().x, 1280.0f);
+
+        for (const char* name : {"MainMenu", "the game"}) {
+            SCOPED_TRACE(name);
+            if (std::string(name) != "MainMenu") {
+                // The way into the game is drawn at the middle of the
+                // picture: a click there lands on it.
+                CLorq* root = GetEngineRoot();
+                auto input = std::dynamic_pointer_cast<CNewInput>(root->GetInput());
+                const vec2 middle{c.picture / 2.0f, 480.0f};
+                input->GetQueue()->OnMove(middle, 0);
+                project.Update(1.0 / 60);
+                input->GetQueue()->OnButtonDown(middle, 0, 0);
+                input->GetQueue()->OnButtonUp(middle, 0, 0);
+                // The first game starts in the Harbour; the next resumes
+                // where the one before was left.
+                const std::string first = &c == &cases[0] ? "Harbour" : "Lighthouse";
+                for (int frame = 0; frame < 3000 && CurrentName(project) != first; ++frame) {
+                    project.Update(1.0 / 60);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+                ASSERT_EQ(CurrentName(project), first);
+            }
+            std::shared_ptr<CHierarchy> current = project.GetCurrentHierarchy();
+            auto scene = SceneCast<CBaseScene2D>(current->GetRoot()->FindChild("Scene"));
+            ASSERT_NE(scene, nullptr);
+            EXPECT_EQ(scene->GetViewOffset().x, c.viewLeft);
+            EXPECT_EQ(scene->GetViewOffset().y, 0.0f);
+            EXPECT_EQ(scene->GetViewSize().x, c.picture);
+            EXPECT_EQ(scene->GetViewSize().y, 768.0f);
+            // The painting's middle is the picture's middle.
+            EXPECT_EQ(scene->SceneToScreen(vec2{640.0f, 384.0f}).x, c.picture / 2.0f);
+            EXPECT_EQ(scene->ScreenToScene(vec2{c.picture / 2.0f, 0.0f}).x, 640.0f);
+        }
+        // The HUD travels along and is centred the same way.
+        auto hud = SceneCast<CBaseScene2D>(project.GetHUDScene());
+        ASSERT_NE(hud, nullptr);
+        EXPECT_EQ(hud->GetViewOffset().x, c.viewLeft);
+        // The way to the other location, at the right of the painting, lies
+        // whole inside the picture, and a click on it takes the player there.
+        const bool inHarbour = CurrentName(project) == "Harbour";
+        const char* wayName = inHarbour ? "ToLighthouse" : "ToHarbour";
+        auto way = FindSwitcher(project, wayName);
+        ASSERT_NE(way, nullptr);
+        const vec2 corner = way->GetWorldPosition();
+        EXPECT_GE(corner.x, 0.0f);
+        EXPECT_LE(corner.x + way->GetWidth(), c.picture);
+        TakeStep({wayName, nullptr, inHarbour ? "Lighthouse" : "Harbour", true});
+
+        m_project->Shutdown(true);
+        m_project.reset();
+    }
 }
 
 // A saved game names the project's entries by identifier: a save made before
@@ -433,37 +551,35 @@ TEST_F(DemoSwitchingTest, AGameSavedBeforeTheDemoIsRebuiltStillSwitchesAfterIt)
     TakeStep({"ToLighthouse", nullptr, "Lighthouse", true});
 }
 
-TEST_F(DemoSwitchingTest, TheMenuOpensUnderTheSplashScreenAndTheConsoleFollowsEveryEntry)
+TEST_F(DemoSwitchingTest, TheLogoShowsOncePerStartThenTheMenuAndTheConsoleFollowsEveryEntry)
 {
     // The game reads its variables from the program's folder.
     auto json = std::make_shared<CJSONManager>([] { return std::string("en"); });
     ASSERT_TRUE(json->LoadFile(m_folder / "install/game.json"));
     m_root.Services().jsonManager = json;
     CConsole::ReleaseInstance();
-    ASSERT_TRUE(StartDemo());
+    ASSERT_TRUE(StartDemoAtTheLogo());
     CProject& project = *m_project;
 
-    // One screen over the whole menu, drawn after it.
+    // The first hierarchy is the logo's own, over the whole screen.
     std::vector<std::shared_ptr<IHierarchyObject>> splashes =
         project.GetCurrentHierarchy()->CollectObjectsOfType(CSplashScreen::GetClassInfo());
     ASSERT_EQ(splashes.size(), 1u);
     auto splash = std::dynamic_pointer_cast<CSplashScreen>(splashes[0]);
     ASSERT_EQ(splash->GetEntries().size(), 1u);
     EXPECT_EQ(splash->GetEntries()[0].image, "logo.png");
-    std::shared_ptr<IHierarchyObject> scene = splash->GetParent();
-    EXPECT_GT(scene->GetChildIndex(splash), scene->GetChildIndex(scene->FindChild("Play")));
     EXPECT_TRUE(splash->IsVisibleFlagSet());
     EXPECT_TRUE(splash->IsFadingIn());
-    // Fade-in, hold and fade-out take 2.5 s; then the splash hides itself and
-    // the menu takes the clicks.
+    // Fade-in, hold and fade-out take 2.5 s; then the main menu follows.
     double time = 0.0;
     for (; time < 2.4; time += 1.0 / 60)
         project.Update(1.0 / 60);
-    EXPECT_TRUE(splash->IsVisibleFlagSet());
-    for (; time < 2.7; time += 1.0 / 60)
+    EXPECT_EQ(CurrentName(project), "Splash");
+    for (; time < 3.0 && CurrentName(project) == "Splash"; time += 1.0 / 60)
         project.Update(1.0 / 60);
-    EXPECT_FALSE(splash->IsVisibleFlagSet());
-    EXPECT_EQ(splash->GetCurrentIndex(), 1);
+    EXPECT_EQ(CurrentName(project), "MainMenu");
+    // The menu holds no logo of its own: a return to it shows none.
+    EXPECT_TRUE(project.GetCurrentHierarchy()->CollectObjectsOfType(CSplashScreen::GetClassInfo()).empty());
 
     // The console stands at the root of each hierarchy the project enters.
     std::shared_ptr<CConsole> console = CConsole::GetInstance();

@@ -10,6 +10,9 @@
 #include <SDL.h>
 
 #include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
 #include <stdexcept>
 #include <vector>
 
@@ -336,6 +339,43 @@ TEST(ShimInstanceLock, OneHolderAtATimeAndNamesStayInTheFolder)
     }
     // Different names never share a file, even when they read alike.
     EXPECT_NE(InstanceLockPath(u"ORVEX|a b"), InstanceLockPath(u"ORVEX|a_b"));
+}
+
+TEST(ShimInstanceLock, TheHolderHearsEachLaterCopyOnceThroughAPrivateSocket)
+{
+    TempFolder runtime;
+    EnvGuard env;
+    env.Set("XDG_RUNTIME_DIR", runtime.Path());
+    // Nobody holds the guard: nobody hears.
+    EXPECT_FALSE(NotifyInstanceHolder(u"ORVEX|Game"));
+    bool running = true;
+    InstanceLock* holder = ClaimInstanceLock(u"ORVEX|Game", running);
+    ASSERT_NE(holder, nullptr);
+    const std::string socket = InstanceSocketPath(u"ORVEX|Game");
+    EXPECT_EQ(socket.rfind(runtime.Path() + "/", 0), 0u) << socket;
+    struct stat info {};
+    ASSERT_EQ(stat(socket.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0077, 0u) << "only the user may ask";
+    EXPECT_FALSE(TakeRaiseRequest(holder));
+    // Another game's name reaches another holder.
+    EXPECT_FALSE(NotifyInstanceHolder(u"ORVEX|Other game"));
+    EXPECT_FALSE(TakeRaiseRequest(holder));
+    // Two copies before the holder looks: one answer, then quiet again.
+    EXPECT_TRUE(NotifyInstanceHolder(u"ORVEX|Game"));
+    EXPECT_TRUE(NotifyInstanceHolder(u"ORVEX|Game"));
+    EXPECT_TRUE(TakeRaiseRequest(holder));
+    EXPECT_FALSE(TakeRaiseRequest(holder));
+    EXPECT_FALSE(TakeRaiseRequest(nullptr));
+    ReleaseInstanceLock(holder);
+    EXPECT_FALSE(std::filesystem::exists(socket));
+    EXPECT_FALSE(NotifyInstanceHolder(u"ORVEX|Game"));
+    // A socket left by a copy that ended does not stop the next holder.
+    std::ofstream(socket) << "stale";
+    holder = ClaimInstanceLock(u"ORVEX|Game", running);
+    ASSERT_NE(holder, nullptr);
+    EXPECT_TRUE(NotifyInstanceHolder(u"ORVEX|Game"));
+    EXPECT_TRUE(TakeRaiseRequest(holder));
+    ReleaseInstanceLock(holder);
 }
 
 int64_t g_counter = 0;

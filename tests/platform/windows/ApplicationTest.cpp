@@ -369,6 +369,10 @@ TEST_F(HostTest, ASecondInstanceShowsTheAlreadyRunningMessageAndStops)
     EXPECT_EQ(boxes[0].text, "Another instance of application is running!");
     EXPECT_EQ(boxes[0].caption, "Host Game");
     EXPECT_EQ(boxes[0].flags, static_cast<uint32_t>(MB_ICONINFORMATION));
+    // The copy asked the running one forward, and ends as a program that
+    // did what it should.
+    EXPECT_TRUE(app->FoundAnotherCopy());
+    EXPECT_TRUE(TakeRaiseRequest(other));
     // The failed start-up is torn down like a complete one.
     app.reset();
     EXPECT_EQ(GetEngineRoot(), nullptr);
@@ -385,6 +389,17 @@ TEST_F(HostTest, ASecondInstanceShowsTheAlreadyRunningMessageAndStops)
     boxes.clear();
     EXPECT_TRUE(Start());
     EXPECT_TRUE(boxes.empty());
+    EXPECT_FALSE(app->FoundAnotherCopy());
+    // Now this copy holds the guard: a later one brings it forward, also
+    // while it waits for messages.
+    EXPECT_TRUE(NotifyInstanceHolder(u"ORVEX|Host Game"));
+    SWinMessage m;
+    while (PeekMessage(m, true)) {
+    }
+    EXPECT_EQ(app->GetRaiseCount(), 1);
+    while (PeekMessage(m, true)) {
+    }
+    EXPECT_EQ(app->GetRaiseCount(), 1);
 }
 
 TEST_F(HostTest, ADamagedOrMissingPackageStopsTheStartUpWithoutACrash)
@@ -673,7 +688,7 @@ TEST_F(HostTest, AResizedWindowAndFullScreenMapThePointerIntoScenePixels)
     auto service = std::dynamic_pointer_cast<CNewInput>(app->GetEngineRoot()->GetInput());
     ASSERT_NE(service, nullptr);
     ASSERT_FALSE(game->IsFullscreen());
-    const vec2 base = game->GetBaseResolution();
+    const vec2 base = game->GetSetUpResolution();
     auto pump = [] {
         SWinMessage m;
         while (PeekMessage(m, true) && m.message != WM_QUIT)

@@ -1,0 +1,368 @@
+// The demo as a player sees it: the real host, engine, project and renderer
+// over the demo's install, on SDL's offscreen driver standing for a 4:3 and a
+// wide screen. The pointer and the clicks come as SDL events, as from the
+// display. The pictures the program presents are compared with small golden
+// images (tests/data/golden/, a quarter of the size); ORVEX_UPDATE_GOLDENS=1
+// writes them anew, and ORVEX_PICTURE_DIR, when set, receives the presented
+// pictures at full size for a look.
+#include "platform/windows/Application.h"
+
+#include "core/engine/EngineStartup.h"
+#include "core/engine/IConfig.h"
+#include "core/engine/Lorq.h"
+#include "game/project/Project.h"
+#include "platform/shim/ShimTestSupport.h"
+#include "platform/shim/d3d9/D3D9Device.h"
+#include "platform/shim/win32/MessageBox.h"
+#include "platform/shim/win32/Timer.h"
+#include "platform/shim/win32/Window.h"
+#include "platform/windows/HostInputSource.h"
+#include "scene/hierarchy/Hierarchy.h"
+#include "scene/hierarchy/HierarchyObject2D.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace Orvex {
+namespace DemoPictureTest_ {
+
+using OrvexTest::EnvGuard;
+using OrvexTest::TempFolder;
+
+// Every reading of the frame counter moves it on by a frame of 60 Hz: the
+// game's time runs at the frame rate, however long a frame takes here.
+int64_t g_now = 1000000000;
+int64_t FrameCounter()
+{
+    g_now += 1000000000 / 60;
+    return g_now;
+}
+
+// An RGB picture.
+struct SPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgb;
+};
+
+// A quarter of the size each way, each pixel the mean of its 4 x 4 block.
+SPicture Reduce(const SPicture& full)
+{
+    SPicture small;
+    small.width = full.width / 4;
+    small.height = full.height / 4;
+    small.rgb.resize(size_t(small.width) * small.height * 3);
+    for (int y = 0; y < small.height; ++y)
+        for (int x = 0; x < small.width; ++x)
+            for (int c = 0; c < 3; ++c) {
+                int sum = 0;
+                for (int dy = 0; dy < 4; ++dy)
+                    for (int dx = 0; dx < 4; ++dx)
+                        sum += full.rgb[(size_t(y * 4 + dy) * full.width + x * 4 + dx) * 3 + c];
+                small.rgb[(size_t(y) * small.width + x) * 3 + c] = static_cast<uint8_t>((sum + 8) / 16);
+            }
+    return small;
+}
+
+bool WritePng(const std::string& path, const SPicture& picture)
+{
+    return stbi_write_png(path.c_str(), picture.width, picture.height, 3, picture.rgb.data(), picture.width * 3) != 0;
+}
+
+bool ReadPng(const std::string& path, SPicture& picture)
+{
+    int channels = 0;
+    stbi_uc* data = stbi_load(path.c_str(), &picture.width, &picture.height, &channels, 3);
+    if (!data)
+        return false;
+    picture.rgb.assign(data, data + size_t(picture.width) * picture.height * 3);
+    stbi_image_free(data);
+    return true;
+}
+
+class DemoPictureTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_env.Set("SDL_VIDEODRIVER", "offscreen");
+        m_env.Set("SDL_FRAMEBUFFER_ACCELERATION", "0");
+        m_env.Set("XDG_RUNTIME_DIR", m_runtime.Path());
+        m_env.Set("XDG_DATA_HOME", m_data.Path());
+        m_env.Set("HOME", m_data.Path());
+        const std::string command =
+            std::string(ORVEX_DEMOGEN) + " " + ORVEX_DEMO_DIR + " " + m_install.Path() + " > /dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+
+        m_previousCounter = Shim::SetPerformanceCounterSource(&FrameCounter);
+        m_previousWatcher = Shim::SetMessageBoxWatcher([](const std::string&, const std::string&, uint32_t) {});
+        m_previousFactory = SetHostInputSourceFactory(GetDefaultHostInputSourceFactory());
+        D3D9::SetPresentHook([this](void*, const uint32_t* pixels, int width, int height, int pitch) {
+            m_shown.width = width;
+            m_shown.height = height;
+            m_shown.rgb.resize(size_t(width) * height * 3);
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) {
+                    const uint32_t p = pixels[size_t(y) * pitch + x];
+                    uint8_t* out = &m_shown.rgb[(size_t(y) * width + x) * 3];
+                    out[0] = static_cast<uint8_t>(p >> 16);
+                    out[1] = static_cast<uint8_t>(p >> 8);
+                    out[2] = static_cast<uint8_t>(p);
+                }
+            return true;
+        });
+        // The demo's own configuration, as its orvex.lorq gives it, but the
+        // profiles in the temporary data folder.
+        const std::string root = m_install / "Game";
+        SEngineServiceCreators creators = GetDefaultEngineServiceCreators();
+        auto make = creators.createFileSystem;
+        creators.createFileSystem = [root, make](CLorq& engine) {
+            std::shared_ptr<IConfig> config = engine.GetConfig();
+            config->SetString("FileSystem.RootPaths", root);
+            config->SetString("STARTUP_PROJECT", "demo.lorqproject");
+            config->SetInt("USE_SAVE", 1);
+            config->SetInt("DISABLE_FULLSCREEN", 1);
+            return make(engine);
+        };
+        m_previousCreators = SetEngineServiceCreators(std::move(creators));
+    }
+
+    void TearDown() override
+    {
+        app.reset();
+        SetEngineServiceCreators(std::move(m_previousCreators));
+        D3D9::SetPresentHook(nullptr);
+        SetHostInputSourceFactory(std::move(m_previousFactory));
+        Shim::SetMessageBoxWatcher(std::move(m_previousWatcher));
+        Shim::SetPerformanceCounterSource(m_previousCounter);
+        Shim::SetDisplaySizeOverride(0, 0);
+        Shim::SWinMessage m;
+        while (Shim::PeekMessage(m, true)) {
+        }
+        Shim::ShutdownWindowing();
+        Shim::ClearKeyStates();
+    }
+
+    // One pass of the program's loop: the messages, then a frame. Frames
+    // that nobody looks at are not drawn (drawing is most of a frame's time).
+    void Frame(bool draw)
+    {
+        Shim::SWinMessage m;
+        while (Shim::PeekMessage(m, true) && m.message != Shim::WM_QUIT) {
+            Shim::TranslateMessage(m);
+            Shim::DispatchMessage(m);
+        }
+        if (draw)
+            app->Tick();
+        else
+            app->Update(1.0f / 60.0f);
+    }
+    void Frames(int count, bool draw = false)
+    {
+        for (int i = 0; i < count; ++i)
+            Frame(draw);
+    }
+    std::string Current() const
+    {
+        std::shared_ptr<CProject> project = app->GetProject();
+        return project && project->GetCurrentEntry() ? project->GetCurrentEntry()->GetName() : std::string();
+    }
+    // Frames until the named entry is entered and its fade-in is over; the
+    // background jobs get their time.
+    bool WaitFor(const std::string& entry)
+    {
+        for (int frame = 0; frame < 1200 && Current() != entry; ++frame) {
+            Frame(false);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        Frames(30);
+        EXPECT_EQ(Current(), entry) << "active " << app->IsAppActive() << ", running " << app->IsGameRunning()
+                                    << ", timer stopped " << app->GetFrameTimer().IsStopped();
+        return Current() == entry;
+    }
+
+    // Where a 2D object's middle is in the window: the picture the project
+    // set up is shown scaled to fit the client area, centred.
+    Shim::WinPoint WindowPointOf(const std::string& name)
+    {
+        std::shared_ptr<CProject> project = app->GetProject();
+        std::shared_ptr<IHierarchyObject> found;
+        for (const auto& object : project->GetCurrentHierarchy()->CollectObjectsOfType(CHierarchyObject2D::GetStaticTypeInfo()))
+            if (object->GetName() == name)
+                found = object;
+        auto object = std::dynamic_pointer_cast<CHierarchyObject2D>(found);
+        EXPECT_NE(object, nullptr) << name;
+        if (!object)
+            return {};
+        const vec2 corner = object->GetWorldPosition();
+        const vec2 middle{corner.x + object->GetWidth() / 2, corner.y + object->GetHeight() / 2};
+        const vec2 picture = project->GetSetUpResolution();
+        const float cw = static_cast<float>(app->GetClientWidth());
+        const float ch = static_cast<float>(app->GetClientHeight());
+        const float scale = std::min(cw / picture.x, ch / picture.y);
+        return {static_cast<int32_t>(std::lround((cw - picture.x * scale) / 2 + middle.x * scale)),
+                static_cast<int32_t>(std::lround((ch - picture.y * scale) / 2 + middle.y * scale))};
+    }
+    void PushWindowEvent(uint8_t what)
+    {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = WindowId();
+        e.window.event = what;
+        SDL_PushEvent(&e);
+    }
+    uint32_t WindowId() { return SDL_GetWindowID(static_cast<SDL_Window*>(app->GetWindowHandle())); }
+    void PointAt(const Shim::WinPoint& at)
+    {
+        PushWindowEvent(SDL_WINDOWEVENT_ENTER);
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.windowID = WindowId();
+        e.motion.x = at.x;
+        e.motion.y = at.y;
+        SDL_PushEvent(&e);
+        Frames(2);
+    }
+    void Click(const Shim::WinPoint& at)
+    {
+        PointAt(at);
+        for (uint32_t type : {uint32_t(SDL_MOUSEBUTTONDOWN), uint32_t(SDL_MOUSEBUTTONUP)}) {
+            SDL_Event e{};
+            e.type = type;
+            e.button.windowID = WindowId();
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.button.clicks = 1;
+            e.button.x = at.x;
+            e.button.y = at.y;
+            SDL_PushEvent(&e);
+            Frames(2);
+        }
+    }
+
+    // The presented picture against its golden image.
+    void CheckPicture(const std::string& name)
+    {
+        SCOPED_TRACE(name);
+        Frames(3, true);
+        ASSERT_GT(m_shown.width, 0);
+        if (const char* folder = std::getenv("ORVEX_PICTURE_DIR"))
+            WritePng(std::string(folder) + "/" + name + ".png", m_shown);
+        const SPicture small = Reduce(m_shown);
+        const char* data = std::getenv("ORVEX_TEST_DATA");
+        ASSERT_NE(data, nullptr);
+        const std::string golden = std::string(data) + "/golden/" + name + ".png";
+        if (const char* update = std::getenv("ORVEX_UPDATE_GOLDENS"); update && std::string(update) == "1") {
+            std::filesystem::create_directories(std::string(data) + "/golden");
+            ASSERT_TRUE(WritePng(golden, small));
+            return;
+        }
+        SPicture expected;
+        ASSERT_TRUE(ReadPng(golden, expected)) << golden;
+        ASSERT_EQ(expected.width, small.width);
+        ASSERT_EQ(expected.height, small.height);
+        // A small tolerance for rounding in the drawing; a moved or missing
+        // element changes far more.
+        size_t differing = 0;
+        double total = 0.0;
+        for (size_t i = 0; i < small.rgb.size(); i += 3) {
+            int worst = 0;
+            for (size_t c = 0; c < 3; ++c) {
+                const int d = std::abs(int(small.rgb[i + c]) - int(expected.rgb[i + c]));
+                worst = std::max(worst, d);
+                total += d;
+            }
+            differing += worst > 24 ? 1 : 0;
+        }
+        const size_t pixels = small.rgb.size() / 3;
+        EXPECT_LE(differing, pixels / 500) << "pixels that differ clearly";
+        EXPECT_LE(total / double(small.rgb.size()), 1.5) << "mean difference";
+    }
+
+    EnvGuard m_env;
+    TempFolder m_runtime;
+    TempFolder m_install;
+    TempFolder m_data;
+    Shim::PerformanceCounterSource m_previousCounter = nullptr;
+    Shim::MessageBoxWatcher m_previousWatcher;
+    HostInputSourceFactory m_previousFactory;
+    SEngineServiceCreators m_previousCreators;
+    SPicture m_shown;
+    std::shared_ptr<Application> app;
+};
+
+// On each screen: the main menu, then the harbour with the hint of the way
+// to the lighthouse showing; then back to the menu and Quit, which ends the
+// program with 0 and the game saved.
+TEST_F(DemoPictureTest, TheMenuAndTheHarbourAsShownOnA43AndAWideScreenAndQuitEndsWithTheGameSaved)
+{
+    struct SCase {
+        const char* name;
+        int32_t screen[2];
+        float picture; // the width of the picture the game draws
+    };
+    const SCase cases[] = {{"4x3", {1280, 1024}, 1024.0f}, {"wide", {1920, 1080}, 1280.0f}};
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Shim::SetDisplaySizeOverride(c.screen[0], c.screen[1]);
+        app = std::make_shared<Application>();
+        ASSERT_TRUE(app->Init(app));
+        std::shared_ptr<CProject> project = app->GetProject();
+        ASSERT_NE(project, nullptr);
+        EXPECT_EQ(project->GetSetUpResolution().x, c.picture);
+        // As the program's loop begins.
+        Shim::ShowWindow(app->GetWindow(), Shim::SW_SHOWNORMAL);
+        app->GetFrameTimer().Reset();
+
+        ASSERT_TRUE(WaitFor("MainMenu"));
+        // The pointer rests outside the buttons.
+        PointAt(Shim::WinPoint{4, 4});
+        Frames(2);
+        CheckPicture(std::string("menu-") + c.name);
+
+        Click(WindowPointOf("PlayButton"));
+        ASSERT_TRUE(WaitFor("Harbour"));
+        PointAt(WindowPointOf("ToLighthouseButton"));
+        Frames(4);
+        CheckPicture(std::string("harbour-hint-") + c.name);
+
+        Click(WindowPointOf("ToMainMenuButton"));
+        ASSERT_TRUE(WaitFor("MainMenu"));
+        const std::string save = project->GetSaveFileName(0, false);
+        ASSERT_FALSE(save.empty());
+        Click(WindowPointOf("QuitButton"));
+        // The program's own loop runs on until the window has closed.
+        EXPECT_EQ(app->Run(), 0);
+        EXPECT_EQ(app->GetWindow(), nullptr);
+        // The player's data folder holds the saved game.
+        uintmax_t saved = 0;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(m_data.Path()))
+            if (entry.is_regular_file() && entry.path().stem() == save)
+                saved = entry.file_size();
+        EXPECT_GT(saved, 0u) << save;
+        project.reset();
+        app.reset();
+        std::filesystem::remove_all(m_data.Path());
+        std::filesystem::create_directories(m_data.Path());
+    }
+}
+
+} // namespace DemoPictureTest_
+} // namespace Orvex
