@@ -125,6 +125,11 @@ void UnitRun(const uint32_t* src, uint32_t* dst, int n, uint32_t flat, uint32_t 
     const __m128i flat16 = _mm_unpacklo_epi8(_mm_set1_epi32(int(flat)), zero);
     const __m128i orv = _mm_set1_epi32(int(alphaOr));
     int i = 0;
+    if constexpr (BM == BlendMode::Opaque && TM == TexMode::TexOnly) { // a copy
+        for (; i + 4 <= n; i += 4)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
+                             _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)), orv));
+    }
     for (; i + 4 <= n; i += 4) {
         __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
         if constexpr (BM == BlendMode::Alpha && TM == TexMode::TexOnly) {
@@ -192,6 +197,11 @@ ORVEX_AVX2 void UnitRunAvx2(const uint32_t* src, uint32_t* dst, int n, uint32_t 
     const __m256i flat16 = _mm256_unpacklo_epi8(_mm256_set1_epi32(int(flat)), zero);
     const __m256i orv = _mm256_set1_epi32(int(alphaOr));
     int i = 0;
+    if constexpr (BM == BlendMode::Opaque && TM == TexMode::TexOnly) { // a copy
+        for (; i + 8 <= n; i += 8)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
+                                _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i)), orv));
+    }
     for (; i + 8 <= n; i += 8) {
         __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
         if constexpr (BM == BlendMode::Alpha && TM == TexMode::TexOnly) {
@@ -359,26 +369,25 @@ void SpanFast(const Triangle& t, uint32_t* row, int x0, int x1, int py)
                 uint32_t s = TM == TexMode::Modulate ? ModulateWord(tex, t.flatColor) : tex;
                 row[px] = Combine<BM>(s, row[px], alphaOr);
             };
-            // Two pixels at a time where both read inside the texture.
-            for (int px = x0; px < x1;) {
+            // The pixels whose four texels lie inside the texture form one run
+            // (the coordinates are linear along the row); the pixels before
+            // and after it go through single.
+            auto inside = [&](int64_t uu, int64_t vv) {
+                return uint64_t((uu - kHalfTexel) >> kPlaneBits) < uint64_t(w - 1) &&
+                       uint64_t((vv - kHalfTexel) >> kPlaneBits) < uint64_t(h - 1);
+            };
+            int lo = x0, hi = x1;
+            for (; lo < hi && !inside(u, v); ++lo, u += du, v += dv)
+                single(lo, u, v);
+            for (; hi > lo && !inside(u + (hi - 1 - lo) * du, v + (hi - 1 - lo) * dv); --hi)
+                single(hi - 1, u + (hi - 1 - lo) * du, v + (hi - 1 - lo) * dv);
+            // Two pixels at a time inside the run.
+            int px = lo;
+            for (; px + 2 <= hi; px += 2, u += 2 * du, v += 2 * dv) {
                 const int64_t ul0 = u - kHalfTexel, vl0 = v - kHalfTexel;
                 const int64_t ul1 = ul0 + du, vl1 = vl0 + dv;
-                const int64_t tx0 = ul0 >> kPlaneBits, ty0 = vl0 >> kPlaneBits;
-                const int64_t tx1 = ul1 >> kPlaneBits, ty1 = vl1 >> kPlaneBits;
-                if (px + 1 >= x1 || !(uint64_t(tx0) < uint64_t(w - 1) && uint64_t(ty0) < uint64_t(h - 1) &&
-                                      uint64_t(tx1) < uint64_t(w - 1) && uint64_t(ty1) < uint64_t(h - 1))) {
-                    single(px, u, v);
-                    ++px;
-                    u += du;
-                    v += dv;
-                    continue;
-                }
-                const int px0 = px;
-                px += 2;
-                u += 2 * du;
-                v += 2 * dv;
-                const uint32_t* p = texels + ty0 * w + tx0;
-                const uint32_t* q = texels + ty1 * w + tx1;
+                const uint32_t* p = texels + (vl0 >> kPlaneBits) * w + (ul0 >> kPlaneBits);
+                const uint32_t* q = texels + (vl1 >> kPlaneBits) * w + (ul1 >> kPlaneBits);
                 if constexpr (BM == BlendMode::Alpha || BM == BlendMode::Additive)
                     if (((p[0] | p[1] | p[w] | p[w + 1] | q[0] | q[1] | q[w] | q[w + 1]) >> 24) == 0)
                         continue; // transparent texels leave the target as it is
@@ -388,11 +397,13 @@ void SpanFast(const Triangle& t, uint32_t* row, int x0, int x1, int py)
                     s16 = Mul255x(s16, flat16);
                 __m128i out = s16;
                 if constexpr (BM != BlendMode::Opaque) {
-                    __m128i d = _mm_or_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + px0)), orv);
+                    __m128i d = _mm_or_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + px)), orv);
                     out = Blend16<BM>(s16, _mm_unpacklo_epi8(d, zero));
                 }
-                _mm_storel_epi64(reinterpret_cast<__m128i*>(row + px0), _mm_or_si128(_mm_packus_epi16(out, zero), orv));
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(row + px), _mm_or_si128(_mm_packus_epi16(out, zero), orv));
             }
+            if (px < hi)
+                single(px, u, v);
         } else {
             for (int px = x0; px < x1; ++px, u += du, v += dv) {
                 const int64_t tx = u >> kPlaneBits, ty = v >> kPlaneBits;
