@@ -26,10 +26,12 @@ public:
     }
 
 private:
+    // Never destroyed: objects that die during the program's exit (held by
+    // other statics) still find it.
     static std::set<T*>& Objects()
     {
-        static std::set<T*> objects;
-        return objects;
+        static std::set<T*>* objects = new std::set<T*>;
+        return *objects;
     }
 };
 

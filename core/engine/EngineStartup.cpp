@@ -175,6 +175,10 @@ void BuildAfterMount(CLorq& root, const SLorqStartupParams& params, const SEngin
 
 void TearDown(CLorq& root, const SEngineServiceCreators& creators)
 {
+    // Objects still registered go first, while the services and registries
+    // they reach as they die are all there.
+    if (CObjectMap* map = GetObjectMap())
+        map->Clear();
     RunShutdownCallbacks();
 
     SLorqServices& services = root.Services();

@@ -26,6 +26,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -333,8 +334,24 @@ private:
     void FinishLoadedSubtree(const std::shared_ptr<IHierarchyObject>& object, const CGuidReplacer& table);
     void RemapObjectReferences(const std::shared_ptr<IHierarchyObject>& object, const CGuidReplacer& table);
     void RunAfterActivation(const std::shared_ptr<IHierarchyObject>& object);
-    // Reserves (or replaces, recording in the table) one identifier.
-    void ReserveId(LORQ_GUID id, CGuidReplacer& table);
+    // The identifiers one load reserved itself. A second element with one
+    // of them is not remapped (its object gets a fresh identifier when made,
+    // see LoadedObjectId); the set is made only once an identifier is found
+    // taken, from the list kept until then.
+    struct SLoadReservations {
+        std::vector<LORQ_GUID> list;
+        std::unordered_set<LORQ_GUID, LorqGuidHash> set;
+        bool indexed = false;
+    };
+    // Reserves (or replaces, recording in the table) one identifier; the null
+    // identifier (an unparsable text) and one this load reserved already are
+    // left alone.
+    void ReserveId(LORQ_GUID id, CGuidReplacer& table, SLoadReservations& reserved);
+    // The identifier a loaded object is made with: mapped as the load read
+    // it, or a fresh one (reserved) for the null identifier and for one an
+    // object already holds, so that every object the load makes has an entry
+    // of its own and leaves with it.
+    LORQ_GUID LoadedObjectId(const LORQ_GUID& mapped) const;
     LORQ_GUID NewObjectIdWithTag() const;
     void StampTriggerTargets(const std::shared_ptr<IHierarchyObject>& object);
     void DestroyObject(const std::shared_ptr<IHierarchyObject>& object, bool removeId);

@@ -279,10 +279,12 @@ std::shared_ptr<CGuidReplacer> CHierarchy::ReserveArchiveGuids(CChunkReader& rea
     // The map is far larger than the caches: each identifier's place is
     // fetched a few steps ahead of its reservation.
     constexpr size_t kAhead = 8;
+    SLoadReservations reserved;
+    reserved.list.reserve(count);
     for (size_t i = 0; i < count; ++i) {
         if (i + kAhead < count)
             PrefetchObjectId(ArchiveIdAt(bytes, i + kAhead, m_tag));
-        ReserveId(ArchiveIdAt(bytes, i, m_tag), *table);
+        ReserveId(ArchiveIdAt(bytes, i, m_tag), *table, reserved);
     }
     UnlockObjectMap();
     return table;
@@ -337,7 +339,7 @@ std::shared_ptr<IHierarchyObject> CHierarchy::ReadArchiveObject(CChunkReader& re
     }
     head.id.tag = m_tag;
     PrefetchNextArchiveId();
-    const LORQ_GUID id = MapRegistered(head.id, table);
+    const LORQ_GUID id = LoadedObjectId(MapRegistered(head.id, table));
     std::shared_ptr<IHierarchyObject> object = CreateLoadedObject(id, head.name, *head.cls, parent, siblings);
     if (!object) {
         reader.LeaveChunk();
@@ -463,11 +465,12 @@ std::shared_ptr<CGuidReplacer> CHierarchy::ReserveStreamGuids(IStreamReader& str
     if (count > BytesLeft(stream) / kStreamIdBytes)
         count = BytesLeft(stream) / kStreamIdBytes;
     LockObjectMap();
+    SLoadReservations reserved;
     for (uint32_t i = 0; i < count; ++i) {
         LORQ_GUID id;
         if (ReadObjectId(stream, id) != static_cast<int32_t>(kStreamIdBytes))
             break;
-        ReserveId(id, *table);
+        ReserveId(id, *table, reserved);
     }
     UnlockObjectMap();
     return table;
@@ -560,7 +563,7 @@ std::shared_ptr<IHierarchyObject> CHierarchy::ReadStreamObject(IStreamReader& st
         return nullptr;
     }
     id.tag = m_tag;
-    id = MapRegistered(id, table);
+    id = LoadedObjectId(MapRegistered(id, table));
     CRTTISystem* registry = CRTTISystem::Get();
     std::shared_ptr<CClassTypeInfo> cls = registry ? registry->FindClass(className) : nullptr;
     std::shared_ptr<IHierarchyObject> object =

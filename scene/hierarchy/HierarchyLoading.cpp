@@ -62,16 +62,45 @@ LORQ_GUID CHierarchy::NewObjectIdWithTag() const {
     return id;
 }
 
-void CHierarchy::ReserveId(LORQ_GUID id, CGuidReplacer& table) {
+void CHierarchy::ReserveId(LORQ_GUID id, CGuidReplacer& table, SLoadReservations& reserved) {
     id.tag = m_tag;
-    if (!GetObjectMap() || TryReserveObjectId(id))
+    LORQ_GUID bare = id;
+    bare.tag = 0;
+    if (bare.IsNull() || !GetObjectMap())
         return;
-    // Taken: a fresh identifier that is not, reserved in the same step.
+    if (TryReserveObjectId(id)) {
+        if (reserved.indexed)
+            reserved.set.insert(id);
+        else
+            reserved.list.push_back(id);
+        return;
+    }
+    // Taken: by this load (a second element with it) or elsewhere.
+    if (!reserved.indexed) {
+        reserved.set.insert(reserved.list.begin(), reserved.list.end());
+        reserved.list = {};
+        reserved.indexed = true;
+    }
+    if (reserved.set.count(id) != 0 || table.Map(id) != id)
+        return;
+    // Elsewhere: a fresh identifier that is not, reserved in the same step.
     LORQ_GUID fresh;
     do {
         fresh = NewObjectIdWithTag();
     } while (!TryReserveObjectId(fresh));
     table.Add(id, fresh);
+}
+
+LORQ_GUID CHierarchy::LoadedObjectId(const LORQ_GUID& mapped) const {
+    LORQ_GUID bare = mapped;
+    bare.tag = 0;
+    if (!bare.IsNull() && !Orvex::FindObjectById(mapped))
+        return mapped;
+    LORQ_GUID fresh;
+    do {
+        fresh = NewObjectIdWithTag();
+    } while (GetObjectMap() && !TryReserveObjectId(fresh));
+    return fresh;
 }
 
 // --- creation ------------------------------------------------------------------------------------
@@ -910,10 +939,12 @@ bool CHierarchy::ReserveDocumentGuids(SDocumentLoad& load) {
     // The table is far larger than the caches: each identifier's place is
     // fetched a few steps ahead of its reservation.
     constexpr size_t kAhead = 8;
+    SLoadReservations reserved;
+    reserved.list.reserve(load.objects.size());
     for (size_t i = 0; i < load.objects.size(); ++i) {
         if (i + kAhead < load.objects.size())
             PrefetchObjectId(load.objects[i + kAhead].id);
-        ReserveId(load.objects[i].id, *load.table);
+        ReserveId(load.objects[i].id, *load.table, reserved);
     }
     load.removalsKnown = GetObjectMapRemovalCount(load.removals);
     UnlockObjectMap();
@@ -984,10 +1015,13 @@ std::shared_ptr<IHierarchyObject> CHierarchy::ReadObjectElement(size_t entry,
     if (entry + 1 < load.objects.size())
         PrefetchObjectId(load.objects[entry + 1].id);
     load.PrefetchAfter(entry);
-    if (!load.ReservationsIntact() && !IsObjectIdRegistered(id))
+    // An identifier reserved for the load that has gone again since; the
+    // null identifier (an unparsable text) was never reserved.
+    if (!load.ReservationsIntact() && !IsObjectIdRegistered(id) && !(id == LORQ_GUID{.tag = m_tag}))
         return nullptr;
     if (!load.table->IsEmpty())
         id = load.table->Map(id);
+    id = LoadedObjectId(id);
     if (found.editorOnly && !m_editor)
         return nullptr;
     std::shared_ptr<IHierarchyObject> object;

@@ -1294,5 +1294,112 @@ TEST_F(HierarchyTest, BackgroundSaveOfTwoHierarchiesIntoAPackageMountsAndReloads
     EXPECT_EQ(lamp->pings, 1);
 }
 
+// Identifiers a level shares between its objects, or that do not parse:
+// every object the load makes gets an entry of its own, and unloading
+// leaves the object map as it was, from the document and from both binary forms, alone
+// and beside a hierarchy that already holds the same identifiers.
+TEST_F(HierarchyTest, SharedAndUnparsableIdentifiersGetFreshOnesAndLeaveWithTheirObjects) {
+    const char* a = "9:0:0:0:0:0:0:0:0:3:1";
+    const char* b = "9:0:0:0:0:0:0:0:0:3:2";
+    const char* unparsable = "0:0:0:0:0:0:0:0:0:0:0";
+    struct Case {
+        const char* what;
+        const char* parent;
+        const char* child;
+        const char* sibling;  // null: no third object
+    };
+    const Case cases[] = {{"parent and child share one", a, a, nullptr},
+                          {"child and sibling share the parent's", a, a, a},
+                          {"two unparsable", "x", "not:a:guid", nullptr},
+                          {"null identifiers", unparsable, unparsable, b}};
+    const auto level = [](const Case& c) {
+        std::string text = "<HIERARCHY>\n<OBJECT CLASSNAME=\"THierItem\" GUID=\"" + std::string(c.parent) +
+                           "\" NAME=\"P\"><OBJECT CLASSNAME=\"THierItem\" GUID=\"" + c.child + "\" NAME=\"C\"/>";
+        if (c.sibling)
+            text += "<OBJECT CLASSNAME=\"THierItem\" GUID=\"" + std::string(c.sibling) + "\" NAME=\"S\"/>";
+        return text + "</OBJECT>\n</HIERARCHY>";
+    };
+    // The binary forms of a level: written from distinct identifiers, then
+    // the written ones replaced by what the case gives.
+    const auto patched = [](std::vector<uint8_t> bytes, const std::vector<std::pair<LORQ_GUID, LORQ_GUID>>& swaps) {
+        for (const auto& [from, to] : swaps) {
+            for (size_t i = 0; i + 16 <= bytes.size(); ++i) {
+                if (std::memcmp(bytes.data() + i, &from, 16) == 0)
+                    std::memcpy(bytes.data() + i, &to, 16);
+            }
+        }
+        return bytes;
+    };
+    enum Form { kDocument, kArchive, kStream };
+    const auto load = [&](CHierarchy& h, Form form, const Case& c) {
+        if (form == kDocument) {
+            h.ReadObjectDocument(ParseXML(level(c)), h.GetRoot());
+            return;
+        }
+        // Distinct identifiers first, kept from the map while written.
+        const Case distinct{c.what, "9:0:0:0:0:0:0:0:0:4:1", "9:0:0:0:0:0:0:0:0:4:2",
+                            c.sibling ? "9:0:0:0:0:0:0:0:0:4:3" : nullptr};
+        auto source = Make();
+        source->ReadObjectDocument(ParseXML(level(distinct)), source->GetRoot());
+        std::vector<uint8_t> bytes;
+        if (form == kArchive)
+            bytes = ArchiveBytes(*source);
+        else
+            source->WriteObjectStream(std::make_shared<CMemoryStreamWriter>(bytes), source->FindObject("P"));
+        source->Unload();
+        std::vector<std::pair<LORQ_GUID, LORQ_GUID>> swaps;
+        const char* wanted[] = {c.parent, c.child, c.sibling};
+        const char* written[] = {distinct.parent, distinct.child, distinct.sibling};
+        for (int i = 0; i < 3; ++i) {
+            if (wanted[i])
+                swaps.emplace_back(StringToGuid(written[i]), StringToGuid(wanted[i]));
+        }
+        bytes = patched(std::move(bytes), swaps);
+        if (form == kArchive)
+            h.LoadBinaryStream(std::make_shared<CMemoryStreamReader>(bytes), true);
+        else
+            h.ReadObjectStream(std::make_shared<CMemoryStreamReader>(bytes), h.GetRoot());
+    };
+    const auto expectOwnEntries = [](CHierarchy& h, size_t objects, std::vector<LORQ_GUID>& ids) {
+        std::vector<std::shared_ptr<IHierarchyObject>> all;
+        for (const char* path : {"P", "P.C", "P.S"}) {
+            if (auto object = h.FindObject(path))
+                all.push_back(object);
+        }
+        ASSERT_EQ(all.size(), objects);
+        for (const auto& object : all) {
+            SCOPED_TRACE(object->GetFullName());
+            LORQ_GUID bare = object->GetId();
+            bare.tag = 0;
+            EXPECT_FALSE(bare.IsNull());
+            EXPECT_EQ(FindObjectById(object->GetId()), object);
+            EXPECT_EQ(std::count(ids.begin(), ids.end(), object->GetId()), 0);
+            ids.push_back(object->GetId());
+        }
+    };
+    for (Form form : {kDocument, kArchive, kStream}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (form == kDocument ? " (document)" : form == kArchive ? " (archive)" : " (stream)"));
+            const size_t objects = c.sibling ? 3 : 2;
+            const size_t before = GetObjectMap()->GetCount();
+            std::vector<LORQ_GUID> ids;
+            auto first = Make();
+            load(*first, form, c);
+            expectOwnEntries(*first, objects, ids);
+            const size_t withFirst = GetObjectMap()->GetCount();
+            auto second = Make();
+            load(*second, form, c);
+            expectOwnEntries(*second, objects, ids);
+            EXPECT_EQ(GetObjectMap()->GetCount(), withFirst + (withFirst - before));
+            std::weak_ptr<IHierarchyObject> child = second->FindObject("P.C");
+            second->Unload();
+            EXPECT_TRUE(child.expired());
+            EXPECT_EQ(GetObjectMap()->GetCount(), withFirst);
+            first->Unload();
+            EXPECT_EQ(GetObjectMap()->GetCount(), before);
+        }
+    }
+}
+
 } // namespace
 } // namespace Orvex
