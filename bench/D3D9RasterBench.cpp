@@ -43,6 +43,22 @@ struct Vertex {
     float u, v;
 };
 
+// Pixel coordinates (y down) for vertices of position, colour and one
+// texture-coordinate pair from vb, unlit, both faces drawn.
+void UsePixelSpace(Device* device, VertexBuffer* vb)
+{
+    Matrix proj = IdentityMatrix();
+    proj.m[0][0] = 2.0f / kWidth;
+    proj.m[1][1] = -2.0f / kHeight;
+    proj.m[3][0] = -1.0f;
+    proj.m[3][1] = 1.0f;
+    device->SetTransform(TS::Projection, &proj);
+    device->SetFVF(0x142);
+    device->SetStreamSource(0, vb, 0, sizeof(Vertex));
+    device->SetRenderState(RS::Lighting, 0);
+    device->SetRenderState(RS::CullMode, Cull::None);
+}
+
 class DeviceFrame {
 public:
     DeviceFrame()
@@ -84,16 +100,7 @@ public:
         std::memcpy(data, v.data(), v.size() * sizeof(Vertex));
         vb->Unlock();
 
-        Matrix proj = IdentityMatrix();
-        proj.m[0][0] = 2.0f / kWidth;
-        proj.m[1][1] = -2.0f / kHeight;
-        proj.m[3][0] = -1.0f;
-        proj.m[3][1] = 1.0f;
-        device->SetTransform(TS::Projection, &proj);
-        device->SetFVF(0x142);
-        device->SetStreamSource(0, vb, 0, sizeof(Vertex));
-        device->SetRenderState(RS::Lighting, 0);
-        device->SetRenderState(RS::CullMode, Cull::None);
+        UsePixelSpace(device, vb);
         device->SetTextureStageState(0, TSS::ColorOp, TOP::Modulate);
         device->SetTextureStageState(0, TSS::AlphaOp, TOP::Modulate);
         device->SetTextureStageState(0, TSS::ColorArg2, TA::Diffuse);
@@ -428,16 +435,7 @@ public:
         vb->Unlock();
         pixels = double(size) * size;
 
-        Matrix proj = IdentityMatrix();
-        proj.m[0][0] = 2.0f / kWidth;
-        proj.m[1][1] = -2.0f / kHeight;
-        proj.m[3][0] = -1.0f;
-        proj.m[3][1] = 1.0f;
-        device->SetTransform(TS::Projection, &proj);
-        device->SetFVF(0x142);
-        device->SetStreamSource(0, vb, 0, sizeof(Vertex));
-        device->SetRenderState(RS::Lighting, 0);
-        device->SetRenderState(RS::CullMode, Cull::None);
+        UsePixelSpace(device, vb);
         const uint32_t op = kind == Untextured ? TOP::SelectArg2 : (kind == Copy ? TOP::SelectArg1 : TOP::Modulate);
         for (uint32_t t : {TSS::ColorOp, TSS::AlphaOp})
             device->SetTextureStageState(0, t, op);
