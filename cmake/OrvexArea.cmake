@@ -28,9 +28,6 @@ function(orvex_finish_areas)
   target_link_libraries(orvex_files PUBLIC PkgConfig::TURBOJPEG)
   target_link_libraries(orvex_shim PUBLIC PkgConfig::SDL2)
   target_link_libraries(orvex_graphics PUBLIC PkgConfig::FREETYPE)
-  # Image information (sizes of PNG and JPEG files) for the renderer and images.
-  pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
-  target_link_libraries(orvex_lowlevel PUBLIC PkgConfig::STB)
   # Line breaking of label texts.
   pkg_check_modules(UNIBREAK REQUIRED IMPORTED_TARGET libunibreak)
   target_link_libraries(orvex_widgets PUBLIC PkgConfig::UNIBREAK)
@@ -53,14 +50,19 @@ function(orvex_tests dir)
     return()
   endif()
   string(REPLACE "/" "_" name "test_${dir}")
-  add_executable(${name} ${srcs})
+  # The shared entry (tests/TestMain.cpp) runs the programs unpaced.
+  add_executable(${name} ${srcs} ${CMAKE_SOURCE_DIR}/tests/TestMain.cpp)
   orvex_link_engine(${name})
-  target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock)
+  target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   # One ctest entry per program: the suites are fast, and starting one
   # sanitized process per case would cost more than the cases themselves.
   add_test(NAME ${name} COMMAND ${name} --gtest_color=no
            WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  # Whatever a test writes into the user's folders (profiles, settings)
+  # lands in a folder of the build, never in the home of whoever runs it.
+  set(home ${CMAKE_BINARY_DIR}/test-home/${name})
+  file(MAKE_DIRECTORY ${home})
   set_tests_properties(${name} PROPERTIES
-                       ENVIRONMENT "ORVEX_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data")
+                       ENVIRONMENT "ORVEX_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data;HOME=${home};XDG_DATA_HOME=${home}/.local/share;XDG_CONFIG_HOME=${home}/.config")
 endfunction()

@@ -1,6 +1,7 @@
 #include "graphics/GfxRenderer.h"
 
 #include "core/engine/ILorq.h"
+#include "core/rtti/NumberText.h"
 #include "graphics/GfxBufferPools.h"
 #include "graphics/GfxChart2D.h"
 #include "graphics/GfxContext.h"
@@ -46,9 +47,10 @@ const char* const kGlyphRows[7] = {
     "................................",
 };
 
+// value + 0.5 truncated, kept within the int32 range (NaN gives 0).
 int32_t RoundToInt(float value)
 {
-    return static_cast<int32_t>(value + 0.5f);
+    return ClampToInt32(value + 0.5f);
 }
 
 } // namespace

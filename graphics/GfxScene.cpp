@@ -1,5 +1,7 @@
 #include "graphics/GfxScene.h"
 
+#include "core/rtti/NumberText.h"
+
 #include <algorithm>
 
 namespace Orvex {
@@ -148,10 +150,12 @@ void CGfxViewport::GetPixelRect(uint32_t targetWidth, uint32_t targetHeight, int
                                 int32_t& height) const
 {
     const float w = static_cast<float>(targetWidth), h = static_cast<float>(targetHeight);
-    x = static_cast<int32_t>(m_x * w + 0.5f);
-    y = static_cast<int32_t>(m_y * h + 0.5f);
-    width = static_cast<int32_t>(m_width * w + 0.5f);
-    height = static_cast<int32_t>(m_height * h + 0.5f);
+    // Viewports come from data: out-of-range and NaN values are kept within
+    // the int32 range (NaN gives 0).
+    x = ClampToInt32(m_x * w + 0.5f);
+    y = ClampToInt32(m_y * h + 0.5f);
+    width = ClampToInt32(m_width * w + 0.5f);
+    height = ClampToInt32(m_height * h + 0.5f);
 }
 
 void SortDrawList(std::vector<std::shared_ptr<CGfxObject>>& list)

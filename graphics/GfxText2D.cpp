@@ -63,8 +63,16 @@ std::shared_ptr<CGfxFont> CGfxText2D::GetFont()
 
 bool CGfxText2D::DoSetText(const std::string& text)
 {
-    if (text != m_text) {
-        m_text = text;
+    // The glyph code reads well-formed UTF-8 only.
+    std::string fixed;
+    const bool valid = IsValidUtf8(text.data(), text.size());
+    if (!valid) {
+        fixed = text;
+        MakeValidUtf8(fixed, "drawn text");
+    }
+    const std::string& shown = valid ? text : fixed;
+    if (shown != m_text) {
+        m_text = shown;
         m_measureDirty = true;
         MarkRangesDirty();
     }

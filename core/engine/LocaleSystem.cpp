@@ -129,6 +129,11 @@ bool CLocaleSystem::TranslateKey(const std::string& key, std::string& out)
     auto it = m_texts.find(key);
     if (it == m_texts.end()) {
         out = key;
+        if (!key.empty()) {
+            std::lock_guard<std::mutex> lock(m_missingLock);
+            if (m_missingKeys.insert(key).second)
+                LogWarning("No text for the key \"%s\" in the dictionaries; the key is shown", key.c_str());
+        }
         return false;
     }
     SLocaleText& entry = it->second;

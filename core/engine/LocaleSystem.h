@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 
@@ -94,6 +95,9 @@ private:
 
     std::shared_ptr<ILocaleServices> m_services;
     unsigned m_nesting = 0;
+    // Keys asked for that the table lacks, each logged once.
+    std::set<std::string> m_missingKeys;
+    std::mutex m_missingLock;
 };
 
 // The start-up form: the system with its editor, after LoadDictionaries("")

@@ -168,12 +168,21 @@ bool CFileSystem::MountAll()
     if (!noPacks) {
         std::vector<bool> mounted;
         bool anyMounted = false;
+        bool damaged = false;
         for (const std::string& name : m_packNames) {
             mounted.push_back(MountPackage(name, false));
             anyMounted = anyMounted || mounted.back();
+            // A package that is there but does not mount is damaged (cut
+            // short, or its index names bytes it does not hold): the game
+            // would run on part of its data, so it does not start.
+            if (!mounted.back() && OpenPackageFile(name)) {
+                LogError("The data package %s.lrq is damaged", name.c_str());
+                damaged = true;
+            }
         }
+        bool missing = false;
         if (m_requirePacks || onlyPacks) {
-            bool missing = !anyMounted;
+            missing = !anyMounted;
             if (missing)
                 LogError("No data package was found");
             const std::string languageTitle = std::string(FileSystemCpp::kGameTitle) + "_" + m_currentLanguage;
@@ -186,12 +195,12 @@ bool CFileSystem::MountAll()
                     missing = true;
                 }
             }
-            if (missing) {
-                if (m_services)
-                    m_services->SetStartupError("no_packs");
-                m_autoRefresh = autoRefresh;
-                return false;
-            }
+        }
+        if (missing || damaged) {
+            if (m_services)
+                m_services->SetStartupError("no_packs");
+            m_autoRefresh = autoRefresh;
+            return false;
         }
     }
 

@@ -56,6 +56,7 @@ public:
     void DeleteFile(const std::string& folder, const std::string& name) override;
     void DeleteFolder(const std::string& path) override;
     void ClearFolder(const std::string& path) override;
+    void AddOwnedFolder(const std::string& path) override;
     uint32_t GetFileSize(const std::string& name) override;
     bool MountPackage(const std::string& name, bool verify) override;
     bool UnmountPackage(const std::string& name) override;
@@ -106,6 +107,10 @@ private:
     bool CopyIntoFolder(const std::string& name, const std::u16string& folder);
     // The disk name of a package file, in the disk's spelling where it exists.
     static std::string PackageFileName(const std::string& name);
+    // The path normalised into out when it lies in a folder the program
+    // owns (see IFileSystem); otherwise false, with a log line naming the
+    // operation.
+    bool NormalizeOwnedPath(const char* operation, const std::string& path, std::string& out) const;
 
     IFileSystemServices* m_services;
     FileMap m_files;
@@ -113,6 +118,7 @@ private:
     std::vector<std::string> m_skipNames;
     std::vector<std::string> m_packNames;
     std::vector<std::string> m_rootPaths;
+    std::vector<std::string> m_ownedFolders;  // normalised
     bool m_autoRefresh = false;
     bool m_requirePacks = false;
     bool m_lowResolution = false;

@@ -220,13 +220,51 @@ bool CFileSystem::DeleteFilePath(const std::string& path)
     return RemoveFile(path);
 }
 
+bool CFileSystem::NormalizeOwnedPath(const char* operation, const std::string& path, std::string& out) const
+{
+    std::string normal;
+    bool owned = false;
+    // A relative path that climbs out of the folder it starts in is in none.
+    if (NormalizeWithinStart(path, normal) && !normal.empty()) {
+        const auto inside = [&normal](const std::vector<std::string>& folders) {
+            return std::any_of(folders.begin(), folders.end(),
+                               [&normal](const std::string& folder) { return IsPathInside(normal, folder); });
+        };
+        // The user's data folder: anything inside it, never the whole of it.
+        const std::string dataStart = kProgramDataPrefix;
+        const std::string dataFolder = NormalizePath(WideToNarrow(ResolvePath(dataStart)));
+        owned = inside(m_packNames) || inside(m_ownedFolders) ||
+                (normal.size() > dataStart.size() && normal.compare(0, dataStart.size(), dataStart) == 0) ||
+                (!dataFolder.empty() && IsPathInside(normal, dataFolder) && !IsPathInside(dataFolder, normal));
+    }
+    if (!owned) {
+        LogWarning("%s: \"%s\" lies outside the program's folders; refused", operation, path.c_str());
+        return false;
+    }
+    out = normal;
+    return true;
+}
+
+void CFileSystem::AddOwnedFolder(const std::string& path)
+{
+    std::string normal;
+    if (!NormalizeWithinStart(path, normal) || normal.empty()) {
+        LogWarning("AddOwnedFolder: \"%s\" is no folder of its own; refused", path.c_str());
+        return;
+    }
+    if (std::find(m_ownedFolders.begin(), m_ownedFolders.end(), normal) == m_ownedFolders.end())
+        m_ownedFolders.push_back(normal);
+}
+
 void CFileSystem::DeleteFolder(const std::string& path)
 {
     if (FileSystemWriteCpp::IsProgramFolder(path)) {
         LogWarning("Refusing to delete the program's folder");
         return;
     }
-    RemoveDirectoryTree(ResolvePath(path), true);
+    std::string owned;
+    if (NormalizeOwnedPath("DeleteFolder", path, owned))
+        RemoveDirectoryTree(ResolvePath(MatchDiskNameCase(owned)), true);
 }
 
 void CFileSystem::ClearFolder(const std::string& path)
@@ -235,7 +273,9 @@ void CFileSystem::ClearFolder(const std::string& path)
         LogWarning("Refusing to clear the program's folder");
         return;
     }
-    RemoveDirectoryTree(ResolvePath(path), false);
+    std::string owned;
+    if (NormalizeOwnedPath("ClearFolder", path, owned))
+        RemoveDirectoryTree(ResolvePath(MatchDiskNameCase(owned)), false);
 }
 
 bool CFileSystem::RenameDiskFile(const std::string& from, const std::string& to)
@@ -278,7 +318,10 @@ bool CFileSystem::CopyFileOut(const std::string& name, const std::u16string& tar
 
 bool CFileSystem::CopyToPath(const std::string& name, const std::string& targetPath)
 {
-    return CopyFileOut(name, ResolvePath(targetPath));
+    std::string owned;
+    if (!NormalizeOwnedPath("CopyToPath", targetPath, owned))
+        return false;
+    return CopyFileOut(name, ResolvePath(MatchDiskNameCase(owned)));
 }
 
 bool CFileSystem::CopyIntoFolder(const std::string& name, const std::u16string& folder)
@@ -325,11 +368,16 @@ bool CFileSystem::RemovePackage(const std::string& name)
 
 bool CFileSystem::CopyPackage(const std::string& from, const std::string& to)
 {
+    const std::string extension = std::string(".") + PackageFormat::kExtension;
+    std::string fromPath, toPath;
+    if (!NormalizeOwnedPath("CopyPackage", from + extension, fromPath) ||
+        !NormalizeOwnedPath("CopyPackage", to + extension, toPath))
+        return false;
     // The package file itself, whatever the file map holds.
-    CStreamReader source(PackageFileName(from));
+    CStreamReader source(MatchDiskNameCase(fromPath));
     if (!source.Open())
         return false;
-    const std::string target = WideToNarrow(ResolvePath(std::string(to) + "." + PackageFormat::kExtension));
+    const std::string target = WideToNarrow(ResolvePath(MatchDiskNameCase(toPath)));
     return !target.empty() && FileSystemWriteCpp::CopyStreamTo(source, target);
 }
 

@@ -13,8 +13,12 @@
 // lexically normalised path and refuse one that "..", or a full path where
 // a relative one is due, leads out of its folder (with a log line, except
 // CreateFolder, which does nothing outside the mounted folders).
-// CopyToPath, DeleteFilePath, DeleteFolder and ClearFolder take the path
-// they are given.
+// DeleteFolder, ClearFolder, CopyToPath and CopyPackage work on the
+// lexically normalised path and act only inside the folders the program
+// owns: the mounted folders, the user's application-data folder (inside it,
+// never the whole of it) and the folders named with AddOwnedFolder; a path
+// that leads anywhere else is refused with a log line. DeleteFilePath takes
+// the path it is given.
 #pragma once
 
 #include <cstdint>
@@ -88,6 +92,10 @@ public:
     virtual void DeleteFile(const std::string& folder, const std::string& name) = 0;
     virtual void DeleteFolder(const std::string& path) = 0;
     virtual void ClearFolder(const std::string& path) = 0;
+    // Names a folder (a path as above) as the program's own, for
+    // DeleteFolder, ClearFolder, CopyToPath and CopyPackage; the folder
+    // itself and everything inside it.
+    virtual void AddOwnedFolder(const std::string& path) = 0;
     virtual uint32_t GetFileSize(const std::string& name) = 0;
     virtual bool MountPackage(const std::string& name, bool verify) = 0;
     virtual bool UnmountPackage(const std::string& name) = 0;

@@ -1,9 +1,11 @@
 #include "core/files/ImageData.h"
 
 #include "core/files/JpegDecoder.h"
+#include "core/files/MemoryStreams.h"
 #include "core/files/PngDecoder.h"
 #include "core/files/Streams.h"
 
+#include <climits>
 #include <cstring>
 
 namespace Orvex {
@@ -350,6 +352,124 @@ std::shared_ptr<SImageData> SImageData::LoadPNG(std::shared_ptr<IStreamReader> s
     image->format = "PNG";
     image->levels = 1;
     return image;
+}
+
+namespace ImageDataCpp {
+namespace {
+
+enum class EImageKind { kUnknown, kPng, kJpeg, kBmp };
+
+EImageKind KindOf(const uint8_t* data, size_t size)
+{
+    static const uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    if (!data)
+        return EImageKind::kUnknown;
+    if (size >= 8 && std::memcmp(data, kPngSignature, 8) == 0)
+        return EImageKind::kPng;
+    if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF)
+        return EImageKind::kJpeg;
+    if (size >= 2 && data[0] == 'B' && data[1] == 'M')
+        return EImageKind::kBmp;
+    return EImageKind::kUnknown;
+}
+
+} // namespace
+} // namespace ImageDataCpp
+
+bool ReadImageSize(const uint8_t* data, size_t size, int32_t& width, int32_t& height)
+{
+    using namespace ImageDataCpp;
+    width = 0;
+    height = 0;
+    int64_t w = 0, h = 0;
+    switch (KindOf(data, size)) {
+    case EImageKind::kPng: {
+        SPngInfo info;
+        if (ReadPNGHeader(info, data, size) != PNG_OK)
+            return false;
+        w = info.width;
+        h = info.height;
+        break;
+    }
+    case EImageKind::kJpeg: {
+        int32_t jw = 0, jh = 0;
+        if (!ReadJPEGSize(jw, jh, data, size, SImageData::kMaxPixels, INT32_MAX, true))
+            return false;
+        w = jw;
+        h = jh;
+        break;
+    }
+    case EImageKind::kBmp:
+        // The file header (14 bytes), then the information header's width
+        // and height; stored bottom first, so a negative height is refused.
+        if (size < 14 + 12)
+            return false;
+        w = int32_t(ReadLE32(data + 14 + 4));
+        h = int32_t(ReadLE32(data + 14 + 8));
+        break;
+    default:
+        return false;
+    }
+    // The sides as declared (callers hold them to their own limits); the
+    // pixel count as every loader bounds it.
+    if (w <= 0 || h <= 0 || uint64_t(w) * uint64_t(h) > SImageData::kMaxPixels)
+        return false;
+    width = int32_t(w);
+    height = int32_t(h);
+    return true;
+}
+
+bool DecodeImageRGBA(const uint8_t* data, size_t size, std::vector<uint8_t>& pixels, int32_t& width,
+                     int32_t& height)
+{
+    using namespace ImageDataCpp;
+    pixels.clear();
+    width = 0;
+    height = 0;
+    std::vector<uint8_t> rgb;
+    int32_t w = 0, h = 0;
+    switch (KindOf(data, size)) {
+    case EImageKind::kPng: {
+        SPngInfo info;
+        if (ReadPNGHeader(info, data, size) != PNG_OK || !SizeAllowed(info.width, info.height) ||
+            DecodePNG(pixels, info, data, size) != PNG_OK) {
+            pixels.clear();
+            return false;
+        }
+        width = int32_t(info.width);
+        height = int32_t(info.height);
+        return true;
+    }
+    case EImageKind::kJpeg:
+        if (!DecodeJPEG(rgb, w, h, data, size, SImageData::kMaxPixels, SImageData::kMaxSide, true))
+            return false;
+        break;
+    case EImageKind::kBmp: {
+        if (size > UINT32_MAX)
+            return false;
+        std::shared_ptr<SImageData> image =
+            SImageData::LoadBMP(std::make_shared<CMemoryStreamReader>(data, uint32_t(size), "image"));
+        if (!image)
+            return false;
+        rgb = std::move(image->pixels);
+        w = image->width;
+        h = image->height;
+        break;
+    }
+    default:
+        return false;
+    }
+    const size_t count = size_t(w) * size_t(h);
+    pixels.resize(count * 4);
+    for (size_t i = 0; i < count; ++i) {
+        pixels[i * 4] = rgb[i * 3];
+        pixels[i * 4 + 1] = rgb[i * 3 + 1];
+        pixels[i * 4 + 2] = rgb[i * 3 + 2];
+        pixels[i * 4 + 3] = 255;
+    }
+    width = w;
+    height = h;
+    return true;
 }
 
 } // namespace Orvex

@@ -15,6 +15,7 @@
 // and throw nothing of their own.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -54,5 +55,22 @@ struct SImageData : SImageHeader {
     // "JPEG", "PNG" for 0 to 5, "Unknown" for anything else.
     static const char* BmpCompressionName(uint32_t compression);
 };
+
+// Image files held in memory, for textures. The kind is told from the first
+// bytes, never from a name; other kinds are refused (DDS, PVR and PKM
+// textures have readers of their own).
+
+// The size a PNG, JPEG or BMP file declares: sides above zero (the caller
+// holds them to its own limit), at most kMaxPixels pixels, and for JPEG no
+// more pixels than its coded bytes can hold and markers that run whole to
+// the end, as DecodeImageRGBA wants them; false for anything else.
+bool ReadImageSize(const uint8_t* data, size_t size, int32_t& width, int32_t& height);
+
+// The pixels of a PNG, JPEG or BMP file as red, green, blue, alpha (alpha
+// 255 where the file has none), rows top to bottom without padding. A JPEG
+// must be whole: one cut short or damaged is refused. False, with pixels
+// empty, for other kinds and for files the loaders refuse.
+bool DecodeImageRGBA(const uint8_t* data, size_t size, std::vector<uint8_t>& pixels, int32_t& width,
+                     int32_t& height);
 
 } // namespace Orvex

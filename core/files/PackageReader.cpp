@@ -104,18 +104,32 @@ bool CPackageLoader::Load(FileMap& map, bool verify)
         while (fileSize - position >= Format::kIndexEntrySize) {
             uint8_t raw[Format::kIndexEntrySize];
             if (!file->Seek(static_cast<int32_t>(position)) ||
-                file->Read(raw, Format::kIndexEntrySize) != static_cast<int32_t>(Format::kIndexEntrySize))
-                break;
+                file->Read(raw, Format::kIndexEntrySize) != static_cast<int32_t>(Format::kIndexEntrySize)) {
+                LogWarning("Package %s: the index entry at %u could not be read", m_path.c_str(), position);
+                return false;
+            }
             ScrambleBytes(raw, Format::kIndexEntrySize, m_deviceClass);
             SPendingEntry entry{GetPackageEntryName(raw), ReadPackageWord(raw + Format::kEntryOffsetField),
                                 ReadPackageWord(raw + Format::kEntrySizeField)};
             const uint32_t dataStart = position + Format::kIndexEntrySize;
+            // A package cut short names bytes it no longer holds: refused
+            // whole, so that nothing runs on part of its data.
             if (!EntryFits(dataStart, entry.size, fileSize) || !EntryFits(entry.offset, entry.size, fileSize)) {
                 LogWarning("Package %s ends inside entry %s", m_path.c_str(), entry.name.c_str());
-                break;
+                return false;
             }
             entries.push_back(std::move(entry));
             position = dataStart + entries.back().size;
+        }
+        // What follows the last entry is the trailer, or a part of it when
+        // only the trailer was cut. Nothing at all there, or more than a
+        // trailer, means the chain was cut between entries.
+        const uint32_t tail = fileSize - position;
+        if (tail == 0 || tail > Format::kTrailerSize) {
+            LogWarning("Package %s: %u bytes after its last entry where its trailer should be; the package is cut "
+                       "or damaged",
+                       m_path.c_str(), tail);
+            return false;
         }
     }
 

@@ -1,13 +1,18 @@
 #include "core/rtti/FieldProperty.h"
 
 #include "core/rtti/ClassField.h"
+#include "core/rtti/Log.h"
 #include "core/rtti/Reference.h"
 #include "core/rtti/RttiClass.h"
+#include "core/rtti/SameValue.h"
 #include "core/rtti/TypeInfo.h"
 #include "core/rtti/Values.h"
 
 #include <cstddef>
+#include <cmath>
 #include <cstdint>
+#include <set>
+#include <string>
 #include <typeinfo>
 
 namespace Orvex {
@@ -19,6 +24,64 @@ namespace {
 constexpr float kDegreesPerRadian = 57.32484f;
 
 IPropertyOwner* OwnerOf(CRttiClass& object) { return dynamic_cast<IPropertyOwner*>(&object); }
+
+// A property-changed handler may write properties, whose notices may reach
+// handlers that write again. A chain of handlers that never settles (a value
+// written back that never compares equal to itself, two properties that keep
+// correcting each other) would recurse until the stack runs out: notices
+// nested deeper than this are dropped, with one log line per property.
+constexpr int kMaxNoticeDepth = 64;
+thread_local int t_noticeDepth = 0;
+
+void Deliver(IPropertyOwner& owner, CRttiClass& object, const std::shared_ptr<IProperty>& property) {
+    if (t_noticeDepth >= kMaxNoticeDepth) {
+        thread_local std::set<std::string> reported;
+        const std::string name = object.GetClassName() + "." + (property ? property->GetFullName() : std::string());
+        if (reported.insert(name).second)
+            LogWarning("Property \"%s\" of %s keeps changing itself; the change notice is dropped",
+                       property ? property->GetFullName().c_str() : "", object.GetClassName().c_str());
+        return;
+    }
+    ++t_noticeDepth;
+    owner.OnPropertyChanged(property);
+    --t_noticeDepth;
+}
+
+// Whether the member already holds the variant's value, NaN over NaN
+// counting as held (the field's own comparison is exact, and NaN never
+// equals itself).
+bool HoldsNaNOf(const CClassField& field, const CRttiClass& object, const IVariant& value) {
+    const void* address = field.GetConstAddress(&object);
+    if (!address)
+        return false;
+    switch (field.GetValueType()) {
+    case VT_FLOAT: {
+        float read = 0.0f;
+        return value.AsFloat(&read) && std::isnan(read) && SameValue(*static_cast<const float*>(address), read);
+    }
+    case VT_DOUBLE: {
+        double read = 0.0;
+        return value.AsDouble(&read) && std::isnan(read) && SameValue(*static_cast<const double*>(address), read);
+    }
+    case VT_VEC2: {
+        vec2 read;
+        return value.AsVec2(&read) && SameValue(*static_cast<const vec2*>(address), read);
+    }
+    case VT_VEC3: {
+        vec3 read;
+        return value.AsVec3(&read) && SameValue(*static_cast<const vec3*>(address), read);
+    }
+    case VT_COLOR: {
+        color read;
+        return value.AsColor(&read) && SameValue(*static_cast<const color*>(address), read);
+    }
+    case VT_QUATERNION: {
+        quaternion read;
+        return value.AsQuaternion(&read) && SameValue(*static_cast<const quaternion*>(address), read);
+    }
+    default: return false;
+    }
+}
 
 } // namespace
 } // namespace FieldPropertyFile
@@ -51,7 +114,7 @@ void SendPropertyChanged(CRttiClass& object, const std::shared_ptr<CClassField>&
     IPropertyOwner* owner = FieldPropertyFile::OwnerOf(object);
     if (!owner || !field)
         return;
-    owner->OnPropertyChanged(MakeFieldProperty(object, field));
+    FieldPropertyFile::Deliver(*owner, object, MakeFieldProperty(object, field));
 }
 
 std::shared_ptr<IProperty> MakeFieldProperty(CRttiClass& object, const std::shared_ptr<CClassField>& field) {
@@ -284,7 +347,7 @@ void cFieldPropertyBase::RemapReferences(const GuidRemap& remap) {
 
 void cFieldPropertyBase::NotifyChanged(CRttiClass& object) {
     if (IPropertyOwner* owner = FieldPropertyFile::OwnerOf(object))
-        owner->OnPropertyChanged(m_self.lock());
+        FieldPropertyFile::Deliver(*owner, object, m_self.lock());
 }
 
 // ---------------------------------------------------------------------------
@@ -415,7 +478,7 @@ bool cFieldProperty::SetValue(const IVariant* value) {
     std::shared_ptr<CClassField> field = m_field.lock();
     if (!object || !field || !value)
         return false;
-    if (field->EqualsVariant(object.get(), *value))
+    if (field->EqualsVariant(object.get(), *value) || FieldPropertyFile::HoldsNaNOf(*field, *object, *value))
         return true;
     if (!field->SetFromVariant(object.get(), *value, GetPropertyTag(*object)))
         return false;

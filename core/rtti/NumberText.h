@@ -128,4 +128,19 @@ inline float NarrowToFloat(double value)
 int32_t TruncateToInt32(double value);
 int64_t TruncateToInt64(double value);
 
+// Truncation toward zero kept within [low, high]: values beyond it give the
+// nearer bound, NaN gives 0 (kept within the bounds). For data values turned
+// into pixels, sizes and colour bytes.
+inline int32_t ClampToInt32(double value, int32_t low = std::numeric_limits<int32_t>::min(),
+                            int32_t high = std::numeric_limits<int32_t>::max())
+{
+    if (value != value)
+        return low > 0 ? low : (high < 0 ? high : 0);
+    if (value <= static_cast<double>(low))
+        return low;
+    if (value >= static_cast<double>(high))
+        return high;
+    return static_cast<int32_t>(value);
+}
+
 } // namespace Orvex

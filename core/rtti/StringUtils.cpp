@@ -1,6 +1,10 @@
 #include "core/rtti/StringUtils.h"
 
+#include "core/rtti/Log.h"
+
+#include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <cmath>
 #include <cstring>
 
@@ -261,6 +265,102 @@ void Utf8EncodeCodePoint(uint32_t cp, std::string& out) {
         out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (cp & 0x3F));
     }
+}
+
+size_t Utf8CharSpan(const char* text, size_t size, size_t at, bool& valid) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text) + at;
+    const size_t left = size - at;
+    const unsigned char lead = p[0];
+    valid = true;
+    if (lead < 0x80)
+        return 1;
+    // The length and the range of the second byte, which rules out overlong
+    // forms, surrogates and code points past U+10FFFF; later bytes are any
+    // continuation byte.
+    size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0)
+            low = 0xA0;
+        else if (lead == 0xED)
+            high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0)
+            low = 0x90;
+        else if (lead == 0xF4)
+            high = 0x8F;
+    } else {
+        valid = false;
+        return 1;
+    }
+    size_t i = 1;
+    for (; i < length && i < left; ++i) {
+        const unsigned char byte = p[i];
+        const bool fits = i == 1 ? (byte >= low && byte <= high) : (byte >= 0x80 && byte <= 0xBF);
+        if (!fits)
+            break;
+    }
+    valid = i == length;
+    // U+FFFE and U+FFFF are no characters, and the line breaker takes
+    // U+FFFF for the end of the text: both are replaced like ill-formed parts.
+    if (valid && lead == 0xEF && p[1] == 0xBF && p[2] >= 0xBE)
+        valid = false;
+    return i;
+}
+
+bool IsValidUtf8(const char* text, size_t size) {
+    for (size_t at = 0; at < size;) {
+        if (static_cast<unsigned char>(text[at]) < 0x80) {
+            ++at;
+            continue;
+        }
+        bool valid = false;
+        at += Utf8CharSpan(text, size, at, valid);
+        if (!valid)
+            return false;
+    }
+    return true;
+}
+
+bool ReplaceInvalidUtf8(std::string& text) {
+    if (IsValidUtf8(text.data(), text.size()))
+        return false;
+    std::string out;
+    out.reserve(text.size() + 8);
+    for (size_t at = 0; at < text.size();) {
+        bool valid = false;
+        const size_t span = Utf8CharSpan(text.data(), text.size(), at, valid);
+        if (valid)
+            out.append(text, at, span);
+        else
+            out += "\xEF\xBF\xBD";
+        at += span;
+    }
+    text.swap(out);
+    return true;
+}
+
+bool MakeValidUtf8(std::string& text, const char* where) {
+    if (IsValidUtf8(text.data(), text.size()))
+        return false;
+    // The texts reported lately, by hash: a label laid out again, or a text
+    // shown every frame, is not reported each time.
+    constexpr size_t kRemembered = 16;
+    thread_local uint32_t reported[kRemembered] = {};
+    thread_local size_t next = 0;
+    const uint32_t hash = HashString(text.c_str(), true) | 1u;
+    const bool known = std::find(std::begin(reported), std::end(reported), hash) != std::end(reported);
+    ReplaceInvalidUtf8(text);
+    if (!known) {
+        reported[next] = hash;
+        next = (next + 1) % kRemembered;
+        LogWarning("Text is not valid UTF-8 (%s): ill-formed bytes replaced by U+FFFD", where ? where : "text");
+    }
+    return true;
 }
 
 std::u16string Utf8ToWide(const std::string& text) {

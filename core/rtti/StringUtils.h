@@ -102,6 +102,20 @@ uint32_t Utf8Decode(const char*& cursor);
 // Appends the UTF-8 form (1 to 4 bytes) of one code point.
 void Utf8EncodeCodePoint(uint32_t codePoint, std::string& out);
 
+// Well-formed UTF-8 (no overlong forms, surrogates, code points past
+// U+10FFFF or cut sequences), without the noncharacters U+FFFE and U+FFFF. At text[at] (at < size): the length of the
+// character there when valid is set, otherwise the length of the ill-formed
+// part to replace (the longest start of a well-formed sequence, at least 1).
+size_t Utf8CharSpan(const char* text, size_t size, size_t at, bool& valid);
+bool IsValidUtf8(const char* text, size_t size);
+// Replaces each ill-formed part (see Utf8CharSpan) by U+FFFD; true when it
+// replaced any.
+bool ReplaceInvalidUtf8(std::string& text);
+// The same for text about to be shown or laid out; a text that needed it is
+// logged with where it was found, once (a text reported lately is not
+// reported again).
+bool MakeValidUtf8(std::string& text, const char* where);
+
 // Each decoded code point becomes one 16-bit unit (low 16 bits kept).
 std::u16string Utf8ToWide(const std::string& text);
 // Each unit becomes 1, 2 or 3 bytes; units are never paired.

@@ -192,9 +192,13 @@ void CActiveElement::MeasureStateImage(CActiveElementState& state) {
     SetTexture(state.m_stateImage);
     bool measured = false;
     if (const std::shared_ptr<IGfxImage2D>& image = GetImage()) {
-        if (image->HasContent()) {
-            state.m_width = image->GetImageWidth();
-            state.m_height = image->GetImageHeight();
+        // A name that no file or atlas has still gives an image: an empty
+        // placeholder of size 0, which is no measurement.
+        const float width = image->HasContent() ? image->GetImageWidth() : 0.0f;
+        const float height = image->HasContent() ? image->GetImageHeight() : 0.0f;
+        if (width > 0.0f && height > 0.0f) {
+            state.m_width = width;
+            state.m_height = height;
             measured = true;
         }
     }

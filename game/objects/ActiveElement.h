@@ -58,7 +58,7 @@ public:
     // The cursor and hover text for the hovered mark.
     void UpdateCursor();
     // "Cursor type" becomes the text; a ready element updates its cursor.
-    void SetCursorType(const std::string& type);
+    void SetCursorType(const std::string& type) override;
     const std::string& GetCursorType() const { return m_cursorType; }
     bool IsHovered() const { return m_hovered; }
     const CHoverGlimmer& GetGlimmer() const { return m_glimmer; }

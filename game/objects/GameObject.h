@@ -78,7 +78,7 @@ public:
     // --- plain operations -------------------------------------------------------------------
     bool IsNoGlimmering() const { return (GetCustomWord() & kNoGlimmeringBit) != 0; }
     // True clears "No glimmering", false sets it; no notification.
-    void SetGlimmering(bool glimmering);
+    void SetGlimmering(bool glimmering) override;
     // Widget fades over the object's fade time (0.35 s unless changed).
     void FadeInDefault() { FadeIn(m_fadeTime); }
     void FadeOutDefault() { FadeOut(m_fadeTime); }

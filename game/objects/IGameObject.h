@@ -24,6 +24,9 @@ public:
 
     // Whether the glimmering cue may play on the object.
     virtual bool CanGlimmer() { return false; }
+    // Allows (true) or forbids (false) the glimmering cue: clears or sets
+    // the object's "No glimmering".
+    virtual void SetGlimmering(bool glimmering) {}
     // Direct tests: whether the held item, or a click, does something now.
     virtual bool CanUseSelectedItem() { return false; }
     virtual bool CanClick() { return false; }

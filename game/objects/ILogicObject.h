@@ -1,8 +1,8 @@
 // What code below the game objects asks of them: a logic object's
 // readiness, the active override of zoom contents and the item-drop
-// reaction, and an active element's current state. CLogicObject and
-// CActiveElement implement these; callers reach them by cross-casting a
-// scene object.
+// reaction, and an active element's current state and click type.
+// CLogicObject and CActiveElement implement these; callers reach them by
+// cross-casting a scene object.
 #pragma once
 
 #include <memory>
@@ -35,6 +35,10 @@ public:
 
     // The current state's name ("Default" for a new element).
     virtual const std::string& GetCurrentState() const = 0;
+    // "Cursor type" becomes the text (what a click fires: "Close Up",
+    // "Speech", anything else the use events); a ready element shows the
+    // cursor of the new type at once while the pointer is over it.
+    virtual void SetCursorType(const std::string& type) = 0;
 };
 
 } // namespace Orvex

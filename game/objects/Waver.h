@@ -23,6 +23,7 @@
 #pragma once
 
 #include "core/rtti/Reference.h"
+#include "game/objects/IWaver.h"
 #include "scene/hierarchy/HierarchyObject.h"
 
 #include <cstdint>
@@ -35,8 +36,8 @@ class CHierarchyObject2D;
 
 // One queued change of a waver's frequency and amplitude.
 struct SWaverChange {
-    static constexpr int32_t kFrequencyMask = 1;
-    static constexpr int32_t kAmplitudeMask = 2;
+    static constexpr int32_t kFrequencyMask = IWaver::kChangeFrequency;
+    static constexpr int32_t kAmplitudeMask = IWaver::kChangeAmplitude;
 
     float durationLeft = 0.0f;
     float targetFrequency = 0.0f;
@@ -66,7 +67,7 @@ void ApplyWaverValue(CHierarchyObject2D& object, const SWaverRest& rest, float v
 
 // The wave and its change queue, shared by both wavers. Not a class of its
 // own in files: each waver registers these members itself.
-class CWaverBase : public CHierarchyObject {
+class CWaverBase : public CHierarchyObject, public IWaver {
 public:
     // Flags-word bits.
     static constexpr uint32_t kActiveBit = 1u << 13;
@@ -100,12 +101,12 @@ public:
     void OnPropertyChanged(const std::shared_ptr<IProperty>& property) override;
 
     // --- waver operations --------------------------------------------------------
-    virtual void SetActive(bool active);
+    void SetActive(bool active) override;
     virtual void SetAmplitude(float amplitude) { m_amplitude = amplitude; }
     virtual void SetFrequency(float frequency) { m_frequency = frequency; }
     // Appends a change; mask: 1 frequency, 2 amplitude.
-    virtual void QueueChange(float duration, float frequency, float amplitude, int32_t mask, float delay);
-    virtual void ClearChanges() { m_changes.clear(); }
+    void QueueChange(float duration, float frequency, float amplitude, int32_t mask, float delay) override;
+    void ClearChanges() override { m_changes.clear(); }
 
     // W(time) with the given amplitude (see the file comment).
     float WaveValue(float time, float amplitude) const;

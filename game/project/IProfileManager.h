@@ -67,13 +67,17 @@ class IProfileManager {
 public:
     virtual ~IProfileManager() = default;
 
-    // Reads the global profile file and the player files; false when the
-    // global file cannot be read (nothing changes then).
+    // Reads the global profile file and the player files (those the count
+    // names and those the folder holds); false when the global file cannot
+    // be read, in which case the settings keep their start values. Damaged
+    // files are moved aside, unreadable ones left as they are.
     virtual bool LoadProfiles() = 0;
     // Writes the global file and every player file; false without a project
-    // or when a file could not be written.
+    // or when a file could not be written (the player is told, and the
+    // previous files stay whole).
     virtual bool SaveProfiles() = 0;
-    // A new profile at the front of the list; empty when the name is refused.
+    // A new profile at the front of the list, with a save slot whose saved
+    // games do not exist; empty when the name is refused.
     virtual std::shared_ptr<IProfile> CreateProfile(const std::string& name) = 0;
     virtual void ActivateProfile(const std::shared_ptr<IProfile>& profile) = 0;
     virtual int32_t GetProfileCount() const = 0;
@@ -81,6 +85,8 @@ public:
     virtual std::shared_ptr<IProfile> GetProfile(int32_t position) const = 0;
     // The active profile; empty when none is active.
     virtual std::shared_ptr<IProfile> GetActiveProfile() const = 0;
+    // A name with something besides blanks, no longer than the manager's
+    // bound, that no profile has.
     virtual bool IsValidNewProfileName(const std::string& name) const = 0;
     virtual bool DeleteProfile(const std::shared_ptr<IProfile>& profile) = 0;
     virtual bool DeleteSavedGame(const std::shared_ptr<IProfile>& profile, int32_t kind) = 0;

@@ -5,6 +5,7 @@
 #include "core/engine/Lorq.h"
 #include "core/engine/XmlNode.h"
 #include "core/files/FileStreams.h"
+#include "core/files/FileSystemIterator.h"
 #include "core/files/IFileSystem.h"
 #include "core/files/PackageFormat.h"
 #include "core/files/Streams.h"
@@ -62,6 +63,23 @@ bool TakeWrite()
             return true;
     }
     return true;
+}
+
+std::function<void()>& StepHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+// name + ".corrupted" + the smallest number from 1 under which nothing lies
+// in the folder yet.
+std::string AsideName(const std::string& folder, const std::string& name)
+{
+    for (int32_t number = 1;; ++number) {
+        std::string aside = OrvexFormat("%s.corrupted%d", name.c_str(), number);
+        if (!ProfileFiles::Exists(folder + aside))
+            return aside;
+    }
 }
 
 } // namespace
@@ -155,16 +173,21 @@ bool CProfile::Save(const std::string& fileName, const std::string& folder) cons
     return ProfileFiles::WriteWhole(folder, fileName, ToDocument());
 }
 
-bool CProfile::Load(const std::string& path)
+bool CProfile::Load(const std::string& path) { return LoadFile(path) == ELoad::Loaded; }
+
+CProfile::ELoad CProfile::LoadFile(const std::string& path)
 {
     using namespace ProfileCpp;
     using namespace ProfileFiles;
     std::string bytes;
-    if (!ReadWhole(path, bytes))
-        return false;
+    const ELoad read = ReadFile(path, bytes);
+    if (read != ELoad::Loaded)
+        return read;
     std::shared_ptr<IXMLNode> root = ParseDocument(std::move(bytes));
-    if (!root)
-        return false;
+    if (!root) {
+        LogWarning("The profile file %s is damaged: it holds no profile", path.c_str());
+        return ELoad::Damaged;
+    }
 
     std::string corruptedName = "CORRUPTED_DATA";
     CLorq* engine = GetEngineRoot();
@@ -188,11 +211,12 @@ bool CProfile::Load(const std::string& path)
     m_ceContentEnabled = ReadBool(*root, "CE_Contetnt_Enabled", false);
     m_voiceovers = ReadBool(*root, "Voiceovers_Enabled", true);
     const int32_t hash = ReadInt(*root, "Hash", 0);
+    m_storedCorrupted = m_corrupted && ChildText(*root, "Corrupted") && hash == ComputeHash();
     if (hash != ComputeHash())
         m_corrupted = true;
     if (CheckSavedGames())
         m_corrupted = true;
-    return true;
+    return ELoad::Loaded;
 }
 
 bool CProfile::CheckSavedGames() const
@@ -231,17 +255,96 @@ std::shared_ptr<IFileSystem> FileSystem()
     return engine ? engine->GetFileSystem() : nullptr;
 }
 
-bool ReadWhole(const std::string& path, std::string& bytes)
+bool ReadWhole(const std::string& path, std::string& bytes) { return ReadFile(path, bytes) == CProfile::ELoad::Loaded; }
+
+CProfile::ELoad ReadFile(const std::string& path, std::string& bytes)
 {
+    using ELoad = CProfile::ELoad;
     // Profile files lie outside the mounted folders and are read from disk.
     CStreamReader stream(path);
-    if (!stream.Open())
-        return false;
+    if (!stream.Open()) {
+        if (!Exists(path))
+            return ELoad::Missing;
+        LogWarning("The profile file %s exists but cannot be opened", path.c_str());
+        return ELoad::Unreadable;
+    }
     if (stream.GetSize() > kMaxProfileFileSize) {
         LogWarning("The profile file %s is too large (%u bytes); not read", path.c_str(), stream.GetSize());
-        return false;
+        return ELoad::Damaged;
     }
-    return ReadRestOfStream(&stream, bytes);
+    if (!ReadRestOfStream(&stream, bytes) || bytes.size() != stream.GetSize()) {
+        LogWarning("The profile file %s could not be read whole", path.c_str());
+        return ELoad::Unreadable;
+    }
+    return ELoad::Loaded;
+}
+
+bool Exists(const std::string& path)
+{
+    CFileSystemIterator probe(path, false);
+    SFileEntry entry;
+    return probe.Next(entry);
+}
+
+std::string MoveAside(const std::string& folder, const std::string& name)
+{
+    std::shared_ptr<IFileSystem> files = FileSystem();
+    if (!files)
+        return std::string();
+    const std::string aside = ProfileCpp::AsideName(folder, name);
+    FileStep();
+    if (!files->RenameDiskFile(folder + name, folder + aside)) {
+        LogWarning("Could not move %s%s aside", folder.c_str(), name.c_str());
+        return std::string();
+    }
+    LogWarning("%s%s is damaged; kept as %s", folder.c_str(), name.c_str(), aside.c_str());
+    return aside;
+}
+
+std::string KeepCopy(const std::string& folder, const std::string& name, const std::string& bytes)
+{
+    const std::string aside = ProfileCpp::AsideName(folder, name);
+    if (!WriteWhole(folder, aside, bytes))
+        return std::string();
+    LogWarning("%s%s held a corrupted profile; its file is kept as %s", folder.c_str(), name.c_str(), aside.c_str());
+    return aside;
+}
+
+std::vector<std::string> ListFolder(const std::string& folder)
+{
+    std::vector<std::string> names;
+    CFileSystemIterator listing(folder, true);
+    SFileEntry entry;
+    while (listing.Next(entry))
+        if (!entry.isFolder)
+            names.push_back(entry.name);
+    return names;
+}
+
+void ClearTemporaries(const std::string& folder)
+{
+    std::shared_ptr<IFileSystem> files = FileSystem();
+    if (!files)
+        return;
+    auto endsWith = [](const std::string& text, const std::string& end) {
+        return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    };
+    for (const std::string& name : ListFolder(folder)) {
+        bool temporary = false;
+        if (endsWith(name, ".tmp")) {
+            // "<name>.<number>.tmp"
+            const std::string stem = name.substr(0, name.size() - 4);
+            const size_t dot = stem.rfind('.');
+            temporary = dot != std::string::npos && dot + 1 < stem.size() && dot > 0 &&
+                        stem.find_first_not_of("0123456789", dot + 1) == std::string::npos;
+        } else {
+            temporary = endsWith(name, "_tmp.lrq");
+        }
+        if (temporary) {
+            FileStep();
+            files->DeleteFile(folder, name);
+        }
+    }
 }
 
 bool WriteWhole(const std::string& folder, const std::string& name, const std::string& bytes)
@@ -253,6 +356,7 @@ bool WriteWhole(const std::string& folder, const std::string& name, const std::s
     const std::string temporary =
         OrvexFormat("%s.%u.tmp", name.c_str(), ProfileCpp::g_temporaryCounter.fetch_add(1) + 1);
     bool written = false;
+    FileStep();
     {
         std::shared_ptr<IStreamWriter> out = files->OpenWrite(temporary, folder, flags);
         written = out && out->Write(bytes.data(), static_cast<uint32_t>(bytes.size())) ==
@@ -262,6 +366,8 @@ bool WriteWhole(const std::string& folder, const std::string& name, const std::s
     // closing it cannot pass for a written file.
     std::string check;
     written = written && ReadWhole(folder + temporary, check) && check == bytes;
+    if (written)
+        FileStep();
     if (written && files->ReplaceDiskFile(folder + temporary, folder + name))
         return true;
     LogWarning("Could not write the profile file %s%s", folder.c_str(), name.c_str());
@@ -270,6 +376,14 @@ bool WriteWhole(const std::string& folder, const std::string& name, const std::s
 }
 
 void SetWriteLimitForTesting(int32_t writes) { ProfileCpp::g_writeLimit = writes; }
+
+void SetFileStepHookForTesting(std::function<void()> hook) { ProfileCpp::StepHook() = std::move(hook); }
+
+void FileStep()
+{
+    if (const std::function<void()>& hook = ProfileCpp::StepHook())
+        hook();
+}
 
 const char* ChildText(const IXMLNode& root, const char* name)
 {

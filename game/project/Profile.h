@@ -8,7 +8,9 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace Orvex {
 
@@ -47,10 +49,20 @@ public:
     uint32_t GetPlayedTime(int32_t kind) const override;
     void SetPlayedTime(int32_t kind, uint32_t milliseconds) override;
 
+    // How a profile file read went.
+    enum class ELoad { Loaded, Missing, Unreadable, Damaged };
     // Reads the profile file at the path; false when it cannot be opened or
     // parsed. A wrong "Hash", a missing "Corrupted" or a damaged saved game
     // mark the profile corrupted.
     bool Load(const std::string& path);
+    // Load, telling a file that is not there, one that cannot be read (an
+    // input/output or permission error) and one that is damaged (not a
+    // profile document, or too large to be one) apart.
+    ELoad LoadFile(const std::string& path);
+    // The profile is corrupted, and the file read was not the game's own
+    // record of a corrupted profile ("Corrupted" 1 under a matching "Hash"):
+    // the damage was found by this read.
+    bool IsNewlyCorrupted() const { return m_corrupted && !m_storedCorrupted; }
     // Writes the profile file into the folder; false when it cannot be
     // written whole.
     bool Save(const std::string& fileName, const std::string& folder) const;
@@ -87,6 +99,8 @@ private:
     bool m_voiceovers = true;
     bool m_leftHanded = false;
     int32_t m_fileNumber = 0;
+    // The file read was already marked corrupted (or held no valid mark).
+    bool m_storedCorrupted = true;
 };
 
 // Helpers shared by the profile and its manager.
@@ -96,6 +110,26 @@ std::shared_ptr<IFileSystem> FileSystem();
 // The whole file at the path, read through the file system; false when it
 // cannot be opened.
 bool ReadWhole(const std::string& path, std::string& bytes);
+// ReadWhole, telling a missing file, an unreadable one (it exists but cannot
+// be opened or read whole) and one too large to be a profile file
+// (Damaged) apart.
+CProfile::ELoad ReadFile(const std::string& path, std::string& bytes);
+// True when the disk name (a "program_data:" name among them) names an
+// existing file or folder.
+bool Exists(const std::string& path);
+// Moves the file folder + name aside under name + ".corrupted" + the
+// smallest number from 1 that is free, and answers that new name; empty when
+// the file could not be moved (it then stays as it was).
+std::string MoveAside(const std::string& folder, const std::string& name);
+// Writes a copy of the bytes beside the file folder + name under the name
+// MoveAside would choose, and answers it; empty when nothing was written.
+std::string KeepCopy(const std::string& folder, const std::string& name, const std::string& bytes);
+// The names of the files in the folder (not its sub-folders).
+std::vector<std::string> ListFolder(const std::string& folder);
+// Deletes what an interrupted write left in the folder: the temporary files
+// of WriteWhole ("<name>.<number>.tmp") and of the saved games
+// ("<save>_tmp.lrq").
+void ClearTemporaries(const std::string& folder);
 // Writes the bytes to folder + name without ever leaving a half-written file
 // under that name: the bytes go to a temporary file that is flushed to disk
 // and then renamed over the name. False (with a log line) on any failure;
@@ -119,6 +153,12 @@ std::string ProfileFileName(int32_t number);
 // Tests: after this many more successful writes every write fails, as if the
 // program had stopped there; a negative count lets every write through.
 void SetWriteLimitForTesting(int32_t writes);
+// Tests: called before every change the profile files make on disk (each
+// temporary file written, each rename, each deletion), so that a test can
+// stop the program there; empty: nothing is called.
+void SetFileStepHookForTesting(std::function<void()> hook);
+// Calls the test hook, if any.
+void FileStep();
 } // namespace ProfileFiles
 
 } // namespace Orvex

@@ -98,30 +98,101 @@ bool CProfileManager::LoadProfiles()
 {
     using namespace ProfileManagerCpp;
     using namespace ProfileFiles;
+    using ELoad = CProfile::ELoad;
     const std::string folder = GetProfileFolder();
-    std::string bytes;
-    if (!ReadWhole(folder + kGlobalFile, bytes))
-        return false;
-    std::shared_ptr<IXMLNode> global = ParseDocument(std::move(bytes));
-    if (!global) {
-        LogWarning("The global profile file %s%s cannot be read", folder.c_str(), kGlobalFile);
-        return false;
-    }
-    m_fullScreen = ReadInt(*global, "Fullscreen", 1) != 0;
-    m_aspectCorrection = ReadInt(*global, "Aspect_correction", 0) != 0;
-    m_firstRun = ReadInt(*global, "First_Run", 1) != 0;
-    const int32_t activeIndex = ReadInt(*global, "Active_profile_index", 0);
-    const int32_t count = std::clamp(ReadInt(*global, "Profiles_count", 0), kMinFiles, kMaxFiles);
+    // What a write stopped half-way left behind.
+    ClearTemporaries(folder);
 
-    for (int32_t i = 0; i < count; ++i) {
-        auto profile = std::make_shared<CProfile>();
-        if (!profile->Load(folder + ProfileFiles::ProfileFileName(i + 1)))
+    // The global file holds the settings and the count; a damaged one costs
+    // the settings only, never a profile.
+    bool globalRead = false;
+    int32_t activeIndex = 0;
+    int32_t count = 0;
+    std::string bytes;
+    bool globalDamaged = false;
+    switch (ReadFile(folder + kGlobalFile, bytes)) {
+    case ELoad::Loaded:
+        if (std::shared_ptr<IXMLNode> global = ParseDocument(std::move(bytes))) {
+            m_fullScreen = ReadInt(*global, "Fullscreen", 1) != 0;
+            m_aspectCorrection = ReadInt(*global, "Aspect_correction", 0) != 0;
+            m_firstRun = ReadInt(*global, "First_Run", 1) != 0;
+            activeIndex = ReadInt(*global, "Active_profile_index", 0);
+            count = ReadInt(*global, "Profiles_count", 0);
+            globalRead = true;
+        } else {
+            globalDamaged = true;
+        }
+        break;
+    case ELoad::Damaged:
+        globalDamaged = true;
+        break;
+    case ELoad::Unreadable:
+        m_globalHeld = true;
+        break;
+    case ELoad::Missing:
+        break;
+    }
+    if (globalDamaged) {
+        LogWarning("The global profile file %s%s is damaged", folder.c_str(), kGlobalFile);
+        if (MoveAside(folder, kGlobalFile).empty())
+            m_globalHeld = true;
+        TellPlayer(ProfileNotices::kSettingsReset);
+    }
+
+    // The files the count names, at least ten, and every profile file the
+    // folder holds: a count that is missing, damaged or behind (a save that
+    // stopped while the set grew) loses no profile.
+    std::set<int32_t> numbers;
+    for (int32_t i = 1, n = std::clamp(count, kMinFiles, kMaxFiles); i <= n; ++i)
+        numbers.insert(i);
+    for (const std::string& name : ListFolder(folder)) {
+        if (name.size() < 12 || name.compare(0, 8, "Profile_") != 0)
             continue;
-        profile->SetFileNumber(i + 1);
+        const int32_t number = ScanInt32(name.c_str() + 8);
+        if (number >= 1 && number <= kMaxFiles && ProfileFileName(number) == name)
+            numbers.insert(number);
+    }
+
+    std::string unreadable;
+    for (const int32_t number : numbers) {
+        const std::string name = ProfileFileName(number);
+        auto profile = std::make_shared<CProfile>();
+        switch (profile->LoadFile(folder + name)) {
+        case ELoad::Missing:
+            continue;
+        case ELoad::Unreadable:
+            m_heldNumbers.insert(number);
+            unreadable += "\n" + folder + name;
+            continue;
+        case ELoad::Damaged:
+            if (MoveAside(folder, name).empty())
+                m_heldNumbers.insert(number);
+            TellPlayer(ProfileNotices::kSetAside);
+            continue;
+        case ELoad::Loaded:
+            break;
+        }
+        m_knownNumbers.insert(number);
+        // A save stopped while profiles moved between files leaves one
+        // profile in two files, in its old or its new form: one is kept.
+        const bool duplicate =
+            profile->GetSaveSlot() >= 0 && std::any_of(m_profiles.begin(), m_profiles.end(), [&](const auto& other) {
+                return other->GetName() == profile->GetName() && other->GetSaveSlot() == profile->GetSaveSlot();
+            });
+        if (duplicate)
+            continue;
+        profile->SetFileNumber(number);
+        if (profile->IsCorrupted())
+            SetAsideCorrupted(*profile, folder);
         m_profiles.push_back(profile);
         // The index names a file, not a list position.
-        if (!profile->IsCorrupted() && i == activeIndex)
+        if (!profile->IsCorrupted() && number - 1 == activeIndex)
             ActivateProfile(profile);
+    }
+    if (!unreadable.empty() || (m_globalHeld && !globalDamaged)) {
+        if (m_globalHeld && !globalDamaged)
+            unreadable = "\n" + folder + kGlobalFile + unreadable;
+        TellPlayer(ProfileNotices::kUnreadable + unreadable);
     }
     if (!m_active) {
         for (const auto& profile : m_profiles) {
@@ -131,7 +202,32 @@ bool CProfileManager::LoadProfiles()
             }
         }
     }
-    return true;
+    return globalRead;
+}
+
+void CProfileManager::SetAsideCorrupted(CProfile& profile, const std::string& folder)
+{
+    using namespace ProfileFiles;
+    bool kept = false;
+    if (profile.IsNewlyCorrupted()) {
+        // The file is written again with the profile marked corrupted: its
+        // bytes as they were are kept beside it first.
+        const std::string name = ProfileFileName(profile.GetFileNumber());
+        std::string bytes;
+        if (ReadWhole(folder + name, bytes))
+            kept = !KeepCopy(folder, name, bytes).empty();
+    }
+    // Its saved games go aside too: the profile is never played again, and
+    // deleting it must not cost them.
+    for (int32_t kind = 0; kind < 3; ++kind) {
+        for (const std::string& save : {profile.GetSaveName(kind), profile.GetBackupSaveName(kind)}) {
+            const std::string file = save + ".lrq";
+            if (!profile.GetSaveName(kind).empty() && Exists(folder + file))
+                kept = !MoveAside(folder, file).empty() || kept;
+        }
+    }
+    if (kept || profile.IsNewlyCorrupted())
+        TellPlayer(ProfileNotices::kSetAside);
 }
 
 // --- saving ----------------------------------------------------------------------------
@@ -144,23 +240,43 @@ bool CProfileManager::SaveProfiles()
     if (!project)
         return false;
     const std::string folder = GetProfileFolder();
-    const int32_t count = static_cast<int32_t>(m_profiles.size());
 
-    auto globalDocument = [&](int32_t profilesCount) {
-        return GlobalDocument(project->IsFullscreen(), project->IsAspectCorrectionOn(), false,
-                              GetActiveProfileIndex(), profilesCount);
+    // The file of each listed profile: its list position + 1, passing over
+    // the numbers of files that could not be read.
+    std::vector<int32_t> target(m_profiles.size());
+    for (size_t i = 0, number = 1; i < m_profiles.size(); ++i, ++number) {
+        while (m_heldNumbers.count(static_cast<int32_t>(number)))
+            ++number;
+        target[i] = static_cast<int32_t>(number);
+    }
+    const int32_t count = target.empty() ? 0 : target.back();
+    const int32_t activePosition = GetActiveProfileIndex();
+    const int32_t activeFile = activePosition < 0 ? -1 : target[static_cast<size_t>(activePosition)] - 1;
+
+    auto writeGlobal = [&](int32_t profilesCount) {
+        // A global file that could not be read is left as it is.
+        if (m_globalHeld)
+            return true;
+        return WriteWhole(folder, kGlobalFile,
+                          GlobalDocument(project->IsFullscreen(), project->IsAspectCorrectionOn(), false, activeFile,
+                                         profilesCount));
+    };
+    auto fail = [&]() {
+        TellPlayer(ProfileNotices::kNotSaved);
+        return false;
     };
 
     // Every file is replaced whole, and in an order that keeps each profile
     // in some file at every moment: a save that stops half-way leaves files
-    // from which every profile loads, in its old or its new form. While the
-    // profile files are rewritten the global file counts the larger of the
-    // old and the new sets, so that the loader reads them all.
+    // from which every profile loads, in its old or its new form (the loader
+    // also finds the profile files in the folder, whatever the count says).
+    // While the profile files are rewritten the global file counts the
+    // larger of the old and the new sets.
     int32_t highest = count;
     for (const auto& profile : m_profiles)
         highest = std::max(highest, profile->GetFileNumber());
-    if (highest > count && !ProfileFiles::WriteWhole(folder, kGlobalFile, globalDocument(highest)))
-        return false;
+    if (highest > count && !writeGlobal(highest))
+        return fail();
 
     // A profile's file may be overwritten only once the profile that the
     // file holds (if it is still listed and moves) has been written to its
@@ -175,29 +291,39 @@ bool CProfileManager::SaveProfiles()
         if (!ok || state[index] != 0)
             return;
         state[index] = 1;
-        const int32_t number = static_cast<int32_t>(index) + 1;
+        const int32_t number = target[index];
         auto occupant = holder.find(number);
         if (occupant != holder.end() && occupant->second != index)
             self(self, occupant->second);
         if (!ok)
             return;
         CProfile& profile = *m_profiles[index];
-        if (!profile.Save(ProfileFiles::ProfileFileName(number), folder)) {
+        if (!profile.Save(ProfileFileName(number), folder)) {
             ok = false;
             return;
         }
         profile.SetFileNumber(number);
+        m_knownNumbers.insert(number);
         state[index] = 2;
     };
     for (size_t i = 0; i < m_profiles.size() && ok; ++i)
         write(write, i);
-    if (!ok || !ProfileFiles::WriteWhole(folder, kGlobalFile, globalDocument(count)))
-        return false;
+    if (!ok || !writeGlobal(count))
+        return fail();
 
-    // Only now that every file is written do the surplus files go.
-    if (std::shared_ptr<IFileSystem> files = ProfileFiles::FileSystem())
-        for (int32_t number = count + 1; number <= kMaxFiles; ++number)
-            files->DeleteFile(folder, ProfileFiles::ProfileFileName(number));
+    // Only now that every file is written do the surplus files go: those
+    // this manager read or wrote whose profile now lies in another file or
+    // was deleted. A file it never read is never deleted.
+    const std::set<int32_t> inUse(target.begin(), target.end());
+    if (std::shared_ptr<IFileSystem> files = FileSystem()) {
+        for (const int32_t number : std::set<int32_t>(m_knownNumbers)) {
+            if (inUse.count(number) || m_heldNumbers.count(number))
+                continue;
+            FileStep();
+            files->DeleteFile(folder, ProfileFileName(number));
+            m_knownNumbers.erase(number);
+        }
+    }
 
     Notify([](IProfileMonitor& monitor) { monitor.OnProfilesSaved(); });
     return true;
@@ -232,8 +358,29 @@ int32_t CProfileManager::GetActiveProfileIndex() const
 
 bool CProfileManager::IsValidNewProfileName(const std::string& name) const
 {
+    if (name.size() > kMaxNameBytes)
+        return false;
     const bool hasContent = std::any_of(name.begin(), name.end(), [](char c) { return !ProfileManagerCpp::IsBlank(c); });
     return hasContent && !FindProfileByName(name);
+}
+
+std::string CProfileManager::FreeProfileName(const std::string& base) const
+{
+    std::string name = base;
+    for (int32_t k = 1; FindProfileByName(name); ++k)
+        name = base + std::to_string(k);
+    return name;
+}
+
+bool CProfileManager::SlotHasFiles(int32_t slot, const std::string& folder) const
+{
+    CProfile probe;
+    probe.SetSaveSlot(slot);
+    for (int32_t kind = 0; kind < 3; ++kind)
+        for (const std::string& save : {probe.GetSaveName(kind), probe.GetBackupSaveName(kind)})
+            if (ProfileFiles::Exists(folder + save + ".lrq"))
+                return true;
+    return false;
 }
 
 std::shared_ptr<IProfile> CProfileManager::CreateProfile(const std::string& name)
@@ -241,27 +388,41 @@ std::shared_ptr<IProfile> CProfileManager::CreateProfile(const std::string& name
     if (!IsValidNewProfileName(name))
         return nullptr;
     auto profile = std::make_shared<CProfile>(name);
+    // No saved game of an earlier player is inherited, and none is deleted:
+    // the new profile takes a slot that no profile uses and whose saved
+    // games do not exist (those of a profile that was lost or set aside).
+    const std::string folder = GetProfileFolder();
     std::set<int32_t> used;
     for (const auto& other : m_profiles)
         used.insert(other->GetSaveSlot());
     int32_t slot = 1;
-    while (used.count(slot))
+    while (used.count(slot) || SlotHasFiles(slot, folder))
         ++slot;
     profile->SetSaveSlot(slot);
 
-    // No saved game of an earlier player with this slot is inherited.
-    if (std::shared_ptr<IFileSystem> files = ProfileFiles::FileSystem()) {
-        const std::string folder = GetProfileFolder();
-        for (int32_t kind = 0; kind < 3; ++kind) {
-            files->DeleteFile(folder, profile->GetSaveName(kind) + ".lrq");
-            files->DeleteFile(folder, profile->GetBackupSaveName(kind) + ".lrq");
-        }
-    }
     m_profiles.insert(m_profiles.begin(), profile);
+    // A profile that could not be written still plays this session; the
+    // player has been told that the progress is not kept.
     SaveProfiles();
     if (!m_active)
         ActivateProfile(profile);
     return profile;
+}
+
+void CProfileManager::TellPlayer(const std::string& text)
+{
+    LogWarning("%s", text.c_str());
+    std::lock_guard<std::mutex> lock(m_noticeLock);
+    if (m_toldNotices.insert(text).second)
+        m_pendingNotices.push_back(text);
+}
+
+std::vector<std::string> CProfileManager::TakeNotices()
+{
+    std::vector<std::string> pending;
+    std::lock_guard<std::mutex> lock(m_noticeLock);
+    pending.swap(m_pendingNotices);
+    return pending;
 }
 
 void CProfileManager::ActivateProfile(const std::shared_ptr<IProfile>& profile)

@@ -7,6 +7,8 @@
 #include "game/project/IProfileManager.h"
 
 #include <memory>
+#include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -51,9 +53,29 @@ public:
     // setting "CHEAT_PROFILE_NAME", "k7vmob" when it is not set.
     static std::string CheatProfileName();
 
+    // Profile names longer than this (in bytes) are refused: far beyond what
+    // a name box lets a player type, and far below the size a profile file
+    // may have.
+    static constexpr size_t kMaxNameBytes = 256;
+    // The base itself when no profile has that name, else the base followed
+    // by the first number k = 1, 2, ... that gives a free name.
+    std::string FreeProfileName(const std::string& base) const;
+
+    // What the player must be told of the profile and save files: each text
+    // is logged, and kept to be shown once in this session. Any thread.
+    void TellPlayer(const std::string& text);
+    // The texts waiting to be shown, in the order told; they are shown by
+    // the project through its host (TellPlayer's texts, each once).
+    std::vector<std::string> TakeNotices();
+
 private:
     template <class Call>
     void Notify(const Call& call);
+    // A profile found corrupted keeps its files: a copy of its profile file
+    // (when this load found the damage) and its saved games are set aside.
+    void SetAsideCorrupted(CProfile& profile, const std::string& folder);
+    // True when a saved-game package of the slot exists in the folder.
+    bool SlotHasFiles(int32_t slot, const std::string& folder) const;
 
     std::vector<std::shared_ptr<CProfile>> m_profiles;
     std::shared_ptr<CProfile> m_active;
@@ -65,7 +87,35 @@ private:
     std::weak_ptr<CProject> m_project;
     std::string m_gameFolder;
     std::string m_companyFolder;
+    // Profile files that exist but could not be read: never written over
+    // or deleted, their numbers skipped when the profiles are written.
+    std::set<int32_t> m_heldNumbers;
+    // Numbers of the profile files whose content this manager knows (read
+    // or written by it): the only ones it may delete as surplus.
+    std::set<int32_t> m_knownNumbers;
+    // The global file exists but could not be read (or its damaged copy not
+    // moved aside): it is left as it is.
+    bool m_globalHeld = false;
+    std::mutex m_noticeLock;
+    std::vector<std::string> m_pendingNotices;
+    std::set<std::string> m_toldNotices;
 };
+
+// The texts the player is shown about the profile and save files.
+namespace ProfileNotices {
+inline constexpr const char kNotSaved[] =
+    "Your progress could not be saved: the profile folder cannot be written (the disk may be full, or the folder "
+    "read-only). Your previous saved game is kept.";
+inline constexpr const char kSetAside[] =
+    "A player profile or its saved game was found damaged. It has been set aside: its files are kept in the profile "
+    "folder under names ending in \".corrupted\" and a number.";
+inline constexpr const char kSettingsReset[] =
+    "The file of the game's settings was damaged; the settings start afresh. The damaged file is kept in the "
+    "profile folder under a name ending in \".corrupted\" and a number.";
+// Followed by the names of the files.
+inline constexpr const char kUnreadable[] =
+    "These profile files exist but cannot be read, and are left as they are (check their permissions):";
+} // namespace ProfileNotices
 
 // The process's profile manager; empty before the engine start-up made it
 // and after teardown.

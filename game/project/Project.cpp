@@ -15,6 +15,7 @@
 #include "input/CursorObject.h"
 #include "input/NewInput.h"
 #include "input/WidgetsInputManager.h"
+#include "platform/windows/IOrvexApp.h"
 #include "platform/windows/ICursor.h"
 #include "scene/hierarchy/Hierarchy.h"
 #include "scene/scenarios/BaseScene2D.h"
@@ -155,6 +156,15 @@ void CProject::SaveProfile()
         return;
     if (std::shared_ptr<CProfileManager> profiles = GetProfileManager())
         profiles->SaveProfiles();
+}
+
+void CProject::ShowPlayerNotices()
+{
+    std::shared_ptr<CProfileManager> profiles = GetProfileManager();
+    if (!profiles || !m_host)
+        return;
+    for (const std::string& text : profiles->TakeNotices())
+        m_host->ShowMessage(text);
 }
 
 void CProject::DetachFromHierarchy()
@@ -418,6 +428,7 @@ void CProject::Update(double dt)
     ++m_frames;
     m_runTime += dt;
     const float step = m_speed * static_cast<float>(dt);
+    ShowPlayerNotices();
     CLorq* root = GetEngineRoot();
     std::shared_ptr<CNewInput> input = ProjectCpp::InputService();
     std::shared_ptr<ICursor> cursor = ProjectCpp::CursorService();
@@ -527,6 +538,7 @@ void CProject::SaveOnExit()
     if (m_currentEntry && IsInsideGameContent(m_currentEntry))
         SaveGameState(false, false);
     SaveProfile();
+    ShowPlayerNotices();
 }
 
 // --- teardown ----------------------------------------------------------------------------
@@ -558,6 +570,7 @@ void CProject::Shutdown(bool final)
     }
     m_currentEntry.reset();
     SaveProfile();
+    ShowPlayerNotices();
 
     UnbindCursorObject();
     if (m_currentHierarchy)

@@ -181,7 +181,8 @@ public:
     std::shared_ptr<IHierarchyObject> FindTemplate(const std::string& name, int32_t contentType) const;
     std::shared_ptr<IHierarchyObject> FindTemplateForCurrentContent(const std::string& name) const;
     // The active profile's save name (or its backup form) for a save kind;
-    // creates and activates a "developer" profile when none is active.
+    // creates and activates a "developer" profile (the first free name of
+    // that stem) when none is active.
     // Empty without a profile manager.
     std::string GetSaveFileName(int32_t kind, bool backup) const;
     bool IsPausedByDialog() const { return m_pausedByDialog != 0; }
@@ -525,6 +526,10 @@ protected:
     // Writes the profile files when the profile manager exists and the
     // hierarchy table is not empty.
     virtual void SaveProfile();
+    // What the profile manager has to tell the player (files that could not
+    // be written or read) goes to the host's message box; without a host it
+    // waits (it is in the log already).
+    void ShowPlayerNotices();
     // Gives the profile manager the profile folder's parts and loads the
     // profiles.
     void SetUpProfiles();

@@ -62,7 +62,9 @@ std::string CProject::GetSaveFileName(int32_t kind, bool backup) const
         return std::string();
     std::shared_ptr<IProfile> profile = profiles->GetActiveProfile();
     if (!profile) {
-        profile = profiles->CreateProfile("developer");
+        // A corrupted profile may hold the name: the game goes on with a
+        // fresh profile that can save.
+        profile = profiles->CreateProfile(profiles->FreeProfileName("developer"));
         if (profile && profiles->GetActiveProfile() != profile)
             profiles->ActivateProfile(profile);
         profile = profiles->GetActiveProfile();

@@ -129,6 +129,8 @@ void CProject_GameContent::SaveGame(bool async)
     profiles = GetProfileManager();
     if (!files || !profiles || mainName.empty()) {
         LogWarning("The game was not saved: there is no profile to save it for.");
+        if (profiles)
+            profiles->TellPlayer(ProfileNotices::kNotSaved);
         return;
     }
     const std::string backupName = project->GetSaveFileName(m_contentType, true);
@@ -158,6 +160,7 @@ void CProject_GameContent::SaveGame(bool async)
             files->DeleteFile(folder, temporary + ".lrq");
         LogWarning("The game could not be saved to %s%s.lrq; the previous save is kept.", folder.c_str(),
                    mainName.c_str());
+        profiles->TellPlayer(ProfileNotices::kNotSaved);
         return;
     }
     // The backup follows only a good main package.

@@ -86,10 +86,11 @@ void CSuddenZoom::Update(float timeStep) {
     std::shared_ptr<CBaseScene2D> scene = m_running ? m_scene.lock() : nullptr;
     if (!scene)
         return;
-    // A wide painting shown 4:3 starts 128 units in.
+    // A wide painting shown 4:3 by a project that is not wide-screen starts
+    // 128 units in; without a project the point is taken as it is.
     vec2 offset{0.0f, 0.0f};
     std::shared_ptr<ISceneProject> project = GetSceneProject();
-    if (RttiCast<CWideScene2D>(scene) && !(project && project->IsWidescreen()))
+    if (RttiCast<CWideScene2D>(scene) && project && !project->IsWidescreen())
         offset.x = -128.0f;
     const vec2 center{m_zoomingPoint.x + offset.x, m_zoomingPoint.y + offset.y};
     scene->ZoomToCenterUniform(center, 0.0f, m_magnification, false);

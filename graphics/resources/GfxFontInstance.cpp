@@ -443,8 +443,9 @@ bool CGfxFontInstance::CreatePageTextures(const std::shared_ptr<IRenderer>& rend
             if (glyph.page != static_cast<int16_t>(index))
                 continue;
             if (glyph.state == SGlyph::kFailed) {
+                const uint32_t failed = code;  // a structured binding is not captured by every compiler
                 const SSubstitute* row = std::find_if(std::begin(kSubstitutes), std::end(kSubstitutes),
-                                                      [&](const SSubstitute& s) { return s.code == code; });
+                                                      [failed](const SSubstitute& s) { return s.code == failed; });
                 auto substitute = row != std::end(kSubstitutes) ? m_glyphs.find(row->substitute) : m_glyphs.end();
                 if (substitute != m_glyphs.end()) {
                     glyph = substitute->second;

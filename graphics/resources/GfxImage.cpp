@@ -4,12 +4,11 @@
 #include "Source/LowLevel/TextureReaders.h"
 #include "core/engine/ILorq.h"
 #include "core/files/AtlasManager.h"
+#include "core/files/ImageData.h"
 #include "core/rtti/Log.h"
 #include "graphics/GfxContext.h"
 #include "graphics/GfxRenderTarget.h"
 #include "graphics/resources/GfxStream.h"
-
-#include <stb/stb_image.h>
 
 #include <climits>
 
@@ -84,9 +83,8 @@ bool CGfxImage::ReadInfo(const std::string& name)
         m_hasMask = CGfxFileSystem::FileExists(GetMaskName());
     } else {
         stream->Seek(0);
-        int w = 0, h = 0, components = 0;
-        if (stream->GetData() && stream->GetSize() <= uint32_t(INT_MAX) &&
-            stbi_info_from_memory(stream->GetData(), static_cast<int>(stream->GetSize()), &w, &h, &components)) {
+        int32_t w = 0, h = 0;
+        if (ReadImageSize(stream->GetData(), stream->GetSize(), w, h)) {
             width = static_cast<uint32_t>(w);
             height = static_cast<uint32_t>(h);
         }

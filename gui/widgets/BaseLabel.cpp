@@ -4,6 +4,7 @@
 #include "core/engine/ILorq.h"
 #include "core/rtti/ClassRegistration.h"
 #include "core/rtti/Property.h"
+#include "core/rtti/StringUtils.h"
 #include "graphics/GfxContext.h"
 #include "graphics/IGfxObject2D.h"
 #include "graphics/IGfxText2D.h"
@@ -138,11 +139,19 @@ void CBaseLabel::ResolveFontMetrics() {
 // --- layout --------------------------------------------------------------------------------------
 
 std::string CBaseLabel::BuildShownText() const {
-    if (!IsTranslateText())
-        return ExpandLineBreakEscapes(m_caption);
-    ILorq* root = GetEngineInterface();
-    std::shared_ptr<ILocaleSystem> locale = root ? root->GetLocaleSystem() : nullptr;
-    return ExpandLineBreakEscapes(locale ? locale->TranslateText(m_caption.c_str()) : m_caption);
+    std::string shown;
+    if (!IsTranslateText()) {
+        shown = ExpandLineBreakEscapes(m_caption);
+    } else {
+        ILorq* root = GetEngineInterface();
+        std::shared_ptr<ILocaleSystem> locale = root ? root->GetLocaleSystem() : nullptr;
+        shown = ExpandLineBreakEscapes(locale ? locale->TranslateText(m_caption.c_str()) : m_caption);
+    }
+    // Captions come from documents, binary forms, dictionaries and code
+    // alike: what is laid out and drawn is well-formed UTF-8.
+    if (!IsValidUtf8(shown.data(), shown.size()))
+        MakeValidUtf8(shown, ("label \"" + GetName() + "\"").c_str());
+    return shown;
 }
 
 bool CBaseLabel::AppendLineDrawable() {

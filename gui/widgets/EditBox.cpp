@@ -4,6 +4,7 @@
 #include "core/engine/ILorq.h"
 #include "core/engine/TextRoutines.h"
 #include "core/rtti/ClassRegistration.h"
+#include "core/rtti/NumberText.h"
 #include "core/rtti/Property.h"
 #include "core/rtti/StringUtils.h"
 #include "graphics/IGfxObject2D.h"
@@ -125,8 +126,8 @@ const std::string& CEditBox::GetEffectiveCharset() {
 }
 
 size_t CEditBox::GetCharacterLimit() const {
-    const float limit = m_maxWidth + 0.5f;
-    return limit > 0.0f ? static_cast<size_t>(limit) : 0;
+    // The stored width may be anything a file holds: NaN gives no room.
+    return static_cast<size_t>(ClampToInt32(m_maxWidth + 0.5f, 0, INT32_MAX));
 }
 
 void CEditBox::OnPropertyChanged(const std::shared_ptr<IProperty>& property) {
@@ -159,6 +160,7 @@ void CEditBox::OnPropertyChanged(const std::shared_ptr<IProperty>& property) {
 
 void CEditBox::SetText(const std::string& text) {
     m_text = text;
+    MakeValidUtf8(m_text, ("edit box \"" + GetName() + "\"").c_str());
     Trim();
 }
 
@@ -189,6 +191,11 @@ void CEditBox::Erase(size_t position) {
 }
 
 void CEditBox::Insert(uint32_t character) {
+    // A surrogate or a value past the last code point has no UTF-8 form;
+    // U+FFFE and U+FFFF are no characters.
+    if (character > 0x10FFFF || (character >= 0xD800 && character <= 0xDFFF) || character == 0xFFFE ||
+        character == 0xFFFF)
+        character = 0xFFFD;
     if (m_pixelWidth) {
         IGfxText2D* text = TextDrawable();
         if (!text)

@@ -1,6 +1,7 @@
 #include "gui/widgets/TextLayout.h"
 
 #include "core/engine/ILorq.h"
+#include "core/rtti/NumberText.h"
 #include "core/rtti/StringUtils.h"
 #include "graphics/resources/GfxFont.h"
 
@@ -69,6 +70,16 @@ void Emit(const std::string& text, const SLayoutScratch& s, size_t first, size_t
     lines.emplace_back(text, begin, end - begin);
 }
 
+// The text itself when it is well-formed UTF-8; otherwise fixed, made a
+// copy with each ill-formed part replaced by U+FFFD (logged).
+const std::string& WellFormed(const std::string& text, std::string& fixed) {
+    if (IsValidUtf8(text.data(), text.size()))
+        return text;
+    fixed = text;
+    MakeValidUtf8(fixed, "text layout");
+    return fixed;
+}
+
 void DropTrailingLineFeeds(std::vector<std::string>& lines) {
     for (std::string& line : lines) {
         if (!line.empty() && line.back() == '\n')
@@ -79,16 +90,7 @@ void DropTrailingLineFeeds(std::vector<std::string>& lines) {
 } // namespace
 } // namespace TextLayoutFile
 
-int32_t WholePixels(float value) {
-    const double shifted = static_cast<double>(value) + 0.5;
-    if (std::isnan(shifted))
-        return 0;
-    if (shifted >= static_cast<double>(std::numeric_limits<int32_t>::max()))
-        return std::numeric_limits<int32_t>::max();
-    if (shifted <= static_cast<double>(std::numeric_limits<int32_t>::min()))
-        return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(shifted);
-}
+int32_t WholePixels(float value) { return ClampToInt32(static_cast<double>(value) + 0.5); }
 
 std::string ExpandLineBreakEscapes(const std::string& text) {
     if (text.find('\\') == std::string::npos)
@@ -111,8 +113,27 @@ void ComputeLineBreaks(const std::string& text, const std::string& language, std
     if (text.empty())
         return;
     TextLayoutFile::EnsureLineBreakTables();
-    set_linebreaks_utf8(reinterpret_cast<const utf8_t*>(text.data()), text.size(),
-                        language.empty() ? nullptr : language.c_str(), statuses.data());
+    const char* lang = language.empty() ? nullptr : language.c_str();
+    if (IsValidUtf8(text.data(), text.size())) {
+        set_linebreaks_utf8(reinterpret_cast<const utf8_t*>(text.data()), text.size(), lang, statuses.data());
+        return;
+    }
+    // The breaker reads well-formed text only: each ill-formed part is
+    // broken as one U+FFFD, whose status goes to the part's last byte.
+    std::string fixed = text;
+    ReplaceInvalidUtf8(fixed);
+    std::vector<char> fixedStatuses(fixed.size(), LINEBREAK_STATUS_NONE);
+    set_linebreaks_utf8(reinterpret_cast<const utf8_t*>(fixed.data()), fixed.size(), lang, fixedStatuses.data());
+    for (size_t at = 0, fixedAt = 0; at < text.size();) {
+        bool valid = false;
+        const size_t span = Utf8CharSpan(text.data(), text.size(), at, valid);
+        const size_t fixedSpan = valid ? span : 3;
+        for (size_t k = 0; k + 1 < span; ++k)
+            statuses[at + k] = valid ? fixedStatuses[fixedAt + k] : static_cast<char>(LINEBREAK_STATUS_INSIDE);
+        statuses[at + span - 1] = fixedStatuses[fixedAt + fixedSpan - 1];
+        at += span;
+        fixedAt += fixedSpan;
+    }
 }
 
 std::string CurrentBreakLanguage() {
@@ -120,10 +141,12 @@ std::string CurrentBreakLanguage() {
     return root ? root->GetCurrentLanguage() : std::string();
 }
 
-void WrapTextToLines(const std::string& text, float maxWidth, IGfxFont* font, std::vector<std::string>& lines) {
+void WrapTextToLines(const std::string& source, float maxWidth, IGfxFont* font, std::vector<std::string>& lines) {
     lines.clear();
-    if (!font || text.empty())
+    if (!font || source.empty())
         return;
+    std::string fixed;
+    const std::string& text = TextLayoutFile::WellFormed(source, fixed);
     TextLayoutFile::SLayoutScratch& s = TextLayoutFile::Scratch();
     TextLayoutFile::CollectCharacters(text, s);
     const size_t n = s.statuses.size();
@@ -160,10 +183,12 @@ void WrapTextToLines(const std::string& text, float maxWidth, IGfxFont* font, st
     TextLayoutFile::DropTrailingLineFeeds(lines);
 }
 
-void SplitHardLines(const std::string& text, std::vector<std::string>& lines) {
+void SplitHardLines(const std::string& source, std::vector<std::string>& lines) {
     lines.clear();
-    if (text.empty())
+    if (source.empty())
         return;
+    std::string fixed;
+    const std::string& text = TextLayoutFile::WellFormed(source, fixed);
     TextLayoutFile::SLayoutScratch& s = TextLayoutFile::Scratch();
     TextLayoutFile::CollectCharacters(text, s);
     const size_t n = s.statuses.size();

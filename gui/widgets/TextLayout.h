@@ -36,7 +36,8 @@ int32_t WholePixels(float value);
 std::string ExpandLineBreakEscapes(const std::string& text);
 
 // One status per byte of the text (the status of a character sits at its
-// last byte), for the language code given.
+// last byte), for the language code given. Each ill-formed UTF-8 part counts
+// as one character, U+FFFD.
 void ComputeLineBreaks(const std::string& text, const std::string& language, std::vector<char>& statuses);
 
 // The engine root's current language ("" without a root).
@@ -48,11 +49,13 @@ std::string CurrentBreakLanguage();
 // wrap never leaves one character alone on a line, and hard breaks always
 // end a line. A text ending in a line feed gives a last empty line; one
 // trailing line feed is taken off every line. No font or an empty text:
-// no lines.
+// no lines. Text that is not well-formed UTF-8 is laid out with each
+// ill-formed part replaced by U+FFFD (and logged); so are the lines.
 void WrapTextToLines(const std::string& text, float maxWidth, IGfxFont* font, std::vector<std::string>& lines);
 
 // The text cut at its hard breaks only, one trailing line feed taken off
 // every piece; a text ending in a line feed gives no extra empty piece.
+// Ill-formed UTF-8 as for WrapTextToLines.
 void SplitHardLines(const std::string& text, std::vector<std::string>& lines);
 
 } // namespace Orvex

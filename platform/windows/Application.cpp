@@ -258,6 +258,11 @@ bool Application::CheckSingleInstance()
     return false;
 }
 
+void Application::ShowMessage(const std::string& text)
+{
+    Shim::MessageBox(m_window, Utf8ToWide(text), m_title, Shim::MB_ICONWARNING);
+}
+
 void Application::AllowAccessibilityShortcutKeys(bool allow) { m_shortcutKeysAllowed = allow; }
 
 void Application::TrackMouseLeave() { Shim::TrackMouseLeave(m_window); }

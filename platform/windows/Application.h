@@ -58,6 +58,8 @@ public:
     bool RequestWindowModeSwitch() override;
     void ReservedOperation1() override {}
     void ReservedOperation2() override {}
+    // A warning box over the game window, under the window's title.
+    void ShowMessage(const std::string& text) override;
 
     // --- IHost -----------------------------------------------------------------------
     // The SDL window (what the engine's operating-system layer expects).

@@ -6,6 +6,7 @@
 #include "core/files/ImageData.h"
 #include "core/files/Streams.h"
 #include "core/rtti/Log.h"
+#include "core/rtti/NumberText.h"
 
 #include <algorithm>
 
@@ -25,9 +26,11 @@ int32_t ToPixel(float coordinate, int32_t side)
     return static_cast<int32_t>(value);
 }
 
+// A colour channel as 0..255 (channel x 255, truncated, kept in range; NaN
+// counts as 0).
 uint32_t ToByte(float channel)
 {
-    return static_cast<uint32_t>(static_cast<int32_t>(channel * 255.0f)) & 0xFFu;
+    return static_cast<uint32_t>(ClampToInt32(channel * 255.0f, 0, 255));
 }
 
 uint32_t PackTint(const color& tint)
@@ -139,8 +142,8 @@ bool ICursorImpl::SetImage(const SCursorState& state)
     const std::string file = !state.presetImage.empty() ? state.presetImage : state.name;
     if (file.empty())
         return false;
-    const int32_t hotX = static_cast<int32_t>(state.hotspot.x + 0.5f);
-    const int32_t hotY = static_cast<int32_t>(state.hotspot.y + 0.5f);
+    const int32_t hotX = ClampToInt32(state.hotspot.x + 0.5f);
+    const int32_t hotY = ClampToInt32(state.hotspot.y + 0.5f);
     // The tint is part of the key: the same image in another colour is
     // another cursor.
     const CacheKey key{hotX, hotY, file, CursorImplCpp::PackTint(state.tint)};

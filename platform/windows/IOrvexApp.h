@@ -2,6 +2,8 @@
 // it for window-mode switches.
 #pragma once
 
+#include <string>
+
 namespace Orvex {
 
 class IOrvexApp {
@@ -12,6 +14,9 @@ public:
     virtual bool RequestWindowModeSwitch() = 0;
     virtual void ReservedOperation1() = 0;
     virtual void ReservedOperation2() = 0;
+    // Shows the player a message the game cannot go on without telling (a
+    // file that could not be written or read); the host's message box.
+    virtual void ShowMessage(const std::string& text) {}
 };
 
 } // namespace Orvex

@@ -4,6 +4,7 @@
 #include "scene/hierarchy/HierarchyObject2D.h"
 
 #include "core/rtti/ClassRegistration.h"
+#include "core/rtti/SameValue.h"
 
 #include <cmath>
 
@@ -260,7 +261,7 @@ void CHierarchyObject2D::InvalidateTransformTree() {
 // --- setters ------------------------------------------------------------------------------
 
 void CHierarchyObject2D::SetPositionRaw(const vec2& position) {
-    if (position == m_position)
+    if (SameValue(m_position, position))
         return;
     m_position = position;
     NotifyPropertyChanged(s_positionField);
@@ -273,14 +274,14 @@ void CHierarchyObject2D::SetPosition(const vec2& position) {
 }
 
 void CHierarchyObject2D::SetPivot(const vec2& pivot) {
-    if (pivot == m_pivot)
+    if (SameValue(m_pivot, pivot))
         return;
     m_pivot = pivot;
     NotifyPropertyChanged(s_pivotField);
 }
 
 void CHierarchyObject2D::SetRotation(float radians) {
-    if (radians != m_rotation) {
+    if (!SameValue(m_rotation, radians)) {
         m_rotation = radians;
         NotifyPropertyChanged(s_rotationField);
     }
@@ -289,7 +290,7 @@ void CHierarchyObject2D::SetRotation(float radians) {
 }
 
 void CHierarchyObject2D::SetScale(const vec2& scale) {
-    if (scale != m_scale) {
+    if (!SameValue(m_scale, scale)) {
         m_scale = scale;
         NotifyPropertyChanged(s_scaleField);
     }
@@ -297,21 +298,21 @@ void CHierarchyObject2D::SetScale(const vec2& scale) {
 }
 
 void CHierarchyObject2D::SetHeight(float height) {
-    if (height == m_height)
+    if (SameValue(m_height, height))
         return;
     m_height = height;
     NotifyPropertyChanged(s_heightField);
 }
 
 void CHierarchyObject2D::SetWidth(float width) {
-    if (width == m_width)
+    if (SameValue(m_width, width))
         return;
     m_width = width;
     NotifyPropertyChanged(s_widthField);
 }
 
 void CHierarchyObject2D::SetColor(const color& value) {
-    if (value != m_color) {
+    if (!SameValue(m_color, value)) {
         m_color = value;
         NotifyPropertyChanged(s_colorField);
     }
@@ -352,7 +353,7 @@ void CHierarchyObject2D::MovePivotBy(const vec2& delta) { SetPivot(vec2{m_pivot.
 void CHierarchyObject2D::MoveByWorld(const vec2& vector) {
     const vec2 delta = WorldToParentVector(vector);
     const vec2 moved{m_position.x + delta.x, m_position.y + delta.y};
-    if (moved != m_position) {
+    if (!SameValue(m_position, moved)) {
         m_position = moved;
         NotifyPropertyChanged(s_positionField);
     }
@@ -362,7 +363,7 @@ void CHierarchyObject2D::MoveByWorld(const vec2& vector) {
 
 void CHierarchyObject2D::AddRotation(float radians) {
     const float rotated = m_rotation + radians;
-    if (rotated != m_rotation) {
+    if (!SameValue(m_rotation, rotated)) {
         m_rotation = rotated;
         NotifyPropertyChanged(s_rotationField);
     }

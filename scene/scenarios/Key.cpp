@@ -1,6 +1,7 @@
 #include "scene/scenarios/Key.h"
 
 #include "core/rtti/ClassRegistration.h"
+#include "core/rtti/SameValue.h"
 #include "core/rtti/Property.h"
 #include "scene/hierarchy/IHierarchy.h"
 #include "scene/scenarios/ITrack.h"
@@ -97,7 +98,7 @@ void EvaluateList(CKey& key, const T& own, const std::shared_ptr<IProperty>& pro
 // Stores value when it differs and raises the notice for its field.
 template <class T>
 void StoreCaptured(CKey& key, T& member, const T& value, const FieldRef& field) {
-    if (value == member)
+    if (SameValue(member, value))
         return;
     member = value;
     key.NotifyPropertyChanged(field);
@@ -194,7 +195,7 @@ std::shared_ptr<ITrack> CActionKey::GetParentTrack() const {
 }
 
 void CKey::SetTime(float time) {
-    if (time == m_timeOffset)
+    if (SameValue(m_timeOffset, time))
         return;
     m_timeOffset = time;
     NotifyPropertyChanged(KeyFile::s_timeOffsetField);

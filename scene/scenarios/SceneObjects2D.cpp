@@ -11,6 +11,7 @@
 #include "scene/scenarios/BaseScene2D.h"
 #include "scene/scenarios/ISceneProject.h"
 
+#include <cmath>
 #include <cstddef>
 
 namespace Orvex {
@@ -218,6 +219,19 @@ void CZoomingRectangle::OnPropertyChanged(const std::shared_ptr<IProperty>& prop
     if (name == "Width" || name == "Height")
         UpdateRect();
     else if (name == "Rotation")
+        KeepAxisAligned();
+}
+
+// A zooming rectangle stays axis-aligned: its world rotation goes back to 0.
+// A rotation that is no number (NaN, infinite) cannot be turned back by
+// a difference, so the object's own rotation is reset first; a parent whose
+// rotation is no number leaves nothing to turn back to.
+void CZoomingRectangle::KeepAxisAligned() {
+    if (!std::isfinite(GetRotation())) {
+        SetRotation(0.0f);
+        return;
+    }
+    if (std::isfinite(GetWorldRotation()))
         SetWorldRotation(0.0f);
 }
 

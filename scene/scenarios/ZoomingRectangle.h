@@ -35,6 +35,8 @@ public:
     SVisibleRect* m_rectPointer = nullptr;
 
 private:
+    void KeepAxisAligned();
+
     bool m_updating = false;
 };
 

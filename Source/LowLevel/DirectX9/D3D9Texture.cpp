@@ -2,11 +2,10 @@
 
 #include "Source/LowLevel/DirectX9/D3D9BaseRenderer.h"
 #include "Source/LowLevel/TextureReaders.h"
+#include "core/files/ImageData.h"
 #include "core/rtti/Log.h"
 #include "graphics/resources/IGfxStream.h"
 #include "platform/shim/d3d9/D3D9Device.h"
-
-#include <stb/stb_image.h>
 
 #include <climits>
 #include <cstring>
@@ -189,20 +188,20 @@ bool cD3D9Texture::LoadFromFile(const std::string& fileName)
     std::shared_ptr<IGfxStream> stream = OpenGfxStream(fileName, true);
     if (!stream || !stream->IsValid() || !stream->GetData() || stream->GetSize() > uint32_t(INT_MAX))
         return false;
-    int w = 0, h = 0, channels = 0;
+    int32_t w = 0, h = 0;
     // What the file claims is checked before anything is decoded: a picture
     // larger than the device can hold would fail later, after a huge allocation.
-    if (!stbi_info_from_memory(stream->GetData(), int(stream->GetSize()), &w, &h, &channels))
+    if (!ReadImageSize(stream->GetData(), stream->GetSize(), w, h)) {
+        LogWarning("Refused texture '%s': not a PNG, JPEG or BMP file the decoders read", fileName.c_str());
         return false;
-    if (w <= 0 || h <= 0 || w > renderer->GetMaxTextureSize() || h > renderer->GetMaxTextureSize()) {
+    }
+    if (w > renderer->GetMaxTextureSize() || h > renderer->GetMaxTextureSize() || w > 65535 || h > 65535) {
         LogWarning("Refused texture '%s': size %dx%d", fileName.c_str(), w, h);
         return false;
     }
-    stbi_uc* image = stbi_load_from_memory(stream->GetData(), int(stream->GetSize()), &w, &h, &channels, 4);
-    if (!image)
-        return false;
-    if (w <= 0 || h <= 0 || w > 65535 || h > 65535) {
-        stbi_image_free(image);
+    std::vector<uint8_t> image;
+    if (!DecodeImageRGBA(stream->GetData(), stream->GetSize(), image, w, h)) {
+        LogWarning("Refused texture '%s': damaged image data", fileName.c_str());
         return false;
     }
     for (size_t i = 0; i < size_t(w) * size_t(h); ++i)
@@ -212,23 +211,19 @@ bool cD3D9Texture::LoadFromFile(const std::string& fileName)
     uint32_t tw = uint32_t(w), th = uint32_t(h);
     AdjustSize(tw, th);
     if (!D3D9::Succeeded(renderer->GetDevice()->CreateTexture(tw, th, 1, 0, D3D9::Format::A8R8G8B8,
-                                                              D3D9::Pool::Managed, &m_texture))) {
-        stbi_image_free(image);
+                                                              D3D9::Pool::Managed, &m_texture)))
         return false;
-    }
     D3D9::LockedRect lr;
     if (!D3D9::Succeeded(m_texture->LockRect(0, &lr, nullptr, 0))) {
-        stbi_image_free(image);
         Release();
         return false;
     }
     const size_t rowBytes = size_t(w) * 4;
-    CopyRows(lr.bits, size_t(lr.pitch), image, rowBytes, rowBytes, size_t(h));
+    CopyRows(lr.bits, size_t(lr.pitch), image.data(), rowBytes, rowBytes, size_t(h));
     m_width = uint16_t(tw);
     m_height = uint16_t(th);
     m_created = true;
     m_texture->UnlockRect(0);
-    stbi_image_free(image);
     renderer->CountTexture(this, false);
     return true;
 }

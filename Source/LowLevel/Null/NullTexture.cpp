@@ -3,9 +3,8 @@
 #include "Source/LowLevel/RendererCommon.h"
 #include "Source/LowLevel/TextureReaders.h"
 #include "core/engine/EngineStartup.h"
+#include "core/files/ImageData.h"
 #include "graphics/resources/IGfxStream.h"
-
-#include <stb/stb_image.h>
 
 #include <climits>
 #include <cstring>
@@ -52,10 +51,8 @@ bool cNullTexture::LoadFromFile(const std::string& fileName)
     std::shared_ptr<IGfxStream> stream = OpenGfxStream(fileName, true);
     if (!stream || !stream->IsValid() || !stream->GetData() || stream->GetSize() > uint32_t(INT_MAX))
         return false;
-    int width = 0, height = 0, channels = 0;
-    if (!stbi_info_from_memory(stream->GetData(), static_cast<int>(stream->GetSize()), &width, &height, &channels))
-        return false;
-    if (width <= 0 || height <= 0 || width > 0xFFFF || height > 0xFFFF)
+    int32_t width = 0, height = 0;
+    if (!ReadImageSize(stream->GetData(), stream->GetSize(), width, height) || width > 0xFFFF || height > 0xFFFF)
         return false;
     MarkLoaded(uint32_t(width), uint32_t(height), width * height * 4, 0);
     return true;

@@ -268,8 +268,9 @@ HResult IndexBuffer::Unlock() { return kOk; }
 
 // Swap chain -----------------------------------------------------------------
 
-SwapChain::SwapChain(std::shared_ptr<DeviceCore> core, const PresentParameters& pp, bool implicit)
-    : m_core(std::move(core)), m_pp(pp), m_implicit(implicit)
+SwapChain::SwapChain(std::shared_ptr<DeviceCore> core, const PresentParameters& pp, bool implicit,
+                     std::shared_ptr<PresentPacer> pacer)
+    : m_core(std::move(core)), m_pacer(std::move(pacer)), m_pp(pp), m_implicit(implicit)
 {
     if (m_pp.backBufferWidth == 0)
         m_pp.backBufferWidth = 640;
@@ -315,6 +316,9 @@ HResult SwapChain::Present(const Rect*, const Rect*, void* overrideWindow, const
     m_core->Flush();
     const Image& img = *m_backBuffer->GetImage();
     void* window = overrideWindow ? overrideWindow : m_pp.deviceWindow;
+    // The picture reaches the window at the refresh, as a flip would.
+    if (m_pp.presentationInterval == kPresentIntervalOne && m_pacer && IsPresentPaced())
+        m_pacer->WaitForRefresh(RefreshPeriodNs(window));
     if (window)
         Presenter()(window, img.pixels.data(), img.width, img.height, img.width);
     return kOk;
@@ -376,12 +380,13 @@ struct Device::State {
 };
 
 Device::Device(const PresentParameters& pp, const Caps& caps, uint32_t adapter)
-    : m_core(std::make_shared<DeviceCore>()), m_state(std::make_unique<State>())
+    : m_core(std::make_shared<DeviceCore>()), m_pacer(std::make_shared<PresentPacer>()),
+      m_state(std::make_unique<State>())
 {
     m_state->pp = pp;
     m_state->caps = caps;
     m_state->adapter = adapter;
-    m_state->implicitChain = new SwapChain(m_core, pp, true);
+    m_state->implicitChain = new SwapChain(m_core, pp, true, m_pacer);
     m_state->pp = PresentParameters{};
     m_state->implicitChain->GetPresentParameters(&m_state->pp);
     ResetState();
@@ -527,7 +532,7 @@ HResult Device::Reset(PresentParameters* pp)
     if (pp->windowed != s.pp.windowed)
         SetWindowFullScreen(pp->deviceWindow ? pp->deviceWindow : s.pp.deviceWindow, !pp->windowed);
     s.implicitChain->Release();
-    s.implicitChain = new SwapChain(m_core, *pp, true);
+    s.implicitChain = new SwapChain(m_core, *pp, true, m_pacer);
     s.implicitChain->GetPresentParameters(&s.pp);
     pp->backBufferWidth = s.pp.backBufferWidth;
     pp->backBufferHeight = s.pp.backBufferHeight;
@@ -562,7 +567,7 @@ HResult Device::CreateAdditionalSwapChain(PresentParameters* pp, SwapChain** cha
     Record("CreateAdditionalSwapChain", {pp ? pp->backBufferWidth : 0, pp ? pp->backBufferHeight : 0});
     if (!pp || !chain || Fails("CreateAdditionalSwapChain"))
         return kErrInvalidCall;
-    *chain = new SwapChain(m_core, *pp, false);
+    *chain = new SwapChain(m_core, *pp, false, m_pacer);
     (*chain)->GetPresentParameters(pp);
     return kOk;
 }

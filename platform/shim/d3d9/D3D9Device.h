@@ -302,17 +302,60 @@ bool LibraryAvailable();
 // A reset that changes the implicit swap chain between windowed and full
 // screen takes the device window into or out of desktop full screen
 // (fullScreen; with other hooks installed but not this one, nothing).
+//
+// The refresh rate of the display a window is on paces presentation
+// (refreshRate; with other hooks installed but not this one there is no
+// answer).
 struct WindowHooks {
     std::function<bool(void* window, int& width, int& height)> clientSize;
     std::function<bool(void* window, int width, int height)> resizeClient;
     std::function<bool(void* window, int& width, int& height)> desktopSize;
     std::function<bool(void* window, bool fullScreen)> fullScreen;
+    std::function<bool(void* window, int& hertz)> refreshRate;
 };
 void SetWindowHooks(WindowHooks hooks);
 bool GetWindowClientSize(void* window, int& width, int& height);
 bool ResizeWindowClient(void* window, int width, int height);
 bool GetWindowDesktopSize(void* window, int& width, int& height);
 bool SetWindowFullScreen(void* window, bool fullScreen);
+bool GetWindowRefreshRate(void* window, int& hertz);
+
+// Presentation pacing (vertical sync). A present with the presentation
+// interval one returns at the next refresh of the display its window is on:
+// the display's refresh rate, or 60 Hz when it cannot be known (no window,
+// no display, a rate out of reason). The refreshes of a device keep one
+// cadence: each deadline is the previous one plus a period, so frames do not
+// drift. A present that comes after its deadline (a frame that took longer
+// than a period) returns at once and the next deadline is the first refresh
+// after it. The wait sleeps. Any other interval returns at once.
+//
+// The clock counts nanoseconds of the monotonic clock; tests install a
+// scripted one (both functions, or neither for the real clock).
+struct PresentClock {
+    std::function<int64_t()> now;
+    std::function<void(int64_t until)> sleepUntil;
+};
+void SetPresentClock(PresentClock clock);
+// An unpaced run never waits for the display, whatever the interval (test
+// programs, measurements of the drawing itself). Without a call the
+// environment decides: ORVEX_UNPACED set to anything but "" or "0" makes the
+// run unpaced.
+void SetPresentPacing(bool paced);
+bool IsPresentPaced();
+constexpr int kDefaultRefreshRate = 60;
+// The period between two refreshes of the window's display, in nanoseconds.
+int64_t RefreshPeriodNs(void* window);
+
+// Waits out the refreshes of one device (PresentClock above).
+class PresentPacer {
+public:
+    // Returns at the next refresh for a period of periodNs.
+    void WaitForRefresh(int64_t periodNs);
+
+private:
+    int64_t m_next = 0;
+    int64_t m_period = 0;
+};
 
 // Worker threads of the rasterizer besides the caller (0: one per core less
 // one, at most 7; negative: none).
@@ -424,12 +467,14 @@ public:
     HResult GetPresentParameters(PresentParameters* pp) const;
 
     // Internal
-    SwapChain(std::shared_ptr<DeviceCore> core, const PresentParameters& pp, bool implicit);
+    SwapChain(std::shared_ptr<DeviceCore> core, const PresentParameters& pp, bool implicit,
+              std::shared_ptr<PresentPacer> pacer);
     ~SwapChain() override;
     Surface* BackBuffer() const { return m_backBuffer; }
 
 private:
     std::shared_ptr<DeviceCore> m_core;
+    std::shared_ptr<PresentPacer> m_pacer;
     PresentParameters m_pp;
     Surface* m_backBuffer = nullptr;
     bool m_implicit;
@@ -525,6 +570,8 @@ private:
                   uint32_t indexCount);
 
     std::shared_ptr<DeviceCore> m_core;
+    // One cadence for every swap chain of the device.
+    std::shared_ptr<PresentPacer> m_pacer;
     std::unique_ptr<State> m_state;
     friend class SwapChain;
 };

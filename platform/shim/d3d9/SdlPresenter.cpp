@@ -110,7 +110,7 @@ bool GetWindowDesktopSize(void* window, int& width, int& height)
     const WindowHooks& hooks = SdlPresenterCpp::Hooks();
     if (hooks.desktopSize)
         return hooks.desktopSize(window, width, height);
-    if (hooks.clientSize || hooks.resizeClient || !window)
+    if (hooks.clientSize || hooks.resizeClient || hooks.refreshRate || !window)
         return false;
     const int display = SDL_GetWindowDisplayIndex(static_cast<SDL_Window*>(window));
     SDL_DisplayMode mode{};
@@ -126,10 +126,25 @@ bool SetWindowFullScreen(void* window, bool fullScreen)
     const WindowHooks& hooks = SdlPresenterCpp::Hooks();
     if (hooks.fullScreen)
         return hooks.fullScreen(window, fullScreen);
-    if (hooks.clientSize || hooks.resizeClient || hooks.desktopSize || !window)
+    if (hooks.clientSize || hooks.resizeClient || hooks.desktopSize || hooks.refreshRate || !window)
         return false;
     return SDL_SetWindowFullscreen(static_cast<SDL_Window*>(window), fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) ==
            0;
+}
+
+bool GetWindowRefreshRate(void* window, int& hertz)
+{
+    const WindowHooks& hooks = SdlPresenterCpp::Hooks();
+    if (hooks.refreshRate)
+        return hooks.refreshRate(window, hertz);
+    if (hooks.clientSize || hooks.resizeClient || hooks.desktopSize || hooks.fullScreen || !window)
+        return false;
+    const int display = SDL_GetWindowDisplayIndex(static_cast<SDL_Window*>(window));
+    SDL_DisplayMode mode{};
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0 || mode.refresh_rate <= 0)
+        return false;
+    hertz = mode.refresh_rate;
+    return true;
 }
 
 } // namespace Orvex::D3D9

@@ -304,7 +304,8 @@ struct PlaneSolver {
 // Workers sleep until a job is posted. Items are claimed from a counter that
 // carries the job's number, so a worker waking late can never take an item of
 // a later job; the caller waits for the items to be done, not for every
-// worker to wake (on a busy machine some may not get to run at all).
+// worker to wake (on a busy machine some may not get to run at all), and
+// sleeps meanwhile, as the workers do between jobs.
 class WorkerPool {
 public:
     ~WorkerPool() { Stop(); }
@@ -339,8 +340,11 @@ public:
         }
         m_wake.notify_all();
         Work(generation, job, context, count);
-        while (m_done.load(std::memory_order_acquire) < count)
-            std::this_thread::yield();
+        // The last items may still be drawing on workers: sleep until the
+        // one that finishes the job wakes us.
+        for (int done = m_done.load(std::memory_order_acquire); done < count;
+             done = m_done.load(std::memory_order_acquire))
+            m_done.wait(done, std::memory_order_acquire);
     }
 
 private:
@@ -374,7 +378,8 @@ private:
                     return;
             } while (!m_next.compare_exchange_weak(v, v + 1));
             job(context, int(uint32_t(v)));
-            m_done.fetch_add(1, std::memory_order_release);
+            if (m_done.fetch_add(1, std::memory_order_release) + 1 == count)
+                m_done.notify_all();
         }
     }
     void Loop()

@@ -179,6 +179,11 @@ protected:
         files.Write("plain.pvr", PvrFile(52, 8, 4, 18, 0xFF000000u, 1, std::vector<uint8_t>(128)));
         files.Write("etc.pkm", PkmFile(8, 8, 8, 8, 0, 0));
         files.Write("junk.png", std::string("not an image"));
+        // A JPEG whose Huffman table runs past its symbols, and a PNM header
+        // whose width overflows an int: no reader of the engine sizes either.
+        files.Write("huffman.jpg", std::vector<uint8_t>{0xFF, 0xD8, 0xFF, 0xC4, 0x00, 0x16, 0x01, 0x00, 0x00, 0x00,
+                                                         0x00, 0x00, 0x00, 0x23, 0x01, 0xEE, 0xA1, 0xFF, 0xE0, 0x00});
+        files.Write("huge.pnm", std::string("P6\n99999999999 1\n255\n"));
         files.Mount();
     }
 
@@ -223,7 +228,7 @@ TEST_F(NullTextureFiles, LoadedTexturesKnowTheirSizesAndAreCounted)
     EXPECT_EQ(holder.renderer->GetTextureCacheCount(), 0u);
     EXPECT_EQ(holder.renderer->GetStatistics()->liveTextures, 0);
 
-    for (const char* name : {"bad.dds", "junk.png", "absent.png"})
+    for (const char* name : {"bad.dds", "junk.png", "absent.png", "huffman.jpg", "huge.pnm"})
         EXPECT_FALSE(Load(name)) << name;
 }
 

@@ -48,6 +48,23 @@ TEST_F(LocaleSystemTest, MissingKeysTranslateToThemselves)
     EXPECT_FALSE(system->HasText("MISSING"));
 }
 
+// A text the dictionaries lack shows its key on screen: the log names each
+// such key once, however often it is asked for.
+TEST_F(LocaleSystemTest, EachMissingKeyIsLoggedOnce)
+{
+    SetTexts({{"GAME_TITLE", "The Castle"}, {"GREETING", "Hello $(NAME)"}});
+    ScopedLogCapture log;
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(Text("DEMO_HARBOUR"), "DEMO_HARBOUR");
+        EXPECT_EQ(Text("GAME_TITLE"), "The Castle");
+        EXPECT_EQ(Text("DEMO_LIGHTHOUSE"), "DEMO_LIGHTHOUSE");
+        EXPECT_EQ(Text(""), "");
+    }
+    EXPECT_EQ(log.Count(), 2);
+    EXPECT_NE(log.Text().find("DEMO_HARBOUR"), std::string::npos);
+    EXPECT_NE(log.Text().find("DEMO_LIGHTHOUSE"), std::string::npos);
+}
+
 TEST_F(LocaleSystemTest, ReferencesAreReplacedByTheirTextsOrLeftAsWritten)
 {
     services->json = MakeJSON(R"j({ "Score": "42", "Inner": "$(NAME)" })j");

@@ -143,6 +143,7 @@ TEST_F(Mounted, DeletingJoinsFolderAndNameAsGiven)
     EXPECT_FALSE(Exists(P("Data/n")));
     EXPECT_FALSE(m_fileSystem.DeleteFilePath(P("Data/n")));
 
+    m_fileSystem.AddOwnedFolder(P("Trash"));
     WriteFileMakingFolders(P("Trash/sub/f.txt"), "x");
     WriteFileMakingFolders(P("Trash/g.txt"), "x");
     m_fileSystem.ClearFolder(P("Trash"));
@@ -182,10 +183,10 @@ TEST_F(Mounted, CopiesOutGiveThePlainBytes)
     EXPECT_EQ(ReadWholeFile(P("Desktop/packed.txt")), "from the package");
     EXPECT_TRUE(m_fileSystem.CopyToDocuments("n.txt"));
     EXPECT_EQ(ReadWholeFile(P("Documents/n.txt")), "old");
-    EXPECT_TRUE(m_fileSystem.CopyToPath("packed.txt", P("copy.bin")));
-    EXPECT_EQ(ReadWholeFile(P("copy.bin")), "from the package");
-    EXPECT_FALSE(m_fileSystem.CopyToPath("absent.txt", P("none.bin")));
-    EXPECT_FALSE(Exists(P("none.bin")));
+    EXPECT_TRUE(m_fileSystem.CopyToPath("packed.txt", P("Data/copy.bin")));
+    EXPECT_EQ(ReadWholeFile(P("Data/copy.bin")), "from the package");
+    EXPECT_FALSE(m_fileSystem.CopyToPath("absent.txt", P("Data/none.bin")));
+    EXPECT_FALSE(Exists(P("Data/none.bin")));
 
     environment.Unset("HOME");
     environment.Unset("XDG_CONFIG_HOME");
@@ -207,6 +208,7 @@ TEST_F(Mounted, SavedGamesRoundTripThroughPackageFiles)
         EXPECT_EQ(log.Count(), 1);
     }
     std::filesystem::create_directories(P("saves"));
+    m_fileSystem.AddOwnedFolder(P("saves"));
     save = m_fileSystem.CreatePackage("Save_01", P("saves/"));
     const std::string game = OrvexTest::PatternBytes(70000, 11);
     std::vector<uint8_t> bytes(game.begin(), game.end());

@@ -392,6 +392,66 @@ TEST_F(HostileInstall, MountedFolderTestsAndFolderOperationsUseNormalForms)
     EXPECT_EQ(ReadWholeFile(P("install/x.txt")), "victim");
 }
 
+// Deleting, clearing and copying out act only inside the folders the
+// program owns: the mounted roots, the user's data folder and the folders
+// named as the program's own; a path that leads elsewhere, however it is
+// spelt, is refused with a log line and leaves everything as it was.
+TEST_F(HostileInstall, FolderOperationsActOnlyInsideTheProgramsFolders)
+{
+    WriteFileMakingFolders(P("outside/dir/kept.txt"), "victim");
+    WriteFileMakingFolders(P("canary/kept.txt"), "victim");
+    WriteFileMakingFolders(P("install/Data/evil.lrq"), "package bytes");
+    WriteFileMakingFolders(P("install/Data/good.txt"), "good");
+    m_fileSystem.Refresh(nullptr);
+    const std::string data = P("install/Data");
+    const struct {
+        const char* what;
+        std::function<bool()> run;  // whether the operation says it acted
+    } refused[] = {
+        {"DeleteFolder climbing out of a root", [&] { m_fileSystem.DeleteFolder(data + "/../../outside/dir"); return false; }},
+        {"ClearFolder beside the roots", [&] { m_fileSystem.ClearFolder(data + "/../../canary"); return false; }},
+        {"ClearFolder of a full path elsewhere", [&] { m_fileSystem.ClearFolder(P("canary")); return false; }},
+        {"CopyPackage to a path climbing out", [&] { return m_fileSystem.CopyPackage(data + "/evil", data + "/../../outside/t8"); }},
+        {"CopyPackage from a root to the parent folder", [&] { return m_fileSystem.CopyPackage(data + "/evil", P("outside/t8")); }},
+        {"CopyToPath climbing out", [&] { return m_fileSystem.CopyToPath("good.txt", data + "/../../outside/t10.txt"); }},
+        {"CopyToPath to a full path elsewhere", [&] { return m_fileSystem.CopyToPath("good.txt", P("outside/t10.txt")); }},
+        {"the program folder's relatives", [&] {
+             m_fileSystem.DeleteFolder("Data/../../outside/dir");
+             m_fileSystem.ClearFolder("../canary");
+             return m_fileSystem.CopyPackage("Data/evil", "../outside/t8");
+         }},
+        {"the whole user's data folder", [&] {
+             m_fileSystem.DeleteFolder("program_data:");
+             m_fileSystem.ClearFolder("program_data:sub/../");
+             return false;
+         }},
+        {"the user's data folder left with ..", [&] { return m_fileSystem.CopyToPath("good.txt", "program_data:../t11.txt"); }},
+    };
+    for (const auto& c : refused) {
+        const Snapshot before = TakeSnapshot(m_root.Path());
+        ScopedLogCapture log;
+        EXPECT_FALSE(c.run()) << c.what;
+        EXPECT_GE(log.Count(), 1) << c.what;
+        EXPECT_NE(log.Text().find("outside the program's folders"), std::string::npos) << c.what;
+        EXPECT_EQ(TakeSnapshot(m_root.Path()), before) << c.what;
+    }
+
+    // Inside a root, and inside a folder the caller names as its own.
+    EXPECT_TRUE(m_fileSystem.CopyToPath("good.txt", data + "/sub/../copy.txt"));
+    EXPECT_EQ(ReadWholeFile(data + "/copy.txt"), "good");
+    EXPECT_TRUE(m_fileSystem.CopyPackage(data + "/evil", data + "/evil_copy"));
+    EXPECT_EQ(ReadWholeFile(data + "/evil_copy.lrq"), "package bytes");
+    m_fileSystem.AddOwnedFolder(P("outside"));
+    EXPECT_TRUE(m_fileSystem.CopyToPath("good.txt", P("outside/t10.txt")));
+    EXPECT_EQ(ReadWholeFile(P("outside/t10.txt")), "good");
+    m_fileSystem.ClearFolder(P("outside/dir"));
+    EXPECT_TRUE(std::filesystem::is_directory(P("outside/dir")));
+    EXPECT_FALSE(Exists(P("outside/dir/kept.txt")));
+    m_fileSystem.DeleteFolder(P("outside/dir"));
+    EXPECT_FALSE(Exists(P("outside/dir")));
+    EXPECT_EQ(ReadWholeFile(P("canary/kept.txt")), "victim");
+}
+
 TEST_F(HostileInstall, RenamesKeepRelativePathsInTheirFolder)
 {
     const std::string escaped = WideToNarrow(ResolvePath("../escaped-by-rename.txt"));

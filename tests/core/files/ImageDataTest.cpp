@@ -1,4 +1,5 @@
 #include "core/files/ImageData.h"
+#include "core/files/JpegDecoder.h"
 #include "core/files/MemoryStreams.h"
 #include "core/files/PngTestWriter.h"
 
@@ -674,6 +675,119 @@ TEST(ImageData, PngPixelsComeAlphaFirst)
     EXPECT_FALSE(SImageData::LoadPNG(StreamOf(damaged)));
     EXPECT_FALSE(SImageData::LoadPNG(StreamOf({})));
     EXPECT_FALSE(SImageData::LoadPNG(nullptr));
+}
+
+Bytes FromHex(const char* hex)
+{
+    Bytes out;
+    for (size_t i = 0; hex[i] && hex[i + 1]; i += 2)
+        out.push_back(uint8_t(std::stoul(std::string(hex + i, 2), nullptr, 16)));
+    return out;
+}
+
+// A progressive file that declares a huge picture and fills its bytes with
+// a comment and scans that code nothing: what the coded bytes can hold is
+// counted from the scans' data alone.
+TEST(ImageData, JpegPaddingAndEmptyScansCountNothingTowardsTheDeclaredSize)
+{
+    const Bytes real = CompressJpeg(TestPicture(64, 48, 3), 64, 48, TJPF_RGB, TJSAMP_420, TJFLAG_PROGRESSIVE);
+    ASSERT_FALSE(real.empty());
+    const size_t firstScan = FindMarker(real, 0xDA);
+    ASSERT_NE(firstScan, 0u);
+    const size_t scanHeader = 2 + ((size_t(real[firstScan + 2]) << 8) | real[firstScan + 3]);
+
+    // Tables and frame (8192 x 8192 declared), a comment filling the space,
+    // then 480 scan headers without data and the end marker: 64 KB in all.
+    Bytes padded = WithDeclaredSize(Bytes(real.begin(), real.begin() + firstScan), 8192, 8192);
+    const size_t scans = 480;
+    const size_t comment = 65536 - padded.size() - scans * scanHeader - 2 - 2;  // its marker, the end marker
+    ASSERT_LT(comment, 65535u);
+    padded.insert(padded.end(), {0xFF, 0xFE, uint8_t(comment >> 8), uint8_t(comment)});
+    padded.insert(padded.end(), comment - 2, 'x');
+    for (size_t i = 0; i < scans; ++i)
+        padded.insert(padded.end(), real.begin() + firstScan, real.begin() + firstScan + scanHeader);
+    padded.insert(padded.end(), {0xFF, 0xD9});
+    ASSERT_EQ(padded.size(), 65536u);
+
+    SJpegLayout layout;
+    ASSERT_TRUE(ScanJPEGLayout(layout, padded.data(), padded.size()));
+    EXPECT_EQ(layout.entropyBytes, 0u);
+    EXPECT_TRUE(layout.whole);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(SImageData::LoadJPEG(StreamOf(padded)));
+    int32_t width = 0, height = 0;
+    EXPECT_FALSE(ReadImageSize(padded.data(), padded.size(), width, height));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+
+    // The real file with the same comment in front of its scans still reads:
+    // its coded bytes hold its pixels.
+    ASSERT_TRUE(ScanJPEGLayout(layout, real.data(), real.size()));
+    EXPECT_GT(layout.entropyBytes, 100u);
+    EXPECT_LT(layout.entropyBytes, real.size());
+    Bytes commented(real.begin(), real.begin() + firstScan);
+    commented.insert(commented.end(), {0xFF, 0xFE, 0xFF, 0x00});
+    commented.insert(commented.end(), 0xFF00 - 2, 'x');
+    commented.insert(commented.end(), real.begin() + firstScan, real.end());
+    auto image = SImageData::LoadJPEG(StreamOf(commented));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width, 64);
+}
+
+// Textures are sized and decoded from the first bytes by the engine's own
+// PNG and BMP readers and libjpeg-turbo, and nothing else: other kinds, the
+// inputs that broke other readers, and a JPEG cut short are refused.
+TEST(ImageData, TextureImagesAreSizedAndDecodedByTheHardenedReaders)
+{
+    const Bytes jpeg = CompressJpeg(TestPicture(64, 48, 3), 64, 48, TJPF_RGB, TJSAMP_444, 0);
+    PngTestWriter::Image img;
+    img.width = 2;
+    img.height = 1;
+    img.samples = {10, 20, 30, 40, 1, 2, 3, 4};
+    const Bytes png = PngTestWriter::EncodePng(img);
+    const Bytes bmp = MakeBmp(2, 1, 24, 0, {}, {{30, 20, 10, 3, 2, 1}});
+    Bytes dds = {'D', 'D', 'S', ' '};
+    dds.resize(4 + 124);
+    dds[4 + 8] = 16;   // height
+    dds[4 + 12] = 32;  // width
+
+    const struct {
+        const char* name;
+        Bytes file;
+        int32_t width, height;  // 0: refused
+        bool decodes;
+    } cases[] = {
+        {"PNG", png, 2, 1, true},
+        {"BMP", bmp, 2, 1, true},
+        {"JPEG", jpeg, 64, 48, true},
+        {"JPEG cut short", Bytes(jpeg.begin(), jpeg.begin() + jpeg.size() / 2), 0, 0, false},
+        {"JPEG without its end marker", Bytes(jpeg.begin(), jpeg.end() - 2), 0, 0, false},
+        {"DDS (read by the texture readers)", dds, 0, 0, false},
+        {"Huffman table past its symbols", FromHex("ffd8ffc40016010000000000002301eea1ffe000"), 0, 0, false},
+        {"PNM with a huge width", Bytes({'P', '6', '\n', '9', '9', '9', '9', '9', '9', '9', '9', '9', '9', '9', ' ',
+                                         '1', '\n', '2', '5', '5', '\n', 0}),
+         0, 0, false},
+        {"GIF", Bytes({'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0}), 0, 0, false},
+        {"empty", Bytes(), 0, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int32_t width = -1, height = -1;
+        EXPECT_EQ(ReadImageSize(c.file.data(), c.file.size(), width, height), c.width != 0);
+        EXPECT_EQ(width, c.width);
+        EXPECT_EQ(height, c.height);
+        Bytes pixels{1};
+        EXPECT_EQ(DecodeImageRGBA(c.file.data(), c.file.size(), pixels, width, height), c.decodes);
+        EXPECT_EQ(pixels.size(), c.decodes ? size_t(c.width) * c.height * 4 : 0u);
+    }
+    Bytes pixels;
+    int32_t width = 0, height = 0;
+    ASSERT_TRUE(DecodeImageRGBA(png.data(), png.size(), pixels, width, height));
+    EXPECT_EQ(pixels, (Bytes{10, 20, 30, 40, 1, 2, 3, 4}));
+    ASSERT_TRUE(DecodeImageRGBA(bmp.data(), bmp.size(), pixels, width, height));
+    EXPECT_EQ(pixels, (Bytes{10, 20, 30, 255, 1, 2, 3, 255}));
+
+    // A JPEG cut short still gives the processor-side loader what it holds.
+    EXPECT_TRUE(SImageData::LoadJPEG(StreamOf(Bytes(jpeg.begin(), jpeg.begin() + jpeg.size() / 2))));
 }
 
 } // namespace ImageDataTest

@@ -325,10 +325,10 @@ TEST_F(PackageFiles, PackageWithoutTrailerIsRefusedWhenVerified)
     EXPECT_FALSE(Mount(Base("Unfinished"), true));
     EXPECT_TRUE(m_map.empty());
 
-    // Unverified, the chain still yields both entries.
-    ASSERT_TRUE(Mount(Base("Unfinished"), false));
-    EXPECT_EQ(ReadEntry("one.bin"), "first");
-    EXPECT_EQ(ReadEntry("two.bin"), "second");
+    // Unverified too: a chain that stops right after an entry cannot be told
+    // from one cut between entries.
+    EXPECT_FALSE(Mount(Base("Unfinished"), false));
+    EXPECT_TRUE(m_map.empty());
 }
 
 TEST_F(PackageFiles, FilesShorterThanTheTrailerOrHeaderAreRefusedCleanly)
@@ -381,14 +381,20 @@ TEST_F(PackageFiles, CountsAndOffsetsBeyondTheFileAreRefused)
     EXPECT_FALSE(Mount(Base("Offset"), false));
     EXPECT_EQ(m_map.size(), 1u); // nothing of a refused package enters the map
 
-    // A chained package cut inside its second entry keeps the first.
+    // A chained package cut inside its second entry, or between its entries,
+    // is refused whole: nothing may run on part of its data. Cut only in its
+    // trailer, it holds every entry and mounts.
     ASSERT_TRUE(WriteTestPackage(Base("Cut"), {{"one.bin", "11111"}, {"two.bin", PatternBytes(1000, 2)}}));
-    std::string cut = ReadWholeFile(Base("Cut") + ".lrq");
-    cut.resize(268 + 264 + 5 + 264 + 500);
-    WriteWholeFile(Base("Cut") + ".lrq", cut);
+    const std::string whole = ReadWholeFile(Base("Cut") + ".lrq");
+    for (const size_t length : {size_t(268 + 264 + 5 + 264 + 500), size_t(268 + 264 + 5), size_t(268 + 264 + 5 + 100)}) {
+        WriteWholeFile(Base("Cut") + ".lrq", whole.substr(0, length));
+        EXPECT_FALSE(Mount(Base("Cut"), false)) << length;
+        EXPECT_EQ(m_map.count("one.bin"), 0u) << length;
+    }
+    WriteWholeFile(Base("Cut") + ".lrq", whole.substr(0, whole.size() - 3));
     ASSERT_TRUE(Mount(Base("Cut"), false));
     EXPECT_EQ(ReadEntry("one.bin"), "11111");
-    EXPECT_EQ(m_map.count("two.bin"), 0u);
+    EXPECT_EQ(ReadEntry("two.bin"), PatternBytes(1000, 2));
     EXPECT_NE(log.Text().find("claims 1000 entries"), std::string::npos);
     EXPECT_NE(log.Text().find("far.bin lies outside the file"), std::string::npos);
 }

@@ -454,5 +454,20 @@ TEST(RandomGenerator, SeedRestartsTheSequence) {
     }
 }
 
+TEST(NumberTextClamp, ClampToInt32KeepsDataValuesInRange) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_EQ(ClampToInt32(2.9), 2);
+    EXPECT_EQ(ClampToInt32(-2.9), -2);
+    EXPECT_EQ(ClampToInt32(1e10), INT32_MAX);
+    EXPECT_EQ(ClampToInt32(-1e10), INT32_MIN);
+    EXPECT_EQ(ClampToInt32(std::numeric_limits<double>::infinity()), INT32_MAX);
+    EXPECT_EQ(ClampToInt32(nan), 0);
+    EXPECT_EQ(ClampToInt32(1e10, 0, 255), 255);
+    EXPECT_EQ(ClampToInt32(-3.0, 0, 255), 0);
+    EXPECT_EQ(ClampToInt32(nan, 0, 255), 0);
+    EXPECT_EQ(ClampToInt32(nan, 10, 20), 10);
+    EXPECT_EQ(ClampToInt32(127.5, 0, 255), 127);
+}
+
 } // namespace NumberTextTest_
 } // namespace Orvex

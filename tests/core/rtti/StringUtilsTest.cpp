@@ -1,5 +1,7 @@
 #include "core/rtti/StringUtils.h"
 
+#include "core/rtti/Log.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -353,6 +355,56 @@ TEST(StringUtilsFormat, LongTextsAreNotCut) {
     EXPECT_EQ(FormatShortString("%s", exact.c_str()), exact);
     std::string longer(5000, 'b');
     EXPECT_EQ(FormatShortString("%s!", longer.c_str()), longer + "!");
+}
+
+// Every ill-formed part (the longest start of a well-formed sequence, or a
+// single byte) becomes one U+FFFD; well-formed text is left as it is.
+TEST(StringUtilsUtf8, IllFormedPartsBecomeOneReplacementCharacterEach) {
+    const std::string r = "\xEF\xBF\xBD";
+    const struct {
+        const char* what;
+        std::string in;
+        std::string out;
+    } cases[] = {
+        {"well-formed", "h\xC3\xA9llo \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80", "h\xC3\xA9llo \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80"},
+        {"lead then a non-continuation, then a stray continuation", "a\xEF\xFF\xBF", "a" + r + r + r},
+        {"overlong two-byte form", "\xC0\x80x", r + r + "x"},
+        {"overlong three-byte form", "\xE0\x80\x80", r + r + r},
+        {"surrogate", "\xED\xA0\x80", r + r + r},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", r + r + r + r},
+        {"sequence cut by the end", "ok\xE2\x82", "ok" + r},
+        {"sequence cut by an ASCII byte", "\xF0\x9F\x98" "A", r + "A"},
+        {"bytes never in UTF-8", "\xFE\xFF", r + r},
+        {"a zero byte is a character", std::string("a\0b", 3), std::string("a\0b", 3)},
+        // The line breaker reads U+FFFF as the end of the text.
+        {"cut sequence, then the noncharacter U+FFFF", "\xEF\x8E\xEF\xBF\xBF", r + r},
+        {"U+FFFE", "x\xEF\xBF\xBE", "x" + r},
+        {"U+FFFD itself stays", "\xEF\xBF\xBD", "\xEF\xBF\xBD"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text = c.in;
+        EXPECT_EQ(ReplaceInvalidUtf8(text), c.in != c.out);
+        EXPECT_EQ(text, c.out);
+        EXPECT_TRUE(IsValidUtf8(text.data(), text.size()));
+        EXPECT_EQ(IsValidUtf8(c.in.data(), c.in.size()), c.in == c.out);
+    }
+}
+
+TEST(StringUtilsUtf8, MakeValidLogsATextOnceWhileItIsRemembered) {
+    std::vector<std::string> lines;
+    LogSink previous = SetLogSink([&lines](ELogLevel, const std::string& line) { lines.push_back(line); });
+    std::string first = "caption \xFF";
+    std::string again = first;
+    std::string fine = "fine";
+    EXPECT_TRUE(MakeValidUtf8(first, "label \"L\""));
+    EXPECT_TRUE(MakeValidUtf8(again, "label \"L\""));
+    EXPECT_FALSE(MakeValidUtf8(fine, "label \"L\""));
+    SetLogSink(previous);
+    EXPECT_EQ(first, "caption \xEF\xBF\xBD");
+    EXPECT_EQ(again, first);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("label \"L\""), std::string::npos);
 }
 
 } // namespace StringUtilsTest_

@@ -11,6 +11,7 @@
 #include "input/WidgetsInputManager.h"
 #include "platform/windows/ICursor.h"
 #include "scene/hierarchy/HierarchyObject2D.h"
+#include "scene/scenarios/ISceneProject.h"
 #include "scene/scenarios/Scenario.h"
 #include "scene/scenarios/WideScene2D.h"
 #include "scene/scenarios/ZoomingRectangle.h"
@@ -275,6 +276,52 @@ TEST_F(ZoomActionsTest, WhileASuddenZoomRunsTheCursorLayerIsHeldAndNoWidgetTakes
     EXPECT_EQ(cursor->log, (std::vector<std::string>{"layer 14 off", "remove 14"}));
     m_root.Services().cursor.reset();
     m_root.Services().input.reset();
+}
+
+// A wide scene is zoomed onto its point shifted 128 to the left only for an
+// object of a project that is not wide-screen; with no project at all, and
+// in a wide-screen project, the view centres on the zooming point itself.
+TEST_F(ZoomActionsTest, ASuddenZoomInAWideSceneShiftsItsPointOnlyInAProjectThatIsNotWideScreen) {
+    class TProject final : public ISceneProject {
+    public:
+        explicit TProject(bool wide) : m_wide(wide) {}
+        vec2 GetBaseResolution() const override { return vec2{1024.0f, 768.0f}; }
+        vec2 GetScreenSize() const override { return vec2{1024.0f, 768.0f}; }
+        bool IsWidescreen() const override { return m_wide; }
+        bool IsWidescreenProject() const override { return m_wide; }
+        bool QueryStateFlag() const override { return false; }
+
+    private:
+        bool m_wide;
+    };
+    struct Case {
+        const char* name;
+        std::shared_ptr<ISceneProject> project;
+        float centreX;
+    };
+    const Case cases[] = {
+        {"no project", nullptr, 600.0f},
+        {"4:3 project", std::make_shared<TProject>(false), 472.0f},
+        {"wide-screen project", std::make_shared<TProject>(true), 600.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetSceneProject(c.project);
+        auto scene = Make<CWideScene2D>("CWideScene2D", std::string("Wide ") + c.name);
+        scene->OnLoaded();
+        auto sudden = Make<CSuddenZoom>("CSuddenZoom", "Sudden", scene);
+        sudden->m_scenario = Make<CScenario>("CScenario", "ZoomScenario", scene);
+        sudden->m_zoomingPoint = vec2{600.0f, 300.0f};
+        sudden->m_magnification = 2.0f;
+        ASSERT_TRUE(sudden->Start());
+        sudden->Update(0.0f);
+        const vec2 offset = scene->GetViewOffset();
+        const vec2 size = scene->GetViewSize();
+        EXPECT_NEAR(offset.x + size.x * 0.5f, c.centreX, 0.01f);
+        EXPECT_NEAR(offset.y + size.y * 0.5f, 300.0f, 0.01f);
+        sudden->OnScenarioEnd();
+        SetSceneProject(nullptr);
+    }
 }
 
 } // namespace LogicTest

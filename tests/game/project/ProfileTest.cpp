@@ -1,6 +1,7 @@
 // Player profiles through the real engine root, file system and project:
 // the profile files, the manager's list rules, activation, deletion, and
 // saves that stop half-way.
+#include "ChildProcess.h"
 #include "ProjectTestSupport.h"
 
 #include "audio/IMusicManager.h"
@@ -227,7 +228,9 @@ TEST_F(ProfileTest, ReadingTriesTenToAHundredFilesWhateverTheCountSays)
         int files;
         int loaded;
     };
-    for (const SCase& c : {SCase{3, 12, 10}, SCase{250, 101, 100}, SCase{0, 4, 4}, SCase{-7, 11, 10}}) {
+    // Files the folder holds beyond the count load too: a count that is
+    // behind never loses a profile.
+    for (const SCase& c : {SCase{3, 12, 12}, SCase{250, 101, 100}, SCase{0, 4, 4}, SCase{-7, 11, 11}}) {
         std::filesystem::remove_all(Disk(""));
         Write("GlobalProfile.prf", "<root><Profiles_count>" + std::to_string(c.count) +
                                        "</Profiles_count><Active_profile_index>2</Active_profile_index></root>");
@@ -312,6 +315,19 @@ TEST_F(ProfileTest, AMissingNameReadsAsTheCorruptedTextAndAnUnreadableFileIsLeft
     EXPECT_EQ(manager->GetProfile(1)->GetName(), "CORRUPTED_DATA");
     EXPECT_TRUE(manager->GetProfile(0)->IsCorrupted()); // its hash does not match
     EXPECT_EQ(manager->GetActiveProfile(), nullptr);
+    // The file that is no profile is moved aside, kept whole; the two
+    // corrupted ones keep a copy of what they held before being rewritten.
+    EXPECT_FALSE(Exists("Profile_03.prf"));
+    EXPECT_EQ(Read("Profile_03.prf.corrupted1"), "\x01\x02 not xml");
+    EXPECT_EQ(Read("Profile_01.prf.corrupted1"), "<root><Corrupted>0</Corrupted></root>");
+    EXPECT_EQ(Read("Profile_02.prf.corrupted1"), "<root><Player_name></Player_name></root>");
+    EXPECT_EQ(manager->TakeNotices(), (std::vector<std::string>{ProfileNotices::kSetAside}));
+    // Written back marked corrupted, they are not set aside a second time.
+    ASSERT_TRUE(manager->SaveProfiles());
+    std::shared_ptr<CProfileManager> again = Reload();
+    EXPECT_EQ(again->GetProfileCount(), 2);
+    EXPECT_TRUE(again->TakeNotices().empty());
+    EXPECT_FALSE(Exists("Profile_01.prf.corrupted2"));
 }
 
 TEST_F(ProfileTest, WithoutAGlobalFileNothingLoadsAndTheFlagsKeepTheirStart)
@@ -368,17 +384,36 @@ TEST_F(ProfileTest, NewProfilesTakeTheSmallestFreeSlotGoFirstAndActivateOnlyTheF
     EXPECT_TRUE(manager->IsValidNewProfileName("ann"));
     EXPECT_TRUE(manager->IsValidNewProfileName(" Ann")); // compared as passed in
 
-    // Slots 1 and 3 in use give 2; a saved game left with that slot is gone.
+    // A saved game left with a free slot (its profile was lost or set
+    // aside) is neither taken over nor deleted: the slot is passed over.
     ASSERT_TRUE(manager->DeleteProfile(b));
-    MakeSave("Save_02", false);
     MakeSave("SaveCE_02_bak", false);
+    const std::string left = Read("SaveCE_02_bak.lrq");
+    std::shared_ptr<IProfile> e = manager->CreateProfile("Eve");
+    EXPECT_EQ(Own(e)->GetSaveSlot(), 4);
+    EXPECT_EQ(Read("SaveCE_02_bak.lrq"), left);
+
+    // Slots 1, 3 and 4 in use give 2 once its files are gone.
+    std::filesystem::remove(Disk("SaveCE_02_bak.lrq"));
     std::shared_ptr<IProfile> d = manager->CreateProfile(" Dee ");
     EXPECT_EQ(Own(d)->GetSaveSlot(), 2);
     EXPECT_EQ(d->GetName(), " Dee ");
-    EXPECT_FALSE(Exists("Save_02.lrq"));
-    EXPECT_FALSE(Exists("SaveCE_02_bak.lrq"));
     EXPECT_EQ(manager->GetProfile(0), d);
     EXPECT_EQ(manager->GetActiveProfile(), a);
+
+    // Names are bounded: what no name box lets a player type is refused,
+    // before anything is written.
+    const std::string longest(CProfileManager::kMaxNameBytes, 'n');
+    EXPECT_TRUE(manager->IsValidNewProfileName(longest));
+    EXPECT_FALSE(manager->IsValidNewProfileName(longest + "n"));
+    EXPECT_EQ(manager->CreateProfile(std::string(1536 * 1024, 'x')), nullptr);
+    EXPECT_EQ(manager->GetProfileCount(), 4);
+    ASSERT_NE(manager->CreateProfile(longest), nullptr);
+    EXPECT_EQ(Names(*Reload()), (std::vector<std::string>{longest, " Dee ", "Eve", "Cy", "Ann"}));
+
+    // A fresh name beside a taken one.
+    EXPECT_EQ(manager->FreeProfileName("Ann"), "Ann1");
+    EXPECT_EQ(manager->FreeProfileName("Zed"), "Zed");
 }
 
 TEST_F(ProfileTest, DeletingTheActiveProfilePicksTheLastUncorruptedOne)
@@ -582,6 +617,198 @@ TEST_F(ProfileTest, TheEngineStartUpMakesTheManagerAndTheProjectRegistersAndLoad
     ASSERT_NE(manager->GetActiveProfile(), nullptr);
     EXPECT_EQ(manager->GetActiveProfile()->GetName(), "Ann");
     EXPECT_FALSE(manager->IsFullscreen());
+}
+
+// The global file holds the settings only: whatever became of it, every
+// profile file loads, the next save deletes none of them, and a damaged
+// global file is kept aside.
+TEST_F(ProfileTest, ADamagedOrMissingGlobalFileCostsTheSettingsButNoProfile)
+{
+    struct SCase {
+        const char* what;
+        const char* global; // nullptr: no file
+        bool toldAndKept;
+    };
+    const SCase cases[] = {
+        {"garbage", "\x13\x37 garbage <<", true},
+        {"zero-length", "", true},
+        {"missing", nullptr, false},
+        {"a count behind the files", "<root><Profiles_count>1</Profiles_count></root>", false},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(Disk(""));
+        std::shared_ptr<CProfileManager> first = NewManager();
+        m_root.Services().profileManager = first;
+        for (int i = 12; i >= 1; --i)
+            ASSERT_NE(first->CreateProfile("P" + std::to_string(i)), nullptr);
+        if (c.global)
+            Write("GlobalProfile.prf", c.global);
+        else
+            std::filesystem::remove(Disk("GlobalProfile.prf"));
+
+        std::shared_ptr<CProfileManager> manager = Reload();
+        EXPECT_EQ(manager->GetProfileCount(), 12);
+        ASSERT_NE(manager->GetActiveProfile(), nullptr);
+        EXPECT_TRUE(manager->IsFullscreen());
+        if (c.toldAndKept) {
+            EXPECT_EQ(manager->TakeNotices(), (std::vector<std::string>{ProfileNotices::kSettingsReset}));
+            EXPECT_EQ(Read("GlobalProfile.prf.corrupted1"), c.global);
+        } else {
+            EXPECT_TRUE(manager->TakeNotices().empty());
+        }
+        // The save on quitting writes every profile back.
+        ASSERT_TRUE(manager->SaveProfiles());
+        for (int i = 1; i <= 12; ++i)
+            EXPECT_TRUE(Exists(ProfileFiles::ProfileFileName(i))) << i;
+        EXPECT_EQ(Reload()->GetProfileCount(), 12);
+    }
+}
+
+// A profile file the game cannot open (its permissions, an input/output
+// error) is no damaged one: it is left as it is, the player is told, and no
+// save writes over it; once it can be read, the profile is back.
+TEST_F(ProfileTest, AnUnreadableProfileFileIsLeftUntouchedAndNeverWrittenOver)
+{
+    std::shared_ptr<CProfileManager> first = Manager();
+    ASSERT_NE(first->CreateProfile("Bob"), nullptr);
+    ASSERT_NE(first->CreateProfile("Ann"), nullptr); // Ann in file 1, Bob in 2
+    const std::string bob = Read("Profile_02.prf");
+    OrvexTest::OpenToEveryone(m_folder.Path());
+    chmod(Disk("Profile_01.prf").c_str(), 0);
+
+    const int code = OrvexTest::RunInChild([&]() {
+        if (!OrvexTest::DropRootInChild())
+            return 90;
+        std::shared_ptr<CProfileManager> manager = Reload();
+        if (Names(*manager) != std::vector<std::string>{"Bob"})
+            return 91;
+        const std::vector<std::string> told = manager->TakeNotices();
+        if (told.size() != 1 || told[0].find(ProfileNotices::kUnreadable) != 0 ||
+            told[0].find("Profile_01.prf") == std::string::npos)
+            return 92;
+        // A new profile and a save: the unreadable file keeps its number.
+        if (!manager->CreateProfile("Cy") || !manager->SaveProfiles())
+            return 93;
+        return 0;
+    });
+    EXPECT_EQ(code, 0);
+    chmod(Disk("Profile_01.prf").c_str(), 0644);
+    std::shared_ptr<CProfileManager> after = Reload();
+    std::vector<std::string> names = Names(*after);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Ann", "Bob", "Cy"}));
+    EXPECT_TRUE(after->TakeNotices().empty());
+}
+
+// What a write stopped half-way leaves is cleared when the profiles load;
+// a write that fails is never ignored: the player is told once.
+TEST_F(ProfileTest, LeftOverTemporariesGoAtStartAndFailedWritesAreTold)
+{
+    ASSERT_NE(Manager()->CreateProfile("Ann"), nullptr);
+    Write("Profile_01.prf.7.tmp", "half");
+    Write("GlobalProfile.prf.12.tmp", "");
+    Write("Save_01_tmp.lrq", "half a save");
+    Write("notes.tmp", "the player's own");
+    std::shared_ptr<CProfileManager> manager = Reload();
+    EXPECT_FALSE(Exists("Profile_01.prf.7.tmp"));
+    EXPECT_FALSE(Exists("GlobalProfile.prf.12.tmp"));
+    EXPECT_FALSE(Exists("Save_01_tmp.lrq"));
+    EXPECT_TRUE(Exists("notes.tmp"));
+    EXPECT_TRUE(Exists("Profile_01.prf"));
+
+    const std::string before = Read("Profile_01.prf");
+    ProfileFiles::SetWriteLimitForTesting(0);
+    manager->GetActiveProfile()->SetDifficulty(3);
+    EXPECT_FALSE(manager->SaveProfiles());
+    std::shared_ptr<IProfile> made = manager->CreateProfile("Bob");
+    ProfileFiles::SetWriteLimitForTesting(-1);
+    // The profile plays on this session; the files are as they were.
+    EXPECT_NE(made, nullptr);
+    EXPECT_EQ(Read("Profile_01.prf"), before);
+    EXPECT_EQ(manager->TakeNotices(), (std::vector<std::string>{ProfileNotices::kNotSaved}));
+}
+
+// Ten profiles growing to eleven, and eleven shrinking to ten, with the
+// program killed before each change the profile files make on disk: every
+// profile that was saved before loads afterwards, once, uncorrupted. (One
+// child process per step: some seconds.)
+TEST_F(ProfileTest, GrowingOrShrinkingTheSetKilledAtAnyStepLosesNoProfile)
+{
+    std::vector<std::string> ten;
+    {
+        std::shared_ptr<CProfileManager> manager = Manager();
+        for (int i = 10; i >= 1; --i)
+            ASSERT_NE(manager->CreateProfile("P" + std::to_string(i)), nullptr);
+        ten = Names(*manager);
+        std::filesystem::copy(Disk(""), m_folder / "ten");
+        ASSERT_NE(manager->CreateProfile("New"), nullptr);
+        std::filesystem::copy(Disk(""), m_folder / "eleven");
+    }
+    struct SChange {
+        const char* what;
+        const char* before;
+        std::function<void(CProfileManager&)> run;
+        std::vector<std::string> kept;
+        const char* optional; // may be there or not, depending on the step
+    };
+    std::vector<std::string> elevenKept = ten;
+    elevenKept.insert(elevenKept.begin(), "New");
+    std::vector<std::string> withoutP3 = elevenKept;
+    std::erase(withoutP3, "P3");
+    const SChange changes[] = {
+        {"ten to eleven", "ten", [](CProfileManager& m) { m.CreateProfile("New"); }, ten, "New"},
+        {"eleven to ten", "eleven", [](CProfileManager& m) { m.DeleteProfile(m.FindProfileByName("P3")); },
+         withoutP3, "P3"},
+    };
+    for (const SChange& change : changes) {
+        int killedAt = 1;
+        for (;; ++killedAt) {
+            SCOPED_TRACE(std::string(change.what) + ", killed at step " + std::to_string(killedAt));
+            std::filesystem::remove_all(Disk(""));
+            std::filesystem::copy(m_folder / change.before, Disk(""));
+            const int code = OrvexTest::RunInChild([&]() {
+                std::shared_ptr<CProfileManager> manager = Reload();
+                int steps = 0;
+                ProfileFiles::SetFileStepHookForTesting([&]() {
+                    if (++steps == killedAt)
+                        raise(SIGKILL);
+                });
+                change.run(*manager);
+                return 0;
+            });
+            std::shared_ptr<CProfileManager> after = Reload();
+            std::vector<std::string> names = Names(*after);
+            std::vector<std::string> expected = change.kept;
+            if (std::find(names.begin(), names.end(), change.optional) != names.end())
+                expected.push_back(change.optional);
+            std::sort(names.begin(), names.end());
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(names, expected);
+            for (int32_t i = 0; i < after->GetProfileCount(); ++i)
+                EXPECT_FALSE(after->GetProfile(i)->IsCorrupted()) << after->GetProfile(i)->GetName();
+            EXPECT_TRUE(after->TakeNotices().empty());
+            // The loader cleared what the killed write left.
+            for (const auto& entry : std::filesystem::directory_iterator(Disk("")))
+                EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+            if (code == 0)
+                break;
+            ASSERT_EQ(code, -SIGKILL);
+            ASSERT_LT(killedAt, 200);
+        }
+        // The change ran whole at last, after being killed at every step.
+        EXPECT_GT(killedAt, 10);
+    }
+    // What loaded after a kill saves and loads again the same, each
+    // profile once.
+    std::filesystem::remove_all(Disk(""));
+    std::filesystem::copy(m_folder / "eleven", Disk(""));
+    std::filesystem::copy_file(Disk("Profile_10.prf"), Disk("Profile_12.prf"));
+    std::shared_ptr<CProfileManager> doubled = Reload();
+    EXPECT_EQ(doubled->GetProfileCount(), 11);
+    ASSERT_TRUE(doubled->SaveProfiles());
+    EXPECT_EQ(Reload()->GetProfileCount(), 11);
+    EXPECT_FALSE(Exists("Profile_12.prf"));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // the demo played by clicks, then the switch's cases on a small project of
 // a main menu, a game content with three locations, a cut-scene and a HUD
 // whose faders travel with it.
+#include "ChildProcess.h"
 #include "GameContentTestSupport.h"
 #include "ProjectTestSupport.h"
 #include "core/files/IOManagerTestSupport.h"
@@ -13,6 +14,7 @@
 #include "core/rtti/Guid.h"
 #include "core/rtti/Property.h"
 #include "core/rtti/Trigger.h"
+#include "game/objects/Waver.h"
 #include "game/project/Console.h"
 #include "game/project/Profile.h"
 #include "game/project/ProfileManager.h"
@@ -22,8 +24,10 @@
 #include "game/zoom/LocationSwitcher.h"
 #include "game/zoom/ZoomContent.h"
 #include "game/zoom/ZoomScene.h"
+#include "gui/widgets/Fader.h"
 #include "gui/widgets/ProgressBar.h"
 #include "gui/widgets/Widget.h"
+#include "platform/windows/IOrvexApp.h"
 #include "input/LowLevelInput.h"
 #include "input/NewInput.h"
 #include "scene/scenarios/BaseScene2D.h"
@@ -498,6 +502,259 @@ TEST_F(DemoSwitchingTest, TheInstallHoldsThePlayersProfileWithARightHashAndKeeps
     ASSERT_EQ(std::system(command.c_str()), 0);
     std::ifstream in(profile / "GlobalProfile.prf");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "<root><Profiles_count>5</Profiles_count></root>");
+}
+
+// --- the player's files ------------------------------------------------------------------------
+
+// What the game shows the player through its host.
+class TMessageHost final : public IOrvexApp {
+public:
+    bool RequestWindowModeSwitch() override { return false; }
+    void ReservedOperation1() override {}
+    void ReservedOperation2() override {}
+    void ShowMessage(const std::string& text) override { messages.push_back(text); }
+    std::vector<std::string> messages;
+};
+
+class PlayerFilesTest : public DemoSwitchingTest {
+protected:
+    using Files = std::map<std::string, std::string>; // name: bytes
+
+    // One run of the game as a new process makes it: the profiles load, the
+    // menu shows, the steps are taken and the game quits. Answers what the
+    // player was shown.
+    std::vector<std::string> Session(const std::vector<SStep>& steps, const std::function<void()>& during = {})
+    {
+        m_root.Services().profileManager = std::make_shared<CProfileManager>();
+        TMessageHost host;
+        if (!StartDemo()) {
+            ADD_FAILURE() << "the demo did not start";
+            return {};
+        }
+        m_project->SetHost(&host);
+        for (int frame = 0; frame < 5; ++frame)
+            m_project->Update(1.0 / 60);
+        if (during)
+            during();
+        for (const SStep& step : steps)
+            TakeStep(step);
+        m_project->Shutdown(true);
+        m_project.reset();
+        return host.messages;
+    }
+    std::filesystem::path ProfileFolder()
+    {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(m_folder / "data"))
+            if (entry.path().filename() == "GlobalProfile.prf")
+                return entry.path().parent_path();
+        return {};
+    }
+    Files Snapshot(bool withGlobal)
+    {
+        Files files;
+        for (const auto& entry : std::filesystem::directory_iterator(m_profiles)) {
+            const std::string name = entry.path().filename().string();
+            if (name.find("GlobalProfile") == 0 && !withGlobal)
+                continue;
+            std::ifstream in(entry.path(), std::ios::binary);
+            files[name] = std::string(std::istreambuf_iterator<char>(in), {});
+        }
+        return files;
+    }
+    static std::string Value(const std::string& document, const std::string& element)
+    {
+        const size_t start = document.find("<" + element + ">");
+        const size_t end = document.find("</" + element + ">");
+        if (start == std::string::npos || end == std::string::npos || end < start)
+            return "?";
+        return document.substr(start + element.size() + 2, end - start - element.size() - 2);
+    }
+    // Every byte of the files before still lies in some file of the folder;
+    // a profile file the game wrote again, for the same player and slot,
+    // holds that player's newer record.
+    void ExpectKept(const Files& before, const char* when)
+    {
+        const Files now = Snapshot(true);
+        for (const auto& [name, bytes] : before) {
+            bool found = std::any_of(now.begin(), now.end(), [&](const auto& file) { return file.second == bytes; });
+            if (!found && name.find("Profile_") == 0)
+                found = std::any_of(now.begin(), now.end(), [&](const auto& file) {
+                    return file.first.find("Profile_") == 0 && file.first.find(".prf") == file.first.size() - 4 &&
+                           Value(file.second, "Player_name") == Value(bytes, "Player_name") &&
+                           Value(file.second, "Save_data_index") == Value(bytes, "Save_data_index");
+                });
+            EXPECT_TRUE(found) << when << ": what " << name << " held is gone";
+        }
+    }
+
+    std::filesystem::path m_profiles;
+};
+
+// A saved game in the Lighthouse, and then a damaged, unreadable or
+// unwritable file, or a write that fails half-way: after the game ran and
+// quit, every byte of the player's earlier profiles and saves is still in
+// the profile folder and the player was told once; the next run saves.
+TEST_F(PlayerFilesTest, NoDamagedOrUnwritableFileCostsThePlayerASavedGameAndEveryFailureIsTold)
+{
+    namespace fs = std::filesystem;
+    const SStep play{"Play", "Loading", "Lighthouse", true};
+    const SStep toMenu{"ToMainMenu", "Saving", "MainMenu", false};
+    EXPECT_TRUE(Session({{"Play", "Loading", "Harbour", true}, {"ToLighthouse", nullptr, "Lighthouse", true}, toMenu})
+                    .empty());
+    m_profiles = ProfileFolder();
+    ASSERT_FALSE(m_profiles.empty());
+    const Files baseline = Snapshot(true);
+    ASSERT_EQ(baseline.count("Profile_01.prf"), 1u);
+    ASSERT_EQ(baseline.count("Save_01.lrq"), 1u);
+    ASSERT_EQ(baseline.count("Save_01_bak.lrq"), 1u);
+    fs::copy(m_profiles, m_folder / "baseline");
+    // Half a saved game: the profile files fit below it.
+    const rlim_t halfASave = baseline.at("Save_01.lrq").size() / 2;
+    ASSERT_LT(baseline.at("Profile_01.prf").size() * 2, halfASave);
+
+    auto overwrite = [this](const std::string& name, const std::string& bytes) {
+        std::ofstream(m_profiles / name, std::ios::binary | std::ios::trunc) << bytes;
+    };
+    auto flipMiddle = [this, &baseline, &overwrite](const std::string& name) {
+        std::string bytes = baseline.at(name);
+        bytes[bytes.size() / 2] ^= 0x5A;
+        overwrite(name, bytes);
+    };
+    enum ERun { IN_PROCESS, OTHER_USER, FILE_SIZE_LIMIT };
+    struct SCase {
+        const char* what;
+        std::function<void()> damage;
+        ERun run;
+        std::vector<SStep> steps;
+        std::function<void()> during;
+        size_t messages;
+        // The next run, with the folder as the player left it (readable and
+        // writable again): where Play leads and the saved game it writes.
+        const char* resumesIn;
+        const char* laterSave;
+        bool globalDamaged;
+    };
+    const std::string garbage = "\x7F\x45garbage <root <<<" + std::string(300, '\xA5');
+    const SCase cases[] = {
+        {"garbage profile", [&] { overwrite("Profile_01.prf", garbage); }, IN_PROCESS, {}, {}, 1, "Harbour", "Save_02",
+         false},
+        {"unreadable profile", [&] { chmod((m_profiles / "Profile_01.prf").c_str(), 0); }, OTHER_USER, {}, {}, 1,
+         "Lighthouse", "Save_01", false},
+        {"garbage global profile", [&] { overwrite("GlobalProfile.prf", garbage); }, IN_PROCESS, {}, {}, 1,
+         "Lighthouse", "Save_01", true},
+        {"zero-length global profile", [&] { overwrite("GlobalProfile.prf", ""); }, IN_PROCESS, {}, {}, 1,
+         "Lighthouse", "Save_01", true},
+        {"both saves damaged",
+         [&] {
+             flipMiddle("Save_01.lrq");
+             flipMiddle("Save_01_bak.lrq");
+         },
+         IN_PROCESS, {}, {}, 1, "Harbour", "Save_02", false},
+        {"read-only folder", [&] { chmod(m_profiles.c_str(), 0555); }, OTHER_USER, {play, toMenu}, {}, 1,
+         "Lighthouse", "Save_01", false},
+        {"a write failing half-way", [] {}, FILE_SIZE_LIMIT, {play, toMenu}, {}, 1, "Lighthouse", "Save_01", false},
+        {"a name of 1.5 MB", [] {}, IN_PROCESS, {},
+         [] { EXPECT_EQ(GetProfileManager()->CreateProfile(std::string(1536 * 1024, 'x')), nullptr); }, 0,
+         "Lighthouse", "Save_01", false},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(m_profiles);
+        fs::copy(m_folder / "baseline", m_profiles);
+        if (c.run == OTHER_USER)
+            OrvexTest::OpenToEveryone(m_folder.Path());
+        c.damage();
+        const Files before = Snapshot(c.globalDamaged);
+
+        size_t told = 0;
+        if (c.run == IN_PROCESS) {
+            told = Session(c.steps, c.during).size();
+        } else {
+            const int code = OrvexTest::RunInChild([&]() {
+                if (c.run == OTHER_USER && !OrvexTest::DropRootInChild())
+                    return 90;
+                if (c.run == FILE_SIZE_LIMIT)
+                    OrvexTest::LimitFileSize(halfASave);
+                return static_cast<int>(Session(c.steps, c.during).size());
+            });
+            ASSERT_GE(code, 0);
+            ASSERT_LT(code, 90);
+            told = static_cast<size_t>(code);
+        }
+        chmod(m_profiles.c_str(), 0755);
+        chmod((m_profiles / "Profile_01.prf").c_str(), 0644);
+        EXPECT_EQ(told, c.messages);
+        ExpectKept(before, "after the quit");
+        Files setAside;
+        for (const auto& [name, bytes] : Snapshot(true))
+            if (name.find(".corrupted") != std::string::npos)
+                setAside[name] = bytes;
+
+        // The next run plays on and saves, without a word.
+        const fs::path saved = m_profiles / (std::string(c.laterSave) + ".lrq");
+        std::error_code none;
+        const fs::file_time_type previous = fs::last_write_time(saved, none);
+        EXPECT_TRUE(Session({{"Play", "Loading", c.resumesIn, true}, toMenu}).empty());
+        ASSERT_TRUE(fs::exists(saved));
+        EXPECT_NE(fs::last_write_time(saved), previous);
+        bool exists = false;
+        EXPECT_TRUE(m_root.GetFileSystem()->CheckPackage((m_profiles / c.laterSave).string(), exists));
+        ExpectKept(setAside, "after the next run");
+    }
+}
+
+// The Lighthouse lamp: a click lights its glow, which then pulses by
+// itself, and stirs the flag's waver into a stronger, faster sway.
+TEST_F(DemoSwitchingTest, ClickingTheLighthouseLampLightsItsGlowAndStirsTheFlag)
+{
+    ASSERT_TRUE(StartDemo());
+    TakeStep({"Play", "Loading", "Harbour", true});
+    TakeStep({"ToLighthouse", nullptr, "Lighthouse", true});
+    CProject& project = *m_project;
+    std::shared_ptr<IHierarchyObject> scene = project.GetCurrentHierarchy()->GetRoot()->FindChild("Scene");
+    ASSERT_NE(scene, nullptr);
+    auto lamp = SceneCast<CWidget>(scene->FindChild("Lamp"));
+    auto glow = SceneCast<CFader>(scene->FindChild("Glow"));
+    auto waver = SceneCast<CWaver>(scene->FindChild("FlagWaver"));
+    ASSERT_NE(lamp, nullptr);
+    ASSERT_NE(glow, nullptr);
+    ASSERT_NE(waver, nullptr);
+    EXPECT_FALSE(glow->IsActive());
+    EXPECT_FLOAT_EQ(glow->GetColor().a, 0.0f) << "unlit";
+    EXPECT_TRUE(waver->IsActive());
+    EXPECT_EQ(waver->GetElements().size(), 1u);
+    const float calmAmplitude = waver->m_amplitude;
+
+    auto input = std::dynamic_pointer_cast<CNewInput>(GetEngineRoot()->GetInput());
+    ASSERT_NE(input, nullptr);
+    const vec2 corner = lamp->GetWorldPosition();
+    const vec2 at{corner.x + lamp->GetWidth() / 2, corner.y + lamp->GetHeight() / 2};
+    input->GetQueue()->OnMove(at, 0);
+    project.Update(1.0 / 60);
+    input->GetQueue()->OnButtonDown(at, 0, 0);
+    input->GetQueue()->OnButtonUp(at, 0, 0);
+    project.Update(1.0 / 60);
+
+    EXPECT_TRUE(glow->IsActive());
+    ASSERT_EQ(waver->GetChanges().size(), 1u);
+    const SWaverChange change = waver->GetChanges()[0];
+    EXPECT_EQ(change.mask, IWaver::kChangeFrequency | IWaver::kChangeAmplitude);
+    EXPECT_GT(change.targetAmplitude, calmAmplitude);
+
+    // The glow pulses between its new bounds; the flag reaches its stronger
+    // sway once the change has run.
+    float dimmest = 1.0f;
+    float brightest = 0.0f;
+    for (int frame = 0; frame < 180; ++frame) {
+        project.Update(1.0 / 60);
+        dimmest = std::min(dimmest, glow->GetColor().a);
+        brightest = std::max(brightest, glow->GetColor().a);
+    }
+    EXPECT_GT(brightest - dimmest, 0.2f);
+    EXPECT_GE(dimmest, 0.15f - 0.01f);
+    EXPECT_LE(brightest, 0.7f + 0.01f);
+    EXPECT_TRUE(waver->GetChanges().empty());
+    EXPECT_FLOAT_EQ(waver->m_amplitude, change.targetAmplitude);
 }
 
 // --- the cases ----------------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 
 namespace WidgetTest {
 
@@ -546,6 +547,35 @@ TEST_F(KeyTriggers, TriggersOfOneKeyRunInTheOrderOfTheWalkFromTheRoot) {
         Arm(trigger);
     Key(18);
     EXPECT_EQ(Log(), (Lines{"Outer action", "Inner action", "Last action"}));
+}
+
+// Text set from code or data, and characters typed that have no UTF-8 form,
+// reach the text and its glyphs as U+FFFD.
+TEST_F(EditBoxes, TextThatIsNotUtf8ReachesTheGlyphsAsReplacementCharacters) {
+    const std::string r = "\xEF\xBF\xBD";
+    box->SetTextAndCaret("a\xEF\xFF\xBF");
+    EXPECT_EQ(State(box), "'a" + r + r + r + "' caret 4");
+    auto* drawn = dynamic_cast<IGfxText2D*>(box->GetTextItem().get());
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_EQ(drawn->GetText(), box->GetText());
+
+    // A charset from a file may hold a surrogate's bytes, which decode as one.
+    ASSERT_TRUE(box->FindProperty("Valid Charset", "")->SetString("\xED\xA0\x80" "b"));
+    box->SetTextAndCaret("");
+    Queue().OnChar(0xD800);
+    Frame();
+    Type("b");
+    EXPECT_EQ(State(box), "'" + r + "b' caret 2");
+    EXPECT_EQ(drawn->GetText(), box->GetText());
+}
+
+// A width no file should hold limits the text without undefined behaviour.
+TEST_F(EditBoxes, AnAbsurdWidthLimitsTheTextSafely) {
+    for (float width : {std::numeric_limits<float>::infinity(), 1e10f}) {
+        ASSERT_TRUE(box->FindProperty("Max Width", "")->SetFloat(width));
+        box->SetTextAndCaret("abc");
+        EXPECT_EQ(box->GetText(), "abc") << width;
+    }
 }
 
 } // namespace

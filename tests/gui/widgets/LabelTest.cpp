@@ -1,6 +1,8 @@
 #include "LabelTestSupport.h"
 
+#include "core/engine/XmlNode.h"
 #include "core/rtti/ClassRegistration.h"
+#include "core/rtti/ObjectMap.h"
 #include "gui/widgets/LabelEffect.h"
 
 namespace LabelTest {
@@ -482,6 +484,44 @@ TEST_F(Labels, TheHostedEffectRunsUntilItIsDoneAndIsFinishedOnSkipOrDetach)
     label->SetEffect(std::make_unique<TEffect>(5, log));
     hierarchy->DeleteObject(label);
     EXPECT_EQ(log, (Lines{"finish", "deleted"}));
+}
+
+// Levels of labels (widgets that keep drawables) whose parent and child share
+// one identifier, or whose identifiers do not parse: each load makes objects
+// of their own, and unloading leaves the object map as it was, load after load.
+TEST_F(Labels, LevelsWithSharedOrUnparsableIdentifiersLeaveNothingBehind)
+{
+    const char* const levels[] = {
+        "<HIERARCHY>\n"
+        "<OBJECT CLASSNAME=\"CLabel\" GUID=\"9:0:0:0:0:0:0:0:0:5:1\" NAME=\"P\"><OBJECT CLASSNAME=\"CLabel\" "
+        "GUID=\"9:0:0:0:0:0:0:0:0:5:1\" NAME=\"C\"/></OBJECT>\n"
+        "</HIERARCHY>",
+        "<HIERARCHY>\n"
+        "<OBJECT CLASSNAME=\"CLabel\" GUID=\"bad\" NAME=\"P\"><OBJECT CLASSNAME=\"CLabel\" GUID=\"1:2\" "
+        "NAME=\"C\"/></OBJECT>\n"
+        "</HIERARCHY>",
+    };
+    for (const char* level : levels) {
+        SCOPED_TRACE(level);
+        const size_t before = GetObjectMap()->GetCount();
+        for (int round = 0; round < 3; ++round) {
+            auto h = std::dynamic_pointer_cast<CHierarchy>(root->CreateHierarchy(false));
+            h->ReadObjectDocument(ParseXML(std::string(level)), h->GetRoot());
+            auto parent = std::dynamic_pointer_cast<CLabel>(h->FindObject("P"));
+            auto child = std::dynamic_pointer_cast<CLabel>(h->FindObject("P.C"));
+            ASSERT_NE(parent, nullptr);
+            ASSERT_NE(child, nullptr);
+            EXPECT_NE(parent->GetId(), child->GetId());
+            EXPECT_EQ(FindObjectById(parent->GetId()), parent);
+            EXPECT_EQ(FindObjectById(child->GetId()), child);
+            std::weak_ptr<CLabel> gone = child;
+            parent.reset();
+            child.reset();
+            h->Unload();
+            EXPECT_TRUE(gone.expired());
+            EXPECT_EQ(GetObjectMap()->GetCount(), before) << "round " << round;
+        }
+    }
 }
 
 } // namespace LabelTest

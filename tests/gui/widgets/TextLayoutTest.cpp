@@ -1,5 +1,10 @@
 #include "LabelTestSupport.h"
 
+#include "core/engine/XmlNode.h"
+#include "core/rtti/StringUtils.h"
+
+#include <algorithm>
+
 namespace LabelTest {
 
 using TextLayout = LabelFixture;
@@ -125,25 +130,98 @@ TEST_F(TextLayout, TheLanguageCodeChoosesTheBreakRules)
     EXPECT_EQ(lines, Lines{text});
 }
 
-TEST_F(TextLayout, MalformedTextIsCutWithoutReadingPastItsEnd)
+// Text that is not UTF-8 reaches the line breaker and the glyphs with each
+// ill-formed part replaced by U+FFFD, in every language's rules, and every
+// other byte lands in exactly one line.
+TEST_F(TextLayout, IllFormedTextIsLaidOutWithReplacementCharacters)
 {
-    // Lead bytes without their continuation, a stray continuation byte and
-    // an embedded zero: every byte lands in exactly one line.
-    const std::string text = std::string("ab \xE3\x81 cd \x80 e") + '\0' + "f \xF0";
-    for (float width : {0.0f, 5.0f, 1000.0f}) {
-        Lines lines;
-        WrapTextToLines(text, width, font.get(), lines);
-        std::string joined;
-        for (const std::string& line : lines)
-            joined += line;
-        EXPECT_EQ(joined, text) << width;
+    const std::string r = "\xEF\xBF\xBD";
+    const struct {
+        const char* what;
+        std::string text;
+        std::string shown;
+    } cases[] = {
+        {"a lead byte, a byte that cannot follow it, a stray continuation", "a\xEF\xFF\xBF", "a" + r + r + r},
+        {"cut sequences, a stray continuation and a zero", std::string("ab \xE3\x81 cd \x80 e") + '\0' + "f \xF0",
+         "ab " + r + " cd " + r + " e" + std::string(1, '\0') + "f " + r},
+        {"a surrogate before a line feed", "x\xED\xA0\x80\ny", "x" + r + r + r + "\ny"},
+        {"an overlong form in Japanese text", "日本\xC0\xAF語", "日本" + r + r + "語"},
+        {"U+FFFF, the breaker's end of text, after a cut sequence", "\xEF\x8E\xEF\xBF\xBF", r + r},
+    };
+    std::string withoutFeeds;
+    for (const char* language : {"en", "ja"}) {
+        SetLanguage(language);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(language) + ": " + c.what);
+            withoutFeeds = c.shown;
+            withoutFeeds.erase(std::remove(withoutFeeds.begin(), withoutFeeds.end(), '\n'), withoutFeeds.end());
+            for (float width : {0.0f, 5.0f, 1000.0f}) {
+                Lines lines;
+                WrapTextToLines(c.text, width, font.get(), lines);
+                std::string joined;
+                for (const std::string& line : lines) {
+                    EXPECT_TRUE(IsValidUtf8(line.data(), line.size())) << line;
+                    joined += line;
+                }
+                EXPECT_EQ(joined, withoutFeeds) << width;
+            }
+            Lines pieces;
+            SplitHardLines(c.text, pieces);
+            std::string joined;
+            for (const std::string& piece : pieces)
+                joined += piece;
+            EXPECT_EQ(joined, withoutFeeds);
+            // The statuses still fit the text as given: one per byte, the
+            // end a must-break.
+            std::vector<char> statuses;
+            ComputeLineBreaks(c.text, language, statuses);
+            ASSERT_EQ(statuses.size(), c.text.size());
+            EXPECT_EQ(statuses.back(), LINEBREAK_STATUS_MUST);
+        }
     }
-    Lines pieces;
-    SplitHardLines(text, pieces);
-    std::string joined;
-    for (const std::string& piece : pieces)
-        joined += piece;
-    EXPECT_EQ(joined, text);
+}
+
+// Captions that are not UTF-8, from a document, a binary form, a dictionary
+// and code, load and lay out as U+FFFD.
+TEST_F(TextLayout, LabelsShowIllFormedCaptionsAsReplacementCharacters)
+{
+    const std::string bad = "a\xEF\xFF\xBF";
+    const Lines shown{"a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"};
+    for (const char* language : {"en", "ja"}) {
+        SCOPED_TRACE(language);
+        SetLanguage(language);
+        locale->SetEntryText("BAD_ENTRY", bad);
+        auto fromCode = Add(bad, 300.0f, 100.0f);
+        auto fromDocument = Add("@@CAPTION@@", 300.0f, 100.0f);
+        auto fromDictionary = Add("", 300.0f, 100.0f);
+        fromDictionary->SetCaption("BAD_ENTRY");
+        fromCode->UpdateLayout();
+        fromDictionary->UpdateLayout();
+        EXPECT_EQ(TextsOf(*fromCode), shown);
+        EXPECT_EQ(TextsOf(*fromDictionary), shown);
+
+        // The caption's bytes stored as they are, in both forms.
+        ReloadHierarchy();
+        auto loaded = std::dynamic_pointer_cast<CLabel>(hierarchy->GetRoot()->FindChild(fromCode->GetName()));
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_EQ(TextsOf(*loaded), shown);
+
+        std::vector<uint8_t> bytes;
+        hierarchy->SaveDocument(std::make_shared<CMemoryStreamWriter>(bytes));
+        std::string document(bytes.begin(), bytes.end());
+        const size_t at = document.find("@@CAPTION@@");
+        ASSERT_NE(at, std::string::npos);
+        document.replace(at, 11, bad);
+        hierarchy->Unload();
+        hierarchy = std::dynamic_pointer_cast<CHierarchy>(root->CreateHierarchy(false));
+        hierarchy->LoadDocumentNode(ParseXML(std::string(document)), true);
+        loaded = std::dynamic_pointer_cast<CLabel>(hierarchy->GetRoot()->FindChild(fromDocument->GetName()));
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_EQ(TextsOf(*loaded), shown);
+        auto loadedEntry = std::dynamic_pointer_cast<CLabel>(hierarchy->GetRoot()->FindChild(fromDictionary->GetName()));
+        ASSERT_NE(loadedEntry, nullptr);
+        EXPECT_EQ(TextsOf(*loadedEntry), shown);
+    }
 }
 
 } // namespace LabelTest

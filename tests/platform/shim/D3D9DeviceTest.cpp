@@ -238,11 +238,8 @@ TEST_F(D3D9DeviceTest, TheMachineCanRefuseTheLibraryAndTheDevice)
 
 TEST(D3D9PresenterTest, TheDefaultPresenterCopiesIntoAnSdlWindow)
 {
-    const char* previous = std::getenv("SDL_VIDEODRIVER");
-    const std::string saved = previous ? previous : "";
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0"); // a plain memory surface, no GL
-    if (SDL_Init(SDL_INIT_VIDEO) != 0)
+    OffscreenVideo video;
+    if (!video.Ok())
         GTEST_SKIP() << "no video driver: " << SDL_GetError();
     SDL_Window* window = SDL_CreateWindow("present", 0, 0, 8, 4, 0);
     ASSERT_NE(window, nullptr);
@@ -281,11 +278,6 @@ TEST(D3D9PresenterTest, TheDefaultPresenterCopiesIntoAnSdlWindow)
     for (int x = 0; x < 8; ++x)
         EXPECT_EQ(at(x, 1), x >= 2 && x < 6 ? 0x00FF00u : 0u) << x;
     SDL_DestroyWindow(window);
-    SDL_Quit();
-    if (previous)
-        setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
-    else
-        unsetenv("SDL_VIDEODRIVER");
 }
 
 } // namespace

@@ -3,8 +3,10 @@
 // and one texture-coordinate pair.
 #pragma once
 
+#include "ShimTestSupport.h"
 #include "platform/shim/d3d9/D3D9Device.h"
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -32,6 +34,30 @@ inline Matrix PixelProjection(float w, float h)
     m.m[3][1] = 1.0f;
     return m;
 }
+
+// SDL's offscreen video driver for the length of a scope: windows with plain
+// memory surfaces (no GL behind them); the environment is put back after.
+class OffscreenVideo {
+public:
+    OffscreenVideo()
+    {
+        m_env.Set("SDL_VIDEODRIVER", "offscreen");
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        m_ok = SDL_Init(SDL_INIT_VIDEO) == 0;
+    }
+    ~OffscreenVideo()
+    {
+        if (m_ok)
+            SDL_Quit();
+    }
+    OffscreenVideo(const OffscreenVideo&) = delete;
+    OffscreenVideo& operator=(const OffscreenVideo&) = delete;
+    bool Ok() const { return m_ok; }
+
+private:
+    EnvGuard m_env;
+    bool m_ok = false;
+};
 
 class DeviceFixture : public ::testing::Test {
 protected:

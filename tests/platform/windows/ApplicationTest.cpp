@@ -10,9 +10,14 @@
 #include "core/rtti/ClassRegistration.h"
 #include "core/rtti/Log.h"
 #include "core/engine/PortingManager.h"
+#include "game/project/Console.h"
 #include "game/project/Project.h"
+#include "graphics/GfxContext.h"
+#include "graphics/IGfxRenderer.h"
 #include "input/NewInput.h"
+#include "platform/shim/PresentClockSupport.h"
 #include "platform/shim/ShimTestSupport.h"
+#include "Source/LowLevel/IRenderer.h"
 #include "platform/shim/win32/MessageBox.h"
 #include "platform/shim/win32/SingleInstance.h"
 #include "platform/shim/win32/Timer.h"
@@ -182,6 +187,8 @@ protected:
         // Window surfaces in plain memory: no GL behind the offscreen driver.
         m_env.Set("SDL_FRAMEBUFFER_ACCELERATION", "0");
         m_env.Set("XDG_RUNTIME_DIR", m_runtime.Path());
+        // The game writes its profiles under the user's data folder.
+        m_env.Set("XDG_DATA_HOME", m_runtime / "data");
         m_previousCounter = SetPerformanceCounterSource(&TestNow);
         m_previousWatcher = SetMessageBoxWatcher([this](const std::string& text, const std::string& caption,
                                                         uint32_t flags) { boxes.push_back({text, caption, flags}); });
@@ -397,8 +404,8 @@ TEST_F(HostTest, ADamagedOrMissingPackageStopsTheStartUpWithoutACrash)
         {"shorter than its header", good.substr(0, 100), true},
         {"a garbled header", claimsTooMuch, true},
         {"empty", std::string(), true},
-        // Cut inside its data: what is whole mounts, the project does not load.
-        {"cut in the middle", good.substr(0, good.size() / 2), false},
+        // Cut inside its data: the package names bytes it does not hold.
+        {"cut in the middle", good.substr(0, good.size() / 2), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -426,6 +433,45 @@ TEST_F(HostTest, ADamagedOrMissingPackageStopsTheStartUpWithoutACrash)
     {
         ScopedLogCapture log;
         EXPECT_EQ(WinMainBody(), -1);
+    }
+    EXPECT_EQ(boxes.size(), 1u);
+}
+
+// A data or language package cut at every tenth of its length is refused
+// with the box: the game never runs on part of its data or texts. Whole, it
+// starts as before.
+TEST_F(HostTest, APackageCutAtEveryTenthOfItsLengthIsRefusedWithTheBox)
+{
+    WriteInstall();
+    for (const char* package : {"Game.lrq", "Game_en.lrq"}) {
+        const std::string path = m_install / package;
+        const std::string whole = OrvexTest::ReadWholeFile(path);
+        for (int tenths = 1; tenths <= 10; ++tenths) {
+            SCOPED_TRACE(std::string(package) + " cut to " + std::to_string(tenths) + " tenths");
+            OrvexTest::WriteWholeFile(path, whole.substr(0, whole.size() * tenths / 10));
+            boxes.clear();
+            bool started = false;
+            {
+                ScopedLogCapture log;
+                started = Start();
+            }
+            app.reset();
+            if (tenths == 10) {
+                EXPECT_TRUE(started);
+                EXPECT_TRUE(boxes.empty());
+                continue;
+            }
+            EXPECT_FALSE(started);
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].text, "Data corrupted. Please reinstall the application.");
+        }
+    }
+    // The program's body answers a code other than 0.
+    OrvexTest::WriteWholeFile(m_install / "Game_en.lrq", "lrq");
+    boxes.clear();
+    {
+        ScopedLogCapture log;
+        EXPECT_NE(WinMainBody(), 0);
     }
     EXPECT_EQ(boxes.size(), 1u);
 }
@@ -745,6 +791,80 @@ TEST_F(HostTest, ACrashInAFrameEndsTheProgramWithANonZeroCode)
     EXPECT_NE(trace.find("Stack trace:"), std::string::npos);
     EXPECT_EQ(app->GetWindow(), nullptr);
     EXPECT_EQ(project->GetFrameCount(), 1u);
+}
+
+TEST_F(HostTest, TheConsoleWordVsyncTurnsTheRunningGamesWaitForTheDisplayOffAndOn)
+{
+    std::string projectText = kProject;
+    projectText.replace(projectText.find("CHostTestProject"), 16, "CWindowedHostProject");
+    // A menu with a scene, so that every frame draws the window and presents.
+    const char* const menu = R"(<HIERARCHY>
+  <OBJECT CLASSNAME="CHierarchyRoot" GUID="12:1:1:1:1:1:1:1:1:1:1" NAME="Menu">
+    <OBJECT CLASSNAME="CWideScene2D" GUID="12:1:1:1:1:1:1:1:1:1:2" NAME="Scene"/>
+  </OBJECT>
+</HIERARCHY>
+)";
+    WritePackage("Game", {{"test.lorqproject", projectText}, {"Menu.lorqmap", menu}});
+    WritePackage("Game_en", {{"text.xml", TextSheet({{"GAME_TITLE_SE", "Host Game"}})}});
+    SetHostInputSourceFactory(GetDefaultHostInputSourceFactory());
+    OrvexTest::ScriptedPresentClock display;
+    app = std::make_shared<Application>();
+    ASSERT_TRUE(app->Init(app));
+    std::shared_ptr<IGfxRenderer> renderer = app->GetEngineRoot()->GetGfxRenderer();
+    std::shared_ptr<IRenderer> backEnd = GfxContext::GetLowLevelRenderer();
+    ASSERT_NE(renderer, nullptr);
+    ASSERT_NE(backEnd, nullptr);
+
+    // Frames as the loop runs them: the game updates, then renders.
+    auto frames = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            app->Update(1.0f / 60);
+            app->Render();
+        }
+    };
+    // The console's key, the line's characters, Enter.
+    auto press = [&](uint32_t key) {
+        Send(WM_KEYDOWN, key);
+        frames(1);
+        Send(WM_KEYUP, key);
+        frames(1);
+    };
+    auto consoleLine = [&](const std::string& line) {
+        press(VK_OEM_3);
+        ASSERT_TRUE(CConsole::GetInstance()->IsVisible());
+        for (char c : line)
+            Send(WM_CHAR, static_cast<uint8_t>(c));
+        frames(1);
+        EXPECT_EQ(CConsole::GetInstance()->GetText(), line);
+        press(VK_RETURN);
+        press(VK_OEM_3);
+        ASSERT_FALSE(CConsole::GetInstance()->IsVisible());
+    };
+    // Every frame presents, and a paced present sleeps to the refresh.
+    auto sleepsOver = [&](int count) {
+        display.sleeps.clear();
+        const int64_t before = display.now;
+        frames(count);
+        EXPECT_GE(display.now - before, (count - 1) * (1000000000LL / 60));
+        return display.sleeps.size();
+    };
+
+    frames(2);
+    EXPECT_TRUE(backEnd->IsVSyncEnabled());
+    EXPECT_EQ(sleepsOver(5), 5u);
+
+    consoleLine("renderer vsync");
+    EXPECT_FALSE(backEnd->IsVSyncEnabled());
+    EXPECT_TRUE(renderer->IsVSyncEnabled()) << "the word switches the back end, not the renderer's own setting";
+    display.sleeps.clear();
+    const int64_t before = display.now;
+    frames(5);
+    EXPECT_TRUE(display.sleeps.empty());
+    EXPECT_EQ(display.now, before);
+
+    consoleLine("renderer vsync");
+    EXPECT_TRUE(backEnd->IsVSyncEnabled());
+    EXPECT_EQ(sleepsOver(5), 5u);
 }
 
 } // namespace ApplicationTest_

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -127,6 +128,21 @@ TEST_F(CursorImplTest, AnImageBecomesTheWindowsCursorWithItsHotspot)
     EXPECT_EQ(image.pixels, (std::vector<uint32_t>{0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF}));
     EXPECT_EQ(impl->GetWidth(), 2);
     EXPECT_EQ(impl->GetHeight(), 2);
+}
+
+// Hot spots and tints out of any range a file should hold: kept in range
+// (NaN as 0), never an undefined conversion.
+TEST_F(CursorImplTest, AbsurdHotspotsAndTintsAreKeptInRange)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    ASSERT_TRUE(impl->SetImage(State("arrow.bmp", {1e10f, 1e10f, 1e10f, 1e10f}, {nan, 0.0f})));
+    Shim::SCursorImage image = Shown();
+    EXPECT_EQ(image.hotX, 0);
+    EXPECT_EQ(image.pixels[3], 0xFEFEFEFEu);  // white, each channel x 255 >> 8
+    ASSERT_TRUE(impl->SetImage(State("arrow.bmp", {nan, nan, nan, nan}, {1e10f, nan})));
+    image = Shown();
+    EXPECT_EQ(image.hotY, 0);
+    EXPECT_EQ(image.pixels[3], 0u);
 }
 
 TEST_F(CursorImplTest, TintedCursorDiffersAndIsCachedApart)
@@ -294,6 +310,10 @@ TEST(CursorFrames, CutAndTint)
         {"outside the image", &rgb, 1.5f, 3, {1, 1, 1, 1}, false, {}},
         {"reversed", &rgb, 1, 0, {1, 1, 1, 1}, false, {}},
         {"one byte per pixel", &grey, 0, 1, {1, 1, 1, 1}, false, {}},
+        // Channels beyond 0..1 count as their nearer end, NaN as 0.
+        {"a tint far above one", &rgb, 0, 0.5f, {1e10f, 1e10f, 1e10f, 1e10f}, true, {0xFE09131Du}},
+        {"a tint far below zero", &rgb, 0, 0.5f, {-1e10f, 1, 1, 1}, true, {0xFE00131Du}},
+        {"a NaN tint", &rgb, 0, 0.5f, {1, 1, 1, std::numeric_limits<float>::quiet_NaN()}, true, {0x0009131Du}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);

@@ -4,6 +4,9 @@
 
 #include "core/rtti/Property.h"
 
+#include "core/rtti/Log.h"
+
+#include <limits>
 #include <numbers>
 
 namespace SceneTest {
@@ -150,6 +153,53 @@ TEST_F(HierarchyObject2DTest, SettersNotifyOnlyRealChanges) {
     EXPECT_EQ(Journal(), (Strings{"Position", "Color", "Force Color", "Position", "Rotation"}));
     EXPECT_TRUE(Near(object->GetPosition(), {2, 1}));
     EXPECT_EQ(object->GetColor().a, 0.5f);
+
+    // NaN over NaN is no change either, through the setters and the
+    // property handles alike.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    Journal().clear();
+    object->SetRotation(nan);
+    object->SetWidth(nan);
+    object->SetPosition(vec2{nan, 1});
+    object->SetColor(color{nan, 1, 1, 1});
+    EXPECT_EQ(Journal(), (Strings{"Rotation", "Width", "Position", "Color"}));
+    Journal().clear();
+    object->SetRotation(nan);
+    object->RotateBy(0.5f);
+    object->SetWidth(nan);
+    object->SetPosition(vec2{nan, 1});
+    object->SetColor(color{nan, 1, 1, 1});
+    object->FindProperty("Rotation", "")->SetFloat(nan);
+    object->FindProperty("Position", "")->SetVec2(vec2{nan, 1});
+    EXPECT_TRUE(Journal().empty());
+}
+
+// A handler that answers each change with another change of the same
+// property never settles: the nested notices stop at a bounded depth, with
+// one log line for the property however often it happens.
+class TRestless2D : public CHierarchyObject2D {
+public:
+    void OnPropertyChanged(const std::shared_ptr<IProperty>& property) override {
+        CHierarchyObject2D::OnPropertyChanged(property);
+        ++notices;
+        if (property->GetName() == "Width")
+            SetWidth(GetWidth() + 1.0f);
+    }
+    int notices = 0;
+};
+
+TEST_F(HierarchyObject2DTest, AChangeThatNeverSettlesStopsAndIsLoggedOnce) {
+    auto object = New<TRestless2D>("Restless");
+    ScopedLogCapture log;
+    object->SetWidth(10.0f);
+    const int first = object->notices;
+    EXPECT_GT(first, 1);
+    EXPECT_LT(first, 1000);
+    EXPECT_EQ(log.Count(), 1);
+    EXPECT_NE(log.Text().find("Width"), std::string::npos) << log.Text();
+    object->FindProperty("Width", "")->SetFloat(0.0f);
+    EXPECT_EQ(object->notices, 2 * first) << "each change goes as deep again";
+    EXPECT_EQ(log.Count(), 1) << "the property is logged once";
 }
 
 // --- hits and overlaps -------------------------------------------------------------------------

@@ -16,6 +16,8 @@
 #include "scene/scenarios/Track.h"
 #include "scene/scenarios/ZoomingRectangle.h"
 
+#include <limits>
+
 namespace Scene2DTest {
 
 using SceneObjects2D = Fixture;
@@ -238,6 +240,30 @@ TEST_F(SceneObjects2D, ZoomingRectanglesFollowTheirPlaceAndSize) {
     loose->UpdateRect();
     EXPECT_TRUE(Near(loose->GetRect().topLeft, vec2{10.0f, 20.0f}));
     EXPECT_TRUE(Near(loose->GetRect().bottomRight, vec2{60.0f, 120.0f}));
+}
+
+// A rotation that is no number, written through the property interface,
+// reads back as 0 and sends a bounded number of notices: NaN never equals
+// itself, so turning the rectangle back by a difference would never end.
+TEST_F(SceneObjects2D, AZoomingRectangleGivenARotationThatIsNoNumberTurnsBackToZero) {
+    auto scene = MakeScene<CBaseScene2D>("CBaseScene2D");
+    auto rect = Create<CZoomingRectangle>(*hierarchy, "Rect", "CZoomingRectangle", scene);
+    ASSERT_TRUE(rect);
+    const float values[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity(), 0.25f};
+    for (float value : values) {
+        SCOPED_TRACE(value);
+        std::shared_ptr<IProperty> rotation = rect->FindProperty("Rotation", std::string());
+        ASSERT_TRUE(rotation);
+        rotation->SetFloat(value);
+        EXPECT_EQ(rotation->GetFloatValue(), 0.0f);
+        EXPECT_EQ(rect->GetWorldRotation(), 0.0f);
+        // Written again: still no loop, still 0.
+        rotation->SetFloat(value);
+        EXPECT_EQ(rect->GetRotation(), 0.0f);
+        hierarchy->Update(0.0f);
+        EXPECT_EQ(rect->GetWorldRotation(), 0.0f);
+    }
 }
 
 TEST_F(SceneObjects2D, TheSetZoomingRectangleActionMovesTheSceneToTheRectangle) {

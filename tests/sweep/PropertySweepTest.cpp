@@ -1,0 +1,845 @@
+// What a hostile level does, for every class of the registry: each
+// reflected property of each class that can be made by name is given the
+// bad values of its kind (NaN, infinities, negative and huge numbers, empty
+// and odd texts, missing, wrong-class and self references, long lists),
+// written through the property interface and then carried through a saved
+// document and a saved binary form. The object is entered and updated over
+// a few frames with the null renderer back end, saved, reloaded, updated
+// again and unloaded.
+//
+// The cases run in child processes (fork) that take classes from a shared
+// counter, so classes are swept in parallel; a child that crashes, hangs,
+// trips a sanitizer or leaks is replaced by one that goes on after the case
+// that failed, so one fault does not hide the rest. A class added later is
+// swept with no change here.
+//
+// ORVEX_SWEEP=full tries every value on every path; the default carries the
+// first values of each kind through the saved forms and writes the others
+// through the property interface and the text parser only.
+// ORVEX_SWEEP_CLASSES=a,b limits the sweep to those classes.
+#include "core/engine/Config.h"
+#include "core/engine/Lorq.h"
+#include "core/engine/XmlNode.h"
+#include "core/files/IFileSystem.h"
+#include "core/files/MemoryStreams.h"
+#include "core/rtti/ClassField.h"
+#include "core/rtti/ClassRegistration.h"
+#include "core/rtti/Log.h"
+#include "core/rtti/Property.h"
+#include "core/rtti/RttiSystem.h"
+#include "graphics/GfxContext.h"
+#include "graphics/GfxRenderer.h"
+#include "scene/hierarchy/Hierarchy.h"
+#include "scene/hierarchy/HierarchyObject.h"
+#include "Source/LowLevel/Null/NullRenderer.h"
+#include "graphics/NullGraphicsRoot.h"
+#include "platform/shim/ShimTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace Orvex {
+
+// One fault of each kind, for the test of the sweep: "Crash" traps on NaN,
+// "Hang" stops for good at -1, an empty "Keep" keeps an object for ever,
+// "Chatter" logs every frame; "Calm" is sound.
+class TSweepFaulty : public CHierarchyObject {
+    ORVEX_CLASS(TSweepFaulty, CHierarchyObject)
+public:
+    void OnPropertyChanged(const std::shared_ptr<IProperty>& property) override {
+        CHierarchyObject::OnPropertyChanged(property);
+        if (std::isnan(m_crash))
+            __builtin_trap();
+        while (m_hang == -1)
+            pause();
+        if (property && property->GetName() == "Keep" && m_keep.empty())
+            Kept().push_back(CHierarchyObject::GetStaticTypeInfo()->CreateInstance(CreateObjectId(), "Kept"));
+    }
+    void Update(float step) override {
+        CHierarchyObject::Update(step);
+        if (m_chatter)
+            LogWarning("chatter");
+    }
+    static std::vector<std::shared_ptr<CRttiClass>>& Kept() {
+        static std::vector<std::shared_ptr<CRttiClass>> kept;
+        return kept;
+    }
+    float m_crash = 0.0f;
+    int32_t m_hang = 0;
+    std::string m_keep = "kept";
+    bool m_chatter = false;
+    float m_calm = 0.0f;
+};
+ORVEX_REGISTER_CLASS(TSweepFaulty, 0) {
+    b.Field("Crash", &TSweepFaulty::m_crash);
+    b.Field("Hang", &TSweepFaulty::m_hang);
+    b.Field("Keep", &TSweepFaulty::m_keep);
+    b.Field("Chatter", &TSweepFaulty::m_chatter);
+    b.Field("Calm", &TSweepFaulty::m_calm);
+}
+
+} // namespace Orvex
+
+// Leak checks of the sanitizer builds; absent elsewhere.
+extern "C" int __lsan_do_recoverable_leak_check() __attribute__((weak));
+
+// Every sanitizer report ends the child that made it, so that the report is
+// laid to the case that caused it.
+extern "C" const char* __ubsan_default_options() { return "halt_on_error=1:print_stacktrace=1"; }
+
+namespace PropertySweepTest {
+
+using namespace Orvex;
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr int kFrames = 3;
+constexpr float kStep = 1.0f / 60.0f;
+
+// --- the bad values ----------------------------------------------------------------------------
+
+// One bad value: how it is written through a property handle.
+struct SBadValue {
+    std::string label;
+    std::function<void(IProperty&, const std::shared_ptr<CRttiClass>& self, CHierarchy&)> write;
+};
+
+std::string LongText() { return std::string(4096, 'W'); }
+
+// The objects a reference can be pointed at: the stranger of the case's
+// hierarchy (an object of a class no reference asks for).
+struct STargets {
+    static std::weak_ptr<CRttiClass>& StrangerSlot() {
+        static std::weak_ptr<CRttiClass> stranger;
+        return stranger;
+    }
+    static std::shared_ptr<CRttiClass> Stranger(CHierarchy&) { return StrangerSlot().lock(); }
+};
+
+std::vector<SBadValue> FloatValues() {
+    std::vector<SBadValue> out;
+    for (const auto& [label, bound] : std::vector<std::pair<std::string, float>>{
+             {"nan", kNaN}, {"+inf", kInf}, {"-inf", -kInf}, {"-1", -1.0f}, {"1e30", 1e30f}, {"-1e30", -1e30f},
+             {"0", 0.0f}, {"max", std::numeric_limits<float>::max()}}) {
+        const float value = bound;
+        out.push_back({label, [value](IProperty& p, auto&, auto&) { p.SetFloat(value); }});
+    }
+    return out;
+}
+
+std::vector<SBadValue> IntValues() {
+    std::vector<SBadValue> out;
+    for (const auto& [label, bound] : std::vector<std::pair<std::string, int32_t>>{
+             {"-1", -1}, {"min", std::numeric_limits<int32_t>::min()}, {"max", std::numeric_limits<int32_t>::max()},
+             {"2^30", 1 << 30}, {"0", 0}, {"-1000", -1000}}) {
+        const int32_t value = bound;
+        out.push_back({label, [value](IProperty& p, auto&, auto&) { p.SetInt(value); }});
+    }
+    return out;
+}
+
+std::vector<SBadValue> BoolValues() {
+    return {{"true", [](IProperty& p, auto&, auto&) { p.SetBool(true); }},
+            {"false", [](IProperty& p, auto&, auto&) { p.SetBool(false); }}};
+}
+
+std::vector<SBadValue> TextValues() {
+    std::vector<SBadValue> out;
+    for (std::string text : {std::string(), std::string("missing-file.png"), std::string("../../outside/escape.png"),
+                             std::string("%s%n%d%x"), LongText(), std::string("<a & \"b\">"), std::string("Stranger"),
+                             std::string("/")}) {
+        const std::string label = text.size() > 40 ? "long text" : "\"" + text + "\"";
+        out.push_back({label, [text](IProperty& p, auto&, auto&) { p.SetString(text); }});
+    }
+    return out;
+}
+
+template <class V>
+std::vector<SBadValue> VectorValues(std::function<void(IProperty&, float)> set) {
+    std::vector<SBadValue> out;
+    for (const auto& [label, bound] : std::vector<std::pair<std::string, float>>{
+             {"nan", kNaN}, {"+inf", kInf}, {"-inf", -kInf}, {"-1e30", -1e30f}, {"1e30", 1e30f}, {"0", 0.0f}}) {
+        const float value = bound;
+        out.push_back({label, [set, value](IProperty& p, auto&, auto&) { set(p, value); }});
+    }
+    return out;
+}
+
+std::vector<SBadValue> ReferenceValues() {
+    return {
+        {"self", [](IProperty& p, const std::shared_ptr<CRttiClass>& self, auto&) { p.SetGuid(self->GetId()); }},
+        {"missing", [](IProperty& p, auto&, auto&) { p.SetGuid(CreateObjectId()); }},
+        {"wrong class",
+         [](IProperty& p, auto&, CHierarchy& h) {
+             if (auto stranger = std::dynamic_pointer_cast<CRttiClass>(STargets::Stranger(h)))
+                 p.SetGuid(stranger->GetId());
+         }},
+        {"root",
+         [](IProperty& p, auto&, CHierarchy& h) {
+             if (auto root = std::dynamic_pointer_cast<CRttiClass>(h.GetRoot()))
+                 p.SetGuid(root->GetId());
+         }},
+        {"empty", [](IProperty& p, auto&, auto&) { p.SetGuid(GetNullObjectId()); }},
+    };
+}
+
+// Texts that go through the same parser as a document's attribute.
+std::vector<SBadValue> ParsedTexts() {
+    std::vector<SBadValue> out;
+    for (std::string text : {std::string(), std::string("garbage"), std::string("1e999"), std::string("-1e999"),
+                             std::string("nan:nan:nan:nan"), std::string("-"), std::string("{")}) {
+        out.push_back({"text \"" + text + "\"", [text](IProperty& p, auto&, auto&) { p.SetFromText(text); }});
+    }
+    return out;
+}
+
+// Lists: bad elements appended, a long list, and the list emptied again.
+std::vector<SBadValue> ListValues(int kind) {
+    std::vector<SBadValue> out;
+    const int element = kind & 0x7F;
+    if (element == 7) {
+        for (const SBadValue& reference : ReferenceValues()) {
+            out.push_back({"element " + reference.label,
+                           [reference](IProperty& p, const std::shared_ptr<CRttiClass>& self, CHierarchy& h) {
+                               LORQ_GUID id = GetNullObjectId();
+                               if (reference.label == "self")
+                                   id = self->GetId();
+                               else if (reference.label == "missing")
+                                   id = CreateObjectId();
+                               else if (auto stranger = std::dynamic_pointer_cast<CRttiClass>(STargets::Stranger(h)))
+                                   id = stranger->GetId();
+                               p.InsertElementId(0, id);
+                           }});
+        }
+    } else {
+        for (std::string text : {std::string("nan"), std::string("-1"), std::string("1e30"), std::string(),
+                                 std::string("missing-file.png"), std::string("-2147483648")}) {
+            out.push_back({"element \"" + text + "\"", [text](IProperty& p, auto&, auto&) {
+                               if (p.InsertDefaultElement(0))
+                                   p.SetElementFromText(0, text);
+                           }});
+        }
+    }
+    out.push_back({"64 elements", [](IProperty& p, auto&, auto&) { p.ResizeElements(64); }});
+    out.push_back({"emptied", [](IProperty& p, auto&, auto&) {
+                       p.InsertDefaultElement(0);
+                       p.ResizeElements(0);
+                   }});
+    return out;
+}
+
+// The bad values of a property of that kind, the most telling first.
+std::vector<SBadValue> ValuesOfKind(int kind) {
+    if (kind & 0x80)
+        return ListValues(kind);
+    std::vector<SBadValue> values;
+    switch (kind) {
+    case 2: values = IntValues(); break;
+    case 3:
+    case 4: values = FloatValues(); break;
+    case 5: values = BoolValues(); break;
+    case 6:
+    case 12:
+    case 13:
+    case 14: values = TextValues(); break;
+    case 7: values = ReferenceValues(); break;
+    case 8:
+        values = VectorValues<vec2>([](IProperty& p, float v) { p.SetVec2(vec2{v, v}); });
+        values.push_back({"nan:1", [](IProperty& p, auto&, auto&) { p.SetVec2(vec2{kNaN, 1.0f}); }});
+        break;
+    case 9: values = VectorValues<vec3>([](IProperty& p, float v) { p.SetVec3(vec3{v, v, v}); }); break;
+    case 10: values = VectorValues<quaternion>([](IProperty& p, float v) { p.SetQuaternion(quaternion{v, v, v, v}); }); break;
+    case 11:
+        values = VectorValues<color>([](IProperty& p, float v) { p.SetColor(color{v, v, v, v}); });
+        values.push_back({"alpha 2", [](IProperty& p, auto&, auto&) { p.SetColor(color{1, 1, 1, 2}); }});
+        break;
+    default: return {};
+    }
+    if (kind != 5 && kind != 7) {
+        for (SBadValue& text : ParsedTexts())
+            values.push_back(std::move(text));
+    }
+    return values;
+}
+
+// How many values of each property the saved forms carry in the quick mode.
+constexpr size_t kQuickSavedValues = 3;
+
+// --- the classes -------------------------------------------------------------------------------
+
+bool IsSceneObjectClass(const CClassTypeInfo& cls) {
+    return cls.IsKindOf(CHierarchyObject::GetStaticTypeInfo().get());
+}
+
+std::vector<std::string> SweptClasses() {
+    std::vector<std::string> names;
+    std::vector<std::string> only;
+    if (const char* list = std::getenv("ORVEX_SWEEP_CLASSES")) {
+        std::stringstream in(list);
+        for (std::string name; std::getline(in, name, ',');)
+            only.push_back(name);
+    }
+    for (const std::shared_ptr<CTypeInfo>& type : CRTTISystem::Get()->GetRegisteredTypes()) {
+        if (!type->IsClass())
+            continue;
+        auto cls = std::static_pointer_cast<CClassTypeInfo>(type);
+        if (!cls->HasFactory() || (cls->GetClassFlags() & 1u))
+            continue;
+        if (!only.empty() && std::find(only.begin(), only.end(), cls->GetName()) == only.end())
+            continue;
+        // The sweep's own faulty class is swept only by the test of the sweep.
+        if (only.empty() && cls->GetName().rfind("TSweep", 0) == 0)
+            continue;
+        names.push_back(cls->GetName());
+    }
+    return names;
+}
+
+// --- what the children share with the parent --------------------------------------------------
+
+constexpr int kMaxWorkers = 8;
+constexpr int kNameBytes = 160;
+
+struct SWorkerSlot {
+    std::atomic<int32_t> classIndex;
+    std::atomic<int32_t> property;
+    std::atomic<int32_t> value;
+    std::atomic<int32_t> stage;
+    std::atomic<uint64_t> heartbeat;
+    char propertyName[kNameBytes];
+    char valueLabel[kNameBytes];
+};
+
+struct SShared {
+    std::atomic<int32_t> nextClass;
+    std::atomic<uint64_t> classesDone;
+    std::atomic<uint64_t> properties;
+    std::atomic<uint64_t> values;
+    std::atomic<uint64_t> faults;
+    // Cases that made their object and played it.
+    std::atomic<uint64_t> played;
+    SWorkerSlot slots[kMaxWorkers];
+};
+
+const char* const kStages[] = {"create", "write", "enter and update", "render", "save", "unload",
+                               "reload document", "reload binary", "leak check", "logged every frame"};
+enum EStage { StageCreate, StageWrite, StageUpdate, StageRender, StageSave, StageUnload, StageDocument, StageBinary,
+              StageLeaks, StageLogFlood };
+
+// A fault a child reports without dying (a leak of objects, a log flood).
+struct SSoftFault {
+    std::string text;
+};
+
+// --- one child's world ---------------------------------------------------------------------------
+
+class SweepWorld {
+public:
+    SweepWorld() : m_root(m_folder.Path()) {}
+
+    std::shared_ptr<CHierarchy> NewHierarchy() { return m_root.NewHierarchy(); }
+
+    // A hierarchy holding a 2D scene with the swept object and a stranger
+    // object (a class no reference asks for) beside it.
+    std::shared_ptr<CHierarchyObject> Place(CHierarchy& hierarchy, const std::string& className) {
+        std::shared_ptr<IHierarchyObject> root = hierarchy.GetRoot();
+        std::shared_ptr<IHierarchyObject> scene = hierarchy.CreateNamedObject("Scene", "CBaseScene2D", root);
+        STargets::StrangerSlot() =
+            std::dynamic_pointer_cast<CRttiClass>(hierarchy.CreateNamedObject("Stranger", "CHierarchyObject", root));
+        return std::dynamic_pointer_cast<CHierarchyObject>(
+            hierarchy.CreateNamedObject("Swept", className, scene ? scene : root));
+    }
+
+    // Log lines written in this child so far.
+    static int& Lines() {
+        static int lines = 0;
+        return lines;
+    }
+
+    void Play(CHierarchy& hierarchy, SWorkerSlot& slot, int& linesDuringLaterFrames) {
+        slot.stage = StageUpdate;
+        hierarchy.Activate();
+        hierarchy.Enter();
+        for (int frame = 0; frame < kFrames; ++frame) {
+            const int before = Lines();
+            hierarchy.Update(kStep);
+            if (frame > 0)
+                linesDuringLaterFrames += Lines() - before;
+            ++slot.heartbeat;
+        }
+        slot.stage = StageRender;
+        hierarchy.Render();
+        hierarchy.Update(kStep);
+    }
+
+    static void Close(const std::shared_ptr<CHierarchy>& hierarchy) {
+        hierarchy->Leave();
+        hierarchy->Deactivate();
+        hierarchy->Unload();
+    }
+
+private:
+    OrvexTest::TempFolder m_folder;
+    OrvexTest::NullGraphicsRoot m_root;
+};
+
+int64_t LiveObjects() {
+    int64_t live = 0;
+    for (const std::shared_ptr<CTypeInfo>& type : CRTTISystem::Get()->GetRegisteredTypes()) {
+        if (type->IsClass())
+            live += std::static_pointer_cast<CClassTypeInfo>(type)->GetLiveCount();
+    }
+    return live;
+}
+
+std::string DocumentOf(CHierarchy& hierarchy) {
+    auto stream = std::make_shared<CMemoryStreamWriter>();
+    hierarchy.SaveDocument(stream);
+    return std::string(stream->GetData().begin(), stream->GetData().end());
+}
+
+std::vector<uint8_t> BinaryOf(CHierarchy& hierarchy) {
+    auto stream = std::make_shared<CMemoryStreamWriter>();
+    hierarchy.SaveBinary(stream);
+    return stream->GetData();
+}
+
+// What a case answers when the class gives no object in a hierarchy.
+const std::string kNotPlaced = "(not placed)";
+
+// One case: the object made, the value written, played, saved, reloaded
+// from both forms and played again. Answers the fault it saw without dying.
+std::string RunCase(SweepWorld& world, SShared& shared, SWorkerSlot& slot, const std::string& className,
+                    int propertyIndex, const SBadValue* value, bool throughSavedForms) {
+    const int64_t liveBefore = LiveObjects();
+    int flood = 0;
+    std::string document;
+    std::vector<uint8_t> binary;
+    {
+        slot.stage = StageCreate;
+        std::shared_ptr<CHierarchy> hierarchy = world.NewHierarchy();
+        std::shared_ptr<CHierarchyObject> object = world.Place(*hierarchy, className);
+        if (!object) {
+            SweepWorld::Close(hierarchy);
+            return kNotPlaced;
+        }
+        if (value) {
+            slot.stage = StageWrite;
+            if (std::shared_ptr<IProperty> property = object->GetProperty(propertyIndex))
+                value->write(*property, object, *hierarchy);
+        }
+        world.Play(*hierarchy, slot, flood);
+        ++shared.played;
+        if (throughSavedForms) {
+            slot.stage = StageSave;
+            document = DocumentOf(*hierarchy);
+            binary = BinaryOf(*hierarchy);
+        }
+        slot.stage = StageUnload;
+        object.reset();
+        SweepWorld::Close(hierarchy);
+    }
+    if (throughSavedForms) {
+        slot.stage = StageDocument;
+        {
+            std::shared_ptr<CHierarchy> hierarchy = world.NewHierarchy();
+            hierarchy->LoadDocumentNode(ParseXML(document.data(), document.size()), true);
+            world.Play(*hierarchy, slot, flood);
+            // Saved again: what was read must write.
+            DocumentOf(*hierarchy);
+            SweepWorld::Close(hierarchy);
+        }
+        slot.stage = StageBinary;
+        {
+            std::shared_ptr<CHierarchy> hierarchy = world.NewHierarchy();
+            hierarchy->LoadBinaryStream(std::make_shared<CMemoryStreamReader>(binary), true);
+            world.Play(*hierarchy, slot, flood);
+            BinaryOf(*hierarchy);
+            SweepWorld::Close(hierarchy);
+        }
+    }
+    slot.stage = StageLeaks;
+    const int64_t liveAfter = LiveObjects();
+    if (liveAfter != liveBefore)
+        return std::to_string(liveAfter - liveBefore) + " objects outlive their hierarchy";
+    if (flood > 0) {
+        slot.stage = StageLogFlood;
+        return std::to_string(flood) + " log lines in the frames after the first";
+    }
+    return std::string();
+}
+
+// A case whose objects outlive it is run once more: what the first run of a
+// class made and keeps on purpose (a cache, a shared default) is no leak,
+// objects left behind by every run are.
+std::string RunCaseTwiceOnGrowth(SweepWorld& world, SShared& shared, SWorkerSlot& slot, const std::string& className,
+                                 int propertyIndex, const SBadValue* value, bool throughSavedForms) {
+    std::string fault = RunCase(world, shared, slot, className, propertyIndex, value, throughSavedForms);
+    if (fault.find("outlive") != std::string::npos)
+        fault = RunCase(world, shared, slot, className, propertyIndex, value, throughSavedForms);
+    return fault;
+}
+
+void CopyName(char (&out)[kNameBytes], const std::string& text) {
+    std::snprintf(out, sizeof out, "%s", text.c_str());
+}
+
+// The child's loop: classes from the shared counter, or first the rest of
+// the class a failed child left (resume).
+[[noreturn]] void RunWorker(SShared& shared, int slotIndex, const std::vector<std::string>& classes, int resumeClass,
+                            int resumeProperty, int resumeValue, bool full, int softFaultPipe) {
+    SWorkerSlot& slot = shared.slots[slotIndex];
+    CompleteTypeRegistration();
+    LogSink previous = SetLogSink([](ELogLevel, const std::string&) { ++SweepWorld::Lines(); });
+    {
+        SweepWorld world;
+        auto report = [&](const std::string& text) {
+            const std::string line = classes[slot.classIndex] + "\t" + slot.propertyName + "\t" + slot.valueLabel + "\t" +
+                                     kStages[slot.stage] + "\t" + text + "\n";
+            (void)!write(softFaultPipe, line.data(), line.size());
+            ++shared.faults;
+        };
+        int classIndex = resumeClass >= 0 ? resumeClass : shared.nextClass++;
+        while (classIndex < static_cast<int>(classes.size())) {
+            const std::string& className = classes[classIndex];
+            slot.classIndex = classIndex;
+            std::shared_ptr<CClassTypeInfo> cls = CRTTISystem::Get()->FindClass(className);
+            bool placeable = cls && IsSceneObjectClass(*cls);
+            // A replacement child goes on after the case that failed.
+            const bool resuming = resumeClass == classIndex;
+            const int firstProperty = resuming ? std::max(resumeProperty, 0) : 0;
+            // The object left as made, first (property -1).
+            if (placeable && !resuming) {
+                slot.property = -1;
+                slot.value = -1;
+                CopyName(slot.propertyName, "(as made)");
+                CopyName(slot.valueLabel, "-");
+                std::string fault = RunCaseTwiceOnGrowth(world, shared, slot, className, -1, nullptr, true);
+                if (fault == kNotPlaced) {
+                    const std::string line = "NOTE\t" + className + "\n";
+                    (void)!write(softFaultPipe, line.data(), line.size());
+                    placeable = false;
+                } else if (!fault.empty()) {
+                    report(fault);
+                }
+            }
+            if (placeable) {
+                std::shared_ptr<CRttiClass> probe = cls->CreateInstance(CreateObjectId(), "Probe");
+                const int count = probe ? probe->GetPropertyCount() : 0;
+                for (int p = firstProperty; p < count; ++p) {
+                    std::shared_ptr<IProperty> property = probe->GetProperty(p);
+                    if (!property)
+                        continue;
+                    const int kind = property->GetKind();
+                    std::vector<SBadValue> values = ValuesOfKind(kind);
+                    if (values.empty())
+                        continue;
+                    slot.property = p;
+                    CopyName(slot.propertyName, property->GetFullName());
+                    const int firstValue = (resuming && p == resumeProperty) ? resumeValue : 0;
+                    if (firstValue == 0)
+                        ++shared.properties;
+                    for (int v = firstValue; v < static_cast<int>(values.size()); ++v) {
+                        slot.value = v;
+                        CopyName(slot.valueLabel, values[v].label);
+                        ++shared.values;
+                        ++slot.heartbeat;
+                        const bool saved = full || static_cast<size_t>(v) < kQuickSavedValues;
+                        std::string fault = RunCaseTwiceOnGrowth(world, shared, slot, className, p, &values[v], saved);
+                        if (!fault.empty())
+                            report(fault);
+                    }
+                }
+            } else if (cls) {
+                // Outside any hierarchy: the values written and read back.
+                std::shared_ptr<CRttiClass> object = cls->CreateInstance(CreateObjectId(), "Loose");
+                const int count = object ? object->GetPropertyCount() : 0;
+                for (int p = firstProperty; p < count; ++p) {
+                    std::shared_ptr<IProperty> property = object->GetProperty(p);
+                    if (!property)
+                        continue;
+                    std::vector<SBadValue> values = ValuesOfKind(property->GetKind());
+                    if (values.empty())
+                        continue;
+                    slot.property = p;
+                    CopyName(slot.propertyName, property->GetFullName());
+                    const size_t firstValue = (resuming && p == resumeProperty) ? static_cast<size_t>(resumeValue) : 0;
+                    if (firstValue == 0)
+                        ++shared.properties;
+                    for (size_t v = firstValue; v < values.size(); ++v) {
+                        slot.value = static_cast<int32_t>(v);
+                        CopyName(slot.valueLabel, values[v].label);
+                        ++shared.values;
+                        ++slot.heartbeat;
+                        slot.stage = StageWrite;
+                        std::shared_ptr<CHierarchy> none = world.NewHierarchy();
+                        values[v].write(*property, object, *none);
+                        property->GetStringValue();
+                        none->Unload();
+                    }
+                }
+            }
+            ++shared.classesDone;
+            resumeClass = -1;
+            classIndex = shared.nextClass++;
+        }
+    }
+    SetLogSink(previous);
+    slot.stage = StageLeaks;
+    slot.classIndex = -1;
+    int status = 0;
+    if (__lsan_do_recoverable_leak_check && __lsan_do_recoverable_leak_check() != 0)
+        status = 3;
+    std::fflush(nullptr);
+    _exit(status);
+}
+
+struct SFault {
+    std::string className, property, value, stage, what;
+};
+
+// --- the sweep -----------------------------------------------------------------------------------
+
+constexpr std::chrono::milliseconds kLeakCheckLimit{120000};
+
+struct SSweepResult {
+    size_t classes = 0;
+    uint64_t properties = 0;
+    uint64_t values = 0;
+    uint64_t played = 0;
+    int children = 0;
+    std::vector<SFault> faults;
+    // Scene-object classes that gave no object in a hierarchy.
+    std::vector<std::string> notPlaced;
+};
+
+// Sweeps the classes in child processes; a case that shows no progress for
+// hangLimit is taken for a hang.
+SSweepResult Sweep(const std::vector<std::string>& classes, bool full, std::chrono::milliseconds hangLimit) {
+    SSweepResult result;
+    result.classes = classes.size();
+    const int workers = std::clamp<int>(static_cast<int>(std::thread::hardware_concurrency()) / 2, 2, 4);
+    auto* shared = static_cast<SShared*>(
+        mmap(nullptr, sizeof(SShared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+    if (shared == MAP_FAILED) {
+        result.faults.push_back({"(sweep)", "", "", "", "no shared memory"});
+        return result;
+    }
+    new (shared) SShared{};
+    OrvexTest::TempFolder logs;
+    int softPipe[2];
+    if (pipe(softPipe) != 0) {
+        result.faults.push_back({"(sweep)", "", "", "", "no pipe"});
+        return result;
+    }
+
+    struct SRunning {
+        pid_t pid = -1;
+        uint64_t beat = 0;
+        std::chrono::steady_clock::time_point since;
+        std::string log;
+    };
+    std::vector<SRunning> running(workers);
+    std::vector<SFault> faults;
+    std::vector<std::tuple<int, int, int>> lastFault(workers, {-1, -1, -1});
+    int started = 0;
+
+    auto start = [&](int slotIndex, int resumeClass, int resumeProperty, int resumeValue) {
+        SWorkerSlot& slot = shared->slots[slotIndex];
+        slot.classIndex = -1;
+        slot.property = -1;
+        slot.value = -1;
+        slot.stage = StageCreate;
+        const std::string log = logs / ("child-" + std::to_string(started++) + ".log");
+        std::fflush(nullptr);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (fd >= 0) {
+                dup2(fd, 2);
+                ::close(fd);
+            }
+            ::close(softPipe[0]);
+            RunWorker(*shared, slotIndex, classes, resumeClass, resumeProperty, resumeValue, full, softPipe[1]);
+        }
+        running[slotIndex] = {pid, slot.heartbeat.load(), std::chrono::steady_clock::now(), log};
+    };
+    auto tail = [](const std::string& path) {
+        std::ifstream in(path);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const size_t at = text.find("ERROR:");
+        const size_t runtime = text.find("runtime error");
+        size_t from = std::min(at, runtime);
+        if (from == std::string::npos)
+            from = text.size() > 1500 ? text.size() - 1500 : 0;
+        return text.substr(from, 1500);
+    };
+
+    for (int i = 0; i < workers; ++i)
+        start(i, -1, 0, 0);
+    // The write end stays open here: replacement children inherit it.
+    fcntl(softPipe[0], F_SETFL, O_NONBLOCK);
+    std::string softText;
+    int alive = workers;
+    while (alive > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        char buffer[4096];
+        for (ssize_t n; (n = read(softPipe[0], buffer, sizeof buffer)) > 0;)
+            softText.append(buffer, static_cast<size_t>(n));
+        for (int i = 0; i < workers; ++i) {
+            SRunning& child = running[i];
+            if (child.pid < 0)
+                continue;
+            SWorkerSlot& slot = shared->slots[i];
+            int status = 0;
+            const pid_t done = waitpid(child.pid, &status, WNOHANG);
+            std::string what;
+            if (done == child.pid) {
+                if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && slot.classIndex < 0) {
+                    child.pid = -1;
+                    --alive;
+                    continue;
+                }
+                if (WIFSIGNALED(status))
+                    what = std::string("killed by signal ") + strsignal(WTERMSIG(status));
+                else if (WEXITSTATUS(status) == 3)
+                    what = "leak report";
+                else
+                    what = "exit status " + std::to_string(WEXITSTATUS(status));
+            } else {
+                const uint64_t beat = slot.heartbeat.load();
+                if (beat != child.beat) {
+                    child.beat = beat;
+                    child.since = std::chrono::steady_clock::now();
+                    continue;
+                }
+                // The leak check after the last class scans the whole heap:
+                // it gets more time than a case.
+                const auto limit = slot.classIndex < 0 ? std::max<std::chrono::milliseconds>(hangLimit, kLeakCheckLimit)
+                                                       : hangLimit;
+                if (std::chrono::steady_clock::now() - child.since < limit)
+                    continue;
+                kill(child.pid, SIGKILL);
+                waitpid(child.pid, &status, 0);
+                what = "hang";
+            }
+            child.pid = -1;
+            --alive;
+            const int classIndex = slot.classIndex;
+            SFault fault{classIndex >= 0 ? classes[classIndex] : std::string("(after the last class)"),
+                         slot.propertyName, slot.valueLabel, kStages[slot.stage], what + "\n" + tail(child.log)};
+            faults.push_back(fault);
+            ++shared->faults;
+            if (classIndex >= 0) {
+                // A replacement goes on after the case that failed; a class
+                // that fails twice at one place (making it, listing its
+                // properties) is left.
+                const std::tuple<int, int, int> at{classIndex, slot.property.load(), slot.value.load()};
+                if (lastFault[i] == at)
+                    start(i, -1, 0, 0);
+                else
+                    start(i, classIndex, std::max<int>(slot.property, 0), slot.property < 0 ? 0 : slot.value + 1);
+                lastFault[i] = at;
+                ++alive;
+            }
+        }
+    }
+    char buffer[4096];
+    for (ssize_t n; (n = read(softPipe[0], buffer, sizeof buffer)) > 0;)
+        softText.append(buffer, static_cast<size_t>(n));
+    ::close(softPipe[0]);
+    ::close(softPipe[1]);
+    std::stringstream softLines(softText);
+    for (std::string line; std::getline(softLines, line);) {
+        if (line.rfind("NOTE\t", 0) == 0) {
+            result.notPlaced.push_back(line.substr(5));
+            continue;
+        }
+        std::vector<std::string> parts;
+        std::stringstream fields(line);
+        for (std::string part; std::getline(fields, part, '\t');)
+            parts.push_back(part);
+        parts.resize(5);
+        faults.push_back({parts[0], parts[1], parts[2], parts[3], parts[4]});
+    }
+
+    result.properties = shared->properties.load();
+    result.values = shared->values.load();
+    result.played = shared->played.load();
+    result.children = started;
+    result.faults = std::move(faults);
+    munmap(shared, sizeof(SShared));
+    return result;
+}
+
+TEST(PropertySweep, EveryClassSurvivesTheBadValuesOfEveryProperty) {
+    ASSERT_TRUE(CompleteTypeRegistration());
+    const std::vector<std::string> classes = SweptClasses();
+    ASSERT_FALSE(classes.empty());
+    const char* mode = std::getenv("ORVEX_SWEEP");
+    const bool full = mode && std::string(mode) == "full";
+    SSweepResult result = Sweep(classes, full, std::chrono::seconds(60));
+    std::printf("property sweep (%s): %zu classes, %llu properties, %llu values tried, %llu cases played, "
+                "%zu faults, %d children\n",
+                full ? "full" : "quick", result.classes, static_cast<unsigned long long>(result.properties),
+                static_cast<unsigned long long>(result.values), static_cast<unsigned long long>(result.played),
+                result.faults.size(), result.children);
+    if (!result.notPlaced.empty()) {
+        std::sort(result.notPlaced.begin(), result.notPlaced.end());
+        std::string names;
+        for (const std::string& name : result.notPlaced)
+            names += " " + name;
+        std::printf("not placed in a hierarchy, swept loose:%s\n", names.c_str());
+    }
+    for (const SFault& fault : result.faults) {
+        ADD_FAILURE() << fault.className << " \"" << fault.property << "\" = " << fault.value << " (" << fault.stage
+                      << "): " << fault.what;
+    }
+}
+
+// The sweep itself, over a class with one fault of each kind: each is found
+// and laid to its property and value, and none hides the others.
+TEST(PropertySweep, TheSweepFindsACrashAHangALeakAndALogFloodAndGoesOn) {
+    ASSERT_TRUE(CompleteTypeRegistration());
+    const SSweepResult result = Sweep({"TSweepFaulty"}, false, std::chrono::seconds(5));
+    std::map<std::string, std::string> found;
+    for (const SFault& fault : result.faults)
+        found[fault.property + " = " + fault.value] = fault.what;
+    auto has = [&](const std::string& key, const std::string& what) {
+        auto at = found.find(key);
+        return at != found.end() && at->second.find(what) != std::string::npos;
+    };
+    EXPECT_TRUE(has("Crash = nan", "signal")) << ::testing::PrintToString(found);
+    EXPECT_TRUE(has("Hang = -1", "hang")) << ::testing::PrintToString(found);
+    EXPECT_TRUE(has("Keep = \"\"", "outlive")) << ::testing::PrintToString(found);
+    EXPECT_TRUE(has("Chatter = true", "log lines")) << ::testing::PrintToString(found);
+    for (const SFault& fault : result.faults)
+        EXPECT_NE(fault.property, "Calm") << "the sound property after the faults is swept and passes";
+    EXPECT_GE(result.properties, 5u) << "every property is swept, the ones after the faults too";
+    EXPECT_GE(result.children, 3) << "a crash and a hang each end a child";
+}
+
+} // namespace PropertySweepTest
