@@ -1,14 +1,21 @@
-// The reference 2D frame at 1024 x 768 drawn three ways in one process:
-// through our drawing device (software rasterizer), through SDL2's software
-// renderer over a surface, and through pixman. The frame: a full-screen
+// The reference 2D frame at 1024 x 768 drawn several ways in one process:
+// through our drawing device (software rasterizer) on the calling thread
+// alone and with its default workers, through SDL2's software renderer over
+// a surface, and through pixman; beside them a plain copy of the same bytes
+// (the background and every sprite's rectangle copied into the target), the
+// floor memory bandwidth puts under any of them. The frame: a full-screen
 // background, 200 alpha-blended 96 x 96 sprites, 20 rotated and scaled
 // sprites and 1,000 additive 8 x 8 particles.
 //
-// "Frame/Interleaved" draws the three in turn every iteration and reports
-// each one's mean time in milliseconds and the ratios; the other benchmarks
-// time each alone.
+// "Frame/Interleaved" draws them all in paired rounds (see PairedRounds.h)
+// and reports each one's median in milliseconds, on the clock and in
+// processor time of the calling thread, with the ratios to ours on one
+// thread; "Span/..." reports the pixels per second of each span loop on one
+// thread; the other benchmarks time each frame alone.
 #include "platform/shim/d3d9/D3D9Device.h"
+#include "PairedRounds.h"
 #include "ReferenceFrame.h"
+#include "platform/shim/d3d9/SoftRaster.h"
 
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
@@ -35,6 +42,22 @@ struct Vertex {
     uint32_t color;
     float u, v;
 };
+
+// Pixel coordinates (y down) for vertices of position, colour and one
+// texture-coordinate pair from vb, unlit, both faces drawn.
+void UsePixelSpace(Device* device, VertexBuffer* vb)
+{
+    Matrix proj = IdentityMatrix();
+    proj.m[0][0] = 2.0f / kWidth;
+    proj.m[1][1] = -2.0f / kHeight;
+    proj.m[3][0] = -1.0f;
+    proj.m[3][1] = 1.0f;
+    device->SetTransform(TS::Projection, &proj);
+    device->SetFVF(0x142);
+    device->SetStreamSource(0, vb, 0, sizeof(Vertex));
+    device->SetRenderState(RS::Lighting, 0);
+    device->SetRenderState(RS::CullMode, Cull::None);
+}
 
 class DeviceFrame {
 public:
@@ -77,16 +100,7 @@ public:
         std::memcpy(data, v.data(), v.size() * sizeof(Vertex));
         vb->Unlock();
 
-        Matrix proj = IdentityMatrix();
-        proj.m[0][0] = 2.0f / kWidth;
-        proj.m[1][1] = -2.0f / kHeight;
-        proj.m[3][0] = -1.0f;
-        proj.m[3][1] = 1.0f;
-        device->SetTransform(TS::Projection, &proj);
-        device->SetFVF(0x142);
-        device->SetStreamSource(0, vb, 0, sizeof(Vertex));
-        device->SetRenderState(RS::Lighting, 0);
-        device->SetRenderState(RS::CullMode, Cull::None);
+        UsePixelSpace(device, vb);
         device->SetTextureStageState(0, TSS::ColorOp, TOP::Modulate);
         device->SetTextureStageState(0, TSS::AlphaOp, TOP::Modulate);
         device->SetTextureStageState(0, TSS::ColorArg2, TA::Diffuse);
@@ -314,34 +328,182 @@ void Frame_Pixman(benchmark::State& state)
 }
 BENCHMARK(Frame_Pixman)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Paired rounds: the three draw one frame each in turn.
+// A plain copy of the frame's bytes: the background, then each sprite's
+// (and each rotated sprite's bounding) rectangle and each particle's, read
+// from a picture of that size and written where the frame draws them.
+class CopyFrame {
+public:
+    CopyFrame() : target(size_t(kWidth) * kHeight), source(size_t(kWidth) * kHeight, 0x80402010u) {}
+    void Draw()
+    {
+        const Scene& s = TheScene();
+        std::memcpy(target.data(), s.background.data(), target.size() * 4);
+        auto rect = [&](int x, int y, int w, int h) {
+            x = std::max(x, 0);
+            y = std::max(y, 0);
+            w = std::min(w, kWidth - x);
+            h = std::min(h, kHeight - y);
+            for (int r = 0; r < h; ++r)
+                std::memcpy(target.data() + size_t(y + r) * kWidth + x, source.data() + size_t(r) * w, size_t(w) * 4);
+        };
+        for (const Placement& p : s.sprites)
+            rect(int(p.x), int(p.y), kSpriteSize, kSpriteSize);
+        for (const Placement& p : s.rotated) {
+            const int size = int(kSpriteSize * p.scale * 1.42f); // the rotated square's bound
+            rect(int(p.x + kSpriteSize * p.scale / 2) - size / 2, int(p.y + kSpriteSize * p.scale / 2) - size / 2, size,
+                 size);
+        }
+        for (const Placement& p : s.particles)
+            rect(int(p.x), int(p.y), kParticleSize, kParticleSize);
+        benchmark::DoNotOptimize(target.data());
+    }
+
+private:
+    std::vector<uint32_t> target, source;
+};
+
+// Starts the workers outside the timed call (the pool starts them on first use).
+void UseRasterThreads(int workers)
+{
+    SetRasterThreads(workers);
+    RunParallel(2, [](void*, int) {}, nullptr);
+}
+
+// Paired rounds: each draws one frame in turn, in shuffled order.
 void Frame_Interleaved(benchmark::State& state)
 {
     DeviceFrame ours;
     SdlFrame sdl;
     PixmanFrame pixman;
-    using Clock = std::chrono::steady_clock;
-    double tOurs = 0, tSdl = 0, tPixman = 0;
-    int64_t rounds = 0;
-    for (auto _ : state) {
-        auto t0 = Clock::now();
-        ours.Draw();
-        auto t1 = Clock::now();
-        sdl.Draw();
-        auto t2 = Clock::now();
-        pixman.Draw();
-        auto t3 = Clock::now();
-        tOurs += std::chrono::duration<double, std::milli>(t1 - t0).count();
-        tSdl += std::chrono::duration<double, std::milli>(t2 - t1).count();
-        tPixman += std::chrono::duration<double, std::milli>(t3 - t2).count();
-        ++rounds;
-    }
-    state.counters["ours_ms"] = tOurs / double(rounds);
-    state.counters["sdl2_ms"] = tSdl / double(rounds);
-    state.counters["pixman_ms"] = tPixman / double(rounds);
-    state.counters["sdl2_over_ours"] = tSdl / tOurs;
-    state.counters["pixman_over_ours"] = tPixman / tOurs;
+    CopyFrame copy;
+    PairedRounds::Run(state, {{"ours_1thread", [&] { ours.Draw(); }, [] { UseRasterThreads(-1); }, nullptr},
+                              {"ours_workers", [&] { ours.Draw(); }, [] { UseRasterThreads(0); }, nullptr},
+                              {"pixman", [&] { pixman.Draw(); }, nullptr, nullptr},
+                              {"sdl2", [&] { sdl.Draw(); }, nullptr, nullptr},
+                              {"copy", [&] { copy.Draw(); }, nullptr, nullptr}});
+    SetRasterThreads(0);
 }
 BENCHMARK(Frame_Interleaved)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+// Span loops ------------------------------------------------------------------
+
+// One large quad per iteration on one thread, drawn by one span loop; the
+// counter is pixels per second.
+class SpanQuad {
+public:
+    enum Kind { Copy, ModulateAlpha, Additive, Premultiplied, Untextured };
+    SpanQuad(Kind kind, uint32_t filter, float scale, float angle) : kind(kind), filter(filter), scale(scale), angle(angle)
+    {
+        SetPresentHook([](void*, const uint32_t*, int, int, int) { return true; });
+        d3d = CreateDirect3D(kSdkVersion);
+        PresentParameters pp;
+        pp.backBufferWidth = kWidth;
+        pp.backBufferHeight = kHeight;
+        pp.windowed = true;
+        pp.deviceWindow = reinterpret_cast<void*>(uintptr_t(1));
+        d3d->CreateDevice(0, DevType::Hal, pp.deviceWindow, Create::HardwareVertexProcessing, &pp, &device);
+        std::mt19937 rng(3);
+        std::vector<uint32_t> texels(size_t(kTex) * kTex);
+        for (uint32_t& t : texels) { // a sprite's mix: clear, solid and edge texels
+            const uint32_t r = rng() % 8, a = r < 2 ? 0 : (r < 6 ? 255 : rng() & 0xFF);
+            t = a << 24 | (rng() & 0xFFFFFF);
+            if (kind == Premultiplied)
+                t = a << 24 | (((t >> 16 & 0xFF) * a / 255) << 16) | (((t >> 8 & 0xFF) * a / 255) << 8) |
+                    ((t & 0xFF) * a / 255);
+        }
+        device->CreateTexture(kTex, kTex, 1, 0, Format::A8R8G8B8, Pool::Managed, &texture);
+        LockedRect lr;
+        texture->LockRect(0, &lr, nullptr, 0);
+        for (int y = 0; y < kTex; ++y)
+            std::memcpy(static_cast<uint8_t*>(lr.bits) + size_t(y) * lr.pitch, texels.data() + size_t(y) * kTex,
+                        size_t(kTex) * 4);
+        texture->UnlockRect(0);
+
+        const uint32_t color = kind == Copy ? 0xFFFFFFFFu : 0xC0C08040u;
+        const float size = kTex * scale, cx = kWidth / 2.0f, cy = kHeight / 2.0f, c = std::cos(angle), sn = std::sin(angle);
+        auto at = [&](float px, float py, float u, float v) {
+            px -= size / 2;
+            py -= size / 2;
+            return Vertex{cx + px * c - py * sn - 0.5f, cy + px * sn + py * c - 0.5f, 0, color, u, v};
+        };
+        const Vertex q[6] = {at(0, 0, 0, 0),    at(size, 0, 1, 0),    at(0, size, 0, 1),
+                             at(size, 0, 1, 0), at(size, size, 1, 1), at(0, size, 0, 1)};
+        device->CreateVertexBuffer(sizeof q, Usage::WriteOnly, 0x142, Pool::Managed, &vb);
+        void* data = nullptr;
+        vb->Lock(0, sizeof q, &data, 0);
+        std::memcpy(data, q, sizeof q);
+        vb->Unlock();
+        pixels = double(size) * size;
+
+        UsePixelSpace(device, vb);
+        const uint32_t op = kind == Untextured ? TOP::SelectArg2 : (kind == Copy ? TOP::SelectArg1 : TOP::Modulate);
+        for (uint32_t t : {TSS::ColorOp, TSS::AlphaOp})
+            device->SetTextureStageState(0, t, op);
+        for (uint32_t t : {TSS::ColorArg1, TSS::AlphaArg1})
+            device->SetTextureStageState(0, t, TA::Texture);
+        for (uint32_t t : {TSS::ColorArg2, TSS::AlphaArg2})
+            device->SetTextureStageState(0, t, TA::Diffuse);
+        device->SetSamplerState(0, Samp::MagFilter, filter);
+        device->SetSamplerState(0, Samp::MinFilter, filter);
+        device->SetTexture(0, kind == Untextured ? nullptr : texture);
+        device->SetRenderState(RS::AlphaBlendEnable, kind == Copy ? 0 : 1);
+        device->SetRenderState(RS::SrcBlend, kind == Premultiplied ? Blend::One : Blend::SrcAlpha);
+        device->SetRenderState(RS::DestBlend, kind == Additive ? Blend::One : Blend::InvSrcAlpha);
+    }
+    ~SpanQuad()
+    {
+        vb->Release();
+        texture->Release();
+        device->Release();
+        d3d->Release();
+        SetPresentHook(nullptr);
+    }
+    void Draw()
+    {
+        device->BeginScene();
+        device->DrawPrimitive(PT::TriangleList, 0, 2);
+        device->EndScene();
+        device->Present(nullptr, nullptr, nullptr, nullptr);
+    }
+    double pixels = 0;
+
+private:
+    static constexpr int kTex = 384;
+    Kind kind;
+    uint32_t filter;
+    float scale, angle;
+    Direct3D* d3d = nullptr;
+    Device* device = nullptr;
+    VertexBuffer* vb = nullptr;
+    Texture* texture = nullptr;
+};
+
+// range(0): kind, range(1): linear filter, range(2): 0 a 384 x 384 picture at 1:1, 1 scaled by 1.4,
+// 2 also rotated
+void Span(benchmark::State& state)
+{
+    UseRasterThreads(-1);
+    const int shape = int(state.range(2));
+    SpanQuad quad(SpanQuad::Kind(state.range(0)), state.range(1) ? TexFilter::Linear : TexFilter::Point,
+                  shape == 0 ? 1.0f : 1.4f, shape == 2 ? 0.5f : 0.0f);
+    for (auto _ : state)
+        quad.Draw();
+    state.counters["px_per_s"] = benchmark::Counter(quad.pixels * double(state.iterations()), benchmark::Counter::kIsRate);
+    SetRasterThreads(0);
+}
+BENCHMARK(Span)
+    ->ArgNames({"kind", "linear", "shape"})
+    ->Args({SpanQuad::Copy, 0, 0})
+    ->Args({SpanQuad::ModulateAlpha, 0, 0})
+    ->Args({SpanQuad::Additive, 0, 0})
+    ->Args({SpanQuad::Premultiplied, 0, 0})
+    ->Args({SpanQuad::Untextured, 0, 0})
+    ->Args({SpanQuad::ModulateAlpha, 0, 1})
+    ->Args({SpanQuad::ModulateAlpha, 1, 1})
+    ->Args({SpanQuad::ModulateAlpha, 1, 2})
+    ->Args({SpanQuad::Premultiplied, 1, 2})
+    ->Args({SpanQuad::Additive, 1, 2})
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 
 } // namespace

@@ -966,7 +966,7 @@ void Device::EmitDraw(uint32_t type, const uint8_t* vertexBase, uint32_t vertexC
                 c[j] = double(pos[0]) * m.m[0][j] + double(pos[1]) * m.m[1][j] + double(pos[2]) * m.m[2][j] +
                        double(m.m[3][j]);
             if (!(c[3] > 1e-9)) {
-                out.x = out.y = 1e30; // behind the eye: dropped by the rasterizer
+                out.x = out.y = std::nan(""); // behind the eye: not drawn
             } else {
                 out.x = vp.x + (c[0] / c[3] + 1.0) * 0.5 * vp.width;
                 out.y = vp.y + (1.0 - c[1] / c[3]) * 0.5 * vp.height;

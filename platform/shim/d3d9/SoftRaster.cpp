@@ -20,27 +20,37 @@ constexpr int64_t kHalf = kOne >> 1;
 constexpr double kPlaneScale = double(kOne);
 constexpr double kPlaneLimit = 1e11; // keeps a + px dx + py dy inside 64 bits
 constexpr int kSubPixel = 256;
-constexpr double kCoordLimit = 1 << 19;
+// Positions are snapped to 1/256 pixel. Within kNarrowLimit a triangle's edge
+// arithmetic fits 64 bits; within kGuardBand it fits 128 bits and is exact;
+// geometry reaching beyond the guard band is clipped to it first.
+constexpr double kNarrowLimit = 1 << 19;
+constexpr double kGuardBand = 4294967296.0; // 2^32
 
-int64_t FloorDiv(int64_t a, int64_t b) // b > 0
+template <typename T>
+T FloorDiv(T a, int64_t b) // b > 0
 {
-    int64_t q = a / b;
+    T q = a / b;
     if ((a % b) != 0 && a < 0)
         --q;
     return q;
 }
-int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
+int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv<int64_t>(-a, b); }
+
+int64_t Snap(double v) { return std::llround(v * kSubPixel); }
 
 // The bound one edge puts on a row's span: E(px) = e0 + px ex >= 0 holds for
 // px >= ceil(-e0 / ex) when ex > 0 and px <= floor(e0 / -ex) when ex < 0.
 // Both are floor(m / a) for a suitable m and a > 0; moving down one row adds
 // a fixed amount to m, so the quotient and remainder are stepped exactly.
+template <typename T>
 struct EdgeStep {
     enum Kind : uint8_t { Left, Right, Flat } kind = Flat;
-    int64_t q = 0, r = 0, a = 1, dq = 0, dr = 0;
-    void Start(int64_t e0, int64_t ex, int64_t ey)
+    T q = 0;
+    int64_t r = 0, a = 1, dq = 0, dr = 0;
+    void Start(T e0, int64_t ex, int64_t ey)
     {
-        int64_t m, d;
+        T m;
+        int64_t d;
         if (ex > 0) {
             kind = Left;
             a = ex;
@@ -57,9 +67,9 @@ struct EdgeStep {
             dq = ey;
             return;
         }
-        q = FloorDiv(m, a);
-        r = m - q * a;
-        dq = FloorDiv(d, a);
+        q = FloorDiv<T>(m, a);
+        r = int64_t(m - q * a);
+        dq = FloorDiv<int64_t>(d, a);
         dr = d - dq * a;
     }
     void Next()
@@ -650,18 +660,112 @@ void RasterQueue::SetUpSampling(const DrawState& state, const ScreenVertex* cons
     }
 }
 
+namespace SoftRasterCpp {
+namespace {
+
+struct Point2 {
+    double x, y;
+};
+
+// Where the segment from an inside point to an outside one crosses the
+// guard band's side coordinate(axis) = side x kGuardBand; interpolated from
+// the inside end, where the precision is.
+Point2 CrossBand(const Point2& from, const Point2& to, int axis, double side)
+{
+    const double f = axis == 0 ? from.x : from.y, g = axis == 0 ? to.x : to.y;
+    const double t = (side * kGuardBand - f) / (g - f);
+    Point2 p{from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t};
+    (axis == 0 ? p.x : p.y) = side * kGuardBand;
+    return p;
+}
+
+bool InBand(const Point2& p, int axis, double side) { return (axis == 0 ? p.x : p.y) * side <= kGuardBand; }
+
+// Clips a convex polygon to one side of the guard band.
+int ClipToBand(const Point2* in, int n, Point2* out, int axis, double side)
+{
+    int count = 0;
+    for (int i = 0; i < n; ++i) {
+        const Point2& a = in[i];
+        const Point2& b = in[(i + 1) % n];
+        const bool ia = InBand(a, axis, side), ib = InBand(b, axis, side);
+        if (ia)
+            out[count++] = a;
+        if (ia != ib)
+            out[count++] = ia ? CrossBand(a, b, axis, side) : CrossBand(b, a, axis, side);
+    }
+    return count;
+}
+
+} // namespace
+} // namespace SoftRasterCpp
+
 void RasterQueue::AddTriangle(const DrawState* state, const Target& target, const ClipRect& clip,
                               const ScreenVertex* vin, uint32_t texCoordSets)
 {
     const ScreenVertex* v[3] = {&vin[0], &vin[1], &vin[2]};
-    int64_t X[3], Y[3];
+    bool inBand = true;
     for (int i = 0; i < 3; ++i) {
-        if (!(std::fabs(v[i]->x) < kCoordLimit && std::fabs(v[i]->y) < kCoordLimit))
+        // A position that is not a number has no pixels (the device marks vertices behind the eye so).
+        if (!std::isfinite(v[i]->x) || !std::isfinite(v[i]->y))
             return;
-        X[i] = std::llround(v[i]->x * kSubPixel);
-        Y[i] = std::llround(v[i]->y * kSubPixel);
+        inBand = inBand && std::fabs(v[i]->x) <= kGuardBand && std::fabs(v[i]->y) <= kGuardBand;
     }
-    int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
+    if (inBand) {
+        int64_t X[3], Y[3];
+        double pos[6];
+        for (int i = 0; i < 3; ++i) {
+            X[i] = Snap(v[i]->x);
+            Y[i] = Snap(v[i]->y);
+            pos[2 * i] = double(X[i]) / kSubPixel;
+            pos[2 * i + 1] = double(Y[i]) / kSubPixel;
+        }
+        SetUpTriangle(state, target, clip, X, Y, v, pos, texCoordSets);
+        return;
+    }
+
+    // Beyond the guard band: the part inside it, cut into a fan. The pieces
+    // share their snapped corners, so the fill rule gives every pixel to one
+    // piece; their colours and texture coordinates come from the whole triangle.
+    const double area = (v[1]->x - v[0]->x) * (v[2]->y - v[0]->y) - (v[2]->x - v[0]->x) * (v[1]->y - v[0]->y);
+    if (!(area != 0) || (state->cull == Cull::CCW && area < 0) || (state->cull == Cull::CW && area > 0))
+        return;
+    Point2 a[8], b[8];
+    for (int i = 0; i < 3; ++i)
+        a[i] = Point2{v[i]->x, v[i]->y};
+    int n = 3;
+    n = ClipToBand(a, n, b, 0, 1);
+    n = ClipToBand(b, n, a, 0, -1);
+    n = ClipToBand(a, n, b, 1, 1);
+    n = ClipToBand(b, n, a, 1, -1);
+    if (n < 3)
+        return;
+    int64_t PX[8], PY[8];
+    for (int i = 0; i < n; ++i) {
+        if (!std::isfinite(a[i].x) || !std::isfinite(a[i].y))
+            return;
+        PX[i] = Snap(std::clamp(a[i].x, -kGuardBand, kGuardBand));
+        PY[i] = Snap(std::clamp(a[i].y, -kGuardBand, kGuardBand));
+    }
+    const double pos[6] = {v[0]->x, v[0]->y, v[1]->x, v[1]->y, v[2]->x, v[2]->y};
+    for (int i = 1; i + 1 < n; ++i) {
+        // The pieces keep the whole triangle's winding.
+        const int64_t X[3] = {PX[0], PX[i], PX[i + 1]}, Y[3] = {PY[0], PY[i], PY[i + 1]};
+        SetUpTriangle(state, target, clip, X, Y, v, pos, texCoordSets);
+    }
+}
+
+// X, Y: the covered triangle in 1/256 pixels; attrV and attrPos: the vertices
+// its colours and texture coordinates are interpolated between.
+void RasterQueue::SetUpTriangle(const DrawState* state, const Target& target, const ClipRect& clip,
+                                const int64_t* Xin, const int64_t* Yin, const ScreenVertex* const* attrV,
+                                const double* attrPos, uint32_t texCoordSets)
+{
+    int64_t X[3] = {Xin[0], Xin[1], Xin[2]}, Y[3] = {Yin[0], Yin[1], Yin[2]};
+    const ScreenVertex* v[3] = {attrV[0], attrV[1], attrV[2]};
+    double pos[6];
+    std::copy(attrPos, attrPos + 6, pos);
+    const Wide area = Wide(X[1] - X[0]) * (Y[2] - Y[0]) - Wide(X[2] - X[0]) * (Y[1] - Y[0]);
     if (area == 0)
         return;
     // Positive area is clockwise on screen (y down).
@@ -671,6 +775,8 @@ void RasterQueue::AddTriangle(const DrawState* state, const Target& target, cons
         std::swap(v[1], v[2]);
         std::swap(X[1], X[2]);
         std::swap(Y[1], Y[2]);
+        std::swap(pos[2], pos[4]);
+        std::swap(pos[3], pos[5]);
     }
 
     Triangle& t = m_triangles.emplace_back();
@@ -681,29 +787,28 @@ void RasterQueue::AddTriangle(const DrawState* state, const Target& target, cons
     int64_t minX = std::min({X[0], X[1], X[2]}), maxX = std::max({X[0], X[1], X[2]});
     int64_t minY = std::min({Y[0], Y[1], Y[2]}), maxY = std::max({Y[0], Y[1], Y[2]});
     t.box.x0 = int(std::max<int64_t>(clip.x0, CeilDiv(minX, kSubPixel)));
-    t.box.x1 = int(std::min<int64_t>(clip.x1, FloorDiv(maxX, kSubPixel) + 1));
+    t.box.x1 = int(std::min<int64_t>(clip.x1, FloorDiv<int64_t>(maxX, kSubPixel) + 1));
     t.box.y0 = int(std::max<int64_t>(clip.y0, CeilDiv(minY, kSubPixel)));
-    t.box.y1 = int(std::min<int64_t>(clip.y1, FloorDiv(maxY, kSubPixel) + 1));
+    t.box.y1 = int(std::min<int64_t>(clip.y1, FloorDiv<int64_t>(maxY, kSubPixel) + 1));
     if (t.box.x0 >= t.box.x1 || t.box.y0 >= t.box.y1) {
         m_triangles.pop_back();
         return;
     }
 
+    constexpr int64_t narrow = int64_t(kNarrowLimit) * kSubPixel;
+    t.wide = false;
+    for (int i = 0; i < 3; ++i)
+        t.wide = t.wide || X[i] <= -narrow || X[i] >= narrow || Y[i] <= -narrow || Y[i] >= narrow;
     for (int i = 0; i < 3; ++i) {
         int a = i, b = (i + 1) % 3;
         int64_t dx = X[b] - X[a], dy = Y[b] - Y[a];
         t.ex[i] = -dy * kSubPixel;
         t.ey[i] = dx * kSubPixel;
-        t.ec[i] = -dx * Y[a] + dy * X[a];
+        t.ec[i] = -Wide(dx) * Y[a] + Wide(dy) * X[a];
         bool topLeft = dy < 0 || (dy == 0 && dx > 0);
         t.bias[i] = topLeft ? 0 : -1;
     }
 
-    double pos[6];
-    for (int i = 0; i < 3; ++i) {
-        pos[2 * i] = double(X[i]) / kSubPixel;
-        pos[2 * i + 1] = double(Y[i]) / kSubPixel;
-    }
     PlaneSolver solver{};
     solver.Init(std::array<double, 3>{pos[0], pos[2], pos[4]}.data(),
                 std::array<double, 3>{pos[1], pos[3], pos[5]}.data());
@@ -723,6 +828,10 @@ void RasterQueue::AddTriangle(const DrawState* state, const Target& target, cons
     }
     SetUpSampling(*state, v, 3, texCoordSets, pos, t.sampling);
     t.span = ChooseSpan(t, g_referenceOnly);
+    if (!g_referenceOnly && !t.wide && MergeHalves(t, X, Y, clip)) {
+        m_triangles.pop_back();
+        return;
+    }
 
     Command cmd;
     cmd.kind = Command::Tri;
@@ -730,6 +839,68 @@ void RasterQueue::AddTriangle(const DrawState* state, const Target& target, cons
     cmd.y0 = t.box.y0;
     cmd.y1 = t.box.y1;
     m_commands.push_back(cmd);
+}
+
+namespace SoftRasterCpp {
+namespace {
+bool SamePlane(const Plane& a, const Plane& b) { return a.a == b.a && a.dx == b.dx && a.dy == b.dy; }
+
+// Whether two set-up triangles shade every pixel alike.
+bool SameShading(const Triangle& a, const Triangle& b)
+{
+    if (a.state != b.state || a.span != b.span || a.flat != b.flat || a.flatColor != b.flatColor ||
+        a.srcColor != b.srcColor || a.target.pixels != b.target.pixels || a.target.pitch != b.target.pitch ||
+        a.target.alphaOr != b.target.alphaOr)
+        return false;
+    for (int c = 0; c < 4; ++c)
+        if (!SamePlane(a.color[c], b.color[c]))
+            return false;
+    for (int s = 0; s < a.state->stageCount; ++s) {
+        const StageSampling &x = a.sampling[s], &y = b.sampling[s];
+        if (x.level != y.level || (x.level && (x.filter != y.filter || !SamePlane(x.u, y.u) || !SamePlane(x.v, y.v))))
+            return false;
+    }
+    return true;
+}
+} // namespace
+} // namespace SoftRasterCpp
+
+// Quads of a 2D layer come as two triangles halving an axis-aligned
+// rectangle along a diagonal. The fill rule gives each pixel on the diagonal
+// to one of them, so together they cover the rectangle's pixels (left and
+// top edges in, right and bottom out): drawn as one, each row is one span
+// and no edges are stepped. t is the newest triangle, X and Y its corners.
+bool RasterQueue::MergeHalves(Triangle& t, const int64_t* X, const int64_t* Y, const ClipRect& clip)
+{
+    const int64_t x0 = std::min({X[0], X[1], X[2]}), x1 = std::max({X[0], X[1], X[2]});
+    const int64_t y0 = std::min({Y[0], Y[1], Y[2]}), y1 = std::max({Y[0], Y[1], Y[2]});
+    int corners = 0; // bit (x == x1) + 2 (y == y1) for each corner present
+    for (int i = 0; i < 3; ++i) {
+        if ((X[i] != x0 && X[i] != x1) || (Y[i] != y0 && Y[i] != y1))
+            corners = -1;
+        else if (corners >= 0)
+            corners |= 1 << ((X[i] == x1 ? 1 : 0) + (Y[i] == y1 ? 2 : 0));
+    }
+    const int missing = corners == 7 ? 3 : corners == 11 ? 2 : corners == 13 ? 1 : corners == 14 ? 0 : -1;
+    const uint32_t index = uint32_t(m_triangles.size() - 1);
+    HalfQuad& h = m_half;
+    if (missing >= 0 && h.triangle + 1 == index && h.missing + missing == 3 && h.x0 == x0 && h.x1 == x1 &&
+        h.y0 == y0 && h.y1 == y1 && h.clip.x0 == clip.x0 && h.clip.y0 == clip.y0 && h.clip.x1 == clip.x1 &&
+        h.clip.y1 == clip.y1 && !m_commands.empty() && m_commands.back().kind == Command::Tri &&
+        m_commands.back().index == h.triangle && SameShading(m_triangles[h.triangle], t)) {
+        Triangle& whole = m_triangles[h.triangle];
+        whole.rect = true;
+        whole.box.x0 = int(std::max<int64_t>(clip.x0, CeilDiv(x0, kSubPixel)));
+        whole.box.x1 = int(std::min<int64_t>(clip.x1, CeilDiv(x1, kSubPixel)));
+        whole.box.y0 = int(std::max<int64_t>(clip.y0, CeilDiv(y0, kSubPixel)));
+        whole.box.y1 = int(std::min<int64_t>(clip.y1, CeilDiv(y1, kSubPixel)));
+        m_commands.back().y0 = whole.box.y0;
+        m_commands.back().y1 = std::max(whole.box.y0, whole.box.y1);
+        h = HalfQuad{};
+        return true;
+    }
+    h = HalfQuad{missing >= 0 ? index : ~0u, missing, x0, y0, x1, y1, clip};
+    return false;
 }
 
 namespace SoftRasterCpp {
@@ -759,33 +930,81 @@ PixelInputs InputsAt(const ScreenVertex& a, const ScreenVertex& b, double t, con
 void RasterQueue::AddLine(const DrawState* state, const Target& target, const ClipRect& clip, const ScreenVertex& a,
                           const ScreenVertex& b, uint32_t texCoordSets)
 {
-    auto record = std::make_unique<LineRecord>();
-    const ScreenVertex* ends[2] = {&a, &b};
-    SetUpSampling(*state, ends, 2, texCoordSets, nullptr, record->sampling);
-    double dx = b.x - a.x, dy = b.y - a.y;
-    bool xMajor = std::fabs(dx) >= std::fabs(dy);
-    double major0 = xMajor ? a.x : a.y, major1 = xMajor ? b.x : b.y;
-    double d = major1 - major0;
-    if (d == 0 || !(std::fabs(major0) < kCoordLimit && std::fabs(major1) < kCoordLimit))
+    if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y))
+        return;
+    // The part inside the guard band gives the pixels; the whole line the colours.
+    Point2 p[2] = {{a.x, a.y}, {b.x, b.y}};
+    for (int axis = 0; axis < 2; ++axis)
+        for (double side : {1.0, -1.0}) {
+            const bool i0 = InBand(p[0], axis, side), i1 = InBand(p[1], axis, side);
+            if (!i0 && !i1)
+                return; // wholly beyond the band
+            if (!i0)
+                p[0] = CrossBand(p[1], p[0], axis, side);
+            else if (!i1)
+                p[1] = CrossBand(p[0], p[1], axis, side);
+        }
+    double ends[4];
+    for (int i = 0; i < 2; ++i) {
+        ends[2 * i] = std::clamp(p[i].x, -kGuardBand, kGuardBand);
+        ends[2 * i + 1] = std::clamp(p[i].y, -kGuardBand, kGuardBand);
+    }
+    if (!std::isfinite(ends[0] + ends[1] + ends[2] + ends[3]))
+        return;
+    AddLineSnapped(state, target, clip, a, b, ends, texCoordSets);
+}
+
+// ends: x0, y0, x1, y1 of the covered part (inside the guard band) of the line a b.
+void RasterQueue::AddLineSnapped(const DrawState* state, const Target& target, const ClipRect& clip,
+                                 const ScreenVertex& a, const ScreenVertex& b, const double* ends,
+                                 uint32_t texCoordSets)
+{
+    const int64_t X0 = Snap(ends[0]), Y0 = Snap(ends[1]), X1 = Snap(ends[2]), Y1 = Snap(ends[3]);
+    const bool xMajor = std::abs(X1 - X0) >= std::abs(Y1 - Y0);
+    const int64_t M0 = xMajor ? X0 : Y0, M1 = xMajor ? X1 : Y1, N0 = xMajor ? Y0 : X0, N1 = xMajor ? Y1 : X1;
+    if (M0 == M1)
         return;
     // The pixels whose centres the line passes along its major axis; the last one is left out.
-    int64_t first = int64_t(std::floor(major0 + 0.5)), last = int64_t(std::floor(major1 + 0.5));
-    int step = last >= first ? 1 : -1;
+    const int64_t first = FloorDiv<int64_t>(M0 + kSubPixel / 2, kSubPixel);
+    const int64_t last = FloorDiv<int64_t>(M1 + kSubPixel / 2, kSubPixel);
+    int64_t lo = last >= first ? first : last + 1, hi = last >= first ? last - 1 : first;
+    lo = std::max<int64_t>(lo, xMajor ? clip.x0 : clip.y0);
+    hi = std::min<int64_t>(hi, (xMajor ? clip.x1 : clip.y1) - 1);
+    if (lo > hi)
+        return;
+    // The minor position of the pixel at m, the line's end for pixels before
+    // it: round(N0 + (N1 - N0) (M - M0) / (M1 - M0)) exactly, halves rounding up.
+    const int64_t D = M1 - M0, Mlo = std::min(M0, M1), Mhi = std::max(M0, M1);
+    const int64_t sign = D > 0 ? 1 : -1;
+    const Wide den = Wide(D) * sign * kSubPixel;
+    auto minorAt = [&](int64_t m) {
+        const int64_t M = std::clamp<int64_t>(m * kSubPixel, Mlo, Mhi);
+        const Wide num = (Wide(N0) * D + Wide(N1 - N0) * (M - M0) + Wide(D) * (kSubPixel / 2)) * sign;
+        return int64_t(FloorDiv<Wide>(num, int64_t(den)));
+    };
+    // The minor positions run monotonically: a line passing the clip on one side has nothing to draw.
+    const int64_t nlo = minorAt(lo), nhi = minorAt(hi);
+    const int64_t c0 = xMajor ? clip.y0 : clip.x0, c1 = xMajor ? clip.y1 : clip.x1;
+    if ((nlo < c0 && nhi < c0) || (nlo >= c1 && nhi >= c1))
+        return;
+
+    auto record = std::make_unique<LineRecord>();
+    const ScreenVertex* both[2] = {&a, &b};
+    SetUpSampling(*state, both, 2, texCoordSets, nullptr, record->sampling);
+    const double major0 = xMajor ? a.x : a.y, d = (xMajor ? b.x : b.y) - major0;
     Command cmd;
     cmd.kind = Command::Pixel;
     cmd.index = uint32_t(m_pixels.size());
     cmd.y0 = clip.y1;
     cmd.y1 = clip.y0;
-    for (int64_t m = first; m != last; m += step) {
-        double t = std::clamp((double(m) - major0) / d, 0.0, 1.0);
-        double minor = xMajor ? a.y + dy * t : a.x + dx * t;
-        int64_t n = int64_t(std::floor(minor + 0.5));
-        int px = int(xMajor ? m : n), py = int(xMajor ? n : m);
-        if (px < clip.x0 || px >= clip.x1 || py < clip.y0 || py >= clip.y1)
+    for (int64_t m = lo; m <= hi; ++m) {
+        const int64_t n = minorAt(m);
+        if (n < c0 || n >= c1)
             continue;
-        PointPixel p{target, px, py, state, InputsAt(a, b, t, *state, record->sampling, texCoordSets),
-                     record->sampling};
-        m_pixels.push_back(p);
+        const int px = int(xMajor ? m : n), py = int(xMajor ? n : m);
+        const double t = d != 0 ? std::clamp((double(m) - major0) / d, 0.0, 1.0) : 0.0;
+        m_pixels.push_back(PointPixel{target, px, py, state, InputsAt(a, b, t, *state, record->sampling, texCoordSets),
+                                      record->sampling});
         cmd.y0 = std::min(cmd.y0, py);
         cmd.y1 = std::max(cmd.y1, py + 1);
     }
@@ -798,9 +1017,11 @@ void RasterQueue::AddLine(const DrawState* state, const Target& target, const Cl
 void RasterQueue::AddPoint(const DrawState* state, const Target& target, const ClipRect& clip, const ScreenVertex& a,
                            uint32_t texCoordSets)
 {
-    int px = int(std::floor(a.x + 0.5)), py = int(std::floor(a.y + 0.5));
-    if (!(std::fabs(a.x) < kCoordLimit && std::fabs(a.y) < kCoordLimit) || px < clip.x0 || px >= clip.x1 ||
-        py < clip.y0 || py >= clip.y1)
+    // Far points (and positions that are not numbers) lie outside every target.
+    if (!(std::fabs(a.x) < kGuardBand && std::fabs(a.y) < kGuardBand))
+        return;
+    const int64_t px = int64_t(std::floor(a.x + 0.5)), py = int64_t(std::floor(a.y + 0.5));
+    if (px < clip.x0 || px >= clip.x1 || py < clip.y0 || py >= clip.y1)
         return;
     auto record = std::make_unique<LineRecord>();
     const ScreenVertex* point[1] = {&a};
@@ -809,10 +1030,10 @@ void RasterQueue::AddPoint(const DrawState* state, const Target& target, const C
     cmd.kind = Command::Pixel;
     cmd.index = uint32_t(m_pixels.size());
     cmd.count = 1;
-    cmd.y0 = py;
-    cmd.y1 = py + 1;
-    m_pixels.push_back(PointPixel{target, px, py, state, InputsAt(a, a, 0, *state, record->sampling, texCoordSets),
-                                  record->sampling});
+    cmd.y0 = int(py);
+    cmd.y1 = int(py) + 1;
+    m_pixels.push_back(PointPixel{target, int(px), int(py), state,
+                                  InputsAt(a, a, 0, *state, record->sampling, texCoordSets), record->sampling});
     m_lineRecords.push_back(std::move(record));
     m_commands.push_back(cmd);
 }
@@ -834,6 +1055,36 @@ void RasterQueue::AddFill(const Target& target, const ClipRect& rect, uint32_t c
     m_fills.push_back(FillRect{target, r, color | target.alphaOr});
     m_commands.push_back(cmd);
 }
+
+namespace SoftRasterCpp {
+namespace {
+// Each edge bounds a row's span by a quotient (left edges from below, right
+// edges from above), stepped exactly from row to row; T holds the quotient.
+template <typename T>
+void DrawRows(const Triangle& t, int y0, int y1)
+{
+    EdgeStep<T> steps[3];
+    for (int i = 0; i < 3; ++i)
+        steps[i].Start(T(t.ec[i] + Wide(y0) * t.ey[i] + t.bias[i]), t.ex[i], t.ey[i]);
+    for (int py = y0; py < y1; ++py) {
+        T xl = t.box.x0, xr = t.box.x1 - 1;
+        for (int i = 0; i < 3; ++i) {
+            const EdgeStep<T>& e = steps[i];
+            if (e.kind == EdgeStep<T>::Left)
+                xl = std::max(xl, e.q);
+            else if (e.kind == EdgeStep<T>::Right)
+                xr = std::min(xr, e.q);
+            else if (e.q < 0)
+                xr = xl - 1;
+        }
+        if (xl <= xr)
+            t.span(t, t.target.pixels + size_t(py) * t.target.pitch, int(xl), int(xr + 1), py);
+        for (auto& e : steps)
+            e.Next();
+    }
+}
+} // namespace
+} // namespace SoftRasterCpp
 
 void RasterQueue::RunBand(int band)
 {
@@ -862,27 +1113,14 @@ void RasterQueue::RunBand(int band)
             const Triangle& t = m_triangles[cmd.index];
             if (y0 >= y1)
                 break;
-            // Each edge bounds the row's span by a quotient (left edges from
-            // below, right edges from above), stepped exactly from row to row.
-            EdgeStep steps[3];
-            for (int i = 0; i < 3; ++i)
-                steps[i].Start(t.ec[i] + int64_t(y0) * t.ey[i] + t.bias[i], t.ex[i], t.ey[i]);
-            for (int py = y0; py < y1; ++py) {
-                int64_t xl = t.box.x0, xr = t.box.x1 - 1;
-                for (int i = 0; i < 3; ++i) {
-                    const EdgeStep& e = steps[i];
-                    if (e.kind == EdgeStep::Left)
-                        xl = std::max(xl, e.q);
-                    else if (e.kind == EdgeStep::Right)
-                        xr = std::min(xr, e.q);
-                    else if (e.q < 0)
-                        xr = xl - 1;
-                }
-                if (xl <= xr)
-                    t.span(t, t.target.pixels + size_t(py) * t.target.pitch, int(xl), int(xr + 1), py);
-                for (auto& e : steps)
-                    e.Next();
-            }
+            if (t.rect) {
+                if (t.box.x0 < t.box.x1)
+                    for (int py = y0; py < y1; ++py)
+                        t.span(t, t.target.pixels + size_t(py) * t.target.pitch, t.box.x0, t.box.x1, py);
+            } else if (t.wide)
+                DrawRows<Wide>(t, y0, y1);
+            else
+                DrawRows<int64_t>(t, y0, y1);
             break;
         }
         }
@@ -914,6 +1152,7 @@ void RasterQueue::Flush()
     m_fills.clear();
     m_pixels.clear();
     m_lineRecords.clear();
+    m_half = HalfQuad{};
     m_states.clear();
     ++generation;
 }

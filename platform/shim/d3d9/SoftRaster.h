@@ -82,14 +82,20 @@ struct Target {
     uint32_t alphaOr = 0;
 };
 
+// Edge constants of far-reaching triangles exceed 64 bits.
+__extension__ typedef __int128 Wide;
+
 struct Triangle;
 using SpanFn = void (*)(const Triangle& tri, uint32_t* row, int x0, int x1, int py);
 
 struct Triangle {
     // The set-up fills every member it uses; the planes of unused stages stay unset.
     Triangle() {}
-    int64_t ex[3], ey[3], ec[3]; // edge i: E(px,py) = ec + px ex + py ey, inside when E + bias >= 0
+    int64_t ex[3], ey[3]; // edge i: E(px,py) = ec + px ex + py ey, inside when E + bias >= 0
+    Wide ec[3];
     int64_t bias[3];
+    bool wide = false; // a vertex lies beyond kNarrowLimit: rows are bounded in 128 bits
+    bool rect = false; // two halves of an axis-aligned rectangle: box is the rectangle's pixels
     ClipRect box;
     Plane color[4]; // b, g, r, a in 0..255 units
     StageSampling sampling[8];
@@ -195,6 +201,12 @@ private:
     void RunBand(int band);
     void SetUpSampling(const DrawState& state, const ScreenVertex* const* v, int count, uint32_t texCoordSets,
                        const double* grad, StageSampling* out) const;
+    void SetUpTriangle(const DrawState* state, const Target& target, const ClipRect& clip, const int64_t* X,
+                       const int64_t* Y, const ScreenVertex* const* attrV, const double* attrPos,
+                       uint32_t texCoordSets);
+    bool MergeHalves(Triangle& t, const int64_t* X, const int64_t* Y, const ClipRect& clip);
+    void AddLineSnapped(const DrawState* state, const Target& target, const ClipRect& clip, const ScreenVertex& a,
+                        const ScreenVertex& b, const double* ends, uint32_t texCoordSets);
 
     std::vector<Command> m_commands;
     std::vector<Triangle> m_triangles;
@@ -203,6 +215,12 @@ private:
     std::vector<std::unique_ptr<LineRecord>> m_lineRecords;
     std::vector<std::unique_ptr<DrawState>> m_states;
     std::vector<std::vector<uint32_t>> m_bins;
+    struct HalfQuad { // the newest triangle, when it is half an axis-aligned rectangle
+        uint32_t triangle = ~0u;
+        int missing = -1; // its rectangle's corner it lacks: (x is right) + 2 (y is bottom)
+        int64_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        ClipRect clip;
+    } m_half;
     int m_bandHeight = 32;
 };
 

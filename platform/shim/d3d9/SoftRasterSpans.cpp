@@ -125,6 +125,11 @@ void UnitRun(const uint32_t* src, uint32_t* dst, int n, uint32_t flat, uint32_t 
     const __m128i flat16 = _mm_unpacklo_epi8(_mm_set1_epi32(int(flat)), zero);
     const __m128i orv = _mm_set1_epi32(int(alphaOr));
     int i = 0;
+    if constexpr (BM == BlendMode::Opaque && TM == TexMode::TexOnly) { // a copy
+        for (; i + 4 <= n; i += 4)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
+                             _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)), orv));
+    }
     for (; i + 4 <= n; i += 4) {
         __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
         if constexpr (BM == BlendMode::Alpha && TM == TexMode::TexOnly) {
@@ -192,6 +197,11 @@ ORVEX_AVX2 void UnitRunAvx2(const uint32_t* src, uint32_t* dst, int n, uint32_t 
     const __m256i flat16 = _mm256_unpacklo_epi8(_mm256_set1_epi32(int(flat)), zero);
     const __m256i orv = _mm256_set1_epi32(int(alphaOr));
     int i = 0;
+    if constexpr (BM == BlendMode::Opaque && TM == TexMode::TexOnly) { // a copy
+        for (; i + 8 <= n; i += 8)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
+                                _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i)), orv));
+    }
     for (; i + 8 <= n; i += 8) {
         __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
         if constexpr (BM == BlendMode::Alpha && TM == TexMode::TexOnly) {
@@ -219,6 +229,80 @@ ORVEX_AVX2 void UnitRunAvx2(const uint32_t* src, uint32_t* dst, int n, uint32_t 
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_or_si256(out, orv));
     }
     UnitRun<TM, BM>(src + i, dst + i, n - i, flat, alphaOr);
+}
+
+// The texel pair at a (low half) and at b (high half) in 16-bit lanes.
+ORVEX_AVX2 inline __m256i TexelPairs(const uint32_t* a, const uint32_t* b)
+{
+    return _mm256_cvtepu8_epi16(_mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)),
+                                                   _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b))));
+}
+
+// Bilinear rows four pixels at a time: Bilinear16x2's steps on 256-bit
+// registers, pixels 0 and 1 in the low half, 2 and 3 in the high half. Every
+// pixel's four texels lie inside the texture. Answers the pixels done.
+template <TexMode TM, BlendMode BM>
+ORVEX_AVX2 int BilinearRunAvx2(const uint32_t* texels, int64_t w, uint32_t* row, int n, int64_t u, int64_t v,
+                               int64_t du, int64_t dv, uint32_t flat, uint32_t alphaOr)
+{
+    constexpr uint64_t kSpread = 0x0001000100010001ull; // a 16-bit value in four lanes
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i flat16 = _mm256_unpacklo_epi8(_mm256_set1_epi32(int(flat)), zero);
+    const __m256i orv = _mm256_set1_epi32(int(alphaOr));
+    const __m256i round = _mm256_set1_epi32(32768);
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const uint32_t* p[4];
+        uint64_t fu[4], fv[4];
+        for (int k = 0; k < 4; ++k) {
+            const int64_t ul = u + k * du - kHalfTexel, vl = v + k * dv - kHalfTexel;
+            p[k] = texels + (vl >> kPlaneBits) * w + (ul >> kPlaneBits);
+            fu[k] = uint64_t(ul >> 16) & 0xFF;
+            fv[k] = uint64_t(vl >> 16) & 0xFF;
+        }
+        u += 4 * du;
+        v += 4 * dv;
+        if constexpr (BM == BlendMode::Alpha || BM == BlendMode::Additive) {
+            uint32_t any = 0;
+            for (int k = 0; k < 4; ++k)
+                any |= p[k][0] | p[k][1] | p[k][w] | p[k][w + 1];
+            if ((any >> 24) == 0)
+                continue; // transparent texels leave the target as it is
+        }
+        const __m256i wu02 = _mm256_setr_epi64x(int64_t((256 - fu[0]) * kSpread), int64_t(fu[0] * kSpread),
+                                                int64_t((256 - fu[2]) * kSpread), int64_t(fu[2] * kSpread));
+        const __m256i wu13 = _mm256_setr_epi64x(int64_t((256 - fu[1]) * kSpread), int64_t(fu[1] * kSpread),
+                                                int64_t((256 - fu[3]) * kSpread), int64_t(fu[3] * kSpread));
+        const __m256i a02 = _mm256_mullo_epi16(TexelPairs(p[0], p[2]), wu02);
+        const __m256i a13 = _mm256_mullo_epi16(TexelPairs(p[1], p[3]), wu13);
+        const __m256i b02 = _mm256_mullo_epi16(TexelPairs(p[0] + w, p[2] + w), wu02);
+        const __m256i b13 = _mm256_mullo_epi16(TexelPairs(p[1] + w, p[3] + w), wu13);
+        const __m256i top = _mm256_add_epi16(_mm256_unpacklo_epi64(a02, a13), _mm256_unpackhi_epi64(a02, a13));
+        const __m256i bottom = _mm256_add_epi16(_mm256_unpacklo_epi64(b02, b13), _mm256_unpackhi_epi64(b02, b13));
+        const __m256i wTop = _mm256_setr_epi64x(int64_t((256 - fv[0]) * kSpread), int64_t((256 - fv[1]) * kSpread),
+                                                int64_t((256 - fv[2]) * kSpread), int64_t((256 - fv[3]) * kSpread));
+        const __m256i wBottom = _mm256_setr_epi64x(int64_t(fv[0] * kSpread), int64_t(fv[1] * kSpread),
+                                                   int64_t(fv[2] * kSpread), int64_t(fv[3] * kSpread));
+        const __m256i tl = _mm256_mullo_epi16(top, wTop), th = _mm256_mulhi_epu16(top, wTop);
+        const __m256i bl = _mm256_mullo_epi16(bottom, wBottom), bh = _mm256_mulhi_epu16(bottom, wBottom);
+        __m256i first = _mm256_add_epi32(_mm256_unpacklo_epi16(tl, th), _mm256_unpacklo_epi16(bl, bh));
+        __m256i second = _mm256_add_epi32(_mm256_unpackhi_epi16(tl, th), _mm256_unpackhi_epi16(bl, bh));
+        first = _mm256_srli_epi32(_mm256_add_epi32(first, round), 16);
+        second = _mm256_srli_epi32(_mm256_add_epi32(second, round), 16);
+        __m256i s16 = _mm256_packs_epi32(first, second);
+        if constexpr (TM == TexMode::Modulate)
+            s16 = Mul255y(s16, flat16);
+        __m256i out = s16;
+        if constexpr (BM != BlendMode::Opaque) {
+            const __m128i d = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i)),
+                                           _mm256_castsi256_si128(orv));
+            out = Blend16y<BM>(s16, _mm256_cvtepu8_epi16(d));
+        }
+        const __m256i packed = _mm256_or_si256(_mm256_packus_epi16(out, zero), orv);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i),
+                         _mm256_castsi256_si128(_mm256_permute4x64_epi64(packed, 0x08)));
+    }
+    return i;
 }
 
 bool HasAvx2()
@@ -359,26 +443,33 @@ void SpanFast(const Triangle& t, uint32_t* row, int x0, int x1, int py)
                 uint32_t s = TM == TexMode::Modulate ? ModulateWord(tex, t.flatColor) : tex;
                 row[px] = Combine<BM>(s, row[px], alphaOr);
             };
-            // Two pixels at a time where both read inside the texture.
-            for (int px = x0; px < x1;) {
+            // The pixels whose four texels lie inside the texture form one run
+            // (the coordinates are linear along the row); the pixels before
+            // and after it go through single.
+            auto inside = [&](int64_t uu, int64_t vv) {
+                return uint64_t((uu - kHalfTexel) >> kPlaneBits) < uint64_t(w - 1) &&
+                       uint64_t((vv - kHalfTexel) >> kPlaneBits) < uint64_t(h - 1);
+            };
+            int lo = x0, hi = x1;
+            for (; lo < hi && !inside(u, v); ++lo, u += du, v += dv)
+                single(lo, u, v);
+            for (; hi > lo && !inside(u + (hi - 1 - lo) * du, v + (hi - 1 - lo) * dv); --hi)
+                single(hi - 1, u + (hi - 1 - lo) * du, v + (hi - 1 - lo) * dv);
+            // Four pixels at a time inside the run where the processor has
+            // AVX2, then two at a time.
+            int px = lo;
+            if (hi - lo >= 4 && HasAvx2()) {
+                const int done = BilinearRunAvx2<TM, BM>(texels, w, row + lo, hi - lo, u, v, du, dv, t.flatColor,
+                                                         alphaOr);
+                px += done;
+                u += done * du;
+                v += done * dv;
+            }
+            for (; px + 2 <= hi; px += 2, u += 2 * du, v += 2 * dv) {
                 const int64_t ul0 = u - kHalfTexel, vl0 = v - kHalfTexel;
                 const int64_t ul1 = ul0 + du, vl1 = vl0 + dv;
-                const int64_t tx0 = ul0 >> kPlaneBits, ty0 = vl0 >> kPlaneBits;
-                const int64_t tx1 = ul1 >> kPlaneBits, ty1 = vl1 >> kPlaneBits;
-                if (px + 1 >= x1 || !(uint64_t(tx0) < uint64_t(w - 1) && uint64_t(ty0) < uint64_t(h - 1) &&
-                                      uint64_t(tx1) < uint64_t(w - 1) && uint64_t(ty1) < uint64_t(h - 1))) {
-                    single(px, u, v);
-                    ++px;
-                    u += du;
-                    v += dv;
-                    continue;
-                }
-                const int px0 = px;
-                px += 2;
-                u += 2 * du;
-                v += 2 * dv;
-                const uint32_t* p = texels + ty0 * w + tx0;
-                const uint32_t* q = texels + ty1 * w + tx1;
+                const uint32_t* p = texels + (vl0 >> kPlaneBits) * w + (ul0 >> kPlaneBits);
+                const uint32_t* q = texels + (vl1 >> kPlaneBits) * w + (ul1 >> kPlaneBits);
                 if constexpr (BM == BlendMode::Alpha || BM == BlendMode::Additive)
                     if (((p[0] | p[1] | p[w] | p[w + 1] | q[0] | q[1] | q[w] | q[w + 1]) >> 24) == 0)
                         continue; // transparent texels leave the target as it is
@@ -388,11 +479,13 @@ void SpanFast(const Triangle& t, uint32_t* row, int x0, int x1, int py)
                     s16 = Mul255x(s16, flat16);
                 __m128i out = s16;
                 if constexpr (BM != BlendMode::Opaque) {
-                    __m128i d = _mm_or_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + px0)), orv);
+                    __m128i d = _mm_or_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + px)), orv);
                     out = Blend16<BM>(s16, _mm_unpacklo_epi8(d, zero));
                 }
-                _mm_storel_epi64(reinterpret_cast<__m128i*>(row + px0), _mm_or_si128(_mm_packus_epi16(out, zero), orv));
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(row + px), _mm_or_si128(_mm_packus_epi16(out, zero), orv));
             }
+            if (px < hi)
+                single(px, u, v);
         } else {
             for (int px = x0; px < x1; ++px, u += du, v += dv) {
                 const int64_t tx = u >> kPlaneBits, ty = v >> kPlaneBits;
