@@ -189,12 +189,16 @@ CProfile::ELoad CProfile::LoadFile(const std::string& path)
         return ELoad::Damaged;
     }
 
-    std::string corruptedName = "CORRUPTED_DATA";
-    CLorq* engine = GetEngineRoot();
-    if (std::shared_ptr<ILocaleSystem> locale = engine ? engine->GetLocaleSystem() : nullptr)
-        corruptedName = locale->TranslateText("CORRUPTED_DATA");
     const char* name = ChildText(*root, "Player_name");
-    m_name = name && *name ? name : corruptedName;
+    if (name && *name) {
+        m_name = name;
+    } else {
+        // A profile without a name is listed under the dictionary's word for damaged data.
+        m_name = "CORRUPTED_DATA";
+        CLorq* engine = GetEngineRoot();
+        if (std::shared_ptr<ILocaleSystem> locale = engine ? engine->GetLocaleSystem() : nullptr)
+            m_name = locale->TranslateText("CORRUPTED_DATA");
+    }
     m_soundVolume = ReadFloat(*root, "Sound_volume", 0.7f);
     m_musicVolume = ReadFloat(*root, "Music_volume", 0.7f);
     m_customCursor = ReadBool(*root, "Custom_cursor", true);
