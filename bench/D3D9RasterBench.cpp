@@ -59,19 +59,25 @@ void UsePixelSpace(Device* device, VertexBuffer* vb)
     device->SetRenderState(RS::CullMode, Cull::None);
 }
 
+// A windowed device of the frame's size whose presents go nowhere.
+void CreateFrameDevice(Direct3D*& d3d, Device*& device)
+{
+    SetPresentHook([](void*, const uint32_t*, int, int, int) { return true; });
+    d3d = CreateDirect3D(kSdkVersion);
+    PresentParameters pp;
+    pp.backBufferWidth = kWidth;
+    pp.backBufferHeight = kHeight;
+    pp.windowed = true;
+    pp.deviceWindow = reinterpret_cast<void*>(uintptr_t(1));
+    d3d->CreateDevice(0, DevType::Hal, pp.deviceWindow, Create::HardwareVertexProcessing, &pp, &device);
+}
+
 class DeviceFrame {
 public:
     DeviceFrame()
     {
         const Scene& s = TheScene();
-        SetPresentHook([](void*, const uint32_t*, int, int, int) { return true; });
-        d3d = CreateDirect3D(kSdkVersion);
-        PresentParameters pp;
-        pp.backBufferWidth = kWidth;
-        pp.backBufferHeight = kHeight;
-        pp.windowed = true;
-        pp.deviceWindow = reinterpret_cast<void*>(uintptr_t(1));
-        d3d->CreateDevice(0, DevType::Hal, pp.deviceWindow, Create::HardwareVertexProcessing, &pp, &device);
+        CreateFrameDevice(d3d, device);
         background = Upload(kWidth, kHeight, s.background);
         sprite = Upload(kSpriteSize, kSpriteSize, s.sprite);
         particle = Upload(kParticleSize, kParticleSize, s.particle);
@@ -394,14 +400,7 @@ public:
     enum Kind { Copy, ModulateAlpha, Additive, Premultiplied, Untextured };
     SpanQuad(Kind kind, uint32_t filter, float scale, float angle) : kind(kind), filter(filter), scale(scale), angle(angle)
     {
-        SetPresentHook([](void*, const uint32_t*, int, int, int) { return true; });
-        d3d = CreateDirect3D(kSdkVersion);
-        PresentParameters pp;
-        pp.backBufferWidth = kWidth;
-        pp.backBufferHeight = kHeight;
-        pp.windowed = true;
-        pp.deviceWindow = reinterpret_cast<void*>(uintptr_t(1));
-        d3d->CreateDevice(0, DevType::Hal, pp.deviceWindow, Create::HardwareVertexProcessing, &pp, &device);
+        CreateFrameDevice(d3d, device);
         std::mt19937 rng(3);
         std::vector<uint32_t> texels(size_t(kTex) * kTex);
         for (uint32_t& t : texels) { // a sprite's mix: clear, solid and edge texels

@@ -143,6 +143,22 @@ protected:
     static constexpr uint32_t kColor = 0x00102030u;
 };
 
+// A vertex `far` pixels to the left, right, above or below the target
+// (side 0 to 3), `along` pixels along that side.
+P FarOut(int side, double far, double along)
+{
+    switch (side) {
+    case 0:
+        return P{-far, along};
+    case 1:
+        return P{far, along};
+    case 2:
+        return P{along, -far};
+    default:
+        return P{along, far};
+    }
+}
+
 // Far distances: both sides of the 64-bit range, and well beyond it.
 const double kFar[] = {524287.0, 524289.0, 600000.0, 1e9};
 
@@ -152,18 +168,7 @@ TEST_F(SoftRasterFarTest, TrianglesReachingFarOutCoverTheExactPixels)
     for (double far : kFar)
         for (int side = 0; side < 4; ++side) {
             // The far vertex to the left, right, above or below; two vertices in or near the target.
-            auto out = [&](double along) {
-                switch (side) {
-                case 0:
-                    return P{-far, along};
-                case 1:
-                    return P{far, along};
-                case 2:
-                    return P{along, -far};
-                default:
-                    return P{along, far};
-                }
-            };
+            auto out = [&](double along) { return FarOut(side, far, along); };
             const std::vector<std::vector<P>> shapes = {
                 {out(20.25), {30.5, 3.75}, {45.125, 60.5}},
                 {{40.0, 8.0}, out(8.0), {12.5, 50.25}},    // an edge along pixel centres
@@ -220,18 +225,7 @@ TEST_F(SoftRasterFarTest, LinesReachingFarOutCoverTheExactPixels)
     Additive();
     for (double far : kFar)
         for (int side = 0; side < 4; ++side) {
-            auto out = [&](double along) {
-                switch (side) {
-                case 0:
-                    return P{-far, along};
-                case 1:
-                    return P{far, along};
-                case 2:
-                    return P{along, -far};
-                default:
-                    return P{along, far};
-                }
-            };
+            auto out = [&](double along) { return FarOut(side, far, along); };
             auto opposite = [&](double along) {
                 P p = out(along);
                 return side < 2 ? P{-p.x, p.y} : P{p.x, -p.y};
