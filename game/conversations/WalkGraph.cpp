@@ -2,6 +2,7 @@
 
 #include "core/engine/ILorq.h"
 #include "core/rtti/ClassRegistration.h"
+#include "game/conversations/GraphCharacter.h"
 #include "graphics/IGfxRenderer.h"
 
 #include <cmath>
@@ -130,6 +131,8 @@ void CGraphNode::Update(float timeStep) {
 
 void CGraphNode::OnMouseClick(int32_t kind, const vec2& position) {
     CWidget::OnMouseClick(kind, position);
+    if (std::shared_ptr<CGraphCharacter> character = CGraphCharacter::GetCurrentCharacter())
+        character->MoveToNode(RttiCast<CGraphNode>(GetSelfObject()));
 }
 
 bool CGraphNode::ChangeActive(bool active) { return StoreActive(*this, active); }

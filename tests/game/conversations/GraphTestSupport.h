@@ -5,7 +5,10 @@
 
 #include "core/engine/Lorq.h"
 #include "core/rtti/RttiSystem.h"
+#include "game/conversations/GraphCharacter.h"
 #include "game/conversations/WalkGraph.h"
+#include "graphics/IGfxImage2D.h"
+#include "graphics/IGfxObject2D.h"
 #include "graphics/StubGfxRenderer.h"
 #include "scene/hierarchy/Hierarchy.h"
 
@@ -26,8 +29,42 @@ struct SLine {
     color colour;
 };
 
+// A panel's image that keeps its name and whether its animation plays.
+class TGraphImage : public IGfxObject2D, public IGfxImage2D {
+public:
+    const color* GetColor() override { return &tint; }
+    void SetColor(const color& value) override { tint = value; }
+    int32_t GetBlendMode() override { return 0; }
+    bool SetBlendMode(int32_t) override { return true; }
+    void Update(float) override {}
+    bool SetImage(const std::string& name) override {
+        image = name;
+        return false;
+    }
+    float GetImageWidth() override { return 0.0f; }
+    float GetImageHeight() override { return 0.0f; }
+    const std::string& GetImageName() override { return image; }
+    bool PlayAnimation(bool looped) override {
+        playing = true;
+        loops = looped;
+        return true;
+    }
+    bool StopAnimation() override {
+        playing = false;
+        return true;
+    }
+    bool IsAnimationPlaying() override { return playing; }
+
+    color tint;
+    std::string image;
+    bool playing = false;
+    bool loops = false;
+};
+
+// Records the debug lines; makes images for panels.
 class TLineRenderer final : public TStubGfxRenderer {
 public:
+    std::shared_ptr<IGfxImage2D> CreateImage2D() override { return std::make_shared<TGraphImage>(); }
     void AddDebugLine(const vec2& from, const vec2& to, const color& colour) override {
         lines.push_back(SLine{from, to, colour});
     }
@@ -107,6 +144,23 @@ protected:
         for (const SLink& link : links)
             Connect(link);
         m_graph->OnLoaded();
+    }
+    // A character of the graph, loaded (the first loaded while none exists
+    // becomes the current one); each animation is named after its direction.
+    std::shared_ptr<CGraphCharacter> AddCharacter(const std::string& name) {
+        auto character = Make<CGraphCharacter>("CGraphCharacter", name);
+        character->m_graph = m_graph;
+        for (uint32_t code = 0; code < kGraphWalkDirectionCount; ++code)
+            character->m_walkAnimations[code] = "walk " + DirectionName(code) + ".png";
+        character->m_idleAnimation = "idle.png";
+        character->OnLoaded();
+        return character;
+    }
+    // The character placed on the node (the placement ends at an update).
+    void Place(CGraphCharacter& character, const std::string& node) {
+        ASSERT_TRUE(character.MoveToNode(Node(node)));
+        character.Update(0.01f);
+        ASSERT_EQ(character.GetCurrentNode(), Node(node));
     }
     std::shared_ptr<CGraphNode> Node(const std::string& name) {
         auto found = m_nodes.find(name);
