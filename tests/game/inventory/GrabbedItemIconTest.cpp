@@ -3,6 +3,7 @@
 // the icon's picture, events and following, and the after-load state.
 #include "InventoryTestSupport.h"
 
+#include "core/rtti/ShutdownCallbacks.h"
 #include "game/inventory/GrabbedItemIcon.h"
 #include "game/inventory/ItemLogicSettings.h"
 #include "gui/widgets/Panel.h"
@@ -68,6 +69,15 @@ TEST_F(GrabbedIconTest, AfterLoadTheIconIsHiddenAndTakesNoInputOutsideTheEditor)
     EXPECT_EQ(CGrabbedItemIcon::GetInstance(), icon) << "the icon attached last is current";
     EXPECT_TRUE(icon->IsVisibleFlagSet());
     EXPECT_FALSE(icon->IsNoInput());
+}
+
+TEST_F(GrabbedIconTest, EngineTeardownForgetsTheCurrentIcon) {
+    Load();
+    ASSERT_EQ(CGrabbedItemIcon::GetInstance(), icon);
+    // What the engine root runs when it goes, while the scene still lives.
+    RunShutdownCallbacks();
+    EXPECT_FALSE(CGrabbedItemIcon::GetInstance());
+    EXPECT_TRUE(icon->IsAttached());
 }
 
 TEST_F(GrabbedIconTest, WithoutTouchInputTheIconStaysHidden) {
