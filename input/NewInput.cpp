@@ -62,10 +62,23 @@ bool CNewInput::Init(const std::weak_ptr<CNewInput>& self) {
     return true;
 }
 
-std::shared_ptr<CWidgetsInputManager> CNewInput::GetEngineWidgetsInputManager() {
+namespace NewInputFile {
+namespace {
+std::shared_ptr<CNewInput> EngineInput() {
     ILorq* root = GetEngineInterface();
-    std::shared_ptr<CNewInput> input = root ? std::dynamic_pointer_cast<CNewInput>(root->GetInput()) : nullptr;
+    return root ? std::dynamic_pointer_cast<CNewInput>(root->GetInput()) : nullptr;
+}
+} // namespace
+} // namespace NewInputFile
+
+std::shared_ptr<CWidgetsInputManager> CNewInput::GetEngineWidgetsInputManager() {
+    std::shared_ptr<CNewInput> input = NewInputFile::EngineInput();
     return input ? input->GetWidgetsInputManager() : nullptr;
+}
+
+bool CNewInput::IsEngineTouchAvailable() {
+    std::shared_ptr<CNewInput> input = NewInputFile::EngineInput();
+    return input && input->IsTouchAvailable();
 }
 
 bool CNewInput::AdmitsWidget(const std::shared_ptr<CWidget>& widget) {

@@ -33,6 +33,9 @@ public:
     // The widgets input manager of the published engine root's input
     // service; empty without a root, a service of this class or a manager.
     static std::shared_ptr<CWidgetsInputManager> GetEngineWidgetsInputManager();
+    // Whether the published engine root's input service reports touch
+    // input; false without a root or a service of this class.
+    static bool IsEngineTouchAvailable();
 
     CNewInput();
     ~CNewInput() override;

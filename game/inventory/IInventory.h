@@ -81,7 +81,16 @@ public:
     static std::shared_ptr<IInventory> GetInstance() { return Current().lock(); }
     static void SetInstance(const std::shared_ptr<IInventory>& inventory) { Current() = inventory; }
 
+    // Whether the bar is open far enough for its items to be used (clear
+    // for a new, closed inventory): its opening behaviours set it from the
+    // open progress; while it is clear the slots offer no gestures and no
+    // hover.
+    void SetOpenFlag(bool open) { m_openFlag = open; }
+    bool GetOpenFlag() const { return m_openFlag; }
+
 private:
+    bool m_openFlag = false;
+
     static std::weak_ptr<IInventory>& Current() {
         static std::weak_ptr<IInventory> current;
         return current;

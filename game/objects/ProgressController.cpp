@@ -3,6 +3,7 @@
 #include "core/rtti/ClassRegistration.h"
 #include "scene/hierarchy/HierarchyObject2D.h"
 #include "scene/scenarios/HierarchySwitcher.h"
+#include "scene/scenarios/KeyBlending.h"
 #include "scene/scenarios/Scenario.h"
 
 #include <algorithm>
@@ -33,22 +34,26 @@ float CScenarioProgressControler::GetDuration() {
     return scenario ? scenario->GetDuration() : 0.0f;
 }
 
+void PoseScenarioAtFraction(CScenario& scenario, float fraction) {
+    const float time = scenario.GetDuration() * std::clamp(fraction, 0.0f, 1.0f);
+    scenario.SetTime(time);
+    scenario.ApplyAt(time);
+}
+
+void BlendTargetColor(const color& start, const color& end, float fraction,
+                      const std::shared_ptr<IHierarchyObject>& target) {
+    std::shared_ptr<CHierarchyObject2D> object = SceneCast<CHierarchyObject2D>(target);
+    if (object)
+        object->SetColor(LerpKeyValue(start, end, std::clamp(fraction, 0.0f, 1.0f)));
+}
+
 void CScenarioProgressControler::SetProgress(float fraction, const std::shared_ptr<IHierarchyObject>&) {
-    std::shared_ptr<CScenario> scenario = m_scenario.lock();
-    if (!scenario)
-        return;
-    const float time = scenario->GetDuration() * std::clamp(fraction, 0.0f, 1.0f);
-    scenario->SetTime(time);
-    scenario->ApplyAt(time);
+    if (std::shared_ptr<CScenario> scenario = m_scenario.lock())
+        PoseScenarioAtFraction(*scenario, fraction);
 }
 
 void CColorProgressControler::SetProgress(float fraction, const std::shared_ptr<IHierarchyObject>& target) {
-    const float f = std::clamp(fraction, 0.0f, 1.0f);
-    std::shared_ptr<CHierarchyObject2D> object = SceneCast<CHierarchyObject2D>(target);
-    if (!object)
-        return;
-    object->SetColor(color{m_start.r + (m_end.r - m_start.r) * f, m_start.g + (m_end.g - m_start.g) * f,
-                           m_start.b + (m_end.b - m_start.b) * f, m_start.a + (m_end.a - m_start.a) * f});
+    BlendTargetColor(m_start, m_end, fraction, target);
 }
 
 void CHierarchySwitchController::SetProgress(float fraction, const std::shared_ptr<IHierarchyObject>&) {

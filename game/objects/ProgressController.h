@@ -20,6 +20,17 @@ namespace Orvex {
 class CHierarchySwitcher;
 class CScenario;
 
+// The effects the scenario and colour controllers apply, shared with the
+// inventory's opening behaviours, which turn its open progress into the
+// same effects. The fraction is clamped to 0..1 first.
+// The scenario is posed at length × fraction and its tracks applied there;
+// it is not played.
+void PoseScenarioAtFraction(CScenario& scenario, float fraction);
+// A 2D target's colour becomes start + (end - start) × fraction, component
+// by component; any other target, or none, is left alone.
+void BlendTargetColor(const color& start, const color& end, float fraction,
+                      const std::shared_ptr<IHierarchyObject>& target);
+
 class CProgressControler : public CHierarchyObject {
     ORVEX_CLASS(CProgressControler, CHierarchyObject)
 public:

@@ -49,11 +49,7 @@ std::shared_ptr<CWidgetsInputManager> InputManager() {
     return input ? input->GetWidgetsInputManager() : nullptr;
 }
 
-bool IsTouchInput() {
-    ILorq* root = GetEngineInterface();
-    std::shared_ptr<CNewInput> input = root ? std::dynamic_pointer_cast<CNewInput>(root->GetInput()) : nullptr;
-    return input && input->IsTouchAvailable();
-}
+bool IsTouchInput() { return CNewInput::IsEngineTouchAvailable(); }
 
 std::shared_ptr<ICursor> Cursor() {
     ILorq* root = GetEngineInterface();

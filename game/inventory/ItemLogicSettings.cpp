@@ -1,0 +1,42 @@
+#include "game/inventory/ItemLogicSettings.h"
+
+#include "core/rtti/ClassRegistration.h"
+
+namespace Orvex {
+
+namespace ItemLogicSettingsFile {
+namespace {
+std::weak_ptr<CItemLogicSettings>& Current() {
+    static std::weak_ptr<CItemLogicSettings> current;
+    return current;
+}
+} // namespace
+} // namespace ItemLogicSettingsFile
+
+ORVEX_REGISTER_CLASS(CItemLogicSettings, CLASSFLAG_MARK_FIELDS) {
+    b.Field("Drop Item On Wrong Move", &CItemLogicSettings::m_dropItemOnWrongMove)
+        .Desc("After the player uses the held item where it does not fit, the inventory drops it.");
+}
+
+std::shared_ptr<CItemLogicSettings> CItemLogicSettings::GetInstance() {
+    return ItemLogicSettingsFile::Current().lock();
+}
+
+bool CItemLogicSettings::GetDropItemOnWrongMove() {
+    std::shared_ptr<CItemLogicSettings> settings = GetInstance();
+    return settings && settings->m_dropItemOnWrongMove;
+}
+
+void CItemLogicSettings::OnCreatedInHierarchy(bool loadedFromFile) {
+    CHierarchyObject::OnCreatedInHierarchy(loadedFromFile);
+    if (std::shared_ptr<CItemLogicSettings> self = SceneCast<CItemLogicSettings>(GetSelfObject()))
+        ItemLogicSettingsFile::Current() = self;
+}
+
+void CItemLogicSettings::DetachFromHierarchy() {
+    if (GetInstance().get() == this)
+        ItemLogicSettingsFile::Current().reset();
+    CHierarchyObject::DetachFromHierarchy();
+}
+
+} // namespace Orvex

@@ -1,0 +1,123 @@
+// Fixture of the inventory tests: a published engine root with a real input
+// service, hierarchies whose objects are created by class name, a document
+// round trip, and a trigger target that counts the calls it gets.
+#pragma once
+
+#include "core/engine/Lorq.h"
+#include "core/engine/XmlNode.h"
+#include "core/rtti/RttiSystem.h"
+#include "game/logic/ActionLogic.h"
+#include "input/NewInput.h"
+#include "scene/hierarchy/Hierarchy.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace InventoryTest {
+
+using namespace Orvex;
+
+// Counts the calls of its script method "Finished".
+class TFinishCounter : public CHierarchyObject {
+    ORVEX_CLASS(TFinishCounter, CHierarchyObject)
+public:
+    void Finished() { ++calls; }
+    int calls = 0;
+};
+
+// Appends its name to the journal when its body runs.
+class TJournalAction : public CActionLogic {
+    ORVEX_LOGIC_CLASS(TJournalAction, CActionLogic)
+public:
+    bool DoAction() override {
+        Journal().push_back(GetName());
+        return true;
+    }
+    static std::vector<std::string>& Journal() {
+        static std::vector<std::string> journal;
+        return journal;
+    }
+};
+
+class InventoryFixture : public ::testing::Test {
+public:
+    void SetUp() override {
+        ASSERT_TRUE(CompleteTypeRegistration());
+        TJournalAction::Journal().clear();
+        m_root.SetHierarchyFactory([](bool editor) { return std::make_shared<CHierarchy>(editor); });
+        m_previous = SetEngineRoot(&m_root);
+        m_input = CNewInput::Create();
+        ASSERT_TRUE(m_input);
+        m_root.Services().input = m_input;
+        m_hierarchy = NewHierarchy();
+    }
+    void TearDown() override {
+        for (const auto& hierarchy : m_hierarchies)
+            hierarchy->Unload();
+        m_hierarchies.clear();
+        m_hierarchy.reset();
+        m_root.Services().input.reset();
+        SetEngineRoot(m_previous);
+    }
+
+    std::shared_ptr<CHierarchy> NewHierarchy(bool editor = false) {
+        auto hierarchy = std::dynamic_pointer_cast<CHierarchy>(m_root.CreateHierarchy(editor));
+        EXPECT_TRUE(hierarchy);
+        m_hierarchies.push_back(hierarchy);
+        return hierarchy;
+    }
+
+    // A new object of the class, by name, under parent (the root when empty).
+    template <class T = CHierarchyObject>
+    std::shared_ptr<T> Make(const std::string& className, const std::string& name,
+                            const std::shared_ptr<IHierarchyObject>& parent = nullptr) {
+        return MakeIn<T>(*m_hierarchy, className, name, parent);
+    }
+    template <class T = CHierarchyObject>
+    static std::shared_ptr<T> MakeIn(CHierarchy& hierarchy, const std::string& className, const std::string& name,
+                                     const std::shared_ptr<IHierarchyObject>& parent = nullptr) {
+        std::shared_ptr<IHierarchyObject> object =
+            hierarchy.CreateNamedObject(name, className, parent ? parent : hierarchy.GetRoot());
+        EXPECT_TRUE(object) << className << " " << name;
+        std::shared_ptr<T> typed = std::dynamic_pointer_cast<T>(object);
+        EXPECT_TRUE(typed) << className << " " << name;
+        return typed;
+    }
+
+    // The hierarchy written as a document and read into a fresh hierarchy
+    // (the original is unloaded first, so the identifiers are free again).
+    std::shared_ptr<CHierarchy> SaveAndReload(const std::shared_ptr<CHierarchy>& hierarchy, bool editor = false) {
+        std::shared_ptr<IXMLNode> node = CreateXMLNode();
+        hierarchy->WriteHierarchyDocument(node);
+        std::string text;
+        node->Save(text);
+        hierarchy->Unload();
+        return LoadDocument(std::move(text), editor);
+    }
+    std::shared_ptr<CHierarchy> LoadDocument(std::string text, bool editor = false) {
+        std::shared_ptr<IXMLNode> document = ParseXML(std::move(text));
+        EXPECT_TRUE(document);
+        std::shared_ptr<CHierarchy> loaded = NewHierarchy(editor);
+        if (document)
+            loaded->LoadFromXML(document, true);
+        EXPECT_TRUE(loaded->GetRoot());
+        return loaded;
+    }
+
+    void SetTouch(bool on) {
+        m_input->SetTouchEmulationMode(on ? 0x22u : 0u);
+        ASSERT_EQ(m_input->IsTouchAvailable(), on);
+    }
+
+    CLorq m_root;
+    CLorq* m_previous = nullptr;
+    std::shared_ptr<CNewInput> m_input;
+    std::shared_ptr<CHierarchy> m_hierarchy;
+    std::vector<std::shared_ptr<CHierarchy>> m_hierarchies;
+};
+
+} // namespace InventoryTest
