@@ -53,6 +53,24 @@ SGraphMoveSegment TurnBack(const SGraphMoveSegment& segment) {
     return back;
 }
 
+// A walk's "_pre" (atStart) or "_post" segment: the variant image shown
+// standing where the walk begins or ends, for 0.3 s.
+SGraphMoveSegment StandingCopy(const SGraphMoveSegment& walk, const std::string& variant, bool atStart) {
+    SGraphMoveSegment standing = walk;
+    standing.target.reset();
+    standing.animation = variant;
+    standing.backAnimation.clear();
+    standing.duration = CGraphCharacter::kStandingAnimationTime;
+    if (atStart) {
+        standing.endPosition = standing.startPosition;
+        standing.endScale = standing.startScale;
+    } else {
+        standing.startPosition = standing.endPosition;
+        standing.startScale = standing.endScale;
+    }
+    return standing;
+}
+
 } // namespace
 } // namespace GraphCharacterFile
 
@@ -144,26 +162,10 @@ bool CGraphCharacter::GoToNode(const std::shared_ptr<CGraphNode>& node, bool& mu
         segments.push_back(std::move(segment));
     }
     std::string variant;
-    if (FindVariant(segments.front().animation, "_pre", variant)) {
-        SGraphMoveSegment pre = segments.front();
-        pre.target.reset();
-        pre.animation = variant;
-        pre.backAnimation.clear();
-        pre.duration = kStandingAnimationTime;
-        pre.endPosition = pre.startPosition;
-        pre.endScale = pre.startScale;
-        segments.insert(segments.begin(), std::move(pre));
-    }
-    if (FindVariant(segments.back().animation, "_post", variant)) {
-        SGraphMoveSegment post = segments.back();
-        post.target.reset();
-        post.animation = variant;
-        post.backAnimation.clear();
-        post.duration = kStandingAnimationTime;
-        post.startPosition = post.endPosition;
-        post.startScale = post.endScale;
-        segments.push_back(std::move(post));
-    }
+    if (FindVariant(segments.front().animation, "_pre", variant))
+        segments.insert(segments.begin(), StandingCopy(segments.front(), variant, true));
+    if (FindVariant(segments.back().animation, "_post", variant))
+        segments.push_back(StandingCopy(segments.back(), variant, false));
     StartRoute(std::move(segments));
     return true;
 }

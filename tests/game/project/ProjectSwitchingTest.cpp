@@ -420,6 +420,15 @@ protected:
             EXPECT_EQ(colour, "0:0:0:0");
         }
     }
+    // From the menu into the game and on to the Lighthouse; its scene.
+    std::shared_ptr<IHierarchyObject> EnterTheLighthouse()
+    {
+        if (!StartDemo())
+            return nullptr;
+        TakeStep({"Play", "Loading", "Harbour", true});
+        TakeStep({"ToLighthouse", nullptr, "Lighthouse", true});
+        return m_project->GetCurrentHierarchy()->GetRoot()->FindChild("Scene");
+    }
     std::shared_ptr<CProject> m_project;
     std::shared_ptr<ObjectsTest::TPointerSource> m_pointer = std::make_shared<ObjectsTest::TPointerSource>();
     TDisplayHost m_display;
@@ -825,12 +834,9 @@ TEST_F(PlayerFilesTest, NoDamagedOrUnwritableFileCostsThePlayerASavedGameAndEver
 // itself, and stirs the flag's waver into a stronger, faster sway.
 TEST_F(DemoSwitchingTest, ClickingTheLighthouseLampLightsItsGlowAndStirsTheFlag)
 {
-    ASSERT_TRUE(StartDemo());
-    TakeStep({"Play", "Loading", "Harbour", true});
-    TakeStep({"ToLighthouse", nullptr, "Lighthouse", true});
-    CProject& project = *m_project;
-    std::shared_ptr<IHierarchyObject> scene = project.GetCurrentHierarchy()->GetRoot()->FindChild("Scene");
+    std::shared_ptr<IHierarchyObject> scene = EnterTheLighthouse();
     ASSERT_NE(scene, nullptr);
+    CProject& project = *m_project;
     auto lamp = SceneCast<CWidget>(scene->FindChild("Lamp"));
     auto glow = SceneCast<CFader>(scene->FindChild("Glow"));
     auto waver = SceneCast<CWaver>(scene->FindChild("FlagWaver"));
@@ -877,12 +883,9 @@ TEST_F(DemoSwitchingTest, ClickingTheLighthouseLampLightsItsGlowAndStirsTheFlag)
 
 TEST_F(DemoSwitchingTest, ClickingAWalkNodeOrTheSignWalksTheLighthouseVisitorThere)
 {
-    ASSERT_TRUE(StartDemo());
-    TakeStep({"Play", "Loading", "Harbour", true});
-    TakeStep({"ToLighthouse", nullptr, "Lighthouse", true});
-    CProject& project = *m_project;
-    std::shared_ptr<IHierarchyObject> scene = project.GetCurrentHierarchy()->GetRoot()->FindChild("Scene");
+    std::shared_ptr<IHierarchyObject> scene = EnterTheLighthouse();
     ASSERT_NE(scene, nullptr);
+    CProject& project = *m_project;
     auto visitor = SceneCast<CGraphCharacter>(scene->FindChild("Visitor"));
     auto door = SceneCast<CGraphNode>(scene->FindChild("WalkDoor"));
     auto path = SceneCast<CGraphNode>(scene->FindChild("WalkPath"));
