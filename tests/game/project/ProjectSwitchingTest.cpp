@@ -14,6 +14,8 @@
 #include "core/rtti/Guid.h"
 #include "core/rtti/Property.h"
 #include "core/rtti/Trigger.h"
+#include "game/conversations/GraphCharacter.h"
+#include "game/conversations/WalkGraph.h"
 #include "game/objects/Waver.h"
 #include "game/project/Console.h"
 #include "game/project/Profile.h"
@@ -417,6 +419,15 @@ protected:
             sheet->FindProperty("Color", "")->GetString(colour);
             EXPECT_EQ(colour, "0:0:0:0");
         }
+    }
+    // From the menu into the game and on to the Lighthouse; its scene.
+    std::shared_ptr<IHierarchyObject> EnterTheLighthouse()
+    {
+        if (!StartDemo())
+            return nullptr;
+        TakeStep({"Play", "Loading", "Harbour", true});
+        TakeStep({"ToLighthouse", nullptr, "Lighthouse", true});
+        return m_project->GetCurrentHierarchy()->GetRoot()->FindChild("Scene");
     }
     std::shared_ptr<CProject> m_project;
     std::shared_ptr<ObjectsTest::TPointerSource> m_pointer = std::make_shared<ObjectsTest::TPointerSource>();
@@ -823,12 +834,9 @@ TEST_F(PlayerFilesTest, NoDamagedOrUnwritableFileCostsThePlayerASavedGameAndEver
 // itself, and stirs the flag's waver into a stronger, faster sway.
 TEST_F(DemoSwitchingTest, ClickingTheLighthouseLampLightsItsGlowAndStirsTheFlag)
 {
-    ASSERT_TRUE(StartDemo());
-    TakeStep({"Play", "Loading", "Harbour", true});
-    TakeStep({"ToLighthouse", nullptr, "Lighthouse", true});
-    CProject& project = *m_project;
-    std::shared_ptr<IHierarchyObject> scene = project.GetCurrentHierarchy()->GetRoot()->FindChild("Scene");
+    std::shared_ptr<IHierarchyObject> scene = EnterTheLighthouse();
     ASSERT_NE(scene, nullptr);
+    CProject& project = *m_project;
     auto lamp = SceneCast<CWidget>(scene->FindChild("Lamp"));
     auto glow = SceneCast<CFader>(scene->FindChild("Glow"));
     auto waver = SceneCast<CWaver>(scene->FindChild("FlagWaver"));
@@ -871,6 +879,51 @@ TEST_F(DemoSwitchingTest, ClickingTheLighthouseLampLightsItsGlowAndStirsTheFlag)
     EXPECT_LE(brightest, 0.7f + 0.01f);
     EXPECT_TRUE(waver->GetChanges().empty());
     EXPECT_FLOAT_EQ(waver->m_amplitude, change.targetAmplitude);
+}
+
+TEST_F(DemoSwitchingTest, ClickingAWalkNodeOrTheSignWalksTheLighthouseVisitorThere)
+{
+    std::shared_ptr<IHierarchyObject> scene = EnterTheLighthouse();
+    ASSERT_NE(scene, nullptr);
+    CProject& project = *m_project;
+    auto visitor = SceneCast<CGraphCharacter>(scene->FindChild("Visitor"));
+    auto door = SceneCast<CGraphNode>(scene->FindChild("WalkDoor"));
+    auto path = SceneCast<CGraphNode>(scene->FindChild("WalkPath"));
+    auto lookout = SceneCast<CGraphNode>(scene->FindChild("WalkLookout"));
+    auto sign = SceneCast<CWidget>(scene->FindChild("Sign"));
+    auto words = SceneCast<CWidget>(scene->FindChild("SignWords"));
+    ASSERT_TRUE(visitor && door && path && lookout && sign && words);
+    EXPECT_EQ(CGraphCharacter::GetCurrentCharacter(), visitor);
+    // Entering the location placed the visitor on the door.
+    EXPECT_TRUE(visitor->IsInNode(door));
+
+    auto input = std::dynamic_pointer_cast<CNewInput>(GetEngineRoot()->GetInput());
+    ASSERT_NE(input, nullptr);
+    const auto click = [&](const vec2& at) {
+        input->GetQueue()->OnMove(at, 0);
+        project.Update(1.0 / 60);
+        input->GetQueue()->OnButtonDown(at, 0, 0);
+        input->GetQueue()->OnButtonUp(at, 0, 0);
+        project.Update(1.0 / 60);
+    };
+    const auto walkUntilIn = [&](const std::shared_ptr<CGraphNode>& node) {
+        for (int frame = 0; frame < 900 && !visitor->IsInNode(node); ++frame)
+            project.Update(1.0 / 60);
+        return visitor->IsInNode(node);
+    };
+    click(path->GetWorldPosition());
+    EXPECT_FALSE(visitor->GetRoute().empty()) << "walking";
+    EXPECT_TRUE(walkUntilIn(path));
+    EXPECT_EQ(visitor->GetTextureName(), "visitor_idle.png");
+    EXPECT_FLOAT_EQ(visitor->GetScale().x, path->GetCharacterScale());
+
+    // The sign walks the visitor to the lookout and shows its words there.
+    EXPECT_FALSE(words->IsVisibleFlagSet());
+    const vec2 corner = sign->GetWorldPosition();
+    click(vec2{corner.x + sign->GetWidth() / 2, corner.y + sign->GetHeight() / 2});
+    EXPECT_FALSE(words->IsVisibleFlagSet()) << "not before the visitor arrives";
+    EXPECT_TRUE(walkUntilIn(lookout));
+    EXPECT_TRUE(words->IsVisibleFlagSet());
 }
 
 // --- the cases ----------------------------------------------------------------------------------
