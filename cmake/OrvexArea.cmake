@@ -44,7 +44,15 @@ function(orvex_link_engine target)
 endfunction()
 
 # One GoogleTest program per source folder, built from tests/<dir>/*.cpp.
+# orvex_tests(<folder> [SHARDS n]): one test program for the folder's
+# sources. A long program is split into n ctest entries, each running its
+# share of the cases (the test framework's sharding), so that they run side
+# by side and none comes near the per-test time limit.
 function(orvex_tests dir)
+  cmake_parse_arguments(ARG "" "SHARDS" "" ${ARGN})
+  if(NOT ARG_SHARDS)
+    set(ARG_SHARDS 1)
+  endif()
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/*.cpp)
   if(NOT srcs)
     return()
@@ -55,14 +63,25 @@ function(orvex_tests dir)
   orvex_link_engine(${name})
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-  # One ctest entry per program: the suites are fast, and starting one
-  # sanitized process per case would cost more than the cases themselves.
-  add_test(NAME ${name} COMMAND ${name} --gtest_color=no
-           WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
-  # Whatever a test writes into the user's folders (profiles, settings)
-  # lands in a folder of the build, never in the home of whoever runs it.
-  set(home ${CMAKE_BINARY_DIR}/test-home/${name})
-  file(MAKE_DIRECTORY ${home})
-  set_tests_properties(${name} PROPERTIES
-                       ENVIRONMENT "ORVEX_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data;HOME=${home};XDG_DATA_HOME=${home}/.local/share;XDG_CONFIG_HOME=${home}/.config")
+  # One ctest entry per program (or per share of it): the suites are fast,
+  # and starting one sanitized process per case would cost more than the
+  # cases themselves.
+  math(EXPR last "${ARG_SHARDS} - 1")
+  foreach(shard RANGE ${last})
+    if(ARG_SHARDS EQUAL 1)
+      set(entry ${name})
+      set(sharding "")
+    else()
+      set(entry ${name}_${shard})
+      set(sharding "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard};")
+    endif()
+    add_test(NAME ${entry} COMMAND ${name} --gtest_color=no
+             WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+    # Whatever a test writes into the user's folders (profiles, settings)
+    # lands in a folder of the build, never in the home of whoever runs it.
+    set(home ${CMAKE_BINARY_DIR}/test-home/${entry})
+    file(MAKE_DIRECTORY ${home})
+    set_tests_properties(${entry} PROPERTIES
+                         ENVIRONMENT "${sharding}ORVEX_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data;HOME=${home};XDG_DATA_HOME=${home}/.local/share;XDG_CONFIG_HOME=${home}/.config")
+  endforeach()
 endfunction()
