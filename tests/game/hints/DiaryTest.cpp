@@ -31,14 +31,18 @@ std::vector<std::string>& DiaryJournal() {
     return journal;
 }
 
-// Records its name and the state of the objective "Key" of its hierarchy.
+// The objective whose state the test actions record.
+std::weak_ptr<CDiaryObjective>& WatchedObjective() {
+    static std::weak_ptr<CDiaryObjective> objective;
+    return objective;
+}
+
+// Records its name and the watched objective's state ("-" without one).
 class TDiaryStateAction : public CActionLogic {
     ORVEX_LOGIC_CLASS(TDiaryStateAction, CActionLogic)
 public:
     bool DoAction() override {
-        std::shared_ptr<CDiaryObjective> objective;
-        if (std::shared_ptr<IHierarchy> hierarchy = GetHierarchy())
-            objective = RttiCast<CDiaryObjective>(hierarchy->FindObject("Key"));
+        std::shared_ptr<CDiaryObjective> objective = WatchedObjective().lock();
         DiaryJournal().push_back(GetName() + " " + (objective ? std::to_string(objective->GetState()) : "-"));
         return true;
     }
@@ -115,6 +119,7 @@ TEST_F(DiaryTest, GeneratorAddsOnceAndCompletesOnlyWhatItAdded) {
     Listen(generator, "OnObjectiveAdded", "added");
     Listen(generator, "OnObjectiveCompleted", "completed");
     auto objective = Make<CDiaryObjective>("CDiaryObjective", "Key", generator);
+    WatchedObjective() = objective;
     // Not yet added: completing does nothing.
     generator->CompleteObjective(objective);
     EXPECT_EQ(objective->GetState(), 0);

@@ -174,6 +174,7 @@ TEST_F(DiaryActionsTest, UnlockDiaryEntryUnlocksOnlyPageContentInAHierarchy) {
     std::shared_ptr<CDiaryPageContent> loose = RttiCast<CDiaryPageContent>(
         CDiaryPageContent::GetStaticTypeInfo()->CreateInstance(StringToGuid("77:0:0:0:0:0:0:0:0:0:5"), "Loose"));
     ASSERT_TRUE(loose);
+    loose->SetVisible(false);
     SetObjectEntry(loose);
     auto gone = Make("CDiaryPageContent", "Gone");
     const LORQ_GUID goneId = gone->GetId();
