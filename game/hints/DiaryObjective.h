@@ -1,6 +1,6 @@
-// CDiaryObjective: the least of a diary objective that the conditions use:
-// its title and description text keys and its state. Pages and the page
-// generator come with the diary.
+// CDiaryObjective: the least of a diary objective: its title and
+// description text keys and its state ("Stan zadania": 0 as authored, 1
+// once the page generator above it has added it, 2 once completed).
 #pragma once
 
 #include "game/hints/IDiaryObjective.h"
@@ -15,6 +15,8 @@ class CDiaryObjective : public CHierarchyObject, public IDiaryObjective {
     ORVEX_CLASS(CDiaryObjective, CHierarchyObject)
 public:
     int32_t GetState() const override { return m_state; }
+    const std::string& GetTitle() const override { return m_title; }
+    const std::string& GetDescription() const override { return m_description; }
 
     std::string m_title;
     std::string m_description;

@@ -110,7 +110,7 @@ public:
     void RefreshMap() override;
     virtual void SetCurrentLocation(const std::shared_ptr<CGameMapLocation>& location);
     virtual void OnLocationClicked(const std::shared_ptr<CGameMapLocation>& location);
-    virtual void EnableElements(bool enable, const std::shared_ptr<IHierarchyObject>& element, bool visit);
+    void EnableElements(bool enable, const std::shared_ptr<IHierarchyObject>& element, bool visit) override;
     virtual bool OffersHint();
     virtual void PresentHint(IHintSystem& hints);
     // Reachability from the current location (nothing without one).

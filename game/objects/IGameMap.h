@@ -1,6 +1,6 @@
 // What code below the game objects asks of the game map and its elements:
 // refreshing, showing and hiding the map, locking map locations and
-// connectors, and marking locations visited. CGameMap, CGameMapLocation and
+// connectors, enabling or disabling them, and marking locations visited. CGameMap, CGameMapLocation and
 // CGameMapConnector implement these; callers reach them by cross-casting a
 // scene object, and find the map that serves a hierarchy through FindFor,
 // which the game objects' library answers (FindGameMap).
@@ -11,6 +11,7 @@
 namespace Orvex {
 
 class IHierarchy;
+class IHierarchyObject;
 
 class IGameMap {
 public:
@@ -25,6 +26,12 @@ public:
     virtual void Hide(bool instant) = 0;
     // The target state: set when showing starts, clear when hiding starts.
     virtual bool IsShown() const = 0;
+    // A connector is shown exactly when enabling on a map that shows its
+    // connections; a map location (or each one below any other object) is
+    // enabled (revealed, shown) or disabled (neither reachable nor
+    // revealed, hidden), then with visit marked visited; nothing for an
+    // empty element.
+    virtual void EnableElements(bool enable, const std::shared_ptr<IHierarchyObject>& element, bool visit) = 0;
 
     // The map that serves the hierarchy; empty when none does or no finder
     // is installed.

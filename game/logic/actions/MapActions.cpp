@@ -19,6 +19,8 @@ std::shared_ptr<I> ResolveAs(const base_reference_ptr& reference) {
     return InterfaceCache<I>().Cast(ResolveObject(reference));
 }
 
+void SetBit(uint32_t& word, uint32_t bit, bool on) { word = on ? (word | bit) : (word & ~bit); }
+
 } // namespace
 } // namespace MapActionsFile
 
@@ -39,6 +41,14 @@ ORVEX_REGISTER_ACTION(CLockMapElementsAction) {
 }
 
 ORVEX_REGISTER_ACTION(CMarkAsVisitedAction) { b.Field("Targets", &CMarkAsVisitedAction::m_targets); }
+
+ORVEX_REGISTER_ACTION(CEnableMapElementsAction) {
+    using C = CEnableMapElementsAction;
+    b.Field("Map Objects Reference", &C::m_mapObjects);
+    b.Field("Map Reference", &C::m_map);
+    b.Flag("Enable", &C::m_customWord, C::kEnableBit);
+    b.Flag("Mark As Visited", &C::m_customWord, C::kMarkAsVisitedBit);
+}
 
 bool CRefreshMapAction::DoAction() {
     if (std::shared_ptr<IGameMap> map = ResolveAs<IGameMap>(m_map))
@@ -84,6 +94,21 @@ bool CMarkAsVisitedAction::DoAction() {
     for (const reference_ptr<CHierarchyObject>& target : m_targets)
         if (std::shared_ptr<IGameMapLocation> location = ResolveAs<IGameMapLocation>(target))
             location->Visit();
+    return true;
+}
+
+CEnableMapElementsAction::CEnableMapElementsAction() { m_customWord |= kEnableBit; }
+
+void CEnableMapElementsAction::SetEnable(bool on) { SetBit(m_customWord, kEnableBit, on); }
+
+void CEnableMapElementsAction::SetMarkAsVisited(bool on) { SetBit(m_customWord, kMarkAsVisitedBit, on); }
+
+bool CEnableMapElementsAction::DoAction() {
+    std::shared_ptr<IHierarchyObject> object = ResolveObject(m_map);
+    if (!IsOfClassNamed(object.get(), "CGameMap"))
+        return true;
+    if (std::shared_ptr<IGameMap> map = m_mapCache.Cast(object))
+        map->EnableElements(GetEnable(), ResolveObject(m_mapObjects), GetMarkAsVisited());
     return true;
 }
 

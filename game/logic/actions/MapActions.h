@@ -1,12 +1,14 @@
 // Actions that drive the game map (game/objects/GameMap.h): refresh it,
 // show, hide or toggle it, lock or unlock its locations and connectors, and
-// mark locations visited. They reach the map and its elements through
-// IGameMap.h. Every body reports success, also when a reference does not
-// resolve; in probe mode each counts as an action that would run.
+// mark locations visited, and enable or disable map elements. They reach
+// the map and its elements through IGameMap.h. Every body reports success,
+// also when a reference does not resolve; in probe mode each counts as an
+// action that would run.
 #pragma once
 
 #include "core/rtti/Reference.h"
 #include "game/logic/ActionLogic.h"
+#include "game/logic/LogicReferences.h"
 
 #include <cstdint>
 #include <memory>
@@ -64,6 +66,30 @@ public:
     bool DoAction() override;
 
     std::vector<reference_ptr<CHierarchyObject>> m_targets;
+};
+
+// Hands "Map Reference", when it is a game map, the element "Map Objects
+// Reference" names (possibly none) to enable or disable, and whether the
+// changed map locations are also marked visited.
+class CEnableMapElementsAction : public CActionLogic {
+    ORVEX_LOGIC_CLASS(CEnableMapElementsAction, CActionLogic)
+public:
+    static constexpr uint32_t kEnableBit = 0x2;
+    static constexpr uint32_t kMarkAsVisitedBit = 0x4;
+
+    CEnableMapElementsAction();
+    bool DoAction() override;
+
+    bool GetEnable() const { return (GetCustomWord() & kEnableBit) != 0; }
+    void SetEnable(bool on);
+    bool GetMarkAsVisited() const { return (GetCustomWord() & kMarkAsVisitedBit) != 0; }
+    void SetMarkAsVisited(bool on);
+
+    reference_ptr<CHierarchyObject> m_mapObjects;
+    reference_ptr<CHierarchyObject> m_map;
+
+private:
+    InterfaceCache<IGameMap> m_mapCache;
 };
 
 } // namespace Orvex

@@ -128,6 +128,86 @@ TEST_F(MapActionsTest, MarkAsVisitedSetsTheFlagsUntilTheNextPass) {
     EXPECT_TRUE(Loc(2).m_visited);
 }
 
+TEST_F(MapActionsTest, EnableMapElementsGoesThroughTheMap) {
+    Build(3, {{0, 1}});
+    auto group = Create<CHierarchyObject>(*m_mapScene, "Group", "CHierarchyObject", m_map);
+    auto inner = Create<CGameMapLocation>(*m_mapScene, "Inner", "CGameMapLocation", group);
+    auto enable = Create<CEnableMapElementsAction>(*m_mapScene, "Enable", "CEnableMapElementsAction");
+    // Registered as flag bits: "Enable" on, "Mark As Visited" off.
+    EXPECT_TRUE(enable->GetEnable());
+    EXPECT_FALSE(enable->GetMarkAsVisited());
+    EXPECT_TRUE(enable->GetTypeInfo()->FindField("Enable", ""));
+    EXPECT_TRUE(enable->GetTypeInfo()->FindField("Mark As Visited", ""));
+    LoadAndEnter();
+    inner->OnLoaded();
+    enable->m_map = m_map;
+
+    // The defaults reveal and show a location, leaving visited and reachable.
+    Loc(2).m_reachable = true;
+    enable->m_mapObjects = m_locations[2];
+    EXPECT_TRUE(enable->Fire());
+    EXPECT_TRUE(Loc(2).m_revealed);
+    EXPECT_TRUE(Loc(2).IsVisibleFlagSet());
+    EXPECT_FALSE(Loc(2).m_visited);
+    EXPECT_TRUE(Loc(2).m_reachable);
+
+    // Disabling a visited location keeps it visited, takes reach and
+    // reveal, and hides it.
+    Loc(2).m_visited = true;
+    enable->SetEnable(false);
+    EXPECT_TRUE(enable->Fire());
+    EXPECT_TRUE(Loc(2).m_visited);
+    EXPECT_FALSE(Loc(2).m_reachable);
+    EXPECT_FALSE(Loc(2).m_revealed);
+    EXPECT_FALSE(Loc(2).IsVisibleFlagSet());
+
+    // Enabled and marked visited, through a group object.
+    enable->SetEnable(true);
+    enable->SetMarkAsVisited(true);
+    enable->m_mapObjects = group;
+    EXPECT_TRUE(enable->Fire());
+    EXPECT_TRUE(inner->m_visited);
+    EXPECT_TRUE(inner->m_reachable);
+    EXPECT_TRUE(inner->m_revealed);
+    EXPECT_TRUE(inner->IsVisibleFlagSet());
+
+    // A connector follows the map's "Auto Show Connections".
+    enable->SetMarkAsVisited(false);
+    enable->m_mapObjects = m_connectors[0];
+    EXPECT_TRUE(enable->Fire());
+    EXPECT_TRUE(m_connectors[0]->IsVisibleFlagSet());
+    m_map->m_autoShowConnections = false;
+    EXPECT_TRUE(enable->Fire());
+    EXPECT_FALSE(m_connectors[0]->IsVisibleFlagSet());
+
+    // No element: nothing, and success.
+    enable->m_mapObjects = reference_ptr<CHierarchyObject>();
+    EXPECT_TRUE(enable->Fire());
+}
+
+TEST_F(MapActionsTest, EnableMapElementsWithoutAMapChangesNothing) {
+    Build(2);
+    auto plain = Create<CHierarchyObject>(*m_mapScene, "Plain", "CHierarchyObject");
+    auto enable = Create<CEnableMapElementsAction>(*m_mapScene, "Enable", "CEnableMapElementsAction");
+    LoadAndEnter();
+    enable->SetMarkAsVisited(true);
+    enable->m_mapObjects = m_locations[1];
+    // Empty, naming another class (here a map location), or gone.
+    const std::vector<reference_ptr<CHierarchyObject>> maps = {
+        reference_ptr<CHierarchyObject>(), reference_ptr<CHierarchyObject>(plain),
+        reference_ptr<CHierarchyObject>(m_locations[0])};
+    for (const reference_ptr<CHierarchyObject>& map : maps) {
+        enable->m_map = map;
+        EXPECT_TRUE(enable->Fire());
+        EXPECT_FALSE(Loc(1).m_revealed);
+        EXPECT_FALSE(Loc(1).m_visited);
+    }
+    enable->m_map = m_map;
+    m_mapScene->DeleteObject(m_map);
+    EXPECT_TRUE(enable->Fire());
+    EXPECT_FALSE(Loc(1).m_visited);
+}
+
 // --- the location-group indicator --------------------------------------------------------------------
 
 class IndicatorTest : public Fixture {

@@ -1,0 +1,29 @@
+// Small helpers of the diary classes.
+#pragma once
+
+#include "core/rtti/IHierarchyObject.h"
+#include "core/rtti/Property.h"
+#include "core/rtti/RttiClass.h"
+
+#include <memory>
+#include <string>
+
+namespace Orvex {
+
+// The nearest ancestor of the object that is a T; empty when none is.
+template <class T>
+std::shared_ptr<T> FindAncestor(const IHierarchyObject& object) {
+    for (std::shared_ptr<IHierarchyObject> parent = object.GetParent(); parent; parent = parent->GetParent())
+        if (std::shared_ptr<T> found = RttiCast<T>(parent))
+            return found;
+    return nullptr;
+}
+
+// Writes a bool property through the property interface, so that the
+// change is handled like an edit; nothing when there is no such property.
+inline void SetBoolProperty(CRttiClass& object, const std::string& name, bool value) {
+    if (std::shared_ptr<IProperty> property = object.FindProperty(name, std::string()))
+        property->SetBool(value);
+}
+
+} // namespace Orvex

@@ -1,0 +1,28 @@
+#include "game/hints/DiaryPage.h"
+
+#include "core/rtti/ClassRegistration.h"
+#include "core/rtti/Property.h"
+#include "game/hints/DiaryHelpers.h"
+#include "game/hints/DiaryTab.h"
+
+namespace Orvex {
+
+ORVEX_REGISTER_CLASS(CDiaryPage, 0) {
+    b.Field("unlocked", &CDiaryPage::m_unlocked).Desc("Indicates a page, which is unlocked in the diary.");
+}
+
+CDiaryPage::CDiaryPage() = default;
+
+CDiaryPage::~CDiaryPage() = default;
+
+void CDiaryPage::Unlock(const std::shared_ptr<IHierarchyObject>& content) {
+    if (!IsVisibleInHierarchy())
+        SetVisible(true);
+    SetBoolProperty(*this, "unlocked", true);
+    if (std::shared_ptr<CDiaryTab> tab = GetTab())
+        tab->OnContentChanged(RttiCast<CDiaryPage>(GetSelfObject()));
+}
+
+std::shared_ptr<CDiaryTab> CDiaryPage::GetTab() const { return FindAncestor<CDiaryTab>(*this); }
+
+} // namespace Orvex

@@ -1,0 +1,26 @@
+#include "game/hints/DiaryPageContent.h"
+
+#include "core/rtti/ClassRegistration.h"
+#include "game/hints/DiaryHelpers.h"
+#include "game/hints/DiaryPage.h"
+
+namespace Orvex {
+
+ORVEX_REGISTER_CLASS(CDiaryPageContent, 0) {
+    b.Field("unlocked", &CDiaryPageContent::m_unlocked).Desc("Indicates content, which is unlocked in the diary.");
+}
+
+CDiaryPageContent::CDiaryPageContent() = default;
+
+CDiaryPageContent::~CDiaryPageContent() = default;
+
+void CDiaryPageContent::Unlock() {
+    SetBoolProperty(*this, "unlocked", true);
+    SetBoolProperty(*this, "Visible", true);
+    if (std::shared_ptr<CDiaryPage> page = GetPage())
+        page->Unlock(GetSelfObject());
+}
+
+std::shared_ptr<CDiaryPage> CDiaryPageContent::GetPage() const { return FindAncestor<CDiaryPage>(*this); }
+
+} // namespace Orvex

@@ -1,0 +1,250 @@
+// The diary's least forms through a real engine root and hierarchy: the
+// page generator adding and completing objectives and the order of state
+// and events, unlocking content up to its page and tab, the tab's paging,
+// the diary showing one tab, and the diary button's open and close.
+#include "core/engine/Lorq.h"
+#include "core/rtti/ClassRegistration.h"
+#include "core/rtti/Function.h"
+#include "core/rtti/RttiSystem.h"
+#include "game/hints/Diary.h"
+#include "game/hints/DiaryButton.h"
+#include "game/hints/DiaryObjective.h"
+#include "game/hints/DiaryPage.h"
+#include "game/hints/DiaryPageContent.h"
+#include "game/hints/DiaryPageGenerator.h"
+#include "game/hints/DiaryTab.h"
+#include "game/hints/IHintSystem.h"
+#include "game/logic/ActionLogic.h"
+#include "game/objects/ProjectMechanicsSounds.h"
+#include "scene/hierarchy/Hierarchy.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace Orvex {
+
+// What the test actions saw, in order.
+std::vector<std::string>& DiaryJournal() {
+    static std::vector<std::string> journal;
+    return journal;
+}
+
+// The objective whose state the test actions record.
+std::weak_ptr<CDiaryObjective>& WatchedObjective() {
+    static std::weak_ptr<CDiaryObjective> objective;
+    return objective;
+}
+
+// Records its name and the watched objective's state ("-" without one).
+class TDiaryStateAction : public CActionLogic {
+    ORVEX_LOGIC_CLASS(TDiaryStateAction, CActionLogic)
+public:
+    bool DoAction() override {
+        std::shared_ptr<CDiaryObjective> objective = WatchedObjective().lock();
+        DiaryJournal().push_back(GetName() + " " + (objective ? std::to_string(objective->GetState()) : "-"));
+        return true;
+    }
+};
+ORVEX_REGISTER_ACTION(TDiaryStateAction) {}
+
+namespace DiaryTest_ {
+
+using Strings = std::vector<std::string>;
+
+class TSounds final : public CProject_MechanicsSounds {
+public:
+    bool PlaySound(const std::string& name) override {
+        DiaryJournal().push_back("sound " + name);
+        return true;
+    }
+};
+
+class THints final : public IHintSystem {
+public:
+    bool HasHintTargetsIn(const std::shared_ptr<IHierarchy>&) override { return false; }
+    void PointAtTargets(const std::vector<std::shared_ptr<IHierarchyObject>>&) override {}
+    void CancelHint() override { DiaryJournal().push_back("hint cancelled"); }
+};
+
+class DiaryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(CompleteTypeRegistration());
+        DiaryJournal().clear();
+        SLorqServices services;
+        services.hierarchyFactory = [](bool editor) { return std::make_shared<CHierarchy>(editor); };
+        m_root = std::make_unique<CLorq>(std::move(services));
+        m_previous = SetEngineRoot(m_root.get());
+        m_hierarchy = std::dynamic_pointer_cast<CHierarchy>(m_root->CreateHierarchy(false));
+        ASSERT_NE(m_hierarchy, nullptr);
+        m_previousSounds = CProject_MechanicsSounds::SetCurrent(m_sounds);
+    }
+    void TearDown() override {
+        CProject_MechanicsSounds::SetCurrent(m_previousSounds);
+        IHintSystem::SetInstance(nullptr);
+        m_hierarchy->Unload();
+        m_hierarchy.reset();
+        SetEngineRoot(m_previous);
+        m_root.reset();
+    }
+    template <class T = CHierarchyObject>
+    std::shared_ptr<T> Make(const std::string& className, const std::string& name,
+                            const std::shared_ptr<IHierarchyObject>& parent = nullptr) {
+        auto object = RttiCast<T>(
+            m_hierarchy->CreateNamedObject(name, className, parent ? parent : m_hierarchy->GetRoot()));
+        EXPECT_TRUE(object) << className << " " << name;
+        return object;
+    }
+    // A state-recording action named name in the owner's list of the event.
+    void Listen(const std::shared_ptr<IHierarchyObject>& owner, const std::string& event, const std::string& name) {
+        Make("TDiaryStateAction", name, Make("CHierarchyObject", event, owner));
+    }
+    static void Call(const std::shared_ptr<CRttiClass>& object, const char* method) {
+        Function<void()> call;
+        ASSERT_TRUE(object->BindFunction(method, call)) << method;
+        call(SEventCallInfo{});
+    }
+
+    std::unique_ptr<CLorq> m_root;
+    CLorq* m_previous = nullptr;
+    std::shared_ptr<CHierarchy> m_hierarchy;
+    std::shared_ptr<TSounds> m_sounds = std::make_shared<TSounds>();
+    std::shared_ptr<CProject_MechanicsSounds> m_previousSounds;
+};
+
+TEST_F(DiaryTest, GeneratorAddsOnceAndCompletesOnlyWhatItAdded) {
+    auto generator = Make<CDiaryPageGenerator>("CDiaryPageGenerator", "Generator");
+    Listen(generator, "OnObjectiveAdded", "added");
+    Listen(generator, "OnObjectiveCompleted", "completed");
+    auto objective = Make<CDiaryObjective>("CDiaryObjective", "Key", generator);
+    WatchedObjective() = objective;
+    // Not yet added: completing does nothing.
+    generator->CompleteObjective(objective);
+    EXPECT_EQ(objective->GetState(), 0);
+    // The state is set before the added event, after the completed one.
+    generator->AddObjective(objective);
+    generator->AddObjective(objective);
+    generator->CompleteObjective(objective);
+    EXPECT_EQ(DiaryJournal(), (Strings{"added 1", "completed 1"}));
+    EXPECT_EQ(objective->GetState(), 2);
+    // Other objects are ignored.
+    generator->AddObjective(generator);
+    generator->AddObjective(nullptr);
+    EXPECT_EQ(DiaryJournal().size(), 2u);
+}
+
+TEST_F(DiaryTest, UnlockingContentUnlocksItsPageAndTurnsTheTab) {
+    auto tab = Make<CDiaryTab>("CDiaryTab", "Tab");
+    auto first = Make<CDiaryPage>("CDiaryPage", "First", tab);
+    auto second = Make<CDiaryPage>("CDiaryPage", "Second", tab);
+    auto content = Make<CDiaryPageContent>("CDiaryPageContent", "Note", Make("CWidget", "Frame", second));
+    tab->SwitchPages();
+    ASSERT_EQ(tab->GetCurrentPage(), 0);
+    ASSERT_FALSE(second->IsVisibleFlagSet());
+    content->SetVisible(false);
+    content->Unlock();
+    EXPECT_TRUE(content->IsUnlocked());
+    EXPECT_TRUE(content->IsVisibleFlagSet());
+    EXPECT_TRUE(second->IsUnlocked());
+    EXPECT_EQ(tab->GetCurrentPage(), 1);
+    EXPECT_TRUE(second->IsVisibleFlagSet());
+    EXPECT_FALSE(first->IsVisibleFlagSet());
+    EXPECT_FALSE(first->IsUnlocked());
+
+    // Outside a page the content only unlocks itself; a page outside a tab
+    // unlocks and shows itself.
+    auto alone = Make<CDiaryPageContent>("CDiaryPageContent", "Alone");
+    alone->SetVisible(false);
+    alone->Unlock();
+    EXPECT_TRUE(alone->IsUnlocked());
+    EXPECT_TRUE(alone->IsVisibleFlagSet());
+    auto loosePage = Make<CDiaryPage>("CDiaryPage", "Loose");
+    loosePage->SetVisible(false);
+    loosePage->Unlock(nullptr);
+    EXPECT_TRUE(loosePage->IsUnlocked());
+    EXPECT_TRUE(loosePage->IsVisibleFlagSet());
+}
+
+TEST_F(DiaryTest, TabTurnsOnePageAtATimeThroughItsScriptMethods) {
+    auto tab = Make<CDiaryTab>("CDiaryTab", "Tab");
+    EXPECT_EQ(tab->GetCurrentPage(), -1);
+    // No pages: nothing to turn, and the current page stays none.
+    Call(tab, "SwitchPages");
+    Call(tab, "ShowNextPage");
+    EXPECT_EQ(tab->GetCurrentPage(), -1);
+    EXPECT_FALSE(tab->CanShowNextPage());
+    EXPECT_FALSE(tab->CanShowPreviousPage());
+
+    std::vector<std::shared_ptr<CDiaryPage>> pages;
+    for (const char* name : {"A", "B"}) {
+        pages.push_back(Make<CDiaryPage>("CDiaryPage", name, tab));
+        Make("CWidget", std::string("Not a page ") + name, tab);
+    }
+    EXPECT_TRUE(tab->CanShowNextPage());
+    Call(tab, "SwitchPages");
+    EXPECT_EQ(tab->GetCurrentPage(), 0);
+    Call(tab, "ShowNextPage");
+    EXPECT_EQ(tab->GetCurrentPage(), 1);
+    EXPECT_FALSE(pages[0]->IsVisibleFlagSet());
+    EXPECT_TRUE(pages[1]->IsVisibleFlagSet());
+    Call(tab, "ShowNextPage");
+    EXPECT_EQ(tab->GetCurrentPage(), 1);
+    Call(tab, "ShowPreviousPage");
+    Call(tab, "ShowPreviousPage");
+    EXPECT_EQ(tab->GetCurrentPage(), 0);
+    EXPECT_TRUE(pages[0]->IsVisibleFlagSet());
+
+    // A page of another tab is not turned to.
+    auto other = Make<CDiaryTab>("CDiaryTab", "Other");
+    tab->ShowPage(Make<CDiaryPage>("CDiaryPage", "Foreign", other));
+    EXPECT_EQ(tab->GetCurrentPage(), 0);
+    // Without a diary above, showing the tab does nothing.
+    tab->SetVisible(false);
+    tab->ShowInDiary();
+    EXPECT_FALSE(tab->IsVisibleFlagSet());
+}
+
+TEST_F(DiaryTest, DiaryShowsOneOfItsOwnTabs) {
+    auto diary = Make<CDiary>("CDiary", "Diary");
+    auto first = Make<CDiaryTab>("CDiaryTab", "First", diary);
+    auto second = Make<CDiaryTab>("CDiaryTab", "Second", diary);
+    auto panel = Make<CWidget>("CWidget", "Decoration", diary);
+    second->SetVisible(false);
+    second->SetAlpha(0.0f);
+    second->ShowInDiary();
+    EXPECT_TRUE(second->IsVisibleFlagSet());
+    EXPECT_FLOAT_EQ(second->GetColor().a, 1.0f);
+    EXPECT_FALSE(first->IsVisibleFlagSet());
+    EXPECT_TRUE(panel->IsVisibleFlagSet());
+    // A tab that is not the diary's own hides every tab.
+    auto nested = Make<CDiaryTab>("CDiaryTab", "Nested", panel);
+    diary->ShowTab(nested);
+    EXPECT_FALSE(first->IsVisibleFlagSet());
+    EXPECT_FALSE(second->IsVisibleFlagSet());
+    EXPECT_TRUE(nested->IsVisibleFlagSet());
+
+    EXPECT_FALSE(diary->GetDiaryButton());
+    auto button = Make<CDiaryButton>("CDiaryButton", "Button");
+    diary->m_diaryButton = button;
+    EXPECT_EQ(diary->GetDiaryButton(), button);
+}
+
+TEST_F(DiaryTest, ButtonOpensAndClosesThroughItsActions) {
+    auto button = Make<CDiaryButton>("CDiaryButton", "Button");
+    Listen(button, "OnDiaryShow", "show");
+    Listen(button, "OnDiaryHide", "hide");
+    button->OpenDiary();
+    EXPECT_TRUE(button->IsOpenRequested());
+    auto hints = std::make_shared<THints>();
+    IHintSystem::SetInstance(hints);
+    button->OpenDiary();
+    button->CloseDiary();
+    EXPECT_FALSE(button->IsOpenRequested());
+    EXPECT_EQ(DiaryJournal(), (Strings{"show -", "sound Diary open", "show -", "sound Diary open", "hint cancelled",
+                                       "hide -", "sound Diary close"}));
+}
+
+} // namespace DiaryTest_
+} // namespace Orvex
