@@ -4,10 +4,12 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 namespace Orvex {
 
 class CProject_MusicPlaylist;
+class IHierarchyObject;
 
 class IMusicManager {
 public:
@@ -33,6 +35,21 @@ public:
                              bool forceNewTrack) {}
     // Starts the playlist that was set.
     virtual void Play() {}
+    // Plays the playlist over the current one: the current playlist is
+    // remembered to return to (unless one is forced already), the current
+    // song fades out and the forced playlist goes on, music starting when
+    // none played. With stopOnLocationLeave leaving the location ends the
+    // force. The playlist is a CProject_MusicPlaylist scene object; an empty
+    // object or one of another class does nothing.
+    virtual void ForcePlaylist(const std::shared_ptr<IHierarchyObject>& playlist, bool stopOnLocationLeave) {}
+    // Fades the current song out and stops the music; the playlist
+    // remembered from before a force becomes current again (not started)
+    // and is forgotten. Nothing while no music plays.
+    virtual void StopSong() {}
+    // Fades the current song out; it comes back from its beginning, with
+    // the fade-in, after the seconds plus its own random delay. Nothing while
+    // no music plays.
+    virtual void StopForTime(float seconds) {}
     // Puts back the playlist the manager remembers (when its state permits),
     // replacing the current one at once without forcing a new track.
     virtual void Restore() {}

@@ -37,6 +37,11 @@ public:
     // name, a sound that cannot be had, or while muted before the script was
     // loaded.
     virtual std::shared_ptr<ISoundInstance> GetSound(const std::string& name) { return nullptr; }
+    // Stops every playing instance of the sound of exactly that name (letter
+    // case counts): without fade at once, dropping it from the playing list;
+    // with fade it ends softly (ISoundInstance::ForceEnd) and stays listed
+    // until it has finished.
+    virtual void StopSound(const std::string& name, bool fade) {}
     // Starts and answers a new instance of the same sound as the one given,
     // without looking the sound up again; empty when it cannot.
     virtual std::shared_ptr<ISoundInstance> PlayAgain(const std::shared_ptr<ISoundInstance>& sound) {

@@ -5,8 +5,11 @@
 //   "again <name>"                 a new instance of a kept sound's sound
 //   "volume <v>", "fade <v> <s>"   the sound volume set or faded
 //   "stop <name>", "end <name>"    an instance stopped or force-ended
+//   "stopsound <name> <fade>"      the playing instances of a sound stopped
 //   "multiplier <v>"               the music volume multiplier
 //   "playlist <name> <replace> <force>", "play", "restore"
+//   "force <name> <stop on leave>" a playlist forced
+//   "stopsong", "silence <s>"      the music stopped, or silenced a while
 #pragma once
 
 #include "audio/IMusicManager.h"
@@ -95,6 +98,20 @@ public:
         return Start(own->GetName());
     }
 
+    // Instances of exactly that name that still play: stopped, or with
+    // fade force-ended (each writes its own line after the call's).
+    void StopSound(const std::string& name, bool fade) override {
+        m_journal->push_back("stopsound " + name + (fade ? " 1" : " 0"));
+        for (const auto& instance : m_instances) {
+            if (!instance->IsPlaying() || instance->GetName() != name)
+                continue;
+            if (fade)
+                instance->ForceEnd();
+            else
+                instance->Stop();
+        }
+    }
+
     void SetMissing(const std::string& name) { m_missing.insert(name); }
     const std::shared_ptr<AudioJournal>& GetJournal() const { return m_journal; }
     // Every instance started, oldest first.
@@ -133,13 +150,25 @@ public:
     }
     void Play() override { m_journal->push_back("play"); }
     void Restore() override { m_journal->push_back("restore"); }
+    // Only a playlist object is taken.
+    void ForcePlaylist(const std::shared_ptr<IHierarchyObject>& playlist, bool stopOnLocationLeave) override {
+        auto forced = std::dynamic_pointer_cast<CProject_MusicPlaylist>(playlist);
+        if (!forced)
+            return;
+        m_forced = forced;
+        m_journal->push_back("force " + forced->GetName() + (stopOnLocationLeave ? " 1" : " 0"));
+    }
+    void StopSong() override { m_journal->push_back("stopsong"); }
+    void StopForTime(float seconds) override { m_journal->push_back("silence " + FormatNumberG(seconds)); }
 
     std::shared_ptr<CProject_MusicPlaylist> GetPlaylist() const { return m_playlist.lock(); }
+    std::shared_ptr<CProject_MusicPlaylist> GetForcedPlaylist() const { return m_forced.lock(); }
     const std::shared_ptr<AudioJournal>& GetJournal() const { return m_journal; }
 
 private:
     std::shared_ptr<AudioJournal> m_journal;
     std::weak_ptr<CProject_MusicPlaylist> m_playlist;
+    std::weak_ptr<CProject_MusicPlaylist> m_forced;
     float m_multiplier = 1.0f;
 };
 

@@ -19,6 +19,18 @@ std::vector<std::weak_ptr<CComment>>& Panels() {
     return panels;
 }
 
+bool PresetLook(const std::string& name, std::string& font, color& colour) {
+    std::shared_ptr<CCommentPreset> preset = CProject_CommentPresets::FindPreset(name);
+    if (!preset)
+        return false;
+    font = preset->m_fontName;
+    colour = preset->m_fontColor;
+    return true;
+}
+
+[[maybe_unused]] const bool s_queriesInstalled =
+    (IComment::SetQueries({&CComment::Show, &PresetLook, &CollectCommentPresetFont}), true);
+
 } // namespace
 } // namespace CommentFile
 

@@ -2,12 +2,16 @@
 // registers itself here (weakly) while it exists, and HideAll hides each one
 // still alive. Beside them lives the process-wide voice of the comments:
 // one voice plays at a time, and the cut-scenes, the options, the profiles
-// and hierarchy switching allow, enable and end it.
+// and hierarchy switching allow, enable and end it. The comment actions
+// show remarks on the comment panels and read the comment presets through
+// the queries the game objects' library installs (SetQueries); without
+// them nothing is shown and no preset is found.
 #pragma once
 
 #include "audio/ISoundInstance.h"
 #include "audio/ISoundManager.h"
 #include "core/engine/ILorq.h"
+#include "core/rtti/RttiTypes.h"
 
 #include <memory>
 #include <string>
@@ -17,7 +21,36 @@ namespace Orvex {
 
 class IComment {
 public:
+    // The comment panels' answers (CComment::Show, a preset's look,
+    // CollectCommentPresetFont).
+    struct SQueries {
+        bool (*show)(const std::string& type, const std::string& preset, const std::string& key,
+                     float seconds) = nullptr;
+        bool (*presetLook)(const std::string& preset, std::string& font, color& colour) = nullptr;
+        bool (*presetFont)(const std::string& type, const std::string& preset, std::string& font) = nullptr;
+    };
+
     virtual ~IComment() = default;
+
+    static void SetQueries(const SQueries& queries) { Queries() = queries; }
+    // Shows the text key on the first live panel whose "Comment Type" is
+    // exactly the type, styled by the preset, for that many seconds, and
+    // plays its voice; false when no panel has the type.
+    static bool ShowOnPanel(const std::string& type, const std::string& preset, const std::string& key,
+                            float seconds) {
+        return Queries().show && Queries().show(type, preset, key, seconds);
+    }
+    // The "Font Name" and "Font Color" of the project's preset of that
+    // "Preset Name" (either may be unset: empty, all zeros); false when
+    // there is no such preset.
+    static bool FindPresetLook(const std::string& preset, std::string& font, color& colour) {
+        return Queries().presetLook && Queries().presetLook(preset, font, colour);
+    }
+    // The font the first live panel of the type shows texts of the preset
+    // in; false when no panel has the type.
+    static bool FindPresetFont(const std::string& type, const std::string& preset, std::string& font) {
+        return Queries().presetFont && Queries().presetFont(type, preset, font);
+    }
 
     virtual void HideComment() = 0;
     // Stops the comment's voice if it plays one.
@@ -90,6 +123,10 @@ private:
         std::weak_ptr<ISoundInstance> current;
         std::string lastKey;
     };
+    static SQueries& Queries() {
+        static SQueries queries;
+        return queries;
+    }
     static SVoice& Voice() {
         static SVoice voice;
         return voice;

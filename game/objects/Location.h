@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/rtti/Reference.h"
+#include "game/objects/ILocation.h"
 #include "game/objects/LogicObject.h"
 
 #include <memory>
@@ -15,7 +16,7 @@ namespace Orvex {
 class CAmbientSound;
 class CProject_MusicPlaylist;
 
-class CLocation : public CLogicObject {
+class CLocation : public CLogicObject, public ILocation {
     ORVEX_CLASS(CLocation, CLogicObject)
 public:
     static constexpr const char* kAmbientSoundsList = "Ambient Sounds";
@@ -33,12 +34,13 @@ public:
     virtual void StopMusicAndAmbients();
     // Stops every ambient; with remove, deletes them from the hierarchy
     // instead (which stops them).
-    virtual void StopAmbients(bool remove);
-    virtual void StartAmbients();
-    // Makes the playlist the location's; plays it at once only when asked
-    // and the location's hierarchy is the project's current one.
-    virtual void SwapPlaylist(const std::shared_ptr<CProject_MusicPlaylist>& playlist, bool playNow,
-                              bool replaceImmediately);
+    void StopAmbients(bool remove) override;
+    void StartAmbients() override;
+    // Makes the playlist the location's (an object that is no playlist
+    // clears it); plays it at once only when asked and the location's
+    // hierarchy is the project's current one.
+    void SwapPlaylist(const std::shared_ptr<IHierarchyObject>& playlist, bool playNow,
+                      bool replaceImmediately) override;
     // The CAmbientSound objects listed under "Ambient Sounds", in list
     // order; false when there are none.
     virtual bool GetAmbientSounds(std::vector<std::shared_ptr<CAmbientSound>>& sounds);

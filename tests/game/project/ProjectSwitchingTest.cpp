@@ -8,6 +8,7 @@
 #include "core/files/IOManagerTestSupport.h"
 #include "game/objects/PointerSourceStub.h"
 
+#include "core/engine/ILocaleSystem.h"
 #include "core/engine/JSONManager.h"
 #include "core/files/IOManager.h"
 #include "core/rtti/ClassRegistration.h"
@@ -924,6 +925,44 @@ TEST_F(DemoSwitchingTest, ClickingAWalkNodeOrTheSignWalksTheLighthouseVisitorThe
     EXPECT_FALSE(words->IsVisibleFlagSet()) << "not before the visitor arrives";
     EXPECT_TRUE(walkUntilIn(lookout));
     EXPECT_TRUE(words->IsVisibleFlagSet());
+}
+
+TEST_F(DemoSwitchingTest, ClickingTheLighthouseKeeperShowsHisRemarkInTheHUDsCommentPanel)
+{
+    std::shared_ptr<IHierarchyObject> scene = EnterTheLighthouse();
+    ASSERT_NE(scene, nullptr);
+    CProject& project = *m_project;
+    auto keeper = SceneCast<CWidget>(scene->FindChild("Keeper"));
+    std::shared_ptr<IHierarchyObject> hud = project.GetHUDScene();
+    ASSERT_TRUE(keeper && hud);
+    auto panel = SceneCast<CWidget>(hud->FindChild("Comment"));
+    ASSERT_NE(panel, nullptr);
+    std::shared_ptr<IHierarchyObject> text = hud->FindChild("Comment")->FindChild("Text");
+    ASSERT_NE(text, nullptr);
+    EXPECT_FALSE(panel->IsVisibleFlagSet());
+
+    auto input = std::dynamic_pointer_cast<CNewInput>(GetEngineRoot()->GetInput());
+    ASSERT_NE(input, nullptr);
+    const vec2 corner = keeper->GetWorldPosition();
+    const vec2 at{corner.x + keeper->GetWidth() / 2, corner.y + keeper->GetHeight() / 2};
+    input->GetQueue()->OnMove(at, 0);
+    project.Update(1.0 / 60);
+    input->GetQueue()->OnButtonDown(at, 0, 0);
+    input->GetQueue()->OnButtonUp(at, 0, 0);
+    project.Update(1.0 / 60);
+
+    // The panel shows the remark's text, in English.
+    EXPECT_TRUE(panel->IsVisibleFlagSet());
+    std::string caption;
+    text->FindProperty("Caption", "")->GetString(caption);
+    EXPECT_EQ(caption, "DEMO_KEEPER_REMARK");
+    std::shared_ptr<ILocaleSystem> locale = GetEngineInterface()->GetLocaleSystem();
+    ASSERT_NE(locale, nullptr);
+    EXPECT_EQ(locale->TranslateText(caption.c_str()), "The lamp has not gone out in forty years.");
+    // It goes again after its seconds.
+    for (int frame = 0; frame < 60 * 8; ++frame)
+        project.Update(1.0 / 60);
+    EXPECT_FALSE(panel->IsVisibleFlagSet());
 }
 
 // --- the cases ----------------------------------------------------------------------------------
