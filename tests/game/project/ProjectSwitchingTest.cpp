@@ -939,30 +939,31 @@ TEST_F(DemoSwitchingTest, TheTelescopeLeadsIntoItsFullScreenViewWhoseBackSwitche
     m_root.Services().cursor = cursor;
     ASSERT_NE(EnterTheLighthouse(), nullptr);
     CProject& project = *m_project;
-    const auto followTo = [&](const std::string& name) {
-        for (int frame = 0; frame < 240 && CurrentName(project) != name; ++frame)
-            project.Update(1.0 / 60);
-        // The fade-in plays out.
-        for (int frame = 0; frame < 60; ++frame)
-            project.Update(1.0 / 60);
-        return CurrentName(project) == name;
+    auto input = std::dynamic_pointer_cast<CNewInput>(GetEngineRoot()->GetInput());
+    ASSERT_NE(input, nullptr);
+    // The pointer rests on the switcher; the cursor it shows there.
+    const auto pointAt = [&](const char* name) {
+        std::shared_ptr<CHierarchySwitcher> switcher = FindSwitcher(project, name);
+        if (!switcher)
+            return std::string("(no ") + name + ")";
+        const vec2 corner = switcher->GetWorldPosition();
+        input->GetQueue()->OnMove(vec2{corner.x + switcher->GetWidth() / 2, corner.y + switcher->GetHeight() / 2}, 0);
+        project.Update(1.0 / 60);
+        return cursor->GetLayerState(CHierarchySwitcher::kCursorLayer).name;
     };
     auto telescope = std::dynamic_pointer_cast<CFullscreenZoomSwitcher>(FindSwitcher(project, "Telescope"));
     ASSERT_NE(telescope, nullptr);
     EXPECT_TRUE(telescope->IsReady());
     EXPECT_FALSE(telescope->IsOnDiaryMap());
-    ClickThroughInput(project, "Telescope");
-    EXPECT_EQ(cursor->GetLayerState(CHierarchySwitcher::kCursorLayer).name, "Close Up");
-    ASSERT_TRUE(followTo("Telescope"));
-    EXPECT_TRUE(project.IsContentOpen());
+    EXPECT_EQ(pointAt("Telescope"), "Close Up");
+    TakeStep({"Telescope", nullptr, "Telescope", true});
 
     auto back = std::dynamic_pointer_cast<CBackSwitcher>(FindSwitcher(project, "Back"));
     ASSERT_NE(back, nullptr);
     ASSERT_NE(back->GetSwitchTarget(), nullptr);
     EXPECT_EQ(back->GetSwitchTarget()->GetName(), "Lighthouse");
-    ClickThroughInput(project, "Back");
-    EXPECT_EQ(cursor->GetLayerState(CHierarchySwitcher::kCursorLayer).name, "Nav Back");
-    ASSERT_TRUE(followTo("Lighthouse"));
+    EXPECT_EQ(pointAt("Back"), "Nav Back");
+    TakeStep({"Back", nullptr, "Lighthouse", true});
     m_root.Services().cursor.reset();
 }
 

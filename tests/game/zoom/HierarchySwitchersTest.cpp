@@ -34,6 +34,15 @@ public:
 };
 ORVEX_REGISTER_CONDITION(TNeverCondition) {}
 
+// A zoom scene that names the content it has open.
+class TOpenZoomScene : public CZoomScene {
+    ORVEX_CLASS(TOpenZoomScene, CZoomScene)
+public:
+    std::shared_ptr<IHierarchyObject> GetOpenContent() const override { return GetCurrentContent(); }
+};
+
+ORVEX_REGISTER_CLASS(TOpenZoomScene, 0) {}
+
 namespace HierarchySwitchersTest {
 
 // The player's inventory, holding an item or not.
@@ -54,6 +63,7 @@ protected:
         m_root.Services().cursor = m_cursor;
         m_h = Make();
         m_h->SetName("Location");
+        m_h->CreateNamedObject("Location", "CHierarchyRoot", nullptr);
     }
     void TearDown() override
     {
@@ -74,13 +84,14 @@ protected:
         ASSERT_NE(handle, nullptr) << property;
         ASSERT_TRUE(handle->SetFromText(text)) << property;
     }
-    static std::string Get(const std::shared_ptr<IHierarchyObject>& object, const std::string& property)
+    static bool GetFlag(const std::shared_ptr<IHierarchyObject>& object, const std::string& property)
     {
-        std::string text;
+        bool value = false;
         std::shared_ptr<IProperty> handle = object->FindProperty(property, std::string());
+        EXPECT_NE(handle, nullptr) << property;
         if (handle)
-            handle->GetString(text);
-        return text;
+            handle->GetBool(value);
+        return value;
     }
     // A left click; true when it raised the switch request.
     static bool ClickSwitches(CHierarchySwitcher& switcher)
@@ -203,7 +214,7 @@ TEST_F(SwitchersTest, FullScreenAndMiniGameSwitchersGlimmerAndStopAfterTheVisitW
         SCOPED_TRACE(className);
         for (bool turnOff : {false, true}) {
             std::shared_ptr<CHierarchySwitcher> switcher = New(className, std::string(className) + (turnOff ? "1" : "0"));
-            EXPECT_EQ(Get(switcher, "Turn off glimmering after visit"), "0") << "clear by default";
+            EXPECT_FALSE(GetFlag(switcher, "Turn off glimmering after visit")) << "clear by default";
             Set(switcher, "Turn off glimmering after visit", turnOff ? "1" : "0");
             EXPECT_TRUE(switcher->CanGlimmer());
             switcher->SetNoInput(true);
@@ -229,7 +240,7 @@ TEST_F(SwitchersTest, TheBackSwitcherShowsNavBackWhenReadyAndRefusesAHiddenObjec
 
     auto back = New<CBackSwitcher>("CBackSwitcher", "Back");
     EXPECT_TRUE(back->CanBackToHO());
-    EXPECT_EQ(Get(back, "Can back to HO"), "1");
+    EXPECT_TRUE(GetFlag(back, "Can back to HO"));
     IHierarchySwitcher& asProjectSeesIt = *back;
     asProjectSeesIt.SetTarget(street);
     EXPECT_EQ(back->GetSwitchTarget(), street);
@@ -330,6 +341,7 @@ TEST_F(HOSwitcherTest, ItsRoundsAreTheMatchingOnesInOrderAndItsInputAndParticles
 
     // A round added later is not taken: the list is made once.
     auto later = New<CHOInstance>("CHOInstance", "Later", m_mini);
+    ASSERT_NE(later, nullptr);
     m_switcher->Update(0.1f);
     EXPECT_EQ(m_switcher->GetInstances().size(), 2u);
 }
@@ -381,7 +393,7 @@ TEST_F(HOSwitcherTest, AnyClickOpensTheMiniHiddenObjectZoomAndWithoutRoundsTheSw
 
 TEST_F(SwitchersTest, TheExitSwitcherNeverLiesInTheOpenCloseUp)
 {
-    auto zoom = New<CZoomScene>("CZoomScene", "Zoom");
+    auto zoom = New<TOpenZoomScene>("TOpenZoomScene", "Zoom");
     IZoomScene::SetActive(zoom);
     auto content = New<CZoomContent>("CZoomContent", "Desk", zoom);
     auto exit = New<CExitGameSwitcher>("CExitGameSwitcher", "Quit", content);
@@ -392,4 +404,5 @@ TEST_F(SwitchersTest, TheExitSwitcherNeverLiesInTheOpenCloseUp)
 }
 
 } // namespace HierarchySwitchersTest
+
 } // namespace Orvex
