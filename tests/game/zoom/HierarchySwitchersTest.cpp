@@ -386,7 +386,8 @@ TEST_F(HOSwitcherTest, AnyClickOpensTheMiniHiddenObjectZoomAndWithoutRoundsTheSw
     EXPECT_TRUE(bare->GetInstances().empty());
     EXPECT_TRUE(bare->IsNoInput());
     // A missing particle effect only skips the effect.
-    Set(m_switcher, "Particle", GuidToString(LORQ_GUID{}));
+    m_h->DeleteObject(m_sparks);
+    m_sparks.reset();
     m_early->SetRunning(true);
     EXPECT_TRUE(m_switcher->IsReady());
 }
