@@ -84,13 +84,11 @@ std::shared_ptr<IHierarchySwitcher> AsSwitcher(const std::weak_ptr<IHierarchyObj
     return std::dynamic_pointer_cast<IHierarchySwitcher>(weak.lock());
 }
 
-// Writes the entry into the switcher's "Target".
+// Hands the entry to the switcher, which decides whether it takes it.
 void SetSwitchTarget(const std::weak_ptr<IHierarchyObject>& switcher, const std::shared_ptr<IHierarchyObject>& target)
 {
-    std::shared_ptr<IHierarchyObject> object = switcher.lock();
-    std::shared_ptr<IProperty> property = object ? object->FindProperty("Target", std::string()) : nullptr;
-    if (property && target)
-        property->SetString(GuidToString(target->GetId()));
+    if (std::shared_ptr<IHierarchySwitcher> object = AsSwitcher(switcher))
+        object->SetTarget(target);
 }
 
 } // namespace

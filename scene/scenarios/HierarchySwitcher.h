@@ -69,7 +69,7 @@ public:
     bool IsExitGameSwitcher() override { return m_exitGameKind; }
     bool IsBackSwitcher() override { return m_backKind; }
     // Writes a non-empty object into "Target" through its property.
-    virtual void SetTarget(const std::shared_ptr<IHierarchyObject>& target);
+    void SetTarget(const std::shared_ptr<IHierarchyObject>& target) override;
     // The loaded hierarchy of the target, as the project above the target
     // keeps it; empty without target or project.
     virtual std::shared_ptr<IHierarchy> GetTargetHierarchy();

@@ -47,6 +47,10 @@ public:
     virtual bool IsSwitcherReady() = 0;
     // The resolved "Target" (a project-hierarchy object), or empty.
     virtual std::shared_ptr<IHierarchyObject> GetSwitchTarget() = 0;
+    // Points "Target" at the entry (the project hands back switchers the
+    // entry the player came from); an empty entry changes nothing, and a
+    // switcher may refuse an entry it does not lead back to.
+    virtual void SetTarget(const std::shared_ptr<IHierarchyObject>& target) = 0;
 };
 
 class ISwitcherProject {

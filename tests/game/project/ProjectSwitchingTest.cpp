@@ -24,6 +24,8 @@
 #include "game/project/Project.h"
 #include "game/project/ProjectJobs.h"
 #include "game/project/ProjectSaves.h"
+#include "game/zoom/BackSwitcher.h"
+#include "game/zoom/FullscreenZoomSwitcher.h"
 #include "game/zoom/LocationSwitcher.h"
 #include "game/zoom/ZoomContent.h"
 #include "game/zoom/ZoomScene.h"
@@ -31,7 +33,9 @@
 #include "gui/widgets/ProgressBar.h"
 #include "gui/widgets/Widget.h"
 #include "platform/windows/IOrvexApp.h"
+#include "input/Cursor.h"
 #include "input/LowLevelInput.h"
+#include "input/QuietCursorImpl.h"
 #include "input/NewInput.h"
 #include "platform/windows/IHost.h"
 #include "scene/scenarios/BaseScene2D.h"
@@ -965,6 +969,43 @@ TEST_F(DemoSwitchingTest, ClickingTheLighthouseKeeperShowsHisRemarkInTheHUDsComm
     EXPECT_FALSE(panel->IsVisibleFlagSet());
 }
 
+// The Lighthouse's telescope: the close-up cursor over it, a click into its
+// full-screen view, whose back switcher shows "Nav Back" and leads back.
+TEST_F(DemoSwitchingTest, TheTelescopeLeadsIntoItsFullScreenViewWhoseBackSwitcherReturnsToTheLighthouse)
+{
+    auto cursor =
+        std::make_shared<CCursor>([](bool) { return std::make_shared<CursorTestSupport::QuietCursorImpl>(); });
+    m_root.Services().cursor = cursor;
+    ASSERT_NE(EnterTheLighthouse(), nullptr);
+    CProject& project = *m_project;
+    auto input = std::dynamic_pointer_cast<CNewInput>(GetEngineRoot()->GetInput());
+    ASSERT_NE(input, nullptr);
+    // The pointer rests on the switcher; the cursor it shows there.
+    const auto pointAt = [&](const char* name) {
+        std::shared_ptr<CHierarchySwitcher> switcher = FindSwitcher(project, name);
+        if (!switcher)
+            return std::string("(no ") + name + ")";
+        const vec2 corner = switcher->GetWorldPosition();
+        input->GetQueue()->OnMove(vec2{corner.x + switcher->GetWidth() / 2, corner.y + switcher->GetHeight() / 2}, 0);
+        project.Update(1.0 / 60);
+        return cursor->GetLayerState(CHierarchySwitcher::kCursorLayer).name;
+    };
+    auto telescope = std::dynamic_pointer_cast<CFullscreenZoomSwitcher>(FindSwitcher(project, "Telescope"));
+    ASSERT_NE(telescope, nullptr);
+    EXPECT_TRUE(telescope->IsReady());
+    EXPECT_FALSE(telescope->IsOnDiaryMap());
+    EXPECT_EQ(pointAt("Telescope"), "Close Up");
+    TakeStep({"Telescope", nullptr, "Telescope", true});
+
+    auto back = std::dynamic_pointer_cast<CBackSwitcher>(FindSwitcher(project, "Back"));
+    ASSERT_NE(back, nullptr);
+    ASSERT_NE(back->GetSwitchTarget(), nullptr);
+    EXPECT_EQ(back->GetSwitchTarget()->GetName(), "Lighthouse");
+    EXPECT_EQ(pointAt("Back"), "Nav Back");
+    TakeStep({"Back", nullptr, "Lighthouse", true});
+    m_root.Services().cursor.reset();
+}
+
 // --- the cases ----------------------------------------------------------------------------------
 
 struct SObject {
@@ -1720,6 +1761,31 @@ TEST_F(ProjectSwitchingTest, FinishingMotionsStopsAfterItsRoundCap)
     // Leaving still works.
     Go("ToB");
     EXPECT_EQ(CurrentName(*m_project), "B");
+}
+
+// Back switchers follow the player; one with "Can back to HO" clear does not
+// lead back into a hidden-object scene: coming out of one it keeps its
+// target.
+TEST_F(ProjectSwitchingTest, ABackSwitcherNotAllowedBackIntoAHiddenObjectSceneKeepsItsTargetComingOutOfOne)
+{
+    Build({{"B", {{"Scene/NoHO", "CBackSwitcher", {{"Can back to HO", "0"}}}, {"Scene/AnyBack", "CBackSwitcher", {}}}},
+           {"HO", {{"Scene/ToB", "CHierarchySwitcher", {{"Target", "@B"}}}}}});
+    const auto targetOf = [this](const char* name) {
+        std::shared_ptr<CHierarchySwitcher> switcher = FindSwitcher(*m_project, name);
+        std::shared_ptr<IHierarchyObject> target = switcher ? switcher->GetSwitchTarget() : nullptr;
+        return target ? target->GetName() : std::string("(none)");
+    };
+    Go("ToA");
+    Go("ToB");
+    ASSERT_EQ(CurrentName(*m_project), "B");
+    for (const char* name : {"Back", "NoHO", "AnyBack"})
+        EXPECT_EQ(targetOf(name), "A") << name;
+    SwitchTo("HO");
+    Go("ToB");
+    ASSERT_EQ(CurrentName(*m_project), "B");
+    EXPECT_EQ(targetOf("NoHO"), "A");
+    EXPECT_EQ(targetOf("AnyBack"), "HO");
+    EXPECT_EQ(targetOf("Back"), "HO");
 }
 
 } // namespace ProjectSwitchingTest_
