@@ -30,8 +30,8 @@ namespace Orvex {
 class TDlgInfo : public CDialog {
     ORVEX_CLASS(TDlgInfo, CDialog)
 public:
-    void CancelHook() override { ++cancels; }
-    void AcceptHook() override { ++accepts; }
+    void OnCancelled() override { ++cancels; }
+    void OnAccepted() override { ++accepts; }
     int cancels = 0;
     int accepts = 0;
 };
@@ -41,7 +41,7 @@ ORVEX_REGISTER_CLASS(TDlgInfo, 0) {}
 class TDlgConfirm : public TDlgInfo {
     ORVEX_CLASS(TDlgConfirm, TDlgInfo)
 public:
-    bool AcceptsConfirmByKey() const override { return true; }
+    bool AcceptsOnReturn() const override { return true; }
 };
 ORVEX_REGISTER_CLASS(TDlgConfirm, 0) {}
 
@@ -207,7 +207,7 @@ public:
                {"Main/Cut", "CProject_CutScene", {{"Filename", "cut.map"}}},
                {"Bonus", "CProject_GameContent", {{"Content Type", "2"}}},
                {"Bonus/Extra", "CProject_Location", {{"Filename", "extra.map"}}}},
-              {{"menu.map", {{"Scene", "CHierarchyObject2D", {}}}},
+              {{"menu.map", {{"Scene", "CBaseScene2D", {}}}},
                {"dialogs.map",
                 {{"InGameMenu", "CInGameMenuDialog", {}},
                  {"Quit", "CQuestionQuitDialog", {}},
@@ -215,13 +215,13 @@ public:
                  {"Info", "TDlgInfo", {}},
                  {"Confirm", "TDlgConfirm", {}}}},
                {"bonusdialogs.map", {{"BonusOptions", "COptionsDialog", {}}}},
-               {"a.map", {{"Scene", "CHierarchyObject2D", {}}, {"Target", "TDlgTarget", {}},
+               {"a.map", {{"Scene", "CBaseScene2D", {}}, {"Target", "TDlgTarget", {}},
                           {"Item", "CHierarchyObject", {}}, {"Requester", "TDlgRequester", {}},
                           {"Close", "CHierarchyObject2D", {}}}},
-               {"b.map", {{"Scene", "CHierarchyObject2D", {}}, {"Fader", "TDlgFader", {{"Direction", "1"}}}}},
-               {"nomenu.map", {{"Scene", "CHierarchyObject2D", {}}}},
-               {"cut.map", {{"Scene", "CHierarchyObject2D", {}}, {"Invoker", "TDlgInvoker", {}}}},
-               {"extra.map", {{"Scene", "CHierarchyObject2D", {}}}}});
+               {"b.map", {{"Scene", "CBaseScene2D", {}}, {"Fader", "TDlgFader", {{"Direction", "1"}}}}},
+               {"nomenu.map", {{"Scene", "CBaseScene2D", {}}}},
+               {"cut.map", {{"Scene", "CBaseScene2D", {}}, {"Invoker", "TDlgInvoker", {}}}},
+               {"extra.map", {{"Scene", "CBaseScene2D", {}}}}});
         m_project->realDialogs = true;
         std::dynamic_pointer_cast<CProject_Location>(EntryOf("NoMenu"))->SetInGameMenuDisabled(true);
         m_dialogs = m_project->GetDialogHierarchy(0);
@@ -298,7 +298,7 @@ TEST_F(DialogsTest, EscapeBackAndMenuOpenOrCloseTheRightDialog)
         std::string topAfter;    // the top dialog's class after the action
         std::string topLater;    // and after a further 0.2 s
     };
-    auto openInfo = [](DialogsTest& t) { t.Dialog("Info")->Show(t.Current(), 0.0f); };
+    auto openInfo = [](DialogsTest& t) { t.Dialog("Info")->ShowDialog(t.Current(), 0.0f); };
     const SCase cases[] = {
         {"escape in a location opens the menu", "A", nullptr, ESCAPE, "CInGameMenuDialog", "CInGameMenuDialog"},
         {"a location with Disable InGameMenu", "NoMenu", nullptr, ESCAPE, "", ""},
@@ -369,10 +369,10 @@ TEST_F(DialogsTest, EnterConfirmsOnlyADialogThatAcceptsItAndBackFinishesAPlaying
     Go("A");
     for (const char* name : {"Info", "Confirm"}) {
         auto dialog = std::dynamic_pointer_cast<TDlgInfo>(Dialog(name));
-        dialog->Show(Current(), 0.0f);
+        dialog->ShowDialog(Current(), 0.0f);
         Press(19);
         Frames(12);
-        const bool confirms = dialog->AcceptsConfirmByKey();
+        const bool confirms = dialog->AcceptsOnReturn();
         EXPECT_EQ(dialog->accepts, confirms ? 1 : 0) << name;
         EXPECT_EQ(TopClass(), confirms ? "" : "TDlgInfo") << name;
         Current()->CloseDialogsDownTo(nullptr, true, 0.0f);
@@ -398,8 +398,8 @@ TEST_F(DialogsTest, TheFirstDialogInAGameEntersDialogModeAndTheLastLeavesIt)
     m_project->ConnectTrigger("OnHideDialog", listener, "Hidden");
 
     Go("A");
-    Dialog("Info")->Show(Current(), 0.0f);
-    Dialog("Options")->Show(Current(), 0.0f);
+    Dialog("Info")->ShowDialog(Current(), 0.0f);
+    Dialog("Options")->ShowDialog(Current(), 0.0f);
     EXPECT_EQ(listener->heard, (std::vector<std::string>{"OnOpenDialog"}));
     EXPECT_EQ(m_cursor->dialogLayer, (std::vector<std::string>{"Default"}));
     EXPECT_EQ(m_sound->pauses, (std::vector<bool>{true}));
@@ -417,7 +417,7 @@ TEST_F(DialogsTest, TheFirstDialogInAGameEntersDialogModeAndTheLastLeavesIt)
     // Outside a game only the events fire.
     listener->heard.clear();
     Go("Menu");
-    Dialog("Quit")->Show(Current(), 0.0f);
+    Dialog("Quit")->ShowDialog(Current(), 0.0f);
     Dialog("Quit")->Hide();
     EXPECT_EQ(listener->heard, (std::vector<std::string>{"OnShowDialog", "OnHideDialog"}));
     EXPECT_EQ(m_sound->pauses.size(), 2u);
@@ -459,7 +459,7 @@ TEST_F(DialogsTest, TheMenuFreezesTheSceneWhileDialogsAnimateAndHidingItClearsTh
 
     // Another dialog over the menu; hiding the menu clears the in-game
     // dialog rules although a dialog stays open, and drops the connection.
-    Dialog("Info")->Show(Current(), 0.0f);
+    Dialog("Info")->ShowDialog(Current(), 0.0f);
     menu->Hide();
     EXPECT_EQ(TopClass(), "TDlgInfo");
     entry = FilterEntry(WIDGET_CATEGORY_INGAMEDIALOG);
