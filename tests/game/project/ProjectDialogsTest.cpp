@@ -75,6 +75,20 @@ ORVEX_REGISTER_CLASS(TDlgListener, 0) {
     b.Method("Hidden", &TDlgListener::Hidden);
 }
 
+// Counts the answers of the dialogs connected to it.
+class TDlgAnswers : public CHierarchyObject {
+    ORVEX_CLASS(TDlgAnswers, CHierarchyObject)
+public:
+    void Accepted() { ++accepted; }
+    void Cancelled() { ++cancelled; }
+    int accepted = 0;
+    int cancelled = 0;
+};
+ORVEX_REGISTER_CLASS(TDlgAnswers, 0) {
+    b.Method("Accepted", &TDlgAnswers::Accepted);
+    b.Method("Cancelled", &TDlgAnswers::Cancelled);
+}
+
 // A fader whose fade never ends: a switch that starts it stays in progress.
 class TDlgFader : public CFaderScenario {
     ORVEX_CLASS(TDlgFader, CFaderScenario)
@@ -213,7 +227,10 @@ public:
                  {"Quit", "CQuestionQuitDialog", {}},
                  {"Options", "COptionsDialog", {}},
                  {"Info", "TDlgInfo", {}},
-                 {"Confirm", "TDlgConfirm", {}}}},
+                 {"Confirm", "TDlgConfirm", {}},
+                 {"Message", "CInfoDialog", {}},
+                 {"Question", "CQuestionDialog", {}},
+                 {"PlayingMode", "CPlayingModeDialog", {}}}},
                {"bonusdialogs.map", {{"BonusOptions", "COptionsDialog", {}}}},
                {"a.map", {{"Scene", "CBaseScene2D", {}}, {"Target", "TDlgTarget", {}},
                           {"Item", "CHierarchyObject", {}}, {"Requester", "TDlgRequester", {}},
@@ -386,6 +403,49 @@ TEST_F(DialogsTest, EnterConfirmsOnlyADialogThatAcceptsItAndBackFinishesAPlaying
     m_project->OnInputKeyDown(132, 0);  // no longer playing
     EXPECT_EQ(invoker->finishes, 1);
     EXPECT_EQ(TopClass(), "");
+}
+
+TEST_F(DialogsTest, ReturnAcceptsMessageDialogsOnceEscapeCancelsThemAndPlayingModeIgnoresReturn)
+{
+    Go("A");
+    struct SCase {
+        const char* dialog;
+        int32_t key;
+        int accepted;
+        int cancelled;
+    };
+    const SCase cases[] = {
+        {"Message", 23, 0, 1},     {"Message", 19, 1, 0},     {"Question", 19, 1, 0},
+        {"Question", 23, 0, 1},    {"PlayingMode", 19, 0, 0}, {"PlayingMode", 23, 0, 1},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(std::string(c.dialog) + " " + std::to_string(c.key));
+        auto answers = std::dynamic_pointer_cast<TDlgAnswers>(
+            m_dialogs->CreateNamedObject("Answers", "TDlgAnswers", nullptr));
+        ASSERT_NE(answers, nullptr);
+        std::shared_ptr<CDialog> dialog = Dialog(c.dialog);
+        ASSERT_NE(dialog, nullptr);
+        dialog->ConnectTrigger("OnAccept", answers, "Accepted");
+        dialog->ConnectTrigger("OnCancel", answers, "Cancelled");
+        dialog->ShowDialog(Current(), 0.125f);
+        // Nothing while it fades in.
+        Press(c.key);
+        EXPECT_EQ(answers->accepted + answers->cancelled, 0);
+        Frames(12);
+        ASSERT_FALSE(dialog->IsFading());
+        // The key, and again while the dialog fades out.
+        Press(c.key);
+        Press(c.key);
+        EXPECT_EQ(answers->accepted, c.accepted);
+        EXPECT_EQ(answers->cancelled, c.cancelled);
+        Frames(12);
+        EXPECT_EQ(TopClass(), c.accepted + c.cancelled ? "" : dialog->GetClassName());
+        Current()->CloseDialogsDownTo(nullptr, true, 0.0f);
+        Frames(1);
+        dialog->DisconnectTrigger("OnAccept", answers, "Accepted");
+        dialog->DisconnectTrigger("OnCancel", answers, "Cancelled");
+        m_dialogs->DeleteObject(answers);
+    }
 }
 
 TEST_F(DialogsTest, TheFirstDialogInAGameEntersDialogModeAndTheLastLeavesIt)
