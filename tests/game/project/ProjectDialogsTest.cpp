@@ -243,6 +243,8 @@ public:
         std::dynamic_pointer_cast<CProject_Location>(EntryOf("NoMenu"))->SetInGameMenuDisabled(true);
         m_dialogs = m_project->GetDialogHierarchy(0);
         ASSERT_NE(m_dialogs, nullptr);
+        for (const char* name : {"InGameMenu", "Quit", "Options", "Info", "Confirm", "Message", "Question", "PlayingMode"})
+            m_byName[name] = In<CDialog>(m_dialogs, name);
     }
     void TearDown() override
     {
@@ -281,7 +283,12 @@ public:
     {
         return std::dynamic_pointer_cast<T>(h->GetRoot()->FindChild(name));
     }
-    std::shared_ptr<CDialog> Dialog(const std::string& name) { return In<CDialog>(m_dialogs, name); }
+    // A dialog of the dialogs hierarchy by name, wherever it is shown now.
+    std::shared_ptr<CDialog> Dialog(const std::string& name)
+    {
+        auto found = m_byName.find(name);
+        return found == m_byName.end() ? nullptr : found->second;
+    }
     std::shared_ptr<CHierarchy> Current() { return m_project->GetCurrentHierarchy(); }
     std::string TopClass()
     {
@@ -302,6 +309,7 @@ public:
     std::shared_ptr<RecordingSound> m_sound = std::make_shared<RecordingSound>();
     std::shared_ptr<HeldItemInventory> m_inventory = std::make_shared<HeldItemInventory>();
     std::shared_ptr<CHierarchy> m_dialogs;
+    std::map<std::string, std::shared_ptr<CDialog>> m_byName;
 };
 
 TEST_F(DialogsTest, EscapeBackAndMenuOpenOrCloseTheRightDialog)
