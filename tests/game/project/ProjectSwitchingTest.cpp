@@ -26,7 +26,6 @@
 #include "game/zoom/LocationSwitcher.h"
 #include "game/zoom/ZoomContent.h"
 #include "game/zoom/ZoomScene.h"
-#include "graphics/IGfxObject2D.h"
 #include "gui/dialogs/Dialog.h"
 #include "gui/widgets/Fader.h"
 #include "gui/widgets/ProgressBar.h"
