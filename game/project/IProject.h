@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace Orvex {
 
@@ -47,6 +48,12 @@ public:
     // active profile's played time of its type) goes back to 0 and it saves
     // nothing more until it is unloaded. False without a current content.
     virtual bool FinishGameContent() { return false; }
+    // The first object of the class (or a class derived from it) in the
+    // project's dialogs hierarchies, searched from the current content's type
+    // down to type 0; empty when there is none.
+    virtual std::shared_ptr<IHierarchyObject> GetContentObject(const std::string& className) const {
+        return nullptr;
+    }
 
     // --- what the hierarchies tell -----------------------------------------------------
     // A dialog was pushed on a hierarchy's dialog stack (first: the stack was

@@ -350,9 +350,11 @@ public:
     // type wins. Registered by the start-up loader.
     void RegisterDialogHierarchy(int32_t type, const std::shared_ptr<CHierarchy>& hierarchy);
     std::shared_ptr<CHierarchy> GetDialogHierarchy(int32_t type) const;
-    // The first dialog of the class in the dialogs hierarchy of the current
+    // The first object of the class in the dialogs hierarchy of the current
     // content type (0 without a content), then of the lower types down to 0;
     // empty when none has one.
+    std::shared_ptr<IHierarchyObject> GetContentObject(const std::string& className) const override;
+    // The content object of the class as a dialog; empty when it is none.
     std::shared_ptr<CDialog> GetDialogByClass(const std::string& className) const;
     std::shared_ptr<CDialog> GetInGameMenuDialog() const { return GetDialogByClass(m_inGameMenuClassName); }
     // Whether the current entry lets the in-game menu open ("Disable

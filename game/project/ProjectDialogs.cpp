@@ -141,7 +141,7 @@ std::shared_ptr<CHierarchy> CProject::GetDialogHierarchy(int32_t type) const
     return found == m_dialogHierarchies.end() ? nullptr : found->second;
 }
 
-std::shared_ptr<CDialog> CProject::GetDialogByClass(const std::string& className) const
+std::shared_ptr<IHierarchyObject> CProject::GetContentObject(const std::string& className) const
 {
     std::shared_ptr<CClassTypeInfo> cls = ProjectDialogsCpp::ClassNamed(className);
     const int32_t type = m_gameContent ? m_gameContent->GetContentType() : 0;
@@ -151,11 +151,16 @@ std::shared_ptr<CDialog> CProject::GetDialogByClass(const std::string& className
         std::shared_ptr<CHierarchy> hierarchy = GetDialogHierarchy(at);
         if (!hierarchy)
             continue;
-        for (const std::shared_ptr<IHierarchyObject>& object : hierarchy->CollectObjectsOfType(cls))
-            if (auto dialog = std::dynamic_pointer_cast<CDialog>(object))
-                return dialog;
+        std::vector<std::shared_ptr<IHierarchyObject>> found = hierarchy->CollectObjectsOfType(cls);
+        if (!found.empty())
+            return found.front();
     }
     return nullptr;
+}
+
+std::shared_ptr<CDialog> CProject::GetDialogByClass(const std::string& className) const
+{
+    return std::dynamic_pointer_cast<CDialog>(GetContentObject(className));
 }
 
 // --- the in-game menu --------------------------------------------------------------------------
@@ -172,7 +177,7 @@ void CProject::ShowInGameMenu(bool instant)
     std::shared_ptr<CDialog> menu = GetInGameMenuDialog();
     if (!menu)
         return;
-    menu->Show(m_currentHierarchy, instant ? 0.0f : kDialogFade);
+    menu->ShowDialog(m_currentHierarchy, instant ? 0.0f : kDialogFade);
     menu->ConnectTrigger("OnHide", GetSelf(), "OnInGameMenuDialogHide");
     if (CActiveWidgetsFilter* filter = ProjectDialogsCpp::Filter())
         filter->AddAllowedClass("CHierarchyObject", WIDGET_CATEGORY_INGAMEDIALOG);
@@ -237,10 +242,10 @@ bool CProject::DialogStep(float step)
                 menu->Update(step);
     }
     if (auto keyed = std::dynamic_pointer_cast<CDialog>(dialog)) {
-        if (!keyed->IsFading() && keyed->AcceptsCancelByKey() && PD::WasPressed(PD::kKeyEscape))
-            keyed->Close(CDialog::kResultCancel, kDialogFade);
-        if (!keyed->IsFading() && keyed->AcceptsConfirmByKey() && PD::WasPressed(PD::kKeyEnter))
-            keyed->Close(CDialog::kResultAccept, kDialogFade);
+        if (!keyed->IsFading() && keyed->CancelsOnEscape() && PD::WasPressed(PD::kKeyEscape))
+            keyed->CloseDialog(true, kDialogFade);
+        if (!keyed->IsFading() && keyed->AcceptsOnReturn() && PD::WasPressed(PD::kKeyEnter))
+            keyed->CloseDialog(false, kDialogFade);
     } else if (!dialog && inGame && PD::WasPressed(PD::kKeyEscape)) {
         ShowInGameMenu(step == 0.0f);
     }
@@ -256,8 +261,8 @@ void CProject::OnCommand(int32_t key)
         return;
     if (std::shared_ptr<CWidget> top = m_currentHierarchy->GetTopDialog()) {
         auto dialog = std::dynamic_pointer_cast<CDialog>(top);
-        if (key == PD::kCommandBack && dialog && dialog->AcceptsCancelByKey() && !dialog->IsFading())
-            dialog->Close(CDialog::kResultCancel, kDialogFade);
+        if (key == PD::kCommandBack && dialog && dialog->CancelsOnEscape() && !dialog->IsFading())
+            dialog->CloseDialog(true, kDialogFade);
         return;
     }
     if (key == PD::kCommandBack && GetCurrentKind() == KIND_CUT_SCENE) {
@@ -280,7 +285,7 @@ void CProject::OnCommand(int32_t key)
     }
     const char* className = key == PD::kCommandBack ? "CQuestionQuitDialog" : "COptionsDialog";
     if (std::shared_ptr<CDialog> dialog = GetDialogByClass(className))
-        dialog->Show(m_currentHierarchy, kDialogFade);
+        dialog->ShowDialog(m_currentHierarchy, kDialogFade);
 }
 
 } // namespace Orvex

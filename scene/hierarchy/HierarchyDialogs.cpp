@@ -71,9 +71,9 @@ void CHierarchy::CloseDialogsDownTo(const std::shared_ptr<CWidget>& target, bool
             dialog->FireTrigger(event);
             if (auto asDialog = std::dynamic_pointer_cast<CDialog>(dialog)) {
                 if (cancel)
-                    asDialog->CancelHook();
+                    asDialog->OnCancelled();
                 else
-                    asDialog->AcceptHook();
+                    asDialog->OnAccepted();
             }
             dialog->FireEventActions(event);
         }

@@ -95,6 +95,8 @@ public:
     // The screen size: the project's, else the base size.
     vec2 GetScreenSize() const;
     vec2 ScreenToScene(const vec2& point) override;
+    vec2 GetViewOrigin() override { return m_viewOffset; }
+    vec2 GetPixelScale() override { return GetZoom(); }
     vec2 SceneToScreen(const vec2& point) const;
     vec2 SceneVectorToScreen(const vec2& vector) const;
     // The view matrix, rebuilt first when the view changed.

@@ -19,6 +19,10 @@ public:
     virtual vec2 GetViewSize() = 0;
     // A screen point (pixels) as a point of the scene.
     virtual vec2 ScreenToScene(const vec2& point) = 0;
+    // The scene point shown at the screen's origin, and per axis the factor
+    // from scene units to screen pixels (screen size / view size).
+    virtual vec2 GetViewOrigin() = 0;
+    virtual vec2 GetPixelScale() = 0;
     // Animates the view so that the scene point keeps its place on the
     // screen while the view shrinks to the visible rectangle / zoom.
     virtual void ZoomToPoint(const vec2& point, float duration, const vec2& zoom, bool clamp) = 0;

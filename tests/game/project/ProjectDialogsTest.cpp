@@ -30,8 +30,8 @@ namespace Orvex {
 class TDlgInfo : public CDialog {
     ORVEX_CLASS(TDlgInfo, CDialog)
 public:
-    void CancelHook() override { ++cancels; }
-    void AcceptHook() override { ++accepts; }
+    void OnCancelled() override { ++cancels; }
+    void OnAccepted() override { ++accepts; }
     int cancels = 0;
     int accepts = 0;
 };
@@ -41,7 +41,7 @@ ORVEX_REGISTER_CLASS(TDlgInfo, 0) {}
 class TDlgConfirm : public TDlgInfo {
     ORVEX_CLASS(TDlgConfirm, TDlgInfo)
 public:
-    bool AcceptsConfirmByKey() const override { return true; }
+    bool AcceptsOnReturn() const override { return true; }
 };
 ORVEX_REGISTER_CLASS(TDlgConfirm, 0) {}
 
@@ -73,6 +73,20 @@ ORVEX_REGISTER_CLASS(TDlgListener, 0) {
     b.Method("Opened", &TDlgListener::Opened);
     b.Method("Shown", &TDlgListener::Shown);
     b.Method("Hidden", &TDlgListener::Hidden);
+}
+
+// Counts the answers of the dialogs connected to it.
+class TDlgAnswers : public CHierarchyObject {
+    ORVEX_CLASS(TDlgAnswers, CHierarchyObject)
+public:
+    void Accepted() { ++accepted; }
+    void Cancelled() { ++cancelled; }
+    int accepted = 0;
+    int cancelled = 0;
+};
+ORVEX_REGISTER_CLASS(TDlgAnswers, 0) {
+    b.Method("Accepted", &TDlgAnswers::Accepted);
+    b.Method("Cancelled", &TDlgAnswers::Cancelled);
 }
 
 // A fader whose fade never ends: a switch that starts it stays in progress.
@@ -207,25 +221,30 @@ public:
                {"Main/Cut", "CProject_CutScene", {{"Filename", "cut.map"}}},
                {"Bonus", "CProject_GameContent", {{"Content Type", "2"}}},
                {"Bonus/Extra", "CProject_Location", {{"Filename", "extra.map"}}}},
-              {{"menu.map", {{"Scene", "CHierarchyObject2D", {}}}},
+              {{"menu.map", {{"Scene", "CBaseScene2D", {}}}},
                {"dialogs.map",
                 {{"InGameMenu", "CInGameMenuDialog", {}},
                  {"Quit", "CQuestionQuitDialog", {}},
                  {"Options", "COptionsDialog", {}},
                  {"Info", "TDlgInfo", {}},
-                 {"Confirm", "TDlgConfirm", {}}}},
+                 {"Confirm", "TDlgConfirm", {}},
+                 {"Message", "CInfoDialog", {}},
+                 {"Question", "CQuestionDialog", {}},
+                 {"PlayingMode", "CPlayingModeDialog", {}}}},
                {"bonusdialogs.map", {{"BonusOptions", "COptionsDialog", {}}}},
-               {"a.map", {{"Scene", "CHierarchyObject2D", {}}, {"Target", "TDlgTarget", {}},
+               {"a.map", {{"Scene", "CBaseScene2D", {}}, {"Target", "TDlgTarget", {}},
                           {"Item", "CHierarchyObject", {}}, {"Requester", "TDlgRequester", {}},
                           {"Close", "CHierarchyObject2D", {}}}},
-               {"b.map", {{"Scene", "CHierarchyObject2D", {}}, {"Fader", "TDlgFader", {{"Direction", "1"}}}}},
-               {"nomenu.map", {{"Scene", "CHierarchyObject2D", {}}}},
-               {"cut.map", {{"Scene", "CHierarchyObject2D", {}}, {"Invoker", "TDlgInvoker", {}}}},
-               {"extra.map", {{"Scene", "CHierarchyObject2D", {}}}}});
+               {"b.map", {{"Scene", "CBaseScene2D", {}}, {"Fader", "TDlgFader", {{"Direction", "1"}}}}},
+               {"nomenu.map", {{"Scene", "CBaseScene2D", {}}}},
+               {"cut.map", {{"Scene", "CBaseScene2D", {}}, {"Invoker", "TDlgInvoker", {}}}},
+               {"extra.map", {{"Scene", "CBaseScene2D", {}}}}});
         m_project->realDialogs = true;
         std::dynamic_pointer_cast<CProject_Location>(EntryOf("NoMenu"))->SetInGameMenuDisabled(true);
         m_dialogs = m_project->GetDialogHierarchy(0);
         ASSERT_NE(m_dialogs, nullptr);
+        for (const char* name : {"InGameMenu", "Quit", "Options", "Info", "Confirm", "Message", "Question", "PlayingMode"})
+            m_byName[name] = In<CDialog>(m_dialogs, name);
     }
     void TearDown() override
     {
@@ -264,7 +283,12 @@ public:
     {
         return std::dynamic_pointer_cast<T>(h->GetRoot()->FindChild(name));
     }
-    std::shared_ptr<CDialog> Dialog(const std::string& name) { return In<CDialog>(m_dialogs, name); }
+    // A dialog of the dialogs hierarchy by name, wherever it is shown now.
+    std::shared_ptr<CDialog> Dialog(const std::string& name)
+    {
+        auto found = m_byName.find(name);
+        return found == m_byName.end() ? nullptr : found->second;
+    }
     std::shared_ptr<CHierarchy> Current() { return m_project->GetCurrentHierarchy(); }
     std::string TopClass()
     {
@@ -285,6 +309,7 @@ public:
     std::shared_ptr<RecordingSound> m_sound = std::make_shared<RecordingSound>();
     std::shared_ptr<HeldItemInventory> m_inventory = std::make_shared<HeldItemInventory>();
     std::shared_ptr<CHierarchy> m_dialogs;
+    std::map<std::string, std::shared_ptr<CDialog>> m_byName;
 };
 
 TEST_F(DialogsTest, EscapeBackAndMenuOpenOrCloseTheRightDialog)
@@ -298,7 +323,7 @@ TEST_F(DialogsTest, EscapeBackAndMenuOpenOrCloseTheRightDialog)
         std::string topAfter;    // the top dialog's class after the action
         std::string topLater;    // and after a further 0.2 s
     };
-    auto openInfo = [](DialogsTest& t) { t.Dialog("Info")->Show(t.Current(), 0.0f); };
+    auto openInfo = [](DialogsTest& t) { t.Dialog("Info")->ShowDialog(t.Current(), 0.0f); };
     const SCase cases[] = {
         {"escape in a location opens the menu", "A", nullptr, ESCAPE, "CInGameMenuDialog", "CInGameMenuDialog"},
         {"a location with Disable InGameMenu", "NoMenu", nullptr, ESCAPE, "", ""},
@@ -369,10 +394,10 @@ TEST_F(DialogsTest, EnterConfirmsOnlyADialogThatAcceptsItAndBackFinishesAPlaying
     Go("A");
     for (const char* name : {"Info", "Confirm"}) {
         auto dialog = std::dynamic_pointer_cast<TDlgInfo>(Dialog(name));
-        dialog->Show(Current(), 0.0f);
+        dialog->ShowDialog(Current(), 0.0f);
         Press(19);
         Frames(12);
-        const bool confirms = dialog->AcceptsConfirmByKey();
+        const bool confirms = dialog->AcceptsOnReturn();
         EXPECT_EQ(dialog->accepts, confirms ? 1 : 0) << name;
         EXPECT_EQ(TopClass(), confirms ? "" : "TDlgInfo") << name;
         Current()->CloseDialogsDownTo(nullptr, true, 0.0f);
@@ -388,6 +413,49 @@ TEST_F(DialogsTest, EnterConfirmsOnlyADialogThatAcceptsItAndBackFinishesAPlaying
     EXPECT_EQ(TopClass(), "");
 }
 
+TEST_F(DialogsTest, ReturnAcceptsMessageDialogsOnceEscapeCancelsThemAndPlayingModeIgnoresReturn)
+{
+    Go("A");
+    struct SCase {
+        const char* dialog;
+        int32_t key;
+        int accepted;
+        int cancelled;
+    };
+    const SCase cases[] = {
+        {"Message", 23, 0, 1},     {"Message", 19, 1, 0},     {"Question", 19, 1, 0},
+        {"Question", 23, 0, 1},    {"PlayingMode", 19, 0, 0}, {"PlayingMode", 23, 0, 1},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(std::string(c.dialog) + " " + std::to_string(c.key));
+        auto answers = std::dynamic_pointer_cast<TDlgAnswers>(
+            m_dialogs->CreateNamedObject("Answers", "TDlgAnswers", nullptr));
+        ASSERT_NE(answers, nullptr);
+        std::shared_ptr<CDialog> dialog = Dialog(c.dialog);
+        ASSERT_NE(dialog, nullptr);
+        dialog->ConnectTrigger("OnAccept", answers, "Accepted");
+        dialog->ConnectTrigger("OnCancel", answers, "Cancelled");
+        dialog->ShowDialog(Current(), 0.125f);
+        // Nothing while it fades in.
+        Press(c.key);
+        EXPECT_EQ(answers->accepted + answers->cancelled, 0);
+        Frames(12);
+        ASSERT_FALSE(dialog->IsFading());
+        // The key, and again while the dialog fades out.
+        Press(c.key);
+        Press(c.key);
+        EXPECT_EQ(answers->accepted, c.accepted);
+        EXPECT_EQ(answers->cancelled, c.cancelled);
+        Frames(12);
+        EXPECT_EQ(TopClass(), c.accepted + c.cancelled ? "" : dialog->GetClassName());
+        Current()->CloseDialogsDownTo(nullptr, true, 0.0f);
+        Frames(1);
+        dialog->DisconnectTrigger("OnAccept", answers, "Accepted");
+        dialog->DisconnectTrigger("OnCancel", answers, "Cancelled");
+        m_dialogs->DeleteObject(answers);
+    }
+}
+
 TEST_F(DialogsTest, TheFirstDialogInAGameEntersDialogModeAndTheLastLeavesIt)
 {
     auto listener = std::dynamic_pointer_cast<TDlgListener>(
@@ -398,8 +466,8 @@ TEST_F(DialogsTest, TheFirstDialogInAGameEntersDialogModeAndTheLastLeavesIt)
     m_project->ConnectTrigger("OnHideDialog", listener, "Hidden");
 
     Go("A");
-    Dialog("Info")->Show(Current(), 0.0f);
-    Dialog("Options")->Show(Current(), 0.0f);
+    Dialog("Info")->ShowDialog(Current(), 0.0f);
+    Dialog("Options")->ShowDialog(Current(), 0.0f);
     EXPECT_EQ(listener->heard, (std::vector<std::string>{"OnOpenDialog"}));
     EXPECT_EQ(m_cursor->dialogLayer, (std::vector<std::string>{"Default"}));
     EXPECT_EQ(m_sound->pauses, (std::vector<bool>{true}));
@@ -417,7 +485,7 @@ TEST_F(DialogsTest, TheFirstDialogInAGameEntersDialogModeAndTheLastLeavesIt)
     // Outside a game only the events fire.
     listener->heard.clear();
     Go("Menu");
-    Dialog("Quit")->Show(Current(), 0.0f);
+    Dialog("Quit")->ShowDialog(Current(), 0.0f);
     Dialog("Quit")->Hide();
     EXPECT_EQ(listener->heard, (std::vector<std::string>{"OnShowDialog", "OnHideDialog"}));
     EXPECT_EQ(m_sound->pauses.size(), 2u);
@@ -459,7 +527,7 @@ TEST_F(DialogsTest, TheMenuFreezesTheSceneWhileDialogsAnimateAndHidingItClearsTh
 
     // Another dialog over the menu; hiding the menu clears the in-game
     // dialog rules although a dialog stays open, and drops the connection.
-    Dialog("Info")->Show(Current(), 0.0f);
+    Dialog("Info")->ShowDialog(Current(), 0.0f);
     menu->Hide();
     EXPECT_EQ(TopClass(), "TDlgInfo");
     entry = FilterEntry(WIDGET_CATEGORY_INGAMEDIALOG);

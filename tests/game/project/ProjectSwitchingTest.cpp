@@ -29,6 +29,7 @@
 #include "game/zoom/LocationSwitcher.h"
 #include "game/zoom/ZoomContent.h"
 #include "game/zoom/ZoomScene.h"
+#include "gui/dialogs/Dialog.h"
 #include "gui/widgets/Fader.h"
 #include "gui/widgets/ProgressBar.h"
 #include "gui/widgets/Widget.h"
@@ -257,6 +258,21 @@ void ClickThroughInput(CProject& project, const std::string& switcher)
     input->GetQueue()->OnButtonUp(at, 0, 0);
 }
 
+// The same for any widget of the current hierarchy.
+void ClickWidgetThroughInput(CProject& project, const std::shared_ptr<IHierarchyObject>& object)
+{
+    auto widget = SceneCast<CWidget>(object);
+    ASSERT_NE(widget, nullptr);
+    auto input = std::dynamic_pointer_cast<CNewInput>(GetEngineRoot()->GetInput());
+    ASSERT_NE(input, nullptr);
+    const vec2 corner = widget->GetWorldPosition();
+    const vec2 at{corner.x + widget->GetWidth() / 2, corner.y + widget->GetHeight() / 2};
+    input->GetQueue()->OnMove(at, 0);
+    project.Update(1.0 / 60);
+    input->GetQueue()->OnButtonDown(at, 0, 0);
+    input->GetQueue()->OnButtonUp(at, 0, 0);
+}
+
 std::string CurrentName(const CProject& project)
 {
     return project.GetCurrentEntry() ? project.GetCurrentEntry()->GetName() : std::string();
@@ -434,6 +450,18 @@ protected:
         TakeStep({"ToLighthouse", nullptr, "Lighthouse", true});
         return m_project->GetCurrentHierarchy()->GetRoot()->FindChild("Scene");
     }
+    // Clicks the main menu's Quit and lets the question fade in; answers
+    // the question, open on the menu's dialog stack.
+    std::shared_ptr<CDialog> AskToQuit()
+    {
+        std::shared_ptr<CHierarchy> menu = m_project->GetCurrentHierarchy();
+        if (!menu)
+            return nullptr;
+        ClickWidgetThroughInput(*m_project, menu->FindObject("Scene/QuitButton"));
+        for (int frame = 0; frame < 20; ++frame)
+            m_project->Update(1.0 / 60);
+        return std::dynamic_pointer_cast<CDialog>(menu->GetTopDialog());
+    }
     std::shared_ptr<CProject> m_project;
     std::shared_ptr<ObjectsTest::TPointerSource> m_pointer = std::make_shared<ObjectsTest::TPointerSource>();
     TDisplayHost m_display;
@@ -456,12 +484,13 @@ TEST_F(DemoSwitchingTest, ClicksLeadFromTheMainMenuThroughBothLocationsBackAndRe
     for (const SStep& step : walk)
         TakeStep(step);
 
-    // Quit asks nothing: the menu fades out and the project ends the game
-    // (closing the window, which the program test sees end with 0).
-    std::shared_ptr<CHierarchySwitcher> quit = FindSwitcher(*m_project, "Quit");
-    ASSERT_NE(quit, nullptr);
-    EXPECT_TRUE(quit->IsExitGameSwitcher());
-    ClickThroughInput(*m_project, "Quit");
+    // Quit asks first; the question's Quit raises the exit-game switcher:
+    // the menu fades out and the project ends the game (closing the window,
+    // which the program test sees end with 0).
+    std::shared_ptr<CDialog> question = AskToQuit();
+    ASSERT_NE(question, nullptr);
+    ClickWidgetThroughInput(*m_project, question->FindChild("OK"));
+    m_project->Update(1.0 / 60);
     int fadingFrames = 0;
     for (int frame = 0; frame < 120; ++frame) {
         m_project->Update(1.0 / 60);
@@ -1004,6 +1033,32 @@ TEST_F(DemoSwitchingTest, TheTelescopeLeadsIntoItsFullScreenViewWhoseBackSwitche
     EXPECT_EQ(pointAt("Back"), "Nav Back");
     TakeStep({"Back", nullptr, "Lighthouse", true});
     m_root.Services().cursor.reset();
+}
+
+// Quit in the main menu darkens the screen and fades the question in over
+// the menu; its Stay closes it and the menu goes on.
+TEST_F(DemoSwitchingTest, QuitAsksFirstAndStayClosesTheQuestion)
+{
+    ASSERT_TRUE(StartDemo());
+    std::shared_ptr<CHierarchy> menu = m_project->GetCurrentHierarchy();
+    std::shared_ptr<CDialog> question = AskToQuit();
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->GetClassName(), "CQuestionQuitDialog");
+    EXPECT_EQ(question->GetParent(), menu->FindObject("Scene")) << "shown in the menu's scene";
+    EXPECT_FLOAT_EQ(question->GetColor().a, 1.0f);
+    // It darkens the screen (no renderer here: the switch alone).
+    EXPECT_TRUE(question->m_screenBackground);
+    // The menu below takes no click while the question is open.
+    EXPECT_EQ(menu->Pick(vec2{10.0f, 10.0f}, false), nullptr);
+
+    ClickWidgetThroughInput(*m_project, question->FindChild("Cancel"));
+    for (int frame = 0; frame < 20; ++frame)
+        m_project->Update(1.0 / 60);
+    EXPECT_EQ(menu->GetTopDialog(), nullptr);
+    EXPECT_FALSE(question->IsVisibleFlagSet());
+    EXPECT_EQ(question->GetHierarchy(), m_project->GetDialogHierarchy(0)) << "back home";
+    EXPECT_FALSE(m_project->IsSwitchInProgress());
+    EXPECT_EQ(CurrentName(*m_project), "MainMenu");
 }
 
 // --- the cases ----------------------------------------------------------------------------------

@@ -309,8 +309,8 @@ protected:
 };
 
 // On each screen: the main menu, then the harbour with the hint of the way
-// to the lighthouse showing; then back to the menu and Quit, which ends the
-// program with 0 and the game saved.
+// to the lighthouse showing; then back to the menu and Quit, whose question
+// answered Quit ends the program with 0 and the game saved.
 TEST_F(DemoPictureTest, TheMenuAndTheHarbourAsShownOnA43AndAWideScreenAndQuitEndsWithTheGameSaved)
 {
     struct SCase {
@@ -347,7 +347,10 @@ TEST_F(DemoPictureTest, TheMenuAndTheHarbourAsShownOnA43AndAWideScreenAndQuitEnd
         ASSERT_TRUE(WaitFor("MainMenu"));
         const std::string save = project->GetSaveFileName(0, false);
         ASSERT_FALSE(save.empty());
+        // Quit asks first; its own Quit button ends the game.
         Click(WindowPointOf("QuitButton"));
+        Frames(30);
+        Click(WindowPointOf("OK"));
         // The program's own loop runs on until the window has closed.
         EXPECT_EQ(app->Run(), 0);
         EXPECT_EQ(app->GetWindow(), nullptr);

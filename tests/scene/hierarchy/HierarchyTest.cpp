@@ -1170,8 +1170,8 @@ public:
         fading = true;
     }
     bool IsFading() const override { return fading; }
-    void CancelHook() override { DialogLog().push_back(GetName() + " cancel"); }
-    void AcceptHook() override { DialogLog().push_back(GetName() + " accept"); }
+    void OnCancelled() override { DialogLog().push_back(GetName() + " cancel"); }
+    void OnAccepted() override { DialogLog().push_back(GetName() + " accept"); }
     bool fading = false;
 };
 
