@@ -970,6 +970,43 @@ TEST_F(DemoSwitchingTest, TheHarboursCloseUpOpensInTheHUDsZoomSceneAndItsContent
     EXPECT_EQ(note->GetParent(), harbour);
 }
 
+// The player opens the drawer with a click on its switcher and closes it
+// with the frame's button.
+TEST_F(DemoSwitchingTest, ClickingTheHarboursDrawerSwitcherOpensItsCloseUpAndTheFramesButtonClosesIt)
+{
+    ASSERT_TRUE(StartDemo());
+    TakeStep({"Play", "Loading", "Harbour", true});
+    auto zoom = std::dynamic_pointer_cast<CZoomScene>(m_project->GetHUDScene()->FindChild("Zoom"));
+    ASSERT_NE(zoom, nullptr);
+    // A click at the middle of the named widget, through the input queue.
+    auto clickOn = [&](const std::string& name) {
+        std::shared_ptr<CWidget> widget;
+        for (CHierarchyObjectIterator it(m_project->GetCurrentHierarchy()->GetRoot());
+             std::shared_ptr<IHierarchyObject> object = it.Current(); it.Advance())
+            if (!widget && object->GetName() == name)
+                widget = SceneCast<CWidget>(object);
+        ASSERT_NE(widget, nullptr) << name;
+        auto input = std::dynamic_pointer_cast<CNewInput>(GetEngineRoot()->GetInput());
+        ASSERT_NE(input, nullptr);
+        const vec2 corner = widget->GetWorldPosition();
+        const vec2 at{corner.x + widget->GetWidth() / 2, corner.y + widget->GetHeight() / 2};
+        input->GetQueue()->OnMove(at, 0);
+        m_project->Update(1.0 / 60);
+        input->GetQueue()->OnButtonDown(at, 0, 0);
+        input->GetQueue()->OnButtonUp(at, 0, 0);
+        m_project->Update(1.0 / 60);
+        for (int frame = 0; frame < 120 && zoom->IsInTransition(); ++frame)
+            m_project->Update(1.0 / 60);
+    };
+    clickOn("DrawerSwitcher");
+    EXPECT_TRUE(CZoomScene::IsZoomOpen());
+    EXPECT_EQ(IZoomScene::GetOpenContent(), zoom->GetCurrentContent());
+    EXPECT_EQ(zoom->GetCurrentContent()->GetName(), "Drawer");
+    clickOn("Close");
+    EXPECT_FALSE(CZoomScene::IsZoomOpen());
+    EXPECT_FALSE(zoom->IsVisibleFlagSet());
+}
+
 // --- the cases ----------------------------------------------------------------------------------
 
 struct SObject {

@@ -10,6 +10,8 @@
 #include "game/zoom/ZoomContent.h"
 #include "game/zoom/ZoomGroup.h"
 #include "game/zoom/ZoomScene.h"
+#include "game/zoom/ZoomSwitcher.h"
+#include "game/logic/LogicReferences.h"
 #include "gui/widgets/Button.h"
 #include "gui/widgets/Frame.h"
 #include "scene/hierarchy/Hierarchy.h"
@@ -60,6 +62,7 @@ public:
     ZOOM_RECORD(AfterShow)
     ZOOM_RECORD(OnHiding)
     ZOOM_RECORD(FirstShow)
+    ZOOM_RECORD(CloseUp)
 #undef ZOOM_RECORD
 };
 
@@ -93,6 +96,7 @@ ORVEX_REGISTER_CLASS(TZoomRecorder, 0) {
     b.Method("AfterShow", &C::AfterShow);
     b.Method("OnHiding", &C::OnHiding);
     b.Method("FirstShow", &C::FirstShow);
+    b.Method("CloseUp", &C::CloseUp);
 }
 
 // A logic object that writes down the zoom hooks of its content.
@@ -679,6 +683,149 @@ TEST_F(ZoomSceneTest, TheCloseButtonIsSearchedInTheFrameThePopUpOrTheMiniZoomHol
     ASSERT_NE(group->FindProperty("Filename", ""), nullptr);
     group->FindProperty("Filename", "")->SetString("zoom1.lorqmap");
     EXPECT_EQ(group->GetZoomFile(), "zoom1.lorqmap");
+}
+
+// --- switchers -------------------------------------------------------------------------------------------
+
+TEST_F(ZoomSceneTest, ASwitcherOpensItsCloseUpOnALeftClickOrAnItemWhereverNoOtherCloseUpStands) {
+    auto drawer = Content("CZoomContent", "Drawer");
+    auto note = Content<CPopUpContent>("CPopUpContent", "Note");
+    auto switcher = Make<CZoomSwitcher>("CZoomSwitcher", "DrawerSwitcher");
+    switcher->m_target = drawer;
+    // Its "OnCloseUp" list calls the recorder.
+    auto mark = Make<CHierarchyObject>("CCallFunctionAction", "OnCloseUp_Mark", switcher);
+    mark->FindProperty("Object", "")->SetGuid(m_recorder->GetId());
+    mark->FindProperty("Function", "")->SetString("CloseUp");
+    auto closeAll = [&] {
+        while (std::shared_ptr<CZoomContent> current = m_zoom->GetCurrentContent()) {
+            m_zoom->AfterShow();
+            current->Hide();
+            m_zoom->AfterHide();
+        }
+        Take();
+    };
+
+    EXPECT_TRUE(switcher->IsReady());
+    switcher->OnMouseClick(CLICK_RIGHT, vec2{0.0f, 0.0f});
+    switcher->OnMouseClick(CLICK_MIDDLE, vec2{0.0f, 0.0f});
+    EXPECT_FALSE(drawer->IsVisibleFlagSet()) << "only a left click or a touch opens";
+    Take();
+    switcher->OnMouseClick(CLICK_LEFT, vec2{0.0f, 0.0f});
+    EXPECT_TRUE(drawer->IsVisibleFlagSet());
+    EXPECT_EQ(Take(), (Strings{"OnShowFirst", "OnShow", "CloseUp"})) << "opened, then \"OnCloseUp\"";
+    EXPECT_EQ(drawer->GetAnimationInfo().Source.lock(), switcher);
+    m_zoom->AfterShow();
+
+    // With the close-up open a switcher of the location does nothing; one
+    // inside the open close-up opens its pop-up.
+    auto outside = Make<CZoomSwitcher>("CZoomSwitcher", "NoteOutside");
+    outside->m_target = note;
+    outside->OnMouseClick(CLICK_LEFT, vec2{0.0f, 0.0f});
+    EXPECT_FALSE(note->IsVisibleFlagSet());
+    auto inside = Make<CZoomSwitcher>("CZoomSwitcher", "NoteInside", drawer);
+    inside->m_target = note;
+    inside->OnMouseClick(CLICK_TOUCH, vec2{0.0f, 0.0f});
+    EXPECT_TRUE(note->IsVisibleFlagSet());
+    closeAll();
+
+    // An item used on it opens it like a click; nothing without an item.
+    switcher->UseOnObject(nullptr);
+    EXPECT_FALSE(drawer->IsVisibleFlagSet());
+    switcher->UseOnObject(m_recorder);
+    EXPECT_TRUE(drawer->IsVisibleFlagSet());
+    closeAll();
+
+    // "OpenZoom" by name opens it once.
+    EXPECT_TRUE(CallPlainMethod(*switcher, "OpenZoom"));
+    EXPECT_TRUE(drawer->IsVisibleFlagSet());
+    EXPECT_EQ(Take(), (Strings{"OnShowFirst", "OnShow", "CloseUp"}));
+    EXPECT_TRUE(CallPlainMethod(*switcher, "OpenZoom"));
+    EXPECT_TRUE(Take().empty()) << "it is showing already";
+    closeAll();
+
+    // An expired target: not ready, no opening, and the next update takes
+    // the switcher's input away.
+    drawer->m_expiredCounter = 0;
+    EXPECT_FALSE(switcher->IsReady());
+    switcher->OnMouseClick(CLICK_LEFT, vec2{0.0f, 0.0f});
+    EXPECT_FALSE(drawer->IsVisibleFlagSet());
+    EXPECT_FALSE(switcher->IsNoInput());
+    switcher->Update(0.1f);
+    EXPECT_TRUE(switcher->IsNoInput());
+
+    // Detached, it forgets its target.
+    switcher->DetachFromHierarchy();
+    EXPECT_TRUE(switcher->GetTarget().IsNull());
+}
+
+TEST_F(ZoomSceneTest, APopUpSwitcherOpensItsPopUpFromItsOwnPlaceAndSizeAndFadesWhenPicked) {
+    auto note = Content<CPopUpContent>("CPopUpContent", "Note");
+    auto picker = Make<CPopupSwitcher>("CPopupSwitcher", "NoteSwitcher");
+    EXPECT_TRUE(picker->IsGlimmeringTurnedOffAfterVisit()) << "a new pop-up switcher";
+    picker->SetPosition(vec2{300.0f, 200.0f});
+    picker->SetWidth(100.0f);
+    picker->SetHeight(50.0f);
+    picker->m_target = note;
+    picker->m_useCustomSize = false;
+    picker->OnMouseClick(CLICK_LEFT, vec2{0.0f, 0.0f});
+    const SZoomAnimationInfo& info = note->GetAnimationInfo();
+    EXPECT_TRUE(note->IsVisibleFlagSet());
+    EXPECT_FALSE(info.HasEndPoint) << "no \"Hide Target\"";
+    EXPECT_FALSE(info.HasSize);
+    EXPECT_TRUE(info.ScaleFromSource && info.ScaleToSource && info.ShowParticles && info.HasRotation);
+    // The scene takes the switcher's own size: 100 x 50 onto 200 x 100.
+    EXPECT_EQ(KeyValue(m_zoom->m_popUpScaleFirstKey), (vec2{0.5f, 0.5f}));
+    EXPECT_TRUE(picker->IsFading()) << "\"Fade On Pick\"";
+    EXPECT_TRUE(picker->IsNoGlimmering()) << "its glimmering is off after the visit";
+    m_zoom->AfterShow();
+    note->Hide();
+    m_zoom->AfterHide();
+
+    // With "Hide Target" and a custom size the record takes both.
+    auto bag = Make<CWidget>("CWidget", "Bag");
+    bag->SetPosition(vec2{900.0f, 700.0f});
+    picker->m_hideTarget = bag;
+    picker->m_useCustomSize = true;
+    picker->m_startWidth = 50.0f;
+    picker->m_startHeight = 25.0f;
+    picker->OpenTarget();
+    EXPECT_TRUE(info.HasEndPoint);
+    EXPECT_EQ(info.EndPoint, (vec2{900.0f, 700.0f}));
+    EXPECT_EQ(KeyValue(m_zoom->m_popUpScaleFirstKey), (vec2{0.25f, 0.25f}));
+    m_zoom->AfterShow();
+    note->Hide();
+    m_zoom->AfterHide();
+
+    // Without a target it still fades.
+    auto empty = Make<CPopupSwitcher>("CPopupSwitcher", "Empty");
+    empty->OpenTarget();
+    EXPECT_TRUE(empty->IsFading());
+}
+
+TEST_F(ZoomSceneTest, AThumbnailSwitcherShowsItsFullPictureInThePopUp) {
+    auto photo = Content<CPopUpContent>("CPopUpContent", "Photo");
+    struct SName {
+        const char* image;
+        const char* set;
+        const char* shown;
+    };
+    for (const SName& n : {SName{"photo_thumb.png", "", "photo.png"}, SName{"photo.png", "", "photo.png"},
+                           SName{"photo_thumb.png", "custom.png", "custom.png"}}) {
+        SCOPED_TRACE(std::string(n.image) + " " + n.set);
+        auto thumb = Make<CSGPopupSwitcher>("CSGPopupSwitcher", "Thumb");
+        thumb->FindProperty("Texture Name", "")->SetString(n.image);
+        thumb->m_popupTextureName = n.set;
+        thumb->OnLoaded();
+        EXPECT_EQ(thumb->m_popupTextureName, n.shown);
+        thumb->m_target = photo;
+        thumb->OpenTarget();
+        EXPECT_EQ(photo->GetTextureName(), n.shown);
+        m_zoom->AfterShow();
+        photo->Hide();
+        m_zoom->AfterHide();
+        m_hierarchy->DeleteObject(thumb);
+    }
+    EXPECT_EQ(WithoutThumbSuffix("a_thumb_thumb.png"), "a_thumb.png") << "the last one goes";
 }
 
 TEST(ZoomGuidTest, CompareGuidTellsWhetherAnyOfTheTwentyBytesDiffers) {
