@@ -660,11 +660,13 @@ TEST_F(ZoomSceneTest, TheRegistryAnswersForTheFirstVisibleSceneOnly) {
 }
 
 TEST_F(ZoomSceneTest, ClicksReachTheSceneOnlyFromTheLeftButtonOrATouch) {
-    auto recorder = m_recorder;
-    ASSERT_TRUE(m_zoom->ConnectTrigger("OnClick", recorder, "OnShow"));
+    // The scene's "OnClick" list calls the recorder.
+    auto mark = Make<CHierarchyObject>("CCallFunctionAction", "OnClick_Mark", m_zoom);
+    mark->FindProperty("Object", "")->SetGuid(m_recorder->GetId());
+    mark->FindProperty("Function", "")->SetString("CloseUp");
     for (int32_t kind : {CLICK_LEFT, CLICK_RIGHT, CLICK_MIDDLE, CLICK_TOUCH})
         m_zoom->OnMouseClick(kind, vec2{1.0f, 1.0f});
-    EXPECT_EQ(Take(), (Strings{"OnShow", "OnShow"}));
+    EXPECT_EQ(Take(), (Strings{"CloseUp", "CloseUp"}));
 }
 
 TEST_F(ZoomSceneTest, TheCloseButtonIsSearchedInTheFrameThePopUpOrTheMiniZoomHolder) {
