@@ -16,6 +16,9 @@ public:
 
     // The instance whose items the inventory lists; empty when none.
     virtual std::shared_ptr<IHOInstance> GetCurrentInstance() const = 0;
+    // Runs the hidden-object effects still playing to their end (a close-up
+    // about to close asks it); nothing here.
+    virtual void CompleteEffects() {}
 
     // The active inventory; empty when none.
     static std::shared_ptr<IHOInventory> GetActive() { return Active().lock(); }

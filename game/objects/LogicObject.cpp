@@ -61,8 +61,7 @@ bool CLogicObject::IsCurrentOfOwner() {
     std::shared_ptr<IHierarchyObject> content = FindSelfOrAncestorOfClass(GetSelfObject(), "CZoomContent");
     if (!content)
         return false;
-    std::shared_ptr<IZoomScene> scene = IZoomScene::GetActive();
-    if (!scene || scene->GetOpenContent() != content)
+    if (IZoomScene::GetOpenContent() != content)
         return false;
     auto* logic = dynamic_cast<ILogicObject*>(content.get());
     return logic && logic->IsReady();

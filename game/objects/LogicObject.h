@@ -50,6 +50,10 @@ public:
     virtual void Open() {}
     virtual void Close() {}
     virtual bool IsOpened() { return false; }
+    // The zoom content that holds the object has opened / has closed
+    // (mini-games start and stop here); nothing in the base.
+    virtual void OnZoomOpened() {}
+    virtual void OnZoomClosed() {}
 
     // --- overrides ------------------------------------------------------------------------
     void OnEnter() override;

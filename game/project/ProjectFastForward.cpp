@@ -106,7 +106,7 @@ bool CProject::FastForwardStep()
         break;
     case HINT_ACTION_CLOSE_ZOOM:
         if (std::shared_ptr<IZoomScene> zoom = IZoomScene::GetActive())
-            if (auto content = std::dynamic_pointer_cast<CVisibleObject>(zoom->GetOpenContent()))
+            if (auto content = std::dynamic_pointer_cast<CVisibleObject>(zoom->GetCurrentOpenContent()))
                 content->Hide();
         break;
     case HINT_ACTION_MAP:

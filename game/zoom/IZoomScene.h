@@ -1,7 +1,12 @@
 // What code below the zoom scenes asks of them: whether a close-up is open
-// now, and which content it shows. 2D scenes hold their view still and refuse the player's zoom and pan
-// gestures while one is. The active zoom scene registers itself here
-// (weakly) while it runs.
+// now, and which content it shows. 2D scenes hold their view still and refuse
+// the player's zoom and pan gestures while one is.
+//
+// Every zoom scene joins the registry (weakly) each time it has been loaded;
+// the active scene is the first registered scene that still lives and is
+// visible in its hierarchy. The queries walk the registry on every call and
+// allocate nothing. A test may put a stand-in ahead of the registry with
+// SetActive.
 //
 // The project, switching between hierarchies, reaches a zoom scene through
 // IZoomSceneSwitching: it closes an open pop-up when it decides a switch,
@@ -10,6 +15,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 namespace Orvex {
 
@@ -19,24 +25,54 @@ class IZoomScene {
 public:
     virtual ~IZoomScene() = default;
 
-    // Whether the scene has its current content open.
+    // Whether the scene has a current content and that content is ready.
     virtual bool IsContentOpen() const = 0;
-    // The zoom content the scene has open; empty when none.
-    virtual std::shared_ptr<IHierarchyObject> GetOpenContent() const { return nullptr; }
+    // That content when it is open; empty otherwise.
+    virtual std::shared_ptr<IHierarchyObject> GetCurrentOpenContent() const { return nullptr; }
+    // Whether the scene counts for the registry: it and every ancestor are
+    // visible.
+    virtual bool IsShownInHierarchy() const { return true; }
 
-    // The active zoom scene; empty when none runs.
-    static std::shared_ptr<IZoomScene> GetActive() { return Active().lock(); }
-    static void SetActive(const std::shared_ptr<IZoomScene>& scene) { Active() = scene; }
-    // True when the active zoom scene exists and its current content is open.
+    // The stand-in of a test when one is set, else the first registered
+    // scene that lives and is shown; empty when none.
+    static std::shared_ptr<IZoomScene> GetActive() {
+        if (std::shared_ptr<IZoomScene> standIn = StandIn().lock())
+            return standIn;
+        for (const std::weak_ptr<IZoomScene>& entry : Registry())
+            if (std::shared_ptr<IZoomScene> scene = entry.lock(); scene && scene->IsShownInHierarchy())
+                return scene;
+        return nullptr;
+    }
+    // True when the active scene's current content is open.
     static bool IsZoomOpen() {
         std::shared_ptr<IZoomScene> scene = GetActive();
         return scene && scene->IsContentOpen();
     }
+    // The active scene's open content; empty when none.
+    static std::shared_ptr<IHierarchyObject> GetOpenContent() {
+        std::shared_ptr<IZoomScene> scene = GetActive();
+        return scene ? scene->GetCurrentOpenContent() : nullptr;
+    }
+
+    // Appends the scene to the registry; entries whose scene is gone are
+    // dropped first, so the list does not grow with every location loaded.
+    static void Register(const std::shared_ptr<IZoomScene>& scene) {
+        std::vector<std::weak_ptr<IZoomScene>>& registry = Registry();
+        std::erase_if(registry, [](const std::weak_ptr<IZoomScene>& entry) { return entry.expired(); });
+        if (scene)
+            registry.push_back(scene);
+    }
+    // A test's stand-in, answered ahead of the registry (empty: none).
+    static void SetActive(const std::shared_ptr<IZoomScene>& scene) { StandIn() = scene; }
 
 private:
-    static std::weak_ptr<IZoomScene>& Active() {
-        static std::weak_ptr<IZoomScene> active;
-        return active;
+    static std::weak_ptr<IZoomScene>& StandIn() {
+        static std::weak_ptr<IZoomScene> standIn;
+        return standIn;
+    }
+    static std::vector<std::weak_ptr<IZoomScene>>& Registry() {
+        static std::vector<std::weak_ptr<IZoomScene>> registry;
+        return registry;
     }
 };
 
@@ -45,9 +81,9 @@ public:
     virtual ~IZoomSceneSwitching() = default;
 
     // Closes the open content: with onSwitch only a pop-up (one whose
-    // "Dynamic" "Force One Scene" is set stays); true when it closed one.
+    // "Dynamic" "Force One Scene" is set stays); true when it started a close.
     virtual bool ClosePopUpsOnSwitch(bool onSwitch) = 0;
-    // Puts every content of the scene back where it came from, closed.
+    // Puts every content of the scene back under its home node.
     virtual void ReturnContents() = 0;
     // Takes the contents of the scene's hierarchy into the scene.
     virtual void GatherContents() = 0;

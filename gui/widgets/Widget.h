@@ -39,7 +39,7 @@ struct SDragGestureEventInfo;
 struct SGrabGestureEventInfo;
 struct SZoomGestureEventInfo;
 struct SRotateGestureEventInfo;
-struct SZoomOpenInfo;
+struct SZoomAnimationInfo;
 
 // Click kinds of CWidget::OnMouseClick.
 enum EClickKind : int32_t { CLICK_LEFT = 0, CLICK_RIGHT = 1, CLICK_MIDDLE = 2, CLICK_TOUCH = 3 };
@@ -115,9 +115,10 @@ public:
     // fires neither "OnShow" nor "OnHide".
     virtual void SetVisible(bool visible);
     virtual bool AcceptsInput() const { return !IsNoInput(); }
-    // A pop-up switcher fills the record with which a zoom content opens
-    // over it; false here.
-    virtual bool GetZoomOpenInfo(SZoomOpenInfo& info) { return false; }
+    // A zoom content opening from this widget offers it its animation
+    // record (game/zoom/IZoomContent.h); pop-up switchers fill it. Nothing
+    // here: false.
+    virtual bool FillZoomAnimationInfo(SZoomAnimationInfo& info) { return false; }
 
     // --- fades ----------------------------------------------------------------------------------
     // FadeIn shows the widget and brings its alpha linearly to 1 over the

@@ -16,6 +16,11 @@
 //   # a comment
 //   object <path> <class name>
 //   set <path> <property name> = <value>
+//   connect <path> <trigger name> = @<path> <method name>
+//
+// A connection is saved with the object that has the trigger: firing the
+// trigger calls the named bound method of the target (a scenario's "OnEnd"
+// calling a zoom scene's "AfterShow", say).
 //
 // The install also gets the demo's player profile ("Player", save slot 1)
 // in its profile folder ("profile/", as the configuration keeps profiles in
@@ -85,6 +90,16 @@ struct SSetting {
     std::string value;
 };
 
+// A trigger connection: the object at path, its trigger, the target's
+// reference ("@<path>", as in a setting) and the target's method.
+struct SConnection {
+    int line = 0;
+    std::string path;
+    std::string trigger;
+    std::string target;
+    std::string method;
+};
+
 // One object script on its way to a document.
 struct SScript {
     std::string source;  // the script's path, for messages
@@ -93,6 +108,7 @@ struct SScript {
     std::shared_ptr<CHierarchy> hierarchy;
     std::map<std::string, std::shared_ptr<IHierarchyObject>> objects;
     std::vector<SSetting> settings;
+    std::vector<SConnection> connections;
     std::string document;
 };
 
@@ -176,6 +192,16 @@ bool MakeObjects(SScript& script)
                 return Fail(script.source, number, "expected: set <path> <property> = <value>");
             script.settings.push_back(
                 {number, path, Trim(line.substr(start, equals - start)), Trim(line.substr(equals + 1))});
+        } else if (verb == "connect") {
+            const size_t equals = line.find('=');
+            const size_t start = line.find(path) + path.size();
+            const std::string target = equals == std::string::npos ? std::string() : Trim(line.substr(equals + 1));
+            const size_t space = target.rfind(' ');
+            if (equals == std::string::npos || equals < start || target.empty() || target[0] != '@' ||
+                space == std::string::npos)
+                return Fail(script.source, number, "expected: connect <path> <trigger> = @<path> <method>");
+            script.connections.push_back({number, path, Trim(line.substr(start, equals - start)),
+                                          Trim(target.substr(0, space)), Trim(target.substr(space + 1))});
         } else {
             return Fail(script.source, number, "unknown word " + verb);
         }
@@ -183,8 +209,32 @@ bool MakeObjects(SScript& script)
     return true;
 }
 
-// Second pass: sets the properties (references may name objects of other
-// scripts) and writes the document.
+// The object a reference value ("@<path>" or "@<document>:<path>") names,
+// or empty with the reason in error.
+std::shared_ptr<IHierarchyObject> FindReferred(const SScript& script, const std::map<std::string, SScript*>& scripts,
+                                               const std::string& value, std::string& error)
+{
+    const SScript* owner = &script;
+    std::string target = value.substr(1);
+    if (const size_t colon = target.find(':'); colon != std::string::npos) {
+        auto other = scripts.find(target.substr(0, colon));
+        if (other == scripts.end()) {
+            error = "no script makes " + target.substr(0, colon);
+            return nullptr;
+        }
+        owner = other->second;
+        target = target.substr(colon + 1);
+    }
+    auto referred = owner->objects.find(target);
+    if (referred == owner->objects.end()) {
+        error = "no object " + value.substr(1);
+        return nullptr;
+    }
+    return referred->second;
+}
+
+// Second pass: sets the properties and makes the connections (references
+// may name objects of other scripts) and writes the document.
 bool ApplySettings(SScript& script, const std::map<std::string, SScript*>& scripts)
 {
     for (const SSetting& setting : script.settings) {
@@ -197,19 +247,11 @@ bool ApplySettings(SScript& script, const std::map<std::string, SScript*>& scrip
             return Fail(script.source, setting.line, "no property \"" + setting.property + "\"");
         std::string value = setting.value;
         if (!value.empty() && value[0] == '@') {
-            const SScript* owner = &script;
-            std::string target = value.substr(1);
-            if (const size_t colon = target.find(':'); colon != std::string::npos) {
-                auto other = scripts.find(target.substr(0, colon));
-                if (other == scripts.end())
-                    return Fail(script.source, setting.line, "no script makes " + target.substr(0, colon));
-                owner = other->second;
-                target = target.substr(colon + 1);
-            }
-            auto referred = owner->objects.find(target);
-            if (referred == owner->objects.end())
-                return Fail(script.source, setting.line, "no object " + value.substr(1));
-            value = GuidToString(referred->second->GetId());
+            std::string error;
+            std::shared_ptr<IHierarchyObject> referred = FindReferred(script, scripts, value, error);
+            if (!referred)
+                return Fail(script.source, setting.line, error);
+            value = GuidToString(referred->GetId());
         }
         if (!property->SetFromText(value)) {
             std::string now;
@@ -217,6 +259,18 @@ bool ApplySettings(SScript& script, const std::map<std::string, SScript*>& scrip
             if (now != value)
                 return Fail(script.source, setting.line, "\"" + setting.property + "\" does not take " + setting.value);
         }
+    }
+    for (const SConnection& connection : script.connections) {
+        auto found = script.objects.find(connection.path);
+        if (found == script.objects.end())
+            return Fail(script.source, connection.line, "no object " + connection.path);
+        std::string error;
+        std::shared_ptr<IHierarchyObject> target = FindReferred(script, scripts, connection.target, error);
+        if (!target)
+            return Fail(script.source, connection.line, error);
+        if (!found->second->ConnectTriggerOnce(connection.trigger, target, connection.method))
+            return Fail(script.source, connection.line,
+                        "\"" + connection.trigger + "\" cannot call \"" + connection.method + "\"");
     }
     auto stream = std::make_shared<CMemoryStreamWriter>();
     script.hierarchy->SaveDocument(stream);

@@ -269,7 +269,7 @@ const SConditionCase kCases[] = {
      false, true},
     {"active: a game object in a closed close-up", "CIsActiveCondition",
      With<CIsActiveCondition>([](T& t, CIsActiveCondition& c) {
-         t.zoom->Hide();
+         t.zoom->SetVisible(false);
          c.m_target = t.lever;
      }),
      true, false},
@@ -327,7 +327,7 @@ TEST_F(ConditionsTest, AConditionFollowsItsReferenceFromObjectToObject) {
 }
 
 TEST_F(ConditionsTest, TheCloseUpOverrideIsPutBackAfterTheReadinessQuery) {
-    zoom->Hide();
+    zoom->SetVisible(false);
     auto condition = Make<CIsActiveCondition>("CIsActiveCondition", "Active");
     condition->m_target = lever;
     EXPECT_TRUE(condition->Check());

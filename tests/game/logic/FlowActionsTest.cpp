@@ -7,6 +7,11 @@
 #include "core/files/MemoryStreams.h"
 #include "game/logic/actions/FlowActions.h"
 #include "game/logic/actions/SignalActions.h"
+#if ORVEX_TEST_REAL_ZOOM_SWITCHER
+#include "game/zoom/ZoomContent.h"
+#include "game/zoom/ZoomScene.h"
+#include "game/zoom/ZoomSwitcher.h"
+#endif
 
 #include <algorithm>
 
@@ -255,6 +260,17 @@ TEST_F(FlowActionsTest, SwitchActionSwitchesASwitcherOpensAZoomAndRefusesAnythin
     Journal().clear();
     EXPECT_TRUE(action->Fire());
     EXPECT_EQ(Journal(), (Strings{"open zoom Drawer"}));
+#else
+    // A zoom switcher opens its close-up in the close-up's zoom scene.
+    auto zoom = Make<CZoomScene>("CZoomScene", "Zoom");
+    auto drawer = Make<CZoomContent>("CZoomContent", "DrawerContent", zoom);
+    drawer->SetVisible(false);
+    auto opener = Make<CZoomSwitcher>("CZoomSwitcher", "Drawer");
+    opener->m_target = drawer;
+    action->m_target = opener;
+    EXPECT_TRUE(action->Fire());
+    EXPECT_TRUE(drawer->IsVisibleFlagSet());
+    EXPECT_EQ(zoom->GetCurrentContent(), drawer);
 #endif
 
     // A target that resolves counts in a probe; an unresolved one does not.

@@ -6,6 +6,7 @@
 #include "game/logic/actions/ZoomActions.h"
 #include "game/zoom/SuddenZoom.h"
 #include "game/zoom/ZoomContent.h"
+#include "game/zoom/ZoomScene.h"
 #include "gui/widgets/Widget.h"
 #include "input/NewInput.h"
 #include "input/WidgetsInputManager.h"
@@ -196,9 +197,13 @@ TEST_F(ZoomActionsTest, TheZoomCounterOfTheEnclosingCloseUpCountsDownToItsExpiry
     auto outside = Make<CDecZoomCounterAction>("CDecZoomCounterAction", "Outside", m_scene);
     EXPECT_FALSE(outside->Fire()) << "no enclosing close-up";
 
-    auto content = Make<CZoomContent>("CZoomContent", "CloseUp", m_scene);
+    // The close-up opens in its zoom scene, whose show ends at once.
+    auto zoom = Make<CZoomScene>("CZoomScene", "Zoom", m_scene);
+    auto content = Make<CZoomContent>("CZoomContent", "CloseUp", zoom);
+    content->SetVisible(false);
     content->m_expiredCounter = 2;
     content->Show();
+    zoom->AfterShow();
     auto expired = Make<TRecordingAction>("TRecordingAction", "OnExpired_Close", content);
     auto holder = Make<CHierarchyObject>("CHierarchyObject", "Holder", content);
     auto action = Make<CDecZoomCounterAction>("CDecZoomCounterAction", "Dec", holder);
@@ -220,6 +225,8 @@ TEST_F(ZoomActionsTest, TheZoomCounterOfTheEnclosingCloseUpCountsDownToItsExpiry
     EXPECT_TRUE(action->Fire());
     EXPECT_EQ(content->m_expiredCounter, 0);
     EXPECT_TRUE(content->IsExpired());
+    EXPECT_TRUE(zoom->IsInTransition()) << "the close-up asks its scene to close it";
+    zoom->AfterHide();
     EXPECT_FALSE(content->IsVisibleFlagSet()) << "the close-up hides itself";
     EXPECT_EQ(Journal(), (Strings{"do OnExpired_Close"}));
     EXPECT_TRUE(action->Fire()) << "a content is still there";

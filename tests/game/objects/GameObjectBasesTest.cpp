@@ -47,7 +47,7 @@ public:
 class TZoomScene final : public IZoomScene {
 public:
     bool IsContentOpen() const override { return open.lock() != nullptr; }
-    std::shared_ptr<IHierarchyObject> GetOpenContent() const override { return open.lock(); }
+    std::shared_ptr<IHierarchyObject> GetCurrentOpenContent() const override { return open.lock(); }
     std::weak_ptr<IHierarchyObject> open;
 };
 

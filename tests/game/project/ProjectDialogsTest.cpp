@@ -183,7 +183,7 @@ public:
 class ZoomStub final : public IZoomScene {
 public:
     bool IsContentOpen() const override { return true; }
-    std::shared_ptr<IHierarchyObject> GetOpenContent() const override { return content.lock(); }
+    std::shared_ptr<IHierarchyObject> GetCurrentOpenContent() const override { return content.lock(); }
     std::weak_ptr<IHierarchyObject> content;
 };
 

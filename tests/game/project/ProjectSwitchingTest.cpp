@@ -180,26 +180,6 @@ private:
     std::shared_future<void> m_gate;
 };
 
-// A zoom scene that writes down the project's calls.
-class TSwZoomScene : public CZoomScene {
-    ORVEX_CLASS(TSwZoomScene, CZoomScene)
-public:
-    bool ClosePopUpsOnSwitch(bool onSwitch) override
-    {
-        const bool closed = CZoomScene::ClosePopUpsOnSwitch(onSwitch);
-        calls.push_back(std::string("close ") + (onSwitch ? "1" : "0") + (closed ? " closed" : ""));
-        return closed;
-    }
-    void ReturnContents() override
-    {
-        calls.push_back("return");
-        CZoomScene::ReturnContents();
-    }
-    void GatherContents() override { calls.push_back("gather"); }
-    std::vector<std::string> calls;
-};
-ORVEX_REGISTER_CLASS(TSwZoomScene, 0) {}
-
 // An object that never stops moving.
 class TSwBusy : public CHierarchyObject {
     ORVEX_CLASS(TSwBusy, CHierarchyObject)
@@ -1061,6 +1041,107 @@ TEST_F(DemoSwitchingTest, QuitAsksFirstAndStayClosesTheQuestion)
     EXPECT_EQ(CurrentName(*m_project), "MainMenu");
 }
 
+// The HUD's zoom scene shows the Harbour's close-up (a drawer) and pop-up (a
+// note): entering the Harbour takes them in, the scene's scenarios open and
+// close them, and leaving the Harbour sends them home again.
+TEST_F(DemoSwitchingTest, TheHarboursCloseUpOpensInTheHUDsZoomSceneAndItsContentsGoHomeWhenTheHarbourIsLeft)
+{
+    ASSERT_TRUE(StartDemo());
+    TakeStep({"Play", "Loading", "Harbour", true});
+    std::shared_ptr<IHierarchyObject> harbour = m_project->GetCurrentHierarchy()->GetRoot()->FindChild("Scene");
+    ASSERT_NE(harbour, nullptr);
+    std::shared_ptr<IHierarchyObject> hud = m_project->GetHUDScene();
+    ASSERT_NE(hud, nullptr);
+    auto zoom = std::dynamic_pointer_cast<CZoomScene>(hud->FindChild("Zoom"));
+    ASSERT_NE(zoom, nullptr);
+    std::shared_ptr<IHierarchyObject> contentNode = zoom->FindChild("ContentHolder")->FindChild("ContentNode");
+    std::shared_ptr<IHierarchyObject> popUpNode = zoom->FindChild("PopUpHolder")->FindChild("PopUpNode");
+    auto drawer = std::dynamic_pointer_cast<CZoomContent>(contentNode->FindChild("Drawer"));
+    auto note = std::dynamic_pointer_cast<CZoomContent>(popUpNode->FindChild("Note"));
+    ASSERT_NE(drawer, nullptr) << "the Harbour's close-up is in the zoom scene";
+    ASSERT_NE(note, nullptr);
+    EXPECT_FALSE(CZoomScene::IsZoomOpen());
+
+    // The close-up opens; the show scenario's end calls "AfterShow".
+    drawer->Open(nullptr);
+    EXPECT_TRUE(zoom->IsVisibleFlagSet());
+    EXPECT_TRUE(zoom->IsInTransition());
+    for (int frame = 0; frame < 120 && zoom->IsInTransition(); ++frame)
+        m_project->Update(1.0 / 60);
+    EXPECT_FALSE(zoom->IsInTransition()) << "the show scenario ended";
+    EXPECT_TRUE(zoom->IsEnabled());
+    EXPECT_TRUE(CZoomScene::IsZoomOpen());
+    EXPECT_EQ(IZoomScene::GetOpenContent(), drawer);
+
+    // Its close (the frame's button calls the scene's "Hide") keeps it open
+    // until the hide scenario's end calls "AfterHide".
+    zoom->Hide();
+    int openFrames = 0;
+    for (int frame = 0; frame < 120 && zoom->IsInTransition(); ++frame) {
+        openFrames += CZoomScene::IsZoomOpen() ? 1 : 0;
+        m_project->Update(1.0 / 60);
+    }
+    EXPECT_GT(openFrames, 5);
+    EXPECT_FALSE(CZoomScene::IsZoomOpen());
+    EXPECT_FALSE(drawer->IsVisibleFlagSet());
+    EXPECT_FALSE(zoom->IsVisibleFlagSet());
+
+    // The note pops up; leaving the Harbour closes it and returns both home.
+    note->Open(nullptr);
+    for (int frame = 0; frame < 120 && zoom->IsInTransition(); ++frame)
+        m_project->Update(1.0 / 60);
+    EXPECT_EQ(IZoomScene::GetOpenContent(), note);
+    // The open pop-up takes the clicks meant for the location: the way out
+    // is taken as its button would.
+    std::shared_ptr<CHierarchySwitcher> way = FindSwitcher(*m_project, "ToLighthouse");
+    ASSERT_NE(way, nullptr);
+    way->SwitchToTarget();
+    for (int frame = 0; frame < 600 && CurrentName(*m_project) != "Lighthouse"; ++frame)
+        m_project->Update(1.0 / 60);
+    ASSERT_EQ(CurrentName(*m_project), "Lighthouse");
+    EXPECT_FALSE(CZoomScene::IsZoomOpen());
+    EXPECT_FALSE(note->IsVisibleFlagSet());
+    EXPECT_EQ(drawer->GetParent(), harbour);
+    EXPECT_EQ(note->GetParent(), harbour);
+}
+
+// The player opens the drawer with a click on its switcher and closes it
+// with the frame's button.
+TEST_F(DemoSwitchingTest, ClickingTheHarboursDrawerSwitcherOpensItsCloseUpAndTheFramesButtonClosesIt)
+{
+    ASSERT_TRUE(StartDemo());
+    TakeStep({"Play", "Loading", "Harbour", true});
+    auto zoom = std::dynamic_pointer_cast<CZoomScene>(m_project->GetHUDScene()->FindChild("Zoom"));
+    ASSERT_NE(zoom, nullptr);
+    // A click at the middle of the named widget, through the input queue.
+    auto clickOn = [&](const std::string& name) {
+        std::shared_ptr<CWidget> widget;
+        for (CHierarchyObjectIterator it(m_project->GetCurrentHierarchy()->GetRoot());
+             std::shared_ptr<IHierarchyObject> object = it.Current(); it.Advance())
+            if (!widget && object->GetName() == name)
+                widget = SceneCast<CWidget>(object);
+        ASSERT_NE(widget, nullptr) << name;
+        auto input = std::dynamic_pointer_cast<CNewInput>(GetEngineRoot()->GetInput());
+        ASSERT_NE(input, nullptr);
+        const vec2 corner = widget->GetWorldPosition();
+        const vec2 at{corner.x + widget->GetWidth() / 2, corner.y + widget->GetHeight() / 2};
+        input->GetQueue()->OnMove(at, 0);
+        m_project->Update(1.0 / 60);
+        input->GetQueue()->OnButtonDown(at, 0, 0);
+        input->GetQueue()->OnButtonUp(at, 0, 0);
+        m_project->Update(1.0 / 60);
+        for (int frame = 0; frame < 120 && zoom->IsInTransition(); ++frame)
+            m_project->Update(1.0 / 60);
+    };
+    clickOn("DrawerSwitcher");
+    EXPECT_TRUE(CZoomScene::IsZoomOpen());
+    EXPECT_EQ(IZoomScene::GetOpenContent(), zoom->GetCurrentContent());
+    EXPECT_EQ(zoom->GetCurrentContent()->GetName(), "Drawer");
+    clickOn("Close");
+    EXPECT_FALSE(CZoomScene::IsZoomOpen());
+    EXPECT_FALSE(zoom->IsVisibleFlagSet());
+}
+
 // --- the cases ----------------------------------------------------------------------------------
 
 struct SObject {
@@ -1538,33 +1619,39 @@ TEST_F(ProjectSwitchingTest, ALocationSwitcherIsOnTheDiaryMapAndShowsContextAndT
 
 TEST_F(ProjectSwitchingTest, TheZoomSceneUnderTheHUDClosesItsPopUpOnASwitchAndItsContentsFollowTheEntries)
 {
-    Build({{"HUD", {{"HUDScene/Zoom", "TSwZoomScene", {}}, {"HUDScene/Zoom/Pop", "CPopUpContent", {}}}}});
+    Build({{"HUD", {{"HUDScene/Zoom", "CZoomScene", {}}, {"HUDScene/Zoom/Pop", "CPopUpContent", {{"Visible", "0"}}}}}});
     Go("ToA");
     auto entryA = std::dynamic_pointer_cast<CProject_Hierarchy>(m_project->FindChild("Content")->FindChild("A"));
-    auto zoom = std::dynamic_pointer_cast<TSwZoomScene>(m_project->GetZoomScene(entryA));
+    auto zoom = std::dynamic_pointer_cast<CZoomScene>(m_project->GetZoomScene(entryA));
     ASSERT_NE(zoom, nullptr) << "the first zoom scene under the HUD";
-    // Set up in A: no content was open, so the contents were returned first.
-    EXPECT_EQ(zoom->calls, (std::vector<std::string>{"return", "gather"}));
-
+    // The pop-up lies in the scene itself: setting up A leaves it there.
     auto pop = std::dynamic_pointer_cast<CZoomContent>(zoom->FindChild("Pop"));
-    zoom->OpenContent(pop);
+    ASSERT_NE(pop, nullptr);
+
+    // The hide ends at once, as a hide scenario of no length calling
+    // "AfterHide" would; the show's end is called here.
+    ASSERT_TRUE(zoom->ConnectTrigger("OnHidePopUp", zoom, "AfterHide"));
+    pop->Open(nullptr);
+    zoom->AfterShow();
     ASSERT_TRUE(zoom->IsContentOpen());
-    zoom->calls.clear();
+    EXPECT_TRUE(zoom->WasVisible());
     Go("ToB");
     ASSERT_EQ(CurrentName(*m_project), "B");
     // The decision closes the pop-up (B has no zoom scene of its own); the
-    // switch finds nothing more to close, leaves the scene hidden and sets
-    // it up again in B.
-    EXPECT_EQ(zoom->calls, (std::vector<std::string>{"close 0 closed", "close 0", "return", "gather"}));
+    // switch leaves the scene hidden and sets it up again in B, the pop-up
+    // still in it.
     EXPECT_FALSE(pop->IsVisibleFlagSet());
     EXPECT_FALSE(zoom->IsVisibleFlagSet());
+    EXPECT_EQ(zoom->GetCurrentContent(), nullptr);
+    EXPECT_FALSE(zoom->WasVisible());
+    EXPECT_EQ(pop->GetParent(), zoom);
+    EXPECT_FALSE(zoom->ClosePopUpsOnSwitch(false)) << "nothing is left to close";
 
     // A scene that was showing a content is shown again, its contents kept.
-    zoom->calls.clear();
     zoom->m_wasVisible = true;
     m_project->RestoreSharedObjects();
-    EXPECT_EQ(zoom->calls, std::vector<std::string>{"gather"});
     EXPECT_TRUE(zoom->IsVisibleFlagSet());
+    EXPECT_EQ(pop->GetParent(), zoom);
 }
 
 TEST_F(ProjectSwitchingTest, TheExitGameSwitcherFadesOutClosesTheWindowAndTheTeardownSavesWhereThePlayerWas)
