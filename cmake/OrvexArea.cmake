@@ -31,6 +31,9 @@ function(orvex_finish_areas)
   # Line breaking of label texts.
   pkg_check_modules(UNIBREAK REQUIRED IMPORTED_TARGET libunibreak)
   target_link_libraries(orvex_widgets PUBLIC PkgConfig::UNIBREAK)
+  # Ogg Vorbis decoding.
+  pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
+  target_link_libraries(orvex_audio PUBLIC PkgConfig::VORBISFILE)
 endfunction()
 
 # Programs link every area whole: static registrations must never be dropped.
@@ -39,7 +42,7 @@ function(orvex_link_engine target)
   foreach(a ${ORVEX_AREAS})
     list(APPEND libs "$<LINK_LIBRARY:WHOLE_ARCHIVE,${a}>")
   endforeach()
-  target_link_libraries(${target} PRIVATE ${libs} PkgConfig::PCRE2 PkgConfig::SDL2 PkgConfig::FREETYPE PkgConfig::TURBOJPEG PkgConfig::UNIBREAK ${CMAKE_DL_LIBS})
+  target_link_libraries(${target} PRIVATE ${libs} PkgConfig::PCRE2 PkgConfig::SDL2 PkgConfig::FREETYPE PkgConfig::TURBOJPEG PkgConfig::UNIBREAK PkgConfig::VORBISFILE ${CMAKE_DL_LIBS})
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
 endfunction()
 
