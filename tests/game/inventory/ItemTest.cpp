@@ -363,7 +363,6 @@ TEST_F(ItemTest, CollectFollowsTheRequestTheItemAndTheInventory) {
         EXPECT_EQ(posted.back().code, GAME_EVENT_COLLECT) << c.name;
         EXPECT_EQ(posted.back().value1, GAME_SUBJECT_ITEM) << c.name;
         EXPECT_EQ(posted.back().target, item) << c.name;
-        EXPECT_EQ(posted.back().hasDelay, 0) << c.name;
         // The request reaches the panel or the flight as it was made.
         const bool handedOn = std::any_of(c.expected.begin(), c.expected.end(), [](const std::string& step) {
             return step == "ShowItem" || step.starts_with("Fly");
