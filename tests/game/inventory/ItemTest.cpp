@@ -29,7 +29,7 @@ namespace InventoryTest {
 
 using Strings = std::vector<std::string>;
 
-Strings& Journal() { return TJournalAction::Journal(); }
+Strings& ItemJournal() { return TJournalAction::Journal(); }
 
 // The inventory's collecting and flight operations, recorded; AddItem
 // answers "accepts" and, when it takes the item, books it as the game
@@ -38,7 +38,7 @@ class TInventory : public CInventory {
     ORVEX_CLASS(TInventory, CInventory)
 public:
     bool AddItem(const std::shared_ptr<CItem>& item) override {
-        Journal().push_back("AddItem");
+        ItemJournal().push_back("AddItem");
         if (!accepts)
             return false;
         if (std::shared_ptr<CInventorySlot> target = slot.lock()) {
@@ -49,15 +49,15 @@ public:
         return true;
     }
     void FlyItemFromObject(const std::shared_ptr<CItem>& item, const SItemRef& request) override {
-        Journal().push_back("FlyItemFromObject");
+        ItemJournal().push_back("FlyItemFromObject");
         last = request;
     }
     void FlyItemToSlot(const std::shared_ptr<CItem>& item, const SItemRef& request) override {
-        Journal().push_back("FlyItemToSlot");
+        ItemJournal().push_back("FlyItemToSlot");
         last = request;
     }
     bool ShowItemInPanel(const std::shared_ptr<CItem>& item, const SItemRef& request) override {
-        Journal().push_back("ShowItem");
+        ItemJournal().push_back("ShowItem");
         last = request;
         return true;
     }
@@ -79,9 +79,9 @@ public:
                      std::to_string(shown->GetArrivingInstances()) + " flying " +
                      std::to_string(shown->GetFlightsInProgress()) + " particles " +
                      std::to_string(ParticleCount());
-        Journal().push_back(entry);
+        ItemJournal().push_back(entry);
     }
-    void ItemFlightEnd(std::shared_ptr<CItem> arrived) { Journal().push_back("slot ItemFlightEnd"); }
+    void ItemFlightEnd(std::shared_ptr<CItem> arrived) { ItemJournal().push_back("slot ItemFlightEnd"); }
     int ParticleCount() const {
         int count = 0;
         for (int i = 0; i < GetChildCount(); ++i)
@@ -96,13 +96,13 @@ public:
 class THolder : public CHierarchyObject2D {
     ORVEX_CLASS(THolder, CHierarchyObject2D)
 public:
-    void ItemFlightEnd(std::shared_ptr<CItem> item) { Journal().push_back("holder ItemFlightEnd " + item->GetName()); }
+    void ItemFlightEnd(std::shared_ptr<CItem> item) { ItemJournal().push_back("holder ItemFlightEnd " + item->GetName()); }
     bool ItemReturnedToMap(std::shared_ptr<CItem> item) {
-        Journal().push_back("holder ItemReturnedToMap " + item->GetName());
+        ItemJournal().push_back("holder ItemReturnedToMap " + item->GetName());
         return true;
     }
-    void Picked() { Journal().push_back("trigger OnPickedFromLocation"); }
-    void Hidden() { Journal().push_back("source hidden"); }
+    void Picked() { ItemJournal().push_back("trigger OnPickedFromLocation"); }
+    void Hidden() { ItemJournal().push_back("source hidden"); }
 };
 
 // An item object as the item finds it: it lists itself and names its item
@@ -121,7 +121,7 @@ public:
 class TGearItem : public CItem {
     ORVEX_CLASS(TGearItem, CItem)
 public:
-    void OnReturnedToMap() override { Journal().push_back("gear returned"); }
+    void OnReturnedToMap() override { ItemJournal().push_back("gear returned"); }
 };
 
 ORVEX_REGISTER_CLASS(TInventory, 0) {}
@@ -141,10 +141,10 @@ namespace {
 class TSounds final : public CProject_MechanicsSounds {
 public:
     bool PlaySound(const std::string& name) override {
-        Journal().push_back("sound " + name);
+        ItemJournal().push_back("sound " + name);
         return true;
     }
-    void EnsureSound(const std::string& name) override { Journal().push_back("declare " + name); }
+    void EnsureSound(const std::string& name) override { ItemJournal().push_back("declare " + name); }
 };
 
 // The project the items' hierarchy belongs to, with its achievements part;
@@ -152,7 +152,7 @@ public:
 class TProject final : public CProject {
 public:
     std::shared_ptr<CProject_Achievements> GetAchievements() const override {
-        Journal().push_back("project event");
+        ItemJournal().push_back("project event");
         return part;
     }
     std::shared_ptr<CProject_Achievements> part = std::make_shared<CProject_Achievements>();
@@ -355,9 +355,9 @@ TEST_F(ItemTest, CollectFollowsTheRequestTheItemAndTheInventory) {
         request.source = c.source ? source : nullptr;
         request.texture = "flight.png";
         const size_t before = Posted().size();
-        Journal().clear();
+        ItemJournal().clear();
         item->Collect(request);
-        EXPECT_EQ(Journal(), c.expected) << c.name;
+        EXPECT_EQ(ItemJournal(), c.expected) << c.name;
         const std::vector<SProjectEventRecord> posted = Posted();
         ASSERT_EQ(posted.size(), before + 1) << c.name;
         EXPECT_EQ(posted.back().code, GAME_EVENT_COLLECT) << c.name;
@@ -381,14 +381,14 @@ TEST_F(ItemTest, CollectDoesNothingWithoutInventoryOrForAUsedUpItem) {
     SItemRef request;
     request.flags = ITEMREF_INSTANT;
     item->SetObjectState(ITEMSTATE_USED_UP);
-    Journal().clear();
+    ItemJournal().clear();
     item->Collect(request);
-    EXPECT_TRUE(Journal().empty());
+    EXPECT_TRUE(ItemJournal().empty());
 
     item->SetObjectState(ITEMSTATE_IN_SCENE);
     IInventory::SetInstance(nullptr);
     item->Collect(request);
-    EXPECT_TRUE(Journal().empty());
+    EXPECT_TRUE(ItemJournal().empty());
     EXPECT_TRUE(Posted().empty());
     EXPECT_EQ(item->GetInstancesCollected(), 0);
 }
@@ -422,9 +422,9 @@ TEST_F(ItemTest, FlightEndBooksTheArrivalThenDocksRefreshesCountsDownAndTellsThe
     item->OnFlightStart();
     EXPECT_TRUE(item->IsFlying());
     EXPECT_FALSE(item->IsPresentInInventory()) << "a single item shows once no flight runs";
-    Journal().clear();
+    ItemJournal().clear();
     item->OnFlightEnd();
-    EXPECT_EQ(Journal(), (Strings{"refresh collected 1 left 0 arriving 0 flying 1 particles 1",
+    EXPECT_EQ(ItemJournal(), (Strings{"refresh collected 1 left 0 arriving 0 flying 1 particles 1",
                                   "OnFlightEnd_list OnFlightEnd", "slot ItemFlightEnd"}));
     EXPECT_FALSE(item->IsFlying());
     EXPECT_TRUE(item->IsPresentInInventory());
@@ -524,18 +524,18 @@ TEST_F(ItemTest, ReturnToTheMapTellsTheHolderUnlessUsedUp) {
     auto item = MakeItem("Lamp");
     item->SetItemObject(holder);
     EXPECT_EQ(item->GetOwner(), holder) << "the item object becomes the owner while there is none";
-    Journal().clear();
+    ItemJournal().clear();
     item->OnReturnedToMap();
-    EXPECT_EQ(Journal(), (Strings{"OnReturnedToMap_list OnReturnedToMap", "holder ItemFlightEnd Lamp",
+    EXPECT_EQ(ItemJournal(), (Strings{"OnReturnedToMap_list OnReturnedToMap", "holder ItemFlightEnd Lamp",
                                   "holder ItemReturnedToMap Lamp"}));
 
     // A slot owner is the holder; it has no "ItemReturnedToMap".
     item->SetOwner(slot);
     EXPECT_EQ(item->GetHolder(), slot);
     EXPECT_EQ(item->GetItemObject(), holder);
-    Journal().clear();
+    ItemJournal().clear();
     item->OnReturnedToMap();
-    EXPECT_EQ(Journal(), (Strings{"OnReturnedToMap_list OnReturnedToMap", "slot ItemFlightEnd"}));
+    EXPECT_EQ(ItemJournal(), (Strings{"OnReturnedToMap_list OnReturnedToMap", "slot ItemFlightEnd"}));
 
     // A gone owner leaves the item object.
     std::shared_ptr<CHierarchy> other = NewHierarchy();
@@ -546,17 +546,17 @@ TEST_F(ItemTest, ReturnToTheMapTellsTheHolderUnlessUsedUp) {
     EXPECT_EQ(item->GetHolder(), holder);
 
     item->SetObjectState(ITEMSTATE_USED_UP);
-    Journal().clear();
+    ItemJournal().clear();
     item->OnReturnedToMap();
-    EXPECT_TRUE(Journal().empty());
+    EXPECT_TRUE(ItemJournal().empty());
 
     // The bound method runs a subclass's own return.
     auto gear = MakeItem("Gear", "TGearItem");
-    Journal().clear();
+    ItemJournal().clear();
     Function<void()> call;
     ASSERT_TRUE(gear->BindFunction("OnReturnedToMap", call));
     call(SEventCallInfo{});
-    EXPECT_EQ(Journal(), Strings{"gear returned"});
+    EXPECT_EQ(ItemJournal(), Strings{"gear returned"});
 }
 
 // --- the type rules ------------------------------------------------------------------------------------
@@ -718,12 +718,12 @@ TEST_F(ItemTest, ConsumeInstanceUsesTheItemUpByType) {
         item->SetOwner(slot);
         if (c.arriving)
             item->AddArrivingInstance();
-        Journal().clear();
+        ItemJournal().clear();
         EXPECT_EQ(item->ConsumeInstance(), c.result) << c.name;
         EXPECT_EQ(item->GetInstancesCollected(), c.result) << c.name;
         EXPECT_EQ(item->GetObjectState(), c.state) << c.name;
         EXPECT_EQ(item->GetOwner() == slot, c.keepsOwner) << c.name;
-        EXPECT_EQ(Journal(), c.journal) << c.name;
+        EXPECT_EQ(ItemJournal(), c.journal) << c.name;
     }
 }
 
@@ -736,10 +736,10 @@ TEST_F(ItemTest, DecrementCounterRunsItsEventsDownToZero) {
     for (const Case& c : {Case{3, {"OnItemCounterChange_list OnItemCounterChange"}},
                           Case{1, {"OnItemCounterFinished_list OnItemCounterFinished"}}, Case{0, {}}, Case{-4, {}}}) {
         item->SetItemCounter(c.from);
-        Journal().clear();
+        ItemJournal().clear();
         item->DecrementCounter();
         EXPECT_EQ(item->GetItemCounter(), c.from - 1) << c.from;
-        EXPECT_EQ(Journal(), c.journal) << c.from;
+        EXPECT_EQ(ItemJournal(), c.journal) << c.from;
     }
 }
 
@@ -778,11 +778,11 @@ TEST_F(ItemTest, CheatCollectOnlyWithTheCheatProfileAndWhileMoreCanBeCollected) 
         item->m_instancesCollected = c.collected;
         item->m_instancesLeft = c.left;
         SetCheatProfileActive(c.cheat);
-        Journal().clear();
+        ItemJournal().clear();
         item->CheatCollect();
-        EXPECT_EQ(!Journal().empty(), c.collects) << c.name;
+        EXPECT_EQ(!ItemJournal().empty(), c.collects) << c.name;
         if (c.collects) {
-            EXPECT_EQ(Journal().front(), "AddItem") << c.name;
+            EXPECT_EQ(ItemJournal().front(), "AddItem") << c.name;
         }
         EXPECT_EQ(item->GetInstancesCollected(), c.collectedAfter) << c.name;
         EXPECT_FALSE(item->IsFlying()) << c.name << ": the collection is instant";
@@ -853,9 +853,9 @@ TEST_F(ItemTest, InspectionHierarchyDeclaresTheSoundsAndMeasuresTheIcons) {
     for (const Case& c : {Case{true, {"declare Item_Finding", "declare Item_Static_Finding"}, vec2{64.0f, 32.0f}},
                           Case{false, {}, vec2{0.0f, 0.0f}}}) {
         std::shared_ptr<CHierarchy> hierarchy = NewHierarchy(c.inspected);
-        Journal().clear();
+        ItemJournal().clear();
         auto item = MakeIn<CItem>(*hierarchy, "CItem", "Item");
-        EXPECT_EQ(Journal(), c.declared) << c.inspected;
+        EXPECT_EQ(ItemJournal(), c.declared) << c.inspected;
         for (const auto& [image, size] :
              {std::pair{"Icon Image", "Icon Image Size"}, {"Group Icon Image", "Group Icon Image Size"},
               {"Completed Icon Image", "Completed Icon Image Size"},
