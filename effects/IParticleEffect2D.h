@@ -1,5 +1,6 @@
 // What code below the particle system asks of a particle effect: play it,
-// stop it, or stop only its emitters so that the live particles run out.
+// stop it, or stop only its emitters so that the live particles run out;
+// and whether it removes itself from its hierarchy once it stops.
 // CParticleEffect2D implements it; callers reach it by cross-casting the
 // scene object.
 #pragma once
@@ -20,6 +21,9 @@ public:
     virtual void StopEmitters() = 0;
     virtual bool IsPlaying() const = 0;
     virtual bool AreEmittersStopped() const = 0;
+    // When set, stopping the effect removes it from its hierarchy.
+    virtual void SetDeleteWhenStopped(bool on) = 0;
+    virtual bool IsDeleteWhenStopped() const = 0;
 };
 
 } // namespace Orvex

@@ -2,6 +2,7 @@
 
 #include "core/rtti/ClassRegistration.h"
 #include "graphics/IGfxObject2D.h"
+#include "scene/hierarchy/Hierarchy.h"
 
 namespace Orvex {
 
@@ -79,6 +80,14 @@ void CParticleEffect2D::Stop()
     m_playing = false;
     for (size_t i = 0; i < m_emitters.size(); ++i)
         SetEmitterParticles(i, {});
+    if (!m_deleteWhenStopped)
+        return;
+    // The caller (an update walk, a script) may hold us only through the
+    // hierarchy: stay alive until the removal is complete.
+    std::shared_ptr<CHierarchyObject> self = GetSelfObject();
+    auto hierarchy = std::dynamic_pointer_cast<CHierarchy>(GetHierarchy());
+    if (self && hierarchy)
+        hierarchy->DeleteObject(self);
 }
 
 void CParticleEffect2D::ReleaseGfxItems()

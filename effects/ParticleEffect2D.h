@@ -12,7 +12,9 @@
 //
 // Play, Stop and StopEmitters (script-callable by those names) keep the
 // play state: stopping the effect drops the particles, stopping only the
-// emitters lets the live ones run out.
+// emitters lets the live ones run out. An effect marked to delete itself
+// when stopped (a copy made for one showing) leaves its hierarchy when it
+// stops.
 #pragma once
 
 #include "effects/IParticleEffect2D.h"
@@ -62,6 +64,8 @@ public:
     void StopEmitters() override { m_emittersStopped = true; }
     bool IsPlaying() const override { return m_playing; }
     bool AreEmittersStopped() const override { return m_emittersStopped; }
+    void SetDeleteWhenStopped(bool on) override { m_deleteWhenStopped = on; }
+    bool IsDeleteWhenStopped() const override { return m_deleteWhenStopped; }
 
     void ReleaseGfxItems() override;
 
@@ -73,6 +77,7 @@ private:
     std::vector<SEmitter> m_emitters;
     bool m_playing = false;
     bool m_emittersStopped = false;
+    bool m_deleteWhenStopped = false;
 };
 
 } // namespace Orvex

@@ -1,8 +1,8 @@
 // What code below the inventory asks of it: an item's placement state and
-// completeness, what an item box holds, and the item the player holds.
-// CItem, CItemBox and CInventory implement these; callers reach them by
-// cross-casting a scene object. The current inventory registers itself here
-// (weakly) when it is loaded.
+// completeness, its collection, what an item box holds, and the item the
+// player holds. CItem, CItemBox and CInventory implement these; callers
+// reach them by cross-casting a scene object. The current inventory
+// registers itself here (weakly) when it is loaded.
 #pragma once
 
 #include "core/rtti/IHierarchyObject.h"
@@ -10,10 +10,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace Orvex {
 
 class CHierarchyObject;
+class CHierarchyObject2D;
 
 // An item's "Object state".
 enum EItemObjectState : int32_t {
@@ -23,6 +25,31 @@ enum EItemObjectState : int32_t {
     ITEMSTATE_HELD = 2,
 };
 
+// The bits of a collect request's flags word.
+enum EItemRefFlags : uint32_t {
+    // No flight: the item's flight start and end run at once.
+    ITEMREF_INSTANT = 2,
+    // The item flies into its slot from the pointer or the held position.
+    ITEMREF_FROM_CURSOR = 4,
+    // The item is shown in the inventory's item panel instead of flying.
+    ITEMREF_SHOW_PANEL = 8,
+    // The flight shows the request's texture instead of the item's picture.
+    ITEMREF_CUSTOM_TEXTURE = 16,
+};
+
+// A request to collect an item, filled by whoever picks it up (an item
+// object, an add-item action) and handed on to the inventory.
+struct SItemRef {
+    uint32_t flags = 0;
+    // The 2D object the item comes from (usually its item object); may be
+    // empty.
+    std::shared_ptr<CHierarchyObject2D> source;
+    // The flight's texture when ITEMREF_CUSTOM_TEXTURE is set.
+    std::string texture;
+
+    bool Has(uint32_t flag) const { return (flags & flag) != 0; }
+};
+
 class IItem {
 public:
     virtual ~IItem() = default;
@@ -30,10 +57,13 @@ public:
     virtual int32_t GetObjectState() const = 0;
     // A parts item ("Type" 1): "instances Collected" reached "Parts Needed";
     // any other item: at least one instance collected.
-    virtual bool IsCompleted() const = 0;
+    virtual bool IsComplete() const = 0;
     // Whether the item can be in the inventory; active elements answer a
     // collectable item with "OnUseItem", any other with "OnUseStaticItem".
     virtual bool IsCollectable() const { return true; }
+    // Collects the item as the request asks; nothing without a current
+    // inventory or for a used-up item.
+    virtual void Collect(const SItemRef& request) {}
 };
 
 class IItemBox {

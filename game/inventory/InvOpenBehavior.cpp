@@ -1,7 +1,7 @@
 #include "game/inventory/InvOpenBehavior.h"
 
 #include "core/rtti/ClassRegistration.h"
-#include "game/inventory/Item.h"
+#include "game/inventory/Inventory.h"
 #include "game/inventory/PlaneVector.h"
 #include "game/objects/ProgressController.h"
 #include "scene/hierarchy/HierarchyObject2D.h"

@@ -94,7 +94,7 @@ bool CItemIsCompletedCondition::Evaluate() {
     }
     if (!item)
         return IsReversed();
-    return item->IsCompleted();
+    return item->IsComplete();
 }
 
 bool CItemInBoxCondition::Evaluate() {

@@ -7,7 +7,7 @@
 #include "core/rtti/ClassField.h"
 #include "core/rtti/TypeInfo.h"
 #include "game/inventory/InvOpenBehavior.h"
-#include "game/inventory/Item.h"
+#include "game/inventory/Inventory.h"
 #include "scene/hierarchy/HierarchyObject2D.h"
 #include "scene/scenarios/Key.h"
 #include "scene/scenarios/Scenario.h"

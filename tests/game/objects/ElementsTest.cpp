@@ -3,6 +3,7 @@
 // and its probe, item drops, states, cursors and the hover glimmer.
 #include "ObjectsTestSupport.h"
 
+#include "game/inventory/Inventory.h"
 #include "game/inventory/Item.h"
 #include "game/logic/actions/SignalActions.h"
 #include "game/objects/ActiveElement.h"

@@ -11,7 +11,7 @@
 #include "core/engine/XmlNode.h"
 #include "game/objects/IComment.h"
 #include "game/hints/HintSystem.h"
-#include "game/inventory/Item.h"
+#include "game/inventory/Inventory.h"
 #include "game/objects/HUD.h"
 #include "game/objects/HighLight.h"
 #include "game/objects/HighLightEx.h"
