@@ -31,6 +31,10 @@ namespace Orvex {
 inline constexpr uint32_t kActionLogicClassFlags = 0x20;
 inline constexpr uint32_t kConditionClassFlags = 0x40;
 
+// Sets or clears the bits of a flags word that an action or condition keeps
+// its switches in.
+inline void SetFlagBit(uint32_t& word, uint32_t bit, bool on) { word = on ? (word | bit) : (word & ~bit); }
+
 } // namespace Orvex
 
 // ORVEX_CLASS plus the per-class statics of actions and conditions:

@@ -37,16 +37,6 @@ bool IsExpertPlay() {
     return profile && profile->GetDifficulty() == CHOSwitcher::kExpertDifficulty;
 }
 
-// Shows the content in the zoom scene that holds it, else in the active
-// one.
-void OpenZoomContent(const std::shared_ptr<CZoomContent>& content) {
-    std::shared_ptr<IHierarchyObject> holder = FindSelfOrAncestorOfClass(content, "CZoomScene");
-    auto scene = SceneCast<CZoomScene>(holder);
-    if (!scene)
-        scene = std::dynamic_pointer_cast<CZoomScene>(IZoomScene::GetActive());
-    if (scene)
-        scene->OpenContent(content);
-}
 
 } // namespace
 } // namespace HOSwitcherFile
@@ -78,7 +68,7 @@ void CHOSwitcher::OnLoaded() {
 void CHOSwitcher::OnMouseClick(int32_t kind, const vec2& position) {
     CHierarchySwitcher::OnMouseClick(kind, position);
     if (std::shared_ptr<CZoomContent> miniZoom = m_miniHoZoom.lock())
-        OpenZoomContent(miniZoom);
+        miniZoom->Open(GetSelfObject());
 }
 
 bool CHOSwitcher::IsReady() {

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace Orvex {
@@ -38,6 +39,9 @@ public:
     static std::shared_ptr<IZoomScene> GetActive() {
         if (std::shared_ptr<IZoomScene> standIn = StandIn().lock())
             return standIn;
+        // Locations load on a worker and register their scenes there while
+        // the frame asks here.
+        std::lock_guard<std::mutex> lock(RegistryLock());
         for (const std::weak_ptr<IZoomScene>& entry : Registry())
             if (std::shared_ptr<IZoomScene> scene = entry.lock(); scene && scene->IsShownInHierarchy())
                 return scene;
@@ -57,6 +61,7 @@ public:
     // Appends the scene to the registry; entries whose scene is gone are
     // dropped first, so the list does not grow with every location loaded.
     static void Register(const std::shared_ptr<IZoomScene>& scene) {
+        std::lock_guard<std::mutex> lock(RegistryLock());
         std::vector<std::weak_ptr<IZoomScene>>& registry = Registry();
         std::erase_if(registry, [](const std::weak_ptr<IZoomScene>& entry) { return entry.expired(); });
         if (scene)
@@ -69,6 +74,10 @@ private:
     static std::weak_ptr<IZoomScene>& StandIn() {
         static std::weak_ptr<IZoomScene> standIn;
         return standIn;
+    }
+    static std::mutex& RegistryLock() {
+        static std::mutex lock;
+        return lock;
     }
     static std::vector<std::weak_ptr<IZoomScene>>& Registry() {
         static std::vector<std::weak_ptr<IZoomScene>> registry;

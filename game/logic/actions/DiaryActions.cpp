@@ -22,8 +22,6 @@ constexpr const char* kTabClass = "CDiaryTab";
 constexpr const char* kDiaryClass = "CDiary";
 constexpr const char* kTabHelp = "The tab on which the action should have effect.";
 
-void SetBit(uint32_t& word, uint32_t bit, bool on) { word = on ? (word | bit) : (word & ~bit); }
-
 // The object the reference names when it is of the class; else empty.
 std::shared_ptr<IHierarchyObject> ResolveOfClass(const base_reference_ptr& reference, const char* className) {
     std::shared_ptr<IHierarchyObject> object = ResolveObject(reference);
@@ -141,7 +139,7 @@ COpenCloseDiaryAction::COpenCloseDiaryAction() = default;
 
 COpenCloseDiaryAction::~COpenCloseDiaryAction() = default;
 
-void COpenCloseDiaryAction::SetOpen(bool on) { SetBit(m_customWord, kOpenBit, on); }
+void COpenCloseDiaryAction::SetOpen(bool on) { SetFlagBit(m_customWord, kOpenBit, on); }
 
 bool COpenCloseDiaryAction::DoAction() {
     std::shared_ptr<IDiaryButton> button = ResolveAs(m_diaryButton, kDiaryButtonClass, m_cache);
@@ -235,7 +233,7 @@ CChangeDiaryPageAction::CChangeDiaryPageAction() = default;
 
 CChangeDiaryPageAction::~CChangeDiaryPageAction() = default;
 
-void CChangeDiaryPageAction::SetShowNextPage(bool on) { SetBit(m_customWord, kShowNextPageBit, on); }
+void CChangeDiaryPageAction::SetShowNextPage(bool on) { SetFlagBit(m_customWord, kShowNextPageBit, on); }
 
 bool CChangeDiaryPageAction::DoAction() {
     const bool next = GetShowNextPage();
@@ -253,7 +251,7 @@ CActivateDiaryButtonAction::CActivateDiaryButtonAction() { m_customWord |= kActi
 
 CActivateDiaryButtonAction::~CActivateDiaryButtonAction() = default;
 
-void CActivateDiaryButtonAction::SetActivate(bool on) { SetBit(m_customWord, kActivateBit, on); }
+void CActivateDiaryButtonAction::SetActivate(bool on) { SetFlagBit(m_customWord, kActivateBit, on); }
 
 std::shared_ptr<IDiary> CActivateDiaryButtonAction::GetDiary() {
     if (std::shared_ptr<IDiary> kept = m_diary.lock())

@@ -30,8 +30,6 @@ std::shared_ptr<I> ResolveAs(const base_reference_ptr& reference) {
     return std::dynamic_pointer_cast<I>(ResolveObject(reference));
 }
 
-void SetBit(uint32_t& word, uint32_t bit, bool on) { word = on ? (word | bit) : (word & ~bit); }
-
 bool StartsWithIgnoringCase(const std::string& text, const char* prefix) {
     size_t i = 0;
     for (; prefix[i] != '\0'; ++i) {
@@ -143,7 +141,7 @@ bool CSetDifficultyAction::DoAction() {
 // --- fast-forward ------------------------------------------------------------------------------
 
 void CFastForwardAction::SetWithResources(bool on) {
-    GameFlowActionsFile::SetBit(m_customWord, kWithResourcesBit, on);
+    SetFlagBit(m_customWord, kWithResourcesBit, on);
 }
 
 bool CFastForwardAction::DoAction() {
@@ -161,9 +159,9 @@ bool CFastForwardAction::AreStopConditionsMet() {
 
 CHideTutorialAction::CHideTutorialAction() { m_customWord |= kFinishBit | kShowBit; }
 
-void CHideTutorialAction::SetShow(bool on) { GameFlowActionsFile::SetBit(m_customWord, kShowBit, on); }
+void CHideTutorialAction::SetShow(bool on) { SetFlagBit(m_customWord, kShowBit, on); }
 
-void CHideTutorialAction::SetFinish(bool on) { GameFlowActionsFile::SetBit(m_customWord, kFinishBit, on); }
+void CHideTutorialAction::SetFinish(bool on) { SetFlagBit(m_customWord, kFinishBit, on); }
 
 void CHideTutorialAction::OnCreatedInHierarchy(bool loadedFromFile) {
     CActionLogic::OnCreatedInHierarchy(loadedFromFile);

@@ -19,8 +19,6 @@ std::shared_ptr<I> ResolveAs(const base_reference_ptr& reference) {
     return InterfaceCache<I>().Cast(ResolveObject(reference));
 }
 
-void SetBit(uint32_t& word, uint32_t bit, bool on) { word = on ? (word | bit) : (word & ~bit); }
-
 } // namespace
 } // namespace MapActionsFile
 
@@ -99,9 +97,9 @@ bool CMarkAsVisitedAction::DoAction() {
 
 CEnableMapElementsAction::CEnableMapElementsAction() { m_customWord |= kEnableBit; }
 
-void CEnableMapElementsAction::SetEnable(bool on) { SetBit(m_customWord, kEnableBit, on); }
+void CEnableMapElementsAction::SetEnable(bool on) { SetFlagBit(m_customWord, kEnableBit, on); }
 
-void CEnableMapElementsAction::SetMarkAsVisited(bool on) { SetBit(m_customWord, kMarkAsVisitedBit, on); }
+void CEnableMapElementsAction::SetMarkAsVisited(bool on) { SetFlagBit(m_customWord, kMarkAsVisitedBit, on); }
 
 bool CEnableMapElementsAction::DoAction() {
     std::shared_ptr<IHierarchyObject> object = ResolveObject(m_map);

@@ -35,8 +35,6 @@ std::shared_ptr<CBaseScene2D> ResolveScene(const reference_ptr<CBaseScene2D>& ta
     return target.IsNull() ? nullptr : target.lock();
 }
 
-void SetBit(uint32_t& word, uint32_t bit, bool on) { word = on ? (word | bit) : (word & ~bit); }
-
 // Sets the zoom block of the scene the reference names; false without one.
 bool SetSceneZoomBlocked(const reference_ptr<CBaseScene2D>& target, bool blocked) {
     std::shared_ptr<CBaseScene2D> scene = ResolveScene(target);
@@ -189,7 +187,7 @@ CUnzoomAction::CUnzoomAction() = default;
 
 CUnzoomAction::~CUnzoomAction() = default;
 
-void CUnzoomAction::SetBlockZooming(bool on) { ZoomActionsFile::SetBit(m_customWord, kBlockZoomingBit, on); }
+void CUnzoomAction::SetBlockZooming(bool on) { SetFlagBit(m_customWord, kBlockZoomingBit, on); }
 
 bool CUnzoomAction::DoAction() {
     return ZoomActionsFile::ZoomScene(m_target, GetBlockZooming(),
@@ -200,7 +198,7 @@ CZoomToPointAction::CZoomToPointAction() = default;
 
 CZoomToPointAction::~CZoomToPointAction() = default;
 
-void CZoomToPointAction::SetBlockZooming(bool on) { ZoomActionsFile::SetBit(m_customWord, kBlockZoomingBit, on); }
+void CZoomToPointAction::SetBlockZooming(bool on) { SetFlagBit(m_customWord, kBlockZoomingBit, on); }
 
 bool CZoomToPointAction::DoAction() {
     return ZoomActionsFile::ZoomScene(m_target, GetBlockZooming(),

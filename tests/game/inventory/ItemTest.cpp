@@ -264,7 +264,7 @@ TEST_F(ItemTest, RegistrationListsTheFieldsEventsMethodsAndTriggersInOrder) {
     Strings events;
     for (const std::shared_ptr<CClassField>& field : type->GetOwnFields()) {
         const std::string& name = field->GetName();
-        if (field->GetGroup() == "Events") {
+        if (field->GetPrefix() == "Events") {
             events.push_back(name);
             continue;
         }
@@ -893,8 +893,11 @@ TEST_F(ItemTest, NamesAreDrawnInTheCursorContextFont) {
     std::vector<std::pair<std::string, std::string>> texts;
     item->CollectFontTexts(texts);
     EXPECT_TRUE(texts.empty()) << "no HUD, no pairs";
-    IHUD::SetInstance(std::make_shared<THud>());
+    // The current HUD is held weakly: the test keeps it alive.
+    auto hud = std::make_shared<THud>();
+    const std::shared_ptr<IHUD> previous = IHUD::SetInstance(hud);
     item->CollectFontTexts(texts);
+    IHUD::SetInstance(previous);
     EXPECT_EQ(texts, (std::vector<std::pair<std::string, std::string>>{{"HoverFont", "KEY"}, {"HoverFont", "KEYS"}}));
 }
 

@@ -88,7 +88,7 @@ TEST_F(ProgressConditionsTest, ObjectConditionsAnswerTheirObjectAndCheckFalseWit
     auto zoomShown = [](bool shown) {
         return [shown](GameFixture& f) -> std::shared_ptr<CCondition> {
             auto zoom = f.Make<CZoomContent>("CZoomContent", "Zoom");
-            zoom->m_shown = shown;
+            zoom->SetCustomWord(shown ? CZoomContent::kShownBit : 0);
             auto c = MakeCondition<CZoomShownCondition>(f, "CZoomShownCondition");
             c->m_zoom = zoom;
             return c;

@@ -2,6 +2,7 @@
 // actions.
 #include "ActionFakes.h"
 
+#include "game/logic/LogicReferences.h"
 #include "game/logic/actions/SignalActions.h"
 
 namespace LogicTest {

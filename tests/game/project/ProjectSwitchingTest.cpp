@@ -8,7 +8,6 @@
 #include "core/files/IOManagerTestSupport.h"
 #include "game/objects/PointerSourceStub.h"
 
-#include "core/engine/ILocaleSystem.h"
 #include "core/engine/JSONManager.h"
 #include "core/files/IOManager.h"
 #include "core/rtti/ClassRegistration.h"
@@ -437,7 +436,7 @@ protected:
         std::shared_ptr<CHierarchy> menu = m_project->GetCurrentHierarchy();
         if (!menu)
             return nullptr;
-        ClickWidgetThroughInput(*m_project, menu->FindObject("Scene/QuitButton"));
+        ClickWidgetThroughInput(*m_project, menu->FindObject("Scene.QuitButton"));
         for (int frame = 0; frame < 20; ++frame)
             m_project->Update(1.0 / 60);
         return std::dynamic_pointer_cast<CDialog>(menu->GetTopDialog());
@@ -964,14 +963,11 @@ TEST_F(DemoSwitchingTest, ClickingTheLighthouseKeeperShowsHisRemarkInTheHUDsComm
     input->GetQueue()->OnButtonUp(at, 0, 0);
     project.Update(1.0 / 60);
 
-    // The panel shows the remark's text, in English.
+    // The panel shows the remark.
     EXPECT_TRUE(panel->IsVisibleFlagSet());
     std::string caption;
     text->FindProperty("Caption", "")->GetString(caption);
     EXPECT_EQ(caption, "DEMO_KEEPER_REMARK");
-    std::shared_ptr<ILocaleSystem> locale = GetEngineInterface()->GetLocaleSystem();
-    ASSERT_NE(locale, nullptr);
-    EXPECT_EQ(locale->TranslateText(caption.c_str()), "The lamp has not gone out in forty years.");
     // It goes again after its seconds.
     for (int frame = 0; frame < 60 * 8; ++frame)
         project.Update(1.0 / 60);

@@ -34,15 +34,6 @@ public:
 };
 ORVEX_REGISTER_CONDITION(TNeverCondition) {}
 
-// A zoom scene that names the content it has open.
-class TOpenZoomScene : public CZoomScene {
-    ORVEX_CLASS(TOpenZoomScene, CZoomScene)
-public:
-    std::shared_ptr<IHierarchyObject> GetOpenContent() const override { return GetCurrentContent(); }
-};
-
-ORVEX_REGISTER_CLASS(TOpenZoomScene, 0) {}
-
 namespace HierarchySwitchersTest {
 
 // The player's inventory, holding an item or not.
@@ -373,11 +364,14 @@ TEST_F(HOSwitcherTest, AnyClickOpensTheMiniHiddenObjectZoomAndWithoutRoundsTheSw
 {
     for (int32_t kind : {CLICK_LEFT, CLICK_RIGHT, CLICK_MIDDLE, CLICK_TOUCH}) {
         SCOPED_TRACE(kind);
-        m_zoom->CloseContent();
         ASSERT_FALSE(m_zoom->IsContentOpen());
         m_switcher->OnMouseClick(kind, vec2{});
+        // The scene's show scenario ends.
+        m_zoom->AfterShow();
         EXPECT_TRUE(m_zoom->IsContentOpen());
         EXPECT_EQ(m_zoom->GetCurrentContent(), m_mini);
+        m_mini->Hide();
+        m_zoom->AfterHide();
     }
     // No target hierarchy and no mini zoom: no rounds, never ready.
     auto bare = New<CHOSwitcher>("CHOSwitcher", "Bare");
@@ -394,12 +388,17 @@ TEST_F(HOSwitcherTest, AnyClickOpensTheMiniHiddenObjectZoomAndWithoutRoundsTheSw
 
 TEST_F(SwitchersTest, TheExitSwitcherNeverLiesInTheOpenCloseUp)
 {
-    auto zoom = New<TOpenZoomScene>("TOpenZoomScene", "Zoom");
-    IZoomScene::SetActive(zoom);
+    auto zoom = New<CZoomScene>("CZoomScene", "Zoom");
+    // Loaded, the scene joins the registry the switchers ask.
+    zoom->OnLoaded();
     auto content = New<CZoomContent>("CZoomContent", "Desk", zoom);
     auto exit = New<CExitGameSwitcher>("CExitGameSwitcher", "Quit", content);
     auto door = New<CLocationSwitcher>("CLocationSwitcher", "Door", content);
-    zoom->OpenContent(content);
+    // A close-up waits hidden until it opens.
+    content->SetVisible(false);
+    content->Open(nullptr);
+    zoom->AfterShow();
+    ASSERT_EQ(IZoomScene::GetOpenContent(), content);
     EXPECT_TRUE(door->IsCurrentOfOwner());
     EXPECT_FALSE(exit->IsCurrentOfOwner());
 }

@@ -186,7 +186,7 @@ TEST_F(DialogFixture, ShowingPlacesTheDialogInTheTargetsTopmostSceneAndHidingBri
         std::shared_ptr<CHierarchy> shownIn = std::dynamic_pointer_cast<CHierarchy>(dialog->GetHierarchy());
         EXPECT_EQ(shownIn, c.movesAway ? other : hierarchy);
         if (c.movesAway) {
-            EXPECT_EQ(dialog->GetParent(), other->FindObject("Group/Last"));
+            EXPECT_EQ(dialog->GetParent(), other->GetRoot()->FindChild("Group")->FindChild("Last"));
         }
         EXPECT_EQ(dialog->GetHomeHierarchy() != nullptr, target != hierarchy);
         EXPECT_TRUE(OnStack(shownIn, dialog));
@@ -240,7 +240,10 @@ TEST_F(DialogFixture, ADialogInsideASceneKeepsItsPlaceOnTheScreenInAnotherScene)
 
 // --- closing ---------------------------------------------------------------------------------
 
-TEST_F(DialogFixture, ClosingTheBottomOfThreeHidesTheOthersFirstAndFadesOnlyIt) {
+// Closing the bottom of three closes the two above first, each answering
+// after it left the stack; a fade reaches a dialog only when it is the top,
+// so all three close at once and only the bottom reports its hiding.
+TEST_F(DialogFixture, ClosingTheBottomOfThreeHidesTheOthersFirstAndFadesOnlyTheTop) {
     std::vector<std::shared_ptr<TLogDialog>> open;
     for (const char* name : {"A", "B", "C"}) {
         open.push_back(MakeDialog<TLogDialog>(name, "TLogDialog", hierarchy));
@@ -251,14 +254,22 @@ TEST_F(DialogFixture, ClosingTheBottomOfThreeHidesTheOthersFirstAndFadesOnlyIt) 
     open[0]->CloseDialog(true, 0.5f);
     EXPECT_EQ(Log(), (Lines{"C OnCancel", "C cancelled off the stack", "C OnCancel action",  //
                             "B OnCancel", "B cancelled off the stack", "B OnCancel action",  //
-                            "A OnCancel", "A cancelled on the stack", "A OnCancel action",   //
+                            "A OnCancel", "A cancelled off the stack", "A OnCancel action",  //
                             "A OnDialogHide"}));
-    EXPECT_FALSE(open[1]->IsVisibleFlagSet());
-    EXPECT_FALSE(open[2]->IsVisibleFlagSet());
+    for (const std::shared_ptr<TLogDialog>& dialog : open) {
+        EXPECT_FALSE(dialog->IsVisibleFlagSet()) << dialog->GetName();
+        EXPECT_FALSE(dialog->IsFading()) << dialog->GetName();
+    }
+    EXPECT_EQ(hierarchy->GetDialogStackSize(), 0u);
+
+    // The top one alone fades out, on the stack until its fade ends; closed
+    // again meanwhile it answers nothing a second time.
+    open[0]->ShowDialog(hierarchy, 0.0f);
+    Log().clear();
+    open[0]->CloseDialog(true, 0.5f);
+    EXPECT_EQ(Log(), (Lines{"A OnCancel", "A cancelled on the stack", "A OnCancel action", "A OnDialogHide"}));
     EXPECT_TRUE(open[0]->IsFading());
     EXPECT_EQ(hierarchy->GetTopDialog(), open[0]);
-
-    // Closed again while it fades out: no second answer.
     Log().clear();
     open[0]->CloseDialog(false, 0.125f);
     EXPECT_EQ(Without("A OnDialogHide"), Lines{});
