@@ -125,9 +125,17 @@ std::string CButton::CaptionText() const {
 
 void CButton::AttachToHierarchy(const std::shared_ptr<IHierarchy>& hierarchy) {
     CWidget::AttachToHierarchy(hierarchy);
-    if (m_captionItem)
+    const bool moved = m_captionItem != nullptr;
+    if (moved)
         RemoveGfxItem(m_captionItem);
     m_captionItem = CreateGfxText();
+    // A button moved into another hierarchy (a dialog shown over a scene)
+    // gets a new caption drawable there: it shows the same words.
+    if (moved) {
+        SetUpCaption();
+        LayoutCaption();
+        RefreshCaptionVisibility();
+    }
     RegisterMechanicsSound(CButton::kClickSound);
     RegisterMechanicsSound(CButton::kOverSound);
 }
@@ -147,13 +155,17 @@ void CButton::RebuildLook() {
     LoadStateImage(m_normalName, m_normalImage);
     LoadStateImage(m_pressedName, m_pressedImage);
     LoadStateImage(m_overName, m_overImage);
+    SetUpCaption();
+    RefreshLook();
+}
+
+void CButton::SetUpCaption() {
     if (IGfxText2D* caption = Caption()) {
         caption->SetFont(m_fontName);
         m_captionItem->SetColor(CaptionColor());
         m_captionItem->SetOrder(GetDrawOrder() + 1);
         caption->SetText(CaptionText());
     }
-    RefreshLook();
 }
 
 bool LoadWidgetImage(CHierarchyObject2D& owner, const std::string& name, std::shared_ptr<IGfxObject2D>& image,

@@ -134,6 +134,8 @@ private:
     void LoadStateImage(const std::string& name, std::shared_ptr<IGfxObject2D>& image);
     color ImageColor();
     color CaptionColor();
+    // Font, colour, order and words of the caption drawable.
+    void SetUpCaption();
     std::string CaptionText() const;
     IGfxText2D* Caption() const;
 

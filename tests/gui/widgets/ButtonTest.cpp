@@ -324,6 +324,24 @@ TEST_F(Buttons, CaptionShowsTheLocalisedTextAndIsCentredAgainAtOnce) {
     EXPECT_EQ(text->GetFontName(), "Title");
 }
 
+// A button moved into another hierarchy (a dialog shown over a scene) draws
+// there through a new caption drawable, which shows the same words.
+TEST_F(Buttons, CaptionMovedIntoAnotherHierarchyKeepsItsWords) {
+    button->SetCaption("PLAY");
+    Set(button, "Font Name", "Title");
+    auto other = std::dynamic_pointer_cast<CHierarchy>(Root().CreateHierarchy(false));
+    ASSERT_NE(other, nullptr);
+    hierarchy->MoveObject(button, other->GetRoot(), false);
+    ASSERT_EQ(button->GetHierarchy(), std::static_pointer_cast<IHierarchy>(other));
+    auto text = std::dynamic_pointer_cast<TText>(button->GetCaptionItem());
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetText(), "Play");
+    EXPECT_EQ(text->GetFontName(), "Title");
+    EXPECT_TRUE(text->GetVisible());
+    other->MoveObject(button, hierarchy->GetRoot(), false);
+    other->Unload();
+}
+
 TEST_F(Buttons, CaptionDrawsAboveTheStateImagesAndFollowsVisibility) {
     Textures("up.png", "down.png", "over.png");
     button->RestampDrawOrder();
