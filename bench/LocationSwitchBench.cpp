@@ -14,9 +14,12 @@
 // elements, 8 buttons, 2 switchers). Sizes: 2,000 and 10,000 objects.
 //
 // Paired, interleaved rounds (PairedRounds.h) of "parse", "document" and
-// "binary" (the switches), and "document_load" and "binary_load": the load
+// "binary" (the switches), "document_load" and "binary_load": the load
 // alone of a third location of the same make-up into a fresh hierarchy
-// (unloaded untimed after it); the ratios are to the parse.
+// (unloaded untimed after it), and "document_unload" and "binary_unload":
+// the unload alone of that location (loaded untimed before it); the ratios
+// are to the parse. A switch less its load and its unload is about the
+// time of the first frame and of the project's own steps around them.
 #include "GeneratedProject.h"
 #include "PairedRounds.h"
 
@@ -364,6 +367,10 @@ void Paired(benchmark::State& state)
                                   [&bench] { bench.Drop(); }},
                                  {"binary_load", [&bench, size] { bench.Load("bin", size); }, nullptr,
                                   [&bench] { bench.Drop(); }},
+                                 {"document_unload", [&bench] { bench.Drop(); },
+                                  [&bench, size] { bench.Load("doc", size); }, nullptr},
+                                 {"binary_unload", [&bench] { bench.Drop(); },
+                                  [&bench, size] { bench.Load("bin", size); }, nullptr},
                              });
     state.counters["objects"] = bench.Objects(size);
 }
