@@ -12,6 +12,10 @@
 #include "game/zoom/ZoomScene.h"
 #include "game/zoom/ZoomSwitcher.h"
 #include "game/logic/LogicReferences.h"
+#include "game/objects/ObjectHighlightSettings.h"
+#include "graphics/IGfxImage2D.h"
+#include "graphics/IGfxObject2D.h"
+#include "graphics/StubGfxRenderer.h"
 #include "gui/widgets/Button.h"
 #include "gui/widgets/Frame.h"
 #include "scene/hierarchy/Hierarchy.h"
@@ -840,6 +844,70 @@ TEST(ZoomGuidTest, CompareGuidTellsWhetherAnyOfTheTwentyBytesDiffers) {
     b = a;
     b.data4[7] = 9;
     EXPECT_TRUE(CompareGuid(a, b));
+}
+
+} // namespace ZoomTest
+
+namespace ZoomTest {
+
+// A glow overlay's drawable: keeps its colour, nothing else.
+class TGlowDrawable final : public IGfxObject2D, public IGfxImage2D {
+public:
+    const color* GetColor() override { return &tint; }
+    void SetColor(const color& value) override { tint = value; }
+    int32_t GetBlendMode() override { return blendMode; }
+    bool SetBlendMode(int32_t mode) override {
+        blendMode = mode;
+        return true;
+    }
+    void Update(float) override {}
+    bool SetImage(const std::string&) override { return false; }
+    float GetImageWidth() override { return 0.0f; }
+    float GetImageHeight() override { return 0.0f; }
+
+    color tint{1.0f, 1.0f, 1.0f, 1.0f};
+    int32_t blendMode = 0;
+};
+
+class TGlowRenderer final : public TStubGfxRenderer {
+public:
+    std::shared_ptr<IGfxImage2D> CreateImage2D() override { return std::make_shared<TGlowDrawable>(); }
+};
+
+// The switcher glows while hovered, with the zoom switchers' own fade times:
+// in over its fade-in time, at once with none, out again when left.
+TEST_F(ZoomSceneTest, TheSwitcherGlowsInOverItsFadeTimeAndOutWhenLeft) {
+    m_root.Services().gfxRenderer = std::make_shared<TGlowRenderer>();
+    auto settings = Make<CObjectHighlightSettings>("CObjectHighlightSettings", "Glimmer");
+    ASSERT_TRUE(settings->FindProperty("Enabled", "ZoomSwitcher")->SetBool(true));
+    ASSERT_TRUE(settings->FindProperty("FadeIn Time", "ZoomSwitcher")->SetFloat(0.25f));
+    ASSERT_TRUE(settings->FindProperty("FadeOut Time", "ZoomSwitcher")->SetFloat(0.25f));
+    auto switcher = Make<CZoomSwitcher>("CZoomSwitcher", "Drawer");
+    switcher->SetTexture("drawer.png");
+    switcher->OnMouseEnter(nullptr, vec2{});
+    ASSERT_TRUE(switcher->GetGlimmer().GetOverlay());
+    std::vector<float> levels;
+    for (int frame = 0; frame < 3; ++frame) {
+        switcher->Update(0.1f);
+        levels.push_back(switcher->GetGlimmer().GetLevel());
+    }
+    EXPECT_NEAR(levels[0], 0.4f, 1e-5f);
+    EXPECT_NEAR(levels[1], 0.8f, 1e-5f);
+    EXPECT_FLOAT_EQ(levels[2], 1.0f);
+    EXPECT_EQ(switcher->GetGlimmer().GetPhase(), CHoverGlimmer::kSteady);
+
+    switcher->OnMouseLeave(nullptr, vec2{});
+    switcher->Update(0.1f);
+    EXPECT_EQ(switcher->GetGlimmer().GetPhase(), CHoverGlimmer::kFadingOut);
+    EXPECT_NEAR(switcher->GetGlimmer().GetLevel(), 0.6f, 1e-5f);
+
+    ASSERT_TRUE(settings->FindProperty("FadeIn Time", "ZoomSwitcher")->SetFloat(0.0f));
+    auto other = Make<CZoomSwitcher>("CZoomSwitcher", "Note");
+    other->SetTexture("note.png");
+    other->OnMouseEnter(nullptr, vec2{});
+    other->Update(0.1f);
+    EXPECT_FLOAT_EQ(other->GetGlimmer().GetLevel(), 1.0f) << "no fade-in time: full after one update";
+    m_root.Services().gfxRenderer.reset();
 }
 
 } // namespace ZoomTest
