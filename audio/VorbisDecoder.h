@@ -1,9 +1,18 @@
 // The Ogg Vorbis decoder ("OGG Vorbis Decoder"), over vorbisfile: it
 // delivers 16-bit signed little-endian samples, interleaved by channel.
+//
+// Streaming refills open a fresh decoder for every buffer and seek it to
+// where the buffer starts. Opening a Vorbis stream (its headers, its end) and
+// seeking in it costs more than decoding the buffer, so a decoder that closes
+// in good order parks its stream, and the next decoder opened on the same
+// file (same name, kind of file, size and first bytes) takes the stream over
+// instead of opening it anew. Seeks are applied at the next read, where a
+// stream already standing at the target costs nothing.
 #pragma once
 
 #include "audio/DecoderBase.h"
 
+#include <cstddef>
 #include <memory>
 
 namespace Orvex {
@@ -21,7 +30,8 @@ public:
     // those came, false at the end of the stream or when decoding fails
     // (delivered then says what came before).
     bool Read(void* destination, uint32_t count, uint32_t& delivered) override;
-    // To the sample frame holding the offset.
+    // To the sample frame holding the offset; false past the end. The move
+    // itself happens at the next read.
     bool Seek(uint32_t offset) override;
     uint32_t GetLength() override { return m_length; }
     const SPcmFormat* GetFormat() override { return &m_format; }
@@ -38,8 +48,15 @@ public:
     };
     const SStreamInfo& GetStreamInfo() const { return m_info; }
 
-private:
+    // Closes every parked stream; the parked streams count.
+    static void ReleaseParkedStreams();
+    static size_t GetParkedStreamCount();
+
     struct SStream; // vorbisfile's state and the callbacks handed to it
+
+private:
+    bool Describe();
+    bool ApplyPendingSeek();
 
     std::shared_ptr<IAudioFile> m_file;
     std::unique_ptr<SStream> m_stream;
@@ -47,6 +64,8 @@ private:
     SPcmFormat m_format;
     int32_t m_bigEndian = 0;
     bool m_opened = false;
+    bool m_failed = false;            // a read or seek failed: the stream is not parked
+    int64_t m_pendingFrame = -1;      // where the next read starts, when it is not where the stream stands
     uint32_t m_length = 0;
 };
 

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 using namespace Orvex;
 using namespace OrvexTest;
 
@@ -173,4 +176,95 @@ TEST(VorbisDecoder, ClosedAndUnopenedDecodersRefuseEverything)
     EXPECT_TRUE(decoder.Read(buffer.data(), 16, delivered));
     EXPECT_EQ(buffer, files.pcm.substr(0, 16));
     EXPECT_STREQ(decoder.NewInstance()->GetName(), "OGG Vorbis Decoder");
+}
+
+// The streaming refill's way: a fresh file and decoder for every buffer. The
+// stream a decoder leaves behind is taken over by the next one on the same
+// file, in either direction of seeking, and the bytes stay those of reading
+// through.
+TEST(VorbisDecoder, FreshDecodersPerRefillDeliverTheBytesOfReadingThrough)
+{
+    VorbisFiles files(2, 44100, 50000);
+    ASSERT_TRUE(files.engine && files.plain);
+    cVorbisDecoder::ReleaseParkedStreams();
+    const uint32_t length = static_cast<uint32_t>(files.pcm.size());
+    const uint32_t piece = 24000;
+    std::vector<uint32_t> forward, backward;
+    for (uint32_t offset = 0; offset < length; offset += piece)
+        forward.push_back(offset);
+    backward.assign(forward.rbegin(), forward.rend());
+
+    struct Kind {
+        const char* what;
+        std::function<std::shared_ptr<IAudioFile>()> open;
+    };
+    const Kind kinds[] = {
+        {"engine", [&] { return CAudio2FileSystem(files.install.FileSystem()).Open("music.ogg"); }},
+        {"plain", [&] { return cAudioFileSystem().Open(files.install.DiskPath("plain.ogg")); }},
+    };
+    for (const Kind& kind : kinds) {
+        for (const auto* order : {&forward, &backward}) {
+            SCOPED_TRACE(std::string(kind.what) + (order == &forward ? " forward" : " backward"));
+            std::string buffer(piece, '\0');
+            for (uint32_t offset : *order) {
+                std::shared_ptr<IAudioFile> file = kind.open();
+                ASSERT_TRUE(file);
+                cVorbisDecoder decoder;
+                ASSERT_TRUE(decoder.Open(file));
+                ASSERT_EQ(decoder.GetLength(), length);
+                ASSERT_TRUE(decoder.Seek(offset));
+                uint32_t delivered = 0;
+                decoder.Read(buffer.data(), piece, delivered);
+                ASSERT_EQ(delivered, std::min(piece, length - offset)) << offset;
+                ASSERT_TRUE(buffer.substr(0, delivered) == files.pcm.substr(offset, delivered)) << offset;
+            }
+        }
+    }
+    EXPECT_GE(cVorbisDecoder::GetParkedStreamCount(), 1u);
+
+    // Without a seek a decoder reads from the start, whoever had the stream.
+    cVorbisDecoder fromStart;
+    ASSERT_TRUE(fromStart.Open(kinds[0].open()));
+    std::string head(4000, '\0');
+    uint32_t delivered = 0;
+    EXPECT_TRUE(fromStart.Read(head.data(), 4000, delivered));
+    EXPECT_TRUE(head == files.pcm.substr(0, 4000));
+    // The end itself is a place to seek to, with nothing after it.
+    EXPECT_TRUE(fromStart.Seek(length));
+    EXPECT_FALSE(fromStart.Read(head.data(), 4000, delivered));
+    EXPECT_EQ(delivered, 0u);
+    EXPECT_FALSE(fromStart.Seek(length + 4));
+    cVorbisDecoder::ReleaseParkedStreams();
+    EXPECT_EQ(cVorbisDecoder::GetParkedStreamCount(), 0u);
+}
+
+// A file rewritten under the same name is opened anew, not decoded with the
+// stream parked from its former content; and only a few streams are kept.
+TEST(VorbisDecoder, ARewrittenFileIsNotTakenOverAndFewStreamsAreKept)
+{
+    cVorbisDecoder::ReleaseParkedStreams();
+    AudioInstall install;
+    const std::string first = EncodeVorbis(1, 8000, 9000, 1), second = EncodeVorbis(1, 8000, 9000, 2);
+    ASSERT_FALSE(first.empty() || second.empty());
+    ASSERT_NE(first.substr(0, 64), second.substr(0, 64));
+    install.Loose("song.ogg", first);
+    for (int i = 0; i < 6; ++i)
+        install.Loose("other" + std::to_string(i) + ".ogg", first);
+    ASSERT_TRUE(install.Mount());
+    auto decodeAll = [&](const std::string& name) {
+        cVorbisDecoder decoder;
+        std::shared_ptr<IAudioFile> file = cAudioFileSystem().Open(install.DiskPath(name));
+        if (!file || !decoder.Open(file))
+            return std::string("<not opened>");
+        bool lastFailed = false;
+        return ReadAllPcm(decoder, 5000, lastFailed);
+    };
+    EXPECT_TRUE(decodeAll("song.ogg") == DecodeVorbisPlainly(first));
+    install.Loose("song.ogg", second);
+    EXPECT_TRUE(decodeAll("song.ogg") == DecodeVorbisPlainly(second));
+
+    for (int i = 0; i < 6; ++i)
+        decodeAll("other" + std::to_string(i) + ".ogg");
+    EXPECT_LE(cVorbisDecoder::GetParkedStreamCount(), 4u);
+    cVorbisDecoder::ReleaseParkedStreams();
 }
