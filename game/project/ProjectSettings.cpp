@@ -3,6 +3,7 @@
 #include "core/engine/ILorq.h"
 #include "core/engine/IPortingManager.h"
 #include "core/rtti/ClassRegistration.h"
+#include "scene/hierarchy/IHierarchy.h"
 #include "game/project/Project.h"
 
 
