@@ -324,14 +324,15 @@ protected:
         m_project->WaitForLoadingTask();
         return CurrentName(*m_project) == "Splash";
     }
-    // The same, then lets the logo play out into the main menu.
-    bool StartDemo()
+    // The same, then lets the logo play out into the main menu, where the
+    // player answers the start-up dialogs unless told not to.
+    bool StartDemo(bool answerStartUp = true)
     {
         if (!StartDemoAtTheLogo())
             return false;
         for (int frame = 0; frame < 600 && CurrentName(*m_project) != "MainMenu"; ++frame)
             m_project->Update(1.0 / 60);
-        return CurrentName(*m_project) == "MainMenu" && AnswerStartUpDialogs();
+        return CurrentName(*m_project) == "MainMenu" && (!answerStartUp || AnswerStartUpDialogs());
     }
     // The menu's start-up check: damaged players are listed and, without a
     // player, a name is asked for. The player reads the list and takes the
@@ -690,7 +691,8 @@ protected:
     {
         m_root.Services().profileManager = std::make_shared<CProfileManager>();
         TMessageHost host;
-        if (!StartDemo()) {
+        // A run that only starts and quits leaves the start-up dialogs open.
+        if (!StartDemo(!steps.empty())) {
             ADD_FAILURE() << "the demo did not start";
             return {};
         }
@@ -807,12 +809,14 @@ TEST_F(PlayerFilesTest, NoDamagedOrUnwritableFileCostsThePlayerASavedGameAndEver
          "Lighthouse", "Save_01", true},
         {"zero-length global profile", [&] { overwrite("GlobalProfile.prf", ""); }, IN_PROCESS, {}, {}, 1,
          "Lighthouse", "Save_01", true},
+        // The damaged player is set aside with its saved games at the start;
+        // the next player takes the slot they left free.
         {"both saves damaged",
          [&] {
              flipMiddle("Save_01.lrq");
              flipMiddle("Save_01_bak.lrq");
          },
-         IN_PROCESS, {}, {}, 1, "Harbour", "Save_02", false},
+         IN_PROCESS, {}, {}, 1, "Harbour", "Save_01", false},
         {"read-only folder", [&] { chmod(m_profiles.c_str(), 0555); }, OTHER_USER, {play, toMenu}, {}, 1,
          "Lighthouse", "Save_01", false},
         {"a write failing half-way", [] {}, FILE_SIZE_LIMIT, {play, toMenu}, {}, 1, "Lighthouse", "Save_01", false},
