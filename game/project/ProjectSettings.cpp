@@ -3,8 +3,8 @@
 #include "core/engine/ILorq.h"
 #include "core/engine/IPortingManager.h"
 #include "core/rtti/ClassRegistration.h"
-#include "game/project/Project.h"
 #include "scene/hierarchy/IHierarchy.h"
+#include "game/project/Project.h"
 
 
 namespace Orvex {
