@@ -99,6 +99,16 @@ public:
     virtual void LoginDefaultService() = 0;
     virtual void AddMonitor(const std::shared_ptr<IProfileMonitor>& monitor) = 0;
     virtual void RemoveMonitor(const IProfileMonitor* monitor) = 0;
+    // The list position of the active profile; -1 when none is active.
+    virtual int32_t GetActiveProfileIndex() const = 0;
+    // Takes the profile out of the list as DeleteProfile does, but keeps its
+    // files: its profile file and its saved games are renamed aside (a name
+    // ending in ".corrupted" and a number), one atomic rename each, never
+    // read again and never deleted. False when the profile is not listed.
+    virtual bool SetAsideProfile(const std::shared_ptr<IProfile>& profile) = 0;
+    // The base itself when no profile has that name, else the base followed
+    // by the first number k = 1, 2, ... that gives a free name.
+    virtual std::string FreeProfileName(const std::string& base) const = 0;
 };
 
 } // namespace Orvex

@@ -455,8 +455,13 @@ bool CProfileManager::DeleteProfile(const std::shared_ptr<IProfile>& profile)
     Notify([&profile](IProfileMonitor& monitor) { monitor.OnProfileDeleted(profile); });
     for (int32_t kind = 0; kind < 3; ++kind)
         DeleteSavedGame(profile, kind);
+    return RemoveAndSave(profile);
+}
+
+bool CProfileManager::RemoveAndSave(const std::shared_ptr<IProfile>& profile)
+{
     // The notifications may have changed the list.
-    it = std::find(m_profiles.begin(), m_profiles.end(), profile);
+    auto it = std::find(m_profiles.begin(), m_profiles.end(), profile);
     if (it == m_profiles.end())
         return false;
     m_profiles.erase(it);
@@ -471,6 +476,37 @@ bool CProfileManager::DeleteProfile(const std::shared_ptr<IProfile>& profile)
     }
     SaveProfiles();
     return true;
+}
+
+bool CProfileManager::SetAsideProfile(const std::shared_ptr<IProfile>& profile)
+{
+    using namespace ProfileFiles;
+    auto it = std::find(m_profiles.begin(), m_profiles.end(), profile);
+    if (it == m_profiles.end())
+        return false;
+    const std::shared_ptr<CProfile> own = *it;
+    Notify([&profile](IProfileMonitor& monitor) { monitor.OnProfileDeleted(profile); });
+    const std::string folder = GetProfileFolder();
+    // The profile file goes first: should the program stop before the saved
+    // games follow, the profile is gone from the list and its saved games
+    // stay under their names, which no new profile takes.
+    const int32_t number = own->GetFileNumber();
+    if (number > 0 && Exists(folder + ProfileFileName(number))) {
+        if (MoveAside(folder, ProfileFileName(number)).empty()) {
+            // Left where it is, the file is neither written over nor
+            // deleted; the next start finds the profile again.
+            m_heldNumbers.insert(number);
+        }
+        m_knownNumbers.erase(number);
+    }
+    for (int32_t kind = 0; kind < 3 && !own->GetSaveName(kind).empty(); ++kind) {
+        for (const std::string& save : {own->GetSaveName(kind), own->GetBackupSaveName(kind)}) {
+            const std::string file = save + ".lrq";
+            if (Exists(folder + file))
+                MoveAside(folder, file);
+        }
+    }
+    return RemoveAndSave(profile);
 }
 
 bool CProfileManager::DeleteSavedGame(const std::shared_ptr<IProfile>& profile, int32_t kind)

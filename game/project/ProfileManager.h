@@ -42,8 +42,9 @@ public:
     void AddMonitor(const std::shared_ptr<IProfileMonitor>& monitor) override;
     void RemoveMonitor(const IProfileMonitor* monitor) override;
 
-    // The list position of the active profile; -1 when none is active.
-    int32_t GetActiveProfileIndex() const;
+    int32_t GetActiveProfileIndex() const override;
+    bool SetAsideProfile(const std::shared_ptr<IProfile>& profile) override;
+    std::string FreeProfileName(const std::string& base) const override;
     // The project's "Game name" with its edition folder ("/SE", "/CE",
     // "/Survey"), and its "Company name".
     void SetGameFolderName(const std::string& name) { m_gameFolder = name; }
@@ -57,9 +58,6 @@ public:
     // a name box lets a player type, and far below the size a profile file
     // may have.
     static constexpr size_t kMaxNameBytes = 256;
-    // The base itself when no profile has that name, else the base followed
-    // by the first number k = 1, 2, ... that gives a free name.
-    std::string FreeProfileName(const std::string& base) const;
 
     // What the player must be told of the profile and save files: each text
     // is logged, and kept to be shown once in this session. Any thread.
@@ -74,6 +72,9 @@ private:
     // A profile found corrupted keeps its files: a copy of its profile file
     // (when this load found the damage) and its saved games are set aside.
     void SetAsideCorrupted(CProfile& profile, const std::string& folder);
+    // Takes the profile out of the list (the active one passes to the last
+    // one not corrupted) and saves; false when it is not listed.
+    bool RemoveAndSave(const std::shared_ptr<IProfile>& profile);
     // True when a saved-game package of the slot exists in the folder.
     bool SlotHasFiles(int32_t slot, const std::string& folder) const;
 

@@ -31,7 +31,8 @@
 // the root down, joined by "/". A value "@<path>" refers to that object; a
 // value "@<document>:<path>" refers to an object of another script (named
 // by the document it becomes, e.g. "@demo.lorqproject:Demo/MainMenu"), so
-// that a map's switchers can name the project's entries.
+// that a map's switchers can name the project's entries. A list of
+// references joins them with "|" ("@<path>|@<path>").
 #include "core/engine/Lorq.h"
 #include "core/engine/PortingManager.h"
 #include "core/files/MemoryStreams.h"
@@ -247,11 +248,19 @@ bool ApplySettings(SScript& script, const std::map<std::string, SScript*>& scrip
             return Fail(script.source, setting.line, "no property \"" + setting.property + "\"");
         std::string value = setting.value;
         if (!value.empty() && value[0] == '@') {
-            std::string error;
-            std::shared_ptr<IHierarchyObject> referred = FindReferred(script, scripts, value, error);
-            if (!referred)
-                return Fail(script.source, setting.line, error);
-            value = GuidToString(referred->GetId());
+            // One reference, or a list of them joined by "|".
+            std::string ids;
+            for (size_t start = 0; start <= value.size();) {
+                const size_t end = std::min(value.find('|', start), value.size());
+                std::string error;
+                std::shared_ptr<IHierarchyObject> referred =
+                    FindReferred(script, scripts, value.substr(start, end - start), error);
+                if (!referred)
+                    return Fail(script.source, setting.line, error);
+                ids += (start == 0 ? "" : "|") + GuidToString(referred->GetId());
+                start = end + 1;
+            }
+            value = ids;
         }
         if (!property->SetFromText(value)) {
             std::string now;

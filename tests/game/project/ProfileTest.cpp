@@ -811,5 +811,76 @@ TEST_F(ProfileTest, GrowingOrShrinkingTheSetKilledAtAnyStepLosesNoProfile)
     EXPECT_FALSE(Exists("Profile_12.prf"));
 }
 
+// A damaged profile set aside leaves the list but keeps its files: its
+// profile file and saved games are renamed, never deleted, and a program
+// killed before any change on disk loses none of them and no other profile.
+// (One child process per step.)
+TEST_F(ProfileTest, SettingADamagedProfileAsideKeepsItsFilesWhereverTheProgramStops)
+{
+    {
+        std::shared_ptr<CProfileManager> manager = Manager();
+        for (const char* name : {"D", "C", "B", "A"})
+            ASSERT_NE(manager->CreateProfile(name), nullptr);
+        Own(manager->FindProfileByName("B"))->SetCorrupted(true);
+        ASSERT_TRUE(manager->SaveProfiles());
+        EXPECT_FALSE(manager->SetAsideProfile(std::make_shared<CProfile>("B")));
+        std::filesystem::copy(Disk(""), m_folder / "before");
+    }
+    // The files that hold B: its profile file (under any name) and its
+    // saved games (main and backup, under their names or set aside).
+    auto holdsB = [this](std::vector<std::string>& saves) {
+        bool profile = false;
+        for (const auto& entry : std::filesystem::directory_iterator(Disk(""))) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("Save_03", 0) == 0)
+                saves.push_back(name);
+            CProfile probe;
+            if (name.rfind("Profile_", 0) == 0 && probe.Load(entry.path().string()) && probe.GetName() == "B")
+                profile = true;
+        }
+        std::sort(saves.begin(), saves.end());
+        return profile;
+    };
+    int killedAt = 1;
+    for (;; ++killedAt) {
+        SCOPED_TRACE("killed at step " + std::to_string(killedAt));
+        std::filesystem::remove_all(Disk(""));
+        std::filesystem::copy(m_folder / "before", Disk(""));
+        const int code = OrvexTest::RunInChild([&]() {
+            std::shared_ptr<CProfileManager> manager = Reload();
+            std::shared_ptr<IProfile> b = manager->FindProfileByName("B");
+            if (!b || !b->IsCorrupted() || b->GetSaveName(0) != "Save_03")
+                return 2;
+            // Saved games written since the start: the set-aside moves them.
+            MakeSave("Save_03", false);
+            MakeSave("Save_03_bak", false);
+            int steps = 0;
+            ProfileFiles::SetFileStepHookForTesting([&]() {
+                if (++steps == killedAt)
+                    raise(SIGKILL);
+            });
+            return manager->SetAsideProfile(b) ? 0 : 3;
+        });
+        ASSERT_TRUE(code == 0 || code == -SIGKILL) << code;
+        std::vector<std::string> saves;
+        EXPECT_TRUE(holdsB(saves));
+        EXPECT_EQ(saves.size(), 2u);
+        if (code == 0)
+            EXPECT_EQ(saves, (std::vector<std::string>{"Save_03.lrq.corrupted1", "Save_03_bak.lrq.corrupted1"}));
+        std::shared_ptr<CProfileManager> after = Reload();
+        std::vector<std::string> names = Names(*after);
+        std::erase(names, "B");
+        EXPECT_EQ(names, (std::vector<std::string>{"A", "C", "D"}));
+        for (int32_t i = 0; i < after->GetProfileCount(); ++i)
+            EXPECT_EQ(after->GetProfile(i)->IsCorrupted(), after->GetProfile(i)->GetName() == "B");
+        if (code == 0) {
+            EXPECT_EQ(Names(*after), (std::vector<std::string>{"A", "C", "D"}));
+            break;
+        }
+        ASSERT_LT(killedAt, 200);
+    }
+    EXPECT_GT(killedAt, 3);
+}
+
 } // namespace
 } // namespace Orvex

@@ -8,6 +8,7 @@
 #include "core/files/IOManagerTestSupport.h"
 #include "game/objects/PointerSourceStub.h"
 
+#include "core/engine/ILocaleSystem.h"
 #include "core/engine/JSONManager.h"
 #include "core/files/IOManager.h"
 #include "core/rtti/ClassRegistration.h"
@@ -29,6 +30,8 @@
 #include "game/zoom/ZoomContent.h"
 #include "game/zoom/ZoomScene.h"
 #include "gui/dialogs/Dialog.h"
+#include "gui/dialogs/ProfileDialog.h"
+#include "gui/widgets/EditBox.h"
 #include "gui/widgets/Fader.h"
 #include "gui/widgets/ProgressBar.h"
 #include "gui/widgets/Widget.h"
@@ -48,6 +51,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <set>
 #include <thread>
 
 namespace Orvex {
@@ -320,14 +324,34 @@ protected:
         m_project->WaitForLoadingTask();
         return CurrentName(*m_project) == "Splash";
     }
-    // The same, then lets the logo play out into the main menu.
-    bool StartDemo()
+    // The same, then lets the logo play out into the main menu, where the
+    // player answers the start-up dialogs unless told not to.
+    bool StartDemo(bool answerStartUp = true)
     {
         if (!StartDemoAtTheLogo())
             return false;
         for (int frame = 0; frame < 600 && CurrentName(*m_project) != "MainMenu"; ++frame)
             m_project->Update(1.0 / 60);
-        return CurrentName(*m_project) == "MainMenu";
+        return CurrentName(*m_project) == "MainMenu" && (!answerStartUp || AnswerStartUpDialogs());
+    }
+    // The menu's start-up check: damaged players are listed and, without a
+    // player, a name is asked for. The player reads the list and takes the
+    // proposed name; false when a dialog is left open.
+    bool AnswerStartUpDialogs()
+    {
+        std::shared_ptr<CHierarchy> menu = m_project->GetCurrentHierarchy();
+        for (int round = 0; round < 4; ++round) {
+            for (int frame = 0; frame < 20; ++frame)
+                m_project->Update(1.0 / 60);
+            std::shared_ptr<CWidget> top = menu->GetTopDialog();
+            if (!top)
+                return true;
+            const std::string kind = top->GetClassName();
+            if (kind != "CInfoCorruptedProfilesDialog" && kind != "CCreateNewProfileDialog")
+                return false;
+            ClickWidgetThroughInput(*m_project, top->FindChild("OK"));
+        }
+        return false;
     }
     struct SStep {
         const char* click;
@@ -667,7 +691,8 @@ protected:
     {
         m_root.Services().profileManager = std::make_shared<CProfileManager>();
         TMessageHost host;
-        if (!StartDemo()) {
+        // A run that only starts and quits leaves the start-up dialogs open.
+        if (!StartDemo(!steps.empty())) {
             ADD_FAILURE() << "the demo did not start";
             return {};
         }
@@ -784,12 +809,14 @@ TEST_F(PlayerFilesTest, NoDamagedOrUnwritableFileCostsThePlayerASavedGameAndEver
          "Lighthouse", "Save_01", true},
         {"zero-length global profile", [&] { overwrite("GlobalProfile.prf", ""); }, IN_PROCESS, {}, {}, 1,
          "Lighthouse", "Save_01", true},
+        // The damaged player is set aside with its saved games at the start;
+        // the next player takes the slot they left free.
         {"both saves damaged",
          [&] {
              flipMiddle("Save_01.lrq");
              flipMiddle("Save_01_bak.lrq");
          },
-         IN_PROCESS, {}, {}, 1, "Harbour", "Save_02", false},
+         IN_PROCESS, {}, {}, 1, "Harbour", "Save_01", false},
         {"read-only folder", [&] { chmod(m_profiles.c_str(), 0555); }, OTHER_USER, {play, toMenu}, {}, 1,
          "Lighthouse", "Save_01", false},
         {"a write failing half-way", [] {}, FILE_SIZE_LIMIT, {play, toMenu}, {}, 1, "Lighthouse", "Save_01", false},
@@ -1924,6 +1951,117 @@ TEST_F(ProjectSwitchingTest, ABackSwitcherNotAllowedBackIntoAHiddenObjectSceneKe
     EXPECT_EQ(targetOf("NoHO"), "A");
     EXPECT_EQ(targetOf("AnyBack"), "HO");
     EXPECT_EQ(targetOf("Back"), "HO");
+}
+
+// --- the player profiles ---------------------------------------------------------------------------
+
+// At the first start the menu asks for a name; its Profiles button opens
+// the list, in which players are created, chosen and deleted by clicks, and
+// the profile folder holds the players' files.
+TEST_F(DemoSwitchingTest, AtTheFirstStartANameIsAskedForAndTheListCreatesChoosesAndDeletesPlayers)
+{
+    // The English texts, as the game reads them.
+    std::shared_ptr<ILocaleSystem> texts = m_root.MakeLocaleSystem();
+    ASSERT_NE(texts, nullptr);
+    texts->LoadDictionaries("text.xml");
+    m_root.Services().localeSystem = texts;
+    ASSERT_EQ(GetDialogText("DEMO_DEFAULT_PLAYER"), "Player");
+    ASSERT_TRUE(StartDemoAtTheLogo());
+    for (int frame = 0; frame < 600 && CurrentName(*m_project) != "MainMenu"; ++frame)
+        m_project->Update(1.0 / 60);
+    ASSERT_EQ(CurrentName(*m_project), "MainMenu");
+    std::shared_ptr<CHierarchy> menu = m_project->GetCurrentHierarchy();
+    std::shared_ptr<CProfileManager> profiles = GetProfileManager();
+    auto frames = [this](int count) {
+        for (int frame = 0; frame < count; ++frame)
+            m_project->Update(1.0 / 60);
+    };
+    auto top = [&]() { return std::dynamic_pointer_cast<CDialog>(menu->GetTopDialog()); };
+    auto caption = [](const std::shared_ptr<IHierarchyObject>& label) {
+        std::string text;
+        if (label)
+            label->FindProperty("Caption", "")->GetString(text);
+        return text;
+    };
+    auto names = [&]() {
+        std::vector<std::string> list;
+        for (int32_t i = 0; i < profiles->GetProfileCount(); ++i)
+            list.push_back(profiles->GetProfile(i)->GetName());
+        return list;
+    };
+    auto click = [&](const std::string& name) {
+        std::shared_ptr<CDialog> dialog = top();
+        ASSERT_NE(dialog, nullptr) << name;
+        ClickWidgetThroughInput(*m_project, dialog->FindChild(name));
+        frames(20);
+    };
+    auto openList = [&]() {
+        ClickWidgetThroughInput(*m_project, menu->FindObject("Scene.ProfilesButton"));
+        frames(20);
+        ASSERT_NE(top(), nullptr);
+        ASSERT_EQ(top()->GetClassName(), "CProfileDialog");
+    };
+
+    // No player yet: the new-player dialog waits over the menu with a name.
+    frames(20);
+    ASSERT_NE(top(), nullptr);
+    ASSERT_EQ(top()->GetClassName(), "CCreateNewProfileDialog");
+    const std::string player = "Player";
+    auto box = std::dynamic_pointer_cast<CEditBox>(top()->FindChild("Name"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->GetText(), player);
+    click("OK");
+    EXPECT_EQ(top(), nullptr);
+    EXPECT_EQ(names(), std::vector<std::string>{player});
+
+    // New proposes the next free name.
+    openList();
+    EXPECT_EQ(caption(top()->FindChild("Name1")), player);
+    click("New");
+    ASSERT_NE(top(), nullptr);
+    EXPECT_EQ(top()->GetClassName(), "CCreateNewProfileDialog");
+    click("OK");
+    EXPECT_EQ(top(), nullptr);
+    EXPECT_EQ(names(), (std::vector<std::string>{player + "1", player}));
+    EXPECT_EQ(profiles->GetActiveProfile()->GetName(), player + "1");
+
+    // A first click selects a name, a second plays as that player.
+    openList();
+    EXPECT_EQ(caption(top()->FindChild("Active")), player + "1");
+    click("Name2");
+    click("Name2");
+    EXPECT_EQ(top(), nullptr);
+    EXPECT_EQ(profiles->GetActiveProfile()->GetName(), player);
+
+    // Delete asks first; the list stays open without the player.
+    openList();
+    click("Name1");
+    click("Delete");
+    ASSERT_NE(top(), nullptr);
+    EXPECT_EQ(top()->GetClassName(), "CQuestionDeleteProfileDialog");
+    click("OK");
+    ASSERT_NE(top(), nullptr);
+    EXPECT_EQ(top()->GetClassName(), "CProfileDialog");
+    EXPECT_EQ(caption(top()->FindChild("Name1")), player);
+    EXPECT_EQ(caption(top()->FindChild("Name2")), "");
+    click("Select");
+    EXPECT_EQ(top(), nullptr);
+    EXPECT_EQ(names(), std::vector<std::string>{player});
+
+    // The profile folder holds the one player left.
+    std::filesystem::path folder;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(m_folder / "data"))
+        if (entry.path().filename() == "GlobalProfile.prf")
+            folder = entry.path().parent_path();
+    ASSERT_FALSE(folder.empty());
+    std::set<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        files.insert(entry.path().filename().string());
+    EXPECT_EQ(files, (std::set<std::string>{"GlobalProfile.prf", "Profile_01.prf"}));
+    CProfile kept;
+    ASSERT_TRUE(kept.Load((folder / "Profile_01.prf").string()));
+    EXPECT_EQ(kept.GetName(), player);
+    EXPECT_FALSE(kept.IsCorrupted());
 }
 
 } // namespace ProjectSwitchingTest_

@@ -41,9 +41,11 @@ ORVEX_REGISTER_CLASS(TLogDialog, 0) {}
 // The current profile dialog of the deletion question.
 class TProfiles final : public IProfileDialog {
 public:
-    void DeleteSelectedProfile(const std::shared_ptr<IHierarchy>& over) override {
+    bool DeleteSelectedProfile(const std::shared_ptr<IHierarchy>& over) override {
         WidgetTest::Log().push_back(std::string("delete profile") + (over ? " over a hierarchy" : ""));
+        return true;
     }
+    bool RunProfileCheck(const std::shared_ptr<IHierarchy>&) override { return false; }
 };
 
 namespace DialogTest_ {

@@ -332,6 +332,11 @@ TEST_F(DemoPictureTest, TheMenuAndTheHarbourAsShownOnA43AndAWideScreenAndQuitEnd
         app->GetFrameTimer().Reset();
 
         ASSERT_TRUE(WaitFor("MainMenu"));
+        // At the first start the menu asks for the player's name; the
+        // proposed one is taken.
+        Frames(20);
+        Click(WindowPointOf("OK"));
+        Frames(30);
         // The pointer rests outside the buttons.
         PointAt(Shim::WinPoint{4, 4});
         Frames(2);
