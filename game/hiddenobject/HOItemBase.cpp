@@ -2,6 +2,9 @@
 
 #include "core/rtti/ClassRegistration.h"
 #include "game/hiddenobject/HOInstance.h"
+#include "game/hiddenobject/HOSurvey.h"
+#include "game/project/Project.h"
+#include "game/project/ProjectSettings.h"
 #include "game/hiddenobject/IHOInventory.h"
 
 namespace Orvex {
@@ -38,6 +41,31 @@ CHOItemBase::~CHOItemBase() = default;
 void CHOItemBase::OnLoaded() {
     CPanel::OnLoaded();
     SetNoInput(true);
+}
+
+float CHOItemBase::GetMinimalTouchSize() const {
+    std::shared_ptr<CProject> project = GetProject();
+    std::shared_ptr<CProject_TapSettings> settings = project ? project->GetTapSettings() : nullptr;
+    return settings ? settings->m_minimalHOItemSize : 1.0f;
+}
+
+bool CHOItemBase::HitTest(float x, float y) {
+    const vec2 growth = GetTouchAreaGrowth(GetMinimalTouchSize());
+    const vec2& offset = GetActiveAreaOffset();
+    return HitTestActiveArea(vec2{x, y}, vec2{offset.x + growth.x, offset.y + growth.y}, false);
+}
+
+void CHOItemBase::OnMouseClick(int32_t kind, const vec2& position) {
+    // The object may leave its hierarchy in its click events.
+    std::shared_ptr<CHOItemBase> self = GetSelfItem();
+    CPanel::OnMouseClick(kind, position);
+    if (kind != CLICK_LEFT && kind != CLICK_TOUCH)
+        return;
+    if (!IsItemActive())
+        return;
+    if (std::shared_ptr<CHOSurvey> survey = CHOSurvey::GetCurrent(); survey && survey->IsInitialised())
+        return;
+    PickItem();
 }
 
 std::shared_ptr<CHOItemBase> CHOItemBase::GetSelfItem() const {

@@ -34,6 +34,14 @@ public:
 
     // The panel's load step, then "No Input".
     void OnLoaded() override;
+    // The active area grown to at least "Minimal HOItem size in cm" of the
+    // project's tap settings (1 cm without them) on the screen.
+    bool HitTest(float x, float y) override;
+    // The widget's click; then a left click or a touch tap on an active item
+    // finds it, unless an initialised survey takes the click.
+    void OnMouseClick(int32_t kind, const vec2& position) override;
+    // The minimal touch size in centimetres.
+    float GetMinimalTouchSize() const;
 
     // Marks the item active (only when it is neither active nor found) and
     // tells the active hidden-object inventory.

@@ -3,7 +3,8 @@
 // and a trigger listener that write to it, and a hidden-object inventory
 // made the way a scene holds one (a panel registered in HOInventoryList)
 // that plays rounds as the inventory does: it pauses the round it played,
-// lists the round's items, enables them, and counts and finishes finds.
+// has the find logic list the round's items, enables them, and counts and
+// finishes finds.
 #pragma once
 
 #include "core/engine/Lorq.h"
@@ -12,6 +13,7 @@
 #include "core/rtti/RttiSystem.h"
 #include "game/hiddenobject/HOInstance.h"
 #include "game/hiddenobject/HOItemBase.h"
+#include "game/hiddenobject/HOItemFindLogic.h"
 #include "game/hiddenobject/IHOInventory.h"
 #include "game/logic/ActionLogic.h"
 #include "game/logic/Condition.h"
@@ -95,8 +97,12 @@ public:
         current.reset();
         Journal().push_back(GetName() + " starts " + round->GetName());
         current = round;
-        listed = round->CollectItems();
-        round->m_realItemsToFind = static_cast<int32_t>(listed.size());
+        std::vector<std::weak_ptr<CHOItemBase>> list;
+        CHOItemFindLogic(std::dynamic_pointer_cast<IHOInventory>(GetSelfObject())).BuildRoundList(round, list);
+        listed.clear();
+        for (const auto& weak : list)
+            if (std::shared_ptr<CHOItemBase> item = weak.lock())
+                listed.push_back(item);
         for (const auto& item : listed)
             item->EnableForRound(round->IsFirstTimeStarted());
         return true;
