@@ -12,6 +12,7 @@
 #include "game/hiddenobject/HOSurvey.h"
 #include "game/project/Project.h"
 #include "game/project/ProjectSettings.h"
+#include "scene/hierarchy/HierarchyCompaction.h"
 
 #include <algorithm>
 #include <set>
@@ -292,6 +293,43 @@ TEST_F(HOItemTest, ItemsAreListedUnderTheirTextOrTheirPicturesPath) {
     pieces[0]->EnableForRound(false);
     EXPECT_FALSE(pieces[0]->IsNoInput());
     EXPECT_TRUE(element->IsVisibleFlagSet()) << "the picture shows with its piece";
+}
+
+TEST_F(HOItemTest, EffectsAimAtTheLabelOrThePictureAndTheFontReportsNameTheListFonts) {
+    auto cup = NewItem({"Cup", 0});
+    cup->SetPosition(vec2{10.0f, 20.0f});
+    EXPECT_EQ(cup->GetAnchorPoint(), (vec2{10.0f, 20.0f})) << "no label: the item";
+    auto label = Make<CWidget>("CWidget", "Label");
+    label->SetPosition(vec2{200.0f, 300.0f});
+    label->SetWidth(40.0f);
+    label->SetHeight(20.0f);
+    cup->SetLinkedObject(label);
+    EXPECT_EQ(cup->GetAnchorPoint(), (vec2{220.0f, 310.0f})) << "the label's centre";
+    EXPECT_EQ(cup->GetLinkedObject(), label);
+
+    auto image = Make<CPanel>("CPanel", "Image");
+    image->SetPosition(vec2{50.0f, 60.0f});
+    auto piece = Make<CFrogItem>("CFrogItem", "Piece");
+    piece->SetPosition(vec2{5.0f, 6.0f});
+    EXPECT_EQ(piece->GetAnchorPoint(), (vec2{5.0f, 6.0f}));
+    Set(piece, "Frog element image", GuidToString(image->GetId()));
+    EXPECT_EQ(piece->GetAnchorPoint(), (vec2{50.0f, 60.0f}));
+
+    struct SRow {
+        std::shared_ptr<CHierarchyObject> object;
+        const char* property;
+        std::string font;
+    };
+    const SRow rows[] = {
+        {cup, "HO Item name", "HOItemList" + GetEditionSuffix(2)},
+        {m_round, "Hint text on switcher", "BlackBar" + GetEditionSuffix(2)},
+    };
+    for (const SRow& row : rows) {
+        SCOPED_TRACE(row.property);
+        std::vector<std::string> fonts;
+        EXPECT_TRUE(row.object->CollectUsedFonts(row.property, 2, fonts, std::string()));
+        EXPECT_EQ(fonts, Strings{row.font});
+    }
 }
 
 // --- random picks ------------------------------------------------------------------------------------
