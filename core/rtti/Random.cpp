@@ -25,4 +25,12 @@ int32_t OrvexRand() {
 
 float OrvexRandUnit() { return static_cast<float>(OrvexRand() % 10000) / 10000.0f; }
 
+size_t OrvexRandIndex(size_t n) {
+    if (n == 0)
+        return 0;
+    const auto index = static_cast<size_t>(static_cast<float>(n) * OrvexRandUnit());
+    // A float product may round up to n for very long lists.
+    return index < n ? index : n - 1;
+}
+
 } // namespace Orvex

@@ -7,6 +7,7 @@
 // to OrvexSrand it behaves as if seeded with 1. One process-wide state.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace Orvex {
@@ -22,5 +23,9 @@ int32_t OrvexRand();
 // The engine's scaled random number: (OrvexRand() mod 10000) / 10000, in
 // [0, 0.9999].
 float OrvexRandUnit();
+
+// An index of an n-element list drawn with the scaled number: n × r (as
+// floats), truncated; always below n (0 for an empty list).
+size_t OrvexRandIndex(size_t n);
 
 } // namespace Orvex

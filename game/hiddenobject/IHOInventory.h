@@ -1,35 +1,86 @@
-// What code below the hidden-object scenes asks of the hidden-object
-// inventory: the instance whose round it lists now. The active inventory
-// registers itself here (weakly) while its round runs; every caller copes
-// with its absence.
+// What the rounds, their items and the code below the hidden-object scenes
+// ask of a hidden-object inventory: which round it plays, whether it is
+// active, its kind, and the round control the rounds and items call.
+// Inventories register themselves in HOInventoryList (weakly, in the order
+// they joined); every caller copes with the absence of one.
 #pragma once
 
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace Orvex {
 
+class CHOInstance;
+class CHOItemBase;
+class IHierarchy;
 class IHOInstance;
 
 class IHOInventory {
 public:
     virtual ~IHOInventory() = default;
 
-    // The instance whose items the inventory lists; empty when none.
+    // The round whose items the inventory lists; empty when none.
     virtual std::shared_ptr<IHOInstance> GetCurrentInstance() const = 0;
+    // Whether the inventory is the one in play now.
+    virtual bool IsActive() const { return false; }
+    // "Mini Inventory" and "Frog Inventory": the kind of rounds it plays.
+    virtual bool IsMiniInventory() const { return false; }
+    virtual bool IsFrogInventory() const { return false; }
+    // The hierarchy the inventory lives in; empty when detached.
+    virtual std::shared_ptr<IHierarchy> GetInventoryHierarchy() const { return nullptr; }
+    // "Font": the font of the list's labels.
+    virtual std::string GetLabelFont() const { return std::string(); }
     // Runs the hidden-object effects still playing to their end (a close-up
     // about to close asks it); nothing here.
     virtual void CompleteEffects() {}
 
-    // The active inventory; empty when none.
-    static std::shared_ptr<IHOInventory> GetActive() { return Active().lock(); }
-    // Makes the inventory the active one (empty: none).
-    static void SetActive(const std::shared_ptr<IHOInventory>& inventory) { Active() = inventory; }
+    // --- round control ------------------------------------------------------------------
+    // Takes the round over: pauses the round it played, builds the new
+    // round's list and enables its items; true.
+    virtual bool StartRound(const std::shared_ptr<CHOInstance>& round) { return false; }
+    // The current round is stopped or left before it is complete.
+    virtual void LeaveRound() {}
+    // Redraws the list of the current round's items.
+    virtual void RefreshItemList() {}
+    // An item of a started round was found (its find steps have run).
+    virtual void ItemFound(const std::shared_ptr<CHOItemBase>& item) {}
+    // A found item's flight has brought it to the inventory.
+    virtual void OnItemReachedInventory(const std::shared_ptr<CHOItemBase>& item) {}
+    // An item was activated or deactivated.
+    virtual void ListItem(const std::shared_ptr<CHOItemBase>& item) {}
+
+    // --- HOInventoryList ----------------------------------------------------------------
+    // Adds the inventory once; inventories that are gone leave the list.
+    static void Register(const std::shared_ptr<IHOInventory>& inventory) {
+        std::vector<std::weak_ptr<IHOInventory>>& list = Registry();
+        list.erase(std::remove_if(list.begin(), list.end(), [](const auto& w) { return w.expired(); }), list.end());
+        for (const auto& weak : list)
+            if (weak.lock() == inventory)
+                return;
+        list.push_back(inventory);
+    }
+    // The first live registered inventory that is active; empty when none.
+    static std::shared_ptr<IHOInventory> GetActive() {
+        for (size_t i = 0; i < Registry().size(); ++i)
+            if (std::shared_ptr<IHOInventory> inventory = Registry()[i].lock(); inventory && inventory->IsActive())
+                return inventory;
+        return nullptr;
+    }
+    // The first live registered inventory of that kind; empty when none.
+    static std::shared_ptr<IHOInventory> Find(bool mini, bool frog) {
+        for (size_t i = 0; i < Registry().size(); ++i)
+            if (std::shared_ptr<IHOInventory> inventory = Registry()[i].lock();
+                inventory && inventory->IsMiniInventory() == mini && inventory->IsFrogInventory() == frog)
+                return inventory;
+        return nullptr;
+    }
 
 private:
-    static std::weak_ptr<IHOInventory>& Active()
-    {
-        static std::weak_ptr<IHOInventory> active;
-        return active;
+    static std::vector<std::weak_ptr<IHOInventory>>& Registry() {
+        static std::vector<std::weak_ptr<IHOInventory>> registry;
+        return registry;
     }
 };
 

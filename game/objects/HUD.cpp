@@ -149,7 +149,7 @@ void CHUD::Update(float timeStep) {
     if (IsEditing())
         return;
     PositionHoverText();
-    IHOInstance::StartAllDue();
+    IHOInstance::AutoStartRounds();
 }
 
 // --- cursor context text -------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "core/rtti/ClassRegistration.h"
 #include "scene/hierarchy/IHierarchy.h"
 #include "game/project/Project.h"
+#include "scene/hierarchy/IHierarchy.h"
 
 
 namespace Orvex {

@@ -20,7 +20,7 @@ public:
     // Clears the run: not active, not finished.
     virtual void Reset();
 
-    bool IsActive() const { return m_active; }
+    bool IsActive() const override { return m_active; }
 
     bool m_finished = false;
 

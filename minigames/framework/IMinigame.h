@@ -1,7 +1,7 @@
 // What code below the mini-games asks of them: the life-cycle operations
 // the actions call (start, finish, the next stage of a staged mini-game),
-// the "Finished" flag the conditions read, and the HUD's skip and guidelines
-// buttons. CBaseMinigame and
+// the "Finished" flag the conditions read, the HUD's skip and guidelines
+// buttons, and the hooks of a hidden-object round that hosts a mini-game. CBaseMinigame and
 // CStageMinigame implement these; callers reach them by cross-casting a
 // scene object.
 #pragma once
@@ -27,6 +27,23 @@ public:
     // The HUD's guidelines button: hides the guidelines pop-up when it is
     // visible, otherwise opens it through the switcher.
     virtual void ToggleGuidelines(const std::shared_ptr<IHierarchyObject>& popupSwitcher) {}
+    // The "Active" flag.
+    virtual bool IsActive() const { return false; }
+
+    // --- what a hidden-object round asks of the mini-game it hosts ---------------------
+    // Puts the mini-game into (true) or out of (false) the mode in which the
+    // hidden-object list is in front; nothing here.
+    virtual void SetHoMode(bool on) {}
+    // Whether the mini-game is in that mode (or changing into or out of it).
+    virtual bool IsInHoMode() const { return false; }
+    // Whether it is a hidden-object style mini-game.
+    virtual bool IsHoMinigame() const { return false; }
+    // Asked before a complete round is finished.
+    virtual bool MayEndRound() const { return true; }
+    // The round's items are all found; nothing here.
+    virtual void OnRoundItemsFound() {}
+    // The round is left; nothing here.
+    virtual void OnRoundLeft() {}
 };
 
 class IStageMinigame {

@@ -106,7 +106,7 @@ bool CMinigamePassedCondition::Evaluate() {
 
 bool CHOPassedCondition::Evaluate() {
     return ProgressConditionsFile::AskObject(*this, m_cache, m_instance,
-                                             [](IHOInstance& instance) { return instance.IsPassed(); });
+                                             [](IHOInstance& instance) { return instance.AreAllItemsFound(); });
 }
 
 bool CCutscenePlayedCondition::Evaluate() {

@@ -52,7 +52,7 @@ using namespace ObjectsTest;
 // A hidden-object instance whose one item label is a widget of the test.
 class TLabelInstance final : public IHOInstance {
 public:
-    bool IsPassed() const override { return false; }
+    bool AreAllItemsFound() const override { return false; }
     void Reset() override {}
     std::shared_ptr<IHierarchy> GetInstanceHierarchy() const override { return nullptr; }
     void AllowItemLabels(int32_t category) override {
@@ -65,6 +65,7 @@ public:
 class THOInventory final : public IHOInventory {
 public:
     std::shared_ptr<IHOInstance> GetCurrentInstance() const override { return instance; }
+    bool IsActive() const override { return true; }
     std::shared_ptr<IHOInstance> instance;
 };
 
@@ -90,7 +91,6 @@ public:
     }
     void TearDown() override {
         ITutorialObject::SetRunning(nullptr);
-        IHOInventory::SetActive(nullptr);
         m_input->Update(nullptr);
         m_root.Services().input.reset();
         m_root.Services().profileManager.reset();
@@ -386,7 +386,7 @@ TEST_F(TutorialTest, ItsOwnWidgetsAndOnRequestHiddenObjectLabelsTakeInputAndLeav
     instance->label = label;
     auto inventory = std::make_shared<THOInventory>();
     inventory->instance = instance;
-    IHOInventory::SetActive(inventory);
+    IHOInventory::Register(inventory);
     m_hierarchy->Enter();
 
     for (bool labels : {false, true}) {

@@ -1,0 +1,33 @@
+#include "game/hiddenobject/FrogElement.h"
+
+#include "core/rtti/ClassRegistration.h"
+#include "game/hiddenobject/FrogItem.h"
+#include "gui/widgets/Panel.h"
+
+namespace Orvex {
+
+ORVEX_REGISTER_CLASS(CFrogElement, 0) { b.Field("Completed image", &CFrogElement::m_completedImage); }
+
+CFrogElement::CFrogElement() = default;
+
+CFrogElement::~CFrogElement() = default;
+
+void CFrogElement::AddFrogItem(const std::shared_ptr<CFrogItem>& item) {
+    if (item)
+        m_frogItems.push_back(item);
+}
+
+std::vector<std::shared_ptr<CFrogItem>> CFrogElement::GetFrogItems() const {
+    std::vector<std::shared_ptr<CFrogItem>> items;
+    for (const std::weak_ptr<CFrogItem>& weak : m_frogItems)
+        if (std::shared_ptr<CFrogItem> item = weak.lock())
+            items.push_back(std::move(item));
+    return items;
+}
+
+void CFrogElement::DetachFromHierarchy() {
+    CWidget::DetachFromHierarchy();
+    m_frogItems.clear();
+}
+
+} // namespace Orvex

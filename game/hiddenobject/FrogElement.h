@@ -1,0 +1,41 @@
+// CFrogElement: one picture of a frog round's list, assembled from the
+// pieces (CFrogItem) scattered over the scene; each piece registers with
+// the element of its "Frog element image" when it loads.
+//
+// The least of it the pieces need: the list of its pieces and "Completed
+// image". The picture's effects come with the frog pictures.
+#pragma once
+
+#include "core/rtti/Reference.h"
+#include "gui/widgets/Widget.h"
+
+#include <memory>
+#include <vector>
+
+namespace Orvex {
+
+class CFrogItem;
+class CPanel;
+
+class CFrogElement : public CWidget {
+    ORVEX_CLASS(CFrogElement, CWidget)
+public:
+    CFrogElement();
+    ~CFrogElement() override;
+
+    // Appends the piece to the element's pieces.
+    void AddFrogItem(const std::shared_ptr<CFrogItem>& item);
+    // The live pieces, in the order they registered.
+    std::vector<std::shared_ptr<CFrogItem>> GetFrogItems() const;
+
+    // The widget's detach step, then the pieces are forgotten.
+    void DetachFromHierarchy() override;
+
+    reference_ptr<CPanel> m_completedImage;
+
+private:
+    // Held weakly: the pieces belong to their own parents.
+    std::vector<std::weak_ptr<CFrogItem>> m_frogItems;
+};
+
+} // namespace Orvex
