@@ -164,8 +164,9 @@ void COptionsDialog::Show() {
 void COptionsDialog::ReadSettings() {
     namespace F = OptionsDialogFile;
     const std::shared_ptr<IProfile> profile = F::ActiveProfile();
-    // Without a manager the profile's volume stands in: the bar's change
-    // below writes what it shows back into the profile.
+    // Without a manager (or a cursor service) the profile's value stands in:
+    // the bars write what they show back into the profile, and Cancel the
+    // snapshot.
     if (std::shared_ptr<IMusicManager> music = F::MusicManager())
         m_snapshot.musicVolume = music->GetVolume();
     else if (profile)
@@ -176,6 +177,8 @@ void COptionsDialog::ReadSettings() {
         m_snapshot.soundVolume = profile->GetSoundVolume();
     if (std::shared_ptr<ICursor> cursor = F::Cursor())
         m_snapshot.customCursor = cursor->IsCustomCursorEnabled();
+    else if (profile)
+        m_snapshot.customCursor = profile->IsCustomCursor();
     m_snapshot.difficulty = profile ? profile->GetDifficulty() : 0;
     m_snapshot.voiceovers = true;
     const std::shared_ptr<IProject> project = AsProjectInterface(GetProject());

@@ -1933,8 +1933,10 @@ TEST_F(ProjectSwitchingTest, ABackSwitcherNotAllowedBackIntoAHiddenObjectSceneKe
 TEST_F(DemoSwitchingTest, TheMenusOptionsOpenTheDifficultyChoiceOverThemAndCancellingBothChangesNoSetting)
 {
     ASSERT_TRUE(StartDemo());
-    std::shared_ptr<IProfile> profile = GetProfileManager()->GetActiveProfile();
+    std::shared_ptr<IProfile> profile = GetProfileManager()->CreateProfile("Tester");
     ASSERT_NE(profile, nullptr);
+    GetProfileManager()->ActivateProfile(profile);
+    profile->SetDifficulty(1);
     const auto settings = [&profile] {
         return std::make_tuple(profile->GetDifficulty(), profile->GetMusicVolume(), profile->GetSoundVolume(),
                                profile->IsCustomCursor(), profile->AreVoiceoversEnabled(),

@@ -371,21 +371,27 @@ TEST_F(OptionsDialogTest, ChangesApplyAtOnceCancelRestoresTheLastOpeningAndEvery
     }
 }
 
-TEST_F(OptionsDialogTest, WithoutManagersTheBarsShowAndRestoreTheProfilesVolumes) {
+TEST_F(OptionsDialogTest, WithoutManagersOrCursorTheDialogShowsAndRestoresTheProfilesValues) {
     m_root.Services().soundManager.reset();
     m_root.Services().musicManager.reset();
+    m_root.Services().cursor.reset();
     m_profile->SetMusicVolume(0.7f);
     m_profile->SetSoundVolume(0.4f);
+    m_profile->SetCustomCursor(false);
     OpenOptions();
     EXPECT_FLOAT_EQ(Bar("Music")->GetValue(), 0.7f);
     EXPECT_FLOAT_EQ(Bar("Sound")->GetValue(), 0.4f);
     EXPECT_FLOAT_EQ(m_profile->GetMusicVolume(), 0.7f);
     EXPECT_FLOAT_EQ(m_profile->GetSoundVolume(), 0.4f);
+    EXPECT_FALSE(IsOn(Widget("Cursor")));
     Bar("Music")->SetValue(0.2f);
+    Flip(Widget("Cursor"), true);
     EXPECT_FLOAT_EQ(m_profile->GetMusicVolume(), 0.2f);
+    EXPECT_TRUE(m_profile->IsCustomCursor());
     Click("Cancel");
     EXPECT_FLOAT_EQ(m_profile->GetMusicVolume(), 0.7f);
     EXPECT_FLOAT_EQ(m_profile->GetSoundVolume(), 0.4f);
+    EXPECT_FALSE(m_profile->IsCustomCursor());
 }
 
 TEST_F(OptionsDialogTest, TheFullScreenSwitchChangesTheModeUnlessTheDesktopIsTooSmallForAWindow) {
