@@ -12,6 +12,7 @@
 #include "core/engine/Lorq.h"
 #include "core/files/MemoryStreams.h"
 #include "core/files/IFileSystem.h"
+#include "core/rtti/RttiSystem.h"
 #include "core/rtti/TypeInfo.h"
 #include "graphics/GfxContext.h"
 #include "graphics/GfxRenderer.h"
