@@ -20,6 +20,7 @@
 #include "graphics/GraphicsTestSupport.h"
 #include "gui/widgets/Label.h"
 #include "gui/widgets/WidgetInputEvents.h"
+#include "input/LowLevelInput.h"
 #include "input/NewInput.h"
 #include "platform/windows/GestureEventInfo.h"
 #include "scene/scenarios/WideScene2D.h"
