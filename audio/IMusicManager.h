@@ -25,6 +25,7 @@ public:
     virtual float GetSongPosition() const { return 0.0f; }
     // The music volume, 0 to 1 (the manager clamps).
     virtual void SetVolume(float volume) {}
+    virtual float GetVolume() const { return 1.0f; }
     // The factor applied on top of the volume (1 by default).
     virtual float GetVolumeMultiplier() const { return 1.0f; }
     // Clamps to 0..1 and applies it to the current track at once.

@@ -7,6 +7,7 @@
 //   "stop <name>", "end <name>"    an instance stopped or force-ended
 //   "stopsound <name> <fade>"      the playing instances of a sound stopped
 //   "multiplier <v>"               the music volume multiplier
+//   "music <v>"                    the music volume set
 //   "playlist <name> <replace> <force>", "play", "restore"
 //   "force <name> <stop on leave>" a playlist forced
 //   "stopsong", "silence <s>"      the music stopped, or silenced a while
@@ -137,6 +138,11 @@ public:
         : m_journal(std::move(journal)) {}
 
     void SetEnabled(bool) override {}
+    void SetVolume(float volume) override {
+        m_volume = std::clamp(volume, 0.0f, 1.0f);
+        m_journal->push_back("music " + FormatNumberG(m_volume));
+    }
+    float GetVolume() const override { return m_volume; }
     float GetVolumeMultiplier() const override { return m_multiplier; }
     void SetVolumeMultiplier(float multiplier) override {
         m_multiplier = std::clamp(multiplier, 0.0f, 1.0f);
@@ -170,6 +176,7 @@ private:
     std::weak_ptr<CProject_MusicPlaylist> m_playlist;
     std::weak_ptr<CProject_MusicPlaylist> m_forced;
     float m_multiplier = 1.0f;
+    float m_volume = 1.0f;
 };
 
 } // namespace Orvex

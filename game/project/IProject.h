@@ -55,6 +55,22 @@ public:
         return nullptr;
     }
 
+    // --- the display, as the options dialog sets it -----------------------------------
+    // Full screen, and bringing the display into it (true) or a window
+    // (false) where allowed: a desktop too small for a window of the game's
+    // size keeps full screen.
+    virtual bool IsFullscreen() const { return false; }
+    virtual void ApplyFullscreen(bool fullScreen) {}
+    // Aspect correction, and asking the renderer to switch it; answers
+    // whether the renderer took it (the flag follows only then).
+    virtual bool IsAspectCorrectionOn() const { return false; }
+    virtual bool ApplyAspectCorrection(bool on) { return false; }
+    // A window of the game's size fits the desktop work area.
+    virtual bool IsWindowedModeAvailable() { return false; }
+    // Full screen on a display whose aspect differs from the game's, so
+    // that aspect correction matters.
+    virtual bool NeedsLetterbox() const { return false; }
+
     // --- what the hierarchies tell -----------------------------------------------------
     // A dialog was pushed on a hierarchy's dialog stack (first: the stack was
     // empty before), or left it (last: the stack is empty now).

@@ -404,11 +404,11 @@ public:
     int32_t GetFastForwardFailures() const { return m_fastForwardFailures; }
 
     // --- display mode, base resolution and input mapping (ProjectDisplay.cpp) -----------
-    virtual bool IsFullscreen() const { return m_fullScreen != 0; }
+    bool IsFullscreen() const override { return m_fullScreen != 0; }
     // A window whose client area has the base size fits the desktop work
     // area (as the last display query found).
-    virtual bool IsWindowedModeAvailable() { return m_windowedAvailable != 0; }
-    virtual bool IsAspectCorrectionOn() const { return m_aspectCorrection != 0; }
+    bool IsWindowedModeAvailable() override { return m_windowedAvailable != 0; }
+    bool IsAspectCorrectionOn() const override { return m_aspectCorrection != 0; }
     bool IsFullscreenDisabled() const { return m_fullScreenDisabled != 0; }
     bool IsSceneDeformationOverridden() const { return m_overrideSceneDeformation; }
     // 1024; for IsWidescreen 1366 when "Native Resolution" is 2, else 1280.
@@ -422,7 +422,7 @@ public:
     // GetScreenSize() above.
     static void GetBaseResolution(int32_t& width, int32_t& height);
     // Full screen on and the window's aspect differs from the base aspect.
-    bool NeedsLetterbox() const;
+    bool NeedsLetterbox() const override;
     // Windowed: the input source's view size when it has a view; otherwise
     // GetLogicalSceneWidth() x 768.
     vec2 GetViewSize() const;
@@ -436,10 +436,10 @@ public:
     void UpdateInputMapping();
     // Brings the display into full screen (true) or a window (false) where
     // allowed; a desktop too small for the window keeps full screen.
-    void ApplyFullscreen(bool wanted);
+    void ApplyFullscreen(bool wanted) override;
     // The renderer's answer; on acceptance the flag follows and the mapping
     // is set again.
-    bool ApplyAspectCorrection(bool on);
+    bool ApplyAspectCorrection(bool on) override;
     // Asks the renderer for the mode opposite to the current one; its answer
     // (false without a renderer). The flags stay as they are.
     virtual bool SwitchDisplayMode();

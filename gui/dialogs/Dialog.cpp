@@ -97,7 +97,6 @@ ORVEX_REGISTER_CLASS(CDialog, 0) {
 }
 
 ORVEX_REGISTER_CLASS(CInGameMenuDialog, 0) {}
-ORVEX_REGISTER_CLASS(COptionsDialog, 0) {}
 
 CDialog::CDialog() = default;
 CDialog::~CDialog() = default;

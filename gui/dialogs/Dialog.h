@@ -123,14 +123,10 @@ private:
     bool m_placementSaved = false;
 };
 
-// Stand-ins of the game's other dialogs, found by class name from the
-// dialogs hierarchies; their own pages and settings come with them.
+// Stand-in of the in-game menu, found by class name from the dialogs
+// hierarchies; its own pages come with it.
 class CInGameMenuDialog : public CDialog {
     ORVEX_CLASS(CInGameMenuDialog, CDialog)
-};
-
-class COptionsDialog : public CDialog {
-    ORVEX_CLASS(COptionsDialog, CDialog)
 };
 
 } // namespace Orvex

@@ -16,6 +16,9 @@
 //   # a comment
 //   object <path> <class name>
 //   set <path> <property name> = <value>
+//
+// One space parts the path from the property name; further spaces belong to
+// the name (a property whose name begins with a space).
 //   connect <path> <trigger name> = @<path> <method name>
 //
 // A connection is saved with the object that has the trigger: firing the
@@ -191,8 +194,11 @@ bool MakeObjects(SScript& script)
             const size_t start = line.find(path) + path.size();
             if (equals == std::string::npos || equals < start)
                 return Fail(script.source, number, "expected: set <path> <property> = <value>");
-            script.settings.push_back(
-                {number, path, Trim(line.substr(start, equals - start)), Trim(line.substr(equals + 1))});
+            // The separator goes, a leading space of the name stays.
+            const size_t from = start < equals && line[start] == ' ' ? start + 1 : start;
+            std::string property = line.substr(from, equals - from);
+            property.erase(property.find_last_not_of(" \t\r") + 1);
+            script.settings.push_back({number, path, property, Trim(line.substr(equals + 1))});
         } else if (verb == "connect") {
             const size_t equals = line.find('=');
             const size_t start = line.find(path) + path.size();

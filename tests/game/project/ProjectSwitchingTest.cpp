@@ -53,6 +53,7 @@
 #include <future>
 #include <set>
 #include <thread>
+#include <tuple>
 
 namespace Orvex {
 
@@ -2062,6 +2063,52 @@ TEST_F(DemoSwitchingTest, AtTheFirstStartANameIsAskedForAndTheListCreatesChooses
     ASSERT_TRUE(kept.Load((folder / "Profile_01.prf").string()));
     EXPECT_EQ(kept.GetName(), player);
     EXPECT_FALSE(kept.IsCorrupted());
+}
+
+// The main menu's options open over it, and their Change button opens the
+// difficulty choice over them; cancelling both leaves the player's profile
+// as it was.
+TEST_F(DemoSwitchingTest, TheMenusOptionsOpenTheDifficultyChoiceOverThemAndCancellingBothChangesNoSetting)
+{
+    ASSERT_TRUE(StartDemo());
+    std::shared_ptr<IProfile> profile = GetProfileManager()->CreateProfile("Tester");
+    ASSERT_NE(profile, nullptr);
+    GetProfileManager()->ActivateProfile(profile);
+    profile->SetDifficulty(1);
+    const auto settings = [&profile] {
+        return std::make_tuple(profile->GetDifficulty(), profile->GetMusicVolume(), profile->GetSoundVolume(),
+                               profile->IsCustomCursor(), profile->AreVoiceoversEnabled(),
+                               profile->IsTutorialEnabled(), profile->IsLeftHandedMode());
+    };
+    const auto before = settings();
+    std::shared_ptr<CHierarchy> menu = m_project->GetCurrentHierarchy();
+    const auto frames = [this] {
+        for (int frame = 0; frame < 20; ++frame)
+            m_project->Update(1.0 / 60);
+    };
+    ClickWidgetThroughInput(*m_project, menu->FindObject("Scene.OptionsButton"));
+    frames();
+    std::shared_ptr<CWidget> options = menu->GetTopDialog();
+    ASSERT_NE(options, nullptr);
+    EXPECT_EQ(options->GetClassName(), "COptionsDialog");
+    EXPECT_EQ(options->GetParent(), menu->FindObject("Scene")) << "shown in the menu's scene";
+
+    ClickWidgetThroughInput(*m_project, options->FindChild("ChangeDifficulty"));
+    frames();
+    std::shared_ptr<CWidget> difficulty = menu->GetTopDialog();
+    ASSERT_NE(difficulty, nullptr);
+    EXPECT_EQ(difficulty->GetClassName(), "CDifficultyLevelDialog");
+    // Another level is chosen, then the choice is cancelled.
+    ClickWidgetThroughInput(*m_project, difficulty->FindChild(profile->GetDifficulty() == 0 ? "Expert" : "Casual"));
+    frames();
+    ClickWidgetThroughInput(*m_project, difficulty->FindChild("Cancel"));
+    frames();
+    EXPECT_EQ(menu->GetTopDialog(), options);
+    ClickWidgetThroughInput(*m_project, options->FindChild("Cancel"));
+    frames();
+    EXPECT_EQ(menu->GetTopDialog(), nullptr);
+    EXPECT_EQ(options->GetHierarchy(), m_project->GetDialogHierarchy(0)) << "back home";
+    EXPECT_EQ(settings(), before);
 }
 
 } // namespace ProjectSwitchingTest_
