@@ -99,28 +99,19 @@ public:
     // "OnItemDrop"); nothing when none is held.
     virtual void DropSelectedItem() {}
 
-    // Objects that lock the inventory while they are registered (a running
-    // highlight): each is kept once; a locked inventory neither opens nor
-    // closes. Removing an object that is not registered does nothing.
-    virtual void AddLockingObject(const std::shared_ptr<IHierarchyObject>& object) {}
-    virtual void RemoveLockingObject(const std::shared_ptr<IHierarchyObject>& object) {}
-    // While a live object locks it, or while it is hidden.
-    virtual bool IsLocked() const { return false; }
+    // Objects that keep the bar from opening while they are registered (a
+    // running highlight): each is counted once. Removing an object that is
+    // not registered does nothing.
+    virtual void AddBlocker(const std::shared_ptr<IHierarchyObject>& object) {}
+    virtual void RemoveBlocker(const std::shared_ptr<IHierarchyObject>& object) {}
+    // While blockers are registered, or while the bar is fully hidden.
+    virtual bool IsBusy() const { return false; }
 
     // The current inventory; empty when none is loaded.
     static std::shared_ptr<IInventory> GetInstance() { return Current().lock(); }
     static void SetInstance(const std::shared_ptr<IInventory>& inventory) { Current() = inventory; }
 
-    // Whether the bar is open far enough for its items to be used (clear
-    // for a new, closed inventory): its opening behaviours set it from the
-    // open progress; while it is clear the slots offer no gestures and no
-    // hover.
-    void SetOpenFlag(bool open) { m_openFlag = open; }
-    bool GetOpenFlag() const { return m_openFlag; }
-
 private:
-    bool m_openFlag = false;
-
     static std::weak_ptr<IInventory>& Current() {
         static std::weak_ptr<IInventory> current;
         return current;

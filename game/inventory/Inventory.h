@@ -1,52 +1,76 @@
-// CInventory: holds the collected items and the item the player holds. The
-// inventory made last is the current one (IInventory::GetInstance).
+// CInventory: the game's inventory bar (a CInventoryBase) together with the
+// items in it: the held item, the interaction state, and the collecting and
+// flight operations an item's Collect calls. The inventory made last is the
+// current one (GetInstance).
 //
-// For now it keeps what the items, the conditions and the highlights ask
-// of it: the held item, the interaction state, the locking objects, its
-// "Item panel" and "Flight end Particle" references, and the collecting
-// and flight operations an item's Collect calls (AddItem, FlyItemFromObject,
-// FlyItemToSlot, ShowItemInPanel), which take no item yet: AddItem and
-// ShowItemInPanel refuse (false), the flights do nothing.
-//
-// CInventorySlot: one slot of the inventory bar, the owner of the item it
-// shows. For now it only offers RefreshDisplay, which the item calls when
-// its flight ends or one of its instances is used up.
+// For now it keeps what the items, the conditions, the highlights and the
+// slots ask of it: AddItem and ShowItemInPanel refuse (false), the flights
+// and the gesture operations do nothing, PickItem holds the item and fires
+// "OnItemPickFromInv", DropItem lets it go.
 #pragma once
 
 #include "core/rtti/Reference.h"
 #include "game/inventory/IInventory.h"
-#include "game/objects/LogicObject.h"
-#include "gui/widgets/MovablePanel.h"
+#include "game/inventory/InventoryBase.h"
 
 #include <cstdint>
 #include <memory>
-#include <vector>
+#include <string>
 
 namespace Orvex {
 
 class CItem;
+class CInventorySlot;
+struct SDragGestureEventInfo;
+struct SGrabGestureEventInfo;
 
-class CInventory : public CLogicObject, public IInventory {
-    ORVEX_CLASS(CInventory, CLogicObject)
+class CInventory : public CInventoryBase, public IInventory {
+    ORVEX_CLASS(CInventory, CInventoryBase)
 public:
+    // The current game inventory; empty when none.
+    static std::shared_ptr<CInventory> GetInstance();
+
     std::shared_ptr<IHierarchyObject> GetSelectedItem() const override { return m_selectedItem.lock(); }
-    // The pick and drop handling's setter; empty releases the hold.
+    // The held item as an item; empty when none is held or it is no item.
+    std::shared_ptr<CItem> GetHeldItem() const;
+    // Replaces the held-item reference and nothing else.
     void SetSelectedItem(const std::shared_ptr<IHierarchyObject>& item) { m_selectedItem = item; }
     int32_t GetInteractionState() const override { return m_interactionState; }
-    // The pick and drop handling's setter.
+    // The gesture handlers' setter.
     void SetInteractionState(int32_t state) { m_interactionState = state; }
     void SetDropAllowed(bool allowed) override { m_dropAllowed = allowed; }
     bool IsDropAllowed() const { return m_dropAllowed; }
 
-    // The player picks the item from the inventory: it becomes the held
-    // item and "OnItemPickFromInv" fires.
-    void PickFromInventory(const std::shared_ptr<IHierarchyObject>& item);
+    // The player takes the item out of its slot: it becomes the held item
+    // and "OnItemPickFromInv" fires.
+    virtual void PickItem(const std::shared_ptr<IHierarchyObject>& item);
+    // Returns the held item; nothing when none is held.
+    virtual void DropItem(bool immediate);
+    // Closes the gaps of the strip.
+    virtual void CompactSlots() {}
+    // Redraws the held item where it is shown.
+    void RefreshHeldItemVisual() {}
 
-    void AddLockingObject(const std::shared_ptr<IHierarchyObject>& object) override;
-    void RemoveLockingObject(const std::shared_ptr<IHierarchyObject>& object) override;
-    // An object that went away without unregistering no longer locks.
-    bool IsLocked() const override;
-    size_t GetLockCount() const;
+    // The gesture operations slots hand their drags and grabs to.
+    void OnDragStart(SDragGestureEventInfo& record, const std::shared_ptr<CWidget>& source,
+                     const std::shared_ptr<CItem>& item) {}
+    void OnDragUpdate(SDragGestureEventInfo& record) {}
+    void OnDragEnd(SDragGestureEventInfo& record) {}
+    void OnDragCancel(SDragGestureEventInfo& record) {}
+    void OnGrabStart(SGrabGestureEventInfo& record, const std::shared_ptr<CWidget>& source,
+                     const std::shared_ptr<CItem>& item) {}
+    void OnGrabUpdate(SGrabGestureEventInfo& record, const std::shared_ptr<CWidget>& slot) {}
+    void OnGrabEnd(SGrabGestureEventInfo& record, const std::shared_ptr<CWidget>& slot) {}
+    // Returns the held item, animated.
+    void OnGrabCancel();
+
+    // The blockers live in the base; these serve both the base and the
+    // interface.
+    void AddBlocker(const std::shared_ptr<IHierarchyObject>& object) override { CInventoryBase::AddBlocker(object); }
+    void RemoveBlocker(const std::shared_ptr<IHierarchyObject>& object) override {
+        CInventoryBase::RemoveBlocker(object);
+    }
+    bool IsBusy() const override { return CInventoryBase::IsBusy(); }
 
     void OnCreatedInHierarchy(bool loadedFromFile) override;
 
@@ -68,22 +92,17 @@ public:
     // otherwise.
     std::shared_ptr<CHierarchyObject2D> GetDockParticle() const;
 
-    bool m_hidden = false;
     reference_ptr<CHierarchyObject> m_itemPanel;
     reference_ptr<CHierarchyObject2D> m_flightEndParticle;
+    // The slots' counter texts: their font, and the colour factor of a
+    // complete item's counter.
+    std::string m_font = "Default";
+    color m_completedColor{0.0f, 0.0f, 1.0f, 1.0f};
 
 private:
-    std::vector<std::weak_ptr<IHierarchyObject>> m_lockingObjects;
     std::weak_ptr<IHierarchyObject> m_selectedItem;
     int32_t m_interactionState = 4;
     bool m_dropAllowed = true;
-};
-
-class CInventorySlot : public CMovablePanel {
-    ORVEX_CLASS(CInventorySlot, CMovablePanel)
-public:
-    // Shows the item the slot holds as it is now.
-    virtual void RefreshDisplay() {}
 };
 
 } // namespace Orvex

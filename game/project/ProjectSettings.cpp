@@ -4,6 +4,7 @@
 #include "core/engine/IPortingManager.h"
 #include "core/rtti/ClassRegistration.h"
 #include "game/project/Project.h"
+#include "scene/hierarchy/IHierarchy.h"
 
 
 namespace Orvex {

@@ -5,6 +5,7 @@
 // with CloseTouchInputHandle.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

@@ -3,6 +3,7 @@
 #include "platform/shim/win32/WinUser.h"
 
 #include <array>
+#include <cstddef>
 #include <map>
 
 namespace Orvex::Shim {
