@@ -87,7 +87,7 @@ public:
     // a reset sets 4.
     virtual int32_t GetInteractionState() const = 0;
     // Whether releasing a held item may drop it (true for a new inventory).
-    virtual void SetDropAllowed(bool allowed) = 0;
+    virtual void SetPlayerCanDropItem(bool allowed) = 0;
     // Applies the item to the object as a drop on it: the object's
     // item-drop reaction (a logic object's UseOnObject).
     virtual void UseItemOnObject(const std::shared_ptr<CHierarchyObject>& item,
@@ -95,9 +95,11 @@ public:
         if (auto* logic = dynamic_cast<ILogicObject*>(object.get()))
             logic->UseOnObject(item);
     }
-    // Drops the item the player holds without a target (fires
-    // "OnItemDrop"); nothing when none is held.
+    // Returns the item the player holds into its place, animated; nothing
+    // when none is held.
     virtual void DropSelectedItem() {}
+    // The same at once (the project opens a dialog).
+    virtual void DropSelectedItemNow() {}
 
     // Objects that keep the bar from opening while they are registered (a
     // running highlight): each is counted once. Removing an object that is

@@ -12,6 +12,8 @@
 #include "game/objects/IComment.h"
 #include "game/hints/HintSystem.h"
 #include "game/inventory/Inventory.h"
+#include "game/inventory/InventorySlot.h"
+#include "game/inventory/Item.h"
 #include "game/objects/HUD.h"
 #include "game/objects/HighLight.h"
 #include "game/objects/HighLightEx.h"
@@ -463,7 +465,11 @@ TEST_F(HighLightTest, AFlashlightGlidesToTheHintPointUntilThePointerMoves) {
     EXPECT_EQ(highlight->GetFlashlightPosition(), (vec2{120.0f, 80.0f}));
     ExpectNear(spot->GetWorldPosition(), vec2{120.0f, 80.0f});
 
-    inventory->PickItem(m_target);
+    auto slot = Make<CInventorySlot>("CInventorySlot", "Slot", inventory);
+    auto item = Make<CItem>("CItem", "Item");
+    ASSERT_TRUE(slot->PutItem(item));
+    inventory->PickItem(item);
+    ASSERT_EQ(inventory->GetHeldItem(), item);
     SKeyEventRecord key;
     key.key = 2;
     highlight->OnKeyDown(key);
