@@ -3,6 +3,7 @@
 #include "core/engine/ILorq.h"
 #include "core/rtti/ClassRegistration.h"
 #include "game/inventory/Inventory.h"
+#include "gui/widgets/GestureListening.h"
 #include "input/IInputService.h"
 #include "input/NewInput.h"
 #include "platform/windows/GestureEventInfo.h"
@@ -78,20 +79,17 @@ void CInventorySlideArea::Update(float timeStep) {
 
 void CInventorySlideArea::OnEnter() {
     CNoInputButton::OnEnter();
-    std::shared_ptr<IInputService> input = InventorySlideAreaFile::InputService();
-    if (input && InventorySlideAreaFile::IsTouchInput())
-        input->AddGestureListener(GetSelfObject(), InventorySlideAreaFile::kTapAndFlick);
+    if (InventorySlideAreaFile::IsTouchInput())
+        ListenToGestures(*this, InventorySlideAreaFile::kTapAndFlick);
 }
 
 void CInventorySlideArea::OnLeave() {
     CNoInputButton::OnLeave();
-    if (std::shared_ptr<IInputService> input = InventorySlideAreaFile::InputService())
-        input->RemoveGestureListener(GetSelfObject());
+    StopListeningToGestures(*this);
 }
 
 void CInventorySlideArea::DetachFromHierarchy() {
-    if (std::shared_ptr<IInputService> input = InventorySlideAreaFile::InputService())
-        input->RemoveGestureListener(GetSelfObject());
+    StopListeningToGestures(*this);
     CNoInputButton::DetachFromHierarchy();
 }
 
