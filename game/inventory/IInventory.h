@@ -87,7 +87,7 @@ public:
     // a reset sets 4.
     virtual int32_t GetInteractionState() const = 0;
     // Whether releasing a held item may drop it (true for a new inventory).
-    virtual void SetDropAllowed(bool allowed) = 0;
+    virtual void SetPlayerCanDropItem(bool allowed) = 0;
     // Applies the item to the object as a drop on it: the object's
     // item-drop reaction (a logic object's UseOnObject).
     virtual void UseItemOnObject(const std::shared_ptr<CHierarchyObject>& item,
@@ -95,32 +95,25 @@ public:
         if (auto* logic = dynamic_cast<ILogicObject*>(object.get()))
             logic->UseOnObject(item);
     }
-    // Drops the item the player holds without a target (fires
-    // "OnItemDrop"); nothing when none is held.
+    // Returns the item the player holds into its place, animated; nothing
+    // when none is held.
     virtual void DropSelectedItem() {}
+    // The same at once (the project opens a dialog).
+    virtual void DropSelectedItemNow() {}
 
-    // Objects that lock the inventory while they are registered (a running
-    // highlight): each is kept once; a locked inventory neither opens nor
-    // closes. Removing an object that is not registered does nothing.
-    virtual void AddLockingObject(const std::shared_ptr<IHierarchyObject>& object) {}
-    virtual void RemoveLockingObject(const std::shared_ptr<IHierarchyObject>& object) {}
-    // While a live object locks it, or while it is hidden.
-    virtual bool IsLocked() const { return false; }
+    // Objects that keep the bar from opening while they are registered (a
+    // running highlight): each is counted once. Removing an object that is
+    // not registered does nothing.
+    virtual void AddBlocker(const std::shared_ptr<IHierarchyObject>& object) {}
+    virtual void RemoveBlocker(const std::shared_ptr<IHierarchyObject>& object) {}
+    // While blockers are registered, or while the bar is fully hidden.
+    virtual bool IsBusy() const { return false; }
 
     // The current inventory; empty when none is loaded.
     static std::shared_ptr<IInventory> GetInstance() { return Current().lock(); }
     static void SetInstance(const std::shared_ptr<IInventory>& inventory) { Current() = inventory; }
 
-    // Whether the bar is open far enough for its items to be used (clear
-    // for a new, closed inventory): its opening behaviours set it from the
-    // open progress; while it is clear the slots offer no gestures and no
-    // hover.
-    void SetOpenFlag(bool open) { m_openFlag = open; }
-    bool GetOpenFlag() const { return m_openFlag; }
-
 private:
-    bool m_openFlag = false;
-
     static std::weak_ptr<IInventory>& Current() {
         static std::weak_ptr<IInventory> current;
         return current;

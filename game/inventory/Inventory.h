@@ -1,89 +1,202 @@
-// CInventory: holds the collected items and the item the player holds. The
-// inventory made last is the current one (IInventory::GetInstance).
+// CInventory: the game's inventory, the bar of item slots (the strip, its
+// sliding, opening and closing are CInventoryBase; the slots are
+// CInventorySlot) together with everything that concerns the items in it.
 //
-// For now it keeps what the items, the conditions and the highlights ask
-// of it: the held item, the interaction state, the locking objects, its
-// "Item panel" and "Flight end Particle" references, and the collecting
-// and flight operations an item's Collect calls (AddItem, FlyItemFromObject,
-// FlyItemToSlot, ShowItemInPanel), which take no item yet: AddItem and
-// ShowItemInPanel refuse (false), the flights do nothing.
+// It collects items into slots (AddItem), lets the player pick one up and
+// hold it (PickItem), returns a held item (DropItem), holds items that never
+// enter the strip (non-collectable items: HoldItem, SwapHeldItem,
+// ReleaseHeldItem, TakeHeldItem), uses items up (ReleaseSelectedItem) and
+// closes the gaps of the strip (CompactSlots).
 //
-// CInventorySlot: one slot of the inventory bar, the owner of the item it
-// shows. For now it only offers RefreshDisplay, which the item calls when
-// its flight ends or one of its instances is used up.
+// Item object states as used here: -1 used up, 0 in the scene, 1 in the
+// inventory, 2 held. The interaction state tells how the held item was
+// picked: 4 from construction, 0 mouse drag, 1 mouse grab, 2 touch drag, 3
+// touch grab; it keeps its last value after a gesture and is never reset.
+//
+// Current instance: the first inventory attached while none is current; it
+// stays current until it detaches, later ones stay inert for GetInstance.
+//
+// The held item's presentation, the item flights and the gesture handlers
+// are kept to their least for now: a flight runs the item's flight start
+// and end at once (a flight back into a slot then plays the drop sound, as
+// its end would), nothing is drawn, and the drag and grab operations only
+// return a held item when a grab is cancelled.
 #pragma once
 
 #include "core/rtti/Reference.h"
 #include "game/inventory/IInventory.h"
-#include "game/objects/LogicObject.h"
-#include "gui/widgets/MovablePanel.h"
+#include "game/inventory/InventoryBase.h"
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace Orvex {
 
+class CHierarchyObjectCollection;
+class CInventorySlot;
 class CItem;
+struct SDragGestureEventInfo;
+struct SGrabGestureEventInfo;
 
-class CInventory : public CLogicObject, public IInventory {
-    ORVEX_CLASS(CInventory, CLogicObject)
+class CInventory : public CInventoryBase, public IInventory {
+    ORVEX_CLASS(CInventory, CInventoryBase)
 public:
+    static constexpr const char* kPickSound = "Item_Pick_from_Inventory";
+    static constexpr const char* kPutSound = "Item_Putting_in_Inventory";
+    static constexpr const char* kHintSound = "Hint_New_Evidence_Available";
+    // The developer's collect shortcut (engine key code).
+    static constexpr int32_t kCheatCollectKey = 83;
+    // The cursor layer of the held item's picture.
+    static constexpr int32_t kHeldItemCursorLayer = 12;
+    // Re-packed slots move at this speed (pixels per second).
+    static constexpr float kCompactSpeed = 100.0f;
+
+    CInventory();
+    ~CInventory() override;
+
+    // The current game inventory; empty when none.
+    static std::shared_ptr<CInventory> GetInstance();
+
+    // --- the held item ----------------------------------------------------------------------
     std::shared_ptr<IHierarchyObject> GetSelectedItem() const override { return m_selectedItem.lock(); }
-    // The pick and drop handling's setter; empty releases the hold.
+    // The held item as an item; empty when none is held or it is no item.
+    std::shared_ptr<CItem> GetHeldItem() const;
+    // Replaces the held-item reference and nothing else (hint probing).
     void SetSelectedItem(const std::shared_ptr<IHierarchyObject>& item) { m_selectedItem = item; }
+    std::shared_ptr<CInventorySlot> GetPickedSlot() const { return m_pickedSlot.lock(); }
     int32_t GetInteractionState() const override { return m_interactionState; }
-    // The pick and drop handling's setter.
+    // The gesture handlers' setter.
     void SetInteractionState(int32_t state) { m_interactionState = state; }
-    void SetDropAllowed(bool allowed) override { m_dropAllowed = allowed; }
-    bool IsDropAllowed() const { return m_dropAllowed; }
+    void SetPlayerCanDropItem(bool allowed) override { m_playerCanDropItem = allowed; }
+    bool CanPlayerDropItem() const { return m_playerCanDropItem; }
+    // DropItem(false): the bound "DropSelected".
+    void DropSelectedItem() override { DropItem(false); }
+    // DropItem(true): the project calls it when it opens a dialog.
+    void DropSelectedItemNow() override { DropItem(true); }
+    // Uses one instance of the item up (the use-item and destroy-item
+    // actions call it before they act).
+    void ReleaseSelectedItem(const std::shared_ptr<CItem>& item);
+    // Turns an item into a non-collectable one; a held collectable item
+    // leaves its slot and stays held. False for an empty item.
+    bool MakeItemStatic(const std::shared_ptr<CItem>& item);
+    // Plays "Item_Putting_in_Inventory".
+    void OnDropAnimEnded();
+    // Some slot's item has a flight in progress.
+    bool IsAnyItemFlying() const;
 
-    // The player picks the item from the inventory: it becomes the held
-    // item and "OnItemPickFromInv" fires.
-    void PickFromInventory(const std::shared_ptr<IHierarchyObject>& item);
-
-    void AddLockingObject(const std::shared_ptr<IHierarchyObject>& object) override;
-    void RemoveLockingObject(const std::shared_ptr<IHierarchyObject>& object) override;
-    // An object that went away without unregistering no longer locks.
-    bool IsLocked() const override;
-    size_t GetLockCount() const;
-
-    void OnCreatedInHierarchy(bool loadedFromFile) override;
-
-    // --- collecting -------------------------------------------------------------------------
-    // Takes the item into a slot (or holds a non-collectable one) and books
-    // the arriving instance; false when it does not take it.
-    virtual bool AddItem(const std::shared_ptr<CItem>& item) { return false; }
-    // The flight of a found item from the request's source into its slot.
-    virtual void FlyItemFromObject(const std::shared_ptr<CItem>& item, const SItemRef& request) {}
-    // The flight of an item into its slot from the pointer or the held
-    // position.
-    virtual void FlyItemToSlot(const std::shared_ptr<CItem>& item, const SItemRef& request) {}
+    // --- new operations ---------------------------------------------------------------------
+    virtual bool AddItem(const std::shared_ptr<CItem>& item);
+    virtual bool SwapHeldItem(const std::shared_ptr<CItem>& item);
+    virtual void DropItem(bool immediate);
+    virtual void PickItem(const std::shared_ptr<CItem>& item);
+    virtual void CollectItems(CHierarchyObjectCollection& collection);
+    virtual void FlyItemFromObject(const std::shared_ptr<CItem>& item, const SItemRef& request);
+    virtual void FlyItemFromPanel(const std::shared_ptr<CItem>& item, const SItemRef& request);
+    virtual void FlyItemToSlot(const std::shared_ptr<CItem>& item, const SItemRef& request);
+    virtual void FlyItemToMap(const std::shared_ptr<CItem>& item);
+    virtual std::shared_ptr<CItem> TakeHeldItem();
+    virtual bool HoldItem(const std::shared_ptr<CItem>& item);
+    virtual bool ReleaseHeldItem(const std::shared_ptr<CItem>& item);
+    virtual void CompactSlots();
+    virtual void ShowItemSlot(const std::shared_ptr<CItem>& item);
+    // Veto hooks of the gesture handlers; none vetoes here.
+    virtual bool GrabEndHook(SGrabGestureEventInfo& record, const std::shared_ptr<CWidget>& slot) { return false; }
+    virtual bool DragEndHook(SDragGestureEventInfo& record) { return false; }
+    virtual bool GrabStartHook(SGrabGestureEventInfo& record, const std::shared_ptr<CWidget>& source,
+                               const std::shared_ptr<CItem>& item) {
+        return false;
+    }
+    virtual bool DragStartHook(SDragGestureEventInfo& record, const std::shared_ptr<CWidget>& source,
+                               const std::shared_ptr<CItem>& item) {
+        return false;
+    }
+    // Whether the target would accept the item; false for now.
+    virtual bool ProbeItemUse(const std::shared_ptr<IHierarchyObject>& target, const std::shared_ptr<CItem>& item) {
+        return false;
+    }
     // Hands the item to the item panel to be shown; true when it is shown.
     virtual bool ShowItemInPanel(const std::shared_ptr<CItem>& item, const SItemRef& request) { return false; }
 
-    // "Item panel" resolved; empty when it is not set or gone.
+    // --- presentation and gestures, least for now --------------------------------------------
+    // Redraws the held item where it is shown.
+    void RefreshHeldItemVisual() {}
+    void OnDragStart(SDragGestureEventInfo& record, const std::shared_ptr<CWidget>& source,
+                     const std::shared_ptr<CItem>& item) {}
+    void OnDragUpdate(SDragGestureEventInfo& record) {}
+    void OnDragEnd(SDragGestureEventInfo& record) {}
+    void OnDragCancel(SDragGestureEventInfo& record) {}
+    void OnGrabStart(SGrabGestureEventInfo& record, const std::shared_ptr<CWidget>& source,
+                     const std::shared_ptr<CItem>& item) {}
+    void OnGrabUpdate(SGrabGestureEventInfo& record, const std::shared_ptr<CWidget>& slot) {}
+    void OnGrabEnd(SGrabGestureEventInfo& record, const std::shared_ptr<CWidget>& slot) {}
+    // Returns a held item, animated.
+    void OnGrabCancel();
+
+    // --- the blockers live in the base; these serve both the base and the interface ---------
+    void AddBlocker(const std::shared_ptr<IHierarchyObject>& object) override { CInventoryBase::AddBlocker(object); }
+    void RemoveBlocker(const std::shared_ptr<IHierarchyObject>& object) override {
+        CInventoryBase::RemoveBlocker(object);
+    }
+    bool IsBusy() const override { return CInventoryBase::IsBusy(); }
+
+    // --- overrides --------------------------------------------------------------------------
+    // Busy while an item is held.
+    bool IsAnimating(float& remaining) override;
+    // The panel's, then a held item goes back.
+    void FinishAnimations() override;
+    void Update(float timeStep) override;
+    // "Item Count Charset" is drawn in "Font".
+    bool CollectUsedFonts(const std::string& property, int contentType, std::vector<std::string>& fonts,
+                          const std::string& extra) override;
+    void CollectFontTexts(std::vector<std::pair<std::string, std::string>>& texts) override;
+    void OnEnter() override;
+    void AttachToHierarchy(const std::shared_ptr<IHierarchy>& hierarchy) override;
+    void DetachFromHierarchy() override;
+    void OnCreatedInHierarchy(bool loadedFromFile) override;
+    // Also waits for a picked slot, flying items and the keep-open time.
+    bool CanCloseNow() override;
+
+    // --- resolved references ------------------------------------------------------------------
     std::shared_ptr<CHierarchyObject> GetItemPanel() const { return m_itemPanel.lock(); }
     // "Flight end Particle" resolved when it is a particle effect; empty
     // otherwise.
     std::shared_ptr<CHierarchyObject2D> GetDockParticle() const;
 
-    bool m_hidden = false;
     reference_ptr<CHierarchyObject> m_itemPanel;
+    float m_pauseTime = 0.25f;
+    reference_ptr<CHierarchyObject2D> m_pausePosition;
+    reference_ptr<CHierarchyObject2D> m_panelStartPosition;
+    reference_ptr<CHierarchyObject2D> m_flightParticle;
     reference_ptr<CHierarchyObject2D> m_flightEndParticle;
+    std::string m_font = "Default";
+    color m_labelColor{1.0f, 1.0f, 1.0f, 1.0f};
+    color m_completedColor{0.0f, 0.0f, 1.0f, 1.0f};
+    std::string m_itemCountCharset;
+    bool m_showOnObjectCollect = true;
+    float m_invUpTimeAfterHint = 3.0f;
+    bool m_playerCanDropItem = true;
 
 private:
-    std::vector<std::weak_ptr<IHierarchyObject>> m_lockingObjects;
-    std::weak_ptr<IHierarchyObject> m_selectedItem;
-    int32_t m_interactionState = 4;
-    bool m_dropAllowed = true;
-};
+    // The developer shortcut: every item the hierarchy's item-picked
+    // conditions name is collected.
+    void CheatCollectItems();
+    // The item's holder ("Owner Slot", else "Item Object") takes it back
+    // through its script function "InsertItem", when it has one.
+    void OfferBackToHolder(const std::shared_ptr<CItem>& item);
+    // Flight start, state 0, flight end, return to the map, at once.
+    void ReturnToMapNow(const std::shared_ptr<CItem>& item);
+    void ClearItemInputFilter() {}
+    void SetItemInputFilter() {}
+    // The HUD's hover text hidden and its hovered object forgotten.
+    void ClearHudHover();
+    void CancelGestures();
 
-class CInventorySlot : public CMovablePanel {
-    ORVEX_CLASS(CInventorySlot, CMovablePanel)
-public:
-    // Shows the item the slot holds as it is now.
-    virtual void RefreshDisplay() {}
+    std::weak_ptr<IHierarchyObject> m_selectedItem;
+    std::weak_ptr<CInventorySlot> m_pickedSlot;
+    int32_t m_interactionState = 4;
 };
 
 } // namespace Orvex

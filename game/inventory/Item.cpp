@@ -6,6 +6,7 @@
 #include "core/rtti/Function.h"
 #include "effects/IParticleEffect2D.h"
 #include "game/inventory/Inventory.h"
+#include "game/inventory/InventorySlot.h"
 #include "game/inventory/ItemBox.h"
 #include "graphics/IGfxImage2D.h"
 #include "graphics/IGfxRenderer.h"

@@ -170,9 +170,9 @@ void LockInventory(CHierarchyObject& object, bool lock) {
     if (!inventory || !self)
         return;
     if (lock)
-        inventory->AddLockingObject(self);
+        inventory->AddBlocker(self);
     else
-        inventory->RemoveLockingObject(self);
+        inventory->RemoveBlocker(self);
 }
 
 bool IsEditing(const CHierarchyObject& object) {

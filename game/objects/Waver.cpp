@@ -2,6 +2,7 @@
 
 #include "core/rtti/ClassRegistration.h"
 #include "core/rtti/Random.h"
+#include "scene/hierarchy/DropDownList.h"
 #include "scene/hierarchy/Hierarchy.h"
 #include "scene/hierarchy/HierarchyObject2D.h"
 
@@ -70,10 +71,21 @@ void RegisterWaveMembers(ClassBuilder<C>& b, Word word) {
 
 using namespace WaverFile;
 
+namespace WaverFile {
+namespace {
+// The editor's choice of the wave element classes.
+const SObjectListHook kWaverElementHook{"CWaverElement"};
+} // namespace
+} // namespace WaverFile
+
+std::shared_ptr<CDropDownList> CWaver::ChooseWaverElementClass() {
+    return ChooseClassFamily(WaverFile::kWaverElementHook.className);
+}
+
 ORVEX_REGISTER_CLASS(CWaver, 0) {
     // The editor lists the elements here; they live under the "Objects"
     // child the way an action list does, but hold no actions.
-    b.EditorEvent("", "Objects").Flags(FIELDFLAG_READ_ONLY | FIELDFLAG_EDITOR_0x20);
+    b.Add(MakeObjectListEventField("", "Objects", kWaverElementHook)).Flags(FIELDFLAG_EDITOR_0x20);
     RegisterWaveMembers(b, &CWaver::m_customWord);
     b.Flag("Rotation Fixed", &CWaver::m_customWord, CWaver::kRotationFixedBit).Flags(FIELDFLAG_MARKED);
 }

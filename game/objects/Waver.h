@@ -32,6 +32,7 @@
 
 namespace Orvex {
 
+class CDropDownList;
 class CHierarchyObject2D;
 
 // One queued change of a waver's frequency and amplitude.
@@ -161,6 +162,10 @@ class CWaverElement;
 class CWaver : public CWaverBase {
     ORVEX_CLASS(CWaver, CHierarchyObject)
 public:
+    // The editor's choice for "Objects": "..." then the wave element
+    // classes.
+    static std::shared_ptr<CDropDownList> ChooseWaverElementClass();
+
     // The one-time conversion of a rotation amplitude stored in radians,
     // then the common load and the element list.
     void OnLoaded() override;

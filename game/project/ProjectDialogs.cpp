@@ -101,7 +101,7 @@ void CProject::OnDialogOpened(bool first)
         if (std::shared_ptr<CWidgetsInputManager> manager = input->GetWidgetsInputManager())
             manager->Reset();
     if (std::shared_ptr<IInventory> inventory = IInventory::GetInstance())
-        inventory->DropSelectedItem();
+        inventory->DropSelectedItemNow();
     if (std::shared_ptr<ISoundManager> sound = PD::Sound())
         sound->SetDialogPause(true);
     if (CActiveWidgetsFilter* filter = PD::Filter())

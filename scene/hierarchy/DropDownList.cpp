@@ -86,4 +86,11 @@ void PropertySelectionValueHelper(IDropDownList& list, const std::string& baseCl
     DropDownListCpp::AddClassTree(list, base.get());
 }
 
+std::shared_ptr<CDropDownList> ChooseClassFamily(const std::string& baseClassName) {
+    std::shared_ptr<CDropDownList> list = CreateDropDownList(VT_STRING);
+    if (list)
+        PropertySelectionValueHelper(*list, baseClassName);
+    return list;
+}
+
 } // namespace Orvex

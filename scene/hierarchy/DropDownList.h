@@ -68,4 +68,9 @@ std::shared_ptr<CDropDownList> CreateDropDownList(int32_t kind);
 // no registered class leaves only "...".
 void PropertySelectionValueHelper(IDropDownList& list, const std::string& baseClassName);
 
+// The editor's class choice of a list of child objects: a new text list
+// (kind 11) filled by PropertySelectionValueHelper from the base class;
+// empty when no list could be made.
+std::shared_ptr<CDropDownList> ChooseClassFamily(const std::string& baseClassName);
+
 } // namespace Orvex

@@ -14,13 +14,15 @@
 // that identifiers and references between the objects are the engine's own:
 //
 //   # a comment
-//   object <path> <class name>
+//   object <path> <class name> [<object name>]
 //   set <path> <property name> = <value>
 //
 // One space parts the path from the property name; further spaces belong to
 // the name (a property whose name begins with a space).
 //   connect <path> <trigger name> = @<path> <method name>
 //
+// The object's name is the path's last part unless the line gives one
+// (names with spaces, such as an inventory's "Open Behavior_Move").
 // A connection is saved with the object that has the trigger: firing the
 // trigger calls the named bound method of the target (a scenario's "OnEnd"
 // calling a zoom scene's "AfterShow", say).
@@ -171,8 +173,13 @@ bool MakeObjects(SScript& script)
         if (verb == "object") {
             std::string className;
             words >> className;
+            // The rest of the line, when given, names the object (a name with
+            // spaces); the path's last part names it otherwise.
+            std::string given;
+            std::getline(words, given);
+            given = Trim(given);
             const size_t slash = path.rfind('/');
-            const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+            const std::string name = !given.empty() ? given : slash == std::string::npos ? path : path.substr(slash + 1);
             std::shared_ptr<IHierarchyObject> parent;
             if (slash != std::string::npos) {
                 auto found = script.objects.find(path.substr(0, slash));

@@ -45,7 +45,7 @@ bool IsHandlingItem() {
 
 void SetDropAllowed(bool allowed) {
     if (std::shared_ptr<IInventory> inventory = IInventory::GetInstance())
-        inventory->SetDropAllowed(allowed);
+        inventory->SetPlayerCanDropItem(allowed);
 }
 
 } // namespace

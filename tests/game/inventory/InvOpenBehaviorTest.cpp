@@ -105,17 +105,17 @@ TEST_F(OpenBehaviorTest, ItemsBlockOpensAGameInventoryOnlyBeyondItsThreshold) {
     auto inventory = Make<CInventory>("CInventory", "Inventory");
     auto block = Make<CInvOpenBehaviorItemsBlock>("CInvOpenBehaviorItemsBlock", "Block", inventory);
     EXPECT_FLOAT_EQ(block->m_blockThreshold, 0.01f);
-    EXPECT_FALSE(inventory->GetOpenFlag()) << "a new inventory is closed";
+    EXPECT_TRUE(inventory->IsOpen()) << "open until a progress is first applied";
     block->m_blockThreshold = 0.9f;
     for (const auto& [progress, open] :
          {std::pair{0.95f, true}, {0.9f, false}, {0.5f, false}, {2.0f, true}, {-1.0f, false}, {0.91f, true}}) {
         block->ApplyProgress(progress, inventory);
-        EXPECT_EQ(inventory->GetOpenFlag(), open) << progress;
+        EXPECT_EQ(inventory->IsOpen(), open) << progress;
     }
     // Any other owner is left alone.
     block->ApplyProgress(1.0f, bar);
     block->ApplyProgress(1.0f, nullptr);
-    EXPECT_TRUE(inventory->GetOpenFlag());
+    EXPECT_TRUE(inventory->IsOpen());
 }
 
 TEST_F(OpenBehaviorTest, ScenarioIsPosedAtTheProgressWithoutPlaying) {

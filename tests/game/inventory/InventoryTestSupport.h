@@ -7,6 +7,8 @@
 #include "core/engine/XmlNode.h"
 #include "core/rtti/RttiSystem.h"
 #include "game/logic/ActionLogic.h"
+#include "game/objects/ProjectMechanicsSounds.h"
+#include "input/LowLevelInput.h"
 #include "input/NewInput.h"
 #include "scene/hierarchy/Hierarchy.h"
 
@@ -41,6 +43,18 @@ public:
         static std::vector<std::string> journal;
         return journal;
     }
+};
+
+// The mechanics sounds played and declared, recorded.
+class TRecordingSounds final : public CProject_MechanicsSounds {
+public:
+    bool PlaySound(const std::string& name) override {
+        played.push_back(name);
+        return true;
+    }
+    void EnsureSound(const std::string& name) override { declared.push_back(name); }
+    std::vector<std::string> played;
+    std::vector<std::string> declared;
 };
 
 class InventoryFixture : public ::testing::Test {
@@ -106,6 +120,14 @@ public:
             loaded->LoadFromXML(document, true);
         EXPECT_TRUE(loaded->GetRoot());
         return loaded;
+    }
+
+    // The key goes down and up, and the input service takes the frame's
+    // input.
+    void PressAndRelease(int32_t key) {
+        m_input->GetQueue()->OnKeyDown(key, 0);
+        m_input->GetQueue()->OnKeyUp(key, 0);
+        m_input->Update(m_hierarchy);
     }
 
     void SetTouch(bool on) {

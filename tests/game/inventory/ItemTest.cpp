@@ -12,6 +12,7 @@
 #include "core/rtti/TypeInfo.h"
 #include "effects/ParticleEffect2D.h"
 #include "game/inventory/Inventory.h"
+#include "game/inventory/InventorySlot.h"
 #include "game/inventory/Item.h"
 #include "game/inventory/ItemBox.h"
 #include "game/objects/IHUD.h"

@@ -75,7 +75,7 @@ public:
         SCursorState current = cursor->GetCurrentState();
         return SState{current.layer == Action::kCursorLayer && current.enabled == 0,
                       !input->GetWidgetsInputManager()->GetFilter().IsAllowed(other),
-                      inventory->IsDropAllowed(),
+                      inventory->CanPlayerDropItem(),
                       lamp->GetInputMode(),
                       chest->GetInputMode(),
                       follower->IsVisibleFlagSet()};
@@ -153,7 +153,7 @@ TEST_F(CursorAnimationTest, UnloadingTheHierarchyMidRunGivesThePointerAndScreenB
     SCursorState current = cursor->GetCurrentState();
     EXPECT_FALSE(current.layer == Action::kCursorLayer && current.enabled == 0);
     EXPECT_TRUE(input->GetWidgetsInputManager()->GetFilter().IsAllowed(other));
-    EXPECT_TRUE(inventory->IsDropAllowed());
+    EXPECT_TRUE(inventory->CanPlayerDropItem());
     m_hierarchy = std::dynamic_pointer_cast<CHierarchy>(m_root.CreateHierarchy(false));
 }
 
@@ -262,7 +262,7 @@ TEST_F(CursorAnimationTest, ReverseAnimationPlaysBackwardsAndTheBlocksAreOptiona
     EXPECT_FALSE(scenario->IsForward());
     EXPECT_TRUE(Logged("do OnPlayBackward_1"));
     EXPECT_TRUE(input->GetWidgetsInputManager()->GetFilter().IsAllowed(other));
-    EXPECT_TRUE(inventory->IsDropAllowed());
+    EXPECT_TRUE(inventory->CanPlayerDropItem());
 }
 
 } // namespace

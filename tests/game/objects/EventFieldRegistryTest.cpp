@@ -7,9 +7,13 @@
 #include "core/rtti/ClassField.h"
 #include "core/rtti/RttiSystem.h"
 #include "core/rtti/TypeInfo.h"
+#include "game/inventory/InventoryBase.h"
+#include "game/objects/Waver.h"
+#include "scene/hierarchy/DropDownList.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -23,16 +27,22 @@ constexpr uint32_t kListEventFlags = kEventFlags | FIELDFLAG_READ_ONLY | FIELDFL
 
 // The member-less entries that are no action list: the editor's own lists
 // of a widget's components, a frame's decorators, a location's ambient
-// sounds, the project's mechanics sounds and its comment presets, a
-// waver's elements and an active element's states.
+// sounds, the project's mechanics sounds and its comment presets, and an
+// active element's states.
 const std::set<std::pair<std::string, std::string>> kOtherEditorEntries = {
     {"CWidget", "WidgetComponents"},
     {"CFrame", "Graphics.Frame Decorators"},
     {"CLocation", "Ambient Sounds"},
     {"CProject_MechanicsSounds", "Mechanics Sounds"},
     {"CProject_CommentPresets", "Presets"},
-    {"CWaver", "Objects"},
     {"CActiveElement", "States"},
+};
+
+// The lists of child objects whose editor choice is a class family: the
+// class whose family each offers.
+const std::map<std::pair<std::string, std::string>, std::string> kClassChoiceLists = {
+    {{"CWaver", "Objects"}, "CWaverElement"},
+    {{"CInventoryBase", "Open Behavior"}, "CInvOpenBehavior"},
 };
 
 bool IsConditionList(const CClassField& field) {
@@ -50,6 +60,7 @@ TEST(EventFieldRegistryTest, EveryEventFieldOfEveryRegisteredClassIsDeclaredSafe
     int actionLists = 0;
     int conditionLists = 0;
     std::set<std::pair<std::string, std::string>> otherEntries;
+    std::set<std::pair<std::string, std::string>> classChoices;
     for (const std::shared_ptr<CTypeInfo>& type : registry->GetRegisteredTypes()) {
         auto cls = std::dynamic_pointer_cast<CClassTypeInfo>(type);
         if (!cls)
@@ -63,6 +74,15 @@ TEST(EventFieldRegistryTest, EveryEventFieldOfEveryRegisteredClassIsDeclaredSafe
             EXPECT_EQ(flags & kEventFlags, kEventFlags) << where << ": never read nor written";
             EXPECT_EQ(field->GetKind(), (flags & FIELDFLAG_READ_ONLY) ? 1 : 0) << where;
             EXPECT_EQ(field->GetValueType(), 0) << where;
+            if (auto choice = kClassChoiceLists.find({cls->GetName(), field->GetFullName()});
+                choice != kClassChoiceLists.end()) {
+                classChoices.insert(choice->first);
+                EXPECT_EQ(flags, kListEventFlags) << where;
+                const auto* hook = reinterpret_cast<const SObjectListHook*>(field->GetExtraInt());
+                ASSERT_NE(hook, nullptr) << where;
+                EXPECT_STREQ(hook->className, choice->second.c_str()) << where;
+                continue;
+            }
             if (kOtherEditorEntries.count({cls->GetName(), field->GetFullName()})) {
                 otherEntries.insert({cls->GetName(), field->GetFullName()});
                 EXPECT_EQ(flags, kListEventFlags) << where;
@@ -87,6 +107,36 @@ TEST(EventFieldRegistryTest, EveryEventFieldOfEveryRegisteredClassIsDeclaredSafe
     EXPECT_GT(actionLists, 20);
     EXPECT_GE(conditionLists, 2);
     EXPECT_EQ(otherEntries, kOtherEditorEntries);
+    EXPECT_EQ(classChoices.size(), kClassChoiceLists.size());
+}
+
+std::vector<std::string> Entries(const std::shared_ptr<CDropDownList>& list) {
+    std::vector<std::string> names;
+    for (int i = 0; list && i < list->GetItemCount(); ++i) {
+        EXPECT_EQ(list->GetItemName(i), list->GetValueText(i));
+        names.push_back(list->GetItemName(i));
+    }
+    return names;
+}
+
+TEST(EventFieldRegistryTest, ClassChoicesOfferTheFamilyWithoutItsUnlistedBase) {
+    ExternalObjectsLibrary::Initialize();
+    ASSERT_TRUE(CompleteTypeRegistration());
+    std::shared_ptr<CDropDownList> behaviours = CInventoryBase::ChooseOpenBehaviorClass();
+    ASSERT_TRUE(behaviours);
+    EXPECT_EQ(behaviours->GetKind(), 11);
+    const std::vector<std::string> offered = Entries(behaviours);
+    ASSERT_FALSE(offered.empty());
+    EXPECT_EQ(offered.front(), "...");
+    EXPECT_EQ(std::set<std::string>(offered.begin() + 1, offered.end()),
+              (std::set<std::string>{"CInvOpenBehaviorScenario", "CInvOpenBehaviorColor", "CInvOpenBehaviorMove",
+                                     "CInvOpenBehaviorItemsBlock"}));
+
+    const std::vector<std::string> elements = Entries(CWaver::ChooseWaverElementClass());
+    ASSERT_GE(elements.size(), 2u);
+    EXPECT_EQ(elements[0], "...");
+    EXPECT_EQ(elements[1], "CWaverElement");
+    EXPECT_EQ(Entries(ChooseClassFamily("NoSuchClassAnywhere")), (std::vector<std::string>{"..."}));
 }
 
 TEST(EventFieldRegistryTest, TheHooksNameTheClassesTheyOffer) {

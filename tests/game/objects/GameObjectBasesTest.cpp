@@ -41,7 +41,7 @@ class TInventory final : public IInventory {
 public:
     std::shared_ptr<IHierarchyObject> GetSelectedItem() const override { return nullptr; }
     int32_t GetInteractionState() const override { return 4; }
-    void SetDropAllowed(bool) override {}
+    void SetPlayerCanDropItem(bool) override {}
 };
 
 class TZoomScene final : public IZoomScene {

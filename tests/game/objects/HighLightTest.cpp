@@ -12,6 +12,8 @@
 #include "game/objects/IComment.h"
 #include "game/hints/HintSystem.h"
 #include "game/inventory/Inventory.h"
+#include "game/inventory/InventorySlot.h"
+#include "game/inventory/Item.h"
 #include "game/objects/HUD.h"
 #include "game/objects/HighLight.h"
 #include "game/objects/HighLightEx.h"
@@ -375,14 +377,14 @@ TEST_F(HighLightTest, FinishingMotionsEndsARunAndTheInventoryLockFollowsIt) {
     auto highlight = MakeHighlight();
     AddAction(highlight, "OnHLFinished");
     highlight->Start();
-    EXPECT_TRUE(inventory->IsLocked());
+    EXPECT_TRUE(inventory->IsBusy());
     EXPECT_FALSE(highlight->IsNoInput()) << "\"Catch input\" takes the clicks";
     float remaining = 0.0f;
     EXPECT_TRUE(highlight->IsAnimating(remaining));
     EXPECT_FLOAT_EQ(remaining, 1000.0f);
     highlight->FinishAnimations();
     EXPECT_FALSE(highlight->IsActive());
-    EXPECT_FALSE(inventory->IsLocked());
+    EXPECT_FALSE(inventory->IsBusy());
     EXPECT_EQ(Journal(), (Strings{"OnHLFinished"}));
     EXPECT_FALSE(highlight->IsAnimating(remaining));
     highlight->FadeOut(1.0f);
@@ -390,13 +392,13 @@ TEST_F(HighLightTest, FinishingMotionsEndsARunAndTheInventoryLockFollowsIt) {
 
     // An object that goes away without unregistering no longer locks.
     auto passing = std::make_shared<CHierarchyObject>();
-    inventory->AddLockingObject(passing);
-    inventory->AddLockingObject(passing);
-    EXPECT_EQ(inventory->GetLockCount(), 1u);
+    inventory->AddBlocker(passing);
+    inventory->AddBlocker(passing);
+    EXPECT_EQ(inventory->GetBlockerCount(), 1u);
     passing.reset();
-    EXPECT_FALSE(inventory->IsLocked());
-    inventory->m_hidden = true;
-    EXPECT_TRUE(inventory->IsLocked());
+    EXPECT_FALSE(inventory->IsBusy());
+    inventory->m_inventoryHidden = true;
+    EXPECT_TRUE(inventory->IsBusy());
 }
 
 TEST_F(HighLightTest, WhileShownTheHighlightLivesUnderTheHud) {
@@ -437,7 +439,7 @@ TEST_F(HighLightTest, AFlashlightGlidesToTheHintPointUntilThePointerMoves) {
     highlight->OnEnter();
     highlight->Start();
     EXPECT_TRUE(highlight->IsNoInput());
-    EXPECT_FALSE(inventory->IsLocked()) << "a flashlight leaves the inventory alone";
+    EXPECT_FALSE(inventory->IsBusy()) << "a flashlight leaves the inventory alone";
     EXPECT_TRUE(highlight->IsFollowingPointer());
 
     CHighLight::SetHintPoint(vec2{650.0f, 450.0f});
@@ -463,7 +465,11 @@ TEST_F(HighLightTest, AFlashlightGlidesToTheHintPointUntilThePointerMoves) {
     EXPECT_EQ(highlight->GetFlashlightPosition(), (vec2{120.0f, 80.0f}));
     ExpectNear(spot->GetWorldPosition(), vec2{120.0f, 80.0f});
 
-    inventory->PickFromInventory(m_target);
+    auto slot = Make<CInventorySlot>("CInventorySlot", "Slot", inventory);
+    auto item = Make<CItem>("CItem", "Item");
+    ASSERT_TRUE(slot->PutItem(item));
+    inventory->PickItem(item);
+    ASSERT_EQ(inventory->GetHeldItem(), item);
     SKeyEventRecord key;
     key.key = 2;
     highlight->OnKeyDown(key);
@@ -628,7 +634,7 @@ TEST_F(HighLightTest, AnOverlayWithoutShowTimeStaysWhileClicksStepForward) {
     overlay->Invoke();
     EXPECT_EQ(overlay->GetParent(), m_hudParent);
     EXPECT_TRUE(overlay->IsVisibleFlagSet());
-    EXPECT_TRUE(inventory->IsLocked());
+    EXPECT_TRUE(inventory->IsBusy());
     Step(0.15f);
     EXPECT_NEAR(overlay->GetDarknessAlpha(), 100.0f / 255.0f, 1e-5f);
     EXPECT_NEAR(overlay->GetColor().a, 0.5f, 1e-5f);
@@ -646,7 +652,7 @@ TEST_F(HighLightTest, AnOverlayWithoutShowTimeStaysWhileClicksStepForward) {
     EXPECT_EQ(Journal().back(), "OnHLFinished");
     EXPECT_EQ(overlay->GetParent(), m_hierarchy->GetRoot());
     EXPECT_FALSE(overlay->IsVisibleFlagSet());
-    EXPECT_FALSE(inventory->IsLocked());
+    EXPECT_FALSE(inventory->IsBusy());
 }
 
 TEST_F(HighLightTest, OverlayTimersFadesOfZeroAndFinishing) {

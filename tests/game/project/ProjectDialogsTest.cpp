@@ -146,8 +146,8 @@ class HeldItemInventory final : public IInventory {
 public:
     std::shared_ptr<IHierarchyObject> GetSelectedItem() const override { return nullptr; }
     int32_t GetInteractionState() const override { return 0; }
-    void SetDropAllowed(bool) override {}
-    void DropSelectedItem() override { ++drops; }
+    void SetPlayerCanDropItem(bool) override {}
+    void DropSelectedItemNow() override { ++drops; }
     int drops = 0;
 };
 

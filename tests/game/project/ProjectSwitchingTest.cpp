@@ -39,6 +39,8 @@
 #include "input/Cursor.h"
 #include "input/LowLevelInput.h"
 #include "input/QuietCursorImpl.h"
+#include "game/inventory/Inventory.h"
+#include "game/inventory/InventorySlideArea.h"
 #include "input/NewInput.h"
 #include "platform/windows/IHost.h"
 #include "scene/scenarios/BaseScene2D.h"
@@ -2109,6 +2111,44 @@ TEST_F(DemoSwitchingTest, TheMenusOptionsOpenTheDifficultyChoiceOverThemAndCance
     EXPECT_EQ(menu->GetTopDialog(), nullptr);
     EXPECT_EQ(options->GetHierarchy(), m_project->GetDialogHierarchy(0)) << "back home";
     EXPECT_EQ(settings(), before);
+}
+
+// The HUD's inventory bar peeks above the bottom edge: the pointer over its
+// slide area in the Harbour slides it fully open, and once the pointer has
+// gone up into the scene it slides closed again.
+TEST_F(DemoSwitchingTest, TheInventoryBarSlidesOpenUnderThePointerAndClosesWhenItLeaves)
+{
+    ASSERT_TRUE(StartDemo());
+    TakeStep({"Play", "Loading", "Harbour", true});
+    std::shared_ptr<IHierarchyObject> hud = m_project->GetHUDScene();
+    ASSERT_NE(hud, nullptr);
+    auto bar = std::dynamic_pointer_cast<CInventory>(hud->FindChild("Inventory"));
+    ASSERT_NE(bar, nullptr);
+    auto area = std::dynamic_pointer_cast<CInventorySlideArea>(bar->FindChild("SlideArea"));
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(bar->GetSlots().size(), CInventoryBase::kStripSlots) << "the authored slot became a strip";
+    EXPECT_EQ(bar->GetBehaviourCount(), 2u);
+    EXPECT_FLOAT_EQ(bar->GetOpenProgress(), 0.0f);
+
+    auto input = std::dynamic_pointer_cast<CNewInput>(GetEngineRoot()->GetInput());
+    ASSERT_NE(input, nullptr);
+    auto frames = [&](int count) {
+        for (int frame = 0; frame < count; ++frame)
+            m_project->Update(1.0 / 60);
+    };
+    const vec2 corner = area->GetWorldPosition();
+    input->GetQueue()->OnMove(vec2{corner.x + 640.0f, corner.y + 10.0f}, 0);
+    frames(10);
+    EXPECT_TRUE(area->IsAreaHovered());
+    EXPECT_GT(bar->GetOpenProgress(), 0.0f);
+    frames(30);
+    EXPECT_GE(bar->GetOpenProgress(), 1.0f);
+    EXPECT_TRUE(bar->IsOpen());
+    input->GetQueue()->OnMove(vec2{640.0f, 300.0f}, 0);
+    frames(40);
+    EXPECT_FALSE(area->IsAreaHovered());
+    EXPECT_LE(bar->GetOpenProgress(), 0.0f);
+    EXPECT_FALSE(bar->IsOpen());
 }
 
 } // namespace ProjectSwitchingTest_

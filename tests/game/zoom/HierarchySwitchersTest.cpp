@@ -41,7 +41,7 @@ class TInventory final : public IInventory {
 public:
     std::shared_ptr<IHierarchyObject> GetSelectedItem() const override { return held; }
     int32_t GetInteractionState() const override { return 0; }
-    void SetDropAllowed(bool) override {}
+    void SetPlayerCanDropItem(bool) override {}
     std::shared_ptr<IHierarchyObject> held;
 };
 

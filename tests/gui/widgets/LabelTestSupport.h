@@ -18,6 +18,7 @@
 #include "graphics/GfxRenderer.h"
 #include "graphics/IGfxObject2D.h"
 #include "graphics/IGfxText2D.h"
+#include "core/rtti/RttiSystem.h"
 #include "graphics/resources/GfxFont.h"
 #include "gui/widgets/BaseLabel.h"
 #include "gui/widgets/Label.h"

@@ -38,7 +38,7 @@ class TInventory final : public IInventory {
 public:
     std::shared_ptr<IHierarchyObject> GetSelectedItem() const override { return nullptr; }
     int32_t GetInteractionState() const override { return state; }
-    void SetDropAllowed(bool) override {}
+    void SetPlayerCanDropItem(bool) override {}
     int32_t state = 0;
 };
 
