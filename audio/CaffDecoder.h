@@ -2,7 +2,8 @@
 // whose packets are Apple IMA4 ADPCM ('ima4', decoded here) or Apple
 // Lossless ('alac', decoded by the ALAC kit of the platform layer). Output
 // is little-endian PCM, interleaved by channel: 16-bit for IMA4, the
-// stream's bit depth for Apple Lossless.
+// stream's bit depth for Apple Lossless (20-bit samples left-justified in
+// 24-bit containers, which the format record then states).
 //
 // Every size the file states is checked against the bytes it holds: chunks
 // that run past the end, tables that claim more entries than they hold,
