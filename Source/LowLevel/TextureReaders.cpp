@@ -15,17 +15,6 @@ namespace {
 // Largest side a texture file may claim.
 constexpr uint32_t kMaxTextureSide = 16384;
 
-uint16_t LoadUInt16BE(const uint8_t* in)
-{
-    return static_cast<uint16_t>(in[0] << 8 | in[1]);
-}
-
-uint32_t LoadUInt32BE(const uint8_t* in)
-{
-    return static_cast<uint32_t>(in[0]) << 24 | static_cast<uint32_t>(in[1]) << 16 |
-           static_cast<uint32_t>(in[2]) << 8 | static_cast<uint32_t>(in[3]);
-}
-
 uint32_t CeilDiv4(uint32_t value)
 {
     return (value + 3) / 4;

@@ -1,5 +1,6 @@
-// Little-endian loads and stores of fixed-width integers in byte buffers:
-// every binary form of the engine is little-endian, whatever the machine.
+// Loads and stores of fixed-width integers in byte buffers, whatever the
+// machine: every binary form of the engine is little-endian; the big-endian
+// loads serve the foreign formats it reads (texture and audio files).
 #pragma once
 
 #include <cstdint>
@@ -29,6 +30,22 @@ inline uint32_t LoadUInt32LE(const uint8_t* in)
 {
     return static_cast<uint32_t>(in[0]) | static_cast<uint32_t>(in[1]) << 8 | static_cast<uint32_t>(in[2]) << 16 |
            static_cast<uint32_t>(in[3]) << 24;
+}
+
+inline uint16_t LoadUInt16BE(const uint8_t* in)
+{
+    return static_cast<uint16_t>(in[0] << 8 | in[1]);
+}
+
+inline uint32_t LoadUInt32BE(const uint8_t* in)
+{
+    return static_cast<uint32_t>(in[0]) << 24 | static_cast<uint32_t>(in[1]) << 16 |
+           static_cast<uint32_t>(in[2]) << 8 | static_cast<uint32_t>(in[3]);
+}
+
+inline uint64_t LoadUInt64BE(const uint8_t* in)
+{
+    return static_cast<uint64_t>(LoadUInt32BE(in)) << 32 | LoadUInt32BE(in + 4);
 }
 
 } // namespace Orvex

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "audio/AudioFiles.h"
+#include "audio/IDecoder.h"
 #include "core/files/FileSystem.h"
 #include "core/files/FileSystemTestSupport.h"
 #include "core/rtti/ByteOrder.h"
@@ -86,5 +87,40 @@ private:
     EntryList m_entries;
     std::shared_ptr<Orvex::CFileSystem> m_fileSystem;
 };
+
+// The bytes opened through the engine (a loose file, or with packed an entry
+// of the package) and as a plain file.
+struct BothFileKinds {
+    AudioInstall install;
+    std::shared_ptr<Orvex::IAudioFile> engine, plain;
+
+    explicit BothFileKinds(const std::string& bytes, bool packed = false)
+    {
+        if (packed)
+            install.Packed("sound", bytes);
+        else
+            install.Loose("sound", bytes);
+        install.Loose("plain", bytes);
+        if (!install.Mount())
+            return;
+        engine = Orvex::CAudio2FileSystem(install.FileSystem()).Open("sound");
+        plain = Orvex::cAudioFileSystem().Open(install.DiskPath("plain"));
+    }
+};
+
+// Everything the decoder delivers in reads of the given size, until a read
+// fails or delivers nothing.
+inline std::string ReadInPieces(Orvex::IDecoder& decoder, uint32_t piece)
+{
+    std::string out, buffer(piece, '\0');
+    uint32_t delivered = 0;
+    for (int guard = 0; guard < 100000; ++guard) {
+        const bool read = decoder.Read(buffer.data(), piece, delivered);
+        out.append(buffer.data(), delivered);
+        if (!read || delivered == 0)
+            break;
+    }
+    return out;
+}
 
 } // namespace OrvexTest

@@ -11,38 +11,6 @@
 using namespace Orvex;
 using namespace OrvexTest;
 
-namespace {
-
-// Opens the bytes through the engine (a loose file) and as a plain file.
-struct BothKinds {
-    AudioInstall install;
-    std::shared_ptr<IAudioFile> engine, plain;
-
-    explicit BothKinds(const std::string& bytes)
-    {
-        install.Loose("sound.wav", bytes);
-        if (!install.Mount())
-            return;
-        engine = CAudio2FileSystem(install.FileSystem()).Open("sound.wav");
-        plain = cAudioFileSystem().Open(install.DiskPath("sound.wav"));
-    }
-};
-
-// Everything the decoder delivers, in reads of the given size.
-std::string ReadThrough(IDecoder& decoder, uint32_t piece)
-{
-    std::string out, buffer(piece, '\0');
-    uint32_t delivered = 0;
-    for (int guard = 0; guard < 100000 && decoder.Read(buffer.data(), piece, delivered); ++guard) {
-        out.append(buffer.data(), delivered);
-        if (delivered == 0)
-            break;
-    }
-    return out;
-}
-
-} // namespace
-
 TEST(WaveDecoder, FilesItPlaysAndFilesItRefuses)
 {
     const std::string data = PatternBytes(400, 9);
@@ -91,7 +59,7 @@ TEST(WaveDecoder, FilesItPlaysAndFilesItRefuses)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        BothKinds files(c.bytes);
+        BothFileKinds files(c.bytes);
         if (c.bytes.empty()) {
             ASSERT_TRUE(files.plain);
             EXPECT_FALSE(cWaveDecoder().Open(files.plain));
@@ -113,7 +81,7 @@ TEST(WaveDecoder, FilesItPlaysAndFilesItRefuses)
                 continue;
             }
             EXPECT_EQ(decoder.GetLength(), c.delivers.size());
-            EXPECT_EQ(ReadThrough(decoder, 64), c.delivers);
+            EXPECT_EQ(ReadInPieces(decoder, 64), c.delivers);
         }
     }
 }
@@ -122,7 +90,7 @@ TEST(WaveDecoder, ReportsTheFileFormatAndDeliversOnlyTheDataChunk)
 {
     const std::string data = PatternBytes(1000, 4);
     // Metadata after the samples must never be played as samples.
-    BothKinds files(Riff(Chunk("fmt ", FormatPayload(1, 1, 11025, 8)) + Chunk("data", data) +
+    BothFileKinds files(Riff(Chunk("fmt ", FormatPayload(1, 1, 11025, 8)) + Chunk("data", data) +
                          Chunk("LIST", "INFOICMT" + LE32(4) + "note")));
     for (const auto& file : {files.engine, files.plain}) {
         ASSERT_TRUE(file);
@@ -131,7 +99,7 @@ TEST(WaveDecoder, ReportsTheFileFormatAndDeliversOnlyTheDataChunk)
         EXPECT_STREQ(decoder.GetName(), "Wave Decoder");
         const SPcmFormat expected{1, 1, 11025, 11025, 1, 8, 0};
         EXPECT_EQ(*decoder.GetFormat(), expected);
-        EXPECT_EQ(ReadThrough(decoder, 333), data);
+        EXPECT_EQ(ReadInPieces(decoder, 333), data);
 
         uint32_t delivered = 0;
         std::string buffer(100, '\0');
@@ -154,7 +122,7 @@ TEST(WaveDecoder, ReportsTheFileFormatAndDeliversOnlyTheDataChunk)
 
 TEST(WaveDecoder, DamagedFilesAreRefusedWithALogLine)
 {
-    BothKinds files(Riff(Chunk("fmt ", FormatPayload(1, 0, 22050, 16, 4)) + Chunk("data", "abcd")));
+    BothFileKinds files(Riff(Chunk("fmt ", FormatPayload(1, 0, 22050, 16, 4)) + Chunk("data", "abcd")));
     ASSERT_TRUE(files.engine);
     cWaveDecoder decoder;
     {
@@ -170,7 +138,7 @@ TEST(WaveDecoder, DamagedFilesAreRefusedWithALogLine)
 
 TEST(WaveDecoder, NewInstanceIsAFreshDecoderOfTheSameKind)
 {
-    BothKinds files(PlainWav("abcd"));
+    BothFileKinds files(PlainWav("abcd"));
     cWaveDecoder prototype;
     std::shared_ptr<IDecoder> decoder = prototype.NewInstance();
     ASSERT_TRUE(decoder);
