@@ -26,9 +26,6 @@
 
 namespace Orvex {
 
-ORVEX_REGISTER_CLASS(TGcAchievements, 0) {}
-ORVEX_REGISTER_CLASS(TGcProject, 0) {}
-
 namespace OptionsDialogTest_ {
 
 using Notes = std::vector<std::string>;

@@ -24,9 +24,6 @@
 
 namespace Orvex {
 
-ORVEX_REGISTER_CLASS(TGcAchievements, 0) {}
-ORVEX_REGISTER_CLASS(TGcProject, 0) {}
-
 namespace ProfileDialogTest_ {
 
 using namespace GameContentTestSupport;
