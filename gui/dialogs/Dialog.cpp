@@ -130,6 +130,7 @@ void CDialog::ShowDialog(const std::shared_ptr<IHierarchy>& target, float fadeTi
     }
     if (own && target != own) {
         m_homeHierarchy = own;
+        m_homeParent = GetParent();
         if (std::shared_ptr<IHierarchyObject> scene = DialogFile::TopmostScene(*target))
             own->MoveObject(self, scene, false);
     }
@@ -188,9 +189,14 @@ void CDialog::Hide() {
         current->RemoveDialog(self);
     if (std::shared_ptr<IHierarchy> home = std::move(m_homeHierarchy)) {
         m_homeHierarchy.reset();
-        std::shared_ptr<IHierarchyObject> homeRoot = home->GetRoot();
-        if (current && self && homeRoot)
-            current->MoveObject(self, homeRoot, false);
+        // Back under its own parent, inside its 2D scene, where its drawables
+        // live; the root only when that parent has gone.
+        std::shared_ptr<IHierarchyObject> homeParent = m_homeParent.lock();
+        m_homeParent.reset();
+        if (!homeParent || homeParent->GetHierarchy() != home)
+            homeParent = home->GetRoot();
+        if (current && self && homeParent)
+            current->MoveObject(self, homeParent, false);
     }
     if (m_screenBackgroundImage)
         m_screenBackgroundImage->SetVisible(false);

@@ -116,6 +116,8 @@ private:
     std::shared_ptr<CWidget> SelfWidget();
 
     std::shared_ptr<IHierarchy> m_homeHierarchy;
+    // Where the dialog stood in its home hierarchy; it goes back there.
+    std::weak_ptr<IHierarchyObject> m_homeParent;
     std::shared_ptr<IGfxObject2D> m_screenBackgroundImage;
     vec2 m_savedPosition{0.0f, 0.0f};
     vec2 m_savedScale{1.0f, 1.0f};

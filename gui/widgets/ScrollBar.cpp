@@ -191,6 +191,11 @@ void CScrollBar::AttachToHierarchy(const std::shared_ptr<IHierarchy>& hierarchy)
     CWidget::AttachToHierarchy(hierarchy);
     const int order[] = {IMAGE_BACKGROUND,        IMAGE_BAR,    IMAGE_TOP_ARROW,  IMAGE_BOTTOM_ARROW,
                          IMAGE_TOP_ARROW_OVER, IMAGE_BOTTOM_ARROW_OVER, IMAGE_SLIDER, IMAGE_FOREGROUND};
+    bool moved = false;
+    for (int which : order) {
+        if (m_images[which])
+            moved = true;
+    }
     for (int which : order) {
         std::shared_ptr<IGfxObject2D>& image = m_images[which];
         if (image)
@@ -201,6 +206,12 @@ void CScrollBar::AttachToHierarchy(const std::shared_ptr<IHierarchy>& hierarchy)
         SetTexture(which);
         const bool highlight = which == IMAGE_TOP_ARROW_OVER || which == IMAGE_BOTTOM_ARROW_OVER;
         image->SetBlendMode(highlight ? m_arrowOverBlendMode : 1);
+    }
+    // A bar moved into another hierarchy (a dialog shown over a scene) gets
+    // new drawables there: they take the look and places of the old ones.
+    if (moved) {
+        RefreshLook();
+        Layout();
     }
 }
 

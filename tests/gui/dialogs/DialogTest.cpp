@@ -237,7 +237,14 @@ TEST_F(DialogFixture, ADialogInsideASceneKeepsItsPlaceOnTheScreenInAnotherScene)
     EXPECT_EQ(dialog->GetWorldPosition(), (vec2{200, 100}));
     dialog->Hide();
     EXPECT_EQ(dialog->GetHierarchy(), std::static_pointer_cast<IHierarchy>(hierarchy));
-    EXPECT_EQ(dialog->GetParent(), hierarchy->GetRoot());
+    // Home again inside its own scene, where its drawables live, so a second
+    // showing looks as the first.
+    EXPECT_EQ(dialog->GetParent(), std::static_pointer_cast<IHierarchyObject>(own));
+    dialog->ShowDialog(other, 0.0f);
+    EXPECT_EQ(dialog->GetWorldPosition(), (vec2{200, 100}));
+    dialog->Hide();
+    EXPECT_EQ(dialog->GetParent(), std::static_pointer_cast<IHierarchyObject>(own));
+    EXPECT_EQ(dialog->GetPosition(), (vec2{200, 100}));
 }
 
 // --- closing ---------------------------------------------------------------------------------
