@@ -1168,6 +1168,62 @@ TEST_F(DemoSwitchingTest, ClickingTheHarboursDrawerSwitcherOpensItsCloseUpAndThe
     EXPECT_FALSE(zoom->IsVisibleFlagSet());
 }
 
+// The Harbour's conversation: a click on the harbour master's portrait
+// fades the chat panel in with the greeting and the answers it offers (not
+// the Lighthouse question before the Lighthouse was visited); an answer
+// leads to the next state, and the goodbye fades the panel out again.
+TEST_F(DemoSwitchingTest, TheHarbourMastersPortraitStartsHisConversationWhoseGoodbyeClosesThePanel)
+{
+    ASSERT_TRUE(StartDemo());
+    TakeStep({"Play", "Loading", "Harbour", true});
+    std::shared_ptr<IHierarchyObject> scene = m_project->GetCurrentHierarchy()->GetRoot()->FindChild("Scene");
+    ASSERT_NE(scene, nullptr);
+    auto portrait = SceneCast<CWidget>(scene->FindChild("MasterPortrait"));
+    auto panel = SceneCast<CWidget>(scene->FindChild("ChatPanel"));
+    ASSERT_TRUE(portrait && panel);
+    const auto child = [&](const std::string& name) { return SceneCast<CWidget>(panel->FindChild(name)); };
+    const auto caption = [](const std::shared_ptr<CWidget>& label) {
+        std::string text;
+        if (label)
+            label->FindProperty("Caption", "")->GetString(text);
+        return text;
+    };
+    auto input = std::dynamic_pointer_cast<CNewInput>(GetEngineRoot()->GetInput());
+    ASSERT_NE(input, nullptr);
+    // A click at the middle of the widget, then the second and a half a
+    // state change takes.
+    const auto click = [&](const std::shared_ptr<CWidget>& widget) {
+        ASSERT_NE(widget, nullptr);
+        const vec2 corner = widget->GetWorldPosition();
+        const vec2 at{corner.x + widget->GetWidth() / 2, corner.y + widget->GetHeight() / 2};
+        input->GetQueue()->OnMove(at, 0);
+        m_project->Update(1.0 / 60);
+        input->GetQueue()->OnButtonDown(at, 0, 0);
+        input->GetQueue()->OnButtonUp(at, 0, 0);
+        for (int frame = 0; frame < 90; ++frame)
+            m_project->Update(1.0 / 60);
+    };
+    EXPECT_FALSE(panel->IsVisibleFlagSet());
+    click(portrait);
+    EXPECT_TRUE(panel->IsVisibleFlagSet());
+    EXPECT_EQ(caption(child("Header")), "DEMO_CHAT_GREETING");
+    EXPECT_EQ(caption(child("Option1")), "DEMO_CHAT_ASK_HARBOUR");
+    EXPECT_EQ(caption(child("Option2")), "DEMO_CHAT_GOODBYE");
+    EXPECT_EQ(caption(child("Option3")), "");
+    EXPECT_FALSE(child("Option3")->IsVisibleFlagSet());
+
+    click(child("Option1"));
+    EXPECT_EQ(caption(child("Header")), "DEMO_CHAT_HARBOUR");
+    EXPECT_EQ(caption(child("Option1")), "DEMO_CHAT_ASK_ELSE");
+    EXPECT_EQ(caption(child("Option2")), "DEMO_CHAT_GOODBYE");
+    EXPECT_TRUE(panel->IsVisibleFlagSet());
+
+    click(child("Option2"));
+    EXPECT_FALSE(panel->IsVisibleFlagSet());
+    EXPECT_EQ(caption(child("Header")), "");
+    EXPECT_EQ(caption(child("Option1")), "");
+}
+
 // --- the cases ----------------------------------------------------------------------------------
 
 struct SObject {
