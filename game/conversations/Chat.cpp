@@ -69,15 +69,14 @@ std::shared_ptr<CChatState> CChat::ChooseOption(const std::shared_ptr<CChatOptio
     return next;
 }
 
-void CChat::FireOnStart() {
-    FireTrigger(kOnStart);
-    FireEventActions(kOnStart);
+void FireChatEvent(CHierarchyObject& object, const char* event) {
+    object.FireTrigger(event);
+    object.FireEventActions(event);
 }
 
-void CChat::FireOnEnd() {
-    FireTrigger(kOnEnd);
-    FireEventActions(kOnEnd);
-}
+void CChat::FireOnStart() { FireChatEvent(*this, kOnStart); }
+
+void CChat::FireOnEnd() { FireChatEvent(*this, kOnEnd); }
 
 // --- states and answers --------------------------------------------------------------------------
 

@@ -27,6 +27,10 @@ namespace Orvex {
 class CChatOption;
 class CChatState;
 
+// Fires a conversation event of the object: the trigger of that name, then
+// the action list of that name.
+void FireChatEvent(CHierarchyObject& object, const char* event);
+
 class CChat : public CHierarchyObject {
     ORVEX_CLASS(CChat, CHierarchyObject)
 public:

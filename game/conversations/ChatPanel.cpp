@@ -159,15 +159,9 @@ void CChatPanel::ChooseOption(size_t index) {
     }
 }
 
-void CChatPanel::FireOnStartChat() {
-    FireTrigger(kOnStartChat);
-    FireEventActions(kOnStartChat);
-}
+void CChatPanel::FireOnStartChat() { FireChatEvent(*this, kOnStartChat); }
 
-void CChatPanel::FireOnEndChat() {
-    FireTrigger(kOnEndChat);
-    FireEventActions(kOnEndChat);
-}
+void CChatPanel::FireOnEndChat() { FireChatEvent(*this, kOnEndChat); }
 
 // --- fades and input -------------------------------------------------------------------------------
 
@@ -176,22 +170,23 @@ void CChatPanel::Arm(EPendingStep step, float seconds) {
     m_pendingCountdown = seconds;
 }
 
-void CChatPanel::FadeOutLabels(float seconds, bool arm) {
+void CChatPanel::FadeLabels(bool in, float seconds) {
+    const auto fade = [in, seconds](CLabel& label) { in ? label.FadeIn(seconds) : label.FadeOut(seconds); };
     for (size_t k = 0; k < m_shownOptions.size(); ++k)
         if (std::shared_ptr<CLabel> label = GetOptionLabel(k))
-            label->FadeOut(seconds);
+            fade(*label);
     if (std::shared_ptr<CLabel> header = m_headerLabel.lock())
-        header->FadeOut(seconds);
+        fade(*header);
+}
+
+void CChatPanel::FadeOutLabels(float seconds, bool arm) {
+    FadeLabels(false, seconds);
     if (arm)
         Arm(PENDING_SHOW_STATE, seconds);
 }
 
 void CChatPanel::FadeInLabels(float seconds, bool arm) {
-    for (size_t k = 0; k < m_shownOptions.size(); ++k)
-        if (std::shared_ptr<CLabel> label = GetOptionLabel(k))
-            label->FadeIn(seconds);
-    if (std::shared_ptr<CLabel> header = m_headerLabel.lock())
-        header->FadeIn(seconds);
+    FadeLabels(true, seconds);
     if (arm)
         Arm(PENDING_ENABLE_OPTIONS, seconds);
 }

@@ -101,6 +101,8 @@ public:
 
 private:
     void Arm(EPendingStep step, float seconds);
+    // Fades the shown option labels, then the header, in or out.
+    void FadeLabels(bool in, float seconds);
     void SetOptionLabelsNoInput(bool noInput);
 
     std::weak_ptr<CChat> m_chat;

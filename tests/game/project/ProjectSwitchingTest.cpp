@@ -1188,18 +1188,10 @@ TEST_F(DemoSwitchingTest, TheHarbourMastersPortraitStartsHisConversationWhoseGoo
             label->FindProperty("Caption", "")->GetString(text);
         return text;
     };
-    auto input = std::dynamic_pointer_cast<CNewInput>(GetEngineRoot()->GetInput());
-    ASSERT_NE(input, nullptr);
     // A click at the middle of the widget, then the second and a half a
     // state change takes.
     const auto click = [&](const std::shared_ptr<CWidget>& widget) {
-        ASSERT_NE(widget, nullptr);
-        const vec2 corner = widget->GetWorldPosition();
-        const vec2 at{corner.x + widget->GetWidth() / 2, corner.y + widget->GetHeight() / 2};
-        input->GetQueue()->OnMove(at, 0);
-        m_project->Update(1.0 / 60);
-        input->GetQueue()->OnButtonDown(at, 0, 0);
-        input->GetQueue()->OnButtonUp(at, 0, 0);
+        ClickWidgetThroughInput(*m_project, widget);
         for (int frame = 0; frame < 90; ++frame)
             m_project->Update(1.0 / 60);
     };
