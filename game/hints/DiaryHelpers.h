@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/rtti/IHierarchyObject.h"
+#include "scene/hierarchy/IHierarchy.h"
 #include "core/rtti/Property.h"
 #include "core/rtti/RttiClass.h"
 
@@ -17,6 +18,12 @@ std::shared_ptr<T> FindAncestor(const IHierarchyObject& object) {
         if (std::shared_ptr<T> found = RttiCast<T>(parent))
             return found;
     return nullptr;
+}
+
+// Whether the object's hierarchy is open for editing.
+inline bool InEditorHierarchy(const IHierarchyObject& object) {
+    std::shared_ptr<IHierarchy> hierarchy = object.GetHierarchy();
+    return hierarchy && hierarchy->IsEditorHierarchy();
 }
 
 // Writes a bool property through the property interface, so that the

@@ -16,9 +16,17 @@ CDiaryPageContent::~CDiaryPageContent() = default;
 
 void CDiaryPageContent::Unlock() {
     SetBoolProperty(*this, "unlocked", true);
-    SetBoolProperty(*this, "Visible", true);
+    SetShown(true);
     if (std::shared_ptr<CDiaryPage> page = GetPage())
         page->Unlock(GetSelfObject());
+}
+
+void CDiaryPageContent::SetShown(bool shown) { SetBoolProperty(*this, "Visible", shown); }
+
+void CDiaryPageContent::OnLoaded() {
+    CWidget::OnLoaded();
+    if (!InEditorHierarchy(*this))
+        SetShown(m_unlocked);
 }
 
 std::shared_ptr<CDiaryPage> CDiaryPageContent::GetPage() const { return FindAncestor<CDiaryPage>(*this); }

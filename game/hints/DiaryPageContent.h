@@ -21,6 +21,11 @@ public:
     // page above it unlocks.
     void Unlock() override;
     virtual bool IsUnlocked() const { return m_unlocked; }
+    // Writes "Visible" through the property interface.
+    void SetShown(bool shown);
+    // The widget's load step; outside the editor "Visible" follows
+    // "unlocked".
+    void OnLoaded() override;
     // The nearest page above the block; empty when none.
     std::shared_ptr<CDiaryPage> GetPage() const;
 

@@ -4,6 +4,8 @@
 #include "game/hints/Diary.h"
 #include "game/hints/DiaryHelpers.h"
 #include "game/hints/DiaryPage.h"
+#include "game/hints/DiaryPageNumber.h"
+#include "scene/hierarchy/HierarchyObjectCollection.h"
 
 #include <algorithm>
 
@@ -32,6 +34,18 @@ void CDiaryTab::SwitchPages() {
     m_currentPage = count == 0 ? -1 : std::clamp(m_currentPage, 0, count - 1);
     for (int32_t i = 0; i < count; ++i)
         pages[static_cast<size_t>(i)]->SetVisible(i == m_currentPage);
+    RefreshPageNumbers(GetSelfObject());
+}
+
+void CDiaryTab::RefreshPageNumbers(const std::shared_ptr<IHierarchyObject>& root) {
+    std::shared_ptr<CHierarchyObject> from = std::dynamic_pointer_cast<CHierarchyObject>(root);
+    std::shared_ptr<IHierarchyObjectCollection> found =
+        from ? from->CollectChildren(CDiaryPageNumber::GetStaticTypeInfo()) : nullptr;
+    if (!found)
+        return;
+    for (int i = 0; i < found->GetCount(); ++i)
+        if (std::shared_ptr<CDiaryPageNumber> label = RttiCast<CDiaryPageNumber>(found->GetAt(i)))
+            label->UpdateText();
 }
 
 bool CDiaryTab::CanShowNextPage() const {

@@ -43,6 +43,11 @@ public:
     std::shared_ptr<CDiary> GetDiary() const;
     std::vector<std::shared_ptr<CDiaryPage>> GetPages() const;
     int32_t GetCurrentPage() const { return m_currentPage; }
+    // The index the page numbers count from: "current_page".
+    int32_t GetCurrentPageIndex() const { return m_currentPage; }
+    bool HasCurrentPage() const { return GetCurrentPageIndex() >= 0; }
+    // Updates every page-number label below the root.
+    static void RefreshPageNumbers(const std::shared_ptr<IHierarchyObject>& root);
 
     int32_t m_currentPage = -1;
 };

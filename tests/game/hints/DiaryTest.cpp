@@ -5,6 +5,7 @@
 #include "core/engine/Lorq.h"
 #include "core/rtti/ClassRegistration.h"
 #include "core/rtti/Function.h"
+#include "core/rtti/Property.h"
 #include "core/rtti/RttiSystem.h"
 #include "game/hints/Diary.h"
 #include "game/hints/DiaryButton.h"
@@ -12,6 +13,7 @@
 #include "game/hints/DiaryPage.h"
 #include "game/hints/DiaryPageContent.h"
 #include "game/hints/DiaryPageGenerator.h"
+#include "game/hints/DiaryPageNumber.h"
 #include "game/hints/DiaryTab.h"
 #include "game/hints/IHintSystem.h"
 #include "game/logic/ActionLogic.h"
@@ -20,7 +22,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Orvex {
@@ -244,6 +249,108 @@ TEST_F(DiaryTest, ButtonOpensAndClosesThroughItsActions) {
     EXPECT_FALSE(button->IsOpenRequested());
     EXPECT_EQ(DiaryJournal(), (Strings{"show -", "sound Diary open", "show -", "sound Diary open", "hint cancelled",
                                        "hide -", "sound Diary close"}));
+}
+
+// --- page numbers and loading ---------------------------------------------------------------------
+
+TEST_F(DiaryTest, PageNumbersFollowTheTabsCurrentPageByTheirType) {
+    auto tab = Make<CDiaryTab>("CDiaryTab", "Tab");
+    std::vector<std::shared_ptr<CDiaryPage>> pages;
+    for (int i = 0; i < 5; ++i)
+        pages.push_back(Make<CDiaryPage>("CDiaryPage", "Page" + std::to_string(i), tab));
+    // The labels may lie anywhere below the tab.
+    const struct {
+        int32_t type;
+        const char* atIndex3;
+    } cases[] = {{0, "7"}, {1, "8"}, {2, "4"}, {5, "3"}, {-1, "3"}};
+    std::vector<std::shared_ptr<CDiaryPageNumber>> labels;
+    for (const auto& c : cases) {
+        auto label = Make<CDiaryPageNumber>("CDiaryPageNumber", "Number" + std::to_string(c.type),
+                                            Make("CWidget", "Frame" + std::to_string(c.type), pages[1]));
+        label->m_pageNumberType = c.type;
+        labels.push_back(label);
+    }
+    tab->m_currentPage = 3;
+    tab->SwitchPages();
+    for (size_t i = 0; i < labels.size(); ++i)
+        EXPECT_EQ(labels[i]->GetCaption(), cases[i].atIndex3) << "type " << cases[i].type;
+    // With no current page every type shows 1.
+    tab->m_currentPage = -1;
+    CDiaryTab::RefreshPageNumbers(tab);
+    for (size_t i = 0; i < labels.size(); ++i)
+        EXPECT_EQ(labels[i]->GetCaption(), "1") << "type " << cases[i].type;
+    // An index at the end of the int range does not wrap into a small number.
+    EXPECT_EQ(CDiaryPageNumber::NumberFor(0, INT32_MAX), INT32_MAX);
+    EXPECT_EQ(CDiaryPageNumber::NumberFor(2, INT32_MIN), 1);
+
+    // A label outside any tab keeps its text.
+    auto loose = Make<CDiaryPageNumber>("CDiaryPageNumber", "Loose");
+    loose->SetCaption("kept");
+    loose->UpdateText();
+    EXPECT_EQ(loose->GetCaption(), "kept");
+    // Every digit is prepared in the label's font.
+    loose->SetFontName("Digits");
+    std::vector<std::pair<std::string, std::string>> texts;
+    loose->CollectFontTexts(texts);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), std::make_pair(std::string("Digits"), std::string("0123456789"))),
+              texts.end());
+    std::shared_ptr<IProperty> type = loose->FindProperty("Page number type", "");
+    ASSERT_NE(type, nullptr);
+}
+
+TEST_F(DiaryTest, OutsideTheEditorLoadedPagesAndContentAreShownExactlyWhenUnlocked) {
+    auto check = [&](const std::shared_ptr<CHierarchy>& into, bool editor) {
+        SCOPED_TRACE(editor ? "editor" : "game");
+        auto make = [&](const char* className, const std::string& name, bool unlocked, bool visible) {
+            auto widget = RttiCast<CWidget>(into->CreateNamedObject(name, className, into->GetRoot()));
+            EXPECT_NE(widget, nullptr);
+            widget->FindProperty("unlocked", "")->SetBool(unlocked);
+            widget->SetVisible(visible);
+            widget->OnLoaded();
+            return widget;
+        };
+        for (const char* className : {"CDiaryPage", "CDiaryPageContent"}) {
+            for (bool unlocked : {false, true}) {
+                for (bool visible : {false, true}) {
+                    auto widget = make(className, std::string(className) + std::to_string(unlocked) + std::to_string(visible),
+                                       unlocked, visible);
+                    EXPECT_EQ(widget->IsVisibleFlagSet(), editor ? visible : unlocked)
+                        << className << " unlocked " << unlocked << " visible " << visible;
+                }
+            }
+        }
+    };
+    check(m_hierarchy, false);
+    auto editor = std::dynamic_pointer_cast<CHierarchy>(m_root->CreateHierarchy(true));
+    ASSERT_NE(editor, nullptr);
+    check(editor, true);
+    editor->Unload();
+
+    // The page number is written through its property, which is marked as
+    // written by the program; "OnHidePage" is declared for others.
+    auto page = Make<CDiaryPage>("CDiaryPage", "Numbered");
+    EXPECT_EQ(page->GetPageNumber(), -1);
+    page->SetPageNumber(4);
+    EXPECT_EQ(page->GetPageNumber(), 4);
+    int32_t stored = 0;
+    page->FindProperty("page_number", "")->GetInt(stored);
+    EXPECT_EQ(stored, 4);
+    bool declared = false;
+    for (int i = 0; i < page->GetTriggerDefCount(); ++i)
+        declared = declared || page->GetTriggerDef(i)->GetName() == "OnHidePage";
+    EXPECT_TRUE(declared);
+
+    // A page turns its tab to itself.
+    auto tab = Make<CDiaryTab>("CDiaryTab", "Tab");
+    auto first = Make<CDiaryPage>("CDiaryPage", "First", tab);
+    auto second = Make<CDiaryPage>("CDiaryPage", "Second", tab);
+    tab->SwitchPages();
+    ASSERT_EQ(tab->GetCurrentPageIndex(), 0);
+    second->ShowInTab();
+    EXPECT_EQ(tab->GetCurrentPageIndex(), 1);
+    EXPECT_TRUE(tab->HasCurrentPage());
+    page->ShowInTab();
+    EXPECT_EQ(tab->GetCurrentPageIndex(), 1);
 }
 
 } // namespace DiaryTest_
