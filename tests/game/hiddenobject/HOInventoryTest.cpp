@@ -214,5 +214,48 @@ TEST_F(HOInventoryTest, AHiddenCloseUpLeavesItsMiniInventoryInactiveAndItsHiding
     EXPECT_FALSE(round->IsStarted());
 }
 
+TEST_F(HOInventoryTest, AnExtrasSceneLeftForASaveTakesItsBackSwitcherOnce) {
+    struct SCase {
+        const char* what;
+        int32_t contentType, reason;
+        Strings journal;
+    };
+    const std::vector<SCase> cases = {
+        {"a leave of the main game", 0, 3, {}},
+        {"an ordinary leave of the Extras", 2, 2, {}},
+        {"a save-time leave of the Extras", 2, 3, {"back switch"}},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_project->contentType = c.contentType;
+        m_hierarchy->Enter();
+        m_hierarchy->FinishAllMotions(c.reason);
+        EXPECT_EQ(TakeJournal(), c.journal);
+        m_hierarchy->FinishAllMotions(c.reason);
+        EXPECT_EQ(TakeJournal(), Strings{}) << "once per enter";
+        m_hierarchy->Leave();
+        TakeJournal();
+    }
+}
+
+TEST_F(HOInventoryTest, EditedSpacingsStayWithinZeroToOneAndMinimumBelowMaximum) {
+    const auto edit = [&](const char* name, float value) {
+        std::shared_ptr<IProperty> handle = m_inventory->FindProperty(name, "");
+        ASSERT_TRUE(handle);
+        handle->SetFloat(value);
+        m_inventory->OnPropertyChanged(handle);
+    };
+    edit("Min line spacing", 0.6f);
+    EXPECT_EQ(m_inventory->m_minLineSpacing, 0.6f);
+    EXPECT_EQ(m_inventory->m_maxLineSpacing, 0.6f) << "raised to the minimum";
+    edit("Max line spacing", 0.1f);
+    EXPECT_EQ(m_inventory->m_maxLineSpacing, 0.1f);
+    EXPECT_EQ(m_inventory->m_minLineSpacing, 0.1f) << "lowered to the maximum";
+    edit("Max line spacing", 3.0f);
+    EXPECT_EQ(m_inventory->m_maxLineSpacing, 1.0f);
+    edit("Item name spacing", -2.0f);
+    EXPECT_EQ(m_inventory->m_itemNameSpacing, 0.0f);
+}
+
 } // namespace
 } // namespace HOTest

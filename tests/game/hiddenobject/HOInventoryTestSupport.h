@@ -105,6 +105,8 @@ public:
 class TProject final : public CProject {
 public:
     std::shared_ptr<CProject_Achievements> GetAchievements() const override { return part; }
+    int32_t GetGameContentType() const override { return contentType; }
+    int32_t contentType = 0;
     std::shared_ptr<CProject_Achievements> part = std::make_shared<TAchievements>();
 };
 
