@@ -19,7 +19,6 @@
 #include "input/WidgetsInputManager.h"
 #include "minigames/framework/IMinigame.h"
 #include "scene/hierarchy/Hierarchy.h"
-#include "scene/hierarchy/HierarchyObjectCollection.h"
 #include "scene/scenarios/Scenario.h"
 
 #include <algorithm>
@@ -552,12 +551,8 @@ void CHOInventory::FinishAnimations() {
     if (!IsExtrasExitDue())
         return;
     m_extrasExitPending = false;
-    std::shared_ptr<IHierarchyObjectCollection> found = CollectChildren(CBackSwitcher::GetStaticTypeInfo());
-    for (int i = 0; found && i < found->GetCount(); ++i)
-        if (std::shared_ptr<CBackSwitcher> back = SceneCast<CBackSwitcher>(found->GetAt(i))) {
-            back->DoSwitchTarget();
-            return;
-        }
+    if (std::shared_ptr<CBackSwitcher> back = CHOFullscreenMechanics::FindBackSwitcher(*this))
+        back->DoSwitchTarget();
 }
 
 } // namespace Orvex

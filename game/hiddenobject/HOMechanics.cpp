@@ -70,14 +70,17 @@ std::shared_ptr<CBackSwitcher> CHOFullscreenMechanics::GetBackSwitcher() {
     if (std::shared_ptr<CBackSwitcher> cached = m_backSwitcher.lock())
         return cached;
     std::shared_ptr<CHOInventory> inventory = GetOwner();
-    if (!inventory)
-        return nullptr;
-    std::shared_ptr<IHierarchyObjectCollection> found = inventory->CollectChildren(CBackSwitcher::GetStaticTypeInfo());
+    std::shared_ptr<CBackSwitcher> back = inventory ? FindBackSwitcher(*inventory) : nullptr;
+    if (back)
+        m_backSwitcher = back;
+    return back;
+}
+
+std::shared_ptr<CBackSwitcher> CHOFullscreenMechanics::FindBackSwitcher(IHierarchyObject& object) {
+    std::shared_ptr<IHierarchyObjectCollection> found = object.CollectChildren(CBackSwitcher::GetStaticTypeInfo());
     for (int i = 0; found && i < found->GetCount(); ++i)
-        if (std::shared_ptr<CBackSwitcher> back = SceneCast<CBackSwitcher>(found->GetAt(i))) {
-            m_backSwitcher = back;
+        if (std::shared_ptr<CBackSwitcher> back = SceneCast<CBackSwitcher>(found->GetAt(i)))
             return back;
-        }
     return nullptr;
 }
 

@@ -23,6 +23,7 @@ namespace Orvex {
 class CBackSwitcher;
 class CHOInventory;
 class CHOItemBase;
+class IHierarchyObject;
 
 class CHOSizeMechanics {
 public:
@@ -58,6 +59,9 @@ public:
     // The first back switcher below the inventory (depth first, in child
     // order), cached while it resolves; empty when there is none.
     std::shared_ptr<CBackSwitcher> GetBackSwitcher();
+    // The first back switcher among the object and its descendants (depth
+    // first, in child order); empty when there is none.
+    static std::shared_ptr<CBackSwitcher> FindBackSwitcher(IHierarchyObject& object);
 
 private:
     reference_ptr<CBackSwitcher> m_backSwitcher;
