@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace Orvex {
 
@@ -54,9 +55,18 @@ void CHOStdEffects::UpdateItemList(const std::vector<std::weak_ptr<CHOItemBase>>
     size_t taken = 0;
 
     // 3. One label per name.
+    // The live items with their names, and the items of each name in list
+    // order (the first of them gives the name its label).
     std::vector<std::shared_ptr<CHOItemBase>> alive(items.size());
-    for (size_t i = 0; i < items.size(); ++i)
+    std::vector<std::string> names(items.size());
+    std::unordered_map<std::string, std::vector<size_t>> byName;
+    for (size_t i = 0; i < items.size(); ++i) {
         alive[i] = items[i].lock();
+        if (!alive[i])
+            continue;
+        names[i] = alive[i]->GetItemName();
+        byName[names[i]].push_back(i);
+    }
     std::vector<std::shared_ptr<CLabel>> ordered;
     std::vector<std::string> finalTexts;
     std::vector<std::shared_ptr<CLabel>> completed;
@@ -64,11 +74,9 @@ void CHOStdEffects::UpdateItemList(const std::vector<std::weak_ptr<CHOItemBase>>
     for (size_t i = 0; i < alive.size(); ++i) {
         if (!alive[i])
             continue;
-        const std::string name = alive[i]->GetItemName();
-        bool named = false;
-        for (size_t j = 0; j < i && !named; ++j)
-            named = alive[j] && alive[j]->GetItemName() == name;
-        if (named)
+        const std::string& name = names[i];
+        const std::vector<size_t>& group = byName[name];
+        if (group.front() != i)
             continue;
         std::shared_ptr<CLabel> label;
         if (taken < existing.size())
@@ -83,9 +91,9 @@ void CHOStdEffects::UpdateItemList(const std::vector<std::weak_ptr<CHOItemBase>>
         int32_t open = 0;
         bool isDeactivated = false;
         bool hoverable = false;
-        for (size_t j = i; j < alive.size(); ++j) {
+        for (size_t j : group) {
             std::shared_ptr<CHOItem> twin = SceneCast<CHOItem>(alive[j]);
-            if (!twin || twin->GetItemName() != name)
+            if (!twin)
                 continue;
             ++count;
             twin->SetLinkedObject(label);
