@@ -3,6 +3,7 @@
 #include "core/rtti/ClassRegistration.h"
 #include "game/hiddenobject/FrogItem.h"
 #include "gui/widgets/Panel.h"
+#include "scene/hierarchy/IHierarchy.h"
 
 namespace Orvex {
 
@@ -23,6 +24,18 @@ std::vector<std::shared_ptr<CFrogItem>> CFrogElement::GetFrogItems() const {
         if (std::shared_ptr<CFrogItem> item = weak.lock())
             items.push_back(std::move(item));
     return items;
+}
+
+void CFrogElement::OnLoaded() {
+    CWidget::OnLoaded();
+    m_homeParent = GetParent();
+}
+
+void CFrogElement::ReturnHome() {
+    std::shared_ptr<IHierarchyObject> home = m_homeParent.lock();
+    std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+    if (home && hierarchy && GetParent() != home)
+        hierarchy->MoveObject(GetSelfObject(), home, true);
 }
 
 void CFrogElement::DetachFromHierarchy() {

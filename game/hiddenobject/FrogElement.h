@@ -28,6 +28,12 @@ public:
     // The live pieces, in the order they registered.
     std::vector<std::shared_ptr<CFrogItem>> GetFrogItems() const;
 
+    // Back under the parent it had when it loaded, when it was moved away
+    // (the effects move an element into the list); its screen position stays.
+    void ReturnHome();
+
+    // The widget's load step, then the parent is remembered as home.
+    void OnLoaded() override;
     // The widget's detach step, then the pieces are forgotten.
     void DetachFromHierarchy() override;
 
@@ -36,6 +42,7 @@ public:
 private:
     // Held weakly: the pieces belong to their own parents.
     std::vector<std::weak_ptr<CFrogItem>> m_frogItems;
+    std::weak_ptr<IHierarchyObject> m_homeParent;
 };
 
 } // namespace Orvex

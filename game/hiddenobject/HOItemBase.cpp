@@ -104,6 +104,8 @@ void CHOItemBase::PickItem() {
         return;
     // The object may leave its hierarchy in its own events.
     std::shared_ptr<CHOItemBase> self = GetSelfItem();
+    if (!inventory->WouldAcceptFind(self))
+        return;
     SetItemFound(true);
     FireTrigger(F::kOnHoItemFound);
     FireEventActions(F::kOnHoItemFound);

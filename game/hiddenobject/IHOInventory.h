@@ -44,6 +44,10 @@ public:
     virtual void LeaveRound() {}
     // Redraws the list of the current round's items.
     virtual void RefreshItemList() {}
+    // Whether the inventory would take the item's find now (not while it
+    // punishes, only for an item of its current running round). An item asks
+    // before it marks itself found, so a refused find leaves it findable.
+    virtual bool WouldAcceptFind(const std::shared_ptr<CHOItemBase>& item) const { return true; }
     // An item of a started round was found (its find steps have run).
     virtual void ItemFound(const std::shared_ptr<CHOItemBase>& item) {}
     // A found item's flight has brought it to the inventory.

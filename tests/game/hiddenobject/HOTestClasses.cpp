@@ -1,3 +1,4 @@
+#include "HOInventoryTestSupport.h"
 #include "HOTestSupport.h"
 
 namespace HOTest {
@@ -11,5 +12,10 @@ ORVEX_REGISTER_CONDITION(TSwitchCondition) { b.Field("Holds", &TSwitchCondition:
 ORVEX_REGISTER_CLASS(TListener, 0) { b.Method("Note", &TListener::Note); }
 
 ORVEX_REGISTER_CLASS(TInventory, 0) {}
+
+ORVEX_REGISTER_CLASS(TGameInventory, 0) {}
+ORVEX_REGISTER_CLASS(TBackSwitcher, 0) {}
+ORVEX_REGISTER_CLASS(THUD, 0) {}
+ORVEX_REGISTER_CLASS(TOpenBehaviour, 0) {}
 
 } // namespace HOTest

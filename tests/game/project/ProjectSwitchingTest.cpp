@@ -31,6 +31,7 @@
 #include "game/zoom/ZoomScene.h"
 #include "gui/dialogs/Dialog.h"
 #include "gui/dialogs/ProfileDialog.h"
+#include "gui/widgets/BaseLabel.h"
 #include "gui/widgets/EditBox.h"
 #include "gui/widgets/Fader.h"
 #include "gui/widgets/ProgressBar.h"
@@ -2197,6 +2198,70 @@ TEST_F(DemoSwitchingTest, TheInventoryBarSlidesOpenUnderThePointerAndClosesWhenI
     EXPECT_FALSE(area->IsAreaHovered());
     EXPECT_LE(bar->GetOpenProgress(), 0.0f);
     EXPECT_FALSE(bar->IsOpen());
+}
+
+// The hidden-object scene: the Harbour's button leads into it, its round
+// starts by itself and lists the three names; each click on an item flies
+// it to its name, which turns to the found colour; the third ends the round
+// and the back switcher below the inventory returns to the Harbour.
+TEST_F(DemoSwitchingTest, TheHarboursHiddenObjectSceneListsThreeNamesStrikesEachFindAndReturnsAfterTheLast)
+{
+    // The English texts, as the game reads them.
+    std::shared_ptr<ILocaleSystem> texts = m_root.MakeLocaleSystem();
+    ASSERT_NE(texts, nullptr);
+    texts->LoadDictionaries("text.xml");
+    m_root.Services().localeSystem = texts;
+    ASSERT_TRUE(StartDemo());
+    TakeStep({"Play", "Loading", "Harbour", true});
+    TakeStep({"ToHOScene", nullptr, "HOScene", true});
+    std::shared_ptr<IHierarchyObject> scene = m_project->GetCurrentHierarchy()->GetRoot()->FindChild("Scene");
+    ASSERT_NE(scene, nullptr);
+    std::shared_ptr<IHierarchyObject> round = scene->FindChild("Background")->FindChild("Round");
+    std::shared_ptr<IHierarchyObject> labels = scene->FindChild("Inventory")->FindChild("Labels");
+    ASSERT_NE(round, nullptr);
+    ASSERT_NE(labels, nullptr);
+    const auto property = [](const std::shared_ptr<IHierarchyObject>& object, const char* name) {
+        std::string text;
+        object->FindProperty(name, "")->GetString(text);
+        return text;
+    };
+    EXPECT_EQ(property(round, "FoundItems"), "0");
+    // The names, in list order, each with its label's colour.
+    const auto listed = [&]() {
+        std::vector<std::pair<std::string, std::string>> names;
+        for (int i = 0; i < labels->GetChildCount(); ++i)
+            if (auto label = SceneCast<CBaseLabel>(labels->GetChild(i)))
+                names.emplace_back(label->BuildShownText(), property(label, "Color"));
+        return names;
+    };
+    const std::string white = "1:1:1:1";
+    const std::string grey = "0.55:0.55:0.55:1";
+    using Names = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(listed(), (Names{{"Note", white}, {"Photo", white}, {"Drawer", white}}));
+    const std::vector<Names> afterEach = {
+        {{"Note", grey}, {"Photo", white}, {"Drawer", white}},
+        {{"Note", grey}, {"Photo", grey}, {"Drawer", white}},
+    };
+    const char* items[] = {"Note", "Photo", "Drawer"};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(items[i]);
+        ClickWidgetThroughInput(*m_project, round->FindChild(items[i]));
+        for (int frame = 0; frame < 120 && property(round, "FoundItems") == std::to_string(i); ++frame)
+            m_project->Update(1.0 / 60);
+        EXPECT_EQ(property(round, "FoundItems"), std::to_string(i + 1)) << "the item reached its name";
+        if (i < 2) {
+            // The strike plays on the name for a moment.
+            for (int frame = 0; frame < 30; ++frame)
+                m_project->Update(1.0 / 60);
+            EXPECT_EQ(listed(), afterEach[i]);
+        }
+    }
+    // The last find ends the round, and the scene fades out to the Harbour.
+    for (int frame = 0; frame < 240 && CurrentName(*m_project) != "Harbour"; ++frame)
+        m_project->Update(1.0 / 60);
+    EXPECT_EQ(CurrentName(*m_project), "Harbour");
+    EXPECT_EQ(property(round, "FoundItems"), "3");
+    m_root.Services().localeSystem.reset();
 }
 
 } // namespace ProjectSwitchingTest_

@@ -1,0 +1,32 @@
+#include "scene/scenarios/ScenarioKeys.h"
+
+#include "scene/scenarios/Scenario.h"
+#include "scene/scenarios/Track.h"
+
+#include <memory>
+
+namespace Orvex {
+
+namespace {
+
+bool SetFirstTrackKey(CScenario& scenario, const vec2& value, bool last) {
+    std::shared_ptr<CTrack> track = scenario.GetTrackCount() > 0 ? scenario.GetTrack(0) : nullptr;
+    if (!track)
+        return false;
+    const unsigned count = track->GetKeyCount();
+    for (unsigned n = 0; n < count; ++n) {
+        const unsigned index = last ? count - 1 - n : n;
+        vec2 held;
+        if (track->GetKeyVec2(index, held))
+            return track->SetKeyVec2(index, value);
+    }
+    return false;
+}
+
+} // namespace
+
+bool SetScenarioFirstKey(CScenario& scenario, const vec2& value) { return SetFirstTrackKey(scenario, value, false); }
+
+bool SetScenarioLastKey(CScenario& scenario, const vec2& value) { return SetFirstTrackKey(scenario, value, true); }
+
+} // namespace Orvex
