@@ -12,10 +12,12 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -415,26 +417,40 @@ void FaultOnTheWorker(const std::string& folder)
     std::_Exit(6);
 }
 
+// The death tests run in a fresh process that runs the test again up to
+// the dying statement: the folders the parent made reach it by name.
+std::string FolderForDeathTests(const char* variable, std::optional<OrvexTest::TempFolder>& own)
+{
+    if (const char* inherited = std::getenv(variable))
+        return inherited;
+    own.emplace();
+    setenv(variable, own->Path().c_str(), 1);
+    return own->Path();
+}
+
 TEST(AudioWorkerCrash, FaultWritesNumberedTraceFiles)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    OrvexTest::TempFolder folder;
-    std::filesystem::create_directories(folder / "Out");
-    EXPECT_DEATH(FaultOnTheWorker(folder.Path()), "");
-    const std::string first = folder / "Out/AudioCrash000.txt";
+    std::optional<OrvexTest::TempFolder> own, ownBare;
+    const std::string folder = FolderForDeathTests("ORVEX_AUDIO_CRASH_FOLDER", own);
+    const std::string bare = FolderForDeathTests("ORVEX_AUDIO_CRASH_BARE_FOLDER", ownBare);
+    std::filesystem::create_directories(folder + "/Out");
+    EXPECT_EXIT(FaultOnTheWorker(folder), testing::KilledBySignal(SIGABRT), "");
+    const std::string first = folder + "/Out/AudioCrash000.txt";
     ASSERT_TRUE(std::filesystem::exists(first));
     std::ifstream in(first);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text.substr(0, 2), "\n\n");
     EXPECT_GT(std::count(text.begin(), text.end(), '\n'), 3) << "one line per frame";
 
-    EXPECT_DEATH(FaultOnTheWorker(folder.Path()), "");
-    EXPECT_TRUE(std::filesystem::exists(folder / "Out/AudioCrash001.txt"));
+    EXPECT_EXIT(FaultOnTheWorker(folder), testing::KilledBySignal(SIGABRT), "");
+    EXPECT_TRUE(std::filesystem::exists(folder + "/Out/AudioCrash001.txt"));
 
     // Without the folder no trace is written, and the process still ends.
-    OrvexTest::TempFolder bare;
-    EXPECT_DEATH(FaultOnTheWorker(bare.Path()), "");
-    EXPECT_FALSE(std::filesystem::exists(bare / "Out"));
+    EXPECT_EXIT(FaultOnTheWorker(bare), testing::KilledBySignal(SIGABRT), "");
+    EXPECT_FALSE(std::filesystem::exists(bare + "/Out"));
+    unsetenv("ORVEX_AUDIO_CRASH_FOLDER");
+    unsetenv("ORVEX_AUDIO_CRASH_BARE_FOLDER");
 }
 
 } // namespace AudioSystemTest
