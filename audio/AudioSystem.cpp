@@ -256,20 +256,19 @@ bool cSoundControler::Play(float seconds)
     // A whole sample frame: an offset inside one would swap channels or bytes.
     if (const uint32_t align = m_buffer->GetBlockAlign())
         offset -= offset % align;
-    m_buffer->SetPosition(offset);
-    if (!m_buffer->Play())
-        return false;
-    if (std::shared_ptr<cAudioSystem> system = GetCurrentAudioSystemCore())
-        system->AddActiveBuffer(m_buffer);
-    return true;
+    return StartAt(offset);
 }
 
 bool cSoundControler::PlayFromStart()
 {
     ScopedLock hold(GetAudioLock());
-    if (!m_buffer)
-        return false;
-    m_buffer->SetPosition(0);
+    return m_buffer && StartAt(0);
+}
+
+bool cSoundControler::StartAt(uint32_t offset)
+{
+    // A refused position leaves the buffer where it stands.
+    m_buffer->SetPosition(offset);
     if (!m_buffer->Play())
         return false;
     if (std::shared_ptr<cAudioSystem> system = GetCurrentAudioSystemCore())

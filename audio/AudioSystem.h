@@ -171,6 +171,9 @@ public:
     const std::shared_ptr<cSoundBuffer>& GetBuffer() const { return m_buffer; }
 
 private:
+    // Positions the buffer, plays it and lists it as active (lock held).
+    bool StartAt(uint32_t offset);
+
     std::shared_ptr<cSoundBuffer> m_buffer;
 };
 
