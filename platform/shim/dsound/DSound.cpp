@@ -13,6 +13,10 @@
 #include <mutex>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Orvex::Shim {
 
 // The sample memory a buffer and its duplicates share.
@@ -57,10 +61,27 @@ constexpr uint32_t kMaxBufferBytes = 0x10000000;
 // The silent output catches up at most this many frames in one step.
 constexpr uint64_t kCatchUpChunk = 1u << 24;
 
+// Rounded to the nearest (halves to even, as the vector path does).
 int16_t ClipSample(float value)
 {
     value = std::min(32767.0f, std::max(-32768.0f, value));
-    return static_cast<int16_t>(value >= 0.0f ? value + 0.5f : value - 0.5f);
+    return static_cast<int16_t>(std::lrint(value));
+}
+
+void ClipAll(const float* in, int16_t* out, size_t count)
+{
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128 low = _mm_set1_ps(-32768.0f);
+    const __m128 high = _mm_set1_ps(32767.0f);
+    for (; i + 8 <= count; i += 8) {
+        const __m128i a = _mm_cvtps_epi32(_mm_min_ps(high, _mm_max_ps(low, _mm_loadu_ps(in + i))));
+        const __m128i b = _mm_cvtps_epi32(_mm_min_ps(high, _mm_max_ps(low, _mm_loadu_ps(in + i + 4))));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packs_epi32(a, b));
+    }
+#endif
+    for (; i < count; ++i)
+        out[i] = ClipSample(in[i]);
 }
 
 } // namespace
@@ -117,6 +138,57 @@ struct SoundMixer {
         }
     }
 
+#if defined(__SSE2__)
+    // Two output frames of 16-bit samples at a time: frames i and i + 1 of
+    // each come in one load, are converted and blended in one vector. Every
+    // frame's successor must lie inside the buffer. Answers the position
+    // after the frames.
+    template <int Channels>
+    static uint64_t MixPairs16(const uint8_t* data, uint64_t pos, uint64_t step, float* out, uint32_t pairs,
+                               __m128 gains)
+    {
+        const int16_t* s = reinterpret_cast<const int16_t*>(data);
+        const __m128 halfFraction = _mm_set1_ps(1.0f / 2147483648.0f);
+        // The fractions' 32 bits for the lanes a, a, b, b; they wrap as the
+        // positions pass whole frames.
+        const uint32_t lowA = static_cast<uint32_t>(pos);
+        const uint32_t lowB = static_cast<uint32_t>(pos + step);
+        __m128i lows = _mm_set_epi32(static_cast<int32_t>(lowB), static_cast<int32_t>(lowB),
+                                     static_cast<int32_t>(lowA), static_cast<int32_t>(lowA));
+        const __m128i lowStep = _mm_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(2 * step)));
+        for (uint32_t p = 0; p < pairs; ++p) {
+            const uint64_t pb = pos + step;
+            const size_t ia = static_cast<size_t>(pos >> 32);
+            const size_t ib = static_cast<size_t>(pb >> 32);
+            const __m128 f = _mm_mul_ps(_mm_cvtepi32_ps(_mm_srli_epi32(lows, 1)), halfFraction);
+            lows = _mm_add_epi32(lows, lowStep);
+            __m128 first, second;
+            if constexpr (Channels == 2) {
+                const __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + 2 * ia));
+                const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + 2 * ib));
+                const __m128i both = _mm_unpacklo_epi64(a, b);
+                const __m128 lo = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpacklo_epi16(both, both), 16));
+                const __m128 hi = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpackhi_epi16(both, both), 16));
+                first = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(1, 0, 1, 0));
+                second = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 2, 3, 2));
+            } else {
+                int32_t a, b;
+                std::memcpy(&a, s + ia, 4);
+                std::memcpy(&b, s + ib, 4);
+                const __m128i both = _mm_unpacklo_epi32(_mm_cvtsi32_si128(a), _mm_cvtsi32_si128(b));
+                const __m128 v = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpacklo_epi16(both, both), 16));
+                first = _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 2, 0, 0));
+                second = _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 3, 1, 1));
+            }
+            const __m128 blended = _mm_add_ps(first, _mm_mul_ps(_mm_sub_ps(second, first), f));
+            float* o = out + 4 * static_cast<size_t>(p);
+            _mm_storeu_ps(o, _mm_add_ps(_mm_loadu_ps(o), _mm_mul_ps(blended, gains)));
+            pos = pb + step;
+        }
+        return pos;
+    }
+#endif
+
     template <int Bits, int Channels>
     static void MixVoice(const SoundSamples& samples, SVoice& voice, float* out, uint32_t frames)
     {
@@ -144,7 +216,15 @@ struct SoundMixer {
                 const uint32_t run =
                     static_cast<uint32_t>(std::min<uint64_t>(frames - j, (inner - pos + step - 1) / step));
                 float* o = out + 2 * static_cast<size_t>(j);
-                for (uint32_t k = 0; k < run; ++k) {
+                uint32_t k = 0;
+#if defined(__SSE2__)
+                if constexpr (Bits == 16) {
+                    const __m128 gains = _mm_set_ps(gainRight, gainLeft, gainRight, gainLeft);
+                    pos = MixPairs16<Channels>(data, pos, step, o, run / 2, gains);
+                    k = run & ~1u;
+                }
+#endif
+                for (; k < run; ++k) {
                     const uint32_t i = static_cast<uint32_t>(pos >> 32);
                     const float f = static_cast<float>(static_cast<uint32_t>(pos)) * kFraction;
                     float l0, r0, l1, r1;
@@ -204,11 +284,8 @@ struct SoundMixer {
             else
                 stereo ? MixVoice<8, 2>(samples, voice, acc, frames) : MixVoice<8, 1>(samples, voice, acc, frames);
         }
-        if (out) {
-            const float* acc = accumulator.data();
-            for (size_t i = 0, n = static_cast<size_t>(frames) * 2; i < n; ++i)
-                out[i] = DSoundCpp::ClipSample(acc[i]);
-        }
+        if (out)
+            DSoundCpp::ClipAll(accumulator.data(), out, static_cast<size_t>(frames) * 2);
     }
 
     // The silent output: moves the cursors up to now.
