@@ -139,14 +139,18 @@ bool cDSSoundBuffer::CreateBuffer(uint32_t size, cAudioSystem* system, const SPc
 
 uint32_t cDSSoundBuffer::FillFrom(uint32_t offset, const std::shared_ptr<IDecoder>& decoder)
 {
-    if (!decoder)
-        return 0;
     uint8_t* data = Lock(0, m_bufferSize);
     if (!data)
         return 0;
     m_decodePosition = offset;
     bool ended = false;
-    if (IsStreaming()) {
+    if (!decoder) {
+        // No decoder stands there (a stream moved to its very end): the ring
+        // is silenced rather than left with what it played before.
+        std::fill(data, data + m_bufferSize, SilenceByte());
+        m_halfStart[0] = offset;
+        m_halfStart[1] = offset;
+    } else if (IsStreaming()) {
         const uint32_t half = m_bufferSize / 2;
         m_halfStart[0] = offset;
         FillPiece(*decoder, data, half, ended);

@@ -255,13 +255,14 @@ TEST_F(RunningAudio, UnloopedStreamPlaysEverySampleOnceThenStops)
 }
 
 // Started inside its last 256 KB, a stream plays to its end and stops,
-// whichever half of the ring the end lands in.
+// whichever half of the ring the end lands in; started at its very end it
+// plays nothing stale.
 TEST_F(RunningAudio, StreamStartedNearItsEndPlaysToTheEndAndStops)
 {
     const std::string data = Pattern(150000, 9); // 600,000 bytes
     const std::string path = Write("end.wav", OrvexTest::PlainWav(data, 2, 44100));
     const std::vector<int16_t> all = AsSamples(data);
-    for (uint32_t fromEnd : {100000u, 200000u, 262144u}) {
+    for (uint32_t fromEnd : {100000u, 200000u, 262144u, 0u}) {
         auto sound = m_system->LoadSound(path.c_str(), true);
         ASSERT_TRUE(sound);
         const uint32_t start = static_cast<uint32_t>(data.size()) - fromEnd;
