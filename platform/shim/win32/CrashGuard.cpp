@@ -4,6 +4,7 @@
 #include <csetjmp>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <execinfo.h>
 #include <unistd.h>
@@ -16,18 +17,25 @@ const int kSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
 
 // The innermost guard of the main thread.
 thread_local sigjmp_buf* t_guard = nullptr;
+// Where the innermost guard wants the frames of a crash.
+thread_local SCrashTrace* t_trace = nullptr;
 bool g_installed = false;
 
 void WriteText(const char* text) { (void)!write(STDERR_FILENO, text, std::strlen(text)); }
 
 void WriteTrace(const char* reason)
 {
-    void* frames[64];
-    const int count = backtrace(frames, 64);
+    void* frames[SCrashTrace::kMaxFrames];
+    const int count = backtrace(frames, SCrashTrace::kMaxFrames);
     WriteText("Crash: ");
     WriteText(reason);
     WriteText("\nStack trace:\n");
     backtrace_symbols_fd(frames, count, STDERR_FILENO);
+    if (SCrashTrace* trace = t_trace) {
+        for (int i = 0; i < count; ++i)
+            trace->frames[i] = frames[i];
+        trace->count = count;
+    }
 }
 
 void OnFatalSignal(int signal)
@@ -63,15 +71,22 @@ void InstallCrashHandlers()
 
 void WriteStackTrace(const char* reason) { CrashGuardCpp::WriteTrace(reason); }
 
-bool RunGuarded(void (*routine)(void* context), void* context)
+bool RunGuarded(void (*routine)(void* context), void* context) { return RunGuarded(routine, context, nullptr); }
+
+bool RunGuarded(void (*routine)(void* context), void* context, SCrashTrace* trace)
 {
     sigjmp_buf guard;
     sigjmp_buf* const outer = CrashGuardCpp::t_guard;
+    SCrashTrace* const outerTrace = CrashGuardCpp::t_trace;
+    if (trace)
+        trace->count = 0;
     if (sigsetjmp(guard, 1) != 0) {
         CrashGuardCpp::t_guard = outer;
+        CrashGuardCpp::t_trace = outerTrace;
         return false;
     }
     CrashGuardCpp::t_guard = &guard;
+    CrashGuardCpp::t_trace = trace;
     bool ok = true;
     try {
         routine(context);
@@ -80,7 +95,22 @@ bool RunGuarded(void (*routine)(void* context), void* context)
         ok = false;
     }
     CrashGuardCpp::t_guard = outer;
+    CrashGuardCpp::t_trace = outerTrace;
     return ok;
+}
+
+void WriteCrashTraceLines(const SCrashTrace& trace, std::FILE* file)
+{
+    if (!file || trace.count <= 0)
+        return;
+    char** lines = backtrace_symbols(trace.frames, trace.count);
+    for (int i = 0; i < trace.count; ++i) {
+        if (lines)
+            std::fprintf(file, "%s\n", lines[i]);
+        else
+            std::fprintf(file, "%p\n", trace.frames[i]);
+    }
+    std::free(lines);
 }
 
 } // namespace Orvex::Shim

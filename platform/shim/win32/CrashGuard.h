@@ -9,7 +9,16 @@
 // default action.
 #pragma once
 
+#include <cstdio>
+
 namespace Orvex::Shim {
+
+// The frames of a crash that a guard caught.
+struct SCrashTrace {
+    static constexpr int kMaxFrames = 64;
+    void* frames[kMaxFrames] = {};
+    int count = 0;
+};
 
 // Installs the signal handlers (once; later calls do nothing).
 void InstallCrashHandlers();
@@ -20,5 +29,10 @@ void WriteStackTrace(const char* reason);
 // True when the routine returned normally; false after a crash inside it
 // (the trace is written by then). Guards nest.
 bool RunGuarded(void (*routine)(void* context), void* context);
+// The same, and after a crash trace holds its frames (trace may be null),
+// so that the caller can send them to a file of its own as well.
+bool RunGuarded(void (*routine)(void* context), void* context, SCrashTrace* trace);
+// One line per frame of the trace, each ended by "\n".
+void WriteCrashTraceLines(const SCrashTrace& trace, std::FILE* file);
 
 } // namespace Orvex::Shim

@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <vector>
 
@@ -46,6 +47,29 @@ struct Layer {
     int32_t displayWidth = 0;
     int32_t displayHeight = 0;
 };
+
+// The windows that count as active (see IsWindowActive); its own lock,
+// since the sound layer asks from its mixing thread.
+struct ActiveWindows {
+    std::mutex lock;
+    std::set<const ShimWindow*> windows;
+};
+
+ActiveWindows& TheActiveWindows()
+{
+    static ActiveWindows* active = new ActiveWindows; // never destroyed: asked until the process ends
+    return *active;
+}
+
+void SetWindowActive(const ShimWindow* window, bool active)
+{
+    ActiveWindows& all = TheActiveWindows();
+    std::lock_guard<std::mutex> hold(all.lock);
+    if (active)
+        all.windows.insert(window);
+    else
+        all.windows.erase(window);
+}
 
 Layer& TheLayer()
 {
@@ -264,12 +288,14 @@ void TranslateWindowEvent(const SDL_WindowEvent& event)
         return;
     switch (event.event) {
     case SDL_WINDOWEVENT_FOCUS_GAINED:
+        SetWindowActive(window, true);
         Post(window, WM_ACTIVATEAPP, 1, 0);
         Post(window, WM_NCACTIVATE, 1, 0);
         Post(window, WM_ACTIVATE, WA_ACTIVE, 0);
         Post(window, WM_SETFOCUS, 0, 0);
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
+        SetWindowActive(window, false);
         // Keys held while the focus goes never report their release.
         for (int32_t key = 0; key < 256; ++key)
             if (key != VK_LBUTTON && key != VK_RBUTTON && key != VK_MBUTTON)
@@ -499,6 +525,7 @@ ShimWindow* CreateShimWindow(const std::u16string& className, const std::u16stri
     window->procedure = found->second;
     window->style = style;
     TheLayer().windows.insert(window);
+    WindowCpp::SetWindowActive(window, true);
     WindowCpp::UpdateGeometry(window);
 
     SCreateStruct create{createParam};
@@ -526,6 +553,7 @@ bool DestroyShimWindow(ShimWindow* window)
     ForgetWindow(window);
     auto& layer = TheLayer();
     layer.windows.erase(window);
+    WindowCpp::SetWindowActive(window, false);
     layer.queue.erase(std::remove_if(layer.queue.begin(), layer.queue.end(),
                                      [window](const SWinMessage& m) { return m.window == window; }),
                       layer.queue.end());
@@ -536,6 +564,13 @@ bool DestroyShimWindow(ShimWindow* window)
 bool IsWindow(ShimWindow* window) { return Alive(window); }
 
 void* GetNativeWindowHandle(ShimWindow* window) { return Alive(window) ? window->sdl : nullptr; }
+
+bool IsWindowActive(const ShimWindow* window)
+{
+    auto& all = WindowCpp::TheActiveWindows();
+    std::lock_guard<std::mutex> hold(all.lock);
+    return window && all.windows.count(window) != 0;
+}
 
 ShimWindow* FindWindowByNativeHandle(void* handle)
 {

@@ -76,6 +76,12 @@ void* GetNativeWindowHandle(ShimWindow* window);
 // The window whose SDL window that is; null when none.
 ShimWindow* FindWindowByNativeHandle(void* handle);
 
+// Whether the window is active: from its creation until it loses the focus,
+// and again from when it gains the focus (the events that become
+// WM_ACTIVATE); false once it is destroyed. Safe from any thread (the sound
+// layer asks from its mixing thread); the pointer is only compared.
+bool IsWindowActive(const ShimWindow* window);
+
 bool SetWindowText(ShimWindow* window, const std::u16string& title);
 // A BMP file as the window's icon; false when it cannot be read.
 bool SetWindowIconFromFile(ShimWindow* window, const std::string& path);

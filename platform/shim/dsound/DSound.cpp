@@ -1,0 +1,649 @@
+// The sound device over our own mixer; see DSound.h.
+#include "platform/shim/dsound/DSound.h"
+
+#include "platform/shim/win32/Window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace Orvex::Shim {
+
+// The sample memory a buffer and its duplicates share.
+struct SoundSamples {
+    std::vector<uint8_t> bytes;
+    WAVEFORMATEX format;
+    uint32_t frames = 0;
+};
+
+struct DirectSoundBuffer::SVoice {
+    uint32_t flags = 0;
+    uint64_t position = 0;   // frames, 32.32 fixed point
+    uint32_t frequency = 0;
+    int32_t volume = 0;
+    int32_t pan = 0;
+    float gainLeft = 1.0f;
+    float gainRight = 1.0f;
+    bool playing = false;
+    bool looping = false;
+    // The region handed out by Lock, written back at Unlock.
+    std::vector<uint8_t> staging;
+    uint32_t lockOffset = 0;
+    bool locked = false;
+};
+
+namespace DSoundCpp {
+namespace {
+
+std::atomic<int32_t> g_outputKind{SOUND_OUTPUT_SDL};
+
+// A volume in hundredths of a decibel as a gain (-10000 is silence).
+float VolumeGain(int32_t volume)
+{
+    if (volume <= DSBVOLUME_MIN)
+        return 0.0f;
+    return std::exp(static_cast<float>(volume) / 1000.0f);
+}
+
+constexpr uint32_t kAllowedFlags = DSBCAPS_CTRLFREQUENCY | DSBCAPS_CTRLPAN | DSBCAPS_CTRLVOLUME |
+                                   DSBCAPS_GLOBALFOCUS | DSBCAPS_GETCURRENTPOSITION2;
+constexpr uint32_t kMaxBufferBytes = 0x10000000;
+// The silent output catches up at most this many frames in one step.
+constexpr uint64_t kCatchUpChunk = 1u << 24;
+
+// Rounded to the nearest (halves to even, as the vector path does).
+int16_t ClipSample(float value)
+{
+    value = std::min(32767.0f, std::max(-32768.0f, value));
+    return static_cast<int16_t>(std::lrint(value));
+}
+
+void ClipAll(const float* in, int16_t* out, size_t count)
+{
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128 low = _mm_set1_ps(-32768.0f);
+    const __m128 high = _mm_set1_ps(32767.0f);
+    for (; i + 8 <= count; i += 8) {
+        const __m128i a = _mm_cvtps_epi32(_mm_min_ps(high, _mm_max_ps(low, _mm_loadu_ps(in + i))));
+        const __m128i b = _mm_cvtps_epi32(_mm_min_ps(high, _mm_max_ps(low, _mm_loadu_ps(in + i + 4))));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packs_epi32(a, b));
+    }
+#endif
+    for (; i < count; ++i)
+        out[i] = ClipSample(in[i]);
+}
+
+} // namespace
+} // namespace DSoundCpp
+
+struct SoundMixer {
+    using SVoice = DirectSoundBuffer::SVoice;
+
+    std::mutex lock;
+    std::vector<DirectSoundBuffer*> buffers;
+    const ShimWindow* window = nullptr;
+    // The silent output: the time up to which the cursors have moved.
+    bool realTimeClock = false;
+    std::chrono::steady_clock::time_point clock;
+    double pendingFrames = 0.0;
+    std::vector<float> accumulator;
+    std::vector<int16_t> recording;
+
+    static void UpdateGains(SVoice& voice)
+    {
+        const float gain = DSoundCpp::VolumeGain(voice.volume);
+        voice.gainLeft = gain * (voice.pan > 0 ? DSoundCpp::VolumeGain(-voice.pan) : 1.0f);
+        voice.gainRight = gain * (voice.pan < 0 ? DSoundCpp::VolumeGain(voice.pan) : 1.0f);
+    }
+
+    // One frame as left and right values on the 16-bit scale.
+    template <int Bits, int Channels>
+    static void ReadFrame(const uint8_t* data, uint32_t index, float& left, float& right)
+    {
+        if constexpr (Bits == 16) {
+            const int16_t* s = reinterpret_cast<const int16_t*>(data) + static_cast<size_t>(index) * Channels;
+            left = s[0];
+            right = Channels == 2 ? s[1] : s[0];
+        } else {
+            const uint8_t* s = data + static_cast<size_t>(index) * Channels;
+            left = (static_cast<float>(s[0]) - 128.0f) * 256.0f;
+            right = Channels == 2 ? (static_cast<float>(s[1]) - 128.0f) * 256.0f : left;
+        }
+    }
+
+    // Moves a voice that is not heard by frames output frames.
+    static void Skip(const SoundSamples& samples, SVoice& voice, uint64_t frames)
+    {
+        const uint64_t end = static_cast<uint64_t>(samples.frames) << 32;
+        const uint64_t step = (static_cast<uint64_t>(voice.frequency) << 32) / kSoundOutputRate;
+        const uint64_t advance = step * frames;
+        if (voice.looping) {
+            voice.position = (voice.position + advance) % end;
+        } else if (voice.position + advance >= end) {
+            voice.playing = false;
+            voice.position = 0;
+        } else {
+            voice.position += advance;
+        }
+    }
+
+#if defined(__SSE2__)
+    // Two output frames of 16-bit samples at a time: frames i and i + 1 of
+    // each come in one load, are converted and blended in one vector. Every
+    // frame's successor must lie inside the buffer. Answers the position
+    // after the frames.
+    template <int Channels>
+    static uint64_t MixPairs16(const uint8_t* data, uint64_t pos, uint64_t step, float* out, uint32_t pairs,
+                               __m128 gains)
+    {
+        const int16_t* s = reinterpret_cast<const int16_t*>(data);
+        const __m128 halfFraction = _mm_set1_ps(1.0f / 2147483648.0f);
+        // The fractions' 32 bits for the lanes a, a, b, b; they wrap as the
+        // positions pass whole frames.
+        const uint32_t lowA = static_cast<uint32_t>(pos);
+        const uint32_t lowB = static_cast<uint32_t>(pos + step);
+        __m128i lows = _mm_set_epi32(static_cast<int32_t>(lowB), static_cast<int32_t>(lowB),
+                                     static_cast<int32_t>(lowA), static_cast<int32_t>(lowA));
+        const __m128i lowStep = _mm_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(2 * step)));
+        for (uint32_t p = 0; p < pairs; ++p) {
+            const uint64_t pb = pos + step;
+            const size_t ia = static_cast<size_t>(pos >> 32);
+            const size_t ib = static_cast<size_t>(pb >> 32);
+            const __m128 f = _mm_mul_ps(_mm_cvtepi32_ps(_mm_srli_epi32(lows, 1)), halfFraction);
+            lows = _mm_add_epi32(lows, lowStep);
+            __m128 first, second;
+            if constexpr (Channels == 2) {
+                const __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + 2 * ia));
+                const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + 2 * ib));
+                const __m128i both = _mm_unpacklo_epi64(a, b);
+                const __m128 lo = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpacklo_epi16(both, both), 16));
+                const __m128 hi = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpackhi_epi16(both, both), 16));
+                first = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(1, 0, 1, 0));
+                second = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 2, 3, 2));
+            } else {
+                int32_t a, b;
+                std::memcpy(&a, s + ia, 4);
+                std::memcpy(&b, s + ib, 4);
+                const __m128i both = _mm_unpacklo_epi32(_mm_cvtsi32_si128(a), _mm_cvtsi32_si128(b));
+                const __m128 v = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpacklo_epi16(both, both), 16));
+                first = _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 2, 0, 0));
+                second = _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 3, 1, 1));
+            }
+            const __m128 blended = _mm_add_ps(first, _mm_mul_ps(_mm_sub_ps(second, first), f));
+            float* o = out + 4 * static_cast<size_t>(p);
+            _mm_storeu_ps(o, _mm_add_ps(_mm_loadu_ps(o), _mm_mul_ps(blended, gains)));
+            pos = pb + step;
+        }
+        return pos;
+    }
+#endif
+
+    template <int Bits, int Channels>
+    static void MixVoice(const SoundSamples& samples, SVoice& voice, float* out, uint32_t frames)
+    {
+        const uint8_t* data = samples.bytes.data();
+        const uint32_t count = samples.frames;
+        const uint64_t end = static_cast<uint64_t>(count) << 32;
+        // Frames before this one have their successor inside the buffer.
+        const uint64_t inner = static_cast<uint64_t>(count - 1) << 32;
+        const uint64_t step = (static_cast<uint64_t>(voice.frequency) << 32) / kSoundOutputRate;
+        const float gainLeft = voice.gainLeft;
+        const float gainRight = voice.gainRight;
+        constexpr float kFraction = 1.0f / 4294967296.0f;
+        uint64_t pos = voice.position;
+        uint32_t j = 0;
+        while (j < frames) {
+            if (pos >= end) {
+                if (!voice.looping) {
+                    voice.playing = false;
+                    pos = 0;
+                    break;
+                }
+                pos %= end;
+            }
+            if (pos < inner) {
+                const uint32_t run =
+                    static_cast<uint32_t>(std::min<uint64_t>(frames - j, (inner - pos + step - 1) / step));
+                float* o = out + 2 * static_cast<size_t>(j);
+                uint32_t k = 0;
+#if defined(__SSE2__)
+                if constexpr (Bits == 16) {
+                    const __m128 gains = _mm_set_ps(gainRight, gainLeft, gainRight, gainLeft);
+                    pos = MixPairs16<Channels>(data, pos, step, o, run / 2, gains);
+                    k = run & ~1u;
+                }
+#endif
+                for (; k < run; ++k) {
+                    const uint32_t i = static_cast<uint32_t>(pos >> 32);
+                    const float f = static_cast<float>(static_cast<uint32_t>(pos)) * kFraction;
+                    float l0, r0, l1, r1;
+                    ReadFrame<Bits, Channels>(data, i, l0, r0);
+                    ReadFrame<Bits, Channels>(data, i + 1, l1, r1);
+                    o[2 * k] += (l0 + (l1 - l0) * f) * gainLeft;
+                    o[2 * k + 1] += (r0 + (r1 - r0) * f) * gainRight;
+                    pos += step;
+                }
+                j += run;
+                continue;
+            }
+            // The last frame: it leads to the first one when looping and is
+            // held otherwise.
+            const uint32_t i = static_cast<uint32_t>(pos >> 32);
+            const float f = static_cast<float>(static_cast<uint32_t>(pos)) * kFraction;
+            float l0, r0, l1, r1;
+            ReadFrame<Bits, Channels>(data, i, l0, r0);
+            ReadFrame<Bits, Channels>(data, voice.looping ? 0 : i, l1, r1);
+            out[2 * j] += (l0 + (l1 - l0) * f) * gainLeft;
+            out[2 * j + 1] += (r0 + (r1 - r0) * f) * gainRight;
+            pos += step;
+            ++j;
+        }
+        if (voice.playing && pos >= end) {
+            if (voice.looping) {
+                pos %= end;
+            } else {
+                voice.playing = false;
+                pos = 0;
+            }
+        }
+        voice.position = pos;
+    }
+
+    // Mixes frames output frames into out (null: only the cursors move).
+    void MixLocked(int16_t* out, uint32_t frames)
+    {
+        const bool windowActive = !window || IsWindowActive(window);
+        if (out) {
+            accumulator.assign(static_cast<size_t>(frames) * 2, 0.0f);
+        }
+        for (DirectSoundBuffer* buffer : buffers) {
+            SVoice& voice = *buffer->m_voice;
+            const SoundSamples& samples = *buffer->m_samples;
+            if (!voice.playing)
+                continue;
+            const bool heard = out && (windowActive || (voice.flags & DSBCAPS_GLOBALFOCUS));
+            if (!heard) {
+                Skip(samples, voice, frames);
+                continue;
+            }
+            float* acc = accumulator.data();
+            const bool stereo = samples.format.nChannels == 2;
+            if (samples.format.wBitsPerSample == 16)
+                stereo ? MixVoice<16, 2>(samples, voice, acc, frames) : MixVoice<16, 1>(samples, voice, acc, frames);
+            else
+                stereo ? MixVoice<8, 2>(samples, voice, acc, frames) : MixVoice<8, 1>(samples, voice, acc, frames);
+        }
+        if (out)
+            DSoundCpp::ClipAll(accumulator.data(), out, static_cast<size_t>(frames) * 2);
+    }
+
+    // The silent output: moves the cursors up to now.
+    void CatchUpLocked()
+    {
+        if (!realTimeClock)
+            return;
+        const auto now = std::chrono::steady_clock::now();
+        pendingFrames += std::chrono::duration<double>(now - clock).count() * kSoundOutputRate;
+        clock = now;
+        while (pendingFrames >= 1.0) {
+            const uint64_t frames = std::min<uint64_t>(static_cast<uint64_t>(pendingFrames), DSoundCpp::kCatchUpChunk);
+            for (DirectSoundBuffer* buffer : buffers)
+                if (buffer->m_voice->playing)
+                    Skip(*buffer->m_samples, *buffer->m_voice, frames);
+            pendingFrames -= static_cast<double>(frames);
+        }
+    }
+
+    static void SdlCallback(void* user, Uint8* stream, int bytes)
+    {
+        auto* mixer = static_cast<SoundMixer*>(user);
+        std::lock_guard<std::mutex> hold(mixer->lock);
+        mixer->MixLocked(reinterpret_cast<int16_t*>(stream), static_cast<uint32_t>(bytes) / 4);
+    }
+};
+
+struct DirectSound::SOutput {
+    ESoundOutput kind = SOUND_OUTPUT_SILENT;
+    SDL_AudioDeviceID device = 0;
+};
+
+void SetSoundOutputKind(ESoundOutput kind) { DSoundCpp::g_outputKind.store(kind); }
+ESoundOutput GetSoundOutputKind() { return static_cast<ESoundOutput>(DSoundCpp::g_outputKind.load()); }
+
+// --- buffers -----------------------------------------------------------------------
+
+DirectSoundBuffer::~DirectSoundBuffer()
+{
+    if (!m_mixer)
+        return;
+    std::lock_guard<std::mutex> hold(m_mixer->lock);
+    auto& all = m_mixer->buffers;
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+}
+
+uint32_t DirectSoundBuffer::GetSize() const { return static_cast<uint32_t>(m_samples->bytes.size()); }
+const WAVEFORMATEX& DirectSoundBuffer::GetFormat() const { return m_samples->format; }
+
+HRESULT DirectSoundBuffer::Lock(uint32_t offset, uint32_t bytes, void** first, uint32_t* firstBytes, void** second,
+                                uint32_t* secondBytes, uint32_t flags)
+{
+    if (!first || !firstBytes || flags != 0)
+        return DSERR_INVALIDPARAM;
+    std::lock_guard<std::mutex> hold(m_mixer->lock);
+    const uint32_t size = GetSize();
+    if (bytes == 0 || offset > size || bytes > size - offset || m_voice->locked)
+        return DSERR_INVALIDPARAM;
+    const auto begin = m_samples->bytes.begin() + offset;
+    m_voice->staging.assign(begin, begin + bytes);
+    m_voice->lockOffset = offset;
+    m_voice->locked = true;
+    *first = m_voice->staging.data();
+    *firstBytes = bytes;
+    if (second)
+        *second = nullptr;
+    if (secondBytes)
+        *secondBytes = 0;
+    return DS_OK;
+}
+
+HRESULT DirectSoundBuffer::Unlock(void* first, uint32_t firstBytes, void* second, uint32_t secondBytes)
+{
+    std::lock_guard<std::mutex> hold(m_mixer->lock);
+    SVoice& voice = *m_voice;
+    if (!voice.locked || first != voice.staging.data() || firstBytes > voice.staging.size() || second ||
+        secondBytes)
+        return DSERR_INVALIDPARAM;
+    std::memcpy(m_samples->bytes.data() + voice.lockOffset, voice.staging.data(), firstBytes);
+    voice.locked = false;
+    return DS_OK;
+}
+
+HRESULT DirectSoundBuffer::Play(uint32_t reserved, uint32_t priority, uint32_t flags)
+{
+    if (reserved != 0 || (flags & ~DSBPLAY_LOOPING))
+        return DSERR_INVALIDPARAM;
+    std::lock_guard<std::mutex> hold(m_mixer->lock);
+    m_mixer->CatchUpLocked();
+    m_voice->playing = true;
+    m_voice->looping = (flags & DSBPLAY_LOOPING) != 0;
+    return DS_OK;
+}
+
+HRESULT DirectSoundBuffer::Stop()
+{
+    std::lock_guard<std::mutex> hold(m_mixer->lock);
+    m_mixer->CatchUpLocked();
+    m_voice->playing = false;
+    return DS_OK;
+}
+
+HRESULT DirectSoundBuffer::GetStatus(uint32_t* status)
+{
+    if (!status)
+        return DSERR_INVALIDPARAM;
+    std::lock_guard<std::mutex> hold(m_mixer->lock);
+    m_mixer->CatchUpLocked();
+    *status = m_voice->playing ? (DSBSTATUS_PLAYING | (m_voice->looping ? DSBSTATUS_LOOPING : 0u)) : 0u;
+    return DS_OK;
+}
+
+HRESULT DirectSoundBuffer::GetCurrentPosition(uint32_t* playCursor, uint32_t* writeCursor)
+{
+    std::lock_guard<std::mutex> hold(m_mixer->lock);
+    m_mixer->CatchUpLocked();
+    const uint32_t align = m_samples->format.nBlockAlign;
+    const uint32_t frame = static_cast<uint32_t>(m_voice->position >> 32) % m_samples->frames;
+    const uint32_t play = frame * align;
+    if (playCursor)
+        *playCursor = play;
+    if (writeCursor) {
+        // About 10 ms ahead, where data may still be written safely.
+        const uint32_t ahead = (m_voice->frequency / 100 + 1) * align;
+        *writeCursor = static_cast<uint32_t>((static_cast<uint64_t>(play) + ahead) % (m_samples->frames * align));
+    }
+    return DS_OK;
+}
+
+HRESULT DirectSoundBuffer::SetCurrentPosition(uint32_t offset)
+{
+    std::lock_guard<std::mutex> hold(m_mixer->lock);
+    if (offset >= GetSize())
+        return DSERR_INVALIDPARAM;
+    m_mixer->CatchUpLocked();
+    const uint32_t frame = std::min(offset / m_samples->format.nBlockAlign, m_samples->frames - 1);
+    m_voice->position = static_cast<uint64_t>(frame) << 32;
+    return DS_OK;
+}
+
+HRESULT DirectSoundBuffer::SetVolume(int32_t volume)
+{
+    if (volume < DSBVOLUME_MIN || volume > DSBVOLUME_MAX)
+        return DSERR_INVALIDPARAM;
+    std::lock_guard<std::mutex> hold(m_mixer->lock);
+    m_mixer->CatchUpLocked();
+    m_voice->volume = volume;
+    SoundMixer::UpdateGains(*m_voice);
+    return DS_OK;
+}
+
+HRESULT DirectSoundBuffer::GetVolume(int32_t* volume)
+{
+    if (!volume)
+        return DSERR_INVALIDPARAM;
+    std::lock_guard<std::mutex> hold(m_mixer->lock);
+    *volume = m_voice->volume;
+    return DS_OK;
+}
+
+HRESULT DirectSoundBuffer::SetPan(int32_t pan)
+{
+    if (pan < DSBPAN_LEFT || pan > DSBPAN_RIGHT)
+        return DSERR_INVALIDPARAM;
+    std::lock_guard<std::mutex> hold(m_mixer->lock);
+    m_mixer->CatchUpLocked();
+    m_voice->pan = pan;
+    SoundMixer::UpdateGains(*m_voice);
+    return DS_OK;
+}
+
+HRESULT DirectSoundBuffer::GetPan(int32_t* pan)
+{
+    if (!pan)
+        return DSERR_INVALIDPARAM;
+    std::lock_guard<std::mutex> hold(m_mixer->lock);
+    *pan = m_voice->pan;
+    return DS_OK;
+}
+
+HRESULT DirectSoundBuffer::SetFrequency(uint32_t frequency)
+{
+    if (frequency < DSBFREQUENCY_MIN || frequency > DSBFREQUENCY_MAX)
+        return DSERR_INVALIDPARAM;
+    std::lock_guard<std::mutex> hold(m_mixer->lock);
+    m_mixer->CatchUpLocked();
+    m_voice->frequency = frequency;
+    return DS_OK;
+}
+
+HRESULT DirectSoundBuffer::GetFrequency(uint32_t* frequency)
+{
+    if (!frequency)
+        return DSERR_INVALIDPARAM;
+    std::lock_guard<std::mutex> hold(m_mixer->lock);
+    *frequency = m_voice->frequency;
+    return DS_OK;
+}
+
+// --- the device --------------------------------------------------------------------
+
+HRESULT DirectSoundCreate(const void* device, std::shared_ptr<DirectSound>* out, void* outer)
+{
+    if (!out || device || outer)
+        return DSERR_INVALIDPARAM;
+    std::shared_ptr<DirectSound> made(new DirectSound);
+    made->m_mixer = std::make_shared<SoundMixer>();
+    made->m_output = std::make_unique<DirectSound::SOutput>();
+    ESoundOutput kind = GetSoundOutputKind();
+    if (kind == SOUND_OUTPUT_SDL) {
+        kind = SOUND_OUTPUT_SILENT;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+            SDL_AudioSpec want{};
+            want.freq = static_cast<int>(kSoundOutputRate);
+            want.format = AUDIO_S16SYS;
+            want.channels = static_cast<Uint8>(kSoundOutputChannels);
+            want.samples = 1024;
+            want.callback = &SoundMixer::SdlCallback;
+            want.userdata = made->m_mixer.get();
+            SDL_AudioSpec have{};
+            const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+            if (id != 0) {
+                made->m_output->device = id;
+                kind = SOUND_OUTPUT_SDL;
+                SDL_PauseAudioDevice(id, 0);
+            } else {
+                SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            }
+        }
+    }
+    made->m_output->kind = kind;
+    if (kind == SOUND_OUTPUT_SILENT) {
+        made->m_mixer->realTimeClock = true;
+        made->m_mixer->clock = std::chrono::steady_clock::now();
+    }
+    *out = std::move(made);
+    return DS_OK;
+}
+
+DirectSound::~DirectSound()
+{
+    if (m_output && m_output->device != 0) {
+        // Waits for a callback that runs; none comes after.
+        SDL_CloseAudioDevice(m_output->device);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+}
+
+ESoundOutput DirectSound::GetOutputKind() const { return m_output->kind; }
+
+HRESULT DirectSound::SetCooperativeLevel(void* window, uint32_t level)
+{
+    if (level < DSSCL_NORMAL || level > DSSCL_WRITEPRIMARY)
+        return DSERR_INVALIDPARAM;
+    ShimWindow* found = FindWindowByNativeHandle(window);
+    if (!found)
+        return DSERR_INVALIDPARAM;
+    std::lock_guard<std::mutex> hold(m_mixer->lock);
+    m_mixer->window = found;
+    return DS_OK;
+}
+
+HRESULT DirectSound::CreateSoundBuffer(const DSBUFFERDESC* description, std::shared_ptr<DirectSoundBuffer>* buffer,
+                                       void* outer)
+{
+    if (!description || !buffer || outer || description->dwSize != DSBUFFERDESC::kDescriptionSize)
+        return DSERR_INVALIDPARAM;
+    if (description->dwFlags & ~DSoundCpp::kAllowedFlags)
+        return DSERR_INVALIDPARAM;
+    const WAVEFORMATEX* format = description->lpwfxFormat;
+    if (!format)
+        return DSERR_INVALIDPARAM;
+    if (format->wFormatTag != WAVE_FORMAT_PCM || format->nChannels < 1 || format->nChannels > 2 ||
+        (format->wBitsPerSample != 8 && format->wBitsPerSample != 16) ||
+        format->nSamplesPerSec < DSBFREQUENCY_MIN || format->nSamplesPerSec > DSBFREQUENCY_MAX ||
+        format->nBlockAlign != format->nChannels * format->wBitsPerSample / 8)
+        return DSERR_BADFORMAT;
+    const uint32_t bytes = description->dwBufferBytes;
+    if (bytes < format->nBlockAlign || bytes > DSoundCpp::kMaxBufferBytes)
+        return DSERR_INVALIDPARAM;
+
+    auto samples = std::make_shared<SoundSamples>();
+    samples->format = *format;
+    samples->format.nAvgBytesPerSec = format->nSamplesPerSec * format->nBlockAlign;
+    samples->format.cbSize = 0;
+    samples->frames = bytes / format->nBlockAlign;
+    // Silence: 0 for 16 bits, the mid value for unsigned 8 bits.
+    samples->bytes.assign(bytes, format->wBitsPerSample == 8 ? 0x80 : 0);
+
+    std::shared_ptr<DirectSoundBuffer> made(new DirectSoundBuffer);
+    made->m_mixer = m_mixer;
+    made->m_samples = std::move(samples);
+    made->m_voice = std::make_unique<DirectSoundBuffer::SVoice>();
+    made->m_voice->flags = description->dwFlags;
+    made->m_voice->frequency = format->nSamplesPerSec;
+    SoundMixer::UpdateGains(*made->m_voice);
+    {
+        std::lock_guard<std::mutex> hold(m_mixer->lock);
+        m_mixer->buffers.push_back(made.get());
+    }
+    *buffer = std::move(made);
+    return DS_OK;
+}
+
+HRESULT DirectSound::DuplicateSoundBuffer(const std::shared_ptr<DirectSoundBuffer>& original,
+                                          std::shared_ptr<DirectSoundBuffer>* duplicate)
+{
+    if (!original || !duplicate || original->m_mixer != m_mixer)
+        return DSERR_INVALIDPARAM;
+    std::shared_ptr<DirectSoundBuffer> made(new DirectSoundBuffer);
+    made->m_mixer = m_mixer;
+    made->m_samples = original->m_samples;
+    made->m_voice = std::make_unique<DirectSoundBuffer::SVoice>();
+    std::lock_guard<std::mutex> hold(m_mixer->lock);
+    const DirectSoundBuffer::SVoice& from = *original->m_voice;
+    DirectSoundBuffer::SVoice& voice = *made->m_voice;
+    voice.flags = from.flags;
+    voice.frequency = from.frequency;
+    voice.volume = from.volume;
+    voice.pan = from.pan;
+    SoundMixer::UpdateGains(voice);
+    m_mixer->buffers.push_back(made.get());
+    *duplicate = std::move(made);
+    return DS_OK;
+}
+
+bool DirectSound::AdvanceVirtualOutput(uint32_t frames)
+{
+    if (m_output->kind != SOUND_OUTPUT_VIRTUAL)
+        return false;
+    std::lock_guard<std::mutex> hold(m_mixer->lock);
+    auto& recording = m_mixer->recording;
+    const size_t start = recording.size();
+    recording.resize(start + static_cast<size_t>(frames) * 2);
+    m_mixer->MixLocked(recording.data() + start, frames);
+    return true;
+}
+
+std::vector<int16_t> DirectSound::TakeRecording()
+{
+    std::lock_guard<std::mutex> hold(m_mixer->lock);
+    return std::exchange(m_mixer->recording, {});
+}
+
+bool DirectSound::PullVirtualOutput(int16_t* out, uint32_t frames)
+{
+    if (m_output->kind != SOUND_OUTPUT_VIRTUAL || !out)
+        return false;
+    std::lock_guard<std::mutex> hold(m_mixer->lock);
+    m_mixer->MixLocked(out, frames);
+    return true;
+}
+
+void* GetSoundProcAddress(const char* name)
+{
+    if (name && std::strcmp(name, "DirectSoundCreate") == 0)
+        return reinterpret_cast<void*>(&DirectSoundCreate);
+    return nullptr;
+}
+
+} // namespace Orvex::Shim
