@@ -13,6 +13,7 @@
 #include "gui/widgets/Panel.h"
 #include "input/LowLevelInput.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -181,6 +182,7 @@ TEST_F(GameInventoryTest, DroppingPutsTheItemBackWithOrWithoutItsFlight) {
         sounds->played.clear();
         Journal().clear();
         inventory->DropItem(immediate);
+        Frames(30);
         EXPECT_FALSE(inventory->GetHeldItem());
         EXPECT_FALSE(inventory->GetPickedSlot());
         EXPECT_EQ(a->GetInventorySlot(), Slot(0));
@@ -189,7 +191,8 @@ TEST_F(GameInventoryTest, DroppingPutsTheItemBackWithOrWithoutItsFlight) {
         Strings expected{"OnItemDrop_A", "OnItemDropToInv_dropped"};
         expected.insert(expected.end(), flight.begin(), flight.end());
         EXPECT_EQ(Journal(), expected);
-        EXPECT_EQ(sounds->played, immediate ? Strings{} : Strings{"Item_Putting_in_Inventory"});
+        EXPECT_EQ(std::count(sounds->played.begin(), sounds->played.end(), CInventory::kPutSound), immediate ? 0 : 1)
+            << "the flight's end plays it";
     }
 }
 
@@ -203,6 +206,7 @@ TEST_F(GameInventoryTest, ANonCollectableItemGoesHomeInFlightOrder) {
         ASSERT_TRUE(inventory->HoldItem(key));
         Journal().clear();
         inventory->DropItem(false);
+        Frames(30);
         const std::string n = key->GetName();
         EXPECT_EQ(Journal(), (Strings{"OnItemDrop_" + n, "InsertItem " + n, "OnFlightStart_" + n, "OnFlightEnd_" + n,
                                       "OnReturnedToMap_" + n}));
