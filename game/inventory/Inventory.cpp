@@ -477,11 +477,6 @@ void CInventory::FlyItemToMap(const std::shared_ptr<CItem>& item) {
     flight->ConnectTrigger(CItemFlight::kOnFinished, item, "OnReturnedToMap");
 }
 
-void CInventory::OnGrabCancel() {
-    if (GetSelectedItem())
-        DropItem(false);
-}
-
 void CInventory::OnDropAnimEnded() { PlayMechanicsSound(kPutSound); }
 
 // --- picking, holding, dropping ------------------------------------------------------------------------

@@ -126,10 +126,16 @@ public:
                                const std::shared_ptr<CItem>& item) {
         return false;
     }
-    // Whether the target would accept the item; false for now.
-    virtual bool ProbeItemUse(const std::shared_ptr<IHierarchyObject>& target, const std::shared_ptr<CItem>& item) {
-        return false;
-    }
+    // Whether the target (a game object) would accept the item: its
+    // item-use test, else its probe run in the action system's probe mode.
+    // Posts the Use/Item event, Good or Wrong. False, without event, for a
+    // target that is no game object.
+    virtual bool ProbeItemUse(const std::shared_ptr<IHierarchyObject>& target, const std::shared_ptr<CItem>& item);
+    // The click use: the item is picked (or its holder clicked) when it is
+    // not held; then the probe and the target's "UseOnObject"; a refused
+    // item goes back with "Drop Item On Wrong Move".
+    void UseItemOnObject(const std::shared_ptr<CHierarchyObject>& item,
+                         const std::shared_ptr<IHierarchyObject>& target) override;
     // Hands the item to the item panel to be shown; true when it is shown.
     virtual bool ShowItemInPanel(const std::shared_ptr<CItem>& item, const SItemRef& request) { return false; }
 
@@ -164,18 +170,21 @@ public:
     vec2 GetPausePosition() const;
     vec2 GetPanelStartPosition() const;
 
-    // --- gestures, least for now ------------------------------------------------------------------
+    // --- gestures: slots, item objects and item boxes hand theirs over ----------------------
     void OnDragStart(SDragGestureEventInfo& record, const std::shared_ptr<CWidget>& source,
-                     const std::shared_ptr<CItem>& item) {}
-    void OnDragUpdate(SDragGestureEventInfo& record) {}
-    void OnDragEnd(SDragGestureEventInfo& record) {}
-    void OnDragCancel(SDragGestureEventInfo& record) {}
+                     const std::shared_ptr<CItem>& item);
+    void OnDragUpdate(SDragGestureEventInfo& record);
+    void OnDragEnd(SDragGestureEventInfo& record);
+    void OnDragCancel(SDragGestureEventInfo& record);
     void OnGrabStart(SGrabGestureEventInfo& record, const std::shared_ptr<CWidget>& source,
-                     const std::shared_ptr<CItem>& item) {}
-    void OnGrabUpdate(SGrabGestureEventInfo& record, const std::shared_ptr<CWidget>& slot) {}
-    void OnGrabEnd(SGrabGestureEventInfo& record, const std::shared_ptr<CWidget>& slot) {}
+                     const std::shared_ptr<CItem>& item);
+    void OnGrabUpdate(SGrabGestureEventInfo& record, const std::shared_ptr<CWidget>& source);
+    void OnGrabEnd(SGrabGestureEventInfo& record, const std::shared_ptr<CWidget>& source);
     // Returns a held item, animated.
     void OnGrabCancel();
+    // A hint that points at the item: its slot shows, the bar opens for a
+    // time, "OnHint" runs.
+    void PresentItemHint(const std::shared_ptr<CItem>& item);
 
     // --- the blockers live in the base; these serve both the base and the interface ---------
     void AddBlocker(const std::shared_ptr<IHierarchyObject>& object) override { CInventoryBase::AddBlocker(object); }
@@ -238,6 +247,16 @@ private:
     void HeldItemSizeAndRatio(const CItem& item, vec2& size, vec2& ratio);
     // Speed wave, minimum time and speed from the settings.
     void ApplyFlightSettings(CItemFlight& flight) const;
+    // The offer of the held item to the target: the probe, "UseOnObject",
+    // then the target's "OnClick" list and event. False (nothing done) when
+    // the target declares no "UseOnObject"; else whether it accepted.
+    bool OfferHeldItem(const std::shared_ptr<CWidget>& target, bool& offered);
+    // The source's "UseObject", then its "OnClick" list and event; false
+    // when it declares none.
+    bool RunUseObject(const std::shared_ptr<CWidget>& source);
+    // The drag panel follows the pointer shifted by the offset (on touch
+    // input the HUD hovers it).
+    void MoveDragPanel(const vec2& pointer, const vec2& offset, bool hover);
     // The HUD's hover text hidden and its hovered object forgotten.
     void ClearHudHover();
     void CancelGestures();

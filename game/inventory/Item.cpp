@@ -303,6 +303,14 @@ void CItem::RegisterItemObject(const std::shared_ptr<CHierarchyObject2D>& itemOb
     list.push_back(itemObject);
 }
 
+void CItem::UnregisterItemObject(const CHierarchyObject2D& itemObject) {
+    std::vector<std::weak_ptr<CHierarchyObject2D>>& list = ItemFile::LiveItemObjects();
+    auto found = std::find_if(list.begin(), list.end(),
+                              [&](const auto& entry) { return entry.lock().get() == &itemObject; });
+    if (found != list.end())
+        list.erase(found);
+}
+
 std::shared_ptr<CHierarchyObject2D> CItem::FindItemObjectOf(const CItem& item) {
     for (const std::weak_ptr<CHierarchyObject2D>& entry : ItemFile::LiveItemObjects()) {
         std::shared_ptr<CHierarchyObject2D> itemObject = entry.lock();

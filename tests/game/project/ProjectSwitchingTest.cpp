@@ -41,6 +41,9 @@
 #include "input/QuietCursorImpl.h"
 #include "game/inventory/Inventory.h"
 #include "game/inventory/InventorySlideArea.h"
+#include "game/inventory/InventorySlot.h"
+#include "game/inventory/Item.h"
+#include "game/inventory/ItemObject.h"
 #include "input/NewInput.h"
 #include "platform/windows/IHost.h"
 #include "scene/scenarios/BaseScene2D.h"
@@ -2149,6 +2152,76 @@ TEST_F(DemoSwitchingTest, TheInventoryBarSlidesOpenUnderThePointerAndClosesWhenI
     EXPECT_FALSE(area->IsAreaHovered());
     EXPECT_LE(bar->GetOpenProgress(), 0.0f);
     EXPECT_FALSE(bar->IsOpen());
+}
+
+// The demo's item road: a click on the Harbour's key flies it into the bar
+// (object state 1); a click on its slot in the opened bar picks it (2); a
+// click on the crate, which waits for another item, brings the HUD's
+// bad-use remark and the key flies back into its slot (1).
+TEST_F(DemoSwitchingTest, TheHarboursKeyFliesIntoTheBarAndTheCrateSendsItBack)
+{
+    ASSERT_TRUE(StartDemo());
+    TakeStep({"Play", "Loading", "Harbour", true});
+    std::shared_ptr<IHierarchyObject> scene = m_project->GetCurrentHierarchy()->GetRoot()->FindChild("Scene");
+    std::shared_ptr<IHierarchyObject> hud = m_project->GetHUDScene();
+    ASSERT_TRUE(scene && hud);
+    auto keyObject = SceneCast<CItemObject>(scene->FindChild("Key"));
+    auto crate = SceneCast<CWidget>(scene->FindChild("Crate"));
+    auto bar = std::dynamic_pointer_cast<CInventory>(hud->FindChild("Inventory"));
+    auto comment = SceneCast<CWidget>(hud->FindChild("Comment"));
+    ASSERT_TRUE(keyObject && crate && bar && comment);
+    std::shared_ptr<CItem> key = keyObject->GetLinkedItem();
+    ASSERT_NE(key, nullptr) << "the key object names the items hierarchy's key";
+    EXPECT_EQ(key->GetObjectState(), ITEMSTATE_IN_SCENE);
+
+    auto input = std::dynamic_pointer_cast<CNewInput>(GetEngineRoot()->GetInput());
+    ASSERT_NE(input, nullptr);
+    auto frames = [&](int count) {
+        for (int frame = 0; frame < count; ++frame)
+            m_project->Update(1.0 / 60);
+    };
+    auto clickAt = [&](const vec2& at) {
+        input->GetQueue()->OnMove(at, 0);
+        frames(1);
+        input->GetQueue()->OnButtonDown(at, 0, 0);
+        input->GetQueue()->OnButtonUp(at, 0, 0);
+        frames(1);
+    };
+    auto middle = [](CWidget& widget) {
+        const vec2 corner = widget.GetWorldPosition();
+        const vec2 pivot = widget.GetPivot();
+        return vec2{corner.x - pivot.x + widget.GetWidth() / 2, corner.y - pivot.y + widget.GetHeight() / 2};
+    };
+
+    clickAt(middle(*keyObject));
+    EXPECT_EQ(key->GetObjectState(), ITEMSTATE_IN_SLOT);
+    EXPECT_TRUE(key->IsFlying()) << "it flies into the bar";
+    for (int frame = 0; frame < 60 * 10 && key->IsFlying(); ++frame)
+        frames(1);
+    EXPECT_FALSE(key->IsFlying());
+    std::shared_ptr<CInventorySlot> slot = key->GetInventorySlot();
+    ASSERT_NE(slot, nullptr);
+    EXPECT_FALSE(keyObject->IsVisibleFlagSet()) << "the object faded out";
+
+    // The bar opens under the pointer; a click on the slot picks the key.
+    input->GetQueue()->OnMove(vec2{640.0f, 760.0f}, 0);
+    frames(60);
+    ASSERT_TRUE(bar->IsOpen());
+    clickAt(middle(*slot));
+    frames(30);
+    EXPECT_EQ(key->GetObjectState(), ITEMSTATE_HELD);
+    EXPECT_EQ(bar->GetHeldItem(), key);
+
+    // On the crate it is the wrong item: the remark, then back to its slot.
+    clickAt(middle(*crate));
+    EXPECT_TRUE(comment->IsVisibleFlagSet());
+    std::string caption;
+    hud->FindChild("Comment")->FindChild("Text")->FindProperty("Caption", "")->GetString(caption);
+    EXPECT_EQ(caption, "DEMO_WRONG_ITEM");
+    EXPECT_FALSE(bar->GetHeldItem());
+    frames(60 * 3);
+    EXPECT_EQ(key->GetObjectState(), ITEMSTATE_IN_SLOT);
+    EXPECT_FALSE(key->IsFlying());
 }
 
 } // namespace ProjectSwitchingTest_
