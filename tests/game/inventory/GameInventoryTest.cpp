@@ -50,15 +50,7 @@ public:
     // An inventory with a slots panel 400 wide holding one slot 64 wide at
     // x 40, and a journal action in its pick event.
     std::shared_ptr<CInventory> MakeInventory(const std::string& name) {
-        auto made = Make<CInventory>("CInventory", name);
-        auto panel = Make<CPanel>("CPanel", "Slots", made);
-        panel->SetWidth(400.0f);
-        panel->SetHeight(80.0f);
-        made->m_slotsPanel = panel;
-        auto slot = Make<CInventorySlot>("CInventorySlot", "Slot", panel);
-        slot->SetWidth(64.0f);
-        slot->SetHeight(64.0f);
-        slot->SetPosition(vec2{40.0f, 8.0f});
+        auto made = MakeGameInventory(name);
         Make<TJournalAction>("TJournalAction", "OnItemPickFromInv_picked", made);
         Make<TJournalAction>("TJournalAction", "OnItemDropToInv_dropped", made);
         return made;

@@ -14,6 +14,7 @@
 #include "game/inventory/Item.h"
 #include "game/inventory/ItemFlight.h"
 #include "game/objects/HUD.h"
+#include "game/zoom/ZoomContent.h"
 #include "gui/widgets/Panel.h"
 #include "input/Cursor.h"
 #include "input/QuietCursorImpl.h"
@@ -104,15 +105,7 @@ public:
     }
     // A game inventory with a slot 64 x 64 at (40, 8) of its panel.
     std::shared_ptr<CInventory> MakeInventory(const std::shared_ptr<IHierarchyObject>& parent = nullptr) {
-        auto made = Make<CInventory>("CInventory", "Inventory", parent);
-        auto panel = Make<CPanel>("CPanel", "Slots", made);
-        panel->SetWidth(400.0f);
-        panel->SetHeight(80.0f);
-        made->m_slotsPanel = panel;
-        auto slot = Make<CInventorySlot>("CInventorySlot", "Slot", panel);
-        slot->SetWidth(64.0f);
-        slot->SetHeight(64.0f);
-        slot->SetPosition(vec2{40.0f, 8.0f});
+        auto made = MakeGameInventory("Inventory", parent);
         made->OnEnter();
         return made;
     }
@@ -310,6 +303,22 @@ TEST_F(ItemFlightTest, ALostObjectEndsTheFlightSilently) {
     Frames(1, 0.1f);
     EXPECT_FALSE(Alive(flight));
     EXPECT_EQ(watcher->landings, 0);
+}
+
+TEST_F(ItemFlightTest, ClosingTheCloseUpOfTheTargetFadesTheFlightOut) {
+    auto content = Make<CZoomContent>("CZoomContent", "CloseUp");
+    auto target = Make<CHierarchyObject2D>("CHierarchyObject2D", "Target", content);
+    target->SetPosition(vec2{700.0f, 500.0f});
+    auto flight = Fly({100.0f, 100.0f}, {});
+    flight->AddWaypointAtObject(target, 1.0f, 1.0f, 0.0f);
+    flight->SetMinFlightTime(2.0f);
+    flight->Start();
+    EXPECT_EQ(flight->GetWatchedZoom(), content);
+    content->FireTrigger("OnHiding");
+    EXPECT_FALSE(flight->GetWatchedZoom()) << "forgotten";
+    Frames(3, 0.1f);
+    EXPECT_TRUE(flight->IsFlying()) << "it goes on flying";
+    EXPECT_FALSE(flight->IsVisibleFlagSet()) << "faded out over 0.25 s";
 }
 
 // --- the inventory's flights -----------------------------------------------------------------------------

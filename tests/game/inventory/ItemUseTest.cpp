@@ -63,15 +63,7 @@ public:
         hud->FindProperty("Bad Use Item Action", std::string())->SetGuid(badUse->GetId());
         settings = Make<CItemLogicSettings>("CItemLogicSettings", "Settings");
 
-        inventory = Make<CInventory>("CInventory", "Inventory");
-        auto panel = Make<CPanel>("CPanel", "Slots", inventory);
-        panel->SetWidth(400.0f);
-        panel->SetHeight(80.0f);
-        inventory->m_slotsPanel = panel;
-        auto first = Make<CInventorySlot>("CInventorySlot", "Slot", panel);
-        first->SetWidth(64.0f);
-        first->SetHeight(64.0f);
-        first->SetPosition(vec2{40.0f, 8.0f});
+        inventory = MakeGameInventory("Inventory");
         inventory->OnEnter();
         inventory->Open();
         Make<TJournalAction>("TJournalAction", "OnItemPickFromInv_picked", inventory);
