@@ -9,6 +9,7 @@
 
 #include "core/rtti/ClassRegistration.h"
 #include "effects/ParticleEffect2D.h"
+#include "game/inventory/GrabbedItemIcon.h"
 #include "game/inventory/Inventory.h"
 #include "game/inventory/InventorySlot.h"
 #include "game/inventory/Item.h"
@@ -497,6 +498,26 @@ TEST_F(ItemFlightTest, ATouchDragShowsTheDragPanelAtTheHotSpot) {
     inventory->PickItem(item);
     EXPECT_EQ(inventory->GetDragPanel(), panel) << "reused";
     EXPECT_TRUE(panel->IsVisibleFlagSet());
+}
+
+TEST_F(ItemFlightTest, ATouchGrabShowsTheGrabbedItemIconOnTheSlot) {
+    SetTouch(true);
+    auto inventory = MakeInventory();
+    auto icon = Make<CGrabbedItemIcon>("CGrabbedItemIcon", "Grabbed");
+    Make<CPanel>("CPanel", "Icon", icon);
+    icon->SetVisible(false);
+    auto item = MakeItem("Key");
+    ASSERT_TRUE(inventory->AddItem(item));
+    inventory->SetInteractionState(3);
+    inventory->PickItem(item);
+    EXPECT_TRUE(icon->IsVisibleFlagSet());
+    EXPECT_EQ(icon->GetFollowedObject(), item->GetInventorySlot()) << "the icon stays on the slot";
+    icon->SetPosition(vec2{333.0f, 222.0f});
+    EXPECT_EQ(inventory->GetHeldItemPosition(), icon->GetWorldPosition());
+    EXPECT_FALSE(inventory->GetDragPanel());
+    EXPECT_EQ(cursor->GetLayerState(12).layer, -1);
+    inventory->DropItem(true);
+    EXPECT_FALSE(icon->IsVisibleFlagSet()) << "hidden with the other presentations";
 }
 
 TEST_F(ItemFlightTest, AWidescreenCollectableKeepsItsSize) {
