@@ -2224,5 +2224,95 @@ TEST_F(DemoSwitchingTest, TheHarboursKeyFliesIntoTheBarAndTheCrateSendsItBack)
     EXPECT_FALSE(key->IsFlying());
 }
 
+// The same road by touch: a tap on the key collects it; a finger dragged
+// from its slot onto the crate offers it there, and it goes back into its
+// slot with a flight; a tap on the slot and one on the crate offer it too,
+// and it is back at once.
+TEST_F(DemoSwitchingTest, ByTouchTheKeyIsTappedUpAndDraggedOntoTheCrate)
+{
+    ASSERT_TRUE(StartDemo());
+    TakeStep({"Play", "Loading", "Harbour", true});
+    std::shared_ptr<IHierarchyObject> scene = m_project->GetCurrentHierarchy()->GetRoot()->FindChild("Scene");
+    std::shared_ptr<IHierarchyObject> hud = m_project->GetHUDScene();
+    ASSERT_TRUE(scene && hud);
+    auto keyObject = SceneCast<CItemObject>(scene->FindChild("Key"));
+    auto crate = SceneCast<CWidget>(scene->FindChild("Crate"));
+    auto bar = std::dynamic_pointer_cast<CInventory>(hud->FindChild("Inventory"));
+    auto comment = SceneCast<CWidget>(hud->FindChild("Comment"));
+    ASSERT_TRUE(keyObject && crate && bar && comment);
+    std::shared_ptr<CItem> key = keyObject->GetLinkedItem();
+    ASSERT_NE(key, nullptr);
+
+    auto input = std::dynamic_pointer_cast<CNewInput>(GetEngineRoot()->GetInput());
+    ASSERT_NE(input, nullptr);
+    input->SetTouchEmulationMode(0x22u);
+    ASSERT_TRUE(input->IsTouchAvailable());
+    auto frames = [&](int count) {
+        for (int frame = 0; frame < count; ++frame)
+            m_project->Update(1.0 / 60);
+    };
+    auto middle = [](CWidget& widget) {
+        const vec2 corner = widget.GetWorldPosition();
+        const vec2 pivot = widget.GetPivot();
+        return vec2{corner.x - pivot.x + widget.GetWidth() / 2, corner.y - pivot.y + widget.GetHeight() / 2};
+    };
+
+    const vec2 onKey = middle(*keyObject);
+    input->GetQueue()->OnTouchBegin(1, onKey, true);
+    frames(1);
+    input->GetQueue()->OnTouchEnd(1, onKey, true);
+    frames(30);
+    EXPECT_EQ(key->GetObjectState(), ITEMSTATE_IN_SLOT) << "a tap picks it up";
+    for (int frame = 0; frame < 60 * 10 && key->IsFlying(); ++frame)
+        frames(1);
+    std::shared_ptr<CInventorySlot> slot = key->GetInventorySlot();
+    ASSERT_NE(slot, nullptr);
+    bar->Open();
+    frames(60);
+    ASSERT_TRUE(bar->IsOpen());
+
+    // Down on the slot, along to the crate, up over it.
+    const vec2 from = middle(*slot);
+    const vec2 to = middle(*crate);
+    input->GetQueue()->OnTouchBegin(1, from, true);
+    frames(2);
+    for (int step = 1; step <= 10; ++step) {
+        const float t = static_cast<float>(step) / 10.0f;
+        input->GetQueue()->OnTouchMove(1, vec2{from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t}, true);
+        frames(2);
+        if (step == 5) {
+            EXPECT_EQ(key->GetObjectState(), ITEMSTATE_HELD) << "the drag carries it";
+            EXPECT_EQ(bar->GetInteractionState(), 2);
+        }
+    }
+    input->GetQueue()->OnTouchEnd(1, to, true);
+    frames(2);
+    EXPECT_TRUE(comment->IsVisibleFlagSet()) << "the crate's bad-use remark";
+    EXPECT_FALSE(bar->GetHeldItem());
+    frames(60 * 3);
+    EXPECT_EQ(key->GetObjectState(), ITEMSTATE_IN_SLOT);
+    EXPECT_FALSE(key->IsFlying());
+
+    // A tap on the slot grabs the key, a tap on the crate offers it, and it
+    // is back in its slot at once, without a flight.
+    frames(60 * 5);
+    ASSERT_FALSE(comment->IsVisibleFlagSet()) << "the remark has gone";
+    bar->Open();
+    frames(60);
+    auto tap = [&](const vec2& at) {
+        input->GetQueue()->OnTouchBegin(1, at, true);
+        frames(1);
+        input->GetQueue()->OnTouchEnd(1, at, true);
+        frames(30);
+    };
+    tap(middle(*slot));
+    EXPECT_EQ(key->GetObjectState(), ITEMSTATE_HELD);
+    EXPECT_EQ(bar->GetInteractionState(), 3);
+    tap(to);
+    EXPECT_TRUE(comment->IsVisibleFlagSet()) << "offered to the crate";
+    EXPECT_EQ(key->GetObjectState(), ITEMSTATE_IN_SLOT);
+    EXPECT_FALSE(key->IsFlying());
+}
+
 } // namespace ProjectSwitchingTest_
 } // namespace Orvex
