@@ -502,6 +502,16 @@ TEST_F(ItemObjectTest, GesturesInsertionAndTheItemsLookUps) {
     EXPECT_FALSE(CItem::FindItemObjectOf(*crowbar));
 }
 
+TEST_F(ItemObjectTest, TheHoveredObjectShowsThePickUpCursor) {
+    object->OnMouseEnter(nullptr, vec2{});
+    EXPECT_EQ(cursor->GetLayerState(CItemObject::kCursorLayer).name, "Pick Up");
+    object->OnMouseLeave(nullptr, vec2{});
+    EXPECT_EQ(cursor->GetLayerState(CItemObject::kCursorLayer).layer, -1) << "the layer is cleared";
+    object->SetNoInput(true);
+    object->OnMouseEnter(nullptr, vec2{});
+    EXPECT_EQ(cursor->GetLayerState(CItemObject::kCursorLayer).layer, -1) << "not while it is not ready";
+}
+
 TEST_F(ItemObjectTest, HintsTextsAndResizing) {
     object->m_pickUpHint = "HINT_KEY";
     object->m_switcherHint = "HINT_SWITCH";
