@@ -2154,6 +2154,41 @@ TEST_F(DemoSwitchingTest, TheInventoryBarSlidesOpenUnderThePointerAndClosesWhenI
     EXPECT_FALSE(bar->IsOpen());
 }
 
+// The demo's item road in the Harbour: the key's object, the crate, the
+// HUD's bar and comment panel, and the key itself.
+struct SItemRoad {
+    std::shared_ptr<IHierarchyObject> hud;
+    std::shared_ptr<CItemObject> keyObject;
+    std::shared_ptr<CWidget> crate;
+    std::shared_ptr<CInventory> bar;
+    std::shared_ptr<CWidget> comment;
+    std::shared_ptr<CItem> key;
+    std::shared_ptr<CNewInput> input;
+
+    bool Find(CProject& project)
+    {
+        std::shared_ptr<IHierarchyObject> scene = project.GetCurrentHierarchy()->GetRoot()->FindChild("Scene");
+        hud = project.GetHUDScene();
+        if (!scene || !hud)
+            return false;
+        keyObject = SceneCast<CItemObject>(scene->FindChild("Key"));
+        crate = SceneCast<CWidget>(scene->FindChild("Crate"));
+        bar = std::dynamic_pointer_cast<CInventory>(hud->FindChild("Inventory"));
+        comment = SceneCast<CWidget>(hud->FindChild("Comment"));
+        key = keyObject ? keyObject->GetLinkedItem() : nullptr;
+        input = std::dynamic_pointer_cast<CNewInput>(GetEngineRoot()->GetInput());
+        return crate && bar && comment && key && input;
+    }
+};
+
+// The middle of the widget's picture, wherever its pivot lies.
+vec2 MiddleOf(CWidget& widget)
+{
+    const vec2 corner = widget.GetWorldPosition();
+    const vec2 pivot = widget.GetPivot();
+    return vec2{corner.x - pivot.x + widget.GetWidth() / 2, corner.y - pivot.y + widget.GetHeight() / 2};
+}
+
 // The demo's item road: a click on the Harbour's key flies it into the bar
 // (object state 1); a click on its slot in the opened bar picks it (2); a
 // click on the crate, which waits for another item, brings the HUD's
@@ -2162,20 +2197,10 @@ TEST_F(DemoSwitchingTest, TheHarboursKeyFliesIntoTheBarAndTheCrateSendsItBack)
 {
     ASSERT_TRUE(StartDemo());
     TakeStep({"Play", "Loading", "Harbour", true});
-    std::shared_ptr<IHierarchyObject> scene = m_project->GetCurrentHierarchy()->GetRoot()->FindChild("Scene");
-    std::shared_ptr<IHierarchyObject> hud = m_project->GetHUDScene();
-    ASSERT_TRUE(scene && hud);
-    auto keyObject = SceneCast<CItemObject>(scene->FindChild("Key"));
-    auto crate = SceneCast<CWidget>(scene->FindChild("Crate"));
-    auto bar = std::dynamic_pointer_cast<CInventory>(hud->FindChild("Inventory"));
-    auto comment = SceneCast<CWidget>(hud->FindChild("Comment"));
-    ASSERT_TRUE(keyObject && crate && bar && comment);
-    std::shared_ptr<CItem> key = keyObject->GetLinkedItem();
-    ASSERT_NE(key, nullptr) << "the key object names the items hierarchy's key";
+    SItemRoad road;
+    ASSERT_TRUE(road.Find(*m_project)) << "the key object names the items hierarchy's key";
+    auto& [hud, keyObject, crate, bar, comment, key, input] = road;
     EXPECT_EQ(key->GetObjectState(), ITEMSTATE_IN_SCENE);
-
-    auto input = std::dynamic_pointer_cast<CNewInput>(GetEngineRoot()->GetInput());
-    ASSERT_NE(input, nullptr);
     auto frames = [&](int count) {
         for (int frame = 0; frame < count; ++frame)
             m_project->Update(1.0 / 60);
@@ -2187,11 +2212,7 @@ TEST_F(DemoSwitchingTest, TheHarboursKeyFliesIntoTheBarAndTheCrateSendsItBack)
         input->GetQueue()->OnButtonUp(at, 0, 0);
         frames(1);
     };
-    auto middle = [](CWidget& widget) {
-        const vec2 corner = widget.GetWorldPosition();
-        const vec2 pivot = widget.GetPivot();
-        return vec2{corner.x - pivot.x + widget.GetWidth() / 2, corner.y - pivot.y + widget.GetHeight() / 2};
-    };
+    auto middle = [](CWidget& widget) { return MiddleOf(widget); };
 
     clickAt(middle(*keyObject));
     EXPECT_EQ(key->GetObjectState(), ITEMSTATE_IN_SLOT);
@@ -2232,30 +2253,16 @@ TEST_F(DemoSwitchingTest, ByTouchTheKeyIsTappedUpAndDraggedOntoTheCrate)
 {
     ASSERT_TRUE(StartDemo());
     TakeStep({"Play", "Loading", "Harbour", true});
-    std::shared_ptr<IHierarchyObject> scene = m_project->GetCurrentHierarchy()->GetRoot()->FindChild("Scene");
-    std::shared_ptr<IHierarchyObject> hud = m_project->GetHUDScene();
-    ASSERT_TRUE(scene && hud);
-    auto keyObject = SceneCast<CItemObject>(scene->FindChild("Key"));
-    auto crate = SceneCast<CWidget>(scene->FindChild("Crate"));
-    auto bar = std::dynamic_pointer_cast<CInventory>(hud->FindChild("Inventory"));
-    auto comment = SceneCast<CWidget>(hud->FindChild("Comment"));
-    ASSERT_TRUE(keyObject && crate && bar && comment);
-    std::shared_ptr<CItem> key = keyObject->GetLinkedItem();
-    ASSERT_NE(key, nullptr);
-
-    auto input = std::dynamic_pointer_cast<CNewInput>(GetEngineRoot()->GetInput());
-    ASSERT_NE(input, nullptr);
+    SItemRoad road;
+    ASSERT_TRUE(road.Find(*m_project));
+    auto& [hud, keyObject, crate, bar, comment, key, input] = road;
     input->SetTouchEmulationMode(0x22u);
     ASSERT_TRUE(input->IsTouchAvailable());
     auto frames = [&](int count) {
         for (int frame = 0; frame < count; ++frame)
             m_project->Update(1.0 / 60);
     };
-    auto middle = [](CWidget& widget) {
-        const vec2 corner = widget.GetWorldPosition();
-        const vec2 pivot = widget.GetPivot();
-        return vec2{corner.x - pivot.x + widget.GetWidth() / 2, corner.y - pivot.y + widget.GetHeight() / 2};
-    };
+    auto middle = [](CWidget& widget) { return MiddleOf(widget); };
 
     const vec2 onKey = middle(*keyObject);
     input->GetQueue()->OnTouchBegin(1, onKey, true);
