@@ -31,8 +31,8 @@
 namespace InventoryTest {
 
 // Records where its flight is when the flight's "OnFinished" reaches it.
-class TFlightWatcher : public CHierarchyObject {
-    ORVEX_CLASS(TFlightWatcher, CHierarchyObject)
+class TItemFlightWatcher : public CHierarchyObject {
+    ORVEX_CLASS(TItemFlightWatcher, CHierarchyObject)
 public:
     void Landed() {
         ++landings;
@@ -47,7 +47,7 @@ public:
     vec2 scale;
 };
 
-ORVEX_REGISTER_CLASS(TFlightWatcher, 0) { b.Method("Landed", &TFlightWatcher::Landed); }
+ORVEX_REGISTER_CLASS(TItemFlightWatcher, 0) { b.Method("Landed", &TItemFlightWatcher::Landed); }
 
 namespace {
 
@@ -205,7 +205,7 @@ TEST_F(ItemFlightTest, TheMinimumTimeStretchesAShortLeg) {
     auto flight = Fly({300.0f, 300.0f}, {{450.0f, 300.0f}});
     flight->SetSpeed(300.0f);
     flight->SetMinFlightTime(1.0f);
-    auto watcher = Make<TFlightWatcher>("TFlightWatcher", "Watcher");
+    auto watcher = Make<TItemFlightWatcher>("TItemFlightWatcher", "Watcher");
     flight->ConnectTrigger(CItemFlight::kOnFinished, watcher, "Landed");
     flight->Start();
     EXPECT_FLOAT_EQ(flight->GetPathLength(), 300.0f);
@@ -254,7 +254,7 @@ TEST_F(ItemFlightTest, PausesAtWaypoints) {
 }
 
 TEST_F(ItemFlightTest, FinishingAtOnceEndsTheCurrentLegOnly) {
-    auto watcher = Make<TFlightWatcher>("TFlightWatcher", "Watcher");
+    auto watcher = Make<TItemFlightWatcher>("TItemFlightWatcher", "Watcher");
     auto flight = Fly({100.0f, 100.0f}, {{200.0f, 100.0f}, {300.0f, 300.0f}}, 0.5f);
     watcher->flight = flight;
     flight->ConnectTrigger(CItemFlight::kOnFinished, watcher, "Landed");
@@ -275,7 +275,7 @@ TEST_F(ItemFlightTest, FinishingAtOnceEndsTheCurrentLegOnly) {
 }
 
 TEST_F(ItemFlightTest, ALegWithoutLengthArrivesAtTheNextStep) {
-    auto watcher = Make<TFlightWatcher>("TFlightWatcher", "Watcher");
+    auto watcher = Make<TItemFlightWatcher>("TItemFlightWatcher", "Watcher");
     for (float speed : {300.0f, 0.0f}) {
         SCOPED_TRACE(speed);
         auto flight = Fly({200.0f, 200.0f}, {{200.0f, 200.0f}});
@@ -295,7 +295,7 @@ TEST_F(ItemFlightTest, ALegWithoutLengthArrivesAtTheNextStep) {
 }
 
 TEST_F(ItemFlightTest, ALostObjectEndsTheFlightSilently) {
-    auto watcher = Make<TFlightWatcher>("TFlightWatcher", "Watcher");
+    auto watcher = Make<TItemFlightWatcher>("TItemFlightWatcher", "Watcher");
     auto flight = Fly({100.0f, 100.0f}, {{400.0f, 400.0f}});
     flight->ConnectTrigger(CItemFlight::kOnFinished, watcher, "Landed");
     flight->Start();
@@ -336,7 +336,7 @@ TEST_F(ItemFlightTest, ACollectedItemRestsAtThePausePointAndLandsAtIconScale) {
     item->Collect(SItemRef{});
     auto flight = SceneCast<CItemFlight>(hud->FindChild("____ITEM__FLIGHT__0__"));
     ASSERT_TRUE(flight);
-    auto watcher = Make<TFlightWatcher>("TFlightWatcher", "Watcher");
+    auto watcher = Make<TItemFlightWatcher>("TItemFlightWatcher", "Watcher");
     watcher->flight = flight;
     flight->ConnectTrigger(CItemFlight::kOnFinished, watcher, "Landed");
     EXPECT_EQ(flight->GetControlPoint(1), (vec2{-10.0f, 764.0f})) << "(0, 768) minus the hot spot";
