@@ -4,16 +4,23 @@
 #include "core/rtti/ClassRegistration.h"
 #include "effects/IParticleEffect2D.h"
 #include "game/hints/IHintSystem.h"
+#include "game/inventory/GrabbedItemIcon.h"
 #include "game/inventory/InventorySlot.h"
 #include "game/inventory/Item.h"
+#include "game/inventory/ItemFlight.h"
 #include "game/logic/conditions/ItemConditions.h"
+#include "game/objects/HUD.h"
 #include "game/objects/IHUD.h"
+#include "gui/widgets/Panel.h"
+#include "input/ActiveWidgetsFilter.h"
 #include "input/LowLevelInput.h"
 #include "input/NewInput.h"
 #include "input/WidgetsInputManager.h"
 #include "platform/windows/ICursor.h"
 #include "scene/hierarchy/Hierarchy.h"
 #include "scene/hierarchy/HierarchyObjectCollection.h"
+#include "scene/scenarios/BaseScene2D.h"
+#include "scene/scenarios/ISceneProject.h"
 
 #include <algorithm>
 
@@ -34,6 +41,38 @@ std::shared_ptr<CNewInput> Input() {
 bool IsTouchInput() {
     std::shared_ptr<CNewInput> input = Input();
     return input && input->IsTouchAvailable();
+}
+
+std::shared_ptr<ICursor> Cursor() {
+    ILorq* root = GetEngineInterface();
+    return root ? root->GetCursor() : nullptr;
+}
+
+// The classes that take pointer input while an item is held, in order.
+constexpr const char* kItemUseClasses[] = {
+    "CItem",           "CActiveElement", "CInventorySlot",  "CInventory",
+    "CPassiveElement", "CItemBox",       "CMinigameObject", "CZoomSwitcher",
+    "CFullscreenZoomSwitcher", "CHighLight", "CHighLightEx", "CEvidence", "CZoomScene"};
+
+// The start of a flight whose request names no source object, and the
+// point of an unresolved pause or panel-start position.
+constexpr vec2 kUnsourcedFlightStart{0.0f, 768.0f};
+constexpr vec2 kUnresolvedPosition{512.0f, 384.0f};
+
+vec2 WorldPositionOr(const std::shared_ptr<CHierarchyObject2D>& object) {
+    return object ? object->GetWorldPosition() : kUnresolvedPosition;
+}
+
+std::shared_ptr<CHierarchyObject2D> AsParticle(const std::shared_ptr<CHierarchyObject2D>& object) {
+    return dynamic_cast<IParticleEffect2D*>(object.get()) ? object : nullptr;
+}
+
+// A scene's scale factor: the project's resolution over the scene's own
+// size, per axis (1 where the scene has no size).
+vec2 SceneScale(CBaseScene2D& scene) {
+    const vec2 base = scene.GetBaseSize();
+    const vec2 view = scene.GetViewSize();
+    return vec2{view.x > 0.0f ? base.x / view.x : 1.0f, view.y > 0.0f ? base.y / view.y : 1.0f};
 }
 
 // The current inventory, held weakly.
@@ -84,8 +123,7 @@ std::shared_ptr<CInventory> CInventory::GetInstance() { return InventoryFile::Cu
 std::shared_ptr<CItem> CInventory::GetHeldItem() const { return std::dynamic_pointer_cast<CItem>(GetSelectedItem()); }
 
 std::shared_ptr<CHierarchyObject2D> CInventory::GetDockParticle() const {
-    std::shared_ptr<CHierarchyObject2D> particle = m_flightEndParticle.lock();
-    return dynamic_cast<IParticleEffect2D*>(particle.get()) ? particle : nullptr;
+    return InventoryFile::AsParticle(m_flightEndParticle.lock());
 }
 
 void CInventory::ClearHudHover() {
@@ -171,32 +209,272 @@ void CInventory::CollectItems(CHierarchyObjectCollection& collection) {
     }
 }
 
-// --- flights, least for now: the item's start and end at once -----------------------------------------
+// --- the held item's presentation ---------------------------------------------------------------------
 
-void CInventory::FlyItemFromObject(const std::shared_ptr<CItem>& item, const SItemRef&) {
-    if (!item)
+void CInventory::SetItemInputFilter() {
+    ClearItemInputFilter();
+    std::shared_ptr<CWidgetsInputManager> manager = CNewInput::GetEngineWidgetsInputManager();
+    if (!manager)
         return;
-    item->OnFlightStart();
-    item->OnFlightEnd();
+    CActiveWidgetsFilter& filter = manager->GetFilter();
+    filter.AddBlockedClass("CWidget", WIDGET_CATEGORY_INV_ITEM);
+    for (const char* allowed : InventoryFile::kItemUseClasses)
+        filter.AddAllowedClass(allowed, WIDGET_CATEGORY_INV_ITEM);
+}
+
+void CInventory::ClearItemInputFilter() {
+    if (std::shared_ptr<CWidgetsInputManager> manager = CNewInput::GetEngineWidgetsInputManager())
+        manager->GetFilter().ClearEntry(WIDGET_CATEGORY_INV_ITEM);
+}
+
+void CInventory::EnsureDragPanel() {
+    if (m_dragPanel)
+        return;
+    std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+    if (!hierarchy)
+        return;
+    std::shared_ptr<IHierarchyObject> parent = GetParent();
+    m_dragPanel = std::dynamic_pointer_cast<CPanel>(
+        hierarchy->CreateNamedObject(kDragPanelName, "CPanel", parent ? parent : GetSelfObject()));
+    if (!m_dragPanel)
+        return;
+    m_dragPanel->SetNoInput(true);
+    m_dragPanel->Hide();
+    m_dragPanel->SetBlendMode(1);
+}
+
+void CInventory::HeldItemSizeAndRatio(const CItem& item, vec2& size, vec2& ratio) {
+    size = item.GetInventoryImageSize();
+    ratio = vec2{1.0f, 1.0f};
+    std::shared_ptr<ISceneProject> project = GetSceneProject();
+    const bool ignoreItemScene = project && project->IsWidescreenProject() && item.IsCollectable();
+    std::shared_ptr<CBaseScene2D> itemScene = ignoreItemScene ? nullptr : item.GetScene2D();
+    if (!itemScene)
+        return;
+    auto& mutableItem = const_cast<CItem&>(item);
+    size = WorldToLocalVector(mutableItem.LocalToWorldVector(size));
+    ratio = InventoryFile::SceneScale(*itemScene);
+    if (std::shared_ptr<CBaseScene2D> ownScene = GetScene2D()) {
+        const vec2 own = InventoryFile::SceneScale(*ownScene);
+        ratio = vec2{own.x != 0.0f ? ratio.x / own.x : ratio.x, own.y != 0.0f ? ratio.y / own.y : ratio.y};
+    }
+}
+
+void CInventory::ShowHeldItem(bool show, bool mayOpen) {
+    std::shared_ptr<CItem> item = GetHeldItem();
+    if (!item || !show) {
+        HideHeldItem();
+        return;
+    }
+    vec2 size;
+    vec2 ratio;
+    HeldItemSizeAndRatio(*item, size, ratio);
+    switch (m_interactionState) {
+    case 0:
+    case 2: {
+        EnsureDragPanel();
+        if (!m_dragPanel)
+            return;
+        m_dragPanel->SetTexture(item->GetInventoryImage());
+        m_dragPanel->SetWidth(size.x);
+        m_dragPanel->SetHeight(size.y);
+        const vec2 hotspot = item->GetHotspotOffset();
+        m_dragPanel->SetPivot(vec2{hotspot.x + m_dragPanel->GetWidth() * 0.5f,
+                                   hotspot.y + m_dragPanel->GetHeight() * 0.5f});
+        m_dragPanel->Show();
+        break;
+    }
+    case 1: {
+        std::shared_ptr<ICursor> cursor = InventoryFile::Cursor();
+        if (!cursor)
+            return;
+        SCursorState state;
+        state.name = item->GetInventoryImage();
+        state.hotspot = item->GetHotspotOffset();
+        state.scale = vec2{1.0f, 1.0f};
+        state.layer = kHeldItemCursorLayer;
+        state.tint = item->GetColor();
+        cursor->SetLayerState(state);
+        break;
+    }
+    case 3: {
+        if (mayOpen && !CGrabbedItemIcon::IsInUse())
+            Open();
+        if (std::shared_ptr<CGrabbedItemIcon> icon = CGrabbedItemIcon::GetInstance())
+            icon->ShowIcon(item->GetInventoryImage(), item->GetInventoryImageSize(), ratio, item->GetInventorySlot());
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void CInventory::HideHeldItem() {
+    if (std::shared_ptr<CGrabbedItemIcon> icon = CGrabbedItemIcon::GetInstance())
+        icon->HideIcon();
+    if (std::shared_ptr<ICursor> cursor = InventoryFile::Cursor())
+        cursor->SetCursor(kHeldItemCursorLayer, std::string(), vec2{1.0f, 1.0f}, vec2{0.0f, 0.0f}, 0.0f);
+    if (m_dragPanel)
+        m_dragPanel->Hide();
+}
+
+vec2 CInventory::GetHeldItemPosition() {
+    switch (m_interactionState) {
+    case 0:
+    case 1: {
+        std::shared_ptr<CNewInput> input = InventoryFile::Input();
+        vec2 point = input ? input->GetPointerPosition() : vec2{};
+        if (std::shared_ptr<CItem> item = GetHeldItem()) {
+            const vec2 hotspot = item->GetHotspotOffset();
+            point = vec2{point.x - hotspot.x, point.y - hotspot.y};
+        }
+        return point;
+    }
+    case 2:
+        return m_dragPanel ? m_dragPanel->GetWorldPosition() : vec2{};
+    case 3: {
+        std::shared_ptr<CGrabbedItemIcon> icon = CGrabbedItemIcon::GetInstance();
+        return icon ? icon->GetWorldPosition() : vec2{};
+    }
+    default:
+        return vec2{};
+    }
+}
+
+std::shared_ptr<CItemFlight> CInventory::CreateItemFlight() {
+    if (!GetHierarchy())
+        return nullptr;
+    std::shared_ptr<IHierarchyObject> parent = CHUD::GetInstance();
+    if (!parent)
+        parent = GetSelfObject();
+    std::shared_ptr<IHierarchy> hierarchy = parent->GetHierarchy();
+    if (!hierarchy)
+        return nullptr;
+    std::string name;
+    for (int i = 0; i <= kMaxFlightNumber; ++i) {
+        name = kFlightNamePrefix + std::to_string(i) + "__";
+        if (!parent->FindChild(name))
+            break;
+    }
+    return std::dynamic_pointer_cast<CItemFlight>(hierarchy->CreateNamedObject(name, "CItemFlight", parent));
+}
+
+vec2 CInventory::IconFitScale(const std::shared_ptr<CItem>& item) const {
+    if (!item)
+        return vec2{1.0f, 1.0f};
+    const vec2 icon = item->GetIconImageSize();
+    const float width = item->GetWidth();
+    const float height = item->GetHeight();
+    // A picture without size cannot be fitted: it keeps its scale.
+    if (!(width > 0.0f) || !(height > 0.0f))
+        return vec2{1.0f, 1.0f};
+    const float s = std::min(icon.x / width, icon.y / height);
+    return vec2{s, s};
+}
+
+vec2 CInventory::GetPausePosition() const { return InventoryFile::WorldPositionOr(m_pausePosition.lock()); }
+
+vec2 CInventory::GetPanelStartPosition() const {
+    return InventoryFile::WorldPositionOr(m_panelStartPosition.lock());
+}
+
+// --- flights -------------------------------------------------------------------------------------------
+
+void CInventory::ApplyFlightSettings(CItemFlight& flight) const {
+    flight.SetSpeedSinMultiplier(m_speedSinMultiplier);
+    flight.SetMinFlightTime(m_minFlightTime);
+    flight.SetSpeed(m_averageSpeed);
+}
+
+void CInventory::FlyItemFromObject(const std::shared_ptr<CItem>& item, const SItemRef& request) {
+    if (!item || !item->GetInventorySlot())
+        return;
+    std::shared_ptr<CItemFlight> flight = CreateItemFlight();
+    if (!flight)
+        return;
+    flight->SetStartScale(m_startScale, m_startScale);
+    ApplyFlightSettings(*flight);
+    const vec2 start = request.source ? request.source->GetWorldPosition() : InventoryFile::kUnsourcedFlightStart;
+    flight->SetStartPosition(start.x, start.y);
+    flight->SetStartRotation(request.source ? request.source->GetWorldRotation() : 0.0f);
+    flight->SetFlyingObject(item, false);
+    flight->SetParticleEnabled(true);
+    flight->SetParticleTemplate(InventoryFile::AsParticle(m_flightParticle.lock()));
+    flight->AddWaypointAtPoint(GetPausePosition(), 1.0f, 1.0f, m_pauseTime);
+    const vec2 fit = IconFitScale(item);
+    flight->AddWaypointAtObject(item->GetInventorySlot(), fit.x, fit.y, 0.0f);
+    flight->Start();
+    if (request.Has(ITEMREF_CUSTOM_TEXTURE))
+        flight->SetTexture(request.texture);
 }
 
 void CInventory::FlyItemFromPanel(const std::shared_ptr<CItem>& item, const SItemRef& request) {
-    FlyItemFromObject(item, request);
+    if (!item || !item->GetInventorySlot())
+        return;
+    std::shared_ptr<CItemFlight> flight = CreateItemFlight();
+    if (!flight)
+        return;
+    flight->SetStartScale(1.0f, 1.0f);
+    ApplyFlightSettings(*flight);
+    const vec2 start = GetPanelStartPosition();
+    flight->SetStartPosition(start.x, start.y);
+    flight->SetFlyingObject(item, false);
+    flight->SetParticleEnabled(true);
+    flight->SetParticleTemplate(InventoryFile::AsParticle(m_flightParticle.lock()));
+    const vec2 fit = IconFitScale(item);
+    flight->AddWaypointAtObject(item->GetInventorySlot(), fit.x, fit.y, 0.0f);
+    flight->Start();
+    flight->SetName(flight->GetName() + item->GetName());
+    std::shared_ptr<IHierarchyObject> parent = flight->GetParent();
+    if (std::shared_ptr<IHierarchyObject> above = parent ? parent->GetParent() : nullptr)
+        flight->MoveToParent(above, true);
+    if (request.Has(ITEMREF_CUSTOM_TEXTURE))
+        flight->SetTexture(request.texture);
 }
 
 void CInventory::FlyItemToSlot(const std::shared_ptr<CItem>& item, const SItemRef& request) {
-    if (!item)
+    if (!item || item->GetObjectState() < ITEMSTATE_IN_SLOT || !item->GetInventorySlot())
         return;
-    FlyItemFromObject(item, request);
-    OnDropAnimEnded();
+    std::shared_ptr<CItemFlight> flight = CreateItemFlight();
+    if (!flight)
+        return;
+    flight->SetFlyingObject(item, true);
+    flight->SetStartScale(1.0f, 1.0f);
+    ApplyFlightSettings(*flight);
+    vec2 start;
+    if (request.Has(ITEMREF_FROM_CURSOR)) {
+        std::shared_ptr<CNewInput> input = InventoryFile::Input();
+        start = input ? input->GetPointerPosition() : vec2{};
+    } else {
+        start = GetHeldItemPosition();
+    }
+    flight->SetStartPosition(start.x, start.y);
+    flight->SetParticleTemplate(InventoryFile::AsParticle(m_flightParticle.lock()));
+    flight->AddWaypointAtObject(item->GetInventorySlot(), 1.0f, 1.0f, 0.0f);
+    flight->Start();
+    flight->ConnectTrigger(CItemFlight::kOnFinished, GetSelfObject(), "OnDropAnimEnded");
+    if (request.Has(ITEMREF_CUSTOM_TEXTURE))
+        flight->SetTexture(request.texture);
 }
 
 void CInventory::FlyItemToMap(const std::shared_ptr<CItem>& item) {
-    if (!item)
+    if (!item || item->GetObjectState() < ITEMSTATE_IN_SLOT)
         return;
-    item->OnFlightStart();
-    item->OnFlightEnd();
-    item->OnReturnedToMap();
+    std::shared_ptr<CItemFlight> flight = CreateItemFlight();
+    if (!flight)
+        return;
+    vec2 size;
+    vec2 ratio;
+    HeldItemSizeAndRatio(*item, size, ratio);
+    flight->SetFlyingObject(item, true);
+    flight->SetStartScale(ratio.x, ratio.y);
+    ApplyFlightSettings(*flight);
+    const vec2 start = GetHeldItemPosition();
+    flight->SetStartPosition(start.x, start.y);
+    flight->SetParticleTemplate(InventoryFile::AsParticle(m_flightParticle.lock()));
+    flight->AddWaypointAtObject(item->GetHolder(), ratio.x, ratio.y, 0.0f);
+    flight->Start();
+    flight->ConnectTrigger(CItemFlight::kOnFinished, item, "OnReturnedToMap");
 }
 
 void CInventory::OnDropAnimEnded() { PlayMechanicsSound(kPutSound); }
@@ -297,11 +575,6 @@ void CInventory::DropItem(bool immediate) {
         m_pickedSlot.reset();
     }
     RefreshHeldItemVisual();
-}
-
-void CInventory::OnGrabCancel() {
-    if (GetSelectedItem())
-        DropItem(false);
 }
 
 bool CInventory::HoldItem(const std::shared_ptr<CItem>& item) {
@@ -463,10 +736,10 @@ void CInventory::AttachToHierarchy(const std::shared_ptr<IHierarchy>& hierarchy)
 
 void CInventory::DetachFromHierarchy() {
     if (GetSelectedItem()) {
-        ILorq* root = GetEngineInterface();
-        if (std::shared_ptr<ICursor> cursor = root ? root->GetCursor() : nullptr)
+        if (std::shared_ptr<ICursor> cursor = InventoryFile::Cursor())
             cursor->SetNamedCursor(kHeldItemCursorLayer, std::string());
     }
+    m_dragPanel.reset();
     if (InventoryFile::Current().lock().get() == this) {
         InventoryFile::Current().reset();
         IInventory::SetInstance(nullptr);

@@ -16,10 +16,16 @@
 // Current instance: the first inventory attached while none is current; it
 // stays current until it detaches, later ones stay inert for GetInstance.
 //
-// The held item's presentation, the item flights and the gesture handlers
-// are kept to their least for now: a flight runs the item's flight start
-// and end at once (a flight back into a slot then plays the drop sound, as
-// its end would), nothing is drawn, and the drag and grab operations only
+// The held item is shown by how it was picked: as the picture of cursor
+// layer 12 (mouse grab), as the "drag_item_panel" that follows the pointer
+// (drags), or as the grabbed-item icon (touch grab). While an item is held
+// the item input filter (category 3) lets only the classes that take part
+// in using an item take pointer input. Items fly (CItemFlight, under the
+// current HUD, else under the inventory) from a scene object or from the
+// new-object panel into their slot, from the held position back into their
+// slot, and back to their scene object.
+//
+// The drag and grab operations are kept to their least for now: they only
 // return a held item when a grab is cancelled.
 #pragma once
 
@@ -38,6 +44,8 @@ namespace Orvex {
 class CHierarchyObjectCollection;
 class CInventorySlot;
 class CItem;
+class CItemFlight;
+class CPanel;
 struct SDragGestureEventInfo;
 struct SGrabGestureEventInfo;
 
@@ -51,6 +59,11 @@ public:
     static constexpr int32_t kCheatCollectKey = 83;
     // The cursor layer of the held item's picture.
     static constexpr int32_t kHeldItemCursorLayer = 12;
+    static constexpr const char* kDragPanelName = "drag_item_panel";
+    static constexpr const char* kFlightNamePrefix = "____ITEM__FLIGHT__";
+    // Flights under one parent are numbered 0 to kMaxFlightNumber; the last
+    // number is used again when all are taken.
+    static constexpr int kMaxFlightNumber = 99;
     // Re-packed slots move at this speed (pixels per second).
     static constexpr float kCompactSpeed = 100.0f;
 
@@ -113,27 +126,65 @@ public:
                                const std::shared_ptr<CItem>& item) {
         return false;
     }
-    // Whether the target would accept the item; false for now.
-    virtual bool ProbeItemUse(const std::shared_ptr<IHierarchyObject>& target, const std::shared_ptr<CItem>& item) {
-        return false;
-    }
+    // Whether the target (a game object) would accept the item: its
+    // item-use test, else its probe run in the action system's probe mode.
+    // Posts the Use/Item event, Good or Wrong. False, without event, for a
+    // target that is no game object.
+    virtual bool ProbeItemUse(const std::shared_ptr<IHierarchyObject>& target, const std::shared_ptr<CItem>& item);
+    // The click use: the item is picked (or its holder clicked) when it is
+    // not held; then the probe and the target's "UseOnObject"; a refused
+    // item goes back with "Drop Item On Wrong Move".
+    void UseItemOnObject(const std::shared_ptr<CHierarchyObject>& item,
+                         const std::shared_ptr<IHierarchyObject>& target) override;
     // Hands the item to the item panel to be shown; true when it is shown.
     virtual bool ShowItemInPanel(const std::shared_ptr<CItem>& item, const SItemRef& request) { return false; }
 
-    // --- presentation and gestures, least for now --------------------------------------------
-    // Redraws the held item where it is shown.
-    void RefreshHeldItemVisual() {}
+    // --- the held item's presentation ----------------------------------------------------------
+    // Restricts widget input to the classes that take part in using an
+    // item (entry WIDGET_CATEGORY_INV_ITEM of the active-widgets filter).
+    void SetItemInputFilter();
+    void ClearItemInputFilter();
+    // Shows the held item as the interaction state prescribes (a touch grab
+    // first opens the bar when the grabbed-item icon is not in use); hides
+    // every presentation when nothing is held.
+    void RefreshHeldItemVisual() { ShowHeldItem(true, true); }
+    // The same with a show flag: false hides every presentation while the
+    // item stays held; true never opens the bar.
+    void SetHeldItemVisible(bool show) { ShowHeldItem(show, false); }
+    // Creates "drag_item_panel" under the inventory's parent (else under the
+    // inventory) on first need: no input, invisible, blend mode 1.
+    void EnsureDragPanel();
+    std::shared_ptr<CPanel> GetDragPanel() const { return m_dragPanel; }
+    // The world point where the held item is shown, by the interaction
+    // state: the pointer minus the hot spot (0, 1), the drag panel (2), the
+    // grabbed-item icon (3), else (0, 0).
+    vec2 GetHeldItemPosition();
+    // A new flight "____ITEM__FLIGHT__<i>__" under the current HUD, else
+    // under the inventory; empty outside a hierarchy.
+    std::shared_ptr<CItemFlight> CreateItemFlight();
+    // The uniform scale at which the item's picture matches its icon;
+    // (1, 1) for an empty item or a picture without size.
+    vec2 IconFitScale(const std::shared_ptr<CItem>& item) const;
+    // "Pause position" / "Panel start position" in world coordinates;
+    // (512, 384) when unresolved.
+    vec2 GetPausePosition() const;
+    vec2 GetPanelStartPosition() const;
+
+    // --- gestures: slots, item objects and item boxes hand theirs over ----------------------
     void OnDragStart(SDragGestureEventInfo& record, const std::shared_ptr<CWidget>& source,
-                     const std::shared_ptr<CItem>& item) {}
-    void OnDragUpdate(SDragGestureEventInfo& record) {}
-    void OnDragEnd(SDragGestureEventInfo& record) {}
-    void OnDragCancel(SDragGestureEventInfo& record) {}
+                     const std::shared_ptr<CItem>& item);
+    void OnDragUpdate(SDragGestureEventInfo& record);
+    void OnDragEnd(SDragGestureEventInfo& record);
+    void OnDragCancel(SDragGestureEventInfo& record);
     void OnGrabStart(SGrabGestureEventInfo& record, const std::shared_ptr<CWidget>& source,
-                     const std::shared_ptr<CItem>& item) {}
-    void OnGrabUpdate(SGrabGestureEventInfo& record, const std::shared_ptr<CWidget>& slot) {}
-    void OnGrabEnd(SGrabGestureEventInfo& record, const std::shared_ptr<CWidget>& slot) {}
+                     const std::shared_ptr<CItem>& item);
+    void OnGrabUpdate(SGrabGestureEventInfo& record, const std::shared_ptr<CWidget>& source);
+    void OnGrabEnd(SGrabGestureEventInfo& record, const std::shared_ptr<CWidget>& source);
     // Returns a held item, animated.
     void OnGrabCancel();
+    // A hint that points at the item: its slot shows, the bar opens for a
+    // time, "OnHint" runs.
+    void PresentItemHint(const std::shared_ptr<CItem>& item);
 
     // --- the blockers live in the base; these serve both the base and the interface ---------
     void AddBlocker(const std::shared_ptr<IHierarchyObject>& object) override { CInventoryBase::AddBlocker(object); }
@@ -188,8 +239,24 @@ private:
     void OfferBackToHolder(const std::shared_ptr<CItem>& item);
     // Flight start, state 0, flight end, return to the map, at once.
     void ReturnToMapNow(const std::shared_ptr<CItem>& item);
-    void ClearItemInputFilter() {}
-    void SetItemInputFilter() {}
+    void ShowHeldItem(bool show, bool mayOpen);
+    void HideHeldItem();
+    // The held picture's size in the inventory's coordinates and the ratio
+    // of the item's scene scale to the inventory's ((1, 1) without a scene
+    // of the item, or for a collectable item in a widescreen project).
+    void HeldItemSizeAndRatio(const CItem& item, vec2& size, vec2& ratio);
+    // Speed wave, minimum time and speed from the settings.
+    void ApplyFlightSettings(CItemFlight& flight) const;
+    // The offer of the held item to the target: the probe, "UseOnObject",
+    // then the target's "OnClick" list and event. False (nothing done) when
+    // the target declares no "UseOnObject"; else whether it accepted.
+    bool OfferHeldItem(const std::shared_ptr<CWidget>& target, bool& offered);
+    // The source's "UseObject", then its "OnClick" list and event; false
+    // when it declares none.
+    bool RunUseObject(const std::shared_ptr<CWidget>& source);
+    // The drag panel follows the pointer shifted by the offset (on touch
+    // input the HUD hovers it).
+    void MoveDragPanel(const vec2& pointer, const vec2& offset, bool hover);
     // The HUD's hover text hidden and its hovered object forgotten.
     void ClearHudHover();
     void CancelGestures();
@@ -197,6 +264,7 @@ private:
     std::weak_ptr<IHierarchyObject> m_selectedItem;
     std::weak_ptr<CInventorySlot> m_pickedSlot;
     int32_t m_interactionState = 4;
+    std::shared_ptr<CPanel> m_dragPanel;
 };
 
 } // namespace Orvex

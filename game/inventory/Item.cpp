@@ -8,6 +8,7 @@
 #include "game/inventory/Inventory.h"
 #include "game/inventory/InventorySlot.h"
 #include "game/inventory/ItemBox.h"
+#include "game/inventory/ItemFlight.h"
 #include "graphics/IGfxImage2D.h"
 #include "graphics/IGfxRenderer.h"
 #include "input/LowLevelInput.h"
@@ -236,18 +237,10 @@ void CItem::SpawnDockParticleOnce() {
     m_dockParticleSpawned = true;
     std::shared_ptr<CInventory> inventory = ItemFile::CurrentInventory();
     std::shared_ptr<CHierarchyObject2D> source = inventory ? inventory->GetDockParticle() : nullptr;
-    auto hierarchy = std::dynamic_pointer_cast<CHierarchy>(source ? source->GetHierarchy() : nullptr);
-    if (!hierarchy)
+    std::shared_ptr<CHierarchyObject2D> copy = InstantiateParticleEffect(source, slot);
+    if (!copy)
         return;
-    std::shared_ptr<IHierarchyObject> made = hierarchy->CloneObject(source, slot);
-    auto copy = std::dynamic_pointer_cast<CHierarchyObject2D>(made);
-    auto* effect = dynamic_cast<IParticleEffect2D*>(made.get());
-    if (!copy || !effect) {
-        // A copy that is no particle effect would stay under the slot.
-        if (auto target = std::dynamic_pointer_cast<CHierarchy>(slot->GetHierarchy()); target && made)
-            target->DeleteObject(made);
-        return;
-    }
+    auto* effect = dynamic_cast<IParticleEffect2D*>(copy.get());
     copy->SetName(kDockParticlePrefix + std::to_string(ItemFile::g_dockParticleCount++));
     copy->SetPosition(vec2{0.0f, 0.0f});
     effect->SetDeleteWhenStopped(true);
@@ -308,6 +301,14 @@ void CItem::RegisterItemObject(const std::shared_ptr<CHierarchyObject2D>& itemOb
     if (!itemObject || std::any_of(list.begin(), list.end(), [&](const auto& entry) { return entry.lock() == itemObject; }))
         return;
     list.push_back(itemObject);
+}
+
+void CItem::UnregisterItemObject(const CHierarchyObject2D& itemObject) {
+    std::vector<std::weak_ptr<CHierarchyObject2D>>& list = ItemFile::LiveItemObjects();
+    auto found = std::find_if(list.begin(), list.end(),
+                              [&](const auto& entry) { return entry.lock().get() == &itemObject; });
+    if (found != list.end())
+        list.erase(found);
 }
 
 std::shared_ptr<CHierarchyObject2D> CItem::FindItemObjectOf(const CItem& item) {

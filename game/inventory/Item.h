@@ -157,6 +157,8 @@ public:
     // The process-wide list of live item objects: each adds itself once;
     // expired ones are skipped.
     static void RegisterItemObject(const std::shared_ptr<CHierarchyObject2D>& itemObject);
+    // Removes the first entry that points at the object.
+    static void UnregisterItemObject(const CHierarchyObject2D& itemObject);
     // The live item object whose "Item reference" names the item; empty
     // when none does.
     static std::shared_ptr<CHierarchyObject2D> FindItemObjectOf(const CItem& item);

@@ -13,6 +13,7 @@
 #include "gui/widgets/Panel.h"
 #include "input/LowLevelInput.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -49,15 +50,7 @@ public:
     // An inventory with a slots panel 400 wide holding one slot 64 wide at
     // x 40, and a journal action in its pick event.
     std::shared_ptr<CInventory> MakeInventory(const std::string& name) {
-        auto made = Make<CInventory>("CInventory", name);
-        auto panel = Make<CPanel>("CPanel", "Slots", made);
-        panel->SetWidth(400.0f);
-        panel->SetHeight(80.0f);
-        made->m_slotsPanel = panel;
-        auto slot = Make<CInventorySlot>("CInventorySlot", "Slot", panel);
-        slot->SetWidth(64.0f);
-        slot->SetHeight(64.0f);
-        slot->SetPosition(vec2{40.0f, 8.0f});
+        auto made = MakeGameInventory(name);
         Make<TJournalAction>("TJournalAction", "OnItemPickFromInv_picked", made);
         Make<TJournalAction>("TJournalAction", "OnItemDropToInv_dropped", made);
         return made;
@@ -181,6 +174,7 @@ TEST_F(GameInventoryTest, DroppingPutsTheItemBackWithOrWithoutItsFlight) {
         sounds->played.clear();
         Journal().clear();
         inventory->DropItem(immediate);
+        Frames(30);
         EXPECT_FALSE(inventory->GetHeldItem());
         EXPECT_FALSE(inventory->GetPickedSlot());
         EXPECT_EQ(a->GetInventorySlot(), Slot(0));
@@ -189,7 +183,8 @@ TEST_F(GameInventoryTest, DroppingPutsTheItemBackWithOrWithoutItsFlight) {
         Strings expected{"OnItemDrop_A", "OnItemDropToInv_dropped"};
         expected.insert(expected.end(), flight.begin(), flight.end());
         EXPECT_EQ(Journal(), expected);
-        EXPECT_EQ(sounds->played, immediate ? Strings{} : Strings{"Item_Putting_in_Inventory"});
+        EXPECT_EQ(std::count(sounds->played.begin(), sounds->played.end(), CInventory::kPutSound), immediate ? 0 : 1)
+            << "the flight's end plays it";
     }
 }
 
@@ -203,6 +198,7 @@ TEST_F(GameInventoryTest, ANonCollectableItemGoesHomeInFlightOrder) {
         ASSERT_TRUE(inventory->HoldItem(key));
         Journal().clear();
         inventory->DropItem(false);
+        Frames(30);
         const std::string n = key->GetName();
         EXPECT_EQ(Journal(), (Strings{"OnItemDrop_" + n, "InsertItem " + n, "OnFlightStart_" + n, "OnFlightEnd_" + n,
                                       "OnReturnedToMap_" + n}));

@@ -6,10 +6,13 @@
 #include "core/engine/Lorq.h"
 #include "core/engine/XmlNode.h"
 #include "core/rtti/RttiSystem.h"
+#include "game/inventory/Inventory.h"
+#include "game/inventory/InventorySlot.h"
 #include "game/logic/ActionLogic.h"
 #include "game/objects/ProjectMechanicsSounds.h"
 #include "input/LowLevelInput.h"
 #include "input/NewInput.h"
+#include "gui/widgets/Panel.h"
 #include "scene/hierarchy/Hierarchy.h"
 
 #include <gtest/gtest.h>
@@ -100,6 +103,22 @@ public:
         std::shared_ptr<T> typed = std::dynamic_pointer_cast<T>(object);
         EXPECT_TRUE(typed) << className << " " << name;
         return typed;
+    }
+
+    // A game inventory whose slots panel, 400 x 80, holds one slot 64 x 64
+    // at (40, 8); the strip grows from it when the inventory is entered.
+    std::shared_ptr<CInventory> MakeGameInventory(const std::string& name,
+                                                  const std::shared_ptr<IHierarchyObject>& parent = nullptr) {
+        auto made = Make<CInventory>("CInventory", name, parent);
+        auto panel = Make<CPanel>("CPanel", "Slots", made);
+        panel->SetWidth(400.0f);
+        panel->SetHeight(80.0f);
+        made->m_slotsPanel = panel;
+        auto slot = Make<CInventorySlot>("CInventorySlot", "Slot", panel);
+        slot->SetWidth(64.0f);
+        slot->SetHeight(64.0f);
+        slot->SetPosition(vec2{40.0f, 8.0f});
+        return made;
     }
 
     // The hierarchy written as a document and read into a fresh hierarchy

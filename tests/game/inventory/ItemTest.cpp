@@ -793,32 +793,45 @@ TEST_F(ItemTest, CheatCollectOnlyWithTheCheatProfileAndWhileMoreCanBeCollected) 
 // --- loading, readiness, editing ------------------------------------------------------------------------
 
 TEST_F(ItemTest, LoadingMendsTheGroupCountAndFindsTheItemObject) {
-    auto item = MakeItem("Torch");
-    item->m_groupIconCount = -1;
-    auto kept = MakeItem("Kept");
-    kept->m_groupIconCount = 4;
-    auto itemObject = Make<TItemObject>("TItemObject", "TorchObject");
-    itemObject->m_item = item;
-    auto owned = MakeItem("Owned");
-    owned->SetOwner(slot);
+    // A stand-in that lists itself, and the scene's own item object.
+    for (const char* objectClass : {"TItemObject", "CItemObject"}) {
+        SCOPED_TRACE(objectClass);
+        auto item = MakeItem("Torch");
+        item->m_groupIconCount = -1;
+        auto kept = MakeItem("Kept");
+        kept->m_groupIconCount = 4;
+        auto itemObject = Make<CHierarchyObject2D>(objectClass, "TorchObject");
+        ASSERT_TRUE(itemObject->FindProperty("Item reference", "")->SetGuid(item->GetId()));
+        auto owned = MakeItem("Owned");
+        owned->SetOwner(slot);
 
-    std::shared_ptr<CHierarchy> loaded = SaveAndReload(m_hierarchy);
-    auto torch = std::dynamic_pointer_cast<CItem>(loaded->GetRoot()->FindChild("Torch"));
-    auto reloadedObject = std::dynamic_pointer_cast<CHierarchyObject2D>(loaded->GetRoot()->FindChild("TorchObject"));
-    ASSERT_TRUE(torch && reloadedObject);
-    EXPECT_EQ(torch->FindProperty("Group Icon Count", "")->GetIntValue(), 1);
-    EXPECT_EQ(torch->GetOwner(), reloadedObject);
-    EXPECT_EQ(torch->GetItemObject(), reloadedObject);
+        std::shared_ptr<CHierarchy> loaded = SaveAndReload(m_hierarchy);
+        auto torch = std::dynamic_pointer_cast<CItem>(loaded->GetRoot()->FindChild("Torch"));
+        auto reloadedObject =
+            std::dynamic_pointer_cast<CHierarchyObject2D>(loaded->GetRoot()->FindChild("TorchObject"));
+        ASSERT_TRUE(torch && reloadedObject);
+        EXPECT_EQ(torch->FindProperty("Group Icon Count", "")->GetIntValue(), 1);
+        EXPECT_EQ(torch->GetOwner(), reloadedObject);
+        EXPECT_EQ(torch->GetItemObject(), reloadedObject);
+        if (std::string(objectClass) == "CItemObject")
+            EXPECT_EQ(CItem::FindItemObjectOf(*torch), reloadedObject) << "the unloaded one has left the list";
 
-    auto reloadedKept = std::dynamic_pointer_cast<CItem>(loaded->GetRoot()->FindChild("Kept"));
-    ASSERT_TRUE(reloadedKept);
-    EXPECT_EQ(reloadedKept->FindProperty("Group Icon Count", "")->GetIntValue(), 4);
-    EXPECT_FALSE(reloadedKept->GetOwner());
-    EXPECT_FALSE(reloadedKept->GetItemObject());
+        auto reloadedKept = std::dynamic_pointer_cast<CItem>(loaded->GetRoot()->FindChild("Kept"));
+        ASSERT_TRUE(reloadedKept);
+        EXPECT_EQ(reloadedKept->FindProperty("Group Icon Count", "")->GetIntValue(), 4);
+        EXPECT_FALSE(reloadedKept->GetOwner());
+        EXPECT_FALSE(reloadedKept->GetItemObject());
 
-    auto reloadedOwned = std::dynamic_pointer_cast<CItem>(loaded->GetRoot()->FindChild("Owned"));
-    ASSERT_TRUE(reloadedOwned);
-    EXPECT_TRUE(std::dynamic_pointer_cast<TSlot>(reloadedOwned->GetOwner())) << "a saved owner stays";
+        auto reloadedOwned = std::dynamic_pointer_cast<CItem>(loaded->GetRoot()->FindChild("Owned"));
+        ASSERT_TRUE(reloadedOwned);
+        EXPECT_TRUE(std::dynamic_pointer_cast<TSlot>(reloadedOwned->GetOwner())) << "a saved owner stays";
+
+        // The next round starts from a fresh hierarchy with its inventory.
+        m_hierarchy = NewHierarchy();
+        m_hierarchy->SetProject(m_project);
+        BuildInventory(*m_hierarchy);
+        holder.reset();
+    }
 }
 
 TEST_F(ItemTest, ReadinessByStateByBoxAndAsAGameObject) {

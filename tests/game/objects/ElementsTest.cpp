@@ -232,7 +232,7 @@ TEST_F(ElementsTest, ItemDropsRunTheStaticOrCollectableListAndTheWrongUseRespons
         inventory->SetSelectedItem(nullptr);
         Journal().clear();
         element->Use(item);
-        EXPECT_EQ(Journal(), Strings{"comments hidden"}) << "nothing held: only the comments hide";
+        EXPECT_EQ(Journal(), Strings{}) << "nothing held, and an item in no slot cannot be picked: no use";
 
         inventory->SetSelectedItem(item);
         Journal().clear();

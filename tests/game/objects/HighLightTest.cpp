@@ -474,6 +474,8 @@ TEST_F(HighLightTest, AFlashlightGlidesToTheHintPointUntilThePointerMoves) {
     key.key = 2;
     highlight->OnKeyDown(key);
     EXPECT_EQ(Journal(), (Strings{"Reached", "Drop", "RightDrop"}));
+    // A held item narrows widget input to the item's partners: put it back.
+    inventory->DropItem(true);
 
     highlight->Close();
     highlight->Close();

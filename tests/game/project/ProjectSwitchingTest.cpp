@@ -42,6 +42,9 @@
 #include "input/QuietCursorImpl.h"
 #include "game/inventory/Inventory.h"
 #include "game/inventory/InventorySlideArea.h"
+#include "game/inventory/InventorySlot.h"
+#include "game/inventory/Item.h"
+#include "game/inventory/ItemObject.h"
 #include "input/NewInput.h"
 #include "platform/windows/IHost.h"
 #include "scene/scenarios/BaseScene2D.h"
@@ -2262,6 +2265,171 @@ TEST_F(DemoSwitchingTest, TheHarboursHiddenObjectSceneListsThreeNamesStrikesEach
     EXPECT_EQ(CurrentName(*m_project), "Harbour");
     EXPECT_EQ(property(round, "FoundItems"), "3");
     m_root.Services().localeSystem.reset();
+// The demo's item road in the Harbour: the key's object, the crate, the
+// HUD's bar and comment panel, and the key itself.
+struct SItemRoad {
+    std::shared_ptr<IHierarchyObject> hud;
+    std::shared_ptr<CItemObject> keyObject;
+    std::shared_ptr<CWidget> crate;
+    std::shared_ptr<CInventory> bar;
+    std::shared_ptr<CWidget> comment;
+    std::shared_ptr<CItem> key;
+    std::shared_ptr<CNewInput> input;
+
+    bool Find(CProject& project)
+    {
+        std::shared_ptr<IHierarchyObject> scene = project.GetCurrentHierarchy()->GetRoot()->FindChild("Scene");
+        hud = project.GetHUDScene();
+        if (!scene || !hud)
+            return false;
+        keyObject = SceneCast<CItemObject>(scene->FindChild("Key"));
+        crate = SceneCast<CWidget>(scene->FindChild("Crate"));
+        bar = std::dynamic_pointer_cast<CInventory>(hud->FindChild("Inventory"));
+        comment = SceneCast<CWidget>(hud->FindChild("Comment"));
+        key = keyObject ? keyObject->GetLinkedItem() : nullptr;
+        input = std::dynamic_pointer_cast<CNewInput>(GetEngineRoot()->GetInput());
+        return crate && bar && comment && key && input;
+    }
+};
+
+// The middle of the widget's picture, wherever its pivot lies.
+vec2 MiddleOf(CWidget& widget)
+{
+    const vec2 corner = widget.GetWorldPosition();
+    const vec2 pivot = widget.GetPivot();
+    return vec2{corner.x - pivot.x + widget.GetWidth() / 2, corner.y - pivot.y + widget.GetHeight() / 2};
+}
+
+// The demo's item road: a click on the Harbour's key flies it into the bar
+// (object state 1); a click on its slot in the opened bar picks it (2); a
+// click on the crate, which waits for another item, brings the HUD's
+// bad-use remark and the key flies back into its slot (1).
+TEST_F(DemoSwitchingTest, TheHarboursKeyFliesIntoTheBarAndTheCrateSendsItBack)
+{
+    ASSERT_TRUE(StartDemo());
+    TakeStep({"Play", "Loading", "Harbour", true});
+    SItemRoad road;
+    ASSERT_TRUE(road.Find(*m_project)) << "the key object names the items hierarchy's key";
+    auto& [hud, keyObject, crate, bar, comment, key, input] = road;
+    EXPECT_EQ(key->GetObjectState(), ITEMSTATE_IN_SCENE);
+    auto frames = [&](int count) {
+        for (int frame = 0; frame < count; ++frame)
+            m_project->Update(1.0 / 60);
+    };
+    auto clickAt = [&](const vec2& at) {
+        input->GetQueue()->OnMove(at, 0);
+        frames(1);
+        input->GetQueue()->OnButtonDown(at, 0, 0);
+        input->GetQueue()->OnButtonUp(at, 0, 0);
+        frames(1);
+    };
+    auto middle = [](CWidget& widget) { return MiddleOf(widget); };
+
+    clickAt(middle(*keyObject));
+    EXPECT_EQ(key->GetObjectState(), ITEMSTATE_IN_SLOT);
+    EXPECT_TRUE(key->IsFlying()) << "it flies into the bar";
+    for (int frame = 0; frame < 60 * 10 && key->IsFlying(); ++frame)
+        frames(1);
+    EXPECT_FALSE(key->IsFlying());
+    std::shared_ptr<CInventorySlot> slot = key->GetInventorySlot();
+    ASSERT_NE(slot, nullptr);
+    EXPECT_FALSE(keyObject->IsVisibleFlagSet()) << "the object faded out";
+
+    // The bar opens under the pointer; a click on the slot picks the key.
+    input->GetQueue()->OnMove(vec2{640.0f, 760.0f}, 0);
+    frames(60);
+    ASSERT_TRUE(bar->IsOpen());
+    clickAt(middle(*slot));
+    frames(30);
+    EXPECT_EQ(key->GetObjectState(), ITEMSTATE_HELD);
+    EXPECT_EQ(bar->GetHeldItem(), key);
+
+    // On the crate it is the wrong item: the remark, then back to its slot.
+    clickAt(middle(*crate));
+    EXPECT_TRUE(comment->IsVisibleFlagSet());
+    std::string caption;
+    hud->FindChild("Comment")->FindChild("Text")->FindProperty("Caption", "")->GetString(caption);
+    EXPECT_EQ(caption, "DEMO_WRONG_ITEM");
+    EXPECT_FALSE(bar->GetHeldItem());
+    frames(60 * 3);
+    EXPECT_EQ(key->GetObjectState(), ITEMSTATE_IN_SLOT);
+    EXPECT_FALSE(key->IsFlying());
+}
+
+// The same road by touch: a tap on the key collects it; a finger dragged
+// from its slot onto the crate offers it there, and it goes back into its
+// slot with a flight; a tap on the slot and one on the crate offer it too,
+// and it is back at once.
+TEST_F(DemoSwitchingTest, ByTouchTheKeyIsTappedUpAndDraggedOntoTheCrate)
+{
+    ASSERT_TRUE(StartDemo());
+    TakeStep({"Play", "Loading", "Harbour", true});
+    SItemRoad road;
+    ASSERT_TRUE(road.Find(*m_project));
+    auto& [hud, keyObject, crate, bar, comment, key, input] = road;
+    input->SetTouchEmulationMode(0x22u);
+    ASSERT_TRUE(input->IsTouchAvailable());
+    auto frames = [&](int count) {
+        for (int frame = 0; frame < count; ++frame)
+            m_project->Update(1.0 / 60);
+    };
+    auto middle = [](CWidget& widget) { return MiddleOf(widget); };
+
+    const vec2 onKey = middle(*keyObject);
+    input->GetQueue()->OnTouchBegin(1, onKey, true);
+    frames(1);
+    input->GetQueue()->OnTouchEnd(1, onKey, true);
+    frames(30);
+    EXPECT_EQ(key->GetObjectState(), ITEMSTATE_IN_SLOT) << "a tap picks it up";
+    for (int frame = 0; frame < 60 * 10 && key->IsFlying(); ++frame)
+        frames(1);
+    std::shared_ptr<CInventorySlot> slot = key->GetInventorySlot();
+    ASSERT_NE(slot, nullptr);
+    bar->Open();
+    frames(60);
+    ASSERT_TRUE(bar->IsOpen());
+
+    // Down on the slot, along to the crate, up over it.
+    const vec2 from = middle(*slot);
+    const vec2 to = middle(*crate);
+    input->GetQueue()->OnTouchBegin(1, from, true);
+    frames(2);
+    for (int step = 1; step <= 10; ++step) {
+        const float t = static_cast<float>(step) / 10.0f;
+        input->GetQueue()->OnTouchMove(1, vec2{from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t}, true);
+        frames(2);
+        if (step == 5) {
+            EXPECT_EQ(key->GetObjectState(), ITEMSTATE_HELD) << "the drag carries it";
+            EXPECT_EQ(bar->GetInteractionState(), 2);
+        }
+    }
+    input->GetQueue()->OnTouchEnd(1, to, true);
+    frames(2);
+    EXPECT_TRUE(comment->IsVisibleFlagSet()) << "the crate's bad-use remark";
+    EXPECT_FALSE(bar->GetHeldItem());
+    frames(60 * 3);
+    EXPECT_EQ(key->GetObjectState(), ITEMSTATE_IN_SLOT);
+    EXPECT_FALSE(key->IsFlying());
+
+    // A tap on the slot grabs the key, a tap on the crate offers it, and it
+    // is back in its slot at once, without a flight.
+    frames(60 * 5);
+    ASSERT_FALSE(comment->IsVisibleFlagSet()) << "the remark has gone";
+    bar->Open();
+    frames(60);
+    auto tap = [&](const vec2& at) {
+        input->GetQueue()->OnTouchBegin(1, at, true);
+        frames(1);
+        input->GetQueue()->OnTouchEnd(1, at, true);
+        frames(30);
+    };
+    tap(middle(*slot));
+    EXPECT_EQ(key->GetObjectState(), ITEMSTATE_HELD);
+    EXPECT_EQ(bar->GetInteractionState(), 3);
+    tap(to);
+    EXPECT_TRUE(comment->IsVisibleFlagSet()) << "offered to the crate";
+    EXPECT_EQ(key->GetObjectState(), ITEMSTATE_IN_SLOT);
+    EXPECT_FALSE(key->IsFlying());
 }
 
 } // namespace ProjectSwitchingTest_
