@@ -2265,6 +2265,8 @@ TEST_F(DemoSwitchingTest, TheHarboursHiddenObjectSceneListsThreeNamesStrikesEach
     EXPECT_EQ(CurrentName(*m_project), "Harbour");
     EXPECT_EQ(property(round, "FoundItems"), "3");
     m_root.Services().localeSystem.reset();
+}
+
 // The demo's item road in the Harbour: the key's object, the crate, the
 // HUD's bar and comment panel, and the key itself.
 struct SItemRoad {
