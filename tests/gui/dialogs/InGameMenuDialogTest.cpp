@@ -4,6 +4,8 @@
 // class name.
 #include "game/project/GameContentTestSupport.h"
 
+#include "gui/dialogs/DialogEarSupport.h"
+
 #include "core/rtti/Guid.h"
 #include "game/logic/ActionLogic.h"
 #include "game/logic/actions/DialogActions.h"
@@ -19,46 +21,8 @@ namespace Orvex {
 
 namespace InGameMenuDialogTest_ {
 
-using Notes = std::vector<std::string>;
-Notes& Heard() {
-    static Notes notes;
-    return notes;
-}
-
-} // namespace InGameMenuDialogTest_
-
-// Notes the answers of the dialogs connected to it.
-class TMenuEar : public CHierarchyObject {
-    ORVEX_CLASS(TMenuEar, CHierarchyObject)
-public:
-    void Accepted(const SEventCallInfo& info) { Note(info, "OnAccept"); }
-    void Cancelled(const SEventCallInfo& info) { Note(info, "OnCancel"); }
-
-private:
-    static void Note(const SEventCallInfo& info, const char* what) {
-        auto sender = std::dynamic_pointer_cast<CHierarchyObject>(info.sender);
-        InGameMenuDialogTest_::Heard().push_back((sender ? sender->GetName() : std::string("-")) + " " + what);
-    }
-};
-ORVEX_REGISTER_CLASS(TMenuEar, 0) {
-    b.Method("Accepted", &TMenuEar::Accepted);
-    b.Method("Cancelled", &TMenuEar::Cancelled);
-}
-
-// An action of a list: notes its owner and its own name when it runs.
-class TMenuNote : public CActionLogic {
-    ORVEX_CLASS(TMenuNote, CActionLogic)
-public:
-    bool DoAction() override {
-        auto owner = std::dynamic_pointer_cast<CHierarchyObject>(GetParent());
-        InGameMenuDialogTest_::Heard().push_back((owner ? owner->GetName() + " " : std::string()) + GetName());
-        return true;
-    }
-};
-ORVEX_REGISTER_CLASS(TMenuNote, 0) {}
-
-namespace InGameMenuDialogTest_ {
-
+using DialogEar::Heard;
+using DialogEar::Notes;
 using namespace GameContentTestSupport;
 
 class InGameMenuTest : public GameContentFixture {
@@ -84,7 +48,7 @@ public:
             m_byName[name] = std::dynamic_pointer_cast<CDialog>(m_dialogs->GetRoot()->FindChild(name));
             ASSERT_NE(m_byName[name], nullptr) << name;
         }
-        std::shared_ptr<IHierarchyObject> ear = m_dialogs->CreateNamedObject("Ear", "TMenuEar", m_dialogs->GetRoot());
+        std::shared_ptr<IHierarchyObject> ear = m_dialogs->CreateNamedObject("Ear", "TOptEar", m_dialogs->GetRoot());
         for (const auto& [name, dialog] : m_byName) {
             EXPECT_TRUE(dialog->ConnectTrigger("OnAccept", ear, "Accepted"));
             EXPECT_TRUE(dialog->ConnectTrigger("OnCancel", ear, "Cancelled"));
@@ -120,8 +84,8 @@ public:
         refer("Menu", "Options Widget", "OptionsButton");
         refer("Menu", "Help Widget", "HelpButton");
         refer("Menu", "Back To Menu Widget Widget", "Back");
-        make("OnAccept_note", "TMenuNote", "Menu");
-        make("OnCancel_note", "TMenuNote", "Menu");
+        make("OnAccept_menu", "TOptNote", "Menu");
+        make("OnCancel_menu", "TOptNote", "Menu");
         make("Options", "COptionsDialog", "");
         make("Help", "CHelpDialog", "");
         make("Question", "CQuestionBackToMenuDialog", "");
@@ -129,7 +93,7 @@ public:
         make("Cancel", "CButton", "Question");
         refer("Question", "OK Widget", "OK");
         refer("Question", "Cancel Widget", "Cancel");
-        make("OnAccept_qnote", "TMenuNote", "Question");
+        make("OnAccept_question", "TOptNote", "Question");
         for (const char* dialog : {"Menu", "Options", "Help", "Question"})
             std::dynamic_pointer_cast<CVisibleObject>(made[dialog])->Hide();
         WriteFile("dialogs.map", DocumentOf(*h));
@@ -190,8 +154,8 @@ TEST_F(InGameMenuTest, TheButtonsKeysAndQuestionCloseTheMenuAsTheyShould) {
         std::vector<std::string> open;  // the dialogs still shown afterwards
     };
     const SCase cases[] = {
-        {"Continue", [](InGameMenuTest& t) { t.Click("Menu", "Continue"); }, {"Menu OnAccept", "Menu OnAccept_note"}, {}},
-        {"Escape", [](InGameMenuTest& t) { t.Press(23); }, {"Menu OnCancel", "Menu OnCancel_note"}, {}},
+        {"Continue", [](InGameMenuTest& t) { t.Click("Menu", "Continue"); }, {"Menu OnAccept", "OnAccept_menu"}, {}},
+        {"Escape", [](InGameMenuTest& t) { t.Press(23); }, {"Menu OnCancel", "OnCancel_menu"}, {}},
         {"Return does nothing", [](InGameMenuTest& t) { t.Press(19); }, {}, {"Menu"}},
         {"the accepted back-to-menu question",
          [](InGameMenuTest& t) {
@@ -200,7 +164,7 @@ TEST_F(InGameMenuTest, TheButtonsKeysAndQuestionCloseTheMenuAsTheyShould) {
              EXPECT_EQ(t.Current()->GetTopDialog(), t.Dialog("Question"));
              t.Click("Question", "OK");
          },
-         {"Question OnAccept", "Menu OnAccept", "Menu OnAccept_note", "Question OnAccept_qnote"},
+         {"Question OnAccept", "Menu OnAccept", "OnAccept_menu", "OnAccept_question"},
          {}},
         {"the options open over the menu; closing them leaves the menu",
          [](InGameMenuTest& t) {
@@ -222,7 +186,7 @@ TEST_F(InGameMenuTest, TheButtonsKeysAndQuestionCloseTheMenuAsTheyShould) {
              t.Dialog("Menu")->CloseDialog(false, CDialog::kDefaultFade);
              EXPECT_FALSE(t.Dialog("Options")->IsVisibleFlagSet());
          },
-         {"Options OnAccept", "Menu OnAccept", "Menu OnAccept_note"},
+         {"Options OnAccept", "Menu OnAccept", "OnAccept_menu"},
          {}},
     };
     for (const SCase& c : cases) {
@@ -259,7 +223,7 @@ TEST_F(InGameMenuTest, ACancelledQuestionKeepsItsConnectionAndALaterAcceptanceCl
     Settle();
     Click("Question", "OK");
     Settle();
-    EXPECT_EQ(Heard(), (Notes{"Question OnAccept", "Menu OnAccept", "Menu OnAccept_note", "Question OnAccept_qnote"}));
+    EXPECT_EQ(Heard(), (Notes{"Question OnAccept", "Menu OnAccept", "OnAccept_menu", "OnAccept_question"}));
     EXPECT_FALSE(question->GetTrigger("OnAccept")->IsConnected(Dialog("Menu"), "OnQuitToMenu"));
     EXPECT_EQ(Current()->GetDialogStackSize(), 0u);
 }

@@ -5,6 +5,8 @@
 // keeps its custom switch, and the keys through the real input service.
 #include "game/project/GameContentTestSupport.h"
 
+#include "gui/dialogs/DialogEarSupport.h"
+
 #include "audio/RecordingAudio.h"
 #include "core/rtti/Guid.h"
 #include "game/logic/ActionLogic.h"
@@ -28,41 +30,15 @@ namespace Orvex {
 
 namespace OptionsDialogTest_ {
 
-using Notes = std::vector<std::string>;
-Notes& Heard() {
-    static Notes notes;
-    return notes;
-}
+using DialogEar::Heard;
+using DialogEar::Notes;
 
 } // namespace OptionsDialogTest_
 
-// Notes the answers of the dialogs connected to it.
-class TOptEar : public CHierarchyObject {
-    ORVEX_CLASS(TOptEar, CHierarchyObject)
-public:
-    void Accepted(const SEventCallInfo& info) { Note(info, "OnAccept"); }
-    void Cancelled(const SEventCallInfo& info) { Note(info, "OnCancel"); }
-
-private:
-    static void Note(const SEventCallInfo& info, const char* what) {
-        auto sender = std::dynamic_pointer_cast<CHierarchyObject>(info.sender);
-        OptionsDialogTest_::Heard().push_back((sender ? sender->GetName() : std::string("-")) + " " + what);
-    }
-};
 ORVEX_REGISTER_CLASS(TOptEar, 0) {
     b.Method("Accepted", &TOptEar::Accepted);
     b.Method("Cancelled", &TOptEar::Cancelled);
 }
-
-// An action of a list: notes its own name when it runs.
-class TOptNote : public CActionLogic {
-    ORVEX_CLASS(TOptNote, CActionLogic)
-public:
-    bool DoAction() override {
-        OptionsDialogTest_::Heard().push_back(GetName());
-        return true;
-    }
-};
 ORVEX_REGISTER_CLASS(TOptNote, 0) {}
 
 namespace OptionsDialogTest_ {
