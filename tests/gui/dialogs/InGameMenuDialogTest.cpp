@@ -4,7 +4,7 @@
 // class name.
 #include "game/project/GameContentTestSupport.h"
 
-#include "gui/dialogs/DialogEarSupport.h"
+#include "gui/dialogs/DialogProjectSupport.h"
 
 #include "core/rtti/Guid.h"
 #include "game/logic/ActionLogic.h"
@@ -25,14 +25,10 @@ using DialogEar::Heard;
 using DialogEar::Notes;
 using namespace GameContentTestSupport;
 
-class InGameMenuTest : public GameContentFixture {
+class InGameMenuTest : public DialogProjectFixture {
 public:
     void SetUp() override {
-        GameContentFixture::SetUp();
-        Heard().clear();
-        m_input = CNewInput::Create();
-        ASSERT_NE(m_input, nullptr);
-        m_root.Services().input = m_input;
+        DialogProjectFixture::SetUp();
         WriteDialogs();
         Build({{"Menu", "CProject_Hierarchy", {{"Filename", "menu.map"}, {"Is Main Menu", "1"}}},
                {"Dialogs", "CProject_Dialogs", {{"Filename", "dialogs.map"}}},
@@ -59,64 +55,37 @@ public:
         Go("A");
     }
     void TearDown() override {
-        GameContentFixture::TearDown();
-        m_root.Services().input.reset();
+        DialogProjectFixture::TearDown();
     }
 
     // The dialogs hierarchy: the menu with its four buttons and "OnAccept"
     // and "OnCancel" notes, the options, the help and the back-to-menu
     // question with OK and Cancel.
     void WriteDialogs() {
-        std::shared_ptr<CHierarchy> h = Make();
-        std::shared_ptr<IHierarchyObject> root = h->CreateNamedObject("root", "CHierarchyRoot", nullptr);
-        std::map<std::string, std::shared_ptr<IHierarchyObject>> made;
-        auto make = [&](const std::string& name, const char* cls, const std::string& parent) {
-            made[name] = h->CreateNamedObject(name, cls, parent.empty() ? root : made[parent]);
-            EXPECT_NE(made[name], nullptr) << name;
-        };
-        auto refer = [&](const std::string& from, const char* property, const std::string& to) {
-            made[from]->FindProperty(property, "")->SetString(GuidToString(made[to]->GetId()));
-        };
-        make("Menu", "CInGameMenuDialog", "");
+        MakeIn("Menu", "CInGameMenuDialog", "");
         for (const char* name : {"Continue", "OptionsButton", "HelpButton", "Back"})
-            make(name, "CButton", "Menu");
-        refer("Menu", "Continue Widget", "Continue");
-        refer("Menu", "Options Widget", "OptionsButton");
-        refer("Menu", "Help Widget", "HelpButton");
-        refer("Menu", "Back To Menu Widget Widget", "Back");
-        make("OnAccept_menu", "TOptNote", "Menu");
-        make("OnCancel_menu", "TOptNote", "Menu");
-        make("Options", "COptionsDialog", "");
-        make("Help", "CHelpDialog", "");
-        make("Question", "CQuestionBackToMenuDialog", "");
-        make("OK", "CButton", "Question");
-        make("Cancel", "CButton", "Question");
-        refer("Question", "OK Widget", "OK");
-        refer("Question", "Cancel Widget", "Cancel");
-        make("OnAccept_question", "TOptNote", "Question");
+            MakeIn(name, "CButton", "Menu");
+        Refer("Menu", "Continue Widget", "Continue");
+        Refer("Menu", "Options Widget", "OptionsButton");
+        Refer("Menu", "Help Widget", "HelpButton");
+        Refer("Menu", "Back To Menu Widget Widget", "Back");
+        MakeIn("OnAccept_menu", "TOptNote", "Menu");
+        MakeIn("OnCancel_menu", "TOptNote", "Menu");
+        MakeIn("Options", "COptionsDialog", "");
+        MakeIn("Help", "CHelpDialog", "");
+        MakeIn("Question", "CQuestionBackToMenuDialog", "");
+        MakeIn("OK", "CButton", "Question");
+        MakeIn("Cancel", "CButton", "Question");
+        Refer("Question", "OK Widget", "OK");
+        Refer("Question", "Cancel Widget", "Cancel");
+        MakeIn("OnAccept_question", "TOptNote", "Question");
         for (const char* dialog : {"Menu", "Options", "Help", "Question"})
-            std::dynamic_pointer_cast<CVisibleObject>(made[dialog])->Hide();
-        WriteFile("dialogs.map", DocumentOf(*h));
-        h->Unload();
+            std::dynamic_pointer_cast<CVisibleObject>(m_made[dialog])->Hide();
+        WriteDialogsMap();
     }
 
-    void Go(const std::string& entry) {
-        m_project->JumpTo(EntryOf(entry));
-        Frames(2);
-        ASSERT_EQ(m_project->GetCurrentEntry(), EntryOf(entry));
-    }
-    void Frames(int count) {
-        for (int i = 0; i < count; ++i)
-            m_project->Update(1.0 / 60);
-    }
     // Long enough for any fade of the dialogs to end.
     void Settle() { Frames(12); }
-    void Press(int32_t key) {
-        m_input->GetQueue()->OnKeyDown(key, 0);
-        Frames(1);
-        m_input->GetQueue()->OnKeyUp(key, 0);
-        Frames(1);
-    }
     void Click(const std::string& dialog, const std::string& button) {
         auto widget = std::dynamic_pointer_cast<CWidget>(Dialog(dialog)->FindChild(button));
         ASSERT_NE(widget, nullptr) << button;
@@ -140,7 +109,6 @@ public:
         Heard().clear();
     }
 
-    std::shared_ptr<CNewInput> m_input;
     std::shared_ptr<CHierarchy> m_dialogs;
     std::map<std::string, std::shared_ptr<CDialog>> m_byName;
     std::shared_ptr<IProfile> m_profile;
