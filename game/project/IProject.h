@@ -54,6 +54,9 @@ public:
     virtual std::shared_ptr<IHierarchyObject> GetContentObject(const std::string& className) const {
         return nullptr;
     }
+    // The object of the class "In Game Menu Class Name" names, found as
+    // GetContentObject finds it; empty when there is none.
+    virtual std::shared_ptr<IHierarchyObject> GetInGameMenuDialog() const { return nullptr; }
 
     // --- the display, as the options dialog sets it -----------------------------------
     // Full screen, and bringing the display into it (true) or a window

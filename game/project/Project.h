@@ -356,7 +356,9 @@ public:
     std::shared_ptr<IHierarchyObject> GetContentObject(const std::string& className) const override;
     // The content object of the class as a dialog; empty when it is none.
     std::shared_ptr<CDialog> GetDialogByClass(const std::string& className) const;
-    std::shared_ptr<CDialog> GetInGameMenuDialog() const { return GetDialogByClass(m_inGameMenuClassName); }
+    std::shared_ptr<IHierarchyObject> GetInGameMenuDialog() const override {
+        return GetContentObject(m_inGameMenuClassName);
+    }
     // Whether the current entry lets the in-game menu open ("Disable
     // InGameMenu" of a location forbids it).
     bool AllowsInGameMenu() const;

@@ -174,7 +174,7 @@ void CProject::ShowInGameMenu(bool instant)
     if (!AllowsInGameMenu() || m_switchInProgress ||
         (m_currentEntry && m_currentEntry->GetTypeInfo()->GetName() == "CProject_CutScene"))
         return;
-    std::shared_ptr<CDialog> menu = GetInGameMenuDialog();
+    auto menu = std::dynamic_pointer_cast<CDialog>(GetInGameMenuDialog());
     if (!menu)
         return;
     menu->ShowDialog(m_currentHierarchy, instant ? 0.0f : kDialogFade);
@@ -237,9 +237,11 @@ bool CProject::DialogStep(float step)
             dialog->Update(step);
     } else {
         dialog = menus.back();
+        // The menus and the dialogs opened over them (options, help,
+        // questions) animate while the scene is held still.
         if (step != 0.0f && inGame)
-            for (const std::shared_ptr<CWidget>& menu : menus)
-                menu->Update(step);
+            for (const std::shared_ptr<CWidget>& open : stack)
+                open->Update(step);
     }
     if (auto keyed = std::dynamic_pointer_cast<CDialog>(dialog)) {
         if (!keyed->IsFading() && keyed->CancelsOnEscape() && PD::WasPressed(PD::kKeyEscape))

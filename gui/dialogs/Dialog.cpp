@@ -96,8 +96,6 @@ ORVEX_REGISTER_CLASS(CDialog, 0) {
     b.Trigger<void()>("OnAccept");
 }
 
-ORVEX_REGISTER_CLASS(CInGameMenuDialog, 0) {}
-
 CDialog::CDialog() = default;
 CDialog::~CDialog() = default;
 

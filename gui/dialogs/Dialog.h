@@ -125,10 +125,4 @@ private:
     bool m_placementSaved = false;
 };
 
-// Stand-in of the in-game menu, found by class name from the dialogs
-// hierarchies; its own pages come with it.
-class CInGameMenuDialog : public CDialog {
-    ORVEX_CLASS(CInGameMenuDialog, CDialog)
-};
-
 } // namespace Orvex

@@ -1,6 +1,8 @@
 #include "game/logic/actions/DialogActions.h"
 
 #include "core/rtti/ClassRegistration.h"
+#include "game/logic/GameQueries.h"
+#include "game/project/IProject.h"
 #include "gui/dialogs/Dialog.h"
 
 namespace Orvex {
@@ -11,6 +13,8 @@ ORVEX_REGISTER_ACTION(CHideDialogAction) {
     b.Field("Dialog", &CHideDialogAction::m_dialog);
     b.Field("Is Cancel", &CHideDialogAction::m_isCancel);
 }
+
+ORVEX_REGISTER_ACTION(CShowInGameMenuAction) {}
 
 bool CShowDialogAction::DoAction() {
     std::shared_ptr<CDialog> dialog = m_dialog.lock();
@@ -25,6 +29,15 @@ bool CHideDialogAction::DoAction() {
     if (!dialog)
         return false;
     dialog->CloseDialog(m_isCancel, CDialog::kDefaultFade);
+    return true;
+}
+
+bool CShowInGameMenuAction::DoAction() {
+    std::shared_ptr<IProject> project = GetProjectOf(*this);
+    auto menu = std::dynamic_pointer_cast<CDialog>(project ? project->GetInGameMenuDialog() : nullptr);
+    if (!menu)
+        return false;
+    menu->ShowDialog(GetHierarchy(), CDialog::kDefaultFade);
     return true;
 }
 

@@ -1,5 +1,6 @@
 // The default presenter: copies a back buffer into an SDL window's surface.
 #include "platform/shim/d3d9/D3D9Device.h"
+#include "platform/shim/win32/Window.h"
 
 #include <SDL2/SDL.h>
 
@@ -128,8 +129,7 @@ bool SetWindowFullScreen(void* window, bool fullScreen)
         return hooks.fullScreen(window, fullScreen);
     if (hooks.clientSize || hooks.resizeClient || hooks.desktopSize || hooks.refreshRate || !window)
         return false;
-    return SDL_SetWindowFullscreen(static_cast<SDL_Window*>(window), fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) ==
-           0;
+    return Shim::SetSdlWindowFullScreen(window, fullScreen);
 }
 
 bool GetWindowRefreshRate(void* window, int& hertz)

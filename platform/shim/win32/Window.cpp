@@ -46,6 +46,8 @@ struct Layer {
     // The display size tests pretend to have (0: the real one).
     int32_t displayWidth = 0;
     int32_t displayHeight = 0;
+    // Where each window laid over its display for full screen stood before.
+    std::map<SDL_Window*, SDL_Rect> placesBeforeFullScreen;
 };
 
 // The windows that count as active (see IsWindowActive); its own lock,
@@ -433,6 +435,39 @@ void MoveCursorTo(int32_t screenX, int32_t screenY)
     }
 }
 
+// Lays the window over its display (the first display when it is on none).
+// A full-screen request alone leaves the window where it was when no window
+// manager answers it (a bare X server): the window is placed first, while
+// it is still a plain window that the server moves as asked.
+// Its place before is kept for UncoverDisplay: the library would otherwise
+// take the display's place as the window's own when full screen ends.
+void CoverDisplay(SDL_Window* sdl)
+{
+    int display = SDL_GetWindowDisplayIndex(sdl);
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0)
+        return;
+    SDL_Rect before{};
+    SDL_GetWindowPosition(sdl, &before.x, &before.y);
+    SDL_GetWindowSize(sdl, &before.w, &before.h);
+    TheLayer().placesBeforeFullScreen[sdl] = before;
+    SDL_SetWindowPosition(sdl, bounds.x, bounds.y);
+    SDL_SetWindowSize(sdl, bounds.w, bounds.h);
+}
+
+// Puts a window that has left full screen back where CoverDisplay found it.
+void UncoverDisplay(SDL_Window* sdl)
+{
+    auto& places = TheLayer().placesBeforeFullScreen;
+    auto found = places.find(sdl);
+    if (found == places.end())
+        return;
+    const SDL_Rect before = found->second;
+    places.erase(found);
+    SDL_SetWindowSize(sdl, before.w, before.h);
+    SDL_SetWindowPosition(sdl, before.x, before.y);
+}
+
 // The frame the window manager draws around a captioned window.
 void FrameOf(ShimWindow* window, int& top, int& left, int& bottom, int& right)
 {
@@ -455,6 +490,11 @@ bool InitWindowing()
     // The desktop keeps its compositor and screen saver.
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // The picture is copied into the window's own surface. An accelerated
+    // surface makes the library make the window again for its renderer, at
+    // the place it last heard of: without a window manager that is the
+    // window's first, centred place, not where it was moved since.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         // No display: run on the offscreen driver.
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
@@ -510,6 +550,14 @@ ShimWindow* CreateShimWindow(const std::u16string& className, const std::u16stri
         width = 640;
         height = 480;
     }
+    // A full-screen window is made over the first display (see CoverDisplay).
+    SDL_Rect display{};
+    if ((style & WS_POPUP) && SDL_GetDisplayBounds(0, &display) == 0 && display.w > 0 && display.h > 0) {
+        x = display.x;
+        y = display.y;
+        width = display.w;
+        height = display.h;
+    }
     Uint32 flags = SDL_WINDOW_HIDDEN;
     // A desktop window may be resized by the user or the window manager;
     // the picture is then shown scaled to fit.
@@ -548,6 +596,7 @@ bool DestroyShimWindow(ShimWindow* window)
     ForgetClassCursor(window);
     window->procedure(window, WM_DESTROY, 0, 0);
     window->procedure(window, WM_NCDESTROY, 0, 0);
+    TheLayer().placesBeforeFullScreen.erase(window->sdl);
     SDL_DestroyWindow(window->sdl);
     window->sdl = nullptr;
     ForgetWindow(window);
@@ -689,9 +738,23 @@ uint32_t SetWindowStyle(ShimWindow* window, uint32_t style)
     window->style = style;
     const bool full = (style & WS_POPUP) != 0;
     if (full != ((previous & WS_POPUP) != 0))
-        SDL_SetWindowFullscreen(window->sdl, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        SetSdlWindowFullScreen(window->sdl, full);
     WindowCpp::UpdateGeometry(window);
     return previous;
+}
+
+bool SetSdlWindowFullScreen(void* sdlWindow, bool fullScreen)
+{
+    auto* sdl = static_cast<SDL_Window*>(sdlWindow);
+    if (!sdl)
+        return false;
+    const bool already = (SDL_GetWindowFlags(sdl) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (fullScreen && !already)
+        WindowCpp::CoverDisplay(sdl);
+    const bool done = SDL_SetWindowFullscreen(sdl, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+    if (!fullScreen && already && done)
+        WindowCpp::UncoverDisplay(sdl);
+    return done;
 }
 
 uint32_t GetWindowStyle(ShimWindow* window) { return Alive(window) ? window->style : 0; }

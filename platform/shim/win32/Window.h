@@ -53,6 +53,12 @@ struct SCreateStruct {
 bool InitWindowing();
 // True while video runs on a driver without a screen (offscreen or dummy).
 bool IsHeadless();
+// Switches a drawing-library window (SDL_Window) into full screen over its
+// display or back into a window. Going full screen, the window is first laid
+// over its display, so that it covers it even where no window manager
+// answers the full-screen request (a bare X server). False when the library
+// refuses.
+bool SetSdlWindowFullScreen(void* sdlWindow, bool fullScreen);
 // Stops SDL video when no window is left.
 void ShutdownWindowing();
 

@@ -30,6 +30,7 @@
 #include "game/zoom/ZoomContent.h"
 #include "game/zoom/ZoomScene.h"
 #include "gui/dialogs/Dialog.h"
+#include "gui/dialogs/PageContainer.h"
 #include "gui/dialogs/ProfileDialog.h"
 #include "gui/widgets/BaseLabel.h"
 #include "gui/widgets/EditBox.h"
@@ -2432,6 +2433,93 @@ TEST_F(DemoSwitchingTest, ByTouchTheKeyIsTappedUpAndDraggedOntoTheCrate)
     EXPECT_TRUE(comment->IsVisibleFlagSet()) << "offered to the crate";
     EXPECT_EQ(key->GetObjectState(), ITEMSTATE_IN_SLOT);
     EXPECT_FALSE(key->IsFlying());
+}
+
+// --- the in-game menu ------------------------------------------------------------------------------
+
+// Escape in the Lighthouse holds the scene still under the in-game menu; its
+// help turns three pages, its options open over it, and its way back to the
+// main menu asks, saves through the saving screen and returns to the menu,
+// from where Play resumes in the Lighthouse.
+TEST_F(DemoSwitchingTest, TheInGameMenuPausesTheGameAndItsWayToTheMainMenuSavesWhereThePlayerWas)
+{
+    ASSERT_NE(EnterTheLighthouse(), nullptr);
+    std::shared_ptr<CHierarchy> place = m_project->GetCurrentHierarchy();
+    auto input = std::dynamic_pointer_cast<CNewInput>(GetEngineRoot()->GetInput());
+    ASSERT_NE(input, nullptr);
+    const auto frames = [this] {
+        for (int frame = 0; frame < 20; ++frame)
+            m_project->Update(1.0 / 60);
+    };
+    const auto top = [&place] { return place->GetTopDialog(); };
+    input->GetQueue()->OnKeyDown(23, 0);
+    m_project->Update(1.0 / 60);
+    input->GetQueue()->OnKeyUp(23, 0);
+    frames();
+    std::shared_ptr<CWidget> menu = top();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->GetClassName(), "CInGameMenuDialog");
+    EXPECT_TRUE(m_project->IsPausedByDialog());
+    EXPECT_FLOAT_EQ(place->GetLastStep(), 0.0f);
+    EXPECT_FLOAT_EQ(menu->GetColor().a, 1.0f);
+
+    // The help: three pages, the number follows them, the next-page button
+    // goes at the last.
+    ClickWidgetThroughInput(*m_project, menu->FindChild("Help"));
+    frames();
+    std::shared_ptr<CWidget> help = top();
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->GetClassName(), "CHelpDialog");
+    auto pages = std::dynamic_pointer_cast<CPageContainer>(help->FindChild("Pages"));
+    auto number = std::dynamic_pointer_cast<CPageNumberLabel>(help->FindChild("Number"));
+    ASSERT_TRUE(pages && number);
+    EXPECT_EQ(pages->GetCurrentPage(), 1u);
+    EXPECT_EQ(number->GetCaption(), "1");
+    for (uint32_t page = 2; page <= 3; ++page) {
+        ClickWidgetThroughInput(*m_project, help->FindChild("Next"));
+        frames();
+        EXPECT_EQ(pages->GetCurrentPage(), page);
+        EXPECT_EQ(number->GetCaption(), std::to_string(page));
+    }
+    EXPECT_FALSE(SceneCast<CWidget>(help->FindChild("Next"))->IsVisibleFlagSet());
+    ClickWidgetThroughInput(*m_project, help->FindChild("Prev"));
+    frames();
+    EXPECT_EQ(pages->GetCurrentPage(), 2u);
+    ClickWidgetThroughInput(*m_project, help->FindChild("Close"));
+    frames();
+    EXPECT_EQ(top(), menu);
+
+    // The options over the menu, faded in although the scene holds still.
+    ClickWidgetThroughInput(*m_project, menu->FindChild("Options"));
+    frames();
+    std::shared_ptr<CWidget> options = top();
+    ASSERT_NE(options, nullptr);
+    EXPECT_EQ(options->GetClassName(), "COptionsDialog");
+    EXPECT_FLOAT_EQ(options->GetColor().a, 1.0f);
+    ClickWidgetThroughInput(*m_project, options->FindChild("Cancel"));
+    frames();
+    EXPECT_EQ(top(), menu);
+
+    // Back to the main menu: asked, then through the saving screen.
+    ClickWidgetThroughInput(*m_project, menu->FindChild("BackToMenu"));
+    frames();
+    std::shared_ptr<CWidget> question = top();
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->GetClassName(), "CQuestionBackToMenuDialog");
+    ClickWidgetThroughInput(*m_project, question->FindChild("OK"));
+    bool saved = false;
+    for (int frame = 0; frame < 3000 && CurrentName(*m_project) != "MainMenu"; ++frame) {
+        m_project->Update(1.0 / 60);
+        saved = saved || CurrentName(*m_project) == "Saving";
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(saved);
+    ASSERT_EQ(CurrentName(*m_project), "MainMenu");
+    EXPECT_EQ(m_project->GetCurrentHierarchy()->GetTopDialog(), nullptr);
+    EXPECT_EQ(menu->GetHierarchy(), m_project->GetDialogHierarchy(0)) << "back home";
+    EXPECT_FALSE(m_project->IsPausedByDialog());
+    frames();
+    TakeStep({"Play", "Loading", "Lighthouse", true});
 }
 
 } // namespace ProjectSwitchingTest_

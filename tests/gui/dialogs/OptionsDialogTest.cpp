@@ -5,6 +5,8 @@
 // keeps its custom switch, and the keys through the real input service.
 #include "game/project/GameContentTestSupport.h"
 
+#include "gui/dialogs/DialogProjectSupport.h"
+
 #include "audio/RecordingAudio.h"
 #include "core/rtti/Guid.h"
 #include "game/logic/ActionLogic.h"
@@ -28,41 +30,15 @@ namespace Orvex {
 
 namespace OptionsDialogTest_ {
 
-using Notes = std::vector<std::string>;
-Notes& Heard() {
-    static Notes notes;
-    return notes;
-}
+using DialogEar::Heard;
+using DialogEar::Notes;
 
 } // namespace OptionsDialogTest_
 
-// Notes the answers of the dialogs connected to it.
-class TOptEar : public CHierarchyObject {
-    ORVEX_CLASS(TOptEar, CHierarchyObject)
-public:
-    void Accepted(const SEventCallInfo& info) { Note(info, "OnAccept"); }
-    void Cancelled(const SEventCallInfo& info) { Note(info, "OnCancel"); }
-
-private:
-    static void Note(const SEventCallInfo& info, const char* what) {
-        auto sender = std::dynamic_pointer_cast<CHierarchyObject>(info.sender);
-        OptionsDialogTest_::Heard().push_back((sender ? sender->GetName() : std::string("-")) + " " + what);
-    }
-};
 ORVEX_REGISTER_CLASS(TOptEar, 0) {
     b.Method("Accepted", &TOptEar::Accepted);
     b.Method("Cancelled", &TOptEar::Cancelled);
 }
-
-// An action of a list: notes its own name when it runs.
-class TOptNote : public CActionLogic {
-    ORVEX_CLASS(TOptNote, CActionLogic)
-public:
-    bool DoAction() override {
-        OptionsDialogTest_::Heard().push_back(GetName());
-        return true;
-    }
-};
 ORVEX_REGISTER_CLASS(TOptNote, 0) {}
 
 namespace OptionsDialogTest_ {
@@ -126,15 +102,11 @@ void Flip(const std::shared_ptr<IHierarchyObject>& widget, bool on) {
         on ? checkbox->Check() : checkbox->Uncheck();
 }
 
-class OptionsDialogTest : public GameContentFixture {
+class OptionsDialogTest : public DialogProjectFixture {
 public:
     void SetUp() override {
-        GameContentFixture::SetUp();
-        Heard().clear();
+        DialogProjectFixture::SetUp();
         IComment::SetVoicesEnabled(true);
-        m_input = CNewInput::Create();
-        ASSERT_NE(m_input, nullptr);
-        m_root.Services().input = m_input;
         m_root.Services().cursor = m_cursor;
         m_root.Services().soundManager = m_sound;
         m_root.Services().musicManager = m_music;
@@ -168,8 +140,7 @@ public:
         Go("Menu");
     }
     void TearDown() override {
-        GameContentFixture::TearDown();
-        m_root.Services().input.reset();
+        DialogProjectFixture::TearDown();
         m_root.Services().cursor.reset();
         m_root.Services().soundManager.reset();
         m_root.Services().musicManager.reset();
@@ -183,17 +154,7 @@ public:
     // OK, Cancel and the base's exit widget; the difficulty dialog with its
     // three toggles; the bad-screen-size information when asked for.
     void WriteDialogs(bool withBadScreenSize) {
-        std::shared_ptr<CHierarchy> h = Make();
-        std::shared_ptr<IHierarchyObject> root = h->CreateNamedObject("root", "CHierarchyRoot", nullptr);
-        std::map<std::string, std::shared_ptr<IHierarchyObject>> made;
-        auto make = [&](const std::string& name, const char* cls, const std::string& parent) {
-            made[name] = h->CreateNamedObject(name, cls, parent.empty() ? root : made[parent]);
-            EXPECT_NE(made[name], nullptr) << name;
-        };
-        auto refer = [&](const std::string& from, const char* property, const std::string& to) {
-            made[from]->FindProperty(property, "")->SetString(GuidToString(made[to]->GetId()));
-        };
-        make("Options", "COptionsDialog", "");
+        MakeIn("Options", "COptionsDialog", "");
         const std::pair<const char*, const char*> widgets[] = {
             {"Music", "CScrollBar"},     {"Sound", "CScrollBar"},       {"Fullscreen", "CCheckbox"},
             {"Aspect", "CToggleButton"}, {"AspectNote", "CPanel"},      {"Cursor", "CToggleButton"},
@@ -201,7 +162,7 @@ public:
             {"Voice", "CCheckbox"},      {"Tutorial", "CToggleButton"}, {"LeftHanded", "CCheckbox"},
             {"OK", "CButton"},           {"Cancel", "CButton"},         {"Exit", "CButton"}};
         for (const auto& [name, cls] : widgets)
-            make(name, cls, "Options");
+            MakeIn(name, cls, "Options");
         const std::pair<const char*, const char*> references[] = {
             {"Music volume scrollbar", "Music"},   {"Sound volume scrollbar", "Sound"},
             {"Fullscreen checkbox", "Fullscreen"}, {"Aspect correction checkbox", "Aspect"},
@@ -212,45 +173,30 @@ public:
             {"OK Widget", "OK"},                   {"Cancel Widget", "Cancel"},
             {"Exit Widget", "Exit"}};
         for (const auto& [property, to] : references)
-            refer("Options", property, to);
-        made["LevelLabel"]->FindProperty("Caption", "")->SetString("unset");
-        make("Level", "CDifficultyLevelDialog", "");
+            Refer("Options", property, to);
+        m_made["LevelLabel"]->FindProperty("Caption", "")->SetString("unset");
+        MakeIn("Level", "CDifficultyLevelDialog", "");
         for (const char* name : {"LevelOK", "LevelCancel"})
-            make(name, "CButton", "Level");
+            MakeIn(name, "CButton", "Level");
         for (const char* name : {"Casual", "Advanced", "Hard"})
-            make(name, "CToggleButton", "Level");
-        refer("Level", "OK Widget", "LevelOK");
-        refer("Level", "Cancel Widget", "LevelCancel");
-        refer("Level", " Casual Checkbox", "Casual");
-        refer("Level", "Advanced Checkbox", "Advanced");
-        refer("Level", "Expert Checkbox", "Hard");
+            MakeIn(name, "CToggleButton", "Level");
+        Refer("Level", "OK Widget", "LevelOK");
+        Refer("Level", "Cancel Widget", "LevelCancel");
+        Refer("Level", " Casual Checkbox", "Casual");
+        Refer("Level", "Advanced Checkbox", "Advanced");
+        Refer("Level", "Expert Checkbox", "Hard");
         if (withBadScreenSize)
-            make("BadSize", "CInfoBadScreenSizeDialog", "");
-        for (const auto& [name, object] : made)
-            std::dynamic_pointer_cast<CVisibleObject>(object)->Hide();
+            MakeIn("BadSize", "CInfoBadScreenSizeDialog", "");
+        for (const auto& [name, object] : m_made)
+            if (auto visible = std::dynamic_pointer_cast<CVisibleObject>(object))
+                visible->Hide();
         for (const char* shown : {"Music", "Sound", "Fullscreen", "Aspect", "AspectNote", "Cursor", "Expert", "Change",
                                   "LevelLabel", "Voice", "Tutorial", "LeftHanded", "OK", "Cancel", "Exit", "LevelOK",
                                   "LevelCancel", "Casual", "Advanced", "Hard"})
-            std::dynamic_pointer_cast<CVisibleObject>(made[shown])->Show();
-        WriteFile("dialogs.map", DocumentOf(*h));
-        h->Unload();
+            std::dynamic_pointer_cast<CVisibleObject>(m_made[shown])->Show();
+        WriteDialogsMap();
     }
 
-    void Go(const std::string& entry) {
-        m_project->JumpTo(EntryOf(entry));
-        Frames(2);
-        ASSERT_EQ(m_project->GetCurrentEntry(), EntryOf(entry));
-    }
-    void Frames(int count) {
-        for (int i = 0; i < count; ++i)
-            m_project->Update(1.0 / 60);
-    }
-    void Press(int32_t key) {
-        m_input->GetQueue()->OnKeyDown(key, 0);
-        Frames(1);
-        m_input->GetQueue()->OnKeyUp(key, 0);
-        Frames(1);
-    }
     std::shared_ptr<IHierarchyObject> Widget(const std::string& name) {
         std::shared_ptr<IHierarchyObject> found = m_options->FindChild(name);
         return found ? found : m_difficulty->FindChild(name);
@@ -273,7 +219,6 @@ public:
     std::shared_ptr<CWidget> Top() { return m_project->GetCurrentHierarchy()->GetTopDialog(); }
 
     DisplayHost m_host;
-    std::shared_ptr<CNewInput> m_input;
     std::shared_ptr<SwitchCursor> m_cursor = std::make_shared<SwitchCursor>();
     std::shared_ptr<CRecordingSoundManager> m_sound = std::make_shared<CRecordingSoundManager>();
     std::shared_ptr<CRecordingMusicManager> m_music = std::make_shared<CRecordingMusicManager>();

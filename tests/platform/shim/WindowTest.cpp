@@ -310,6 +310,45 @@ TEST_F(ShimWindowLayer, MovingAWindowKeepsItsGeometryAndFullScreenCoversTheDispl
     EXPECT_EQ(SetWindowStyle(m_window, WS_POPUP), static_cast<uint32_t>(WS_CAPTION));
     EXPECT_EQ(GetWindowStyle(m_window), static_cast<uint32_t>(WS_POPUP));
     EXPECT_EQ(SetWindowStyle(m_window, WS_CAPTION), static_cast<uint32_t>(WS_POPUP));
+
+    // Full screen ends with the window where it stood before.
+    ASSERT_TRUE(MoveWindow(m_window, 10, 20, 400, 300));
+    SetWindowStyle(m_window, WS_POPUP);
+    SetWindowStyle(m_window, WS_CAPTION);
+    ASSERT_TRUE(GetWindowRect(m_window, rect));
+    EXPECT_EQ((std::vector<int32_t>{rect.left, rect.top, rect.right, rect.bottom}),
+              (std::vector<int32_t>{10, 20, 410, 320}));
+    // The window's own surface takes the picture: an accelerated one would
+    // make the window again at its first place.
+    EXPECT_STREQ(SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION), "0");
+}
+
+// Where no window manager answers the full-screen request (a bare X server)
+// the window would stay where it was: it is laid over its display first. The
+// library then keeps the display's place as the plain window's own, which
+// is why the window is put back when full screen ends.
+TEST_F(ShimWindowLayer, AWindowTurningFullScreenIsLaidOverItsDisplayFirst)
+{
+    SDL_Rect display{};
+    ASSERT_EQ(SDL_GetDisplayBounds(0, &display), 0);
+    SDL_Window* sdl = SDL_CreateWindow("bare", 30, 40, 300, 200, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(sdl, nullptr);
+    ASSERT_TRUE(SetSdlWindowFullScreen(sdl, true));
+    SDL_SetWindowFullscreen(sdl, 0);
+    int size[2] = {};
+    SDL_GetWindowSize(sdl, &size[0], &size[1]);
+    EXPECT_EQ(size[0], display.w);
+    EXPECT_EQ(size[1], display.h);
+    SDL_SetWindowSize(sdl, 300, 200);
+    SDL_SetWindowPosition(sdl, 30, 40);
+    ASSERT_TRUE(SetSdlWindowFullScreen(sdl, true));
+    ASSERT_TRUE(SetSdlWindowFullScreen(sdl, false));
+    int place[4] = {};
+    SDL_GetWindowPosition(sdl, &place[0], &place[1]);
+    SDL_GetWindowSize(sdl, &place[2], &place[3]);
+    EXPECT_EQ(std::vector<int>(place, place + 4), (std::vector<int>{30, 40, 300, 200}));
+    EXPECT_FALSE(SetSdlWindowFullScreen(nullptr, true));
+    SDL_DestroyWindow(sdl);
 }
 
 TEST(ShimInstanceLock, OneHolderAtATimeAndNamesStayInTheFolder)
