@@ -29,13 +29,19 @@ std::vector<std::shared_ptr<CFrogItem>> CFrogElement::GetFrogItems() const {
 void CFrogElement::OnLoaded() {
     CWidget::OnLoaded();
     m_homeParent = GetParent();
+    std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+    if (hierarchy && hierarchy->IsEditorHierarchy())
+        return;
+    if (std::shared_ptr<CPanel> completed = m_completedImage.lock())
+        completed->Hide();
+    Hide();
 }
 
 void CFrogElement::ReturnHome() {
     std::shared_ptr<IHierarchyObject> home = m_homeParent.lock();
     std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
     if (home && hierarchy && GetParent() != home)
-        hierarchy->MoveObject(GetSelfObject(), home, true);
+        hierarchy->MoveObject(GetSelfObject(), home, false);
 }
 
 void CFrogElement::DetachFromHierarchy() {

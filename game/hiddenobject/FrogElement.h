@@ -1,9 +1,9 @@
 // CFrogElement: one picture of a frog round's list, assembled from the
 // pieces (CFrogItem) scattered over the scene; each piece registers with
 // the element of its "Frog element image" when it loads.
-//
-// The least of it the pieces need: the list of its pieces and "Completed
-// image". The picture's effects come with the frog pictures.
+// The frog effects (HOFrogEffects.h) move it into the list's "Labels area"
+// and show its "Completed image" when all its pieces are found; the frog
+// mechanics send it home at the end of a round.
 #pragma once
 
 #include "core/rtti/Reference.h"
@@ -29,10 +29,12 @@ public:
     std::vector<std::shared_ptr<CFrogItem>> GetFrogItems() const;
 
     // Back under the parent it had when it loaded, when it was moved away
-    // (the effects move an element into the list); its screen position stays.
+    // (the effects move an element into the list); its local position is
+    // kept, not its place on the screen.
     void ReturnHome();
 
-    // The widget's load step, then the parent is remembered as home.
+    // The widget's load step, then the parent is remembered as home; the
+    // element and its "Completed image" hide (not in an editor hierarchy).
     void OnLoaded() override;
     // The widget's detach step, then the pieces are forgotten.
     void DetachFromHierarchy() override;

@@ -8,6 +8,7 @@
 #include "game/hiddenobject/HOInventory.h"
 #include "game/hiddenobject/HOItemBase.h"
 #include "gui/widgets/Panel.h"
+#include "gui/widgets/Widget.h"
 #include "scene/hierarchy/Hierarchy.h"
 #include "scene/scenarios/BaseScene2D.h"
 #include "scene/scenarios/Object2DFlight.h"
@@ -23,6 +24,8 @@ namespace HOEffectsFile {
 namespace {
 
 constexpr const char* kOnEnd = "OnEnd";
+constexpr const char* kOnFadeInFinished = "OnFadeInFinished";
+constexpr const char* kOnFadeOutFinished = "OnFadeOutFinished";
 constexpr const char* kTextureName = "Texture Name";
 // Passes of FinishAllEffects before it gives up on effects that keep
 // starting new ones from their ends.
@@ -134,6 +137,44 @@ bool CHOEffects::StartScenarioOn(const std::shared_ptr<CScenario>& copy,
                 track->SetTargetByGuid(target->GetId());
     copy->Play();
     return result;
+}
+
+// --- fades -------------------------------------------------------------------------------------------------
+
+bool CHOEffects::FadeWidget(const std::shared_ptr<CWidget>& widget, bool fadeIn, float seconds,
+                            const std::string& callback) {
+    if (!widget)
+        return false;
+    // A fade still running reports its end now, to what it was connected to.
+    widget->StopFade();
+    std::erase_if(m_fadeConnections, [&](const SFadeConnection& made) {
+        std::shared_ptr<CWidget> faded = made.widget.lock();
+        if (faded && faded != widget)
+            return false;
+        if (std::shared_ptr<CHOInventory> inventory = GetOwner(); faded && inventory)
+            faded->DisconnectTrigger(made.trigger, inventory, made.method);
+        return true;
+    });
+    bool connected = false;
+    const char* trigger = fadeIn ? HOEffectsFile::kOnFadeInFinished : HOEffectsFile::kOnFadeOutFinished;
+    if (std::shared_ptr<CHOInventory> inventory = GetOwner(); inventory && !callback.empty()) {
+        connected = widget->ConnectTrigger(trigger, inventory, callback);
+        if (connected)
+            m_fadeConnections.push_back(SFadeConnection{widget, trigger, callback});
+    }
+    if (fadeIn) {
+        if (!widget->IsVisibleInHierarchy()) {
+            color transparent = widget->GetColor();
+            transparent.a = 0.0f;
+            widget->SetColor(transparent);
+        }
+        widget->FadeIn(seconds);
+    } else {
+        widget->FadeOut(seconds);
+    }
+    if (!(seconds > 0.0f))
+        widget->StopFade();
+    return connected;
 }
 
 bool CHOEffects::FinishScenariosUnder(const std::shared_ptr<IHierarchyObject>& container) {
@@ -348,18 +389,6 @@ void CHOEffects::OnLabelMouseEnter(const SEventCallInfo& info) {
             return;
         }
     }
-}
-
-// --- frog pictures -------------------------------------------------------------------------------------------
-
-void CHOFrogEffects::UpdateItemList(const std::vector<std::weak_ptr<CHOItemBase>>&,
-                                    const std::shared_ptr<CHOItemBase>&, const SHOLabelSettings&,
-                                    const std::string& callback) {
-    // Until the frog pictures come, a find whose end waits for their
-    // animation completes at once.
-    std::shared_ptr<CHOInventory> inventory = GetOwner();
-    if (inventory && callback == "InventoryEffectsOnItemFoundFinished")
-        inventory->InventoryEffectsOnItemFoundFinished();
 }
 
 } // namespace Orvex

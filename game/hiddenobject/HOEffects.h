@@ -25,6 +25,7 @@ namespace Orvex {
 class CHierarchyObject;
 class CHierarchyObject2D;
 class CHOInventory;
+class CWidget;
 class CHOItemBase;
 class CScenario;
 class IHierarchyObject;
@@ -41,7 +42,9 @@ public:
 
     // Rebuilds and redraws the list: at a round start and on an item's
     // activation (no item, no callback), and when an item has been collected.
-    virtual void UpdateItemList(const std::vector<std::weak_ptr<CHOItemBase>>& items,
+    // True when the end of an effect it started will call the callback
+    // method for the collected item; false when nothing will.
+    virtual bool UpdateItemList(const std::vector<std::weak_ptr<CHOItemBase>>& items,
                                 const std::shared_ptr<CHOItemBase>& collected, const SHOLabelSettings& settings,
                                 const std::string& callback) = 0;
     // Plays the visuals of a find. True when a scenario was started whose
@@ -72,6 +75,14 @@ public:
     // calling the callback target's method when both are given.
     bool StartScenarioOn(const std::shared_ptr<CScenario>& copy, const std::shared_ptr<CHierarchyObject2D>& target,
                          const std::shared_ptr<IHierarchyObject>& callbackTarget, const std::string& callback);
+    // The widget's fade in or out over the seconds (a fade of no time ends
+    // at once). A fade in from hidden starts at alpha 0. With a callback the
+    // fade's end event ("OnFadeInFinished" / "OnFadeOutFinished") calls that
+    // method of the inventory; true when that connection was made. A fade
+    // that runs on the widget ends first, and the connections that earlier
+    // fades made on it are dropped, so one fade's end reports once.
+    bool FadeWidget(const std::shared_ptr<CWidget>& widget, bool fadeIn, float seconds, const std::string& callback);
+
     // Finishes and deletes everything under "TempObjectsParent".
     void ClearTempObjects();
     // Finishes every scenario of the container (itself first); whether any
@@ -96,16 +107,13 @@ private:
     // them when it detaches, and nothing else keeps them.
     std::weak_ptr<CHOInventory> m_owner;
     float m_hintTimer = 0.0f;
-};
-
-// The frog pictures' effects: the least, until the frog pictures come (the
-// list stays as it is; the find completes through the frog mechanics).
-class CHOFrogEffects : public CHOEffects {
-public:
-    using CHOEffects::CHOEffects;
-    void UpdateItemList(const std::vector<std::weak_ptr<CHOItemBase>>& items,
-                        const std::shared_ptr<CHOItemBase>& collected, const SHOLabelSettings& settings,
-                        const std::string& callback) override;
+    // The end events FadeWidget connected: widget, event, method.
+    struct SFadeConnection {
+        std::weak_ptr<CWidget> widget;
+        std::string trigger;
+        std::string method;
+    };
+    std::vector<SFadeConnection> m_fadeConnections;
 };
 
 } // namespace Orvex

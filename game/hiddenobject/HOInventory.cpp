@@ -6,6 +6,7 @@
 #include "core/rtti/EventCallInfo.h"
 #include "core/rtti/Property.h"
 #include "game/hiddenobject/HOEffects.h"
+#include "game/hiddenobject/HOFrogEffects.h"
 #include "game/hiddenobject/HOInstance.h"
 #include "game/hiddenobject/HOItemBase.h"
 #include "game/hiddenobject/HOItemFindLogic.h"

@@ -114,9 +114,15 @@ void CHOFrogMechanics::OnItemCollected(const std::shared_ptr<CHOItemBase>& item)
     std::shared_ptr<CHOInventory> inventory = GetOwner();
     if (!inventory)
         return;
+    // The pictures report the find's end by this method when they can; a
+    // find whose data lacks the scenario or picture to report it is
+    // completed at once, as the word list does, so every find counts.
+    bool arranged = false;
     if (const std::shared_ptr<CHOEffects>& effects = inventory->GetEffects())
-        effects->UpdateItemList(inventory->GetListedItems(), item, inventory->GetLabelSettings(),
-                                "InventoryEffectsOnItemFoundFinished");
+        arranged = effects->UpdateItemList(inventory->GetListedItems(), item, inventory->GetLabelSettings(),
+                                           "InventoryEffectsOnItemFoundFinished");
+    if (!arranged)
+        inventory->InventoryEffectsOnItemFoundFinished();
 }
 
 void CHOFrogMechanics::OnRoundEnd() {

@@ -11,7 +11,8 @@
 //
 // Type mechanics: how a collected item reaches the effects. The standard
 // (word-list) mechanics update the list and complete the find at once; the
-// frog mechanics let the frog animation complete it by method name.
+// frog mechanics let the frog animation complete it by method name, or
+// complete it at once when the animation cannot report it.
 #pragma once
 
 #include "core/rtti/Reference.h"

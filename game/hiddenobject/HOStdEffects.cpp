@@ -33,13 +33,13 @@ float RoundHalfUp(float value) { return std::trunc(value + 0.5f); }
 } // namespace
 } // namespace HOStdEffectsFile
 
-void CHOStdEffects::UpdateItemList(const std::vector<std::weak_ptr<CHOItemBase>>& items,
+bool CHOStdEffects::UpdateItemList(const std::vector<std::weak_ptr<CHOItemBase>>& items,
                                    const std::shared_ptr<CHOItemBase>& collected, const SHOLabelSettings& settings,
                                    const std::string& callback) {
     namespace F = HOStdEffectsFile;
     std::shared_ptr<CHOInventory> inventory = GetOwner();
     if (!inventory)
-        return;
+        return false;
     // 1. A clean slate for the list's scenarios.
     ShowLabelBackground(false, nullptr);
     ClearTempObjects();
@@ -47,7 +47,7 @@ void CHOStdEffects::UpdateItemList(const std::vector<std::weak_ptr<CHOItemBase>>
     std::shared_ptr<CHierarchyObject2D> container = inventory->GetLabelsContainer();
     auto hierarchy = std::dynamic_pointer_cast<CHierarchy>(inventory->GetHierarchy());
     if (!container || !hierarchy)
-        return;
+        return false;
     std::vector<std::shared_ptr<CLabel>> existing;
     for (CHierarchyObjectIterator it(container); std::shared_ptr<IHierarchyObject> object = it.Current(); it.Advance())
         if (std::shared_ptr<CLabel> label = SceneCast<CLabel>(object))
@@ -140,16 +140,19 @@ void CHOStdEffects::UpdateItemList(const std::vector<std::weak_ptr<CHOItemBase>>
         ordered[i]->SetCaption(finalTexts[i]);
     // 7. Names fully found: the first one the collected item completed
     // plays on and reports its end; the others show their end at once.
+    bool arranged = false;
     for (size_t i = 0; i < completed.size(); ++i) {
         const bool reporting = i == 0 && collected;
-        PlayScenarioOn(inventory->m_invItemFoundScenario, completed[i], reporting ? callback : std::string(),
-                       !reporting);
+        const bool played = PlayScenarioOn(inventory->m_invItemFoundScenario, completed[i],
+                                           reporting ? callback : std::string(), !reporting);
+        arranged = arranged || (reporting && played && !callback.empty());
     }
     if (collected)
         inventory->PlayMechanicsSound("HO_Erasing");
     // 8. Deactivated names show the end of their scenario.
     for (const std::shared_ptr<CLabel>& label : deactivated)
         PlayScenarioOn(inventory->m_itemDeactivatedScenario, label, std::string(), true);
+    return arranged;
 }
 
 void CHOStdEffects::EnableLabelHover(const std::shared_ptr<CLabel>& label) {

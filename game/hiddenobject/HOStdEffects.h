@@ -31,7 +31,7 @@ class CHOStdEffects : public CHOEffects {
 public:
     using CHOEffects::CHOEffects;
 
-    void UpdateItemList(const std::vector<std::weak_ptr<CHOItemBase>>& items,
+    bool UpdateItemList(const std::vector<std::weak_ptr<CHOItemBase>>& items,
                         const std::shared_ptr<CHOItemBase>& collected, const SHOLabelSettings& settings,
                         const std::string& callback) override;
     // Places the labels (in list order) in columns by the inventory's
