@@ -43,6 +43,7 @@
 #include "game/inventory/InventorySlideArea.h"
 #include "game/inventory/InventorySlot.h"
 #include "game/inventory/Item.h"
+#include "game/objects/ActiveElement.h"
 #include "game/inventory/ItemObject.h"
 #include "input/NewInput.h"
 #include "platform/windows/IHost.h"
@@ -2319,6 +2320,52 @@ TEST_F(DemoSwitchingTest, ByTouchTheKeyIsTappedUpAndDraggedOntoTheCrate)
     EXPECT_TRUE(comment->IsVisibleFlagSet()) << "offered to the crate";
     EXPECT_EQ(key->GetObjectState(), ITEMSTATE_IN_SLOT);
     EXPECT_FALSE(key->IsFlying());
+}
+
+// The Harbour's door: the key taken from its slot onto the door is used up
+// ("Object state" -1), leaves the bar and the door shows its "Open" state.
+TEST_F(DemoSwitchingTest, TheHarboursKeyOpensTheDoorAndLeavesTheBar)
+{
+    ASSERT_TRUE(StartDemo());
+    TakeStep({"Play", "Loading", "Harbour", true});
+    SItemRoad road;
+    ASSERT_TRUE(road.Find(*m_project));
+    auto& [hud, keyObject, crate, bar, comment, key, input] = road;
+    auto door = std::dynamic_pointer_cast<CActiveElement>(
+        m_project->GetCurrentHierarchy()->GetRoot()->FindChild("Scene")->FindChild("Door"));
+    ASSERT_TRUE(door);
+    EXPECT_EQ(door->GetCurrentState(), "Default");
+    auto frames = [&](int count) {
+        for (int frame = 0; frame < count; ++frame)
+            m_project->Update(1.0 / 60);
+    };
+    auto clickAt = [&](const vec2& at) {
+        input->GetQueue()->OnMove(at, 0);
+        frames(1);
+        input->GetQueue()->OnButtonDown(at, 0, 0);
+        input->GetQueue()->OnButtonUp(at, 0, 0);
+        frames(1);
+    };
+
+    clickAt(MiddleOf(*keyObject));
+    for (int frame = 0; frame < 60 * 10 && key->IsFlying(); ++frame)
+        frames(1);
+    std::shared_ptr<CInventorySlot> slot = key->GetInventorySlot();
+    ASSERT_NE(slot, nullptr);
+    input->GetQueue()->OnMove(vec2{640.0f, 760.0f}, 0);
+    frames(60);
+    ASSERT_TRUE(bar->IsOpen());
+    clickAt(MiddleOf(*slot));
+    frames(30);
+    ASSERT_EQ(bar->GetHeldItem(), key);
+
+    clickAt(MiddleOf(*door));
+    EXPECT_EQ(door->GetCurrentState(), "Open");
+    EXPECT_EQ(door->GetTextureName(), "door_open.png");
+    EXPECT_EQ(key->GetObjectState(), ITEMSTATE_USED_UP);
+    EXPECT_FALSE(bar->GetHeldItem());
+    EXPECT_FALSE(key->GetInventorySlot()) << "it left the bar";
+    EXPECT_FALSE(comment->IsVisibleFlagSet()) << "no bad-use remark";
 }
 
 } // namespace ProjectSwitchingTest_
