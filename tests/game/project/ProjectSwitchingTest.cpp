@@ -2182,6 +2182,23 @@ struct SItemRoad {
     }
 };
 
+// Frames of a sixtieth of a second, and a click (the pointer moves there
+// for a frame first).
+void RoadFrames(CProject& project, int count)
+{
+    for (int frame = 0; frame < count; ++frame)
+        project.Update(1.0 / 60);
+}
+
+void RoadClick(CProject& project, CNewInput& input, const vec2& at)
+{
+    input.GetQueue()->OnMove(at, 0);
+    RoadFrames(project, 1);
+    input.GetQueue()->OnButtonDown(at, 0, 0);
+    input.GetQueue()->OnButtonUp(at, 0, 0);
+    RoadFrames(project, 1);
+}
+
 // The middle of the widget's picture, wherever its pivot lies.
 vec2 MiddleOf(CWidget& widget)
 {
@@ -2202,17 +2219,8 @@ TEST_F(DemoSwitchingTest, TheHarboursKeyFliesIntoTheBarAndTheCrateSendsItBack)
     ASSERT_TRUE(road.Find(*m_project)) << "the key object names the items hierarchy's key";
     auto& [hud, keyObject, crate, bar, comment, key, input] = road;
     EXPECT_EQ(key->GetObjectState(), ITEMSTATE_IN_SCENE);
-    auto frames = [&](int count) {
-        for (int frame = 0; frame < count; ++frame)
-            m_project->Update(1.0 / 60);
-    };
-    auto clickAt = [&](const vec2& at) {
-        input->GetQueue()->OnMove(at, 0);
-        frames(1);
-        input->GetQueue()->OnButtonDown(at, 0, 0);
-        input->GetQueue()->OnButtonUp(at, 0, 0);
-        frames(1);
-    };
+    auto frames = [&](int count) { RoadFrames(*m_project, count); };
+    auto clickAt = [&](const vec2& at) { RoadClick(*m_project, *input, at); };
     auto middle = [](CWidget& widget) { return MiddleOf(widget); };
 
     clickAt(middle(*keyObject));
@@ -2335,17 +2343,8 @@ TEST_F(DemoSwitchingTest, TheHarboursKeyOpensTheDoorAndLeavesTheBar)
         m_project->GetCurrentHierarchy()->GetRoot()->FindChild("Scene")->FindChild("Door"));
     ASSERT_TRUE(door);
     EXPECT_EQ(door->GetCurrentState(), "Default");
-    auto frames = [&](int count) {
-        for (int frame = 0; frame < count; ++frame)
-            m_project->Update(1.0 / 60);
-    };
-    auto clickAt = [&](const vec2& at) {
-        input->GetQueue()->OnMove(at, 0);
-        frames(1);
-        input->GetQueue()->OnButtonDown(at, 0, 0);
-        input->GetQueue()->OnButtonUp(at, 0, 0);
-        frames(1);
-    };
+    auto frames = [&](int count) { RoadFrames(*m_project, count); };
+    auto clickAt = [&](const vec2& at) { RoadClick(*m_project, *input, at); };
 
     clickAt(MiddleOf(*keyObject));
     for (int frame = 0; frame < 60 * 10 && key->IsFlying(); ++frame)
