@@ -296,6 +296,8 @@ TEST_F(ItemActionsTest, DestroyItemUsesUpTheHeldOrTheNamedItem) {
     destroy->m_target = map;
     EXPECT_TRUE(destroy->Fire()) << "a never-collected item";
     EXPECT_EQ(map->GetObjectState(), ITEMSTATE_USED_UP);
+    m_hierarchy->DeleteObject(map);
+    EXPECT_TRUE(destroy->Fire()) << "a target that does not resolve: true, nothing done";
     IInventory::SetInstance(nullptr);
     EXPECT_FALSE(destroy->Fire()) << "no inventory";
 }
