@@ -64,6 +64,20 @@ public:
     // Collects the item as the request asks; nothing without a current
     // inventory or for a used-up item.
     virtual void Collect(const SItemRef& request) {}
+    // The item's "Item name" text key.
+    virtual std::string GetItemName() const { return std::string(); }
+};
+
+// An item lying in a scene: the item it stands for and its pick-up.
+class IItemObject {
+public:
+    virtual ~IItemObject() = default;
+
+    // The item that "Item reference" names; empty when unset.
+    virtual std::shared_ptr<IHierarchyObject> GetNamedItem() const = 0;
+    // Collects the item from this object (instantly or by a flight);
+    // nothing while the player holds an item or without an item.
+    virtual void PickUp(bool instant) = 0;
 };
 
 class IItemBox {
@@ -74,6 +88,8 @@ public:
     virtual std::shared_ptr<IHierarchyObject> GetInsertedItem() const = 0;
     // Whether the inserted item's name matches "Good Item Pattern Name".
     virtual bool HoldsGoodItem() const = 0;
+    // Puts the item into the box; whether the box took it.
+    virtual bool InsertItem(const std::shared_ptr<IHierarchyObject>& item) { return false; }
 };
 
 class IInventory {
@@ -100,6 +116,21 @@ public:
     virtual void DropSelectedItem() {}
     // The same at once (the project opens a dialog).
     virtual void DropSelectedItemNow() {}
+    // Uses one instance of the item up, ending the hold first when it is
+    // the held item; nothing for an empty item or one that is no item.
+    virtual void ReleaseSelectedItem(const std::shared_ptr<IHierarchyObject>& item) {}
+    // The non-collectable item becomes the held one in place of the held
+    // non-collectable item; false when nothing is held, either item is
+    // collectable or the item is empty.
+    virtual bool SwapHeldItem(const std::shared_ptr<IHierarchyObject>& item) { return false; }
+    // Freezes the bar open (both true) or closed, or unfreezes it; nothing
+    // when already in that frozen state or while busy.
+    virtual void SetFrozen(bool freeze, bool open) {}
+    // Slides the bar out (closed).
+    virtual void Close() {}
+    // The font of the label in the inventory's item panel; false when there
+    // is no item panel or no label.
+    virtual bool GetItemPanelLabelFont(std::string& font) const { return false; }
 
     // Objects that keep the bar from opening while they are registered (a
     // running highlight): each is counted once. Removing an object that is

@@ -8,9 +8,11 @@
 #include "game/inventory/InventorySlot.h"
 #include "game/inventory/Item.h"
 #include "game/inventory/ItemFlight.h"
+#include "game/logic/actions/ItemActions.h"
 #include "game/logic/conditions/ItemConditions.h"
 #include "game/objects/HUD.h"
 #include "game/objects/IHUD.h"
+#include "gui/widgets/BaseLabel.h"
 #include "gui/widgets/Panel.h"
 #include "input/ActiveWidgetsFilter.h"
 #include "input/LowLevelInput.h"
@@ -641,6 +643,25 @@ void CInventory::ReleaseSelectedItem(const std::shared_ptr<CItem>& item) {
     RefreshHeldItemVisual();
 }
 
+void CInventory::ReleaseSelectedItem(const std::shared_ptr<IHierarchyObject>& item) {
+    ReleaseSelectedItem(SceneCast<CItem>(item));
+}
+
+bool CInventory::SwapHeldItem(const std::shared_ptr<IHierarchyObject>& item) {
+    return SwapHeldItem(SceneCast<CItem>(item));
+}
+
+bool CInventory::GetItemPanelLabelFont(std::string& font) const {
+    std::shared_ptr<CHierarchyObject> panel = GetItemPanel();
+    for (int i = 0; panel && i < panel->GetChildCount(); ++i) {
+        if (auto label = SceneCast<CBaseLabel>(panel->GetChild(i))) {
+            font = label->GetFontName();
+            return true;
+        }
+    }
+    return false;
+}
+
 bool CInventory::MakeItemStatic(const std::shared_ptr<CItem>& item) {
     if (!item)
         return false;
@@ -695,6 +716,13 @@ void CInventory::CheatCollectItems() {
         if (!condition || condition->IsBadItemCondition())
             continue;
         if (auto item = std::dynamic_pointer_cast<CItem>(condition->m_item.lock()))
+            item->CheatCollect();
+    }
+    std::shared_ptr<CHierarchyObjectCollection> uses =
+        hierarchy->CollectObjectsOfClass(CUseItemAction::GetStaticTypeInfo());
+    for (size_t i = 0; uses && i < uses->items.size(); ++i) {
+        auto use = std::dynamic_pointer_cast<CUseItemAction>(uses->items[i]);
+        if (auto item = SceneCast<CItem>(use ? use->GetTarget() : nullptr))
             item->CheatCollect();
     }
 }

@@ -192,6 +192,15 @@ public:
         CInventoryBase::RemoveBlocker(object);
     }
     bool IsBusy() const override { return CInventoryBase::IsBusy(); }
+    void SetFrozen(bool freeze, bool open) override { CInventoryBase::SetFrozen(freeze, open); }
+    void Close() override { CInventoryBase::Close(); }
+
+    // --- the interface's item operations, for the actions -------------------------------------
+    void ReleaseSelectedItem(const std::shared_ptr<IHierarchyObject>& item) override;
+    bool SwapHeldItem(const std::shared_ptr<IHierarchyObject>& item) override;
+    // The font of the first label among the item panel's children (the
+    // panel's own label, until the panel class exists).
+    bool GetItemPanelLabelFont(std::string& font) const override;
 
     // --- overrides --------------------------------------------------------------------------
     // Busy while an item is held.
@@ -232,7 +241,7 @@ public:
 
 private:
     // The developer shortcut: every item the hierarchy's item-picked
-    // conditions name is collected.
+    // conditions and use-item actions name is collected.
     void CheatCollectItems();
     // The item's holder ("Owner Slot", else "Item Object") takes it back
     // through its script function "InsertItem", when it has one.

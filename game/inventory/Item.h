@@ -106,7 +106,7 @@ public:
     // and that text is set, else "Item name" (the scene object's display
     // name).
     std::string GetDisplayName() const override;
-    virtual std::string GetItemName() const { return m_itemName; }
+    std::string GetItemName() const override { return m_itemName; }
     // "collected/needed" for a parts item, else the collected count.
     virtual std::string GetCounterText() const;
     virtual int32_t GetType() const { return m_type; }

@@ -28,6 +28,14 @@ std::shared_ptr<IHierarchyObject> CItemBox::GetInsertedItem() const {
     return dynamic_cast<IItem*>(item.get()) ? item : nullptr;
 }
 
+bool CItemBox::InsertItem(const std::shared_ptr<IHierarchyObject>& item) {
+    std::shared_ptr<CHierarchyObject> object = SceneCast<CHierarchyObject>(item);
+    if (!object || !dynamic_cast<IItem*>(object.get()) || GetInsertedItem())
+        return false;
+    m_insertedItem = object;
+    return true;
+}
+
 bool CItemBox::HoldsGoodItem() const {
     std::shared_ptr<IHierarchyObject> item = GetInsertedItem();
     return item && NamesMatch(m_goodItemPatternName, item->GetName());

@@ -22,6 +22,8 @@ class CItemBox : public CGameObject, public IItemBox {
 public:
     std::shared_ptr<IHierarchyObject> GetInsertedItem() const override;
     bool HoldsGoodItem() const override;
+    // The least box: an item goes in while the box is empty.
+    bool InsertItem(const std::shared_ptr<IHierarchyObject>& item) override;
 
     // False when either name is empty; otherwise whether the two agree byte
     // for byte over the length of the shorter one.

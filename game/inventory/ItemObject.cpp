@@ -53,6 +53,8 @@ CItemObject::~CItemObject() = default;
 
 std::shared_ptr<CItem> CItemObject::GetLinkedItem() const { return m_itemReference.lock(); }
 
+std::shared_ptr<IHierarchyObject> CItemObject::GetNamedItem() const { return GetLinkedItem(); }
+
 std::string CItemObject::GetDisplayName() const {
     std::shared_ptr<CItem> item = GetLinkedItem();
     return item ? item->GetDisplayName() : std::string(kNoItemText);

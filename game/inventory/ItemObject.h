@@ -16,6 +16,7 @@
 #pragma once
 
 #include "core/rtti/Reference.h"
+#include "game/inventory/IInventory.h"
 #include "game/objects/GameObject.h"
 
 #include <memory>
@@ -27,7 +28,7 @@ namespace Orvex {
 
 class CItem;
 
-class CItemObject : public CGameObject {
+class CItemObject : public CGameObject, public IItemObject {
     ORVEX_CLASS(CItemObject, CGameObject)
 public:
     // The cursor layer and cursor of a hovered item object.
@@ -44,7 +45,8 @@ public:
     // Nothing while the player carries an item or without a linked item;
     // else the item is collected from this object (see the .cpp), "OnPickup"
     // runs, the object is deactivated and fades out.
-    virtual void PickUp(bool instant);
+    void PickUp(bool instant) override;
+    std::shared_ptr<IHierarchyObject> GetNamedItem() const override;
     // The linked item came back into the world: the object shows again.
     virtual void ItemFlightEnd(std::shared_ptr<CItem> item);
     // Links another item and shows its item-box picture; true in every case.

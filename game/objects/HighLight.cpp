@@ -379,7 +379,7 @@ void CHighLight::FadeOut(float seconds) {
         m_darkness = 0.0f;
     // Only a run finishes; an idle highlight just stays dark-free.
     if (m_darkness <= 0.0f && m_active)
-        Finish(true);
+        EndRun(true);
     m_darkness = std::max(m_darkness, 0.0f);
     ApplyAlpha();
 }
@@ -415,7 +415,7 @@ bool CHighLight::TypingStep(float timeStep) {
     return true;
 }
 
-void CHighLight::Finish(bool withEvent) {
+void CHighLight::EndRun(bool withEvent) {
     m_darkness = 0.0f;
     m_waiting = false;
     m_appearing = false;
@@ -652,9 +652,22 @@ void CHighLight::FinishAnimations() {
     CLogicObject::FinishAnimations();
     if (!m_active || (m_followCursor && !m_fading))
         return;
-    const float step = std::max(m_showTime + 1.0f, kLongStep);
-    for (int i = 0; i < kMaxFinishSteps && IsReady(); ++i)
-        Step(step);
+    for (int i = 0; i < kMaxFinishSteps && LongStep(); ++i) {
+    }
+}
+
+bool CHighLight::LongStep() {
+    if (!IsReady())
+        return false;
+    Step(std::max(m_showTime + 1.0f, kLongStep));
+    return IsReady();
+}
+
+void CHighLight::Finish() {
+    if (!m_active)
+        return;
+    if (LongStep() && m_fading)
+        EndRun(true);
 }
 
 void CHighLight::Update(float timeStep) {

@@ -27,6 +27,7 @@
 #pragma once
 
 #include "core/rtti/Reference.h"
+#include "game/objects/IHighlight.h"
 #include "game/objects/LogicObject.h"
 #include "scene/scenarios/IScrollBlocker.h"
 
@@ -69,7 +70,7 @@ color White(float alpha);
 void ApplyOwnAlpha(CHierarchyObject2D& object, float darkness, float peak, bool running);
 } // namespace HighLightCommon
 
-class CHighLight : public CLogicObject, public IScrollBlocker {
+class CHighLight : public CLogicObject, public IScrollBlocker, public IHighlight {
     ORVEX_CLASS(CHighLight, CLogicObject)
 public:
     // The gesture kinds a flashlight listens to: drag and first touch.
@@ -91,6 +92,11 @@ public:
     // While running: completes the text; when it was complete already,
     // begins hiding. A first call completes, a second closes.
     void Close() override;
+    // While shown: one long step; a step that ends the run (the highlight
+    // begins hiding) closes it at once. Nothing while not shown.
+    void Finish();
+    void ShowHighlight() override { Start(); }
+    void CloseHighlight() override { Finish(); }
     // Script method: an active flashlight runs "DoFlashlightDrop".
     void OnAnyItemSelected();
     // The point the next update sends active flashlights towards.
@@ -203,7 +209,9 @@ private:
     // The typing step; true while typing goes on.
     bool TypingStep(float timeStep);
     void MoveFlashlight(float timeStep);
-    void Finish(bool withEvent);
+    void EndRun(bool withEvent);
+    // One step of at least kLongStep seconds; whether the run goes on.
+    bool LongStep();
     // Size, pivot and position of an idle highlight.
     void RestState();
     void BuildDrawable();

@@ -17,6 +17,7 @@
 #pragma once
 
 #include "core/rtti/Reference.h"
+#include "game/objects/IHighlight.h"
 #include "game/objects/LogicObject.h"
 
 #include <cstdint>
@@ -58,7 +59,7 @@ struct SHighLightRect {
 void SplitHighLightBands(std::vector<std::shared_ptr<CHighLightSpot>>& spots, const vec2& screen,
                          std::vector<SHighLightRect>& holes, std::vector<SHighLightRect>& dark);
 
-class CHighLightEx : public CLogicObject {
+class CHighLightEx : public CLogicObject, public IHighlight {
     ORVEX_CLASS(CHighLightEx, CLogicObject)
 public:
     // The step a finish runs with, and how many rounds at most.
@@ -73,6 +74,8 @@ public:
     virtual void Invoke();
     // While running and not yet fading out: the fade-out begins.
     void Close() override;
+    void ShowHighlight() override { Invoke(); }
+    void CloseHighlight() override { Close(); }
 
     bool IsActive() const { return m_active; }
     bool IsAppearing() const { return m_appearing; }

@@ -9,6 +9,7 @@
 #include "game/inventory/Inventory.h"
 #include "game/inventory/InventorySlot.h"
 #include "game/inventory/Item.h"
+#include "game/logic/actions/ItemActions.h"
 #include "game/logic/conditions/ItemConditions.h"
 #include "gui/widgets/Panel.h"
 #include "input/LowLevelInput.h"
@@ -260,7 +261,7 @@ TEST_F(GameInventoryTest, TheFirstAttachedInventoryStaysCurrentUntilItGoes) {
     EXPECT_EQ(CInventory::GetInstance(), third);
 }
 
-TEST_F(GameInventoryTest, TheCheatKeyCollectsTheItemsOfItemPickedConditions) {
+TEST_F(GameInventoryTest, TheCheatKeyCollectsTheItemsOfItemPickedConditionsAndUseItemActions) {
     auto wanted = MakeItem("Wanted");
     auto bad = MakeItem("Bad");
     auto condition = Make<CItemPickedCondition>("CItemPickedCondition", "Picked");
@@ -268,6 +269,10 @@ TEST_F(GameInventoryTest, TheCheatKeyCollectsTheItemsOfItemPickedConditions) {
     auto badCondition = Make<CItemPickedCondition>("CItemPickedCondition", "BadPicked");
     badCondition->m_item = bad;
     badCondition->SetBadItemCondition(true);
+    auto door = Make("CHierarchyObject", "Door");
+    auto used = MakeItem("Used");
+    auto use = Make<CUseItemAction>("CUseItemAction", "OnUseItem_Open", door);
+    use->m_target = used;
     Frames(1);
     PressAndRelease(CInventory::kCheatCollectKey);
     Frames(1);
@@ -276,6 +281,7 @@ TEST_F(GameInventoryTest, TheCheatKeyCollectsTheItemsOfItemPickedConditions) {
     PressAndRelease(CInventory::kCheatCollectKey);
     Frames(1);
     EXPECT_EQ(wanted->GetObjectState(), ITEMSTATE_IN_SLOT);
+    EXPECT_EQ(used->GetObjectState(), ITEMSTATE_IN_SLOT) << "the use-item action's target";
     EXPECT_EQ(bad->GetObjectState(), ITEMSTATE_IN_SCENE);
 }
 

@@ -401,6 +401,28 @@ TEST_F(HighLightTest, FinishingMotionsEndsARunAndTheInventoryLockFollowsIt) {
     EXPECT_TRUE(inventory->IsBusy());
 }
 
+// Finish takes one long step; only a step that ends the run closes it.
+TEST_F(HighLightTest, FinishStepsOnceAndClosesOnlyWhenThatStepEndsTheRun) {
+    auto inventory = Make<CInventory>("CInventory", "Inventory");
+    auto highlight = MakeHighlight("TXT_HINT");
+    highlight->m_showSpeed = 0.0f;
+    highlight->m_fadeTime = 0.5f;
+    highlight->m_showTime = 2.0f;
+    AddAction(highlight, "OnHLFinished");
+    highlight->Finish();
+    EXPECT_FALSE(highlight->IsActive()) << "not shown: nothing";
+    highlight->Start();
+    ASSERT_TRUE(highlight->IsAppearing());
+    highlight->Finish();
+    EXPECT_TRUE(highlight->IsActive()) << "the step only completes the fade-in";
+    EXPECT_FALSE(highlight->IsAppearing());
+    EXPECT_TRUE(Journal().empty());
+    highlight->Finish();
+    EXPECT_FALSE(highlight->IsActive()) << "the show time ran out in the step: closed at once";
+    EXPECT_FALSE(inventory->IsBusy());
+    EXPECT_EQ(Journal(), (Strings{"OnHLFinished"}));
+}
+
 TEST_F(HighLightTest, WhileShownTheHighlightLivesUnderTheHud) {
     std::shared_ptr<CHUD> hud = MakeHud();
     auto highlight = MakeHighlight();

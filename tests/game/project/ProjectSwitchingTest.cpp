@@ -45,6 +45,7 @@
 #include "game/inventory/InventorySlideArea.h"
 #include "game/inventory/InventorySlot.h"
 #include "game/inventory/Item.h"
+#include "game/objects/ActiveElement.h"
 #include "game/inventory/ItemObject.h"
 #include "input/NewInput.h"
 #include "platform/windows/IHost.h"
@@ -2295,6 +2296,23 @@ struct SItemRoad {
     }
 };
 
+// Frames of a sixtieth of a second, and a click (the pointer moves there
+// for a frame first).
+void RoadFrames(CProject& project, int count)
+{
+    for (int frame = 0; frame < count; ++frame)
+        project.Update(1.0 / 60);
+}
+
+void RoadClick(CProject& project, CNewInput& input, const vec2& at)
+{
+    input.GetQueue()->OnMove(at, 0);
+    RoadFrames(project, 1);
+    input.GetQueue()->OnButtonDown(at, 0, 0);
+    input.GetQueue()->OnButtonUp(at, 0, 0);
+    RoadFrames(project, 1);
+}
+
 // The middle of the widget's picture, wherever its pivot lies.
 vec2 MiddleOf(CWidget& widget)
 {
@@ -2315,17 +2333,8 @@ TEST_F(DemoSwitchingTest, TheHarboursKeyFliesIntoTheBarAndTheCrateSendsItBack)
     ASSERT_TRUE(road.Find(*m_project)) << "the key object names the items hierarchy's key";
     auto& [hud, keyObject, crate, bar, comment, key, input] = road;
     EXPECT_EQ(key->GetObjectState(), ITEMSTATE_IN_SCENE);
-    auto frames = [&](int count) {
-        for (int frame = 0; frame < count; ++frame)
-            m_project->Update(1.0 / 60);
-    };
-    auto clickAt = [&](const vec2& at) {
-        input->GetQueue()->OnMove(at, 0);
-        frames(1);
-        input->GetQueue()->OnButtonDown(at, 0, 0);
-        input->GetQueue()->OnButtonUp(at, 0, 0);
-        frames(1);
-    };
+    auto frames = [&](int count) { RoadFrames(*m_project, count); };
+    auto clickAt = [&](const vec2& at) { RoadClick(*m_project, *input, at); };
     auto middle = [](CWidget& widget) { return MiddleOf(widget); };
 
     clickAt(middle(*keyObject));
@@ -2520,6 +2529,43 @@ TEST_F(DemoSwitchingTest, TheInGameMenuPausesTheGameAndItsWayToTheMainMenuSavesW
     EXPECT_FALSE(m_project->IsPausedByDialog());
     frames();
     TakeStep({"Play", "Loading", "Lighthouse", true});
+}
+
+// The Harbour's door: the key taken from its slot onto the door is used up
+// ("Object state" -1), leaves the bar and the door shows its "Open" state.
+TEST_F(DemoSwitchingTest, TheHarboursKeyOpensTheDoorAndLeavesTheBar)
+{
+    ASSERT_TRUE(StartDemo());
+    TakeStep({"Play", "Loading", "Harbour", true});
+    SItemRoad road;
+    ASSERT_TRUE(road.Find(*m_project));
+    auto& [hud, keyObject, crate, bar, comment, key, input] = road;
+    auto door = std::dynamic_pointer_cast<CActiveElement>(
+        m_project->GetCurrentHierarchy()->GetRoot()->FindChild("Scene")->FindChild("Door"));
+    ASSERT_TRUE(door);
+    EXPECT_EQ(door->GetCurrentState(), "Default");
+    auto frames = [&](int count) { RoadFrames(*m_project, count); };
+    auto clickAt = [&](const vec2& at) { RoadClick(*m_project, *input, at); };
+
+    clickAt(MiddleOf(*keyObject));
+    for (int frame = 0; frame < 60 * 10 && key->IsFlying(); ++frame)
+        frames(1);
+    std::shared_ptr<CInventorySlot> slot = key->GetInventorySlot();
+    ASSERT_NE(slot, nullptr);
+    input->GetQueue()->OnMove(vec2{640.0f, 760.0f}, 0);
+    frames(60);
+    ASSERT_TRUE(bar->IsOpen());
+    clickAt(MiddleOf(*slot));
+    frames(30);
+    ASSERT_EQ(bar->GetHeldItem(), key);
+
+    clickAt(MiddleOf(*door));
+    EXPECT_EQ(door->GetCurrentState(), "Open");
+    EXPECT_EQ(door->GetTextureName(), "door_open.png");
+    EXPECT_EQ(key->GetObjectState(), ITEMSTATE_USED_UP);
+    EXPECT_FALSE(bar->GetHeldItem());
+    EXPECT_FALSE(key->GetInventorySlot()) << "it left the bar";
+    EXPECT_FALSE(comment->IsVisibleFlagSet()) << "no bad-use remark";
 }
 
 } // namespace ProjectSwitchingTest_
