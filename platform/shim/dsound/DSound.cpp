@@ -279,6 +279,10 @@ struct SoundMixer {
         return pos;
     }
 
+    // GCC 12's AVX-512 intrinsics start their results from an undefined
+    // vector that its flow analysis takes for uninitialized.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
     // MixQuads16 with eight output frames at a time from sixteen source
     // frames; the sixteen frames from every group's first frame must lie
     // inside the buffer.
@@ -326,6 +330,24 @@ struct SoundMixer {
         }
         return pos;
     }
+#pragma GCC diagnostic pop
+#endif
+
+#if defined(ORVEX_DSOUND_AVX2)
+    // How many groups of width frames, at most frames in all, start from pos
+    // with the 2 * width frames from each group's first frame inside a
+    // buffer of count frames.
+    static uint32_t GroupsInside(uint64_t pos, uint64_t step, uint32_t count, uint32_t width, uint32_t frames)
+    {
+        const uint32_t window = 2 * width;
+        if (count < window)
+            return 0;
+        const uint64_t safe = static_cast<uint64_t>(count - window + 1) << 32;
+        if (pos >= safe)
+            return 0;
+        const uint64_t groupStep = width * step;
+        return static_cast<uint32_t>(std::min<uint64_t>(frames / width, (safe - pos + groupStep - 1) / groupStep));
+    }
 #endif
 
     template <int Bits, int Channels>
@@ -357,23 +379,18 @@ struct SoundMixer {
                 uint32_t k = 0;
                 if constexpr (Bits == 16) {
 #if defined(ORVEX_DSOUND_AVX2)
-                    if (step < (uint64_t{2} << 32) && DSoundCpp::VectorSets().avx512) {
-                        // Groups whose sixteen frames lie inside the buffer.
-                        const uint64_t safe16 = count >= 16 ? static_cast<uint64_t>(count - 15) << 32 : 0;
-                        if (pos < safe16 && run >= 8) {
-                            const uint64_t octStep = 8 * step;
-                            const uint32_t octs = static_cast<uint32_t>(
-                                std::min<uint64_t>(run / 8, (safe16 - pos + octStep - 1) / octStep));
-                            pos = MixOcts16<Channels>(data, pos, step, o, octs, gainLeft, gainRight);
-                            k = 8 * octs;
-                        }
+                    // The wide paths read a window of twice their width
+                    // from each group's first frame, enough for steps below
+                    // two frames.
+                    const bool wideStep = step < (uint64_t{2} << 32);
+                    if (wideStep && DSoundCpp::VectorSets().avx512) {
+                        const uint32_t octs = GroupsInside(pos, step, count, 8, run - k);
+                        pos = MixOcts16<Channels>(data, pos, step, o + 2 * static_cast<size_t>(k), octs, gainLeft,
+                                                  gainRight);
+                        k += 8 * octs;
                     }
-                    // Groups whose eight frames lie inside the buffer.
-                    const uint64_t safe = count >= 8 ? static_cast<uint64_t>(count - 7) << 32 : 0;
-                    if (step < (uint64_t{2} << 32) && pos < safe && run - k >= 4 && DSoundCpp::VectorSets().avx2) {
-                        const uint64_t quadStep = 4 * step;
-                        const uint32_t quads = static_cast<uint32_t>(
-                            std::min<uint64_t>((run - k) / 4, (safe - pos + quadStep - 1) / quadStep));
+                    if (wideStep && DSoundCpp::VectorSets().avx2) {
+                        const uint32_t quads = GroupsInside(pos, step, count, 4, run - k);
                         pos = MixQuads16<Channels>(data, pos, step, o + 2 * static_cast<size_t>(k), quads, gainLeft,
                                                    gainRight);
                         k += 4 * quads;
