@@ -18,7 +18,7 @@
 #endif
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
-#define ORVEX_DSOUND_AVX2 1
+#define ORVEX_DSOUND_WIDE_VECTORS 1
 #endif
 
 namespace Orvex::Shim {
@@ -76,7 +76,7 @@ inline float PositionFraction(uint64_t position)
     return static_cast<float>(static_cast<uint32_t>(position) >> 1) * (1.0f / 2147483648.0f);
 }
 
-#if defined(ORVEX_DSOUND_AVX2)
+#if defined(ORVEX_DSOUND_WIDE_VECTORS)
 // The wider vector sets this processor offers, looked up once.
 struct SVectorSets {
     bool avx2 = false;
@@ -225,7 +225,7 @@ struct SoundMixer {
     }
 #endif
 
-#if defined(ORVEX_DSOUND_AVX2)
+#if defined(ORVEX_DSOUND_WIDE_VECTORS)
     // Four output frames of 16-bit samples at a time, for steps below two
     // frames: the eight source frames from the first one's frame on come in
     // one load, and a lane permute picks each output frame's pair of frames
@@ -333,7 +333,7 @@ struct SoundMixer {
 #pragma GCC diagnostic pop
 #endif
 
-#if defined(ORVEX_DSOUND_AVX2)
+#if defined(ORVEX_DSOUND_WIDE_VECTORS)
     // How many groups of width frames, at most frames in all, start from pos
     // with the 2 * width frames from each group's first frame inside a
     // buffer of count frames.
@@ -378,7 +378,7 @@ struct SoundMixer {
                 float* o = out + 2 * static_cast<size_t>(j);
                 uint32_t k = 0;
                 if constexpr (Bits == 16) {
-#if defined(ORVEX_DSOUND_AVX2)
+#if defined(ORVEX_DSOUND_WIDE_VECTORS)
                     // The wide paths read a window of twice their width
                     // from each group's first frame, enough for steps below
                     // two frames.
