@@ -16,6 +16,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define ORVEX_DSOUND_WIDE_VECTORS 1
+#endif
 
 namespace Orvex::Shim {
 
@@ -61,6 +65,37 @@ constexpr uint32_t kMaxBufferBytes = 0x10000000;
 // The silent output catches up at most this many frames in one step.
 constexpr uint64_t kCatchUpChunk = 1u << 24;
 
+// The mixer sums this many output frames at a time for all its voices, so
+// the sums stay in the first-level cache.
+constexpr uint32_t kMixChunkFrames = 1024;
+
+// The fraction of a 32.32 position as a float; the low bit is dropped so the
+// vector paths, which convert signed 32-bit lanes, give the same value.
+inline float PositionFraction(uint64_t position)
+{
+    return static_cast<float>(static_cast<uint32_t>(position) >> 1) * (1.0f / 2147483648.0f);
+}
+
+#if defined(ORVEX_DSOUND_WIDE_VECTORS)
+// The wider vector sets this processor offers, looked up once.
+struct SVectorSets {
+    bool avx2 = false;
+    bool avx512 = false;
+};
+
+const SVectorSets& VectorSets()
+{
+    static const SVectorSets sets = [] {
+        __builtin_cpu_init();
+        SVectorSets found;
+        found.avx2 = __builtin_cpu_supports("avx2") != 0;
+        found.avx512 = __builtin_cpu_supports("avx512f") != 0;
+        return found;
+    }();
+    return sets;
+}
+#endif
+
 // Rounded to the nearest (halves to even, as the vector path does).
 int16_t ClipSample(float value)
 {
@@ -98,6 +133,7 @@ struct SoundMixer {
     std::chrono::steady_clock::time_point clock;
     double pendingFrames = 0.0;
     std::vector<float> accumulator;
+    std::vector<DirectSoundBuffer*> heard; // the voices of one mix
     std::vector<int16_t> recording;
 
     static void UpdateGains(SVoice& voice)
@@ -189,6 +225,131 @@ struct SoundMixer {
     }
 #endif
 
+#if defined(ORVEX_DSOUND_WIDE_VECTORS)
+    // Four output frames of 16-bit samples at a time, for steps below two
+    // frames: the eight source frames from the first one's frame on come in
+    // one load, and a lane permute picks each output frame's pair of frames
+    // from them. The eight frames from every group's first frame must lie
+    // inside the buffer. The arithmetic is the two-frame path's, so both give
+    // the same values. Answers the position after the frames.
+    template <int Channels>
+    __attribute__((target("avx2"))) static uint64_t MixQuads16(const uint8_t* data, uint64_t pos, uint64_t step,
+                                                                float* out, uint32_t quads, float gainLeft,
+                                                                float gainRight)
+    {
+        const int16_t* s = reinterpret_cast<const int16_t*>(data);
+        const __m256 gains = _mm256_setr_ps(gainLeft, gainRight, gainLeft, gainRight, gainLeft, gainRight, gainLeft,
+                                            gainRight);
+        const __m256 halfFraction = _mm256_set1_ps(1.0f / 2147483648.0f);
+        const __m256i laneSteps = _mm256_setr_epi64x(0, static_cast<int64_t>(step), static_cast<int64_t>(2 * step),
+                                                     static_cast<int64_t>(3 * step));
+        const __m256i fractionMask = _mm256_set1_epi64x(0xFFFFFFFF);
+        const uint64_t quadStep = 4 * step;
+        for (uint32_t q = 0; q < quads; ++q) {
+            const size_t base = static_cast<size_t>(pos >> 32);
+            // Each lane's position from the group's first frame: whole frames
+            // in the high half, the fraction in the low half.
+            const __m256i rel = _mm256_add_epi64(
+                _mm256_and_si256(_mm256_set1_epi64x(static_cast<int64_t>(pos)), fractionMask), laneSteps);
+            const __m256i fractions = _mm256_shuffle_epi32(rel, _MM_SHUFFLE(2, 2, 0, 0));
+            const __m256 f = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_srli_epi32(fractions, 1)), halfFraction);
+            __m256 first, second;
+            if constexpr (Channels == 2) {
+                // A frame is one 32-bit lane: frames o0..o3 then o0+1..o3+1.
+                const __m256i offsets = _mm256_add_epi32(
+                    _mm256_permutevar8x32_epi32(rel, _mm256_setr_epi32(1, 3, 5, 7, 1, 3, 5, 7)),
+                    _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1));
+                const __m256i window = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 2 * base));
+                const __m256i picked = _mm256_permutevar8x32_epi32(window, offsets);
+                first = _mm256_cvtepi32_ps(_mm256_cvtepi16_epi32(_mm256_castsi256_si128(picked)));
+                second = _mm256_cvtepi32_ps(_mm256_cvtepi16_epi32(_mm256_extracti128_si256(picked, 1)));
+            } else {
+                // Each frame's offset twice, for its left and right lanes.
+                const __m256i offsets = _mm256_shuffle_epi32(rel, _MM_SHUFFLE(3, 3, 1, 1));
+                const __m256 window = _mm256_cvtepi32_ps(
+                    _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + base))));
+                first = _mm256_permutevar8x32_ps(window, offsets);
+                second = _mm256_permutevar8x32_ps(window, _mm256_add_epi32(offsets, _mm256_set1_epi32(1)));
+            }
+            const __m256 blended = _mm256_add_ps(first, _mm256_mul_ps(_mm256_sub_ps(second, first), f));
+            float* o = out + 8 * static_cast<size_t>(q);
+            _mm256_storeu_ps(o, _mm256_add_ps(_mm256_loadu_ps(o), _mm256_mul_ps(blended, gains)));
+            pos += quadStep;
+        }
+        return pos;
+    }
+
+    // GCC 12's AVX-512 intrinsics start their results from an undefined
+    // vector that its flow analysis takes for uninitialized.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+    // MixQuads16 with eight output frames at a time from sixteen source
+    // frames; the sixteen frames from every group's first frame must lie
+    // inside the buffer.
+    template <int Channels>
+    __attribute__((target("avx512f"))) static uint64_t MixOcts16(const uint8_t* data, uint64_t pos, uint64_t step,
+                                                                  float* out, uint32_t octs, float gainLeft,
+                                                                  float gainRight)
+    {
+        const int16_t* s = reinterpret_cast<const int16_t*>(data);
+        const __m512 gains = _mm512_setr_ps(gainLeft, gainRight, gainLeft, gainRight, gainLeft, gainRight, gainLeft,
+                                            gainRight, gainLeft, gainRight, gainLeft, gainRight, gainLeft, gainRight,
+                                            gainLeft, gainRight);
+        const __m512 halfFraction = _mm512_set1_ps(1.0f / 2147483648.0f);
+        const auto q = [step](uint64_t k) { return static_cast<int64_t>(k * step); };
+        const __m512i laneSteps = _mm512_setr_epi64(q(0), q(1), q(2), q(3), q(4), q(5), q(6), q(7));
+        const __m512i fractionMask = _mm512_set1_epi64(0xFFFFFFFF);
+        const uint64_t octStep = 8 * step;
+        for (uint32_t g = 0; g < octs; ++g) {
+            const size_t base = static_cast<size_t>(pos >> 32);
+            const __m512i rel = _mm512_add_epi64(
+                _mm512_and_si512(_mm512_set1_epi64(static_cast<int64_t>(pos)), fractionMask), laneSteps);
+            const __m512i fractions = _mm512_shuffle_epi32(rel, _MM_PERM_CCAA);
+            const __m512 f = _mm512_mul_ps(_mm512_cvtepi32_ps(_mm512_srli_epi32(fractions, 1)), halfFraction);
+            __m512 first, second;
+            if constexpr (Channels == 2) {
+                const __m512i offsets = _mm512_add_epi32(
+                    _mm512_permutexvar_epi32(
+                        _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 1, 3, 5, 7, 9, 11, 13, 15), rel),
+                    _mm512_setr_epi32(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1));
+                const __m512i window = _mm512_loadu_si512(s + 2 * base);
+                const __m512i picked = _mm512_permutexvar_epi32(offsets, window);
+                first = _mm512_cvtepi32_ps(_mm512_cvtepi16_epi32(_mm512_castsi512_si256(picked)));
+                second = _mm512_cvtepi32_ps(_mm512_cvtepi16_epi32(_mm512_extracti64x4_epi64(picked, 1)));
+            } else {
+                const __m512i offsets = _mm512_shuffle_epi32(rel, _MM_PERM_DDBB);
+                const __m512 window = _mm512_cvtepi32_ps(
+                    _mm512_cvtepi16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + base))));
+                first = _mm512_permutexvar_ps(offsets, window);
+                second = _mm512_permutexvar_ps(_mm512_add_epi32(offsets, _mm512_set1_epi32(1)), window);
+            }
+            const __m512 blended = _mm512_add_ps(first, _mm512_mul_ps(_mm512_sub_ps(second, first), f));
+            float* o = out + 16 * static_cast<size_t>(g);
+            _mm512_storeu_ps(o, _mm512_add_ps(_mm512_loadu_ps(o), _mm512_mul_ps(blended, gains)));
+            pos += octStep;
+        }
+        return pos;
+    }
+#pragma GCC diagnostic pop
+#endif
+
+#if defined(ORVEX_DSOUND_WIDE_VECTORS)
+    // How many groups of width frames, at most frames in all, start from pos
+    // with the 2 * width frames from each group's first frame inside a
+    // buffer of count frames.
+    static uint32_t GroupsInside(uint64_t pos, uint64_t step, uint32_t count, uint32_t width, uint32_t frames)
+    {
+        const uint32_t window = 2 * width;
+        if (count < window)
+            return 0;
+        const uint64_t safe = static_cast<uint64_t>(count - window + 1) << 32;
+        if (pos >= safe)
+            return 0;
+        const uint64_t groupStep = width * step;
+        return static_cast<uint32_t>(std::min<uint64_t>(frames / width, (safe - pos + groupStep - 1) / groupStep));
+    }
+#endif
+
     template <int Bits, int Channels>
     static void MixVoice(const SoundSamples& samples, SVoice& voice, float* out, uint32_t frames)
     {
@@ -200,7 +361,6 @@ struct SoundMixer {
         const uint64_t step = (static_cast<uint64_t>(voice.frequency) << 32) / kSoundOutputRate;
         const float gainLeft = voice.gainLeft;
         const float gainRight = voice.gainRight;
-        constexpr float kFraction = 1.0f / 4294967296.0f;
         uint64_t pos = voice.position;
         uint32_t j = 0;
         while (j < frames) {
@@ -217,16 +377,35 @@ struct SoundMixer {
                     static_cast<uint32_t>(std::min<uint64_t>(frames - j, (inner - pos + step - 1) / step));
                 float* o = out + 2 * static_cast<size_t>(j);
                 uint32_t k = 0;
-#if defined(__SSE2__)
                 if constexpr (Bits == 16) {
-                    const __m128 gains = _mm_set_ps(gainRight, gainLeft, gainRight, gainLeft);
-                    pos = MixPairs16<Channels>(data, pos, step, o, run / 2, gains);
-                    k = run & ~1u;
-                }
+#if defined(ORVEX_DSOUND_WIDE_VECTORS)
+                    // The wide paths read a window of twice their width
+                    // from each group's first frame, enough for steps below
+                    // two frames.
+                    const bool wideStep = step < (uint64_t{2} << 32);
+                    if (wideStep && DSoundCpp::VectorSets().avx512) {
+                        const uint32_t octs = GroupsInside(pos, step, count, 8, run - k);
+                        pos = MixOcts16<Channels>(data, pos, step, o + 2 * static_cast<size_t>(k), octs, gainLeft,
+                                                  gainRight);
+                        k += 8 * octs;
+                    }
+                    if (wideStep && DSoundCpp::VectorSets().avx2) {
+                        const uint32_t quads = GroupsInside(pos, step, count, 4, run - k);
+                        pos = MixQuads16<Channels>(data, pos, step, o + 2 * static_cast<size_t>(k), quads, gainLeft,
+                                                   gainRight);
+                        k += 4 * quads;
+                    }
 #endif
+#if defined(__SSE2__)
+                    const __m128 gains = _mm_set_ps(gainRight, gainLeft, gainRight, gainLeft);
+                    const uint32_t pairs = (run - k) / 2;
+                    pos = MixPairs16<Channels>(data, pos, step, o + 2 * static_cast<size_t>(k), pairs, gains);
+                    k += 2 * pairs;
+#endif
+                }
                 for (; k < run; ++k) {
                     const uint32_t i = static_cast<uint32_t>(pos >> 32);
-                    const float f = static_cast<float>(static_cast<uint32_t>(pos)) * kFraction;
+                    const float f = DSoundCpp::PositionFraction(pos);
                     float l0, r0, l1, r1;
                     ReadFrame<Bits, Channels>(data, i, l0, r0);
                     ReadFrame<Bits, Channels>(data, i + 1, l1, r1);
@@ -240,7 +419,7 @@ struct SoundMixer {
             // The last frame: it leads to the first one when looping and is
             // held otherwise.
             const uint32_t i = static_cast<uint32_t>(pos >> 32);
-            const float f = static_cast<float>(static_cast<uint32_t>(pos)) * kFraction;
+            const float f = DSoundCpp::PositionFraction(pos);
             float l0, r0, l1, r1;
             ReadFrame<Bits, Channels>(data, i, l0, r0);
             ReadFrame<Bits, Channels>(data, voice.looping ? 0 : i, l1, r1);
@@ -258,34 +437,62 @@ struct SoundMixer {
             }
         }
         voice.position = pos;
+        if (voice.playing)
+            PrefetchNext(samples, pos, step, frames);
+    }
+
+    // Asks for the samples the next as many frames will read, so they are
+    // near when the mixer comes back to this voice after the others.
+    static void PrefetchNext(const SoundSamples& samples, uint64_t pos, uint64_t step, uint32_t frames)
+    {
+        const size_t align = samples.format.nBlockAlign;
+        const size_t from = static_cast<size_t>(pos >> 32) * align;
+        const size_t span = static_cast<size_t>(((step * frames) >> 32) + 2) * align;
+        const size_t to = std::min(samples.bytes.size(), from + span);
+        const uint8_t* data = samples.bytes.data();
+        for (size_t at = from & ~size_t{63}; at < to; at += 64)
+            __builtin_prefetch(data + at, 0, 2);
     }
 
     // Mixes frames output frames into out (null: only the cursors move).
     void MixLocked(int16_t* out, uint32_t frames)
     {
         const bool windowActive = !window || IsWindowActive(window);
-        if (out) {
-            accumulator.assign(static_cast<size_t>(frames) * 2, 0.0f);
-        }
+        heard.clear();
         for (DirectSoundBuffer* buffer : buffers) {
             SVoice& voice = *buffer->m_voice;
-            const SoundSamples& samples = *buffer->m_samples;
             if (!voice.playing)
                 continue;
-            const bool heard = out && (windowActive || (voice.flags & DSBCAPS_GLOBALFOCUS));
-            if (!heard) {
-                Skip(samples, voice, frames);
-                continue;
-            }
-            float* acc = accumulator.data();
-            const bool stereo = samples.format.nChannels == 2;
-            if (samples.format.wBitsPerSample == 16)
-                stereo ? MixVoice<16, 2>(samples, voice, acc, frames) : MixVoice<16, 1>(samples, voice, acc, frames);
+            if (out && (windowActive || (voice.flags & DSBCAPS_GLOBALFOCUS)))
+                heard.push_back(buffer);
             else
-                stereo ? MixVoice<8, 2>(samples, voice, acc, frames) : MixVoice<8, 1>(samples, voice, acc, frames);
+                Skip(*buffer->m_samples, voice, frames);
         }
-        if (out)
-            DSoundCpp::ClipAll(accumulator.data(), out, static_cast<size_t>(frames) * 2);
+        if (!out)
+            return;
+        // A chunk of output at a time for every voice heard, in the order of
+        // the buffers, so every frame sums its voices in the same order.
+        // Aligned to a cache line, so no vector of sums straddles two.
+        accumulator.resize(static_cast<size_t>(DSoundCpp::kMixChunkFrames) * 2 + 16);
+        float* acc = accumulator.data();
+        acc += (64 - reinterpret_cast<uintptr_t>(acc) % 64) % 64 / sizeof(float);
+        for (uint32_t done = 0; done < frames;) {
+            const uint32_t chunk = std::min(frames - done, DSoundCpp::kMixChunkFrames);
+            std::fill(acc, acc + static_cast<size_t>(chunk) * 2, 0.0f);
+            for (DirectSoundBuffer* buffer : heard) {
+                SVoice& voice = *buffer->m_voice;
+                if (!voice.playing)
+                    continue;
+                const SoundSamples& samples = *buffer->m_samples;
+                const bool stereo = samples.format.nChannels == 2;
+                if (samples.format.wBitsPerSample == 16)
+                    stereo ? MixVoice<16, 2>(samples, voice, acc, chunk) : MixVoice<16, 1>(samples, voice, acc, chunk);
+                else
+                    stereo ? MixVoice<8, 2>(samples, voice, acc, chunk) : MixVoice<8, 1>(samples, voice, acc, chunk);
+            }
+            DSoundCpp::ClipAll(acc, out + static_cast<size_t>(done) * 2, static_cast<size_t>(chunk) * 2);
+            done += chunk;
+        }
     }
 
     // The silent output: moves the cursors up to now.

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -347,6 +349,92 @@ TEST_F(VirtualSound, ClipsTheSumToSixteenBits)
     ASSERT_EQ(b->Stop(), DS_OK);
     const std::vector<int16_t> loudMix = Advance(1);
     EXPECT_EQ(loudMix[1], 32767) << "30000 + 30000 clipped";
+}
+
+// The mixer's vector paths (groups of frames read from one window of the
+// buffer, chosen by the step and by how near the end they are) against a
+// plain reading of linear interpolation, over many frames handed out in
+// uneven pieces, across loop ends and a stop at the end.
+TEST_F(VirtualSound, MixMatchesPlainInterpolationAtEveryRateAndFormat)
+{
+    struct SCase {
+        uint16_t bits;
+        uint16_t channels;
+        uint32_t frames;
+        uint32_t frequency;
+        bool looping;
+    };
+    const SCase cases[] = {
+        {16, 2, 1000, 19845, true},  {16, 1, 1000, 19845, true},  {16, 2, 1000, 44100, true},
+        {16, 1, 1000, 44100, true},  {16, 2, 1000, 52800, true},  {16, 1, 1000, 52800, true},
+        {16, 2, 1000, 80000, true},  {16, 1, 1000, 80000, true},  {16, 2, 1000, 88200, true},
+        {16, 1, 1000, 88200, true},  {16, 2, 1000, 200000, true}, {16, 1, 999, 200000, true},
+        {16, 2, 5, 30000, true},     {16, 1, 12, 47000, true},    {16, 2, 12, 47000, true},
+        {16, 2, 1500, 61000, false}, {16, 1, 1500, 23000, false}, {8, 2, 1000, 52800, true},
+        {8, 1, 700, 30000, true},
+    };
+    const uint32_t pieces[] = {1, 7, 333, 600, 1100, 2};
+    std::mt19937 random(11);
+    for (const SCase& c : cases) {
+        const std::string what = std::to_string(c.bits) + " bits, " + std::to_string(c.channels) + " channels, " +
+                                 std::to_string(c.frames) + " frames at " + std::to_string(c.frequency) + " Hz";
+        const uint32_t values = c.frames * c.channels;
+        std::vector<double> samples(values);
+        std::vector<uint8_t> bytes(values * c.bits / 8);
+        for (uint32_t i = 0; i < values; ++i) {
+            if (c.bits == 16) {
+                const auto v = static_cast<int16_t>(static_cast<int32_t>(random() % 16000) - 8000);
+                std::memcpy(bytes.data() + 2 * i, &v, 2);
+                samples[i] = v;
+            } else {
+                bytes[i] = static_cast<uint8_t>(random());
+                samples[i] = (static_cast<double>(bytes[i]) - 128.0) * 256.0;
+            }
+        }
+        auto buffer = MakeBuffer(*m_device, Pcm(c.bits, c.channels, 44100), static_cast<uint32_t>(bytes.size()));
+        Fill(*buffer, bytes.data(), static_cast<uint32_t>(bytes.size()));
+        ASSERT_EQ(buffer->SetVolume(-300), DS_OK);
+        ASSERT_EQ(buffer->SetPan(-1200), DS_OK);
+        ASSERT_EQ(buffer->SetFrequency(c.frequency), DS_OK);
+        ASSERT_EQ(buffer->Play(0, 0, c.looping ? DSBPLAY_LOOPING : 0), DS_OK);
+        std::vector<int16_t> mix;
+        for (uint32_t piece : pieces) {
+            const std::vector<int16_t> part = Advance(piece);
+            mix.insert(mix.end(), part.begin(), part.end());
+        }
+        buffer.reset();
+
+        const double gainLeft = std::exp(-0.3);
+        const double gainRight = std::exp(-0.3) * std::exp(-1.2);
+        const uint64_t end = static_cast<uint64_t>(c.frames) << 32;
+        const uint64_t step = (static_cast<uint64_t>(c.frequency) << 32) / 44100;
+        uint64_t pos = 0;
+        bool playing = true;
+        int wrong = 0;
+        for (size_t j = 0; j < mix.size() / 2; ++j) {
+            if (playing && pos >= end) {
+                playing = c.looping;
+                pos %= end;
+            }
+            double left = 0.0;
+            double right = 0.0;
+            if (playing) {
+                const uint32_t i = static_cast<uint32_t>(pos >> 32);
+                const uint32_t next = i + 1 < c.frames ? i + 1 : (c.looping ? 0 : i);
+                const double f = static_cast<double>(static_cast<uint32_t>(pos)) / 4294967296.0;
+                const auto at = [&](uint32_t frame, uint32_t side) {
+                    return samples[static_cast<size_t>(frame) * c.channels + (c.channels == 2 ? side : 0)];
+                };
+                left = (at(i, 0) + (at(next, 0) - at(i, 0)) * f) * gainLeft;
+                right = (at(i, 1) + (at(next, 1) - at(i, 1)) * f) * gainRight;
+                pos += step;
+            }
+            if ((std::abs(mix[2 * j] - left) > 1.0 || std::abs(mix[2 * j + 1] - right) > 1.0) && wrong++ < 3)
+                ADD_FAILURE() << what << ": frame " << j << " is " << mix[2 * j] << ", " << mix[2 * j + 1]
+                              << " instead of " << left << ", " << right;
+        }
+        EXPECT_EQ(wrong, 0) << what;
+    }
 }
 
 TEST_F(VirtualSound, InactiveWindowSilencesTheMixUntilItIsActiveAgain)
