@@ -43,6 +43,7 @@ const std::set<std::pair<std::string, std::string>> kOtherEditorEntries = {
 const std::map<std::pair<std::string, std::string>, std::string> kClassChoiceLists = {
     {{"CWaver", "Objects"}, "CWaverElement"},
     {{"CInventoryBase", "Open Behavior"}, "CInvOpenBehavior"},
+    {{"CPhysicsObject2D", "PhysicsBody"}, "CPhysicsBody2D"},
 };
 
 bool IsConditionList(const CClassField& field) {
