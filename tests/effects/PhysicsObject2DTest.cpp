@@ -80,14 +80,17 @@ protected:
         spring->m_b = damping;
         return spring;
     }
-    // Saved in document form and loaded into a new hierarchy, which then
-    // takes the place of the first.
-    void Reload() {
+    // Saved in document form and loaded into a new hierarchy (for the
+    // editor or the game).
+    std::shared_ptr<CHierarchy> Copy(bool editor) {
         std::vector<uint8_t> bytes;
         m_h->SaveDocument(std::make_shared<CMemoryStreamWriter>(bytes));
-        m_h = NewHierarchy(false);
-        m_h->LoadDocumentNode(ParseXML(std::string(bytes.begin(), bytes.end())), true);
+        std::shared_ptr<CHierarchy> loaded = NewHierarchy(editor);
+        loaded->LoadDocumentNode(ParseXML(std::string(bytes.begin(), bytes.end())), true);
+        return loaded;
     }
+    // The game's copy takes the place of the hierarchy.
+    void Reload() { m_h = Copy(false); }
     template <class T>
     std::shared_ptr<T> Find(const std::string& path) {
         auto object = RttiCast<T>(m_h->FindObject(path));
@@ -154,10 +157,7 @@ TEST_F(PhysicsTest, LoadBindsTheFirstBodyOfTheListAndWakesItOnlyOutsideTheEditor
     EXPECT_TRUE(sign->GetLoadWarning().empty());
 
     // In the editor the body is bound but stays asleep.
-    std::vector<uint8_t> bytes;
-    m_h->SaveDocument(std::make_shared<CMemoryStreamWriter>(bytes));
-    auto editor = NewHierarchy(true);
-    editor->LoadDocumentNode(ParseXML(std::string(bytes.begin(), bytes.end())), true);
+    std::shared_ptr<CHierarchy> editor = Copy(true);
     auto editorPoint = RttiCast<CPhysicsBodyPoint2D>(editor->FindObject("Sign.PhysicsBody.Point"));
     ASSERT_TRUE(editorPoint);
     EXPECT_FALSE(editorPoint->IsAwake());
@@ -328,10 +328,7 @@ TEST_F(PhysicsTest, TheRestLengthIsTakenOnceFromThePositionsOfTheEndsThatAreSet)
     // The editor measures nothing.
     m_h = NewHierarchy(false);
     Spring("Spring", Hook("A", vec2{0.0f, 0.0f}), Hook("B", vec2{0.0f, 90.0f}), 2.0f, 1.0f);
-    std::vector<uint8_t> bytes;
-    m_h->SaveDocument(std::make_shared<CMemoryStreamWriter>(bytes));
-    auto editor = NewHierarchy(true);
-    editor->LoadDocumentNode(ParseXML(std::string(bytes.begin(), bytes.end())), true);
+    std::shared_ptr<CHierarchy> editor = Copy(true);
     auto inEditor = RttiCast<CSpringJoint2D>(editor->FindObject("Spring"));
     ASSERT_TRUE(inEditor);
     EXPECT_EQ(inEditor->m_x0, 0.0f);

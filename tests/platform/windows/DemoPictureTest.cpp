@@ -266,6 +266,25 @@ protected:
         }
     }
 
+    // The program started on a screen of that size, at the main menu with
+    // the first player's name taken as proposed.
+    void StartAtTheMenu(int32_t width, int32_t height)
+    {
+        Shim::SetDisplaySizeOverride(width, height);
+        app = std::make_shared<Application>();
+        ASSERT_TRUE(app->Init(app));
+        ASSERT_NE(app->GetProject(), nullptr);
+        // As the program's loop begins.
+        Shim::ShowWindow(app->GetWindow(), Shim::SW_SHOWNORMAL);
+        app->GetFrameTimer().Reset();
+        ASSERT_TRUE(WaitFor("MainMenu"));
+        // At the first start the menu asks for the player's name; the
+        // proposed one is taken.
+        Frames(20);
+        Click(WindowPointOf("OK"));
+        Frames(30);
+    }
+
     // The presented picture against its golden image.
     void CheckPicture(const std::string& name)
     {
@@ -330,22 +349,9 @@ TEST_F(DemoPictureTest, TheMenuAndTheHarbourAsShownOnA43AndAWideScreenAndQuitEnd
     const SCase cases[] = {{"4x3", {1280, 1024}, 1024.0f}, {"wide", {1920, 1080}, 1280.0f}};
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Shim::SetDisplaySizeOverride(c.screen[0], c.screen[1]);
-        app = std::make_shared<Application>();
-        ASSERT_TRUE(app->Init(app));
+        ASSERT_NO_FATAL_FAILURE(StartAtTheMenu(c.screen[0], c.screen[1]));
         std::shared_ptr<CProject> project = app->GetProject();
-        ASSERT_NE(project, nullptr);
         EXPECT_EQ(project->GetSetUpResolution().x, c.picture);
-        // As the program's loop begins.
-        Shim::ShowWindow(app->GetWindow(), Shim::SW_SHOWNORMAL);
-        app->GetFrameTimer().Reset();
-
-        ASSERT_TRUE(WaitFor("MainMenu"));
-        // At the first start the menu asks for the player's name; the
-        // proposed one is taken.
-        Frames(20);
-        Click(WindowPointOf("OK"));
-        Frames(30);
         // The pointer rests outside the buttons.
         PointAt(Shim::WinPoint{4, 4});
         Frames(2);
@@ -385,15 +391,7 @@ TEST_F(DemoPictureTest, TheMenuAndTheHarbourAsShownOnA43AndAWideScreenAndQuitEnd
 // springs bring it back to where it hung within a few seconds.
 TEST_F(DemoPictureTest, TheHarbourSignDraggedAndLetGoSwingsBackToWhereItHung)
 {
-    Shim::SetDisplaySizeOverride(1920, 1080);
-    app = std::make_shared<Application>();
-    ASSERT_TRUE(app->Init(app));
-    Shim::ShowWindow(app->GetWindow(), Shim::SW_SHOWNORMAL);
-    app->GetFrameTimer().Reset();
-    ASSERT_TRUE(WaitFor("MainMenu"));
-    Frames(20);
-    Click(WindowPointOf("OK"));
-    Frames(30);
+    ASSERT_NO_FATAL_FAILURE(StartAtTheMenu(1920, 1080));
     Click(WindowPointOf("PlayButton"));
     ASSERT_TRUE(WaitFor("Harbour"));
 
