@@ -27,7 +27,9 @@ class TPhysicsObject : public CHierarchyObject, public IPhysicsObject2D {
     ORVEX_CLASS(TPhysicsObject, CHierarchyObject)
 public:
     void ApplyForce(const vec2& force) override { forces.push_back(force); }
+    void AddConstantForce(const vec2& force) override { constantForces.push_back(force); }
     std::vector<vec2> forces;
+    std::vector<vec2> constantForces;
 };
 ORVEX_REGISTER_CLASS(TPhysicsObject, 0) {}
 

@@ -44,6 +44,7 @@ const std::map<std::pair<std::string, std::string>, std::string> kClassChoiceLis
     {{"CWaver", "Objects"}, "CWaverElement"},
     {{"CInventoryBase", "Open Behavior"}, "CInvOpenBehavior"},
     {{"CHOInventory", "Open Behavior"}, "CInvOpenBehavior"},
+    {{"CPhysicsObject2D", "PhysicsBody"}, "CPhysicsBody2D"},
 };
 
 bool IsConditionList(const CClassField& field) {

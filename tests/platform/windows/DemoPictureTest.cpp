@@ -212,7 +212,12 @@ protected:
         if (!object)
             return {};
         const vec2 corner = object->GetWorldPosition();
-        const vec2 middle{corner.x + object->GetWidth() / 2, corner.y + object->GetHeight() / 2};
+        return WindowPointAt(vec2{corner.x + object->GetWidth() / 2, corner.y + object->GetHeight() / 2});
+    }
+    // Where a point of the game's picture is in the window.
+    Shim::WinPoint WindowPointAt(const vec2& middle)
+    {
+        std::shared_ptr<CProject> project = app->GetProject();
         const vec2 picture = project->GetSetUpResolution();
         const float cw = static_cast<float>(app->GetClientWidth());
         const float ch = static_cast<float>(app->GetClientHeight());
@@ -240,21 +245,44 @@ protected:
         SDL_PushEvent(&e);
         Frames(2);
     }
+    void PushButton(uint32_t type, const Shim::WinPoint& at)
+    {
+        SDL_Event e{};
+        e.type = type;
+        e.button.windowID = WindowId();
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        e.button.x = at.x;
+        e.button.y = at.y;
+        SDL_PushEvent(&e);
+    }
     void Click(const Shim::WinPoint& at)
     {
         PointAt(at);
         for (uint32_t type : {uint32_t(SDL_MOUSEBUTTONDOWN), uint32_t(SDL_MOUSEBUTTONUP)}) {
-            SDL_Event e{};
-            e.type = type;
-            e.button.windowID = WindowId();
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            e.button.clicks = 1;
-            e.button.x = at.x;
-            e.button.y = at.y;
-            SDL_PushEvent(&e);
+            PushButton(type, at);
             Frames(2);
         }
+    }
+
+    // The program started on a screen of that size, at the main menu with
+    // the first player's name taken as proposed.
+    void StartAtTheMenu(int32_t width, int32_t height)
+    {
+        Shim::SetDisplaySizeOverride(width, height);
+        app = std::make_shared<Application>();
+        ASSERT_TRUE(app->Init(app));
+        ASSERT_NE(app->GetProject(), nullptr);
+        // As the program's loop begins.
+        Shim::ShowWindow(app->GetWindow(), Shim::SW_SHOWNORMAL);
+        app->GetFrameTimer().Reset();
+        ASSERT_TRUE(WaitFor("MainMenu"));
+        // At the first start the menu asks for the player's name; the
+        // proposed one is taken.
+        Frames(20);
+        Click(WindowPointOf("OK"));
+        Frames(30);
     }
 
     // The presented picture against its golden image.
@@ -321,22 +349,9 @@ TEST_F(DemoPictureTest, TheMenuAndTheHarbourAsShownOnA43AndAWideScreenAndQuitEnd
     const SCase cases[] = {{"4x3", {1280, 1024}, 1024.0f}, {"wide", {1920, 1080}, 1280.0f}};
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Shim::SetDisplaySizeOverride(c.screen[0], c.screen[1]);
-        app = std::make_shared<Application>();
-        ASSERT_TRUE(app->Init(app));
+        ASSERT_NO_FATAL_FAILURE(StartAtTheMenu(c.screen[0], c.screen[1]));
         std::shared_ptr<CProject> project = app->GetProject();
-        ASSERT_NE(project, nullptr);
         EXPECT_EQ(project->GetSetUpResolution().x, c.picture);
-        // As the program's loop begins.
-        Shim::ShowWindow(app->GetWindow(), Shim::SW_SHOWNORMAL);
-        app->GetFrameTimer().Reset();
-
-        ASSERT_TRUE(WaitFor("MainMenu"));
-        // At the first start the menu asks for the player's name; the
-        // proposed one is taken.
-        Frames(20);
-        Click(WindowPointOf("OK"));
-        Frames(30);
         // The pointer rests outside the buttons.
         PointAt(Shim::WinPoint{4, 4});
         Frames(2);
@@ -370,6 +385,53 @@ TEST_F(DemoPictureTest, TheMenuAndTheHarbourAsShownOnA43AndAWideScreenAndQuitEnd
         std::filesystem::remove_all(m_data.Path());
         std::filesystem::create_directories(m_data.Path());
     }
+}
+
+// The Harbour's hanging sign: dragged away by the pointer and let go, its
+// springs bring it back to where it hung within a few seconds.
+TEST_F(DemoPictureTest, TheHarbourSignDraggedAndLetGoSwingsBackToWhereItHung)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAtTheMenu(1920, 1080));
+    Click(WindowPointOf("PlayButton"));
+    ASSERT_TRUE(WaitFor("Harbour"));
+
+    std::shared_ptr<IHierarchyObject> found = app->GetProject()->GetCurrentHierarchy()->FindObject("Scene.Sign");
+    auto sign = std::dynamic_pointer_cast<CHierarchyObject2D>(found);
+    ASSERT_NE(sign, nullptr);
+    Frames(30);
+    const vec2 rest = sign->GetWorldPosition();
+    const auto away = [&] {
+        const vec2 now = sign->GetWorldPosition();
+        return std::hypot(now.x - rest.x, now.y - rest.y);
+    };
+
+    // Taken by its middle and pulled down to the left in small moves.
+    const vec2 grip{rest.x, rest.y + sign->GetHeight() / 2};
+    PointAt(WindowPointAt(grip));
+    PushButton(SDL_MOUSEBUTTONDOWN, WindowPointAt(grip));
+    Frames(2);
+    Shim::WinPoint at{};
+    for (int step = 1; step <= 12; ++step) {
+        at = WindowPointAt(vec2{grip.x - 10.0f * step, grip.y + 5.0f * step});
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.windowID = WindowId();
+        e.motion.state = SDL_BUTTON_LMASK;
+        e.motion.x = at.x;
+        e.motion.y = at.y;
+        SDL_PushEvent(&e);
+        Frames(2);
+    }
+    EXPECT_GT(away(), 60.0f) << "the sign follows the pointer";
+    PushButton(SDL_MOUSEBUTTONUP, at);
+    Frames(1);
+    const float released = away();
+    EXPECT_GT(released, 60.0f);
+    Frames(20);
+    EXPECT_LT(away(), released) << "on its way back";
+    Frames(4 * 60);
+    EXPECT_LT(away(), 2.0f) << "back where it hung";
+    app.reset();
 }
 
 } // namespace DemoPictureTest_
