@@ -2218,6 +2218,11 @@ TEST_F(DemoSwitchingTest, TheHarboursHiddenObjectSceneListsThreeNamesStrikesEach
     m_root.Services().localeSystem = texts;
     ASSERT_TRUE(StartDemo());
     TakeStep({"Play", "Loading", "Harbour", true});
+    // The opened door shows the way (the door's own walk opens it by the key).
+    auto way = SceneCast<CWidget>(m_project->GetCurrentHierarchy()->GetRoot()->FindChild("Scene")->FindChild("ToHOSceneButton"));
+    ASSERT_TRUE(way);
+    EXPECT_FALSE(way->IsVisibleFlagSet());
+    way->Show();
     TakeStep({"ToHOScene", nullptr, "HOScene", true});
     std::shared_ptr<IHierarchyObject> scene = m_project->GetCurrentHierarchy()->GetRoot()->FindChild("Scene");
     ASSERT_NE(scene, nullptr);
@@ -2566,6 +2571,9 @@ TEST_F(DemoSwitchingTest, TheHarboursKeyOpensTheDoorAndLeavesTheBar)
     EXPECT_FALSE(bar->GetHeldItem());
     EXPECT_FALSE(key->GetInventorySlot()) << "it left the bar";
     EXPECT_FALSE(comment->IsVisibleFlagSet()) << "no bad-use remark";
+    auto way = SceneCast<CWidget>(m_project->GetCurrentHierarchy()->GetRoot()->FindChild("Scene")->FindChild("ToHOSceneButton"));
+    ASSERT_TRUE(way);
+    EXPECT_TRUE(way->IsVisibleFlagSet()) << "the way into the shed appears";
 }
 
 } // namespace ProjectSwitchingTest_
