@@ -7,6 +7,7 @@
 
 #include "core/rtti/Guid.h"
 #include "game/hiddenobject/HOSurvey.h"
+#include "game/project/ProjectParts.h"
 #include "game/zoom/HOSwitcher.h"
 #include "gui/widgets/Button.h"
 #include "gui/widgets/Label.h"
@@ -23,6 +24,19 @@ namespace HOTest {
 namespace {
 
 namespace fs = std::filesystem;
+
+// A project that keeps one loaded hierarchy per project entry.
+class TSurveyProject : public CProject {
+    ORVEX_CLASS(TSurveyProject, CProject)
+public:
+    std::shared_ptr<IHierarchy> FindHierarchyEntry(const std::shared_ptr<IHierarchyObject>& entry) override {
+        auto it = loaded.find(entry.get());
+        return it == loaded.end() ? nullptr : it->second.lock();
+    }
+    std::map<const IHierarchyObject*, std::weak_ptr<IHierarchy>> loaded;
+};
+ORVEX_REGISTER_CLASS(TSurveyProject, 0) {}
+
 using Record = std::vector<std::string>;
 
 // The usual CSV form with ";" between fields: a field in double quotes may
@@ -386,6 +400,34 @@ TEST_F(HOSurveyTest, SurveyRoundsAreMadeOnlyForScenesWithUnfoundItemsAndNoLiveRo
     Make<CHOItem>("CHOItem", "Lonely", nullptr, bare)->OnLoaded();
     EXPECT_FALSE(survey->EnsureSurveyRound(bare, false, switcher));
     EXPECT_EQ(bare->GetRoot()->GetChildCount(), 1);
+}
+
+TEST_F(HOSurveyTest, TheSwitchersOfTheSurveysSceneGetTheirSurveyRoundsFromTheSecondEnterOn) {
+    // The survey lives with the HUD and a hidden-object switcher that leads
+    // into the scene of the fixture, whose only round plays the Extras.
+    std::shared_ptr<CHierarchy> game = NewHierarchy("Game");
+    auto project = Make<TSurveyProject>("TSurveyProject", "Project", nullptr, game);
+    auto entry = Make<CProject_Hierarchy>("CProject_Hierarchy", "AtticEntry", project, game);
+    project->loaded[entry.get()] = m_hierarchy;
+    std::shared_ptr<CHierarchy> hudHierarchy = NewHierarchy("HUD");
+    auto switcher = Make<CHOSwitcher>("CHOSwitcher", "ToAttic", nullptr, hudHierarchy);
+    switcher->SetTarget(entry);
+    ASSERT_EQ(switcher->GetTargetHierarchy(), m_hierarchy);
+    Set(m_round, "Extras Instance", "1");
+    auto hud = Make<THUD>("THUD", "SurveyHUD", nullptr, hudHierarchy);
+    hud->OnLoaded();
+    auto survey = NewSurvey();
+    auto surveyRound = [&] { return SceneCast<CHOInstance>(m_hierarchy->GetRoot()->FindChild("Survey_Unknown HO")); };
+
+    survey->OnEnter();
+    ASSERT_EQ(survey->GetHierarchy(), hudHierarchy);
+    EXPECT_FALSE(surveyRound()) << "never at the first enter";
+    survey->OnEnter();
+    std::shared_ptr<CHOInstance> made = surveyRound();
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->GetRequiredItemsCount(), 3) << "the three unfound items";
+    ASSERT_EQ(switcher->GetInstances().size(), 1u);
+    EXPECT_EQ(switcher->GetInstances()[0].lock(), made);
 }
 
 } // namespace
