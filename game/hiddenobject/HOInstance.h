@@ -56,6 +56,7 @@ public:
     int32_t GetItemsLeft() const { return m_realItemsToFind - m_findsInProgress - m_foundItems; }
     int32_t GetOrderNumber() const { return m_orderNumber; }
     int32_t GetRequiredItemsCount() const { return m_requiredItemsCount; }
+    void SetRequiredItemsCount(int32_t count) { m_requiredItemsCount = count; }
     bool IsExtrasInstance() const { return m_extrasInstance; }
     bool IsMiniInstance() const { return m_miniInstance; }
     bool IsFrogInstance() const { return m_frogInstance; }

@@ -71,6 +71,8 @@ public:
     // "Image Hint Panel" resolves, a round is current and its mini-game is
     // not active.
     bool CanHoverLabels() const;
+    // "Max label columns count".
+    uint32_t GetMaxLabelColumns() const { return m_maxLabelColumns; }
     const std::vector<std::weak_ptr<CHOItemBase>>& GetListedItems() const { return m_listedItems; }
     SHOLabelSettings GetLabelSettings() const;
     const std::shared_ptr<CHOEffects>& GetEffects() const { return m_effects; }

@@ -52,6 +52,8 @@ public:
     // The rounds, in their order; live and gone alike.
     const std::vector<std::weak_ptr<CHOInstance>>& GetInstances() const { return m_instances; }
     bool IsInstanceListBuilt() const { return m_listBuilt; }
+    // Appends a round to the list (made or not).
+    void AppendReference(const std::shared_ptr<CHOInstance>& round) { m_instances.push_back(round); }
 
 private:
     void BuildInstanceList();

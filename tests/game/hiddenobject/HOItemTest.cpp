@@ -10,6 +10,8 @@
 #include "game/hiddenobject/HOItem.h"
 #include "game/hiddenobject/HOItemFindLogic.h"
 #include "game/hiddenobject/HOSurvey.h"
+#include "game/objects/HUD.h"
+#include "gui/widgets/Label.h"
 #include "game/project/Project.h"
 #include "game/project/ProjectSettings.h"
 #include "scene/hierarchy/HierarchyCompaction.h"
@@ -199,10 +201,18 @@ TEST_F(HOItemTest, ClicksFindActiveItemsByLeftClickOrTapUnlessASurveyTakesThem) 
         round->LinkItems();
         std::shared_ptr<CHOSurvey> survey;
         if (c.survey) {
+            // A survey with its three parts, initialised under a HUD.
             survey = Make<CHOSurvey>("CHOSurvey", "Survey");
+            Set(survey, "HO Image Panel", GuidToString(Make<CPanel>("CPanel", "Image", survey)->GetId()));
+            Set(survey, "HO Label", GuidToString(Make<CLabel>("CLabel", "Name", survey)->GetId()));
+            Set(survey, "HO Dialog", GuidToString(Make<CPanel>("CPanel", "Dialog", survey)->GetId()));
+            auto hud = Make<CHUD>("CHUD", "HUD");
+            hud->OnLoaded();
             survey->OnLoaded();
             survey->OnEnter();
             ASSERT_EQ(CHOSurvey::GetCurrent(), survey);
+            ASSERT_TRUE(survey->IsInitialised());
+            IHUD::SetInstance(nullptr);
         }
         round->StartHoGame();
         ASSERT_TRUE(round->IsStarted());
@@ -215,7 +225,7 @@ TEST_F(HOItemTest, ClicksFindActiveItemsByLeftClickOrTapUnlessASurveyTakesThem) 
             EXPECT_TRUE(item->IsItemFound()) << "a script still finds it";
         }
         if (survey)
-            m_hierarchy->GetRoot()->RemoveChild(survey);
+            survey->GetParent()->RemoveChild(survey);
     }
 }
 
