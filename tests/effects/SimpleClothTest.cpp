@@ -3,6 +3,7 @@
 // fields, the rest grid, the waves over the hierarchy's time, the count
 // clamp through properties and from a scene file, the resting editor, and
 // the release after a grid that cannot be built.
+#include "EffectsTestHierarchy.h"
 #include "core/engine/Lorq.h"
 #include "core/engine/XmlNode.h"
 #include "core/files/MemoryStreams.h"
@@ -26,26 +27,11 @@
 namespace Orvex {
 namespace {
 
-class SimpleClothTest : public ::testing::Test {
+class SimpleClothTest : public OrvexTest::EffectsHierarchyTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(CompleteTypeRegistration());
         m_root.Services().gfxRenderer = std::make_shared<CGfxRenderer>();
-        m_root.SetHierarchyFactory([](bool editor) { return std::make_shared<CHierarchy>(editor); });
-        m_previous = SetEngineRoot(&m_root);
-        m_h = NewHierarchy(false);
-    }
-    void TearDown() override {
-        for (auto& hierarchy : m_made)
-            hierarchy->Unload();
-        m_made.clear();
-        SetEngineRoot(m_previous);
-    }
-    std::shared_ptr<CHierarchy> NewHierarchy(bool editor) {
-        auto hierarchy = std::dynamic_pointer_cast<CHierarchy>(m_root.CreateHierarchy(editor));
-        hierarchy->SetName("scene");
-        m_made.push_back(hierarchy);
-        return hierarchy;
+        EffectsHierarchyTest::SetUp();
     }
     // A new 200 x 100 cloth.
     std::shared_ptr<CSimpleCloth> Cloth(const std::shared_ptr<CHierarchy>& hierarchy, float width = 200.0f,
@@ -76,10 +62,6 @@ protected:
     }
 
     OrvexTest::GfxLayer m_layer;
-    CLorq m_root;
-    CLorq* m_previous = nullptr;
-    std::vector<std::shared_ptr<CHierarchy>> m_made;
-    std::shared_ptr<CHierarchy> m_h;
 };
 
 TEST_F(SimpleClothTest, TwelveFieldsInOrderWithDefaultsFlagsAndFilter) {
