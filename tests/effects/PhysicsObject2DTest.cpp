@@ -3,6 +3,7 @@
 // document form so that every load step runs as a scene load runs it. The
 // frame step, sleeping, forces, rest lengths, mass, the drag's end and the
 // impulse action.
+#include "EffectsTestHierarchy.h"
 #include "core/engine/Lorq.h"
 #include "core/engine/XmlNode.h"
 #include "core/files/MemoryStreams.h"
@@ -29,26 +30,8 @@ constexpr float kDt = kPhysicsStep;
 
 float Distance(const vec2& a, const vec2& b) { return std::hypot(b.x - a.x, b.y - a.y); }
 
-class PhysicsTest : public ::testing::Test {
+class PhysicsTest : public OrvexTest::EffectsHierarchyTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(CompleteTypeRegistration());
-        m_root.SetHierarchyFactory([](bool editor) { return std::make_shared<CHierarchy>(editor); });
-        m_previous = SetEngineRoot(&m_root);
-        m_h = NewHierarchy(false);
-    }
-    void TearDown() override {
-        for (auto& hierarchy : m_made)
-            hierarchy->Unload();
-        m_made.clear();
-        SetEngineRoot(m_previous);
-    }
-    std::shared_ptr<CHierarchy> NewHierarchy(bool editor) {
-        auto hierarchy = std::dynamic_pointer_cast<CHierarchy>(m_root.CreateHierarchy(editor));
-        hierarchy->SetName("scene");
-        m_made.push_back(hierarchy);
-        return hierarchy;
-    }
     template <class T>
     std::shared_ptr<T> Create(const std::string& name, const std::string& cls,
                               std::shared_ptr<IHierarchyObject> parent = nullptr) {
@@ -105,10 +88,6 @@ protected:
         property->SetFloat(value);
     }
 
-    CLorq m_root;
-    CLorq* m_previous = nullptr;
-    std::vector<std::shared_ptr<CHierarchy>> m_made;
-    std::shared_ptr<CHierarchy> m_h;
 };
 
 // --- classes and loading ------------------------------------------------------------------------------

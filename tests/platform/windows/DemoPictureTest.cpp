@@ -10,7 +10,10 @@
 #include "core/engine/EngineStartup.h"
 #include "core/engine/IConfig.h"
 #include "core/engine/Lorq.h"
+#include "effects/SimpleCloth.h"
+#include "effects/VertexImage.h"
 #include "game/project/Project.h"
+#include "graphics/GfxCustom2D.h"
 #include "platform/shim/ShimTestSupport.h"
 #include "platform/shim/d3d9/D3D9Device.h"
 #include "platform/shim/win32/MessageBox.h"
@@ -431,6 +434,34 @@ TEST_F(DemoPictureTest, TheHarbourSignDraggedAndLetGoSwingsBackToWhereItHung)
     EXPECT_LT(away(), released) << "on its way back";
     Frames(4 * 60);
     EXPECT_LT(away(), 2.0f) << "back where it hung";
+    app.reset();
+}
+
+// The main menu's banner waves: a vertex of its grid's inner column line
+// stands elsewhere a second later, in the grid and in the drawable.
+TEST_F(DemoPictureTest, TheMenuBannerWaves)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAtTheMenu(1920, 1080));
+    auto banner =
+        std::dynamic_pointer_cast<CSimpleCloth>(app->GetProject()->GetCurrentHierarchy()->FindObject("Scene.Banner"));
+    ASSERT_NE(banner, nullptr);
+    ASSERT_NE(banner->GetVertexImage(), nullptr);
+    auto drawable = std::dynamic_pointer_cast<CGfxAnimatedCustom2D>(banner->GetDrawable());
+    ASSERT_NE(drawable, nullptr);
+    ASSERT_EQ(banner->GetVertexImage()->GetRows().size(), 3u);
+    ASSERT_EQ(drawable->GetPositions().size(), 4u * 2u * 4u);
+    const auto inner = [&] { return banner->GetVertexImage()->GetRows()[1][1]; };
+    Frames(1, true);
+    const SGridVertex before = inner();
+    // Cell 0's third vertex is the grid's vertex (1, 1).
+    const vec2 drawnBefore = drawable->GetPositions()[2];
+    Frames(60, true);
+    const SGridVertex after = inner();
+    EXPECT_NE(before.x, after.x);
+    EXPECT_NE(before.y, after.y);
+    EXPECT_EQ(before.u, after.u);
+    EXPECT_NE(drawable->GetPositions()[2].x, drawnBefore.x);
+    EXPECT_EQ(drawable->GetPositions()[2], (vec2{after.x, after.y}));
     app.reset();
 }
 
