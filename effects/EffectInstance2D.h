@@ -1,0 +1,257 @@
+// Particle effects: the data of one loaded effect (CEffectInstance2D, its
+// emitters SEmitterDesc and their sampled parameters), the playback state
+// that each playing object keeps of its own (SEffectPlayState), and the
+// simulation that advances that state: stepping, emission, spawning and the
+// update of the living particles.
+//
+// One CEffectInstance2D is shared by every object playing the same effect
+// file; each object passes its own play state and world matrix, so many
+// objects run the same effect independently.
+//
+// Random numbers are the engine's scaled ones (OrvexRandUnit,
+// core/rtti/Random.h), drawn in a fixed order so a seeded run repeats.
+// A GenMap hit map comes from the process's hit-map cache, asked at most
+// once per step.
+//
+// A parameter with "Use Curve" set whose curve is absent keeps its base
+// value for that component.
+#pragma once
+
+#include "core/rtti/RttiTypes.h"
+#include "graphics/IGfxParticleEmitter2D.h"
+#include "scene/hierarchy/Matrix4.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Orvex {
+
+class ICurve;
+class CHitMap;
+
+// No curve: "Initial Speed", "Initial Direction", "Life Time".
+struct SEffectRangeParam {
+    float value = 0.0f;
+    float minimum = 0.0f;
+    float maximum = 0.0f;
+    bool useRandom = false;
+    // No effect on a single float.
+    bool proportionalRandom = false;
+
+    // The value, or minimum + r (maximum - minimum) with "Use Random".
+    float Sample() const;
+};
+
+// "Rotation Speed".
+struct SEffectFloatParam {
+    float value = 0.0f;
+    float minimum = 0.0f;
+    float maximum = 0.0f;
+    bool useCurve = false;
+    bool useRandom = false;
+    bool proportionalRandom = false;
+    std::shared_ptr<ICurve> curve;
+
+    float Sample() const;
+};
+
+// "Size", "Gravity", "Dump Force"; curves for x and y.
+struct SEffectVec2Param {
+    vec2 value;
+    vec2 minimum;
+    vec2 maximum;
+    bool useCurve = false;
+    bool useRandom = false;
+    // One random number serves both components.
+    bool proportionalRandom = false;
+    std::shared_ptr<ICurve> curves[2];
+
+    vec2 Sample() const;
+};
+
+// "Color"; curves for r, g, b and a.
+struct SEffectColorParam {
+    color value{1.0f, 1.0f, 1.0f, 1.0f};
+    color minimum{1.0f, 1.0f, 1.0f, 1.0f};
+    color maximum{1.0f, 1.0f, 1.0f, 1.0f};
+    bool useCurve = false;
+    bool useRandom = false;
+    bool proportionalRandom = false;
+    std::shared_ptr<ICurve> curves[4];
+
+    color Sample() const;
+};
+
+// "Shape": where particles are born. The field is "Field Size" centred on
+// the emitter's origin. Other values spawn at the origin like the point.
+enum EmitterShape : int32_t {
+    EMITTER_SHAPE_POINT = 0,
+    EMITTER_SHAPE_LINE = 1,
+    EMITTER_SHAPE_CIRCLE = 2,
+    EMITTER_SHAPE_ELLIPSE = 3,
+    EMITTER_SHAPE_RECTANGLE = 4,
+    EMITTER_SHAPE_GENMAP = 5,
+};
+
+// "Initial Direction Type". The point shape always uses the fixed angle.
+enum InitialDirectionType : int32_t {
+    INITIAL_DIRECTION_OUTWARD = 0,
+    INITIAL_DIRECTION_INWARD = 1,
+    INITIAL_DIRECTION_FIXED = 2,
+};
+
+// One emitter and its particle template, fields in file order.
+struct SEmitterDesc {
+    SEmitterDesc();
+
+    std::string texture;
+    SEffectRangeParam initialSpeed;
+    // Radians.
+    SEffectRangeParam initialDirection;
+    // The emitter's offset and turn inside the effect object, for its
+    // drawable; not used in world space.
+    vec2 position;
+    float rotation = 0.0f;
+    bool worldSpace = false;
+    int32_t alphaBlendMode = 1;
+    int32_t initialDirectionType = INITIAL_DIRECTION_OUTWARD;
+    int32_t shape = EMITTER_SHAPE_POINT;
+    int32_t maxParticles = 100;
+    // Particles per second.
+    float particleFrequency = 10.0f;
+    float startOffset = 0.0f;
+    // 0 or less emits without end.
+    float duration = 1.0f;
+    bool emitOnEdge = true;
+    vec2 fieldSize{20.0f, 20.0f};
+    SEffectRangeParam lifeTime;
+    // Damping acts on each axis separately.
+    bool perAxis = true;
+    SEffectVec2Param size;
+    SEffectVec2Param gravity;
+    SEffectVec2Param dumpForce;
+    SEffectFloatParam rotationSpeed;
+    SEffectColorParam particleColor;
+};
+
+// What the drawable needs of a particle: the particle-emitter drawable's
+// own record.
+using SParticleRenderInfo = SParticleRenderData;
+
+// What the simulation needs of a particle: 16 floats in this order.
+struct SParticleMotion {
+    float lifeTime = 0.0f;
+    float baseWidth = 0.0f;
+    float baseHeight = 0.0f;
+    float baseRed = 1.0f;
+    float baseGreen = 1.0f;
+    float baseBlue = 1.0f;
+    float baseAlpha = 1.0f;
+    float rotationSpeed = 0.0f;
+    float gravityX = 0.0f;
+    float gravityY = 0.0f;
+    float dampingX = 0.0f;
+    float dampingY = 0.0f;
+    float age = 0.0f;
+    float velocityX = 0.0f;
+    float velocityY = 0.0f;
+    float velocityZ = 0.0f;
+};
+static_assert(sizeof(SParticleMotion) == 16 * sizeof(float), "a particle's motion is 16 floats");
+
+// One emitter's run: entry i of both lists is the same particle, in spawn
+// order.
+struct SEmitterState {
+    // Fractional particles carried between steps.
+    float accumulator = 0.0f;
+    std::vector<SParticleRenderInfo> renderInfos;
+    std::vector<SParticleMotion> motions;
+};
+
+// One playing object's run of an effect.
+struct SEffectPlayState {
+    // No new particles; living ones run on.
+    bool stopEmitters = false;
+    // Cleared by a step after which no emitter can emit and no particle lives.
+    bool active = false;
+    float time = 0.0f;
+    // The world matrix's translation at the previous advance.
+    vec2 lastPosition;
+    // The effect version the emitter states were sized for (0 after a reset).
+    int32_t version = 0;
+    // When genMapNameOverride is not empty it replaces the effect's GenMap
+    // name and size.
+    vec2 genMapSizeOverride;
+    std::string genMapNameOverride;
+    std::vector<SEmitterState> emitterStates;
+};
+
+// The spawn context of one step.
+struct SEmitContext {
+    // The object's movement since the previous advance.
+    vec2 displacement;
+    Matrix4 worldMatrix;
+    std::string genMapName;
+    vec2 genMapSize;
+
+    // The GenMap hit map, asked of the hit-map cache on first use; empty
+    // when the name is empty or the map cannot be read.
+    const CHitMap* GetHitMap();
+
+private:
+    bool m_hitMapAsked = false;
+    std::shared_ptr<CHitMap> m_hitMap;
+};
+
+class CEffectInstance2D {
+public:
+    CEffectInstance2D() = default;
+    explicit CEffectInstance2D(std::string key) : m_key(std::move(key)) {}
+
+    float GetStartOffset() const { return m_startOffset; }
+    void SetStartOffset(float seconds) { m_startOffset = seconds; }
+    const vec2& GetGenMapSize() const { return m_genMapSize; }
+    void SetGenMapSize(const vec2& size) { m_genMapSize = size; }
+    const std::string& GetGenMapName() const { return m_genMapName; }
+    void SetGenMapName(const std::string& name) { m_genMapName = name; }
+    const std::vector<SEmitterDesc>& GetEmitters() const { return m_emitters; }
+    // Editing the emitters: raise the version afterwards.
+    std::vector<SEmitterDesc>& GetEmitters() { return m_emitters; }
+    const std::string& GetKey() const { return m_key; }
+    void SetKey(const std::string& key) { m_key = key; }
+    int32_t GetVersion() const { return m_version; }
+    void SetVersion(int32_t version) { m_version = version; }
+    // Every edit of the effect's data raises the version by one.
+    void RaiseVersion() { ++m_version; }
+
+    // Empties every emitter state and sizes the list to the emitters;
+    // version and time 0; the world matrix's translation becomes the last
+    // position. The caller sets the two flags.
+    void ResetPlayState(SEffectPlayState& state, const Matrix4& world) const;
+    // Advances by the difference when the start offset is ahead of the
+    // state's time. Answers what Advance answers (false when not advanced).
+    bool AdvanceToStartOffset(SEffectPlayState& state, const Matrix4& world) const;
+    // One frame in sub-steps of at most 0.05 s, each with the frame's whole
+    // displacement. True when the emitter-state list was re-sized for a new
+    // effect version (surviving states are kept).
+    bool Advance(SEffectPlayState& state, const Matrix4& world, float dt) const;
+    // One sub-step of all emitters; nothing while the state is not active.
+    void Step(SEffectPlayState& state, SEmitContext& context, float dt) const;
+    // Appends count new particles.
+    void EmitParticles(const SEmitterDesc& emitter, SEmitterState& state, int32_t count, SEmitContext& context) const;
+    // Ages, moves, turns, resizes and recolours the particles; removes the
+    // dead ones, keeping the order of the others.
+    void UpdateParticles(const SEmitterDesc& emitter, SEmitterState& state, float dt) const;
+
+private:
+    float m_startOffset = 0.0f;
+    vec2 m_genMapSize;
+    std::string m_genMapName;
+    std::vector<SEmitterDesc> m_emitters;
+    std::string m_key;
+    int32_t m_version = 1;
+};
+
+} // namespace Orvex

@@ -1,0 +1,807 @@
+// The particle simulation driven directly: emitter windows, rates and the
+// start burst; sub-steps of a frame; spawning shapes and directions, GenMap
+// hit maps through the process's hit-map cache; the particle update
+// (curves, clamping, damping, world space) and edits made while a run plays.
+#include "effects/EffectInstance2D.h"
+
+#include "core/engine/Config.h"
+#include "core/engine/Curve.h"
+#include "core/engine/Lorq.h"
+#include "core/files/IFileSystem.h"
+#include "core/rtti/ByteOrder.h"
+#include "core/rtti/Random.h"
+#include "platform/shim/ShimTestSupport.h"
+#include "scene/scenarios/ResourceCache.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace EffectInstance2DTest {
+
+using namespace Orvex;
+
+// An emitter that spawns at rest at its origin and whose particles live
+// long, so counts show what was spawned.
+SEmitterDesc QuietEmitter() {
+    SEmitterDesc emitter;
+    emitter.initialSpeed.value = 0.0f;
+    emitter.lifeTime.value = 1000.0f;
+    emitter.maxParticles = 100000;
+    return emitter;
+}
+
+SEffectPlayState Started(const CEffectInstance2D& effect, const Matrix4& world = Matrix4{}) {
+    SEffectPlayState state;
+    effect.ResetPlayState(state, world);
+    state.active = true;
+    return state;
+}
+
+std::shared_ptr<ICurve> ConstantCurve(float y) {
+    auto curve = std::make_shared<CCatmulRomSpline>("constant", "");
+    curve->AddPoint(vec2{0.0f, y});
+    curve->AddPoint(vec2{1.0f, y});
+    return curve;
+}
+
+// Spawns count particles of the emitter with a fresh context.
+SEmitterState Spawn(const CEffectInstance2D& effect, const SEmitterDesc& emitter, int32_t count,
+                    SEmitContext context = SEmitContext{}) {
+    SEmitterState state;
+    effect.EmitParticles(emitter, state, count, context);
+    return state;
+}
+
+// --- windows, rates and frames ------------------------------------------------------------
+
+TEST(EffectEmitterWindows, SpawnsOnlyInsideTheWindowWithTheStartBurst) {
+    struct Case {
+        const char* what;
+        float startOffset;
+        float duration;
+        int32_t maxParticles;
+        float frequency;
+        // Particles expected to be spawned by each of 16 steps of 0.25 s
+        // (the step that ends at (i + 1) / 4 s).
+        std::vector<int> spawned;
+    };
+    const std::vector<Case> cases = {
+        {"Duration 2 from 1 s emits while 1 <= t < 3", 1.0f, 2.0f, 100000, 4.0f,
+         {0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0}},
+        {"Duration 0 emits for ever", 0.0f, 0.0f, 100000, 4.0f, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
+        {"Duration below 0 emits for ever", 0.5f, -1.0f, 100000, 4.0f,
+         {0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
+        {"Max Particles 0: one particle when the emitter starts", 0.0f, 0.0f, 0, 10.0f,
+         {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"a slow emitter still bursts one when it starts", 1.9f, 0.0f, 100000, 0.5f,
+         {0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1, 0}},
+        {"room limits the rate", 0.0f, 0.0f, 3, 12.0f, {3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        CEffectInstance2D effect;
+        SEmitterDesc emitter = QuietEmitter();
+        emitter.startOffset = c.startOffset;
+        emitter.duration = c.duration;
+        emitter.maxParticles = c.maxParticles;
+        emitter.particleFrequency = c.frequency;
+        effect.GetEmitters().push_back(emitter);
+        SEffectPlayState state = Started(effect);
+        std::vector<int> spawned;
+        for (int i = 0; i < 16; ++i) {
+            const size_t before = state.emitterStates[0].renderInfos.size();
+            SEmitContext context;
+            effect.Step(state, context, 0.25f);
+            spawned.push_back(int(state.emitterStates[0].renderInfos.size() - before));
+        }
+        EXPECT_EQ(spawned, c.spawned) << c.what;
+        EXPECT_FLOAT_EQ(state.time, 4.0f) << c.what;
+    }
+}
+
+TEST(EffectEmitterWindows, ThreePerSecondAtSixtyStepsSpawnsEveryTwentySteps) {
+    CEffectInstance2D effect;
+    SEmitterDesc emitter = QuietEmitter();
+    emitter.particleFrequency = 3.0f;
+    emitter.duration = 0.0f;
+    effect.GetEmitters().push_back(emitter);
+    SEffectPlayState state = Started(effect);
+    std::vector<int> spawnSteps;
+    for (int i = 0; i < 600; ++i) {
+        const size_t before = state.emitterStates[0].renderInfos.size();
+        SEmitContext context;
+        effect.Step(state, context, 1.0f / 60.0f);
+        for (size_t n = before; n < state.emitterStates[0].renderInfos.size(); ++n)
+            spawnSteps.push_back(i);
+    }
+    // The start burst, then 3 a second from the accumulator.
+    ASSERT_GE(spawnSteps.size(), 30u);
+    ASSERT_LE(spawnSteps.size(), 31u);
+    EXPECT_EQ(spawnSteps[0], 0);
+    for (size_t i = 2; i < spawnSteps.size(); ++i) {
+        EXPECT_GE(spawnSteps[i] - spawnSteps[i - 1], 19) << i;
+        EXPECT_LE(spawnSteps[i] - spawnSteps[i - 1], 21) << i;
+    }
+    const float average = float(spawnSteps.back() - spawnSteps[1]) / float(spawnSteps.size() - 2);
+    EXPECT_NEAR(average, 20.0f, 0.1f);
+}
+
+TEST(EffectEmitterWindows, ALongFrameRunsSubStepsWithTheWholeDisplacement) {
+    CEffectInstance2D effect;
+    SEmitterDesc emitter = QuietEmitter();
+    emitter.particleFrequency = 40.0f; // 2 in a step of 0.05 s, 0 in one of 0.02 s
+    emitter.gravity.value = vec2{0.0f, 100.0f};
+    effect.GetEmitters().push_back(emitter);
+    SEffectPlayState state;
+    effect.ResetPlayState(state, Matrix4{});
+    state.active = true;
+
+    Matrix4 moved;
+    moved.Translation(vec3{30.0f, 0.0f, 0.0f});
+    EXPECT_TRUE(effect.Advance(state, moved, 0.12f)) << "the first advance sizes the states";
+    EXPECT_NEAR(state.time, 0.12f, 1e-6f);
+    EXPECT_EQ(state.lastPosition, (vec2{30.0f, 0.0f}));
+
+    const std::vector<SParticleRenderInfo>& particles = state.emitterStates[0].renderInfos;
+    ASSERT_EQ(particles.size(), 4u) << "two steps of 0.05 s spawn two each, the 0.02 s step none";
+    // Each step spreads its particles along the frame's whole displacement.
+    const float xs[] = {0.0f, 15.0f, 0.0f, 15.0f};
+    // Under gravity, positions show steps of 0.05, 0.05 and 0.02 s.
+    const float first = 100.0f * (0.05f * 0.05f + 0.05f * 0.10f + 0.02f * 0.12f);
+    const float second = 100.0f * (0.05f * 0.05f + 0.02f * 0.07f);
+    const float ys[] = {first, first, second, second};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_NEAR(particles[i].x, xs[i], 1e-4f) << i;
+        EXPECT_NEAR(particles[i].y, ys[i], 1e-4f) << i;
+    }
+    EXPECT_FALSE(effect.Advance(state, moved, 0.0f)) << "same version: nothing re-sized";
+}
+
+TEST(EffectEmitterWindows, TheRunEndsWhenNothingCanEmitAndNothingLives) {
+    CEffectInstance2D empty;
+    SEffectPlayState none = Started(empty);
+    SEmitContext context;
+    empty.Step(none, context, 0.1f);
+    EXPECT_FALSE(none.active) << "an effect without emitters ends at once";
+
+    CEffectInstance2D effect;
+    SEmitterDesc emitter = QuietEmitter();
+    emitter.lifeTime.value = 0.5f;
+    emitter.duration = 1.0f;
+    effect.GetEmitters().push_back(emitter);
+    SEffectPlayState state = Started(effect);
+    Matrix4 world;
+    // The window closes at 1 s; the last particles die half a second later.
+    effect.Advance(state, world, 1.2f);
+    EXPECT_TRUE(state.active);
+    EXPECT_FALSE(state.emitterStates[0].renderInfos.empty());
+    effect.Advance(state, world, 0.4f);
+    EXPECT_FALSE(state.active);
+    EXPECT_TRUE(state.emitterStates[0].renderInfos.empty());
+    const float ended = state.time;
+    effect.Advance(state, world, 1.0f);
+    EXPECT_EQ(state.time, ended) << "an ended run does not step";
+
+    // Stopping the emitters: no new particles, the run ends when the last dies.
+    SEmitterDesc forever = QuietEmitter();
+    forever.lifeTime.value = 0.3f;
+    forever.duration = 0.0f;
+    CEffectInstance2D endless;
+    endless.GetEmitters().push_back(forever);
+    SEffectPlayState stopped = Started(endless);
+    endless.Advance(stopped, world, 1.0f);
+    stopped.stopEmitters = true;
+    const size_t alive = stopped.emitterStates[0].renderInfos.size();
+    ASSERT_GT(alive, 0u);
+    endless.Advance(stopped, world, 0.05f);
+    EXPECT_LE(stopped.emitterStates[0].renderInfos.size(), alive);
+    EXPECT_TRUE(stopped.active);
+    endless.Advance(stopped, world, 0.3f);
+    EXPECT_TRUE(stopped.emitterStates[0].renderInfos.empty());
+    EXPECT_FALSE(stopped.active);
+
+    // A frame step that is no number, or too large to count down, never hangs.
+    SEffectPlayState huge = Started(endless);
+    endless.Advance(huge, world, std::nanf(""));
+    EXPECT_EQ(huge.time, 0.0f);
+    endless.Advance(huge, world, 1e30f);
+    EXPECT_TRUE(huge.active);
+}
+
+TEST(EffectEmitterWindows, AdvanceToStartOffsetFastForwardsAFreshRunOnly) {
+    CEffectInstance2D effect;
+    effect.SetStartOffset(0.3f);
+    SEmitterDesc emitter = QuietEmitter();
+    emitter.duration = 0.0f;
+    effect.GetEmitters().push_back(emitter);
+    SEffectPlayState state = Started(effect);
+    EXPECT_TRUE(effect.AdvanceToStartOffset(state, Matrix4{}));
+    EXPECT_NEAR(state.time, 0.3f, 1e-6f);
+    EXPECT_EQ(state.emitterStates[0].renderInfos.size(), 4u) << "the burst, then 10 a second for 0.3 s";
+    EXPECT_FALSE(effect.AdvanceToStartOffset(state, Matrix4{}));
+    EXPECT_NEAR(state.time, 0.3f, 1e-6f);
+}
+
+// --- spawning -----------------------------------------------------------------------------
+
+TEST(EffectSpawning, ShapesPlaceParticlesInsideAndOnTheOutline) {
+    OrvexSrand(1234);
+    const float w = 40.0f;
+    const float h = 20.0f;
+    struct Case {
+        const char* what;
+        int32_t shape;
+        bool onEdge;
+        // True when the offset is allowed.
+        bool (*fits)(float x, float y);
+    };
+    const std::vector<Case> cases = {
+        {"point", EMITTER_SHAPE_POINT, true, [](float x, float y) { return x == 0.0f && y == 0.0f; }},
+        {"unknown shape spawns at the origin", 9, false, [](float x, float y) { return x == 0.0f && y == 0.0f; }},
+        {"line: the field's diagonal", EMITTER_SHAPE_LINE, false,
+         [](float x, float y) { return std::fabs(x - 2.0f * y) < 1e-3f && std::fabs(x) <= 20.0f; }},
+        {"circle inside", EMITTER_SHAPE_CIRCLE, false,
+         [](float x, float y) { return std::hypot(x, y) <= std::sqrt(2000.0f) / 2.0f + 1e-3f; }},
+        {"circle outline", EMITTER_SHAPE_CIRCLE, true,
+         [](float x, float y) { return std::fabs(std::hypot(x, y) - std::sqrt(2000.0f) / 2.0f) < 1e-3f; }},
+        {"ellipse inside", EMITTER_SHAPE_ELLIPSE, false,
+         [](float x, float y) { return (x / 20.0f) * (x / 20.0f) + (y / 10.0f) * (y / 10.0f) <= 1.0f + 1e-4f; }},
+        {"ellipse outline", EMITTER_SHAPE_ELLIPSE, true,
+         [](float x, float y) {
+             return std::fabs((x / 20.0f) * (x / 20.0f) + (y / 10.0f) * (y / 10.0f) - 1.0f) < 1e-4f;
+         }},
+        {"rectangle inside", EMITTER_SHAPE_RECTANGLE, false,
+         [](float x, float y) { return std::fabs(x) <= 20.0f && std::fabs(y) <= 10.0f; }},
+    };
+    for (const Case& c : cases) {
+        CEffectInstance2D effect;
+        SEmitterDesc emitter;
+        emitter.shape = c.shape;
+        emitter.emitOnEdge = c.onEdge;
+        emitter.fieldSize = vec2{w, h};
+        const SEmitterState spawned = Spawn(effect, emitter, 2000);
+        ASSERT_EQ(spawned.renderInfos.size(), 2000u) << c.what;
+        ASSERT_EQ(spawned.motions.size(), 2000u) << c.what;
+        for (const SParticleRenderInfo& p : spawned.renderInfos) {
+            ASSERT_TRUE(c.fits(p.x, p.y)) << c.what << " at " << p.x << ", " << p.y;
+            EXPECT_EQ(p.reserved, 0.0f);
+            EXPECT_EQ(p.rotation, 0.0f);
+            EXPECT_EQ(p.uLeft, 0.0f);
+            EXPECT_EQ(p.vBottom, 1.0f);
+        }
+    }
+}
+
+TEST(EffectSpawning, RectangleOutlineChoosesSidesInProportionToTheirLengths) {
+    OrvexSrand(99);
+    CEffectInstance2D effect;
+    SEmitterDesc emitter;
+    emitter.shape = EMITTER_SHAPE_RECTANGLE;
+    emitter.emitOnEdge = true;
+    emitter.fieldSize = vec2{60.0f, 20.0f};
+    const int total = 8000;
+    const SEmitterState spawned = Spawn(effect, emitter, total);
+    int horizontal = 0;
+    int vertical = 0;
+    int centre = 0;
+    for (const SParticleRenderInfo& p : spawned.renderInfos) {
+        const bool onTopOrBottom = std::fabs(std::fabs(p.y) - 10.0f) < 1e-4f && std::fabs(p.x) <= 30.0f + 1e-4f;
+        const bool onLeftOrRight = std::fabs(std::fabs(p.x) - 30.0f) < 1e-4f && std::fabs(p.y) <= 10.0f + 1e-4f;
+        // The second number exactly 0.5 lands on a centre line.
+        const bool onCentreLine = p.x == 0.0f || p.y == 0.0f;
+        ASSERT_TRUE(onTopOrBottom || onLeftOrRight || onCentreLine) << p.x << ", " << p.y;
+        horizontal += onTopOrBottom ? 1 : 0;
+        vertical += onLeftOrRight ? 1 : 0;
+        centre += onTopOrBottom || onLeftOrRight ? 0 : 1;
+    }
+    EXPECT_LE(centre, 5);
+    // Sides of 60 and 20: three quarters of the particles on the long ones.
+    EXPECT_NEAR(double(horizontal) / total, 0.75, 0.03);
+    EXPECT_NEAR(double(vertical) / total, 0.25, 0.03);
+}
+
+TEST(EffectSpawning, DirectionTypesAndParticlesAtRest) {
+    OrvexSrand(5);
+    struct Case {
+        const char* what;
+        int32_t shape;
+        int32_t directionType;
+        vec2 field;
+        // Expected velocity as a multiple of the unit offset, or 0 for rest.
+        float outward;
+    };
+    const std::vector<Case> cases = {
+        {"ellipse outward", EMITTER_SHAPE_ELLIPSE, INITIAL_DIRECTION_OUTWARD, vec2{40.0f, 20.0f}, 5.0f},
+        {"ellipse inward", EMITTER_SHAPE_ELLIPSE, INITIAL_DIRECTION_INWARD, vec2{40.0f, 20.0f}, -5.0f},
+        {"born at the origin, outward: at rest", EMITTER_SHAPE_ELLIPSE, INITIAL_DIRECTION_OUTWARD, vec2{}, 0.0f},
+        {"born at the origin, inward: at rest", EMITTER_SHAPE_ELLIPSE, INITIAL_DIRECTION_INWARD, vec2{}, 0.0f},
+    };
+    for (const Case& c : cases) {
+        CEffectInstance2D effect;
+        SEmitterDesc emitter;
+        emitter.shape = c.shape;
+        emitter.initialDirectionType = c.directionType;
+        emitter.fieldSize = c.field;
+        emitter.initialSpeed.value = 5.0f;
+        const SEmitterState spawned = Spawn(effect, emitter, 50);
+        for (size_t i = 0; i < 50; ++i) {
+            const SParticleRenderInfo& p = spawned.renderInfos[i];
+            const SParticleMotion& m = spawned.motions[i];
+            const float length = std::hypot(p.x, p.y);
+            const float ex = length > 0.0f ? c.outward * p.x / length : 0.0f;
+            const float ey = length > 0.0f ? c.outward * p.y / length : 0.0f;
+            EXPECT_NEAR(m.velocityX, ex, 1e-4f) << c.what;
+            EXPECT_NEAR(m.velocityY, ey, 1e-4f) << c.what;
+            EXPECT_EQ(m.velocityZ, 0.0f) << c.what;
+        }
+    }
+
+    // The fixed angle turns (0, speed); the point always uses it; an unknown
+    // type of another shape goes straight along y.
+    struct Fixed {
+        const char* what;
+        int32_t shape;
+        int32_t directionType;
+        float vx, vy;
+    };
+    const float theta = 0.5f;
+    const std::vector<Fixed> fixed = {
+        {"fixed angle", EMITTER_SHAPE_RECTANGLE, INITIAL_DIRECTION_FIXED, -5.0f * std::sin(theta), 5.0f * std::cos(theta)},
+        {"point ignores the type", EMITTER_SHAPE_POINT, INITIAL_DIRECTION_OUTWARD, -5.0f * std::sin(theta),
+         5.0f * std::cos(theta)},
+        {"unknown type", EMITTER_SHAPE_CIRCLE, 7, 0.0f, 5.0f},
+    };
+    for (const Fixed& f : fixed) {
+        CEffectInstance2D effect;
+        SEmitterDesc emitter;
+        emitter.shape = f.shape;
+        emitter.initialDirectionType = f.directionType;
+        emitter.initialSpeed.value = 5.0f;
+        emitter.initialDirection.value = theta;
+        const SEmitterState spawned = Spawn(effect, emitter, 3);
+        for (const SParticleMotion& m : spawned.motions) {
+            EXPECT_NEAR(m.velocityX, f.vx, 1e-5f) << f.what;
+            EXPECT_NEAR(m.velocityY, f.vy, 1e-5f) << f.what;
+        }
+    }
+}
+
+TEST(EffectSpawning, SamplesInTheirOrderAndSpreadsAlongTheDisplacement) {
+    CEffectInstance2D effect;
+    SEmitterDesc emitter;
+    emitter.shape = EMITTER_SHAPE_RECTANGLE;
+    emitter.emitOnEdge = false;
+    emitter.initialDirectionType = INITIAL_DIRECTION_FIXED;
+    emitter.initialSpeed = SEffectRangeParam{0.0f, 10.0f, 20.0f, true, false};
+    emitter.initialDirection = SEffectRangeParam{0.0f, 0.0f, 1.0f, true, false};
+    emitter.particleColor.useRandom = true;
+    emitter.particleColor.minimum = color{0.0f, 0.0f, 0.0f, 0.0f};
+    emitter.particleColor.maximum = color{1.0f, 2.0f, 3.0f, 4.0f};
+    emitter.size.useRandom = true;
+    emitter.size.proportionalRandom = true;
+    emitter.size.minimum = vec2{1.0f, 2.0f};
+    emitter.size.maximum = vec2{3.0f, 6.0f};
+    emitter.rotationSpeed.useRandom = true;
+    emitter.rotationSpeed.maximum = 2.0f;
+    emitter.gravity.useRandom = true;
+    emitter.gravity.maximum = vec2{10.0f, 20.0f};
+    emitter.dumpForce.value = vec2{7.0f, 8.0f};
+    emitter.lifeTime = SEffectRangeParam{0.0f, 1.0f, 3.0f, true, true};
+
+    OrvexSrand(77);
+    SEmitContext context;
+    context.displacement = vec2{8.0f, -4.0f};
+    const SEmitterState spawned = Spawn(effect, emitter, 4, context);
+
+    // The same numbers drawn by hand in the documented order.
+    OrvexSrand(77);
+    for (int k = 0; k < 4; ++k) {
+        const float r1 = OrvexRandUnit();
+        const float r2 = OrvexRandUnit();
+        const float speed = 10.0f + OrvexRandUnit() * 10.0f;
+        const float angle = OrvexRandUnit();
+        const float cr = OrvexRandUnit(), cg = OrvexRandUnit() * 2.0f, cb = OrvexRandUnit() * 3.0f,
+                    ca = OrvexRandUnit() * 4.0f;
+        const float rs = OrvexRandUnit();
+        const vec2 size{1.0f + rs * 2.0f, 2.0f + rs * 4.0f};
+        const float spin = OrvexRandUnit() * 2.0f;
+        const float gx = OrvexRandUnit() * 10.0f, gy = OrvexRandUnit() * 20.0f;
+        const float life = 1.0f + OrvexRandUnit() * 2.0f;
+
+        const SParticleRenderInfo& p = spawned.renderInfos[size_t(k)];
+        const SParticleMotion& m = spawned.motions[size_t(k)];
+        EXPECT_NEAR(p.x, 20.0f * (r1 - 0.5f) + float(k) / 4.0f * 8.0f, 1e-4f) << k;
+        EXPECT_NEAR(p.y, 20.0f * (r2 - 0.5f) - float(k) / 4.0f * 4.0f, 1e-4f) << k;
+        EXPECT_NEAR(m.velocityX, -speed * std::sin(angle), 1e-4f) << k;
+        EXPECT_NEAR(m.velocityY, speed * std::cos(angle), 1e-4f) << k;
+        EXPECT_FLOAT_EQ(p.red, cr);
+        EXPECT_FLOAT_EQ(p.green, cg);
+        EXPECT_FLOAT_EQ(p.blue, cb);
+        EXPECT_FLOAT_EQ(p.alpha, ca);
+        EXPECT_FLOAT_EQ(m.baseGreen, cg);
+        EXPECT_FLOAT_EQ(p.width, size.x);
+        EXPECT_FLOAT_EQ(p.height, size.y);
+        EXPECT_FLOAT_EQ(m.baseHeight, size.y);
+        EXPECT_FLOAT_EQ(m.rotationSpeed, spin);
+        EXPECT_FLOAT_EQ(m.gravityX, gx);
+        EXPECT_FLOAT_EQ(m.gravityY, gy);
+        EXPECT_FLOAT_EQ(m.dampingX, 7.0f);
+        EXPECT_FLOAT_EQ(m.dampingY, 8.0f);
+        EXPECT_FLOAT_EQ(m.lifeTime, life);
+        EXPECT_EQ(m.age, 0.0f);
+    }
+}
+
+// GenMap hit maps come from the process's cache, read through the engine's
+// file system from a folder of the test's own.
+class EffectGenMap : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResourceCache::ReleaseInstance();
+        std::filesystem::create_directories(m_folder / "Game");
+        auto config = std::make_shared<CConfig>(m_folder / "absent-config.lorq");
+        SetDefaultConfig(*config);
+        config->SetString("FileSystem.RootPaths", m_folder / "Game");
+        config->SetString("FileSystem.NoPacks", "1");
+        m_root.Services().config = config;
+        m_previous = SetEngineRoot(&m_root);
+        // 8 x 2: set points at columns 2 and 6 of row 0, none in row 1.
+        WriteHitMap("two_points.bmp", {0x22, 0x00});
+        WriteHitMap("no_points.bmp", {0x00, 0x00});
+        std::shared_ptr<IFileSystem> files = m_root.MakeFileSystem();
+        ASSERT_TRUE(files->Mount(false, false));
+        m_root.Services().fileSystem = files;
+    }
+    void TearDown() override {
+        ResourceCache::ReleaseInstance();
+        m_root.Services().fileSystem.reset();
+        SetEngineRoot(m_previous);
+    }
+    // A top-down 1-bit bitmap 8 pixels wide, one byte per row.
+    void WriteHitMap(const std::string& name, const std::vector<uint8_t>& rows) {
+        std::vector<uint8_t> out;
+        const auto put16 = [&](uint16_t v) {
+            out.resize(out.size() + 2);
+            StoreUInt16LE(out.data() + out.size() - 2, v);
+        };
+        const auto put32 = [&](uint32_t v) {
+            out.resize(out.size() + 4);
+            StoreUInt32LE(out.data() + out.size() - 4, v);
+        };
+        put16(0x4D42);
+        put32(uint32_t(62 + 4 * rows.size()));
+        put32(0);
+        put32(62);
+        put32(40);
+        put32(8);
+        put32(uint32_t(-int32_t(rows.size())));
+        put16(1);
+        put16(1);
+        for (int i = 0; i < 6; ++i)
+            put32(0);
+        put32(0xFF000000u);
+        put32(0xFFFFFFFFu);
+        for (uint8_t row : rows) {
+            out.push_back(row);
+            out.insert(out.end(), 3, 0);
+        }
+        std::ofstream file(m_folder / ("Game/" + name), std::ios::binary | std::ios::trunc);
+        file.write(reinterpret_cast<const char*>(out.data()), std::streamsize(out.size()));
+    }
+
+    OrvexTest::TempFolder m_folder;
+    CLorq m_root;
+    CLorq* m_previous = nullptr;
+};
+
+TEST_F(EffectGenMap, SpawnsOnSetPointsOrUniformlyOverTheSize) {
+    OrvexSrand(3);
+    struct Case {
+        const char* what;
+        std::string map;
+        bool (*fits)(float x, float y);
+    };
+    // G = (80, 40); columns 2 and 6 of 8 give x = -20 and 20, row 0 of 2 gives y = -20.
+    const std::vector<Case> cases = {
+        {"on the set points only", "two_points.bmp",
+         [](float x, float y) { return (x == -20.0f || x == 20.0f) && y == -20.0f; }},
+        {"no map: uniform over the size", "",
+         [](float x, float y) { return std::fabs(x) <= 40.0f && std::fabs(y) <= 20.0f; }},
+        {"a missing map: uniform over the size", "absent.bmp",
+         [](float x, float y) { return std::fabs(x) <= 40.0f && std::fabs(y) <= 20.0f; }},
+        {"a map without set points: at the origin", "no_points.bmp",
+         [](float x, float y) { return x == 0.0f && y == 0.0f; }},
+    };
+    for (const Case& c : cases) {
+        CEffectInstance2D effect;
+        SEmitterDesc emitter;
+        emitter.shape = EMITTER_SHAPE_GENMAP;
+        SEmitContext context;
+        context.genMapName = c.map;
+        context.genMapSize = vec2{80.0f, 40.0f};
+        const SEmitterState spawned = Spawn(effect, emitter, 400, context);
+        std::set<std::pair<float, float>> seen;
+        for (const SParticleRenderInfo& p : spawned.renderInfos) {
+            ASSERT_TRUE(c.fits(p.x, p.y)) << c.what << " at " << p.x << ", " << p.y;
+            seen.insert({p.x, p.y});
+        }
+        if (c.map == "two_points.bmp") {
+            EXPECT_EQ(seen.size(), 2u) << "both set points are used";
+        }
+        if (c.map.empty() || c.map == "absent.bmp") {
+            EXPECT_GT(seen.size(), 300u) << c.what;
+        }
+    }
+}
+
+TEST_F(EffectGenMap, TheMapScalesTheRateAndTheObjectOverridesTheEffect) {
+    struct Case {
+        const char* what;
+        std::string effectMap;
+        std::string overrideMap;
+        vec2 overrideSize;
+        // Particles after 100 steps of 0.1 s at 40 a second (the burst included).
+        size_t expected;
+    };
+    // two_points: 2 of 16 pixels set, an eighth of the rate.
+    const std::vector<Case> cases = {
+        {"unscaled without a map", "", "", vec2{}, 400},
+        {"the set share of the map", "two_points.bmp", "", vec2{}, 50},
+        {"the override's area against the effect's", "", "two_points.bmp", vec2{160.0f, 40.0f}, 100},
+    };
+    for (const Case& c : cases) {
+        CEffectInstance2D effect;
+        effect.SetGenMapName(c.effectMap);
+        effect.SetGenMapSize(vec2{80.0f, 40.0f});
+        SEmitterDesc emitter = QuietEmitter();
+        emitter.shape = EMITTER_SHAPE_GENMAP;
+        emitter.particleFrequency = 40.0f;
+        emitter.duration = 0.0f;
+        effect.GetEmitters().push_back(emitter);
+        SEffectPlayState state = Started(effect);
+        state.genMapNameOverride = c.overrideMap;
+        state.genMapSizeOverride = c.overrideSize;
+        for (int i = 0; i < 100; ++i)
+            effect.Advance(state, Matrix4{}, 0.1f);
+        const double count = double(state.emitterStates[0].renderInfos.size());
+        EXPECT_NEAR(count, double(c.expected), 1.0) << c.what;
+    }
+}
+
+// --- updating -----------------------------------------------------------------------------
+
+// One particle with the given motion, updated by dt.
+SEmitterState UpdatedOnce(const SEmitterDesc& emitter, const SParticleMotion& motion, const SParticleRenderInfo& render,
+                          float dt) {
+    CEffectInstance2D effect;
+    SEmitterState state;
+    state.motions.push_back(motion);
+    state.renderInfos.push_back(render);
+    effect.UpdateParticles(emitter, state, dt);
+    return state;
+}
+
+TEST(EffectUpdating, CurvesByAgeColourClampAndMissingCurves) {
+    SParticleMotion motion;
+    motion.lifeTime = 2.0f;
+    motion.baseRed = 0.8f;
+    motion.baseGreen = 0.4f;
+    motion.baseBlue = 0.5f;
+    motion.baseAlpha = 0.9f;
+    motion.baseWidth = 10.0f;
+    motion.baseHeight = 6.0f;
+    motion.rotationSpeed = 2.0f;
+    SParticleRenderInfo render;
+    render.red = 0.8f;
+    render.green = 0.4f;
+    render.blue = 0.5f;
+    render.alpha = 0.9f;
+    render.width = 10.0f;
+    render.height = 6.0f;
+
+    auto falling = std::make_shared<CCatmulRomSpline>("falling", "");
+    falling->AddPoint(vec2{0.0f, 1.0f});
+    falling->AddPoint(vec2{1.0f, 0.0f});
+
+    {
+        SEmitterDesc emitter;
+        emitter.particleColor.useCurve = true;
+        emitter.particleColor.curves[0] = ConstantCurve(2.0f);
+        emitter.particleColor.curves[1] = ConstantCurve(2.0f);
+        emitter.particleColor.curves[2] = ConstantCurve(-1.0f);
+        // No alpha curve: the base alpha stays.
+        const SParticleRenderInfo p = UpdatedOnce(emitter, motion, render, 0.5f).renderInfos.at(0);
+        EXPECT_EQ(p.red, 1.0f) << "a curve above 1 is clamped";
+        EXPECT_FLOAT_EQ(p.green, 0.8f);
+        EXPECT_EQ(p.blue, 0.0f) << "and below 0";
+        EXPECT_FLOAT_EQ(p.alpha, 0.9f) << "a missing curve keeps the base value";
+    }
+    {
+        SEmitterDesc emitter;
+        emitter.particleColor.value = color{1.5f, 2.0f, 1.0f, 3.0f};
+        CEffectInstance2D effect;
+        SEmitterState state = Spawn(effect, emitter, 1);
+        effect.UpdateParticles(emitter, state, 0.1f);
+        EXPECT_EQ(state.renderInfos.at(0).red, 1.5f) << "a sampled colour above 1 is drawn as sampled";
+        EXPECT_EQ(state.renderInfos.at(0).alpha, 3.0f);
+    }
+    {
+        SEmitterDesc emitter;
+        emitter.size.useCurve = true;
+        emitter.size.curves[0] = falling;
+        // No y curve.
+        emitter.rotationSpeed.useCurve = true;
+        emitter.rotationSpeed.curve = ConstantCurve(3.0f);
+        const SParticleRenderInfo p = UpdatedOnce(emitter, motion, render, 1.0f).renderInfos.at(0);
+        EXPECT_FLOAT_EQ(p.width, 10.0f * falling->Evaluate(0.5f)) << "curves are read at the normalised age";
+        EXPECT_FLOAT_EQ(p.height, 6.0f);
+        EXPECT_FLOAT_EQ(p.rotation, 6.0f);
+        EXPECT_FLOAT_EQ(p.red, 0.8f) << "no colour curve: the colour stays as spawned";
+    }
+    {
+        SEmitterDesc emitter;
+        emitter.rotationSpeed.useCurve = true; // no curve at all
+        emitter.gravity.useCurve = true;
+        SParticleMotion falling2 = motion;
+        falling2.gravityY = 10.0f;
+        const SEmitterState s = UpdatedOnce(emitter, falling2, render, 0.5f);
+        EXPECT_FLOAT_EQ(s.renderInfos.at(0).rotation, 1.0f) << "a missing curve keeps the base value";
+        EXPECT_FLOAT_EQ(s.motions.at(0).velocityY, 5.0f);
+        EXPECT_FLOAT_EQ(s.renderInfos.at(0).y, 2.5f);
+    }
+}
+
+TEST(EffectUpdating, DampingNeverReverses) {
+    struct Case {
+        const char* what;
+        bool perAxis;
+        vec2 damping;
+        vec2 velocity;
+        vec2 expected;
+    };
+    const float n = std::sqrt(200.0f); // |(10, 10)|
+    const std::vector<Case> cases = {
+        {"per axis, partial", true, vec2{100.0f, 100.0f}, vec2{30.0f, -40.0f}, vec2{20.0f, -30.0f}},
+        {"per axis, larger than the speed", true, vec2{1000.0f, 50.0f}, vec2{30.0f, -40.0f}, vec2{0.0f, -35.0f}},
+        {"together, partial", false, vec2{100.0f, 100.0f}, vec2{30.0f, -40.0f},
+         vec2{30.0f - 0.6f * n, -40.0f + 0.8f * n}},
+        {"together, larger than the speed", false, vec2{5000.0f, 5000.0f}, vec2{30.0f, -40.0f}, vec2{0.0f, 0.0f}},
+        {"together, at rest stays at rest", false, vec2{100.0f, 100.0f}, vec2{}, vec2{}},
+        {"negative damping does nothing", true, vec2{-100.0f, -100.0f}, vec2{3.0f, 4.0f}, vec2{3.0f, 4.0f}},
+    };
+    for (const Case& c : cases) {
+        SEmitterDesc emitter;
+        emitter.perAxis = c.perAxis;
+        SParticleMotion motion;
+        motion.lifeTime = 10.0f;
+        motion.dampingX = c.damping.x;
+        motion.dampingY = c.damping.y;
+        motion.velocityX = c.velocity.x;
+        motion.velocityY = c.velocity.y;
+        const SEmitterState s = UpdatedOnce(emitter, motion, SParticleRenderInfo{}, 0.1f);
+        EXPECT_NEAR(s.motions.at(0).velocityX, c.expected.x, 1e-4f) << c.what;
+        EXPECT_NEAR(s.motions.at(0).velocityY, c.expected.y, 1e-4f) << c.what;
+        EXPECT_NEAR(s.renderInfos.at(0).x, c.expected.x * 0.1f, 1e-5f) << c.what;
+    }
+}
+
+TEST(EffectUpdating, DeadParticlesLeaveInOrder) {
+    SEmitterDesc emitter;
+    SEmitterState state;
+    const float lives[] = {0.05f, 1.0f, 0.1f, 2.0f, 0.01f, 3.0f};
+    for (int i = 0; i < 6; ++i) {
+        SParticleMotion m;
+        m.lifeTime = lives[i];
+        SParticleRenderInfo r;
+        r.reserved = float(i); // a tag
+        state.motions.push_back(m);
+        state.renderInfos.push_back(r);
+    }
+    CEffectInstance2D effect;
+    effect.UpdateParticles(emitter, state, 0.1f);
+    ASSERT_EQ(state.renderInfos.size(), 3u);
+    ASSERT_EQ(state.motions.size(), 3u);
+    const float tags[] = {1.0f, 3.0f, 5.0f};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(state.renderInfos[i].reserved, tags[i]);
+        EXPECT_FLOAT_EQ(state.motions[i].age, 0.1f);
+    }
+}
+
+TEST(EffectUpdating, WorldSpaceParticlesKeepTheirWorldPositions) {
+    // Scaled by 2, turned a quarter, at (100, 50).
+    Matrix4 turned = Matrix4::FromScale(vec3{2.0f, 2.0f, 1.0f}) * Matrix4::RotationZ(1.5707963f);
+    Matrix4 world = turned;
+    world.m[3][0] = 100.0f;
+    world.m[3][1] = 50.0f;
+
+    CEffectInstance2D effect;
+    SEmitterDesc emitter = QuietEmitter();
+    emitter.worldSpace = true;
+    emitter.position = vec2{5.0f, 5.0f};
+    emitter.rotation = 1.0f;
+    emitter.maxParticles = 0; // the start burst only
+    emitter.initialSpeed.value = 10.0f;
+    emitter.dumpForce.value = vec2{3.0f, 0.0f};
+    emitter.size.value = vec2{4.0f, 2.0f};
+    effect.GetEmitters().push_back(emitter);
+    SEffectPlayState state = Started(effect, world);
+
+    effect.Advance(state, world, 0.05f);
+    ASSERT_EQ(state.emitterStates[0].renderInfos.size(), 1u);
+    const SParticleRenderInfo born = state.emitterStates[0].renderInfos[0];
+    const SParticleMotion motion = state.emitterStates[0].motions[0];
+    // Born at the object's origin (the emitter's position is not used),
+    // then moved by one step of its velocity.
+    EXPECT_NEAR(born.x, 100.0f - 1.0f, 1e-4f);
+    EXPECT_NEAR(born.y, 50.0f, 1e-4f);
+    // (0, 10) turned a quarter and doubled: (-20, 0); the emitter's rotation is not used.
+    EXPECT_NEAR(motion.velocityX, -20.0f, 1e-3f);
+    EXPECT_NEAR(motion.velocityY, 0.0f, 1e-3f);
+    EXPECT_NEAR(born.width, 0.0f - 4.0f, 1e-3f) << "(4, 2) to (M00 4 + M10 2, M01 4 + M11 2)";
+    EXPECT_NEAR(born.height, 8.0f, 1e-3f);
+    EXPECT_NEAR(motion.dampingX, 0.0f, 1e-3f);
+    EXPECT_NEAR(motion.dampingY, 6.0f, 1e-3f);
+
+    // The object moves far away; the particle goes on from where it was in the world.
+    Matrix4 moved = turned;
+    moved.m[3][0] = 400.0f;
+    moved.m[3][1] = -70.0f;
+    effect.Advance(state, moved, 0.1f);
+    ASSERT_EQ(state.emitterStates[0].renderInfos.size(), 1u);
+    const SParticleRenderInfo after = state.emitterStates[0].renderInfos[0];
+    EXPECT_NEAR(after.x, 100.0f - 3.0f, 1e-3f) << "moved only by its own velocity";
+    EXPECT_NEAR(after.y, 50.0f, 1e-3f);
+}
+
+TEST(EffectUpdating, ARaisedVersionKeepsTheSurvivingEmitterStates) {
+    CEffectInstance2D effect;
+    SEmitterDesc emitter = QuietEmitter();
+    emitter.duration = 0.0f;
+    effect.GetEmitters().push_back(emitter);
+    effect.GetEmitters().push_back(emitter);
+    SEffectPlayState state = Started(effect);
+    EXPECT_TRUE(effect.Advance(state, Matrix4{}, 0.5f));
+    const size_t first = state.emitterStates[0].renderInfos.size();
+    ASSERT_GT(first, 0u);
+
+    // An emitter added while the run plays.
+    effect.GetEmitters().push_back(emitter);
+    effect.RaiseVersion();
+    EXPECT_TRUE(effect.Advance(state, Matrix4{}, 0.0f));
+    ASSERT_EQ(state.emitterStates.size(), 3u);
+    EXPECT_EQ(state.version, effect.GetVersion());
+    EXPECT_GE(state.emitterStates[0].renderInfos.size(), first) << "the first emitter's particles survive";
+    // Its window began before this step: no start burst, and no time passed.
+    EXPECT_TRUE(state.emitterStates[2].renderInfos.empty());
+
+    // An emitter dropped from the end.
+    effect.GetEmitters().pop_back();
+    effect.GetEmitters().pop_back();
+    effect.RaiseVersion();
+    EXPECT_TRUE(effect.Advance(state, Matrix4{}, 0.0f));
+    ASSERT_EQ(state.emitterStates.size(), 1u);
+    EXPECT_GE(state.emitterStates[0].renderInfos.size(), first);
+    EXPECT_FALSE(effect.Advance(state, Matrix4{}, 0.0f));
+
+    // A reset empties the states and forgets the version.
+    Matrix4 placed;
+    placed.Translation(vec3{7.0f, 8.0f, 0.0f});
+    effect.ResetPlayState(state, placed);
+    EXPECT_EQ(state.version, 0);
+    EXPECT_EQ(state.time, 0.0f);
+    EXPECT_EQ(state.lastPosition, (vec2{7.0f, 8.0f}));
+    ASSERT_EQ(state.emitterStates.size(), 1u);
+    EXPECT_TRUE(state.emitterStates[0].renderInfos.empty());
+    EXPECT_TRUE(state.emitterStates[0].motions.empty());
+}
+
+} // namespace EffectInstance2DTest
