@@ -133,13 +133,10 @@ bool CEffectInstance2D::Advance(SEffectPlayState& state, const Matrix4& world, f
         context.genMapSize = m_genMapSize;
     }
 
-    // Each sub-step asks the hit map afresh (at most once).
+    // Each sub-step gets a fresh copy, so it asks the hit map afresh (at
+    // most once).
     const auto runStep = [&](float stepDt) {
-        SEmitContext stepContext;
-        stepContext.displacement = context.displacement;
-        stepContext.worldMatrix = context.worldMatrix;
-        stepContext.genMapName = context.genMapName;
-        stepContext.genMapSize = context.genMapSize;
+        SEmitContext stepContext = context;
         Step(state, stepContext, stepDt);
     };
     // A frame step that is no number runs no step. The loop ends early once
