@@ -257,6 +257,9 @@ bool ApplySettings(SScript& script, const std::map<std::string, SScript*>& scrip
         if (!object)
             return Fail(script.source, setting.line, "no object " + setting.path);
         std::shared_ptr<IProperty> property = object->FindProperty(setting.property, "");
+        // "<group>/<name>" names a property of a group.
+        if (const size_t slash = setting.property.find('/'); !property && slash != std::string::npos)
+            property = object->FindProperty(setting.property.substr(slash + 1), setting.property.substr(0, slash));
         if (!property)
             return Fail(script.source, setting.line, "no property \"" + setting.property + "\"");
         std::string value = setting.value;
