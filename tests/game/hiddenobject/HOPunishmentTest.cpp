@@ -223,6 +223,20 @@ TEST_F(HOPunishmentTest, ThePunishmentFxPlaysACopyAtTheTapThatDeletesItselfWhenI
     EXPECT_FLOAT_EQ(copy->GetWorldPosition().y, 200.0f);
 }
 
+TEST_F(HOPunishmentTest, ALeftClickThroughTheWidgetsInputManagerIsATap) {
+    m_background->SetWidth(1024.0f);
+    m_background->SetHeight(768.0f);
+    std::shared_ptr<CWidgetsInputManager> manager = m_input->GetWidgetsInputManager();
+    manager->SetRoot(m_hierarchy);
+    for (int button : {1, 0}) {
+        manager->OnButtonDown(vec2{500.0f, 300.0f}, button, 0);
+        manager->OnButtonUp(vec2{500.0f, 300.0f}, button, 0);
+        m_inventory->Update(0.1f);
+    }
+    EXPECT_EQ(TakeJournal(), Strings{"Move/Wrong Action Play"}) << "the right button taps nothing";
+    manager->SetRoot(nullptr);
+}
+
 TEST_F(HOPunishmentTest, WithoutAProfileNothingIsCountedButMissesAreStillReported) {
     m_root.Services().profileManager.reset();
     for (int i = 0; i < 4; ++i)
