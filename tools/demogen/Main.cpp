@@ -19,6 +19,8 @@
 //
 // One space parts the path from the property name; further spaces belong to
 // the name (a property whose name begins with a space).
+// A name not found as it stands and written "<group>/<name>" names the
+// property of that group (such as "Advanced mode/Click count to punish").
 //   connect <path> <trigger name> = @<path> <method name>
 //
 // The object's name is the path's last part unless the line gives one
