@@ -1,10 +1,12 @@
 #include "game/hiddenobject/HOInventory.h"
 
+#include "core/engine/ILorq.h"
 #include "core/engine/ProjectEventRecord.h"
 #include "core/engine/SoundByName.h"
 #include "core/rtti/ClassRegistration.h"
 #include "core/rtti/EventCallInfo.h"
 #include "core/rtti/Property.h"
+#include "effects/IParticleEffect2D.h"
 #include "game/hiddenobject/HOEffects.h"
 #include "game/hiddenobject/HOFrogEffects.h"
 #include "game/hiddenobject/HOInstance.h"
@@ -12,14 +14,26 @@
 #include "game/hiddenobject/HOItemFindLogic.h"
 #include "game/hiddenobject/HOMechanics.h"
 #include "game/hiddenobject/HOStdEffects.h"
+#include "game/inventory/Inventory.h"
 #include "game/inventory/InvOpenBehavior.h"
+#include "game/inventory/ItemFlight.h"
+#include "game/objects/ActiveElement.h"
+#include "game/project/Console.h"
+#include "game/project/IProfileManager.h"
 #include "game/project/Project.h"
+#include "game/project/ProjectSettings.h"
+#include "game/project/ProfileManager.h"
 #include "game/zoom/BackSwitcher.h"
 #include "gui/widgets/Label.h"
+#include "input/ActiveWidgetsFilter.h"
+#include "input/LowLevelInput.h"
 #include "input/NewInput.h"
 #include "input/WidgetsInputManager.h"
 #include "minigames/framework/IMinigame.h"
+#include "platform/windows/GestureEvent.h"
+#include "platform/windows/ICursor.h"
 #include "scene/hierarchy/Hierarchy.h"
+#include "scene/scenarios/BaseScene2D.h"
 #include "scene/scenarios/Scenario.h"
 
 #include <algorithm>
@@ -44,6 +58,15 @@ constexpr const char* kLabelLeave = "OnHoItemLabelMouseLeave";
 constexpr const char* const kMechanicsSounds[] = {"HO_Enter", "HO_Finding", "HO_Erasing", "HO_Finishing"};
 // Gesture kind of a tap, for the input manager's listeners.
 constexpr int32_t kTapGesture = 0;
+// The cursor layer of the punishment and its cursor type ("HO Punish").
+constexpr int32_t kPunishCursorLayer = 2;
+constexpr int32_t kPunishCursorType = 22;
+// Engine key codes of the developer find-all: F1, else Space.
+constexpr int32_t kFindAllKey = 82;
+constexpr int32_t kFindAllSecondKey = 18;
+// The logical scene height; its width is the project's.
+constexpr float kLogicalSceneHeight = 768.0f;
+constexpr float kDefaultSceneWidth = 1024.0f;
 
 const SObjectListHook kOpenBehaviorHook{"CInvOpenBehavior"};
 
@@ -181,12 +204,6 @@ float CHOInventory::GetLabelsAreaWidth() const {
 float CHOInventory::GetLabelsAreaHeight() const {
     std::shared_ptr<CHierarchyObject2D> area = m_labelsArea.lock();
     return area ? area->GetHeight() : GetHeight();
-}
-
-void CHOInventory::EndPunishment() {
-    m_clickCount = 0;
-    m_clickWindowLeft = 0.0f;
-    m_punishTimeLeft = 0.0f;
 }
 
 void CHOInventory::Report(int32_t action, int32_t result, int32_t subject,
@@ -475,11 +492,12 @@ void CHOInventory::DetachFromHierarchy() {
 
 void CHOInventory::Update(float timeStep) {
     CLogicObject::Update(timeStep);
-    if (m_punishTimeLeft > 0.0f) {
-        m_punishTimeLeft -= timeStep;
-        if (m_punishTimeLeft <= 0.0f)
-            EndPunishment();
-    }
+    // Scripts run below may let the inventory go.
+    std::shared_ptr<CHOInventory> self = GetSelfInventory();
+    CheckDeveloperKeys();
+    const bool miss = m_tapPending && ClassifyTap();
+    UpdatePunishment(timeStep, miss);
+    ShowTapFeedback(miss);
     if (m_openAnimating) {
         m_openProgress += m_openRate * timeStep;
         if ((m_openRate > 0.0f && m_openProgress >= 1.0f) || (m_openRate < 0.0f && m_openProgress <= 0.0f))
@@ -489,6 +507,9 @@ void CHOInventory::Update(float timeStep) {
     }
     if (m_effects)
         m_effects->Update(timeStep);
+    m_tapPending = false;
+    m_tapIsGesture = false;
+    m_tappedWidget.reset();
 }
 
 void CHOInventory::OnPropertyChanged(const std::shared_ptr<IProperty>& property) {
@@ -527,6 +548,210 @@ std::shared_ptr<CClassField> CHOInventory::FindExtraProperty(const std::string& 
     if (group.empty() && name == HOInventoryFile::kClickTime)
         return HOInventoryFile::s_expertClickTime.lock();
     return CLogicObject::FindExtraProperty(name, group, flag);
+}
+
+// --- miss-click punishment ---------------------------------------------------------------------------------
+
+void CHOInventory::GetPunishLimits(int32_t& threshold, float& window) const {
+    threshold = m_advancedClickCount;
+    window = m_advancedClickTime;
+    std::shared_ptr<CProfileManager> manager = GetProfileManager();
+    std::shared_ptr<IProfile> profile = manager ? manager->GetActiveProfile() : nullptr;
+    if (profile && (profile->GetDifficulty() == 2 || profile->GetDifficulty() == 3)) {
+        threshold = m_expertClickCount;
+        window = m_expertClickTime;
+    }
+    // A threshold below one would count the idle inventory as punishing and
+    // refuse every find of the round.
+    threshold = std::max(threshold, 1);
+}
+
+bool CHOInventory::IsPunishing() const {
+    int32_t threshold = 0;
+    float window = 0.0f;
+    GetPunishLimits(threshold, window);
+    return m_clickCount >= threshold || m_punishTimeLeft > 0.0f;
+}
+
+void CHOInventory::NoteTap(const std::shared_ptr<CWidget>& widget, const vec2& point) {
+    vec2 scaled = point;
+    if (std::shared_ptr<CBaseScene2D> scene = GetScene2D()) {
+        const vec2 ratio = scene->GetResolutionRatio();
+        scaled = vec2{point.x * ratio.x, point.y * ratio.y};
+    }
+    if (widget) {
+        std::shared_ptr<CProject> project = GetProject();
+        const float width =
+            project ? static_cast<float>(project->GetLogicalSceneWidth()) : HOInventoryFile::kDefaultSceneWidth;
+        const bool inside = scaled.x >= 0.0f && scaled.y >= 0.0f && scaled.x <= width &&
+                            scaled.y <= HOInventoryFile::kLogicalSceneHeight;
+        if (inside)
+            m_tappedWidget = widget;
+        else
+            m_tappedWidget.reset();
+    }
+    m_tapPoint = scaled;
+    m_tapPending = true;
+    m_tapIsGesture = false;
+}
+
+void CHOInventory::NoteGestureTap(const std::shared_ptr<CWidget>& widget, const vec2& point) {
+    m_tappedWidget = widget;
+    m_tapIsGesture = true;
+    m_tapPoint = point;
+    m_tapPending = true;
+}
+
+void CHOInventory::OnInputTap(std::shared_ptr<CWidget> widget, const vec2& position) {
+    CLogicObject::OnInputTap(widget, position);
+    NoteTap(widget, position);
+}
+
+void CHOInventory::OnInputClick(std::shared_ptr<CWidget> widget, const vec2& position, int32_t button,
+                                uint32_t modifiers) {
+    CLogicObject::OnInputClick(widget, position, button, modifiers);
+    if (button == KEY_MOUSE_LEFT)
+        NoteTap(widget, position);
+}
+
+void CHOInventory::OnInputGesture(std::shared_ptr<CWidget> widget, const SGestureEvent& gesture) {
+    CLogicObject::OnInputGesture(widget, gesture);
+    if (gesture.kind == HOInventoryFile::kTapGesture)
+        NoteGestureTap(widget, gesture.position);
+}
+
+void CHOInventory::CheckDeveloperKeys() {
+    if (!IsCheatProfileActive())
+        return;
+    if (std::shared_ptr<CConsole> console = CConsole::GetInstance(); console && console->IsVisible())
+        return;
+    ILorq* root = GetEngineInterface();
+    auto input = std::dynamic_pointer_cast<CNewInput>(root ? root->GetInput() : nullptr);
+    if (input && (input->WasReleased(HOInventoryFile::kFindAllKey) ||
+                  input->WasReleased(HOInventoryFile::kFindAllSecondKey)))
+        DeveloperFindAll();
+}
+
+bool CHOInventory::ClassifyTap() {
+    std::shared_ptr<CWidget> widget = m_tappedWidget.lock();
+    std::shared_ptr<CHOInstance> round = GetCurrentRound();
+    std::shared_ptr<CHierarchyObject> sceneRoot = round ? round->GetSceneRoot() : nullptr;
+    if (!widget || !sceneRoot)
+        return false;
+    bool inside = false;
+    for (std::shared_ptr<IHierarchyObject> at = widget; at && !inside; at = at->GetParent())
+        inside = at == sceneRoot;
+    if (!inside)
+        return false;
+    const bool item = SceneCast<CHOItemBase>(widget) != nullptr;
+    const bool element = !item && SceneCast<CActiveElement>(widget) != nullptr;
+    if (IsPunishing() || (!item && !element)) {
+        Report(GAME_EVENT_MOVE, GAME_RESULT_WRONG, GAME_SUBJECT_ACTION, round);
+        return true;
+    }
+    if (element)
+        Report(GAME_EVENT_MOVE, GAME_RESULT_NONE, GAME_SUBJECT_ACTION, round);
+    return false;
+}
+
+void CHOInventory::UpdatePunishment(float timeStep, bool miss) {
+    if (!IsActive())
+        return;
+    std::shared_ptr<CProject> project = GetProject();
+    if (project && project->QueryStateFlag())
+        return;
+    std::shared_ptr<CProfileManager> manager = GetProfileManager();
+    std::shared_ptr<IProfile> profile = manager ? manager->GetActiveProfile() : nullptr;
+    if (!profile)
+        return;
+    if (profile->GetDifficulty() == 0) {
+        EndPunishment();
+        return;
+    }
+    if (std::shared_ptr<CHOInstance> round = GetCurrentRound()) {
+        std::shared_ptr<IMinigame> game = round->GetMinigame();
+        if (game && !game->IsInHoMode()) {
+            m_punishTimeLeft = -1.0f;
+            EndPunishment();
+            return;
+        }
+    }
+    int32_t threshold = 0;
+    float window = 0.0f;
+    GetPunishLimits(threshold, window);
+    if (miss) {
+        ++m_clickCount;
+        m_clickWindowLeft = window;
+    }
+    float remaining = 0.0f;
+    if (m_clickCount >= threshold) {
+        if (miss) {
+            m_punishTimeLeft = m_punishmentTime;
+            Punish();
+        }
+        m_punishTimeLeft -= timeStep;
+        remaining = m_punishTimeLeft;
+    } else {
+        m_clickWindowLeft -= timeStep;
+        remaining = m_clickWindowLeft;
+    }
+    if (remaining <= 0.0f)
+        EndPunishment();
+}
+
+void CHOInventory::Punish() {
+    std::shared_ptr<CHOInventory> self = GetSelfInventory();
+    ILorq* root = GetEngineInterface();
+    if (std::shared_ptr<ICursor> cursor = root ? root->GetCursor() : nullptr)
+        cursor->SetTypedCursor(HOInventoryFile::kPunishCursorLayer, HOInventoryFile::kPunishCursorType);
+    FireEventActions("OnHoPunish");
+    if (std::shared_ptr<CInventory> inventory = CInventory::GetInstance())
+        inventory->DropSelectedItem();
+    if (std::shared_ptr<CWidgetsInputManager> manager = CNewInput::GetEngineWidgetsInputManager()) {
+        manager->GetFilter().AddBlockedClass("CGameObject", WIDGET_CATEGORY_HO_PUNISH);
+        manager->GetFilter().AddBlockedClass("CHOItemBase", WIDGET_CATEGORY_HO_PUNISH);
+    }
+    if (std::shared_ptr<CHierarchyObject2D> copy = InstantiateParticleEffect(m_punishmentFx.lock(), GetSelfObject())) {
+        copy->SetWorldPosition(m_tapPoint);
+        if (auto effect = std::dynamic_pointer_cast<IParticleEffect2D>(copy)) {
+            effect->Play();
+            effect->SetDeleteWhenStopped(true);
+        }
+    }
+}
+
+void CHOInventory::EndPunishment() {
+    if (IsPunishing()) {
+        std::shared_ptr<CHOInventory> self = GetSelfInventory();
+        if (std::shared_ptr<CWidgetsInputManager> manager = CNewInput::GetEngineWidgetsInputManager())
+            manager->GetFilter().ClearEntry(WIDGET_CATEGORY_HO_PUNISH);
+        FireEventActions("OnHoPunishEnd");
+    }
+    m_clickCount = 0;
+    m_clickWindowLeft = 0.0f;
+    m_punishTimeLeft = 0.0f;
+    ILorq* root = GetEngineInterface();
+    if (std::shared_ptr<ICursor> cursor = root ? root->GetCursor() : nullptr)
+        cursor->SetNamedCursor(HOInventoryFile::kPunishCursorLayer, std::string());
+}
+
+void CHOInventory::ShowTapFeedback(bool miss) {
+    if (!IsActive())
+        return;
+    std::shared_ptr<CProject> project = GetProject();
+    std::shared_ptr<CProject_TapSettings> settings = project ? project->GetTapSettings() : nullptr;
+    if (!settings || !project->IsInHiddenObjectScene())
+        return;
+    if (miss && m_tapIsGesture && !IsPunishing() && settings->m_missTapInHO)
+        project->ShowTapIndicator("OnHOMissTap", m_tapPoint);
+    else if (m_tapIsGesture && settings->m_tapInGame)
+        project->ShowTapIndicator("OnTap", m_tapPoint);
+}
+
+void CHOInventory::DeveloperFindAll() {
+    std::shared_ptr<CHOInstance> round = GetCurrentRound();
+    if (IsCheatProfileActive() && IsActive() && round)
+        round->CheatFindAll();
 }
 
 // --- the Extras exit ---------------------------------------------------------------------------------------

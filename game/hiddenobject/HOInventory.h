@@ -38,7 +38,9 @@ class CHOTypeMechanics;
 class CInvOpenBehavior;
 class CLabel;
 class CScenario;
+class CWidget;
 struct SEventCallInfo;
+struct SGestureEvent;
 
 // The label settings handed to the effects with every list update.
 struct SHOLabelSettings {
@@ -82,13 +84,26 @@ public:
     float GetOpenSpeed() const { return m_openSpeed; }
     bool IsOpenAnimating() const { return m_openAnimating; }
     bool IsExtrasExitPending() const { return m_extrasExitPending; }
-    // Miss-click punishment runs (its handling comes with the punishment).
-    bool IsPunishing() const { return m_punishTimeLeft > 0.0f; }
-    // Clears the miss count and the punishment.
+    // --- miss-click punishment ---------------------------------------------------------------
+    // The misses counted reached the threshold of the player's difficulty,
+    // or a punishment's time runs. Finds are refused meanwhile.
+    bool IsPunishing() const;
+    // Blocks scene objects and items, shows the "HO Punish" cursor, drops the
+    // held item, plays "Punishment FX" at the tap and runs "OnHoPunish".
+    void Punish();
+    // Restores input and runs "OnHoPunishEnd" when punishing; always clears
+    // the counters and the punishment cursor.
     void EndPunishment();
-    // Punishes for the seconds: finds are refused until they run out (the
-    // least of the miss-click punishment, which will decide when).
-    void BeginPunishment(float seconds) { m_punishTimeLeft = seconds; }
+    // Counts the frame's miss and punishes, lapses or ends by the active
+    // profile's difficulty.
+    void UpdatePunishment(float timeStep, bool miss);
+    // A tap at the point (scaled into the inventory's 2D scene) on the widget;
+    // a widget outside the logical scene rectangle is dropped.
+    void NoteTap(const std::shared_ptr<CWidget>& widget, const vec2& point);
+    // A recognised tap gesture on the widget at the point.
+    void NoteGestureTap(const std::shared_ptr<CWidget>& widget, const vec2& point);
+    int32_t GetClickCount() const { return m_clickCount; }
+    float GetPunishTimeLeft() const { return m_punishTimeLeft; }
     // "Labels area" or the inventory itself: the list's container and size.
     std::shared_ptr<CHierarchyObject2D> GetLabelsContainer() const;
     float GetLabelsAreaWidth() const;
@@ -122,7 +137,8 @@ public:
     // --- showing ---------------------------------------------------------------------------
     virtual void Open();
     virtual void Close();
-    virtual void DeveloperFindAll() {}
+    // The developer cheat profile: every item of the current round found.
+    virtual void DeveloperFindAll();
     bool SetShowVisualsOnHoItemFound(bool value) {
         m_showVisualsOnItemFound = value;
         return value;
@@ -149,6 +165,12 @@ public:
     void OnLoaded() override;
     void OnPropertyChanged(const std::shared_ptr<IProperty>& property) override;
     void CollectFontTexts(std::vector<std::pair<std::string, std::string>>& texts) override;
+    // Tap notifications of the widgets input manager (a mouse click with the
+    // left button is the desktop's tap).
+    void OnInputTap(std::shared_ptr<CWidget> widget, const vec2& position) override;
+    void OnInputClick(std::shared_ptr<CWidget> widget, const vec2& position, int32_t button,
+                      uint32_t modifiers) override;
+    void OnInputGesture(std::shared_ptr<CWidget> widget, const SGestureEvent& gesture) override;
 
     // --- fields ----------------------------------------------------------------------------
     bool m_miniInventory = false;
@@ -200,6 +222,12 @@ private:
     std::shared_ptr<CHOInventory> GetSelfInventory() const;
     // The Extras exit waits for a save-time leave of an Extras hierarchy.
     bool IsExtrasExitDue() const;
+    // (threshold, window) of the active profile's difficulty.
+    void GetPunishLimits(int32_t& threshold, float& window) const;
+    // The frame's tap: achievement reports; true when it is a miss.
+    bool ClassifyTap();
+    void ShowTapFeedback(bool miss);
+    void CheckDeveloperKeys();
 
     std::shared_ptr<CHOSizeMechanics> m_sizeMechanics;
     std::shared_ptr<CHOTypeMechanics> m_typeMechanics;
@@ -211,6 +239,10 @@ private:
     int32_t m_clickCount = 0;
     float m_clickWindowLeft = 0.0f;
     float m_punishTimeLeft = 0.0f;
+    std::weak_ptr<CWidget> m_tappedWidget;
+    bool m_tapPending = false;
+    bool m_tapIsGesture = false;
+    vec2 m_tapPoint{0.0f, 0.0f};
     std::shared_ptr<CHOItemFindLogic> m_findLogic;
     std::shared_ptr<CHOEffects> m_effects;
     bool m_extrasExitPending = true;

@@ -94,6 +94,9 @@ public:
     SVisibleRect GetVisibleRect() const;
     // The screen size: the project's, else the base size.
     vec2 GetScreenSize() const;
+    // Per axis, the project's resolution divided by the scene's own (base)
+    // size: how much a point in the scene's own units is scaled.
+    vec2 GetResolutionRatio() const;
     vec2 ScreenToScene(const vec2& point) override;
     vec2 GetViewOrigin() override { return m_viewOffset; }
     vec2 GetPixelScale() override { return GetZoom(); }

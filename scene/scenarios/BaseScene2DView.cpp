@@ -97,6 +97,14 @@ vec2 CBaseScene2D::GetScreenSize() const {
     return GetBaseSize();
 }
 
+vec2 CBaseScene2D::GetResolutionRatio() const {
+    const vec2 own = GetBaseSize();
+    std::shared_ptr<ISceneProject> project = GetSceneProject();
+    const vec2 resolution = project ? project->GetBaseResolution() : own;
+    // An axis without a size keeps its points as they are.
+    return vec2{own.x > 0.0f ? resolution.x / own.x : 1.0f, own.y > 0.0f ? resolution.y / own.y : 1.0f};
+}
+
 vec2 CBaseScene2D::GetZoom() const { return SceneView::Div(GetScreenSize(), m_viewSize); }
 
 void CBaseScene2D::SetZoom(const vec2& zoom) { SetViewSize(SceneView::Div(GetScreenSize(), zoom)); }

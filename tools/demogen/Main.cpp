@@ -19,6 +19,8 @@
 //
 // One space parts the path from the property name; further spaces belong to
 // the name (a property whose name begins with a space).
+// A name not found as it stands and written "<group>/<name>" names the
+// property of that group (such as "Advanced mode/Click count to punish").
 //   connect <path> <trigger name> = @<path> <method name>
 //
 // The object's name is the path's last part unless the line gives one
@@ -257,6 +259,9 @@ bool ApplySettings(SScript& script, const std::map<std::string, SScript*>& scrip
         if (!object)
             return Fail(script.source, setting.line, "no object " + setting.path);
         std::shared_ptr<IProperty> property = object->FindProperty(setting.property, "");
+        // "<group>/<name>" names a property of a group.
+        if (const size_t slash = setting.property.find('/'); !property && slash != std::string::npos)
+            property = object->FindProperty(setting.property.substr(slash + 1), setting.property.substr(0, slash));
         if (!property)
             return Fail(script.source, setting.line, "no property \"" + setting.property + "\"");
         std::string value = setting.value;

@@ -123,17 +123,9 @@ TEST_F(HOInventoryTest, AFindTheInventoryRefusesLeavesTheItemFindable) {
     std::shared_ptr<CHOItemBase> bell = Item(other, "Bell");
     bell->PickItem();
     EXPECT_FALSE(bell->IsItemFound());
-    m_inventory->BeginPunishment(1.0f);
-    std::shared_ptr<CHOItemBase> cup = Item(m_round, "Cup");
-    cup->PickItem();
-    EXPECT_FALSE(cup->IsItemFound());
     EXPECT_EQ(TakeJournal(), Strings{}) << "no sound, no event";
     EXPECT_EQ(m_round->GetItemsLeft(), 3);
-    // The punishment runs out; the same click finds it.
-    m_inventory->Update(1.5f);
-    cup->PickItem();
-    EXPECT_TRUE(cup->IsItemFound());
-    EXPECT_EQ(m_round->m_foundItems, 1);
+    // (Finds refused during a punishment: HOPunishmentTest.cpp.)
 }
 
 TEST_F(HOInventoryTest, WithVisualsTheFindCompletesAtTheEndOfItsScenarioWithoutThemAtOnce) {

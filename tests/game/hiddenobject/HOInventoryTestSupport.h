@@ -85,7 +85,8 @@ inline std::string EventText(const SProjectEventRecord& record) {
     static const std::map<int32_t, std::string> results = {{GAME_RESULT_NONE, ""},
                                                            {GAME_RESULT_SKIP, "/Skip"},
                                                            {GAME_RESULT_CANCEL, "/Cancel"},
-                                                           {GAME_RESULT_GOOD, "/Good"}};
+                                                           {GAME_RESULT_GOOD, "/Good"},
+                                                           {GAME_RESULT_WRONG, "/Wrong"}};
     static const std::map<int32_t, std::string> subjects = {
         {GAME_SUBJECT_ACTION, "Action"}, {GAME_SUBJECT_HIDDEN_OBJECT, "HiddenObject"}, {GAME_SUBJECT_MINIGAME, "Minigame"}};
     auto name = [](const auto& table, int32_t code) {

@@ -2576,5 +2576,53 @@ TEST_F(DemoSwitchingTest, TheHarboursKeyOpensTheDoorAndLeavesTheBar)
     EXPECT_TRUE(way->IsVisibleFlagSet()) << "the way into the shed appears";
 }
 
+// Miss-click punishment in the demo's hidden-object scene: the first
+// Harbour visit made the player Advanced; three clicks on the scene's
+// picture within a second each show the red sheet and refuse finds for two
+// seconds; then the sheet goes and a click finds again.
+TEST_F(DemoSwitchingTest, ThreeQuickMissesInTheHiddenObjectScenePunishForTwoSeconds)
+{
+    ASSERT_TRUE(StartDemo());
+    TakeStep({"Play", "Loading", "Harbour", true});
+    std::shared_ptr<IProfile> profile = GetProfileManager()->GetActiveProfile();
+    ASSERT_TRUE(profile);
+    EXPECT_EQ(profile->GetDifficulty(), 1) << "the Harbour's first enter";
+    auto way = SceneCast<CWidget>(m_project->GetCurrentHierarchy()->GetRoot()->FindChild("Scene")->FindChild("ToHOSceneButton"));
+    ASSERT_TRUE(way);
+    way->Show();
+    TakeStep({"ToHOScene", nullptr, "HOScene", true});
+    std::shared_ptr<IHierarchyObject> scene = m_project->GetCurrentHierarchy()->GetRoot()->FindChild("Scene");
+    ASSERT_NE(scene, nullptr);
+    std::shared_ptr<IHierarchyObject> round = scene->FindChild("Background")->FindChild("Round");
+    auto sheet = SceneCast<CWidget>(scene->FindChild("PunishSheet"));
+    auto input = std::dynamic_pointer_cast<CNewInput>(GetEngineRoot()->GetInput());
+    ASSERT_TRUE(round && sheet && input);
+    const auto found = [&]() {
+        std::string text;
+        round->FindProperty("FoundItems", "")->GetString(text);
+        return text;
+    };
+    const auto frames = [&](int count) {
+        for (int frame = 0; frame < count; ++frame)
+            m_project->Update(1.0 / 60);
+    };
+    EXPECT_FALSE(sheet->IsVisibleFlagSet());
+    for (int i = 0; i < 3; ++i) {
+        input->GetQueue()->OnButtonDown(vec2{60.0f, 200.0f}, 0, 0);
+        input->GetQueue()->OnButtonUp(vec2{60.0f, 200.0f}, 0, 0);
+        frames(12);
+    }
+    EXPECT_TRUE(sheet->IsVisibleFlagSet()) << "punished";
+    ClickWidgetThroughInput(*m_project, round->FindChild("Note"));
+    frames(30);
+    EXPECT_EQ(found(), "0") << "no find while punished";
+    frames(150);
+    EXPECT_FALSE(sheet->IsVisibleFlagSet()) << "the punishment ran out";
+    ClickWidgetThroughInput(*m_project, round->FindChild("Note"));
+    for (int frame = 0; frame < 120 && found() == "0"; ++frame)
+        frames(1);
+    EXPECT_EQ(found(), "1");
+}
+
 } // namespace ProjectSwitchingTest_
 } // namespace Orvex
