@@ -22,6 +22,8 @@ constexpr const char* kHintFontKey = "BlackBar";
 constexpr const char* kHintOnInsertProperty = "Hint On Insert Item";
 constexpr const char* kSwitcherHintProperty = "Hint text on switcher";
 
+FieldRef s_insertableItemsField;
+
 std::vector<std::weak_ptr<CItemBox>>& LiveBoxes() {
     static std::vector<std::weak_ptr<CItemBox>> boxes;
     return boxes;
@@ -59,7 +61,7 @@ ORVEX_REGISTER_CLASS(CItemBox, 0) {
     b.Event("Events", "Item Inserted");
     b.Event("Events", "Item Removed");
     b.Event("Events", "Unfit Item Clicked");
-    b.Field("Insertable Items", &C::m_insertableItems);
+    b.Field("Insertable Items", &C::m_insertableItems).Ref(ItemBoxFile::s_insertableItemsField);
     b.Field("Inserted item", &C::m_insertedItem).Flags(FIELDFLAG_MARKED);
     b.Field("m_DisplayPanel", &C::m_displayPanel).Flags(FIELDFLAG_MARKED);
     b.Event("Events", "Item Returned");
@@ -315,6 +317,15 @@ void CItemBox::CollectFontTexts(std::vector<std::pair<std::string, std::string>>
         texts.emplace_back(font, m_hintOnInsert);
         texts.emplace_back(font, m_switcherHint);
     }
+}
+
+std::shared_ptr<CClassField> CItemBox::FindExtraProperty(const std::string& name, const std::string& group,
+                                                         bool& flag) {
+    const std::string prefix = kLegacyInsertablePrefix;
+    if (group.empty() && name.size() == prefix.size() + 1 && name.compare(0, prefix.size(), prefix) == 0 &&
+        name.back() >= '1' && name.back() < '1' + kLegacyInsertableCount)
+        return ItemBoxFile::s_insertableItemsField.lock();
+    return CGameObject::FindExtraProperty(name, group, flag);
 }
 
 // --- pointer and gestures ---------------------------------------------------------------------------

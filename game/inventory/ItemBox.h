@@ -41,6 +41,11 @@ public:
     static constexpr const char* kFullCursor = "Hand";
     static constexpr const char* kEmptyCursor = "Close Up";
     static constexpr const char* kDisplayPanelName = "__Box_Display_Panel";
+    // Older scene files list the insertable items one by one as
+    // "Insertable Item 1" to "Insertable Item 8"; each is read into
+    // "Insertable Items".
+    static constexpr const char* kLegacyInsertablePrefix = "Insertable Item ";
+    static constexpr int kLegacyInsertableCount = 8;
 
     CItemBox();
     ~CItemBox() override;
@@ -95,6 +100,8 @@ public:
     bool CollectUsedFonts(const std::string& property, int contentType, std::vector<std::string>& fonts,
                           const std::string& extra) override;
     void CollectFontTexts(std::vector<std::pair<std::string, std::string>>& texts) override;
+    std::shared_ptr<CClassField> FindExtraProperty(const std::string& name, const std::string& group,
+                                                   bool& flag) override;
     void Update(float timeStep) override;
     void OnLoaded() override;
     void OnTransformChanged() override;

@@ -9,6 +9,7 @@
 #include "game/inventory/InventorySlot.h"
 #include "game/inventory/Item.h"
 #include "game/inventory/ItemBox.h"
+#include "game/inventory/NewObjectPanel.h"
 #include "gui/widgets/Panel.h"
 #include "input/Cursor.h"
 #include "input/QuietCursorImpl.h"
@@ -304,4 +305,50 @@ TEST_F(ItemBoxTest, TheDisplayPanelIsMadeOnceAndTakesTheItemsPictureAndTint) {
 
 } // namespace
 
+} // namespace InventoryTest
+
+namespace InventoryTest {
+namespace {
+
+TEST_F(ItemBoxTest, OlderNamesOfTheListsAreReadIntoThem) {
+    auto box = MakeBox("Bowl", "Coin");
+    auto panel = Make<CNewObjectPanel>("CNewObjectPanel", "Found");
+    struct Case {
+        std::shared_ptr<CRttiClass> object;
+        const char* name;
+        const char* group;
+        const char* field;
+    };
+    const Case cases[] = {
+        {box, "Insertable Item 1", "", "Insertable Items"},   {box, "Insertable Item 8", "", "Insertable Items"},
+        {box, "Insertable Item 0", "", nullptr},              {box, "Insertable Item 9", "", nullptr},
+        {box, "Insertable Item 1", "Old", nullptr},           {box, "Insertable Item 10", "", nullptr},
+        {panel, "Uncollected0", "", "Uncollected"},           {panel, "Uncollected7", "", "Uncollected"},
+        {panel, "Uncollected8", "", nullptr},                 {panel, "Uncollected", "", nullptr},
+    };
+    for (const Case& c : cases) {
+        bool whole = false;
+        std::shared_ptr<CClassField> field = c.object->FindExtraProperty(c.name, c.group, whole);
+        if (c.field) {
+            ASSERT_TRUE(field) << c.name;
+            EXPECT_EQ(field->GetName(), c.field) << c.name;
+            EXPECT_FALSE(whole) << "one element per property";
+        } else {
+            EXPECT_FALSE(field) << c.name << " in " << c.group;
+        }
+    }
+}
+
+TEST_F(ItemBoxTest, ALoadedBoxIsListedAndMakesTheItemItHoldsReady) {
+    auto coin = MakeItem("Coin");
+    coin->SetNoInput(true);
+    EXPECT_FALSE(coin->IsReady());
+    auto box = MakeBox("Bowl", "Coin");
+    ASSERT_TRUE(box->InsertItem(coin));
+    EXPECT_TRUE(coin->IsReady()) << "loading listed the box";
+    box->SetNoInput(true);
+    EXPECT_FALSE(coin->IsReady()) << "a box that is not ready";
+}
+
+} // namespace
 } // namespace InventoryTest
