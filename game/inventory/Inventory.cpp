@@ -7,6 +7,7 @@
 #include "game/inventory/GrabbedItemIcon.h"
 #include "game/inventory/InventorySlot.h"
 #include "game/inventory/Item.h"
+#include "game/inventory/NewObjectPanel.h"
 #include "game/inventory/ItemFlight.h"
 #include "game/logic/actions/ItemActions.h"
 #include "game/logic/conditions/ItemConditions.h"
@@ -651,8 +652,15 @@ bool CInventory::SwapHeldItem(const std::shared_ptr<IHierarchyObject>& item) {
     return SwapHeldItem(SceneCast<CItem>(item));
 }
 
+bool CInventory::ShowItemInPanel(const std::shared_ptr<CItem>& item, const SItemRef& request) {
+    auto panel = SceneCast<CNewObjectPanel>(GetItemPanel());
+    return panel && panel->ShowItem(item, request);
+}
+
 bool CInventory::GetItemPanelLabelFont(std::string& font) const {
     std::shared_ptr<CHierarchyObject> panel = GetItemPanel();
+    if (auto newObjectPanel = SceneCast<CNewObjectPanel>(panel))
+        return newObjectPanel->GetLabelFont(font);
     for (int i = 0; panel && i < panel->GetChildCount(); ++i) {
         if (auto label = SceneCast<CBaseLabel>(panel->GetChild(i))) {
             font = label->GetFontName();

@@ -137,7 +137,8 @@ public:
     void UseItemOnObject(const std::shared_ptr<CHierarchyObject>& item,
                          const std::shared_ptr<IHierarchyObject>& target) override;
     // Hands the item to the item panel to be shown; true when it is shown.
-    virtual bool ShowItemInPanel(const std::shared_ptr<CItem>& item, const SItemRef& request) { return false; }
+    // False when "Item panel" is no new-object panel.
+    virtual bool ShowItemInPanel(const std::shared_ptr<CItem>& item, const SItemRef& request);
 
     // --- the held item's presentation ----------------------------------------------------------
     // Restricts widget input to the classes that take part in using an

@@ -321,14 +321,16 @@ TEST_F(ItemActionsTest, DropItemReturnsTheHeldItemUnlessItIsAnotherThanTheTarget
 TEST_F(ItemActionsTest, InsertItemToBoxAnswersTheBoxesAnswer) {
     auto key = MakeItem("Key");
     auto box = Make<CItemBox>("CItemBox", "Box");
+    box->m_itemPatternName = "Key";
     auto insert = MakeAction<CInsertItemToBox>("CInsertItemToBox");
     insert->m_item = key;
     EXPECT_FALSE(insert->Fire()) << "no box";
     insert->m_itemBox = box;
     EXPECT_TRUE(insert->Fire());
     EXPECT_EQ(box->GetInsertedItem(), key);
+    EXPECT_FALSE(key->IsCollectable()) << "the box made it static";
     insert->m_item = MakeItem("Coin");
-    EXPECT_FALSE(insert->Fire()) << "the box is full";
+    EXPECT_FALSE(insert->Fire()) << "the box does not take a coin";
     EXPECT_EQ(box->GetInsertedItem(), key);
 }
 

@@ -47,6 +47,7 @@
 #include "game/inventory/Item.h"
 #include "game/objects/ActiveElement.h"
 #include "game/inventory/ItemObject.h"
+#include "game/inventory/ItemBox.h"
 #include "input/NewInput.h"
 #include "platform/windows/IHost.h"
 #include "scene/scenarios/BaseScene2D.h"
@@ -2622,6 +2623,48 @@ TEST_F(DemoSwitchingTest, ThreeQuickMissesInTheHiddenObjectScenePunishForTwoSeco
     for (int frame = 0; frame < 120 && found() == "0"; ++frame)
         frames(1);
     EXPECT_EQ(found(), "1");
+}
+
+// The Lighthouse's offering: the coin picked up flies into the bar; picked
+// from its slot and dropped on the bowl it stays in the bowl, shown there,
+// and the bowl's good-item event lights the offering light.
+TEST_F(DemoSwitchingTest, TheLighthouseCoinDroppedOnTheBowlStaysThereAndLightsTheOffering)
+{
+    std::shared_ptr<IHierarchyObject> scene = EnterTheLighthouse();
+    ASSERT_NE(scene, nullptr);
+    CProject& project = *m_project;
+    auto coinObject = SceneCast<CItemObject>(scene->FindChild("Coin"));
+    auto bowl = SceneCast<CItemBox>(scene->FindChild("Bowl"));
+    auto light = SceneCast<CWidget>(scene->FindChild("OfferingLight"));
+    std::shared_ptr<IHierarchyObject> hud = project.GetHUDScene();
+    ASSERT_TRUE(coinObject && bowl && light && hud);
+    auto bar = std::dynamic_pointer_cast<CInventory>(hud->FindChild("Inventory"));
+    std::shared_ptr<CItem> coin = coinObject->GetLinkedItem();
+    auto input = std::dynamic_pointer_cast<CNewInput>(GetEngineRoot()->GetInput());
+    ASSERT_TRUE(bar && coin && input);
+    EXPECT_FALSE(light->IsVisibleFlagSet());
+
+    RoadClick(project, *input, MiddleOf(*coinObject));
+    for (int frame = 0; frame < 60 * 10 && coin->IsFlying(); ++frame)
+        RoadFrames(project, 1);
+    std::shared_ptr<CInventorySlot> slot = coin->GetInventorySlot();
+    ASSERT_NE(slot, nullptr);
+    input->GetQueue()->OnMove(vec2{640.0f, 760.0f}, 0);
+    RoadFrames(project, 60);
+    ASSERT_TRUE(bar->IsOpen());
+    RoadClick(project, *input, MiddleOf(*slot));
+    RoadFrames(project, 30);
+    ASSERT_EQ(bar->GetHeldItem(), coin);
+
+    RoadClick(project, *input, MiddleOf(*bowl));
+    RoadFrames(project, 30);
+    std::shared_ptr<IProperty> inserted = bowl->FindProperty("Inserted item", "");
+    ASSERT_NE(inserted, nullptr);
+    EXPECT_EQ(inserted->GetGuidValue(), coin->GetId()) << "the bowl's \"Inserted item\"";
+    EXPECT_FALSE(coin->IsCollectable());
+    EXPECT_FALSE(coin->GetInventorySlot());
+    EXPECT_FALSE(bar->GetHeldItem());
+    EXPECT_TRUE(light->IsVisibleFlagSet()) << "the offering is lit";
 }
 
 } // namespace ProjectSwitchingTest_
