@@ -4,9 +4,7 @@
 #include "core/rtti/ClassRegistration.h"
 #include "core/rtti/Property.h"
 #include "effects/VertexImage.h"
-#include "graphics/GfxObject.h"
 #include "graphics/IGfxCustom2D.h"
-#include "graphics/IGfxObject2D.h"
 #include "gui/widgets/Panel.h"
 #include "scene/hierarchy/Hierarchy.h"
 
@@ -118,18 +116,12 @@ void CCloth2D::SetRelativePoints(const std::string& description) {
 }
 
 void CCloth2D::CreateGraphics() {
-    ReleaseGraphics();
-    m_drawable = std::dynamic_pointer_cast<IGfxAnimatedCustom2D>(CreateGfxAnimatedCustom());
-    if (m_drawable)
-        m_vertexImage = std::make_shared<CVertexImage>(m_drawable);
+    m_graphics.Create(*this);
     Rebuild();
 }
 
 void CCloth2D::ReleaseGraphics() {
-    m_vertexImage.reset();
-    if (auto item = std::dynamic_pointer_cast<CGfxObject>(m_drawable))
-        RemoveGfxItem(item);
-    m_drawable.reset();
+    m_graphics.Release(*this);
 }
 
 void CCloth2D::ClampDensities() {
@@ -138,24 +130,15 @@ void CCloth2D::ClampDensities() {
 }
 
 void CCloth2D::Rebuild() {
-    if (!m_vertexImage)
+    if (!m_graphics.vertexImage)
         return;
     const float width = GetWidth();
     const float height = GetHeight();
     if (!(width > 0.0f) || !(height > 0.0f)) {
-        // Nothing to show: an empty drawable and a grid without rows.
-        if (m_drawable)
-            m_drawable->ClearGeometry();
-        m_vertexImage = std::make_shared<CVertexImage>(m_drawable);
+        m_graphics.ShowNothing();
         return;
     }
-    if (m_drawable) {
-        m_drawable->SetTexture(m_textureName);
-        if (auto drawable2D = std::dynamic_pointer_cast<IGfxObject2D>(m_drawable)) {
-            drawable2D->SetBlendMode(m_blendMode);
-            drawable2D->SetVisible(IsVisibleInHierarchy());
-        }
-    }
+    m_graphics.ApplySettings(m_textureName, m_blendMode, IsVisibleInHierarchy());
     BuildControlPoints();
     std::vector<vec2> positions;
     positions.reserve(m_controlPoints.size());
@@ -164,7 +147,7 @@ void CCloth2D::Rebuild() {
         point[1] = std::clamp(point[1], 0.0f, height);
         positions.push_back(vec2{point[0], point[1]});
     }
-    if (m_drawable && m_vertexImage->Create(positions, width, height))
+    if (m_graphics.drawable && m_graphics.vertexImage->Create(positions, width, height))
         return;
     ReleaseGraphics();
 }
@@ -282,14 +265,14 @@ void CCloth2D::Update(float timeStep) {
         t = (total - m_clockStart) * m_timeMultiplier + m_clockStart;
     if (hierarchy->IsEditorHierarchy())
         return;
-    if (m_drawable && !m_drawable->IsAnimationPlaying())
-        m_drawable->PlayAnimation(true);
+    if (m_graphics.drawable && !m_graphics.drawable->IsAnimationPlaying())
+        m_graphics.drawable->PlayAnimation(true);
     if (IsVisibleInHierarchy())
         AnimatePoints(t, t - m_timeMultiplier * timeStep);
 }
 
 void CCloth2D::AnimatePoints(float t, float tp) {
-    if (!m_vertexImage)
+    if (!m_graphics.vertexImage)
         return;
     // A point without a position yet starts from its control point, also in
     // incremental waving (which would otherwise grow it from the corner).
@@ -319,16 +302,11 @@ void CCloth2D::AnimatePoints(float t, float tp) {
             m_currentPoints[i] = vec2{point[0] + move.x, point[1] + move.y};
         }
     }
-    m_vertexImage->SetPositions(m_currentPoints);
+    m_graphics.vertexImage->SetPositions(m_currentPoints);
 }
 
 void CCloth2D::RefreshGraphics() {
-    if (m_vertexImage && m_vertexImage->GetDrawable()) {
-        if (auto drawable2D = std::dynamic_pointer_cast<IGfxObject2D>(m_vertexImage->GetDrawable())) {
-            drawable2D->SetVisible(IsVisibleInHierarchy());
-            drawable2D->SetColor(GetWorldColor());
-        }
-    }
+    m_graphics.Refresh(*this);
     CWidget::RefreshGraphics();
 }
 

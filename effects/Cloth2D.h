@@ -6,6 +6,7 @@
 #pragma once
 
 #include "effects/ICloth2D.h"
+#include "effects/VertexImage.h"
 #include "gui/widgets/Widget.h"
 
 #include <cstdint>
@@ -15,8 +16,6 @@
 
 namespace Orvex {
 
-class CVertexImage;
-class IGfxAnimatedCustom2D;
 
 class CCloth2D : public CWidget, public ICloth2D {
     ORVEX_CLASS(CCloth2D, CWidget)
@@ -61,8 +60,8 @@ public:
 
     const std::vector<ControlPoint>& GetControlPoints() const { return m_controlPoints; }
     const std::vector<vec2>& GetCurrentPoints() const { return m_currentPoints; }
-    const std::shared_ptr<IGfxAnimatedCustom2D>& GetDrawable() const { return m_drawable; }
-    const std::shared_ptr<CVertexImage>& GetVertexImage() const { return m_vertexImage; }
+    const std::shared_ptr<IGfxAnimatedCustom2D>& GetDrawable() const { return m_graphics.drawable; }
+    const std::shared_ptr<CVertexImage>& GetVertexImage() const { return m_graphics.vertexImage; }
     bool IsIncremental() const { return m_incremental; }
     uint32_t GetXDensity() const { return m_xDensity; }
     uint32_t GetYDensity() const { return m_yDensity; }
@@ -94,8 +93,7 @@ private:
     std::vector<ControlPoint> m_controlPoints;
     std::vector<vec2> m_currentPoints;
     bool m_incremental = false;
-    std::shared_ptr<IGfxAnimatedCustom2D> m_drawable;
-    std::shared_ptr<CVertexImage> m_vertexImage;
+    SVertexImageGraphics m_graphics;
 };
 
 } // namespace Orvex

@@ -39,31 +39,12 @@ protected:
     // A new 200 x 100 cloth.
     std::shared_ptr<CCloth2D> Cloth(const std::shared_ptr<CHierarchy>& hierarchy, float width = 200.0f,
                                     float height = 100.0f) {
-        auto cloth = std::dynamic_pointer_cast<CCloth2D>(
-            hierarchy->CreateNamedObject("Cloth", "CCloth2D", hierarchy->GetRoot()));
-        EXPECT_TRUE(cloth);
-        if (!cloth)
-            return nullptr;
-        Set(*cloth, "Width", width);
-        Set(*cloth, "Height", height);
-        return cloth;
-    }
-    static std::shared_ptr<IProperty> Property(CRttiClass& object, const std::string& name) {
-        std::shared_ptr<IProperty> property = object.FindProperty(name, "");
-        EXPECT_TRUE(property) << name;
-        return property;
-    }
-    static void Set(CRttiClass& object, const std::string& name, float value) {
-        if (auto property = Property(object, name))
-            property->SetFloat(value);
-    }
-    static void SetInt(CRttiClass& object, const std::string& name, int32_t value) {
-        if (auto property = Property(object, name))
-            property->SetInt(value);
+        return NewSizedCloth<CCloth2D>(hierarchy, "CCloth2D", width, height);
     }
     static void SetText(CRttiClass& object, const std::string& name, const std::string& value) {
-        if (auto property = Property(object, name))
-            property->SetString(value);
+        std::shared_ptr<IProperty> property = object.FindProperty(name, "");
+        ASSERT_TRUE(property) << name;
+        property->SetString(value);
     }
     // Only the "Points Description" text (the relative one emptied), on new
     // graphics: a text that makes no grid releases them.
@@ -210,8 +191,8 @@ TEST_F(Cloth2DTest, WavingColumnsRowsAndGrid) {
                                                  {200, 0, 0, 0, 0, 0, 10, twoPi},
                                                  {200, 100, 0, 0, 0, 0, 10, twoPi}}));
     ASSERT_TRUE(cloth->GetVertexImage());
-    Set(*cloth, "X incremental amplitude", 4.0f);
-    Set(*cloth, "X const amplitude", 1.0f);
+    SetFloat(*cloth, "X incremental amplitude", 4.0f);
+    SetFloat(*cloth, "X const amplitude", 1.0f);
     SetInt(*cloth, "X density", 3);
     // A positive increment grows to the right.
     const Points& columns = cloth->GetControlPoints();
@@ -279,7 +260,7 @@ TEST_F(Cloth2DTest, TimeMultiplierHalvesTheSpeedFromTheFirstUpdate) {
     auto cloth = Cloth(m_h);
     ASSERT_TRUE(cloth);
     PixelPoints(*cloth, "0,0;10;1;0;0;0;0\\n200,0\\n0,100\\n200,100");
-    Set(*cloth, "Time multiplier", 0.5f);
+    SetFloat(*cloth, "Time multiplier", 0.5f);
     m_h->Update(2.0f);
     const float start = m_h->GetTotalTime();
     EXPECT_NEAR(cloth->GetCurrentPoints()[0].x, 10.0f * std::sin(start), 1e-3f);
@@ -371,7 +352,7 @@ TEST_F(Cloth2DTest, ZeroSizeShowsNothingAndDetachReleases) {
     ASSERT_TRUE(drawable);
     m_h->Update(0.5f);
     EXPECT_TRUE(drawable->GetPositions().empty());
-    Set(*cloth, "Width", 200.0f);
+    SetFloat(*cloth, "Width", 200.0f);
     EXPECT_EQ(drawable->GetPositions().size(), 4u); // one cell
     cloth->DetachFromHierarchy();
     EXPECT_EQ(cloth->GetVertexImage(), nullptr);
