@@ -11,9 +11,10 @@ class ICloth2D {
 public:
     virtual ~ICloth2D() = default;
 
-    // Stores the text as "Points DescriptionRelative", rebuilds the grid of
-    // points from it at once and marks the points as changed.
-    virtual void SetRelativePointsDescription(const std::string& description) = 0;
+    // Stores the text as "Points DescriptionRelative" (without a property
+    // change), rebuilds the grid from it at once and goes on waving from where
+    // the points are, so that the picture does not jump.
+    virtual void SetRelativePoints(const std::string& description) = 0;
 };
 
 } // namespace Orvex

@@ -3,9 +3,7 @@
 #include "core/rtti/ClassRegistration.h"
 #include "core/rtti/Property.h"
 #include "effects/VertexImage.h"
-#include "graphics/GfxObject.h"
 #include "graphics/IGfxCustom2D.h"
-#include "graphics/IGfxObject2D.h"
 #include "gui/widgets/Panel.h"
 #include "scene/hierarchy/Hierarchy.h"
 
@@ -64,18 +62,12 @@ void CSimpleCloth::DetachFromHierarchy() {
 }
 
 void CSimpleCloth::CreateGraphics() {
-    ReleaseGraphics();
-    m_drawable = std::dynamic_pointer_cast<IGfxAnimatedCustom2D>(CreateGfxAnimatedCustom());
-    if (m_drawable)
-        m_vertexImage = std::make_shared<CVertexImage>(m_drawable);
+    m_graphics.Create(*this);
     Rebuild();
 }
 
 void CSimpleCloth::ReleaseGraphics() {
-    m_vertexImage.reset();
-    if (auto item = std::dynamic_pointer_cast<CGfxObject>(m_drawable))
-        RemoveGfxItem(item);
-    m_drawable.reset();
+    m_graphics.Release(*this);
 }
 
 void CSimpleCloth::ClampCounts() {
@@ -84,16 +76,9 @@ void CSimpleCloth::ClampCounts() {
 }
 
 void CSimpleCloth::Rebuild() {
-    if (!m_vertexImage)
+    if (!m_graphics.vertexImage)
         return;
-    auto drawable2D = std::dynamic_pointer_cast<IGfxObject2D>(m_drawable);
-    if (m_drawable) {
-        m_drawable->SetTexture(m_textureName);
-        if (drawable2D) {
-            drawable2D->SetBlendMode(m_blendMode);
-            drawable2D->SetVisible(IsVisibleInHierarchy());
-        }
-    }
+    m_graphics.ApplySettings(m_textureName, m_blendMode, IsVisibleInHierarchy());
     const float width = GetWidth();
     const float height = GetHeight();
     const uint32_t columns = std::max(m_columns, kMinCount);
@@ -108,13 +93,10 @@ void CSimpleCloth::Rebuild() {
         }
     }
     if (!(width > 0.0f) || !(height > 0.0f)) {
-        // Nothing to show: an empty drawable and a grid without rows.
-        if (m_drawable)
-            m_drawable->ClearGeometry();
-        m_vertexImage = std::make_shared<CVertexImage>(m_drawable);
+        m_graphics.ShowNothing();
         return;
     }
-    if (m_drawable && m_vertexImage->Create(m_basePoints, width, height))
+    if (m_graphics.drawable && m_graphics.vertexImage->Create(m_basePoints, width, height))
         return;
     ReleaseGraphics();
 }
@@ -125,14 +107,14 @@ void CSimpleCloth::Update(float timeStep) {
     if (!hierarchy || hierarchy->IsEditorHierarchy())
         return;
     const float t = hierarchy->GetTotalTime();
-    if (m_drawable && !m_drawable->IsAnimationPlaying())
-        m_drawable->PlayAnimation(true);
+    if (m_graphics.drawable && !m_graphics.drawable->IsAnimationPlaying())
+        m_graphics.drawable->PlayAnimation(true);
     if (IsVisibleInHierarchy())
         AnimatePoints(t);
 }
 
 void CSimpleCloth::AnimatePoints(float t) {
-    if (!m_vertexImage)
+    if (!m_graphics.vertexImage)
         return;
     const uint32_t columns = std::max(m_columns, kMinCount);
     const uint32_t rows = std::max(m_rows, kMinCount);
@@ -151,16 +133,11 @@ void CSimpleCloth::AnimatePoints(float t) {
                                      m_rowPhaseShift * static_cast<float>(r) * SimpleClothFile::kClothPi / 180.0f) *
                             m_rowAmplitude * cellHeight;
     }
-    m_vertexImage->SetPositions(current);
+    m_graphics.vertexImage->SetPositions(current);
 }
 
 void CSimpleCloth::RefreshGraphics() {
-    if (m_vertexImage && m_vertexImage->GetDrawable()) {
-        if (auto drawable2D = std::dynamic_pointer_cast<IGfxObject2D>(m_vertexImage->GetDrawable())) {
-            drawable2D->SetVisible(IsVisibleInHierarchy());
-            drawable2D->SetColor(GetWorldColor());
-        }
-    }
+    m_graphics.Refresh(*this);
     CWidget::RefreshGraphics();
 }
 

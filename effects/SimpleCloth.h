@@ -6,6 +6,7 @@
 // the editor.
 #pragma once
 
+#include "effects/VertexImage.h"
 #include "gui/widgets/Widget.h"
 
 #include <cstdint>
@@ -15,8 +16,6 @@
 
 namespace Orvex {
 
-class CVertexImage;
-class IGfxAnimatedCustom2D;
 
 class CSimpleCloth : public CWidget {
     ORVEX_CLASS(CSimpleCloth, CWidget)
@@ -50,8 +49,8 @@ public:
     void AnimatePoints(float t);
 
     const std::vector<vec2>& GetBasePoints() const { return m_basePoints; }
-    const std::shared_ptr<IGfxAnimatedCustom2D>& GetDrawable() const { return m_drawable; }
-    const std::shared_ptr<CVertexImage>& GetVertexImage() const { return m_vertexImage; }
+    const std::shared_ptr<IGfxAnimatedCustom2D>& GetDrawable() const { return m_graphics.drawable; }
+    const std::shared_ptr<CVertexImage>& GetVertexImage() const { return m_graphics.vertexImage; }
     uint32_t GetColumnsCount() const { return m_columns; }
     uint32_t GetRowsCount() const { return m_rows; }
 
@@ -72,8 +71,7 @@ private:
     float m_rowStartPhase = 0.0f;
 
     std::vector<vec2> m_basePoints;
-    std::shared_ptr<IGfxAnimatedCustom2D> m_drawable;
-    std::shared_ptr<CVertexImage> m_vertexImage;
+    SVertexImageGraphics m_graphics;
 };
 
 } // namespace Orvex

@@ -1,6 +1,9 @@
 #include "effects/VertexImage.h"
 
+#include "graphics/GfxObject.h"
 #include "graphics/IGfxCustom2D.h"
+#include "graphics/IGfxObject2D.h"
+#include "scene/hierarchy/HierarchyObject2D.h"
 
 #include <algorithm>
 #include <cmath>
@@ -139,6 +142,45 @@ void CVertexImage::WriteGeometry(bool full) {
         m_drawable->End();
     else
         m_drawable->EndUpdate();
+}
+
+void SVertexImageGraphics::Create(CHierarchyObject2D& owner) {
+    Release(owner);
+    drawable = std::dynamic_pointer_cast<IGfxAnimatedCustom2D>(owner.CreateGfxAnimatedCustom());
+    if (drawable)
+        vertexImage = std::make_shared<CVertexImage>(drawable);
+}
+
+void SVertexImageGraphics::Release(CHierarchyObject2D& owner) {
+    vertexImage.reset();
+    if (auto item = std::dynamic_pointer_cast<CGfxObject>(drawable))
+        owner.RemoveGfxItem(item);
+    drawable.reset();
+}
+
+void SVertexImageGraphics::Refresh(CHierarchyObject2D& owner) const {
+    if (!vertexImage || !vertexImage->GetDrawable())
+        return;
+    if (auto drawable2D = std::dynamic_pointer_cast<IGfxObject2D>(vertexImage->GetDrawable())) {
+        drawable2D->SetVisible(owner.IsVisibleInHierarchy());
+        drawable2D->SetColor(owner.GetWorldColor());
+    }
+}
+
+void SVertexImageGraphics::ApplySettings(const std::string& texture, int32_t blendMode, bool visible) const {
+    if (!drawable)
+        return;
+    drawable->SetTexture(texture);
+    if (auto drawable2D = std::dynamic_pointer_cast<IGfxObject2D>(drawable)) {
+        drawable2D->SetBlendMode(blendMode);
+        drawable2D->SetVisible(visible);
+    }
+}
+
+void SVertexImageGraphics::ShowNothing() {
+    if (drawable)
+        drawable->ClearGeometry();
+    vertexImage = std::make_shared<CVertexImage>(drawable);
 }
 
 } // namespace Orvex

@@ -10,10 +10,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace Orvex {
 
+class CHierarchyObject2D;
 class IGfxAnimatedCustom2D;
 
 // One grid vertex. index is the position of the control point it follows,
@@ -54,6 +56,23 @@ private:
 
     std::vector<std::vector<SGridVertex>> m_rows;
     std::shared_ptr<IGfxAnimatedCustom2D> m_drawable;
+};
+
+// The graphics of a widget drawn through a grid: a new animated custom
+// drawable among the owner's graphic items and a grid on it (both empty when
+// the renderer makes none), their release, and the refresh that hands the
+// owner's visibility and colour to the drawable.
+struct SVertexImageGraphics {
+    void Create(CHierarchyObject2D& owner);
+    void Release(CHierarchyObject2D& owner);
+    void Refresh(CHierarchyObject2D& owner) const;
+    // Texture, blend mode and visibility to the drawable.
+    void ApplySettings(const std::string& texture, int32_t blendMode, bool visible) const;
+    // For an image without area: an empty drawable and a grid without rows.
+    void ShowNothing();
+
+    std::shared_ptr<IGfxAnimatedCustom2D> drawable;
+    std::shared_ptr<CVertexImage> vertexImage;
 };
 
 } // namespace Orvex

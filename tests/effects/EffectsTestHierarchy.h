@@ -4,12 +4,16 @@
 #pragma once
 
 #include "core/engine/Lorq.h"
+#include "core/rtti/Property.h"
+#include "core/rtti/RttiClass.h"
 #include "core/rtti/RttiSystem.h"
 #include "scene/hierarchy/Hierarchy.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace OrvexTest {
@@ -33,6 +37,30 @@ protected:
         hierarchy->SetName("scene");
         m_made.push_back(hierarchy);
         return hierarchy;
+    }
+
+    // A new object of the class named "Cloth" at the hierarchy's root, sized
+    // through its properties.
+    template <class T>
+    std::shared_ptr<T> NewSizedCloth(const std::shared_ptr<Orvex::CHierarchy>& hierarchy, const char* className,
+                                     float width, float height) {
+        auto cloth = std::dynamic_pointer_cast<T>(hierarchy->CreateNamedObject("Cloth", className, hierarchy->GetRoot()));
+        EXPECT_TRUE(cloth) << className;
+        if (!cloth)
+            return nullptr;
+        SetFloat(*cloth, "Width", width);
+        SetFloat(*cloth, "Height", height);
+        return cloth;
+    }
+    static void SetFloat(Orvex::CRttiClass& object, const std::string& name, float value) {
+        std::shared_ptr<Orvex::IProperty> property = object.FindProperty(name, "");
+        ASSERT_TRUE(property) << name;
+        property->SetFloat(value);
+    }
+    static void SetInt(Orvex::CRttiClass& object, const std::string& name, int32_t value) {
+        std::shared_ptr<Orvex::IProperty> property = object.FindProperty(name, "");
+        ASSERT_TRUE(property) << name;
+        property->SetInt(value);
     }
 
     Orvex::CLorq m_root;

@@ -36,24 +36,7 @@ protected:
     // A new 200 x 100 cloth.
     std::shared_ptr<CSimpleCloth> Cloth(const std::shared_ptr<CHierarchy>& hierarchy, float width = 200.0f,
                                         float height = 100.0f) {
-        auto cloth = std::dynamic_pointer_cast<CSimpleCloth>(
-            hierarchy->CreateNamedObject("Cloth", "CSimpleCloth", hierarchy->GetRoot()));
-        EXPECT_TRUE(cloth);
-        if (!cloth)
-            return nullptr;
-        SetFloat(*cloth, "Width", width);
-        SetFloat(*cloth, "Height", height);
-        return cloth;
-    }
-    static void SetFloat(CRttiClass& object, const std::string& name, float value) {
-        std::shared_ptr<IProperty> property = object.FindProperty(name, "");
-        ASSERT_TRUE(property) << name;
-        property->SetFloat(value);
-    }
-    static void SetInt(CRttiClass& object, const std::string& name, int32_t value) {
-        std::shared_ptr<IProperty> property = object.FindProperty(name, "");
-        ASSERT_TRUE(property) << name;
-        property->SetInt(value);
+        return NewSizedCloth<CSimpleCloth>(hierarchy, "CSimpleCloth", width, height);
     }
     // The grid's vertex at row line r, column line c.
     static vec2 At(const CSimpleCloth& cloth, size_t r, size_t c) {

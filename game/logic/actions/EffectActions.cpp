@@ -226,7 +226,7 @@ bool CChangeClothParams::DoAction() {
     ICloth2D* cloth = ResolveAs<ICloth2D>(m_target, nullptr, keep);
     if (!cloth)
         return false;
-    cloth->SetRelativePointsDescription(m_pointsDescription);
+    cloth->SetRelativePoints(m_pointsDescription);
     return true;
 }
 

@@ -32,7 +32,8 @@
 // push; a push that is not a finite vector is not handed on.
 //
 // CChangeClothParams hands "Points Description Relative" to the cloth
-// "Target", which rebuilds its grid of points from it.
+// "Target", which rebuilds its grid of points from it and waves on from
+// where its points are.
 //
 // CDestroyLorqObjectAction only keeps its reference: it does nothing and
 // answers false.

@@ -37,7 +37,7 @@ ORVEX_REGISTER_CLASS(TPhysicsObject, 0) {}
 class TCloth : public CHierarchyObject, public ICloth2D {
     ORVEX_CLASS(TCloth, CHierarchyObject)
 public:
-    void SetRelativePointsDescription(const std::string& description) override { grids.push_back(description); }
+    void SetRelativePoints(const std::string& description) override { grids.push_back(description); }
     std::vector<std::string> grids;
 };
 ORVEX_REGISTER_CLASS(TCloth, 0) {}
