@@ -310,3 +310,49 @@ void CInventory::PresentItemHint(const std::shared_ptr<CItem>& item) {
 }
 
 } // namespace Orvex
+
+// --- drags and grabs handed over by slots, item objects and boxes -------------------------------
+
+namespace Orvex::InventoryGestures {
+
+void DragStart(SDragGestureEventInfo& record, const std::shared_ptr<CWidget>& source, const std::shared_ptr<CItem>& item) {
+    if (std::shared_ptr<CInventory> inventory = CInventory::GetInstance())
+        inventory->OnDragStart(record, source, item);
+}
+
+void DragUpdate(SDragGestureEventInfo& record) {
+    if (std::shared_ptr<CInventory> inventory = CInventory::GetInstance())
+        inventory->OnDragUpdate(record);
+}
+
+void DragEnd(SDragGestureEventInfo& record) {
+    if (std::shared_ptr<CInventory> inventory = CInventory::GetInstance())
+        inventory->OnDragEnd(record);
+}
+
+void DragCancel(SDragGestureEventInfo& record) {
+    if (std::shared_ptr<CInventory> inventory = CInventory::GetInstance())
+        inventory->OnDragCancel(record);
+}
+
+void GrabStart(SGrabGestureEventInfo& record, const std::shared_ptr<CWidget>& source, const std::shared_ptr<CItem>& item) {
+    if (std::shared_ptr<CInventory> inventory = CInventory::GetInstance())
+        inventory->OnGrabStart(record, source, item);
+}
+
+void GrabUpdate(SGrabGestureEventInfo& record, const std::shared_ptr<CWidget>& source) {
+    if (std::shared_ptr<CInventory> inventory = CInventory::GetInstance())
+        inventory->OnGrabUpdate(record, source);
+}
+
+void GrabEnd(SGrabGestureEventInfo& record, const std::shared_ptr<CWidget>& source) {
+    if (std::shared_ptr<CInventory> inventory = CInventory::GetInstance())
+        inventory->OnGrabEnd(record, source);
+}
+
+void GrabCancel() {
+    if (std::shared_ptr<CInventory> inventory = CInventory::GetInstance())
+        inventory->OnGrabCancel();
+}
+
+} // namespace Orvex::InventoryGestures

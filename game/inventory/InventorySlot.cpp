@@ -355,46 +355,4 @@ void CInventorySlot::RegisterGestureKinds(std::set<int32_t>& kinds) const {
     }
 }
 
-// --- drags and grabs go to the game inventory ----------------------------------------------------------
-
-void CInventorySlot::DoDragStart(SDragGestureEventInfo& record) {
-    if (std::shared_ptr<CInventory> inventory = CInventory::GetInstance())
-        inventory->OnDragStart(record, std::static_pointer_cast<CWidget>(GetSelfObject()), GetSlotItem());
-}
-
-void CInventorySlot::DoDragUpdate(SDragGestureEventInfo& record) {
-    if (std::shared_ptr<CInventory> inventory = CInventory::GetInstance())
-        inventory->OnDragUpdate(record);
-}
-
-void CInventorySlot::DoDragEnd(SDragGestureEventInfo& record) {
-    if (std::shared_ptr<CInventory> inventory = CInventory::GetInstance())
-        inventory->OnDragEnd(record);
-}
-
-void CInventorySlot::DoDragCancel(SDragGestureEventInfo& record) {
-    if (std::shared_ptr<CInventory> inventory = CInventory::GetInstance())
-        inventory->OnDragCancel(record);
-}
-
-void CInventorySlot::DoGrabStart(SGrabGestureEventInfo& record) {
-    if (std::shared_ptr<CInventory> inventory = CInventory::GetInstance())
-        inventory->OnGrabStart(record, std::static_pointer_cast<CWidget>(GetSelfObject()), GetSlotItem());
-}
-
-void CInventorySlot::DoGrabUpdate(SGrabGestureEventInfo& record) {
-    if (std::shared_ptr<CInventory> inventory = CInventory::GetInstance())
-        inventory->OnGrabUpdate(record, std::static_pointer_cast<CWidget>(GetSelfObject()));
-}
-
-void CInventorySlot::DoGrabEnd(SGrabGestureEventInfo& record) {
-    if (std::shared_ptr<CInventory> inventory = CInventory::GetInstance())
-        inventory->OnGrabEnd(record, std::static_pointer_cast<CWidget>(GetSelfObject()));
-}
-
-void CInventorySlot::DoGrabCancel(SGrabGestureEventInfo&) {
-    if (std::shared_ptr<CInventory> inventory = CInventory::GetInstance())
-        inventory->OnGrabCancel();
-}
-
 } // namespace Orvex

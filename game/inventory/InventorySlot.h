@@ -16,6 +16,7 @@
 
 #include "core/rtti/Reference.h"
 #include "gui/widgets/MovablePanel.h"
+#include "game/inventory/InventoryGestureSource.h"
 
 #include <cstdint>
 #include <memory>
@@ -71,7 +72,7 @@ private:
     std::weak_ptr<CInventoryBase> m_ownerInventory;
 };
 
-class CInventorySlot : public CSlotBase {
+class CInventorySlot : public TInventoryGestureSource<CSlotBase> {
     ORVEX_CLASS(CInventorySlot, CSlotBase)
 public:
     static constexpr int32_t kCursorLayer = 11;
@@ -115,17 +116,10 @@ public:
     bool OnUnhandledProperty(const std::string& name, const std::string& group, const std::string& text) override;
     void OnEnter() override;
     void UpdateGfxVisibility() override;
-    void DoDragStart(SDragGestureEventInfo& record) override;
-    void DoDragUpdate(SDragGestureEventInfo& record) override;
-    void DoDragEnd(SDragGestureEventInfo& record) override;
-    void DoDragCancel(SDragGestureEventInfo& record) override;
-    void DoGrabStart(SGrabGestureEventInfo& record) override;
-    void DoGrabUpdate(SGrabGestureEventInfo& record) override;
-    void DoGrabEnd(SGrabGestureEventInfo& record) override;
-    void DoGrabCancel(SGrabGestureEventInfo& record) override;
     void OnMouseEnter(const std::shared_ptr<CWidget>& previous, const vec2& position) override;
     void OnMouseLeave(const std::shared_ptr<CWidget>& next, const vec2& position) override;
     void RegisterGestureKinds(std::set<int32_t>& kinds) const override;
+    std::shared_ptr<CItem> GetGestureItem() const override { return GetSlotItem(); }
 
     const std::shared_ptr<IGfxObject2D>& GetCounterText() const { return m_counterText; }
 

@@ -362,46 +362,6 @@ void CItemBox::RegisterGestureKinds(std::set<int32_t>& kinds) const {
     kinds.insert(full ? GESTURE_GRAB : GESTURE_TAP);
 }
 
-void CItemBox::DoDragStart(SDragGestureEventInfo& record) {
-    if (std::shared_ptr<CInventory> inventory = CInventory::GetInstance())
-        inventory->OnDragStart(record, ItemBoxFile::SelfWidget(*this), GetInsertedCItem());
-}
-
-void CItemBox::DoDragUpdate(SDragGestureEventInfo& record) {
-    if (std::shared_ptr<CInventory> inventory = CInventory::GetInstance())
-        inventory->OnDragUpdate(record);
-}
-
-void CItemBox::DoDragEnd(SDragGestureEventInfo& record) {
-    if (std::shared_ptr<CInventory> inventory = CInventory::GetInstance())
-        inventory->OnDragEnd(record);
-}
-
-void CItemBox::DoDragCancel(SDragGestureEventInfo& record) {
-    if (std::shared_ptr<CInventory> inventory = CInventory::GetInstance())
-        inventory->OnDragCancel(record);
-}
-
-void CItemBox::DoGrabStart(SGrabGestureEventInfo& record) {
-    if (std::shared_ptr<CInventory> inventory = CInventory::GetInstance())
-        inventory->OnGrabStart(record, ItemBoxFile::SelfWidget(*this), GetInsertedCItem());
-}
-
-void CItemBox::DoGrabUpdate(SGrabGestureEventInfo& record) {
-    if (std::shared_ptr<CInventory> inventory = CInventory::GetInstance())
-        inventory->OnGrabUpdate(record, ItemBoxFile::SelfWidget(*this));
-}
-
-void CItemBox::DoGrabEnd(SGrabGestureEventInfo& record) {
-    if (std::shared_ptr<CInventory> inventory = CInventory::GetInstance())
-        inventory->OnGrabEnd(record, ItemBoxFile::SelfWidget(*this));
-}
-
-void CItemBox::DoGrabCancel(SGrabGestureEventInfo&) {
-    if (std::shared_ptr<CInventory> inventory = CInventory::GetInstance())
-        inventory->OnGrabCancel();
-}
-
 // --- registry ---------------------------------------------------------------------------------------
 
 void CItemBox::Register(const std::shared_ptr<CItemBox>& box) {

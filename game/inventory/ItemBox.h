@@ -20,6 +20,7 @@
 
 #include "core/rtti/Reference.h"
 #include "game/inventory/IInventory.h"
+#include "game/inventory/InventoryGestureSource.h"
 #include "game/objects/GameObject.h"
 
 #include <memory>
@@ -33,7 +34,7 @@ namespace Orvex {
 class CItem;
 class CPanel;
 
-class CItemBox : public CGameObject, public IItemBox {
+class CItemBox : public TInventoryGestureSource<CGameObject>, public IItemBox {
     ORVEX_CLASS(CItemBox, CGameObject)
 public:
     // The cursor layer of a hovered box and its two cursors.
@@ -109,14 +110,7 @@ public:
     void OnMouseLeave(const std::shared_ptr<CWidget>& next, const vec2& position) override;
     void OnMouseClick(int32_t kind, const vec2& position) override;
     void RegisterGestureKinds(std::set<int32_t>& kinds) const override;
-    void DoDragStart(SDragGestureEventInfo& record) override;
-    void DoDragUpdate(SDragGestureEventInfo& record) override;
-    void DoDragEnd(SDragGestureEventInfo& record) override;
-    void DoDragCancel(SDragGestureEventInfo& record) override;
-    void DoGrabStart(SGrabGestureEventInfo& record) override;
-    void DoGrabUpdate(SGrabGestureEventInfo& record) override;
-    void DoGrabEnd(SGrabGestureEventInfo& record) override;
-    void DoGrabCancel(SGrabGestureEventInfo& record) override;
+    std::shared_ptr<CItem> GetGestureItem() const override { return GetInsertedCItem(); }
 
     std::string m_itemPatternName;
     std::string m_goodItemPatternName;

@@ -213,44 +213,4 @@ void CItemObject::RegisterGestureKinds(std::set<int32_t>& kinds) const {
     kinds.insert(staticItem ? GESTURE_GRAB : GESTURE_TAP);
 }
 
-void CItemObject::DoDragStart(SDragGestureEventInfo& record) {
-    if (std::shared_ptr<CInventory> inventory = CInventory::GetInstance())
-        inventory->OnDragStart(record, ItemObjectFile::Self(*this), GetLinkedItem());
-}
-
-void CItemObject::DoDragUpdate(SDragGestureEventInfo& record) {
-    if (std::shared_ptr<CInventory> inventory = CInventory::GetInstance())
-        inventory->OnDragUpdate(record);
-}
-
-void CItemObject::DoDragEnd(SDragGestureEventInfo& record) {
-    if (std::shared_ptr<CInventory> inventory = CInventory::GetInstance())
-        inventory->OnDragEnd(record);
-}
-
-void CItemObject::DoDragCancel(SDragGestureEventInfo& record) {
-    if (std::shared_ptr<CInventory> inventory = CInventory::GetInstance())
-        inventory->OnDragCancel(record);
-}
-
-void CItemObject::DoGrabStart(SGrabGestureEventInfo& record) {
-    if (std::shared_ptr<CInventory> inventory = CInventory::GetInstance())
-        inventory->OnGrabStart(record, ItemObjectFile::Self(*this), GetLinkedItem());
-}
-
-void CItemObject::DoGrabUpdate(SGrabGestureEventInfo& record) {
-    if (std::shared_ptr<CInventory> inventory = CInventory::GetInstance())
-        inventory->OnGrabUpdate(record, ItemObjectFile::Self(*this));
-}
-
-void CItemObject::DoGrabEnd(SGrabGestureEventInfo& record) {
-    if (std::shared_ptr<CInventory> inventory = CInventory::GetInstance())
-        inventory->OnGrabEnd(record, ItemObjectFile::Self(*this));
-}
-
-void CItemObject::DoGrabCancel(SGrabGestureEventInfo&) {
-    if (std::shared_ptr<CInventory> inventory = CInventory::GetInstance())
-        inventory->OnGrabCancel();
-}
-
 } // namespace Orvex

@@ -17,6 +17,7 @@
 
 #include "core/rtti/Reference.h"
 #include "game/inventory/IInventory.h"
+#include "game/inventory/InventoryGestureSource.h"
 #include "game/objects/GameObject.h"
 
 #include <memory>
@@ -28,7 +29,7 @@ namespace Orvex {
 
 class CItem;
 
-class CItemObject : public CGameObject, public IItemObject {
+class CItemObject : public TInventoryGestureSource<CGameObject>, public IItemObject {
     ORVEX_CLASS(CItemObject, CGameObject)
 public:
     // The cursor layer and cursor of a hovered item object.
@@ -80,14 +81,7 @@ public:
     void OnMouseClick(int32_t kind, const vec2& position) override;
     // Touch with a static item: drag; a static item: grab; else tap.
     void RegisterGestureKinds(std::set<int32_t>& kinds) const override;
-    void DoDragStart(SDragGestureEventInfo& record) override;
-    void DoDragUpdate(SDragGestureEventInfo& record) override;
-    void DoDragEnd(SDragGestureEventInfo& record) override;
-    void DoDragCancel(SDragGestureEventInfo& record) override;
-    void DoGrabStart(SGrabGestureEventInfo& record) override;
-    void DoGrabUpdate(SGrabGestureEventInfo& record) override;
-    void DoGrabEnd(SGrabGestureEventInfo& record) override;
-    void DoGrabCancel(SGrabGestureEventInfo& record) override;
+    std::shared_ptr<CItem> GetGestureItem() const override { return GetLinkedItem(); }
     // "Pivot In Center" for a new object of exactly this class.
     void ApplyNewObjectDefaults() override;
 
