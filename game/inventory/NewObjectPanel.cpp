@@ -157,6 +157,18 @@ bool CNewObjectPanel::GetLabelFont(std::string& font) const {
 
 // --- busy and finishing -----------------------------------------------------------------------------
 
+bool CNewObjectPanel::IsHoldingItems() const {
+    if (m_queue.empty())
+        return false;
+    auto hierarchy = std::dynamic_pointer_cast<CHierarchy>(GetHierarchy());
+    if (hierarchy && hierarchy->IsFinishingMotions()) {
+        const int32_t code = hierarchy->GetFinishReason();
+        if ((code & 4) != 0 && (code & 1) == 0)
+            return false;
+    }
+    return true;
+}
+
 bool CNewObjectPanel::IsAnimating(float& remaining) {
     const bool base = CPanel::IsAnimating(remaining);
     return IsHoldingItems() || base;

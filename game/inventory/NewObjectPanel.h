@@ -55,7 +55,10 @@ public:
 
     // --- plain operations -------------------------------------------------------------------
     // The queue is not empty.
-    bool IsHoldingItems() const { return !m_queue.empty(); }
+    // Items are queued; a wind-down pass started after leaving the hierarchy
+    // (its code has bit 4 set and bit 1 clear) leaves them queued for the next
+    // visit, so the panel is not holding them for that pass.
+    bool IsHoldingItems() const;
     const std::vector<SQueued>& GetQueue() const { return m_queue; }
     bool IsShown() const { return m_shown; }
     bool IsRestorePending() const { return m_restorePending; }

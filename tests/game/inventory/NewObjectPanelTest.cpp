@@ -10,6 +10,8 @@
 #include "game/inventory/ItemFlight.h"
 #include "game/inventory/NewObjectPanel.h"
 #include "gui/widgets/Panel.h"
+#include "input/ActiveWidgetsFilter.h"
+#include "input/WidgetsInputManager.h"
 
 #include <algorithm>
 #include <string>
@@ -152,6 +154,44 @@ TEST_F(NewObjectPanelTest, TwoUncollectedItemsReachTheInventoryAtTheFirstVisitAf
         ASSERT_TRUE(item) << name;
         EXPECT_TRUE(item->GetInventorySlot()) << name;
     }
+}
+
+TEST_F(NewObjectPanelTest, AWindDownAfterLeavingKeepsTheItemsForTheNextVisit) {
+    // Bit 4 set and bit 1 clear: the pass after leaving; every other code
+    // delivers the queued items to the inventory.
+    const struct {
+        int32_t code;
+        bool delivered;
+    } cases[] = {{2, true}, {3, true}, {4, false}, {5, true}, {8, true}, {12, false}, {13, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        auto coin = MakeItem("Coin" + std::to_string(c.code));
+        CollectToPanel(coin);
+        ASSERT_TRUE(panel->IsShown());
+        m_hierarchy->FinishAllMotions(c.code);
+        EXPECT_EQ(coin->GetInventorySlot() != nullptr, c.delivered);
+        EXPECT_EQ(panel->GetQueue().empty(), c.delivered);
+        EXPECT_EQ(panel->IsHoldingItems(), !c.delivered) << "outside the pass the queue counts again";
+        if (!c.delivered)
+            panel->DropToInventory();
+        inventory->FinishAnimations();
+    }
+}
+
+// Entering the hierarchy with the window up (a visit after a save taken while
+// it showed) keeps the slots from taking the pointer until the window goes.
+TEST_F(NewObjectPanelTest, EnteredWhileShownTheInventorySlotsTakeNoInput) {
+    std::shared_ptr<CWidgetsInputManager> manager = CNewInput::GetEngineWidgetsInputManager();
+    ASSERT_TRUE(manager);
+    auto inventorySlot = Make<CInventorySlot>("CInventorySlot", "SomeSlot");
+    auto other = Make<CPanel>("CPanel", "Other");
+    EXPECT_TRUE(manager->GetFilter().IsAllowed(inventorySlot));
+    CollectToPanel(MakeItem("Coin"));
+    panel->OnEnter();
+    EXPECT_FALSE(manager->GetFilter().IsAllowed(inventorySlot));
+    EXPECT_TRUE(manager->GetFilter().IsAllowed(other));
+    panel->DropToInventory();
+    EXPECT_TRUE(manager->GetFilter().IsAllowed(inventorySlot));
 }
 
 } // namespace
