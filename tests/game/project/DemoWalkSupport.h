@@ -1,0 +1,368 @@
+// The demo walked by a player: the demo installed by its generator into a
+// profile folder, the project started through the splash and the start-up
+// dialogs, clicks through the input service's queue and frames of 1/60 s.
+// Shared by the switching walk and the play-through.
+#pragma once
+
+#include "GameContentTestSupport.h"
+#include "ProjectTestSupport.h"
+#include "game/objects/PointerSourceStub.h"
+
+#include "core/engine/JSONManager.h"
+#include "core/files/IOManager.h"
+#include "game/inventory/Inventory.h"
+#include "game/inventory/InventorySlot.h"
+#include "game/inventory/Item.h"
+#include "game/inventory/ItemObject.h"
+#include "game/project/Project.h"
+#include "game/project/ProjectJobs.h"
+#include "game/zoom/LocationSwitcher.h"
+#include "gui/dialogs/Dialog.h"
+#include "gui/widgets/Fader.h"
+#include "gui/widgets/ProgressBar.h"
+#include "gui/widgets/Widget.h"
+#include "input/LowLevelInput.h"
+#include "input/NewInput.h"
+#include "platform/windows/IHost.h"
+#include "scene/scenarios/BaseScene2D.h"
+#include "scene/scenarios/HierarchySwitcher.h"
+#include "scene/scenarios/Scenario.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace Orvex {
+namespace DemoWalk {
+
+inline bool IsActive(const std::shared_ptr<IHierarchyObject>& object)
+{
+    bool value = false;
+    object->FindProperty("Active", "")->GetBool(value);
+    return value;
+}
+
+inline std::shared_ptr<CHierarchySwitcher> FindSwitcher(CProject& project, const std::string& name)
+{
+    std::shared_ptr<CHierarchy> current = project.GetCurrentHierarchy();
+    if (!current)
+        return nullptr;
+    for (const auto& object : current->CollectObjectsOfType(IHierarchySwitcher::GetClassInfo()))
+        if (object->GetName() == name)
+            return std::dynamic_pointer_cast<CHierarchySwitcher>(object);
+    return nullptr;
+}
+
+inline void Click(CProject& project, const std::string& switcher)
+{
+    std::shared_ptr<CHierarchySwitcher> found = FindSwitcher(project, switcher);
+    ASSERT_NE(found, nullptr) << switcher;
+    found->OnMouseClick(CLICK_LEFT, vec2{});
+}
+
+// A mouse click at the middle of the switcher, as the player makes it: through
+// the input service's queue, dispatched by the project's next frame.
+inline void ClickThroughInput(CProject& project, const std::string& switcher)
+{
+    std::shared_ptr<CHierarchySwitcher> found = FindSwitcher(project, switcher);
+    ASSERT_NE(found, nullptr) << switcher;
+    CLorq* root = GetEngineRoot();
+    auto input = std::dynamic_pointer_cast<CNewInput>(root ? root->GetInput() : nullptr);
+    ASSERT_NE(input, nullptr);
+    const vec2 corner = found->GetWorldPosition();
+    const vec2 at{corner.x + found->GetWidth() / 2, corner.y + found->GetHeight() / 2};
+    input->GetQueue()->OnMove(at, 0);
+    project.Update(1.0 / 60);
+    input->GetQueue()->OnButtonDown(at, 0, 0);
+    input->GetQueue()->OnButtonUp(at, 0, 0);
+}
+
+// The same for any widget of the current hierarchy.
+inline void ClickWidgetThroughInput(CProject& project, const std::shared_ptr<IHierarchyObject>& object)
+{
+    auto widget = SceneCast<CWidget>(object);
+    ASSERT_NE(widget, nullptr);
+    auto input = std::dynamic_pointer_cast<CNewInput>(GetEngineRoot()->GetInput());
+    ASSERT_NE(input, nullptr);
+    const vec2 corner = widget->GetWorldPosition();
+    const vec2 at{corner.x + widget->GetWidth() / 2, corner.y + widget->GetHeight() / 2};
+    input->GetQueue()->OnMove(at, 0);
+    project.Update(1.0 / 60);
+    input->GetQueue()->OnButtonDown(at, 0, 0);
+    input->GetQueue()->OnButtonUp(at, 0, 0);
+}
+
+inline std::string CurrentName(const CProject& project)
+{
+    return project.GetCurrentEntry() ? project.GetCurrentEntry()->GetName() : std::string();
+}
+
+// --- the demo ----------------------------------------------------------------------------------
+
+// A host that reports a display of a given size.
+class TDisplayHost final : public IHost {
+public:
+    void* GetWindowHandle() override { return nullptr; }
+    int32_t GetClientWidth() override { return 0; }
+    int32_t GetClientHeight() override { return 0; }
+    bool GetDisplayMetrics(int32_t& screenWidth, int32_t& screenHeight, int32_t& usableWidth,
+                           int32_t& usableHeight) override
+    {
+        screenWidth = usableWidth = screen[0];
+        screenHeight = usableHeight = screen[1];
+        return true;
+    }
+    int32_t screen[2] = {1920, 1080};
+};
+
+class DemoSwitchingTest : public GameContentTestSupport::ProfileFolderFixture {
+protected:
+    void SetUp() override
+    {
+        ProfileFolderFixture::SetUp();
+        const std::filesystem::path install = m_folder / "install";
+        const std::string command =
+            std::string(ORVEX_DEMOGEN) + " " + ORVEX_DEMO_DIR + " " + install.string() + " > /dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        m_config->SetString("FileSystem.RootPaths", (install / "Game").string());
+        m_config->SetString("FileSystem.NoPacks", "0");
+        m_config->SetInt("USE_SAVE", 1);
+        Remount();
+        std::shared_ptr<CNewInput> input = CNewInput::Create();
+        // The pointer is over the game's window, as when the player clicks.
+        input->SetSource(m_pointer);
+        m_root.Services().input = input;
+        // The start-up loader and the screens' jobs run on workers, as in
+        // the game.
+        m_root.Services().ioManager = CreateIOManager();
+    }
+    void TearDown() override
+    {
+        if (m_project)
+            m_project->Shutdown(true);
+        m_project.reset();
+        m_root.Services().ioManager.reset();
+        m_root.Services().host = nullptr;
+        ProfileFolderFixture::TearDown();
+    }
+    // Loads the demo's project, starts it and enters its first hierarchy,
+    // the start-up logo.
+    bool StartDemoAtTheLogo()
+    {
+        m_project = std::dynamic_pointer_cast<CProject>(m_root.LoadProject("demo.lorqproject", 0, false));
+        if (!m_project)
+            return false;
+        m_project->Start();
+        m_project->EnterFirstHierarchy();
+        // The start-up job ends well within the seconds of the splash
+        // screen in the game; the frames here take far less real time, and
+        // no switch is taken while the job runs.
+        m_project->WaitForLoadingTask();
+        return CurrentName(*m_project) == "Splash";
+    }
+    // The same, then lets the logo play out into the main menu, where the
+    // player answers the start-up dialogs unless told not to.
+    bool StartDemo(bool answerStartUp = true)
+    {
+        if (!StartDemoAtTheLogo())
+            return false;
+        for (int frame = 0; frame < 600 && CurrentName(*m_project) != "MainMenu"; ++frame)
+            m_project->Update(1.0 / 60);
+        return CurrentName(*m_project) == "MainMenu" && (!answerStartUp || AnswerStartUpDialogs());
+    }
+    // The menu's start-up check: damaged players are listed and, without a
+    // player, a name is asked for. The player reads the list and takes the
+    // proposed name; false when a dialog is left open.
+    bool AnswerStartUpDialogs()
+    {
+        std::shared_ptr<CHierarchy> menu = m_project->GetCurrentHierarchy();
+        for (int round = 0; round < 4; ++round) {
+            for (int frame = 0; frame < 20; ++frame)
+                m_project->Update(1.0 / 60);
+            std::shared_ptr<CWidget> top = menu->GetTopDialog();
+            if (!top)
+                return true;
+            const std::string kind = top->GetClassName();
+            if (kind != "CInfoCorruptedProfilesDialog" && kind != "CCreateNewProfileDialog")
+                return false;
+            ClickWidgetThroughInput(*m_project, top->FindChild("OK"));
+        }
+        return false;
+    }
+    struct SStep {
+        const char* click;
+        // The screen passed on the way, if any.
+        const char* through;
+        const char* entered;
+        bool contentOpen;
+    };
+    // Clicks the step's object and follows the switch to its end.
+    void TakeStep(const SStep& step)
+    {
+        SCOPED_TRACE(step.click);
+        CProject& project = *m_project;
+        auto loading = std::dynamic_pointer_cast<CProject_CutSceneWorkingThread>(project.FindChild("Loading"));
+        ASSERT_NE(loading, nullptr);
+        std::shared_ptr<CHierarchy> left = project.GetCurrentHierarchy();
+        // The menu takes the click at once: the logo is not shown again.
+        const int fadeOutIndex = project.IsInMainMenu() ? 2 : 0;
+        ClickThroughInput(project, step.click);
+        // A way to another location shows its hint in the HUD while the
+        // pointer is on it.
+        if (auto way = std::dynamic_pointer_cast<CLocationSwitcher>(FindSwitcher(project, step.click))) {
+            std::shared_ptr<IHierarchyObject> hud = project.GetHUDScene();
+            ASSERT_NE(hud, nullptr);
+            std::shared_ptr<IHierarchyObject> label = hud->FindChild("HUD")->FindChild("CursorContext");
+            ASSERT_NE(label, nullptr);
+            std::string caption;
+            label->FindProperty("Caption", "")->GetString(caption);
+            EXPECT_EQ(caption, way->GetCursorContextText());
+            EXPECT_FALSE(caption.empty());
+            EXPECT_TRUE(SceneCast<CWidget>(label)->IsVisibleFlagSet());
+        }
+        // The screen fades out before the switch: the frames stay in the
+        // hierarchy left while the fader plays.
+        int fadingFrames = 0;
+        for (int frame = 0; frame < 120 && project.GetCurrentHierarchy() == left; ++frame) {
+            project.Update(1.0 / 60);
+            fadingFrames += project.IsSwitchInProgress() ? 1 : 0;
+        }
+        EXPECT_GT(fadingFrames, 10);
+        std::shared_ptr<CFaderScenario> fadeOut = project.FindFader(1, fadeOutIndex);
+        ASSERT_NE(fadeOut, nullptr);
+        EXPECT_FALSE(fadeOut->IsPlaying());
+        if (step.through) {
+            // The screen runs its job, holds a moment and goes on; a load
+            // moves the bar up to 1.
+            EXPECT_EQ(CurrentName(project), step.through);
+            float bar = 0.0f;
+            for (int frame = 0; frame < 3000 && CurrentName(project) == step.through; ++frame) {
+                project.Update(1.0 / 60);
+                // The job's worker gets its time.
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                if (std::shared_ptr<CBaseProgressBar> shown = loading->m_progressBar.lock())
+                    bar = std::max(bar, shown->GetValue());
+            }
+            if (std::string(step.through) == "Loading") {
+                EXPECT_FLOAT_EQ(bar, 1.0f);
+            }
+        }
+        EXPECT_EQ(CurrentName(project), step.entered);
+        // The entered hierarchy fades in.
+        std::shared_ptr<CFaderScenario> fadeIn = project.FindFader(0, project.IsInMainMenu() ? 2 : 0);
+        ASSERT_NE(fadeIn, nullptr);
+        EXPECT_EQ(fadeIn->GetHierarchy(), project.GetCurrentHierarchy());
+        EXPECT_TRUE(fadeIn->IsPlaying());
+        EXPECT_EQ(project.IsContentOpen(), step.contentOpen);
+        ASSERT_NE(project.GetCurrentHierarchy(), nullptr);
+        EXPECT_TRUE(project.GetCurrentHierarchy()->IsEntered());
+        EXPECT_FALSE(left->IsEntered());
+        // The game's HUD travels into every location.
+        std::shared_ptr<IHierarchyObject> hud = project.GetHUDScene();
+        if (step.contentOpen) {
+            ASSERT_NE(hud, nullptr);
+            EXPECT_EQ(hud->GetHierarchy(), project.GetCurrentHierarchy());
+            // Only what lies in a 2D scene is drawn: the HUD is one of its
+            // own, beside the location's.
+            EXPECT_NE(SceneCast<CBaseScene2D>(hud), nullptr);
+        } else {
+            EXPECT_EQ(hud, nullptr);
+        }
+        // The fade-in ends with the screen clear again.
+        for (int frame = 0; frame < 60; ++frame)
+            project.Update(1.0 / 60);
+        EXPECT_FALSE(fadeIn->IsPlaying());
+        if (hud) {
+            std::shared_ptr<IHierarchyObject> sheet = hud->FindChild("Fade");
+            ASSERT_NE(sheet, nullptr);
+            std::string colour;
+            sheet->FindProperty("Color", "")->GetString(colour);
+            EXPECT_EQ(colour, "0:0:0:0");
+        }
+    }
+    // From the menu into the game and on to the Lighthouse; its scene.
+    std::shared_ptr<IHierarchyObject> EnterTheLighthouse()
+    {
+        if (!StartDemo())
+            return nullptr;
+        TakeStep({"Play", "Loading", "Harbour", true});
+        TakeStep({"ToLighthouse", nullptr, "Lighthouse", true});
+        return m_project->GetCurrentHierarchy()->GetRoot()->FindChild("Scene");
+    }
+    // Clicks the main menu's Quit and lets the question fade in; answers
+    // the question, open on the menu's dialog stack.
+    std::shared_ptr<CDialog> AskToQuit()
+    {
+        std::shared_ptr<CHierarchy> menu = m_project->GetCurrentHierarchy();
+        if (!menu)
+            return nullptr;
+        ClickWidgetThroughInput(*m_project, menu->FindObject("Scene.QuitButton"));
+        for (int frame = 0; frame < 20; ++frame)
+            m_project->Update(1.0 / 60);
+        return std::dynamic_pointer_cast<CDialog>(menu->GetTopDialog());
+    }
+    std::shared_ptr<CProject> m_project;
+    std::shared_ptr<ObjectsTest::TPointerSource> m_pointer = std::make_shared<ObjectsTest::TPointerSource>();
+    TDisplayHost m_display;
+};
+
+// The demo's item road in the Harbour: the key's object, the crate, the
+// HUD's bar and comment panel, and the key itself.
+struct SItemRoad {
+    std::shared_ptr<IHierarchyObject> hud;
+    std::shared_ptr<CItemObject> keyObject;
+    std::shared_ptr<CWidget> crate;
+    std::shared_ptr<CInventory> bar;
+    std::shared_ptr<CWidget> comment;
+    std::shared_ptr<CItem> key;
+    std::shared_ptr<CNewInput> input;
+
+    bool Find(CProject& project)
+    {
+        std::shared_ptr<IHierarchyObject> scene = project.GetCurrentHierarchy()->GetRoot()->FindChild("Scene");
+        hud = project.GetHUDScene();
+        if (!scene || !hud)
+            return false;
+        keyObject = SceneCast<CItemObject>(scene->FindChild("Key"));
+        crate = SceneCast<CWidget>(scene->FindChild("Crate"));
+        bar = std::dynamic_pointer_cast<CInventory>(hud->FindChild("Inventory"));
+        comment = SceneCast<CWidget>(hud->FindChild("Comment"));
+        key = keyObject ? keyObject->GetLinkedItem() : nullptr;
+        input = std::dynamic_pointer_cast<CNewInput>(GetEngineRoot()->GetInput());
+        return crate && bar && comment && key && input;
+    }
+};
+
+// Frames of a sixtieth of a second, and a click (the pointer moves there
+// for a frame first).
+inline void RoadFrames(CProject& project, int count)
+{
+    for (int frame = 0; frame < count; ++frame)
+        project.Update(1.0 / 60);
+}
+
+inline void RoadClick(CProject& project, CNewInput& input, const vec2& at)
+{
+    input.GetQueue()->OnMove(at, 0);
+    RoadFrames(project, 1);
+    input.GetQueue()->OnButtonDown(at, 0, 0);
+    input.GetQueue()->OnButtonUp(at, 0, 0);
+    RoadFrames(project, 1);
+}
+
+// The middle of the widget's picture, wherever its pivot lies.
+inline vec2 MiddleOf(CWidget& widget)
+{
+    const vec2 corner = widget.GetWorldPosition();
+    const vec2 pivot = widget.GetPivot();
+    return vec2{corner.x - pivot.x + widget.GetWidth() / 2, corner.y - pivot.y + widget.GetHeight() / 2};
+}
+
+} // namespace DemoWalk
+} // namespace Orvex
