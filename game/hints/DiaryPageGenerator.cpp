@@ -83,4 +83,17 @@ bool CDiaryPageGenerator::GetInactiveDescriptionFont(std::string& font) const {
     return LabelFont(m_inactiveDescriptionStyle, font);
 }
 
+void CDiaryPageGenerator::ShowPage(int32_t page) {
+    if (page < 0 || page >= m_pageCount)
+        return;
+    m_currentPage = page;
+    std::shared_ptr<IHierarchyObject> tab = GetParent();
+    if (!tab)
+        return;
+    if (page == 0)
+        tab->FireEventActions("OnFirstPageReached");
+    if (page == m_pageCount - 1)
+        tab->FireEventActions("OnLastPageReached");
+}
+
 } // namespace Orvex

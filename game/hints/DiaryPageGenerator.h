@@ -38,6 +38,18 @@ public:
     bool GetActiveDescriptionFont(std::string& font) const override;
     bool GetInactiveDescriptionFont(std::string& font) const override;
 
+    // --- paging, as the tab turns it ----------------------------------------------------------
+    // The page on display (-1 before the first), the page the tab asks for
+    // and the number of pages built.
+    int32_t GetCurrentPage() const { return m_currentPage; }
+    int32_t GetRequestedPage() const { return m_requestedPage; }
+    void SetRequestedPage(int32_t page) { m_requestedPage = page; }
+    int32_t GetPageCount() const { return m_pageCount; }
+    void SetPageCount(int32_t count) { m_pageCount = count; }
+    // Shows the page when it exists and tells the tab above when the book
+    // reached an end.
+    void ShowPage(int32_t page);
+
     reference_ptr<CBaseLabel> m_activeTitleStyle;
     reference_ptr<CBaseLabel> m_inactiveTitleStyle;
     reference_ptr<CBaseLabel> m_activeDescriptionStyle;
@@ -45,6 +57,10 @@ public:
     reference_ptr<CBaseLabel> m_addedObjectiveLabel;
 
 private:
+    int32_t m_currentPage = -1;
+    int32_t m_requestedPage = 0;
+    int32_t m_pageCount = 0;
+
     // Writes the objective's state through its property.
     static void SetState(CDiaryObjective& objective, int32_t state);
 };

@@ -17,6 +17,10 @@
 #include "game/hints/DiaryTab.h"
 #include "game/hints/IHintSystem.h"
 #include "game/logic/ActionLogic.h"
+#include "game/logic/actions/SignalActions.h"
+#include "core/files/MemoryStreams.h"
+#include "core/engine/XmlNode.h"
+#include "scene/scenarios/Scenario.h"
 #include "game/objects/ProjectMechanicsSounds.h"
 #include "scene/hierarchy/Hierarchy.h"
 
@@ -140,75 +144,252 @@ TEST_F(DiaryTest, GeneratorAddsOnceAndCompletesOnlyWhatItAdded) {
     EXPECT_EQ(DiaryJournal().size(), 2u);
 }
 
-TEST_F(DiaryTest, UnlockingContentUnlocksItsPageAndTurnsTheTab) {
-    auto tab = Make<CDiaryTab>("CDiaryTab", "Tab");
-    auto first = Make<CDiaryPage>("CDiaryPage", "First", tab);
-    auto second = Make<CDiaryPage>("CDiaryPage", "Second", tab);
-    auto content = Make<CDiaryPageContent>("CDiaryPageContent", "Note", Make("CWidget", "Frame", second));
-    tab->SwitchPages();
-    ASSERT_EQ(tab->GetCurrentPage(), 0);
-    ASSERT_FALSE(second->IsVisibleFlagSet());
-    content->SetVisible(false);
-    content->Unlock();
-    EXPECT_TRUE(content->IsUnlocked());
-    EXPECT_TRUE(content->IsVisibleFlagSet());
-    EXPECT_TRUE(second->IsUnlocked());
-    EXPECT_EQ(tab->GetCurrentPage(), 1);
-    EXPECT_TRUE(second->IsVisibleFlagSet());
-    EXPECT_FALSE(first->IsVisibleFlagSet());
-    EXPECT_FALSE(first->IsUnlocked());
+// --- the tab's book -------------------------------------------------------------------------------
 
-    // Outside a page the content only unlocks itself; a page outside a tab
-    // unlocks and shows itself.
-    auto alone = Make<CDiaryPageContent>("CDiaryPageContent", "Alone");
-    alone->SetVisible(false);
-    alone->Unlock();
-    EXPECT_TRUE(alone->IsUnlocked());
-    EXPECT_TRUE(alone->IsVisibleFlagSet());
-    auto loosePage = Make<CDiaryPage>("CDiaryPage", "Loose");
-    loosePage->SetVisible(false);
-    loosePage->Unlock(nullptr);
-    EXPECT_TRUE(loosePage->IsUnlocked());
-    EXPECT_TRUE(loosePage->IsVisibleFlagSet());
+// A tab with its two page widgets and switch scenario; its pages, each with
+// one content block, lie under the all-pages widget. Its ends' events are
+// journalled as "first+", "first-", "last+" and "last-".
+struct SBook {
+    std::shared_ptr<CDiaryTab> tab;
+    std::shared_ptr<CWidget> active;
+    std::shared_ptr<CWidget> parked;
+    std::shared_ptr<CScenario> scenario;
+    std::vector<std::shared_ptr<CDiaryPage>> pages;
+    std::vector<std::shared_ptr<CDiaryPageContent>> contents;
+
+    std::shared_ptr<CDiaryPage> Page(const std::string& name) const {
+        for (const auto& page : pages)
+            if (page->GetName() == name)
+                return page;
+        return nullptr;
+    }
+    std::shared_ptr<CDiaryPageContent> Content(const std::string& page) const {
+        for (const auto& content : contents)
+            if (content->GetParent()->GetName() == page)
+                return content;
+        return nullptr;
+    }
+    // The page under the active-page widget ("" without one).
+    std::string Shown() const {
+        return active->GetChildCount() == 1 ? active->GetChild(0)->GetName() : std::string();
+    }
+    std::vector<std::string> Book() const {
+        std::vector<std::string> names;
+        for (const auto& entry : tab->GetPageList())
+            if (std::shared_ptr<CDiaryPage> page = entry.lock())
+                names.push_back(page->GetName() + "#" + std::to_string(page->GetPageNumber()));
+        return names;
+    }
+};
+
+class DiaryTabTest : public DiaryTest {
+protected:
+    SBook MakeBook(const std::shared_ptr<IHierarchyObject>& parent, const std::vector<std::string>& names,
+                   bool withScenario = true) {
+        SBook book;
+        book.tab = Make<CDiaryTab>("CDiaryTab", "Tab", parent);
+        book.active = Make<CWidget>("CWidget", "Active", book.tab);
+        book.parked = Make<CWidget>("CWidget", "All", book.tab);
+        book.tab->m_activePageWidget = book.active;
+        book.tab->m_allPagesWidget = book.parked;
+        if (withScenario) {
+            book.scenario = Make<CScenario>("CScenario", "Flip", book.tab);
+            book.tab->m_switchScenario = book.scenario;
+        }
+        for (const std::string& name : names) {
+            auto page = Make<CDiaryPage>("CDiaryPage", name, book.parked);
+            book.pages.push_back(page);
+            book.contents.push_back(Make<CDiaryPageContent>("CDiaryPageContent", name + "Note", page));
+        }
+        Listen(book.tab, "OnFirstPageReached", "first+");
+        Listen(book.tab, "OnFirstPageLeaved", "first-");
+        Listen(book.tab, "OnLastPageReached", "last+");
+        Listen(book.tab, "OnLastPageLeaved", "last-");
+        return book;
+    }
+    // The tab loaded and entered as in a game.
+    static void Open(const SBook& book) {
+        book.tab->OnLoaded();
+        book.tab->OnEnter();
+        DiaryJournal().clear();
+    }
+    // The switch scenario's data reaching "SwitchPages".
+    static void FinishFlip(const SBook& book) {
+        book.scenario->Stop();
+        Call(book.tab, "SwitchPages");
+    }
+};
+
+TEST_F(DiaryTabTest, ALockedBookIsEmptyUntilItsFirstPageIsUnlocked) {
+    SBook book = MakeBook(nullptr, {"A", "B"});
+    Open(book);
+    EXPECT_EQ(book.tab->GetCurrentPage(), -1);
+    for (const char* method : {"ShowNextPage", "ShowPreviousPage"})
+        Call(book.tab, method);
+    EXPECT_EQ(book.tab->GetCurrentPage(), -1);
+    EXPECT_EQ(book.Shown(), "");
+
+    DiaryJournal().clear();
+    book.Content("B")->Unlock();
+    EXPECT_EQ(book.Book(), (Strings{"B#0"}));
+    EXPECT_EQ(book.tab->GetCurrentPage(), 0);
+    EXPECT_EQ(book.Shown(), "B");
+    EXPECT_TRUE(book.Page("B")->IsVisibleFlagSet());
+    EXPECT_EQ(DiaryJournal(), (Strings{"first+ -", "last+ -"}));
 }
 
-TEST_F(DiaryTest, TabTurnsOnePageAtATimeThroughItsScriptMethods) {
-    auto tab = Make<CDiaryTab>("CDiaryTab", "Tab");
-    EXPECT_EQ(tab->GetCurrentPage(), -1);
-    // No pages: nothing to turn, and the current page stays none.
-    Call(tab, "SwitchPages");
-    Call(tab, "ShowNextPage");
-    EXPECT_EQ(tab->GetCurrentPage(), -1);
-    EXPECT_FALSE(tab->CanShowNextPage());
-    EXPECT_FALSE(tab->CanShowPreviousPage());
+TEST_F(DiaryTabTest, PagesJoinTheBookInTheOrderUnlockedAlsoAfterASavedGame) {
+    SBook book = MakeBook(nullptr, {"A", "B", "C"});
+    Open(book);
+    for (const char* name : {"C", "A", "B"})
+        book.Content(name)->Unlock();
+    EXPECT_EQ(book.Book(), (Strings{"C#0", "A#1", "B#2"}));
 
-    std::vector<std::shared_ptr<CDiaryPage>> pages;
-    for (const char* name : {"A", "B"}) {
-        pages.push_back(Make<CDiaryPage>("CDiaryPage", name, tab));
-        Make("CWidget", std::string("Not a page ") + name, tab);
+    auto writer = std::make_shared<CMemoryStreamWriter>();
+    m_hierarchy->SaveDocument(writer);
+    auto loaded = std::dynamic_pointer_cast<CHierarchy>(m_root->CreateHierarchy(false));
+    ASSERT_NE(loaded, nullptr);
+    loaded->LoadDocumentNode(ParseXML(writer->GetData().data(), writer->GetData().size()), true);
+    auto tab = RttiCast<CDiaryTab>(loaded->GetRoot()->FindChild("Tab"));
+    ASSERT_NE(tab, nullptr);
+    std::vector<std::string> names;
+    for (const auto& entry : tab->GetPageList())
+        names.push_back(entry.lock()->GetName());
+    EXPECT_EQ(names, (Strings{"C", "A", "B"}));
+    loaded->Unload();
+
+    // Pages unlocked by the data and never numbered come first, in tree
+    // order; in the editor every page counts and none is renumbered.
+    for (const bool editor : {false, true}) {
+        SCOPED_TRACE(editor ? "editor" : "game");
+        auto into = std::dynamic_pointer_cast<CHierarchy>(m_root->CreateHierarchy(editor));
+        auto authored = RttiCast<CDiaryTab>(into->CreateNamedObject("Authored", "CDiaryTab", into->GetRoot()));
+        const struct {
+            const char* name;
+            bool unlocked;
+            int32_t number;
+        } pages[] = {{"Numbered", true, 0}, {"Locked", false, -1}, {"Fresh1", true, -1}, {"Fresh2", true, -1}};
+        for (const auto& p : pages) {
+            auto page = RttiCast<CDiaryPage>(into->CreateNamedObject(p.name, "CDiaryPage", authored));
+            page->m_unlocked = p.unlocked;
+            page->m_pageNumber = p.number;
+        }
+        authored->OnLoaded();
+        std::vector<std::string> book;
+        for (const auto& entry : authored->GetPageList()) {
+            std::shared_ptr<CDiaryPage> page = entry.lock();
+            book.push_back(page->GetName() + "#" + std::to_string(page->GetPageNumber()));
+        }
+        EXPECT_EQ(book, editor ? (Strings{"Numbered#0", "Locked#-1", "Fresh1#-1", "Fresh2#-1"})
+                               : (Strings{"Fresh1#0", "Fresh2#1", "Numbered#2"}));
+        EXPECT_EQ(authored->GetCurrentPage(), 0);
+        into->Unload();
     }
-    EXPECT_TRUE(tab->CanShowNextPage());
-    Call(tab, "SwitchPages");
-    EXPECT_EQ(tab->GetCurrentPage(), 0);
-    Call(tab, "ShowNextPage");
-    EXPECT_EQ(tab->GetCurrentPage(), 1);
-    EXPECT_FALSE(pages[0]->IsVisibleFlagSet());
-    EXPECT_TRUE(pages[1]->IsVisibleFlagSet());
-    Call(tab, "ShowNextPage");
-    EXPECT_EQ(tab->GetCurrentPage(), 1);
-    Call(tab, "ShowPreviousPage");
-    Call(tab, "ShowPreviousPage");
-    EXPECT_EQ(tab->GetCurrentPage(), 0);
-    EXPECT_TRUE(pages[0]->IsVisibleFlagSet());
+}
 
-    // A page of another tab is not turned to.
-    auto other = Make<CDiaryTab>("CDiaryTab", "Other");
-    tab->ShowPage(Make<CDiaryPage>("CDiaryPage", "Foreign", other));
-    EXPECT_EQ(tab->GetCurrentPage(), 0);
-    // Without a diary above, showing the tab does nothing.
-    tab->SetVisible(false);
-    tab->ShowInDiary();
-    EXPECT_FALSE(tab->IsVisibleFlagSet());
+TEST_F(DiaryTabTest, TurningWaitsForTheSwitchScenarioAndStopsAtTheEnds) {
+    SBook bare = MakeBook(Make("CWidget", "Bare"), {"X", "Y"}, false);
+    for (const char* name : {"X", "Y"})
+        bare.Content(name)->Unlock();
+    bare.tab->ShowPage(bare.Page("X"));
+    Call(bare.tab, "ShowNextPage");
+    EXPECT_EQ(bare.tab->GetCurrentPage(), 0) << "no switch scenario, no turning";
+
+    SBook book = MakeBook(nullptr, {"A", "B", "C"});
+    Open(book);
+    for (const char* name : {"A", "B", "C"})
+        book.Content(name)->Unlock();
+    book.tab->ShowPage(book.Page("A"));
+    ASSERT_EQ(book.Shown(), "A");
+    DiaryJournal().clear();
+
+    Call(book.tab, "ShowNextPage");
+    EXPECT_EQ(book.tab->GetCurrentPage(), 1);
+    EXPECT_TRUE(book.scenario->IsPlaying());
+    EXPECT_EQ(book.Shown(), "A") << "the page changes when the scenario says so";
+    Call(book.tab, "ShowNextPage");
+    EXPECT_EQ(book.tab->GetCurrentPage(), 1) << "refused while the scenario plays";
+    FinishFlip(book);
+    EXPECT_EQ(book.Shown(), "B");
+    EXPECT_EQ(DiaryJournal(), (Strings{"first- -"}));
+
+    Call(book.tab, "ShowNextPage");
+    FinishFlip(book);
+    EXPECT_EQ(book.Shown(), "C");
+    EXPECT_FALSE(book.tab->CanShowNextPage());
+    DiaryJournal().clear();
+    Call(book.tab, "ShowNextPage");
+    EXPECT_FALSE(book.scenario->IsPlaying()) << "nothing past the last page";
+    Call(book.tab, "ShowPreviousPage");
+    FinishFlip(book);
+    EXPECT_EQ(book.Shown(), "B");
+    EXPECT_EQ(DiaryJournal(), (Strings{"last- -"}));
+
+    // By index: inside the book it plays the switch, outside it refuses.
+    EXPECT_FALSE(book.tab->SetPage(3));
+    EXPECT_EQ(book.tab->GetCurrentPage(), 1);
+    EXPECT_TRUE(book.tab->SetPage(0));
+    FinishFlip(book);
+    EXPECT_EQ(book.Shown(), "A");
+}
+
+TEST_F(DiaryTabTest, WithAGeneratorTurningMovesOnlyTheRequestedPageAndSwitchPagesClampsIt) {
+    auto tab = Make<CDiaryTab>("CDiaryTab", "Objectives");
+    auto generator = Make<CDiaryPageGenerator>("CDiaryPageGenerator", "Generator", tab);
+    generator->SetPageCount(3);
+    tab->OnLoaded();
+    ASSERT_EQ(tab->GetGenerator(), generator);
+    tab->OnEnter();
+    EXPECT_EQ(generator->GetCurrentPage(), 0) << "the first entry shows the first page";
+    Call(tab, "ShowNextPage");
+    EXPECT_EQ(generator->GetRequestedPage(), 1);
+    EXPECT_EQ(generator->GetCurrentPage(), 0);
+    Call(tab, "SwitchPages");
+    EXPECT_EQ(tab->GetCurrentPageIndex(), 1);
+    for (int i = 0; i < 5; ++i)
+        Call(tab, "ShowNextPage");
+    Call(tab, "SwitchPages");
+    EXPECT_EQ(generator->GetRequestedPage(), 2);
+    EXPECT_EQ(tab->GetCurrentPageIndex(), 2);
+    EXPECT_FALSE(tab->CanShowNextPage());
+    for (int i = 0; i < 5; ++i)
+        Call(tab, "ShowPreviousPage");
+    Call(tab, "SwitchPages");
+    EXPECT_EQ(tab->GetCurrentPageIndex(), 0);
+    EXPECT_FALSE(tab->CanShowPreviousPage());
+}
+
+TEST_F(DiaryTabTest, EveryNewContentReachesTheDiaryAndQuitActionsFireOnce) {
+    auto diary = Make<CDiary>("CDiary", "Diary");
+    diary->OnLoaded();
+    EXPECT_EQ(CDiary::GetInstance(), diary);
+    SBook book = MakeBook(diary, {"A"});
+    auto second = Make<CDiaryPageContent>("CDiaryPageContent", "ANote2", book.Page("A"));
+    Listen(book.tab, "OnContentChanged", "changed");
+    Open(book);
+
+    book.Content("A")->Unlock();
+    EXPECT_TRUE(diary->IsContentUnread());
+    // The tab shows the new page, runs its content list, and the diary
+    // turns it to the page again as it shows the tab.
+    EXPECT_EQ(DiaryJournal(), (Strings{"first+ -", "last+ -", "changed -", "first+ -", "last+ -"}));
+    diary->m_unreadContent = false;
+    DiaryJournal().clear();
+    second->Unlock();
+    EXPECT_EQ(book.Book(), (Strings{"A#0"})) << "no second entry for the page";
+    EXPECT_TRUE(diary->IsContentUnread()) << "the new content is still reported";
+    EXPECT_EQ(DiaryJournal(), (Strings{"first+ -", "last+ -"})) << "the page did not join the book again";
+    DiaryJournal().clear();
+
+    auto quit = Make<CCustomAction>("CCustomAction", "Quit", book.tab);
+    Listen(quit, "OnTrigger", "quit");
+    book.tab->m_quitActions = quit;
+    float remaining = 0.0f;
+    EXPECT_TRUE(book.tab->IsAnimating(remaining));
+    book.tab->FinishAnimations();
+    book.tab->FinishAnimations();
+    EXPECT_FALSE(book.tab->IsAnimating(remaining));
+    EXPECT_EQ(DiaryJournal(), (Strings{"quit -"}));
 }
 
 TEST_F(DiaryTest, DiaryShowsOneOfItsOwnTabs) {
@@ -340,11 +521,13 @@ TEST_F(DiaryTest, OutsideTheEditorLoadedPagesAndContentAreShownExactlyWhenUnlock
         declared = declared || page->GetTriggerDef(i)->GetName() == "OnHidePage";
     EXPECT_TRUE(declared);
 
-    // A page turns its tab to itself.
+    // A page turns its tab to itself once it is in the book.
     auto tab = Make<CDiaryTab>("CDiaryTab", "Tab");
     auto first = Make<CDiaryPage>("CDiaryPage", "First", tab);
     auto second = Make<CDiaryPage>("CDiaryPage", "Second", tab);
-    tab->SwitchPages();
+    first->Unlock(nullptr);
+    second->Unlock(nullptr);
+    first->ShowInTab();
     ASSERT_EQ(tab->GetCurrentPageIndex(), 0);
     second->ShowInTab();
     EXPECT_EQ(tab->GetCurrentPageIndex(), 1);

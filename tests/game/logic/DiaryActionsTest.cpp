@@ -13,6 +13,7 @@
 #include "game/hints/DiaryPageContent.h"
 #include "game/hints/DiaryPageGenerator.h"
 #include "game/hints/DiaryTab.h"
+#include "scene/scenarios/Scenario.h"
 #include "game/logic/actions/DiaryActions.h"
 #include "gui/widgets/Label.h"
 
@@ -197,10 +198,13 @@ TEST_F(DiaryActionsTest, UnlockDiaryEntryUnlocksOnlyPageContentInAHierarchy) {
     EXPECT_TRUE(unlock->Fire());
     EXPECT_TRUE(content->IsUnlocked());
     EXPECT_TRUE(content->IsVisibleFlagSet());
-    // Its page was told: unlocked, shown, and its tab turned to it.
+    // Its page was told: unlocked, shown, and the first page of its tab's
+    // book, which the tab turned to.
     EXPECT_TRUE(page->IsUnlocked());
     EXPECT_TRUE(page->IsVisibleFlagSet());
-    EXPECT_EQ(tab->GetCurrentPage(), 1);
+    EXPECT_EQ(page->GetPageNumber(), 0);
+    EXPECT_EQ(tab->GetCurrentPage(), 0);
+    EXPECT_FALSE(firstPage->IsUnlocked());
     EXPECT_FALSE(firstPage->IsVisibleFlagSet());
 }
 
@@ -208,15 +212,26 @@ TEST_F(DiaryActionsTest, TabActions) {
     auto diary = Make<CDiary>("CDiary", "Diary");
     auto tab = Make<CDiaryTab>("CDiaryTab", "Tab", diary);
     auto other = Make<CDiaryTab>("CDiaryTab", "Other", diary);
+    // The tab's book: three unlocked pages, the shown one under "Active",
+    // turned by a switch scenario.
+    auto active = Make<CWidget>("CWidget", "Active", tab);
+    auto parked = Make<CWidget>("CWidget", "All", tab);
+    auto flip = Make<CScenario>("CScenario", "Flip", tab);
+    tab->m_activePageWidget = active;
+    tab->m_allPagesWidget = parked;
+    tab->m_switchScenario = flip;
     std::vector<std::shared_ptr<CDiaryPage>> pages;
     for (int i = 0; i < 3; ++i)
-        pages.push_back(Make<CDiaryPage>("CDiaryPage", "Page" + std::to_string(i), tab));
+        pages.push_back(Make<CDiaryPage>("CDiaryPage", "Page" + std::to_string(i), parked));
+    for (const auto& page : pages)
+        page->Unlock(nullptr);
     auto visiblePage = [&] {
-        int shown = -1;
+        if (active->GetChildCount() != 1)
+            return -2;
         for (size_t i = 0; i < pages.size(); ++i)
-            if (pages[i]->IsVisibleFlagSet())
-                shown = shown == -1 ? static_cast<int>(i) : -2;
-        return shown;
+            if (active->GetChild(0) == pages[i])
+                return static_cast<int>(i);
+        return -2;
     };
 
     auto show = MakeAction<CShowDiaryTabAction>("CShowDiaryTabAction");
@@ -228,9 +243,11 @@ TEST_F(DiaryActionsTest, TabActions) {
     EXPECT_FLOAT_EQ(other->GetColor().a, 1.0f);
     EXPECT_FALSE(tab->IsVisibleFlagSet());
 
+    // "SwitchPages" shows the page the tab was set to.
     auto switcher = MakeAction<CSwitchDiaryPageAction>("CSwitchDiaryPageAction");
     switcher->m_diaryTab = tab;
-    tab->m_currentPage = 7;
+    ASSERT_TRUE(tab->SetPage(2));
+    flip->Stop();
     EXPECT_TRUE(switcher->Fire());
     EXPECT_EQ(tab->GetCurrentPage(), 2);
     EXPECT_EQ(visiblePage(), 2);
@@ -242,14 +259,20 @@ TEST_F(DiaryActionsTest, TabActions) {
     change->SetShowNextPage(true);
     EXPECT_TRUE(change->Fire());
     EXPECT_EQ(tab->GetCurrentPage(), 2);
+    EXPECT_FALSE(flip->IsPlaying());
     change->SetShowNextPage(false);
     for (int expected : {1, 0, 0}) {
         EXPECT_TRUE(change->Fire());
         EXPECT_EQ(tab->GetCurrentPage(), expected);
+        // The scenario's data calls "SwitchPages" when the page turns.
+        flip->Stop();
+        EXPECT_TRUE(switcher->Fire());
         EXPECT_EQ(visiblePage(), expected);
     }
     change->SetShowNextPage(true);
     EXPECT_TRUE(change->Fire());
+    flip->Stop();
+    EXPECT_TRUE(switcher->Fire());
     EXPECT_EQ(visiblePage(), 1);
 
     // A reference that names no tab.
