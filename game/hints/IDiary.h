@@ -68,6 +68,19 @@ public:
 
     // The button "Diary button" names; empty when unset or gone.
     virtual std::shared_ptr<CWidget> GetDiaryButton() const = 0;
+    // On screen: visible and not faded out.
+    virtual bool IsShown() = 0;
+
+    // The diary loaded last (the 2D scenes keep the player's zoom and pan
+    // while it is shown); empty when none is or it is gone.
+    static std::shared_ptr<IDiary> GetCurrent() { return Current().lock(); }
+    static void SetCurrent(const std::shared_ptr<IDiary>& diary) { Current() = diary; }
+
+private:
+    static std::weak_ptr<IDiary>& Current() {
+        static std::weak_ptr<IDiary> current;
+        return current;
+    }
 };
 
 } // namespace Orvex

@@ -139,6 +139,11 @@ public:
     virtual void RemoveBlocker(const std::shared_ptr<IHierarchyObject>& object) {}
     // While blockers are registered, or while the bar is fully hidden.
     virtual bool IsBusy() const { return false; }
+    // Objects that hold the bar on screen while registered (each counted
+    // once), and the close that happens when none is left.
+    virtual void AddKeepShown(const std::shared_ptr<IHierarchyObject>& object) {}
+    virtual void RemoveKeepShown(const std::shared_ptr<IHierarchyObject>& object) {}
+    virtual void HideIfUnneeded() {}
 
     // The current inventory; empty when none is loaded.
     static std::shared_ptr<IInventory> GetInstance() { return Current().lock(); }

@@ -193,6 +193,13 @@ public:
         CInventoryBase::RemoveBlocker(object);
     }
     bool IsBusy() const override { return CInventoryBase::IsBusy(); }
+    void AddKeepShown(const std::shared_ptr<IHierarchyObject>& object) override {
+        CInventoryBase::AddKeepShown(object);
+    }
+    void RemoveKeepShown(const std::shared_ptr<IHierarchyObject>& object) override {
+        CInventoryBase::RemoveKeepShown(object);
+    }
+    void HideIfUnneeded() override { CInventoryBase::HideIfUnneeded(); }
     void SetFrozen(bool freeze, bool open) override { CInventoryBase::SetFrozen(freeze, open); }
     void Close() override { CInventoryBase::Close(); }
 

@@ -167,7 +167,9 @@ void CInventoryBase::NotifyOnMouseLeave() {
     Close();
 }
 
-bool CInventoryBase::CanCloseNow() { return !m_mouseOver && !IsAnySlotMoving() && !m_frozen; }
+bool CInventoryBase::CanCloseNow() {
+    return !m_mouseOver && !IsAnySlotMoving() && !m_frozen && GetKeepShownCount() == 0;
+}
 
 // --- dragging the bar ---------------------------------------------------------------------------------
 
@@ -478,31 +480,67 @@ void CInventoryBase::RevertFullHide() {
     m_inventoryHidden = false;
 }
 
-void CInventoryBase::AddBlocker(const std::shared_ptr<IHierarchyObject>& object) {
+namespace InventoryBaseFile {
+namespace {
+
+// Registered objects, each counted once, forgotten when they go.
+void PruneGone(std::vector<std::weak_ptr<IHierarchyObject>>& list) {
+    std::erase_if(list, [](const std::weak_ptr<IHierarchyObject>& entry) { return entry.expired(); });
+}
+
+void AddOnce(std::vector<std::weak_ptr<IHierarchyObject>>& list, const std::shared_ptr<IHierarchyObject>& object) {
     if (!object)
         return;
-    PruneBlockers();
-    for (const auto& blocker : m_blockers) {
-        if (blocker.lock() == object)
+    PruneGone(list);
+    for (const auto& entry : list)
+        if (entry.lock() == object)
             return;
-    }
-    m_blockers.push_back(object);
+    list.push_back(object);
+}
+
+void RemoveFrom(std::vector<std::weak_ptr<IHierarchyObject>>& list, const std::shared_ptr<IHierarchyObject>& object) {
+    std::erase_if(list, [&](const std::weak_ptr<IHierarchyObject>& entry) {
+        std::shared_ptr<IHierarchyObject> live = entry.lock();
+        return !live || live == object;
+    });
+}
+
+} // namespace
+} // namespace InventoryBaseFile
+
+void CInventoryBase::AddBlocker(const std::shared_ptr<IHierarchyObject>& object) {
+    InventoryBaseFile::AddOnce(m_blockers, object);
     m_blockerCount = static_cast<int32_t>(m_blockers.size());
 }
 
 void CInventoryBase::RemoveBlocker(const std::shared_ptr<IHierarchyObject>& object) {
-    std::erase_if(m_blockers, [&](const std::weak_ptr<IHierarchyObject>& blocker) {
-        std::shared_ptr<IHierarchyObject> live = blocker.lock();
-        return !live || live == object;
-    });
+    InventoryBaseFile::RemoveFrom(m_blockers, object);
     m_blockerCount = static_cast<int32_t>(m_blockers.size());
 }
 
 // An object destroyed without unregistering would keep the bar shut for
 // good: it stops counting when it goes.
 void CInventoryBase::PruneBlockers() const {
-    std::erase_if(m_blockers, [](const std::weak_ptr<IHierarchyObject>& blocker) { return blocker.expired(); });
+    InventoryBaseFile::PruneGone(m_blockers);
     m_blockerCount = static_cast<int32_t>(m_blockers.size());
+}
+
+void CInventoryBase::AddKeepShown(const std::shared_ptr<IHierarchyObject>& object) {
+    InventoryBaseFile::AddOnce(m_keepShown, object);
+}
+
+void CInventoryBase::RemoveKeepShown(const std::shared_ptr<IHierarchyObject>& object) {
+    InventoryBaseFile::RemoveFrom(m_keepShown, object);
+}
+
+size_t CInventoryBase::GetKeepShownCount() const {
+    InventoryBaseFile::PruneGone(m_keepShown);
+    return m_keepShown.size();
+}
+
+void CInventoryBase::HideIfUnneeded() {
+    if (GetKeepShownCount() == 0 && GetOpenProgress() > 0.0f)
+        Close();
 }
 
 size_t CInventoryBase::GetBlockerCount() const {

@@ -89,6 +89,15 @@ public:
     // Registering an object twice counts once; an empty one is ignored.
     virtual void AddBlocker(const std::shared_ptr<IHierarchyObject>& object);
     virtual void RemoveBlocker(const std::shared_ptr<IHierarchyObject>& object);
+    // Objects that hold the bar on screen (the open diary's button): the bar
+    // does not close while one is registered. Each counts once; an object
+    // that goes stops counting.
+    void AddKeepShown(const std::shared_ptr<IHierarchyObject>& object);
+    void RemoveKeepShown(const std::shared_ptr<IHierarchyObject>& object);
+    size_t GetKeepShownCount() const;
+    // Closes the bar when nothing keeps it (at once or after its hide
+    // delay, as Close decides); nothing while it is closed.
+    void HideIfUnneeded();
 
     // --- the strip --------------------------------------------------------------------------------
     // Called by slots when they join or leave the strip.
@@ -197,6 +206,7 @@ protected:
     std::vector<int32_t> m_pendingSlides;
     std::vector<std::shared_ptr<CSlotBase>> m_slots;
     mutable std::vector<std::weak_ptr<IHierarchyObject>> m_blockers;
+    mutable std::vector<std::weak_ptr<IHierarchyObject>> m_keepShown;
     float m_openProgress = 0.0f;
     float m_openSpeed = 1.0f;
     float m_currentSpeed = 1.0f;

@@ -32,9 +32,13 @@ void CVisibleObject::UpdateSubtreeVisibility(const std::shared_ptr<IHierarchyObj
 
 CVisibleObject::CVisibleObject() { m_customWord |= kVisibleBit; }
 
+// A subtree moved under a hidden or a shown parent shows or hides with it.
 void CVisibleObject::SetParent(const std::shared_ptr<IHierarchyObject>& parent) {
     CHierarchyObject::SetParent(parent);
-    UpdateGfxVisibility();
+    if (std::shared_ptr<CHierarchyObject> self = GetSelfObject())
+        UpdateSubtreeVisibility(self);
+    else
+        UpdateGfxVisibility();
 }
 
 void CVisibleObject::OnPropertyChanged(const std::shared_ptr<IProperty>& property) {

@@ -2,6 +2,8 @@
 // scripted zooms) and the player's pan, pinch and edge scrolling.
 #include "scene/scenarios/BaseScene2D.h"
 
+#include "game/hints/IDiary.h"
+
 #include "core/engine/ILorq.h"
 #include "game/inventory/IInventory.h"
 #include "game/zoom/IZoomScene.h"
@@ -296,10 +298,11 @@ void CBaseScene2D::SetExternalZoomingRectangle(const std::shared_ptr<CZoomingRec
 // --- user gestures ---------------------------------------------------------------------------------
 
 bool CBaseScene2D::UserGesturesAllowed() const {
-    // No hidden-object inventory or diary of the game layer exists yet that
-    // could hold the gestures; the porting manager's gesture switch is on
-    // for this platform.
+    // An open diary keeps the player's zoom and pan; the porting manager's
+    // gesture switch is on for this platform.
     if (IZoomScene::IsZoomOpen() || m_zoomBlocked || m_animation.active)
+        return false;
+    if (std::shared_ptr<IDiary> diary = IDiary::GetCurrent(); diary && diary->IsShown())
         return false;
     std::shared_ptr<ISceneProject> project = GetSceneProject();
     return !(project && project->QueryStateFlag());

@@ -18,6 +18,8 @@
 #include "game/hints/IHintSystem.h"
 #include "game/logic/ActionLogic.h"
 #include "game/logic/actions/SignalActions.h"
+#include "game/inventory/IInventory.h"
+#include "core/rtti/Guid.h"
 #include "core/files/MemoryStreams.h"
 #include "core/engine/XmlNode.h"
 #include "scene/scenarios/Scenario.h"
@@ -28,6 +30,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -381,6 +384,7 @@ TEST_F(DiaryTabTest, EveryNewContentReachesTheDiaryAndQuitActionsFireOnce) {
     EXPECT_EQ(DiaryJournal(), (Strings{"first+ -", "last+ -"})) << "the page did not join the book again";
     DiaryJournal().clear();
 
+    diary->SetVisible(true);
     auto quit = Make<CCustomAction>("CCustomAction", "Quit", book.tab);
     Listen(quit, "OnTrigger", "quit");
     book.tab->m_quitActions = quit;
@@ -534,6 +538,245 @@ TEST_F(DiaryTest, OutsideTheEditorLoadedPagesAndContentAreShownExactlyWhenUnlock
     EXPECT_TRUE(tab->HasCurrentPage());
     page->ShowInTab();
     EXPECT_EQ(tab->GetCurrentPageIndex(), 1);
+}
+
+// --- the panel and its button --------------------------------------------------------------------
+
+// The player's inventory as far as the diary uses it: the held item and the
+// objects that keep the bar on screen.
+class TDiaryInventory final : public IInventory {
+public:
+    std::shared_ptr<IHierarchyObject> GetSelectedItem() const override { return held; }
+    int32_t GetInteractionState() const override { return 0; }
+    void SetPlayerCanDropItem(bool) override {}
+    void AddKeepShown(const std::shared_ptr<IHierarchyObject>& object) override { kept.insert(object.get()); }
+    void RemoveKeepShown(const std::shared_ptr<IHierarchyObject>& object) override { kept.erase(object.get()); }
+    void HideIfUnneeded() override { hideAsked += kept.empty() ? 1 : 0; }
+    std::shared_ptr<IHierarchyObject> held;
+    std::set<IHierarchyObject*> kept;
+    int hideAsked = 0;
+};
+
+class DiaryPanelTest : public DiaryTest {
+protected:
+    void SetUp() override {
+        DiaryTest::SetUp();
+        IInventory::SetInstance(m_inventory);
+        IHintSystem::SetInstance(m_hints);
+        m_diary = Make<CDiary>("CDiary", "Diary");
+        m_button = Make<CDiaryButton>("CDiaryButton", "Button");
+        m_diary->SetDiaryButton(reference_ptr<CDiaryButton>(m_button));
+        Listen(m_button, "OnDiaryShow", "show");
+        Listen(m_button, "OnDiaryHide", "hide");
+        // The authored open and close: the diary comes on screen and goes.
+        for (const auto& [kind, event] : {std::pair{"CShowAction", "OnDiaryShow"}, {"CHideAction", "OnDiaryHide"}}) {
+            std::shared_ptr<IProperty> targets =
+                Make(kind, std::string(kind) + "Diary", m_button->FindChild(event))->FindProperty("Target", "");
+            ASSERT_TRUE(targets && targets->ResizeElements(1) && targets->SetElementId(0, m_diary->GetId()));
+        }
+        m_diary->OnLoaded();
+        DiaryJournal().clear();
+    }
+    void TearDown() override {
+        IInventory::SetInstance(nullptr);
+        IDiary::SetCurrent(nullptr);
+        DiaryTest::TearDown();
+    }
+    // Frames of the button's look steps.
+    void Steps(int count) {
+        for (int i = 0; i < count; ++i)
+            m_button->Update(static_cast<float>(CDiaryButton::kStepSeconds));
+    }
+
+    std::shared_ptr<TDiaryInventory> m_inventory = std::make_shared<TDiaryInventory>();
+    std::shared_ptr<THints> m_hints = std::make_shared<THints>();
+    std::shared_ptr<CDiary> m_diary;
+    std::shared_ptr<CDiaryButton> m_button;
+};
+
+TEST_F(DiaryPanelTest, FirstLoadHidesAGameDiaryOnceAndShowingItReadsItsContent) {
+    EXPECT_FALSE(m_diary->IsVisibleFlagSet()) << "the first load in a game";
+    EXPECT_TRUE(m_diary->m_gameInitialized);
+    EXPECT_EQ(CDiary::GetInstance(), m_diary);
+    EXPECT_EQ(m_button->GetDiary(), m_diary) << "the diary's link reached the button";
+    m_diary->SetVisible(true);
+    m_diary->OnLoaded();
+    EXPECT_TRUE(m_diary->IsVisibleFlagSet()) << "a restored diary keeps its visibility";
+    // In the editor it stays as authored.
+    auto editor = std::dynamic_pointer_cast<CHierarchy>(m_root->CreateHierarchy(true));
+    auto authored = RttiCast<CDiary>(editor->CreateNamedObject("Authored", "CDiary", editor->GetRoot()));
+    authored->OnLoaded();
+    EXPECT_TRUE(authored->IsVisibleFlagSet());
+    EXPECT_FALSE(authored->m_gameInitialized);
+    editor->Unload();
+    IDiary::SetCurrent(m_diary);
+
+    // Two contents before showing: one unread mark, cleared once by showing.
+    m_diary->SetVisible(false);
+    Listen(m_diary, "OnContentRead", "read");
+    m_diary->OnContentAdded(nullptr, nullptr);
+    m_diary->OnContentAdded(nullptr, nullptr);
+    EXPECT_TRUE(m_diary->IsContentUnread());
+    EXPECT_TRUE(m_button->HasUnreadMark());
+    DiaryJournal().clear();
+    m_diary->SetVisible(true);
+    EXPECT_FALSE(m_diary->IsContentUnread());
+    EXPECT_FALSE(m_button->HasUnreadMark());
+    m_diary->SetVisible(false);
+    m_diary->SetVisible(true);
+    EXPECT_EQ(DiaryJournal(), (Strings{"read -"}));
+
+    // Shown by effective alpha.
+    const struct {
+        float alpha;
+        bool shown;
+        bool fully;
+    } alphas[] = {{0.5f, true, false}, {1.0f, true, true}, {0.005f, false, false}};
+    for (const auto& a : alphas) {
+        m_diary->SetAlpha(a.alpha);
+        EXPECT_EQ(m_diary->IsShown(), a.shown) << a.alpha;
+        EXPECT_EQ(m_diary->IsFullyShown(), a.fully) << a.alpha;
+    }
+    m_diary->SetVisible(false);
+    EXPECT_FALSE(m_diary->IsShown());
+
+    // A new diary's defaults.
+    auto made = Make<CDiary>("CDiary", "Made");
+    EXPECT_FLOAT_EQ(made->GetColor().a, 0.5f);
+    EXPECT_EQ(made->GetWidth(), 1024.0f);
+    EXPECT_EQ(made->GetHeight(), 768.0f);
+    EXPECT_EQ(made->GetTextureName(), "_blackTex.png");
+}
+
+TEST_F(DiaryPanelTest, ClicksOpenOrCloseByTheDiarysStateUnlessSomethingHoldsThem) {
+    const struct {
+        const char* name;
+        bool open;           // the diary is fully shown before the click
+        int32_t kind;
+        bool holding;        // the player holds an item
+        bool block;          // "Block closing with button"
+        const char* journal; // what the click ran ("" for nothing)
+    } cases[] = {
+        {"opens", false, CLICK_LEFT, false, false, "show -"},
+        {"a touch opens", false, CLICK_TOUCH, false, false, "show -"},
+        {"closes", true, CLICK_LEFT, false, false, "hide -"},
+        {"a right click", false, CLICK_RIGHT, false, false, ""},
+        {"holding an item", false, CLICK_LEFT, true, false, ""},
+        {"closing blocked", true, CLICK_LEFT, false, true, ""},
+        {"blocking does not stop opening", false, CLICK_LEFT, false, true, "show -"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_diary->SetVisible(c.open);
+        m_diary->SetAlpha(1.0f);
+        m_button->m_blockClosing = c.block;
+        m_inventory->held = c.holding ? Make("CHierarchyObject", "Held") : nullptr;
+        DiaryJournal().clear();
+        m_button->OnMouseClick(c.kind, vec2{});
+        Strings expected;
+        if (*c.journal)
+            expected = {c.journal, std::string("sound ") + (c.journal[0] == 's' ? "Diary open" : "Diary close")};
+        if (*c.journal == 's')
+            expected.push_back("hint cancelled");
+        EXPECT_EQ(DiaryJournal(), expected);
+    }
+    m_button->m_blockClosing = true;
+    m_inventory->held = nullptr;
+    // A click on the panel closes even so; a right click does not.
+    m_diary->SetVisible(true);
+    DiaryJournal().clear();
+    m_diary->OnMouseClick(CLICK_RIGHT, vec2{});
+    EXPECT_TRUE(m_diary->IsVisibleFlagSet());
+    m_diary->OnMouseClick(CLICK_LEFT, vec2{});
+    EXPECT_FALSE(m_diary->IsVisibleFlagSet());
+    EXPECT_EQ(DiaryJournal(), (Strings{"hide -", "sound Diary close"}));
+}
+
+TEST_F(DiaryPanelTest, AnOpenDiaryKeepsTheInventoryOnScreenUntilItIsHidden) {
+    m_button->OpenDiary();
+    EXPECT_TRUE(m_diary->IsShown());
+    EXPECT_EQ(m_inventory->kept.count(m_button.get()), 1u);
+    EXPECT_EQ(IDiary::GetCurrent(), m_diary);
+    m_button->CloseDiary();
+    EXPECT_EQ(m_inventory->kept.count(m_button.get()), 0u);
+    EXPECT_FALSE(m_diary->IsShown());
+    EXPECT_GE(m_inventory->hideAsked, 1) << "the inventory may go";
+}
+
+TEST_F(DiaryPanelTest, TheLookStepShowsOneLookAtATimeByItsPriorities) {
+    // Without look scenarios the looks switch at the next step.
+    m_button->OpenDiary();
+    Steps(1);
+    EXPECT_TRUE(m_button->HasOpenLook());
+    m_button->CloseDiary();
+    Steps(1);
+    EXPECT_FALSE(m_button->HasOpenLook());
+
+    // With scenarios: each look waits for the one playing.
+    auto scenario = [&](const char* name) { return Make<CScenario>("CScenario", name, m_button); };
+    auto open = scenario("Open"), close = scenario("Close"), on = scenario("HighlightOn"), off = scenario("HighlightOff"),
+         news = scenario("NewsOn"), calm = scenario("NewsOff"), tabLook = scenario("TabLook"),
+         otherLook = scenario("OtherLook");
+    m_button->m_openScenario = open;
+    m_button->m_closeScenario = close;
+    m_button->m_highlightEnableScenario = on;
+    m_button->m_highlightDisableScenario = off;
+    m_button->m_newContentEnableScenario = news;
+    m_button->m_newContentDisableScenario = calm;
+    auto tab = Make<CDiaryTab>("CDiaryTab", "Tab", m_diary);
+    auto other = Make<CDiaryTab>("CDiaryTab", "Other", m_diary);
+    tab->m_contentChangedScenario = tabLook;
+    other->m_contentChangedScenario = otherLook;
+    // The scenario that started last, ended at once.
+    std::vector<std::string> played;
+    auto step = [&]() {
+        Steps(1);
+        for (const auto& s : {open, close, on, off, news, calm, tabLook, otherLook})
+            if (s->IsPlaying()) {
+                played.push_back(s->GetName());
+                s->Stop();
+            }
+    };
+
+    // Two tabs with new content: only the first tab's scenario is queued;
+    // it plays before the highlight, which plays before the notification.
+    m_diary->OnContentAdded(tab, nullptr);
+    m_diary->OnContentAdded(other, nullptr);
+    EXPECT_EQ(m_button->GetQueuedScenarioCount(), 1u);
+    m_button->SetHovered();
+    for (int i = 0; i < 3; ++i)
+        step();
+    EXPECT_EQ(played, (Strings{"TabLook", "HighlightOn"}));
+    EXPECT_TRUE(m_button->HasHighlight());
+    EXPECT_FALSE(m_button->HasNotification()) << "never together with the highlight";
+    m_button->ClearHovered();
+    for (int i = 0; i < 4; ++i)
+        step();
+    EXPECT_EQ(played, (Strings{"TabLook", "HighlightOn", "HighlightOff", "NewsOn"}));
+    EXPECT_TRUE(m_button->HasNotification());
+
+    // The open look before everything: the notification goes first.
+    played.clear();
+    m_button->OpenDiary();
+    m_button->SetHovered();
+    for (int i = 0; i < 4; ++i)
+        step();
+    EXPECT_EQ(played, (Strings{"NewsOff", "Open"}));
+    EXPECT_TRUE(m_button->HasOpenLook());
+    EXPECT_FALSE(m_button->HasHighlight()) << "hovering an open button changes nothing";
+
+    // One scenario as both highlight ones leaves the highlight on.
+    m_button->CloseDiary();
+    m_button->m_highlightDisableScenario = on;
+    played.clear();
+    for (int i = 0; i < 6; ++i)
+        step();
+    EXPECT_EQ(played.front(), "Close");
+    EXPECT_TRUE(m_button->HasHighlight());
+    m_button->ClearHovered();
+    step();
+    step();
+    EXPECT_TRUE(m_button->HasHighlight()) << "its end reads as switched on";
 }
 
 } // namespace DiaryTest_

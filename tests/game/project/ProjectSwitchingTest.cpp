@@ -49,6 +49,9 @@
 #include "game/objects/ActiveElement.h"
 #include "game/inventory/ItemObject.h"
 #include "game/inventory/ItemBox.h"
+#include "game/hints/Diary.h"
+#include "game/hints/DiaryButton.h"
+#include "game/hints/DiaryTab.h"
 #include "input/NewInput.h"
 #include "platform/windows/IHost.h"
 #include "scene/scenarios/BaseScene2D.h"
@@ -2346,6 +2349,45 @@ TEST_F(DemoSwitchingTest, TheLighthouseCoinDroppedOnTheBowlStaysThereAndLightsTh
     EXPECT_FALSE(coin->GetInventorySlot());
     EXPECT_FALSE(bar->GetHeldItem());
     EXPECT_TRUE(light->IsVisibleFlagSet()) << "the offering is lit";
+}
+
+// The diary in the HUD: picking up the Harbour's key writes its page and
+// marks the diary's button; the button opens the diary on that page, and a
+// click on the dark margin closes it.
+TEST_F(DemoSwitchingTest, PickingUpTheKeyWritesTheDiaryWhoseButtonOpensItOnTheNewPage)
+{
+    ASSERT_TRUE(StartDemo());
+    TakeStep({"Play", "Loading", "Harbour", true});
+    SItemRoad road;
+    ASSERT_TRUE(road.Find(*m_project));
+    auto button = SceneCast<CDiaryButton>(road.hud->FindChild("DiaryButton"));
+    auto diary = SceneCast<CDiary>(road.hud->FindChild("Diary"));
+    ASSERT_TRUE(button && diary);
+    auto tab = SceneCast<CDiaryTab>(diary->FindChild("Journal"));
+    ASSERT_TRUE(tab);
+    EXPECT_FALSE(diary->IsVisibleFlagSet()) << "hidden at its first load";
+    EXPECT_FALSE(button->HasUnreadMark());
+    ASSERT_EQ(tab->GetPageList().size(), 1u) << "the first page is there from the start";
+
+    RoadClick(*m_project, *road.input, MiddleOf(*road.keyObject));
+    RoadFrames(*m_project, 60);
+    EXPECT_TRUE(diary->IsContentUnread());
+    EXPECT_TRUE(button->HasUnreadMark());
+    EXPECT_TRUE(button->HasNotification()) << "the button shows the new content";
+    EXPECT_EQ(tab->GetPageList().size(), 2u);
+
+    RoadClick(*m_project, *road.input, MiddleOf(*button));
+    RoadFrames(*m_project, 30);
+    EXPECT_TRUE(diary->IsFullyShown());
+    EXPECT_FALSE(diary->IsContentUnread());
+    EXPECT_EQ(tab->GetCurrentPage(), 1);
+    std::shared_ptr<IHierarchyObject> active = tab->FindChild("Active");
+    ASSERT_TRUE(active && active->GetChildCount() == 1);
+    EXPECT_EQ(active->GetChild(0)->GetName(), "Page2");
+
+    RoadClick(*m_project, *road.input, vec2{100.0f, 400.0f});
+    RoadFrames(*m_project, 10);
+    EXPECT_FALSE(diary->IsVisibleFlagSet()) << "a click on the margin closes it";
 }
 
 } // namespace ProjectSwitchingTest_

@@ -331,6 +331,26 @@ TEST_F(PanelTest, RealImageDrawableFollowsThePanel) {
     hierarchy->DeleteObject(panel);
 }
 
+// A page moved between a shown and a hidden holder shows and hides with
+// everything on it.
+TEST_F(PanelTest, AMovedSubtreeShowsAndHidesWithItsNewParent) {
+    Root().Services().gfxRenderer = std::make_shared<CGfxRenderer>();
+    auto shown = Add<CPanel>("Shown", 0.0f, 0.0f, 10.0f, 10.0f, nullptr, "CPanel");
+    auto hidden = Add<CPanel>("Hidden", 0.0f, 0.0f, 10.0f, 10.0f, nullptr, "CPanel");
+    hidden->SetVisible(false);
+    auto page = AddPanel("Page", "page.png");
+    auto text = Add<CPanel>("Text", 0.0f, 0.0f, 10.0f, 10.0f, page, "CPanel");
+    text->SetTexture("text.png");
+    ASSERT_TRUE(hierarchy->MoveObject(page, shown, false));
+    auto textImage = std::dynamic_pointer_cast<IGfxObject2D>(text->GetImage());
+    ASSERT_NE(textImage, nullptr);
+    for (const bool underHidden : {true, false, true}) {
+        ASSERT_TRUE(hierarchy->MoveObject(page, underHidden ? hidden : shown, false));
+        EXPECT_EQ(std::dynamic_pointer_cast<IGfxObject2D>(page->GetImage())->GetVisible(), !underHidden);
+        EXPECT_EQ(textImage->GetVisible(), !underHidden) << "the page's own children follow";
+    }
+}
+
 } // namespace
 } // namespace WidgetTest
 

@@ -6,6 +6,7 @@
 #include "Scene2DTestSupport.h"
 
 #include "core/engine/PlatformKinds.h"
+#include "game/hints/IDiary.h"
 #include "gui/widgets/Panel.h"
 #include "platform/windows/GestureEventInfo.h"
 #include "scene/scenarios/ZoomingRectangle.h"
@@ -13,6 +14,14 @@
 namespace Scene2DTest {
 
 using Scene2D = Fixture;
+
+// The current diary as the scenes see it.
+class TShownDiary final : public IDiary {
+public:
+    std::shared_ptr<CWidget> GetDiaryButton() const override { return nullptr; }
+    bool IsShown() override { return shown; }
+    bool shown = false;
+};
 
 TEST_F(Scene2D, ConversionsAndTheViewMatrixPlaceTheScenesObjects) {
     auto scene = MakeScene();
@@ -203,6 +212,14 @@ TEST_F(Scene2D, PinchZoomsOnlyWhenTheProfileAllowsMoreThanOne) {
     scene->AnimateView(vec2{}, vec2{500.0f, 400.0f}, 1.0f);
     EXPECT_FALSE(scene->CanUserZoom());
     scene->AnimateView(vec2{}, vec2{1024.0f, 768.0f}, 0.0f);
+    // A diary on screen keeps the player's zoom; a hidden one does not.
+    auto diary = std::make_shared<TShownDiary>();
+    IDiary::SetCurrent(diary);
+    diary->shown = true;
+    EXPECT_FALSE(scene->CanUserZoom());
+    diary->shown = false;
+    EXPECT_TRUE(scene->CanUserZoom());
+    IDiary::SetCurrent(nullptr);
     scene->m_rect.allowUserZooming = false;
     EXPECT_FALSE(scene->CanUserZoom());
 }
