@@ -44,26 +44,18 @@ CSampleFile::~CSampleFile()
 
 void CSampleFile::LogInfo(const char* format, ...) const
 {
-    CSoundDebugLog& log = GetSoundDebugLog();
-    if (!log.IsOpen())
-        return;
     va_list args;
     va_start(args, format);
-    const std::string message = OrvexFormatV(format, args);
+    GetSoundDebugLog().WriteNodeLineV("I:", m_playId, m_depth, format, args);
     va_end(args);
-    log.WriteNodeLine("I:", m_playId, m_depth, message);
 }
 
 void CSampleFile::LogError(const char* format, ...) const
 {
-    CSoundDebugLog& log = GetSoundDebugLog();
-    if (!log.IsOpen())
-        return;
     va_list args;
     va_start(args, format);
-    const std::string message = OrvexFormatV(format, args);
+    GetSoundDebugLog().WriteNodeLineV("E:", m_playId, m_depth, format, args);
     va_end(args);
-    log.WriteNodeLine("E:", m_playId, m_depth, message);
 }
 
 // --- values ------------------------------------------------------------------------------

@@ -25,6 +25,7 @@
 namespace Orvex {
 
 class ISoundLow;
+class IXMLNode;
 
 // Pans combined on the way down the sound tree: with the right gain
 // R(p) = 1 + min(0, max(-1, p)) and the left gain L(p) = 1 - min(1, max(0, p)),
@@ -67,6 +68,10 @@ public:
     virtual void SetFadeOutTime(float seconds);
     virtual void SetForcedEndTime(float seconds);
     virtual void SetMasterVolume(float volume);
+    // The sample-file element of a script (SoundScript.h): reading chooses
+    // the file and applies the values read.
+    virtual bool Load(const IXMLNode& element);
+    virtual bool Save(IXMLNode& element) const;
     // Runs the fades and follows the sound object; a file whose sound has
     // stopped reports not playing at the next update.
     virtual void Update(float seconds);

@@ -33,6 +33,13 @@ void CSoundDebugLog::WriteNodeLine(const char* prefix, int32_t playId, int32_t d
     WriteLine(std::string(prefix) + FormatSoundNodePrefix(playId, depth) + message);
 }
 
+void CSoundDebugLog::WriteNodeLineV(const char* prefix, int32_t playId, int32_t depth, const char* format,
+                                    va_list args)
+{
+    if (IsOpen())
+        WriteNodeLine(prefix, playId, depth, OrvexFormatV(format, args));
+}
+
 CSoundDebugLog& GetSoundDebugLog()
 {
     static CSoundDebugLog log;

@@ -11,6 +11,7 @@
 
 #include "core/rtti/NumberText.h"
 
+#include <cstdarg>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -30,6 +31,9 @@ public:
     void WriteFormat(const char* format, ...) ORVEX_PRINTF_LIKE(2, 3);
     // prefix + "[playId,depth]" + blanks + " " + message.
     void WriteNodeLine(const char* prefix, int32_t playId, int32_t depth, const std::string& message);
+    // The same with the message formatted printf-style (only while a stream
+    // is there).
+    void WriteNodeLineV(const char* prefix, int32_t playId, int32_t depth, const char* format, va_list args);
 
 private:
     std::weak_ptr<IStreamWriter> m_stream;
