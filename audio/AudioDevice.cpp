@@ -1,6 +1,7 @@
 #include "audio/AudioDevice.h"
 
 #include "audio/AudioFiles.h"
+#include "audio/AudioSystem.h"
 #include "audio/IAudioSystem.h"
 #include "core/engine/ILorq.h"
 #include "platform/windows/IHost.h"
@@ -104,14 +105,14 @@ float CAudio2Sound::GetPosition()
 
 void CAudio2Sound::SetVolume(float volume)
 {
-    m_volume = std::clamp(volume, 0.0f, 1.0f);
+    m_volume = ClampSoundValue(volume, 0.0f, 1.0f, 0.0f);
     if (m_controller)
         m_controller->SetVolume(m_volume);
 }
 
 void CAudio2Sound::SetPitch(float pitch)
 {
-    m_pitch = std::clamp(pitch, 0.5f, 2.0f);
+    m_pitch = ClampSoundValue(pitch, 0.5f, 2.0f, 1.0f);
     if (m_controller) {
         m_controller->SetPitch(m_pitch);
         m_length = m_controller->GetLength();
@@ -120,7 +121,7 @@ void CAudio2Sound::SetPitch(float pitch)
 
 void CAudio2Sound::SetPan(float pan)
 {
-    m_pan = std::clamp(pan, -1.0f, 1.0f);
+    m_pan = ClampSoundValue(pan, -1.0f, 1.0f, 0.0f);
     if (m_controller)
         m_controller->SetPan(m_pan);
 }

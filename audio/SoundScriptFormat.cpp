@@ -47,7 +47,7 @@ float ReadFloatAttribute(const IXMLNode& element, const char* name, float fallba
     const bool present = element.HasAttribute(name);
     if (given)
         *given = present;
-    return present ? static_cast<float>(TextToDouble(element.GetAttribute(name))) : fallback;
+    return present ? NarrowToFloat(TextToDouble(element.GetAttribute(name))) : fallback;
 }
 
 int32_t ReadIntAttribute(const IXMLNode& element, const char* name, int32_t fallback, bool* given)

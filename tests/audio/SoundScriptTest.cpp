@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -346,6 +347,26 @@ TEST_F(SoundScriptPlayTest, ValuesCombineDownTheTree)
     ambient->SetAmbientVolume(0.5f);
     Run(*ambient, kStep);
     EXPECT_FLOAT_EQ(VolumeOf(FileOf(ambient, 0)), 0.25f);
+}
+
+// Values that are no numbers, or beyond every range, play as sound
+// values in their ranges.
+TEST_F(SoundScriptPlayTest, DamagedValuesStayInTheirRanges)
+{
+    auto instance = Started(Script("<S Volume=\"nan\" Pitch=\"1e300\"><CSample Pan=\"nan\" Volume=\"1e999\">"
+                                   "<F FileName=\"long.wav\" Volume=\"nan\" Pitch=\"-inf\" Pan=\"inf\"/>"
+                                   "</CSample></S>"));
+    Run(*instance, 0.5f);
+    std::shared_ptr<ISoundLow> sound = FileOf(instance, 0)->GetSound();
+    ASSERT_TRUE(sound->IsPlaying());
+    for (float value : {sound->GetVolume(), sound->GetPitch(), sound->GetPan()})
+        EXPECT_TRUE(value == value) << "a number";
+    EXPECT_GE(sound->GetPitch(), 0.5f);
+    EXPECT_LE(sound->GetPitch(), 2.0f);
+    instance->SetVolume(std::numeric_limits<float>::quiet_NaN());
+    instance->SetPan(std::numeric_limits<float>::quiet_NaN());
+    Run(*instance, 0.5f);
+    EXPECT_EQ(sound->GetVolume(), sound->GetVolume());
 }
 
 TEST_F(SoundScriptPlayTest, ASequencePlaysItsChildrenInOrderWithTheWaits)
