@@ -97,6 +97,18 @@ protected:
         system->GetDevice()->TakeRecording();
     }
 
+    // The output and a sample file or script node go on together, in
+    // steps of an eighth of a second (which add up exactly in floats).
+    template <class TNode>
+    void Run(TNode& node, float seconds)
+    {
+        constexpr float kRunStep = 0.125f;
+        for (float done = 0.0f; done < seconds; done += kRunStep) {
+            Advance(kRunStep);
+            node.Update(kRunStep);
+        }
+    }
+
     AudioInstall m_install;
     SoundTestWindow m_window;
     std::unique_ptr<WindowHost> m_host;

@@ -55,14 +55,6 @@ protected:
         EXPECT_TRUE(file->GetSound() && file->GetSound()->IsLoaded()) << name;
         return file;
     }
-    // The output and the file go on together.
-    void Run(CSampleFile& file, float seconds)
-    {
-        for (float done = 0.0f; done < seconds; done += kStep) {
-            Advance(kStep);
-            file.Update(kStep);
-        }
-    }
     static float VolumeOf(const CSampleFile& file) { return file.GetSound()->GetVolume(); }
 };
 

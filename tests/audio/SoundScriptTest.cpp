@@ -303,13 +303,6 @@ protected:
         copy->Play();
         return copy;
     }
-    void Run(ISoundInstance& instance, float seconds)
-    {
-        for (float done = 0.0f; done < seconds; done += kStep) {
-            Advance(kStep);
-            instance.Update(kStep);
-        }
-    }
     static float VolumeOf(const std::shared_ptr<CSampleFile>& file) { return file->GetSound()->GetVolume(); }
 };
 
