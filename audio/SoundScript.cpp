@@ -159,17 +159,21 @@ bool CSoundContainer::StartCycle()
     m_queue.clear();
     LogInfo("%s::Play()", GetClassName());
     m_running = true;
+    // The waits' line is composed only while the log is open.
+    const bool logged = GetSoundDebugLog().IsOpen();
     std::string waits;
     const float delay = Draw(m_delayMin, m_delayMax);
     if (delay > 0.0f) {
         m_queue.push_back(std::make_shared<CSoundActionWait>(delay));
-        waits += OrvexFormat(" wait before play = %f", delay);
+        if (logged)
+            waits += OrvexFormat(" wait before play = %f", delay);
     }
     m_queue.push_back(std::make_shared<CSoundActionPlay>(*this));
     const float wait = Draw(m_waitAfterMin, m_waitAfterMax);
     if (wait != 0.0f) {
         m_queue.push_back(std::make_shared<CSoundActionWait>(wait));
-        waits += OrvexFormat(" wait after play = %f", wait);
+        if (logged)
+            waits += OrvexFormat(" wait after play = %f", wait);
     }
     if (!waits.empty())
         LogInfo("%s", waits.c_str());
