@@ -38,8 +38,6 @@ std::shared_ptr<CContainerContent> MakeSoundNode(const IXMLNode& element)
 } // namespace
 } // namespace SoundScriptFormatCpp
 
-using namespace SoundScriptFormatCpp;
-
 // --- values ------------------------------------------------------------------------------
 
 float ReadFloatAttribute(const IXMLNode& element, const char* name, float fallback, bool* given)
@@ -92,7 +90,7 @@ void CContainerContent::SaveAttributes(IXMLNode& element) const
     element.SetAttribute("Pitch", FormatNumberG(m_pitch));
     element.SetAttribute("Volume", FormatNumberG(m_volume));
     element.SetAttribute("Weight", OrvexFormat("%d", m_weight));
-    element.SetAttribute("Looped", BoolText(m_looped));
+    element.SetAttribute("Looped", SoundScriptFormatCpp::BoolText(m_looped));
 }
 
 // --- containers --------------------------------------------------------------------------
@@ -113,7 +111,7 @@ bool CSoundContainer::LoadContainer(const IXMLNode& element)
         std::shared_ptr<IXMLNode> childElement = element.GetChild(i);
         if (!childElement)
             continue;
-        std::shared_ptr<CContainerContent> child = MakeSoundNode(*childElement);
+        std::shared_ptr<CContainerContent> child = SoundScriptFormatCpp::MakeSoundNode(*childElement);
         if (!child) {
             LogError("Unknown container type '%s' found during load of sound script", childElement->GetName());
             continue;
@@ -192,8 +190,8 @@ bool CSoundInstance::Save(const std::shared_ptr<IXMLNode>& element) const
     element->SetAttribute("Pan", FormatNumberG(m_parentPan));
     element->SetAttribute("Pitch", FormatNumberG(m_parentPitch));
     element->SetAttribute("Volume", FormatNumberG(m_parentVolume));
-    element->SetAttribute("Looped", BoolText(m_looped));
-    element->SetAttribute("Ambient", BoolText(m_ambient));
+    element->SetAttribute("Looped", SoundScriptFormatCpp::BoolText(m_looped));
+    element->SetAttribute("Ambient", SoundScriptFormatCpp::BoolText(m_ambient));
     return true;
 }
 
@@ -254,7 +252,7 @@ bool CSampleFile::Save(IXMLNode& element) const
     element.SetAttribute("Pitch", FormatNumberG(m_pitch));
     element.SetAttribute("Volume", FormatNumberG(m_volume));
     element.SetAttribute("FileName", m_fileName);
-    element.SetAttribute("Looped", BoolText(m_looped));
+    element.SetAttribute("Looped", SoundScriptFormatCpp::BoolText(m_looped));
     return true;
 }
 

@@ -400,6 +400,9 @@ TEST_F(SoundScriptPlayTest, ForceEndDuringTheDelayEndsWithoutPlaying)
 {
     auto instance = Started(Script("<S Delay=\"1\"><CSample><F FileName=\"a.wav\"/></CSample></S>"));
     Run(*instance, 0.5f);
+    const std::shared_ptr<CSoundAction> delay = instance->GetQueue().front();
+    instance->Play();
+    EXPECT_EQ(instance->GetQueue().front(), delay) << "a running container does not start again";
     instance->ForceEnd();
     EXPECT_TRUE(instance->GetQueue().empty()) << "the pending wait and the play step go";
     Run(*instance, kStep);
