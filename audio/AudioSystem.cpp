@@ -158,19 +158,19 @@ bool cSoundBuffer::SetPosition(uint32_t offset)
 
 void cSoundBuffer::SetVolume(float volume)
 {
-    m_volume = std::clamp(volume, 0.0f, 1.0f);
+    m_volume = ClampSoundValue(volume, 0.0f, 1.0f, 0.0f);
     ApplyVolume();
 }
 
 void cSoundBuffer::SetPitch(float pitch)
 {
-    m_pitch = std::clamp(pitch, 0.5f, 2.0f);
+    m_pitch = ClampSoundValue(pitch, 0.5f, 2.0f, 1.0f);
     ApplyPitch();
 }
 
 void cSoundBuffer::SetPan(float pan)
 {
-    m_pan = std::clamp(pan, -1.0f, 1.0f);
+    m_pan = ClampSoundValue(pan, -1.0f, 1.0f, 0.0f);
     ApplyPan();
 }
 
@@ -408,7 +408,7 @@ void cAudioSystem::AddDecoder(std::shared_ptr<IDecoder> decoder)
 void cAudioSystem::SetVolume(float volume)
 {
     ScopedLock hold(GetAudioLock());
-    m_masterVolume = std::clamp(volume, 0.0f, 1.0f);
+    m_masterVolume = ClampSoundValue(volume, 0.0f, 1.0f, m_masterVolume);
     ApplyMasterVolume(m_masterVolume * m_fadeFactor);
 }
 

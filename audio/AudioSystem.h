@@ -28,6 +28,15 @@ struct SCrashTrace;
 
 class cAudioSystem;
 
+// A volume, pitch or pan brought into its range; a value that is no number
+// (which no range comparison catches) becomes the fallback.
+inline float ClampSoundValue(float value, float low, float high, float fallback)
+{
+    if (value != value)
+        return fallback;
+    return value < low ? low : (value > high ? high : value);
+}
+
 // The process-wide audio lock (created before start-up, never destroyed).
 CriticalSection& GetAudioLock();
 

@@ -17,7 +17,8 @@ namespace Orvex {
 
 int32_t VolumeToDirectSound(float volume)
 {
-    if (volume <= 0.0f)
+    // Not above 0 (no number included): silence.
+    if (!(volume > 0.0f))
         return Shim::DSBVOLUME_MIN;
     const double value = -1000.0 * std::log(1.0 / static_cast<double>(volume));
     // Below the device's least volume: silence, not a refused value that
@@ -29,6 +30,8 @@ int32_t VolumeToDirectSound(float volume)
 
 int32_t PanToDirectSound(float pan)
 {
+    if (pan != pan)
+        return 0;
     if (pan < 0.0f)
         return -PanToDirectSound(-pan);
     const double rest = 1.0 - static_cast<double>(pan);

@@ -1,5 +1,6 @@
 #include "core/engine/EngineStartup.h"
 
+#include "audio/AudioDevice.h"
 #include "audio/IMusicManager.h"
 #include "audio/ISoundManager.h"
 #include "core/engine/Config.h"
@@ -268,9 +269,14 @@ SEngineServiceCreators GetDefaultEngineServiceCreators()
         if (std::shared_ptr<CConsole> console = CConsole::GetInstance())
             console->CreateOverlay(renderer);
     };
-    // Audio, sound and music arrive with the audio system.
-    creators.createAudioDevice = [](const std::shared_ptr<IFileSystem>&, CLorq&,
-                                    int32_t) -> std::shared_ptr<IAudioDevice> { return nullptr; };
+    // The audio device over the platform's sound output (silent when the
+    // platform has no audio); empty when it cannot start. Sound and music
+    // arrive with their managers.
+    creators.createAudioDevice = [](const std::shared_ptr<IFileSystem>& files, CLorq& root,
+                                    int32_t type) -> std::shared_ptr<IAudioDevice> {
+        CreateAudioDevice(files, &root, type);
+        return GetAudioDeviceInstance();
+    };
     creators.createSoundManager = []() -> std::shared_ptr<ISoundManager> { return nullptr; };
     creators.createMusicManager = []() -> std::shared_ptr<IMusicManager> { return nullptr; };
     creators.createProfileManager = []() -> std::shared_ptr<IProfileManager> {
@@ -280,7 +286,7 @@ SEngineServiceCreators GetDefaultEngineServiceCreators()
     creators.releaseSoundManager = []() {};
     creators.shutdownMusicManager = []() {};
     creators.releaseProfileManager = []() {};
-    creators.shutdownAudioDevice = [](const std::shared_ptr<IAudioDevice>&) {};
+    creators.shutdownAudioDevice = [](const std::shared_ptr<IAudioDevice>&) { ReleaseAudioDevice(); };
     creators.releaseParticleEffectCache = []() {};
     creators.releaseConsole = []() { CConsole::ReleaseInstance(); };
     creators.deleteResourceCache = []() { ResourceCache::ReleaseInstance(); };

@@ -18,7 +18,7 @@ float CAVSyncTimer::GetTime() const {
 
 bool CAVSyncTimer::IsUsable() const {
     std::shared_ptr<IAudioDevice> device = GetAudioSystem();
-    return !device || !device->RefusesClock();
+    return !device || !device->IsSuspended();
 }
 
 } // namespace Orvex

@@ -28,7 +28,7 @@ bool CMoviePanel::CanSyncToMusic() {
     if (!root)
         return false;
     std::shared_ptr<IAudioDevice> device = root->GetAudioDevice();
-    if (!device || device->RefusesClock())
+    if (!device || device->IsSuspended())
         return false;
     std::shared_ptr<IMusicManager> music = root->GetMusicManager();
     return music && !music->IsDisabled();

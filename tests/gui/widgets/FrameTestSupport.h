@@ -114,9 +114,17 @@ public:
 
 class TAudioDevice final : public IAudioDevice {
 public:
-    bool RefusesClock() const override { return refuses; }
+    bool Init(std::shared_ptr<IFileSystem>) override { return true; }
+    bool Shutdown() override { return true; }
+    std::shared_ptr<ISoundLow> CreateSound() override { return nullptr; }
+    std::shared_ptr<IMusicLow> CreateMusic() override { return nullptr; }
+    void SetVolume(float) override {}
+    float GetVolume() override { return 1.0f; }
+    void FadeOut(float) override {}
+    void FadeIn(float) override {}
+    bool IsSuspended() override { return suspended; }
 
-    bool refuses = false;
+    bool suspended = false;
 };
 
 class FrameFixture : public PanelFixture {

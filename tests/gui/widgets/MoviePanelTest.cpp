@@ -86,7 +86,7 @@ TEST_F(MoviePanelTest, SyncClockIsTheSongPositionPlusTheOffsetNeverBelowZero) {
     EXPECT_TRUE(timer.IsUsable());
     Root().Services().audioDevice = device;
     EXPECT_TRUE(timer.IsUsable());
-    device->refuses = true;
+    device->suspended = true;
     EXPECT_FALSE(timer.IsUsable());
 }
 
@@ -94,7 +94,7 @@ struct SSyncCase {
     const char* what;
     bool avSync;
     bool device;
-    bool refuses;
+    bool suspended;
     bool music;
     bool disabled;
     bool timer;
@@ -106,7 +106,7 @@ TEST_F(MoviePanelTest, PlayMakesAClockOnlyWhenMusicCanPlay) {
         {"music disabled", true, true, false, true, true, false},
         {"no music manager", true, true, false, false, false, false},
         {"no audio device", true, false, false, true, false, false},
-        {"device refuses to be a clock", true, true, true, true, false, false},
+        {"device suspended", true, true, true, true, false, false},
         {"AV Sync off", false, true, false, true, false, false},
     };
     int index = 0;
@@ -114,7 +114,7 @@ TEST_F(MoviePanelTest, PlayMakesAClockOnlyWhenMusicCanPlay) {
         ++index;
         Root().Services().audioDevice = c.device ? device : nullptr;
         Root().Services().musicManager = c.music ? music : nullptr;
-        device->refuses = c.refuses;
+        device->suspended = c.suspended;
         music->disabled = c.disabled;
         // A fresh scenario whose duration has not been computed yet.
         auto fresh = MakeScenario("Sync" + std::to_string(index), static_cast<float>(index));
@@ -217,10 +217,10 @@ TEST_F(MoviePanelTest, WithoutAMovieNothingTakesTheClock) {
     EXPECT_TRUE(Log().empty());
     // The movie drops a clock that cannot serve.
     movie->SetTexture("intro.ogv");
-    device->refuses = false;
+    device->suspended = false;
     movie->Play();
     ASSERT_TRUE(movie->GetSyncTimer());
-    device->refuses = true;
+    device->suspended = true;
     hierarchy->Update(0.1f);
     EXPECT_EQ(movie->GetSyncTimer(), nullptr);
     EXPECT_EQ(Movie()->frame, 10);
