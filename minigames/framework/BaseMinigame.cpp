@@ -101,11 +101,6 @@ CBaseMinigame::CBaseMinigame() = default;
 
 CBaseMinigame::~CBaseMinigame() = default;
 
-bool CBaseMinigame::IsEditorLoaded() const {
-    std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
-    return hierarchy && hierarchy->IsEditorHierarchy();
-}
-
 void CBaseMinigame::PostMinigameEvent(int32_t action, int32_t result) {
     PostProjectEventTo(action, result, GAME_SUBJECT_MINIGAME, GetSelfObject(), -1.0f);
 }
@@ -121,7 +116,7 @@ void CBaseMinigame::EnsureSetUp() {
 }
 
 void CBaseMinigame::Start() {
-    if (IsEditorLoaded() || m_active || m_finished)
+    if (IsHierarchyEdited() || m_active || m_finished)
         return;
     EnsureSetUp();
     m_active = true;
@@ -412,7 +407,7 @@ void CBaseMinigame::Update(float timeStep) {
     if (m_heldObject && m_heldByCursor)
         if (std::shared_ptr<CNewInput> input = BMF::EngineInput())
             m_heldObject->SetWorldPosition(input->GetPointerPosition());
-    if (IsEditorLoaded())
+    if (IsHierarchyEdited())
         return;
     if (IsReady() && !m_finished && IsCurrentHUDMinigame())
         WatchKeys();
@@ -484,9 +479,9 @@ std::shared_ptr<CPathWalker> CBaseMinigame::MoveObjectLocal(const std::shared_pt
 void CBaseMinigame::OnCreatedInHierarchy(bool loadedFromFile) {
     CGameObject::OnCreatedInHierarchy(loadedFromFile);
     // In a hierarchy read for its resources the requests list the sounds.
-    if (IsEditorLoaded()) {
-        PlayMechanicsSound(BMF::kFinishingSound);
-        PlayMechanicsSound(BMF::kSkippingSound);
+    if (IsHierarchyEdited()) {
+        RegisterMechanicsSound(BMF::kFinishingSound);
+        RegisterMechanicsSound(BMF::kSkippingSound);
     }
 }
 

@@ -215,7 +215,6 @@ protected:
     // While an object is held only mini-game objects and mini-games take
     // pointer input.
     void SetInputClassFilter(bool on);
-    bool IsEditorLoaded() const;
     template <class A>
     std::shared_ptr<A> Append(std::shared_ptr<A> action, float delay) {
         action->SetDelay(delay);

@@ -95,9 +95,11 @@ void CRotator::FinishNow() {
 
 CLinePath::CLinePath(float time, const vec2& displacement) {
     m_length = displacement.Length();
-    vec2 direction;
-    if (m_length != 0.0f)
-        direction = vec2{displacement.x / m_length, displacement.y / m_length};
+    // A segment that does not move keeps the velocity (0, 0): scaling the
+    // zero direction by 0 / time would make it NaN for a time of 0.
+    if (m_length == 0.0f)
+        return;
+    const vec2 direction{displacement.x / m_length, displacement.y / m_length};
     const float speed = m_length / time;
     m_velocity = vec2{direction.x * speed, direction.y * speed};
 }

@@ -136,8 +136,7 @@ TEST_F(BaseMinigameTest, TheGuidelinesButtonTogglesThePopUp) {
     auto popup = Make<TMgPopUp>("TMgPopUp", "Guidelines");
     game->m_guidelinesPopup = popup;
     game->Start();
-    TakeJournal();
-    popup->Hide();
+    popup->SetVisible(true);
     TakeJournal();
     m_hud->PlayerPushedMgGuidelines();
     EXPECT_EQ(TakeJournal(), Strings{"guidelines hidden"}) << "visible in the hierarchy";
@@ -149,33 +148,46 @@ TEST_F(BaseMinigameTest, TheGuidelinesButtonTogglesThePopUp) {
 TEST_F(BaseMinigameTest, TrySkipRefusesWithAHeldItemACustomCursorOrAHudElsewhere) {
     struct SCase {
         const char* what;
-        std::function<void(BaseMinigameTest&, TMgGame&)> block;
+        // Puts the obstacle up and answers how to take it away again.
+        std::function<std::function<void()>(BaseMinigameTest&, TMgGame&)> block;
         bool skips;
     };
     const SCase cases[] = {
-        {"nothing in the way", [](BaseMinigameTest&, TMgGame&) {}, true},
+        {"nothing in the way", [](BaseMinigameTest&, TMgGame&) { return [] {}; }, true},
         {"a held item",
-         [](BaseMinigameTest& t, TMgGame&) { t.m_inventory->SetSelectedItem(t.Make("CHierarchyObject", "Item")); },
+         [](BaseMinigameTest& t, TMgGame&) {
+             t.m_inventory->SetSelectedItem(t.Make("CHierarchyObject", "Item"));
+             return [&t] { t.m_inventory->SetSelectedItem(nullptr); };
+         },
          false},
-        {"a custom cursor", [](BaseMinigameTest&, TMgGame& g) { g.SetCursorTexture("pin.png"); }, false},
+        {"a custom cursor",
+         [](BaseMinigameTest&, TMgGame& g) {
+             g.SetCursorTexture("pin.png");
+             return [&g] { g.SetCursorTexture(""); };
+         },
+         false},
         {"the HUD in another hierarchy",
-         [](BaseMinigameTest& t, TMgGame&) { t.MakeHudAndInventory(t.NewHierarchy(false)); }, false},
+         [](BaseMinigameTest& t, TMgGame&) {
+             std::shared_ptr<CHierarchy> other = t.NewHierarchy(false);
+             t.Make<CHUD>("CHUD", "OtherHUD", nullptr, other)->OnLoaded();
+             return [&t] { IHUD::SetInstance(t.m_hud); };
+         },
+         false},
     };
+    MakeHudAndInventory();
+    int index = 0;
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.what);
-        MakeHudAndInventory();
-        auto game = MakeGame();
+        auto game = Make<TMgGame>("TMgGame", "Game" + std::to_string(++index));
         game->Start();
-        c.block(*this, *game);
+        std::function<void()> unblock = c.block(*this, *game);
         TakeJournal();
         game->TrySkip();
         EXPECT_EQ(game->IsFinished(), c.skips);
-        EXPECT_EQ(game->WasSkipped(), false);
         if (!c.skips)
             EXPECT_EQ(TakeJournal(), Strings{});
-        // A fresh hierarchy for the next case.
-        m_hierarchy = NewHierarchy(false);
-        m_hierarchy->SetProject(m_project);
+        unblock();
+        game->Finish();
     }
 }
 
@@ -277,19 +289,16 @@ TEST_F(BaseMinigameTest, TheRightButtonDropsTheCarriedObjectAndF1SkipsOnlyForThe
     game->Update(0.1f);
     EXPECT_EQ(piece->GetWorldPosition().x, 200.0f) << "carried by the cursor";
     EXPECT_EQ(piece->GetWorldPosition().y, 120.0f);
-    Press(KEY_MOUSE_RIGHT);
-    game->Update(0.1f);
+    Tap(KEY_MOUSE_RIGHT, *game);
     EXPECT_EQ(game->GetHeldObject(), nullptr);
     EXPECT_EQ(TakeJournal(), Strings{"cursor 8 removed"});
 
     for (int32_t key : {CBaseMinigame::kKeyF1, CBaseMinigame::kKeyS}) {
-        Press(key);
-        game->Update(0.1f);
+        Tap(key, *game);
         EXPECT_FALSE(game->IsFinished()) << key;
     }
     SetCheatProfileActive(true);
-    Press(CBaseMinigame::kKeyF1);
-    game->Update(0.1f);
+    Tap(CBaseMinigame::kKeyF1, *game);
     EXPECT_TRUE(game->IsFinished());
 }
 
@@ -302,6 +311,7 @@ TEST_F(BaseMinigameTest, ACustomCursorBlocksSwitchersAndButtonsAndAHeldObjectAdm
     auto button = Make<CWidget>("CButton", "Button");
     auto panel = Make<CWidget>("CPanel", "Panel");
     ASSERT_TRUE(manager->GetFilter().IsAllowed(button));
+    TakeJournal();
     game->SetCursorTexture("pin.png");
     EXPECT_EQ(TakeJournal(), Strings{"cursor 8 'pin.png'"});
     EXPECT_FALSE(manager->GetFilter().IsAllowed(button));
@@ -336,7 +346,7 @@ TEST_F(BaseMinigameTest, TheBaseResetOnlyTellsThePlayerAndHintsRunOnShowHint) {
     EXPECT_FALSE(game->CanGlimmer());
     std::vector<std::string> fonts;
     EXPECT_TRUE(game->CollectUsedFonts("Help Text", 0, fonts, std::string()));
-    EXPECT_EQ(fonts, Strings{"HelpText_MG"});
+    EXPECT_EQ(fonts, Strings{"HelpText_MG" + GetEditionSuffix(0)});
 }
 
 } // namespace

@@ -24,9 +24,11 @@
 #include "input/ILowLevelInputSource.h"
 #include "input/LowLevelInput.h"
 #include "input/NewInput.h"
+#include "input/WidgetsInputManager.h"
 #include "minigames/framework/BaseMinigame.h"
 #include "platform/windows/ICursor.h"
 #include "scene/hierarchy/Hierarchy.h"
+#include "scene/hierarchy/HierarchyCompaction.h"
 #include "scene/scenarios/Key.h"
 #include "scene/scenarios/Scenario.h"
 #include "scene/scenarios/Track.h"
@@ -155,7 +157,7 @@ public:
 };
 
 class MinigameFixture : public ::testing::Test {
-protected:
+public:
     void SetUp() override {
         ASSERT_TRUE(CompleteTypeRegistration());
         Journal().clear();
@@ -255,12 +257,19 @@ protected:
         player->SetDifficulty(difficulty);
         profiles->ActivateProfile(player);
     }
-    // The key (or, for 1 to 3, the mouse button) goes down this frame.
-    void Press(int32_t key) {
+    // The key (or the right mouse button) goes down this frame, the
+    // mini-game's frame runs, and the key comes up again.
+    void Tap(int32_t key, CBaseMinigame& game) {
         if (key == KEY_MOUSE_RIGHT)
             m_input->GetQueue()->OnButtonDown(vec2{10.0f, 10.0f}, 1, 0);
         else
             m_input->GetQueue()->OnKeyDown(key, 0);
+        m_input->Update(m_hierarchy);
+        game.Update(0.1f);
+        if (key == KEY_MOUSE_RIGHT)
+            m_input->GetQueue()->OnButtonUp(vec2{10.0f, 10.0f}, 1, 0);
+        else
+            m_input->GetQueue()->OnKeyUp(key, 0);
         m_input->Update(m_hierarchy);
     }
     static void Set(const std::shared_ptr<IHierarchyObject>& object, const std::string& property,
