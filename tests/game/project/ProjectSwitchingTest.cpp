@@ -2689,7 +2689,7 @@ TEST_F(DemoSwitchingTest, TheLighthouseDoorLeadsToThePuzzleRoomWhoseDoorPuzzleIs
     EXPECT_EQ(hud->GetCurrentMinigame(), std::dynamic_pointer_cast<IMinigame>(game));
     ASSERT_NE(hud->GetMgSkipParent(), nullptr);
     EXPECT_TRUE(hud->GetMgSkipParent()->IsVisibleFlagSet());
-    auto help = SceneCast<CBaseLabel>(hud->FindChild("MgHelp"));
+    auto help = SceneCast<CBaseLabel>(project.GetHUDScene()->FindChild("MgHelp"));
     ASSERT_NE(help, nullptr);
     EXPECT_EQ(help->GetCaption(), "DEMO_DOOR_PUZZLE_HELP");
     EXPECT_EQ(hud->GetSkipTime(), 3.0f);
