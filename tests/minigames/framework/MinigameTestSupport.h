@@ -12,6 +12,7 @@
 #include "core/rtti/Property.h"
 #include "core/rtti/RttiSystem.h"
 #include "game/inventory/Inventory.h"
+#include "game/objects/PointerSourceStub.h"
 #include "game/logic/ActionLogic.h"
 #include "game/logic/LogicClass.h"
 #include "game/objects/HUD.h"
@@ -21,7 +22,6 @@
 #include "game/project/ProjectAchievements.h"
 #include "game/zoom/ZoomContent.h"
 #include "gui/widgets/Label.h"
-#include "input/ILowLevelInputSource.h"
 #include "input/LowLevelInput.h"
 #include "input/NewInput.h"
 #include "input/WidgetsInputManager.h"
@@ -104,21 +104,6 @@ public:
         return true;
     }
     void RemoveLayer(int32_t layer) override { Journal().push_back("cursor " + std::to_string(layer) + " removed"); }
-};
-
-class TMgPointerSource final : public ILowLevelInputSource {
-public:
-    void SetSink(const std::shared_ptr<ILowLevelInput>&) override {}
-    uint32_t GetCapabilities() override { return INPUT_CAP_POINTER; }
-    void UpdatePointerPresence() override {}
-    void SetCursorPosition(const vec2&) override {}
-    vec2 GetCursorPosition() override { return vec2{}; }
-    bool OpenAuxiliaryInput() override { return false; }
-    void CloseAuxiliaryInput() override {}
-    bool IsPointInClient(const vec2&) override { return true; }
-    bool IsCursorOverWindow() override { return true; }
-    vec2 GetClientSize() override { return vec2{1024.0f, 768.0f}; }
-    float GetDpi() override { return 96.0f; }
 };
 
 inline std::string MgEventText(const SProjectEventRecord& record) {
@@ -282,7 +267,7 @@ public:
 
     CLorq m_root;
     CLorq* m_previous = nullptr;
-    std::shared_ptr<TMgPointerSource> m_source = std::make_shared<TMgPointerSource>();
+    std::shared_ptr<ObjectsTest::TPointerSource> m_source = std::make_shared<ObjectsTest::TPointerSource>();
     std::shared_ptr<CNewInput> m_input = CNewInput::Create();
     std::shared_ptr<TMgCursor> m_cursor = std::make_shared<TMgCursor>();
     std::shared_ptr<IHUD> m_previousHud;
