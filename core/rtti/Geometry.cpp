@@ -41,6 +41,21 @@ float ClampFloat(float value, float low, float high) {
     return low > m ? low : m;
 }
 
+float Clamp(float value, float low, float high) {
+    if (low > value)
+        return low;
+    if (high < value)
+        return high;
+    return value;
+}
+
+float vec2::Length() const {
+    const float xx = x * x;
+    const float yy = y * y;
+    const float sum = xx + yy;
+    return static_cast<float>(std::sqrt(static_cast<double>(sum)));
+}
+
 float Random01() { return OrvexRandUnit(); }
 
 float CatmullRomInterpolate(float p0, float p1, float p2, float p3, float t) {

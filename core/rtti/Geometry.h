@@ -37,6 +37,11 @@ float SignOf(float x);
 // The upper bound applies first, so low wins when low > high.
 float ClampFloat(float value, float low, float high);
 
+// The lower bound is tested first: low when low > value, else high when
+// high < value, else value; with inverted bounds high wins for every value
+// not below low. A NaN value, or a NaN bound, never wins a test.
+float Clamp(float value, float low, float high);
+
 // The engine's random fraction: a multiple of 0.0001 from 0 to 0.9999.
 float Random01();
 

@@ -45,6 +45,9 @@ struct vec2 {
         const float sy = (b.y - a.y) * t;
         return vec2{a.x + sx, a.y + sy};
     }
+    // sqrt(x * x + y * y): each square and their sum rounded to float, the
+    // root taken in double and rounded (Geometry.cpp).
+    float Length() const;
 };
 
 struct vec3 {
@@ -62,6 +65,11 @@ struct color {
     uint32_t ToARGB() const {
         const auto channel = [](float value) { return static_cast<uint32_t>(static_cast<int32_t>(value * 255.0f)); };
         return (channel(a) << 24) + (channel(r) << 16) + (channel(g) << 8) + channel(b);
+    }
+    // Component by component, each product rounded to float; nothing is
+    // clamped.
+    color operator*(const color& other) const {
+        return color{r * other.r, g * other.g, b * other.b, a * other.a};
     }
 };
 

@@ -73,6 +73,12 @@ public:
     // The current game inventory; empty when none.
     static std::shared_ptr<CInventory> GetInstance();
 
+    // --- mini-game mode ----------------------------------------------------------------------
+    // A running mini-game switches the bar into its mini-game mode and out
+    // again; the bar keeps the mode.
+    virtual void SetMinigameMode(bool on) { m_minigameMode = on; }
+    bool IsInMinigameMode() const { return m_minigameMode; }
+
     // --- the held item ----------------------------------------------------------------------
     std::shared_ptr<IHierarchyObject> GetSelectedItem() const override { return m_selectedItem.lock(); }
     // The held item as an item; empty when none is held or it is no item.
@@ -279,6 +285,7 @@ private:
     void CancelGestures();
 
     std::weak_ptr<IHierarchyObject> m_selectedItem;
+    bool m_minigameMode = false;
     std::weak_ptr<CInventorySlot> m_pickedSlot;
     int32_t m_interactionState = 4;
     std::shared_ptr<CPanel> m_dragPanel;

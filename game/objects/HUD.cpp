@@ -321,8 +321,7 @@ void CHUD::ShowMinigameButtons(float skipTime, const std::weak_ptr<IMinigame>& m
     m_minigame = minigame;
     SetMgButtonsShown(true);
     m_skipTime = skipTime;
-    if (std::shared_ptr<CWidget> skip = m_mgSkipButton.lock())
-        skip->SetNoInput(true);
+    ResetSkipButton();
     if (std::shared_ptr<CScenario> progress = m_mgProgressBarScenario.lock()) {
         // Connected first, so that a resumed time at the very end still
         // enables the button.
@@ -343,8 +342,7 @@ void CHUD::ShowMinigameButtons(float skipTime, const std::weak_ptr<IMinigame>& m
 
 void CHUD::HideMinigameButtons(bool immediately) {
     m_minigame.reset();
-    if (std::shared_ptr<CWidget> skip = m_mgSkipButton.lock())
-        skip->SetNoInput(true);
+    ResetSkipButton();
     if (std::shared_ptr<CScenario> progress = m_mgProgressBarScenario.lock())
         progress->Stop();
     std::shared_ptr<CScenario> slide = m_showSkipScenario.lock();
@@ -366,6 +364,11 @@ void CHUD::RememberSkipMinigameTime() {
         m_rememberedProgressTime = progress->GetTime();
         m_skipTimeRemembered = true;
     }
+}
+
+void CHUD::ResetSkipButton() {
+    if (std::shared_ptr<CWidget> skip = m_mgSkipButton.lock())
+        skip->SetNoInput(true);
 }
 
 void CHUD::EnableSkipMinigameButton() {

@@ -90,6 +90,10 @@ public:
     void ShowMinigameButtons(float skipTime, const std::weak_ptr<IMinigame>& minigame);
     // The buttons slide out, or are hidden before the call returns.
     void HideMinigameButtons(bool immediately);
+    // The mini-game that holds the buttons; empty when none (or it is gone).
+    std::shared_ptr<IMinigame> GetCurrentMinigame() const { return m_minigame.lock(); }
+    // The skip button takes no input until its time has run out again.
+    void ResetSkipButton();
     // The progress scenario's time, resumed by the next ShowMinigameButtons.
     void RememberSkipMinigameTime();
     void EnableSkipMinigameButton();

@@ -1,7 +1,8 @@
 // What code below the mini-games asks of them: the life-cycle operations
 // the actions call (start, finish, the next stage of a staged mini-game),
 // the "Finished" flag the conditions read, the HUD's skip and guidelines
-// buttons, and the hooks of a hidden-object round that hosts a mini-game. CBaseMinigame and
+// buttons, the hint system's questions, and the hooks of a hidden-object
+// round that hosts a mini-game. CBaseMinigame and
 // CStageMinigame implement these; callers reach them by cross-casting a
 // scene object.
 #pragma once
@@ -29,6 +30,12 @@ public:
     virtual void ToggleGuidelines(const std::shared_ptr<IHierarchyObject>& popupSwitcher) {}
     // The "Active" flag.
     virtual bool IsActive() const { return false; }
+
+    // --- what the hint system asks ------------------------------------------------------
+    // Whether the player can play the mini-game now.
+    virtual bool CanInteract() const { return true; }
+    // Whether the mini-game counts as an ordinary hint candidate.
+    virtual bool CountsHint() const { return false; }
 
     // --- what a hidden-object round asks of the mini-game it hosts ---------------------
     // Puts the mini-game into (true) or out of (false) the mode in which the

@@ -131,4 +131,44 @@ TEST(GeometryTimer, LeavesWholeElapsedMillisecondsEvenOnThrow) {
     EXPECT_LT(thrown, 1000);
 }
 
+// Clamp tests its lower bound first (ClampFloat its upper one): they part
+// only when the bounds are inverted.
+TEST(GeometryValueHelpers, ClampTestsTheLowerBoundFirst) {
+    const float nan = std::nanf("");
+    const struct {
+        float value, low, high, expected;
+    } cases[] = {
+        {5, 0, 10, 5}, {-1, 0, 10, 0}, {11, 0, 10, 10},
+        {-3, 4, 4, 4}, {4, 4, 4, 4}, {9, 4, 4, 4},
+        {3, 5, 1, 5}, {7, 5, 1, 1}, {5, 5, 1, 1},
+        {0.5f, nan, 1, 0.5f}, {2, 0, nan, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.value << " in " << c.low << ".." << c.high);
+        EXPECT_EQ(Clamp(c.value, c.low, c.high), c.expected);
+    }
+    EXPECT_TRUE(std::isnan(Clamp(nan, 0, 1))) << "a NaN value comes back unchanged";
+    EXPECT_EQ(ClampFloat(7, 5, 1), 5.0f) << "the built clamp keeps its own order";
+}
+
+TEST(GeometryValueHelpers, LengthInequalityAndColourProduct) {
+    EXPECT_EQ((vec2{3, 4}).Length(), 5.0f);
+    EXPECT_EQ((vec2{0, 0}).Length(), 0.0f);
+    EXPECT_EQ((vec2{-6, 8}).Length(), 10.0f);
+    EXPECT_TRUE(std::isinf((vec2{2e19f, 0}).Length())) << "the square leaves the float range";
+    // Every step in single precision: 0.1f squared rounds before the sum.
+    const float x = 0.1f * 0.1f;
+    const float sum = x + x;
+    EXPECT_EQ((vec2{0.1f, 0.1f}).Length(), static_cast<float>(std::sqrt(static_cast<double>(sum))));
+
+    const float nan = std::nanf("");
+    EXPECT_TRUE((vec2{nan, 0}) != (vec2{nan, 0}));
+    EXPECT_TRUE((vec2{0, nan}) != (vec2{0, nan}));
+    EXPECT_FALSE((vec2{0, -0.0f}) != (vec2{0, 0}));
+    EXPECT_TRUE((vec2{1, 2}) != (vec2{1, 3}));
+
+    EXPECT_EQ((color{1, 0.5f, 0.25f, 1} * color{0.5f, 0.5f, 1, 0.5f}), (color{0.5f, 0.25f, 0.25f, 0.5f}));
+    EXPECT_EQ((color{2, 1.5f, 3, 1} * color{1, 1, 1, 1}), (color{2, 1.5f, 3, 1})) << "nothing is clamped";
+}
+
 } // namespace GeometryTest

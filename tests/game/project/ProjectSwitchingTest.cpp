@@ -53,6 +53,8 @@
 #include "game/hints/DiaryButton.h"
 #include "game/hints/DiaryTab.h"
 #include "input/NewInput.h"
+#include "game/objects/HUD.h"
+#include "minigames/framework/BaseMinigame.h"
 #include "platform/windows/IHost.h"
 #include "scene/scenarios/BaseScene2D.h"
 #include "scene/scenarios/HierarchySwitcher.h"
@@ -2388,6 +2390,53 @@ TEST_F(DemoSwitchingTest, PickingUpTheKeyWritesTheDiaryWhoseButtonOpensItOnTheNe
     RoadClick(*m_project, *road.input, vec2{100.0f, 400.0f});
     RoadFrames(*m_project, 10);
     EXPECT_FALSE(diary->IsVisibleFlagSet()) << "a click on the margin closes it";
+}
+
+// The Lighthouse's door leads into the puzzle room, whose mini-game switcher
+// enters the door puzzle: it starts on entry and holds the HUD's mini-game
+// buttons with its help; the skip button wakes after the puzzle's 3 s, and
+// skipping finishes the puzzle, whose finish returns to the puzzle room.
+TEST_F(DemoSwitchingTest, TheLighthouseDoorLeadsToThePuzzleRoomWhoseDoorPuzzleIsSkippedBackFinished)
+{
+    ASSERT_NE(EnterTheLighthouse(), nullptr);
+    CProject& project = *m_project;
+    TakeStep({"Door", nullptr, "PuzzleRoom", true});
+    TakeStep({"DoorPuzzle", nullptr, "DoorPuzzle", true});
+
+    auto game = std::dynamic_pointer_cast<CBaseMinigame>(project.GetCurrentHierarchy()->FindObject("Scene.Game"));
+    ASSERT_NE(game, nullptr);
+    EXPECT_TRUE(game->IsActive());
+    std::shared_ptr<CHUD> hud = CHUD::GetInstance();
+    ASSERT_NE(hud, nullptr);
+    EXPECT_EQ(hud->GetHierarchy(), project.GetCurrentHierarchy());
+    EXPECT_EQ(hud->GetCurrentMinigame(), std::dynamic_pointer_cast<IMinigame>(game));
+    ASSERT_NE(hud->GetMgSkipParent(), nullptr);
+    EXPECT_TRUE(hud->GetMgSkipParent()->IsVisibleFlagSet());
+    auto help = SceneCast<CBaseLabel>(project.GetHUDScene()->FindChild("MgHelp"));
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->GetCaption(), "DEMO_DOOR_PUZZLE_HELP");
+    EXPECT_EQ(hud->GetSkipTime(), 3.0f);
+
+    // The skip button wakes once the 3 s have run out since the start (a
+    // second of them passed in the fade-in).
+    std::shared_ptr<CWidget> skip = hud->GetMgSkipButton();
+    ASSERT_NE(skip, nullptr);
+    EXPECT_FALSE(skip->AcceptsInput());
+    int frames = 0;
+    for (; frames < 300 && !skip->AcceptsInput(); ++frames)
+        project.Update(1.0 / 60);
+    EXPECT_TRUE(skip->AcceptsInput());
+    EXPECT_GT(frames, 60);
+    EXPECT_LT(frames, 150);
+
+    ClickWidgetThroughInput(project, skip);
+    for (int frame = 0; frame < 240 && CurrentName(project) != "PuzzleRoom"; ++frame)
+        project.Update(1.0 / 60);
+    EXPECT_EQ(CurrentName(project), "PuzzleRoom");
+    EXPECT_TRUE(game->IsFinished());
+    EXPECT_FALSE(game->IsActive());
+    EXPECT_EQ(hud->GetCurrentMinigame(), nullptr);
+    TakeStep({"ToLighthouse", nullptr, "Lighthouse", true});
 }
 
 } // namespace ProjectSwitchingTest_

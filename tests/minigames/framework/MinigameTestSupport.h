@@ -1,0 +1,286 @@
+// Fixture of the mini-game framework tests: a published engine root with the
+// real input service, a cursor and profile manager, a real hierarchy owned by
+// a project whose achievements part and mechanics sounds write to the
+// journal, the real HUD (mini-game buttons driven by scenarios, the help
+// label) and game inventory, and a mini-game whose hooks, triggers and
+// action lists write to the journal too.
+#pragma once
+
+#include "core/engine/Lorq.h"
+#include "core/engine/ProjectEventRecord.h"
+#include "core/rtti/ClassRegistration.h"
+#include "core/rtti/Property.h"
+#include "core/rtti/RttiSystem.h"
+#include "game/inventory/Inventory.h"
+#include "game/objects/PointerSourceStub.h"
+#include "game/logic/ActionLogic.h"
+#include "game/logic/LogicClass.h"
+#include "game/objects/HUD.h"
+#include "game/objects/ProjectMechanicsSounds.h"
+#include "game/project/ProfileManager.h"
+#include "game/project/Project.h"
+#include "game/project/ProjectAchievements.h"
+#include "game/zoom/ZoomContent.h"
+#include "gui/widgets/Label.h"
+#include "input/LowLevelInput.h"
+#include "input/NewInput.h"
+#include "input/WidgetsInputManager.h"
+#include "minigames/framework/BaseMinigame.h"
+#include "platform/windows/ICursor.h"
+#include "scene/hierarchy/Hierarchy.h"
+#include "scene/hierarchy/HierarchyCompaction.h"
+#include "scene/scenarios/Key.h"
+#include "scene/scenarios/Scenario.h"
+#include "scene/scenarios/Track.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace MinigameTest {
+
+using namespace Orvex;
+using Strings = std::vector<std::string>;
+
+inline Strings& Journal() {
+    static Strings journal;
+    return journal;
+}
+inline Strings TakeJournal() {
+    Strings taken;
+    taken.swap(Journal());
+    return taken;
+}
+
+// An action that notes its own name when it runs.
+class TMgNoteAction : public CActionLogic {
+    ORVEX_LOGIC_CLASS(TMgNoteAction, CActionLogic)
+public:
+    bool DoAction() override {
+        Journal().push_back(GetName());
+        return true;
+    }
+};
+
+// A trigger listener: its method "Note" writes its name.
+class TMgListener : public CHierarchyObject {
+    ORVEX_CLASS(TMgListener, CHierarchyObject)
+public:
+    void Note() { Journal().push_back(GetName()); }
+};
+
+// A mini-game whose hooks are noted; its solve finishes unless told not to.
+class TMgGame : public CBaseMinigame {
+    ORVEX_CLASS(TMgGame, CBaseMinigame)
+public:
+    void SetUpGame() override { Journal().push_back(IsFirstTimeInitialized() ? "set up" : "set up again"); }
+    void StartGame() override { Journal().push_back("start game"); }
+    void Solve() override {
+        Journal().push_back("solve");
+        if (solveFinishes)
+            Finish();
+    }
+    bool solveFinishes = true;
+};
+
+// A pop-up whose opening and closing are noted (without a zoom scene the
+// real one only fills its animation record).
+class TMgPopUp : public CPopUpContent {
+    ORVEX_CLASS(TMgPopUp, CPopUpContent)
+public:
+    void Open(const std::shared_ptr<IHierarchyObject>& source) override { Journal().push_back("guidelines shown"); }
+    void Hide() override { Journal().push_back("guidelines hidden"); }
+};
+
+// A cursor that notes what is put under the mini-game's key.
+class TMgCursor final : public ICursor {
+public:
+    void SetNamedCursor(int32_t, const std::string&) override {}
+    bool SetCursor(int32_t layer, const std::string& name, const vec2&, const vec2&, float) override {
+        Journal().push_back("cursor " + std::to_string(layer) + " '" + name + "'");
+        return true;
+    }
+    void RemoveLayer(int32_t layer) override { Journal().push_back("cursor " + std::to_string(layer) + " removed"); }
+};
+
+inline std::string MgEventText(const SProjectEventRecord& record) {
+    static const std::map<int32_t, std::string> actions = {{GAME_EVENT_ENTER, "Enter"},
+                                                           {GAME_EVENT_LEAVE, "Leave"},
+                                                           {GAME_EVENT_START, "Start"},
+                                                           {GAME_EVENT_FINISH, "Finish"}};
+    static const std::map<int32_t, std::string> results = {
+        {GAME_RESULT_NONE, ""}, {GAME_RESULT_SKIP, "/Skip"}, {GAME_RESULT_CANCEL, "/Cancel"}};
+    auto name = [](const auto& table, int32_t code) {
+        auto it = table.find(code);
+        return it != table.end() ? it->second : std::to_string(code);
+    };
+    return "event " + name(actions, record.code) + name(results, record.value2) +
+           (record.value1 == GAME_SUBJECT_MINIGAME ? " Minigame" : " ?");
+}
+
+class TMgAchievements final : public CProject_Achievements {
+public:
+    void QueueGameEvent(const SProjectEventRecord& record) override { Journal().push_back(MgEventText(record)); }
+};
+
+class TMgProject final : public CProject {
+public:
+    std::shared_ptr<CProject_Achievements> GetAchievements() const override { return part; }
+    std::shared_ptr<CProject_Achievements> part = std::make_shared<TMgAchievements>();
+};
+
+class TMgSounds final : public CProject_MechanicsSounds {
+public:
+    bool PlaySound(const std::string& name) override {
+        Journal().push_back("sound " + name);
+        return true;
+    }
+    void EnsureSound(const std::string& name) override { Journal().push_back("declare " + name); }
+};
+
+class MinigameFixture : public ::testing::Test {
+public:
+    void SetUp() override {
+        ASSERT_TRUE(CompleteTypeRegistration());
+        Journal().clear();
+        m_root.SetHierarchyFactory([](bool editor) { return std::make_shared<CHierarchy>(editor); });
+        m_previous = SetEngineRoot(&m_root);
+        m_input->SetSource(m_source);
+        m_root.Services().input = m_input;
+        m_root.Services().cursor = m_cursor;
+        m_previousHud = IHUD::SetInstance(nullptr);
+        m_previousSounds = CProject_MechanicsSounds::SetCurrent(m_sounds);
+        SetCheatProfileActive(false);
+        m_hierarchy = NewHierarchy(false);
+        m_hierarchy->SetProject(m_project);
+    }
+    void TearDown() override {
+        SetCheatProfileActive(false);
+        for (const auto& hierarchy : m_made)
+            hierarchy->Unload();
+        m_made.clear();
+        m_hierarchy.reset();
+        CProject_MechanicsSounds::SetCurrent(m_previousSounds);
+        m_root.Services().profileManager.reset();
+        m_root.Services().cursor.reset();
+        m_root.Services().input.reset();
+        IHUD::SetInstance(m_previousHud);
+        SetEngineRoot(m_previous);
+    }
+
+    std::shared_ptr<CHierarchy> NewHierarchy(bool editor) {
+        auto hierarchy = std::dynamic_pointer_cast<CHierarchy>(m_root.CreateHierarchy(editor));
+        hierarchy->CreateNamedObject("Root", "CHierarchyRoot", nullptr);
+        m_made.push_back(hierarchy);
+        return hierarchy;
+    }
+    template <class T = CHierarchyObject>
+    std::shared_ptr<T> Make(const std::string& className, const std::string& name,
+                            const std::shared_ptr<IHierarchyObject>& parent = nullptr,
+                            std::shared_ptr<CHierarchy> in = nullptr) {
+        if (!in)
+            in = m_hierarchy;
+        auto object = std::dynamic_pointer_cast<T>(in->CreateNamedObject(name, className, parent ? parent : in->GetRoot()));
+        EXPECT_TRUE(object) << className << " " << name;
+        return object;
+    }
+    // The mini-game "Game" with noting actions in its lists and listeners
+    // on its triggers.
+    std::shared_ptr<TMgGame> MakeGame(std::shared_ptr<CHierarchy> in = nullptr) {
+        auto game = Make<TMgGame>("TMgGame", "Game", nullptr, in);
+        for (const char* event : {"OnStart", "OnPaused", "OnSkipped", "OnFinished", "OnShowHint"})
+            Make(std::string("TMgNoteAction"), std::string(event) + "_note", game, in);
+        for (const char* trigger : {"Minigame started", "Minigame stopped", "Minigame finished", "Minigame skipped"}) {
+            auto listener = Make<TMgListener>("TMgListener", trigger, nullptr, in);
+            EXPECT_TRUE(game->ConnectTrigger(trigger, listener, "Note")) << trigger;
+        }
+        return game;
+    }
+    // A scenario whose one track animates a dummy's "Alpha" over its length.
+    std::shared_ptr<CScenario> MakeScenario(const std::string& name, const std::shared_ptr<IHierarchyObject>& parent,
+                                            float length, std::shared_ptr<CHierarchy> in) {
+        auto scenario = Make<CScenario>("CScenario", name, parent, in);
+        auto dummy = Make<CHierarchyObject2D>("CHierarchyObject2D", name + "Dummy", parent, in);
+        auto track = Make<CTrack>("CTrack", "Track", scenario, in);
+        track->m_object = dummy;
+        track->m_property = "Alpha";
+        for (float time : {0.0f, length}) {
+            auto key = Make<CKey>("CKeyFloat", "Key" + std::to_string(time), track, in);
+            key->SetTime(time);
+        }
+        return scenario;
+    }
+    // The HUD with its mini-game buttons and help label, and the game
+    // inventory, in a hierarchy (the mini-game's own unless given).
+    void MakeHudAndInventory(std::shared_ptr<CHierarchy> in = nullptr) {
+        if (!in)
+            in = m_hierarchy;
+        m_hud = Make<CHUD>("CHUD", "HUD", nullptr, in);
+        m_skipParent = Make<CWidget>("CWidget", "SkipParent", m_hud, in);
+        m_skip = Make<CWidget>("CWidget", "Skip", m_skipParent, in);
+        m_help = Make<CLabel>("CLabel", "Help", m_hud, in);
+        m_hud->m_mgSkipParent = m_skipParent;
+        m_hud->m_mgSkipButton = m_skip;
+        m_hud->m_mgProgressBarScenario = MakeScenario("Progress", m_hud, 1.0f, in);
+        m_hud->m_showSkipScenario = MakeScenario("Slide", m_hud, 0.25f, in);
+        m_hud->m_showHelpScenario = MakeScenario("ShowHelp", m_hud, 0.25f, in);
+        m_hud->m_helpLabel = m_help;
+        m_hud->OnLoaded();
+        m_inventory = Make<CInventory>("CInventory", "Inventory", nullptr, in);
+    }
+    // A player of the difficulty, active; none for a negative one.
+    void SetPlayer(int32_t difficulty) {
+        auto profiles = std::make_shared<CProfileManager>();
+        m_root.Services().profileManager = profiles;
+        if (difficulty < 0)
+            return;
+        std::shared_ptr<IProfile> player = profiles->CreateProfile("Player");
+        ASSERT_TRUE(player);
+        player->SetDifficulty(difficulty);
+        profiles->ActivateProfile(player);
+    }
+    // The key (or the right mouse button) goes down this frame, the
+    // mini-game's frame runs, and the key comes up again.
+    void Tap(int32_t key, CBaseMinigame& game) {
+        if (key == KEY_MOUSE_RIGHT)
+            m_input->GetQueue()->OnButtonDown(vec2{10.0f, 10.0f}, 1, 0);
+        else
+            m_input->GetQueue()->OnKeyDown(key, 0);
+        m_input->Update(m_hierarchy);
+        game.Update(0.1f);
+        if (key == KEY_MOUSE_RIGHT)
+            m_input->GetQueue()->OnButtonUp(vec2{10.0f, 10.0f}, 1, 0);
+        else
+            m_input->GetQueue()->OnKeyUp(key, 0);
+        m_input->Update(m_hierarchy);
+    }
+    static void Set(const std::shared_ptr<IHierarchyObject>& object, const std::string& property,
+                    const std::string& text) {
+        std::shared_ptr<IProperty> handle = object->FindProperty(property, std::string());
+        ASSERT_TRUE(handle) << property;
+        ASSERT_TRUE(handle->SetFromText(text)) << property;
+    }
+    bool HudHoldsButtons() const { return m_hud->GetCurrentMinigame() != nullptr && m_skipParent->IsVisibleFlagSet(); }
+
+    CLorq m_root;
+    CLorq* m_previous = nullptr;
+    std::shared_ptr<ObjectsTest::TPointerSource> m_source = std::make_shared<ObjectsTest::TPointerSource>();
+    std::shared_ptr<CNewInput> m_input = CNewInput::Create();
+    std::shared_ptr<TMgCursor> m_cursor = std::make_shared<TMgCursor>();
+    std::shared_ptr<IHUD> m_previousHud;
+    std::shared_ptr<TMgSounds> m_sounds = std::make_shared<TMgSounds>();
+    std::shared_ptr<CProject_MechanicsSounds> m_previousSounds;
+    std::shared_ptr<TMgProject> m_project = std::make_shared<TMgProject>();
+    std::vector<std::shared_ptr<CHierarchy>> m_made;
+    std::shared_ptr<CHierarchy> m_hierarchy;
+    std::shared_ptr<CHUD> m_hud;
+    std::shared_ptr<CWidget> m_skipParent;
+    std::shared_ptr<CWidget> m_skip;
+    std::shared_ptr<CLabel> m_help;
+    std::shared_ptr<CInventory> m_inventory;
+};
+
+} // namespace MinigameTest
