@@ -34,6 +34,9 @@ function(orvex_finish_areas)
   # Ogg Vorbis decoding.
   pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
   target_link_libraries(orvex_audio PUBLIC PkgConfig::VORBISFILE)
+  # Ogg Theora movies.
+  pkg_check_modules(THEORADEC REQUIRED IMPORTED_TARGET ogg theoradec)
+  target_link_libraries(orvex_video PUBLIC PkgConfig::THEORADEC)
 endfunction()
 
 # Programs link every area whole: static registrations must never be dropped.
@@ -42,7 +45,7 @@ function(orvex_link_engine target)
   foreach(a ${ORVEX_AREAS})
     list(APPEND libs "$<LINK_LIBRARY:WHOLE_ARCHIVE,${a}>")
   endforeach()
-  target_link_libraries(${target} PRIVATE ${libs} PkgConfig::PCRE2 PkgConfig::SDL2 PkgConfig::FREETYPE PkgConfig::TURBOJPEG PkgConfig::UNIBREAK PkgConfig::VORBISFILE ${CMAKE_DL_LIBS})
+  target_link_libraries(${target} PRIVATE ${libs} PkgConfig::PCRE2 PkgConfig::SDL2 PkgConfig::FREETYPE PkgConfig::TURBOJPEG PkgConfig::UNIBREAK PkgConfig::VORBISFILE PkgConfig::THEORADEC ${CMAKE_DL_LIBS})
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
 endfunction()
 

@@ -1,0 +1,86 @@
+// libFuzzer target for the Ogg Theora movie decoder: the input is written as
+// a loose file and played through the engine's real file system and
+// graphics renderer: Open, Start, then DecodeTo forwards and back, each
+// frame copied into a texture in memory. Built by CMake with
+// -DORVEX_FUZZ=ON (clang); from the repository root:
+//
+//   CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DORVEX_FUZZ=ON -DORVEX_TESTS=OFF \
+//       -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g"
+//   cmake --build build/fuzz --target OggDecoderFuzz
+//   mkdir -p build/fuzz/ogg-corpus
+//   build/fuzz/OggDecoderFuzz -max_len=65536 -rss_limit_mb=2048 -max_total_time=600 build/fuzz/ogg-corpus
+//
+// Seed the corpus with small .ogv files (the movie tests write theirs with
+// libtheora's encoder). Every DecodeTo run must end: the decoder reads each
+// page at most once per pass.
+#include "FuzzEngineSupport.h"
+
+#include "Source/LowLevel/IRendererRes.h"
+#include "video/MovieDecoder.h"
+#include "video/OggDecoder.h"
+
+#include <cstdint>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A texture in memory of any format.
+class CFuzzTexture final : public Orvex::ITexture {
+public:
+    CFuzzTexture(uint16_t width, uint16_t height, int32_t format)
+        : m_width(width), m_height(height), m_format(format), m_pixels(size_t(width) * height * 4)
+    {
+    }
+    void Release() override {}
+    bool IsManaged() override { return true; }
+    int32_t GetResourceType() override { return Orvex::RES_TEXTURE; }
+    int32_t GetFormat() override { return m_format; }
+    uint16_t GetWidth() const override { return m_width; }
+    uint16_t GetHeight() const override { return m_height; }
+    void* Lock(uint16_t& pitch) override
+    {
+        pitch = static_cast<uint16_t>(m_width * 4);
+        return m_pixels.data();
+    }
+    void Unlock() override {}
+    int32_t GetSizeInBytes() override { return static_cast<int32_t>(m_pixels.size()); }
+    bool IsCreated() override { return true; }
+    const std::string& GetName() override { return m_name; }
+    bool HasAlphaChannel() override { return true; }
+    int32_t GetLastUsedFrame() override { return 0; }
+
+private:
+    uint16_t m_width, m_height;
+    int32_t m_format;
+    std::vector<uint8_t> m_pixels;
+    std::string m_name = "fuzz";
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static OrvexFuzz::SEngine& engine = OrvexFuzz::Engine();
+    const std::string path = (engine.folder / "Data/fuzz.ogv").string();
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data), std::streamsize(size));
+
+    Orvex::COggDecoder decoder;
+    if (!decoder.Open(path) || !decoder.Start())
+        return 0;
+    int32_t width = 0, height = 0;
+    std::shared_ptr<Orvex::ITexture> texture;
+    if (decoder.GetFrameSize(&width, &height) && width > 0 && height > 0 && width <= 512 && height <= 512)
+        texture = std::make_shared<CFuzzTexture>(uint16_t(width), uint16_t(height), size & 1 ? 0 : 11);
+    for (int step = 0; step < 40 && decoder.DecodeTo(0.05f, false); ++step)
+        if (texture)
+            decoder.CopyFrameToTexture(texture);
+    decoder.DecodeTo(0.02f, true);
+    if (texture)
+        decoder.CopyFrameToTexture(texture);
+    decoder.Rewind();
+    decoder.Stop();
+    return 0;
+}

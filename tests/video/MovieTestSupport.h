@@ -1,0 +1,403 @@
+// Helpers of the movie tests: a texture in memory that reports any format,
+// Ogg Theora movies encoded here with libtheora's encoder (and libvorbisenc
+// for a sound stream beside the picture), libtheora's own decoding of them
+// as the reference, and an install reached through a real engine root and
+// graphics renderer.
+#pragma once
+
+#include "Source/LowLevel/IRendererRes.h"
+#include "Source/LowLevel/Null/NullRenderer.h"
+#include "Source/LowLevel/RendererTestSupport.h"
+#include "graphics/GfxContext.h"
+#include "graphics/GfxRenderer.h"
+
+#include <gtest/gtest.h>
+#include <ogg/ogg.h>
+#include <theora/theoradec.h>
+#include <theora/theoraenc.h>
+#include <vorbis/vorbisenc.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace OrvexTest {
+
+// A texture whose texels live in a vector; Lock fails while locked or when
+// told to.
+class CMemoryTexture final : public Orvex::ITexture {
+public:
+    CMemoryTexture(uint16_t width, uint16_t height, int32_t format, bool bgra = true, uint16_t pitch = 0)
+        : m_width(width), m_height(height), m_format(format), m_bgra(bgra),
+          m_pitch(pitch ? pitch : static_cast<uint16_t>(width * 4)), pixels(size_t(m_pitch) * height, 0xCD)
+    {
+    }
+    void Release() override {}
+    bool IsManaged() override { return true; }
+    int32_t GetResourceType() override { return Orvex::RES_TEXTURE; }
+    int32_t GetFormat() override { return m_format; }
+    uint16_t GetWidth() const override { return m_width; }
+    uint16_t GetHeight() const override { return m_height; }
+    void* Lock(uint16_t& pitch) override
+    {
+        if (locked || refuseLock)
+            return nullptr;
+        locked = true;
+        ++lockCount;
+        pitch = m_pitch;
+        return pixels.data();
+    }
+    void Unlock() override { locked = false; }
+    int32_t GetSizeInBytes() override { return static_cast<int32_t>(pixels.size()); }
+    bool IsCreated() override { return true; }
+    const std::string& GetName() override { return m_name; }
+    bool HasAlphaChannel() override { return true; }
+    int32_t GetLastUsedFrame() override { return 0; }
+    bool IsBgra() override { return m_bgra; }
+
+    uint32_t Texel(int x, int y) const
+    {
+        uint32_t value;
+        std::memcpy(&value, &pixels[size_t(y) * m_pitch + size_t(x) * 4], 4);
+        return value;
+    }
+    // Bytes 0, 1, 2, 3 of a texel.
+    std::vector<uint8_t> Bytes(int x, int y) const
+    {
+        const uint8_t* p = &pixels[size_t(y) * m_pitch + size_t(x) * 4];
+        return {p[0], p[1], p[2], p[3]};
+    }
+    uint16_t Pitch() const { return m_pitch; }
+
+    bool locked = false;
+    bool refuseLock = false;
+    int lockCount = 0;
+
+private:
+    uint16_t m_width, m_height;
+    int32_t m_format;
+    bool m_bgra;
+    uint16_t m_pitch;
+    std::string m_name = "memory";
+
+public:
+    std::vector<uint8_t> pixels;
+};
+
+inline void AppendOggPage(std::string& out, const ogg_page& page)
+{
+    out.append(reinterpret_cast<const char*>(page.header), static_cast<size_t>(page.header_len));
+    out.append(reinterpret_cast<const char*>(page.body), static_cast<size_t>(page.body_len));
+}
+
+struct STheoraMovieOptions {
+    uint32_t pictureWidth = 20;
+    uint32_t pictureHeight = 12;
+    uint32_t pictureX = 0;
+    uint32_t pictureY = 0;
+    uint32_t frames = 6;
+    uint32_t fps = 25;
+    int theoraSerial = 100;
+    // With a sound stream: its serial; its pages come first.
+    bool withVorbis = false;
+    int vorbisSerial = 50;
+    // A second Theora stream (its picture all mid-grey).
+    bool secondTheora = false;
+    int secondTheoraSerial = 200;
+};
+
+// The luma and chroma of a test picture, per frame: gradients that move,
+// with a bright mark at the picture's top-left corner.
+inline uint8_t TestLuma(uint32_t frame, uint32_t x, uint32_t y)
+{
+    if (x < 2 && y < 2)
+        return 230;
+    return static_cast<uint8_t>(30 + (x * 7 + y * 5 + frame * 11) % 190);
+}
+inline uint8_t TestCb(uint32_t frame, uint32_t x, uint32_t y) { return static_cast<uint8_t>(60 + (x * 9 + frame * 13) % 130); }
+inline uint8_t TestCr(uint32_t frame, uint32_t x, uint32_t y) { return static_cast<uint8_t>(70 + (y * 11 + frame * 3) % 110); }
+
+class CTheoraWriter {
+public:
+    CTheoraWriter(const STheoraMovieOptions& options, int serial, bool grey) : m_options(options), m_grey(grey)
+    {
+        th_info info;
+        th_info_init(&info);
+        info.pic_width = options.pictureWidth;
+        info.pic_height = options.pictureHeight;
+        info.pic_x = options.pictureX;
+        info.pic_y = options.pictureY;
+        info.frame_width = (options.pictureX + options.pictureWidth + 15) & ~15u;
+        info.frame_height = (options.pictureY + options.pictureHeight + 15) & ~15u;
+        info.fps_numerator = options.fps;
+        info.fps_denominator = 1;
+        info.aspect_numerator = 1;
+        info.aspect_denominator = 1;
+        info.pixel_fmt = TH_PF_420;
+        info.colorspace = TH_CS_UNSPECIFIED;
+        info.quality = 63;
+        info.target_bitrate = 0;
+        info.keyframe_granule_shift = 6;
+        m_frameWidth = info.frame_width;
+        m_frameHeight = info.frame_height;
+        m_context = th_encode_alloc(&info);
+        th_info_clear(&info);
+        ogg_stream_init(&m_stream, serial);
+    }
+    ~CTheoraWriter()
+    {
+        th_encode_free(m_context);
+        ogg_stream_clear(&m_stream);
+    }
+    bool Valid() const { return m_context != nullptr; }
+
+    // The first header on its own page, then the other two.
+    void Headers(std::string& first, std::string& rest)
+    {
+        th_comment comment;
+        th_comment_init(&comment);
+        ogg_packet packet;
+        ogg_page page;
+        bool isFirst = true;
+        while (th_encode_flushheader(m_context, &comment, &packet) > 0) {
+            ogg_stream_packetin(&m_stream, &packet);
+            if (isFirst)
+                while (ogg_stream_flush(&m_stream, &page) != 0)
+                    AppendOggPage(first, page);
+            isFirst = false;
+        }
+        while (ogg_stream_flush(&m_stream, &page) != 0)
+            AppendOggPage(rest, page);
+        th_comment_clear(&comment);
+    }
+
+    // One frame, flushed to its own page.
+    void Frame(uint32_t index, std::string& out)
+    {
+        std::vector<uint8_t> y(size_t(m_frameWidth) * m_frameHeight), cb(y.size() / 4), cr(y.size() / 4);
+        for (uint32_t row = 0; row < m_frameHeight; ++row)
+            for (uint32_t x = 0; x < m_frameWidth; ++x) {
+                const bool inside = x >= m_options.pictureX && row >= m_options.pictureY;
+                const uint32_t px = x - m_options.pictureX, py = row - m_options.pictureY;
+                y[size_t(row) * m_frameWidth + x] = m_grey ? 128 : inside ? TestLuma(index, px, py) : 16;
+                if ((x & 1) == 0 && (row & 1) == 0) {
+                    const size_t at = size_t(row / 2) * (m_frameWidth / 2) + x / 2;
+                    cb[at] = m_grey ? 128 : inside ? TestCb(index, px, py) : 128;
+                    cr[at] = m_grey ? 128 : inside ? TestCr(index, px, py) : 128;
+                }
+            }
+        th_ycbcr_buffer buffer;
+        buffer[0] = {static_cast<int>(m_frameWidth), static_cast<int>(m_frameHeight), static_cast<int>(m_frameWidth), y.data()};
+        buffer[1] = {static_cast<int>(m_frameWidth / 2), static_cast<int>(m_frameHeight / 2), static_cast<int>(m_frameWidth / 2), cb.data()};
+        buffer[2] = {static_cast<int>(m_frameWidth / 2), static_cast<int>(m_frameHeight / 2), static_cast<int>(m_frameWidth / 2), cr.data()};
+        th_encode_ycbcr_in(m_context, buffer);
+        ogg_packet packet;
+        const int last = index + 1 == m_options.frames ? 1 : 0;
+        while (th_encode_packetout(m_context, last, &packet) > 0)
+            ogg_stream_packetin(&m_stream, &packet);
+        ogg_page page;
+        while (ogg_stream_flush(&m_stream, &page) != 0)
+            AppendOggPage(out, page);
+    }
+
+private:
+    STheoraMovieOptions m_options;
+    bool m_grey;
+    uint32_t m_frameWidth = 0, m_frameHeight = 0;
+    th_enc_ctx* m_context = nullptr;
+    ogg_stream_state m_stream;
+};
+
+// The three Vorbis headers (first on its own page) and a little silence.
+inline void VorbisPages(int serial, std::string& first, std::string& rest, std::string& data)
+{
+    vorbis_info info;
+    vorbis_info_init(&info);
+    vorbis_encode_init_vbr(&info, 1, 22050, 0.1f);
+    vorbis_comment comment;
+    vorbis_comment_init(&comment);
+    vorbis_dsp_state dsp;
+    vorbis_block block;
+    vorbis_analysis_init(&dsp, &info);
+    vorbis_block_init(&dsp, &block);
+    ogg_stream_state stream;
+    ogg_stream_init(&stream, serial);
+    ogg_packet header, headerComment, headerCode;
+    vorbis_analysis_headerout(&dsp, &comment, &header, &headerComment, &headerCode);
+    ogg_page page;
+    ogg_stream_packetin(&stream, &header);
+    while (ogg_stream_flush(&stream, &page) != 0)
+        AppendOggPage(first, page);
+    ogg_stream_packetin(&stream, &headerComment);
+    ogg_stream_packetin(&stream, &headerCode);
+    while (ogg_stream_flush(&stream, &page) != 0)
+        AppendOggPage(rest, page);
+    float** buffer = vorbis_analysis_buffer(&dsp, 2048);
+    std::fill(buffer[0], buffer[0] + 2048, 0.0f);
+    vorbis_analysis_wrote(&dsp, 2048);
+    vorbis_analysis_wrote(&dsp, 0);
+    ogg_packet packet;
+    while (vorbis_analysis_blockout(&dsp, &block) == 1) {
+        vorbis_analysis(&block, nullptr);
+        vorbis_bitrate_addblock(&block);
+        while (vorbis_bitrate_flushpacket(&dsp, &packet))
+            ogg_stream_packetin(&stream, &packet);
+    }
+    while (ogg_stream_flush(&stream, &page) != 0)
+        AppendOggPage(data, page);
+    ogg_stream_clear(&stream);
+    vorbis_block_clear(&block);
+    vorbis_dsp_clear(&dsp);
+    vorbis_comment_clear(&comment);
+    vorbis_info_clear(&info);
+}
+
+// An Ogg Theora movie; empty when the encoder refuses the options.
+inline std::string EncodeTheoraMovie(const STheoraMovieOptions& options)
+{
+    CTheoraWriter video(options, options.theoraSerial, false);
+    if (!video.Valid())
+        return {};
+    std::unique_ptr<CTheoraWriter> second;
+    if (options.secondTheora) {
+        second = std::make_unique<CTheoraWriter>(options, options.secondTheoraSerial, true);
+        if (!second->Valid())
+            return {};
+    }
+    std::string out, videoFirst, videoRest, soundFirst, soundRest, soundData, secondFirst, secondRest;
+    video.Headers(videoFirst, videoRest);
+    if (second)
+        second->Headers(secondFirst, secondRest);
+    if (options.withVorbis)
+        VorbisPages(options.vorbisSerial, soundFirst, soundRest, soundData);
+    // Beginning pages first (the sound's ahead of the picture's), then the
+    // other headers, then the data with the sound in the middle.
+    out = soundFirst + videoFirst + secondFirst + soundRest + videoRest + secondRest;
+    for (uint32_t i = 0; i < options.frames; ++i) {
+        if (i == options.frames / 2)
+            out += soundData;
+        video.Frame(i, out);
+        if (second)
+            second->Frame(i, out);
+    }
+    return out;
+}
+
+// One decoded frame as libtheora gives it: the picture region's planes.
+struct SReferenceFrame {
+    uint32_t width = 0, height = 0;
+    std::vector<uint8_t> y, cb, cr; // width x height, and (width+1)/2 x (height+1)/2
+    double endTime = 0.0;
+};
+
+// libtheora's own decoding of the first Theora stream of a movie.
+inline std::vector<SReferenceFrame> ReferenceFrames(const std::string& movie)
+{
+    std::vector<SReferenceFrame> frames;
+    ogg_sync_state sync;
+    ogg_sync_init(&sync);
+    char* buffer = ogg_sync_buffer(&sync, static_cast<long>(movie.size()));
+    std::memcpy(buffer, movie.data(), movie.size());
+    ogg_sync_wrote(&sync, static_cast<long>(movie.size()));
+    th_info info;
+    th_comment comment;
+    th_info_init(&info);
+    th_comment_init(&comment);
+    th_setup_info* setup = nullptr;
+    th_dec_ctx* context = nullptr;
+    ogg_stream_state stream;
+    int serial = -1;
+    ogg_page page;
+    ogg_int64_t granule = 0;
+    while (ogg_sync_pageout(&sync, &page) == 1) {
+        if (ogg_page_bos(&page) && serial < 0) {
+            // Try this stream: the first whose first packet is Theora.
+            ogg_stream_state probe;
+            ogg_stream_init(&probe, ogg_page_serialno(&page));
+            ogg_stream_pagein(&probe, &page);
+            ogg_packet packet;
+            if (ogg_stream_packetout(&probe, &packet) == 1 && packet.bytes > 7 &&
+                std::memcmp(packet.packet + 1, "theora", 6) == 0) {
+                serial = ogg_page_serialno(&page);
+                stream = probe;
+                th_decode_headerin(&info, &comment, &setup, &packet);
+                continue;
+            }
+            ogg_stream_clear(&probe);
+            continue;
+        }
+        if (serial < 0 || ogg_page_serialno(&page) != serial)
+            continue;
+        ogg_stream_pagein(&stream, &page);
+        ogg_packet packet;
+        while (ogg_stream_packetout(&stream, &packet) == 1) {
+            if (!context) {
+                if (th_decode_headerin(&info, &comment, &setup, &packet) > 0)
+                    continue;
+                context = th_decode_alloc(&info, setup);
+            }
+            th_decode_packetin(context, &packet, &granule);
+            th_ycbcr_buffer planes;
+            th_decode_ycbcr_out(context, planes);
+            SReferenceFrame frame;
+            frame.width = info.pic_width;
+            frame.height = info.pic_height;
+            frame.endTime = th_granule_time(context, granule);
+            for (uint32_t row = 0; row < info.pic_height; ++row)
+                for (uint32_t x = 0; x < info.pic_width; ++x)
+                    frame.y.push_back(planes[0].data[ptrdiff_t(row + info.pic_y) * planes[0].stride + x + info.pic_x]);
+            for (uint32_t row = 0; row < (info.pic_height + 1) / 2; ++row)
+                for (uint32_t x = 0; x < (info.pic_width + 1) / 2; ++x) {
+                    const ptrdiff_t at = ptrdiff_t(row + info.pic_y / 2) * planes[1].stride + x + info.pic_x / 2;
+                    frame.cb.push_back(planes[1].data[at]);
+                    frame.cr.push_back(planes[2].data[at]);
+                }
+            frames.push_back(std::move(frame));
+        }
+    }
+    if (serial >= 0)
+        ogg_stream_clear(&stream);
+    th_decode_free(context);
+    th_setup_free(setup);
+    th_comment_clear(&comment);
+    th_info_clear(&info);
+    ogg_sync_clear(&sync);
+    return frames;
+}
+
+// The conversion by its formulas, in doubles: red, green, blue.
+inline std::vector<int> FormulaRgb(int y, int cb, int cr)
+{
+    auto clamp = [](double v) { return static_cast<int>(std::min(255.0, std::max(0.0, v))); };
+    const double luma = 1.164 * (std::min(y, 240) - 16);
+    return {clamp(luma + 1.596 * (cr - 128)), clamp(luma - 0.391 * (cb - 128) - 0.813 * (cr - 128)),
+            clamp(luma + 2.018 * (cb - 128))};
+}
+
+// A loose-file install reached through a real engine root and a graphics
+// renderer over the null back end (the decoders open files through them).
+class MovieEngine {
+public:
+    void Write(const std::string& name, const std::string& bytes) { files.Write(name, bytes); }
+    void Start()
+    {
+        files.Mount();
+        renderer = std::make_shared<Orvex::CGfxRenderer>();
+        ASSERT_TRUE(renderer->InitWith(renderer, nullptr, files.Root(), -1, std::make_shared<Orvex::cNullRenderer>()));
+    }
+    ~MovieEngine()
+    {
+        if (renderer)
+            renderer->Shutdown();
+        renderer.reset();
+        Orvex::GfxContext::SetShuttingDown(false);
+    }
+
+    GfxFiles files;
+    std::shared_ptr<Orvex::CGfxRenderer> renderer;
+};
+
+} // namespace OrvexTest
