@@ -29,6 +29,9 @@ class ITexture;
 // renderer of ours creates it).
 constexpr int32_t kTextureFormatPackedYuva = 11;
 
+// A movie frame larger than this on either side is not played.
+constexpr uint32_t kMaxMovieFrameSide = 16384;
+
 class CMovieDecoder {
 public:
     virtual ~CMovieDecoder() {}

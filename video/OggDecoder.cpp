@@ -167,7 +167,7 @@ bool COggDecoder::ChooseVideoStream()
     for (auto& [serial, stream] : m_streams) {
         if (!m_videoStream && stream->m_kind == COggStream::kKindTheora) {
             std::shared_ptr<STheoraDecoder> theora = stream->GetTheora();
-            if (theora->info.frame_width > kMaxFrameSide || theora->info.frame_height > kMaxFrameSide) {
+            if (theora->info.frame_width > kMaxMovieFrameSide || theora->info.frame_height > kMaxMovieFrameSide) {
                 LogWarning("Movie %s: a Theora frame of %u x %u is too large to play", m_fileName.c_str(),
                            theora->info.frame_width, theora->info.frame_height);
             } else if (theora->Setup()) {

@@ -60,9 +60,6 @@ public:
 
 class COggDecoder : public CMovieDecoder {
 public:
-    // A frame larger than this on either side is not played.
-    static constexpr uint32_t kMaxFrameSide = 16384;
-
     COggDecoder();
     ~COggDecoder() override;
     COggDecoder(const COggDecoder&) = delete;
