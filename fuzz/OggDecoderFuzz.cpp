@@ -16,6 +16,7 @@
 #include "FuzzEngineSupport.h"
 
 #include "Source/LowLevel/IRendererRes.h"
+#include "tests/video/MemoryTexture.h"
 #include "video/MovieDecoder.h"
 #include "video/OggDecoder.h"
 
@@ -23,43 +24,6 @@
 #include <fstream>
 #include <memory>
 #include <string>
-#include <vector>
-
-namespace {
-
-// A texture in memory of any format.
-class CFuzzTexture final : public Orvex::ITexture {
-public:
-    CFuzzTexture(uint16_t width, uint16_t height, int32_t format)
-        : m_width(width), m_height(height), m_format(format), m_pixels(size_t(width) * height * 4)
-    {
-    }
-    void Release() override {}
-    bool IsManaged() override { return true; }
-    int32_t GetResourceType() override { return Orvex::RES_TEXTURE; }
-    int32_t GetFormat() override { return m_format; }
-    uint16_t GetWidth() const override { return m_width; }
-    uint16_t GetHeight() const override { return m_height; }
-    void* Lock(uint16_t& pitch) override
-    {
-        pitch = static_cast<uint16_t>(m_width * 4);
-        return m_pixels.data();
-    }
-    void Unlock() override {}
-    int32_t GetSizeInBytes() override { return static_cast<int32_t>(m_pixels.size()); }
-    bool IsCreated() override { return true; }
-    const std::string& GetName() override { return m_name; }
-    bool HasAlphaChannel() override { return true; }
-    int32_t GetLastUsedFrame() override { return 0; }
-
-private:
-    uint16_t m_width, m_height;
-    int32_t m_format;
-    std::vector<uint8_t> m_pixels;
-    std::string m_name = "fuzz";
-};
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -73,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int32_t width = 0, height = 0;
     std::shared_ptr<Orvex::ITexture> texture;
     if (decoder.GetFrameSize(&width, &height) && width > 0 && height > 0 && width <= 512 && height <= 512)
-        texture = std::make_shared<CFuzzTexture>(uint16_t(width), uint16_t(height), size & 1 ? 0 : 11);
+        texture = std::make_shared<OrvexTest::CMemoryTexture>(uint16_t(width), uint16_t(height), size & 1 ? 0 : 11);
     for (int step = 0; step < 40 && decoder.DecodeTo(0.05f, false); ++step)
         if (texture)
             decoder.CopyFrameToTexture(texture);

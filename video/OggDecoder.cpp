@@ -334,16 +334,25 @@ bool COggDecoder::CopyFrameToTexture(std::shared_ptr<ITexture> texture)
     return true;
 }
 
+namespace {
+
+bool WriteTheoraSize(uint32_t sourceWidth, uint32_t sourceHeight, int32_t* width, int32_t* height)
+{
+    if (width)
+        *width = static_cast<int32_t>(sourceWidth);
+    if (height)
+        *height = static_cast<int32_t>(sourceHeight);
+    return true;
+}
+
+} // namespace
+
 bool COggDecoder::GetPictureSize(int32_t* width, int32_t* height)
 {
     if (!m_videoStream)
         return false;
     const th_info& info = m_videoStream->m_theora->info;
-    if (width)
-        *width = static_cast<int32_t>(info.pic_width);
-    if (height)
-        *height = static_cast<int32_t>(info.pic_height);
-    return true;
+    return WriteTheoraSize(info.pic_width, info.pic_height, width, height);
 }
 
 bool COggDecoder::GetFrameSize(int32_t* width, int32_t* height)
@@ -351,11 +360,7 @@ bool COggDecoder::GetFrameSize(int32_t* width, int32_t* height)
     if (!m_videoStream)
         return false;
     const th_info& info = m_videoStream->m_theora->info;
-    if (width)
-        *width = static_cast<int32_t>(info.frame_width);
-    if (height)
-        *height = static_cast<int32_t>(info.frame_height);
-    return true;
+    return WriteTheoraSize(info.frame_width, info.frame_height, width, height);
 }
 
 bool COggDecoder::GetFrameCount(int32_t* count)

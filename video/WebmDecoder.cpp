@@ -134,7 +134,7 @@ bool CheckWebmHeader(CWebmDecoder::MkvReader& reader, uint64_t& end)
     return true;
 }
 
-std::array<uint8_t, 256> MakeAlphaTable()
+std::array<uint8_t, 256> MakeWebmAlphaTable()
 {
     std::array<uint8_t, 256> table{};
     for (int v = 0; v < 256; ++v)
@@ -234,7 +234,7 @@ std::string CWebmDecoder::CompanionName(const std::string& name)
 
 const uint8_t* CWebmDecoder::AlphaTable()
 {
-    static const std::array<uint8_t, 256> table = MakeAlphaTable();
+    static const std::array<uint8_t, 256> table = MakeWebmAlphaTable();
     return table.data();
 }
 
@@ -273,6 +273,24 @@ void CWebmDecoder::DropAlpha()
     m_alphaImage = nullptr;
 }
 
+namespace {
+
+// A VP8 decoder without configuration or flags, decoding on the calling
+// thread; on failure its error texts are read and it is left empty.
+bool StartVp8Codec(vpx_codec_ctx_t& codec, bool& ready)
+{
+    if (vpx_codec_dec_init(&codec, vpx_codec_vp8_dx(), nullptr, 0) != VPX_CODEC_OK) {
+        vpx_codec_error(&codec);
+        vpx_codec_error_detail(&codec);
+        codec = vpx_codec_ctx_t{};
+        return false;
+    }
+    ready = true;
+    return true;
+}
+
+} // namespace
+
 bool CWebmDecoder::Open(const std::string& name)
 {
     if (!m_mainReader.Open(name))
@@ -310,13 +328,8 @@ bool CWebmDecoder::Start()
         return false;
     m_width = main.width;
     m_height = main.height;
-    if (vpx_codec_dec_init(&m_codec, vpx_codec_vp8_dx(), nullptr, 0) != VPX_CODEC_OK) {
-        vpx_codec_error(&m_codec);
-        vpx_codec_error_detail(&m_codec);
-        m_codec = vpx_codec_ctx_t{};
+    if (!StartVp8Codec(m_codec, m_codecReady))
         return false;
-    }
-    m_codecReady = true;
     m_frameIndex = std::move(main.frames);
     m_lastDecoded = -1;
     m_decodedBlocks = m_decodedAlphaBlocks = 0;
@@ -331,13 +344,8 @@ bool CWebmDecoder::Start()
         DropAlpha();
         return true;
     }
-    if (vpx_codec_dec_init(&m_alphaCodec, vpx_codec_vp8_dx(), nullptr, 0) != VPX_CODEC_OK) {
-        vpx_codec_error(&m_alphaCodec);
-        vpx_codec_error_detail(&m_alphaCodec);
-        m_alphaCodec = vpx_codec_ctx_t{};
+    if (!StartVp8Codec(m_alphaCodec, m_alphaCodecReady))
         return false;
-    }
-    m_alphaCodecReady = true;
     m_alphaFrameIndex = std::move(alpha.frames);
     m_lastDecodedAlpha = -1;
     return true;
@@ -361,34 +369,44 @@ bool CWebmDecoder::Stop()
     return false;
 }
 
+namespace {
+
+// Reads a frame by its index entry into the buffer and decodes it; the
+// image kept is the codec's last output (or its first, with keepFirst).
+vpx_image_t* DecodeWebmFrame(CWebmDecoder::MkvReader& reader, std::vector<uint8_t>& buffer, vpx_codec_ctx_t& codec,
+                             const CWebmDecoder::SFrameEntry& entry, bool keepFirst, uint32_t& decoded)
+{
+    if (entry.size == 0 || entry.size > uint64_t(std::numeric_limits<long>::max()))
+        return nullptr;
+    buffer.resize(entry.size);
+    if (reader.Read(int64_t(entry.position), long(entry.size), buffer.data()) != 0)
+        return nullptr;
+    // A frame the codec refuses gives no image: the caller's failure.
+    vpx_codec_decode(&codec, buffer.data(), static_cast<unsigned int>(entry.size), nullptr, 1);
+    ++decoded;
+    vpx_image_t* kept = nullptr;
+    vpx_codec_iter_t iterator = nullptr;
+    while (vpx_image_t* image = vpx_codec_get_frame(&codec, &iterator)) {
+        kept = image;
+        if (keepFirst)
+            break;
+    }
+    return kept;
+}
+
+} // namespace
+
 bool CWebmDecoder::DecodeBlock(const SFrameEntry& entry)
 {
-    m_image = nullptr;
-    if (!m_codecReady || entry.size == 0 || entry.size > uint64_t(std::numeric_limits<long>::max()))
-        return false;
-    m_frameBuffer.resize(entry.size);
-    if (m_mainReader.Read(int64_t(entry.position), long(entry.size), m_frameBuffer.data()) != 0)
-        return false;
-    vpx_codec_decode(&m_codec, m_frameBuffer.data(), static_cast<unsigned int>(entry.size), nullptr, 1);
-    ++m_decodedBlocks;
-    vpx_codec_iter_t iterator = nullptr;
-    while (vpx_image_t* image = vpx_codec_get_frame(&m_codec, &iterator))
-        m_image = image;
+    m_image = m_codecReady ? DecodeWebmFrame(m_mainReader, m_frameBuffer, m_codec, entry, false, m_decodedBlocks) : nullptr;
     return m_image != nullptr;
 }
 
 bool CWebmDecoder::DecodeAlphaBlock(const SFrameEntry& entry)
 {
-    m_alphaImage = nullptr;
-    if (!m_alphaCodecReady || entry.size == 0 || entry.size > uint64_t(std::numeric_limits<long>::max()))
-        return false;
-    m_alphaFrameBuffer.resize(entry.size);
-    if (m_alphaReader.Read(int64_t(entry.position), long(entry.size), m_alphaFrameBuffer.data()) != 0)
-        return false;
-    vpx_codec_decode(&m_alphaCodec, m_alphaFrameBuffer.data(), static_cast<unsigned int>(entry.size), nullptr, 1);
-    ++m_decodedAlphaBlocks;
-    vpx_codec_iter_t iterator = nullptr;
-    m_alphaImage = vpx_codec_get_frame(&m_alphaCodec, &iterator);
+    m_alphaImage = m_alphaCodecReady
+                       ? DecodeWebmFrame(m_alphaReader, m_alphaFrameBuffer, m_alphaCodec, entry, true, m_decodedAlphaBlocks)
+                       : nullptr;
     return m_alphaImage != nullptr;
 }
 

@@ -5,9 +5,11 @@
 // graphics renderer.
 #pragma once
 
+#include "MemoryTexture.h"
 #include "Source/LowLevel/IRendererRes.h"
 #include "Source/LowLevel/Null/NullRenderer.h"
 #include "Source/LowLevel/RendererTestSupport.h"
+#include "audio/VorbisTestFiles.h"
 #include "graphics/GfxContext.h"
 #include "graphics/GfxRenderer.h"
 
@@ -25,67 +27,6 @@
 #include <vector>
 
 namespace OrvexTest {
-
-// A texture whose texels live in a vector; Lock fails while locked or when
-// told to.
-class CMemoryTexture final : public Orvex::ITexture {
-public:
-    CMemoryTexture(uint16_t width, uint16_t height, int32_t format, bool bgra = true, uint16_t pitch = 0)
-        : m_width(width), m_height(height), m_format(format), m_bgra(bgra),
-          m_pitch(pitch ? pitch : static_cast<uint16_t>(width * 4)), pixels(size_t(m_pitch) * height, 0xCD)
-    {
-    }
-    void Release() override {}
-    bool IsManaged() override { return true; }
-    int32_t GetResourceType() override { return Orvex::RES_TEXTURE; }
-    int32_t GetFormat() override { return m_format; }
-    uint16_t GetWidth() const override { return m_width; }
-    uint16_t GetHeight() const override { return m_height; }
-    void* Lock(uint16_t& pitch) override
-    {
-        if (locked || refuseLock)
-            return nullptr;
-        locked = true;
-        ++lockCount;
-        pitch = m_pitch;
-        return pixels.data();
-    }
-    void Unlock() override { locked = false; }
-    int32_t GetSizeInBytes() override { return static_cast<int32_t>(pixels.size()); }
-    bool IsCreated() override { return true; }
-    const std::string& GetName() override { return m_name; }
-    bool HasAlphaChannel() override { return true; }
-    int32_t GetLastUsedFrame() override { return 0; }
-    bool IsBgra() override { return m_bgra; }
-
-    uint32_t Texel(int x, int y) const
-    {
-        uint32_t value;
-        std::memcpy(&value, &pixels[size_t(y) * m_pitch + size_t(x) * 4], 4);
-        return value;
-    }
-    // Bytes 0, 1, 2, 3 of a texel.
-    std::vector<uint8_t> Bytes(int x, int y) const
-    {
-        const uint8_t* p = &pixels[size_t(y) * m_pitch + size_t(x) * 4];
-        return {p[0], p[1], p[2], p[3]};
-    }
-    uint16_t Pitch() const { return m_pitch; }
-
-    bool locked = false;
-    bool refuseLock = false;
-    int lockCount = 0;
-
-private:
-    uint16_t m_width, m_height;
-    int32_t m_format;
-    bool m_bgra;
-    uint16_t m_pitch;
-    std::string m_name = "memory";
-
-public:
-    std::vector<uint8_t> pixels;
-};
 
 inline void AppendOggPage(std::string& out, const ogg_page& page)
 {
@@ -211,48 +152,28 @@ private:
     ogg_stream_state m_stream;
 };
 
-// The three Vorbis headers (first on its own page) and a little silence.
+// Calls visit with every page of an Ogg file in order.
+template <typename Visit>
+void ForEachOggPage(const std::string& bytes, Visit visit)
+{
+    ogg_sync_state sync;
+    ogg_sync_init(&sync);
+    char* buffer = ogg_sync_buffer(&sync, static_cast<long>(bytes.size()));
+    std::memcpy(buffer, bytes.data(), bytes.size());
+    ogg_sync_wrote(&sync, static_cast<long>(bytes.size()));
+    ogg_page page;
+    while (ogg_sync_pageout(&sync, &page) == 1)
+        visit(page);
+    ogg_sync_clear(&sync);
+}
+
+// A short Vorbis stream split into its beginning page, its other header
+// pages and its sound pages.
 inline void VorbisPages(int serial, std::string& first, std::string& rest, std::string& data)
 {
-    vorbis_info info;
-    vorbis_info_init(&info);
-    vorbis_encode_init_vbr(&info, 1, 22050, 0.1f);
-    vorbis_comment comment;
-    vorbis_comment_init(&comment);
-    vorbis_dsp_state dsp;
-    vorbis_block block;
-    vorbis_analysis_init(&dsp, &info);
-    vorbis_block_init(&dsp, &block);
-    ogg_stream_state stream;
-    ogg_stream_init(&stream, serial);
-    ogg_packet header, headerComment, headerCode;
-    vorbis_analysis_headerout(&dsp, &comment, &header, &headerComment, &headerCode);
-    ogg_page page;
-    ogg_stream_packetin(&stream, &header);
-    while (ogg_stream_flush(&stream, &page) != 0)
-        AppendOggPage(first, page);
-    ogg_stream_packetin(&stream, &headerComment);
-    ogg_stream_packetin(&stream, &headerCode);
-    while (ogg_stream_flush(&stream, &page) != 0)
-        AppendOggPage(rest, page);
-    float** buffer = vorbis_analysis_buffer(&dsp, 2048);
-    std::fill(buffer[0], buffer[0] + 2048, 0.0f);
-    vorbis_analysis_wrote(&dsp, 2048);
-    vorbis_analysis_wrote(&dsp, 0);
-    ogg_packet packet;
-    while (vorbis_analysis_blockout(&dsp, &block) == 1) {
-        vorbis_analysis(&block, nullptr);
-        vorbis_bitrate_addblock(&block);
-        while (vorbis_bitrate_flushpacket(&dsp, &packet))
-            ogg_stream_packetin(&stream, &packet);
-    }
-    while (ogg_stream_flush(&stream, &page) != 0)
-        AppendOggPage(data, page);
-    ogg_stream_clear(&stream);
-    vorbis_block_clear(&block);
-    vorbis_dsp_clear(&dsp);
-    vorbis_comment_clear(&comment);
-    vorbis_info_clear(&info);
+    ForEachOggPage(EncodeVorbis(1, 22050, 2048, uint32_t(serial)), [&](const ogg_page& page) {
+        AppendOggPage(ogg_page_bos(&page) ? first : ogg_page_granulepos(&page) == 0 ? rest : data, page);
+    });
 }
 
 // An Ogg Theora movie; empty when the encoder refuses the options.

@@ -19,6 +19,15 @@ using OrvexTest::STheoraMovieOptions;
 
 class OggDecoderTest : public ::testing::Test {
 protected:
+    // The tiny movie whose picture starts at (2, 4) of its coded frame.
+    static std::string OffsetMovie()
+    {
+        STheoraMovieOptions options;
+        options.pictureX = 2;
+        options.pictureY = 4;
+        return OrvexTest::EncodeTheoraMovie(options);
+    }
+
     // Writes the movie as "movie.ogv", mounts, opens and starts a decoder.
     std::shared_ptr<COggDecoder> Play(const std::string& bytes, const std::string& name = "movie.ogv")
     {
@@ -142,10 +151,7 @@ TEST_F(OggDecoderTest, DecodesByTimeAndRewindsForAnEarlierOne)
 
 TEST_F(OggDecoderTest, CopiesThePictureRegionFromItsOffsetToTexelZero)
 {
-    STheoraMovieOptions options;
-    options.pictureX = 2;
-    options.pictureY = 4;
-    const std::string movie = OrvexTest::EncodeTheoraMovie(options);
+    const std::string movie = OffsetMovie();
     const auto reference = OrvexTest::ReferenceFrames(movie);
     ASSERT_FALSE(reference.empty());
     auto decoder = Play(movie);
@@ -186,10 +192,7 @@ TEST_F(OggDecoderTest, CopiesThePictureRegionFromItsOffsetToTexelZero)
 
 TEST_F(OggDecoderTest, WritesEachAcceptedFormatAndRefusesTheOthers)
 {
-    STheoraMovieOptions options;
-    options.pictureX = 2;
-    options.pictureY = 4;
-    const std::string movie = OrvexTest::EncodeTheoraMovie(options);
+    const std::string movie = OffsetMovie();
     const auto reference = OrvexTest::ReferenceFrames(movie);
     auto decoder = Play(movie);
     ASSERT_TRUE(decoder->DecodeTo(0.1f, true));
@@ -262,18 +265,10 @@ TEST_F(OggDecoderTest, NamesFilesAndStreamsThatCannotPlay)
     const std::string movie = OrvexTest::EncodeTheoraMovie(options);
     // Sound only: the Theora pages taken out.
     std::string soundOnly;
-    {
-        ogg_sync_state sync;
-        ogg_sync_init(&sync);
-        char* buffer = ogg_sync_buffer(&sync, long(movie.size()));
-        std::memcpy(buffer, movie.data(), movie.size());
-        ogg_sync_wrote(&sync, long(movie.size()));
-        ogg_page page;
-        while (ogg_sync_pageout(&sync, &page) == 1)
-            if (ogg_page_serialno(&page) == options.vorbisSerial)
-                OrvexTest::AppendOggPage(soundOnly, page);
-        ogg_sync_clear(&sync);
-    }
+    OrvexTest::ForEachOggPage(movie, [&](const ogg_page& page) {
+        if (ogg_page_serialno(&page) == options.vorbisSerial)
+            OrvexTest::AppendOggPage(soundOnly, page);
+    });
     engine.Write("sound.ogv", soundOnly);
     engine.Write("text.ogv", "not a movie at all, just words");
     engine.Start();
@@ -304,15 +299,9 @@ TEST_F(OggDecoderTest, NamesFilesAndStreamsThatCannotPlay)
 // macroblocks times mbWide; the page checksum is set again.
 std::string WithFrameWidthInBlocks(const std::string& movie, uint16_t mbWide)
 {
-    ogg_sync_state sync;
-    ogg_sync_init(&sync);
-    char* buffer = ogg_sync_buffer(&sync, long(movie.size()));
-    std::memcpy(buffer, movie.data(), movie.size());
-    ogg_sync_wrote(&sync, long(movie.size()));
     std::string out;
-    ogg_page page;
     bool first = true;
-    while (ogg_sync_pageout(&sync, &page) == 1) {
+    OrvexTest::ForEachOggPage(movie, [&](ogg_page& page) {
         if (first) {
             // 0x80 "theora" major minor revision, then the width in blocks.
             page.body[10] = uint8_t(mbWide >> 8);
@@ -321,8 +310,7 @@ std::string WithFrameWidthInBlocks(const std::string& movie, uint16_t mbWide)
             first = false;
         }
         OrvexTest::AppendOggPage(out, page);
-    }
-    ogg_sync_clear(&sync);
+    });
     return out;
 }
 
