@@ -18,10 +18,35 @@ namespace Orvex {
 
 namespace {
 
+// Reads no element that claims to reach past the end of the file: the
+// parser would otherwise allocate what a damaged size claims. The segment
+// and its clusters only frame their children, which are checked in turn.
+class CWebmBoundedCallback : public webm::Callback {
+public:
+    explicit CWebmBoundedCallback(uint64_t fileSize) : m_fileSize(fileSize) {}
+
+    webm::Status OnElementBegin(const webm::ElementMetadata& metadata, webm::Action* action) override
+    {
+        *action = webm::Action::kRead;
+        if (metadata.id == webm::Id::kSegment || metadata.id == webm::Id::kCluster)
+            return webm::Status(webm::Status::kOkCompleted);
+        const uint64_t position = metadata.position;
+        if (position > m_fileSize || metadata.header_size > m_fileSize - position ||
+            metadata.size > m_fileSize - position - metadata.header_size)
+            *action = webm::Action::kSkip;
+        return webm::Status(webm::Status::kOkCompleted);
+    }
+
+protected:
+    uint64_t m_fileSize = 0;
+};
+
 // Stops the parser right after the EBML header, noting where it ended and
 // whether it names a WebM or Matroska document.
-class CWebmHeaderCheck final : public webm::Callback {
+class CWebmHeaderCheck final : public CWebmBoundedCallback {
 public:
+    using CWebmBoundedCallback::CWebmBoundedCallback;
+
     webm::Status OnEbml(const webm::ElementMetadata& metadata, const webm::Ebml& ebml) override
     {
         const std::string& type = ebml.doc_type.value();
@@ -35,9 +60,9 @@ public:
 
 // Builds the index of the first video track, in raw time-code ticks until
 // the scale is known.
-class CWebmIndexer final : public webm::Callback {
+class CWebmIndexer final : public CWebmBoundedCallback {
 public:
-    CWebmIndexer(CWebmDecoder::STrackIndex& index, int64_t fileSize) : m_index(index), m_fileSize(fileSize) {}
+    CWebmIndexer(CWebmDecoder::STrackIndex& index, uint64_t fileSize) : CWebmBoundedCallback(fileSize), m_index(index) {}
 
     webm::Status OnInfo(const webm::ElementMetadata& metadata, const webm::Info& info) override
     {
@@ -81,8 +106,7 @@ public:
         // where the reader stands (the position the parser reports for a
         // laced frame is not the frame's).
         const uint64_t position = reader->Position();
-        if (m_wantFrame && metadata.size > 0 && position <= uint64_t(m_fileSize) &&
-            metadata.size <= uint64_t(m_fileSize) - position) {
+        if (m_wantFrame && metadata.size > 0 && position <= m_fileSize && metadata.size <= m_fileSize - position) {
             m_ticks.push_back(m_blockTicks);
             m_index.frames.push_back({0, position, metadata.size});
         }
@@ -113,7 +137,6 @@ private:
     }
 
     CWebmDecoder::STrackIndex& m_index;
-    int64_t m_fileSize = 0;
     int64_t m_clusterTicks = 0;
     int64_t m_blockTicks = 0;
     bool m_wantFrame = false;
@@ -124,8 +147,11 @@ private:
 // a WebM (or Matroska) document.
 bool CheckWebmHeader(CWebmDecoder::MkvReader& reader, uint64_t& end)
 {
+    int64_t size = 0;
+    if (reader.Length(&size, nullptr) != 0)
+        return false;
     reader.SetPosition(0);
-    CWebmHeaderCheck check;
+    CWebmHeaderCheck check(static_cast<uint64_t>(size));
     webm::WebmParser parser;
     parser.Feed(&check, &reader);
     if (!check.valid)
@@ -245,7 +271,7 @@ CWebmDecoder::STrackIndex CWebmDecoder::IndexFile(MkvReader& reader)
     if (reader.Length(&size, nullptr) != 0)
         return index;
     reader.SetPosition(0);
-    CWebmIndexer indexer(index, size);
+    CWebmIndexer indexer(index, static_cast<uint64_t>(size));
     webm::WebmParser parser;
     // A damaged or cut file keeps the blocks read before the damage.
     parser.Feed(&indexer, &reader);

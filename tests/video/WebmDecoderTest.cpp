@@ -309,6 +309,38 @@ TEST_F(WebmDecoderTest, StopsStartsAgainAndRefusesWhatIsNoMovie)
     }
 }
 
+// An element header claiming size bytes (the body is not written).
+std::string ClaimingHeader(uint32_t id, uint64_t size)
+{
+    std::string out = OrvexTest::EbmlElement(id, "");
+    for (int i = 0; i < 7; ++i)
+        out[out.size() - 1 - size_t(i)] = char((size >> (8 * i)) & 0xFF);
+    return out;
+}
+
+TEST_F(WebmDecoderTest, ElementsClaimingMoreThanTheFileAreNotRead)
+{
+    // A segment of unknown size whose information holds a title of a
+    // terabyte, or whose track holds codec-private data of a terabyte: the
+    // file ends a few bytes later.
+    const std::string whole = OrvexTest::WebmFile(20, 12, OrvexTest::EvenBlocks(frames, 40));
+    const std::string header = whole.substr(0, whole.find(std::string("\x18\x53\x80\x67", 4)));
+    const std::string segment = ClaimingHeader(0x18538067, 0x00FFFFFFFFFFFFFFull);
+    const uint64_t tera = uint64_t(1) << 40;
+    engine.Write("title.webm", header + segment + ClaimingHeader(0x1549A966, 2 * tera) + ClaimingHeader(0x7BA9, tera) +
+                                   "a few bytes");
+    engine.Write("private.webm", header + segment + ClaimingHeader(0x1654AE6B, 2 * tera) +
+                                     ClaimingHeader(0xAE, 2 * tera - 64) + OrvexTest::EbmlUInt(0x83, 1) +
+                                     ClaimingHeader(0x63A2, tera) + "a few bytes");
+    engine.Start();
+    for (const char* name : {"title.webm", "private.webm"}) {
+        CWebmDecoder decoder;
+        ASSERT_TRUE(decoder.Open(name)) << name;
+        EXPECT_FALSE(decoder.Start()) << name;
+        EXPECT_FALSE(decoder.DecodeTo(0.1f, true)) << name;
+    }
+}
+
 TEST_F(WebmDecoderTest, TruncatedAndDamagedFilesEndTheMovie)
 {
     std::vector<std::string> damaged;
