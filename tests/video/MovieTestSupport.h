@@ -298,6 +298,28 @@ inline std::vector<int> FormulaRgb(int y, int cb, int cr)
             clamp(luma + 2.018 * (cb - 128))};
 }
 
+// Damaged copies of a movie: first cuts at about pieces even steps (the
+// count of them in cuts), then rounds copies with flips bytes each changed
+// at places drawn from the seed. A cut file must end within its frames; a
+// changed byte may claim any time, so those only have to come through.
+inline std::vector<std::string> DamagedCopies(const std::string& movie, size_t pieces, int rounds, int flips,
+                                              uint32_t& seed, size_t& cuts)
+{
+    std::vector<std::string> damaged;
+    for (size_t cut = 0; cut < movie.size(); cut += movie.size() / pieces + 1)
+        damaged.push_back(movie.substr(0, cut));
+    cuts = damaged.size();
+    for (int round = 0; round < rounds; ++round) {
+        std::string bytes = movie;
+        for (int flip = 0; flip < flips; ++flip) {
+            seed = seed * 1103515245u + 12345u;
+            bytes[(seed >> 8) % bytes.size()] ^= char(1 + (seed >> 24) % 255);
+        }
+        damaged.push_back(bytes);
+    }
+    return damaged;
+}
+
 // A loose-file install reached through a real engine root and a graphics
 // renderer over the null back end (the decoders open files through them).
 class MovieEngine {

@@ -339,21 +339,9 @@ TEST_F(OggDecoderTest, TruncatedAndDamagedFilesEndTheMovie)
     STheoraMovieOptions options;
     options.withVorbis = true;
     const std::string movie = OrvexTest::EncodeTheoraMovie(options);
-    std::vector<std::string> damaged;
-    for (size_t cut = 0; cut < movie.size(); cut += movie.size() / 23 + 1)
-        damaged.push_back(movie.substr(0, cut));
-    // A cut file ends within its few frames; a flipped bit may claim any
-    // time, so those only have to come through.
-    const size_t cuts = damaged.size();
     uint32_t seed = 12345;
-    for (int round = 0; round < 12; ++round) {
-        std::string bytes = movie;
-        for (int flips = 0; flips < 6; ++flips) {
-            seed = seed * 1103515245u + 12345u;
-            bytes[(seed >> 8) % bytes.size()] ^= uint8_t(1 + (seed >> 24) % 255);
-        }
-        damaged.push_back(bytes);
-    }
+    size_t cuts = 0;
+    std::vector<std::string> damaged = OrvexTest::DamagedCopies(movie, 23, 12, 6, seed, cuts);
     std::string garbage(5000, '\0');
     for (char& c : garbage) {
         seed = seed * 1103515245u + 12345u;

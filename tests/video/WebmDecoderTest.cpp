@@ -343,21 +343,9 @@ TEST_F(WebmDecoderTest, ElementsClaimingMoreThanTheFileAreNotRead)
 
 TEST_F(WebmDecoderTest, TruncatedAndDamagedFilesEndTheMovie)
 {
-    std::vector<std::string> damaged;
-    for (size_t cut = 0; cut < movie.size(); cut += movie.size() / 29 + 1)
-        damaged.push_back(movie.substr(0, cut));
-    // A cut file ends within its few frames; a flipped bit may claim any
-    // time, so those only have to come through.
-    const size_t cuts = damaged.size();
     uint32_t seed = 777;
-    for (int round = 0; round < 16; ++round) {
-        std::string bytes = movie;
-        for (int flips = 0; flips < 4; ++flips) {
-            seed = seed * 1103515245u + 12345u;
-            bytes[(seed >> 8) % bytes.size()] ^= char(1 + (seed >> 24) % 255);
-        }
-        damaged.push_back(bytes);
-    }
+    size_t cuts = 0;
+    const std::vector<std::string> damaged = OrvexTest::DamagedCopies(movie, 29, 16, 4, seed, cuts);
     for (size_t i = 0; i < damaged.size(); ++i)
         engine.Write("cut" + std::to_string(i) + ".webm", damaged[i]);
     // A companion cut short beside a whole movie.
