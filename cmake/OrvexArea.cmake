@@ -34,6 +34,21 @@ function(orvex_finish_areas)
   # Ogg Vorbis decoding.
   pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
   target_link_libraries(orvex_audio PUBLIC PkgConfig::VORBISFILE)
+  # Ogg Theora movies.
+  pkg_check_modules(THEORADEC REQUIRED IMPORTED_TARGET ogg theoradec)
+  target_link_libraries(orvex_video PUBLIC PkgConfig::THEORADEC)
+  # WebM movies: VP8 through libvpx; the container through libwebm's
+  # parser, whose Debian package ships no pkg-config file.
+  pkg_check_modules(VPX REQUIRED IMPORTED_TARGET vpx)
+  find_path(WEBM_INCLUDE_DIR webm/webm_parser.h)
+  find_library(WEBM_LIBRARY webm)
+  if(NOT WEBM_INCLUDE_DIR OR NOT WEBM_LIBRARY)
+    message(FATAL_ERROR "libwebm not found (webm/webm_parser.h, libwebm): install libwebm-dev (scripts/install-deps)")
+  endif()
+  add_library(OrvexWebm UNKNOWN IMPORTED GLOBAL)
+  set_target_properties(OrvexWebm PROPERTIES IMPORTED_LOCATION ${WEBM_LIBRARY}
+                        INTERFACE_INCLUDE_DIRECTORIES ${WEBM_INCLUDE_DIR})
+  target_link_libraries(orvex_video PUBLIC PkgConfig::VPX OrvexWebm)
 endfunction()
 
 # Programs link every area whole: static registrations must never be dropped.
@@ -42,7 +57,7 @@ function(orvex_link_engine target)
   foreach(a ${ORVEX_AREAS})
     list(APPEND libs "$<LINK_LIBRARY:WHOLE_ARCHIVE,${a}>")
   endforeach()
-  target_link_libraries(${target} PRIVATE ${libs} PkgConfig::PCRE2 PkgConfig::SDL2 PkgConfig::FREETYPE PkgConfig::TURBOJPEG PkgConfig::UNIBREAK PkgConfig::VORBISFILE ${CMAKE_DL_LIBS})
+  target_link_libraries(${target} PRIVATE ${libs} PkgConfig::PCRE2 PkgConfig::SDL2 PkgConfig::FREETYPE PkgConfig::TURBOJPEG PkgConfig::UNIBREAK PkgConfig::VORBISFILE PkgConfig::THEORADEC PkgConfig::VPX OrvexWebm ${CMAKE_DL_LIBS})
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
 endfunction()
 

@@ -66,6 +66,9 @@ public:
     virtual const std::string& GetName() = 0;
     virtual bool HasAlphaChannel() = 0;
     virtual int32_t GetLastUsedFrame() = 0;
+    // True when 32-bit texels are stored blue first (bytes B, G, R, A), as
+    // every texture of our back ends is.
+    virtual bool IsBgra() { return true; }
 };
 
 class IVertexDef : public IRendererRes {
