@@ -130,10 +130,11 @@ void CDiaryTab::OnEnter() {
     SwitchPagesImpl();
     if (std::shared_ptr<CDiaryPageGenerator> generator = GetGenerator()) {
         Fire(generator->GetCurrentPage() < 1 ? F::kFirstReached : F::kFirstLeft);
-        Fire(generator->GetPageCount() == generator->GetCurrentPage() + 1 ? F::kLastReached : F::kLastLeft);
+        Fire(generator->GetPageCount() - 1 == generator->GetCurrentPage() ? F::kLastReached : F::kLastLeft);
     } else {
         Fire(m_currentPage > 0 ? F::kFirstLeft : F::kFirstReached);
-        Fire(UnlockedCount() == m_currentPage + 1 ? F::kLastReached : F::kLastLeft);
+        // A saved index may be anything: compared without overflowing.
+        Fire(UnlockedCount() - 1 == m_currentPage ? F::kLastReached : F::kLastLeft);
     }
     m_initialised = true;
 }
