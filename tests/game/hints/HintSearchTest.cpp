@@ -15,6 +15,10 @@
 #include "game/objects/GameMap.h"
 #include "game/objects/GameMapLocation.h"
 #include "game/objects/GameObject.h"
+#include "game/project/Project.h"
+#include "game/project/ProjectParts.h"
+#include "game/zoom/LocationSwitcher.h"
+#include "game/zoom/MinigameSwitcher.h"
 #include "game/zoom/IZoomScene.h"
 #include "game/zoom/ZoomContent.h"
 #include "game/zoom/ZoomSwitcher.h"
@@ -33,6 +37,14 @@ namespace Orvex {
 ORVEX_REGISTER_CLASS(THintCountAction, 0) {}
 ORVEX_REGISTER_CLASS(THintProbeTarget, 0) {}
 ORVEX_REGISTER_CLASS(THintMinigame, 0) {}
+
+// A project whose hierarchy table the walk tests build.
+class THintProject : public CProject {
+    ORVEX_CLASS(THintProject, CProject)
+public:
+    void BuildTable() { BuildHierarchyTable(); }
+};
+ORVEX_REGISTER_CLASS(THintProject, 0) {}
 
 namespace HintSearchTest_ {
 
@@ -344,6 +356,100 @@ TEST_F(HintSearch, TheFastForwardGetsTheRecordsAsActions) {
     EXPECT_EQ(actions[0].item, key);
     EXPECT_EQ(actions[1].kind, HINT_KIND_TAKE_ZOOM_SWITCHER);
     EXPECT_EQ(actions[1].object, std::static_pointer_cast<IHierarchyObject>(start));
+}
+
+// Three loaded locations of a project; the hint system lives in the
+// project's own scene.
+class HintWalk : public HintSearch {
+public:
+    void SetUp() override {
+        HintSearch::SetUp();
+        m_project = Make<THintProject>("THintProject", "Project");
+        for (int i = 0; i < 3; ++i) {
+            auto entry = Make<CProject_Location>("CProject_Location", "Place" + std::to_string(i), m_project);
+            entry->m_fileName = "place" + std::to_string(i) + ".lorqmap";
+            m_entries.push_back(entry);
+        }
+        m_project->BuildTable();
+        for (const auto& entry : m_entries) {
+            m_scenes.push_back(m_project->GetHierarchyForEntry(entry));
+            ASSERT_TRUE(m_scenes.back());
+        }
+    }
+    void TearDown() override {
+        for (const auto& scene : m_scenes)
+            scene->Unload();
+        m_scenes.clear();
+        m_entries.clear();
+        m_project.reset();
+        HintSearch::TearDown();
+    }
+    template <class T>
+    std::shared_ptr<T> MakeIn(int scene, const std::string& className, const std::string& name) {
+        CHierarchy& hierarchy = *m_scenes[static_cast<size_t>(scene)];
+        auto object = std::dynamic_pointer_cast<T>(hierarchy.CreateNamedObject(name, className, hierarchy.GetRoot()));
+        EXPECT_TRUE(object) << className << " " << name;
+        return object;
+    }
+    std::shared_ptr<CHierarchySwitcher> Way(int from, int to, const std::string& className) {
+        auto switcher = MakeIn<CHierarchySwitcher>(from, className, className + std::to_string(to));
+        switcher->SetTarget(m_entries[static_cast<size_t>(to)]);
+        return switcher;
+    }
+    bool SearchFrom(int scene, CHintSystem::HintList& found) {
+        found.clear();
+        return m_hints->FindHintTargets(SceneCast<CHierarchyObject>(m_scenes[static_cast<size_t>(scene)]->GetRoot()),
+                                        found, true, false);
+    }
+
+    std::shared_ptr<THintProject> m_project;
+    std::vector<std::shared_ptr<CProject_Location>> m_entries;
+    std::vector<std::shared_ptr<CHierarchy>> m_scenes;
+};
+
+TEST_F(HintWalk, TheSceneQueryFollowsNoSwitcherOfTheDiaryMapButThePlayersHintDoes) {
+    auto location = Way(0, 1, "CLocationSwitcher");
+    ASSERT_TRUE(location->IsOnDiaryMap());
+    MakeIn<THintProbeTarget>(1, "THintProbeTarget", "Target")->clickable = true;
+    EXPECT_FALSE(m_hints->HasHintTargetsIn(m_scenes[0]));
+    CHintSystem::HintList found;
+    ASSERT_TRUE(SearchFrom(0, found));
+    EXPECT_EQ(Kinds(found), (std::vector<int32_t>{HINT_KIND_CLICK_OBJECT, HINT_KIND_TAKE_HIERARCHY_SWITCHER}));
+    EXPECT_EQ(found.back()->hierarchySwitcher, location);
+
+    // A mini-game switcher is followed by both.
+    auto minigame = Way(0, 2, "CMinigameSwitcher");
+    MakeIn<THintProbeTarget>(2, "THintProbeTarget", "Board")->clickable = true;
+    EXPECT_TRUE(m_hints->HasHintTargetsIn(m_scenes[0]));
+    ASSERT_TRUE(SearchFrom(0, found));
+    EXPECT_EQ(found.back()->hierarchySwitcher, location) << "among the others, the order of the scene decides";
+    location->SetVisible(false);
+    ASSERT_TRUE(SearchFrom(0, found));
+    EXPECT_EQ(found.back()->kind, HINT_KIND_TAKE_MINIGAME_SWITCHER);
+    EXPECT_EQ(found.back()->hierarchySwitcher, minigame);
+}
+
+TEST_F(HintWalk, AZoomSwitcherIsTriedBeforeALocationSwitcherAndTheNearerSceneWins) {
+    Way(0, 1, "CLocationSwitcher");
+    MakeIn<THintProbeTarget>(1, "THintProbeTarget", "Target")->clickable = true;
+    auto content = MakeIn<CZoomContent>(0, "CZoomContent", "Drawer");
+    content->SetVisible(false);
+    auto zoom = MakeIn<CZoomSwitcher>(0, "CZoomSwitcher", "DrawerSwitcher");
+    zoom->m_target = content;
+    ASSERT_TRUE(Way(0, 2, "CLocationSwitcher")->MoveToParent(content, false));
+    MakeIn<THintProbeTarget>(2, "THintProbeTarget", "Far")->clickable = true;
+    CHintSystem::HintList found;
+    ASSERT_TRUE(SearchFrom(0, found));
+    EXPECT_EQ(found.back()->kind, HINT_KIND_TAKE_HIERARCHY_SWITCHER)
+        << "scene 1 is one step away, scene 2 two (through the drawer)";
+
+    // With something to do inside the drawer, the zoom switcher comes first.
+    auto inner = MakeIn<THintProbeTarget>(0, "THintProbeTarget", "Inside");
+    ASSERT_TRUE(inner->MoveToParent(content, false));
+    inner->clickable = true;
+    ASSERT_TRUE(SearchFrom(0, found));
+    EXPECT_EQ(found.back()->kind, HINT_KIND_TAKE_ZOOM_SWITCHER);
+    EXPECT_EQ(found.back()->zoomSwitcher, zoom);
 }
 
 } // namespace HintSearchTest_
