@@ -21,6 +21,7 @@
 #include "game/hints/HintSystem.h"
 #include "game/inventory/Inventory.h"
 #include "game/inventory/Item.h"
+#include "game/inventory/InventorySlot.h"
 #include "game/inventory/ItemObject.h"
 #include "game/logic/ActionLogic.h"
 #include "game/logic/conditions/ItemConditions.h"
@@ -29,6 +30,7 @@
 #include "game/project/ProjectParts.h"
 #include "game/zoom/LocationSwitcher.h"
 #include "game/zoom/MinigameSwitcher.h"
+#include "gui/widgets/Panel.h"
 #include "scene/hierarchy/Hierarchy.h"
 
 #include <benchmark/benchmark.h>
@@ -53,6 +55,7 @@ constexpr int kScenes = 20;
 constexpr int kActiveElements = 240;
 constexpr int kHiddenElements = 40;
 constexpr int kItemObjects = 20;
+constexpr int kCarriedItems = 6;
 
 std::string Numbered(const char* prefix, int number) { return prefix + std::to_string(number); }
 
@@ -66,8 +69,6 @@ struct SHintWorld {
     std::vector<std::shared_ptr<CProject_Location>> entries;
     std::vector<std::shared_ptr<CHierarchy>> scenes;
     std::vector<std::shared_ptr<CGameObject>> objects;
-    // The item the last scene's first element waits for.
-    std::shared_ptr<CItem> lantern;
 
     template <class T>
     static std::shared_ptr<T> Make(CHierarchy& hierarchy, const std::string& name, const char* className,
@@ -85,7 +86,20 @@ struct SHintWorld {
         hints = Make<CHintSystem>(*projectScene, "Hints", "CHintSystem");
         inventory = Make<CInventory>(*projectScene, "Inventory", "CInventory");
         auto nobodysItem = Make<CItem>(*projectScene, "Crowbar", "CItem");
-        lantern = Make<CItem>(*projectScene, "Lantern", "CItem");
+        // The bar holds six items, each tried on every ready object.
+        auto slots = Make<CPanel>(*projectScene, "Slots", "CPanel", inventory);
+        slots->SetWidth(1040.0f);
+        slots->SetHeight(100.0f);
+        inventory->m_slotsPanel = slots;
+        auto first = Make<CInventorySlot>(*projectScene, "Slot", "CInventorySlot", slots);
+        first->SetWidth(80.0f);
+        first->SetHeight(80.0f);
+        inventory->OnEnter();
+        for (int i = 0; i < kCarriedItems; ++i) {
+            auto carried = Make<CItem>(*projectScene, Numbered("Carried", i), "CItem");
+            inventory->AddItem(carried);
+            carried->OnFlightEnd();
+        }
         for (int s = 0; s < kScenes; ++s) {
             auto entry = Make<CProject_Location>(*projectScene, Numbered("Place", s), "CProject_Location", project);
             entry->m_fileName = Numbered("place", s) + ".lorqmap";
@@ -100,16 +114,17 @@ struct SHintWorld {
                 auto element = Make<CActiveElement>(scene, Numbered("Element", i), "CActiveElement");
                 auto action = Make<CActionLogic>(scene, "OnUse_0", "CActionLogic", element);
                 auto condition = Make<CItemPickedCondition>(scene, "Conditions_item", "CItemPickedCondition", action);
-                condition->m_item = s == kScenes - 1 && i == 0 ? lantern : nobodysItem;
+                condition->m_item = nobodysItem;
                 if (i >= kActiveElements)
                     element->SetVisible(false);
                 objects.push_back(element);
             }
             for (int i = 0; i < kItemObjects; ++i) {
+                // Picked up already: the object is gone from the picture.
                 auto item = Make<CItem>(scene, Numbered("Item", i), "CItem");
-                item->FindProperty("Object state", "")->SetInt(ITEMSTATE_USED_UP);
                 auto object = Make<CItemObject>(scene, Numbered("ItemObject", i), "CItemObject");
-                object->FindProperty("Item", "")->SetString(GuidToString(item->GetId()));
+                object->m_itemReference = item;
+                object->SetVisible(false);
                 objects.push_back(object);
             }
             // The way on, the way back and a location switcher.
@@ -150,12 +165,11 @@ void BM_HintQuery(benchmark::State& state) {
     benchmark::DoNotOptimize(ready);
     if (found != 0)
         state.SkipWithError("the query found something to do");
-    // Holding the lantern, the last scene's first element has something to
-    // do: the walk reaches it from the first scene.
-    world.inventory->SetSelectedItem(world.lantern);
+    // An item object left in the last scene is something to do: the walk
+    // reaches it from the first scene.
+    world.objects.back()->SetVisible(true);
     if (!world.hints->HasHintTargetsIn(world.scenes.front()))
         state.SkipWithError("the walk did not reach the last scene");
-    world.inventory->SetSelectedItem(nullptr);
     state.counters["objects"] = static_cast<double>(world.objects.size());
 }
 

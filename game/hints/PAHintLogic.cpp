@@ -80,10 +80,6 @@ bool IsRoundReady(CHOInstance& round) {
     return round.IsVisibleInHierarchy() && round.AcceptsInput() && round.IsEnabled();
 }
 
-bool IsCandidate(const std::shared_ptr<IHierarchyObject>& object) {
-    return std::dynamic_pointer_cast<CGameObject>(object) || std::dynamic_pointer_cast<IMinigame>(object);
-}
-
 } // namespace
 } // namespace PAHintLogicFile
 
@@ -150,8 +146,7 @@ std::shared_ptr<SHintData> CPAHintLogic::Append(int32_t kind) {
 
 // --- candidates ------------------------------------------------------------------------------------------
 
-const std::vector<std::shared_ptr<CLogicObject>>& CPAHintLogic::GetGameObjects(
-    const std::shared_ptr<CHierarchyObject>& root) {
+const std::vector<SHintCandidate>& CPAHintLogic::GetGameObjects(const std::shared_ptr<CHierarchyObject>& root) {
     auto [entry, made] = m_sceneCache.try_emplace(root.get());
     if (!made || !root)
         return entry->second;
@@ -159,9 +154,17 @@ const std::vector<std::shared_ptr<CLogicObject>>& CPAHintLogic::GetGameObjects(
     auto* collection = dynamic_cast<CHierarchyObjectCollection*>(found.get());
     if (!collection)
         return entry->second;
-    for (const std::shared_ptr<IHierarchyObject>& object : collection->items)
-        if (PAHintLogicFile::IsCandidate(object))
-            entry->second.push_back(SceneCast<CLogicObject>(object));
+    for (const std::shared_ptr<IHierarchyObject>& object : collection->items) {
+        SHintCandidate candidate;
+        candidate.object = SceneCast<CLogicObject>(object);
+        candidate.gameObject = dynamic_cast<CGameObject*>(candidate.object.get());
+        candidate.minigame = dynamic_cast<IMinigame*>(candidate.object.get());
+        if (!candidate.gameObject && !candidate.minigame)
+            continue;
+        candidate.zoomSwitcher = dynamic_cast<CZoomSwitcher*>(candidate.gameObject);
+        candidate.hierarchySwitcher = dynamic_cast<CHierarchySwitcher*>(candidate.gameObject);
+        entry->second.push_back(std::move(candidate));
+    }
     return entry->second;
 }
 
@@ -169,12 +172,12 @@ void CPAHintLogic::CollectCandidates(const std::shared_ptr<CHierarchyObject>& ro
     m_items.clear();
     m_readyObjects.clear();
     std::vector<std::shared_ptr<IHierarchyObject>> offered;
-    for (const std::shared_ptr<CLogicObject>& object : GetGameObjects(root)) {
-        if (!object->IsReady())
+    for (const SHintCandidate& candidate : GetGameObjects(root)) {
+        if (!candidate.object->IsReady())
             continue;
-        if (auto gameObject = std::dynamic_pointer_cast<CGameObject>(object))
-            gameObject->CollectHintTargets(offered);
-        m_readyObjects.push_back(object);
+        if (candidate.gameObject)
+            candidate.gameObject->CollectHintTargets(offered);
+        m_readyObjects.push_back(candidate);
     }
     if (std::shared_ptr<CInventory> inventory = CInventory::GetInstance()) {
         CHierarchyObjectCollection slots;
@@ -222,10 +225,9 @@ bool CPAHintLogic::FindHiddenObjectTarget(const std::shared_ptr<CHierarchyObject
 }
 
 bool CPAHintLogic::FindMinigameTarget() {
-    for (const std::shared_ptr<CLogicObject>& object : m_readyObjects) {
-        auto minigame = std::dynamic_pointer_cast<IMinigame>(object);
-        if (minigame && minigame->CanInteract()) {
-            Append(HINT_KIND_PLAY_MINIGAME)->minigame = object;
+    for (const SHintCandidate& candidate : m_readyObjects) {
+        if (candidate.minigame && candidate.minigame->CanInteract()) {
+            Append(HINT_KIND_PLAY_MINIGAME)->minigame = candidate.object;
             return true;
         }
     }
@@ -238,8 +240,8 @@ bool CPAHintLogic::FindItemUseTarget() {
         return false;
     std::shared_ptr<CItem> winningItem;
     std::shared_ptr<CGameObject> winningObject;
-    for (const std::shared_ptr<CLogicObject>& candidate : m_readyObjects) {
-        auto object = std::dynamic_pointer_cast<CGameObject>(candidate);
+    for (const SHintCandidate& candidate : m_readyObjects) {
+        CGameObject* object = candidate.gameObject;
         if (!object)
             continue;
         for (const std::shared_ptr<CItem>& item : m_items) {
@@ -254,7 +256,7 @@ bool CPAHintLogic::FindItemUseTarget() {
             }
             if (accepted) {
                 winningItem = item;
-                winningObject = object;
+                winningObject = std::shared_ptr<CGameObject>(candidate.object, object);
                 break;
             }
         }
@@ -271,8 +273,8 @@ bool CPAHintLogic::FindItemUseTarget() {
 }
 
 bool CPAHintLogic::FindClickTarget() {
-    for (const std::shared_ptr<CLogicObject>& candidate : m_readyObjects) {
-        auto object = std::dynamic_pointer_cast<CGameObject>(candidate);
+    for (const SHintCandidate& candidate : m_readyObjects) {
+        CGameObject* object = candidate.gameObject;
         if (!object)
             continue;
         bool clickable = object->CanClick();
@@ -282,7 +284,7 @@ bool CPAHintLogic::FindClickTarget() {
             clickable = CActionLogic::WasActionFound();
         }
         if (clickable) {
-            Append(HINT_KIND_CLICK_OBJECT)->target = object;
+            Append(HINT_KIND_CLICK_OBJECT)->target = std::shared_ptr<CGameObject>(candidate.object, object);
             return true;
         }
     }
@@ -290,10 +292,9 @@ bool CPAHintLogic::FindClickTarget() {
 }
 
 bool CPAHintLogic::FindQueryTarget() {
-    for (const std::shared_ptr<CLogicObject>& candidate : m_readyObjects) {
-        auto object = std::dynamic_pointer_cast<CGameObject>(candidate);
-        if (object && object->IsHintTarget()) {
-            Append(HINT_KIND_PICK_UP_ITEM)->queried = object;
+    for (const SHintCandidate& candidate : m_readyObjects) {
+        if (candidate.gameObject && candidate.gameObject->IsHintTarget()) {
+            Append(HINT_KIND_PICK_UP_ITEM)->queried = std::shared_ptr<CGameObject>(candidate.object, candidate.gameObject);
             return true;
         }
     }
@@ -311,23 +312,24 @@ bool CPAHintLogic::FindCloseZoomTarget() {
 
 void CPAHintLogic::CollectSwitchers(const std::shared_ptr<CHierarchyObject>& root, SwitcherList& list,
                                     bool skipDiaryMap) {
-    const std::vector<std::shared_ptr<CLogicObject>>& objects = GetGameObjects(root);
+    const std::vector<SHintCandidate>& objects = GetGameObjects(root);
     if (objects.empty())
         return;
     PAHintLogicFile::CActiveZoomOverride active(root);
     SwitcherList front;
     SwitcherList back;
-    for (const std::shared_ptr<CLogicObject>& object : objects) {
-        if (auto zoom = std::dynamic_pointer_cast<CZoomSwitcher>(object)) {
+    for (const SHintCandidate& candidate : objects) {
+        if (CZoomSwitcher* zoom = candidate.zoomSwitcher) {
             if (zoom->IsReady())
-                front.push_back(std::make_shared<CSwitcherHolder>(zoom));
+                front.push_back(std::make_shared<CSwitcherHolder>(std::shared_ptr<CZoomSwitcher>(candidate.object, zoom)));
             continue;
         }
-        auto switcher = std::dynamic_pointer_cast<CHierarchySwitcher>(object);
+        CHierarchySwitcher* switcher = candidate.hierarchySwitcher;
         if (!switcher || !switcher->IsReady() || (skipDiaryMap && switcher->IsOnDiaryMap()))
             continue;
-        const bool inFront = std::dynamic_pointer_cast<CHOSwitcher>(switcher) != nullptr;
-        (inFront ? front : back).push_back(std::make_shared<CSwitcherHolder>(switcher));
+        const bool inFront = dynamic_cast<CHOSwitcher*>(switcher) != nullptr;
+        (inFront ? front : back)
+            .push_back(std::make_shared<CSwitcherHolder>(std::shared_ptr<CHierarchySwitcher>(candidate.object, switcher)));
     }
     // Each front holder went to position 0: the front part is in reverse
     // order of discovery.

@@ -36,6 +36,17 @@ namespace Orvex {
 
 class CHierarchyObject;
 class CLogicObject;
+class IMinigame;
+
+// A scene's game object or mini-game, with what the steps ask it as
+// (empty where it is not one); the pointers live as long as object.
+struct SHintCandidate {
+    std::shared_ptr<CLogicObject> object;
+    CGameObject* gameObject = nullptr;
+    IMinigame* minigame = nullptr;
+    CZoomSwitcher* zoomSwitcher = nullptr;
+    CHierarchySwitcher* hierarchySwitcher = nullptr;
+};
 
 class CPAHintLogic {
 public:
@@ -67,24 +78,24 @@ public:
     // skipDiaryMap, hierarchy switchers shown on the diary map are left out.
     void CollectSwitchers(const std::shared_ptr<CHierarchyObject>& root, SwitcherList& list, bool skipDiaryMap);
     // The scene's game objects and mini-games, from the scene cache.
-    const std::vector<std::shared_ptr<CLogicObject>>& GetGameObjects(const std::shared_ptr<CHierarchyObject>& root);
+    const std::vector<SHintCandidate>& GetGameObjects(const std::shared_ptr<CHierarchyObject>& root);
 
     // Set for HasHintTargetsIn's search: no kind 8.
     void SetProbeOnly(bool probeOnly) { m_probeOnly = probeOnly; }
     bool IsProbeOnly() const { return m_probeOnly; }
 
     const HintList& GetResults() const { return m_results; }
-    const std::vector<std::shared_ptr<CLogicObject>>& GetReadyObjects() const { return m_readyObjects; }
+    const std::vector<SHintCandidate>& GetReadyObjects() const { return m_readyObjects; }
     const std::vector<std::shared_ptr<CItem>>& GetItems() const { return m_items; }
 
 private:
     std::shared_ptr<SHintData> Append(int32_t kind);
     void Clear();
 
-    std::unordered_map<const CHierarchyObject*, std::vector<std::shared_ptr<CLogicObject>>> m_sceneCache;
+    std::unordered_map<const CHierarchyObject*, std::vector<SHintCandidate>> m_sceneCache;
     bool m_probeOnly = false;
     bool m_shuffle = true;
-    std::vector<std::shared_ptr<CLogicObject>> m_readyObjects;
+    std::vector<SHintCandidate> m_readyObjects;
     std::vector<std::shared_ptr<CItem>> m_items;
     HintList m_results;
 };
