@@ -114,6 +114,9 @@ void CHintSystem::ShowHint() {
         return;
     if (std::shared_ptr<CScenario> recharge = m_rechargeScenario.lock(); recharge && recharge->IsPlaying())
         return;
+    // The recharge counted here blocks the same way.
+    if (m_ownRechargeLeft > 0.0f)
+        return;
     ForceShowHint();
 }
 

@@ -71,8 +71,8 @@ public:
     static std::shared_ptr<CHintSystem> GetInstance();
 
     // --- script methods ---------------------------------------------------------------
-    // Nothing while disabled or while the recharge scenario plays; else
-    // ForceShowHint.
+    // Nothing while disabled or while a recharge runs (the scenario plays
+    // or the own count goes on); else ForceShowHint.
     void ShowHint();
     // A request; when it finds something, the event, the sound, the trigger
     // and the action list of "Hint invoked".

@@ -339,6 +339,8 @@ TEST_F(HintSystemTest, AHiddenButtonOrACutScenePausesTheRecharge)
             m_hints->m_rechargeScenario = reference_ptr<CScenario>();
         Call("ShowHint");
         ASSERT_TRUE(Blocked());
+        Call("ShowHint");
+        EXPECT_EQ(Invoked(), 1) << "no request during the recharge";
         Run(1.0f);
         m_hints->SetButtonShown(false);
         EXPECT_EQ(m_scenario->IsPaused(), withScenario);
