@@ -1,40 +1,68 @@
-// CHintSystem: the game's hint unit, as far as the rest of the game reaches
-// it so far: its two switches and the glimmering timer they gate, the
-// "ShowHint" entry point, and the seeded target search around the hint
-// random source (HintRandom.h). The search for the next useful target
-// itself, the hint button and the compass arrive with the hint system's own
-// work; until then ShowHint and the search find nothing (FindNextHint and
-// ShowNextHint are the places they fill in).
+// CHintSystem: the scene object that answers the player's hint button.
 //
-// Switches: "HintSystemEnabled" (scripts call "Enable" and "Disable") and
-// "GlimmeringEnabled" (the cut-scene invoker turns glimmering off while its
-// cut-scene plays, SetGlimmeringEnabled). Both are on when the hint system
-// is made. While "HintSystemEnabled" is off, "ShowHint" does nothing; the
-// glimmering timer runs only while both are on, and each time it reaches
-// "Glimmering delta time" it starts again at 0 and the glimmering plays.
+// A request ("ShowHint" from the button's "OnClick", or "ForceShowHint")
+// searches the current scene for the next useful thing to do (CPAHintLogic,
+// PAHintLogic.h), presents it, aims the hint compass at it and puts the
+// button into its recharge; a request that finds nothing does nothing else.
+// A successful request then posts the "Use"/"Hint" game event, plays the
+// mechanics sound "Hint_Invoking", fires the trigger "Hint invoked" and
+// runs the action list of that name.
 //
-// The loaded hint system registers itself as the current one
-// (GetInstance, and IHintSystem::GetInstance for the layers below), weakly:
-// every user copes with there being none.
+// The recharge lasts GetRechargeTime: 0.05 s in the cheat profile, else by
+// the active profile's difficulty "Hint advanced load time" (1), "Hint
+// expert load time" (2 and 3) or "Hint load time" (any other level, or no
+// profile); 0 or less is 0.001 s. Below 0.1 s there is no recharge. Hints
+// that point at a hierarchy switcher (kind 5), ask to close the zoom (kind
+// 8) or point at a mini-game (or a clicked object) whose CountsHint answers
+// false start none either. A recharge blocks the button ("No Input") and
+// plays the "Recharge hint scenario" stretched to the recharge time; its
+// "OnEnd" runs "LoadHintScenarioFinished", which frees the button. Without
+// that scenario the hint system counts the time itself and frees the button
+// when it has passed. The HUD hides and shows the button (SetButtonShown):
+// while hidden the recharge (scenario or own count) does not advance; so
+// does the cut-scene invoker (SetRechargeRunning).
 //
-// The target search over a whole scene (HasHintTargetsIn) answers, until
-// the search arrives, from a table of scenes and answers (SetTargetsIn);
-// a scene the table does not name has no targets. PointAtTargets keeps the
-// list it was given.
+// Loaded with its button blocked (a saved recharge), the recharge is
+// completed at once. The loaded hint system registers itself as the current
+// one (GetInstance, and IHintSystem::GetInstance for the layers below),
+// weakly. Once it has left its hierarchy its search engine is gone and
+// every search finds nothing.
+//
+// Between requests, while "HintSystemEnabled" and "GlimmeringEnabled" are
+// both on, the glimmer timer runs and every "Glimmering delta time" it
+// starts again at 0 and Glimmer runs (the cue itself comes with the hint
+// presentation; nothing here).
 #pragma once
 
+#include "core/rtti/Reference.h"
+#include "game/hints/HintData.h"
 #include "game/hints/IHintSystem.h"
 #include "scene/hierarchy/HierarchyObject.h"
 
 #include <memory>
-#include <utility>
 #include <vector>
 
 namespace Orvex {
 
+class CPAHintLogic;
+class CScenario;
+class CWidget;
+
 class CHintSystem : public CHierarchyObject, public IHintSystem {
     ORVEX_CLASS(CHintSystem, CHierarchyObject)
 public:
+    using HintList = std::vector<std::shared_ptr<SHintData>>;
+
+    // Recharges shorter than this do not block the button.
+    static constexpr float kMinRechargeTime = 0.1f;
+    // The recharge of the cheat profile, and of a time of 0 or less.
+    static constexpr float kCheatRechargeTime = 0.05f;
+    static constexpr float kLeastRechargeTime = 0.001f;
+    // Seconds of the hint button's fades.
+    static constexpr float kButtonFadeTime = 0.5f;
+    static constexpr const char* kInvokedEvent = "Hint invoked";
+    static constexpr const char* kInvokingSound = "Hint_Invoking";
+
     CHintSystem();
     ~CHintSystem() override;
 
@@ -42,62 +70,134 @@ public:
     // The current hint system; empty when none is loaded.
     static std::shared_ptr<CHintSystem> GetInstance();
 
-    // Script methods.
+    // --- script methods ---------------------------------------------------------------
+    // Nothing while disabled or while a recharge runs (the scenario plays
+    // or the own count goes on); else ForceShowHint.
+    void ShowHint();
+    // A request; when it finds something, the event, the sound, the trigger
+    // and the action list of "Hint invoked".
+    void ForceShowHint();
     void Enable() { m_enabled = true; }
     void Disable() { m_enabled = false; }
-    // Shows the next hint; nothing while the hint system is disabled.
-    void ShowHint();
-    // Stops the hint effects on screen; none are shown yet.
-    void CancelHint() override {}
+    // The recharge is over: the button takes input again.
+    void LoadHintScenarioFinished();
 
+    // --- requests and searches -----------------------------------------------------------
+    // Search, presentation, recharge decision, compass; false (and nothing
+    // else) when nothing is found.
+    bool RequestHint();
+    // The open zoom's content; else the project's current hierarchy's root;
+    // else the root of the hint system's own hierarchy.
+    std::shared_ptr<CHierarchyObject> GetSearchRoot() const;
+    bool FindHintTargets(const std::shared_ptr<CHierarchyObject>& root, HintList& targets, bool present,
+                         bool shuffle);
+    // The search of the fast-forward: present, not shuffled.
+    bool FindHintTargetsHere(HintList& targets);
+    // Present and shuffled with the seeded random source: the C library
+    // generator is seeded with the hint seed, seeded mode is on for the
+    // search.
+    bool FindHintTargetsSeeded(HintList& targets);
+    // The targets of the last request; the last one was presented.
+    const HintList& GetLastTargets() const { return m_lastTargets; }
+    // Empty once the hint system has left its hierarchy.
+    const std::shared_ptr<CPAHintLogic>& GetSearchEngine() const { return m_logic; }
+
+    // --- recharge ----------------------------------------------------------------------------
+    float GetRechargeTime() const;
+    void StartRecharge();
+    // StartRecharge and a blocked button when the time is 0.1 s or more.
+    void BeginRechargeIfLong();
+    // The button's "No Input" becomes !accepts.
+    void SetButtonInput(bool accepts);
+    // The HUD shows (true) or hides the button; a hidden button's recharge
+    // pauses.
+    void SetButtonShown(bool shown);
+    // False pauses a playing recharge, true resumes a paused one (the
+    // cut-scene invoker).
+    void SetRechargeRunning(bool running);
+    // Whether the recharge scenario plays, or the own count runs.
+    bool IsRecharging() const;
+    // Seconds left of the recharge counted without a scenario (0: none).
+    float GetOwnRechargeLeft() const { return m_ownRechargeLeft; }
+
+    // --- switches ------------------------------------------------------------------------------
     void SetGlimmeringEnabled(bool enabled) { m_glimmeringEnabled = enabled; }
     bool IsEnabled() const { return m_enabled; }
     bool IsGlimmeringEnabled() const { return m_glimmeringEnabled; }
     float GetGlimmeringTimer() const { return m_glimmeringTimer; }
 
-    // The target search with the seeded random source: the list is emptied;
-    // seeded mode goes on and the C library generator is seeded with the
-    // hint random state; the search runs; seeded mode goes off (the C
-    // library generator is not seeded again). Answers the search's answer.
-    bool FindNextHintSeeded(std::vector<std::shared_ptr<IHierarchyObject>>& results);
-    // The next actions the player could take; none until the search lands.
-    void CollectNextActions(std::vector<SHintAction>& actions) override {}
-
-    // --- IHintSystem ------------------------------------------------------------
+    // --- IHintSystem -------------------------------------------------------------------------
+    // The probe-only search of the hierarchy's root: no presentation, no
+    // shuffle, no close-zoom hint, no switcher shown on the diary map.
     bool HasHintTargetsIn(const std::shared_ptr<IHierarchy>& hierarchy) override;
     // Keeps the list; a running flashlight highlight glides to the first
     // 2D target's world position.
     void PointAtTargets(const std::vector<std::shared_ptr<IHierarchyObject>>& targets) override;
-    // The answer HasHintTargetsIn gives for the scene from now on.
-    void SetTargetsIn(const std::shared_ptr<IHierarchy>& hierarchy, bool hasTargets);
-    // How many times HasHintTargetsIn was asked, and the last list pointed at.
-    int GetTargetQueryCount() const { return m_targetQueries; }
     const std::vector<std::shared_ptr<IHierarchyObject>>& GetPointedTargets() const { return m_pointedTargets; }
+    // Stops the hint effects on screen; none are shown yet.
+    void CancelHint() override {}
+    void SetHintButtonShown(bool shown) override { SetButtonShown(shown); }
+    // The records of FindHintTargetsHere as actions, the last the most
+    // useful.
+    void CollectNextActions(std::vector<SHintAction>& actions) override;
 
-    // The object's update, then the glimmering timer.
+    // --- scene object -----------------------------------------------------------------------------
+    // The base update, the own recharge count, then the glimmer timer.
     void Update(float timeStep) override;
-    // Registers the hint system as the current one.
     void OnCreatedInHierarchy(bool loadedFromFile) override;
+    // Registers, connects the button and the recharge scenario's guard,
+    // completes a saved recharge.
     void OnLoaded() override;
+    // Drops the last targets and the search engine.
+    void DetachFromHierarchy() override;
 
+    // --- fields ------------------------------------------------------------------------------------
+    reference_ptr<CHierarchyObject> m_hoHintScenario;
+    reference_ptr<CHierarchyObject> m_itemHintScenario;
+    reference_ptr<CHierarchyObject> m_itemInInvHintScenario;
+    reference_ptr<CHierarchyObject> m_aeHintScenario;
+    reference_ptr<CHierarchyObject> m_hoSwitcherHintScenario;
+    reference_ptr<CHierarchyObject> m_mgSwitcherHintScenario;
+    reference_ptr<CHierarchyObject> m_locationSwitcherHintScenario;
+    reference_ptr<CHierarchyObject> m_flyToLocationSwitcherScenario;
+    reference_ptr<CHierarchyObject> m_zoomSwitcherHintScenario;
+    reference_ptr<CHierarchyObject> m_glimmeringScenario;
+    float m_loadTime = 0.0f;
+    float m_advancedLoadTime = 2.5f;
+    float m_expertLoadTime = 5.0f;
+    reference_ptr<CScenario> m_rechargeScenario;
+    float m_glimmeringDelta = 5.0f;
+    reference_ptr<CWidget> m_hintButton;
+    bool m_floatingEffect = false;
+    float m_floatingEffectSpeed = 100.0f;
+    float m_floatingEffectMinTime = 1.0f;
+    float m_commentShowTime = 8.0f;
+    reference_ptr<CHierarchyObject> m_hintCompass;
     bool m_enabled = true;
     bool m_glimmeringEnabled = true;
-    float m_glimmeringDelta = 5.0f;
 
 protected:
-    // The next useful targets into the list; none here.
-    virtual bool FindNextHint(std::vector<std::shared_ptr<IHierarchyObject>>& results) { return false; }
-    // Presents the next hint; nothing here.
-    virtual void ShowNextHint() {}
+    // Shows the found hint; here the flashlight highlight is pointed at the
+    // target's object and the map presents its own hint.
+    virtual void PresentHint(const HintList& targets);
+    // Turns the hint compass to the target; nothing here.
+    virtual void AimCompass(const std::shared_ptr<SHintData>& target) {}
     // The glimmering cue; nothing here.
-    virtual void PlayGlimmering() {}
+    virtual void Glimmer() {}
 
 private:
     void Register();
+    // Whether a hint of that record starts the recharge.
+    static bool StartsRecharge(const SHintData& target);
+    // The object a record points the player at.
+    static std::shared_ptr<IHierarchyObject> MainObjectOf(const SHintData& target);
 
+    std::shared_ptr<CPAHintLogic> m_logic;
+    HintList m_lastTargets;
     float m_glimmeringTimer = 0.0f;
-    std::vector<std::pair<std::weak_ptr<IHierarchy>, bool>> m_targetTable;
-    int m_targetQueries = 0;
+    // The recharge counted without a scenario, and whether it is held.
+    float m_ownRechargeLeft = 0.0f;
+    bool m_ownRechargePaused = false;
     std::vector<std::shared_ptr<IHierarchyObject>> m_pointedTargets;
 };
 

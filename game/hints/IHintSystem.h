@@ -47,8 +47,9 @@ public:
     // scenario"; false fades the button out and pauses the scenario while it
     // plays. Nothing here.
     virtual void SetHintButtonShown(bool shown) {}
-    // Fills the list with the next actions; it stays empty when nothing can
-    // be done.
+    // Fills the list with the next actions (the hint system's search of the
+    // current scene, unshuffled, one action per found record); it stays
+    // empty when nothing can be done.
     virtual void CollectNextActions(std::vector<SHintAction>& actions) {}
 
     // The current hint system; empty when none is loaded.

@@ -62,7 +62,7 @@ public:
 
     // --- hints ---------------------------------------------------------------------------------
     // A collectable linked item on a ready object.
-    virtual bool IsHintTarget();
+    bool IsHintTarget() override;
     virtual const std::string& GetPickUpHint() const { return m_pickUpHint; }
     const std::string& GetSwitcherHintText() const override { return m_switcherHint; }
     const std::string& GetHintText() const override { return m_pickUpHint; }

@@ -66,6 +66,11 @@ public:
     virtual const std::string& GetSwitcherHintText() const;
     // The last-resort hint search takes the first candidate answering true.
     virtual bool IsFallbackHintTarget() { return false; }
+    // The hint search's query step: whether the object itself asks to be
+    // pointed at (an item object holding a collectable item); false here.
+    virtual bool IsHintTarget() { return false; }
+    // Whether a hint on the object starts the hint button's recharge.
+    virtual bool CountsHint() { return true; }
     virtual const std::string& GetExtraHintText() const;
     // Cancels the hint on screen (the current hint system's); nothing when
     // no hint system is current.

@@ -30,6 +30,10 @@ public:
     virtual void ToggleGuidelines(const std::shared_ptr<IHierarchyObject>& popupSwitcher) {}
     // The "Active" flag.
     virtual bool IsActive() const { return false; }
+    // Whether the player can play it now (the hint search asks); true here.
+    virtual bool CanInteract() { return true; }
+    // Whether a hint on it starts the hint button's recharge; false here.
+    virtual bool CountsHint() { return false; }
 
     // --- what the hint system asks ------------------------------------------------------
     // Whether the player can play the mini-game now.

@@ -307,15 +307,22 @@ bool CScenario::GetRemainingTime(float& remaining) {
     return true;
 }
 
+bool CScenario::IsHeldByFinishGuard() const {
+    if (!m_finishGuard)
+        return false;
+    auto hierarchy = std::dynamic_pointer_cast<CHierarchy>(GetHierarchy());
+    return hierarchy && hierarchy->IsFinishingMotions();
+}
+
 bool CScenario::IsAnimating(float& remaining) {
-    if (GetRemainingTime(remaining))
+    if (!IsHeldByFinishGuard() && GetRemainingTime(remaining))
         return true;
     return CHierarchyObject::IsAnimating(remaining);
 }
 
 void CScenario::FinishMotion() {
     float remaining = 0.0f;
-    if (!GetRemainingTime(remaining))
+    if (IsHeldByFinishGuard() || !GetRemainingTime(remaining))
         return;
     if (HasBit(kForceTimeBit)) {
         ScenarioFile::ForEachTrack(*this,

@@ -102,6 +102,11 @@ public:
     bool GetRemainingTime(float& remaining);
     // Completes the play at its end (fast-forward and Rewind).
     void FinishMotion();
+    // The finish guard: while set, a finish-all-motions pass of the
+    // hierarchy (CHierarchy::FinishAllMotions) neither counts the scenario
+    // as busy nor jumps it to its end; it goes on playing in its own time.
+    void SetFinishGuard(bool guard) { m_finishGuard = guard; }
+    bool HasFinishGuard() const { return m_finishGuard; }
 
     // --- scene object -------------------------------------------------------
     bool IsAnimating(float& remaining) override;
@@ -130,10 +135,13 @@ protected:
     void FireEvent(const std::string& name);
     // Asks the owning hierarchy to delete this scenario.
     void DeleteSelf();
+    // The finish guard is set and the hierarchy is finishing every motion.
+    bool IsHeldByFinishGuard() const;
 
     std::vector<std::weak_ptr<CTrack>> m_tracks;
     bool m_paused = false;
     bool m_hierarchyGated = false;
+    bool m_finishGuard = false;
     float m_time = 0.0f;
     float m_duration = 0.0f;
 };

@@ -1,5 +1,7 @@
 // The hint unit's random source and vector angle, and the hint system's
-// switches, through a real engine root and hierarchy.
+// switches, requests and recharge, through a real engine root, hierarchy,
+// profile manager, button and recharge scenario.
+#include "HintTestClasses.h"
 #include "core/engine/Lorq.h"
 #include "core/rtti/ClassRegistration.h"
 #include "core/rtti/Function.h"
@@ -8,7 +10,18 @@
 #include "core/rtti/RttiSystem.h"
 #include "game/hints/HintRandom.h"
 #include "game/hints/HintSystem.h"
+#include "game/hints/PAHintLogic.h"
+#include "game/objects/ActiveElement.h"
+#include "game/project/Profile.h"
+#include "game/project/ProfileManager.h"
+#include "game/zoom/IZoomScene.h"
+#include "gui/widgets/Button.h"
+#include "input/LowLevelInput.h"
+#include "platform/shim/ShimTestSupport.h"
 #include "scene/hierarchy/Hierarchy.h"
+#include "scene/scenarios/Key.h"
+#include "scene/scenarios/Scenario.h"
+#include "scene/scenarios/Track.h"
 
 #include <gtest/gtest.h>
 
@@ -17,26 +30,14 @@
 
 namespace Orvex {
 
-// A hint system whose hints, glimmers and searches are counted.
+// A hint system whose glimmers are counted.
 class THintSystem : public CHintSystem {
     ORVEX_CLASS(THintSystem, CHintSystem)
 public:
-    int hints = 0;
     int glimmers = 0;
-    std::vector<int32_t> drawn;
-    bool seededDuringSearch = false;
 
 protected:
-    void ShowNextHint() override { ++hints; }
-    void PlayGlimmering() override { ++glimmers; }
-    bool FindNextHint(std::vector<std::shared_ptr<IHierarchyObject>>& results) override
-    {
-        seededDuringSearch = IsHintRandomSeeded();
-        for (int i = 0; i < 3; ++i)
-            drawn.push_back(HintRandom(10));
-        results.push_back(GetSelfObject());
-        return true;
-    }
+    void Glimmer() override { ++glimmers; }
 };
 ORVEX_REGISTER_CLASS(THintSystem, 0) {}
 
@@ -144,32 +145,78 @@ TEST(AngleBetweenVectors, SignedAnglesFromTheFirstVectorToTheSecond)
         EXPECT_TRUE(std::fabs(angle) < 1e-2f || std::fabs(std::fabs(angle) - pi) < 1e-2f) << angle;
     }
 }
+// A zoom scene with a content open, answered ahead of the registry.
+class THintOpenZoom : public IZoomScene {
+public:
+    bool IsContentOpen() const override { return true; }
+};
 
+// A hint system with a hint button, a recharge scenario that fills a bar
+// (its "Width" from 0 to 100 over 1 s) and a lamp whose "OnUse" list makes
+// it a click target; the player's profile plays at level 1.
 class HintSystemTest : public HintRandomTest {
 protected:
     void SetUp() override
     {
         HintRandomTest::SetUp();
         ASSERT_TRUE(CompleteTypeRegistration());
+        THintCountAction::Runs() = 0;
+        m_env.Set("HOME", m_folder / "home");
+        m_env.Set("XDG_DATA_HOME", m_folder / "data");
         SLorqServices services;
         services.hierarchyFactory = [](bool editor) { return std::make_shared<CHierarchy>(editor); };
         m_root = std::make_unique<CLorq>(std::move(services));
         m_previous = SetEngineRoot(m_root.get());
+        m_manager = std::make_shared<CProfileManager>();
+        m_root->Services().profileManager = m_manager;
+        m_profile = std::dynamic_pointer_cast<CProfile>(m_manager->CreateProfile("Ann"));
+        ASSERT_TRUE(m_profile);
+        ASSERT_EQ(m_manager->GetActiveProfile(), m_profile);
+        m_profile->SetDifficulty(1);
+
         m_hierarchy = std::dynamic_pointer_cast<CHierarchy>(m_root->CreateHierarchy(false));
         ASSERT_NE(m_hierarchy, nullptr);
-        m_hints = std::dynamic_pointer_cast<THintSystem>(
-            m_hierarchy->CreateNamedObject("Hints", "THintSystem", m_hierarchy->GetRoot()));
-        ASSERT_NE(m_hints, nullptr);
+        m_hints = Make<THintSystem>("THintSystem", "Hints");
+        m_button = Make<CButton>("CButton", "HintButton");
+        m_bar = Make<CWidget>("CWidget", "Bar");
+        m_scenario = Make<CScenario>("CScenario", "Recharge");
+        auto track = Make<CTrack>("CTrack", "Track", m_scenario);
+        track->m_object = std::static_pointer_cast<CHierarchyObject>(m_bar);
+        track->m_property = "Width";
+        for (int i = 0; i < 2; ++i) {
+            auto key = Make<CKeyBaseFloat>("CKeyFloat", "Key" + std::to_string(i), track);
+            key->SetTime(static_cast<float>(i));
+            key->m_value = 100.0f * i;
+        }
+        m_lamp = Make<CActiveElement>("CActiveElement", "Lamp");
+        Make<THintCountAction>("THintCountAction", "OnUse_Count", m_lamp);
+        Make<THintCountAction>("THintCountAction", "Hint invoked_Count", m_hints);
+        m_hints->m_hintButton = m_button;
+        m_hints->m_rechargeScenario = m_scenario;
+        m_hints->OnLoaded();
     }
     void TearDown() override
     {
+        SetCheatProfileActive(false);
+        IZoomScene::SetActive(nullptr);
+        m_zoom.reset();
         m_hints.reset();
         if (m_hierarchy)
             m_hierarchy->Unload();
         m_hierarchy.reset();
+        m_root->Services().profileManager.reset();
         SetEngineRoot(m_previous);
         m_root.reset();
         HintRandomTest::TearDown();
+    }
+    template <class T>
+    std::shared_ptr<T> Make(const std::string& className, const std::string& name,
+                            const std::shared_ptr<IHierarchyObject>& parent = nullptr)
+    {
+        auto object = std::dynamic_pointer_cast<T>(
+            m_hierarchy->CreateNamedObject(name, className, parent ? parent : m_hierarchy->GetRoot()));
+        EXPECT_NE(object, nullptr) << className << " " << name;
+        return object;
     }
     void Call(const char* method)
     {
@@ -177,35 +224,171 @@ protected:
         ASSERT_TRUE(m_hints->BindFunction(method, call)) << method;
         call(SEventCallInfo{});
     }
+    // Frames of 0.1 s for that long.
+    void Run(float seconds)
+    {
+        for (int frame = 0; frame < static_cast<int>(std::lround(seconds * 10.0f)); ++frame)
+            m_hierarchy->Update(0.1f);
+    }
+    bool Blocked() const { return m_button->IsNoInput(); }
+    int Invoked() const { return THintCountAction::Runs(); }
 
+    OrvexTest::TempFolder m_folder;
+    OrvexTest::EnvGuard m_env;
     std::unique_ptr<CLorq> m_root;
     CLorq* m_previous = nullptr;
+    std::shared_ptr<CProfileManager> m_manager;
+    std::shared_ptr<CProfile> m_profile;
     std::shared_ptr<CHierarchy> m_hierarchy;
     std::shared_ptr<THintSystem> m_hints;
+    std::shared_ptr<CButton> m_button;
+    std::shared_ptr<CWidget> m_bar;
+    std::shared_ptr<CScenario> m_scenario;
+    std::shared_ptr<CActiveElement> m_lamp;
+    std::shared_ptr<THintOpenZoom> m_zoom;
 };
 
-TEST_F(HintSystemTest, DisabledTheHintSystemShowsNothingUntilEnabled)
+TEST_F(HintSystemTest, TheRechargeTimeFollowsTheLevelAndTheKindOfHint)
 {
-    EXPECT_EQ(CHintSystem::GetInstance(), m_hints);
-    EXPECT_EQ(m_hints->m_glimmeringDelta, 5.0f);
-    EXPECT_TRUE(m_hints->IsGlimmeringEnabled());
-    bool enabled = false;
-    m_hints->FindProperty("HintSystemEnabled", "")->GetBool(enabled);
-    EXPECT_TRUE(enabled);
+    struct Case {
+        const char* name;
+        int32_t level;
+        float loadTime;
+        bool cheat;
+        // 0: the lamp; 8: only the open zoom; 3: a mini-game that counts no hint.
+        int32_t target;
+        // Seconds the button stays blocked; 0: never.
+        float blocked;
+    };
+    const Case cases[] = {
+        {"advanced", 1, 0.0f, false, 0, 2.5f},
+        {"casual with no load time", 0, 0.0f, false, 0, 0.0f},
+        {"casual with exactly 0.1 s", 0, 0.1f, false, 0, 0.1f},
+        {"expert", 2, 0.0f, false, 0, 5.0f},
+        {"expert too", 3, 0.0f, false, 0, 5.0f},
+        {"an unknown level takes the load time", 7, 1.0f, false, 0, 1.0f},
+        {"the cheat profile", 1, 0.0f, true, 0, 0.0f},
+        {"closing the zoom", 1, 0.0f, false, 8, 0.0f},
+        {"a mini-game that counts no hint", 1, 0.0f, false, 3, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        m_profile->SetDifficulty(c.level);
+        m_hints->m_loadTime = c.loadTime;
+        SetCheatProfileActive(c.cheat);
+        if (c.target == 8) {
+            m_lamp->SetNoInput(true);
+            m_zoom = std::make_shared<THintOpenZoom>();
+            IZoomScene::SetActive(m_zoom);
+        } else if (c.target == 3) {
+            Make<CGameObject>("THintMinigame", "Minigame");
+        }
+        Call("ShowHint");
+        EXPECT_EQ(Invoked(), 1);
+        ASSERT_FALSE(m_hints->GetLastTargets().empty());
+        EXPECT_EQ(m_hints->GetLastTargets().back()->kind, c.target == 0 ? HINT_KIND_CLICK_OBJECT : c.target);
+        EXPECT_EQ(Blocked(), c.blocked > 0.0f);
+        EXPECT_EQ(m_scenario->IsPlaying(), c.blocked > 0.0f);
+        if (c.blocked == 0.0f)
+            continue;
+        EXPECT_NEAR(m_scenario->GetDuration(), c.blocked, 1e-4f) << "stretched to the recharge time";
+        Run(c.blocked - 0.1f);
+        EXPECT_TRUE(Blocked());
+        Run(0.2f);
+        EXPECT_FALSE(Blocked()) << "the scenario's end frees the button";
+        EXPECT_FALSE(m_scenario->IsPlaying());
+        EXPECT_FLOAT_EQ(m_bar->GetWidth(), 100.0f) << "the bar is full";
+    }
+}
+
+TEST_F(HintSystemTest, ShowHintWaitsForTheRechargeButForceShowHintDoesNot)
+{
+    m_button->OnMouseClick(0, vec2{1.0f, 1.0f});
+    EXPECT_EQ(Invoked(), 1) << "the button's click asks for a hint";
+    EXPECT_TRUE(Blocked());
     Call("ShowHint");
-    EXPECT_EQ(m_hints->hints, 1);
+    EXPECT_EQ(Invoked(), 1);
+    Call("ForceShowHint");
+    EXPECT_EQ(Invoked(), 2);
+    Run(3.0f);
     Call("Disable");
-    EXPECT_FALSE(m_hints->IsEnabled());
     Call("ShowHint");
-    Call("ShowHint");
-    EXPECT_EQ(m_hints->hints, 1);
+    EXPECT_EQ(Invoked(), 2);
+    Call("ForceShowHint");
+    EXPECT_EQ(Invoked(), 3);
+
+    // Nothing to find: no event, no recharge.
+    Run(3.0f);
     Call("Enable");
+    m_lamp->SetNoInput(true);
     Call("ShowHint");
-    EXPECT_EQ(m_hints->hints, 2);
-    // The switch is a property like any other.
-    ASSERT_TRUE(m_hints->FindProperty("HintSystemEnabled", "")->SetBool(false));
+    EXPECT_EQ(Invoked(), 3);
+    EXPECT_FALSE(Blocked());
+    EXPECT_FALSE(m_scenario->IsPlaying());
+}
+
+TEST_F(HintSystemTest, AHiddenButtonOrACutScenePausesTheRecharge)
+{
+    for (bool withScenario : {true, false}) {
+        SCOPED_TRACE(withScenario ? "with its scenario" : "counted by the hint system");
+        TearDown();
+        SetUp();
+        if (!withScenario)
+            m_hints->m_rechargeScenario = reference_ptr<CScenario>();
+        Call("ShowHint");
+        ASSERT_TRUE(Blocked());
+        Call("ShowHint");
+        EXPECT_EQ(Invoked(), 1) << "no request during the recharge";
+        Run(1.0f);
+        m_hints->SetButtonShown(false);
+        EXPECT_EQ(m_scenario->IsPaused(), withScenario);
+        Run(5.0f);
+        EXPECT_TRUE(Blocked()) << "no recharge while the button is hidden";
+        m_hints->SetButtonShown(true);
+        EXPECT_FALSE(m_scenario->IsPaused());
+        Run(0.5f);
+        m_hints->SetRechargeRunning(false);
+        Run(5.0f);
+        EXPECT_TRUE(Blocked()) << "nor while a cut-scene holds it";
+        m_hints->SetRechargeRunning(true);
+        Run(0.9f);
+        EXPECT_TRUE(Blocked());
+        Run(0.2f);
+        EXPECT_FALSE(Blocked()) << "the rest of the 2.5 s";
+    }
+}
+
+TEST_F(HintSystemTest, AGameSavedDuringARechargeLoadsWithTheButtonFree)
+{
+    for (bool withScenario : {true, false}) {
+        SCOPED_TRACE(withScenario ? "with its scenario" : "without one");
+        TearDown();
+        SetUp();
+        if (!withScenario)
+            m_hints->m_rechargeScenario = reference_ptr<CScenario>();
+        m_button->SetNoInput(true);
+        m_hints->OnLoaded();
+        EXPECT_FALSE(Blocked());
+        EXPECT_FALSE(m_hints->IsRecharging());
+        EXPECT_FALSE(m_scenario->IsPlaying());
+        if (withScenario)
+            EXPECT_FLOAT_EQ(m_bar->GetWidth(), 100.0f) << "the scenario stands at its end";
+    }
+}
+
+TEST_F(HintSystemTest, FinishingEveryMotionLeavesTheRechargeRunning)
+{
+    EXPECT_TRUE(m_scenario->HasFinishGuard());
     Call("ShowHint");
-    EXPECT_EQ(m_hints->hints, 2);
+    ASSERT_TRUE(m_scenario->IsPlaying());
+    m_hierarchy->FinishAllMotions(8);
+    EXPECT_TRUE(m_scenario->IsPlaying());
+    EXPECT_TRUE(Blocked());
+    // Outside such a pass the scenario still finishes when asked.
+    m_scenario->FinishMotion();
+    EXPECT_FALSE(Blocked());
 }
 
 TEST_F(HintSystemTest, GlimmeringRunsOnlyWhileBothSwitchesAreOn)
@@ -219,39 +402,27 @@ TEST_F(HintSystemTest, GlimmeringRunsOnlyWhileBothSwitchesAreOn)
     m_hints->SetGlimmeringEnabled(false);
     m_hierarchy->Update(5.0f);
     EXPECT_EQ(m_hints->glimmers, 1);
+    EXPECT_EQ(m_hints->GetGlimmeringTimer(), 0.0f);
     m_hints->SetGlimmeringEnabled(true);
-    m_hints->Disable();
+    Call("Disable");
     m_hierarchy->Update(5.0f);
     EXPECT_EQ(m_hints->glimmers, 1);
     EXPECT_FALSE(m_hints->IsEnabled()) << "the glimmering switch leaves the hint switch alone";
-    m_hints->Enable();
+    Call("Enable");
     m_hierarchy->Update(0.5f);
     EXPECT_EQ(m_hints->GetGlimmeringTimer(), 0.5f);
-    EXPECT_TRUE(m_hints->IsGlimmeringEnabled());
 }
 
-TEST_F(HintSystemTest, TheSeededSearchDrawsFromTheSeededSequenceAndGoesOnFromIt)
+TEST_F(HintSystemTest, TheLastLoadedHintSystemIsTheCurrentOneUntilItGoes)
 {
-    SetHintRandomSeed(0);
-    std::vector<std::shared_ptr<IHierarchyObject>> results{nullptr, nullptr};
-    EXPECT_TRUE(m_hints->FindNextHintSeeded(results));
-    EXPECT_EQ(results.size(), 1u) << "the list is emptied first";
-    EXPECT_TRUE(m_hints->seededDuringSearch);
-    EXPECT_FALSE(IsHintRandomSeeded());
-    EXPECT_EQ(m_hints->drawn, (std::vector<int32_t>{3, 2, 3}));
-    // The next search continues the sequence, and the C library generator
-    // was seeded with the state the search started from.
-    EXPECT_TRUE(m_hints->FindNextHintSeeded(results));
-    EXPECT_EQ(m_hints->drawn, (std::vector<int32_t>{3, 2, 3, 0, 4, 8}));
-    const int32_t afterSearch = OrvexRand();
-    OrvexSrand(2613);
-    EXPECT_EQ(afterSearch, OrvexRand());
-
-    // Gone with its hierarchy: no current hint system.
-    std::weak_ptr<THintSystem> weak = m_hints;
-    results.clear();
-    m_hierarchy->DeleteObject(m_hints);
-    m_hints.reset();
+    EXPECT_EQ(CHintSystem::GetInstance(), m_hints);
+    EXPECT_EQ(IHintSystem::GetInstance(), m_hints);
+    auto second = Make<CHintSystem>("CHintSystem", "Second");
+    second->OnLoaded();
+    EXPECT_EQ(CHintSystem::GetInstance(), second);
+    std::weak_ptr<CHintSystem> weak = second;
+    m_hierarchy->DeleteObject(second);
+    second.reset();
     EXPECT_TRUE(weak.expired());
     EXPECT_EQ(CHintSystem::GetInstance(), nullptr);
 }

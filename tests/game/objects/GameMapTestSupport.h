@@ -24,6 +24,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Orvex {
@@ -49,20 +50,44 @@ public:
     }
 };
 
-// Records, for every scene asked about, whether the map probe guard was
+// A hint system whose answer for a scene comes from its own table (a scene
+// the table does not name has no targets), counting the questions; it
+// records, for every scene asked about, whether the map probe guard was
 // clear and what the map's own hint answer was at that moment.
 class TMapHints : public CHintSystem {
     ORVEX_CLASS(TMapHints, CHintSystem)
 public:
     bool HasHintTargetsIn(const std::shared_ptr<IHierarchy>& hierarchy) override {
+        ++m_targetQueries;
         guardDuringQuery.push_back(IsMapProbeGuardSet());
         if (auto map = probeMap.lock())
             offersDuringQuery.push_back(map->OffersHint());
-        return CHintSystem::HasHintTargetsIn(hierarchy);
+        if (!hierarchy)
+            return false;
+        for (const auto& [scene, hasTargets] : m_targetTable)
+            if (scene.lock() == hierarchy)
+                return hasTargets;
+        return false;
     }
+    // The answer HasHintTargetsIn gives for the scene from now on.
+    void SetTargetsIn(const std::shared_ptr<IHierarchy>& hierarchy, bool hasTargets) {
+        for (auto& [scene, answer] : m_targetTable) {
+            if (scene.lock() == hierarchy) {
+                answer = hasTargets;
+                return;
+            }
+        }
+        m_targetTable.emplace_back(hierarchy, hasTargets);
+    }
+    int GetTargetQueryCount() const { return m_targetQueries; }
+
     std::vector<bool> guardDuringQuery;
     std::vector<bool> offersDuringQuery;
     std::weak_ptr<CGameMap> probeMap;
+
+private:
+    std::vector<std::pair<std::weak_ptr<IHierarchy>, bool>> m_targetTable;
+    int m_targetQueries = 0;
 };
 
 namespace MapTest {

@@ -56,6 +56,7 @@
 #include "game/objects/HUD.h"
 #include "minigames/framework/BaseMinigame.h"
 #include "platform/windows/IHost.h"
+#include "game/hints/HintSystem.h"
 #include "scene/scenarios/BaseScene2D.h"
 #include "scene/scenarios/HierarchySwitcher.h"
 #include "scene/scenarios/Scenario.h"
@@ -2437,6 +2438,43 @@ TEST_F(DemoSwitchingTest, TheLighthouseDoorLeadsToThePuzzleRoomWhoseDoorPuzzleIs
     EXPECT_FALSE(game->IsActive());
     EXPECT_EQ(hud->GetCurrentMinigame(), nullptr);
     TakeStep({"ToLighthouse", nullptr, "Lighthouse", true});
+}
+
+// The HUD's hint button in the Harbour: the request points at the key
+// lying in the scene (the pick-up hint), the button takes no clicks while
+// the bar of its recharge fills from empty for the Advanced player's 2.5 s,
+// and then it asks again.
+TEST_F(DemoSwitchingTest, TheHintButtonInTheHarbourFindsTheKeyAndFillsItsRechargeBar)
+{
+    ASSERT_TRUE(StartDemo());
+    TakeStep({"Play", "Loading", "Harbour", true});
+    CProject& project = *m_project;
+    SItemRoad road;
+    ASSERT_TRUE(road.Find(project));
+    std::shared_ptr<CHintSystem> hints = CHintSystem::GetInstance();
+    ASSERT_NE(hints, nullptr) << "the HUD holds the hint system";
+    auto button = SceneCast<CWidget>(road.hud->FindChild("HintButton"));
+    auto bar = SceneCast<CWidget>(road.hud->FindChild("HintBar"));
+    ASSERT_TRUE(button && bar);
+    EXPECT_FALSE(button->IsNoInput());
+    EXPECT_FLOAT_EQ(bar->GetWidth(), 160.0f) << "charged";
+
+    RoadClick(project, *road.input, MiddleOf(*button));
+    const CHintSystem::HintList& targets = hints->GetLastTargets();
+    ASSERT_FALSE(targets.empty());
+    EXPECT_EQ(targets.back()->kind, HINT_KIND_PICK_UP_ITEM);
+    EXPECT_EQ(targets.back()->queried, road.keyObject) << "the key is the request's target";
+    EXPECT_EQ(road.key->GetObjectState(), ITEMSTATE_IN_SCENE) << "the search picked nothing up";
+    EXPECT_TRUE(button->IsNoInput());
+    RoadFrames(project, 60);
+    EXPECT_GT(bar->GetWidth(), 30.0f);
+    EXPECT_LT(bar->GetWidth(), 130.0f) << "filling";
+    RoadClick(project, *road.input, MiddleOf(*button));
+    EXPECT_TRUE(hints->IsRecharging()) << "no second request meanwhile";
+    RoadFrames(project, 120);
+    EXPECT_FALSE(button->IsNoInput());
+    EXPECT_FLOAT_EQ(bar->GetWidth(), 160.0f);
+    EXPECT_FALSE(hints->IsRecharging());
 }
 
 } // namespace ProjectSwitchingTest_
