@@ -439,14 +439,14 @@ void CEmitter2D::OnPropertyChanged(const std::shared_ptr<IProperty>& property) {
     CParticleObjectBase::OnPropertyChanged(property);
     if (!property)
         return;
+    const std::string name = property->GetName();
+    if (name == "Initial Direction Type" || name == "Shape" || name == "Use Random")
+        UpdateEditorState();
     std::shared_ptr<CEffectInstance2D> holder;
     SEmitterDesc* desc = GetDesc(holder);
     if (!desc)
         return;
-    const std::string name = property->GetName();
     CopyNamed(kEmitterCopies, property->GetGroup(), name, m_fields, *desc);
-    if (name == "Initial Direction Type" || name == "Shape" || name == "Use Random")
-        UpdateEditorState();
     holder->RaiseVersion();
 }
 
@@ -538,13 +538,13 @@ void CParticle2D::OnPropertyChanged(const std::shared_ptr<IProperty>& property) 
     CParticleObjectBase::OnPropertyChanged(property);
     if (!property)
         return;
+    if (property->GetName() == "Use Random")
+        UpdateEditorState();
     std::shared_ptr<CEffectInstance2D> holder;
     SEmitterDesc* desc = GetDesc(holder);
     if (!desc)
         return;
     CopyNamed(kParticleCopies, property->GetGroup(), property->GetName(), m_fields, *desc);
-    if (property->GetName() == "Use Random")
-        UpdateEditorState();
     holder->RaiseVersion();
 }
 
