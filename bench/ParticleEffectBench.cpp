@@ -8,6 +8,7 @@
 // Paired rounds (PairedRounds.h): "ours" is a whole frame, "sdl2" SDL's
 // drawing of the same particles, "handover" the object's update alone (its
 // share of our frame).
+#include "FrameDevice.h"
 #include "PairedRounds.h"
 
 #include "core/engine/Lorq.h"
@@ -19,8 +20,6 @@
 #include "graphics/GfxRenderer.h"
 #include "graphics/GfxScene.h"
 #include "graphics/IGfxObject2D.h"
-#include "platform/shim/d3d9/D3D9Device.h"
-#include "platform/windows/IHost.h"
 #include "scene/hierarchy/Hierarchy.h"
 
 #include <SDL2/SDL.h>
@@ -34,7 +33,6 @@
 namespace ParticleEffectBench {
 
 using namespace Orvex;
-namespace D = Orvex::D3D9;
 
 constexpr int kWidth = 1024, kHeight = 768, kTexture = 16;
 constexpr int kEmitters = 4, kPerEmitter = 2500;
@@ -53,26 +51,12 @@ std::vector<uint32_t> SparkPixels() {
     return px;
 }
 
-class BenchHost : public IHost {
-public:
-    void* GetWindowHandle() override { return reinterpret_cast<void*>(uintptr_t(0x1234)); }
-    int32_t GetClientWidth() override { return kWidth; }
-    int32_t GetClientHeight() override { return kHeight; }
-};
-
 // Our side: the engine root, the effect cache, a hierarchy with the effect
 // object, the graphics renderer over the device back end.
 class OurFrame {
 public:
     OurFrame() {
-        D::ResetMachine();
-        D::SetPresentHook([](void*, const uint32_t*, int, int, int) { return true; });
-        D::SetWindowHooks(D::WindowHooks{[](void*, int& w, int& h) {
-                                             w = kWidth;
-                                             h = kHeight;
-                                             return true;
-                                         },
-                                         [](void*, int, int) { return true; }});
+        FrameDevice::HookFrameDevice<kWidth, kHeight>();
         CompleteTypeRegistration();
         renderer = std::make_shared<CGfxRenderer>();
         renderer->SetResolution(kWidth, kHeight, kWidth, kHeight);
@@ -142,9 +126,7 @@ public:
         if (renderer)
             renderer->Shutdown();
         GfxContext::SetShuttingDown(false);
-        D::SetPresentHook(nullptr);
-        D::SetWindowHooks({});
-        D::ResetMachine();
+        FrameDevice::UnhookFrameDevice();
     }
 
     void Update() { object->Update(kFrame); }
@@ -157,7 +139,7 @@ public:
     std::shared_ptr<CParticleEffect2D> object;
 
 private:
-    BenchHost host;
+    FrameDevice::FrameHost host{kWidth, kHeight};
     std::shared_ptr<CGfxRenderer> renderer;
     std::unique_ptr<CLorq> root;
     CLorq* previous = nullptr;
