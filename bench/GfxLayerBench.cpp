@@ -13,6 +13,7 @@
 #include "graphics/GfxScene.h"
 #include "platform/shim/d3d9/D3D9Device.h"
 #include "platform/windows/IHost.h"
+#include "FrameDevice.h"
 #include "ReferenceFrame.h"
 
 #include <SDL2/SDL.h>
@@ -37,25 +38,11 @@ using namespace ReferenceFrame;
 
 // Our graphics layer ---------------------------------------------------------
 
-class FrameHost : public IHost {
-public:
-    void* GetWindowHandle() override { return reinterpret_cast<void*>(uintptr_t(0x1234)); }
-    int32_t GetClientWidth() override { return kWidth; }
-    int32_t GetClientHeight() override { return kHeight; }
-};
-
 class LayerFrame {
 public:
     LayerFrame()
     {
-        D::ResetMachine();
-        D::SetPresentHook([](void*, const uint32_t*, int, int, int) { return true; });
-        D::SetWindowHooks(D::WindowHooks{[](void*, int& w, int& h) {
-                                             w = kWidth;
-                                             h = kHeight;
-                                             return true;
-                                         },
-                                         [](void*, int, int) { return true; }});
+        FrameDevice::HookFrameDevice<kWidth, kHeight>();
         renderer = std::make_shared<CGfxRenderer>();
         renderer->SetResolution(kWidth, kHeight, kWidth, kHeight);
         ready = renderer->Init(renderer, &host, nullptr, 0) && renderer->GetLowLevelRenderer() &&
@@ -105,9 +92,7 @@ public:
         scene.reset();
         renderer->Shutdown();
         GfxContext::SetShuttingDown(false);
-        D::SetPresentHook(nullptr);
-        D::SetWindowHooks({});
-        D::ResetMachine();
+        FrameDevice::UnhookFrameDevice();
     }
 
     bool Ready() const { return ready; }
@@ -133,7 +118,7 @@ public:
     }
 
 private:
-    FrameHost host;
+    FrameDevice::FrameHost host{kWidth, kHeight};
     std::shared_ptr<CGfxRenderer> renderer;
     std::shared_ptr<CGfxScene2D> scene;
     std::vector<std::shared_ptr<CGfxImage2D>> images;

@@ -29,7 +29,10 @@
 namespace Orvex {
 
 class ICurve;
+class ICurveManager;
 class CHitMap;
+class IStreamReader;
+class IStreamWriter;
 
 // No curve: "Initial Speed", "Initial Direction", "Life Time".
 struct SEffectRangeParam {
@@ -205,6 +208,37 @@ private:
     std::shared_ptr<CHitMap> m_hitMap;
 };
 
+// The binary effect file (".orvexeffect"), little-endian; a string is a
+// 32-bit length and its bytes:
+//   tag            FFFF3701 for the current format; any other word is the
+//                  start offset (a float) of the older format, which has no
+//                  GenMap fields
+//   start offset, GenMap width, GenMap height (floats), GenMap name (string)
+//                  current format only
+//   emitter count  32-bit
+// then per emitter: texture name (string), the emitter and life block (108
+// bytes), the "Size", "Gravity" and "Dump Force" vector blocks, the
+// "Rotation Speed" float block and the "Color" colour block. A parameter
+// block is its values and flag bytes, then a 32-bit curve mask and one curve
+// record (Curve.h) per set bit, in component order.
+//
+// Whatever a file claims is bounded: counts and lengths by the bytes that
+// remain and by the limits below, every number must be finite, and the
+// enumerations must be known values. A file that breaks a bound, or ends
+// early, is refused whole with a log line and leaves the effect empty.
+struct SEffectFileLimits {
+    static constexpr uint32_t kCurrentTag = 0xFFFF3701u;
+    static constexpr int32_t kMaxEmitters = 256;
+    static constexpr int32_t kMaxParticles = 65536;
+    // Particles per second.
+    static constexpr float kMaxFrequency = 100000.0f;
+    // Seconds the effect or an emitter may wait or run before it starts;
+    // a fresh run fast-forwards the effect's offset in 0.05 s steps.
+    static constexpr float kMaxStartOffset = 60.0f;
+    static constexpr uint32_t kMaxNameBytes = 1024;
+    static constexpr int32_t kMaxBlendMode = 15;
+};
+
 class CEffectInstance2D {
 public:
     CEffectInstance2D() = default;
@@ -225,6 +259,17 @@ public:
     void SetVersion(int32_t version) { m_version = version; }
     // Every edit of the effect's data raises the version by one.
     void RaiseVersion() { ++m_version; }
+
+    // Fills the effect from a binary effect file, its curve records read by
+    // the curves service (without one the curves are skipped). A damaged
+    // or hostile file leaves the effect empty (no emitters, start offset 0,
+    // no GenMap), is logged and answers false. The version is raised either
+    // way. The first form takes the engine root's curve manager.
+    bool ReadBinary(IStreamReader& stream);
+    bool ReadBinary(IStreamReader& stream, ICurveManager* curves);
+    // Writes the effect in the current format, field by field as ReadBinary
+    // reads it; false when a write fell short.
+    bool WriteBinary(IStreamWriter& stream) const;
 
     // Empties every emitter state and sizes the list to the emitters;
     // version and time 0; the world matrix's translation becomes the last

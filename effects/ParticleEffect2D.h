@@ -1,27 +1,37 @@
-// CParticleEffect2D: a scene object showing a particle effect, one
-// particle-emitter drawable per emitter. For now it holds what the
-// drawables need of each emitter (texture, blend mode, whether the
-// particles live in world coordinates, the emitter's offset) and the
-// particle records handed to it after every update of the particles; the
-// simulation that produces them and the effect files arrive with the rest
-// of the particle system.
+// CParticleEffect2D: the scene object that plays a particle effect. It
+// names an effect file ("Effect File"), takes the shared CEffectInstance2D
+// of that file from the effect cache, keeps its own play state, advances it
+// every frame by the frame step times "Time Multiplier" (0 or below
+// pauses) and shows the particles through one particle-emitter drawable per
+// emitter.
 //
-// Each emitter's drawable is made through the object's graphic items, so it
-// follows the object's placement, colour, visibility, order and layer like
-// any other; world-space emitters are placed absolutely at the origin.
+// Switches and state are bits of the object's flag word: "Autostart Once"
+// (bit 6, on by default), "Looped" (7), "Autostart" (8), "Playing" (14),
+// "Auto Delete" (19), "Offset Start" (28), "On Top" (29). Events "OnPlay",
+// "OnStop" and "OnLoop" fire their trigger, then their action list. Bound
+// methods: "Play", "Stop", "StopEmitters".
 //
-// Play, Stop and StopEmitters (script-callable by those names) keep the
-// play state: stopping the effect drops the particles, stopping only the
-// emitters lets the live ones run out. An effect marked to delete itself
-// when stopped (a copy made for one showing) leaves its hierarchy when it
-// stops.
+// Playing: Play (nothing while playing) resets the run, optionally
+// fast-forwards to the effect's start offset, puts the drawables into
+// render group 15 with "On Top" (else 7), sets "Playing" and fires "OnPlay".
+// When a run ends, a looped object whose emitters are not stopped restarts
+// and fires "OnLoop"; otherwise it stops. Stop (nothing while stopped)
+// empties the drawables, fires "OnStop" and, with "Auto Delete", deletes the
+// object from its hierarchy. Without an effect Play and Stop still switch
+// "Playing" and fire their events, and the object draws nothing.
+//
+// Scenarios wait for a playing, unlooped, finite effect (no emitter with a
+// negative "Duration") as for a running motion; finishing the motion stops
+// it. The pick area is "Width" x "Height" centred on the origin.
+//
+// Drawables: one per emitter state, made through the 2D base; when the
+// renderer makes fewer, only those that exist are configured and fed.
 #pragma once
 
+#include "effects/EffectInstance2D.h"
 #include "effects/IParticleEffect2D.h"
-#include "graphics/IGfxParticleEmitter2D.h"
 #include "scene/hierarchy/HierarchyObject2D.h"
 
-#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -34,50 +44,79 @@ class IGfxObject2D;
 class CParticleEffect2D : public CHierarchyObject2D, public IParticleEffect2D {
     ORVEX_CLASS(CParticleEffect2D, CHierarchyObject2D)
 public:
-    struct SEmitter {
-        std::string textureName;
-        int32_t blendMode = 1;
-        // The particles' positions are world coordinates.
-        bool worldSpace = false;
-        // Where the emitter sits in the effect's local space.
-        vec2 offset;
-        std::vector<SParticleRenderData> particles;
-        std::shared_ptr<IGfxObject2D> drawable;
-    };
+    static constexpr uint32_t kAutostartOnceBit = 1u << 6;
+    static constexpr uint32_t kLoopedBit = 1u << 7;
+    static constexpr uint32_t kAutostartBit = 1u << 8;
+    static constexpr uint32_t kPlayingBit = 1u << 14;
+    static constexpr uint32_t kAutoDeleteBit = 1u << 19;
+    static constexpr uint32_t kOffsetStartBit = 1u << 28;
+    static constexpr uint32_t kOnTopBit = 1u << 29;
+    static constexpr int32_t kOnTopRenderGroup = 15;
 
     CParticleEffect2D();
     ~CParticleEffect2D() override;
 
-    // Adds an emitter and makes its drawable (when a graphics renderer
-    // exists; otherwise with the first particles). Answers its index.
-    size_t AddEmitter(const std::string& textureName, int32_t blendMode, bool worldSpace, const vec2& offset);
-    // The emitter's particles after an update; false for an unknown index.
-    bool SetEmitterParticles(size_t emitter, const std::vector<SParticleRenderData>& particles);
-    size_t GetEmitterCount() const { return m_emitters.size(); }
-    // Empty for an unknown index.
-    const SEmitter* GetEmitter(size_t emitter) const;
-
-    // --- play state ------------------------------------------------------------------------
-    void Play() override { m_playing = true; }
-    void PlayWithEmitters() override;
+    // --- IParticleEffect2D and the bound methods ---------------------------------------
+    void Play() override;
     void Stop() override;
-    void StopEmitters() override { m_emittersStopped = true; }
-    bool IsPlaying() const override { return m_playing; }
-    bool AreEmittersStopped() const override { return m_emittersStopped; }
-    void SetDeleteWhenStopped(bool on) override { m_deleteWhenStopped = on; }
-    bool IsDeleteWhenStopped() const override { return m_deleteWhenStopped; }
+    void StopEmitters() override;
+    void ResumeEmitters() override;
+    void SetAutoDelete(bool on) override { SetFlagBit(kAutoDeleteBit, on); }
+    bool IsAutoDelete() const override { return HasFlagBit(kAutoDeleteBit); }
+    bool IsPlaying() const override { return HasFlagBit(kPlayingBit); }
+    bool IsEmitting() const override { return IsPlaying() && !AreEmittersStopped(); }
+    bool AreEmittersStopped() const override { return m_state.stopEmitters; }
+    void SetGenMapSize(const vec2& size) override { m_state.genMapSizeOverride = size; }
+    void SetGenMapName(const std::string& name) override { m_state.genMapNameOverride = name; }
 
+    // Sets "Looped" through its property handle.
+    void SetLooped(bool on);
+    bool IsLooped() const { return HasFlagBit(kLoopedBit); }
+    // No emitter with a negative "Duration" (true without an effect).
+    bool IsFinite() const;
+    // Takes the cached effect of "Effect File" (load on) and resets the run.
+    void LoadEffect();
+    // Drawables to the emitter states (see the header comment), forced or
+    // only when their count changed; every call hands the particles over.
+    void SyncDrawables(bool force);
+
+    const std::shared_ptr<CEffectInstance2D>& GetEffect() const { return m_effect; }
+    const SEffectPlayState& GetPlayState() const { return m_state; }
+    const std::vector<std::shared_ptr<IGfxObject2D>>& GetDrawables() const { return m_drawables; }
+    float GetTimeMultiplier() const { return m_timeMultiplier; }
+    const std::string& GetEffectFile() const { return m_effectFile; }
+
+    // --- base operations ------------------------------------------------------------------
+    bool IsAnimating(float& remaining) override;
+    void FinishAnimations() override;
+    bool IsPickable(const vec2& point) override;
+    int GetEditHitCode(const vec2& point) override;
+    void Update(float timeStep) override;
+    void OnEnter() override;
+    void AttachToHierarchy(const std::shared_ptr<IHierarchy>& hierarchy) override;
+    void DetachFromHierarchy() override;
+    void OnCreatedInHierarchy(bool loadedFromFile) override;
+    void OnLoaded() override;
+    void OnPropertyChanged(const std::shared_ptr<IProperty>& property) override;
     void ReleaseGfxItems() override;
 
-private:
-    // Makes the emitter's drawable when it has none and hands it the
-    // emitter's texture, blend mode, visibility, placement and colour.
-    void SetUpDrawable(SEmitter& emitter);
+    float m_timeMultiplier = 1.0f;
+    std::string m_effectFile;
 
-    std::vector<SEmitter> m_emitters;
-    bool m_playing = false;
-    bool m_emittersStopped = false;
-    bool m_deleteWhenStopped = false;
+private:
+    bool HasFlagBit(uint32_t bit) const { return (GetCustomWord() & bit) != 0; }
+    void SetFlagBit(uint32_t bit, bool on) { SetCustomWord(on ? (GetCustomWord() | bit) : (GetCustomWord() & ~bit)); }
+    // A fresh run: reset, emitters on, active; with "Offset Start" advanced
+    // to the effect's start offset; the render group as "On Top" asks.
+    void StartRun();
+    // The trigger, then the action list.
+    void FireEvent(const char* name);
+    const Matrix4& WorldMatrix();
+    bool InPickArea(const vec2& point);
+
+    std::shared_ptr<CEffectInstance2D> m_effect;
+    SEffectPlayState m_state;
+    std::vector<std::shared_ptr<IGfxObject2D>> m_drawables;
 };
 
 } // namespace Orvex

@@ -20,6 +20,7 @@
 #include "core/rtti/ObjectMap.h"
 #include "core/rtti/Random.h"
 #include "core/rtti/RttiSystem.h"
+#include "effects/EffectManager.h"
 #include "game/project/Console.h"
 #include "game/project/ProfileManager.h"
 #include "graphics/GfxRenderer.h"
@@ -138,7 +139,7 @@ void BuildAfterMount(CLorq& root, const SLorqStartupParams& params, const SEngin
     services.resourceInformation = Call(creators.createResourceInformation);
     services.localeSystem = Call(creators.createLocaleSystem, root);
 
-    Call(creators.createParticleEffectCache);
+    services.effectManager = Call(creators.createParticleEffectCache);
 
     services.atlasManager = Call(creators.createAtlasManager, root);
     if (services.atlasManager)
@@ -200,6 +201,7 @@ void TearDown(CLorq& root, const SEngineServiceCreators& creators)
     services.resourceInformation.reset();
     services.cursor.reset();
 
+    services.effectManager.reset();
     Call(creators.releaseParticleEffectCache);
     Call(creators.releaseConsole);
 
@@ -256,8 +258,7 @@ SEngineServiceCreators GetDefaultEngineServiceCreators()
         return CreateResourceInformationManager();
     };
     creators.createLocaleSystem = [](CLorq& root) { return root.MakeLocaleSystem(); };
-    // The particle-effect cache arrives with the particle systems.
-    creators.createParticleEffectCache = []() {};
+    creators.createParticleEffectCache = []() -> std::shared_ptr<IEffectManager> { return CEffectManager::Create(); };
     creators.createAtlasManager = [](CLorq& root) -> std::shared_ptr<ILorqAtlasManager> {
         return std::make_shared<CLorqAtlasManager>(root.GetFileSystem(), root.GetConfig());
     };
@@ -287,7 +288,7 @@ SEngineServiceCreators GetDefaultEngineServiceCreators()
     creators.shutdownMusicManager = []() {};
     creators.releaseProfileManager = []() {};
     creators.shutdownAudioDevice = [](const std::shared_ptr<IAudioDevice>&) { ReleaseAudioDevice(); };
-    creators.releaseParticleEffectCache = []() {};
+    creators.releaseParticleEffectCache = []() { CEffectManager::Release(); };
     creators.releaseConsole = []() { CConsole::ReleaseInstance(); };
     creators.deleteResourceCache = []() { ResourceCache::ReleaseInstance(); };
     creators.printProfilerReport = []() { PrintProfilerReport(); };

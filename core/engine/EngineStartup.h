@@ -25,7 +25,8 @@
 // Teardown, in order, when a root is published: shutdown callbacks; sound,
 // music, profile and audio shutdown; holders of the configuration, file
 // system, localisation, input, curves, texture and resource information
-// and cursor; particle-effect cache and console; audio device; renderer
+// and cursor; the root's hold on the particle-effect cache, then the cache
+// and the console; audio device; renderer
 // (shut down first); IO manager; atlas (unloaded first); resource cache and
 // profiler report; host and object libraries; the root. The operating-
 // system layer's host is cleared in every case.
@@ -43,6 +44,7 @@ class CLorq;
 class IAudioDevice;
 class IConfig;
 class ICurveManager;
+class IEffectManager;
 class ICursor;
 class IFileSystem;
 class IGfxRenderer;
@@ -111,7 +113,8 @@ struct SEngineServiceCreators {
     std::function<std::shared_ptr<ITextureInformationManager>()> createTextureInformation;
     std::function<std::shared_ptr<IResourceInformationManager>()> createResourceInformation;
     std::function<std::shared_ptr<ILocaleSystem>(CLorq& root)> createLocaleSystem;
-    std::function<void()> createParticleEffectCache;
+    // The root keeps the cache it answers (SLorqServices::effectManager).
+    std::function<std::shared_ptr<IEffectManager>()> createParticleEffectCache;
     // The start-up makes the manager load the atlas.
     std::function<std::shared_ptr<ILorqAtlasManager>(CLorq& root)> createAtlasManager;
     // Empty when the renderer cannot start.

@@ -30,6 +30,7 @@ namespace Orvex {
 
 class CRttiClass;
 class IDashboardProvider;
+class IEffectManager;
 class IMusicManager;
 struct SLorqLink;
 
@@ -56,6 +57,8 @@ struct SLorqServices {
     std::shared_ptr<IProfileManager> profileManager;
     // The platform dashboard's provider; empty when the platform has none.
     std::shared_ptr<IDashboardProvider> dashboardProvider;
+    // The particle-effect cache; empty before start-up made it.
+    std::shared_ptr<IEffectManager> effectManager;
     // Makes the hierarchies of CreateHierarchy (argument: the editor flag).
     std::function<std::shared_ptr<IHierarchy>(bool editor)> hierarchyFactory;
 };

@@ -7,6 +7,7 @@
 #include "core/files/AtlasManager.h"
 #include "core/files/IFileSystem.h"
 #include "core/files/Streams.h"
+#include "effects/IEffectManager.h"
 #include "game/project/IProfileManager.h"
 
 #include <utility>
@@ -224,7 +225,9 @@ bool CLorqResourceFileSources::ListImageFrames(const std::string& descriptorPath
 
 bool CLorqResourceFileSources::ListEffectTextures(const std::string& effectPath, std::vector<std::string>& textures)
 {
-    return false;
+    CLorq* root = LorqAdaptersCpp::Root(m_link);
+    std::shared_ptr<IEffectManager> effects = root ? root->Services().effectManager : nullptr;
+    return effects && effects->ListEffectTextures(effectPath, textures);
 }
 
 bool CLorqResourceFileSources::ResolveMovieSource(const std::string& movieName, std::string& source)

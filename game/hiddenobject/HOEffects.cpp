@@ -53,7 +53,7 @@ std::shared_ptr<CHierarchyObject2D> CopyParticle(const reference_ptr<CHierarchyO
                                                  const std::shared_ptr<IHierarchyObject>& parent) {
     std::shared_ptr<CHierarchyObject2D> copy = CopyUnder<CHierarchyObject2D>(effect.lock(), parent);
     if (auto* particles = dynamic_cast<IParticleEffect2D*>(copy.get()))
-        particles->SetDeleteWhenStopped(true);
+        particles->SetAutoDelete(true);
     return copy;
 }
 

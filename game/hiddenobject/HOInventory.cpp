@@ -715,7 +715,7 @@ void CHOInventory::Punish() {
         copy->SetWorldPosition(m_tapPoint);
         if (auto effect = std::dynamic_pointer_cast<IParticleEffect2D>(copy)) {
             effect->Play();
-            effect->SetDeleteWhenStopped(true);
+            effect->SetAutoDelete(true);
         }
     }
 }

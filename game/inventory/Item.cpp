@@ -243,7 +243,7 @@ void CItem::SpawnDockParticleOnce() {
     auto* effect = dynamic_cast<IParticleEffect2D*>(copy.get());
     copy->SetName(kDockParticlePrefix + std::to_string(ItemFile::g_dockParticleCount++));
     copy->SetPosition(vec2{0.0f, 0.0f});
-    effect->SetDeleteWhenStopped(true);
+    effect->SetAutoDelete(true);
     effect->Play();
 }
 

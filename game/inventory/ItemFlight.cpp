@@ -378,7 +378,7 @@ std::shared_ptr<CHierarchyObject2D> CItemFlight::GetParticle() {
         return nullptr;
     copy->SetName(kTrailName);
     copy->SetPosition(vec2{0.0f, 0.0f});
-    dynamic_cast<IParticleEffect2D*>(copy.get())->SetDeleteWhenStopped(true);
+    dynamic_cast<IParticleEffect2D*>(copy.get())->SetAutoDelete(true);
     m_trail = copy;
     return copy;
 }
@@ -386,7 +386,7 @@ std::shared_ptr<CHierarchyObject2D> CItemFlight::GetParticle() {
 void CItemFlight::StartParticle() {
     std::shared_ptr<CHierarchyObject2D> trail = GetParticle();
     if (auto* effect = dynamic_cast<IParticleEffect2D*>(trail.get()))
-        effect->PlayWithEmitters();
+        effect->ResumeEmitters();
 }
 
 void CItemFlight::StopParticleEmitters() {

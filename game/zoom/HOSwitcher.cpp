@@ -29,9 +29,6 @@ std::shared_ptr<IParticleEffect2D> ResolveEffect(const reference_ptr<IHierarchyO
     return effect ? std::shared_ptr<IParticleEffect2D>(object, effect) : nullptr;
 }
 
-// Emitting particles: played and its emitters not stopped.
-bool IsEmitting(const IParticleEffect2D& effect) { return effect.IsPlaying() && !effect.AreEmittersStopped(); }
-
 bool IsExpertPlay() {
     std::shared_ptr<IProfile> profile = GetActiveLogicProfile();
     return profile && profile->GetDifficulty() == CHOSwitcher::kExpertDifficulty;
@@ -119,7 +116,7 @@ void CHOSwitcher::FollowWithParticles(bool inProgress) {
     if (!effect)
         return;
     if (inProgress)
-        effect->PlayWithEmitters();
+        effect->ResumeEmitters();
     else
         effect->StopEmitters();
 }
@@ -144,7 +141,7 @@ void CHOSwitcher::Refresh() {
         return;
     }
     std::shared_ptr<IParticleEffect2D> effect = ResolveEffect(m_particle);
-    if (effect && particlesAllowed && IsEmitting(*effect) != inProgress)
+    if (effect && particlesAllowed && effect->IsEmitting() != inProgress)
         FollowWithParticles(inProgress);
 }
 

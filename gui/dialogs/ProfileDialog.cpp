@@ -264,7 +264,7 @@ void CProfileDialog::OnProfileLabelEnter(const SEventCallInfo& info) {
     if (index < 0 || !LabelHasText(index))
         return;
     if (IParticleEffect2D* effect = HoverEffectAt(index))
-        effect->PlayWithEmitters();
+        effect->ResumeEmitters();
     m_hoverSound = StartSound(m_profileOverSound);
 }
 

@@ -186,6 +186,55 @@ bool CBaseScene2D::IsEditorMode() const {
     return hierarchy && hierarchy->IsEditorHierarchy();
 }
 
+namespace BaseScene2DFrames {
+namespace {
+
+CBaseScene2D::BoundingRectangleMaker& TheBoundingRectangleMaker() {
+    static CBaseScene2D::BoundingRectangleMaker maker;
+    return maker;
+}
+
+} // namespace
+} // namespace BaseScene2DFrames
+
+void CBaseScene2D::SetBoundingRectangleMaker(BoundingRectangleMaker maker) {
+    BaseScene2DFrames::TheBoundingRectangleMaker() = std::move(maker);
+}
+
+std::shared_ptr<IBoundingRectangle2D> CBaseScene2D::MakeEditorFrame(const color& frameColor) {
+    const BoundingRectangleMaker& maker = BaseScene2DFrames::TheBoundingRectangleMaker();
+    std::shared_ptr<IBoundingRectangle2D> frame = maker ? maker() : nullptr;
+    if (!frame)
+        return nullptr;
+    frame->SetFilled(false);
+    frame->SetColor(frameColor.r, frameColor.g, frameColor.b, frameColor.a);
+    const std::shared_ptr<CGfxScene> scene = m_gfxScene;
+    frame->SetScene(scene);
+    frame->SetVisible(true);
+    m_editorFrames.push_back(frame);
+    return frame;
+}
+
+void CBaseScene2D::PlaceEditorFrame(IBoundingRectangle2D& frame, const vec2& topLeft, const vec2& size) {
+    frame.SetPosition(topLeft);
+    frame.SetSize(size.x, size.y);
+}
+
+void CBaseScene2D::CreateEditorFrames() {
+    m_editorFrames.clear();
+    MakeEditorFrame(color{0.0f, 1.0f, 0.0f, 1.0f});
+    MakeEditorFrame(color{1.0f, 0.0f, 1.0f, 1.0f});
+    RefreshEditorFrames();
+}
+
+void CBaseScene2D::RefreshEditorFrames() {
+    if (m_editorFrames.size() < 2)
+        return;
+    PlaceEditorFrame(*m_editorFrames[0], vec2{}, GetBaseSize());
+    const SVisibleRect view = GetVisibleRect();
+    PlaceEditorFrame(*m_editorFrames[1], view.topLeft, view.Size());
+}
+
 void CBaseScene2D::AttachToHierarchy(const std::shared_ptr<IHierarchy>& hierarchy) {
     CHierarchyObject::AttachToHierarchy(hierarchy);
     if (IsEditorMode())

@@ -17,6 +17,7 @@
 #pragma once
 
 #include "core/rtti/Reference.h"
+#include "effects/IBoundingRectangle2D.h"
 #include "graphics/GfxScene.h"
 #include "scene/hierarchy/HierarchyObject.h"
 #include "scene/hierarchy/Matrix4.h"
@@ -24,6 +25,7 @@
 #include "scene/scenarios/VisibleRect.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,9 +86,16 @@ public:
     virtual SVisibleRect GetOwnVisibleRect() const;
     vec2 GetOwnVisibleRectSize() override { return GetOwnVisibleRect().Size(); }
     virtual bool AllowsDeformation() const;
-    // The editor's outline frames (drawn by the editor only; nothing here).
-    virtual void RefreshEditorFrames() {}
-    virtual void CreateEditorFrames() {}
+    // The editor's outline frames, made only in a hierarchy open in the
+    // editor and only when a maker is registered: green (0, 1, 0, 1) around
+    // the base size at the origin, magenta (1, 0, 1, 1) around the current
+    // view; a wide scene adds blue (0, 0, 1, 1) around its screen part.
+    virtual void RefreshEditorFrames();
+    virtual void CreateEditorFrames();
+    const std::vector<std::shared_ptr<IBoundingRectangle2D>>& GetEditorFrames() const { return m_editorFrames; }
+    // What makes the frames' rectangles (the effects layer registers it).
+    using BoundingRectangleMaker = std::function<std::shared_ptr<IBoundingRectangle2D>()>;
+    static void SetBoundingRectangleMaker(BoundingRectangleMaker maker);
 
     // --- view --------------------------------------------------------------------------
     // The external zooming rectangle's record when it resolves, else the
@@ -187,6 +196,11 @@ public:
 
 protected:
     bool IsEditorMode() const;
+    // A new outline-only frame of the colour in the scene's graphics scene;
+    // empty without a maker.
+    std::shared_ptr<IBoundingRectangle2D> MakeEditorFrame(const color& frameColor);
+    static void PlaceEditorFrame(IBoundingRectangle2D& frame, const vec2& topLeft, const vec2& size);
+    std::vector<std::shared_ptr<IBoundingRectangle2D>> m_editorFrames;
     // Moves our graphics scene under the nearest enclosing scene's.
     void HookGfxScene();
     void PanByGesture(const std::shared_ptr<CWidget>& widget, const SGestureEvent& gesture);

@@ -227,6 +227,18 @@ void CWideScene2D::DetachFromHierarchy() {
     CBaseScene2D::DetachFromHierarchy();
 }
 
+void CWideScene2D::CreateEditorFrames() {
+    CBaseScene2D::CreateEditorFrames();
+    if (m_editorFrames.size() == 2 && MakeEditorFrame(color{0.0f, 0.0f, 1.0f, 1.0f}))
+        RefreshEditorFrames();
+}
+
+void CWideScene2D::RefreshEditorFrames() {
+    CBaseScene2D::RefreshEditorFrames();
+    if (m_editorFrames.size() >= 3)
+        PlaceEditorFrame(*m_editorFrames[2], m_rectB.topLeft, m_rectB.Size());
+}
+
 void CWideScene2D::OnCreatedInHierarchy(bool loadedFromFile) {
     CBaseScene2D::OnCreatedInHierarchy(loadedFromFile);
     if (loadedFromFile)

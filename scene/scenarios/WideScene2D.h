@@ -55,6 +55,9 @@ public:
     void DetachFromHierarchy() override;
     void OnCreatedInHierarchy(bool loadedFromFile) override;
     void OnLoaded() override;
+    // The base's frames and a blue one around the screen part.
+    void CreateEditorFrames() override;
+    void RefreshEditorFrames() override;
     void OnPropertyChanged(const std::shared_ptr<IProperty>& property) override;
 
     std::string m_backgroundTexture;

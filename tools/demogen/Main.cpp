@@ -5,7 +5,8 @@
 // Every sub-folder of the demo folder becomes one data package of its name
 // (".lrq") in the install folder; its files go in as they are, except the
 // object scripts (".objects"), which become the hierarchy documents named
-// by the script's name without ".objects". The configuration file
+// by the script's name without ".objects" (a script named "<name>.orvexeffect"
+// becomes that binary effect file, see WriteEffect). The configuration file
 // ("orvex.lorq"), the window icon ("orvex.bmp") and the game's variables
 // ("game.json", read from the program's folder) are copied beside the
 // packages.
@@ -48,6 +49,8 @@
 #include "core/rtti/Property.h"
 #include "core/rtti/RttiClass.h"
 #include "core/rtti/RttiSystem.h"
+#include "effects/EffectInstance2D.h"
+#include "effects/ParticleSystem.h"
 #include "game/project/Profile.h"
 #include "scene/hierarchy/Hierarchy.h"
 
@@ -152,6 +155,29 @@ bool Fail(const std::string& script, int line, const std::string& what)
 {
     std::fprintf(stderr, "%s:%d: %s\n", script.c_str(), line, what.c_str());
     return false;
+}
+
+const std::string kEffectSuffix = ".orvexeffect";
+
+// A script named "<name>.orvexeffect" builds a particle system (a
+// CParticleSystem root, CEmitter2D children, each with its CParticle2D);
+// it becomes the binary effect file of the effect it describes, read back
+// once to make sure the game will read it.
+bool WriteEffect(const SScript& script, CMemoryStreamWriter& stream)
+{
+    auto system = SceneCast<CParticleSystem>(script.hierarchy->GetRoot());
+    if (!system)
+        return Fail(script.source, 0, "an effect's root must be a CParticleSystem");
+    auto effect = std::make_shared<CEffectInstance2D>(script.name);
+    system->LinkEffect(effect);
+    if (!effect->WriteBinary(stream))
+        return Fail(script.source, 0, "the effect was not written whole");
+    CMemoryStreamReader check(stream.GetData().data(), static_cast<uint32_t>(stream.GetData().size()),
+                              script.name.c_str());
+    CEffectInstance2D readBack;
+    if (!readBack.ReadBinary(check, nullptr))
+        return Fail(script.source, 0, "the effect written does not read back");
+    return true;
 }
 
 // First pass: makes the script's objects and collects its settings.
@@ -300,7 +326,12 @@ bool ApplySettings(SScript& script, const std::map<std::string, SScript*>& scrip
                         "\"" + connection.trigger + "\" cannot call \"" + connection.method + "\"");
     }
     auto stream = std::make_shared<CMemoryStreamWriter>();
-    script.hierarchy->SaveDocument(stream);
+    if (script.name.ends_with(kEffectSuffix)) {
+        if (!WriteEffect(script, *stream))
+            return false;
+    } else {
+        script.hierarchy->SaveDocument(stream);
+    }
     script.document.assign(stream->GetData().begin(), stream->GetData().end());
     return !script.document.empty() || Fail(script.source, 0, "nothing was written");
 }

@@ -185,7 +185,7 @@ bool CPlayFXAction::DoAction() {
     IParticleEffect2D* effect = ResolveEffect(m_particle, keep);
     if (!effect)
         return false;
-    effect->PlayWithEmitters();
+    effect->ResumeEmitters();
     return true;
 }
 

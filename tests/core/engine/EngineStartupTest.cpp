@@ -18,6 +18,7 @@
 #include "core/files/PackageWriter.h"
 #include "core/rtti/Log.h"
 #include "core/rtti/ObjectMap.h"
+#include "effects/IEffectManager.h"
 #include "game/project/Console.h"
 #include "game/project/ProfileManager.h"
 #include "graphics/IGfxRenderer.h"
@@ -200,7 +201,10 @@ struct SRecordingCreators {
             log.push_back("locale");
             return Token<ILocaleSystem>(log, "locale");
         };
-        c.createParticleEffectCache = [this]() { log.push_back("particleCache"); };
+        c.createParticleEffectCache = [this]() {
+            log.push_back("particleCache");
+            return Token<IEffectManager>(log, "particleCache");
+        };
         c.createAtlasManager = [this](CLorq&) {
             log.push_back("atlas");
             Log* lines = &log;
@@ -399,6 +403,7 @@ TEST_F(EngineStartupTest, ServicesAreMadeAndReleasedInTheirFixedOrders)
         "~textureInfo",
         "~resourceInfo",
         "~cursor",
+        "~particleCache",
         "release particleCache",
         "release console",
         "~audio",

@@ -31,10 +31,11 @@
 #include <string>
 #include <vector>
 
-// Stand-ins for the particle classes, scene objects like the real ones: the
-// particle-system root (registered under the root's class name until the
-// particle subsystem brings its own) and particle objects with
-// curve-capable properties.
+// Stand-ins for the particle classes, scene objects like the real ones: a
+// particle-system root with a "Particle effect mode" (under a class name of
+// its own: the real "CParticleSystem" has no mode, which reads as 1) and
+// particle objects with curve-capable properties. The files made by
+// CreateParticleSystem have the real root.
 namespace Orvex {
 namespace ParticleSystemFileTest_ {
 
@@ -86,7 +87,7 @@ class CTestParticle : public CTestCurveObject {
 };
 
 ORVEX_REGISTER_CLASS(CTestTreeNode, 0) {}
-ORVEX_REGISTER_CLASS_AS(CTestParticleSystem, "CParticleSystem", 24)
+ORVEX_REGISTER_CLASS_AS(CTestParticleSystem, "CTestEffectRoot", 24)
 {
     b.Field("Particle effect mode", &CTestParticleSystem::mode);
 }
@@ -203,7 +204,7 @@ protected:
         return dynamic_cast<CHierarchy&>(*hierarchy);
     }
 
-    // root "fire" (CParticleSystem, given mode) with:
+    // root "fire" (CTestEffectRoot, given mode) with:
     //   emitter "smoke": Rate in use (a three-point curve and an empty entry), Size not in use
     //   group "group" (not a particle object): particle "spark": Size in use (one curve),
     //     Alpha not in use but holding a curve, Rate in use with no curves
@@ -213,7 +214,7 @@ protected:
         std::shared_ptr<IHierarchy> hierarchy = Keep(m_root->CreateHierarchy(true));
         Scene(hierarchy).SetName("fire");
         auto system = std::dynamic_pointer_cast<CTestParticleSystem>(
-            hierarchy->CreateNamedObject("fire", "CParticleSystem", nullptr));
+            hierarchy->CreateNamedObject("fire", "CTestEffectRoot", nullptr));
         EXPECT_EQ(hierarchy->GetRoot(), system);
         system->mode = mode;
         auto smoke = std::dynamic_pointer_cast<CTestCurveObject>(
@@ -320,7 +321,7 @@ TEST_F(ParticleSystemFileTest, TheFileIsTheDocumentThenOneCurveSectionPerParticl
     document->Save(own);
     EXPECT_EQ(xml, own);
     EXPECT_NE(xml.find("<HIERARCHY>"), std::string::npos) << xml;
-    EXPECT_NE(xml.find("CLASSNAME=\"CParticleSystem\""), std::string::npos) << xml;
+    EXPECT_NE(xml.find("CLASSNAME=\"CTestEffectRoot\""), std::string::npos) << xml;
 
     // The sections, built by hand: smoke, spark, ember.
     CMemoryStreamWriter expected;
@@ -351,7 +352,7 @@ TEST_F(ParticleSystemFileTest, AFileReadsBackEqual)
     EXPECT_EQ(copy->GetName(), "fire");
     EXPECT_EQ(copy->GetTag(), 0x34);
     EXPECT_TRUE(copy->IsEditorHierarchy());
-    EXPECT_EQ(copy->GetRoot()->GetClassName(), "CParticleSystem");
+    EXPECT_EQ(copy->GetRoot()->GetClassName(), "CTestEffectRoot");
     EXPECT_EQ(copy->GetRoot()->GetName(), "fire");
     EXPECT_EQ(copy->GetRoot()->GetId().tag, 0x34u);
 
@@ -518,6 +519,8 @@ TEST_F(ParticleSystemFilesTest, WithoutAFolderANewSystemIsAnEmptyHierarchyAndNoF
 
 TEST_F(ParticleSystemFilesTest, ANewSystemIsSavedAndLoadsBack)
 {
+    // The real root has no "Particle effect mode": whatever mode is asked,
+    // the system's mode reads as 1.
     const std::string folder = m_folder / "Data";
     for (int32_t mode : {0, 1, 3}) {
         auto made = Keep(m_root->CreateParticleSystem(folder, "prodfire.lorq_effect", mode));
@@ -526,7 +529,7 @@ TEST_F(ParticleSystemFilesTest, ANewSystemIsSavedAndLoadsBack)
         ASSERT_TRUE(Scene(made).HasRoot());
         EXPECT_EQ(made->GetRoot()->GetClassName(), "CParticleSystem");
         EXPECT_EQ(made->GetRoot()->GetName(), "prodfire");
-        EXPECT_EQ(ParticleSystemFile::GetEffectMode(made->GetRoot()), mode);
+        EXPECT_EQ(ParticleSystemFile::GetEffectMode(made->GetRoot()), 1) << "mode " << mode;
 
         // No particle objects: the file is the document alone in any mode.
         const std::string bytes = OrvexTest::ReadWholeFile(m_folder / "Data/prodfire.lorq_effect");
@@ -540,7 +543,7 @@ TEST_F(ParticleSystemFilesTest, ANewSystemIsSavedAndLoadsBack)
         EXPECT_EQ(loaded->GetTag(), 9);
         EXPECT_FALSE(loaded->IsEditorHierarchy());
         EXPECT_EQ(loaded->GetRoot()->GetClassName(), "CParticleSystem");
-        EXPECT_EQ(ParticleSystemFile::GetEffectMode(loaded->GetRoot()), mode);
+        EXPECT_EQ(ParticleSystemFile::GetEffectMode(loaded->GetRoot()), 1) << "mode " << mode;
     }
     EXPECT_EQ(FilesOnDisk(), std::vector<std::string>{"prodfire.lorq_effect"});
 

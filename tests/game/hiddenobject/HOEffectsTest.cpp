@@ -43,7 +43,7 @@ TEST_F(HOEffectsTest, WithoutItemEffectsTheEntryEffectStillPlaysAndTheFindComple
     auto copy = std::dynamic_pointer_cast<CParticleEffect2D>(m_inventory->FindChild("Sparkle"));
     ASSERT_NE(copy, nullptr) << "a copy at the list entry";
     EXPECT_TRUE(copy->IsPlaying());
-    EXPECT_TRUE(copy->IsDeleteWhenStopped());
+    EXPECT_TRUE(copy->IsAutoDelete());
     EXPECT_EQ(copy->GetWorldPosition(), cup->GetAnchorPoint());
     EXPECT_FALSE(sparkle->IsPlaying()) << "the template stays";
     EXPECT_TRUE(cup->IsItemInInventory()) << "nothing flies: the find completed at once";

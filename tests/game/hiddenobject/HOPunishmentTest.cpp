@@ -218,7 +218,7 @@ TEST_F(HOPunishmentTest, ThePunishmentFxPlaysACopyAtTheTapThatDeletesItselfWhenI
     ASSERT_TRUE(copy);
     EXPECT_NE(copy, fx);
     EXPECT_TRUE(copy->IsPlaying());
-    EXPECT_TRUE(copy->IsDeleteWhenStopped());
+    EXPECT_TRUE(copy->IsAutoDelete());
     EXPECT_FLOAT_EQ(copy->GetWorldPosition().x, 300.0f);
     EXPECT_FLOAT_EQ(copy->GetWorldPosition().y, 200.0f);
 }

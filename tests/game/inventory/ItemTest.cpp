@@ -466,7 +466,7 @@ TEST_F(ItemTest, DockParticleIsMadeOncePerItemAcrossFlightsAndAReload) {
     ASSERT_EQ(made.size(), 1u);
     EXPECT_TRUE(first->WasDockParticleSpawned());
     EXPECT_TRUE(made[0]->IsPlaying());
-    EXPECT_TRUE(made[0]->IsDeleteWhenStopped());
+    EXPECT_TRUE(made[0]->IsAutoDelete());
     EXPECT_EQ(made[0]->GetPosition(), (vec2{0.0f, 0.0f}));
     EXPECT_FALSE(dockTemplate->IsPlaying()) << "the template itself stays";
     const std::string firstName = made[0]->GetName();

@@ -348,7 +348,7 @@ TEST_F(HOSwitcherTest, InExpertPlayTheEffectStaysStoppedWhileTheInputStillFollow
         EXPECT_FALSE(m_switcher->IsNoInput());
         EXPECT_FALSE(Emitting());
         // Something plays it: the next refresh stops it again.
-        m_sparks->PlayWithEmitters();
+        m_sparks->ResumeEmitters();
     }
     m_early->SetRunning(false);
     m_switcher->Update(0.1f);
