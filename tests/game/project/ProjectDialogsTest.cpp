@@ -137,8 +137,8 @@ public:
 class RecordingSound final : public ISoundManager {
 public:
     void SetEnabled(bool) override {}
-    void CollectSampleFiles(const std::string&, std::vector<std::string>&) override {}
-    void SetDialogPause(bool paused) override { pauses.push_back(paused); }
+    bool GetSampleFileNames(const std::string&, std::vector<std::string>&) override { return true; }
+    void PauseAll(bool paused) override { pauses.push_back(paused); }
     std::vector<bool> pauses;
 };
 

@@ -8,6 +8,8 @@
 #include "core/files/IOManagerTestSupport.h"
 #include "game/objects/PointerSourceStub.h"
 
+#include "audio/SoundManager.h"
+#include "audio/SoundScript.h"
 #include "core/engine/ILocaleSystem.h"
 #include "core/engine/JSONManager.h"
 #include "core/files/IOManager.h"
@@ -2665,6 +2667,39 @@ TEST_F(DemoSwitchingTest, TheLighthouseCoinDroppedOnTheBowlStaysThereAndLightsTh
     EXPECT_FALSE(coin->GetInventorySlot());
     EXPECT_FALSE(bar->GetHeldItem());
     EXPECT_TRUE(light->IsVisibleFlagSet()) << "the offering is lit";
+}
+
+// --- the demo's sounds -------------------------------------------------------------------------
+
+// The real sound manager on the root (no audio device: the scripts load and
+// run their timing): "Play" clicks as it switches, the Harbour plays its
+// waves while the player is there, and leaving it ends them.
+TEST_F(DemoSwitchingTest, TheSwitchersClickAndTheHarbourPlaysItsWavesWhileThePlayerIsThere)
+{
+    auto sounds = std::make_shared<CSoundManager>();
+    m_root.Services().soundManager = sounds;
+    const auto playing = [&](const std::string& name) {
+        for (const std::shared_ptr<CSoundInstance>& instance : sounds->GetPlaying())
+            if (instance->GetName() == name)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(StartDemo());
+    EXPECT_EQ(sounds->Find("click.snd"), nullptr);
+    TakeStep({"Play", "Loading", "Harbour", true});
+    EXPECT_NE(sounds->Find("click.snd"), nullptr) << "the switch sound was played";
+    EXPECT_TRUE(playing("waves.snd"));
+    ASSERT_NE(sounds->Find("waves.snd"), nullptr);
+    EXPECT_TRUE(sounds->Find("waves.snd")->IsAmbient());
+    EXPECT_NEAR(sounds->GetAmbientVolumeTarget(), 0.8f, 1e-6f) << "the Harbour's ambient volume";
+
+    TakeStep({"ToLighthouse", nullptr, "Lighthouse", true});
+    for (int frame = 0; frame < 10; ++frame)
+        m_project->Update(1.0 / 60);
+    EXPECT_FALSE(playing("waves.snd")) << "the waves stay in the Harbour";
+    m_project->Shutdown(true);
+    m_project.reset();
+    m_root.Services().soundManager.reset();
 }
 
 } // namespace ProjectSwitchingTest_
