@@ -273,12 +273,14 @@ TEST_F(LocationTest, TheRealManagerLoopsTheAmbientAndFadesToTheLocationsVolumeAn
     m_root.Services().host = &host;
     m_root.Services().fileSystem = install.FileSystem();
     ASSERT_TRUE(CreateAudioDevice(install.FileSystem(), &m_root, kAudioDeviceSound));
+    m_root.Services().audioDevice = GetAudioDeviceInstance();
     auto manager = std::make_shared<CSoundManager>();
     m_root.Services().soundManager = manager;
     struct SRestore {
         CLorq& root;
         ~SRestore() {
             root.Services().soundManager.reset();
+            root.Services().audioDevice.reset();
             root.Services().fileSystem.reset();
             root.Services().host = nullptr;
         }
@@ -294,10 +296,10 @@ TEST_F(LocationTest, TheRealManagerLoopsTheAmbientAndFadesToTheLocationsVolumeAn
     auto sample = std::dynamic_pointer_cast<CSample>(playing->GetChild(0));
     ASSERT_TRUE(sample && sample->GetFiles().size() == 1u && sample->GetFiles()[0]->GetSound());
     const std::shared_ptr<ISoundLow> sound = sample->GetFiles()[0]->GetSound();
-    EXPECT_TRUE(sound->IsPlaying());
     EXPECT_FLOAT_EQ(sound->GetVolume(), 0.7f) << "the sound volume, the ambient one still 1";
 
     manager->Update(0.5f);
+    EXPECT_TRUE(sound->IsPlaying()) << "started at the first update";
     EXPECT_FLOAT_EQ(sound->GetVolume(), 0.7f * 0.7f);
     manager->Update(0.5f);
     manager->Update(0.5f);
