@@ -2693,10 +2693,14 @@ TEST_F(DemoSwitchingTest, TheSwitchersClickAndTheHarbourPlaysItsWavesWhileThePla
     EXPECT_TRUE(sounds->Find("waves.snd")->IsAmbient());
     EXPECT_NEAR(sounds->GetAmbientVolumeTarget(), 0.8f, 1e-6f) << "the Harbour's ambient volume";
 
+    // A loop of no location's: the switch force-ends every sound.
+    std::weak_ptr<ISoundInstance> loop = sounds->PlayText("<S Looped=\"1\"><CSoundContainer/></S>");
+    ASSERT_FALSE(loop.expired());
     TakeStep({"ToLighthouse", nullptr, "Lighthouse", true});
     for (int frame = 0; frame < 10; ++frame)
         m_project->Update(1.0 / 60);
     EXPECT_FALSE(playing("waves.snd")) << "the waves stay in the Harbour";
+    EXPECT_TRUE(loop.expired()) << "force-ended by the switch";
     m_project->Shutdown(true);
     m_project.reset();
     m_root.Services().soundManager.reset();
