@@ -3,6 +3,7 @@
 #include "audio/AudioDevice.h"
 #include "audio/IMusicManager.h"
 #include "audio/ISoundManager.h"
+#include "audio/SoundManager.h"
 #include "core/engine/Config.h"
 #include "core/engine/CurveManager.h"
 #include "core/engine/IConfig.h"
@@ -167,7 +168,7 @@ void BuildAfterMount(CLorq& root, const SLorqStartupParams& params, const SEngin
 
     services.soundManager = Call(creators.createSoundManager);
     if (services.soundManager && IsSwitchedOn(config, "NO_SOUND"))
-        services.soundManager->SetEnabled(false);
+        services.soundManager->Disable();
 
     services.musicManager = Call(creators.createMusicManager);
     services.profileManager = Call(creators.createProfileManager);
@@ -271,20 +272,20 @@ SEngineServiceCreators GetDefaultEngineServiceCreators()
             console->CreateOverlay(renderer);
     };
     // The audio device over the platform's sound output (silent when the
-    // platform has no audio); empty when it cannot start. Sound and music
-    // arrive with their managers.
+    // platform has no audio); empty when it cannot start. The music
+    // arrives with its manager.
     creators.createAudioDevice = [](const std::shared_ptr<IFileSystem>& files, CLorq& root,
                                     int32_t type) -> std::shared_ptr<IAudioDevice> {
         CreateAudioDevice(files, &root, type);
         return GetAudioDeviceInstance();
     };
-    creators.createSoundManager = []() -> std::shared_ptr<ISoundManager> { return nullptr; };
+    creators.createSoundManager = []() -> std::shared_ptr<ISoundManager> { return CreateSoundManager(); };
     creators.createMusicManager = []() -> std::shared_ptr<IMusicManager> { return nullptr; };
     creators.createProfileManager = []() -> std::shared_ptr<IProfileManager> {
         return std::make_shared<CProfileManager>();
     };
 
-    creators.releaseSoundManager = []() {};
+    creators.releaseSoundManager = []() { ReleaseSoundManager(); };
     creators.shutdownMusicManager = []() {};
     creators.releaseProfileManager = []() {};
     creators.shutdownAudioDevice = [](const std::shared_ptr<IAudioDevice>&) { ReleaseAudioDevice(); };

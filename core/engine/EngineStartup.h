@@ -143,7 +143,7 @@ struct SEngineServiceCreators {
 };
 
 // The creators of this program: the services that exist, and stubs that
-// make nothing for the particle-effect cache, sound and music.
+// make nothing for the particle-effect cache and music.
 SEngineServiceCreators GetDefaultEngineServiceCreators();
 
 // The table the start-up and the teardown use (the default one until

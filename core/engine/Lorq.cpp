@@ -414,7 +414,7 @@ bool CLorq::ResolveMovieSource(const std::string& movieName, std::string& out)
 bool CLorq::ChoosePlatformSample(const std::string& script, std::vector<std::string>& files)
 {
     if (std::shared_ptr<ISoundManager> sound = m_services.soundManager)
-        sound->CollectSampleFiles(script, files);
+        sound->GetSampleFileNames(script, files);
     return true;
 }
 

@@ -11,7 +11,7 @@ void PlaySoundByName(const std::string& name) {
     ILorq* root = GetEngineInterface();
     std::shared_ptr<ISoundManager> sounds = root ? root->GetSoundManager() : nullptr;
     if (sounds)
-        sounds->PlaySound(name);
+        sounds->PlaySound(name); // the playing copy is not needed
 }
 
 } // namespace Orvex

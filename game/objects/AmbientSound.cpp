@@ -33,7 +33,7 @@ bool CAmbientSound::Start() {
     std::shared_ptr<CProject> project = GetProject();
     if (project && project->IsFastForwarding())
         return true;
-    playing = sounds->GetSound(m_sound);
+    playing = sounds->PlaySound(m_sound).lock();
     m_playing = playing;
     if (!playing)
         return false;

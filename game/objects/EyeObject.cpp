@@ -23,7 +23,7 @@ void CSubtitle::Show() {
     CLorq* root = GetEngineRoot();
     std::shared_ptr<ISoundManager> sounds = root ? root->GetSoundManager() : nullptr;
     if (!key.empty() && sounds)
-        sounds->GetSound(key + ".snd");
+        sounds->PlaySound(key + ".snd");
 }
 
 ORVEX_REGISTER_CLASS(CEyeObject, 0) {

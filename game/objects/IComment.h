@@ -85,7 +85,7 @@ public:
             return;
         ILorq* root = GetEngineInterface();
         std::shared_ptr<ISoundManager> sounds = root ? root->GetSoundManager() : nullptr;
-        std::shared_ptr<ISoundInstance> next = sounds && !key.empty() ? sounds->GetSound(key + ".snd") : nullptr;
+        std::shared_ptr<ISoundInstance> next = sounds && !key.empty() ? sounds->PlaySound(key + ".snd").lock() : nullptr;
         if (playing)
             current->Stop();
         if (next)

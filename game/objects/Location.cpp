@@ -47,7 +47,7 @@ std::shared_ptr<CProject_MusicPlaylist> CLocation::GetPlaylist() const { return 
 
 void CLocation::OnEnter() {
     if (std::shared_ptr<ISoundManager> sounds = LocationFile::SoundManager()) {
-        m_savedSoundVolume = sounds->GetVolume();
+        m_savedSoundVolume = sounds->GetAmbientVolumeTarget();
         if (m_ambientSoundsVolume != 0.0f)
             sounds->FadeVolume(m_ambientSoundsVolume, kVolumeFadeSeconds);
     }

@@ -21,7 +21,7 @@ class CLocation : public CLogicObject, public ILocation {
 public:
     static constexpr const char* kAmbientSoundsList = "Ambient Sounds";
     static constexpr const char* kPlaylistConditionList = "Playlist Condition";
-    // Seconds over which the sound volume fades on enter and leave.
+    // Seconds over which the ambient volume fades on enter and leave.
     static constexpr float kVolumeFadeSeconds = 1.0f;
 
     CLocation();
@@ -60,7 +60,8 @@ public:
     float m_musicVolume = 0.0f;
 
 private:
-    // The managers' volumes taken at enter, given back at leave.
+    // The ambient volume (or its fade target) and the music multiplier taken
+    // at enter, given back at leave.
     float m_savedSoundVolume = 1.0f;
     float m_savedMusicVolume = 1.0f;
 };

@@ -20,7 +20,7 @@ bool CMechanicsSound::Play() {
     std::shared_ptr<ISoundManager> sounds = root ? root->GetSoundManager() : nullptr;
     if (!sounds)
         return false;
-    m_sound = m_sound ? sounds->PlayAgain(m_sound) : sounds->GetSound(m_soundFile);
+    m_sound = (m_sound ? sounds->PlayInstance(m_sound) : sounds->PlaySound(m_soundFile)).lock();
     return m_sound != nullptr;
 }
 

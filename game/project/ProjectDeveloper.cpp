@@ -264,13 +264,13 @@ void CProject::RunDeveloperWords(const std::string& line)
         if (std::shared_ptr<IGfxRenderer> renderer = root ? root->GetGfxRenderer() : nullptr)
             renderer->HandleConsoleCommand(PD::After(line, PD::kRendererPrefix));
     if (PD::StartsWith(line, PD::kAudioPrefix) && sound)
-        sound->HandleConsoleCommand(PD::After(line, PD::kAudioPrefix));
+        sound->ExecuteCommand(PD::After(line, PD::kAudioPrefix));
     if (PD::StartsWith(line, PD::kMusicPrefix))
         if (std::shared_ptr<IMusicManager> music = root ? root->GetMusicManager() : nullptr)
             music->HandleConsoleCommand(PD::After(line, PD::kMusicPrefix));
     if (line == "reload_sounds" || line == "rs") {
         if (sound)
-            sound->ReloadSounds();
+            sound->ReloadAll();
         return;
     }
     m_pendingTarget = reference_ptr<IHierarchyObject>();

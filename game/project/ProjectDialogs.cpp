@@ -103,7 +103,7 @@ void CProject::OnDialogOpened(bool first)
     if (std::shared_ptr<IInventory> inventory = IInventory::GetInstance())
         inventory->DropSelectedItemNow();
     if (std::shared_ptr<ISoundManager> sound = PD::Sound())
-        sound->SetDialogPause(true);
+        sound->PauseAll(true);
     if (CActiveWidgetsFilter* filter = PD::Filter())
         filter->SetDialogFlag(true);
 }
@@ -119,7 +119,7 @@ void CProject::OnDialogClosed(bool last)
         if (std::shared_ptr<ICursor> cursor = PD::Cursor())
             cursor->SetNamedCursor(PD::kDialogCursorLayer, std::string());
         if (std::shared_ptr<ISoundManager> sound = PD::Sound())
-            sound->SetDialogPause(false);
+            sound->PauseAll(false);
     }
     FireTrigger("OnHideDialog");
 }

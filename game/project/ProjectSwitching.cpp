@@ -458,7 +458,11 @@ void CProject::DoSwitchMap()
         m_backEntry.reset();
     }
 
-    // 8. The target becomes the current entry.
+    // 8. The target becomes the current entry; every sound still playing
+    // ends softly.
+    if (CLorq* root = GetEngineRoot())
+        if (std::shared_ptr<ISoundManager> sound = root->GetSoundManager())
+            sound->ForceEndAll();
     m_currentHierarchy.reset();
     m_switchers.clear();
     m_currentEntry = target;
@@ -570,7 +574,7 @@ void CProject::SaveGameState(bool skipLeave, bool asyncFlag)
     }
     CLorq* root = GetEngineRoot();
     if (std::shared_ptr<ISoundManager> sound = root ? root->GetSoundManager() : nullptr)
-        sound->PauseAll();
+        sound->PauseAll(true);
     SaveProfile();
     if (m_gameContent)
         SaveGame(m_gameContent, asyncFlag);

@@ -26,7 +26,7 @@ std::shared_ptr<ISoundInstance> StartSound(const std::string& name) {
         return nullptr;
     ILorq* root = GetEngineInterface();
     std::shared_ptr<ISoundManager> sounds = root ? root->GetSoundManager() : nullptr;
-    return sounds ? sounds->GetSound(name) : nullptr;
+    return sounds ? sounds->PlaySound(name).lock() : nullptr;
 }
 
 // A copy of the effect template under the label at (0, 0); empty when the

@@ -84,7 +84,7 @@ bool HasText(const std::shared_ptr<ILocaleSystem>& locale, const std::string& ke
 void AddSoundScript(const std::string& script, std::vector<std::string>& soundFiles) {
     CLorq* lorq = GetEngineRoot();
     if (std::shared_ptr<ISoundManager> sounds = lorq ? lorq->GetSoundManager() : nullptr)
-        sounds->CollectSampleFiles(script, soundFiles);
+        sounds->GetSampleFileNames(script, soundFiles);
     soundFiles.push_back(script);
 }
 

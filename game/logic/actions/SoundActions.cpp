@@ -118,7 +118,7 @@ bool CPlaySoundAction::DoAction() {
     std::shared_ptr<CHierarchy> hierarchy = std::dynamic_pointer_cast<CHierarchy>(GetHierarchy());
     if (hierarchy && hierarchy->IsFinishingMotions())
         return true;
-    std::shared_ptr<ISoundInstance> sound = sounds->GetSound(m_sound);
+    std::shared_ptr<ISoundInstance> sound = sounds->PlaySound(m_sound).lock();
     m_lastSound = sound;
     if (sound) {
         sound->SetVolume(m_volume);

@@ -92,7 +92,8 @@ class LoggedSound final : public ISoundManager, Logged {
 public:
     using Logged::Logged;
     void SetEnabled(bool enabled) override { m_log.push_back(enabled ? "sound on" : "sound off"); }
-    void CollectSampleFiles(const std::string&, std::vector<std::string>&) override {}
+    void Disable() override { m_log.push_back("sound disabled"); }
+    bool GetSampleFileNames(const std::string&, std::vector<std::string>&) override { return true; }
 };
 
 class LoggedMusic final : public IMusicManager, Logged {
@@ -520,9 +521,9 @@ TEST_F(EngineStartupTest, OnlyExactlyOneSwitchesSoundAndMusicOff)
         const char* noMusic;
         Log switched;
     } cases[] = {
-        {"1", "0", {"sound off"}},
+        {"1", "0", {"sound disabled"}},
         {"2", "1", {"music off"}},
-        {"1", "1", {"sound off", "music off"}},
+        {"1", "1", {"sound disabled", "music off"}},
         {"true", "-1", {}},
     };
     for (const auto& c : cases) {
@@ -536,7 +537,7 @@ TEST_F(EngineStartupTest, OnlyExactlyOneSwitchesSoundAndMusicOff)
         ASSERT_NE(CreateEngineRoot(Params()), nullptr);
         Log switched;
         for (const std::string& line : m_log)
-            if (line == "sound off" || line == "music off")
+            if (line == "sound disabled" || line == "sound off" || line == "music off")
                 switched.push_back(line);
         EXPECT_EQ(switched, c.switched) << c.noSound << " " << c.noMusic;
         DestroyEngineRoot();

@@ -206,9 +206,10 @@ class FakeSound final : public ISoundManager {
 public:
     explicit FakeSound(CallLog& log) : m_log(log) {}
     void SetEnabled(bool enabled) override { m_log.calls.push_back(enabled ? "sound on" : "sound off"); }
-    void CollectSampleFiles(const std::string& script, std::vector<std::string>& files) override
+    bool GetSampleFileNames(const std::string& script, std::vector<std::string>& files) override
     {
         files.push_back(script + ".wav");
+        return true;
     }
 
 private:

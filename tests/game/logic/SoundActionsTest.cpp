@@ -4,6 +4,8 @@
 #include "GameTestSupport.h"
 
 #include "audio/RecordingAudio.h"
+#include "audio/SoundManager.h"
+#include "audio/SoundScript.h"
 #include "core/rtti/Property.h"
 #include "game/logic/actions/SoundActions.h"
 #include "game/objects/AmbientSound.h"
@@ -218,6 +220,37 @@ TEST_F(SoundActionsTest, StoppingASoundMatchesItsNameExactlyAndFadesOnlyWhenAske
     EXPECT_FALSE(stop->Fire());
 }
 
+// The stop and ambient-volume actions over the real manager: a script given
+// as text plays under the name "CustomGivenSound".
+TEST_F(SoundActionsTest, TheStopAndAmbientActionsReachTheRealManager) {
+    auto manager = std::make_shared<CSoundManager>();
+    m_root.Services().soundManager = manager;
+    const std::string loop = "<S Looped=\"1\" Ambient=\"1\"><CSoundContainer/></S>";
+    std::weak_ptr<ISoundInstance> faded = manager->PlayText(loop);
+    std::weak_ptr<ISoundInstance> cut = manager->PlayText(loop);
+    ASSERT_FALSE(faded.expired());
+    ASSERT_EQ(manager->GetPlaying().size(), 2u);
+
+    auto stop = Make<CStopSoundAction>("CStopSoundAction", "Stop");
+    stop->m_sound = "CustomGivenSound";
+    stop->m_useFade = false;
+    EXPECT_TRUE(stop->Fire());
+    EXPECT_TRUE(manager->GetPlaying().empty());
+    EXPECT_TRUE(faded.expired() && cut.expired()) << "dropped at once";
+
+    auto ambient = Make<CSetAmbientVolumeAction>("CSetAmbientVolumeAction", "Quiet");
+    ambient->m_volume = 0.25f;
+    ambient->m_fadeTime = 1.0f;
+    EXPECT_TRUE(ambient->Fire());
+    EXPECT_FLOAT_EQ(manager->GetAmbientVolumeTarget(), 0.25f);
+    EXPECT_FLOAT_EQ(manager->GetAmbientVolume(), 1.0f) << "fades in the updates";
+    manager->Update(0.5f);
+    EXPECT_FLOAT_EQ(manager->GetAmbientVolume(), 0.625f);
+    manager->Update(0.5f);
+    manager->Update(0.5f);
+    EXPECT_FLOAT_EQ(manager->GetAmbientVolume(), 0.25f);
+}
+
 TEST_F(SoundActionsTest, TheAmbientVolumeIsClampedAndSetAtOnceWithoutAFadeTime) {
     auto ambient = Make<CSetAmbientVolumeAction>("CSetAmbientVolumeAction", "Quiet");
     EXPECT_FLOAT_EQ(ambient->m_volume, 1.0f);
@@ -225,7 +258,7 @@ TEST_F(SoundActionsTest, TheAmbientVolumeIsClampedAndSetAtOnceWithoutAFadeTime) 
     ambient->m_volume = -1.0f;
     EXPECT_TRUE(ambient->Fire());
     EXPECT_EQ(TakeJournal(), (Lines{"fade 0 0"}));
-    EXPECT_FLOAT_EQ(m_sound->GetVolume(), 0.0f);
+    EXPECT_FLOAT_EQ(m_sound->GetAmbientVolumeTarget(), 0.0f);
     ambient->m_volume = 0.5f;
     ambient->m_fadeTime = 2.0f;
     EXPECT_TRUE(ambient->Fire());

@@ -3,7 +3,12 @@
 // managers on the engine root: what each asks of the managers, in order.
 #include "game/project/ProjectTestSupport.h"
 
+#include "audio/AudioDeviceTestSupport.h"
+#include "audio/ISfxBase.h"
 #include "audio/RecordingAudio.h"
+#include "audio/SampleFile.h"
+#include "audio/SoundManager.h"
+#include "audio/SoundScript.h"
 #include "core/rtti/Guid.h"
 #include "core/rtti/ObjectMap.h"
 #include "core/rtti/Property.h"
@@ -150,7 +155,7 @@ TEST_F(LocationTest, EnteringSetsTheVolumesAndLeavingGivesBackThoseTakenAtEnter)
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.ambientVolume) + " " + std::to_string(c.musicVolume));
-        m_sound->SetVolume(0.8f);
+        m_sound->FadeVolume(0.8f, 0.0f);
         m_music->SetVolumeMultiplier(0.7f);
         TakeJournal();
         m_location->m_ambientSoundsVolume = c.ambientVolume;
@@ -163,7 +168,7 @@ TEST_F(LocationTest, EnteringSetsTheVolumesAndLeavingGivesBackThoseTakenAtEnter)
         expected.pop_back();
         EXPECT_EQ(entered, expected);
         // Meanwhile someone else changes the volumes.
-        m_sound->SetVolume(0.1f);
+        m_sound->FadeVolume(0.1f, 0.0f);
         m_music->SetVolumeMultiplier(0.2f);
         TakeJournal();
         m_hierarchy->Leave();
@@ -244,6 +249,74 @@ TEST_F(LocationTest, AmbientsStartAndStopWithTheLocationAndAreGoneAfterARemoving
     EXPECT_FALSE(m_location->GetAmbientSounds(listed));
     m_location->StartAmbients();
     EXPECT_TRUE(TakeJournal().empty());
+}
+
+// The real sound manager over the audio device on the virtual output, with
+// the location's ambient loop in the install.
+TEST_F(LocationTest, TheRealManagerLoopsTheAmbientAndFadesToTheLocationsVolumeAndBack) {
+    struct SVirtualOutput {
+        SVirtualOutput() { Shim::SetSoundOutputKind(Shim::SOUND_OUTPUT_VIRTUAL); }
+        ~SVirtualOutput() {
+            ReleaseAudioDevice();
+            Shim::SetSoundOutputKind(Shim::SOUND_OUTPUT_SDL);
+        }
+    } output;
+    OrvexTest::SoundTestWindow window;
+    if (!window.Window())
+        GTEST_SKIP() << "no offscreen window";
+    OrvexTest::WindowHost host(window.Handle());
+    OrvexTest::AudioInstall install;
+    install.Loose("waves.wav", OrvexTest::WavSeconds(1.0));
+    install.Loose("waves.snd", "<Sound Looped=\"1\" Ambient=\"1\">"
+                               "<CSample><File FileName=\"waves.wav\" Looped=\"1\"/></CSample></Sound>");
+    ASSERT_TRUE(install.Mount());
+    m_root.Services().host = &host;
+    m_root.Services().fileSystem = install.FileSystem();
+    ASSERT_TRUE(CreateAudioDevice(install.FileSystem(), &m_root, kAudioDeviceSound));
+    m_root.Services().audioDevice = GetAudioDeviceInstance();
+    auto manager = std::make_shared<CSoundManager>();
+    m_root.Services().soundManager = manager;
+    struct SRestore {
+        CLorq& root;
+        ~SRestore() {
+            root.Services().soundManager.reset();
+            root.Services().audioDevice.reset();
+            root.Services().fileSystem.reset();
+            root.Services().host = nullptr;
+        }
+    } restore{m_root};
+
+    auto waves = AddAmbient("Waves", "waves.snd");
+    m_location->m_ambientSoundsVolume = 0.4f;
+    m_hierarchy->Enter();
+    ASSERT_EQ(manager->ListPlaying(), 1u);
+    std::shared_ptr<CSoundInstance> playing = manager->GetPlaying().front();
+    EXPECT_EQ(playing->GetName(), "waves.snd");
+    EXPECT_EQ(waves->GetPlayingSound(), playing);
+    auto sample = std::dynamic_pointer_cast<CSample>(playing->GetChild(0));
+    ASSERT_TRUE(sample && sample->GetFiles().size() == 1u && sample->GetFiles()[0]->GetSound());
+    const std::shared_ptr<ISoundLow> sound = sample->GetFiles()[0]->GetSound();
+    EXPECT_FLOAT_EQ(sound->GetVolume(), 0.7f) << "the sound volume, the ambient one still 1";
+
+    manager->Update(0.5f);
+    EXPECT_TRUE(sound->IsPlaying()) << "started at the first update";
+    EXPECT_FLOAT_EQ(sound->GetVolume(), 0.7f * 0.7f);
+    manager->Update(0.5f);
+    manager->Update(0.5f);
+    EXPECT_NEAR(manager->GetAmbientVolume(), 0.4f, 1e-6f);
+    EXPECT_NEAR(sound->GetVolume(), 0.7f * 0.4f, 1e-6f);
+    for (int i = 0; i < 4; ++i)
+        manager->Update(0.5f);
+    EXPECT_TRUE(sound->IsPlaying()) << "the loop goes on";
+    EXPECT_EQ(manager->ListPlaying(), 1u);
+
+    m_hierarchy->Leave();
+    EXPECT_FLOAT_EQ(manager->GetAmbientVolumeTarget(), 1.0f) << "back to the volume taken at entry";
+    manager->Update(0.5f);
+    EXPECT_EQ(manager->ListPlaying(), 0u) << "the ambient stopped with the location";
+    EXPECT_TRUE(waves->GetPlayingSound() == nullptr);
+    manager->Update(0.6f);
+    EXPECT_FLOAT_EQ(manager->GetAmbientVolume(), 1.0f);
 }
 
 TEST_F(LocationTest, AmbientSoundsNeedAManagerAndStayQuietDuringAFastForward) {

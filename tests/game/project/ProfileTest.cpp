@@ -26,7 +26,7 @@ using ProjectTestSupport::ProjectFixture;
 class VolumeSound final : public ISoundManager {
 public:
     void SetEnabled(bool) override {}
-    void CollectSampleFiles(const std::string&, std::vector<std::string>&) override {}
+    bool GetSampleFileNames(const std::string&, std::vector<std::string>&) override { return true; }
     void SetVolume(float v) override { volume = v; }
     float volume = -1.0f;
 };

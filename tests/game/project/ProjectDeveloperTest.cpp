@@ -63,9 +63,9 @@ public:
 class CommandSound final : public ISoundManager {
 public:
     void SetEnabled(bool) override {}
-    void CollectSampleFiles(const std::string&, std::vector<std::string>&) override {}
-    void HandleConsoleCommand(const std::string& command) override { commands.push_back(command); }
-    void ReloadSounds() override { commands.push_back("reload"); }
+    bool GetSampleFileNames(const std::string&, std::vector<std::string>&) override { return true; }
+    void ExecuteCommand(const std::string& command) override { commands.push_back(command); }
+    void ReloadAll() override { commands.push_back("reload"); }
     std::vector<std::string> commands;
 };
 

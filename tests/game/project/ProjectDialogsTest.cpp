@@ -137,8 +137,8 @@ public:
 class RecordingSound final : public ISoundManager {
 public:
     void SetEnabled(bool) override {}
-    void CollectSampleFiles(const std::string&, std::vector<std::string>&) override {}
-    void SetDialogPause(bool paused) override { pauses.push_back(paused); }
+    bool GetSampleFileNames(const std::string&, std::vector<std::string>&) override { return true; }
+    void PauseAll(bool paused) override { pauses.push_back(paused); }
     std::vector<bool> pauses;
 };
 
@@ -482,13 +482,15 @@ TEST_F(DialogsTest, TheFirstDialogInAGameEntersDialogModeAndTheLastLeavesIt)
     EXPECT_EQ(m_sound->pauses, (std::vector<bool>{true, false}));
     EXPECT_FALSE(Filter().GetDialogFlag());
 
-    // Outside a game only the events fire.
+    // Outside a game only the events fire (the game saved on the way out
+    // paused every sound once).
     listener->heard.clear();
     Go("Menu");
+    EXPECT_EQ(m_sound->pauses, (std::vector<bool>{true, false, true}));
     Dialog("Quit")->ShowDialog(Current(), 0.0f);
     Dialog("Quit")->Hide();
     EXPECT_EQ(listener->heard, (std::vector<std::string>{"OnShowDialog", "OnHideDialog"}));
-    EXPECT_EQ(m_sound->pauses.size(), 2u);
+    EXPECT_EQ(m_sound->pauses.size(), 3u);
     EXPECT_EQ(m_inventory->drops, 1);
 }
 

@@ -52,7 +52,7 @@ namespace ProjectRunTest_ {
 class RecordingSound final : public ISoundManager {
 public:
     void SetEnabled(bool) override {}
-    void CollectSampleFiles(const std::string&, std::vector<std::string>&) override {}
+    bool GetSampleFileNames(const std::string&, std::vector<std::string>&) override { return true; }
     void Update(float step) override { steps.push_back(step); }
     std::vector<float> steps;
 };

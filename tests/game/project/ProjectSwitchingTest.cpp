@@ -9,6 +9,8 @@
 #include "core/files/IOManagerTestSupport.h"
 #include "game/objects/PointerSourceStub.h"
 
+#include "audio/SoundManager.h"
+#include "audio/SoundScript.h"
 #include "core/engine/ILocaleSystem.h"
 #include "core/engine/JSONManager.h"
 #include "core/files/IOManager.h"
@@ -2475,6 +2477,43 @@ TEST_F(DemoSwitchingTest, TheHintButtonInTheHarbourFindsTheKeyAndFillsItsRecharg
     EXPECT_FALSE(button->IsNoInput());
     EXPECT_FLOAT_EQ(bar->GetWidth(), 160.0f);
     EXPECT_FALSE(hints->IsRecharging());
+}
+
+// --- the demo's sounds -------------------------------------------------------------------------
+
+// The real sound manager on the root (no audio device: the scripts load and
+// run their timing): "Play" clicks as it switches, the Harbour plays its
+// waves while the player is there, and leaving it ends them.
+TEST_F(DemoSwitchingTest, TheSwitchersClickAndTheHarbourPlaysItsWavesWhileThePlayerIsThere)
+{
+    auto sounds = std::make_shared<CSoundManager>();
+    m_root.Services().soundManager = sounds;
+    const auto playing = [&](const std::string& name) {
+        for (const std::shared_ptr<CSoundInstance>& instance : sounds->GetPlaying())
+            if (instance->GetName() == name)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(StartDemo());
+    EXPECT_EQ(sounds->Find("click.snd"), nullptr);
+    TakeStep({"Play", "Loading", "Harbour", true});
+    EXPECT_NE(sounds->Find("click.snd"), nullptr) << "the switch sound was played";
+    EXPECT_TRUE(playing("waves.snd"));
+    ASSERT_NE(sounds->Find("waves.snd"), nullptr);
+    EXPECT_TRUE(sounds->Find("waves.snd")->IsAmbient());
+    EXPECT_NEAR(sounds->GetAmbientVolumeTarget(), 0.8f, 1e-6f) << "the Harbour's ambient volume";
+
+    // A loop of no location's: the switch force-ends every sound.
+    std::weak_ptr<ISoundInstance> loop = sounds->PlayText("<S Looped=\"1\"><CSoundContainer/></S>");
+    ASSERT_FALSE(loop.expired());
+    TakeStep({"ToLighthouse", nullptr, "Lighthouse", true});
+    for (int frame = 0; frame < 10; ++frame)
+        m_project->Update(1.0 / 60);
+    EXPECT_FALSE(playing("waves.snd")) << "the waves stay in the Harbour";
+    EXPECT_TRUE(loop.expired()) << "force-ended by the switch";
+    m_project->Shutdown(true);
+    m_project.reset();
+    m_root.Services().soundManager.reset();
 }
 
 } // namespace ProjectSwitchingTest_

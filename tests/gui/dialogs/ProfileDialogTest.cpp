@@ -61,9 +61,8 @@ public:
 class TSounds final : public ISoundManager {
 public:
     void SetEnabled(bool) override {}
-    void CollectSampleFiles(const std::string&, std::vector<std::string>&) override {}
-    void PlaySound(const std::string& name) override { played.push_back(name); }
-    std::shared_ptr<ISoundInstance> GetSound(const std::string& name) override {
+    bool GetSampleFileNames(const std::string&, std::vector<std::string>&) override { return true; }
+    std::weak_ptr<ISoundInstance> PlaySound(const std::string& name) override {
         played.push_back(name);
         instances.push_back(std::make_shared<TPlaying>());
         return instances.back();

@@ -13,8 +13,11 @@ namespace WidgetTest {
 class TSoundManager final : public ISoundManager {
 public:
     void SetEnabled(bool) override {}
-    void CollectSampleFiles(const std::string&, std::vector<std::string>&) override {}
-    void PlaySound(const std::string& script) override { Log().push_back("sound " + script); }
+    bool GetSampleFileNames(const std::string&, std::vector<std::string>&) override { return true; }
+    std::weak_ptr<ISoundInstance> PlaySound(const std::string& script) override {
+        Log().push_back("sound " + script);
+        return {};
+    }
 };
 
 class RangeFixture : public ButtonFixture {

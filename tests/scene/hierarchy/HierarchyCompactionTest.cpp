@@ -140,8 +140,9 @@ public:
 class FakeSounds final : public ISoundManager {
 public:
     void SetEnabled(bool) override {}
-    void CollectSampleFiles(const std::string& script, std::vector<std::string>& files) override {
+    bool GetSampleFileNames(const std::string& script, std::vector<std::string>& files) override {
         files.push_back(script + ".sample.wav");
+        return true;
     }
 };
 

@@ -188,8 +188,11 @@ public:
 class TSounds final : public ISoundManager {
 public:
     void SetEnabled(bool) override {}
-    void CollectSampleFiles(const std::string&, std::vector<std::string>&) override {}
-    void PlaySound(const std::string& script) override { played.push_back(script); }
+    bool GetSampleFileNames(const std::string&, std::vector<std::string>&) override { return true; }
+    std::weak_ptr<ISoundInstance> PlaySound(const std::string& script) override {
+        played.push_back(script);
+        return {};
+    }
     std::vector<std::string> played;
 };
 

@@ -1,9 +1,10 @@
 // Sound and music managers that play nothing and write down what they were
-// asked, in order, for code that runs where the real managers will be. Each
+// asked, in order, for the tests of the code that plays sounds. Each
 // call appends one line to the shared journal:
 //   "sound <name>"                 a new instance of a named sound
 //   "again <name>"                 a new instance of a kept sound's sound
-//   "volume <v>", "fade <v> <s>"   the sound volume set or faded
+//   "volume <v>"                   the sound volume set
+//   "fade <v> <s>"                 the ambient volume faded
 //   "stop <name>", "end <name>"    an instance stopped or force-ended
 //   "stopsound <name> <fade>"      the playing instances of a sound stopped
 //   "multiplier <v>"               the music volume multiplier
@@ -73,28 +74,29 @@ public:
         : m_journal(std::move(journal)) {}
 
     void SetEnabled(bool) override {}
-    void CollectSampleFiles(const std::string&, std::vector<std::string>&) override {}
-    void PlaySound(const std::string& script) override { GetSound(script); }
+    bool GetSampleFileNames(const std::string&, std::vector<std::string>&) override { return true; }
     void SetVolume(float volume) override {
         m_volume = std::clamp(volume, 0.0f, 1.0f);
         m_journal->push_back("volume " + FormatFloat(m_volume));
     }
     float GetVolume() const override { return m_volume; }
+    // The ambient volume takes the target at once.
     void FadeVolume(float target, float seconds) override {
-        m_volume = std::clamp(target, 0.0f, 1.0f);
-        m_journal->push_back("fade " + FormatFloat(m_volume) + " " + FormatFloat(seconds));
+        m_ambient = std::clamp(target, 0.0f, 1.0f);
+        m_journal->push_back("fade " + FormatFloat(m_ambient) + " " + FormatFloat(seconds));
     }
+    float GetAmbientVolumeTarget() const override { return m_ambient; }
     // Names listed as missing cannot be had.
-    std::shared_ptr<ISoundInstance> GetSound(const std::string& name) override {
+    std::weak_ptr<ISoundInstance> PlaySound(const std::string& name) override {
         if (name.empty() || m_missing.count(name))
-            return nullptr;
+            return {};
         m_journal->push_back("sound " + name);
         return Start(name);
     }
-    std::shared_ptr<ISoundInstance> PlayAgain(const std::shared_ptr<ISoundInstance>& sound) override {
+    std::weak_ptr<ISoundInstance> PlayInstance(const std::shared_ptr<ISoundInstance>& sound) override {
         auto own = std::dynamic_pointer_cast<CRecordingSoundInstance>(sound);
         if (!own)
-            return nullptr;
+            return {};
         m_journal->push_back("again " + own->GetName());
         return Start(own->GetName());
     }
@@ -115,7 +117,8 @@ public:
 
     void SetMissing(const std::string& name) { m_missing.insert(name); }
     const std::shared_ptr<AudioJournal>& GetJournal() const { return m_journal; }
-    // Every instance started, oldest first.
+    // Every instance started, oldest first (the recorder keeps them alive,
+    // so the weak references handed out stay valid).
     const std::vector<std::shared_ptr<CRecordingSoundInstance>>& GetInstances() const { return m_instances; }
 
 private:
@@ -130,6 +133,7 @@ private:
     std::set<std::string> m_missing;
     std::vector<std::shared_ptr<CRecordingSoundInstance>> m_instances;
     float m_volume = 1.0f;
+    float m_ambient = 1.0f;
 };
 
 class CRecordingMusicManager final : public IMusicManager {
