@@ -16,7 +16,7 @@ public:
     float GetTime() const override;
     // True unless the engine root's audio device refuses to serve as a
     // clock.
-    bool IsUsable() const override;
+    bool IsValid() const override;
 
     float GetOffset() const { return m_offset; }
 

@@ -325,11 +325,14 @@ inline std::vector<std::string> DamagedCopies(const std::string& movie, size_t p
 class MovieEngine {
 public:
     void Write(const std::string& name, const std::string& bytes) { files.Write(name, bytes); }
-    void Start()
+    // Over the null back end unless another is given.
+    void Start(std::shared_ptr<Orvex::IRenderer> backEnd = nullptr)
     {
         files.Mount();
         renderer = std::make_shared<Orvex::CGfxRenderer>();
-        ASSERT_TRUE(renderer->InitWith(renderer, nullptr, files.Root(), -1, std::make_shared<Orvex::cNullRenderer>()));
+        if (!backEnd)
+            backEnd = std::make_shared<Orvex::cNullRenderer>();
+        ASSERT_TRUE(renderer->InitWith(renderer, nullptr, files.Root(), -1, backEnd));
     }
     ~MovieEngine()
     {
