@@ -258,13 +258,13 @@ bool CGfxMoviePanel::Advance(float seconds)
 
 namespace {
 
-// A panel whose decoder loaded the file; empty when the file system does
-// not hold it (the Ogg decoder's Open only keeps the name), so that later
-// kinds still see the name.
+// A panel whose decoder loaded the file; empty when the file cannot be
+// opened (the Ogg decoder's Open only keeps the name), so that later kinds
+// still see the name.
 template <typename Decoder>
 std::shared_ptr<CGfxMoviePanel> LoadedMoviePanel(const std::string& name)
 {
-    if (!CGfxFileSystem::FileExists(name))
+    if (!CGfxStream::Open(name, false))
         return nullptr;
     auto panel = std::make_shared<CGfxMoviePanel>(std::make_shared<Decoder>());
     return panel->Load(name) ? panel : nullptr;
