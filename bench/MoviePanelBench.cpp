@@ -16,7 +16,6 @@
 #include "WebmTestSupport.h"
 
 #include "Source/LowLevel/DirectX9/D3D9Renderer.h"
-#include "graphics/GfxBufferPools.h"
 #include "graphics/GfxContext.h"
 #include "platform/shim/d3d9/D3D9Device.h"
 #include "video/GfxMoviePanel.h"
@@ -130,8 +129,8 @@ void LibVpxDecode(const std::vector<std::string>& frames)
     vpx_codec_destroy(&codec);
 }
 
-// The software Direct3D 9 back end, published to the graphics layer with
-// the shared vertex pool.
+// The software Direct3D 9 back end's window hooks, for the graphics
+// renderer to bring the back end up over.
 class SoftwareBackEnd {
 public:
     SoftwareBackEnd()
@@ -143,24 +142,18 @@ public:
                                                     return true;
                                                 },
                                                 [](void*, int, int) { return true; }});
-        renderer = std::make_shared<cD3D9Renderer>();
-        renderer->Init(SNativeWindow{0x1234}, 1280, 800);
-        GfxContext::SetLowLevelRenderer(renderer);
-        CGfxVertexBufferManager::Publish(vertices);
     }
     ~SoftwareBackEnd()
     {
-        GfxContext::SetLowLevelRenderer(nullptr);
-        CGfxVertexBufferManager::Publish(nullptr);
-        vertices.reset();
         renderer->Shutdown();
-        renderer.reset();
         D3D9::SetWindowHooks({});
         D3D9::ResetMachine();
     }
-    std::shared_ptr<cD3D9Renderer> renderer;
-    std::shared_ptr<CGfxVertexBufferManager> vertices = std::make_shared<CGfxVertexBufferManager>();
+    std::shared_ptr<cD3D9Renderer> renderer = std::make_shared<cD3D9Renderer>();
 };
+
+// The texture the last panel made (its format and size are reported).
+std::shared_ptr<ITexture> g_panelTexture;
 
 template <typename Decoder>
 void AddContenders(std::vector<PairedRounds::Contender>& contenders, const std::string& codec,
@@ -171,6 +164,7 @@ void AddContenders(std::vector<PairedRounds::Contender>& contenders, const std::
     panel->Load(file);
     panel->Play();
     panel->Restart(true);
+    g_panelTexture = panel->GetTexture();
     contenders.push_back({"panel_" + codec, [panel, renderer] {
                               for (int step = 0; step < kSteps; ++step) {
                                   panel->Update(1.0f / 60.0f);
@@ -214,11 +208,23 @@ void BM_MoviePanel(benchmark::State& state, bool theora)
     options.picture = BenchPixel;
     const std::string ogg = OrvexTest::EncodeTheoraMovie(options);
     const std::vector<std::string> vp8 = OrvexTest::EncodeVp8(kWidth, kHeight, kFrames);
+    SoftwareBackEnd backEnd;
     OrvexTest::MovieEngine engine;
     engine.Write("bench.ogv", ogg);
-    engine.Write("bench.webm", OrvexTest::WebmFile(kWidth, kHeight, OrvexTest::EvenBlocks(vp8, 33)));
+    const std::string webm = OrvexTest::WebmFile(kWidth, kHeight, OrvexTest::EvenBlocks(vp8, 33));
+    engine.Write("bench.webm", webm);
     engine.files.Mount();
-    SoftwareBackEnd backEnd;
+    engine.renderer = std::make_shared<CGfxRenderer>();
+    // The graphics renderer (through which the Ogg decoder opens files)
+    // over the null back end, the software back end brought up beside it
+    // and made the current one.
+    const bool up = engine.renderer->InitWith(engine.renderer, nullptr, engine.files.Root(), -1, nullptr) &&
+                    backEnd.renderer->Init(SNativeWindow{0x1234}, 1280, 800);
+    GfxContext::SetLowLevelRenderer(backEnd.renderer);
+    if (!up) {
+        state.SkipWithError("no software back end");
+        return;
+    }
     std::vector<PairedRounds::Contender> contenders;
     if (theora) {
         const STheoraPackets packets = SplitTheora(ogg);
@@ -228,7 +234,11 @@ void BM_MoviePanel(benchmark::State& state, bool theora)
         AddContenders<CWebmDecoder>(contenders, "webm", "bench.webm", backEnd.renderer, [vp8] { LibVpxDecode(vp8); });
     }
     PairedRounds::Run(state, contenders);
-    state.counters["movie_bytes"] = double(theora ? ogg.size() : 0);
+    // The panel's texture: the format the back end gave it, -1 for none.
+    state.counters["texture_format"] = g_panelTexture ? g_panelTexture->GetFormat() : -1;
+    state.counters["texture_width"] = g_panelTexture ? g_panelTexture->GetWidth() : 0;
+    g_panelTexture.reset();
+    state.counters["movie_bytes"] = double(theora ? ogg.size() : webm.size());
 }
 
 BENCHMARK_CAPTURE(BM_MoviePanel, Theora, true)->Iterations(12)->Unit(benchmark::kMillisecond);

@@ -74,7 +74,7 @@ bool CGfxMoviePanel::SetPosition(uint32_t position)
     if (m_decoder) {
         m_decoder->DecodeTo(IndexToTime(position), true);
         if (m_texture)
-            m_decoder->CopyFrameToTexture(m_texture);
+            CopyFrame();
         TakeDecoderPosition();
     }
     m_geometryDirty = true;
@@ -146,7 +146,7 @@ void CGfxMoviePanel::RestoreGraphics()
     m_geometryDirty = true;
     if (m_texture && m_decoder) {
         m_decoder->DecodeTo(IndexToTime(static_cast<uint32_t>(m_currentFrame)), true);
-        m_decoder->CopyFrameToTexture(m_texture);
+        CopyFrame();
     }
 }
 
@@ -168,13 +168,22 @@ void CGfxMoviePanel::BuildQuad()
     m_range.dirty = false;
 }
 
+void CGfxMoviePanel::CopyFrame()
+{
+    m_decoder->CopyFrameToTexture(m_texture);
+    m_uploadedSerial = m_decoder->GetFrameSerial();
+}
+
 void CGfxMoviePanel::UploadFrame()
 {
     if (!m_texture)
         return;
-    // A stopped or paused panel uploads only its first frame.
+    // A stopped or paused panel uploads only its first frame; a playing
+    // one skips the conversion while the decoder holds the frame the
+    // texture already shows (the game steps faster than the movie).
     if (m_decoder && ((m_playing && !m_paused) || !m_uploadedOnce)) {
-        m_decoder->CopyFrameToTexture(m_texture);
+        if (!m_uploadedOnce || m_decoder->GetFrameSerial() != m_uploadedSerial)
+            CopyFrame();
         m_uploadedOnce = true;
     }
     m_newFrame = false;

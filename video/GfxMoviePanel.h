@@ -85,6 +85,8 @@ private:
     void UploadFrame();
     // The position from the decoder's time.
     void TakeDecoderPosition();
+    // Writes the decoder's frame into the texture and notes its serial.
+    void CopyFrame();
 
     std::shared_ptr<CMovieDecoder> m_decoder;
     bool m_geometryDirty = true;
@@ -97,6 +99,9 @@ private:
     int32_t m_frameWidthTexels = 0;
     bool m_firstDecodeDone = false;
     bool m_uploadedOnce = false;
+    // The decoder's frame serial when the texture was last written: a
+    // frame already in the texture is not converted again.
+    uint32_t m_uploadedSerial = 0;
     float m_maxU = 1.0f;
     float m_maxV = 1.0f;
 };

@@ -249,6 +249,31 @@ TEST_F(GfxMoviePanelTest, LoopedMoviesWrapAndOthersEndOnTheirLastFrame)
     }
 }
 
+// Stepping faster than the movie's frame rate, the panel converts a frame
+// only when the decoder decoded a new one, and shows the right one.
+TEST_F(GfxMoviePanelTest, AFrameAlreadyShownIsNotConvertedAgain)
+{
+    engine.Write("long.ogv", OrvexTest::EncodeTheoraMovie(MovieOptions(50))); // 25 fps
+    Start();
+    std::shared_ptr<IRenderer> lowLevel = engine.renderer->GetLowLevelRenderer();
+    std::shared_ptr<CGfxMoviePanel> panel = OpenPanel("long.ogv");
+    ASSERT_NE(panel, nullptr);
+    auto texture = std::dynamic_pointer_cast<OrvexTest::CMemoryTexture>(panel->GetTexture());
+    ASSERT_NE(texture, nullptr);
+    ASSERT_TRUE(panel->Restart(false));
+    panel->PrepareFrame(lowLevel);
+    const int before = texture->lockCount;
+    // 0.4625 s in steps of 0.0125 s (off the frames' ends): eleven or
+    // twelve frames of the movie in 37 updates.
+    for (int step = 0; step < 37; ++step) {
+        panel->Update(0.0125f);
+        panel->PrepareFrame(lowLevel);
+    }
+    EXPECT_GE(texture->lockCount - before, 11);
+    EXPECT_LE(texture->lockCount - before, 12);
+    EXPECT_EQ(texture->pixels, ReferenceTexels("long.ogv", panel->GetDecoder()->GetTime(), *texture));
+}
+
 // The followed time against the timer's time (a tenth of a second behind).
 TEST(GfxMoviePanelSync, FollowSyncTimeKeepsTheDeadBandHoldsAndJumps)
 {
