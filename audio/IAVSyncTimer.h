@@ -13,7 +13,7 @@ public:
     virtual float GetTime() const = 0;
     // False when the clock cannot be relied on: the movie then drops it and
     // goes back to the frame step.
-    virtual bool IsUsable() const = 0;
+    virtual bool IsValid() const = 0;
 };
 
 } // namespace Orvex

@@ -515,7 +515,7 @@ void CGfxAnimatedCustom2D::DoUpdate(float timeStep)
 
 std::shared_ptr<CGfxImage> CGfxAnimatedCustom2D::GetTextureSource() const
 {
-    return m_element ? m_element->GetFrameImage() : m_image;
+    return m_element ? m_element->GetCurrentImage() : m_image;
 }
 
 bool CGfxAnimatedCustom2D::BuildAnimatedCustomVertices()

@@ -116,11 +116,17 @@ bool IsLooped(const CGfxAnimatedElement* element) { return element && element->m
 bool SetLooped(CGfxAnimatedElement* element, bool looped) { return element && element->SetLooped(looped); }
 int32_t GetFrameCount(const CGfxAnimatedElement* element) { return element ? element->m_frameCount : 0; }
 int32_t GetFrame(const CGfxAnimatedElement* element) { return element ? element->m_currentFrame : 0; }
-bool SetFrame(CGfxAnimatedElement* element, int32_t frame) { return element && element->SetFrame(frame); }
-float FrameToTime(CGfxAnimatedElement* element, int32_t frame) { return element ? element->FrameToTime(frame) : 0.0f; }
+bool SetFrame(CGfxAnimatedElement* element, int32_t frame)
+{
+    return element && element->SetPosition(static_cast<uint32_t>(frame));
+}
+float FrameToTime(CGfxAnimatedElement* element, int32_t frame)
+{
+    return element ? element->IndexToTime(static_cast<uint32_t>(frame)) : 0.0f;
+}
 int32_t TimeToFrame(CGfxAnimatedElement* element, float seconds)
 {
-    return element ? element->TimeToFrame(seconds) : 0;
+    return element ? static_cast<int32_t>(element->TimeToIndex(seconds)) : 0;
 }
 
 } // namespace GfxAnimation

@@ -58,14 +58,14 @@ bool CGfxImage2D::OnDetach()
 void CGfxImage2D::ReleaseRenderResources()
 {
     if (m_element)
-        m_element->DoReleaseRenderResources();
+        m_element->ReleaseGraphics();
     CGfxVertexBufferManager::Release(m_range);
 }
 
 void CGfxImage2D::RecreateRenderResources()
 {
     if (m_element)
-        m_element->DoRecreateRenderResources();
+        m_element->RestoreGraphics();
     AcquireImageResources();
 }
 
@@ -94,7 +94,7 @@ void CGfxImage2D::PassSourceRect()
 {
     const vec2& a = m_uv[0];
     const vec2& b = m_uv[3];
-    m_element->SetSourceRect(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
+    m_element->SetRect(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
 }
 
 bool CGfxImage2D::DoSetTextureCoords(const vec2& topLeft, const vec2& topRight, const vec2& bottomLeft,
@@ -113,7 +113,7 @@ bool CGfxImage2D::DoSetTextureCoords(const vec2& topLeft, const vec2& topRight, 
 bool CGfxImage2D::DoSetTextureRect(float left, float top, float right, float bottom)
 {
     if (m_element)
-        m_element->SetSourceRect(left, top, right, bottom);
+        m_element->SetRect(left, top, right, bottom);
     m_uv[0] = vec2{left, top};
     m_uv[1] = vec2{right, top};
     m_uv[2] = vec2{left, bottom};
@@ -192,7 +192,7 @@ void CGfxImage2D::DoUpdate(float timeStep)
 
 bool CGfxImage2D::DoSetTimeSource(const std::shared_ptr<IGfxTimeSource>& source)
 {
-    return m_element ? m_element->DoSetTimeSource(source) : false;
+    return m_element ? m_element->SetSyncTimer(source) : false;
 }
 
 // --- drawing ------------------------------------------------------------------------------------
@@ -217,7 +217,7 @@ void CGfxImage2D::BuildImageVertices()
 bool CGfxImage2D::PrepareRender(std::shared_ptr<IRenderer> renderer)
 {
     if (m_element) {
-        m_element->PrepareRender(std::move(renderer));
+        m_element->PrepareFrameCall(std::move(renderer));
         return true;
     }
     if (m_range.dirty)
@@ -244,7 +244,7 @@ bool CGfxImage2D::Render(std::shared_ptr<IRenderer> renderer)
     }
 
     if (m_element) {
-        m_element->Render(renderer);
+        m_element->DrawCall(renderer);
     } else {
         std::shared_ptr<ITexture> mask = m_image ? m_image->GetMaskTexture() : nullptr;
         if (mask)

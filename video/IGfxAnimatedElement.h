@@ -4,9 +4,14 @@
 // whenever its image name is set; the answer is empty for ordinary images.
 //
 // Kinds of elements register a maker (RegisterAnimatedElementKind); the
-// first maker that accepts a name wins. The state flags are kept here; the
-// kinds override the Do operations (all of which do nothing and answer
-// false or 0 by default). Main thread only.
+// first maker that accepts a name wins, so a maker answers empty for a name
+// it cannot load and later kinds still see it. The state flags are kept
+// here and read by the owner to fire its events; the kinds override the
+// virtual operations. Main thread only.
+//
+// The owner calls Play (the source makes its graphics resources: Open) and
+// Restart (it starts playing); both are needed before the element advances.
+// Stop closes the source again (Close).
 #pragma once
 
 #include "core/rtti/RttiTypes.h"
@@ -27,47 +32,64 @@ class CGfxAnimatedElement {
 public:
     virtual ~CGfxAnimatedElement() = default;
 
-    virtual bool DoSetTimeSource(const std::shared_ptr<IGfxTimeSource>& source) { return false; }
-    // Movies count frames in hundredths of a second, stop-motion sequences
-    // by their frames' durations.
-    virtual float FrameToTime(int32_t frame) { return 0.0f; }
-    virtual int32_t TimeToFrame(float seconds) { return 0; }
+    // The clock the element follows in place of its own steps (a movie
+    // reads it as an IAVSyncTimer). The base drops it and answers false.
+    virtual bool SetSyncTimer(const std::shared_ptr<IGfxTimeSource>& timer) { return false; }
+    // Movies count positions in hundredths of a second, stop-motion
+    // sequences in frames.
+    virtual float IndexToTime(uint32_t position) { return 0.0f; }
+    virtual uint32_t TimeToIndex(float seconds) { return 0; }
     // The image showing the current frame; empty for kinds without one.
-    virtual std::shared_ptr<CGfxImage> GetFrameImage() { return nullptr; }
-    virtual bool DoStart() { return true; }
+    virtual std::shared_ptr<CGfxImage> GetCurrentImage() { return nullptr; }
+    // umin, vmin, umax, vmax of the current frame; the base's are constant.
+    virtual const float* GetFrameUV()
+    {
+        static const float whole[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+        return whole;
+    }
+    // Binds the element to its source; false when it cannot be played.
+    virtual bool Load(const std::string& name) = 0;
+    virtual bool OnRestart() { return true; }
+    virtual bool Rewind() { return true; }
+    // Hooks of the owner's stop, pause and resume of playing.
     virtual bool DoStop() { return true; }
     virtual bool DoPause() { return true; }
     virtual bool DoResume() { return true; }
-    virtual bool DoSetFrame(int32_t frame) { return false; }
-    virtual void DoSetSourceRect(float left, float top, float right, float bottom) {}
-    virtual void DoSetColor(const color& value) {}
-    virtual void DoOpen() {}
-    virtual void DoClose() {}
-    virtual void DoReleaseRenderResources() {}
-    virtual void DoRecreateRenderResources() {}
-    virtual void DoAdvance(float seconds) {}
-    virtual bool DoPrepareRender(std::shared_ptr<IRenderer> renderer) { return false; }
-    virtual bool DoRender(std::shared_ptr<IRenderer> renderer) { return false; }
+    virtual bool SetPosition(uint32_t position)
+    {
+        m_currentFrame = static_cast<int32_t>(position);
+        return true;
+    }
+    virtual bool OnRectChanged(const float* rect) { return true; }
+    virtual bool OnColorChanged(const color& value) { return true; }
+    // Makes the graphics resources (the owner was attached).
+    virtual bool Open() { return true; }
+    // Releases them (the owner was detached).
+    virtual bool Close() { return true; }
+    // The renderer is about to lose its resources / has them back.
+    virtual void ReleaseGraphics() {}
+    virtual void RestoreGraphics() {}
+    virtual bool Advance(float seconds) { return true; }
+    virtual bool PrepareFrame(std::shared_ptr<IRenderer> renderer) { return true; }
+    virtual bool Draw(std::shared_ptr<IRenderer> renderer) { return true; }
 
-    // Opens the source when it is not open yet (the owner was attached).
+    // Opens the source unless play was already asked for.
     bool Play()
     {
         if (m_opened)
             return false;
         m_opened = true;
-        DoOpen();
-        return true;
+        return Open();
     }
-    // Closes an open source (the owner was detached).
+    // Closes a source play was asked for.
     bool Stop()
     {
         if (!m_opened)
             return false;
         m_opened = false;
-        DoClose();
-        return true;
+        return Close();
     }
-    // Starts from frame 0 unless already playing.
+    // Starts from position 0 unless already playing.
     bool Restart(bool looped)
     {
         if (m_playing)
@@ -75,65 +97,70 @@ public:
         m_looped = looped;
         m_playing = true;
         m_paused = false;
-        DoSetFrame(0);
-        DoStart();
-        return true;
+        SetPosition(0);
+        return OnRestart();
     }
     bool SetLooped(bool looped)
     {
         m_looped = looped;
         return true;
     }
-    bool SetFrame(int32_t frame) { return DoSetFrame(frame); }
     // Clears the per-update flags, then advances.
     bool Update(float seconds)
     {
         m_wrapped = m_finished = m_frameChanged = false;
-        DoAdvance(seconds);
-        return true;
+        return Advance(seconds);
     }
-    void SetSourceRect(float left, float top, float right, float bottom)
+    bool SetRect(float left, float top, float right, float bottom)
     {
         m_sourceRect[0] = left;
         m_sourceRect[1] = top;
         m_sourceRect[2] = right;
         m_sourceRect[3] = bottom;
-        DoSetSourceRect(left, top, right, bottom);
+        return OnRectChanged(m_sourceRect);
     }
-    void SetColor(const color& value)
+    bool SetColor(const color& value)
     {
         m_color = value;
-        DoSetColor(value);
+        return OnColorChanged(value);
     }
-    bool PrepareRender(std::shared_ptr<IRenderer> renderer)
+    bool PrepareFrameCall(std::shared_ptr<IRenderer> renderer)
     {
         if (m_suspended) {
             renderer.reset();
             return false;
         }
-        return DoPrepareRender(std::move(renderer));
+        return PrepareFrame(std::move(renderer));
     }
-    bool Render(std::shared_ptr<IRenderer> renderer)
+    bool DrawCall(std::shared_ptr<IRenderer> renderer)
     {
         if (m_suspended) {
             renderer.reset();
             return false;
         }
-        return DoRender(std::move(renderer));
+        return Draw(std::move(renderer));
     }
 
+    // Running; set by Restart, cleared when play ends.
     bool m_playing = false;
     bool m_paused = false;
     bool m_looped = false;
+    // Set during an advance: a loop wrapped, play ended, the frame changed.
     bool m_wrapped = false;
     bool m_finished = false;
     bool m_frameChanged = false;
+    // While set the element neither prepares nor draws.
     bool m_suspended = false;
+    // Play was asked for (set by Play, cleared by Stop).
     bool m_opened = false;
     int32_t m_frameCount = 0;
+    // The frame index (stop-motion) or the time in hundredths of a second
+    // (movie).
     int32_t m_currentFrame = 0;
+    // The content's size in pixels.
     uint32_t m_frameWidth = 0;
     uint32_t m_frameHeight = 0;
+    // The target rectangle: left, top, right, bottom.
     float m_sourceRect[4] = {0.0f, 0.0f, 1.0f, 1.0f};
     color m_color{1.0f, 1.0f, 1.0f, 1.0f};
 };

@@ -56,6 +56,16 @@ public:
     // Decoders do not count frames: the count is -1.
     virtual bool GetFrameCount(int32_t* count) = 0;
     virtual float GetTime() = 0;
+
+    // Moves on whenever a picture is decoded: a caller that copied the
+    // frame at one serial need not copy it again until the serial moves.
+    uint32_t GetFrameSerial() const { return m_frameSerial; }
+
+protected:
+    void CountDecodedPicture() { ++m_frameSerial; }
+
+private:
+    uint32_t m_frameSerial = 0;
 };
 
 } // namespace Orvex

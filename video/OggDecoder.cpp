@@ -256,6 +256,7 @@ bool COggDecoder::DecodeTo(float seconds, bool absolute)
             return false;
         th_decode_packetin(context, &packet, &m_granulePosition);
         ++m_decodedPackets;
+        CountDecodedPicture();
         frameEnd = th_granule_time(context, m_granulePosition);
         m_frameDecoded = 1;
     }

@@ -425,6 +425,7 @@ vpx_image_t* DecodeWebmFrame(CWebmDecoder::MkvReader& reader, std::vector<uint8_
 bool CWebmDecoder::DecodeBlock(const SFrameEntry& entry)
 {
     m_image = m_codecReady ? DecodeWebmFrame(m_mainReader, m_frameBuffer, m_codec, entry, false, m_decodedBlocks) : nullptr;
+    CountDecodedPicture();
     return m_image != nullptr;
 }
 
@@ -433,6 +434,7 @@ bool CWebmDecoder::DecodeAlphaBlock(const SFrameEntry& entry)
     m_alphaImage = m_alphaCodecReady
                        ? DecodeWebmFrame(m_alphaReader, m_alphaFrameBuffer, m_alphaCodec, entry, true, m_decodedAlphaBlocks)
                        : nullptr;
+    CountDecodedPicture();
     return m_alphaImage != nullptr;
 }
 

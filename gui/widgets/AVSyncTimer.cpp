@@ -16,7 +16,7 @@ float CAVSyncTimer::GetTime() const {
     return std::max(music->GetSongPosition() + m_offset, 0.0f);
 }
 
-bool CAVSyncTimer::IsUsable() const {
+bool CAVSyncTimer::IsValid() const {
     std::shared_ptr<IAudioDevice> device = GetAudioSystem();
     return !device || !device->IsSuspended();
 }

@@ -16,7 +16,7 @@ public:
     float GetTime() const override;
     // True unless the engine root's audio device is suspended (its play
     // position then cannot serve as a clock).
-    bool IsUsable() const override;
+    bool IsValid() const override;
 
     float GetOffset() const { return m_offset; }
 

@@ -253,19 +253,21 @@ TEST_F(CustomGeometry, GeometrySurvivesDetachingAndIsBuiltAgainAfterAttaching)
 // "flip0" and "flip1"; every update shows the next frame.
 class FlipElement final : public CGfxAnimatedElement {
 public:
-    std::shared_ptr<CGfxImage> GetFrameImage() override
+    bool Load(const std::string&) override { return true; }
+    std::shared_ptr<CGfxImage> GetCurrentImage() override
     {
         std::shared_ptr<CGfxRenderer> renderer = CGfxRenderer::GetInstance();
         return renderer ? renderer->AcquireImage(m_currentFrame ? "flip1" : "flip0") : nullptr;
     }
-    void DoAdvance(float) override
+    bool Advance(float) override
     {
         m_currentFrame = 1 - m_currentFrame;
         m_frameChanged = true;
+        return true;
     }
-    bool DoSetFrame(int32_t frame) override
+    bool SetPosition(uint32_t frame) override
     {
-        m_currentFrame = frame;
+        m_currentFrame = static_cast<int32_t>(frame);
         return true;
     }
 };

@@ -414,9 +414,18 @@ TEST(GfxImage2D, WithoutAnAnimationTheAnimationOperationsAnswerNothing)
 // A movie kind that records what the drawable forwards.
 class RecordingMovie : public CGfxAnimatedElement {
 public:
-    void DoOpen() override { log.push_back("open"); }
-    void DoClose() override { log.push_back("close"); }
-    bool DoStart() override
+    bool Load(const std::string&) override { return true; }
+    bool Open() override
+    {
+        log.push_back("open");
+        return true;
+    }
+    bool Close() override
+    {
+        log.push_back("close");
+        return true;
+    }
+    bool OnRestart() override
     {
         log.push_back("start");
         return true;
@@ -426,13 +435,17 @@ public:
         log.push_back("pause");
         return true;
     }
-    bool DoSetFrame(int32_t frame) override
+    bool SetPosition(uint32_t frame) override
     {
         log.push_back("frame " + std::to_string(frame));
         return true;
     }
-    void DoAdvance(float seconds) override { log.push_back("advance"); }
-    bool DoRender(std::shared_ptr<IRenderer> renderer) override
+    bool Advance(float seconds) override
+    {
+        log.push_back("advance");
+        return true;
+    }
+    bool Draw(std::shared_ptr<IRenderer> renderer) override
     {
         log.push_back("render");
         return true;

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,6 +49,11 @@ struct STheoraMovieOptions {
     // A second Theora stream (its picture all mid-grey).
     bool secondTheora = false;
     int secondTheoraSerial = 200;
+    // The encoder's quality (0 to 63).
+    int quality = 63;
+    // Draws the picture in place of the test gradients: Y', Cb, Cr of a
+    // pixel of a frame.
+    std::function<void(uint32_t frame, uint32_t x, uint32_t y, uint8_t yuv[3])> picture;
 };
 
 // The luma and chroma of a test picture, per frame: gradients that move,
@@ -79,7 +85,7 @@ public:
         info.aspect_denominator = 1;
         info.pixel_fmt = TH_PF_420;
         info.colorspace = TH_CS_UNSPECIFIED;
-        info.quality = 63;
+        info.quality = options.quality;
         info.target_bitrate = 0;
         info.keyframe_granule_shift = 6;
         m_frameWidth = info.frame_width;
@@ -123,11 +129,18 @@ public:
             for (uint32_t x = 0; x < m_frameWidth; ++x) {
                 const bool inside = x >= m_options.pictureX && row >= m_options.pictureY;
                 const uint32_t px = x - m_options.pictureX, py = row - m_options.pictureY;
-                y[size_t(row) * m_frameWidth + x] = m_grey ? 128 : inside ? TestLuma(index, px, py) : 16;
+                uint8_t drawn[3] = {16, 128, 128};
+                if (m_grey)
+                    drawn[0] = 128;
+                else if (inside && m_options.picture)
+                    m_options.picture(index, px, py, drawn);
+                else if (inside)
+                    drawn[0] = TestLuma(index, px, py), drawn[1] = TestCb(index, px, py), drawn[2] = TestCr(index, px, py);
+                y[size_t(row) * m_frameWidth + x] = drawn[0];
                 if ((x & 1) == 0 && (row & 1) == 0) {
                     const size_t at = size_t(row / 2) * (m_frameWidth / 2) + x / 2;
-                    cb[at] = m_grey ? 128 : inside ? TestCb(index, px, py) : 128;
-                    cr[at] = m_grey ? 128 : inside ? TestCr(index, px, py) : 128;
+                    cb[at] = drawn[1];
+                    cr[at] = drawn[2];
                 }
             }
         th_ycbcr_buffer buffer;
@@ -325,11 +338,14 @@ inline std::vector<std::string> DamagedCopies(const std::string& movie, size_t p
 class MovieEngine {
 public:
     void Write(const std::string& name, const std::string& bytes) { files.Write(name, bytes); }
-    void Start()
+    // Over the null back end unless another is given.
+    void Start(std::shared_ptr<Orvex::IRenderer> backEnd = nullptr)
     {
         files.Mount();
         renderer = std::make_shared<Orvex::CGfxRenderer>();
-        ASSERT_TRUE(renderer->InitWith(renderer, nullptr, files.Root(), -1, std::make_shared<Orvex::cNullRenderer>()));
+        if (!backEnd)
+            backEnd = std::make_shared<Orvex::cNullRenderer>();
+        ASSERT_TRUE(renderer->InitWith(renderer, nullptr, files.Root(), -1, backEnd));
     }
     ~MovieEngine()
     {

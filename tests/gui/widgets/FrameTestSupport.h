@@ -68,7 +68,7 @@ public:
         if (!playing)
             return;
         auto sync = std::dynamic_pointer_cast<IAVSyncTimer>(clock);
-        if (sync && !sync->IsUsable()) {
+        if (sync && !sync->IsValid()) {
             clock.reset();
             sync.reset();
         }

@@ -83,11 +83,11 @@ TEST_F(MoviePanelTest, SyncClockIsTheSongPositionPlusTheOffsetNeverBelowZero) {
 
     CAVSyncTimer timer(0.0f);
     Root().Services().audioDevice.reset();
-    EXPECT_TRUE(timer.IsUsable());
+    EXPECT_TRUE(timer.IsValid());
     Root().Services().audioDevice = device;
-    EXPECT_TRUE(timer.IsUsable());
+    EXPECT_TRUE(timer.IsValid());
     device->suspended = true;
-    EXPECT_FALSE(timer.IsUsable());
+    EXPECT_FALSE(timer.IsValid());
 }
 
 struct SSyncCase {

@@ -14,6 +14,9 @@
 #include "effects/VertexImage.h"
 #include "game/project/Project.h"
 #include "graphics/GfxCustom2D.h"
+#include "graphics/GfxImage2D.h"
+#include "gui/widgets/Panel.h"
+#include "video/GfxMoviePanel.h"
 #include "platform/shim/ShimTestSupport.h"
 #include "platform/shim/d3d9/D3D9Device.h"
 #include "platform/shim/win32/MessageBox.h"
@@ -462,6 +465,35 @@ TEST_F(DemoPictureTest, TheMenuBannerWaves)
     EXPECT_EQ(before.u, after.u);
     EXPECT_NE(drawable->GetPositions()[2].x, drawnBefore.x);
     EXPECT_EQ(drawable->GetPositions()[2], (vec2{after.x, after.y}));
+    app.reset();
+}
+
+// The main menu's movie plays from the install and loops: its position
+// moves on from frame to frame and comes back round within its two seconds.
+TEST_F(DemoPictureTest, TheMenuMoviePlaysAndLoops)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAtTheMenu(1280, 800));
+    auto movie = std::dynamic_pointer_cast<CPanel>(
+        app->GetProject()->GetCurrentHierarchy()->FindObject("Scene.Background.Movie"));
+    ASSERT_NE(movie, nullptr);
+    std::shared_ptr<IGfxImage2D> image = movie->GetImage();
+    ASSERT_NE(image, nullptr);
+    auto element = std::dynamic_pointer_cast<CGfxImage2D>(image);
+    ASSERT_NE(element, nullptr);
+    ASSERT_NE(std::dynamic_pointer_cast<CGfxMoviePanel>(element->GetAnimatedElement()), nullptr);
+    EXPECT_TRUE(image->IsAnimationPlaying());
+    EXPECT_TRUE(image->IsAnimationLooped());
+    Frames(1, true);
+    const int32_t start = image->GetAnimationFrame();
+    Frames(20, true);
+    EXPECT_GT(image->GetAnimationFrame(), start) << "the position advances";
+    bool wrapped = false;
+    for (int frame = 0; frame < 150 && !wrapped; ++frame) {
+        Frame(false);
+        wrapped = image->HasAnimationWrapped();
+    }
+    EXPECT_TRUE(wrapped);
+    EXPECT_TRUE(image->IsAnimationPlaying());
     app.reset();
 }
 

@@ -1,0 +1,18 @@
+// The kinds of animated elements the image drawables can host, registered
+// once at start-up in the order they are asked: the movie panel.
+#include "video/GfxMoviePanel.h"
+#include "video/IGfxAnimatedElement.h"
+
+namespace Orvex {
+
+namespace {
+
+const bool kMovieKindsRegistered = [] {
+    RegisterAnimatedElementKind(
+        [](const std::string& name) -> std::shared_ptr<CGfxAnimatedElement> { return CreateMoviePanel(name); });
+    return true;
+}();
+
+} // namespace
+
+} // namespace Orvex
