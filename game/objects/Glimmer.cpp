@@ -82,10 +82,18 @@ void CHoverGlimmer::RefreshColor(CPanel& object) {
             GlimmerFile::ScaledAlpha(object.GetWorldColor(), m_level * settings->GetGroup(m_kind).intensity));
 }
 
-void CHoverGlimmer::Resize(CPanel& object) {
-    if (auto* image = dynamic_cast<IGfxImage2D*>(m_overlay.get()))
+namespace GlimmerFile {
+namespace {
+
+void FitOverlay(const std::shared_ptr<IGfxObject2D>& overlay, CPanel& object) {
+    if (auto* image = dynamic_cast<IGfxImage2D*>(overlay.get()))
         image->SetSize(object.GetWidth(), object.GetHeight());
 }
+
+} // namespace
+} // namespace GlimmerFile
+
+void CHoverGlimmer::Resize(CPanel& object) { GlimmerFile::FitOverlay(m_overlay, object); }
 
 // --- pulse ---------------------------------------------------------------------------------------
 
@@ -102,6 +110,8 @@ void CPulseGlimmer::Switch(CPanel& object, bool on) {
         m_overlay->SetVisible(on);
     m_phase = 0.0f;
 }
+
+void CPulseGlimmer::Resize(CPanel& object) { GlimmerFile::FitOverlay(m_overlay, object); }
 
 void CPulseGlimmer::Update(CPanel& object, float timeStep) {
     if (!m_on || !m_overlay)

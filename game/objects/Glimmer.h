@@ -70,6 +70,8 @@ public:
     void Switch(CPanel& object, bool on);
     // After the object's own update: the pulse step and the colour.
     void Update(CPanel& object, float timeStep);
+    // The overlay takes the object's size (its width or height changed).
+    void Resize(CPanel& object);
 
     bool IsOn() const { return m_on; }
     float GetPhase() const { return m_phase; }

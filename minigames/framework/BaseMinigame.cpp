@@ -13,6 +13,7 @@
 #include "input/LowLevelInput.h"
 #include "input/NewInput.h"
 #include "input/WidgetsInputManager.h"
+#include "minigames/framework/MinigameObject.h"
 #include "platform/windows/ICursor.h"
 #include "scene/hierarchy/HierarchyCompaction.h"
 #include "scene/hierarchy/IHierarchy.h"
@@ -89,12 +90,6 @@ ORVEX_REGISTER_CLASS(CBaseMinigame, 0) {
     b.Method("TrySkip", &C::TrySkip);
     b.Method("Reset", &C::Reset);
     b.Method("DropHoldObject", &C::DropHoldObject);
-}
-
-ORVEX_REGISTER_CLASS(CStageMinigame, 0) {
-    b.Field("Stage Count", &CStageMinigame::m_stageCount);
-    b.Method("StartNextStage", &CStageMinigame::StartNextStage);
-    b.Method("FinishStage", &CStageMinigame::FinishStage);
 }
 
 CBaseMinigame::CBaseMinigame() = default;
@@ -351,10 +346,53 @@ void CBaseMinigame::DropHoldObject() {
             cursor->RemoveLayer(kCursorKey);
     } else {
         SetCursor(std::string(), vec2{});
+        // The piece gave its image to the cursor: it gets it back.
+        if (std::shared_ptr<CMinigameObject> piece = CastToMinigameObject(m_heldObject))
+            piece->RestoreTexture();
     }
     m_heldObject.reset();
     m_heldByCursor = false;
     SetInputClassFilter(false);
+}
+
+// --- pieces ----------------------------------------------------------------------------------------
+
+void CBaseMinigame::SetObjectsHover(const std::vector<std::shared_ptr<CMinigameObject>>& objects, bool on) {
+    for (const auto& object : objects)
+        if (object)
+            object->SetHover(on ? CMinigameObject::kCursorHand : CMinigameObject::kCursorDefault);
+}
+
+void CBaseMinigame::SetObjectsUseHover(const std::vector<std::shared_ptr<CMinigameObject>>& objects, bool on) {
+    for (const auto& object : objects)
+        if (object)
+            object->SetHover(on ? CMinigameObject::kCursorUse : CMinigameObject::kCursorDefault);
+}
+
+void CBaseMinigame::CollectObjects(const std::shared_ptr<IHierarchyObject>& parent,
+                                   std::vector<std::shared_ptr<CMinigameObject>>& objects,
+                                   const std::shared_ptr<IHierarchyObject>& handler, const std::string& method) {
+    if (!parent)
+        return;
+    for (int i = 0; i < parent->GetChildCount(); ++i) {
+        std::shared_ptr<CMinigameObject> piece = CastToMinigameObject(parent->GetChild(i));
+        if (!piece)
+            continue;
+        objects.push_back(piece);
+        if (handler && !method.empty())
+            piece->ConnectTrigger("OnMouseLeftButtonDown", handler, method);
+    }
+}
+
+void CBaseMinigame::SetObjectsInputEnabled(const std::vector<std::shared_ptr<CMinigameObject>>& objects, bool on) {
+    for (const auto& object : objects) {
+        if (!object)
+            continue;
+        if (on)
+            object->EnableInput();
+        else
+            object->DisableInput();
+    }
 }
 
 // --- frame -------------------------------------------------------------------------------------------
@@ -508,32 +546,5 @@ void CBaseMinigame::CollectFontTexts(std::vector<std::pair<std::string, std::str
 void CBaseMinigame::ApplyNewObjectDefaults() { SetNoInput(true); }
 
 void CBaseMinigame::ShowHint() { FireEventActions("OnShowHint"); }
-
-// --- stages ------------------------------------------------------------------------------------------
-
-bool CStageMinigame::StartNextStage() {
-    if (m_stageRunning || m_nextStage >= m_stageCount || IsFinished())
-        return false;
-    FireEventActions("OnStageStarted_" + std::to_string(m_nextStage));
-    m_stageRunning = true;
-    Start();
-    return true;
-}
-
-void CStageMinigame::FinishStage() {
-    if (!m_stageRunning)
-        return;
-    m_stageRunning = false;
-    ++m_nextStage;
-    if (m_nextStage >= m_stageCount)
-        Finish();
-}
-
-void CStageMinigame::Reset() {
-    m_active = false;
-    m_finished = false;
-    m_stageRunning = false;
-    m_nextStage = 0;
-}
 
 } // namespace Orvex

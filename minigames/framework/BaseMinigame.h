@@ -39,6 +39,7 @@ namespace Orvex {
 
 class CHUD;
 class CInventory;
+class CMinigameObject;
 class CPopUpContent;
 class CZoomingRectangle;
 
@@ -168,6 +169,20 @@ public:
     // skip).
     void ShowGuidelines(bool show, const std::shared_ptr<IHierarchyObject>& sender);
 
+    // --- pieces ------------------------------------------------------------------------------------
+    // Every piece's over cursor: "Hand" when on, else "Default".
+    static void SetObjectsHover(const std::vector<std::shared_ptr<CMinigameObject>>& objects, bool on);
+    // The same with "Use" for on.
+    static void SetObjectsUseHover(const std::vector<std::shared_ptr<CMinigameObject>>& objects, bool on);
+    // Appends the parent's children that are pieces, in child order; with a
+    // handler and a method name, connects each one's
+    // "OnMouseLeftButtonDown" to that method of the handler.
+    static void CollectObjects(const std::shared_ptr<IHierarchyObject>& parent,
+                               std::vector<std::shared_ptr<CMinigameObject>>& objects,
+                               const std::shared_ptr<IHierarchyObject>& handler, const std::string& method);
+    // EnableInput or DisableInput on every piece.
+    static void SetObjectsInputEnabled(const std::vector<std::shared_ptr<CMinigameObject>>& objects, bool on);
+
     // --- delayed actions -------------------------------------------------------------------------
     std::shared_ptr<CSimpleFader> FadeObject(const std::shared_ptr<CHierarchyObject2D>& target, int32_t direction,
                                              float duration, float delay);
@@ -232,27 +247,6 @@ private:
     bool m_customCursor = false;
     std::shared_ptr<CHierarchyObject2D> m_heldObject;
     bool m_heldByCursor = false;
-};
-
-// A mini-game played in "Stage Count" stages; each stage is one start and
-// one finish of the mini-game (the least the stage action asks, for now).
-class CStageMinigame : public CBaseMinigame, public IStageMinigame {
-    ORVEX_CLASS(CStageMinigame, CBaseMinigame)
-public:
-    bool StartNextStage() override;
-    // Ends the running stage; the last one finishes the mini-game.
-    void FinishStage();
-    // Clears the run: not active, not finished, no stage played.
-    void Reset() override;
-
-    bool IsStageRunning() const { return m_stageRunning; }
-    int32_t GetNextStage() const { return m_nextStage; }
-
-    int32_t m_stageCount = 1;
-
-private:
-    bool m_stageRunning = false;
-    int32_t m_nextStage = 0;
 };
 
 } // namespace Orvex

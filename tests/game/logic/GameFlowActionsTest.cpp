@@ -11,7 +11,7 @@
 #include "game/logic/actions/GameFlowActions.h"
 #include "game/objects/TutorialObject.h"
 #include "game/project/ProjectParts.h"
-#include "minigames/framework/BaseMinigame.h"
+#include "minigames/framework/StageMinigame.h"
 
 #include <algorithm>
 #include <chrono>
@@ -69,8 +69,15 @@ TEST_F(GameFlowActionsTest, MinigameActionsAnswerByTheirReference) {
 }
 
 TEST_F(GameFlowActionsTest, StagesStartOneAfterTheOtherAndCountWhenTheReferenceResolves) {
+    // Two real stages that wait for the action; the container runs (as a
+    // saved running container does once entered) without having started one.
     auto staged = Make<CStageMinigame>("CStageMinigame", "Staged");
-    staged->m_stageCount = 2;
+    auto first = Make<CBaseMinigame>("CBaseMinigame", "First");
+    auto second = Make<CBaseMinigame>("CBaseMinigame", "Second");
+    staged->m_minigames = {first, second};
+    staged->m_autostartNextStage = false;
+    staged->m_active = true;
+    staged->EnsureSetUp();
     auto next = Make<CStartNextMgStageAction>("CStartNextMgStageAction", "Next");
     EXPECT_FALSE(Counts(*next));
     EXPECT_FALSE(next->Fire());
@@ -79,11 +86,12 @@ TEST_F(GameFlowActionsTest, StagesStartOneAfterTheOtherAndCountWhenTheReferenceR
     next->m_stageMinigame = staged;
     EXPECT_TRUE(Counts(*next));
     EXPECT_TRUE(next->Fire());
-    EXPECT_EQ(staged->GetNextStage(), 0);
+    EXPECT_TRUE(first->IsActive());
     EXPECT_FALSE(next->Fire()) << "while the stage runs";
-    staged->FinishStage();
+    first->Finish();
+    EXPECT_FALSE(second->IsActive()) << "no autostart";
     EXPECT_TRUE(next->Fire());
-    staged->FinishStage();
+    second->Finish();
     EXPECT_TRUE(staged->IsFinished());
     EXPECT_FALSE(next->Fire()) << "no stage left";
 }

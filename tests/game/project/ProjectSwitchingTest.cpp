@@ -57,6 +57,7 @@
 #include "input/NewInput.h"
 #include "game/objects/HUD.h"
 #include "minigames/framework/BaseMinigame.h"
+#include "minigames/game/SequenceMinigame.h"
 #include "platform/windows/IHost.h"
 #include "game/hints/HintSystem.h"
 #include "scene/scenarios/BaseScene2D.h"
@@ -2514,6 +2515,41 @@ TEST_F(DemoSwitchingTest, TheSwitchersClickAndTheHarbourPlaysItsWavesWhileThePla
     m_project->Shutdown(true);
     m_project.reset();
     m_root.Services().soundManager.reset();
+}
+
+// --- the sequence puzzle (appended) ----------------------------------------------------------
+
+TEST_F(DemoSwitchingTest, ThePuzzleRoomsLampSequenceIsClickedBackInOrderAndFinishes)
+{
+    ASSERT_NE(EnterTheLighthouse(), nullptr);
+    CProject& project = *m_project;
+    TakeStep({"Door", nullptr, "PuzzleRoom", true});
+    TakeStep({"SequencePuzzle", nullptr, "Sequence", true});
+
+    auto game = std::dynamic_pointer_cast<CSequenceMinigame2>(project.GetCurrentHierarchy()->FindObject("Scene.Game"));
+    ASSERT_NE(game, nullptr);
+    EXPECT_TRUE(game->IsActive());
+    std::shared_ptr<CSequenceList2> drawn = game->GetSelectedSequence();
+    ASSERT_NE(drawn, nullptr);
+    ASSERT_EQ(drawn->m_sequence.size(), 3u);
+    // The show starts a second after the start and lights the lamps in turn.
+    int frames = 0;
+    for (; frames < 120 && !game->IsShowBusy(); ++frames)
+        project.Update(1.0 / 60);
+    EXPECT_TRUE(game->IsShowBusy());
+    for (frames = 0; frames < 600 && game->IsShowBusy(); ++frames)
+        project.Update(1.0 / 60);
+    EXPECT_FALSE(game->IsShowBusy());
+
+    for (const auto& entry : drawn->m_sequence) {
+        ClickWidgetThroughInput(project, entry.lock());
+        for (int frame = 0; frame < 60; ++frame)
+            project.Update(1.0 / 60);
+    }
+    EXPECT_TRUE(game->IsFinished());
+    for (int frame = 0; frame < 240 && CurrentName(project) != "PuzzleRoom"; ++frame)
+        project.Update(1.0 / 60);
+    EXPECT_EQ(CurrentName(project), "PuzzleRoom");
 }
 
 } // namespace ProjectSwitchingTest_

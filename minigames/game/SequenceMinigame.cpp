@@ -1,0 +1,293 @@
+#include "minigames/game/SequenceMinigame.h"
+
+#include "core/rtti/ClassRegistration.h"
+#include "core/rtti/Random.h"
+#include "gui/widgets/Widget.h"
+#include "minigames/framework/ChildScenario.h"
+#include "scene/scenarios/Scenario.h"
+
+#include <algorithm>
+
+namespace Orvex {
+
+namespace SequenceMinigameFile {
+namespace {
+
+const char* const kSequences = "Sequences";
+const char* const kOnClick = "OnClick";
+const char* const kOnEnd = "OnEnd";
+const char* const kClickMethod = "OnClickObject";
+const char* const kReversedMethod = "PlayReversed";
+const char* const kNextMethod = "PlayNext";
+const SObjectListHook kSequenceListHook{"CSequenceList2"};
+
+} // namespace
+} // namespace SequenceMinigameFile
+
+namespace SQF = SequenceMinigameFile;
+
+ORVEX_REGISTER_CLASS(CSequenceList2, 0) {
+    b.Field("Sequence", &CSequenceList2::m_sequence);
+    b.Field("Used Count", &CSequenceList2::m_usedCount);
+}
+
+ORVEX_REGISTER_CLASS(CSequenceMinigame2, 0) {
+    using C = CSequenceMinigame2;
+    b.Add(MakeObjectListEventField("", SQF::kSequences, SQF::kSequenceListHook));
+    b.Field("Show Sequence After Reset", &C::m_showSequenceAfterReset);
+    b.Field("Rewind Objects After Finish", &C::m_rewindObjectsAfterFinish);
+    b.Field("Sequence Show Delay", &C::m_sequenceShowDelay);
+    b.Field("Sequence Step", &C::m_sequenceStep).Flags(FIELDFLAG_MARKED);
+    b.Field("Selected Sequence", &C::m_selectedSequence).Flags(FIELDFLAG_MARKED);
+    b.Method(SQF::kClickMethod, &C::OnClickObject);
+    b.Method(SQF::kNextMethod, &C::PlayNext);
+    b.Method(SQF::kReversedMethod, &C::PlayReversed);
+    b.Method("ShowSequence", &C::ShowSequence);
+    b.Event("Events", "OnWrongMove");
+    b.Event("Events", "OnGoodMove");
+}
+
+// --- lists ---------------------------------------------------------------------------------------
+
+void CSequenceMinigame2::BuildLists() {
+    m_objects.clear();
+    m_scenarios.clear();
+    std::shared_ptr<CSequenceList2> selected = m_selectedSequence.lock();
+    if (!selected)
+        return;
+    const std::shared_ptr<IHierarchyObject> self = GetSelfObject();
+    for (const auto& entry : selected->m_sequence) {
+        std::shared_ptr<CWidget> object = entry.lock();
+        if (!object)
+            continue;
+        object->RemoveTrigger(SQF::kOnClick);
+        object->ConnectTrigger(SQF::kOnClick, self, SQF::kClickMethod);
+        m_objects.push_back(object);
+        if (std::shared_ptr<CScenario> scenario = FindChildScenario(object))
+            m_scenarios.push_back(scenario);
+    }
+}
+
+void CSequenceMinigame2::SetSequenceInput(bool on) {
+    std::shared_ptr<CSequenceList2> selected = m_selectedSequence.lock();
+    if (!selected)
+        return;
+    for (const auto& entry : selected->m_sequence)
+        if (std::shared_ptr<CWidget> object = entry.lock())
+            object->SetNoInput(!on);
+}
+
+bool CSequenceMinigame2::AnyScenarioPlaying() const {
+    return std::any_of(m_scenarios.begin(), m_scenarios.end(), [](const std::weak_ptr<CScenario>& entry) {
+        std::shared_ptr<CScenario> scenario = entry.lock();
+        return scenario && scenario->IsPlaying();
+    });
+}
+
+void CSequenceMinigame2::ForgetShowConnections() {
+    for (const auto& entry : m_objects)
+        if (std::shared_ptr<CScenario> scenario = FindChildScenario(entry.lock()))
+            scenario->RemoveTrigger(SQF::kOnEnd);
+}
+
+void CSequenceMinigame2::RewindObjects() {
+    for (const auto& entry : m_objects) {
+        std::shared_ptr<CScenario> scenario = FindChildScenario(entry.lock());
+        if (!scenario)
+            continue;
+        scenario->RemoveTrigger(SQF::kOnEnd);
+        scenario->SetForwardFlag(false);
+        const float from = std::max(scenario->GetTime(), 0.0f);
+        scenario->Stop();
+        scenario->PlayBackward();
+        scenario->SetTime(from);
+    }
+}
+
+// --- start and show ------------------------------------------------------------------------------
+
+void CSequenceMinigame2::StartGame() {
+    // A start after a stop or a load begins a fresh puzzle from empty lists.
+    m_objects.clear();
+    m_scenarios.clear();
+    m_sequenceStep = 0;
+    m_lastMoveGood = true;
+    m_busy = false;
+    m_showWhenSettled = false;
+    m_countdown = 0.0f;
+    std::vector<std::shared_ptr<IHierarchyObject>> items = CollectNamedObjects(*this, SQF::kSequences);
+    if (items.empty())
+        return;
+    const uint32_t index = static_cast<uint32_t>(OrvexRand()) % static_cast<uint32_t>(items.size());
+    m_selectedSequence = SceneCast<CSequenceList2>(items[index]);
+    if (!m_selectedSequence.lock())
+        return;
+    BuildLists();
+    if (m_objects.size() != m_scenarios.size())
+        return;
+    if (m_sequenceShowDelay == 0.0f)
+        ShowSequence();
+    else
+        m_countdown = m_sequenceShowDelay;
+}
+
+bool CSequenceMinigame2::ShowObject(size_t index) {
+    std::shared_ptr<CScenario> scenario = index < m_objects.size() ? FindChildScenario(m_objects[index].lock()) : nullptr;
+    if (!scenario)
+        return false;
+    m_showIndex = index;
+    scenario->ConnectTrigger(SQF::kOnEnd, GetSelfObject(), SQF::kReversedMethod);
+    scenario->PlayForward();
+    return true;
+}
+
+void CSequenceMinigame2::ShowSequence() {
+    if (!m_active || m_objects.empty())
+        return;
+    std::shared_ptr<CScenario> first = FindChildScenario(m_objects.front().lock());
+    if (!first)
+        return;
+    ForgetShowConnections();
+    SetSequenceInput(false);
+    m_busy = true;
+    m_showWhenSettled = false;
+    first->Stop();
+    ShowObject(0);
+}
+
+void CSequenceMinigame2::PlayReversed(const SEventCallInfo& info) {
+    if (!m_busy || !m_active)
+        return;
+    std::shared_ptr<CScenario> scenario = std::dynamic_pointer_cast<CScenario>(info.sender);
+    if (!scenario)
+        return;
+    scenario->RemoveTrigger(SQF::kOnEnd);
+    scenario->Stop();
+    scenario->ConnectTrigger(SQF::kOnEnd, GetSelfObject(), SQF::kNextMethod);
+    scenario->PlayBackward();
+}
+
+void CSequenceMinigame2::PlayNext(const SEventCallInfo& info) {
+    if (!m_active || !m_busy)
+        return;
+    if (std::shared_ptr<CScenario> scenario = std::dynamic_pointer_cast<CScenario>(info.sender))
+        scenario->RemoveTrigger(SQF::kOnEnd);
+    std::shared_ptr<CSequenceList2> selected = m_selectedSequence.lock();
+    const uint32_t limit = selected ? static_cast<uint32_t>(selected->m_usedCount) : 0u;
+    // The show counts its own place: an object listed twice does not send
+    // it back to the first occurrence.
+    const size_t next = m_showIndex + 1;
+    if (next < m_objects.size() && next < limit) {
+        std::shared_ptr<CScenario> scenario = FindChildScenario(m_objects[next].lock());
+        if (scenario) {
+            m_showIndex = next;
+            scenario->ConnectTrigger(SQF::kOnEnd, GetSelfObject(), SQF::kReversedMethod);
+            scenario->PlayForward();
+        }
+    }
+}
+
+// --- clicks and frames -----------------------------------------------------------------------------
+
+void CSequenceMinigame2::OnClickObject(const SEventCallInfo& info) {
+    if (m_busy || !m_lastMoveGood || !m_active)
+        return;
+    std::shared_ptr<CWidget> clicked = std::dynamic_pointer_cast<CWidget>(info.sender);
+    if (!clicked)
+        return;
+    // Every expected object has been clicked: nothing is left to judge.
+    if (m_sequenceStep < 0 || static_cast<size_t>(m_sequenceStep) >= m_objects.size())
+        return;
+    if (m_objects[static_cast<size_t>(m_sequenceStep)].lock() == clicked) {
+        m_lastMoveGood = true;
+        FireEventActions("OnGoodMove");
+        ++m_sequenceStep;
+    } else {
+        m_lastMoveGood = false;
+        FireEventActions("OnWrongMove");
+    }
+    if (std::shared_ptr<CScenario> scenario = FindChildScenario(clicked))
+        scenario->PlayForward();
+}
+
+void CSequenceMinigame2::Update(float timeStep) {
+    CBaseMinigame::Update(timeStep);
+    if (!m_active)
+        return;
+    if (m_countdown != 0.0f) {
+        m_countdown -= timeStep;
+        if (m_countdown > 0.0f)
+            return;
+        m_countdown = 0.0f;
+        ShowSequence();
+    }
+    if (AnyScenarioPlaying())
+        return;
+    if (m_busy)
+        SetSequenceInput(true);
+    m_busy = false;
+    if (!m_lastMoveGood) {
+        Reset();
+        return;
+    }
+    std::shared_ptr<CSequenceList2> selected = m_selectedSequence.lock();
+    const bool complete = static_cast<size_t>(std::max(m_sequenceStep, 0)) >= m_objects.size() ||
+                          (selected && m_sequenceStep >= selected->m_usedCount);
+    if (complete)
+        Finish();
+    else if (m_showWhenSettled)
+        ShowSequence();
+}
+
+void CSequenceMinigame2::Reset() {
+    if (!m_active)
+        return;
+    m_busy = true;
+    m_showWhenSettled = m_showSequenceAfterReset;
+    RewindObjects();
+    m_sequenceStep = 0;
+    m_lastMoveGood = true;
+    SetSequenceInput(true);
+}
+
+void CSequenceMinigame2::Finish() {
+    if (!m_active)
+        return;
+    ForgetShowConnections();
+    if (m_rewindObjectsAfterFinish)
+        RewindObjects();
+    CBaseMinigame::Finish();
+}
+
+void CSequenceMinigame2::Solve() {
+    if (m_active)
+        Finish();
+}
+
+bool CSequenceMinigame2::IsAnimating(float& remaining) {
+    if (AnyScenarioPlaying()) {
+        remaining = kBusySeconds;
+        return true;
+    }
+    return CBaseMinigame::IsAnimating(remaining);
+}
+
+void CSequenceMinigame2::FinishAnimations() {
+    CBaseMinigame::FinishAnimations();
+    if (m_sequenceStep == 0)
+        return;
+    const int32_t step = m_sequenceStep;
+    Reset();
+    m_sequenceStep = step;
+}
+
+void CSequenceMinigame2::OnLoaded() {
+    CBaseMinigame::OnLoaded();
+    if (!m_selectedSequence.lock())
+        return;
+    BuildLists();
+    // A game saved during the show kept its objects deaf: they listen again.
+    SetSequenceInput(true);
+}
+
+} // namespace Orvex

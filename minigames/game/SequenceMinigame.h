@@ -1,0 +1,98 @@
+// The watch-and-repeat puzzle: at its start the mini-game draws one of its
+// "Sequences" (CSequenceList2 children) at random and shows it, each object's
+// scenario running forward and then back, one object after another; the
+// player then clicks the objects in the same order. A correct click runs
+// "OnGoodMove", a wrong one "OnWrongMove"; either plays the clicked object's
+// scenario. After a wrong click, once nothing plays, every object runs back,
+// the step returns to 0 and (with "Show Sequence After Reset") the sequence is
+// shown again. "Used Count" correct clicks finish it.
+//
+// Saved: "Sequence Step" and "Selected Sequence"; a loaded game rebuilds its
+// lists from the selection and waits for clicks at the saved step, the
+// objects taking input again. The lists hold weak references: an object or
+// scenario deleted since is passed over.
+#pragma once
+
+#include "core/rtti/EventCallInfo.h"
+#include "minigames/framework/BaseMinigame.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace Orvex {
+
+class CScenario;
+class CWidget;
+
+class CSequenceList2 : public CHierarchyObject {
+    ORVEX_CLASS(CSequenceList2, CHierarchyObject)
+public:
+    std::vector<reference_ptr<CWidget>> m_sequence;
+    int32_t m_usedCount = 0;
+};
+
+class CSequenceMinigame2 : public CBaseMinigame {
+    ORVEX_CLASS(CSequenceMinigame2, CBaseMinigame)
+public:
+    // The busy answer while an object's scenario plays.
+    static constexpr float kBusySeconds = 1000.0f;
+
+    // Starts the show while active, with objects whose first has a scenario.
+    void ShowSequence();
+    // The show chain: a scenario ran forward (back it goes) or back (the
+    // next object's runs forward).
+    void PlayReversed(const SEventCallInfo& info);
+    void PlayNext(const SEventCallInfo& info);
+    // Judges a click on an object.
+    virtual void OnClickObject(const SEventCallInfo& info);
+
+    // Draws a sequence (the lists emptied first, the step back to 0),
+    // connects its objects and shows it (now or after the delay).
+    void StartGame() override;
+    // The frame: the countdown, then, once nothing plays, input back, the
+    // reset after a wrong click, the completion test or the show again.
+    void Update(float timeStep) override;
+    // Every object runs back, the step returns to 0, input comes back.
+    void Reset() override;
+    // The show's connections dropped, the objects rewound when asked, then
+    // the framework's finish.
+    void Finish() override;
+    void Solve() override;
+    bool IsAnimating(float& remaining) override;
+    void FinishAnimations() override;
+    // A loaded selection: the lists rebuilt and the objects' input back.
+    void OnLoaded() override;
+
+    bool IsShowBusy() const { return m_busy; }
+    const std::vector<std::weak_ptr<CWidget>>& GetObjects() const { return m_objects; }
+    std::shared_ptr<CSequenceList2> GetSelectedSequence() const { return m_selectedSequence.lock(); }
+
+    bool m_showSequenceAfterReset = true;
+    bool m_rewindObjectsAfterFinish = false;
+    float m_sequenceShowDelay = 0.0f;
+    int32_t m_sequenceStep = 0;
+    reference_ptr<CSequenceList2> m_selectedSequence;
+
+private:
+    // Connects the selection's objects to the click handler and fills both
+    // lists (emptied first).
+    void BuildLists();
+    // "No Input" on every resolvable widget of the selection.
+    void SetSequenceInput(bool on);
+    void RewindObjects();
+    void ForgetShowConnections();
+    bool AnyScenarioPlaying() const;
+    // Plays the show's object at the index forward, its end leading back.
+    bool ShowObject(size_t index);
+
+    std::vector<std::weak_ptr<CWidget>> m_objects;
+    std::vector<std::weak_ptr<CScenario>> m_scenarios;
+    bool m_busy = false;
+    bool m_showWhenSettled = false;
+    bool m_lastMoveGood = true;
+    float m_countdown = 0.0f;
+    size_t m_showIndex = 0;
+};
+
+} // namespace Orvex

@@ -1,0 +1,211 @@
+// The play fixture of the mini-game tests: the framework fixture's engine
+// root, input service, HUD and project, plus what a player does. It builds a
+// board, saves and loads hierarchies, seeds the random generator, starts a
+// mini-game, sends keys, clicks, drags along a path and grabs at scene
+// points through the input queue and the widget input manager (on the input
+// clock, one frame per step), steps frames, and records triggers and action
+// lists as "<object> <event>" in the journal. A cursor keeps what each layer
+// shows. Later mini-game tests extend this header. Each test program
+// registers the fixture's classes once (ORVEX_REGISTER_ACTION(TPlayNoteAction)
+// beside those of MinigameTestSupport.h).
+#pragma once
+
+#include "framework/MinigameTestSupport.h"
+
+#include "core/engine/XmlNode.h"
+#include "core/files/MemoryStreams.h"
+#include "core/rtti/Random.h"
+#include "input/LowLevelInputEvent.h"
+#include "minigames/framework/MinigameObject.h"
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace MinigameTest {
+
+// An action that notes "<its parent> <its list>" when it runs.
+class TPlayNoteAction : public CActionLogic {
+    ORVEX_LOGIC_CLASS(TPlayNoteAction, CActionLogic)
+public:
+    bool DoAction() override {
+        std::shared_ptr<IHierarchyObject> parent = GetParent();
+        Journal().push_back((parent ? parent->GetName() : std::string("?")) + " " + event);
+        return true;
+    }
+    std::string event;
+};
+
+// A cursor that keeps each layer's name or type and whether it is enabled.
+class TPlayCursor final : public ICursor {
+public:
+    void SetNamedCursor(int32_t layer, const std::string& name) override {
+        if (name.empty())
+            shown.erase(layer);
+        else
+            shown[layer] = name;
+    }
+    bool SetTypedCursor(int32_t layer, int32_t type) override {
+        shown[layer] = "type " + std::to_string(type);
+        return true;
+    }
+    bool SetCursor(int32_t layer, const std::string& name, const vec2&, const vec2&, float) override {
+        SetNamedCursor(layer, name);
+        return true;
+    }
+    void SetLayerEnabled(int32_t layer, bool enabled) override {
+        if (enabled)
+            hidden.erase(layer);
+        else
+            hidden[layer] = true;
+    }
+    bool IsLayerEnabled(int32_t layer) override { return hidden.count(layer) == 0; }
+    void RemoveLayer(int32_t layer) override {
+        shown.erase(layer);
+        hidden.erase(layer);
+    }
+    // What the layer shows; empty when nothing.
+    std::string At(int32_t layer) const {
+        auto it = shown.find(layer);
+        return it == shown.end() ? std::string() : it->second;
+    }
+    std::map<int32_t, std::string> shown;
+    std::map<int32_t, bool> hidden;
+};
+
+inline uint32_t& PlayNow() {
+    static uint32_t now = 0;
+    return now;
+}
+inline uint32_t PlayClock() { return PlayNow(); }
+
+class MinigamePlay : public MinigameFixture {
+public:
+    static constexpr uint32_t kSeed = 1234;
+    // Milliseconds between two input steps.
+    static constexpr uint32_t kStepMs = 50;
+
+    void SetUp() override {
+        MinigameFixture::SetUp();
+        m_root.Services().cursor = m_playCursor;
+        OrvexSrand(kSeed);
+        PlayNow() = 1000;
+        SetInputClock(&PlayClock);
+    }
+    void TearDown() override {
+        m_input->Update(nullptr);
+        SetInputClock(nullptr);
+        MinigameFixture::TearDown();
+    }
+
+    // --- boards ------------------------------------------------------------------------------
+    // A 2-D object of the class covering (x, y) to (x + w, y + h).
+    template <class T = CMinigameObject>
+    std::shared_ptr<T> Piece(const std::string& name, float x, float y, float w, float h,
+                             const std::shared_ptr<IHierarchyObject>& parent = nullptr,
+                             const std::string& className = "CMinigameObject") {
+        auto object = Make<T>(className, name, parent);
+        if (object) {
+            object->SetPosition(vec2{x, y});
+            object->SetWidth(w);
+            object->SetHeight(h);
+        }
+        return object;
+    }
+    // The hierarchy written out and read back into a fresh one (a saved game
+    // coming back); edit may change the text between.
+    std::shared_ptr<CHierarchy> SaveAndLoad(const std::shared_ptr<CHierarchy>& from,
+                                            const std::function<void(std::string&)>& edit = nullptr) {
+        std::vector<uint8_t> bytes;
+        from->SaveDocument(std::make_shared<CMemoryStreamWriter>(bytes));
+        std::string text(bytes.begin(), bytes.end());
+        if (edit)
+            edit(text);
+        return LoadText(text);
+    }
+    // A fresh hierarchy read from the document text.
+    std::shared_ptr<CHierarchy> LoadText(const std::string& text) {
+        auto loaded = std::dynamic_pointer_cast<CHierarchy>(m_root.CreateHierarchy(false));
+        m_made.push_back(loaded);
+        loaded->LoadDocumentNode(ParseXML(std::string(text)), true);
+        loaded->SetProject(m_project);
+        return loaded;
+    }
+    // Plays the hierarchy from now on (the input's root, the frames).
+    void Play(const std::shared_ptr<CHierarchy>& hierarchy) { m_hierarchy = hierarchy; }
+
+    // --- records -------------------------------------------------------------------------------
+    // Notes "<object> <trigger>" whenever the trigger fires.
+    void RecordTrigger(const std::shared_ptr<IHierarchyObject>& object, const std::string& trigger) {
+        auto listener = Make<TMgListener>("TMgListener", object->GetName() + " " + trigger);
+        EXPECT_TRUE(object->ConnectTrigger(trigger, listener, "Note")) << trigger;
+    }
+    // Notes "<object> <event>" whenever the action list runs.
+    void RecordList(const std::shared_ptr<IHierarchyObject>& object, const std::string& event) {
+        auto action = Make<TPlayNoteAction>("TPlayNoteAction", event + "_note", object);
+        action->event = event;
+    }
+
+    // --- input ---------------------------------------------------------------------------------
+    // One input frame at the next step of the clock.
+    void Frame() {
+        PlayNow() += kStepMs;
+        m_input->Update(m_hierarchy);
+    }
+    // Frames of the hierarchy (and the input) for the seconds.
+    void Step(float seconds, float frame = 0.1f) {
+        for (float done = 0.0f; done + frame * 0.5f < seconds; done += frame) {
+            Frame();
+            m_hierarchy->Update(frame);
+        }
+    }
+    void Key(int32_t key) {
+        m_input->GetQueue()->OnKeyDown(key, 0);
+        Frame();
+        m_input->GetQueue()->OnKeyUp(key, 0);
+        Frame();
+    }
+    void MoveTo(const vec2& at) {
+        m_input->GetQueue()->OnMove(at, 0);
+        Frame();
+    }
+    // The left button down and up at the scene point.
+    void Click(const vec2& at) {
+        MoveTo(at);
+        m_input->GetQueue()->OnButtonDown(at, 0, 0);
+        Frame();
+        m_input->GetQueue()->OnButtonUp(at, 0, 0);
+        Frame();
+    }
+    // The left button down at the first point, through every point, up at
+    // the last.
+    void DragAlong(const std::vector<vec2>& path) {
+        if (path.empty())
+            return;
+        MoveTo(path.front());
+        m_input->GetQueue()->OnButtonDown(path.front(), 0, 0);
+        Frame();
+        for (size_t i = 1; i < path.size(); ++i)
+            MoveTo(path[i]);
+        m_input->GetQueue()->OnButtonUp(path.back(), 0, 0);
+        Frame();
+    }
+    // A mouse grab: a click takes the piece, the pointer carries it, a
+    // second click puts it down (none when drop is false).
+    void Grab(const vec2& at, const vec2& to, bool drop = true) {
+        Click(at);
+        MoveTo(to);
+        if (drop)
+            Click(to);
+    }
+    // Ends every running gesture (the input was reset).
+    void CancelInput() {
+        m_input->Reset();
+        Frame();
+    }
+
+    std::shared_ptr<TPlayCursor> m_playCursor = std::make_shared<TPlayCursor>();
+};
+
+} // namespace MinigameTest
