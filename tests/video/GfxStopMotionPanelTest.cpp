@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <set>
@@ -279,6 +280,31 @@ TEST_F(GfxStopMotionPanelTest, AMaskedFrameDrawsAloneThroughStageOne)
     EXPECT_TRUE(panel->Draw(engine.renderer->GetLowLevelRenderer()));
     EXPECT_FALSE(panel->IsBlendActive());
     EXPECT_EQ(backEnd->log, (std::vector<std::string>{"tex0+", "stage1on", "tex1+", "draw0x2"}));
+}
+
+// Hosted by an image drawable, the masked frame's stage 1 is switched off
+// again when the drawable's draw ends, so the next drawable is unmasked.
+TEST_F(GfxStopMotionPanelTest, TheDrawableAfterAMaskedFrameIsUnmasked)
+{
+    auto image = std::dynamic_pointer_cast<CGfxImage2D>(engine.renderer->CreateImage2D());
+    ASSERT_NE(image, nullptr);
+    image->SetImage("mask.lorqimage");
+    ASSERT_NE(std::dynamic_pointer_cast<CGfxStopMotionPanel>(image->GetAnimatedElement()), nullptr);
+    image->SetSize(16.0f, 16.0f);
+    image->Attach();
+    image->PlayAnimation(true);
+    std::shared_ptr<IRenderer> low = engine.renderer->GetLowLevelRenderer();
+    image->PrepareRender(low);
+    backEnd->log.clear();
+    image->Render(low);
+    const std::vector<std::string>& log = backEnd->log;
+    const auto on = std::find(log.begin(), log.end(), "stage1on");
+    ASSERT_NE(on, log.end());
+    const auto draw = std::find(on, log.end(), "draw0x2");
+    ASSERT_NE(draw, log.end());
+    EXPECT_NE(std::find(draw, log.end(), "stage1off"), log.end());
+    // Only the current frame is drawn: no cross-fade quad.
+    EXPECT_EQ(std::find(log.begin(), log.end(), "draw6x2"), log.end());
 }
 
 TEST_F(GfxStopMotionPanelTest, QuadsAreClippedToTheTargetRectangle)
