@@ -56,37 +56,34 @@ SStopMotionQuad StopMotionCorners(const SImageFrame& frame, const std::shared_pt
     return quad;
 }
 
+// Moves two texture corners toward their partners across the quad by the
+// share f that was cut off; true when more than the whole was cut.
+bool StopMotionCut(float f, vec2& a, const vec2& aToward, vec2& b, const vec2& bToward)
+{
+    a = StopMotionLerp(a, aToward, f);
+    b = StopMotionLerp(b, bToward, f);
+    return f > 1.0f;
+}
+
 // Cuts the quad to the unit square, moving its texture corners by the same
 // share; true when nothing of it is left.
 bool StopMotionClip(SStopMotionQuad& q)
 {
     bool hidden = false;
     if (q.x0 < 0.0f) {
-        const float f = -q.x0 / (q.x1 - q.x0);
-        hidden |= f > 1.0f;
-        q.p[0] = StopMotionLerp(q.p[0], q.p[1], f);
-        q.p[2] = StopMotionLerp(q.p[2], q.p[3], f);
+        hidden |= StopMotionCut(-q.x0 / (q.x1 - q.x0), q.p[0], q.p[1], q.p[2], q.p[3]);
         q.x0 = 0.0f;
     }
     if (q.x1 > 1.0f) {
-        const float f = (q.x1 - 1.0f) / (q.x1 - q.x0);
-        hidden |= f > 1.0f;
-        q.p[1] = StopMotionLerp(q.p[1], q.p[0], f);
-        q.p[3] = StopMotionLerp(q.p[3], q.p[2], f);
+        hidden |= StopMotionCut((q.x1 - 1.0f) / (q.x1 - q.x0), q.p[1], q.p[0], q.p[3], q.p[2]);
         q.x1 = 1.0f;
     }
     if (q.y0 < 0.0f) {
-        const float f = -q.y0 / (q.y1 - q.y0);
-        hidden |= f > 1.0f;
-        q.p[0] = StopMotionLerp(q.p[0], q.p[2], f);
-        q.p[1] = StopMotionLerp(q.p[1], q.p[3], f);
+        hidden |= StopMotionCut(-q.y0 / (q.y1 - q.y0), q.p[0], q.p[2], q.p[1], q.p[3]);
         q.y0 = 0.0f;
     }
     if (q.y1 > 1.0f) {
-        const float f = (q.y1 - 1.0f) / (q.y1 - q.y0);
-        hidden |= f > 1.0f;
-        q.p[2] = StopMotionLerp(q.p[2], q.p[0], f);
-        q.p[3] = StopMotionLerp(q.p[3], q.p[1], f);
+        hidden |= StopMotionCut((q.y1 - 1.0f) / (q.y1 - q.y0), q.p[2], q.p[0], q.p[3], q.p[1]);
         q.y1 = 1.0f;
     }
     return hidden;

@@ -44,6 +44,27 @@ TEST(GlyphPacking, FiveSmallGlyphsShareOneRowOfOnePage)
     EXPECT_EQ(GlyphPacking::LayOutPages(Listed(again), 50, 5, 10, true)[0].height, 12);
 }
 
+// The columns a glyph is placed over run from its x to x + width, both
+// included: a glyph above starting at that last column pushes it down, one
+// whose right edge ends at its x does not.
+TEST(GlyphPacking, TheColumnRangeIncludesItsLastColumnButNotALeftNeighbour)
+{
+    // Page width 64: three 16-wide glyphs make the first row (a fourth
+    // would reach the edge), the fourth and fifth start the second at x 0
+    // and 16.
+    std::vector<SGlyph> glyphs = {Sized(16, 2), Sized(16, 3), Sized(16, 4), Sized(16, 5), Sized(16, 6)};
+    auto pages = GlyphPacking::LayOutPages(Listed(glyphs), 80, 5, 16, true);
+    ASSERT_EQ(pages.size(), 1u);
+    ASSERT_EQ(pages[0].width, 64);
+    EXPECT_EQ(glyphs[3].x, 0);
+    EXPECT_EQ(glyphs[4].x, 16);
+    // Under columns 0..16: the glyphs at x 0 (bottom 2) and x 16 (bottom 3).
+    EXPECT_EQ(glyphs[3].y, 4);
+    // Under columns 16..32: x 16 (bottom 3) and x 32 (bottom 4); the glyphs
+    // ending at column 16 (bottoms 2 and 9) do not count.
+    EXPECT_EQ(glyphs[4].y, 5);
+}
+
 TEST(GlyphPacking, RowsStackOverTheGlyphsTheyOverlapWithOnePixelGap)
 {
     // Page width 64. The third glyph fits beside the first; the second

@@ -112,6 +112,10 @@ protected:
         engine.Write("offset.lorqimage", "<animatedimage fps=\"10\" width=\"100\" height=\"100\">"
                                          "<frame source=\"strip.png\" width=\"50\" dx=\"-25\"/>"
                                          "</animatedimage>");
+        // Overhanging the canvas's right and bottom edges by half.
+        engine.Write("corner.lorqimage", "<animatedimage fps=\"10\" width=\"100\" height=\"100\">"
+                                         "<frame source=\"strip.png\" width=\"50\" height=\"50\" dx=\"75\" dy=\"75\"/>"
+                                         "</animatedimage>");
         engine.Write("plain.ogv", OrvexTest::EncodeTheoraMovie(OrvexTest::STheoraMovieOptions{}));
         engine.Start(backEnd);
     }
@@ -322,6 +326,21 @@ TEST_F(GfxStopMotionPanelTest, QuadsAreClippedToTheTargetRectangle)
     panel->GetImages()[0]->MapUVs(corners, 2);
     EXPECT_NEAR(v[0].u, corners[0].x, 1e-5f);
     EXPECT_NEAR(v[1].u, corners[1].x, 1e-5f);
+
+    // Cut on the right and at the bottom: the far texture corner moves
+    // halfway back.
+    std::shared_ptr<CGfxStopMotionPanel> corner = Playing("corner.lorqimage", false);
+    ASSERT_NE(corner, nullptr);
+    corner->PrepareFrame(engine.renderer->GetLowLevelRenderer());
+    const SGfxVertex21* c = corner->GetVertices();
+    EXPECT_FALSE(corner->IsHidden());
+    EXPECT_FLOAT_EQ(c[4].x, 1.0f);
+    EXPECT_FLOAT_EQ(c[4].y, 1.0f);
+    vec2 middle[2] = {vec2{0.0f, 0.0f}, vec2{0.5f, 0.5f}};
+    corner->GetImages()[0]->MapUVs(middle, 2);
+    EXPECT_NEAR(c[0].u, middle[0].x, 1e-5f);
+    EXPECT_NEAR(c[4].u, middle[1].x, 1e-5f);
+    EXPECT_NEAR(c[4].v, middle[1].y, 1e-5f);
 
     // Wholly outside, or an empty rectangle: nothing is drawn.
     panel->SetRect(0.5f, 0.0f, 1.0f, 1.0f);
