@@ -1,6 +1,6 @@
-// The music manager, as far as the engine root, the movie panels and the
-// locations call it. The game has none yet: code that asks for one copes with
-// its absence.
+// The music manager, as far as the engine root, the movie panels, the
+// locations, the actions and the project's music objects call it. Code that
+// asks the engine root for one copes with its absence.
 #pragma once
 
 #include <memory>
@@ -9,6 +9,7 @@
 namespace Orvex {
 
 class CProject_MusicPlaylist;
+class CProject_Song;
 class IHierarchyObject;
 
 class IMusicManager {
@@ -56,6 +57,13 @@ public:
     virtual void Restore() {}
     // The developer console's music words.
     virtual void HandleConsoleCommand(const std::string& command) {}
+    // Stops the music for good: later plays do nothing.
+    virtual void Disable() {}
+    // The project's music objects enter themselves after loading; a song
+    // leaves again when it detaches from its hierarchy.
+    virtual void RegisterPlaylist(const std::shared_ptr<CProject_MusicPlaylist>& playlist) {}
+    virtual void RegisterSong(const std::shared_ptr<CProject_Song>& song) {}
+    virtual void UnregisterSong(const CProject_Song* song) {}
 };
 
 } // namespace Orvex

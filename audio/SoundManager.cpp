@@ -255,8 +255,19 @@ void CSoundManager::StopAll()
 
 void CSoundManager::ForceEndAll()
 {
-    for (const std::shared_ptr<CSoundInstance>& instance : m_playing)
-        instance->ForceEnd();
+    // A paused copy never advances, so its forced end would never finish:
+    // it is stopped and dropped at once (else it would hold a place of the
+    // live-count limit for good).
+    for (size_t i = 0; i < m_playing.size();) {
+        const std::shared_ptr<CSoundInstance> instance = m_playing[i];
+        if (instance->IsInstancePaused()) {
+            instance->Stop();
+            m_playing.erase(m_playing.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            instance->ForceEnd();
+            ++i;
+        }
+    }
 }
 
 void CSoundManager::PauseAll(bool paused)

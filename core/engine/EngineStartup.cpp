@@ -2,6 +2,7 @@
 
 #include "audio/AudioDevice.h"
 #include "audio/IMusicManager.h"
+#include "audio/MusicManager.h"
 #include "audio/ISoundManager.h"
 #include "audio/SoundManager.h"
 #include "core/engine/Config.h"
@@ -173,7 +174,7 @@ void BuildAfterMount(CLorq& root, const SLorqStartupParams& params, const SEngin
     services.musicManager = Call(creators.createMusicManager);
     services.profileManager = Call(creators.createProfileManager);
     if (services.musicManager && IsSwitchedOn(config, "NO_MUSIC"))
-        services.musicManager->SetEnabled(false);
+        services.musicManager->Disable();
 }
 
 void TearDown(CLorq& root, const SEngineServiceCreators& creators)
@@ -272,21 +273,20 @@ SEngineServiceCreators GetDefaultEngineServiceCreators()
             console->CreateOverlay(renderer);
     };
     // The audio device over the platform's sound output (silent when the
-    // platform has no audio); empty when it cannot start. The music
-    // arrives with its manager.
+    // platform has no audio); empty when it cannot start.
     creators.createAudioDevice = [](const std::shared_ptr<IFileSystem>& files, CLorq& root,
                                     int32_t type) -> std::shared_ptr<IAudioDevice> {
         CreateAudioDevice(files, &root, type);
         return GetAudioDeviceInstance();
     };
     creators.createSoundManager = []() -> std::shared_ptr<ISoundManager> { return CreateSoundManager(); };
-    creators.createMusicManager = []() -> std::shared_ptr<IMusicManager> { return nullptr; };
+    creators.createMusicManager = []() -> std::shared_ptr<IMusicManager> { return CreateMusicManager(); };
     creators.createProfileManager = []() -> std::shared_ptr<IProfileManager> {
         return std::make_shared<CProfileManager>();
     };
 
     creators.releaseSoundManager = []() { ReleaseSoundManager(); };
-    creators.shutdownMusicManager = []() {};
+    creators.shutdownMusicManager = []() { ShutdownMusicManager(); };
     creators.releaseProfileManager = []() {};
     creators.shutdownAudioDevice = [](const std::shared_ptr<IAudioDevice>&) { ReleaseAudioDevice(); };
     creators.releaseParticleEffectCache = []() { CEffectManager::Release(); };

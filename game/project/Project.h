@@ -186,6 +186,8 @@ public:
     // Empty without a profile manager.
     std::string GetSaveFileName(int32_t kind, bool backup) const;
     bool IsPausedByDialog() const { return m_pausedByDialog != 0; }
+    // Sets the hold flag until the next update recomputes it.
+    void SetPausedByDialog(bool paused) { m_pausedByDialog = paused ? 1 : 0; }
     const std::string& GetVersionText() const { return m_version; }
     int32_t GetCurrentKind() const;
     bool IsInHiddenObjectScene() const;

@@ -18,7 +18,7 @@ float CAVSyncTimer::GetTime() const {
 
 bool CAVSyncTimer::IsValid() const {
     std::shared_ptr<IAudioDevice> device = GetAudioSystem();
-    return !device || !device->IsSuspended();
+    return device && !device->IsSuspended();
 }
 
 } // namespace Orvex

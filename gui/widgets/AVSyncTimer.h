@@ -14,8 +14,8 @@ public:
     // The engine root's music manager's song position (0 while no song
     // plays) plus the offset, clamped at 0; 0 without a music manager.
     float GetTime() const override;
-    // True unless the engine root's audio device is suspended (its play
-    // position then cannot serve as a clock).
+    // True while the engine root's audio device exists and is not
+    // suspended (otherwise its play position cannot serve as a clock).
     bool IsValid() const override;
 
     float GetOffset() const { return m_offset; }

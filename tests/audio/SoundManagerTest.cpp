@@ -141,6 +141,29 @@ TEST_F(SoundManagerTest, PlaysCopyThePrototypeAndTheLiveCountLimitsThemToNine)
     EXPECT_EQ(m.Find("once.snd"), nullptr) << "CanLoad keeps nothing";
 }
 
+TEST_F(SoundManagerTest, SavesThenSwitchesDropPausedCopiesSoTheLiveLimitNeverFills)
+{
+    // A save pauses every copy and the hierarchy switch force-ends them: a
+    // paused copy cannot run its forced end, so it must go at once.
+    CSoundManager& m = *m_manager;
+    for (int save = 0; save < 12; ++save) {
+        ASSERT_FALSE(m.PlaySound("loop.snd").expired()) << "save " << save;
+        Run(m, 0.25f);
+        m.PauseAll(true);
+        m.ForceEndAll();
+        m.PauseAll(false);
+        Run(m, 1.0f);
+        EXPECT_EQ(m.ListPlaying(), 0u) << "save " << save;
+    }
+    // A copy that plays on still ends by its forced-end fade.
+    ASSERT_FALSE(m.PlaySound("loop.snd").expired());
+    Run(m, 0.25f);
+    m.ForceEndAll();
+    EXPECT_EQ(m.ListPlaying(), 1u);
+    Run(m, 1.0f);
+    EXPECT_EQ(m.ListPlaying(), 0u);
+}
+
 TEST_F(SoundManagerTest, StoppingWithFadeKeepsTheCopyUntilItsFadeEndsWithoutFadeDropsIt)
 {
     CSoundManager& m = *m_manager;

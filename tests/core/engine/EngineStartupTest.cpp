@@ -100,6 +100,7 @@ class LoggedMusic final : public IMusicManager, Logged {
 public:
     using Logged::Logged;
     void SetEnabled(bool enabled) override { m_log.push_back(enabled ? "music on" : "music off"); }
+    void Disable() override { m_log.push_back("music disabled"); }
 };
 
 class LoggedProfiles final : public CProfileManager, Logged {
@@ -522,8 +523,8 @@ TEST_F(EngineStartupTest, OnlyExactlyOneSwitchesSoundAndMusicOff)
         Log switched;
     } cases[] = {
         {"1", "0", {"sound disabled"}},
-        {"2", "1", {"music off"}},
-        {"1", "1", {"sound disabled", "music off"}},
+        {"2", "1", {"music disabled"}},
+        {"1", "1", {"sound disabled", "music disabled"}},
         {"true", "-1", {}},
     };
     for (const auto& c : cases) {
@@ -537,7 +538,7 @@ TEST_F(EngineStartupTest, OnlyExactlyOneSwitchesSoundAndMusicOff)
         ASSERT_NE(CreateEngineRoot(Params()), nullptr);
         Log switched;
         for (const std::string& line : m_log)
-            if (line == "sound disabled" || line == "sound off" || line == "music off")
+            if (line == "sound disabled" || line == "sound off" || line == "music off" || line == "music disabled")
                 switched.push_back(line);
         EXPECT_EQ(switched, c.switched) << c.noSound << " " << c.noMusic;
         DestroyEngineRoot();

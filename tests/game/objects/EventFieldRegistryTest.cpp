@@ -33,6 +33,7 @@ const std::set<std::pair<std::string, std::string>> kOtherEditorEntries = {
     {"CWidget", "WidgetComponents"},
     {"CFrame", "Graphics.Frame Decorators"},
     {"CLocation", "Ambient Sounds"},
+    {"CProject_MusicPlaylist", "Songs"},
     {"CProject_MechanicsSounds", "Mechanics Sounds"},
     {"CProject_CommentPresets", "Presets"},
     {"CActiveElement", "States"},

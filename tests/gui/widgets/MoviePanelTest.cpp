@@ -83,7 +83,7 @@ TEST_F(MoviePanelTest, SyncClockIsTheSongPositionPlusTheOffsetNeverBelowZero) {
 
     CAVSyncTimer timer(0.0f);
     Root().Services().audioDevice.reset();
-    EXPECT_TRUE(timer.IsValid());
+    EXPECT_FALSE(timer.IsValid());  // no device: no clock
     Root().Services().audioDevice = device;
     EXPECT_TRUE(timer.IsValid());
     device->suspended = true;

@@ -6,6 +6,8 @@
 // writes them anew, and ORVEX_PICTURE_DIR, when set, receives the presented
 // pictures at full size for a look.
 #include "platform/windows/Application.h"
+#include "audio/MusicManager.h"
+#include "game/project/ProjectMusic.h"
 
 #include "core/engine/EngineStartup.h"
 #include "core/engine/IConfig.h"
@@ -494,6 +496,35 @@ TEST_F(DemoPictureTest, TheMenuMoviePlaysAndLoops)
     }
     EXPECT_TRUE(wrapped);
     EXPECT_TRUE(image->IsAnimationPlaying());
+    app.reset();
+}
+
+
+// The main menu plays its looped "Menu" playlist from the install: the music
+// manager's position moves on while the menu runs.
+TEST_F(DemoPictureTest, TheMenuPlaysItsPlaylist)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAtTheMenu(1280, 800));
+    std::shared_ptr<CMusicManager> music = CMusicManager::GetInstance();
+    ASSERT_NE(music, nullptr);
+    std::shared_ptr<CProject_MusicPlaylist> playlist = music->GetCurrentPlaylist();
+    ASSERT_NE(playlist, nullptr);
+    EXPECT_EQ(playlist->m_playlistName, "Menu");
+    EXPECT_TRUE(music->IsPlaying());
+    float first = 0.0f;
+    for (int frame = 0; frame < 600 && first <= 0.0f; ++frame) {
+        Frame(false);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        first = music->GetPosition();
+    }
+    EXPECT_GT(first, 0.0f);
+    float later = first;
+    for (int frame = 0; frame < 200 && later <= first; ++frame) {
+        Frame(false);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        later = music->GetPosition();
+    }
+    EXPECT_GT(later, first);
     app.reset();
 }
 
