@@ -102,6 +102,9 @@ public:
                 events.push_back(line);
         return events;
     }
+    // Ends a running mouse grab at the point: a piece that takes drags ends
+    // its grab with the end of a drag.
+    void PutDown(const vec2& at) { DragAlong({vec2{at.x, at.y - 30}, vec2{at.x, at.y - 15}, at}); }
     void SetTouch(bool on) {
         m_input->SetTouchEmulationMode(on ? 0x22u : 0u);
         ASSERT_EQ(m_input->IsTouchAvailable(), on);
@@ -122,7 +125,7 @@ TEST_F(SwapObjectsMinigameTest, DropsMoveSwapOrFlyBack) {
         std::function<void(SwapObjectsMinigameTest&)> act;
         Strings atDrop;        // journal right after the drop
         std::string arranged;  // right after the drop
-        bool flying;           // A or C still flies after the drop
+        bool flying;           // an object still flies after the drop
         std::string occupants; // once everything landed
         Strings landed;        // journal of the landings
     };
@@ -166,7 +169,7 @@ TEST_F(SwapObjectsMinigameTest, DropsMoveSwapOrFlyBack) {
         c.act(*this);
         EXPECT_EQ(Events(), c.atDrop);
         EXPECT_EQ(Arrangement(), c.arranged);
-        EXPECT_EQ(Object("A")->IsFlying() || Object("C")->IsFlying(), c.flying);
+        EXPECT_EQ(Object("A")->IsFlying() || Object("B")->IsFlying() || Object("C")->IsFlying(), c.flying);
         Step(6.0f);
         EXPECT_EQ(Events(), c.landed) << "every landing fires";
         std::string settled = c.arranged;
@@ -262,7 +265,13 @@ TEST_F(SwapObjectsMinigameTest, AMouseGrabHandsTheDisplacedObjectToThePointer) {
     auto a = Object("A");
     auto b = Object("B");
     TakeJournal();
-    Grab(In(a), In(Slot(1), 20.0f));
+    // A piece that also takes drags is grabbed by the mouse only when the
+    // manager is asked to; the pointer then carries it.
+    MoveTo(In(a));
+    ASSERT_TRUE(m_input->GetWidgetsInputManager()->GrabWithMouse(a));
+    Frame();
+    MoveTo(In(Slot(1), 20.0f));
+    PutDown(In(Slot(1), 20.0f));
     EXPECT_EQ(a->GetPosition(), Slot(1)->GetPosition()) << "the dropped object snaps in";
     EXPECT_EQ(Events(), (Strings{"A OnObjectDroped"})) << "no landing of B yet";
     EXPECT_TRUE(b->IsPickAccepted()) << "B, never picked, takes the grab";
@@ -273,7 +282,7 @@ TEST_F(SwapObjectsMinigameTest, AMouseGrabHandsTheDisplacedObjectToThePointer) {
     EXPECT_FALSE(m_game->IsFinished());
     // Dropped back on its slot, B flies home; C dropped there later swaps.
     MoveTo(In(Slot(2), 20.0f));
-    Click(In(Slot(2), 20.0f));
+    PutDown(In(Slot(2), 20.0f));
     Step(1.0f);
     EXPECT_EQ(Events(), (Strings{"B OnObjectDroped"}));
     EXPECT_EQ(Arrangement(), "A:S1 B:S2 C:S4");
