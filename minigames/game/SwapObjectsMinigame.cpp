@@ -97,7 +97,7 @@ std::shared_ptr<CZP3SwapObject> CZP3SwapObjectSlot::GetInsertedObject() const {
 }
 
 bool CZP3SwapObjectSlot::CanInsert(const std::shared_ptr<CZP3SwapObject>& object) const {
-    if (!object)
+    if (!object || object->IsNoInput())
         return false;
     if (std::shared_ptr<CZP3SwapObject> occupant = GetInsertedObject(); occupant && occupant->IsNoInput())
         return false;

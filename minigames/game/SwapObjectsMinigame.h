@@ -54,7 +54,8 @@ public:
     // The occupant while it exists.
     std::shared_ptr<CZP3SwapObject> GetInsertedObject() const;
     // An empty "Valid objects" takes any object; otherwise the object must be
-    // listed. Never while the occupant has "No Input" (easy mode's lock).
+    // listed. Never while the occupant or the object has "No Input" (easy
+    // mode's lock).
     bool CanInsert(const std::shared_ptr<CZP3SwapObject>& object) const;
     // Into an empty slot only: the occupant, the object's slot, then placed
     // at once or flying there in 0.3 s.

@@ -343,6 +343,9 @@ TEST_F(SwapObjectsMinigameTest, ValidObjectsChooseWhatASlotTakes) {
     EXPECT_EQ(Occupants(), "B A B C") << "B's old slot keeps its record until it is emptied";
     Slot(3)->InsertObject(a, true);
     EXPECT_EQ(Slot(3)->GetInsertedObject(), b) << "an occupied slot takes nothing";
+    EXPECT_TRUE(Slot(4)->CanInsert(a));
+    a->SetNoInput(true);
+    EXPECT_FALSE(Slot(4)->CanInsert(a)) << "a locked object goes nowhere";
 }
 
 TEST_F(SwapObjectsMinigameTest, DetachingEmptiesTheListAndTheEffectsCopyAtTheObject) {
