@@ -216,7 +216,8 @@ void CInputEventsProxy::BeginCarry(const std::shared_ptr<CWidget>& widget, Recor
     savedMode = widget->GetInputMode();
     Block(widget, true);
     record.inputMode = INPUT_MODE_DRAGGED;
-    (widget.get()->*start)(record);
+    if (start)
+        (widget.get()->*start)(record);
     // The start handler may have chosen another layer for the carry.
     widget->SetInputMode(record.inputMode);
     SetRunning(record.kind, true);
@@ -262,7 +263,9 @@ void CInputEventsProxy::HandleGrab(const std::shared_ptr<CWidget>& widget, SGrab
     const bool running = IsInProgress(GESTURE_GRAB);
     const vec2 place{record.position.x + record.offset.x, record.position.y + record.offset.y};
     if (record.state == GESTURESTATE_BEGAN) {
-        BeginCarry(widget, record, m_savedGrabInputMode, &CWidget::GrabStart);
+        const bool skip = m_skipGrabStart;
+        m_skipGrabStart = false;
+        BeginCarry(widget, record, m_savedGrabInputMode, skip ? nullptr : &CWidget::GrabStart);
     } else if (record.state == GESTURESTATE_CHANGED && running) {
         UpdateDropTarget(widget, PickUnder(widget, place), record);
         widget->GrabUpdate(record);

@@ -52,6 +52,9 @@ public:
     void Click(int32_t button, const vec2& position);
     void Tap(const vec2& position);
     void HandleGesture(SGestureEvent& record);
+    // The next grab begins without calling the widget's grab-start handler
+    // (a grab handed over from another widget).
+    void SkipNextGrabStart(bool skip) { m_skipGrabStart = skip; }
     void CancelAll();
 
     // Drop-target operations (on the proxy of the widget under a dragged or
@@ -109,6 +112,7 @@ private:
     std::array<SGestureEvent, GESTURE_KIND_COUNT> m_other{};
     int32_t m_savedDragInputMode = INPUT_MODE_DEFAULT;
     int32_t m_savedGrabInputMode = INPUT_MODE_DEFAULT;
+    bool m_skipGrabStart = false;
     std::shared_ptr<CInputEventsProxy> m_dropTarget;
     std::set<int32_t> m_supported;
     CActiveWidgetsFilter* m_filter = nullptr;

@@ -327,6 +327,14 @@ bool CWidgetsInputManager::GrabWithMouse(const std::shared_ptr<CWidget>& widget)
     if (!kinds.count(GESTURE_GRAB))
         return false;
     m_deferredGrab = widget;
+    m_deferredGrabSkipsStart = false;
+    return true;
+}
+
+bool CWidgetsInputManager::TransferGrab(const std::shared_ptr<CWidget>& widget) {
+    if (!GrabWithMouse(widget))
+        return false;
+    m_deferredGrabSkipsStart = true;
     return true;
 }
 
@@ -345,6 +353,8 @@ void CWidgetsInputManager::EndDispatch() {
         m_deferredGrab.reset();
         m_dispatching = true;
         m_mouseProxy = MakeProxy(widget);
+        m_mouseProxy->SkipNextGrabStart(m_deferredGrabSkipsStart);
+        m_deferredGrabSkipsStart = false;
         StepMouseGrab(widget->GetPosition(), 0, 0);
         m_dispatching = false;
     }

@@ -88,6 +88,11 @@ public:
     // The widget is grabbed by the mouse at the end of the current dispatch;
     // false when it does not support grab.
     bool GrabWithMouse(const std::shared_ptr<CWidget>& widget);
+    // The running mouse grab is handed to the widget at the end of the
+    // current dispatch: it follows the grab point from its own position and
+    // later gets the grab end, but its grab-start handler is not called.
+    // False when it does not support grab.
+    bool TransferGrab(const std::shared_ptr<CWidget>& widget);
     void RequestReset();
     void BeginDispatch() { m_dispatching = true; }
     void EndDispatch();
@@ -136,6 +141,7 @@ private:
     SGrabGestureEventInfo m_mouseGrab;
     bool m_resetPending = false;
     std::shared_ptr<CWidget> m_deferredGrab;
+    bool m_deferredGrabSkipsStart = false;
     bool m_dispatching = false;
     int32_t m_mouseSequence = kMouseSequence;
     std::weak_ptr<CNewInput> m_input;

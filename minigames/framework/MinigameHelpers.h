@@ -5,6 +5,7 @@
 #include "scene/hierarchy/HierarchyObject.h"
 
 #include <memory>
+#include <vector>
 
 namespace Orvex {
 
@@ -21,6 +22,18 @@ std::shared_ptr<T> FindAncestorOfClass(const IHierarchyObject& object) {
         if (std::shared_ptr<T> found = SceneCast<T>(up))
             return found;
     return nullptr;
+}
+
+// Appends the root and every descendant that is a T, pre-order (each object
+// before its children, children in order).
+template <class T>
+void CollectSubtreeOfClass(const std::shared_ptr<IHierarchyObject>& root, std::vector<std::shared_ptr<T>>& found) {
+    if (!root)
+        return;
+    if (std::shared_ptr<T> object = SceneCast<T>(root))
+        found.push_back(object);
+    for (int i = 0; i < root->GetChildCount(); ++i)
+        CollectSubtreeOfClass<T>(root->GetChild(i), found);
 }
 
 } // namespace Orvex

@@ -3,6 +3,8 @@
 // dialogs, deferred resets and the mouse grab.
 #include "InputTestSupport.h"
 
+#include <algorithm>
+
 #include "input/InputEventsProxy.h"
 #include "platform/windows/ICursor.h"
 
@@ -233,6 +235,28 @@ TEST_F(ManagerTest, AProgrammaticGrabBeginsAtTheEndOfTheDrain) {
     Manager().Reset();
     EXPECT_EQ(Lines("A "), (Lines_{"A grab cancel"}));
     EXPECT_TRUE(Manager().GetFilter().IsAllowed(a));
+}
+
+TEST_F(ManagerTest, AHandedOverGrabRunsWithoutItsGrabStart) {
+    a->extraKinds = {GESTURE_GRAB};
+    EXPECT_FALSE(Manager().TransferGrab(b));
+    EXPECT_TRUE(Manager().TransferGrab(a));
+    Frame();
+    EXPECT_EQ(Lines("A "), Lines_{}) << "no grab start";
+    Log().clear();
+    Queue().OnMove(vec2{400, 300}, 0);
+    Frame();
+    Click(vec2{410, 310});
+    Frame();
+    const Lines_ lines = Lines("A ");
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "A grab update 400,300"), lines.end());
+    EXPECT_EQ(lines.back(), "A grab end 410,310") << "the widget gets the grab's end";
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "A grab start 100,100"), 0);
+    // A later programmatic grab runs its start again.
+    Log().clear();
+    EXPECT_TRUE(Manager().GrabWithMouse(a));
+    Frame();
+    EXPECT_EQ(Lines("A "), (Lines_{"A grab start 100,100"}));
 }
 
 TEST_F(ManagerTest, ListenersThatLeftTheHierarchyOrWereRemovedHearNothing) {
