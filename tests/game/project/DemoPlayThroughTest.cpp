@@ -76,11 +76,16 @@ protected:
     // the renderer and the generator started over.
     void StartRun(int run)
     {
-        const std::filesystem::path install = m_folder / ("install" + std::to_string(run));
+        // The first run plays the install the fixture made; later runs get
+        // one of their own.
+        const std::filesystem::path install =
+            m_folder / (run == 0 ? std::string("install") : "install" + std::to_string(run));
         std::filesystem::remove_all(m_folder / "data");
-        const std::string command =
-            std::string(ORVEX_DEMOGEN) + " " + ORVEX_DEMO_DIR + " " + install.string() + " > /dev/null";
-        ASSERT_EQ(std::system(command.c_str()), 0);
+        if (run > 0) {
+            const std::string command =
+                std::string(ORVEX_DEMOGEN) + " " + ORVEX_DEMO_DIR + " " + install.string() + " > /dev/null";
+            ASSERT_EQ(std::system(command.c_str()), 0);
+        }
         m_config->SetString("FileSystem.RootPaths", (install / "Game").string());
         Remount();
         m_root.Services().profileManager = std::make_shared<CProfileManager>();
