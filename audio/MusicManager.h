@@ -19,47 +19,39 @@ class CProject_Song;
 
 class CMusicManager final : public IMusicManager {
 public:
-    // IMusicManager
-    void SetEnabled(bool active) override { SetActive(active); }
-    void Update(float step) override;
-    bool IsDisabled() const override { return m_disabled; }
-    float GetSongPosition() const override { return GetPosition(); }
-    void SetVolume(float volume) override;
-    float GetVolume() const override { return m_volume; }
-    float GetVolumeMultiplier() const override { return m_volumeMultiplier; }
-    void SetVolumeMultiplier(float multiplier) override;
+    // IMusicManager, in slot order
+    void Play() override;
+    void Stop() override { StopSong(true); }
     void SetPlaylist(const std::shared_ptr<CProject_MusicPlaylist>& playlist, bool replaceImmediately,
                      bool forceNewTrack) override;
-    void Play() override;
     // The scene object must be a CProject_MusicPlaylist; others do nothing.
     void ForcePlaylist(const std::shared_ptr<IHierarchyObject>& playlist, bool stopOnLocationLeave) override;
-    void StopSong() override { Stop(); }
+    void NextSong() override;
+    // Pauses (false) or resumes (true) the current song with the application.
+    void SetActive(bool active) override;
+    bool IsDisabled() const override { return m_disabled; }
+    void StopSong(bool handBack) override;
+    void Suspend() override;
     void StopForTime(float seconds) override;
-    void Restore() override { OnLocationLeave(); }
-    void HandleConsoleCommand(const std::string& command) override { ExecuteCommand(command); }
-    void Disable() override { m_disabled = true; }
+    void OnLocationLeave() override;
+    void Update(float step) override;
     void RegisterPlaylist(const std::shared_ptr<CProject_MusicPlaylist>& playlist) override;
+    void Disable() override { m_disabled = true; }
+    std::shared_ptr<CProject_MusicPlaylist> GetCurrentPlaylist() const override { return m_currentPlaylist.lock(); }
+    void SetVolume(float volume) override;
+    void SetVolumeMultiplier(float multiplier) override;
+    float GetVolumeMultiplier() const override { return m_volumeMultiplier; }
+    float GetVolume() const override { return m_volume; }
+    // The current song's playing position; 0 while it does not play.
+    float GetPosition() const override;
+    void UnloadSongs() override;
+    void ReloadSongs() override;
+    // The console's "music" words: "unloaddata", "loaddata", "next", "disable".
+    void ExecuteCommand(const std::string& command) override;
     void RegisterSong(const std::shared_ptr<CProject_Song>& song) override;
     void UnregisterSong(const CProject_Song* song) override;
 
-    // The manager's own operations.
-    void Stop() { StopSong(true); }
     void ForcePlaylist(const std::shared_ptr<CProject_MusicPlaylist>& playlist, bool stopOnLocationLeave);
-    void NextSong();
-    // Pauses (false) or resumes (true) the current song with the application.
-    void SetActive(bool active);
-    // Fades the current song out; with handBack the playlist saved before a
-    // force becomes current again (not started).
-    void StopSong(bool handBack);
-    void Suspend();
-    void OnLocationLeave();
-    std::shared_ptr<CProject_MusicPlaylist> GetCurrentPlaylist() const { return m_currentPlaylist.lock(); }
-    // The current song's playing position; 0 while it does not play.
-    float GetPosition() const;
-    void UnloadSongs();
-    void ReloadSongs();
-    // The console's "music" words: "unloaddata", "loaddata", "next", "disable".
-    void ExecuteCommand(const std::string& command);
 
     // State for checks.
     bool IsPlaying() const { return m_playing; }

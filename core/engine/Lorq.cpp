@@ -260,7 +260,7 @@ std::shared_ptr<IProject> CLorq::LoadProject(const std::string& fileName, uint8_
 void CLorq::SetAudioEnabled(bool enabled)
 {
     if (std::shared_ptr<IMusicManager> music = m_services.musicManager)
-        music->SetEnabled(enabled);
+        music->SetActive(enabled);
     if (std::shared_ptr<ISoundManager> sound = m_services.soundManager)
         sound->SetEnabled(enabled);
     if (std::shared_ptr<ICursor> cursor = m_services.cursor)

@@ -87,7 +87,7 @@ void CLocation::StartMusicAndAmbients() {
 void CLocation::StopMusicAndAmbients() {
     StopAmbients(false);
     if (std::shared_ptr<IMusicManager> music = LocationFile::MusicManager())
-        music->Restore();
+        music->OnLocationLeave();
 }
 
 bool CLocation::GetAmbientSounds(std::vector<std::shared_ptr<CAmbientSound>>& sounds) {

@@ -267,7 +267,7 @@ void CProject::RunDeveloperWords(const std::string& line)
         sound->ExecuteCommand(PD::After(line, PD::kAudioPrefix));
     if (PD::StartsWith(line, PD::kMusicPrefix))
         if (std::shared_ptr<IMusicManager> music = root ? root->GetMusicManager() : nullptr)
-            music->HandleConsoleCommand(PD::After(line, PD::kMusicPrefix));
+            music->ExecuteCommand(PD::After(line, PD::kMusicPrefix));
     if (line == "reload_sounds" || line == "rs") {
         if (sound)
             sound->ReloadAll();

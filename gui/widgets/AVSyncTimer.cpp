@@ -13,7 +13,7 @@ float CAVSyncTimer::GetTime() const {
     std::shared_ptr<IMusicManager> music = root ? root->GetMusicManager() : nullptr;
     if (!music)
         return 0.0f;
-    return std::max(music->GetSongPosition() + m_offset, 0.0f);
+    return std::max(music->GetPosition() + m_offset, 0.0f);
 }
 
 bool CAVSyncTimer::IsValid() const {

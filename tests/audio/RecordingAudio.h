@@ -9,9 +9,9 @@
 //   "stopsound <name> <fade>"      the playing instances of a sound stopped
 //   "multiplier <v>"               the music volume multiplier
 //   "music <v>"                    the music volume set
-//   "playlist <name> <replace> <force>", "play", "restore"
+//   "playlist <name> <replace> <force>", "play", "leave"
 //   "force <name> <stop on leave>" a playlist forced
-//   "stopsong", "silence <s>"      the music stopped, or silenced a while
+//   "stopmusic", "silence <s>"     the music stopped, or silenced a while
 #pragma once
 
 #include "audio/IMusicManager.h"
@@ -141,7 +141,7 @@ public:
     explicit CRecordingMusicManager(std::shared_ptr<AudioJournal> journal = std::make_shared<AudioJournal>())
         : m_journal(std::move(journal)) {}
 
-    void SetEnabled(bool) override {}
+    void SetActive(bool) override {}
     void SetVolume(float volume) override {
         m_volume = std::clamp(volume, 0.0f, 1.0f);
         m_journal->push_back("music " + FormatNumberG(m_volume));
@@ -159,7 +159,7 @@ public:
                              (replaceImmediately ? "1" : "0") + " " + (forceNewTrack ? "1" : "0"));
     }
     void Play() override { m_journal->push_back("play"); }
-    void Restore() override { m_journal->push_back("restore"); }
+    void OnLocationLeave() override { m_journal->push_back("leave"); }
     // Only a playlist object is taken.
     void ForcePlaylist(const std::shared_ptr<IHierarchyObject>& playlist, bool stopOnLocationLeave) override {
         auto forced = std::dynamic_pointer_cast<CProject_MusicPlaylist>(playlist);
@@ -168,7 +168,7 @@ public:
         m_forced = forced;
         m_journal->push_back("force " + forced->GetName() + (stopOnLocationLeave ? " 1" : " 0"));
     }
-    void StopSong() override { m_journal->push_back("stopsong"); }
+    void Stop() override { m_journal->push_back("stopmusic"); }
     void StopForTime(float seconds) override { m_journal->push_back("silence " + FormatNumberG(seconds)); }
 
     std::shared_ptr<CProject_MusicPlaylist> GetPlaylist() const { return m_playlist.lock(); }

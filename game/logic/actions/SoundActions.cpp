@@ -199,7 +199,7 @@ bool CStopSongAction::DoAction() {
     std::shared_ptr<IMusicManager> music = MusicManager();
     if (!music)
         return false;
-    music->StopSong();
+    music->Stop();
     return true;
 }
 

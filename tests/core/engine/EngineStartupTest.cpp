@@ -99,7 +99,7 @@ public:
 class LoggedMusic final : public IMusicManager, Logged {
 public:
     using Logged::Logged;
-    void SetEnabled(bool enabled) override { m_log.push_back(enabled ? "music on" : "music off"); }
+    void SetActive(bool enabled) override { m_log.push_back(enabled ? "music on" : "music off"); }
     void Disable() override { m_log.push_back("music disabled"); }
 };
 

@@ -219,7 +219,7 @@ private:
 class FakeMusic final : public IMusicManager {
 public:
     explicit FakeMusic(CallLog& log) : m_log(log) {}
-    void SetEnabled(bool enabled) override { m_log.calls.push_back(enabled ? "music on" : "music off"); }
+    void SetActive(bool enabled) override { m_log.calls.push_back(enabled ? "music on" : "music off"); }
 
 private:
     CallLog& m_log;

@@ -287,7 +287,7 @@ TEST_F(SoundActionsTest, MusicActionsCallTheMusicManagerAndAnswerFalseWithoutIt)
     auto multiplier = Make<CSetMusicVolumeMultiplerAction>("CSetMusicVolumeMultiplerAction", "Louder");
     multiplier->m_volume = 1.5f;
     EXPECT_TRUE(multiplier->Fire());
-    EXPECT_EQ(TakeJournal(), (Lines{"force Calm 1", "play", "stopsong", "silence 1", "multiplier 1"}));
+    EXPECT_EQ(TakeJournal(), (Lines{"force Calm 1", "play", "stopmusic", "silence 1", "multiplier 1"}));
 
     m_root.Services().musicManager.reset();
     for (const std::shared_ptr<CActionLogic>& action :

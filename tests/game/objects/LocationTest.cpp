@@ -148,10 +148,10 @@ TEST_F(LocationTest, EnteringSetsTheVolumesAndLeavingGivesBackThoseTakenAtEnter)
         std::vector<std::string> enter;
     };
     const SCase cases[] = {
-        {0.4f, 0.6f, {"fade 0.4 1", "multiplier 0.6", "restore"}},
+        {0.4f, 0.6f, {"fade 0.4 1", "multiplier 0.6", "leave"}},
         // 0 leaves a volume as it is; leaving still fades back to it.
-        {0.0f, 0.0f, {"restore"}},
-        {0.0f, 1.5f, {"multiplier 1", "restore"}},
+        {0.0f, 0.0f, {"leave"}},
+        {0.0f, 1.5f, {"multiplier 1", "leave"}},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.ambientVolume) + " " + std::to_string(c.musicVolume));
@@ -172,7 +172,7 @@ TEST_F(LocationTest, EnteringSetsTheVolumesAndLeavingGivesBackThoseTakenAtEnter)
         m_music->SetVolumeMultiplier(0.2f);
         TakeJournal();
         m_hierarchy->Leave();
-        EXPECT_EQ(TakeJournal(), (std::vector<std::string>{"fade 0.8 1", "multiplier 0.7", "restore"}));
+        EXPECT_EQ(TakeJournal(), (std::vector<std::string>{"fade 0.8 1", "multiplier 0.7", "leave"}));
     }
 }
 
@@ -237,7 +237,7 @@ TEST_F(LocationTest, AmbientsStartAndStopWithTheLocationAndAreGoneAfterARemoving
 
     m_hierarchy->Leave();
     EXPECT_EQ(TakeJournal(), (std::vector<std::string>{"fade 1 1", "multiplier 1", "stop rain.snd",
-                                                       "stop wind.wav", "restore"}));
+                                                       "stop wind.wav", "leave"}));
     EXPECT_FALSE(rain->Stop());
 
     m_location->StartAmbients();

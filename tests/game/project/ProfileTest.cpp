@@ -33,7 +33,7 @@ public:
 
 class VolumeMusic final : public IMusicManager {
 public:
-    void SetEnabled(bool) override {}
+    void SetActive(bool) override {}
     void SetVolume(float v) override { volume = v; }
     float volume = -1.0f;
 };

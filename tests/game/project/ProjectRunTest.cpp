@@ -59,7 +59,7 @@ public:
 
 class RecordingMusic final : public IMusicManager {
 public:
-    void SetEnabled(bool) override {}
+    void SetActive(bool) override {}
     void Update(float step) override { steps.push_back(step); }
     std::vector<float> steps;
 };

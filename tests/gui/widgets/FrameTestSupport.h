@@ -104,9 +104,9 @@ public:
 // A music manager and an audio device the test sets up.
 class TMusic final : public IMusicManager {
 public:
-    void SetEnabled(bool) override {}
+    void SetActive(bool) override {}
     bool IsDisabled() const override { return disabled; }
-    float GetSongPosition() const override { return position; }
+    float GetPosition() const override { return position; }
 
     bool disabled = false;
     float position = 0.0f;
