@@ -64,13 +64,7 @@ constexpr uint32_t kNameSize = 256;
 unsigned long ReadCallback(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count)
 {
     auto* rec = static_cast<sStreamRec*>(stream->descriptor.pointer);
-    if (!rec || !rec->stream)
-        return 0;
-    if (offset != rec->stream->GetPosition())
-        rec->stream->Seek(static_cast<uint32_t>(offset));
-    if (count == 0)
-        return 0;
-    return rec->stream->Read(buffer, static_cast<uint32_t>(std::min<unsigned long>(count, 0xFFFFFFFFul)));
+    return rec && rec->stream ? GfxStreamReadCallback(*rec->stream, offset, buffer, count) : 0;
 }
 
 void CloseCallback(FT_Stream stream)
@@ -167,6 +161,16 @@ void CopyBitmap(const FT_Bitmap& bitmap, const SGlyph& glyph, uint8_t* page, int
 } // namespace GfxFontInstanceLocal
 
 using namespace GfxFontInstanceLocal;
+
+unsigned long GfxStreamReadCallback(IGfxStream& stream, unsigned long offset, unsigned char* buffer,
+                                    unsigned long count)
+{
+    if (offset != stream.GetPosition())
+        stream.Seek(static_cast<uint32_t>(offset));
+    if (count == 0)
+        return 0;
+    return stream.Read(buffer, static_cast<uint32_t>(std::min<unsigned long>(count, 0xFFFFFFFFul)));
+}
 
 namespace GlyphPacking {
 

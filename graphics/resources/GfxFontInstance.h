@@ -17,6 +17,7 @@
 
 namespace Orvex {
 
+class IGfxStream;
 class IRenderer;
 class ITexture;
 
@@ -67,6 +68,12 @@ std::vector<SGlyphPageLayout> LayOutPages(std::vector<std::pair<uint32_t, SGlyph
                                           int16_t firstPage = 0);
 
 } // namespace GlyphPacking
+
+// FreeType's read request on a font file read through a graphics stream:
+// the stream first moves to the offset when it stands elsewhere; a count of
+// 0 (a seek) answers 0, otherwise the bytes actually read.
+unsigned long GfxStreamReadCallback(IGfxStream& stream, unsigned long offset, unsigned char* buffer,
+                                    unsigned long count);
 
 class CGfxFontInstance : public std::enable_shared_from_this<CGfxFontInstance> {
 public:

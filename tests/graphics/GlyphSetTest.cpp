@@ -1,6 +1,7 @@
 #include "FontTestSupport.h"
 
 #include "graphics/resources/GfxFontInstance.h"
+#include "graphics/resources/GfxStream.h"
 
 #include <gtest/gtest.h>
 
@@ -258,6 +259,49 @@ TEST_F(GlyphSets, ATextureNameWithoutEndStopsAtItsField)
     ASSERT_TRUE(set->LoadDescription("LONG_16"));
     // The 256 name bytes run into the size field; the name stops there.
     EXPECT_EQ(set->GetFileName(), std::string(256, 'x'));
+}
+
+// FreeType's read requests on a font file: a seek-only request (count 0)
+// at the current position touches nothing; one elsewhere only moves; a
+// read past the end answers what was there.
+TEST(GfxStreamReadCallback, SeeksOnlyWhenElsewhereAndAnswersBytesRead)
+{
+    class CountingStream final : public CGfxStream {
+    public:
+        CountingStream(const uint8_t* data, uint32_t size) : CGfxStream(data, size) {}
+        uint32_t Read(void* buffer, uint32_t count) override
+        {
+            ++reads;
+            return CGfxStream::Read(buffer, count);
+        }
+        bool Seek(uint32_t position) override
+        {
+            ++seeks;
+            return CGfxStream::Seek(position);
+        }
+        int reads = 0;
+        int seeks = 0;
+    };
+    const uint8_t bytes[10] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    CountingStream stream(bytes, sizeof bytes);
+    unsigned char buffer[16] = {};
+
+    EXPECT_EQ(GfxStreamReadCallback(stream, 0, buffer, 0), 0ul);
+    EXPECT_EQ(stream.seeks + stream.reads, 0);
+
+    EXPECT_EQ(GfxStreamReadCallback(stream, 6, buffer, 0), 0ul);
+    EXPECT_EQ(stream.seeks, 1);
+    EXPECT_EQ(stream.reads, 0);
+    EXPECT_EQ(stream.GetPosition(), 6u);
+
+    EXPECT_EQ(GfxStreamReadCallback(stream, 6, buffer, 16), 4ul);
+    EXPECT_EQ(stream.seeks, 1);
+    EXPECT_EQ(buffer[0], 6);
+    EXPECT_EQ(buffer[3], 9);
+
+    EXPECT_EQ(GfxStreamReadCallback(stream, 2, buffer, 3), 3ul);
+    EXPECT_EQ(stream.seeks, 2);
+    EXPECT_EQ(buffer[0], 2);
 }
 
 } // namespace GlyphSetTest

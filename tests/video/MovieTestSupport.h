@@ -338,14 +338,15 @@ inline std::vector<std::string> DamagedCopies(const std::string& movie, size_t p
 class MovieEngine {
 public:
     void Write(const std::string& name, const std::string& bytes) { files.Write(name, bytes); }
-    // Over the null back end unless another is given.
-    void Start(std::shared_ptr<Orvex::IRenderer> backEnd = nullptr)
+    // Over the null back end unless another is given; a back end that
+    // needs a window takes it from the host.
+    void Start(std::shared_ptr<Orvex::IRenderer> backEnd = nullptr, Orvex::IHost* host = nullptr)
     {
         files.Mount();
         renderer = std::make_shared<Orvex::CGfxRenderer>();
         if (!backEnd)
             backEnd = std::make_shared<Orvex::cNullRenderer>();
-        ASSERT_TRUE(renderer->InitWith(renderer, nullptr, files.Root(), -1, backEnd));
+        ASSERT_TRUE(renderer->InitWith(renderer, host, files.Root(), -1, backEnd));
     }
     ~MovieEngine()
     {
