@@ -356,6 +356,23 @@ inline void RoadClick(CProject& project, CNewInput& input, const vec2& at)
     RoadFrames(project, 1);
 }
 
+// A press at one point, the pointer carried to another in steps of a frame
+// each, and the release there.
+inline void RoadDrag(CProject& project, CNewInput& input, const vec2& from, const vec2& to, int steps = 10)
+{
+    input.GetQueue()->OnMove(from, 0);
+    RoadFrames(project, 1);
+    input.GetQueue()->OnButtonDown(from, 0, 0);
+    RoadFrames(project, 1);
+    for (int step = 1; step <= steps; ++step) {
+        const float t = static_cast<float>(step) / static_cast<float>(steps);
+        input.GetQueue()->OnMove(vec2{from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t}, 0);
+        RoadFrames(project, 1);
+    }
+    input.GetQueue()->OnButtonUp(to, 0, 0);
+    RoadFrames(project, 1);
+}
+
 // The middle of the widget's picture, wherever its pivot lies.
 inline vec2 MiddleOf(CWidget& widget)
 {

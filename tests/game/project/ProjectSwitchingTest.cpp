@@ -58,6 +58,7 @@
 #include "game/objects/HUD.h"
 #include "minigames/framework/BaseMinigame.h"
 #include "minigames/game/SequenceMinigame.h"
+#include "minigames/game/SwapObjectsMinigame.h"
 #include "platform/windows/IHost.h"
 #include "game/hints/HintSystem.h"
 #include "scene/scenarios/BaseScene2D.h"
@@ -2441,6 +2442,47 @@ TEST_F(DemoSwitchingTest, TheLighthouseDoorLeadsToThePuzzleRoomWhoseDoorPuzzleIs
     EXPECT_FALSE(game->IsActive());
     EXPECT_EQ(hud->GetCurrentMinigame(), nullptr);
     TakeStep({"ToLighthouse", nullptr, "Lighthouse", true});
+}
+
+// The door puzzle's symbols dragged home by the pointer: dropped on an
+// occupied slot, the two symbols swap; once all three sit in their own
+// slots the puzzle is finished and the way back is taken.
+TEST_F(DemoSwitchingTest, TheDoorPuzzlesSymbolsDraggedHomeFinishIt)
+{
+    ASSERT_NE(EnterTheLighthouse(), nullptr);
+    CProject& project = *m_project;
+    TakeStep({"Door", nullptr, "PuzzleRoom", true});
+    TakeStep({"DoorPuzzle", nullptr, "DoorPuzzle", true});
+    std::shared_ptr<IHierarchyObject> root = project.GetCurrentHierarchy()->GetRoot();
+    auto game = SceneCast<CZP3SwapObjectsMinigame>(project.GetCurrentHierarchy()->FindObject("Scene.Game"));
+    ASSERT_NE(game, nullptr);
+    auto input = std::dynamic_pointer_cast<CNewInput>(GetEngineRoot()->GetInput());
+    ASSERT_NE(input, nullptr);
+    const auto piece = [&](const char* name) { return SceneCast<CWidget>(game->FindChild(name)); };
+    const auto occupant = [&](const char* slot) {
+        auto object = SceneCast<CZP3SwapObjectSlot>(game->FindChild(slot))->GetInsertedObject();
+        return object ? object->GetName() : std::string("-");
+    };
+    ASSERT_TRUE(piece("Sun") && piece("Wave") && piece("Leaf"));
+    EXPECT_EQ(occupant("SlotSun") + occupant("SlotWave") + occupant("SlotLeaf"), "WaveLeafSun");
+
+    // Taken by its middle and let go over the middle of the slot: the sun
+    // changes places with the wave, which flies to the sun's old slot.
+    RoadDrag(project, *input, MiddleOf(*piece("Sun")), MiddleOf(*piece("SlotSun")));
+    RoadFrames(project, 30);
+    EXPECT_EQ(occupant("SlotSun") + occupant("SlotWave") + occupant("SlotLeaf"), "SunLeafWave");
+    EXPECT_FALSE(game->IsFinished());
+
+    // A drop beside the board finds nothing: the wave flies back.
+    RoadDrag(project, *input, MiddleOf(*piece("Wave")), vec2{200.0f, 200.0f});
+    RoadFrames(project, 30);
+    EXPECT_EQ(occupant("SlotLeaf"), "Wave");
+
+    RoadDrag(project, *input, MiddleOf(*piece("Wave")), MiddleOf(*piece("SlotWave")));
+    for (int frame = 0; frame < 240 && CurrentName(project) != "PuzzleRoom"; ++frame)
+        project.Update(1.0 / 60);
+    EXPECT_TRUE(game->IsFinished());
+    EXPECT_EQ(CurrentName(project), "PuzzleRoom");
 }
 
 // The HUD's hint button in the Harbour: the request points at the key

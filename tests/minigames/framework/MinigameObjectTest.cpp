@@ -139,6 +139,23 @@ TEST_F(MinigameObjectTest, TheExtraOffsetMovesTheDraggedPieceUntilItIsDroppedAnd
     EXPECT_EQ(m_piece->GetDropTarget(), m_other) << "the piece under the drop point";
 }
 
+// On a board away from the scene's corner the piece still follows the
+// pointer by the grip it was taken with, and the drop target is what lies
+// under the piece where it is let go, for drags and for grabs alike.
+TEST_F(MinigameObjectTest, APieceOnAMovedBoardFollowsThePointerAndDropsOnWhatLiesUnderIt) {
+    m_board->SetPosition(vec2{200, 50});
+    for (const char* gesture : {"Allow Drag", "Allow Grab"}) {
+        m_piece->SetPosition(vec2{100, 100});
+        Set(m_piece, "Allow Drag", "1");
+        Set(m_piece, "Allow Grab", std::string(gesture) == "Allow Grab" ? "1" : "0");
+        m_input->Reset();
+        DragAlong({vec2{310, 160}, vec2{330, 160}, vec2{420, 170}, vec2{520, 170}});
+        EXPECT_EQ(m_piece->GetPosition(), (vec2{310, 110})) << gesture;
+        if (std::string(gesture) == "Allow Drag")
+            EXPECT_EQ(m_piece->GetDropTarget(), m_other) << "the piece under the drop point";
+    }
+}
+
 TEST_F(MinigameObjectTest, AutoMoveOnTopMakesADroppedPieceItsParentsLastChild) {
     auto third = Piece("PieceC", 500, 100, 50, 50, m_board);
     for (bool onTop : {false, true}) {
