@@ -244,12 +244,13 @@ bool CPAHintLogic::FindItemUseTarget() {
         CGameObject* object = candidate.gameObject;
         if (!object)
             continue;
+        const bool mayReact = object->MayReactToItems();
         for (const std::shared_ptr<CItem>& item : m_items) {
             if (item->IsCollectable() && item->GetObjectState() != ITEMSTATE_IN_SLOT)
                 continue;
             inventory->SetSelectedItem(item);
             bool accepted = object->CanUseSelectedItem();
-            if (!accepted) {
+            if (!accepted && mayReact) {
                 CActionLogic::ResetProbe();
                 object->ProbeUseSelectedItem();
                 accepted = CActionLogic::WasActionFound();

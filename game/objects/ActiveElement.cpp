@@ -139,6 +139,14 @@ void CActiveElement::UseHeldItem(bool probe) {
     PlayMechanicsSound(ActiveElementFile::kWrongUseSound);
 }
 
+bool CActiveElement::MayReactToItems() {
+    for (const char* list : {ActiveElementFile::kOnUseItem, "OnUseStaticItem"})
+        for (const auto& entry : CollectFieldList(*this, list, "Events"))
+            if (SceneCast<CActionLogic>(entry))
+                return true;
+    return false;
+}
+
 // --- states -----------------------------------------------------------------------------------------
 
 std::shared_ptr<CActiveElementState> CActiveElement::FindState(const std::string& name) {

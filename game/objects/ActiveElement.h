@@ -68,6 +68,8 @@ public:
     void HandleClick() override;
     void UseOnObject(std::shared_ptr<CHierarchyObject> item) override;
     void ProbeUseSelectedItem() override { UseHeldItem(true); }
+    // True when "OnUseItem" or "OnUseStaticItem" holds an action.
+    bool MayReactToItems() override;
     void ProbeClick() override { FireClickEvents(true); }
     const std::string& GetHintText() const override { return m_gpaHint; }
     const std::string& GetSwitcherHintText() const override { return m_switcherHint; }

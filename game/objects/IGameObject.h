@@ -33,6 +33,10 @@ public:
     // The item and click reactions in probe mode: the same event lists as
     // for real, no other side effect.
     virtual void ProbeUseSelectedItem() {}
+    // False when the item probe can find nothing whichever item is held
+    // (the object has no item reactions at all), so a search may leave the
+    // probe out.
+    virtual bool MayReactToItems() { return true; }
     virtual void ProbeClick() {}
     // Applies the item to the object, or clicks it when the item is empty.
     virtual void Use(const std::shared_ptr<CHierarchyObject>& item) {}

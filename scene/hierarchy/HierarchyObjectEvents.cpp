@@ -42,11 +42,14 @@ std::vector<std::shared_ptr<IHierarchyObject>> CollectNamedObjects(const IHierar
                 list.push_back(element);
         }
     }
-    const std::string prefix = name + "_";
+    const size_t length = name.size();
     for (int i = 0; i < owner.GetChildCount(); ++i) {
         std::shared_ptr<IHierarchyObject> child = owner.GetChild(i);
-        if (child && child->GetName().compare(0, prefix.size(), prefix) == 0)
-            list.push_back(child);
+        if (!child)
+            continue;
+        const std::string childName = child->GetName();
+        if (childName.size() > length && childName[length] == '_' && childName.compare(0, length, name) == 0)
+            list.push_back(std::move(child));
     }
     return list;
 }
