@@ -62,20 +62,6 @@ std::string StopMotionPng(uint32_t width, uint32_t height)
     return std::string(bytes.begin(), bytes.end());
 }
 
-// An ETC1 file's header (the test back end makes the texture itself).
-std::string StopMotionPkm(uint16_t width, uint16_t height)
-{
-    std::string bytes = "PKM 10";
-    bytes += std::string(2, '\0');
-    for (int i = 0; i < 2; ++i) {
-        bytes += static_cast<char>(width >> 8);
-        bytes += static_cast<char>(width & 0xFF);
-        bytes += static_cast<char>(height >> 8);
-        bytes += static_cast<char>(height & 0xFF);
-    }
-    return bytes + std::string(size_t(width) * height / 2, '\0');
-}
-
 // A descriptor of `frames` frames cut side by side from "strip.png" (each
 // a quarter of its width).
 std::string StopMotionDescriptor(int frames, const std::string& rootAttributes)
@@ -93,8 +79,8 @@ protected:
     {
         engine.Write("strip.png", StopMotionPng(40, 10));
         // ETC1 pictures carry their transparency in an "_alpha" companion.
-        engine.Write("masked.pkm", StopMotionPkm(8, 8));
-        engine.Write("masked_alpha.pkm", StopMotionPkm(8, 8));
+        engine.Write("masked.pkm", OrvexTest::ZeroEtc1File(8, 8));
+        engine.Write("masked_alpha.pkm", OrvexTest::ZeroEtc1File(8, 8));
         engine.Write("four.lorqimage", StopMotionDescriptor(4, "fps=\"10\""));
         engine.Write("five.lorqimage", StopMotionDescriptor(5, "fps=\"10\""));
         engine.Write("blend.lorqimage", StopMotionDescriptor(4, "fps=\"10\" blendframes=\"1\""));

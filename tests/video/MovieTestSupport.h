@@ -333,6 +333,21 @@ inline std::vector<std::string> DamagedCopies(const std::string& movie, size_t p
     return damaged;
 }
 
+// An ETC1 picture file of zero blocks (the back ends make or decode the
+// texture themselves).
+inline std::string ZeroEtc1File(uint16_t width, uint16_t height)
+{
+    std::string bytes = "PKM 10";
+    bytes += std::string(2, '\0');
+    for (int i = 0; i < 2; ++i) {
+        bytes += static_cast<char>(width >> 8);
+        bytes += static_cast<char>(width & 0xFF);
+        bytes += static_cast<char>(height >> 8);
+        bytes += static_cast<char>(height & 0xFF);
+    }
+    return bytes + std::string(size_t(width) * height / 2, '\0');
+}
+
 // A loose-file install reached through a real engine root and a graphics
 // renderer over the null back end (the decoders open files through them).
 class MovieEngine {

@@ -43,20 +43,6 @@ std::string ColourStrip(const std::vector<Rgb>& colours, uint32_t blockWidth)
     return std::string(bytes.begin(), bytes.end());
 }
 
-// An ETC1 file of zero blocks (the back end decodes it).
-std::string ZeroPkm(uint16_t width, uint16_t height)
-{
-    std::string bytes = "PKM 10";
-    bytes += std::string(2, '\0');
-    for (int i = 0; i < 2; ++i) {
-        bytes += static_cast<char>(width >> 8);
-        bytes += static_cast<char>(width & 0xFF);
-        bytes += static_cast<char>(height >> 8);
-        bytes += static_cast<char>(height & 0xFF);
-    }
-    return bytes + std::string(size_t(width) * height / 2, '\0');
-}
-
 const Rgb kRed{255, 0, 0};
 const Rgb kBlue{0, 0, 255};
 const Rgb kGreen{0, 255, 0};
@@ -96,8 +82,8 @@ protected:
         engine->Write("offset.lorqimage", "<animatedimage fps=\"10\" width=\"100\" height=\"100\">"
                                           "<frame source=\"halves.png\" width=\"50\" dx=\"-25\"/>"
                                           "</animatedimage>");
-        engine->Write("masked.pkm", ZeroPkm(8, 8));
-        engine->Write("masked_alpha.pkm", ZeroPkm(8, 8));
+        engine->Write("masked.pkm", OrvexTest::ZeroEtc1File(8, 8));
+        engine->Write("masked_alpha.pkm", OrvexTest::ZeroEtc1File(8, 8));
         engine->Write("mask.lorqimage", "<animatedimage fps=\"10\" blendframes=\"1\">"
                                         "<frame source=\"masked.pkm\"/><frame source=\"strip.png\"/>"
                                         "</animatedimage>");
