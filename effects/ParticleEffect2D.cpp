@@ -212,7 +212,18 @@ void CParticleEffect2D::SyncDrawables(bool force) {
 
 void CParticleEffect2D::ReleaseGfxItems() {
     m_drawables.clear();
+    m_icon.Release();
     CHierarchyObject2D::ReleaseGfxItems();
+}
+
+void CParticleEffect2D::OnTransformChanged() {
+    CHierarchyObject2D::OnTransformChanged();
+    m_icon.Place(*this);
+}
+
+void CParticleEffect2D::PushColorToGfx() {
+    CHierarchyObject2D::PushColorToGfx();
+    m_icon.PushColor();
 }
 
 // --- base operations --------------------------------------------------------------------------
@@ -254,6 +265,10 @@ void CParticleEffect2D::OnEnter() {
 
 void CParticleEffect2D::AttachToHierarchy(const std::shared_ptr<IHierarchy>& hierarchy) {
     CHierarchyObject2D::AttachToHierarchy(hierarchy);
+    // In the editor, with the developers' helpers on, an icon shows where
+    // the effect sits.
+    if (hierarchy && hierarchy->IsEditorHierarchy())
+        m_icon.Create(*this);
     const struct {
         const char* name;
         const char* group;
@@ -265,6 +280,7 @@ void CParticleEffect2D::AttachToHierarchy(const std::shared_ptr<IHierarchy>& hie
 
 void CParticleEffect2D::DetachFromHierarchy() {
     CHierarchyObject2D::DetachFromHierarchy();
+    m_icon.Release();
     m_effect.reset();
 }
 

@@ -31,6 +31,7 @@
 #include "effects/EffectInstance2D.h"
 #include "effects/IParticleEffect2D.h"
 #include "scene/hierarchy/HierarchyObject2D.h"
+#include "scene/scenarios/DeveloperMarker.h"
 
 #include <cstdint>
 #include <memory>
@@ -99,6 +100,14 @@ public:
     void OnLoaded() override;
     void OnPropertyChanged(const std::shared_ptr<IProperty>& property) override;
     void ReleaseGfxItems() override;
+    void OnTransformChanged() override;
+    void PushColorToGfx() override;
+
+    // The editor's icon over the effect; empty in the game or with the
+    // developers' helpers off.
+    const std::shared_ptr<IGfxObject2D>& GetEditorIcon() const { return m_icon.GetItem(); }
+    // The picture of that icon.
+    static constexpr const char* kIconImage = "particle_icon.png";
 
     float m_timeMultiplier = 1.0f;
     std::string m_effectFile;
@@ -117,6 +126,7 @@ private:
     std::shared_ptr<CEffectInstance2D> m_effect;
     SEffectPlayState m_state;
     std::vector<std::shared_ptr<IGfxObject2D>> m_drawables;
+    CDeveloperMarker m_icon{kIconImage};
 };
 
 } // namespace Orvex

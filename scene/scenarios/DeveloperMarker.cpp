@@ -22,8 +22,10 @@ void CDeveloperMarker::Create(CHierarchyObject2D& owner) {
     if (!m_item)
         return;
     if (auto image = std::dynamic_pointer_cast<IGfxImage2D>(m_item)) {
-        image->SetImage(kTexture);
-        image->SetSize(kSize, kSize);
+        image->SetImage(m_texture);
+        if (m_iconSize)
+            m_size = vec2{image->GetImageWidth(), image->GetImageHeight()};
+        image->SetSize(m_size.x, m_size.y);
     }
     m_item->SetBlendMode(1);
     m_item->SetVisible(owner.IsVisibleInHierarchy());
@@ -35,7 +37,7 @@ void CDeveloperMarker::Place(CHierarchyObject2D& owner) {
     if (!m_item)
         return;
     const vec2 pivot = owner.GetPivot();
-    const Matrix4& offset = Matrix4::Translation(pivot.x - kSize * 0.5f, pivot.y - kSize * 0.5f, 0.0f);
+    const Matrix4& offset = Matrix4::Translation(pivot.x - m_size.x * 0.5f, pivot.y - m_size.y * 0.5f, 0.0f);
     m_item->SetTransform(&offset);
 }
 

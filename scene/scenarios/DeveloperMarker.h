@@ -1,6 +1,7 @@
-// A developer's marker on a 2D object: a small square of one colour centred
-// on the object's pivot, so that a developer sees where an otherwise
-// invisible object sits (a docking point, the point of a tap). It is made
+// A developer's marker on a 2D object: a small square of one colour, or an
+// icon picture, centred on the object's pivot, so that a developer sees
+// where an otherwise invisible object sits (a docking point, the point of a
+// tap, a particle effect). It is made
 // only while the configuration's "Helpers.Enabled" is on (the start-up
 // defaults turn it off). It is one of the owner's graphic items, so it
 // follows the owner's transform and visibility; it keeps its own colour
@@ -28,6 +29,9 @@ public:
     static constexpr const char* kTexture = "_whiteTex.png";
 
     explicit CDeveloperMarker(const color& colour) : m_colour(colour) {}
+    // An icon: the picture at its own size, untinted.
+    explicit CDeveloperMarker(const char* icon)
+        : m_colour(color{1.0f, 1.0f, 1.0f, 1.0f}), m_texture(icon), m_iconSize(true) {}
 
     // Adds the marker to the owner's graphic items when helpers are enabled
     // and the owner has none yet, and places it.
@@ -45,6 +49,9 @@ public:
 
 private:
     color m_colour;
+    const char* m_texture = kTexture;
+    bool m_iconSize = false;
+    vec2 m_size{kSize, kSize};
     std::shared_ptr<IGfxObject2D> m_item;
 };
 

@@ -1,8 +1,11 @@
 // The bounding rectangle over the graphics layer's custom-geometry
 // drawables, and the editor frames the 2D scenes make with it.
+#include "core/engine/Config.h"
 #include "core/engine/Lorq.h"
 #include "core/rtti/RttiSystem.h"
 #include "effects/BoundingRectangle2D.h"
+#include "effects/ParticleEffect2D.h"
+#include "graphics/IGfxImage2D.h"
 #include "graphics/DrawableTestSupport.h"
 #include "graphics/GfxCustom2D.h"
 #include "scene/hierarchy/Hierarchy.h"
@@ -11,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -46,8 +50,10 @@ protected:
 
     OrvexTest::DrawableRenderer r;
 
-private:
+protected:
     std::unique_ptr<CLorq> m_root;
+
+private:
     CLorq* m_previous = nullptr;
     std::vector<std::shared_ptr<CHierarchy>> m_made;
 };
@@ -149,6 +155,41 @@ TEST_F(BoundingRectangle, ScenesInTheEditorHaveTheirFramesAndInTheGameNone) {
         EXPECT_EQ(green->GetSize(), scene->GetBaseSize());
         EXPECT_EQ(scene->GetGfxScene()->GetObjectCount(), 2 * c.frames);
     }
+}
+
+// A particle effect shows its icon only in the editor, and only while the
+// developers' helpers are on (the flag is cached process-wide, so the test
+// turns it off again).
+TEST_F(BoundingRectangle, AParticleEffectShowsItsIconInTheEditorWithHelpersOn) {
+    auto config = std::make_shared<CConfig>("absent-config.lorq");
+    SetDefaultConfig(*config);
+    m_root->Services().config = config;
+    const struct {
+        bool editor;
+        bool helpers;
+    } cases[] = {{true, true}, {true, false}, {false, true}, {false, false}};
+    for (const auto& c : cases) {
+        config->SetInt("Helpers.Enabled", c.helpers ? 1 : 0);
+        config->IsHelpersEnabled(true);
+        auto hierarchy = NewHierarchy(c.editor);
+        auto effect = SceneCast<CParticleEffect2D>(
+            hierarchy->CreateNamedObject("Sparks", "CParticleEffect2D", hierarchy->GetRoot()));
+        ASSERT_NE(effect, nullptr);
+        const std::shared_ptr<IGfxObject2D>& icon = effect->GetEditorIcon();
+        EXPECT_EQ(icon != nullptr, c.editor && c.helpers) << "editor " << c.editor << " helpers " << c.helpers;
+        if (!icon)
+            continue;
+        auto image = std::dynamic_pointer_cast<IGfxImage2D>(icon);
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->GetImageName(), CParticleEffect2D::kIconImage);
+        const auto& items = effect->GetGfxItems();
+        EXPECT_NE(std::find(items.begin(), items.end(), icon), items.end()) << "drawn with the effect";
+        hierarchy->DeleteObject(effect);
+        EXPECT_EQ(effect->GetEditorIcon(), nullptr) << "gone with the effect";
+    }
+    config->SetInt("Helpers.Enabled", 0);
+    config->IsHelpersEnabled(true);
+    m_root->Services().config.reset();
 }
 
 } // namespace BoundingRectangle2DTest

@@ -79,7 +79,6 @@ TEST(SimpleClothGolden, TwoTimesOfTheWaveMatchTheirPictures) {
             cloth->AnimatePoints(t);
             // The passes are given for each frame.
             renderer->AddScenePass(nullptr, nullptr, std::static_pointer_cast<IGfxScene2D>(scene));
-            std::cerr << "upd " << drawable->IsUpdating() << " dirty " << drawable->IsDirty() << " ll " << (GfxContext::GetLowLevelRenderer() != nullptr) << " x " << drawable->GetPositions()[1].x << std::endl;
             ASSERT_TRUE(renderer->RenderFrame());
             frames.push_back(capture.presented);
         }
