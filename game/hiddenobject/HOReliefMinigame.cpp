@@ -183,13 +183,23 @@ vec2 CHOReliefMinigame::HomeOf(const CHOReliefPiece& piece) const {
                 half + static_cast<float>(piece.row) * piece.cellHeight};
 }
 
+int32_t CHOReliefMinigame::CellIndex(float value, float size) {
+    if (!(size > 0.0f))
+        return 0;
+    const float quotient = value / size;
+    if (std::isnan(quotient))
+        return 0;
+    constexpr float kLimit = 1073741824.0f;
+    return static_cast<int32_t>(std::clamp(quotient, -kLimit, kLimit));
+}
+
 bool CHOReliefMinigame::CellOf(const vec2& local, int32_t& column, int32_t& row) const {
     const float width = CellWidth();
     const float height = CellHeight();
     if (width <= 0.0f || height <= 0.0f)
         return false;
-    column = static_cast<int32_t>(local.x / width);
-    row = static_cast<int32_t>(local.y / height);
+    column = CellIndex(local.x, width);
+    row = CellIndex(local.y, height);
     return true;
 }
 
@@ -209,7 +219,7 @@ CHOReliefMinigame::STexturePart CHOReliefMinigame::TexturePartOf(const CHORelief
     return part;
 }
 
-void CHOReliefMinigame::LayOut(bool place) {
+void CHOReliefMinigame::LayOut() {
     const float width = CellWidth();
     const float height = CellHeight();
     const float space = static_cast<float>(m_space);
@@ -222,10 +232,8 @@ void CHOReliefMinigame::LayOut(bool place) {
                                     vec2{part.left, part.bottom}, vec2{part.right, part.bottom});
             image->SetSize(width - space, height - space);
         }
-        if (place) {
-            const vec2 home = HomeOf(*piece);
-            piece->PlaceAt(home.x, home.y);
-        }
+        const vec2 home = HomeOf(*piece);
+        piece->PlaceAt(home.x, home.y);
     }
 }
 
@@ -262,13 +270,13 @@ void CHOReliefMinigame::CreatePieces() {
             m_pieces.push_back(piece);
         }
     }
-    LayOut(true);
+    LayOut();
 }
 
 void CHOReliefMinigame::RelayoutPieces() {
     if (m_pieces.empty() || !HasGrid())
         return;
-    LayOut(true);
+    LayOut();
 }
 
 void CHOReliefMinigame::ApplyReliefImage() {
@@ -322,8 +330,8 @@ void CHOReliefMinigame::SaveState() {
     for (const std::shared_ptr<CHOReliefPiece>& piece : m_pieces) {
         // A board without cells names cell 0 for every piece.
         const bool cells = piece->cellWidth > 0.0f && piece->cellHeight > 0.0f;
-        const int32_t column = cells ? static_cast<int32_t>(piece->target.x / piece->cellWidth) : 0;
-        const int32_t row = cells ? static_cast<int32_t>(piece->target.y / piece->cellHeight) : 0;
+        const int32_t column = cells ? CellIndex(piece->target.x, piece->cellWidth) : 0;
+        const int32_t row = cells ? CellIndex(piece->target.y, piece->cellHeight) : 0;
         if (!text.empty())
             text += ':';
         text += std::to_string((row & 255) * 256 + (column & 255));

@@ -152,6 +152,11 @@ public:
         float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
     };
     STexturePart TexturePartOf(const CHOReliefPiece& piece) const;
+    // trunc(value / size): the cell index along one axis; 0 without cells
+    // (size not above 0) and for a quotient that is not a number, and held
+    // within ±2^30 so that sizes and gaps from a damaged file cannot
+    // overflow it.
+    static int32_t CellIndex(float value, float size);
     // The cell size at the widget's current size; 0 without cells.
     float CellWidth() const;
     float CellHeight() const;
@@ -179,8 +184,9 @@ private:
     // The pointer (plus the drag offset when asked) in local coordinates.
     vec2 ToLocal(const vec2& point, bool withDragOffset);
     vec2 HomeOf(const CHOReliefPiece& piece) const;
-    // Gives every piece the current cell size, image size and texture part.
-    void LayOut(bool place);
+    // Gives every piece the current cell size, image size and texture part,
+    // and places it at home.
+    void LayOut();
     void SetPieceColor(const std::shared_ptr<CHOReliefPiece>& piece, const color& value);
     void HideSelectionImage();
     void ShowSelectionImageAt(float x, float y);

@@ -31,8 +31,6 @@ vec2 DragOffset() {
     return porting ? porting->GetDragOffset() : vec2{};
 }
 
-int32_t Truncated(float value, float size) { return static_cast<int32_t>(value / size); }
-
 } // namespace HOReliefMinigamePlayCpp
 
 // --- helpers ------------------------------------------------------------------------------------------------------
@@ -82,8 +80,8 @@ std::shared_ptr<CHOReliefPiece> CHOReliefMinigame::FindPieceAt(int32_t column, i
     for (const std::shared_ptr<CHOReliefPiece>& piece : m_pieces) {
         if (piece->moving || piece == excluded)
             continue;
-        if (HOReliefMinigamePlayCpp::Truncated(piece->position.x, width) == column &&
-            HOReliefMinigamePlayCpp::Truncated(piece->position.y, height) == row)
+        if (CellIndex(piece->position.x, width) == column &&
+            CellIndex(piece->position.y, height) == row)
             return piece;
     }
     return nullptr;
@@ -117,8 +115,8 @@ bool CHOReliefMinigame::IsSolved() const {
     return std::all_of(m_pieces.begin(), m_pieces.end(), [](const std::shared_ptr<CHOReliefPiece>& piece) {
         if (piece->cellWidth <= 0.0f || piece->cellHeight <= 0.0f)
             return piece->column == 0 && piece->row == 0;
-        return HOReliefMinigamePlayCpp::Truncated(piece->position.x, piece->cellWidth) == piece->column &&
-               HOReliefMinigamePlayCpp::Truncated(piece->position.y, piece->cellHeight) == piece->row;
+        return CellIndex(piece->position.x, piece->cellWidth) == piece->column &&
+               CellIndex(piece->position.y, piece->cellHeight) == piece->row;
     });
 }
 
@@ -229,8 +227,8 @@ void CHOReliefMinigame::DoDragUpdate(SDragGestureEventInfo& record) {
     if (width <= 0.0f || height <= 0.0f)
         return;
     const vec2 point = ToLocal(record.position, true);
-    const int32_t column = std::clamp(HOReliefMinigamePlayCpp::Truncated(point.x, width), 0, m_columns);
-    const int32_t row = std::clamp(HOReliefMinigamePlayCpp::Truncated(point.y, height), 0, m_rows);
+    const int32_t column = std::clamp(CellIndex(point.x, width), 0, m_columns);
+    const int32_t row = std::clamp(CellIndex(point.y, height), 0, m_rows);
     const float columns = static_cast<float>(m_columns);
     const float rows = static_cast<float>(m_rows);
     const float x = std::clamp(point.x, width * 0.5f, width * (columns - 0.5f));

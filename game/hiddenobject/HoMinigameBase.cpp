@@ -164,6 +164,7 @@ void CHoMinigameBase::EndPlay(int32_t result) {
 void CHoMinigameBase::FinishForRound() {
     if (!m_active)
         return;
+    std::shared_ptr<CHierarchyObject> self = GetSelfObject();
     ResumeIfAllowed();
     OnBeforeFinish();
     if (m_finished || !m_active)
@@ -174,9 +175,12 @@ void CHoMinigameBase::FinishForRound() {
 void CHoMinigameBase::FinishBySolving() {
     if (!m_active)
         return;
+    // The cover may remove the background with the puzzle on it.
+    std::shared_ptr<CHierarchyObject> self = GetSelfObject();
+    std::shared_ptr<CHOInstance> round = GetRound();
     ResumeIfAllowed();
     EndPlay(GAME_RESULT_NONE);
-    if (std::shared_ptr<CHOInstance> round = GetRound())
+    if (round)
         round->FindAll();
 }
 

@@ -17,6 +17,7 @@
 #include "scene/hierarchy/Matrix4.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 namespace HOTest {
@@ -348,6 +349,16 @@ TEST_F(ReliefTest, ABoardWithoutWidthHasNoCells) {
     EXPECT_EQ(puzzle->GetPieceAt(0, 0), nullptr);
     puzzle->SaveState();
     EXPECT_EQ(puzzle->m_saveString, "0:0:0:0:0:0:0:0:0:0:0:0");
+
+    // Cell indices truncate toward zero and stay in range for any input.
+    EXPECT_EQ(CHOReliefMinigame::CellIndex(250.0f, 100.0f), 2);
+    EXPECT_EQ(CHOReliefMinigame::CellIndex(-150.0f, 100.0f), -1);
+    EXPECT_EQ(CHOReliefMinigame::CellIndex(5.0f, 0.0f), 0);
+    EXPECT_EQ(CHOReliefMinigame::CellIndex(std::nanf(""), 1.0f), 0);
+    EXPECT_EQ(CHOReliefMinigame::CellIndex(1e20f, 0.5f), 1 << 30);
+    // A grid beyond 256 pieces a side builds nothing.
+    Set(puzzle, "Horizontal Pieces", "100000");
+    EXPECT_TRUE(puzzle->GetPieces().empty());
 }
 
 // --- play -------------------------------------------------------------------------------------------------------
