@@ -145,6 +145,15 @@ TEST_F(ReliefTest, TheDefaultBoardOnFourHundredByThreeHundredHasItsNumbersAndSav
     Set(puzzle, "Horizontal Pieces", "2");
     EXPECT_EQ(puzzle->GetPieces().size(), 6u);
     EXPECT_EQ(puzzle->GetDrawList().size(), 6u);
+
+    // A refresh reserves a block of consecutive draw orders; the next
+    // binding gives it to the draw list in its order.
+    puzzle->RefreshGraphics();
+    puzzle->RefreshGraphics();
+    const auto& list = puzzle->GetDrawList();
+    for (size_t i = 1; i < list.size(); ++i)
+        EXPECT_EQ(list[i]->GetOrder(), list[0]->GetOrder() + i) << i;
+    EXPECT_GT(list[0]->GetOrder(), 0u);
 }
 
 TEST_F(ReliefTest, AShuffleLeavesNoPieceOfAnEvenBoardAtHomeAndTheLastOfAThreeByThreeBoardInPlace) {
