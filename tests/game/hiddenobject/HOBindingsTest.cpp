@@ -6,7 +6,9 @@
 
 #include "core/rtti/Function.h"
 #include "core/rtti/Guid.h"
+#include "game/hiddenobject/HoMinigameBackground.h"
 #include "game/hiddenobject/HoMinigameBase.h"
+#include "game/hiddenobject/HoMinigameConfig.h"
 #include "game/project/ProjectCustomMap.h"
 
 namespace HOTest {
@@ -29,6 +31,11 @@ TEST_F(HOBindingsTest, ReferenceFieldsNameTheirTargetClassAndReadTheIdentifierTe
         {CHOInstance::GetStaticTypeInfo(), "CHOInstance", "Required item 3", CHOItemBase::GetStaticTypeInfo()},
         {CHOItemBase::GetStaticTypeInfo(), "CHOItemBase", "InstanceOwner", CHOInstance::GetStaticTypeInfo()},
         {CHoMinigameBase::GetStaticTypeInfo(), "CHoMinigameBase", "HO Instance", CHOInstance::GetStaticTypeInfo()},
+        {CHoMinigameBase::GetStaticTypeInfo(), "CHoMinigameBase", "Background Object",
+         CHoMinigameBackground::GetStaticTypeInfo()},
+        {CHoMinigameBase::GetStaticTypeInfo(), "CHoMinigameBase", "Config Object", CHoMinigameConfig::GetStaticTypeInfo()},
+        {CHoMinigameBackground::GetStaticTypeInfo(), "CHoMinigameBackground", "Minigame",
+         CHoMinigameBase::GetStaticTypeInfo()},
     };
     for (const SRow& row : rows) {
         SCOPED_TRACE(row.field);
@@ -62,6 +69,8 @@ TEST_F(HOBindingsTest, BoundMethodsHaveTheirSignatureAndReachTheirObject) {
         {CHOInstance::GetStaticTypeInfo(), "OnMinigameLoaded"},
         {CHOItemBase::GetStaticTypeInfo(), "PickItem"},
         {CHOItemBase::GetStaticTypeInfo(), "PerformOnFinishedFlightToInventory"},
+        {CHoMinigameBackground::GetStaticTypeInfo(), "ShowMinigameEnd"},
+        {CHoMinigameBackground::GetStaticTypeInfo(), "HideMinigameEnd"},
     };
     for (const SRow& row : rows) {
         SCOPED_TRACE(row.method);

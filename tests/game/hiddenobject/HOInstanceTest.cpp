@@ -7,6 +7,7 @@
 #include "core/engine/XmlNode.h"
 #include "core/files/MemoryStreams.h"
 #include "core/rtti/Guid.h"
+#include "game/hiddenobject/HoMinigameBackground.h"
 #include "game/hiddenobject/HoMinigameBase.h"
 #include "game/project/ProjectCustomMap.h"
 #include "game/zoom/IZoomScene.h"
@@ -232,6 +233,8 @@ TEST_F(HOInstanceTest, TheHostedMiniGamesLoadOnceRunBesideTheRoundAndGoAtTheFini
     // The custom map delivers its objects and reports the load.
     auto game = Make<CBaseMinigame>("CBaseMinigame", "Game", target);
     auto puzzle = Make<CHoMinigameBase>("CHoMinigameBase", "Puzzle", target);
+    auto board = Make<CHoMinigameBackground>("CHoMinigameBackground", "Board", target);
+    Set(puzzle, "Background Object", GuidToString(board->GetId()));
     map->FireTrigger("OnLoad");
     ASSERT_TRUE(round->IsMinigameLoaded());
     EXPECT_EQ(round->GetMinigame(), game);
