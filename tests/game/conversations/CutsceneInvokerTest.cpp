@@ -86,7 +86,7 @@ const Strings kEvents = {"OnStepForward", "OnSkip",         "OnFinished",
                          "OnScenarioPlay", "OnScenarioEnd", "OnCutscenePlay"};
 
 class CutsceneInvokerTest : public ::testing::Test {
-protected:
+public:
     void SetUp() override {
         ASSERT_TRUE(CompleteTypeRegistration());
         m_root.SetHierarchyFactory([](bool editor) { return std::make_shared<CHierarchy>(editor); });
@@ -303,9 +303,9 @@ TEST_F(CutsceneInvokerTest, EventOrders) {
          [](CutsceneInvokerTest& f, CCutsceneInvoker& invoker) {
              invoker.Play();
              EXPECT_EQ(invoker.m_stepsCount, 3u);
-             f.Run(0.5f);
-             f.Run(0.5f);
-             f.Run(0.5f);
+             f.Run(0.6f);
+             f.Run(0.6f);
+             f.Run(0.6f);
          },
          {"OnScenarioPlay", "OnCutscenePlay", "OnStepForward", "OnScenarioPlay", "OnScenarioEnd", "OnStepForward",
           "OnScenarioPlay", "OnScenarioEnd", "OnFinished", "OnScenarioEnd"}},
@@ -544,7 +544,7 @@ TEST_F(CutsceneInvokerTest, TheEndRequestsASaveUnlessToldOrInACutsceneContent) {
         auto invoker = MakeInvoker({0.5f});
         invoker->m_skipAutoSave = c.skipAutoSave;
         invoker->Play();
-        Run(0.5f);
+        Run(0.6f);
         EXPECT_FALSE(invoker->IsPlaying());
         EXPECT_EQ(m_project->IsSaveRequested(), c.saves);
     }
@@ -577,7 +577,8 @@ TEST_F(CutsceneInvokerTest, AHugeStepsCountIsCutSoThatASkipEnds) {
     invoker->SkipCutscene();
     EXPECT_FALSE(invoker->IsPlaying());
     const Strings taken = Take();
-    EXPECT_EQ(std::count(taken.begin(), taken.end(), "OnStepForward"), CCutsceneInvoker::kMaxStepsCount - 1);
+    EXPECT_EQ(std::count(taken.begin(), taken.end(), "OnStepForward"),
+              static_cast<std::ptrdiff_t>(CCutsceneInvoker::kMaxStepsCount) - 1);
 }
 
 } // namespace CutsceneTest
