@@ -313,11 +313,15 @@ void CCutsceneInvoker::DoStop() {
     ClearZoomingRectangle();
 }
 
-void CCutsceneInvoker::SkipCutscene() {
+void CCutsceneInvoker::RunThroughRemainingSteps() {
     IComment::SetVoicesAllowed(false);
     while (IsPlaying())
         StepForward();
     IComment::SetVoicesAllowed(true);
+}
+
+void CCutsceneInvoker::SkipCutscene() {
+    RunThroughRemainingSteps();
     ClearZoomingRectangle();
     FireEvent(kOnSkip);
 }
@@ -380,13 +384,10 @@ void CCutsceneInvoker::FinishAnimations() {
 // --- CCutsceneInvokerLooped -------------------------------------------------------------------------
 
 void CCutsceneInvokerLooped::SkipCutscene() {
-    IComment::SetVoicesAllowed(false);
     for (size_t index = 0; index < GetStepCount(); ++index)
         if (std::shared_ptr<CCutsceneElement> step = MakeStep(index))
             step->SetLooped(false);
-    while (IsPlaying())
-        StepForward();
-    IComment::SetVoicesAllowed(true);
+    RunThroughRemainingSteps();
     FireEvent(kOnSkip);
 }
 

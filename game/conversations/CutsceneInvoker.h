@@ -144,6 +144,9 @@ protected:
     void PlayCurrentStep();
     void DisconnectCurrentStep();
     void StepForward();
+    // Steps forward until the cut-scene has ended, with the comment voices
+    // barred meanwhile.
+    void RunThroughRemainingSteps();
     void ShowSkipButton(bool show);
     void SetInputFilter(bool on);
     // Clears the 2D scene's zooming rectangle when "Cutscene zoom
