@@ -2581,7 +2581,8 @@ TEST_F(DemoSwitchingTest, TheLighthousesFirstVisitPlaysItsCutsceneUntilItsSkipBu
     EXPECT_EQ(invoker->GetCurrentStepIndex(), 1u);
     EXPECT_TRUE(invoker->IsPlaying());
 
-    // The skip button ends it.
+    // The skip button, over the way to the Harbour, ends it; the way is
+    // not taken.
     ClickWidgetThroughInput(project, skip);
     project.Update(1.0 / 60);
     EXPECT_FALSE(invoker->IsPlaying());
@@ -2592,6 +2593,7 @@ TEST_F(DemoSwitchingTest, TheLighthousesFirstVisitPlaysItsCutsceneUntilItsSkipBu
     for (int frame = 0; frame < 60; ++frame)
         project.Update(1.0 / 60);
     EXPECT_FLOAT_EQ(top->GetPosition().y, -96.0f) << "the bars are out";
+    EXPECT_EQ(CurrentName(project), "Lighthouse");
 }
 
 } // namespace ProjectSwitchingTest_
