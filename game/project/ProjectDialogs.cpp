@@ -274,7 +274,7 @@ void CProject::OnCommand(int32_t key)
         for (const std::shared_ptr<IHierarchyObject>& object : m_currentHierarchy->CollectObjectsOfType(invokers)) {
             auto invoker = std::dynamic_pointer_cast<ICutsceneInvoker>(object);
             if (invoker && invoker->IsPlaying()) {
-                invoker->Finish();
+                invoker->FinishAnimations();
                 break;
             }
         }

@@ -3,6 +3,7 @@
 #include "core/rtti/ClassRegistration.h"
 #include "core/rtti/Property.h"
 #include "effects/IParticleEffect2D.h"
+#include "game/conversations/ICutsceneInvoker.h"
 #include "game/logic/LogicReferences.h"
 #include "game/objects/IHUD.h"
 #include "gui/widgets/Panel.h"
@@ -232,17 +233,24 @@ bool CInvokeCutsceneAction::DoAction() {
         CallPlainMethod(*target, "DoSwitchTarget");
         return true;
     }
-    if (IsOfClassNamed(target.get(), "CCutsceneInvoker"))
-        CallPlainMethod(*target, "Invoke");
-    std::shared_ptr<CPanel> movie = m_movie.lock();
-    if (!movie)
-        movie = std::dynamic_pointer_cast<CPanel>(target);
-    if (movie)
+    if (auto invoker = std::dynamic_pointer_cast<ICutsceneInvoker>(target))
+        invoker->Play();
+    if (std::shared_ptr<CPanel> movie = GetMovie())
         movie->Play();
     // What it started runs on; the action itself is not counted as done.
     return false;
 }
 
 bool CInvokeCutsceneAction::IsAvailable() { return m_target.lock() != nullptr; }
+
+std::shared_ptr<CScenario> CInvokeCutsceneAction::GetTargetScenario() const {
+    return std::dynamic_pointer_cast<CScenario>(m_target.lock());
+}
+
+std::shared_ptr<CPanel> CInvokeCutsceneAction::GetMovie() const {
+    if (std::shared_ptr<CPanel> movie = m_movie.lock())
+        return movie;
+    return std::dynamic_pointer_cast<CPanel>(m_target.lock());
+}
 
 } // namespace Orvex

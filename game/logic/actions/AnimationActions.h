@@ -116,14 +116,19 @@ public:
 
 // Starts a cut-scene by "Target": a scenario plays under the HUD's black
 // bars (they leave on the scenario's "OnEnd"); a hierarchy switcher
-// switches; a cut-scene invoker is invoked and the panel "Movie" (else a
-// panel target) plays, the action then answering false.
+// switches; a cut-scene invoker plays and the panel "Movie" (else a
+// panel target) plays, the action then answering false. A cut-scene
+// invoker's steps are such actions: it reads their scenario and movie.
 class CInvokeCutsceneAction : public CActionLogic {
     ORVEX_LOGIC_CLASS(CInvokeCutsceneAction, CActionLogic)
 public:
     bool DoAction() override;
     // Counts when "Target" resolves.
     bool IsAvailable() override;
+    // "Target" when it is a scenario; else empty.
+    std::shared_ptr<CScenario> GetTargetScenario() const;
+    // "Movie", else "Target" when it is a panel; else empty.
+    std::shared_ptr<CPanel> GetMovie() const;
 
     reference_ptr<IHierarchyObject> m_target;
     reference_ptr<CPanel> m_movie;

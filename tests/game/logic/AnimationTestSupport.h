@@ -52,11 +52,11 @@ public:
     void HideBlackbars() { Journal().push_back("bars hidden"); }
 };
 
-// A cut-scene invoker that records its "Invoke".
+// A cut-scene invoker that records its Play.
 class TCutsceneInvoker : public CCutsceneInvoker {
     ORVEX_CLASS(TCutsceneInvoker, CCutsceneInvoker)
 public:
-    void Invoke() override { Journal().push_back("invoke " + GetName()); }
+    void Play() override { Journal().push_back("invoke " + GetName()); }
 };
 
 class AnimationFixture : public LogicFixture {

@@ -70,7 +70,7 @@ TEST_F(ProgressConditionsTest, ObjectConditionsAnswerTheirObjectAndCheckFalseWit
         return [played](GameFixture& f) -> std::shared_ptr<CCondition> {
             auto invoker = f.Make<CCutsceneInvoker>("CCutsceneInvoker", "Intro");
             if (played)
-                invoker->Invoke();
+                invoker->Play();
             auto c = MakeCondition<CCutscenePlayedCondition>(f, "CCutscenePlayedCondition");
             c->m_cutscene = invoker;
             return c;
@@ -113,7 +113,7 @@ TEST_F(ProgressConditionsTest, ObjectConditionsAnswerTheirObjectAndCheckFalseWit
     auto gone = [](GameFixture& f) -> std::shared_ptr<CCondition> {
         auto c = MakeCondition<CCutscenePlayedCondition>(f, "CCutscenePlayedCondition");
         auto invoker = f.Make<CCutsceneInvoker>("CCutsceneInvoker", "Gone");
-        invoker->Invoke();
+        invoker->Play();
         c->m_cutscene = invoker;
         f.m_hierarchy->DeleteObjectById(invoker->GetId());
         return c;

@@ -47,6 +47,7 @@ const std::map<std::pair<std::string, std::string>, std::string> kClassChoiceLis
     {{"CHOInventory", "Open Behavior"}, "CInvOpenBehavior"},
     {{"CPhysicsObject2D", "PhysicsBody"}, "CPhysicsBody2D"},
     {{"CSequenceMinigame2", "Sequences"}, "CSequenceList2"},
+    {{"CCutsceneInvoker", "Scenarios"}, "CInvokeCutsceneAction"},
 };
 
 bool IsConditionList(const CClassField& field) {

@@ -10,6 +10,7 @@
 
 #include "core/engine/JSONManager.h"
 #include "core/files/IOManager.h"
+#include "game/conversations/CutsceneInvoker.h"
 #include "game/inventory/Inventory.h"
 #include "game/inventory/InventorySlot.h"
 #include "game/inventory/Item.h"
@@ -285,6 +286,23 @@ protected:
             sheet->FindProperty("Color", "")->GetString(colour);
             EXPECT_EQ(colour, "0:0:0:0");
         }
+        // A first visit's cut-scene is skipped, as its skip button would,
+        // unless the case is about it.
+        if (!m_watchCutscenes)
+            if (std::shared_ptr<CCutsceneInvoker> cutscene = PlayingCutscene())
+                cutscene->SkipCutscene();
+    }
+    // The first cut-scene invoker of the current hierarchy that plays.
+    std::shared_ptr<CCutsceneInvoker> PlayingCutscene()
+    {
+        std::shared_ptr<CHierarchy> current = m_project ? m_project->GetCurrentHierarchy() : nullptr;
+        if (!current)
+            return nullptr;
+        for (const std::shared_ptr<IHierarchyObject>& object :
+             current->CollectObjectsOfType(CCutsceneInvoker::GetStaticTypeInfo()))
+            if (auto invoker = SceneCast<CCutsceneInvoker>(object); invoker && invoker->IsPlaying())
+                return invoker;
+        return nullptr;
     }
     // From the menu into the game and on to the Lighthouse; its scene.
     std::shared_ptr<IHierarchyObject> EnterTheLighthouse()
@@ -308,6 +326,8 @@ protected:
         return std::dynamic_pointer_cast<CDialog>(menu->GetTopDialog());
     }
     std::shared_ptr<CProject> m_project;
+    // Set by the cases that watch a cut-scene play.
+    bool m_watchCutscenes = false;
     std::shared_ptr<ObjectsTest::TPointerSource> m_pointer = std::make_shared<ObjectsTest::TPointerSource>();
     TDisplayHost m_display;
 };

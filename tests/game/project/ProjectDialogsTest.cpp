@@ -50,7 +50,7 @@ class TDlgInvoker : public CCutsceneInvoker {
     ORVEX_CLASS(TDlgInvoker, CCutsceneInvoker)
 public:
     bool IsPlaying() const override { return playing; }
-    void Finish() override
+    void FinishAnimations() override
     {
         playing = false;
         ++finishes;

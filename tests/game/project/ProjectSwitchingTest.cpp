@@ -2594,5 +2594,49 @@ TEST_F(DemoSwitchingTest, ThePuzzleRoomsLampSequenceIsClickedBackInOrderAndFinis
     EXPECT_EQ(CurrentName(project), "PuzzleRoom");
 }
 
+// The Lighthouse's first visit plays its cut-scene in the HUD's cut-scene
+// layer under the black bars: a click goes on to its second step, the skip
+// button ends it, and the invoker is back home, hidden, as the bars leave.
+TEST_F(DemoSwitchingTest, TheLighthousesFirstVisitPlaysItsCutsceneUntilItsSkipButtonEndsIt)
+{
+    m_watchCutscenes = true;
+    std::shared_ptr<IHierarchyObject> scene = EnterTheLighthouse();
+    ASSERT_NE(scene, nullptr);
+    CProject& project = *m_project;
+    std::shared_ptr<CCutsceneInvoker> invoker = PlayingCutscene();
+    ASSERT_NE(invoker, nullptr);
+    EXPECT_EQ(invoker->GetName(), "Intro");
+    std::shared_ptr<IHierarchyObject> hud = project.GetHUDScene();
+    ASSERT_NE(hud, nullptr);
+    EXPECT_EQ(invoker->GetParent(), hud->FindChild("Cutscenes"));
+    EXPECT_TRUE(invoker->IsVisibleFlagSet());
+    auto top = SceneCast<CHierarchyObject2D>(hud->FindChild("Blackbars")->FindChild("Top"));
+    auto skip = SceneCast<CWidget>(hud->FindChild("CutsceneSkip"));
+    ASSERT_TRUE(top && skip);
+    EXPECT_FLOAT_EQ(top->GetPosition().y, 0.0f) << "the bars are in";
+    EXPECT_TRUE(skip->IsVisibleFlagSet());
+    EXPECT_EQ(invoker->GetCurrentStepIndex(), 0u);
+
+    // A click on the picture goes on to the caption.
+    ClickWidgetThroughInput(project, invoker);
+    project.Update(1.0 / 60);
+    EXPECT_EQ(invoker->GetCurrentStepIndex(), 1u);
+    EXPECT_TRUE(invoker->IsPlaying());
+
+    // The skip button, over the way to the Harbour, ends it; the way is
+    // not taken.
+    ClickWidgetThroughInput(project, skip);
+    project.Update(1.0 / 60);
+    EXPECT_FALSE(invoker->IsPlaying());
+    EXPECT_TRUE(invoker->WasPlayed());
+    EXPECT_EQ(invoker->GetParent(), scene);
+    EXPECT_FALSE(invoker->IsVisibleFlagSet());
+    EXPECT_FALSE(skip->IsVisibleFlagSet());
+    for (int frame = 0; frame < 60; ++frame)
+        project.Update(1.0 / 60);
+    EXPECT_FLOAT_EQ(top->GetPosition().y, -96.0f) << "the bars are out";
+    EXPECT_EQ(CurrentName(project), "Lighthouse");
+}
+
 } // namespace ProjectSwitchingTest_
 } // namespace Orvex
