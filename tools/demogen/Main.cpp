@@ -229,10 +229,13 @@ bool MakeObjects(SScript& script)
             const size_t start = line.find(path) + path.size();
             if (equals == std::string::npos || equals < start)
                 return Fail(script.source, number, "expected: set <path> <property> = <value>");
-            // The separator goes, a leading space of the name stays.
+            // The separators go (one blank on each side), any other blank
+            // belongs to the name: "set <path> Start Sequence  = <value>"
+            // names "Start Sequence ".
             const size_t from = start < equals && line[start] == ' ' ? start + 1 : start;
             std::string property = line.substr(from, equals - from);
-            property.erase(property.find_last_not_of(" \t\r") + 1);
+            if (!property.empty() && property.back() == ' ')
+                property.pop_back();
             script.settings.push_back({number, path, property, Trim(line.substr(equals + 1))});
         } else if (verb == "connect") {
             const size_t equals = line.find('=');

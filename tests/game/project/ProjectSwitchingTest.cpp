@@ -58,6 +58,7 @@
 #include "game/objects/HUD.h"
 #include "minigames/framework/BaseMinigame.h"
 #include "minigames/game/SequenceMinigame.h"
+#include "minigames/game/MagicRitualMinigame.h"
 #include "minigames/game/SwapObjectsMinigame.h"
 #include "platform/windows/IHost.h"
 #include "game/hints/HintSystem.h"
@@ -2479,6 +2480,60 @@ TEST_F(DemoSwitchingTest, TheDoorPuzzlesSymbolsDraggedHomeFinishIt)
     EXPECT_EQ(occupant("SlotLeaf"), "Wave");
 
     RoadDrag(project, *input, MiddleOf(*piece("Wave")), MiddleOf(*piece("SlotWave")));
+    for (int frame = 0; frame < 240 && CurrentName(project) != "PuzzleRoom"; ++frame)
+        project.Update(1.0 / 60);
+    EXPECT_TRUE(game->IsFinished());
+    EXPECT_EQ(CurrentName(project), "PuzzleRoom");
+}
+
+// The magic ritual by the pointer: a swap that would stand two red candles
+// side by side is refused (the clashing candle plays its flash and the pair
+// flies back), an accepted one is written into "Current sequence", and the
+// swap that makes the colours read as wanted finishes the ritual.
+TEST_F(DemoSwitchingTest, TheMagicRitualRefusesAClashAndFinishesInTheWantedColours)
+{
+    ASSERT_NE(EnterTheLighthouse(), nullptr);
+    CProject& project = *m_project;
+    TakeStep({"Door", nullptr, "PuzzleRoom", true});
+    TakeStep({"RitualPuzzle", nullptr, "MagicRitual", true});
+    auto game = SceneCast<CMagicRitualMinigame>(project.GetCurrentHierarchy()->FindObject("Scene.Game"));
+    ASSERT_NE(game, nullptr);
+    ASSERT_TRUE(game->IsActive());
+    auto input = std::dynamic_pointer_cast<CNewInput>(GetEngineRoot()->GetInput());
+    ASSERT_NE(input, nullptr);
+    const auto candle = [&](int n) { return SceneCast<CMagicRitualMGElement>(game->FindChild("Candle" + std::to_string(n))); };
+    const auto current = [&] {
+        std::string text;
+        for (const auto& entry : game->m_currentSequence)
+            text += entry.lock() ? entry.lock()->GetName().substr(6) : std::string("-");
+        return text;
+    };
+    const auto swap = [&](int a, int b) {
+        RoadClick(project, *input, MiddleOf(*candle(a)));
+        RoadClick(project, *input, MiddleOf(*candle(b)));
+        for (int frame = 0; frame < 240 && game->IsSwapBusy(); ++frame)
+            project.Update(1.0 / 60);
+    };
+    EXPECT_EQ(current(), "12345");
+
+    // Blue 2 and red 3: red would stand beside red 1, which flashes.
+    RoadClick(project, *input, MiddleOf(*candle(2)));
+    RoadClick(project, *input, MiddleOf(*candle(3)));
+    bool flashed = false;
+    for (int frame = 0; frame < 240 && game->IsSwapBusy(); ++frame) {
+        project.Update(1.0 / 60);
+        flashed = flashed || candle(1)->GetColor().g < 0.5f;
+    }
+    EXPECT_TRUE(flashed) << "red 1 flashes";
+    EXPECT_EQ(current(), "12345") << "refused";
+    EXPECT_EQ(candle(2)->GetPosition(), (vec2{490.0f, 300.0f})) << "flown back";
+
+    swap(4, 5);
+    EXPECT_EQ(current(), "12354") << "green and blue change places";
+    EXPECT_FALSE(game->IsFinished());
+
+    swap(1, 4);
+    EXPECT_EQ(current(), "42351");
     for (int frame = 0; frame < 240 && CurrentName(project) != "PuzzleRoom"; ++frame)
         project.Update(1.0 / 60);
     EXPECT_TRUE(game->IsFinished());
