@@ -15,6 +15,7 @@
 #include "services/AchievementService.h"
 #include "services/IFeaturePack.h"
 #include "services/UnifiedAchievement.h"
+#include "services/TestFeaturePack.h"
 
 #include <gtest/gtest.h>
 
@@ -72,7 +73,7 @@ public:
 };
 
 // Logged-in credentials and a recording service for kinds 0, 1 and 2.
-class TPack final : public IFeaturePack {
+class TPack final : public OrvexTest::TTestFeaturePack {
 public:
     TPack()
     {
@@ -81,30 +82,15 @@ public:
             auto service = std::make_shared<TKindService>(kind);
             EXPECT_TRUE(service->Init(service));
             services[kind] = service;
+            credentialsByKind[kind] = credentials[kind];
+            achievementServicesByKind[kind] = service;
         }
     }
-    std::shared_ptr<IDashboardService> GetDashboardService() override { return nullptr; }
-    std::shared_ptr<IRateMyAppService> GetRateMyAppService() override { return nullptr; }
-    std::shared_ptr<IAdService> GetAdService() override { return nullptr; }
-    std::shared_ptr<INewsletterService> GetNewsletterService() override { return nullptr; }
-    std::shared_ptr<ITellAFriendService> GetTellAFriendService() override { return nullptr; }
-    std::shared_ptr<ISupportService> GetSupportService() override { return nullptr; }
-    std::shared_ptr<IMoreGamesService> GetMoreGamesService() override { return nullptr; }
-    std::shared_ptr<IFeaturePackCredentials> GetCredentials(int32_t kind) override
+    // Kind 0's credentials gone.
+    void DropKind0()
     {
-        auto found = credentials.find(kind);
-        return found != credentials.end() ? found->second : nullptr;
-    }
-    std::shared_ptr<IAchievementService> GetAchievementService(
-        const std::shared_ptr<IFeaturePackCredentials>& given) override
-    {
-        auto found = services.find(given ? given->GetKind() : 0);
-        return found != services.end() ? found->second : nullptr;
-    }
-    std::shared_ptr<IFeaturePackSocialService> GetSocialService(
-        const std::shared_ptr<IFeaturePackCredentials>&) override
-    {
-        return nullptr;
+        credentials.erase(0);
+        credentialsByKind.erase(0);
     }
     std::map<int32_t, std::shared_ptr<TCredentials>> credentials;
     std::map<int32_t, std::shared_ptr<TKindService>> services;
@@ -288,7 +274,7 @@ TEST_F(AchievementTest, LoggedInKindsAreAskedInThePrimaryTypesOrderEachUnderItsO
 TEST_F(AchievementTest, ALinkOfTwoRecordsUpdatesBothAnswersFromTheFirstAndFreesItsIdentifiers)
 {
     auto pack = std::make_shared<TPack>();
-    pack->credentials.erase(0);
+    pack->DropKind0();
     m_root.SetFeaturePack(pack);
     auto h = Make();
     auto container = Create<CAchievementContainer>(*h, "Container", "CAchievementContainer", h->GetRoot());

@@ -10,6 +10,7 @@
 #include "services/AchievementContainer.h"
 #include "services/AchievementService.h"
 #include "services/IFeaturePack.h"
+#include "services/TestFeaturePack.h"
 
 #include <atomic>
 #include <filesystem>
@@ -483,29 +484,9 @@ public:
     int logins = 0;
 };
 
-class TLoginPack final : public IFeaturePack {
+class TLoginPack final : public OrvexTest::TTestFeaturePack {
 public:
-    std::shared_ptr<IDashboardService> GetDashboardService() override { return nullptr; }
-    std::shared_ptr<IRateMyAppService> GetRateMyAppService() override { return nullptr; }
-    std::shared_ptr<IAdService> GetAdService() override { return nullptr; }
-    std::shared_ptr<INewsletterService> GetNewsletterService() override { return nullptr; }
-    std::shared_ptr<ITellAFriendService> GetTellAFriendService() override { return nullptr; }
-    std::shared_ptr<ISupportService> GetSupportService() override { return nullptr; }
-    std::shared_ptr<IMoreGamesService> GetMoreGamesService() override { return nullptr; }
-    std::shared_ptr<IFeaturePackCredentials> GetCredentials(int32_t kind) override
-    {
-        return kind == credentials->kind ? credentials : nullptr;
-    }
-    std::shared_ptr<IAchievementService> GetAchievementService(
-        const std::shared_ptr<IFeaturePackCredentials>&) override
-    {
-        return nullptr;
-    }
-    std::shared_ptr<IFeaturePackSocialService> GetSocialService(
-        const std::shared_ptr<IFeaturePackCredentials>&) override
-    {
-        return nullptr;
-    }
+    TLoginPack() { credentialsByKind[credentials->kind] = credentials; }
     std::shared_ptr<TCredentials> credentials = std::make_shared<TCredentials>();
 };
 
