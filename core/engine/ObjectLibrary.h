@@ -6,9 +6,8 @@
 // root exists and registers each with ILorq::RegisterObjectLibraries; the
 // root keeps them until its teardown releases them, last registered first.
 //
-// The game library and the mini-game library exist once at a time: each
-// keeps a weak reference to its live instance, and while one lives a second
-// Create answers an empty pointer. Their module-side accessors (GetRoot)
+// Each library exists once at a time: it keeps a weak reference to its live
+// instance, and while one lives a second Create answers an empty pointer. Their module-side accessors (GetRoot)
 // give the code of those modules its way to the root; they answer null once
 // the library is gone.
 //
