@@ -4,6 +4,9 @@
 #include "core/rtti/ClassRegistration.h"
 #include "game/project/Project.h"
 #include "game/project/ProjectAchievements.h"
+#include "services/Achievement.h"
+
+#include <algorithm>
 
 namespace Orvex {
 
@@ -21,6 +24,18 @@ bool CAchievementContainer::HandleEvent(const SProjectEventRecord& event)
     m_events.push_back(event);
     ++m_handledEvents;
     return m_reportChanges;
+}
+
+void CAchievementContainer::AddAchievement(const std::shared_ptr<CAchievement>& achievement)
+{
+    if (achievement)
+        m_achievements.push_back(achievement);
+}
+
+void CAchievementContainer::RemoveAchievement(const std::shared_ptr<CAchievement>& achievement)
+{
+    m_achievements.erase(std::remove(m_achievements.begin(), m_achievements.end(), achievement),
+                         m_achievements.end());
 }
 
 std::shared_ptr<CProject_Achievements> CAchievementContainer::GetAchievementsPart() const

@@ -6,6 +6,8 @@
 // records every event it is handed and counts it in "Handled Events" (a
 // stored property, so the count travels with the user's achievements
 // file), and answers "Report Changes" for whether an achievement changed.
+// The achievements below it register with it (AddAchievement) and withdraw
+// (RemoveAchievement); it keeps them in registration order.
 #pragma once
 
 #include "scene/hierarchy/HierarchyObject.h"
@@ -17,6 +19,7 @@
 
 namespace Orvex {
 
+class CAchievement;
 class CProject_Achievements;
 
 class CAchievementContainer : public CHierarchyObject, public IAchievementContainer {
@@ -44,6 +47,13 @@ public:
     std::shared_ptr<CProject_Achievements> GetAchievementsPart() const;
     void RegisterWithProject();
 
+    // Appends the achievement to the registered list.
+    void AddAchievement(const std::shared_ptr<CAchievement>& achievement);
+    // Takes every entry of that very achievement out of the list; the others
+    // keep their order.
+    void RemoveAchievement(const std::shared_ptr<CAchievement>& achievement);
+    const std::vector<std::shared_ptr<CAchievement>>& GetAchievements() const { return m_achievements; }
+
     // What the container was handed, in order.
     const std::vector<SProjectEventRecord>& GetHandledEvents() const { return m_events; }
     int32_t GetPushCount() const { return m_pushCount; }
@@ -55,6 +65,7 @@ public:
 
 private:
     std::vector<SProjectEventRecord> m_events;
+    std::vector<std::shared_ptr<CAchievement>> m_achievements;
     int32_t m_pushCount = 0;
     int32_t m_pullCount = 0;
 };

@@ -6,9 +6,8 @@
 // root exists and registers each with ILorq::RegisterObjectLibraries; the
 // root keeps them until its teardown releases them, last registered first.
 //
-// The game library and the mini-game library exist once at a time: each
-// keeps a weak reference to its live instance, and while one lives a second
-// Create answers an empty pointer. Their module-side accessors (GetRoot)
+// Each library exists once at a time: it keeps a weak reference to its live
+// instance, and while one lives a second Create answers an empty pointer. Their module-side accessors (GetRoot)
 // give the code of those modules its way to the root; they answer null once
 // the library is gone.
 //
@@ -17,11 +16,14 @@
 // reference its classes to keep them.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
 namespace Orvex {
 
+class IAchievementServiceManager;
+class IDashboardProvider;
 class IFeaturePack;
 class ILorq;
 
@@ -72,27 +74,60 @@ public:
     explicit OrvexMinigamesObjectsLibrary(ILorq* root) : CObjectLibrary(kName, root) {}
 };
 
-// The feature-pack classes. At creation it gives the root its feature pack;
-// its destructor gives the root an empty one (while that root is the
+// What the feature-pack module makes for a root: the pack, and the pack as
+// the root's dashboard provider and achievement-service manager. Any of
+// them may be empty.
+struct SFeaturePackParts {
+    std::shared_ptr<IFeaturePack> pack;
+    std::shared_ptr<IDashboardProvider> dashboardProvider;
+    std::shared_ptr<IAchievementServiceManager> achievementServices;
+};
+
+// The feature-pack classes. It exists once at a time: a process-wide weak
+// reference names the live instance, through which the feature-pack code
+// reaches the root (GetFeaturePackEngineRoot).
+//
+// Handed its parts (AttachParts), it gives them to the root; its destructor
+// gives the root an empty pack and withdraws the provider and the manager
+// it gave, when they are still the root's (all only while that root is the
 // published one: a library that outlives its root leaves it alone).
 class FeaturePackObjectsLibrary final : public CObjectLibrary {
 public:
     static constexpr const char* kName = "FeaturePack";
 
+    // A new library published as the live one, handed the pack; empty while
+    // another lives.
     static std::shared_ptr<FeaturePackObjectsLibrary> Create(ILorq* root, std::shared_ptr<IFeaturePack> pack);
 
-    FeaturePackObjectsLibrary(ILorq* root, std::shared_ptr<IFeaturePack> pack);
+    explicit FeaturePackObjectsLibrary(ILorq* root);
     ~FeaturePackObjectsLibrary() override;
 
-    const std::shared_ptr<IFeaturePack>& GetFeaturePack() const { return m_pack; }
+    // Gives the root the pack (when there is one), the dashboard provider
+    // and the achievement-service manager (each when given).
+    void AttachParts(SFeaturePackParts parts);
+    const std::shared_ptr<IFeaturePack>& GetFeaturePack() const { return m_parts.pack; }
 
 private:
-    std::shared_ptr<IFeaturePack> m_pack;
+    SFeaturePackParts m_parts;
 };
 
-// The feature-pack module's creation of its library and its feature pack
-// (the pack arrives with the feature-pack services; until then it is empty).
+// The feature-pack module's maker of its pack, registered from the module's
+// static initialiser (the engine does not include the module). Answers the
+// maker in place before.
+using FeaturePackMaker = std::function<SFeaturePackParts(ILorq* root)>;
+FeaturePackMaker SetFeaturePackMaker(FeaturePackMaker maker);
+
+// The host's creation of the feature-pack library: empty while a library
+// lives; otherwise the new library, published, with the pack the registered
+// maker made handed to the root (no maker: no pack).
 std::shared_ptr<FeaturePackObjectsLibrary> CreateFeaturePackLibrary(ILorq* root);
+// The live library; empty when there is none.
+std::shared_ptr<FeaturePackObjectsLibrary> GetFeaturePackLibrary();
+// The root of the live library; null when there is none.
+ILorq* GetFeaturePackEngineRoot();
+// The window handle of that root's host; null without library, root, host
+// or window.
+void* GetFeaturePackHostWindow();
 
 // The host's part, once the root exists: creates and registers the
 // mini-game library, the feature-pack library and the game library, in

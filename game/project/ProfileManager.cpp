@@ -14,6 +14,7 @@
 #include "game/project/ProjectSaves.h"
 #include "input/LowLevelInput.h"
 #include "platform/windows/ICursor.h"
+#include "services/IFeaturePack.h"
 
 #include <algorithm>
 #include <map>
@@ -527,8 +528,15 @@ bool CProfileManager::DeleteSavedGame(const std::shared_ptr<IProfile>& profile, 
 
 void CProfileManager::LoginDefaultService()
 {
-    // The feature pack's services arrive with the services layer; without a
-    // feature pack there is nothing to log in to.
+    // The project's "Default Credentials" names the log-in; without a
+    // feature pack, a project or such credentials there is nothing to do.
+    CLorq* root = GetEngineRoot();
+    std::shared_ptr<IFeaturePack> pack = root ? root->GetFeaturePack() : nullptr;
+    std::shared_ptr<CProject> project = GetProject();
+    if (!pack || !project)
+        return;
+    if (std::shared_ptr<IFeaturePackCredentials> credentials = pack->GetCredentials(project->m_defaultCredentials))
+        credentials->Login([](bool, const std::string&) {});
 }
 
 std::shared_ptr<CProfileManager> GetProfileManager()

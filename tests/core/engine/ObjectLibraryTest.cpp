@@ -67,9 +67,10 @@ TEST_F(ObjectLibraryTest, TheHostRegistersMinigamesFeaturePackAndGameInThatOrder
     EXPECT_EQ(ExternalObjectsLibrary::GetRoot(), &root);
     EXPECT_EQ(OrvexMinigamesObjectsLibrary::GetRoot(), &root);
 
-    // Registering again adds only the feature pack: the other two live.
+    // Registering again adds nothing: all three live (the feature-pack
+    // library, too, exists once at a time).
     CreateAndRegisterObjectLibraries(&root);
-    EXPECT_EQ(root.GetObjectLibraryCount(), 4u);
+    EXPECT_EQ(root.GetObjectLibraryCount(), 3u);
     root.ReleaseObjectLibraries();
     CreateAndRegisterObjectLibraries(&root);
 

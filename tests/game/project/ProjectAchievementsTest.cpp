@@ -4,10 +4,13 @@
 // deletions, the service user and "Primary Type".
 #include "GameContentTestSupport.h"
 
+#include "core/engine/ObjectLibrary.h"
 #include "core/engine/ProjectEventRecord.h"
 #include "game/project/ProjectAchievements.h"
 #include "services/AchievementContainer.h"
-#include "services/IAchievementService.h"
+#include "services/AchievementService.h"
+#include "services/IFeaturePack.h"
+#include "services/TestFeaturePack.h"
 
 #include <atomic>
 #include <filesystem>
@@ -19,8 +22,9 @@ namespace ProjectAchievementsTest_ {
 
 using namespace GameContentTestSupport;
 
-// The service kinds a test registers, with what they answer.
-class TService : public IAchievementService {
+// The service kinds a test registers, with what they answer (the records
+// are the null back end's).
+class TService : public NullAchievementService {
 public:
     bool IsActive() const override { return active; }
     std::string GetUserId() const override { return user; }
@@ -435,6 +439,85 @@ TEST_F(AchievementsTest, ChangingPrimaryTypeSavesUnderTheOldUserFirstThenLoadsTh
     Post(1);
     Frames(1);
     EXPECT_EQ(StoredCount("svc-user"), 1);
+}
+
+TEST_F(AchievementsTest, WithThisPlatformsFeaturePackNoServiceIsActiveAndTheAchFilesAreKept)
+{
+    // The pack becomes the root's achievement-service manager in place of
+    // the test's own.
+    std::shared_ptr<FeaturePackObjectsLibrary> library = CreateFeaturePackLibrary(&m_root);
+    ASSERT_NE(library, nullptr);
+    ASSERT_NE(m_root.GetAchievementServiceManager(), nullptr);
+    ASSERT_NE(m_root.GetAchievementServiceManager(), m_services);
+    BuildGame();
+    Activate("Ann");
+    for (int32_t kind : {0, 1, 2}) {
+        m_part->m_primaryType = kind;
+        EXPECT_EQ(m_part->GetUserId(), "Ann") << kind;
+    }
+    m_part->m_primaryType = 0;
+    Frames(1);
+    EXPECT_EQ(m_part->GetStoredUserId(), "Ann");
+    EXPECT_FALSE(m_part->IsServiceUser());
+    Post(2);
+    Frames(1);
+    EXPECT_EQ(StoredCount("Ann"), 2);
+
+    library.reset();
+    EXPECT_EQ(m_root.GetAchievementServiceManager(), nullptr);
+    EXPECT_EQ(m_root.GetFeaturePack(), nullptr);
+}
+
+// A feature pack whose only service is a log-in of one kind.
+class TCredentials final : public IFeaturePackCredentials {
+public:
+    int32_t GetKind() const override { return kind; }
+    void Login(std::function<void(bool, const std::string&)> done) override
+    {
+        ++logins;
+        if (done)
+            done(false, "");
+    }
+    void Logout() override {}
+    bool IsLoggedIn() const override { return false; }
+    int32_t kind = 3;
+    int logins = 0;
+};
+
+class TLoginPack final : public OrvexTest::TTestFeaturePack {
+public:
+    TLoginPack() { credentialsByKind[credentials->kind] = credentials; }
+    std::shared_ptr<TCredentials> credentials = std::make_shared<TCredentials>();
+};
+
+TEST_F(AchievementsTest, TheDefaultLoginAsksThePackForTheProjectsDefaultCredentials)
+{
+    BuildGame();
+    auto pack = std::make_shared<TLoginPack>();
+    Profiles()->SetProject(m_project);
+    struct SCase {
+        const char* what;
+        bool withPack, withProject;
+        int32_t defaultCredentials;
+        int expectedLogins;
+    };
+    const SCase cases[] = {
+        {"the project's kind", true, true, 3, 1},
+        {"a kind without credentials", true, true, 0, 0},
+        {"no feature pack", false, true, 3, 0},
+        {"no project", true, false, 3, 0},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        pack->credentials->logins = 0;
+        m_root.SetFeaturePack(c.withPack ? pack : nullptr);
+        Profiles()->SetProject(c.withProject ? m_project : nullptr);
+        m_project->m_defaultCredentials = c.defaultCredentials;
+        Profiles()->LoginDefaultService();
+        EXPECT_EQ(pack->credentials->logins, c.expectedLogins);
+    }
+    m_root.SetFeaturePack(nullptr);
+    Profiles()->SetProject(m_project);
 }
 
 } // namespace ProjectAchievementsTest_
