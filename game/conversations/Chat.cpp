@@ -14,14 +14,14 @@ constexpr const char* kOnEnd = "OnEnd";
 } // namespace
 } // namespace ChatFile
 
-using namespace ChatFile;
+namespace CF = ChatFile;
 
 ORVEX_REGISTER_CLASS(CChat, 0) {
     b.Field("Starting State", &CChat::m_startingState);
-    b.Event("Events", kOnStart);
-    b.Event("Events", kOnEnd);
-    b.Trigger<void()>(kOnStart);
-    b.Trigger<void()>(kOnEnd);
+    b.Event("Events", CF::kOnStart);
+    b.Event("Events", CF::kOnEnd);
+    b.Trigger<void()>(CF::kOnStart);
+    b.Trigger<void()>(CF::kOnEnd);
 }
 
 ORVEX_REGISTER_CLASS(CChatState, 0) {
@@ -74,9 +74,9 @@ void FireChatEvent(CHierarchyObject& object, const char* event) {
     object.FireEventActions(event);
 }
 
-void CChat::FireOnStart() { FireChatEvent(*this, kOnStart); }
+void CChat::FireOnStart() { FireChatEvent(*this, CF::kOnStart); }
 
-void CChat::FireOnEnd() { FireChatEvent(*this, kOnEnd); }
+void CChat::FireOnEnd() { FireChatEvent(*this, CF::kOnEnd); }
 
 // --- states and answers --------------------------------------------------------------------------
 
