@@ -10,7 +10,6 @@ namespace Orvex {
 namespace DiaryPageGeneratorFile {
 namespace {
 
-constexpr const char* kStateProperty = "Stan zadania";
 constexpr int32_t kAdded = 1;
 constexpr int32_t kCompleted = 2;
 
@@ -43,16 +42,11 @@ CDiaryPageGenerator::CDiaryPageGenerator() = default;
 
 CDiaryPageGenerator::~CDiaryPageGenerator() = default;
 
-void CDiaryPageGenerator::SetState(CDiaryObjective& objective, int32_t state) {
-    if (std::shared_ptr<IProperty> property = objective.FindProperty(kStateProperty, std::string()))
-        property->SetInt(state);
-}
-
 void CDiaryPageGenerator::AddObjective(const std::shared_ptr<IHierarchyObject>& objective) {
     std::shared_ptr<CDiaryObjective> added = RttiCast<CDiaryObjective>(objective);
     if (!added || added->GetState() != 0)
         return;
-    SetState(*added, kAdded);
+    added->SetState(kAdded);
     FireEventActions("OnObjectiveAdded");
 }
 
@@ -62,7 +56,7 @@ void CDiaryPageGenerator::CompleteObjective(const std::shared_ptr<IHierarchyObje
         return;
     // The event's actions still read the objective as added.
     FireEventActions("OnObjectiveCompleted");
-    SetState(*completed, kCompleted);
+    completed->SetState(kCompleted);
 }
 
 bool CDiaryPageGenerator::GetActiveTitleFont(std::string& font) const { return LabelFont(m_activeTitleStyle, font); }
@@ -81,19 +75,6 @@ bool CDiaryPageGenerator::GetActiveDescriptionFont(std::string& font) const {
 
 bool CDiaryPageGenerator::GetInactiveDescriptionFont(std::string& font) const {
     return LabelFont(m_inactiveDescriptionStyle, font);
-}
-
-void CDiaryPageGenerator::ShowPage(int32_t page) {
-    if (page < 0 || page >= m_pageCount)
-        return;
-    m_currentPage = page;
-    std::shared_ptr<IHierarchyObject> tab = GetParent();
-    if (!tab)
-        return;
-    if (page == 0)
-        tab->FireEventActions("OnFirstPageReached");
-    if (page == m_pageCount - 1)
-        tab->FireEventActions("OnLastPageReached");
 }
 
 } // namespace Orvex

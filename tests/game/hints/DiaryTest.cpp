@@ -9,6 +9,7 @@
 #include "core/rtti/RttiSystem.h"
 #include "game/hints/Diary.h"
 #include "game/hints/DiaryButton.h"
+#include "game/hints/DiaryEntry.h"
 #include "game/hints/DiaryObjective.h"
 #include "game/hints/DiaryPage.h"
 #include "game/hints/DiaryPageContent.h"
@@ -23,6 +24,7 @@
 #include "core/files/MemoryStreams.h"
 #include "core/engine/XmlNode.h"
 #include "scene/scenarios/Scenario.h"
+#include "gui/widgets/Label.h"
 #include "game/objects/ProjectMechanicsSounds.h"
 #include "scene/hierarchy/Hierarchy.h"
 
@@ -339,7 +341,21 @@ TEST_F(DiaryTabTest, TurningWaitsForTheSwitchScenarioAndStopsAtTheEnds) {
 TEST_F(DiaryTabTest, WithAGeneratorTurningMovesOnlyTheRequestedPageAndSwitchPagesClampsIt) {
     auto tab = Make<CDiaryTab>("CDiaryTab", "Objectives");
     auto generator = Make<CDiaryPageGenerator>("CDiaryPageGenerator", "Generator", tab);
-    generator->SetPageCount(3);
+    // Three pages: one area that holds one entry each.
+    auto area = Make<CDiaryPageGenerationArea>("CDiaryPageGenerationArea", "Area", generator);
+    area->SetHeight(100.0f);
+    generator->CollectAreas();
+    for (const char* name : {"A", "B", "C"}) {
+        auto entry = std::make_shared<CObjective>(Make<CDiaryObjective>("CDiaryObjective", name, generator), generator,
+                                                  false);
+        for (const std::shared_ptr<CLabel>& label : {entry->GetTitleLabel(), entry->GetDescriptionLabel()}) {
+            label->SetVerticalAlign(AlignTop);
+            label->SetHeight(50.0f);
+        }
+        generator->AppendEntry(entry);
+        generator->PlaceEntry(entry);
+    }
+    ASSERT_EQ(generator->GetPageCount(), 3);
     tab->OnLoaded();
     ASSERT_EQ(tab->GetGenerator(), generator);
     tab->OnEnter();
