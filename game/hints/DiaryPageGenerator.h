@@ -1,13 +1,25 @@
 // CDiaryPageGenerator: the diary's list of objectives, a panel placed as a
 // direct child of a diary tab (DiaryTab.h), with its objectives
 // (CDiaryObjective, DiaryObjective.h) and its generation areas below it.
-// Adding an objective puts it in the diary (state 1, then
-// "OnObjectiveAdded"); completing an objective that is in the diary fires
-// "OnObjectiveCompleted" and then sets state 2.
+// The objective actions add and complete objectives here.
 //
-// Five label references carry the fonts and colours of the objectives'
-// texts: the title and description styles of active and completed
-// objectives, and the label that announces the objective added last.
+// Adding an objective makes its entry (CObjective, DiaryEntry.h: a title
+// and a description label under the generator, and a state image when
+// either image field is set), styles it as active, places it on the
+// generated pages, turns to the last page, tells the tab, names the
+// objective in the "added" label, sets state 1 and fires
+// "OnObjectiveAdded". An objective no area can hold is not added, and the
+// objects made for it are removed again. Completing restyles the entry as
+// inactive, names it in the "completed" label, shows the accomplished
+// image, fires "OnObjectiveCompleted" and then sets state 2 (the event's
+// actions still read 1). A click on an entry's title (or on its description,
+// when connected so in data) turns the diary to the objective's "Associated
+// page" and runs the "Change to notes control"'s "OnClick" actions; the
+// pointer over a title shows the hover hint in the HUD and the cursor.
+//
+// Saved games keep the entry list as the generator's own record after the
+// panel's: {size = 4 + 80 x count, tag 2}, the count, then each entry's
+// 80-byte form; the record's claims are bounded by the bytes left.
 //
 // Layout: every entry (CObjective, DiaryEntry.h) is placed on pages the
 // generator builds itself. Each generation area (CDiaryPageGenerationArea,
@@ -36,8 +48,11 @@ namespace Orvex {
 
 class CBaseLabel;
 class CDiaryObjective;
+class CDiaryObjectiveStyle;
 class CDiaryTab;
+class CLabel;
 class CObjective;
+struct SEventCallInfo;
 
 // A rectangle of generated diary pages: only its width, height and place in
 // the hierarchy matter; entries are positioned from its top-left corner.
@@ -94,12 +109,46 @@ public:
     bool GetActiveDescriptionFont(std::string& font) const override;
     bool GetInactiveDescriptionFont(std::string& font) const override;
 
+    // --- entries ------------------------------------------------------------------------------
+    // Connects the title label's "OnClick", "OnMouseEnter" and
+    // "OnMouseLeave" to "OnObjectiveClicked", "OnHintShow" and "OnHintHide".
+    void ConnectEntryEvents(const CObjective& entry);
+    // The state image takes the file at its own size, centred on the
+    // title's left edge and vertical middle; placing also sets its blend
+    // mode. Nothing without a state image.
+    static void SetUpStateImage(const CObjective& entry, const std::string& file, bool placing);
+    // "OnObjectiveClicked": the entry whose title or description label sent
+    // the click turns the diary to its objective's associated page.
+    void OnObjectiveClicked(const SEventCallInfo& info);
+    // The same as bound to the name "OnObjectiveClicked": a widget's
+    // "OnClick" also hands over the point, which plays no part.
+    void OnObjectiveClickedAt(const SEventCallInfo& info, vec2 point);
+    // "OnHintShow" / "OnHintHide": the title hint in the HUD and the title
+    // cursor (level 3), shown and taken back.
+    void OnHintShow();
+    void OnHintHide();
+    // The font of the "Completed objective label"; false when it names none.
+    bool GetCompletedObjectiveLabelFont(std::string& font) const;
+
+    // --- scene object -------------------------------------------------------------------------
+    // The prefixes' fonts are those of their labels.
+    bool CollectUsedFonts(const std::string& property, int contentType, std::vector<std::string>& fonts,
+                          const std::string& extra) override;
+    void CollectFontTexts(std::vector<std::pair<std::string, std::string>>& texts) override;
+    bool WriteCustomData(IStreamWriter& stream) override;
+    bool ReadCustomData(IStreamReader& stream, const GuidRemap& remap) override;
+    // Collects the areas, lays the entries out and shows the last page.
+    void OnLoaded() override;
+    // Drops the entries, the pages and the tab; the areas stay.
+    void DetachFromHierarchy() override;
+
     // --- layout -------------------------------------------------------------------------------
     // Takes every generation area below the generator, depth first, as the
     // areas (the list is replaced).
     void CollectAreas();
     // Places a new entry on the last page, or on a new one when the last
-    // refuses it; nothing without an entry or without areas.
+    // refuses it, and sets its state image up with the not-accomplished
+    // image; nothing without an entry or without areas.
     void PlaceEntry(const std::shared_ptr<CObjective>& entry);
     // Lays every entry of the list out again, in list order, after the
     // existing pages.
@@ -124,13 +173,31 @@ public:
     const std::vector<std::shared_ptr<CObjective>>& GetEntries() const { return m_entries; }
     void AppendEntry(const std::shared_ptr<CObjective>& entry) { m_entries.push_back(entry); }
 
-    reference_ptr<CBaseLabel> m_activeTitleStyle;
-    reference_ptr<CBaseLabel> m_inactiveTitleStyle;
-    reference_ptr<CBaseLabel> m_activeDescriptionStyle;
-    reference_ptr<CBaseLabel> m_inactiveDescriptionStyle;
-    reference_ptr<CBaseLabel> m_addedObjectiveLabel;
+    reference_ptr<CDiaryObjectiveStyle> m_activeTitleStyle;
+    reference_ptr<CDiaryObjectiveStyle> m_inactiveTitleStyle;
+    reference_ptr<CDiaryObjectiveStyle> m_activeDescriptionStyle;
+    reference_ptr<CDiaryObjectiveStyle> m_inactiveDescriptionStyle;
+    reference_ptr<CLabel> m_completedObjectiveLabel;
+    std::string m_completedObjectivePrefix;
+    reference_ptr<CLabel> m_addedObjectiveLabel;
+    std::string m_addedObjectivePrefix;
+    reference_ptr<CWidget> m_changeToNotesControl;
+    std::string m_accomplishedImage;
+    std::string m_notAccomplishedImage;
+    std::string m_titleHint;
+    color m_titleHintColor{1.0f, 1.0f, 1.0f, 1.0f};
+    std::string m_titleHintBackground;
+    int32_t m_titleCursor = 0;
 
 private:
+    // Whether some area is taller than the entry once the entry takes its
+    // width.
+    bool FitsSomeArea(CObjective& entry) const;
+    // The label shows the prefix's translation followed by the title's.
+    static void Announce(const reference_ptr<CLabel>& label, const std::string& prefix, const CObjective& entry);
+    // Deletes the labels (and with them the state image) made for an entry
+    // that was not added.
+    void RemoveEntryObjects(const CObjective& entry);
     // Offers the entry to the last page and, when it refuses, to a new one.
     void PlaceOnPages(const std::shared_ptr<CObjective>& entry);
 

@@ -95,6 +95,7 @@ void CDiaryPageGenerator::PlaceEntry(const std::shared_ptr<CObjective>& entry) {
     if (!entry || m_areas.empty())
         return;
     PlaceOnPages(entry);
+    SetUpStateImage(*entry, m_notAccomplishedImage, true);
 }
 
 void CDiaryPageGenerator::RebuildPages() {

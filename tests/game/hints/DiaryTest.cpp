@@ -130,6 +130,8 @@ protected:
 
 TEST_F(DiaryTest, GeneratorAddsOnceAndCompletesOnlyWhatItAdded) {
     auto generator = Make<CDiaryPageGenerator>("CDiaryPageGenerator", "Generator");
+    Make<CDiaryPageGenerationArea>("CDiaryPageGenerationArea", "Area", generator)->SetHeight(100.0f);
+    generator->OnLoaded();
     Listen(generator, "OnObjectiveAdded", "added");
     Listen(generator, "OnObjectiveCompleted", "completed");
     auto objective = Make<CDiaryObjective>("CDiaryObjective", "Key", generator);
