@@ -135,12 +135,17 @@ void CObjective::ApplyDescriptionStyle(const std::shared_ptr<CBaseLabel>& style)
 
 // --- geometry ----------------------------------------------------------------------------------------
 
-void CObjective::SetWidth(float width) {
+template <class F>
+void CObjective::ForBothLabels(F f) {
     std::shared_ptr<CLabel> title, description;
     if (!ResolveLabels(title, description))
         return;
-    title->SetWidth(width);
-    description->SetWidth(width);
+    f(*title);
+    f(*description);
+}
+
+void CObjective::SetWidth(float width) {
+    ForBothLabels([width](CLabel& label) { label.SetWidth(width); });
 }
 
 float CObjective::GetHeight() const {
@@ -169,11 +174,7 @@ void CObjective::AttachToArea(const std::shared_ptr<CDiaryPageGenerationArea>& a
 }
 
 void CObjective::SetVisible(bool visible) {
-    std::shared_ptr<CLabel> title, description;
-    if (!ResolveLabels(title, description))
-        return;
-    title->SetVisible(visible);
-    description->SetVisible(visible);
+    ForBothLabels([visible](CLabel& label) { label.SetVisible(visible); });
 }
 
 void CObjective::Show() { SetVisible(true); }

@@ -90,6 +90,9 @@ public:
 private:
     // Both labels, or false when either does not resolve.
     bool ResolveLabels(std::shared_ptr<CLabel>& title, std::shared_ptr<CLabel>& description) const;
+    // Runs f on each label when both resolve.
+    template <class F>
+    void ForBothLabels(F f);
     void SetVisible(bool visible);
     static void ApplyStyle(const std::shared_ptr<CLabel>& label, const std::shared_ptr<CBaseLabel>& style,
                            const std::string* text);

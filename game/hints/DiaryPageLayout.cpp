@@ -9,17 +9,6 @@
 
 namespace Orvex {
 
-namespace DiaryPageLayoutFile {
-namespace {
-
-constexpr const char* kFirstReached = "OnFirstPageReached";
-constexpr const char* kLastReached = "OnLastPageReached";
-constexpr const char* kFirstLeft = "OnFirstPageLeaved";
-constexpr const char* kLastLeft = "OnLastPageLeaved";
-
-} // namespace
-} // namespace DiaryPageLayoutFile
-
 ORVEX_REGISTER_CLASS(CDiaryPageGenerationArea, 0) {}
 
 CDiaryPageGenerationArea::CDiaryPageGenerationArea() = default;
@@ -115,7 +104,7 @@ std::shared_ptr<CDiaryTab> CDiaryPageGenerator::FindTab() {
 }
 
 void CDiaryPageGenerator::ShowPage(int32_t page) {
-    namespace F = DiaryPageLayoutFile;
+    namespace F = DiaryPageEvents;
     if (m_pages.empty()) {
         if (std::shared_ptr<CDiaryTab> tab = FindTab()) {
             tab->FireEventActions(F::kFirstReached);

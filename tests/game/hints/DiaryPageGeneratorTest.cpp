@@ -3,9 +3,8 @@
 // state images, the added label, clicks and hover, and the saved record
 // written, reloaded in both binary forms (archive and object stream) and
 // refused when damaged.
-#include "core/engine/Lorq.h"
+#include "DiaryTestSupport.h"
 #include "core/files/MemoryStreams.h"
-#include "core/rtti/ClassRegistration.h"
 #include "core/rtti/EventCallInfo.h"
 #include "core/rtti/Guid.h"
 #include "core/rtti/RttiSystem.h"
@@ -14,7 +13,6 @@
 #include "game/hints/DiaryPage.h"
 #include "game/hints/DiaryPageGenerator.h"
 #include "game/hints/DiaryTab.h"
-#include "game/logic/ActionLogic.h"
 #include "game/objects/IHUD.h"
 #include "gui/widgets/Label.h"
 #include "gui/widgets/Panel.h"
@@ -28,31 +26,6 @@
 
 namespace Orvex {
 
-// What the test actions saw, in order.
-std::vector<std::string>& DiaryGeneratorJournal() {
-    static std::vector<std::string> journal;
-    return journal;
-}
-
-// The objective whose state the test actions record.
-std::weak_ptr<CDiaryObjective>& DiaryGeneratorWatched() {
-    static std::weak_ptr<CDiaryObjective> objective;
-    return objective;
-}
-
-// Records its name and the watched objective's state ("-" without one).
-class TDiaryGeneratorAction : public CActionLogic {
-    ORVEX_LOGIC_CLASS(TDiaryGeneratorAction, CActionLogic)
-public:
-    bool DoAction() override {
-        std::shared_ptr<CDiaryObjective> objective = DiaryGeneratorWatched().lock();
-        DiaryGeneratorJournal().push_back(GetName() + " " +
-                                          (objective ? std::to_string(objective->GetState()) : "-"));
-        return true;
-    }
-};
-ORVEX_REGISTER_ACTION(TDiaryGeneratorAction) {}
-
 namespace DiaryPageGeneratorTest_ {
 
 using Strings = std::vector<std::string>;
@@ -62,9 +35,9 @@ class THoverHud final : public IHUD {
 public:
     std::shared_ptr<IHierarchyObject> GetHudObject() override { return nullptr; }
     void ShowHoverText(const std::string& key, const color&, const std::string& background) override {
-        DiaryGeneratorJournal().push_back("hover " + key + " " + background);
+        DiaryJournal().push_back("hover " + key + " " + background);
     }
-    void HideHoverText() override { DiaryGeneratorJournal().push_back("hover off"); }
+    void HideHoverText() override { DiaryJournal().push_back("hover off"); }
     std::shared_ptr<CScenario> GetTouchSwitcherScenario() override { return nullptr; }
     bool CollectLabelFont(std::vector<std::string>& fonts) override {
         fonts.push_back("HoverFont");
@@ -72,65 +45,34 @@ public:
     }
 };
 
-class DiaryGeneratorTest : public ::testing::Test {
+class DiaryGeneratorTest : public DiaryTestSupport::DiaryRootTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(CompleteTypeRegistration());
-        DiaryGeneratorJournal().clear();
-        SLorqServices services;
-        services.hierarchyFactory = [](bool editor) { return std::make_shared<CHierarchy>(editor); };
-        m_root = std::make_unique<CLorq>(std::move(services));
-        m_previous = SetEngineRoot(m_root.get());
-        m_hierarchy = NewHierarchy();
+        DiaryRootTest::SetUp();
         Build(*m_hierarchy);
     }
     void TearDown() override {
         IHUD::SetInstance(nullptr);
-        for (auto* hierarchy : {&m_loaded, &m_hierarchy})
-            if (*hierarchy)
-                (*hierarchy)->Unload();
+        if (m_loaded)
+            m_loaded->Unload();
         m_loaded.reset();
-        m_hierarchy.reset();
-        SetEngineRoot(m_previous);
-        m_root.reset();
-    }
-    std::shared_ptr<CHierarchy> NewHierarchy() {
-        auto hierarchy = std::dynamic_pointer_cast<CHierarchy>(m_root->CreateHierarchy(false));
-        EXPECT_NE(hierarchy, nullptr);
-        return hierarchy;
-    }
-    template <class T = CHierarchyObject>
-    static std::shared_ptr<T> Make(CHierarchy& hierarchy, const std::string& className, const std::string& name,
-                                   const std::shared_ptr<IHierarchyObject>& parent = nullptr) {
-        auto object =
-            RttiCast<T>(hierarchy.CreateNamedObject(name, className, parent ? parent : hierarchy.GetRoot()));
-        EXPECT_TRUE(object) << className << " " << name;
-        return object;
-    }
-    template <class T = CHierarchyObject>
-    std::shared_ptr<T> Make(const std::string& className, const std::string& name,
-                            const std::shared_ptr<IHierarchyObject>& parent = nullptr) {
-        return Make<T>(*m_hierarchy, className, name, parent);
-    }
-    // A recording action named name in the owner's list of the event.
-    void Listen(const std::shared_ptr<IHierarchyObject>& owner, const std::string& event, const std::string& name) {
-        Make("TDiaryGeneratorAction", name, Make("CHierarchyObject", event, owner));
+        DiaryRootTest::TearDown();
     }
     // The diary's objectives tab: a generator with one area 100 high and the
     // objectives A, B and C; the events of both are journalled.
     void Build(CHierarchy& hierarchy) {
-        m_tab = Make<CDiaryTab>(hierarchy, "CDiaryTab", "Tab");
-        m_generator = Make<CDiaryPageGenerator>(hierarchy, "CDiaryPageGenerator", "Generator", m_tab);
-        m_area = Make<CDiaryPageGenerationArea>(hierarchy, "CDiaryPageGenerationArea", "Area", m_generator);
+        m_tab = MakeIn<CDiaryTab>(hierarchy, "CDiaryTab", "Tab");
+        m_generator = MakeIn<CDiaryPageGenerator>(hierarchy, "CDiaryPageGenerator", "Generator", m_tab);
+        m_area = MakeIn<CDiaryPageGenerationArea>(hierarchy, "CDiaryPageGenerationArea", "Area", m_generator);
         m_area->SetWidth(300.0f);
         m_area->SetHeight(100.0f);
         for (const char* name : {"A", "B", "C"}) {
-            auto objective = Make<CDiaryObjective>(hierarchy, "CDiaryObjective", name, m_generator);
+            auto objective = MakeIn<CDiaryObjective>(hierarchy, "CDiaryObjective", name, m_generator);
             objective->m_title = std::string("TITLE_") + name;
             objective->m_description = std::string("DESC_") + name;
         }
     }
-    void Listen() {
+    void ListenToAll() {
         Listen(m_generator, "OnObjectiveAdded", "added");
         Listen(m_generator, "OnObjectiveCompleted", "completed");
         Listen(m_tab, "OnLastPageReached", "last");
@@ -152,9 +94,6 @@ protected:
         return bytes;
     }
 
-    std::unique_ptr<CLorq> m_root;
-    CLorq* m_previous = nullptr;
-    std::shared_ptr<CHierarchy> m_hierarchy;
     std::shared_ptr<CHierarchy> m_loaded;
     std::shared_ptr<CDiaryTab> m_tab;
     std::shared_ptr<CDiaryPageGenerator> m_generator;
@@ -164,23 +103,23 @@ protected:
 // --- adding and completing ---------------------------------------------------------------------------
 
 TEST_F(DiaryGeneratorTest, AnObjectiveIsAddedOnceAndCompletedOnlyWhenAdded) {
-    Listen();
+    ListenToAll();
     m_generator->OnLoaded();
     auto a = Objective("A");
-    DiaryGeneratorWatched() = a;
-    DiaryGeneratorJournal().clear();
+    WatchedObjective() = a;
+    DiaryJournal().clear();
 
     m_generator->CompleteObjective(a);
     EXPECT_EQ(a->GetState(), 0);
-    EXPECT_TRUE(DiaryGeneratorJournal().empty()) << "never added: nothing fires";
+    EXPECT_TRUE(DiaryJournal().empty()) << "never added: nothing fires";
 
     m_generator->AddObjective(a);
     m_generator->AddObjective(a);
     EXPECT_EQ(m_generator->GetEntries().size(), 1u);
-    EXPECT_EQ(DiaryGeneratorJournal(), (Strings{"last 0", "added 1"})) << "the last page, then state 1 and the event";
-    DiaryGeneratorJournal().clear();
+    EXPECT_EQ(DiaryJournal(), (Strings{"last 0", "added 1"})) << "the last page, then state 1 and the event";
+    DiaryJournal().clear();
     m_generator->CompleteObjective(a);
-    EXPECT_EQ(DiaryGeneratorJournal(), (Strings{"completed 1"})) << "the completed event still reads 1";
+    EXPECT_EQ(DiaryJournal(), (Strings{"completed 1"})) << "the completed event still reads 1";
     EXPECT_EQ(a->GetState(), 2);
     m_generator->AddObjective(a);
     EXPECT_EQ(m_generator->GetEntries().size(), 1u);
@@ -193,7 +132,7 @@ TEST_F(DiaryGeneratorTest, AnObjectiveIsAddedOnceAndCompletedOnlyWhenAdded) {
 }
 
 TEST_F(DiaryGeneratorTest, AnObjectiveNoAreaHoldsIsRefusedAndLeavesNothingBehind) {
-    Listen();
+    ListenToAll();
     // Without the labels' fonts an entry is 0 high: an area 0 high is
     // exactly as tall.
     m_area->SetHeight(0.0f);
@@ -201,15 +140,15 @@ TEST_F(DiaryGeneratorTest, AnObjectiveNoAreaHoldsIsRefusedAndLeavesNothingBehind
     m_generator->OnLoaded();
     const Strings before = Children();
     auto b = Objective("B");
-    DiaryGeneratorWatched() = b;
-    DiaryGeneratorJournal().clear();
+    WatchedObjective() = b;
+    DiaryJournal().clear();
     for (int attempt = 0; attempt < 2; ++attempt) {
         m_generator->AddObjective(b);
         EXPECT_EQ(Children(), before) << "attempt " << attempt;
     }
     EXPECT_EQ(b->GetState(), 0);
     EXPECT_TRUE(m_generator->GetEntries().empty());
-    EXPECT_TRUE(DiaryGeneratorJournal().empty());
+    EXPECT_TRUE(DiaryJournal().empty());
     EXPECT_EQ(m_hierarchy->FindObject("Tab.Generator.title_B"), nullptr);
 
     // Once an area can hold it, the same objective is added.
@@ -300,30 +239,30 @@ TEST_F(DiaryGeneratorTest, AClickOnAnEntryTurnsToItsPageAndRunsTheNotesControl) 
     m_generator->OnLoaded();
     m_generator->AddObjective(Objective("A"));
     m_generator->AddObjective(Objective("B"));
-    DiaryGeneratorJournal().clear();
+    DiaryJournal().clear();
 
     // The title's click reaches the generator through its connection.
     std::shared_ptr<CObjective> a = m_generator->GetEntries()[0];
     a->GetTitleLabel()->OnMouseClick(CLICK_LEFT, vec2{});
     EXPECT_EQ(journal->GetCurrentPage(), 1);
-    EXPECT_EQ(DiaryGeneratorJournal(), (Strings{"notes -"}));
+    EXPECT_EQ(DiaryJournal(), (Strings{"notes -"}));
 
     // A description label as sender turns the same way.
     journal->ShowPage(pages[0]);
-    DiaryGeneratorJournal().clear();
+    DiaryJournal().clear();
     m_generator->OnObjectiveClicked(SEventCallInfo{a->GetDescriptionLabel()});
     EXPECT_EQ(journal->GetCurrentPage(), 1);
-    EXPECT_EQ(DiaryGeneratorJournal(), (Strings{"notes -"}));
+    EXPECT_EQ(DiaryJournal(), (Strings{"notes -"}));
 
     // Without an associated page, without a sender or from another object:
     // nothing, and the notes control does not run.
     journal->ShowPage(pages[0]);
-    DiaryGeneratorJournal().clear();
+    DiaryJournal().clear();
     m_generator->OnObjectiveClicked(SEventCallInfo{m_generator->GetEntries()[1]->GetTitleLabel()});
     m_generator->OnObjectiveClicked(SEventCallInfo{});
     m_generator->OnObjectiveClicked(SEventCallInfo{notes});
     EXPECT_EQ(journal->GetCurrentPage(), 0);
-    EXPECT_TRUE(DiaryGeneratorJournal().empty());
+    EXPECT_TRUE(DiaryJournal().empty());
 }
 
 TEST_F(DiaryGeneratorTest, HoveringATitleShowsTheHintInTheHudAndLeavingTakesItBack) {
@@ -332,15 +271,15 @@ TEST_F(DiaryGeneratorTest, HoveringATitleShowsTheHintInTheHudAndLeavingTakesItBa
     m_generator->OnLoaded();
     m_generator->AddObjective(Objective("A"));
     std::shared_ptr<CLabel> title = m_generator->GetEntries()[0]->GetTitleLabel();
-    DiaryGeneratorJournal().clear();
+    DiaryJournal().clear();
     // Without a hint text nothing is shown.
     title->FireTrigger("OnMouseEnter");
-    EXPECT_TRUE(DiaryGeneratorJournal().empty());
+    EXPECT_TRUE(DiaryJournal().empty());
     m_generator->m_titleHint = "HINT_KEY";
     m_generator->m_titleHintBackground = "bg.png";
     title->FireTrigger("OnMouseEnter");
     title->FireTrigger("OnMouseLeave");
-    EXPECT_EQ(DiaryGeneratorJournal(), (Strings{"hover HINT_KEY bg.png", "hover off"}));
+    EXPECT_EQ(DiaryJournal(), (Strings{"hover HINT_KEY bg.png", "hover off"}));
 
     // The hint joins the font texts in the hover label's font.
     std::vector<std::pair<std::string, std::string>> texts;

@@ -2,16 +2,14 @@
 // real engine root and hierarchy: where entries land in columns and pages,
 // the tab's page events, the entry's labels, styles, geometry and 80-byte
 // form, and the objective's used-fonts report.
-#include "core/engine/Lorq.h"
+#include "DiaryTestSupport.h"
 #include "core/files/MemoryStreams.h"
-#include "core/rtti/ClassRegistration.h"
 #include "core/rtti/Guid.h"
 #include "core/rtti/RttiSystem.h"
 #include "game/hints/DiaryEntry.h"
 #include "game/hints/DiaryObjective.h"
 #include "game/hints/DiaryPageGenerator.h"
 #include "game/hints/DiaryTab.h"
-#include "game/logic/ActionLogic.h"
 #include "gui/widgets/Label.h"
 #include "gui/widgets/Panel.h"
 #include "scene/hierarchy/Hierarchy.h"
@@ -23,59 +21,24 @@
 
 namespace Orvex {
 
-// What the tab's page events ran, in order.
-std::vector<std::string>& DiaryLayoutJournal() {
-    static std::vector<std::string> journal;
-    return journal;
-}
-
-// Records its own name.
-class TDiaryLayoutAction : public CActionLogic {
-    ORVEX_LOGIC_CLASS(TDiaryLayoutAction, CActionLogic)
-public:
-    bool DoAction() override {
-        DiaryLayoutJournal().push_back(GetName());
-        return true;
-    }
-};
-ORVEX_REGISTER_ACTION(TDiaryLayoutAction) {}
-
 namespace DiaryPageLayoutTest_ {
 
 using Strings = std::vector<std::string>;
 
-class DiaryLayoutTest : public ::testing::Test {
+class DiaryLayoutTest : public DiaryTestSupport::DiaryRootTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(CompleteTypeRegistration());
-        DiaryLayoutJournal().clear();
-        SLorqServices services;
-        services.hierarchyFactory = [](bool editor) { return std::make_shared<CHierarchy>(editor); };
-        m_root = std::make_unique<CLorq>(std::move(services));
-        m_previous = SetEngineRoot(m_root.get());
-        m_hierarchy = std::dynamic_pointer_cast<CHierarchy>(m_root->CreateHierarchy(false));
-        ASSERT_NE(m_hierarchy, nullptr);
+        DiaryRootTest::SetUp();
         m_tab = Make<CDiaryTab>("CDiaryTab", "Tab");
         m_generator = Make<CDiaryPageGenerator>("CDiaryPageGenerator", "Generator", m_tab);
         for (const char* event : {"OnFirstPageReached", "OnFirstPageLeaved", "OnLastPageReached", "OnLastPageLeaved"})
-            Make("TDiaryLayoutAction", event, Make("CHierarchyObject", event, m_tab));
+            Listen(m_tab, event, event);
     }
     void TearDown() override {
         m_entries.clear();
         m_tab.reset();
         m_generator.reset();
-        m_hierarchy->Unload();
-        m_hierarchy.reset();
-        SetEngineRoot(m_previous);
-        m_root.reset();
-    }
-    template <class T = CHierarchyObject>
-    std::shared_ptr<T> Make(const std::string& className, const std::string& name,
-                            const std::shared_ptr<IHierarchyObject>& parent = nullptr) {
-        auto object = RttiCast<T>(
-            m_hierarchy->CreateNamedObject(name, className, parent ? parent : m_hierarchy->GetRoot()));
-        EXPECT_TRUE(object) << className << " " << name;
-        return object;
+        DiaryRootTest::TearDown();
     }
     // Areas of the given heights below the generator (in a group, so the
     // collection walks the subtree), then collected.
@@ -134,9 +97,6 @@ protected:
         return out;
     }
 
-    std::unique_ptr<CLorq> m_root;
-    CLorq* m_previous = nullptr;
-    std::shared_ptr<CHierarchy> m_hierarchy;
     std::shared_ptr<CDiaryTab> m_tab;
     std::shared_ptr<CDiaryPageGenerator> m_generator;
     std::vector<std::shared_ptr<CObjective>> m_entries;
@@ -231,14 +191,14 @@ TEST_F(DiaryLayoutTest, ShowingAPageFiresTheTabsEventsByWhereTheBookWasAndIs) {
         Strings fired;
     };
     const Case cases[] = {
-        {3, 0, 1, {"OnFirstPageLeaved"}},
-        {3, 1, 2, {"OnLastPageReached"}},
-        {3, 2, 1, {"OnLastPageLeaved"}},
-        {3, 2, 0, {"OnLastPageLeaved", "OnFirstPageReached"}},
+        {3, 0, 1, {"OnFirstPageLeaved -"}},
+        {3, 1, 2, {"OnLastPageReached -"}},
+        {3, 2, 1, {"OnLastPageLeaved -"}},
+        {3, 2, 0, {"OnLastPageLeaved -", "OnFirstPageReached -"}},
         {3, 1, 1, {}},
-        {3, 0, 0, {"OnFirstPageReached"}},
-        {1, -1, 0, {"OnFirstPageReached", "OnLastPageReached"}},
-        {0, -1, 0, {"OnFirstPageReached", "OnLastPageReached"}},
+        {3, 0, 0, {"OnFirstPageReached -"}},
+        {1, -1, 0, {"OnFirstPageReached -", "OnLastPageReached -"}},
+        {0, -1, 0, {"OnFirstPageReached -", "OnLastPageReached -"}},
         {3, 1, 3, {}},
         {3, 1, -1, {}},
     };
@@ -251,9 +211,9 @@ TEST_F(DiaryLayoutTest, ShowingAPageFiresTheTabsEventsByWhereTheBookWasAndIs) {
         ASSERT_EQ(m_generator->GetPageCount(), c.pages);
         if (c.from >= 0)
             m_generator->ShowPage(c.from);
-        DiaryLayoutJournal().clear();
+        DiaryJournal().clear();
         m_generator->ShowPage(c.to);
-        EXPECT_EQ(DiaryLayoutJournal(), c.fired);
+        EXPECT_EQ(DiaryJournal(), c.fired);
     }
 }
 

@@ -16,6 +16,7 @@
 #include "game/hints/DiaryPageGenerator.h"
 #include "game/hints/DiaryPageNumber.h"
 #include "game/hints/DiaryTab.h"
+#include "DiaryTestSupport.h"
 #include "game/hints/IHintSystem.h"
 #include "game/logic/ActionLogic.h"
 #include "game/logic/actions/SignalActions.h"
@@ -82,38 +83,16 @@ public:
     void CancelHint() override { DiaryJournal().push_back("hint cancelled"); }
 };
 
-class DiaryTest : public ::testing::Test {
+class DiaryTest : public DiaryTestSupport::DiaryRootTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(CompleteTypeRegistration());
-        DiaryJournal().clear();
-        SLorqServices services;
-        services.hierarchyFactory = [](bool editor) { return std::make_shared<CHierarchy>(editor); };
-        m_root = std::make_unique<CLorq>(std::move(services));
-        m_previous = SetEngineRoot(m_root.get());
-        m_hierarchy = std::dynamic_pointer_cast<CHierarchy>(m_root->CreateHierarchy(false));
-        ASSERT_NE(m_hierarchy, nullptr);
+        DiaryRootTest::SetUp();
         m_previousSounds = CProject_MechanicsSounds::SetCurrent(m_sounds);
     }
     void TearDown() override {
         CProject_MechanicsSounds::SetCurrent(m_previousSounds);
         IHintSystem::SetInstance(nullptr);
-        m_hierarchy->Unload();
-        m_hierarchy.reset();
-        SetEngineRoot(m_previous);
-        m_root.reset();
-    }
-    template <class T = CHierarchyObject>
-    std::shared_ptr<T> Make(const std::string& className, const std::string& name,
-                            const std::shared_ptr<IHierarchyObject>& parent = nullptr) {
-        auto object = RttiCast<T>(
-            m_hierarchy->CreateNamedObject(name, className, parent ? parent : m_hierarchy->GetRoot()));
-        EXPECT_TRUE(object) << className << " " << name;
-        return object;
-    }
-    // A state-recording action named name in the owner's list of the event.
-    void Listen(const std::shared_ptr<IHierarchyObject>& owner, const std::string& event, const std::string& name) {
-        Make("TDiaryStateAction", name, Make("CHierarchyObject", event, owner));
+        DiaryRootTest::TearDown();
     }
     static void Call(const std::shared_ptr<CRttiClass>& object, const char* method) {
         Function<void()> call;
@@ -121,9 +100,6 @@ protected:
         call(SEventCallInfo{});
     }
 
-    std::unique_ptr<CLorq> m_root;
-    CLorq* m_previous = nullptr;
-    std::shared_ptr<CHierarchy> m_hierarchy;
     std::shared_ptr<TSounds> m_sounds = std::make_shared<TSounds>();
     std::shared_ptr<CProject_MechanicsSounds> m_previousSounds;
 };
