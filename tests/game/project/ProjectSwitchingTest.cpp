@@ -2562,7 +2562,7 @@ TEST_F(DemoSwitchingTest, ThePuzzleRoomsLampSequenceIsClickedBackInOrderAndFinis
 // objectives (its entry with the not-accomplished image, and the added
 // label); picking the key up completes it and shows the accomplished image.
 // In the open diary the objectives tab shows the entry, whose title turns
-// the journal to the key's page.
+// the journal to the key's page; the saved game keeps the entry.
 TEST_F(DemoSwitchingTest, TheHarbourSetsTheKeysTaskInTheObjectivesAndPickingTheKeyUpCompletesIt)
 {
     ASSERT_TRUE(StartDemo());
@@ -2622,6 +2622,25 @@ TEST_F(DemoSwitchingTest, TheHarbourSetsTheKeysTaskInTheObjectivesAndPickingTheK
     RoadFrames(*m_project, 10);
     EXPECT_TRUE(journal->IsVisibleFlagSet()) << "the notes control's actions show the journal";
     EXPECT_EQ(journal->GetCurrentPage(), 1);
+
+    // The saved game keeps the entry, completed, on its rebuilt page.
+    RoadClick(*m_project, *road.input, vec2{100.0f, 400.0f});
+    RoadFrames(*m_project, 10);
+    TakeStep({"ToMainMenu", "Saving", "MainMenu", false});
+    TakeStep({"Play", "Loading", "Harbour", true});
+    SItemRoad again;
+    ASSERT_TRUE(again.Find(*m_project));
+    auto reloaded = SceneCast<CDiaryPageGenerator>(
+        again.hud->FindChild("Diary")->FindChild("Objectives")->FindChild("Generator"));
+    ASSERT_TRUE(reloaded);
+    ASSERT_EQ(reloaded->GetEntries().size(), 1u);
+    EXPECT_EQ(reloaded->GetPageCount(), 1);
+    EXPECT_EQ(reloaded->GetCurrentPage(), 0);
+    const std::shared_ptr<CObjective> kept = reloaded->GetEntries()[0];
+    ASSERT_TRUE(kept->GetObjective());
+    EXPECT_EQ(kept->GetObjective()->GetState(), 2);
+    ASSERT_TRUE(kept->GetStateImage());
+    EXPECT_EQ(kept->GetStateImage()->GetTextureName(), "coin.png");
 }
 
 } // namespace ProjectSwitchingTest_
