@@ -11,6 +11,14 @@
 
 namespace Orvex {
 
+// The action lists a diary tab runs as its book reaches or leaves its ends.
+namespace DiaryPageEvents {
+inline constexpr const char* kFirstReached = "OnFirstPageReached";
+inline constexpr const char* kLastReached = "OnLastPageReached";
+inline constexpr const char* kFirstLeft = "OnFirstPageLeaved";
+inline constexpr const char* kLastLeft = "OnLastPageLeaved";
+} // namespace DiaryPageEvents
+
 // The nearest ancestor of the object that is a T; empty when none is.
 template <class T>
 std::shared_ptr<T> FindAncestor(const IHierarchyObject& object) {

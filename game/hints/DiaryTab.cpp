@@ -17,10 +17,10 @@ namespace Orvex {
 namespace DiaryTabFile {
 namespace {
 
-constexpr const char* kFirstReached = "OnFirstPageReached";
-constexpr const char* kLastReached = "OnLastPageReached";
-constexpr const char* kFirstLeft = "OnFirstPageLeaved";
-constexpr const char* kLastLeft = "OnLastPageLeaved";
+using DiaryPageEvents::kFirstLeft;
+using DiaryPageEvents::kFirstReached;
+using DiaryPageEvents::kLastLeft;
+using DiaryPageEvents::kLastReached;
 constexpr const char* kContentChanged = "OnContentChanged";
 
 // The objects of the class below the root, in the order of the class search.

@@ -9,12 +9,14 @@
 #include "core/rtti/RttiSystem.h"
 #include "game/hints/Diary.h"
 #include "game/hints/DiaryButton.h"
+#include "game/hints/DiaryEntry.h"
 #include "game/hints/DiaryObjective.h"
 #include "game/hints/DiaryPage.h"
 #include "game/hints/DiaryPageContent.h"
 #include "game/hints/DiaryPageGenerator.h"
 #include "game/hints/DiaryPageNumber.h"
 #include "game/hints/DiaryTab.h"
+#include "DiaryTestSupport.h"
 #include "game/hints/IHintSystem.h"
 #include "game/logic/ActionLogic.h"
 #include "game/logic/actions/SignalActions.h"
@@ -23,6 +25,7 @@
 #include "core/files/MemoryStreams.h"
 #include "core/engine/XmlNode.h"
 #include "scene/scenarios/Scenario.h"
+#include "gui/widgets/Label.h"
 #include "game/objects/ProjectMechanicsSounds.h"
 #include "scene/hierarchy/Hierarchy.h"
 
@@ -80,38 +83,16 @@ public:
     void CancelHint() override { DiaryJournal().push_back("hint cancelled"); }
 };
 
-class DiaryTest : public ::testing::Test {
+class DiaryTest : public DiaryTestSupport::DiaryRootTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(CompleteTypeRegistration());
-        DiaryJournal().clear();
-        SLorqServices services;
-        services.hierarchyFactory = [](bool editor) { return std::make_shared<CHierarchy>(editor); };
-        m_root = std::make_unique<CLorq>(std::move(services));
-        m_previous = SetEngineRoot(m_root.get());
-        m_hierarchy = std::dynamic_pointer_cast<CHierarchy>(m_root->CreateHierarchy(false));
-        ASSERT_NE(m_hierarchy, nullptr);
+        DiaryRootTest::SetUp();
         m_previousSounds = CProject_MechanicsSounds::SetCurrent(m_sounds);
     }
     void TearDown() override {
         CProject_MechanicsSounds::SetCurrent(m_previousSounds);
         IHintSystem::SetInstance(nullptr);
-        m_hierarchy->Unload();
-        m_hierarchy.reset();
-        SetEngineRoot(m_previous);
-        m_root.reset();
-    }
-    template <class T = CHierarchyObject>
-    std::shared_ptr<T> Make(const std::string& className, const std::string& name,
-                            const std::shared_ptr<IHierarchyObject>& parent = nullptr) {
-        auto object = RttiCast<T>(
-            m_hierarchy->CreateNamedObject(name, className, parent ? parent : m_hierarchy->GetRoot()));
-        EXPECT_TRUE(object) << className << " " << name;
-        return object;
-    }
-    // A state-recording action named name in the owner's list of the event.
-    void Listen(const std::shared_ptr<IHierarchyObject>& owner, const std::string& event, const std::string& name) {
-        Make("TDiaryStateAction", name, Make("CHierarchyObject", event, owner));
+        DiaryRootTest::TearDown();
     }
     static void Call(const std::shared_ptr<CRttiClass>& object, const char* method) {
         Function<void()> call;
@@ -119,15 +100,14 @@ protected:
         call(SEventCallInfo{});
     }
 
-    std::unique_ptr<CLorq> m_root;
-    CLorq* m_previous = nullptr;
-    std::shared_ptr<CHierarchy> m_hierarchy;
     std::shared_ptr<TSounds> m_sounds = std::make_shared<TSounds>();
     std::shared_ptr<CProject_MechanicsSounds> m_previousSounds;
 };
 
 TEST_F(DiaryTest, GeneratorAddsOnceAndCompletesOnlyWhatItAdded) {
     auto generator = Make<CDiaryPageGenerator>("CDiaryPageGenerator", "Generator");
+    Make<CDiaryPageGenerationArea>("CDiaryPageGenerationArea", "Area", generator)->SetHeight(100.0f);
+    generator->OnLoaded();
     Listen(generator, "OnObjectiveAdded", "added");
     Listen(generator, "OnObjectiveCompleted", "completed");
     auto objective = Make<CDiaryObjective>("CDiaryObjective", "Key", generator);
@@ -339,7 +319,21 @@ TEST_F(DiaryTabTest, TurningWaitsForTheSwitchScenarioAndStopsAtTheEnds) {
 TEST_F(DiaryTabTest, WithAGeneratorTurningMovesOnlyTheRequestedPageAndSwitchPagesClampsIt) {
     auto tab = Make<CDiaryTab>("CDiaryTab", "Objectives");
     auto generator = Make<CDiaryPageGenerator>("CDiaryPageGenerator", "Generator", tab);
-    generator->SetPageCount(3);
+    // Three pages: one area that holds one entry each.
+    auto area = Make<CDiaryPageGenerationArea>("CDiaryPageGenerationArea", "Area", generator);
+    area->SetHeight(100.0f);
+    generator->CollectAreas();
+    for (const char* name : {"A", "B", "C"}) {
+        auto entry = std::make_shared<CObjective>(Make<CDiaryObjective>("CDiaryObjective", name, generator), generator,
+                                                  false);
+        for (const std::shared_ptr<CLabel>& label : {entry->GetTitleLabel(), entry->GetDescriptionLabel()}) {
+            label->SetVerticalAlign(AlignTop);
+            label->SetHeight(50.0f);
+        }
+        generator->AppendEntry(entry);
+        generator->PlaceEntry(entry);
+    }
+    ASSERT_EQ(generator->GetPageCount(), 3);
     tab->OnLoaded();
     ASSERT_EQ(tab->GetGenerator(), generator);
     tab->OnEnter();

@@ -40,7 +40,15 @@ protected:
         auto generator = Make<CDiaryPageGenerator>("CDiaryPageGenerator", name, parent);
         Listen(generator, "OnObjectiveAdded", name + " added");
         Listen(generator, "OnObjectiveCompleted", name + " completed");
+        // One generation area to place the entries in, taken at loading.
+        Make<CDiaryPageGenerationArea>("CDiaryPageGenerationArea", name + "Area", generator)->SetHeight(100.0f);
+        generator->OnLoaded();
         return generator;
+    }
+    std::shared_ptr<CDiaryObjectiveStyle> MakeStyle(const std::string& font) {
+        auto style = Make<CDiaryObjectiveStyle>("CDiaryObjectiveStyle", "Style" + std::to_string(++m_count));
+        style->SetFontName(font);
+        return style;
     }
     std::shared_ptr<CLabel> MakeLabel(const std::string& font) {
         auto label = Make<CLabel>("CLabel", "Style" + std::to_string(++m_count));
@@ -115,8 +123,12 @@ TEST_F(DiaryActionsTest, TheGeneratorIsKeptWhileItLivesThenLookedUpAgain) {
     EXPECT_EQ(Count("do First completed"), 2);
     EXPECT_EQ(Count("do Second completed"), 0);
 
-    // Once it is destroyed the next run finds the one above.
+    // Once it is destroyed the next run finds the one above, which
+    // completes the objective only once it has added it.
     m_hierarchy->DeleteObject(first);
+    EXPECT_TRUE(complete->Fire());
+    EXPECT_EQ(Count("do Second completed"), 0);
+    EXPECT_TRUE(unlock->Fire());
     EXPECT_TRUE(complete->Fire());
     EXPECT_EQ(Count("do Second completed"), 1);
     EXPECT_EQ(objective->GetState(), 2);
@@ -129,10 +141,10 @@ TEST_F(DiaryActionsTest, FontTextsFollowTheGeneratorsLabelStylesInOrder) {
     objective->m_description = "OBJ_DESC";
     auto unlock = MakeAction<CUnlockDiaryObjectiveAction>("CUnlockDiaryObjectiveAction");
     unlock->m_target = objective;
-    generator->m_activeTitleStyle = MakeLabel("ActiveTitle");
-    generator->m_inactiveTitleStyle = MakeLabel("InactiveTitle");
-    generator->m_activeDescriptionStyle = MakeLabel("ActiveDesc");
-    generator->m_inactiveDescriptionStyle = MakeLabel("InactiveDesc");
+    generator->m_activeTitleStyle = MakeStyle("ActiveTitle");
+    generator->m_inactiveTitleStyle = MakeStyle("InactiveTitle");
+    generator->m_activeDescriptionStyle = MakeStyle("ActiveDesc");
+    generator->m_inactiveDescriptionStyle = MakeStyle("InactiveDesc");
     generator->m_addedObjectiveLabel = MakeLabel("Added");
     FontTexts texts;
     unlock->CollectFontTexts(texts);

@@ -54,6 +54,11 @@
 #include "game/hints/Diary.h"
 #include "game/hints/DiaryButton.h"
 #include "game/hints/DiaryTab.h"
+#include "game/hints/DiaryEntry.h"
+#include "game/hints/DiaryObjective.h"
+#include "game/hints/DiaryPage.h"
+#include "game/hints/DiaryPageGenerator.h"
+#include "gui/widgets/Panel.h"
 #include "input/NewInput.h"
 #include "game/objects/HUD.h"
 #include "minigames/framework/BaseMinigame.h"
@@ -2374,7 +2379,7 @@ TEST_F(DemoSwitchingTest, PickingUpTheKeyWritesTheDiaryWhoseButtonOpensItOnTheNe
     auto tab = SceneCast<CDiaryTab>(diary->FindChild("Journal"));
     ASSERT_TRUE(tab);
     EXPECT_FALSE(diary->IsVisibleFlagSet()) << "hidden at its first load";
-    EXPECT_FALSE(button->HasUnreadMark());
+    EXPECT_TRUE(button->HasUnreadMark()) << "the Harbour's first visit sets a task in the objectives";
     ASSERT_EQ(tab->GetPageList().size(), 1u) << "the first page is there from the start";
 
     RoadClick(*m_project, *road.input, MiddleOf(*road.keyObject));
@@ -2691,6 +2696,91 @@ TEST_F(DemoSwitchingTest, TheLighthousesFirstVisitPlaysItsCutsceneUntilItsSkipBu
         project.Update(1.0 / 60);
     EXPECT_FLOAT_EQ(top->GetPosition().y, -96.0f) << "the bars are out";
     EXPECT_EQ(CurrentName(project), "Lighthouse");
+}
+
+// The Harbour's first visit adds the task of finding the key to the diary's
+// objectives (its entry with the not-accomplished image, and the added
+// label); picking the key up completes it and shows the accomplished image.
+// In the open diary the objectives tab shows the entry, whose title turns
+// the journal to the key's page; the saved game keeps the entry.
+TEST_F(DemoSwitchingTest, TheHarbourSetsTheKeysTaskInTheObjectivesAndPickingTheKeyUpCompletesIt)
+{
+    ASSERT_TRUE(StartDemo());
+    TakeStep({"Play", "Loading", "Harbour", true});
+    SItemRoad road;
+    ASSERT_TRUE(road.Find(*m_project));
+    auto button = SceneCast<CDiaryButton>(road.hud->FindChild("DiaryButton"));
+    auto diary = SceneCast<CDiary>(road.hud->FindChild("Diary"));
+    ASSERT_TRUE(button && diary);
+    auto journal = SceneCast<CDiaryTab>(diary->FindChild("Journal"));
+    auto objectives = SceneCast<CDiaryTab>(diary->FindChild("Objectives"));
+    ASSERT_TRUE(journal && objectives);
+    auto generator = SceneCast<CDiaryPageGenerator>(objectives->FindChild("Generator"));
+    ASSERT_TRUE(generator);
+    auto objective = SceneCast<CDiaryObjective>(generator->FindChild("FindKey"));
+    ASSERT_TRUE(objective);
+    EXPECT_EQ(objective->GetState(), 1);
+    ASSERT_EQ(generator->GetEntries().size(), 1u);
+    const std::shared_ptr<CObjective> entry = generator->GetEntries()[0];
+    EXPECT_EQ(entry->GetTitleText(), "DEMO_OBJECTIVE_KEY");
+    std::shared_ptr<CPanel> image = entry->GetStateImage();
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->GetTextureName(), "hook.png");
+    auto added = SceneCast<CBaseLabel>(objectives->FindChild("Added"));
+    ASSERT_TRUE(added);
+    std::string prefix = "DEMO_OBJECTIVE_ADDED";
+    std::string title = "DEMO_OBJECTIVE_KEY";
+    if (std::shared_ptr<ILocaleSystem> locale = GetEngineRoot()->GetLocaleSystem()) {
+        prefix = locale->TranslateText(prefix.c_str());
+        title = locale->TranslateText(title.c_str());
+    }
+    EXPECT_EQ(added->GetCaption(), prefix + title) << "the prefix's and the title's texts joined";
+    EXPECT_EQ(generator->GetCurrentPage(), 0);
+
+    RoadClick(*m_project, *road.input, MiddleOf(*road.keyObject));
+    RoadFrames(*m_project, 60);
+    EXPECT_EQ(objective->GetState(), 2);
+    EXPECT_EQ(image->GetTextureName(), "coin.png");
+
+    // The diary opens on the key's page; the objectives tab shows the
+    // entry, and its title leads back to the key's page.
+    RoadClick(*m_project, *road.input, MiddleOf(*button));
+    RoadFrames(*m_project, 30);
+    ASSERT_TRUE(diary->IsFullyShown());
+    auto toObjectives = SceneCast<CWidget>(journal->FindChild("ToObjectives"));
+    ASSERT_TRUE(toObjectives);
+    RoadClick(*m_project, *road.input, MiddleOf(*toObjectives));
+    RoadFrames(*m_project, 10);
+    EXPECT_TRUE(objectives->IsVisibleFlagSet());
+    EXPECT_FALSE(journal->IsVisibleFlagSet());
+    ASSERT_TRUE(entry->GetTitleLabel());
+    EXPECT_TRUE(entry->GetTitleLabel()->IsVisibleInHierarchy());
+    journal->ShowPage(SceneCast<CDiaryPage>(journal->FindChild("Pages")->FindChild("Page1")));
+    // Without the fonts of a renderer the labels here are 0 high: the click
+    // is handed to the title as the input manager would.
+    entry->GetTitleLabel()->OnMouseClick(CLICK_LEFT, MiddleOf(*entry->GetTitleLabel()));
+    RoadFrames(*m_project, 10);
+    EXPECT_TRUE(journal->IsVisibleFlagSet()) << "the notes control's actions show the journal";
+    EXPECT_EQ(journal->GetCurrentPage(), 1);
+
+    // The saved game keeps the entry, completed, on its rebuilt page.
+    RoadClick(*m_project, *road.input, vec2{100.0f, 400.0f});
+    RoadFrames(*m_project, 10);
+    TakeStep({"ToMainMenu", "Saving", "MainMenu", false});
+    TakeStep({"Play", "Loading", "Harbour", true});
+    SItemRoad again;
+    ASSERT_TRUE(again.Find(*m_project));
+    auto reloaded = SceneCast<CDiaryPageGenerator>(
+        again.hud->FindChild("Diary")->FindChild("Objectives")->FindChild("Generator"));
+    ASSERT_TRUE(reloaded);
+    ASSERT_EQ(reloaded->GetEntries().size(), 1u);
+    EXPECT_EQ(reloaded->GetPageCount(), 1);
+    EXPECT_EQ(reloaded->GetCurrentPage(), 0);
+    const std::shared_ptr<CObjective> kept = reloaded->GetEntries()[0];
+    ASSERT_TRUE(kept->GetObjective());
+    EXPECT_EQ(kept->GetObjective()->GetState(), 2);
+    ASSERT_TRUE(kept->GetStateImage());
+    EXPECT_EQ(kept->GetStateImage()->GetTextureName(), "coin.png");
 }
 
 } // namespace ProjectSwitchingTest_
