@@ -126,14 +126,15 @@ protected:
     void ShowStateImage(const std::shared_ptr<IGfxObject2D>& chosen);
     // The caption is visible exactly when the button is, with its ancestors.
     void RefreshCaptionVisibility();
+    // The effective colour times "Image Color" and times "Text Color".
+    color ImageColor();
+    color CaptionColor();
 
 private:
     // The images from their names, the caption dressed, the look shown.
     void RebuildLook();
     // Creates, retextures or releases the image of one state by its name.
     void LoadStateImage(const std::string& name, std::shared_ptr<IGfxObject2D>& image);
-    color ImageColor();
-    color CaptionColor();
     // Font, colour, order and words of the caption drawable.
     void SetUpCaption();
     std::string CaptionText() const;

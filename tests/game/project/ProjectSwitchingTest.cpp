@@ -53,6 +53,8 @@
 #include "game/inventory/ItemBox.h"
 #include "game/hints/Diary.h"
 #include "game/hints/DiaryButton.h"
+#include "game/hints/DiaryMapObjective.h"
+#include "game/hints/MapButton.h"
 #include "game/hints/DiaryTab.h"
 #include "game/hints/DiaryEntry.h"
 #include "game/hints/DiaryObjective.h"
@@ -2781,6 +2783,63 @@ TEST_F(DemoSwitchingTest, TheHarbourSetsTheKeysTaskInTheObjectivesAndPickingTheK
     EXPECT_EQ(kept->GetObjective()->GetState(), 2);
     ASSERT_TRUE(kept->GetStateImage());
     EXPECT_EQ(kept->GetStateImage()->GetTextureName(), "coin.png");
+}
+
+} // namespace ProjectSwitchingTest_
+} // namespace Orvex
+
+namespace Orvex {
+namespace ProjectSwitchingTest_ {
+
+// --- the diary's map ------------------------------------------------------------------------------
+
+// The Journal's map button grows under the pointer and turns the diary to
+// its map, where each location's marker shows exactly when the hint system
+// finds something left to do there.
+TEST_F(DemoSwitchingTest, TheDiarysMapButtonGrowsAndOpensTheMapWhoseMarkersFollowTheHintSystem)
+{
+    ASSERT_TRUE(StartDemo());
+    TakeStep({"Play", "Loading", "Harbour", true});
+    CProject& project = *m_project;
+    SItemRoad road;
+    ASSERT_TRUE(road.Find(project));
+    auto button = SceneCast<CDiaryButton>(road.hud->FindChild("DiaryButton"));
+    auto diary = SceneCast<CDiary>(road.hud->FindChild("Diary"));
+    ASSERT_TRUE(button && diary);
+    auto journal = SceneCast<CDiaryTab>(diary->FindChild("Journal"));
+    auto map = SceneCast<CDiaryTab>(diary->FindChild("Map"));
+    ASSERT_TRUE(journal && map);
+    auto mapButton = SceneCast<CBrevantaMapButton>(journal->FindChild("MapButton"));
+    std::shared_ptr<IHierarchyObject> chart = map->FindChild("Chart");
+    ASSERT_TRUE(mapButton && chart);
+    std::shared_ptr<CHintSystem> hints = CHintSystem::GetInstance();
+    ASSERT_TRUE(hints);
+
+    RoadClick(project, *road.input, MiddleOf(*button));
+    RoadFrames(project, 30);
+    ASSERT_TRUE(diary->IsFullyShown());
+    EXPECT_FALSE(map->IsVisibleFlagSet()) << "the diary opens on the Journal";
+    road.input->GetQueue()->OnMove(MiddleOf(*mapButton), 0);
+    RoadFrames(project, 30);
+    EXPECT_NEAR(mapButton->GetScale().x, 1.15f, 1e-4f) << "grown under the pointer";
+    EXPECT_EQ(mapButton->GetHoverProgress(), 1.0f);
+
+    RoadClick(project, *road.input, MiddleOf(*mapButton));
+    RoadFrames(project, 10);
+    EXPECT_TRUE(map->IsVisibleInHierarchy());
+    EXPECT_FALSE(journal->IsVisibleFlagSet());
+    std::shared_ptr<IHierarchyObject> content = project.FindChild("Game");
+    ASSERT_TRUE(content);
+    int shown = 0;
+    for (const std::string location : {"Harbour", "Lighthouse"}) {
+        auto marker = SceneCast<CDiaryMapObjective>(chart->FindChild(location + "Marker"));
+        ASSERT_TRUE(marker) << location;
+        std::shared_ptr<IHierarchy> scene = project.FindHierarchyEntry(content->FindChild(location));
+        ASSERT_TRUE(scene) << location << " is loaded with the game";
+        EXPECT_EQ(marker->IsVisibleFlagSet(), hints->HasHintTargetsIn(scene)) << location;
+        shown += marker->IsVisibleFlagSet() ? 1 : 0;
+    }
+    EXPECT_GT(shown, 0) << "the Harbour's key is still to be picked up";
 }
 
 } // namespace ProjectSwitchingTest_
