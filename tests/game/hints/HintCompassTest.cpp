@@ -93,7 +93,7 @@ TEST_F(HintCompassTest, TheArrowTurnsTheShorterWayAtItsSpeedAndEndsOnTheTarget)
         EXPECT_NEAR(m_compass->GetTurnDuration(), c.duration, 1e-4f);
         const float from = std::fmod(c.start, 2 * kPi);
         if (c.duration > 0.0f) {
-            Run(c.duration / 2);
+            Run(c.duration / 2, 0.025f);
             EXPECT_NEAR(Rotation(), from + c.turn / 2, 1e-3f) << "halfway at half the time";
         }
         Run(c.duration / 2 + 0.1f);

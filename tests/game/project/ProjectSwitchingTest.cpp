@@ -2585,12 +2585,18 @@ TEST_F(DemoSwitchingTest, TheHintButtonsGlowFliesToTheKeyThenFromItsSlotToTheDoo
             track->GetKeyVec2(1, end);
         return end;
     };
+    // A world point in the space of the glow's keys (the wide scenes' view
+    // lies between them).
+    auto inKeySpace = [](const std::shared_ptr<CScenario>& copy, const vec2& world) {
+        auto glow = SceneCast<CHierarchyObject2D>(copy->GetTrack(0)->GetTarget());
+        return glow ? glow->WorldToParent(world, false) : vec2{-1.0f, -1.0f};
+    };
 
     RoadClick(project, *road.input, MiddleOf(*button));
     auto copies = glowCopies();
     ASSERT_EQ(copies.size(), 1u) << "a copy of the glow flies";
     EXPECT_TRUE(copies[0]->IsPlaying());
-    EXPECT_EQ(flightEnd(copies[0]), road.keyObject->GetWorldPosition());
+    EXPECT_EQ(flightEnd(copies[0]), inKeySpace(copies[0], road.keyObject->GetWorldPosition()));
     EXPECT_TRUE(compass->IsTurning());
     std::weak_ptr<CScenario> first = copies[0];
     copies.clear();
@@ -2610,13 +2616,14 @@ TEST_F(DemoSwitchingTest, TheHintButtonsGlowFliesToTheKeyThenFromItsSlotToTheDoo
     EXPECT_EQ(CHintSystem::GetInstance()->GetLastTargets().back()->kind, HINT_KIND_USE_ITEM);
     copies = glowCopies();
     ASSERT_EQ(copies.size(), 1u);
-    EXPECT_EQ(flightEnd(copies[0]), door->GetWorldPosition()) << "to the door";
+    EXPECT_EQ(flightEnd(copies[0]), inKeySpace(copies[0], door->GetWorldPosition())) << "to the door";
     vec2 start;
     ASSERT_TRUE(copies[0]->GetTrack(0)->GetKeyVec2(0, start));
     // The slot may move with the opening bar: the start key follows it a
     // frame behind.
-    EXPECT_NEAR(start.x, slot->GetWorldPosition().x, 30.0f) << "from the key's slot";
-    EXPECT_NEAR(start.y, slot->GetWorldPosition().y, 30.0f) << "from the key's slot";
+    const vec2 slotAt = inKeySpace(copies[0], slot->GetWorldPosition());
+    EXPECT_NEAR(start.x, slotAt.x, 30.0f) << "from the key's slot";
+    EXPECT_NEAR(start.y, slotAt.y, 30.0f) << "from the key's slot";
     EXPECT_TRUE(compass->IsTurning());
 }
 
