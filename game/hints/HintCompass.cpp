@@ -4,6 +4,7 @@
 #include "game/hiddenobject/HOItemBase.h"
 #include "game/hints/HintData.h"
 #include "game/hints/HintRandom.h"
+#include "game/inventory/InventorySlot.h"
 #include "game/inventory/Item.h"
 #include "game/logic/ActionLogic.h"
 #include "game/objects/GameObject.h"
@@ -37,7 +38,8 @@ std::shared_ptr<CHierarchyObject2D> CompassObjectOf(const SHintData& target) {
     case HINT_KIND_CLICK_OBJECT:
         return target.target;
     case HINT_KIND_USE_ITEM:
-        return target.item;
+        // The item record itself lies in the item list, away from the play.
+        return target.item ? ItemShowingObject(*target.item) : nullptr;
     case HINT_KIND_PLAY_MINIGAME:
         return SceneCast<CHierarchyObject2D>(target.minigame);
     case HINT_KIND_FIND_HIDDEN_OBJECT:
@@ -56,6 +58,12 @@ std::shared_ptr<CHierarchyObject2D> CompassObjectOf(const SHintData& target) {
 
 } // namespace
 } // namespace HintCompassFile
+
+std::shared_ptr<CHierarchyObject2D> ItemShowingObject(const CItem& item) {
+    if (std::shared_ptr<CInventorySlot> slot = item.GetInventorySlot())
+        return slot;
+    return item.GetItemObject();
+}
 
 ORVEX_REGISTER_CLASS(CHintCompass, 0) {
     using C = CHintCompass;

@@ -20,7 +20,13 @@
 
 namespace Orvex {
 
+class CHierarchyObject2D;
+class CItem;
 struct SHintData;
+
+// Where an item is shown: its inventory slot while it lies in one, else its
+// item object in the scene; empty when it has neither.
+std::shared_ptr<CHierarchyObject2D> ItemShowingObject(const CItem& item);
 
 class CHintCompass : public CPanel {
     ORVEX_CLASS(CHintCompass, CPanel)
@@ -30,7 +36,8 @@ public:
     // Starts a turn towards the world point; nothing without an arrow.
     virtual void PointAt(const vec2& point);
     // Points at the record's object: the pick-up object (kind 0), the
-    // clicked or used-on object (1), the item (2), the mini-game (3), the
+    // clicked or used-on object (1), the item where it is shown (2: its
+    // slot, or its object in the scene), the mini-game (3), the
     // hidden object (4), the hierarchy switcher (5, 7), the zoom switcher
     // (6), the open zoom's close control (8). Kind 9, other kinds, an empty
     // slot, or kind 8 without an open zoom or close control: nothing.

@@ -453,14 +453,6 @@ bool ShowOwnHint(const std::shared_ptr<IHierarchyObject>& object) {
     return game != nullptr;
 }
 
-// The object that shows the item: its inventory slot while it lies in one,
-// else its item object in the scene.
-std::shared_ptr<CHierarchyObject2D> ShowingObjectOf(const CItem& item) {
-    if (std::shared_ptr<CInventorySlot> slot = item.GetInventorySlot())
-        return slot;
-    return item.GetItemObject();
-}
-
 // A world point in the space of the key values of the track: the parent
 // space of the object it animates (the point itself without one).
 vec2 ToKeySpace(CTrack& track, const vec2& world) {
@@ -522,7 +514,7 @@ void CHintSystem::PresentHint(const HintList& targets) {
         float arrival = 0.0f;
         std::shared_ptr<CHierarchyObject2D> showing;
         if (target.item) {
-            showing = HPF::ShowingObjectOf(*target.item);
+            showing = ItemShowingObject(*target.item);
             std::shared_ptr<CHierarchyObject> effect = m_itemHintScenario.lock();
             if (target.item->IsInInventorySlot()) {
                 if (std::shared_ptr<CInventory> inventory = CInventory::GetInstance())

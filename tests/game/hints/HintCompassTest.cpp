@@ -8,6 +8,7 @@
 #include "game/hints/HintCompass.h"
 #include "game/hints/HintData.h"
 #include "game/hints/HintSystem.h"
+#include "game/inventory/ItemObject.h"
 #include "game/objects/ActiveElement.h"
 #include "gui/widgets/Panel.h"
 #include "scene/hierarchy/Hierarchy.h"
@@ -182,6 +183,18 @@ TEST_F(HintCompassTest, TheRecordsKindPicksWhatToPointAtAndTheHintRequestAimsIt)
         EXPECT_EQ(m_compass->GetTurn(), 0.0f) << record->kind << " leaves the compass as it is";
     }
 
+    // An item is pointed at where it is shown: its object in the scene.
+    auto itemObject = Make<CItemObject>("CItemObject", "KeyObject");
+    itemObject->SetPosition(vec2{100.0f, 400.0f});
+    auto item = Make<CItem>("CItem", "Key");
+    item->SetItemObject(itemObject);
+    auto use = std::make_shared<SHintData>(HINT_KIND_USE_ITEM);
+    use->item = item;
+    use->target = lamp;
+    m_compass->SetTarget(use);
+    EXPECT_NEAR(m_compass->GetTurn(), kPi, 1e-4f);
+    Run(3.0f);
+
     // The hint system hands the compass the presented record.
     auto hints = Make<CHintSystem>("CHintSystem", "Hints");
     Make<THintCountAction>("THintCountAction", "OnUse_Count", lamp);
@@ -191,7 +204,7 @@ TEST_F(HintCompassTest, TheRecordsKindPicksWhatToPointAtAndTheHintRequestAimsIt)
     ASSERT_FALSE(hints->GetLastTargets().empty());
     EXPECT_EQ(hints->GetLastTargets().back()->target, lamp);
     EXPECT_TRUE(m_compass->IsTurning());
-    EXPECT_NEAR(m_compass->GetTurn(), kPi / 2, 1e-4f);
+    EXPECT_NEAR(m_compass->GetTurn(), -kPi / 2, 1e-4f) << "from down to the right";
 }
 
 } // namespace HintCompassTest_
