@@ -49,10 +49,7 @@ protected:
     std::shared_ptr<T> Make(const std::string& className, const std::string& name,
                             const std::shared_ptr<IHierarchyObject>& parent = nullptr)
     {
-        auto object = std::dynamic_pointer_cast<T>(
-            m_hierarchy->CreateNamedObject(name, className, parent ? parent : m_hierarchy->GetRoot()));
-        EXPECT_NE(object, nullptr) << className << " " << name;
-        return object;
+        return MakeHintObject<T>(*m_hierarchy, className, name, parent);
     }
     void Run(float seconds, float step = 0.05f)
     {
