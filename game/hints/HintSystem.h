@@ -30,8 +30,30 @@
 //
 // Between requests, while "HintSystemEnabled" and "GlimmeringEnabled" are
 // both on, the glimmer timer runs and every "Glimmering delta time" it
-// starts again at 0 and Glimmer runs (the cue itself comes with the hint
-// presentation; nothing here).
+// starts again at 0 and Glimmer runs.
+//
+// Presentation: the last record of a request is shown
+// by its kind with the hint effects (the nine hint scenario fields, each a
+// CScenario or a particle effect template), the highlight's hint point, the
+// object's hint text as a minor comment, and the compass. An effect is a
+// copy of its template made under "HintTempObjectsParent", a child beside
+// the current HUD created on first need. With "Floating Hint Effect" off
+// every effect plays in place: a scenario copy plays at once and the object
+// its first track animates keeps the target's world position while the copy
+// lives; a particle copy plays at the target and deletes itself when its run
+// ends. With it on, a scenario effect flies: the first key of its first
+// track starts at the start object (or at the key's own value) plus the
+// current HUD's "Position", every later 2-D key ends on the target, and
+// those keys follow their objects while the copy lives; the copy is
+// stretched to max(distance / speed, "Floating Hint Effect Min Time") and
+// may wait in a queue for a delay. A particle effect is never flown. Every
+// scenario copy removes itself when it ends ("Auto delete"). CancelHint
+// clears the screen: queued copies are started and finished at once,
+// playing ones stopped, particle emitters stopped and widgets faded out.
+//
+// Glimmering plays "Glimmering scenario" in place on one ready game object
+// at a time (only the open zoom's objects while a zoom is open), each once
+// before any again, unless the player's difficulty is 1, 2 or 3.
 #pragma once
 
 #include "core/rtti/Reference.h"
@@ -44,8 +66,12 @@
 
 namespace Orvex {
 
+class CGameObject;
+class CHierarchyObject2D;
+class CHintCompass;
 class CPAHintLogic;
 class CScenario;
+class CTrack;
 class CWidget;
 
 class CHintSystem : public CHierarchyObject, public IHintSystem {
@@ -130,20 +156,75 @@ public:
     // The probe-only search of the hierarchy's root: no presentation, no
     // shuffle, no close-zoom hint, no switcher shown on the diary map.
     bool HasHintTargetsIn(const std::shared_ptr<IHierarchy>& hierarchy) override;
-    // Keeps the list; a running flashlight highlight glides to the first
-    // 2D target's world position.
+    // Keeps the list; "AE hint scenario" plays on the first 2D target and a
+    // running flashlight highlight glides to its world position.
     void PointAtTargets(const std::vector<std::shared_ptr<IHierarchyObject>>& targets) override;
     const std::vector<std::shared_ptr<IHierarchyObject>>& GetPointedTargets() const { return m_pointedTargets; }
-    // Stops the hint effects on screen; none are shown yet.
-    void CancelHint() override {}
+    // Clears the hint effects from the screen (nothing without a
+    // temporary-objects parent): empties the queue; every scenario under the
+    // parent that is not playing is played and finished at once (copies
+    // remove themselves), one that plays is stopped; every particle effect
+    // stops emitting; every widget fades out over 0.7 s.
+    void CancelHint() override;
     void SetHintButtonShown(bool shown) override { SetButtonShown(shown); }
     // The records of FindHintTargetsHere as actions, the last the most
     // useful.
     void CollectNextActions(std::vector<SHintAction>& actions) override;
 
+    // --- presentation ------------------------------------------------------------------------
+    // Seconds of the widgets' fade in CancelHint.
+    static constexpr float kCancelFadeTime = 0.7f;
+    static constexpr const char* kTempObjectsParentName = "HintTempObjectsParent";
+
+    // Presents the last record of the list by its kind; nothing for an
+    // empty list.
+    virtual void PresentHint(const HintList& targets);
+    // Plays the effect on the target, flying from the start object when
+    // "Floating Hint Effect" is on, after delay seconds; answers the seconds
+    // from now at which the effect reaches the target (0 when it plays in
+    // place, the delay when nothing flies).
+    float PlayHintScenario(const std::shared_ptr<CHierarchyObject>& effect,
+                           const std::shared_ptr<CHierarchyObject2D>& target,
+                           const std::shared_ptr<CHierarchyObject2D>& start, float delay);
+    // A playing copy of the effect under the parent (the temporary-objects
+    // parent when empty), at the target; empty when nothing was played.
+    std::shared_ptr<CHierarchyObject> PlayHintScenarioInPlace(const std::shared_ptr<CHierarchyObject>& effect,
+                                                              const std::shared_ptr<CHierarchyObject2D>& target,
+                                                              std::shared_ptr<CHierarchyObject> parent = nullptr);
+    // A delay above 0 queues the copy; otherwise it plays at once.
+    void StartOrQueueScenario(const std::shared_ptr<CScenario>& copy, float delay);
+    // Counts the queued delays down and plays the copies whose delay ran out.
+    void UpdatePendingScenarios(float timeStep);
+    // Flown keys take their objects' positions; in-place effects their
+    // targets'.
+    void UpdateFollowers();
+    // "HintTempObjectsParent" beside the current HUD (created on first
+    // need); empty without a HUD.
+    std::shared_ptr<CHierarchyObject2D> GetTempObjectsParent();
+    // "AE hint scenario" on every non-empty object of the list.
+    void PlayAEHintOn(const std::vector<std::shared_ptr<CHierarchyObject2D>>& objects);
+    // The glimmering cue on one candidate (never at difficulty 1, 2 or 3).
+    virtual void Glimmer();
+    // Fills an empty candidate list with the ready game objects of the
+    // hierarchy (only those of the open zoom while one is open); prunes a
+    // non-empty one of gone, unready and (while a zoom is open) outside
+    // objects, and fills it again when it runs empty.
+    void CollectGlimmerCandidates();
+    // "Glimmering scenario" in place on the object, under its parent.
+    void PlayGlimmer(const std::shared_ptr<CGameObject>& object);
+    size_t GetPendingScenarioCount() const { return m_pending.size(); }
+    const std::vector<std::weak_ptr<CGameObject>>& GetGlimmerCandidates() const { return m_glimmerCandidates; }
+
     // --- scene object -----------------------------------------------------------------------------
-    // The base update, the own recharge count, then the glimmer timer.
+    // The base update, the own recharge count, the followers, the queue,
+    // then the glimmer timer.
     void Update(float timeStep) override;
+    // True while copies wait in the queue.
+    bool IsAnimating(float& remaining) override;
+    // Starts every queued copy at once.
+    void FinishAnimations() override;
+    // Forgets the glimmering candidates.
+    void OnLeave() override;
     void OnCreatedInHierarchy(bool loadedFromFile) override;
     // Registers, connects the button and the recharge scenario's guard,
     // completes a saved recharge.
@@ -172,20 +253,41 @@ public:
     float m_floatingEffectSpeed = 100.0f;
     float m_floatingEffectMinTime = 1.0f;
     float m_commentShowTime = 8.0f;
-    reference_ptr<CHierarchyObject> m_hintCompass;
+    reference_ptr<CHintCompass> m_hintCompass;
     bool m_enabled = true;
     bool m_glimmeringEnabled = true;
 
 protected:
-    // Shows the found hint; here the flashlight highlight is pointed at the
-    // target's object and the map presents its own hint.
-    virtual void PresentHint(const HintList& targets);
-    // Turns the hint compass to the target; nothing here.
-    virtual void AimCompass(const std::shared_ptr<SHintData>& target) {}
-    // The glimmering cue; nothing here.
-    virtual void Glimmer() {}
+    // Turns the hint compass to the target.
+    virtual void AimCompass(const std::shared_ptr<SHintData>& target);
 
 private:
+    // A copy waiting for its delay.
+    struct SPendingScenario {
+        std::weak_ptr<CScenario> scenario;
+        float delay = 0.0f;
+    };
+    // A flown key (by its track and index) that keeps an object's position.
+    struct SKeyFollower {
+        std::weak_ptr<CTrack> track;
+        unsigned key = 0;
+        std::weak_ptr<CHierarchyObject2D> object;
+    };
+    // An in-place copy whose animated object keeps the target's position.
+    struct SEffectFollower {
+        std::weak_ptr<CScenario> copy;
+        std::weak_ptr<CHierarchyObject2D> target;
+        std::weak_ptr<CHierarchyObject2D> animated;
+    };
+
+    // The presentation of kind 5: the switcher's effects, then the
+    // navigation comment of the farther scene's target.
+    void PresentSwitcherHint(const HintList& targets);
+    // Shows the text as a minor comment for "Comment show time" seconds.
+    void ShowHintComment(const std::string& text) const;
+    // Whether the object lies in the open zoom content.
+    static bool InOpenZoom(CGameObject& object);
+
     void Register();
     // Whether a hint of that record starts the recharge.
     static bool StartsRecharge(const SHintData& target);
@@ -199,6 +301,11 @@ private:
     float m_ownRechargeLeft = 0.0f;
     bool m_ownRechargePaused = false;
     std::vector<std::shared_ptr<IHierarchyObject>> m_pointedTargets;
+    reference_ptr<CHierarchyObject2D> m_tempParent;
+    std::vector<SPendingScenario> m_pending;
+    std::vector<SKeyFollower> m_keyFollowers;
+    std::vector<SEffectFollower> m_effectFollowers;
+    std::vector<std::weak_ptr<CGameObject>> m_glimmerCandidates;
 };
 
 } // namespace Orvex

@@ -38,7 +38,7 @@ public:
     // Runs the target search over the hierarchy without presenting
     // anything: true when any target exists, false for an empty hierarchy.
     virtual bool HasHintTargetsIn(const std::shared_ptr<IHierarchy>& hierarchy) = 0;
-    // Points the player at the objects (the hint arrow over the first).
+    // Points the player at the objects (the hint effect plays on the first).
     virtual void PointAtTargets(const std::vector<std::shared_ptr<IHierarchyObject>>& targets) = 0;
     // Stops the hint effects on screen.
     virtual void CancelHint() = 0;

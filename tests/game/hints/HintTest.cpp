@@ -161,20 +161,12 @@ protected:
         HintRandomTest::SetUp();
         ASSERT_TRUE(CompleteTypeRegistration());
         THintCountAction::Runs() = 0;
-        m_env.Set("HOME", m_folder / "home");
-        m_env.Set("XDG_DATA_HOME", m_folder / "data");
-        SLorqServices services;
-        services.hierarchyFactory = [](bool editor) { return std::make_shared<CHierarchy>(editor); };
-        m_root = std::make_unique<CLorq>(std::move(services));
-        m_previous = SetEngineRoot(m_root.get());
-        m_manager = std::make_shared<CProfileManager>();
-        m_root->Services().profileManager = m_manager;
-        m_profile = std::dynamic_pointer_cast<CProfile>(m_manager->CreateProfile("Ann"));
+        m_profile = m_engine.Start();
         ASSERT_TRUE(m_profile);
-        ASSERT_EQ(m_manager->GetActiveProfile(), m_profile);
+        ASSERT_EQ(m_engine.manager->GetActiveProfile(), m_profile);
         m_profile->SetDifficulty(1);
 
-        m_hierarchy = std::dynamic_pointer_cast<CHierarchy>(m_root->CreateHierarchy(false));
+        m_hierarchy = m_engine.MakeHierarchy();
         ASSERT_NE(m_hierarchy, nullptr);
         m_hints = Make<THintSystem>("THintSystem", "Hints");
         m_button = Make<CButton>("CButton", "HintButton");
@@ -204,19 +196,14 @@ protected:
         if (m_hierarchy)
             m_hierarchy->Unload();
         m_hierarchy.reset();
-        m_root->Services().profileManager.reset();
-        SetEngineRoot(m_previous);
-        m_root.reset();
+        m_engine.Stop();
         HintRandomTest::TearDown();
     }
     template <class T>
     std::shared_ptr<T> Make(const std::string& className, const std::string& name,
                             const std::shared_ptr<IHierarchyObject>& parent = nullptr)
     {
-        auto object = std::dynamic_pointer_cast<T>(
-            m_hierarchy->CreateNamedObject(name, className, parent ? parent : m_hierarchy->GetRoot()));
-        EXPECT_NE(object, nullptr) << className << " " << name;
-        return object;
+        return MakeHintObject<T>(*m_hierarchy, className, name, parent);
     }
     void Call(const char* method)
     {
@@ -233,11 +220,7 @@ protected:
     bool Blocked() const { return m_button->IsNoInput(); }
     int Invoked() const { return THintCountAction::Runs(); }
 
-    OrvexTest::TempFolder m_folder;
-    OrvexTest::EnvGuard m_env;
-    std::unique_ptr<CLorq> m_root;
-    CLorq* m_previous = nullptr;
-    std::shared_ptr<CProfileManager> m_manager;
+    THintEngine m_engine;
     std::shared_ptr<CProfile> m_profile;
     std::shared_ptr<CHierarchy> m_hierarchy;
     std::shared_ptr<THintSystem> m_hints;

@@ -69,6 +69,8 @@
 #include "minigames/game/SwapObjectsMinigame.h"
 #include "platform/windows/IHost.h"
 #include "game/hints/HintSystem.h"
+#include "game/hints/HintCompass.h"
+#include "scene/scenarios/Track.h"
 #include "scene/scenarios/BaseScene2D.h"
 #include "scene/scenarios/HierarchySwitcher.h"
 #include "scene/scenarios/Scenario.h"
@@ -2797,6 +2799,12 @@ namespace ProjectSwitchingTest_ {
 // its map, where each location's marker shows exactly when the hint system
 // finds something left to do there.
 TEST_F(DemoSwitchingTest, TheDiarysMapButtonGrowsAndOpensTheMapWhoseMarkersFollowTheHintSystem)
+// The hint's glow and compass in the Harbour: the hint button sends a copy
+// of the HUD's glow scenario under "HintTempObjectsParent" flying to the
+// key, which goes at its end, and the compass turns towards the key; once
+// the key is in the bar, the next hint's glow flies from its slot to the
+// door.
+TEST_F(DemoSwitchingTest, TheHintButtonsGlowFliesToTheKeyThenFromItsSlotToTheDoorAsTheCompassTurns)
 {
     ASSERT_TRUE(StartDemo());
     TakeStep({"Play", "Loading", "Harbour", true});
@@ -2840,6 +2848,65 @@ TEST_F(DemoSwitchingTest, TheDiarysMapButtonGrowsAndOpensTheMapWhoseMarkersFollo
         shown += marker->IsVisibleFlagSet() ? 1 : 0;
     }
     EXPECT_GT(shown, 0) << "the Harbour's key is still to be picked up";
+    auto button = SceneCast<CWidget>(road.hud->FindChild("HintButton"));
+    auto compass = SceneCast<CHintCompass>(road.hud->FindChild("HintCompass"));
+    auto door = SceneCast<CHierarchyObject2D>(
+        project.GetCurrentHierarchy()->GetRoot()->FindChild("Scene")->FindChild("Door"));
+    ASSERT_TRUE(button && compass && door);
+    auto glowCopies = [&] {
+        std::vector<std::shared_ptr<CScenario>> copies;
+        if (std::shared_ptr<IHierarchyObject> parent = road.hud->FindChild("HintTempObjectsParent"))
+            for (int i = 0; i < parent->GetChildCount(); ++i)
+                if (auto copy = SceneCast<CScenario>(parent->GetChild(i)))
+                    copies.push_back(copy);
+        return copies;
+    };
+    auto flightEnd = [](const std::shared_ptr<CScenario>& copy) {
+        vec2 end{-1.0f, -1.0f};
+        if (std::shared_ptr<CTrack> track = copy->GetTrack(0))
+            track->GetKeyVec2(1, end);
+        return end;
+    };
+    // A world point in the space of the glow's keys (the wide scenes' view
+    // lies between them).
+    auto inKeySpace = [](const std::shared_ptr<CScenario>& copy, const vec2& world) {
+        auto glow = SceneCast<CHierarchyObject2D>(copy->GetTrack(0)->GetTarget());
+        return glow ? glow->WorldToParent(world, false) : vec2{-1.0f, -1.0f};
+    };
+
+    RoadClick(project, *road.input, MiddleOf(*button));
+    auto copies = glowCopies();
+    ASSERT_EQ(copies.size(), 1u) << "a copy of the glow flies";
+    EXPECT_TRUE(copies[0]->IsPlaying());
+    EXPECT_EQ(flightEnd(copies[0]), inKeySpace(copies[0], road.keyObject->GetWorldPosition()));
+    EXPECT_TRUE(compass->IsTurning());
+    std::weak_ptr<CScenario> first = copies[0];
+    copies.clear();
+    RoadFrames(project, 60 * 4);
+    EXPECT_TRUE(first.expired()) << "gone after its end";
+    EXPECT_TRUE(glowCopies().empty());
+
+    RoadClick(project, *road.input, MiddleOf(*road.keyObject));
+    for (int frame = 0; frame < 60 * 10 && road.key->IsFlying(); ++frame)
+        RoadFrames(project, 1);
+    std::shared_ptr<CInventorySlot> slot = road.key->GetInventorySlot();
+    ASSERT_NE(slot, nullptr);
+    for (int frame = 0; frame < 60 * 10 && button->IsNoInput(); ++frame)
+        RoadFrames(project, 1);
+    RoadClick(project, *road.input, MiddleOf(*button));
+    ASSERT_FALSE(CHintSystem::GetInstance()->GetLastTargets().empty());
+    EXPECT_EQ(CHintSystem::GetInstance()->GetLastTargets().back()->kind, HINT_KIND_USE_ITEM);
+    copies = glowCopies();
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(flightEnd(copies[0]), inKeySpace(copies[0], door->GetWorldPosition())) << "to the door";
+    vec2 start;
+    ASSERT_TRUE(copies[0]->GetTrack(0)->GetKeyVec2(0, start));
+    // The slot may move with the opening bar: the start key follows it a
+    // frame behind.
+    const vec2 slotAt = inKeySpace(copies[0], slot->GetWorldPosition());
+    EXPECT_NEAR(start.x, slotAt.x, 30.0f) << "from the key's slot";
+    EXPECT_NEAR(start.y, slotAt.y, 30.0f) << "from the key's slot";
+    EXPECT_TRUE(compass->IsTurning());
 }
 
 } // namespace ProjectSwitchingTest_
