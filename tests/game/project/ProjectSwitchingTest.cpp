@@ -2799,12 +2799,6 @@ namespace ProjectSwitchingTest_ {
 // its map, where each location's marker shows exactly when the hint system
 // finds something left to do there.
 TEST_F(DemoSwitchingTest, TheDiarysMapButtonGrowsAndOpensTheMapWhoseMarkersFollowTheHintSystem)
-// The hint's glow and compass in the Harbour: the hint button sends a copy
-// of the HUD's glow scenario under "HintTempObjectsParent" flying to the
-// key, which goes at its end, and the compass turns towards the key; once
-// the key is in the bar, the next hint's glow flies from its slot to the
-// door.
-TEST_F(DemoSwitchingTest, TheHintButtonsGlowFliesToTheKeyThenFromItsSlotToTheDoorAsTheCompassTurns)
 {
     ASSERT_TRUE(StartDemo());
     TakeStep({"Play", "Loading", "Harbour", true});
@@ -2848,6 +2842,20 @@ TEST_F(DemoSwitchingTest, TheHintButtonsGlowFliesToTheKeyThenFromItsSlotToTheDoo
         shown += marker->IsVisibleFlagSet() ? 1 : 0;
     }
     EXPECT_GT(shown, 0) << "the Harbour's key is still to be picked up";
+}
+
+// The hint's glow and compass in the Harbour: the hint button sends a copy
+// of the HUD's glow scenario under "HintTempObjectsParent" flying to the
+// key, which goes at its end, and the compass turns towards the key; once
+// the key is in the bar, the next hint's glow flies from its slot to the
+// door.
+TEST_F(DemoSwitchingTest, TheHintButtonsGlowFliesToTheKeyThenFromItsSlotToTheDoorAsTheCompassTurns)
+{
+    ASSERT_TRUE(StartDemo());
+    TakeStep({"Play", "Loading", "Harbour", true});
+    CProject& project = *m_project;
+    SItemRoad road;
+    ASSERT_TRUE(road.Find(project));
     auto button = SceneCast<CWidget>(road.hud->FindChild("HintButton"));
     auto compass = SceneCast<CHintCompass>(road.hud->FindChild("HintCompass"));
     auto door = SceneCast<CHierarchyObject2D>(
