@@ -58,6 +58,7 @@
 #include "game/objects/HUD.h"
 #include "minigames/framework/BaseMinigame.h"
 #include "minigames/game/SequenceMinigame.h"
+#include "minigames/game/SwapSimilarMinigame.h"
 #include "platform/windows/IHost.h"
 #include "game/hints/HintSystem.h"
 #include "scene/scenarios/BaseScene2D.h"
@@ -2547,6 +2548,66 @@ TEST_F(DemoSwitchingTest, ThePuzzleRoomsLampSequenceIsClickedBackInOrderAndFinis
             project.Update(1.0 / 60);
     }
     EXPECT_TRUE(game->IsFinished());
+    for (int frame = 0; frame < 240 && CurrentName(project) != "PuzzleRoom"; ++frame)
+        project.Update(1.0 / 60);
+    EXPECT_EQ(CurrentName(project), "PuzzleRoom");
+}
+
+// --- the swap-similar puzzle (appended) ------------------------------------------------------
+
+// The puzzle room's similar tiles: entering shuffles the nine tiles; a click
+// on a tile and then on a partner swaps them; the skip finishes the puzzle
+// and puts every tile back on its correct location.
+TEST_F(DemoSwitchingTest, ThePuzzleRoomsSimilarTilesSwapByClicksAndASkipPutsThemBack)
+{
+    ASSERT_NE(EnterTheLighthouse(), nullptr);
+    CProject& project = *m_project;
+    TakeStep({"Door", nullptr, "PuzzleRoom", true});
+    TakeStep({"SwapSimilarPuzzle", nullptr, "SwapSimilar", true});
+
+    auto game = std::dynamic_pointer_cast<CZPSwapSimilarMinigame>(project.GetCurrentHierarchy()->FindObject("Scene.Game"));
+    ASSERT_NE(game, nullptr);
+    EXPECT_TRUE(game->IsActive());
+    ASSERT_EQ(game->GetElements().size(), 9u);
+    EXPECT_TRUE(game->m_randomized);
+    EXPECT_FALSE(game->IsSolved());
+    std::shared_ptr<CSwapSimilarPiece> first, second;
+    for (const auto& a : game->GetElements())
+        for (const auto& b : game->GetElements())
+            if (!first && game->CanSwap(a, b)) {
+                first = a;
+                second = b;
+            }
+    ASSERT_NE(first, nullptr) << "some pair can swap";
+    const vec2 firstCell = first->GetCellPosition();
+    const vec2 secondCell = second->GetCellPosition();
+    auto input = std::dynamic_pointer_cast<CNewInput>(GetEngineRoot()->GetInput());
+    ASSERT_NE(input, nullptr);
+    for (const auto& piece : {first, second}) {
+        const vec2 at = piece->GetWorldPosition();
+        input->GetQueue()->OnMove(at, 0);
+        project.Update(1.0 / 60);
+        input->GetQueue()->OnButtonDown(at, 0, 0);
+        project.Update(1.0 / 60);
+        input->GetQueue()->OnButtonUp(at, 0, 0);
+        project.Update(1.0 / 60);
+    }
+    for (int frame = 0; frame < 120 && (first->IsMoving() || second->IsMoving()); ++frame)
+        project.Update(1.0 / 60);
+    EXPECT_EQ(first->GetCellPosition(), secondCell);
+    EXPECT_EQ(second->GetCellPosition(), firstCell);
+
+    std::shared_ptr<CHUD> hud = CHUD::GetInstance();
+    ASSERT_NE(hud, nullptr);
+    std::shared_ptr<CWidget> skip = hud->GetMgSkipButton();
+    ASSERT_NE(skip, nullptr);
+    for (int frame = 0; frame < 300 && !skip->AcceptsInput(); ++frame)
+        project.Update(1.0 / 60);
+    ClickWidgetThroughInput(project, skip);
+    project.Update(1.0 / 60);
+    EXPECT_TRUE(game->IsFinished());
+    for (const auto& piece : game->GetElements())
+        EXPECT_EQ(piece->GetPosition(), piece->m_correctLocation) << piece->GetName();
     for (int frame = 0; frame < 240 && CurrentName(project) != "PuzzleRoom"; ++frame)
         project.Update(1.0 / 60);
     EXPECT_EQ(CurrentName(project), "PuzzleRoom");
