@@ -22,6 +22,12 @@ void CGridPiece::PlaceAt(const vec2& point) {
     m_targetPosition = point;
 }
 
+void CGridPiece::ExchangeCells(CGridPiece& other) {
+    const vec2 mine = m_cellPosition;
+    PlaceAt(other.m_cellPosition);
+    other.PlaceAt(mine);
+}
+
 void CGridPiece::Update(float timeStep) {
     CPanel::Update(timeStep);
     if (!m_moving)

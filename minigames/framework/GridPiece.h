@@ -24,6 +24,9 @@ public:
     void StartMove(const vec2& target, float speed);
     // Placed at the point, which becomes its cell and target.
     void PlaceAt(const vec2& point);
+    // The two pieces trade places at once: each is placed at the other's
+    // cell.
+    void ExchangeCells(CGridPiece& other);
 
     const vec2& GetCellPosition() const { return m_cellPosition; }
     const vec2& GetTargetPosition() const { return m_targetPosition; }

@@ -21,8 +21,6 @@ namespace Orvex {
 namespace SwapSimilarFile {
 namespace {
 
-const char* const kPieceNamePrefix = "SwapSimilarElement_";
-
 // The markers of a piece: the particle effects of its subtree named
 // "IsSimilarFX".
 std::vector<std::shared_ptr<CParticleEffect2D>> Markers(const std::shared_ptr<IHierarchyObject>& root) {
@@ -55,10 +53,10 @@ CZPSwapSimilarMinigame::AsOwnPiece(const std::shared_ptr<IHierarchyObject>& obje
 // --- board: rules ----------------------------------------------------------------------------------
 
 float CSwapSimilarBoard::TileDistance(const vec2& a, const vec2& b) const {
-    if (m_tileSize.x < 1.0f || m_tileSize.y < 1.0f)
+    if (m_cellSize.x < 1.0f || m_cellSize.y < 1.0f)
         return kNoDistance;
-    const float dx = (b.x - a.x) / m_tileSize.x;
-    const float dy = (b.y - a.y) / m_tileSize.y;
+    const float dx = (b.x - a.x) / m_cellSize.x;
+    const float dy = (b.y - a.y) / m_cellSize.y;
     return std::sqrt(dx * dx + dy * dy);
 }
 
@@ -81,12 +79,6 @@ bool CSwapSimilarBoard::IsSolved() const {
     });
 }
 
-void CSwapSimilarBoard::SelectElement(const std::shared_ptr<CSwapSimilarPiece>& piece) {
-    m_selected = piece;
-    if (piece)
-        PlaySoundByName(m_selectSound);
-}
-
 bool CSwapSimilarBoard::TrySwap(const std::shared_ptr<CSwapSimilarPiece>& a,
                                 const std::shared_ptr<CSwapSimilarPiece>& b) {
     if (!CanSwap(a, b))
@@ -96,7 +88,7 @@ bool CSwapSimilarBoard::TrySwap(const std::shared_ptr<CSwapSimilarPiece>& a,
         a->StartMove(b->GetCellPosition(), m_moveSpeed);
         b->StartMove(cellA, m_moveSpeed);
     } else {
-        ExchangeNow(a, b);
+        a->ExchangeCells(*b);
     }
     PlaySoundByName(m_swapSound);
     // An instant swap has no arrival to test the board: it is tested here,
@@ -109,13 +101,6 @@ bool CSwapSimilarBoard::TrySwap(const std::shared_ptr<CSwapSimilarPiece>& a,
 void CSwapSimilarBoard::FinishWhenSolved() {
     if (IsSolved())
         Finish();
-}
-
-void CSwapSimilarBoard::ExchangeNow(const std::shared_ptr<CSwapSimilarPiece>& a,
-                                    const std::shared_ptr<CSwapSimilarPiece>& b) {
-    const vec2 cellA = a->GetCellPosition();
-    a->PlaceAt(b->GetCellPosition());
-    b->PlaceAt(cellA);
 }
 
 void CSwapSimilarBoard::ShowSimilarFX(const std::shared_ptr<CSwapSimilarPiece>& piece) {
@@ -140,14 +125,6 @@ void CSwapSimilarBoard::PlaceAtCorrectLocations() {
             piece->SetPosition(piece->m_correctLocation);
 }
 
-void CSwapSimilarBoard::CollectElements(Pieces& list) const {
-    Pieces found;
-    CollectSubtreeOfClass<CSwapSimilarPiece>(GetSelfObject(), found);
-    for (const auto& piece : found)
-        if (AsOwnPiece(piece))
-            list.push_back(piece);
-}
-
 std::shared_ptr<CSwapSimilarPiece> CSwapSimilarBoard::FindElementAt(const vec2& point) const {
     for (const auto& piece : m_pieces) {
         if (!piece || piece->IsMoving())
@@ -160,107 +137,34 @@ std::shared_ptr<CSwapSimilarPiece> CSwapSimilarBoard::FindElementAt(const vec2& 
     return nullptr;
 }
 
-void CSwapSimilarBoard::Shuffle() {
-    ShuffleByPairDraws(m_pieces.size(), m_shuffleSteps, [this](size_t i, size_t j) {
-        if (m_pieces[i] && m_pieces[j])
-            ExchangeNow(m_pieces[i], m_pieces[j]);
-    });
-}
-
 void CSwapSimilarBoard::AdjustAllFeatures() {
     for (const auto& piece : m_pieces)
         if (piece)
             piece->AdjustFeatures(m_elementFeatures);
 }
 
-// --- board: building ------------------------------------------------------------------------------
-
-std::shared_ptr<CSwapSimilarPiece> CSwapSimilarBoard::MakePiece(uint32_t column, uint32_t row) {
-    std::shared_ptr<CSwapSimilarPiece> piece =
-        AsOwnPiece(CreateGridPiece(GetSelfObject(), PieceClassName(), SSF::kPieceNamePrefix, column, row, m_tileSize));
-    if (piece) {
-        piece->AdjustFeatures(m_elementFeatures);
-        piece->SetMinigame(std::dynamic_pointer_cast<CSwapSimilarBoard>(GetSelfObject()));
-    }
-    return piece;
-}
-
-void CSwapSimilarBoard::RemovePiece(const std::shared_ptr<CSwapSimilarPiece>& piece) {
-    if (piece == m_selected)
-        m_selected.reset();
-    DeleteGridPiece(piece);
-}
-
-void CSwapSimilarBoard::BuildBoard() {
-    if (static_cast<uint64_t>(m_boardRows) * m_boardColumns > kMaxCells) {
-        LogWarning("%s: a board of %u x %u pieces is refused", GetName().c_str(), m_boardColumns, m_boardRows);
-        return;
-    }
-    Pieces dropped;
-    m_pieces = ReshapeGrid(m_pieces, m_builtRows, m_builtColumns, m_boardRows, m_boardColumns, dropped);
-    m_builtRows = m_boardRows;
-    m_builtColumns = m_boardColumns;
-    for (const auto& piece : dropped)
-        RemovePiece(piece);
-    for (uint32_t row = 0; row < m_builtRows; ++row)
-        for (uint32_t column = 0; column < m_builtColumns; ++column) {
-            std::shared_ptr<CSwapSimilarPiece>& cell = m_pieces[static_cast<size_t>(row) * m_builtColumns + column];
-            if (!cell)
-                cell = MakePiece(column, row);
-        }
-}
-
-void CSwapSimilarBoard::ResizeTiles() {
-    for (const auto& piece : m_pieces)
-        if (piece)
-            ResizeKeepingGridCell(*piece, m_tileSize);
-}
-
 // --- board: life ----------------------------------------------------------------------------------
 
-void CSwapSimilarBoard::OnCreatedInHierarchy(bool loadedFromFile) {
-    CBaseMinigame::OnCreatedInHierarchy(loadedFromFile);
-    if (!loadedFromFile)
-        BuildBoard();
-}
-
-void CSwapSimilarBoard::OnLoaded() {
-    CBaseMinigame::OnLoaded();
-    if (IsHierarchyEdited())
-        SetUpGame();
+void CSwapSimilarBoard::LinkPiece(const std::shared_ptr<CSwapSimilarPiece>& piece) {
+    piece->SetMinigame(std::dynamic_pointer_cast<CSwapSimilarBoard>(GetSelfObject()));
+    piece->AdjustFeatures(m_elementFeatures);
 }
 
 void CSwapSimilarBoard::OnPropertyChanged(const std::shared_ptr<IProperty>& property) {
-    CBaseMinigame::OnPropertyChanged(property);
+    TGridBoard::OnPropertyChanged(property);
     if (!property)
         return;
     const std::string& name = property->GetName();
     if (name == "Element features")
         AdjustAllFeatures();
     else if (name == "Board Columns" || name == "Board Rows")
-        BuildBoard();
+        BuildGrid();
     else if (name == "Element Tile Size")
-        ResizeTiles();
-}
-
-void CSwapSimilarBoard::DetachFromHierarchy() {
-    m_pieces.clear();
-    m_selected.reset();
-    CBaseMinigame::DetachFromHierarchy();
+        ResizeCells();
 }
 
 void CSwapSimilarBoard::SetUpGame() {
-    CBaseMinigame::SetUpGame();
-    m_pieces.clear();
-    m_selected.reset();
-    CollectElements(m_pieces);
-    const auto self = std::dynamic_pointer_cast<CSwapSimilarBoard>(GetSelfObject());
-    for (const auto& piece : m_pieces) {
-        piece->SetMinigame(self);
-        piece->AdjustFeatures(m_elementFeatures);
-    }
-    m_builtRows = m_boardRows;
-    m_builtColumns = m_boardColumns;
+    TGridBoard::SetUpGame();
     if (IsHierarchyEdited() || m_randomized)
         return;
     std::shared_ptr<CParticleEffect2D> effect = m_similarEffect.lock();
@@ -283,11 +187,9 @@ void CSwapSimilarBoard::SetUpGame() {
 }
 
 void CSwapSimilarBoard::Solve() {
-    CBaseMinigame::Solve();
+    TGridBoard::Solve();
     PlaceAtCorrectLocations();
 }
-
-void CSwapSimilarBoard::Reset() { Shuffle(); }
 
 // --- pieces ---------------------------------------------------------------------------------------
 

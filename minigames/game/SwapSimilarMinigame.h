@@ -18,8 +18,8 @@
 // "Move Speed" to their new cell; each arrival runs the win test. With
 // "Animate Move" off the swap is instant and runs the win test at once.
 //
-// The rules live in CSwapSimilarBoard and CSwapSimilarPiece, unregistered
-// C++ bases: CZPSwapSimilarMinigame / CZPSwapSimilarMGElement here and the
+// The rules live in CSwapSimilarBoard (on the grid board of the framework)
+// and CSwapSimilarPiece (a grid piece), unregistered C++ bases: CZPSwapSimilarMinigame / CZPSwapSimilarMGElement here and the
 // engine library's twins derive from them and register the same fields
 // (RegisterSwapSimilarBoardFields, RegisterSwapSimilarPieceFields), naming
 // only their own piece class.
@@ -27,7 +27,7 @@
 
 #include "core/rtti/ClassRegistration.h"
 #include "core/rtti/Reference.h"
-#include "minigames/framework/BaseMinigame.h"
+#include "minigames/framework/GridBoard.h"
 #include "minigames/framework/GridPiece.h"
 
 #include <cstdint>
@@ -41,7 +41,7 @@ namespace Orvex {
 class CParticleEffect2D;
 class CSwapSimilarPiece;
 
-class CSwapSimilarBoard : public CBaseMinigame {
+class CSwapSimilarBoard : public TGridBoard<CSwapSimilarPiece> {
 public:
     // The marker copies' name.
     static constexpr const char* kMarkerName = "IsSimilarFX";
@@ -49,10 +49,9 @@ public:
     static constexpr int kMaxSetUpShuffles = 100;
     // TileDistance with a cell narrower or lower than a pixel.
     static constexpr float kNoDistance = 10000.0f;
-    // The most pieces BuildBoard makes.
-    static constexpr uint64_t kMaxCells = 4096;
+    static constexpr float kDefaultSpeed = 200.0f;
 
-    using Pieces = std::vector<std::shared_ptr<CSwapSimilarPiece>>;
+    CSwapSimilarBoard() { m_moveSpeed = kDefaultSpeed; }
 
     // --- rules -------------------------------------------------------------------------------
     // The distance of two board points in cells.
@@ -62,9 +61,6 @@ public:
     bool CanSwap(const std::shared_ptr<CSwapSimilarPiece>& a, const std::shared_ptr<CSwapSimilarPiece>& b) const;
     // Every piece drawn exactly on its "Correct location".
     bool IsSolved() const;
-    // Stores the selection; a piece selected plays "Select Sound".
-    void SelectElement(const std::shared_ptr<CSwapSimilarPiece>& piece);
-    const std::shared_ptr<CSwapSimilarPiece>& GetSelectedElement() const { return m_selected; }
     // A legal pair starts gliding to each other's cell on layer 13 (or, with
     // "Animate Move" off, jumps there and runs the win test) with "Swap
     // Sound"; false and nothing changed otherwise.
@@ -75,73 +71,37 @@ public:
     void HideSimilarFX();
     // Draws every piece on its "Correct location" (cells kept).
     void PlaceAtCorrectLocations();
-    // This object and its descendants that are this board's pieces, pre-order.
-    void CollectElements(Pieces& list) const;
     // The first resting piece whose cell lies strictly within half its size
     // of the board point; empty when none.
     std::shared_ptr<CSwapSimilarPiece> FindElementAt(const vec2& point) const;
     // "Shuffle steps" pair draws, each exchange instant.
-    void Shuffle();
-    // Makes the piece list a "Board Rows" x "Board Columns" grid: each
-    // piece keeps its cell, pieces outside the new grid are removed, empty
-    // cells get new pieces. A grid of more than kMaxCells is refused.
-    void BuildBoard();
+    void Shuffle() { ShuffleGrid(m_shuffleSteps); }
     // "Features" of every piece brought to "Element features" entries.
     void AdjustAllFeatures();
-    // A new, linked piece for the cell (the engine root's state flag set
-    // while it is made).
-    std::shared_ptr<CSwapSimilarPiece> MakePiece(uint32_t column, uint32_t row);
-
-    const Pieces& GetElements() const { return m_pieces; }
-    uint32_t GetBuiltRows() const { return m_builtRows; }
-    uint32_t GetBuiltColumns() const { return m_builtColumns; }
 
     // --- overrides -----------------------------------------------------------------------------
-    // Created by class name (not read from a file): BuildBoard.
-    void OnCreatedInHierarchy(bool loadedFromFile) override;
-    // In a hierarchy read for the editor, the set-up at once.
-    void OnLoaded() override;
     void OnPropertyChanged(const std::shared_ptr<IProperty>& property) override;
-    void DetachFromHierarchy() override;
     // Pieces collected and linked; the first time for play: markers,
     // correct locations, the shuffle, "Randomized".
     void SetUpGame() override;
     // The framework's solve (the finish), then the solution shown.
     void Solve() override;
     // One more shuffle.
-    void Reset() override;
+    void Reset() override { Shuffle(); }
 
     uint32_t m_elementFeatures = 1;
-    vec2 m_tileSize{50.0f, 50.0f};
-    uint32_t m_boardColumns = 3;
-    uint32_t m_boardRows = 3;
     float m_maxNeighbourDistance = 1.0f;
-    uint32_t m_shuffleSteps = 100;
     bool m_animateMove = true;
-    float m_moveSpeed = 200.0f;
     reference_ptr<CParticleEffect2D> m_similarEffect;
-    std::string m_selectSound;
-    std::string m_swapSound;
     bool m_randomized = false;
 
 protected:
-    // The object as a piece of this board's class; empty otherwise.
-    virtual std::shared_ptr<CSwapSimilarPiece> AsOwnPiece(const std::shared_ptr<IHierarchyObject>& object) const = 0;
-    // The class of the pieces BuildBoard makes.
-    virtual const char* PieceClassName() const = 0;
+    const char* PieceNamePrefix() const override { return "SwapSimilarElement_"; }
+    // The board link and "Features" of "Element features" entries.
+    void LinkPiece(const std::shared_ptr<CSwapSimilarPiece>& piece) override;
 
 private:
-    void RemovePiece(const std::shared_ptr<CSwapSimilarPiece>& piece);
-    // Every piece keeps its grid cell under the new tile size.
-    void ResizeTiles();
-    // Exchanges the places of two pieces at once.
-    static void ExchangeNow(const std::shared_ptr<CSwapSimilarPiece>& a, const std::shared_ptr<CSwapSimilarPiece>& b);
     void FinishWhenSolved();
-
-    Pieces m_pieces;
-    std::shared_ptr<CSwapSimilarPiece> m_selected;
-    uint32_t m_builtRows = 0;
-    uint32_t m_builtColumns = 0;
 };
 
 class CSwapSimilarPiece : public CGridPiece {
@@ -151,9 +111,8 @@ public:
     static constexpr color kDistanceColour{0.0f, 1.0f, 0.0f, 1.0f};
     static constexpr float kFeatureInset = 5.0f;
     static constexpr int32_t kDistanceSegments = 20;
-    static constexpr float kDefaultSpeed = 200.0f;
 
-    CSwapSimilarPiece() { m_speed = kDefaultSpeed; }
+    CSwapSimilarPiece() { m_speed = CSwapSimilarBoard::kDefaultSpeed; }
 
     // Links the board; the cell and target become the current position.
     void SetMinigame(const std::shared_ptr<CSwapSimilarBoard>& board);
@@ -192,7 +151,7 @@ template <class C>
 void RegisterSwapSimilarBoardFields(ClassBuilder<C>& b) {
     static const char* const kSoundFilter = "Sounds (*.snd *.wav);; Sound script (*.snd);; WAV (*.wav)";
     b.Field("Element features", &C::m_elementFeatures);
-    b.Field("Element Tile Size", &C::m_tileSize);
+    b.Field("Element Tile Size", &C::m_cellSize);
     b.Field("Board Columns", &C::m_boardColumns);
     b.Field("Board Rows", &C::m_boardRows);
     b.Field("Max Dist to Neighbour", &C::m_maxNeighbourDistance);

@@ -1,10 +1,9 @@
 // The grid pieces' shared moves: the glide's steps and exact landing, the
 // pair-draw shuffle against the generator's own draws, the click gate's
 // table and the pivot loop's lines on a rotated, moved object.
-#include "MinigameTestSupport.h"
+#include "../GridPlay.h"
 
 #include "core/rtti/Random.h"
-#include "graphics/StubGfxRenderer.h"
 #include "minigames/framework/PieceMoves.h"
 
 #include <cmath>
@@ -90,16 +89,6 @@ TEST(PieceMovesTest, TheClickGatePassesLeftClicksAndTouchesOfARunningBoard) {
     EXPECT_FALSE(PassesPieceClickGate(nullptr, CLICK_LEFT)) << "no board";
 }
 
-class TLoopRenderer final : public TStubGfxRenderer {
-public:
-    void AddDebugLine(const vec2& from, const vec2& to, const color& colour) override {
-        lines.push_back({from, to});
-        colours.push_back(colour);
-    }
-    std::vector<std::pair<vec2, vec2>> lines;
-    std::vector<color> colours;
-};
-
 class PieceLoopTest : public MinigameFixture {};
 
 TEST_F(PieceLoopTest, ALoopClosesAroundThePivotOnTheScreen) {
@@ -108,27 +97,27 @@ TEST_F(PieceLoopTest, ALoopClosesAroundThePivotOnTheScreen) {
     object->SetHeight(20.0f);
     object->SetPivotInCenter(true);
     object->SetPosition(vec2{300.0f, 200.0f});
-    TLoopRenderer renderer;
+    TOverlayRenderer renderer;
     const color green{0.0f, 1.0f, 0.0f, 1.0f};
     DrawPivotLoop(renderer, *object, vec2{20.0f, 10.0f}, 0, green);
     ASSERT_EQ(renderer.lines.size(), 4u);
     const vec2 corners[] = {{280, 190}, {320, 190}, {320, 210}, {280, 210}};
     for (size_t i = 0; i < 4; ++i) {
-        EXPECT_EQ(renderer.lines[i].first, corners[i]) << i;
-        EXPECT_EQ(renderer.lines[i].second, corners[(i + 1) % 4]) << i;
-        EXPECT_EQ(renderer.colours[i], green);
+        EXPECT_EQ(renderer.lines[i].from, corners[i]) << i;
+        EXPECT_EQ(renderer.lines[i].to, corners[(i + 1) % 4]) << i;
+        EXPECT_EQ(renderer.lines[i].colour, green);
     }
     // An ellipse of 8 segments, the object turned a quarter.
     renderer.lines.clear();
     object->SetRotation(static_cast<float>(std::acos(-1.0) / 2));
     DrawPivotLoop(renderer, *object, vec2{20.0f, 10.0f}, 8, green);
     ASSERT_EQ(renderer.lines.size(), 8u);
-    EXPECT_NEAR(renderer.lines.front().first.x, 300.0f, 1e-3f);
-    EXPECT_NEAR(renderer.lines.front().first.y, 220.0f, 1e-3f) << "the long axis turned upright";
-    EXPECT_NEAR(renderer.lines.back().second.x, renderer.lines.front().first.x, 1e-3f);
-    EXPECT_NEAR(renderer.lines.back().second.y, renderer.lines.front().first.y, 1e-3f);
+    EXPECT_NEAR(renderer.lines.front().from.x, 300.0f, 1e-3f);
+    EXPECT_NEAR(renderer.lines.front().from.y, 220.0f, 1e-3f) << "the long axis turned upright";
+    EXPECT_NEAR(renderer.lines.back().to.x, renderer.lines.front().from.x, 1e-3f);
+    EXPECT_NEAR(renderer.lines.back().to.y, renderer.lines.front().from.y, 1e-3f);
     for (size_t i = 1; i < 8; ++i)
-        EXPECT_EQ(renderer.lines[i].first, renderer.lines[i - 1].second);
+        EXPECT_EQ(renderer.lines[i].from, renderer.lines[i - 1].to);
 }
 
 } // namespace

@@ -1,14 +1,10 @@
-// The swap-similar mini-game on the play fixture: a board made by class name
-// at (100, 100) (so it builds its own 3 x 3 grid of 50-pixel pieces, the top
-// left one centred at (125, 125)), a marker template and a sound manager
-// that notes what plays. Pairs are judged directly; clicks and drags go
+// The swap-similar mini-game on the grid play fixture: a board made by class
+// name (so it builds its own 3 x 3 grid) and a marker template. Pairs are judged directly; clicks and drags go
 // through the real input; solve, skip, a restored game, instant swaps, the
 // editor's rebuilds and its overlay follow.
-#include "../MinigamePlay.h"
+#include "../GridPlay.h"
 
-#include "audio/ISoundManager.h"
 #include "effects/ParticleEffect2D.h"
-#include "graphics/StubGfxRenderer.h"
 #include "minigames/game/SwapSimilarMinigame.h"
 
 #include <algorithm>
@@ -31,68 +27,21 @@ public:
 
 namespace {
 
-class TSwapSounds final : public ISoundManager {
-public:
-    void SetEnabled(bool) override {}
-    bool GetSampleFileNames(const std::string&, std::vector<std::string>&) override { return true; }
-    std::weak_ptr<ISoundInstance> PlaySound(const std::string& name) override {
-        Journal().push_back("sound " + name);
-        return {};
-    }
-};
-
-struct SDebugText {
-    vec2 at;
-    std::string text;
-    color colour;
-};
-struct SDebugLine {
-    vec2 from, to;
-    color colour;
-};
-
-class TOverlayRenderer final : public TStubGfxRenderer {
-public:
-    void DrawDebugItem(const vec2& position, const std::string& text, const color& colour) override {
-        texts.push_back({position, text, colour});
-    }
-    void AddDebugLine(const vec2& from, const vec2& to, const color& colour) override {
-        lines.push_back({from, to, colour});
-    }
-    std::vector<SDebugText> texts;
-    std::vector<SDebugLine> lines;
-};
-
-constexpr float kOrigin = 100.0f;
-constexpr float kCell = 50.0f;
-
-class SwapSimilarMinigameTest : public MinigamePlay {
+class SwapSimilarMinigameTest : public GridPlay {
 public:
     void SetUp() override {
-        MinigamePlay::SetUp();
-        m_root.Services().soundManager = std::make_shared<TSwapSounds>();
+        GridPlay::SetUp();
         Board();
-    }
-    void TearDown() override {
-        m_root.Services().soundManager.reset();
-        m_root.Services().gfxRenderer.reset();
-        MinigamePlay::TearDown();
     }
     // A fresh 3 x 3 board "Swap" with sounds, a marker template, no shuffle
     // (the pieces stay on their correct locations until moved), and every
     // first feature the piece's column: so pieces of one column are
     // partners, neighbours in a row are not.
     void Board(bool editor = false) {
-        m_hierarchy = NewHierarchy(editor);
-        m_hierarchy->SetProject(m_project);
-        m_marker = Make<CParticleEffect2D>("CParticleEffect2D", "MarkerTemplate");
-        m_game = Make<CZPSwapSimilarMinigame>("CZPSwapSimilarMinigame", "Swap");
+        m_game = MakeBoard<CZPSwapSimilarMinigame>("CZPSwapSimilarMinigame", editor);
         ASSERT_TRUE(m_game);
-        m_game->SetNoInput(true);
-        m_game->SetPosition(vec2{kOrigin, kOrigin});
+        m_marker = Make<CParticleEffect2D>("CParticleEffect2D", "MarkerTemplate");
         m_game->m_similarEffect = m_marker;
-        m_game->m_selectSound = "select";
-        m_game->m_swapSound = "swap";
         m_game->m_shuffleSteps = 0;
         for (uint32_t c = 0; c < 3; ++c)
             for (uint32_t r = 0; r < 3; ++r)
@@ -102,13 +51,6 @@ public:
         return SceneCast<CZPSwapSimilarMGElement>(
             m_game->FindChild("SwapSimilarElement_" + std::to_string(c) + " " + std::to_string(r)));
     }
-    // A built piece keeps its corner at (c x 50, r x 50) when its pivot goes
-    // to its centre: its position, the cell's centre, is half a cell further.
-    static vec2 Cell(uint32_t c, uint32_t r) {
-        return vec2{kCell * (static_cast<float>(c) + 0.5f), kCell * (static_cast<float>(r) + 0.5f)};
-    }
-    // The world point of a board cell's centre.
-    static vec2 At(uint32_t c, uint32_t r) { return vec2{kOrigin + Cell(c, r).x, kOrigin + Cell(c, r).y}; }
     void StartGame() {
         m_game->Start();
         ASSERT_TRUE(m_game->IsActive());
@@ -124,18 +66,8 @@ public:
         }
         return names;
     }
-    static Strings Sounds() {
-        Strings sounds;
-        for (const std::string& line : TakeJournal())
-            if (line.rfind("sound ", 0) == 0)
-                sounds.push_back(line);
-        return sounds;
-    }
-    // A drag of the piece's centre out of it and onto the world point (so
-    // that a drop on itself is a drag).
     void DragOnto(const std::shared_ptr<CSwapSimilarPiece>& piece, const vec2& to) {
-        const vec2 from = piece->GetWorldPosition();
-        DragAlong({from, vec2{from.x + 30, from.y + 30}, to});
+        DragOut(piece->GetWorldPosition(), to);
     }
 
     std::shared_ptr<CParticleEffect2D> m_marker;
@@ -188,7 +120,7 @@ TEST_F(SwapSimilarMinigameTest, PairsSwapOnlyCloseAndSimilar) {
          [](T& t) { return t.m_game->CanSwap(t.P(0, 0), t.P(1, 1)); }, true},
         {"a distance that is no number", [&](T& t) { fives(t); t.m_game->m_maxNeighbourDistance = std::nanf(""); },
          [](T& t) { return t.m_game->CanSwap(t.P(0, 0), t.P(1, 0)); }, false},
-        {"a tile under a pixel wide", [&](T& t) { fives(t); t.m_game->m_tileSize = vec2{0.5f, 50.0f}; },
+        {"a tile under a pixel wide", [&](T& t) { fives(t); t.m_game->m_cellSize = vec2{0.5f, 50.0f}; },
          [](T& t) { return t.m_game->CanSwap(t.P(0, 0), t.P(1, 0)); }, false},
         {"a piece with itself", fives, [](T& t) { return t.m_game->CanSwap(t.P(0, 0), t.P(0, 0)); }, false},
         {"a missing piece", fives, [](T& t) { return t.m_game->CanSwap(t.P(0, 0), nullptr); }, false},
@@ -202,7 +134,7 @@ TEST_F(SwapSimilarMinigameTest, PairsSwapOnlyCloseAndSimilar) {
         EXPECT_EQ(c.pair(*this), c.swaps);
     }
     EXPECT_FLOAT_EQ(m_game->TileDistance(Cell(0, 0), Cell(1, 1)), std::sqrt(2.0f));
-    m_game->m_tileSize = vec2{50.0f, 0.0f};
+    m_game->m_cellSize = vec2{50.0f, 0.0f};
     EXPECT_EQ(m_game->TileDistance(Cell(0, 0), Cell(1, 0)), CSwapSimilarBoard::kNoDistance);
 }
 
@@ -397,7 +329,7 @@ TEST_F(SwapSimilarMinigameTest, WithoutAnimationTheSolvingSwapFinishesTheBoard) 
 
 TEST_F(SwapSimilarMinigameTest, ABoardWithoutPiecesStartsWithoutDrawing) {
     m_game->m_boardRows = 0;
-    m_game->BuildBoard();
+    m_game->BuildGrid();
     ASSERT_TRUE(m_game->GetElements().empty());
     m_game->m_shuffleSteps = 100;
     OrvexSrand(99);
@@ -444,8 +376,7 @@ TEST_F(SwapSimilarMinigameTest, EditingRowsAndColumnsRebuildsTheGrid) {
 }
 
 TEST_F(SwapSimilarMinigameTest, TheEditorOverlayShowsFeaturesAndTheNeighbourEllipse) {
-    auto renderer = std::make_shared<TOverlayRenderer>();
-    m_root.Services().gfxRenderer = renderer;
+    auto renderer = UseOverlayRenderer();
     Board(true);
     auto piece = P(1, 1);
     piece->m_features = {1, 2, 3, 4};
