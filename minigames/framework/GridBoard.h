@@ -30,8 +30,10 @@ template <class Piece>
 class TGridBoard : public CBaseMinigame {
 public:
     using Pieces = std::vector<std::shared_ptr<Piece>>;
-    // The most pieces a built grid may have.
+    // The most pieces a built grid may have, and the most draws of one
+    // shuffle.
     static constexpr uint64_t kMaxCells = 4096;
+    static constexpr uint32_t kMaxShuffleDraws = 10000;
 
     const Pieces& GetElements() const { return m_pieces; }
     uint32_t GetBuiltRows() const { return m_builtRows; }
@@ -76,8 +78,13 @@ public:
             if (piece)
                 ResizeKeepingGridCell(*piece, m_cellSize);
     }
-    // The draws of one shuffle, each exchange instant.
+    // The draws of one shuffle (at most kMaxShuffleDraws), each exchange
+    // instant.
     void ShuffleGrid(uint32_t draws) {
+        if (draws > kMaxShuffleDraws) {
+            LogWarning("%s: a shuffle of %u draws is cut to %u", GetName().c_str(), draws, kMaxShuffleDraws);
+            draws = kMaxShuffleDraws;
+        }
         ShuffleByPairDraws(m_pieces.size(), draws, [this](size_t i, size_t j) {
             if (m_pieces[i] && m_pieces[j])
                 m_pieces[i]->ExchangeCells(*m_pieces[j]);

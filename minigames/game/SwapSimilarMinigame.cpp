@@ -67,7 +67,8 @@ bool CSwapSimilarBoard::CanSwap(const std::shared_ptr<CSwapSimilarPiece>& a,
     // Written so that an unordered comparison (NaN) refuses too.
     if (!(TileDistance(a->GetCellPosition(), b->GetCellPosition()) <= m_maxNeighbourDistance))
         return false;
-    for (uint32_t slot = 0; slot < m_elementFeatures; ++slot)
+    const uint32_t slots = std::min(m_elementFeatures, kMaxFeatures);
+    for (uint32_t slot = 0; slot < slots; ++slot)
         if (SSF::FeatureAt(a->m_features, slot) == SSF::FeatureAt(b->m_features, slot))
             return true;
     return false;
@@ -202,7 +203,9 @@ void CSwapSimilarPiece::SetMinigame(const std::shared_ptr<CSwapSimilarBoard>& bo
     TakeCurrentCell();
 }
 
-void CSwapSimilarPiece::AdjustFeatures(uint32_t count) { m_features.resize(count, 0); }
+void CSwapSimilarPiece::AdjustFeatures(uint32_t count) {
+    m_features.resize(std::min(count, CSwapSimilarBoard::kMaxFeatures), 0);
+}
 
 void CSwapSimilarPiece::OnArrived() {
     if (std::shared_ptr<CSwapSimilarBoard> board = GetMinigame(); board && board->IsSolved())

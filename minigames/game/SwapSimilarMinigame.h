@@ -50,6 +50,8 @@ public:
     // TileDistance with a cell narrower or lower than a pixel.
     static constexpr float kNoDistance = 10000.0f;
     static constexpr float kDefaultSpeed = 200.0f;
+    // The most feature slots a piece keeps and the pair check compares.
+    static constexpr uint32_t kMaxFeatures = 256;
 
     CSwapSimilarBoard() { m_moveSpeed = kDefaultSpeed; }
 
@@ -117,7 +119,8 @@ public:
     // Links the board; the cell and target become the current position.
     void SetMinigame(const std::shared_ptr<CSwapSimilarBoard>& board);
     std::shared_ptr<CSwapSimilarBoard> GetMinigame() const { return m_board.lock(); }
-    // "Features" brought to the length (new entries 0).
+    // "Features" brought to the length, at most kMaxFeatures (new entries
+    // 0).
     void AdjustFeatures(uint32_t count);
 
     // --- overrides -----------------------------------------------------------------------------

@@ -341,6 +341,18 @@ TEST_F(SwapSimilarMinigameTest, ABoardWithoutPiecesStartsWithoutDrawing) {
     EXPECT_TRUE(m_game->m_randomized);
 }
 
+TEST_F(SwapSimilarMinigameTest, AHostileNumberOfShuffleStepsIsCut) {
+    StartGame();
+    m_game->m_shuffleSteps = 1u << 30;
+    OrvexSrand(3);
+    m_game->Reset();
+    const int32_t next = OrvexRand();
+    OrvexSrand(3);
+    for (uint32_t i = 0; i < 2 * CSwapSimilarBoard::kMaxShuffleDraws; ++i)
+        OrvexRand();
+    EXPECT_EQ(next, OrvexRand()) << "two draws for each of the most steps";
+}
+
 TEST_F(SwapSimilarMinigameTest, EditingRowsAndColumnsRebuildsTheGrid) {
     Board(true);
     Set(m_game, "Board Rows", "2");
@@ -363,6 +375,8 @@ TEST_F(SwapSimilarMinigameTest, EditingRowsAndColumnsRebuildsTheGrid) {
     EXPECT_EQ(m_game->GetElements().size(), 4u);
     EXPECT_FALSE(P(2, 0));
     EXPECT_FALSE(P(3, 1));
+    Set(m_game, "Element features", "4000000000");
+    EXPECT_EQ(P(1, 1)->m_features.size(), CSwapSimilarBoard::kMaxFeatures) << "a hostile count is bounded";
     Set(m_game, "Element features", "3");
     EXPECT_EQ(P(1, 1)->m_features, (std::vector<int32_t>{1, 0, 0}));
     Set(P(1, 1), "Features", "4|5|6|7|8");
