@@ -2556,6 +2556,32 @@ TEST_F(DemoSwitchingTest, ThePuzzleRoomsLampSequenceIsClickedBackInOrderAndFinis
 
 // --- the swap-similar puzzle (appended) ------------------------------------------------------
 
+// A left click through the input at the world point, a frame for each step.
+void ClickThroughInputAt(CProject& project, const vec2& at)
+{
+    auto input = std::dynamic_pointer_cast<CNewInput>(GetEngineRoot()->GetInput());
+    ASSERT_NE(input, nullptr);
+    input->GetQueue()->OnMove(at, 0);
+    project.Update(1.0 / 60);
+    input->GetQueue()->OnButtonDown(at, 0, 0);
+    project.Update(1.0 / 60);
+    input->GetQueue()->OnButtonUp(at, 0, 0);
+    project.Update(1.0 / 60);
+}
+
+// Waits for the HUD's skip button to wake and clicks it; a frame passes.
+void SkipThroughTheHud(CProject& project)
+{
+    std::shared_ptr<CHUD> hud = CHUD::GetInstance();
+    ASSERT_NE(hud, nullptr);
+    std::shared_ptr<CWidget> skip = hud->GetMgSkipButton();
+    ASSERT_NE(skip, nullptr);
+    for (int frame = 0; frame < 300 && !skip->AcceptsInput(); ++frame)
+        project.Update(1.0 / 60);
+    ClickWidgetThroughInput(project, skip);
+    project.Update(1.0 / 60);
+}
+
 // The puzzle room's similar tiles: entering shuffles the nine tiles; a click
 // on a tile and then on a partner swaps them; the skip finishes the puzzle
 // and puts every tile back on its correct location.
@@ -2582,30 +2608,14 @@ TEST_F(DemoSwitchingTest, ThePuzzleRoomsSimilarTilesSwapByClicksAndASkipPutsThem
     ASSERT_NE(first, nullptr) << "some pair can swap";
     const vec2 firstCell = first->GetCellPosition();
     const vec2 secondCell = second->GetCellPosition();
-    auto input = std::dynamic_pointer_cast<CNewInput>(GetEngineRoot()->GetInput());
-    ASSERT_NE(input, nullptr);
-    for (const auto& piece : {first, second}) {
-        const vec2 at = piece->GetWorldPosition();
-        input->GetQueue()->OnMove(at, 0);
-        project.Update(1.0 / 60);
-        input->GetQueue()->OnButtonDown(at, 0, 0);
-        project.Update(1.0 / 60);
-        input->GetQueue()->OnButtonUp(at, 0, 0);
-        project.Update(1.0 / 60);
-    }
+    for (const auto& piece : {first, second})
+        ClickThroughInputAt(project, piece->GetWorldPosition());
     for (int frame = 0; frame < 120 && (first->IsMoving() || second->IsMoving()); ++frame)
         project.Update(1.0 / 60);
     EXPECT_EQ(first->GetCellPosition(), secondCell);
     EXPECT_EQ(second->GetCellPosition(), firstCell);
 
-    std::shared_ptr<CHUD> hud = CHUD::GetInstance();
-    ASSERT_NE(hud, nullptr);
-    std::shared_ptr<CWidget> skip = hud->GetMgSkipButton();
-    ASSERT_NE(skip, nullptr);
-    for (int frame = 0; frame < 300 && !skip->AcceptsInput(); ++frame)
-        project.Update(1.0 / 60);
-    ClickWidgetThroughInput(project, skip);
-    project.Update(1.0 / 60);
+    SkipThroughTheHud(project);
     EXPECT_TRUE(game->IsFinished());
     for (const auto& piece : game->GetElements())
         EXPECT_EQ(piece->GetPosition(), piece->m_correctLocation) << piece->GetName();
@@ -2663,27 +2673,13 @@ TEST_F(DemoSwitchingTest, ThePuzzleRoomsSunsetPictureExchangesNeighboursAndASkip
     std::shared_ptr<CSwapNeighboursPiece> c = pieceAt(100, 200), d = pieceAt(100, 100);
     ASSERT_NE(c, nullptr);
     ASSERT_NE(d, nullptr);
-    for (const auto& piece : {c, d}) {
-        const vec2 at = piece->GetWorldPosition();
-        input->GetQueue()->OnMove(at, 0);
-        project.Update(1.0 / 60);
-        input->GetQueue()->OnButtonDown(at, 0, 0);
-        project.Update(1.0 / 60);
-        input->GetQueue()->OnButtonUp(at, 0, 0);
-        project.Update(1.0 / 60);
-    }
+    for (const auto& piece : {c, d})
+        ClickThroughInputAt(project, piece->GetWorldPosition());
     settle();
     EXPECT_EQ(c->GetCellPosition(), (vec2{100, 100}));
     EXPECT_EQ(d->GetCellPosition(), (vec2{100, 200}));
 
-    std::shared_ptr<CHUD> hud = CHUD::GetInstance();
-    ASSERT_NE(hud, nullptr);
-    std::shared_ptr<CWidget> skip = hud->GetMgSkipButton();
-    ASSERT_NE(skip, nullptr);
-    for (int frame = 0; frame < 300 && !skip->AcceptsInput(); ++frame)
-        project.Update(1.0 / 60);
-    ClickWidgetThroughInput(project, skip);
-    project.Update(1.0 / 60);
+    SkipThroughTheHud(project);
     EXPECT_TRUE(game->IsFinished());
     for (const auto& piece : game->GetElements())
         EXPECT_EQ(piece->GetPosition(), piece->m_correctLocation) << piece->GetName();
