@@ -65,6 +65,8 @@
 #include "game/objects/HUD.h"
 #include "minigames/framework/BaseMinigame.h"
 #include "minigames/game/SequenceMinigame.h"
+#include "minigames/game/SwapNeighboursMinigame.h"
+#include "minigames/game/SwapSimilarMinigame.h"
 #include "minigames/game/MagicRitualMinigame.h"
 #include "minigames/game/SwapObjectsMinigame.h"
 #include "platform/windows/IHost.h"
@@ -2915,6 +2917,141 @@ TEST_F(DemoSwitchingTest, TheHintButtonsGlowFliesToTheKeyThenFromItsSlotToTheDoo
     EXPECT_NEAR(start.x, slotAt.x, 30.0f) << "from the key's slot";
     EXPECT_NEAR(start.y, slotAt.y, 30.0f) << "from the key's slot";
     EXPECT_TRUE(compass->IsTurning());
+}
+
+
+// --- the swap-similar puzzle (appended) ------------------------------------------------------
+
+// A left click through the input at the world point, a frame for each step.
+void ClickThroughInputAt(CProject& project, const vec2& at)
+{
+    auto input = std::dynamic_pointer_cast<CNewInput>(GetEngineRoot()->GetInput());
+    ASSERT_NE(input, nullptr);
+    input->GetQueue()->OnMove(at, 0);
+    project.Update(1.0 / 60);
+    input->GetQueue()->OnButtonDown(at, 0, 0);
+    project.Update(1.0 / 60);
+    input->GetQueue()->OnButtonUp(at, 0, 0);
+    project.Update(1.0 / 60);
+}
+
+// Waits for the HUD's skip button to wake and clicks it; a frame passes.
+void SkipThroughTheHud(CProject& project)
+{
+    std::shared_ptr<CHUD> hud = CHUD::GetInstance();
+    ASSERT_NE(hud, nullptr);
+    std::shared_ptr<CWidget> skip = hud->GetMgSkipButton();
+    ASSERT_NE(skip, nullptr);
+    for (int frame = 0; frame < 300 && !skip->AcceptsInput(); ++frame)
+        project.Update(1.0 / 60);
+    ClickWidgetThroughInput(project, skip);
+    project.Update(1.0 / 60);
+}
+
+// The puzzle room's similar tiles: entering shuffles the nine tiles; a click
+// on a tile and then on a partner swaps them; the skip finishes the puzzle
+// and puts every tile back on its correct location.
+TEST_F(DemoSwitchingTest, ThePuzzleRoomsSimilarTilesSwapByClicksAndASkipPutsThemBack)
+{
+    ASSERT_NE(EnterTheLighthouse(), nullptr);
+    CProject& project = *m_project;
+    TakeStep({"Door", nullptr, "PuzzleRoom", true});
+    TakeStep({"SwapSimilarPuzzle", nullptr, "SwapSimilar", true});
+
+    auto game = std::dynamic_pointer_cast<CZPSwapSimilarMinigame>(project.GetCurrentHierarchy()->FindObject("Scene.Game"));
+    ASSERT_NE(game, nullptr);
+    EXPECT_TRUE(game->IsActive());
+    ASSERT_EQ(game->GetElements().size(), 9u);
+    EXPECT_TRUE(game->m_randomized);
+    EXPECT_FALSE(game->IsSolved());
+    std::shared_ptr<CSwapSimilarPiece> first, second;
+    for (const auto& a : game->GetElements())
+        for (const auto& b : game->GetElements())
+            if (!first && game->CanSwap(a, b)) {
+                first = a;
+                second = b;
+            }
+    ASSERT_NE(first, nullptr) << "some pair can swap";
+    const vec2 firstCell = first->GetCellPosition();
+    const vec2 secondCell = second->GetCellPosition();
+    for (const auto& piece : {first, second})
+        ClickThroughInputAt(project, piece->GetWorldPosition());
+    for (int frame = 0; frame < 120 && (first->IsMoving() || second->IsMoving()); ++frame)
+        project.Update(1.0 / 60);
+    EXPECT_EQ(first->GetCellPosition(), secondCell);
+    EXPECT_EQ(second->GetCellPosition(), firstCell);
+
+    SkipThroughTheHud(project);
+    EXPECT_TRUE(game->IsFinished());
+    for (const auto& piece : game->GetElements())
+        EXPECT_EQ(piece->GetPosition(), piece->m_correctLocation) << piece->GetName();
+    for (int frame = 0; frame < 240 && CurrentName(project) != "PuzzleRoom"; ++frame)
+        project.Update(1.0 / 60);
+    EXPECT_EQ(CurrentName(project), "PuzzleRoom");
+}
+
+// --- the swap-neighbours puzzle (appended) ---------------------------------------------------
+
+// The puzzle room's sunset picture: entering shuffles its nine tiles; a drag
+// of a tile onto its neighbour and two clicks on another pair exchange
+// them; the skip finishes the puzzle with the picture whole.
+TEST_F(DemoSwitchingTest, ThePuzzleRoomsSunsetPictureExchangesNeighboursAndASkipMakesItWhole)
+{
+    ASSERT_NE(EnterTheLighthouse(), nullptr);
+    CProject& project = *m_project;
+    TakeStep({"Door", nullptr, "PuzzleRoom", true});
+    TakeStep({"SwapNeighboursPuzzle", nullptr, "SwapNeighbours", true});
+
+    auto game =
+        std::dynamic_pointer_cast<CSwapNeighboursMinigame2>(project.GetCurrentHierarchy()->FindObject("Scene.Game"));
+    ASSERT_NE(game, nullptr);
+    EXPECT_TRUE(game->IsActive());
+    ASSERT_EQ(game->GetElements().size(), 9u);
+    auto input = std::dynamic_pointer_cast<CNewInput>(GetEngineRoot()->GetInput());
+    ASSERT_NE(input, nullptr);
+    auto settle = [&] {
+        for (int frame = 0; frame < 120; ++frame)
+            project.Update(1.0 / 60);
+    };
+    // The tile on the top left cell and the one to its right, wherever the
+    // shuffle put them.
+    auto pieceAt = [&](float x, float y) { return game->FindElementAt(x, y); };
+    std::shared_ptr<CSwapNeighboursPiece> a = pieceAt(0, 0), b = pieceAt(100, 0);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    // A drag of a onto b.
+    const vec2 from = a->GetWorldPosition();
+    const vec2 to = b->GetWorldPosition();
+    input->GetQueue()->OnMove(from, 0);
+    project.Update(1.0 / 60);
+    input->GetQueue()->OnButtonDown(from, 0, 0);
+    project.Update(1.0 / 60);
+    for (int step = 1; step <= 5; ++step) {
+        input->GetQueue()->OnMove(vec2{from.x + (to.x - from.x) * step / 5, from.y}, 0);
+        project.Update(1.0 / 60);
+    }
+    input->GetQueue()->OnButtonUp(to, 0, 0);
+    project.Update(1.0 / 60);
+    settle();
+    EXPECT_EQ(a->GetCellPosition(), (vec2{100, 0}));
+    EXPECT_EQ(b->GetCellPosition(), (vec2{0, 0}));
+    // Clicks on the bottom middle tile and the one above it.
+    std::shared_ptr<CSwapNeighboursPiece> c = pieceAt(100, 200), d = pieceAt(100, 100);
+    ASSERT_NE(c, nullptr);
+    ASSERT_NE(d, nullptr);
+    for (const auto& piece : {c, d})
+        ClickThroughInputAt(project, piece->GetWorldPosition());
+    settle();
+    EXPECT_EQ(c->GetCellPosition(), (vec2{100, 100}));
+    EXPECT_EQ(d->GetCellPosition(), (vec2{100, 200}));
+
+    SkipThroughTheHud(project);
+    EXPECT_TRUE(game->IsFinished());
+    for (const auto& piece : game->GetElements())
+        EXPECT_EQ(piece->GetPosition(), piece->m_correctLocation) << piece->GetName();
+    for (int frame = 0; frame < 240 && CurrentName(project) != "PuzzleRoom"; ++frame)
+        project.Update(1.0 / 60);
+    EXPECT_EQ(CurrentName(project), "PuzzleRoom");
 }
 
 } // namespace ProjectSwitchingTest_

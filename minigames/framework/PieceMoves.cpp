@@ -1,0 +1,105 @@
+#include "minigames/framework/PieceMoves.h"
+
+#include "core/engine/ILorq.h"
+#include "core/rtti/Random.h"
+#include "graphics/IGfxRenderer.h"
+#include "gui/widgets/Widget.h"
+#include "minigames/framework/IMinigame.h"
+#include "scene/hierarchy/Hierarchy.h"
+#include "scene/hierarchy/HierarchyObject2D.h"
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace Orvex {
+
+bool GlideTowards(vec2& point, const vec2& target, float distance) {
+    const vec2 way{target.x - point.x, target.y - point.y};
+    const float remaining = way.Length();
+    if (remaining <= distance) {
+        point = target;
+        return true;
+    }
+    const float part = distance / remaining;
+    point = vec2{point.x + way.x * part, point.y + way.y * part};
+    return false;
+}
+
+void ShuffleByPairDraws(size_t n, uint32_t steps, const std::function<void(size_t, size_t)>& exchange) {
+    if (n == 0)
+        return;
+    for (uint32_t step = 0; step < steps; ++step) {
+        const size_t i = static_cast<size_t>(OrvexRand()) % n;
+        const size_t j = static_cast<size_t>(OrvexRand()) % n;
+        if (i != j)
+            exchange(i, j);
+    }
+}
+
+bool PassesPieceClickGate(const IMinigame* board, int32_t kind) {
+    return board && board->IsActive() && !board->IsInHoMode() && (kind == CLICK_LEFT || kind == CLICK_TOUCH);
+}
+
+std::shared_ptr<CHierarchyObject2D> CreateGridPiece(const std::shared_ptr<CHierarchyObject>& board,
+                                                    const std::string& className, const std::string& prefix,
+                                                    uint32_t column, uint32_t row, const vec2& size) {
+    std::shared_ptr<IHierarchy> hierarchy = board ? board->GetHierarchy() : nullptr;
+    if (!hierarchy)
+        return nullptr;
+    ILorq* root = GetEngineInterface();
+    const bool previous = root ? root->GetStateFlag() : false;
+    if (root)
+        root->SetStateFlag(true);
+    const std::string name = prefix + std::to_string(column) + " " + std::to_string(row);
+    auto piece = std::dynamic_pointer_cast<CHierarchyObject2D>(hierarchy->CreateNamedObject(name, className, board));
+    if (piece) {
+        piece->SetWidth(size.x);
+        piece->SetHeight(size.y);
+        piece->SetPosition(vec2{static_cast<float>(column) * size.x, static_cast<float>(row) * size.y});
+        piece->SetPivotInCenter(true);
+    }
+    if (root)
+        root->SetStateFlag(previous);
+    return piece;
+}
+
+void DeleteGridPiece(const std::shared_ptr<CHierarchyObject>& piece) {
+    if (auto hierarchy = std::dynamic_pointer_cast<CHierarchy>(piece ? piece->GetHierarchy() : nullptr))
+        hierarchy->DeleteObject(piece);
+}
+
+void ResizeKeepingGridCell(CHierarchyObject2D& piece, const vec2& size) {
+    const vec2 oldSize{piece.GetWidth(), piece.GetHeight()};
+    const vec2 pivot = piece.GetPivot();
+    const vec2 at = piece.GetPosition();
+    const float column = oldSize.x != 0.0f ? std::floor((at.x - pivot.x) / oldSize.x) : 0.0f;
+    const float row = oldSize.y != 0.0f ? std::floor((at.y - pivot.y) / oldSize.y) : 0.0f;
+    piece.SetWidth(size.x);
+    piece.SetHeight(size.y);
+    const vec2 newPivot = piece.GetPivot();
+    piece.SetPosition(vec2{column * size.x + newPivot.x, row * size.y + newPivot.y});
+}
+
+void DrawPivotLoop(IGfxRenderer& renderer, CHierarchyObject2D& object, const vec2& radii, int32_t segments,
+                   const color& colour) {
+    std::vector<vec2> points;
+    if (segments <= 0) {
+        points = {vec2{-radii.x, -radii.y}, vec2{radii.x, -radii.y}, vec2{radii.x, radii.y}, vec2{-radii.x, radii.y},
+                  vec2{-radii.x, -radii.y}};
+    } else {
+        for (int32_t k = 0; k <= segments; ++k) {
+            const double angle = 2.0 * std::numbers::pi * k / segments;
+            points.push_back(vec2{static_cast<float>(radii.x * std::cos(angle)),
+                                  static_cast<float>(radii.y * std::sin(angle))});
+        }
+    }
+    vec2 previous = object.LocalToWorld(points.front(), false);
+    for (size_t i = 1; i < points.size(); ++i) {
+        const vec2 next = object.LocalToWorld(points[i], false);
+        renderer.AddDebugLine(previous, next, colour);
+        previous = next;
+    }
+}
+
+} // namespace Orvex

@@ -1,0 +1,82 @@
+// What the grid mini-games share about their pieces: the glide of a piece
+// towards its target, the shuffle by random pair draws, the gate a piece's
+// click passes before it reaches the board, and the editor's closed loop of
+// overlay lines around a piece.
+#pragma once
+
+#include "core/rtti/RttiTypes.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Orvex {
+
+class CHierarchyObject;
+class CHierarchyObject2D;
+class IGfxRenderer;
+class IMinigame;
+
+// Moves the point the distance towards the target along the straight line;
+// true when the distance reaches the target, the point then lands on it
+// exactly.
+bool GlideTowards(vec2& point, const vec2& target, float distance);
+
+// The shuffle of n places by random pair draws: per step two draws
+// OrvexRand() mod n, i then j; exchange(i, j) runs when they differ (a draw
+// of one place twice still counts as a step). Nothing is drawn for n = 0.
+void ShuffleByPairDraws(size_t n, uint32_t steps, const std::function<void(size_t, size_t)>& exchange);
+
+// Whether a click of that kind on a piece reaches its board: the board
+// exists, runs and is not in its hidden-object mode, and the click is a left
+// click or a touch.
+bool PassesPieceClickGate(const IMinigame* board, int32_t kind);
+
+// A row-by-row grid of builtRows x builtColumns cells (a shorter list is
+// read as padded with empty cells) made rows x columns: each cell keeps its
+// row and column, new cells are empty (T{}), and the cells that no longer
+// fit are appended to dropped, row by row.
+template <class T>
+std::vector<T> ReshapeGrid(const std::vector<T>& cells, uint32_t builtRows, uint32_t builtColumns, uint32_t rows,
+                           uint32_t columns, std::vector<T>& dropped) {
+    std::vector<T> grid(static_cast<size_t>(rows) * columns);
+    for (uint32_t row = 0; row < builtRows; ++row)
+        for (uint32_t column = 0; column < builtColumns; ++column) {
+            const size_t from = static_cast<size_t>(row) * builtColumns + column;
+            if (from >= cells.size() || !cells[from])
+                continue;
+            if (row < rows && column < columns)
+                grid[static_cast<size_t>(row) * columns + column] = cells[from];
+            else
+                dropped.push_back(cells[from]);
+        }
+    return grid;
+}
+
+// A new grid piece of the class under the board, made while the engine
+// root's state flag is set (its previous value is given back): named the
+// prefix followed by the column, a blank and the row, of the size, placed
+// at (column x width, row x height) with "Pivot In Center" on. Empty when
+// the board is in no hierarchy or the class makes no 2-D object.
+std::shared_ptr<CHierarchyObject2D> CreateGridPiece(const std::shared_ptr<CHierarchyObject>& board,
+                                                    const std::string& className, const std::string& prefix,
+                                                    uint32_t column, uint32_t row, const vec2& size);
+// Deletes the object from its hierarchy.
+void DeleteGridPiece(const std::shared_ptr<CHierarchyObject>& piece);
+
+// The piece keeps its grid cell, floor((position - pivot) / old size) per
+// axis, while it takes the new size: it is placed at cell x size + its new
+// pivot.
+void ResizeKeepingGridCell(CHierarchyObject2D& piece, const vec2& size);
+
+// A closed loop of overlay lines around the object's pivot, in its own
+// coordinates mapped to the screen: with segments 0 the rectangle with the
+// corners (±radii.x, ±radii.y), otherwise the ellipse of those radii through
+// the points at the angles 2πk/segments, k = 0 … segments.
+void DrawPivotLoop(IGfxRenderer& renderer, CHierarchyObject2D& object, const vec2& radii, int32_t segments,
+                   const color& colour);
+
+} // namespace Orvex
