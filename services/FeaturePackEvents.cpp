@@ -10,18 +10,6 @@
 #include <vector>
 
 namespace Orvex {
-namespace FeaturePackEventsCpp {
-namespace {
-
-std::shared_ptr<IFeaturePack> Pack()
-{
-    ILorq* root = GetEngineInterface();
-    return root ? root->GetFeaturePack() : nullptr;
-}
-
-} // namespace
-} // namespace FeaturePackEventsCpp
-
 bool FireFeaturePackEvent(CHierarchyObject& object, const std::string& group, const std::string& name)
 {
     object.FireTrigger(name);
@@ -33,15 +21,21 @@ bool FireFeaturePackEvent(CHierarchyObject& object, const std::string& group, co
     return ran;
 }
 
+std::shared_ptr<IFeaturePack> FindFeaturePack()
+{
+    ILorq* root = GetEngineInterface();
+    return root ? root->GetFeaturePack() : nullptr;
+}
+
 std::shared_ptr<IAdService> FindAdService()
 {
-    std::shared_ptr<IFeaturePack> pack = FeaturePackEventsCpp::Pack();
+    std::shared_ptr<IFeaturePack> pack = FindFeaturePack();
     return pack ? pack->GetAdService() : nullptr;
 }
 
 std::shared_ptr<INewsletterService> FindNewsletterService()
 {
-    std::shared_ptr<IFeaturePack> pack = FeaturePackEventsCpp::Pack();
+    std::shared_ptr<IFeaturePack> pack = FindFeaturePack();
     return pack ? pack->GetNewsletterService() : nullptr;
 }
 

@@ -12,14 +12,16 @@ namespace Orvex {
 
 class CHierarchyObject;
 class IAdService;
+class IFeaturePack;
 class INewsletterService;
 
 // Fires the trigger, then runs the actions of the event field (group.name);
 // answers whether an action ran.
 bool FireFeaturePackEvent(CHierarchyObject& object, const std::string& group, const std::string& name);
 
-// The pack's services through the engine root; empty without a root, a
-// pack or the service.
+// The pack through the engine root, and its services; empty without a
+// root, a pack or the service.
+std::shared_ptr<IFeaturePack> FindFeaturePack();
 std::shared_ptr<IAdService> FindAdService();
 std::shared_ptr<INewsletterService> FindNewsletterService();
 
