@@ -45,6 +45,16 @@ bool IsSettlingOrFastForwarding(const CHierarchyObject& action)
     return project && project->IsFastForwarding();
 }
 
+// Calls the service when there is one; answers whether there was.
+template <class Service, class Call>
+bool CallService(const std::shared_ptr<Service>& service, Call call)
+{
+    if (!service)
+        return false;
+    call(*service);
+    return true;
+}
+
 std::shared_ptr<IRateMyAppService> RateMyApp()
 {
     std::shared_ptr<IFeaturePack> pack = FindFeaturePack();
@@ -186,53 +196,41 @@ bool CFPIsServiceLoggedInCondition::Evaluate()
 
 bool CFPDisplayNewsletterAction::DoAction()
 {
-    std::shared_ptr<INewsletterService> service = FindNewsletterService();
-    if (!service)
-        return false;
-    service->Display();
-    return true;
+    return FeaturePackActionsCpp::CallService(FindNewsletterService(), [](INewsletterService& service) {
+        service.Display();
+    });
 }
 
 bool CFPResetNewsletterAction::DoAction()
 {
-    std::shared_ptr<INewsletterService> service = FindNewsletterService();
-    if (!service)
-        return false;
-    service->Reset();
-    return true;
+    return FeaturePackActionsCpp::CallService(FindNewsletterService(), [](INewsletterService& service) {
+        service.Reset();
+    });
 }
 
 bool CFPNotifyAboutSignificantEventAction::DoAction()
 {
     if (FeaturePackActionsCpp::IsSettlingOrFastForwarding(*this))
         return true;
-    std::shared_ptr<IRateMyAppService> service = FeaturePackActionsCpp::RateMyApp();
-    if (!service)
-        return false;
-    service->NotifyAboutSignificantEvent(m_canPrompt);
-    return true;
+    return FeaturePackActionsCpp::CallService(FeaturePackActionsCpp::RateMyApp(), [this](IRateMyAppService& service) {
+        service.NotifyAboutSignificantEvent(m_canPrompt);
+    });
 }
 
 bool CFPRateAction::DoAction()
 {
     if (FeaturePackActionsCpp::IsSettling(*this))
         return true;
-    std::shared_ptr<IRateMyAppService> service = FeaturePackActionsCpp::RateMyApp();
-    if (!service)
-        return false;
-    service->Rate();
-    return true;
+    return FeaturePackActionsCpp::CallService(FeaturePackActionsCpp::RateMyApp(),
+                                              [](IRateMyAppService& service) { service.Rate(); });
 }
 
 bool CFPResetRateMyAppAction::DoAction()
 {
     if (FeaturePackActionsCpp::IsSettlingOrFastForwarding(*this))
         return true;
-    std::shared_ptr<IRateMyAppService> service = FeaturePackActionsCpp::RateMyApp();
-    if (!service)
-        return false;
-    service->Reset();
-    return true;
+    return FeaturePackActionsCpp::CallService(FeaturePackActionsCpp::RateMyApp(),
+                                              [](IRateMyAppService& service) { service.Reset(); });
 }
 
 bool CFPShowRatePromptAction::DoAction()
@@ -344,11 +342,8 @@ bool CFPServiceLogoutAction::DoAction()
 {
     if (FeaturePackActionsCpp::IsSettling(*this))
         return true;
-    std::shared_ptr<IFeaturePackCredentials> credentials = FeaturePackActionsCpp::Credentials(m_service);
-    if (!credentials)
-        return false;
-    credentials->Logout();
-    return true;
+    return FeaturePackActionsCpp::CallService(FeaturePackActionsCpp::Credentials(m_service),
+                                              [](IFeaturePackCredentials& credentials) { credentials.Logout(); });
 }
 
 // --- social posts -----------------------------------------------------------------------------

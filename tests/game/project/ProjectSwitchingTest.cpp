@@ -61,6 +61,9 @@
 #include "minigames/game/MagicRitualMinigame.h"
 #include "minigames/game/SwapObjectsMinigame.h"
 #include "platform/windows/IHost.h"
+#include "platform/shim/win32/MessageBox.h"
+#include "services/WindowsServices.h"
+#include "core/engine/ObjectLibrary.h"
 #include "game/hints/HintSystem.h"
 #include "scene/scenarios/BaseScene2D.h"
 #include "scene/scenarios/HierarchySwitcher.h"
@@ -2691,6 +2694,39 @@ TEST_F(DemoSwitchingTest, TheLighthousesFirstVisitPlaysItsCutsceneUntilItsSkipBu
         project.Update(1.0 / 60);
     EXPECT_FLOAT_EQ(top->GetPosition().y, -96.0f) << "the bars are out";
     EXPECT_EQ(CurrentName(project), "Lighthouse");
+}
+
+// --- the main menu's rate button ---------------------------------------------------------------
+
+TEST_F(DemoSwitchingTest, TheMainMenusRateButtonRunsTheNativePromptWhoseAnswerIsKept)
+{
+    // The feature pack of the game, made with its library for this root.
+    std::shared_ptr<FeaturePackObjectsLibrary> library = CreateFeaturePackLibrary(&m_root);
+    ASSERT_NE(library, nullptr);
+    m_root.RegisterObjectLibraries(library);
+    ASSERT_NE(m_root.GetFeaturePack(), nullptr);
+    // The player answers "No, thanks" (the prompt's cancel button).
+    const int32_t previous = Shim::SetScriptedDialogAnswer(Shim::IDCANCEL);
+    ASSERT_TRUE(StartDemo());
+    CProject& project = *m_project;
+    std::string never;
+    m_config->GetString(RateMyAppService::kNeverPromptAgainKey, never);
+    EXPECT_NE(never, "1");
+
+    std::shared_ptr<IHierarchyObject> rate = project.GetCurrentHierarchy()->GetRoot()->FindChild("Scene")->FindChild("RateButton");
+    ASSERT_NE(rate, nullptr);
+    ClickWidgetThroughInput(project, rate);
+    project.Update(1.0 / 60);
+    never.clear();
+    m_config->GetString(RateMyAppService::kNeverPromptAgainKey, never);
+    EXPECT_EQ(never, "1");
+    EXPECT_EQ(CurrentName(project), "MainMenu");
+
+    Shim::SetScriptedDialogAnswer(previous);
+    m_project->Shutdown(true);
+    m_project.reset();
+    library.reset();
+    m_root.ReleaseObjectLibraries();
 }
 
 } // namespace ProjectSwitchingTest_
