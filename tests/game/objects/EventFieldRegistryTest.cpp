@@ -109,8 +109,8 @@ TEST(EventFieldRegistryTest, EveryEventFieldOfEveryRegisteredClassIsDeclaredSafe
     for (const char* name : {"CWidget", "CTimer", "CScenario", "CActionLogic", "CGameContentFilter", "CExtrasWidget"})
         EXPECT_TRUE(registry->FindClass(name)) << name;
     // The feature pack's scene objects, whose events live in the group
-    // "Logic" and in the default group.
-    for (const char* name : {"CFPAdWidget", "CFPNewsletter"})
+    // "Logic" and in the default group, and its login action's two lists.
+    for (const char* name : {"CFPAdWidget", "CFPNewsletter", "CFPServiceLoginAction"})
         EXPECT_TRUE(registry->FindClass(name)) << name;
     EXPECT_GT(classes, 100);
     EXPECT_GT(actionLists, 20);
