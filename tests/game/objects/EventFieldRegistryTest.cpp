@@ -108,6 +108,10 @@ TEST(EventFieldRegistryTest, EveryEventFieldOfEveryRegisteredClassIsDeclaredSafe
     // The walk saw the engine and the game library, not an empty registry.
     for (const char* name : {"CWidget", "CTimer", "CScenario", "CActionLogic", "CGameContentFilter", "CExtrasWidget"})
         EXPECT_TRUE(registry->FindClass(name)) << name;
+    // The feature pack's scene objects, whose events live in the group
+    // "Logic" and in the default group, and its login action's two lists.
+    for (const char* name : {"CFPAdWidget", "CFPNewsletter", "CFPServiceLoginAction"})
+        EXPECT_TRUE(registry->FindClass(name)) << name;
     EXPECT_GT(classes, 100);
     EXPECT_GT(actionLists, 20);
     EXPECT_GE(conditionLists, 2);

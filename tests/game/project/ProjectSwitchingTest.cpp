@@ -69,6 +69,9 @@
 #include "minigames/game/SwapSimilarMinigame.h"
 #include "minigames/game/MagicRitualMinigame.h"
 #include "minigames/game/SwapObjectsMinigame.h"
+#include "platform/shim/win32/MessageBox.h"
+#include "services/WindowsServices.h"
+#include "core/engine/ObjectLibrary.h"
 #include "platform/windows/IHost.h"
 #include "game/hints/HintSystem.h"
 #include "game/hints/HintCompass.h"
@@ -3052,6 +3055,40 @@ TEST_F(DemoSwitchingTest, ThePuzzleRoomsSunsetPictureExchangesNeighboursAndASkip
     for (int frame = 0; frame < 240 && CurrentName(project) != "PuzzleRoom"; ++frame)
         project.Update(1.0 / 60);
     EXPECT_EQ(CurrentName(project), "PuzzleRoom");
+}
+
+
+// --- the main menu's rate button ---------------------------------------------------------------
+
+TEST_F(DemoSwitchingTest, TheMainMenusRateButtonRunsTheNativePromptWhoseAnswerIsKept)
+{
+    // The feature pack of the game, made with its library for this root.
+    std::shared_ptr<FeaturePackObjectsLibrary> library = CreateFeaturePackLibrary(&m_root);
+    ASSERT_NE(library, nullptr);
+    m_root.RegisterObjectLibraries(library);
+    ASSERT_NE(m_root.GetFeaturePack(), nullptr);
+    // The player answers "No, thanks" (the prompt's cancel button).
+    const int32_t previous = Shim::SetScriptedDialogAnswer(Shim::IDCANCEL);
+    ASSERT_TRUE(StartDemo());
+    CProject& project = *m_project;
+    std::string never;
+    m_config->GetString(RateMyAppService::kNeverPromptAgainKey, never);
+    EXPECT_NE(never, "1");
+
+    std::shared_ptr<IHierarchyObject> rate = project.GetCurrentHierarchy()->GetRoot()->FindChild("Scene")->FindChild("RateButton");
+    ASSERT_NE(rate, nullptr);
+    ClickWidgetThroughInput(project, rate);
+    project.Update(1.0 / 60);
+    never.clear();
+    m_config->GetString(RateMyAppService::kNeverPromptAgainKey, never);
+    EXPECT_EQ(never, "1");
+    EXPECT_EQ(CurrentName(project), "MainMenu");
+
+    Shim::SetScriptedDialogAnswer(previous);
+    m_project->Shutdown(true);
+    m_project.reset();
+    library.reset();
+    m_root.ReleaseObjectLibraries();
 }
 
 } // namespace ProjectSwitchingTest_
