@@ -4,8 +4,8 @@
 // instance (1) for everything else, so that each collected item is saved
 // while the container's own "Collect"/"Achievement" reports change
 // nothing. "Collected Items" counts the "Collect"/"Item" events and travels
-// with the achievements file. It never reports itself completed, so it is
-// asked every time. Register it once per test program:
+// with the achievements file. It is completed when "Progress" reaches 1 or
+// the test says so. Register it once per test program:
 //     ORVEX_REGISTER_CLASS(TRecordingAchievement, 0) {
 //         b.Field("Collected Items", &TRecordingAchievement::m_collected);
 //     }
@@ -52,7 +52,7 @@ public:
             return answer(event);
         return item ? CAchievementContainer::kStateCompleted : CAchievementContainer::kStateInstance;
     }
-    bool IsCompleted() const override { return completed; }
+    bool IsCompleted() const override { return completed || CAchievement::IsCompleted(); }
     void PushProgress() override
     {
         ++pushes;
