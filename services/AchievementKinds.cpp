@@ -234,6 +234,37 @@ void CBasicAchievement::KeepFixed(const std::shared_ptr<IProperty>& property, co
     NotifyPropertyChanged(field);
 }
 
+void CBasicAchievement::KeepFinishFields(const std::shared_ptr<IProperty>& property, int32_t category)
+{
+    KeepFixed(property, s_typeField, m_type, GAME_EVENT_FINISH);
+    KeepFixed(property, s_attributeField, m_attribute, GAME_RESULT_NONE);
+    KeepFixed(property, s_categoryField, m_category, category);
+}
+
+int32_t CBasicAchievement::MatchFinishSteps(const std::shared_ptr<CAchievementContainer>& container,
+                                            const SProjectEventRecord& event, int32_t category, int32_t depth,
+                                            int32_t& contextDepth, bool allowSkip, bool allowRetry)
+{
+    if (m_lastState == CAchievementContainer::kStateIdle) {
+        if (event.code == GAME_EVENT_START && event.value1 == category && AcceptContext(container, event.target)) {
+            contextDepth = depth;
+            return kMatchInstance;
+        }
+        return kMatchIrrelevant;
+    }
+    if (m_lastState != CAchievementContainer::kStateInstance)
+        return kMatchBroken;
+    if (event.code == GAME_EVENT_LEAVE && contextDepth >= depth && AcceptContext(container, event.target))
+        return kMatchEnds;
+    if (event.code == GAME_EVENT_FINISH && depth == contextDepth && AcceptContext(container, event.target)) {
+        if (event.value2 == GAME_RESULT_NONE || (event.value2 == GAME_RESULT_SKIP && allowSkip) ||
+            (event.value2 == GAME_RESULT_RETRY && allowRetry))
+            return kMatchCounts;
+        return event.value2 == GAME_RESULT_CANCEL ? kMatchEnds : kMatchBroken;
+    }
+    return kNoFinishStep;
+}
+
 // --- the hidden-object finish kind ------------------------------------------------------------------
 
 CFinishHiddenObjectAchievement::CFinishHiddenObjectAchievement()
@@ -253,9 +284,7 @@ void CFinishHiddenObjectAchievement::ResetState()
 
 void CFinishHiddenObjectAchievement::OnPropertyChanged(const std::shared_ptr<IProperty>& property)
 {
-    KeepFixed(property, s_typeField, m_type, GAME_EVENT_FINISH);
-    KeepFixed(property, s_attributeField, m_attribute, GAME_RESULT_NONE);
-    KeepFixed(property, s_categoryField, m_category, GAME_SUBJECT_HIDDEN_OBJECT);
+    KeepFinishFields(property, GAME_SUBJECT_HIDDEN_OBJECT);
     CBasicAchievement::OnPropertyChanged(property);
 }
 
@@ -263,33 +292,18 @@ int32_t CFinishHiddenObjectAchievement::Match(const std::shared_ptr<CAchievement
                                               const SProjectEventRecord& event)
 {
     const int32_t depth = AchievementKindsCpp::FrameCount(container);
-    if (m_lastState == CAchievementContainer::kStateIdle) {
-        if (event.code == GAME_EVENT_START && event.value1 == GAME_SUBJECT_HIDDEN_OBJECT &&
-            AcceptContext(container, event.target)) {
-            m_contextDepth = depth;
-            // The mistakes are those of this scene: a scene finished before
-            // does not lend it its own.
-            m_mistakeCount = 0;
-            return kMatchInstance;
-        }
-        return kMatchIrrelevant;
-    }
-    if (m_lastState != CAchievementContainer::kStateInstance) {
+    const int32_t step =
+        MatchFinishSteps(container, event, GAME_SUBJECT_HIDDEN_OBJECT, depth, m_contextDepth, m_allowSkip, false);
+    // A break clears the mistakes, and so does a scene's start: the mistakes
+    // are those of this scene, a scene finished before does not lend it its
+    // own.
+    if (step == kMatchBroken || step == kMatchInstance)
         m_mistakeCount = 0;
-        return kMatchBroken;
-    }
-    if (event.code == GAME_EVENT_LEAVE && m_contextDepth >= depth && AcceptContext(container, event.target))
-        return kMatchEnds;
-    if (event.code == GAME_EVENT_FINISH && depth == m_contextDepth && AcceptContext(container, event.target)) {
-        if (event.value2 == GAME_RESULT_NONE || (event.value2 == GAME_RESULT_SKIP && m_allowSkip))
-            return kMatchCounts;
-        if (event.value2 == GAME_RESULT_CANCEL)
-            return kMatchEnds;
-        m_mistakeCount = 0;
-        return kMatchBroken;
-    }
+    if (step != kNoFinishStep)
+        return step;
     if (depth == m_contextDepth || !m_strict) {
-        if (m_allowedMistakes > 0 && AchievementKindsCpp::IsEvent(event, GAME_EVENT_MOVE, GAME_SUBJECT_ACTION, GAME_RESULT_WRONG) &&
+        if (m_allowedMistakes > 0 &&
+            AchievementKindsCpp::IsEvent(event, GAME_EVENT_MOVE, GAME_SUBJECT_ACTION, GAME_RESULT_WRONG) &&
             ++m_mistakeCount > m_allowedMistakes) {
             m_mistakeCount = 0;
             return kMatchBroken;
@@ -315,9 +329,7 @@ CFinishMiniGameAchievement::~CFinishMiniGameAchievement() = default;
 
 void CFinishMiniGameAchievement::OnPropertyChanged(const std::shared_ptr<IProperty>& property)
 {
-    KeepFixed(property, s_typeField, m_type, GAME_EVENT_FINISH);
-    KeepFixed(property, s_attributeField, m_attribute, GAME_RESULT_NONE);
-    KeepFixed(property, s_categoryField, m_category, GAME_SUBJECT_MINIGAME);
+    KeepFinishFields(property, GAME_SUBJECT_MINIGAME);
     CBasicAchievement::OnPropertyChanged(property);
 }
 
@@ -325,29 +337,14 @@ int32_t CFinishMiniGameAchievement::Match(const std::shared_ptr<CAchievementCont
                                           const SProjectEventRecord& event)
 {
     const int32_t depth = AchievementKindsCpp::FrameCount(container);
-    if (m_lastState == CAchievementContainer::kStateIdle) {
-        if (event.code == GAME_EVENT_START && event.value1 == GAME_SUBJECT_MINIGAME &&
-            AcceptContext(container, event.target)) {
-            m_contextDepth = depth;
-            return kMatchInstance;
-        }
-        return kMatchIrrelevant;
-    }
-    if (m_lastState != CAchievementContainer::kStateInstance)
-        return kMatchBroken;
-    if (event.code == GAME_EVENT_LEAVE && m_contextDepth >= depth && AcceptContext(container, event.target))
-        return kMatchEnds;
-    if (event.code == GAME_EVENT_FINISH && depth == m_contextDepth && AcceptContext(container, event.target)) {
-        if (event.value2 == GAME_RESULT_NONE || (event.value2 == GAME_RESULT_SKIP && m_allowSkip) ||
-            (event.value2 == GAME_RESULT_RETRY && m_allowRetry))
-            return kMatchCounts;
-        if (event.value2 == GAME_RESULT_CANCEL)
-            return kMatchEnds;
-        return kMatchBroken;
-    }
+    const int32_t step =
+        MatchFinishSteps(container, event, GAME_SUBJECT_MINIGAME, depth, m_contextDepth, m_allowSkip, m_allowRetry);
+    if (step != kNoFinishStep)
+        return step;
     if (depth != m_contextDepth && m_strict)
         return kMatchInstance;
-    if (!m_allowWrongMoves && AchievementKindsCpp::IsEvent(event, GAME_EVENT_MOVE, GAME_SUBJECT_ACTION, GAME_RESULT_WRONG))
+    if (!m_allowWrongMoves &&
+        AchievementKindsCpp::IsEvent(event, GAME_EVENT_MOVE, GAME_SUBJECT_ACTION, GAME_RESULT_WRONG))
         return kMatchBroken;
     if (!m_allowHints && event.value1 == GAME_SUBJECT_HINT)
         return kMatchBroken;

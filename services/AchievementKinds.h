@@ -91,9 +91,22 @@ public:
     float m_instanceStartTime = 0.0f;
 
 protected:
+    // What MatchFinishSteps answers when none of its steps applies.
+    static constexpr int32_t kNoFinishStep = -1;
+
     // Sets an event field back to the kind's fixed value, with a change
     // notice, when it was changed to another.
     void KeepFixed(const std::shared_ptr<IProperty>& property, const FieldRef& field, int32_t& member, int32_t value);
+    // The finish kinds' event fields: "Finish", "None" and their category.
+    void KeepFinishFields(const std::shared_ptr<IProperty>& property, int32_t category);
+    // The steps both finish kinds take first: idle, the category's "Start"
+    // opens an instance at the current depth (any other event is not
+    // relevant); a state other than an open instance is a break; in an
+    // instance a "Leave" at or above its depth ends it, and a "Finish" at
+    // its depth counts ("None", or "Skip" / "Retry" when allowed), ends it
+    // ("Cancel") or breaks it (anything else).
+    int32_t MatchFinishSteps(const std::shared_ptr<CAchievementContainer>& container, const SProjectEventRecord& event,
+                             int32_t category, int32_t depth, int32_t& contextDepth, bool allowSkip, bool allowRetry);
 };
 
 // Counts hidden-object scenes finished within the conditions.
