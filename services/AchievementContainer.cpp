@@ -4,6 +4,10 @@
 #include "core/rtti/ClassRegistration.h"
 #include "game/project/Project.h"
 #include "game/project/ProjectAchievements.h"
+#include "game/project/ProjectGameContent.h"
+#include "gui/widgets/Label.h"
+#include "gui/widgets/Panel.h"
+#include "scene/scenarios/Scenario.h"
 #include "services/Achievement.h"
 
 #include <algorithm>
@@ -12,31 +16,177 @@ namespace Orvex {
 
 ORVEX_REGISTER_CLASS(CAchievementContainer, 0) {
     using C = CAchievementContainer;
-    b.Field("Handled Events", &C::m_handledEvents).Desc("Game events the container has judged.");
-    b.Field("Report Changes", &C::m_reportChanges).Desc("Whether a judged event changes an achievement.");
+    b.Field("Enabled", &C::m_enabled).Desc("If set, achievements will be tracked.");
+    b.Field("Content", "Enabled In Extras", &C::m_enabledInExtras)
+        .Desc("If set, achievements will be collected in extra game content.");
+    b.Field("Achievement Presentation", "Scenario Target", &C::m_scenarioTarget)
+        .Desc("Reference to widget under whom scenario should be played.");
+    b.Field("Achievement Presentation", "Scenario", &C::m_scenario)
+        .Desc("The scenario that presents a completed achievement.");
+    b.Field("Achievement Presentation", "Title Label", &C::m_titleLabel)
+        .Desc("The label that shows the achievement's title.");
+    b.Field("Achievement Presentation", "Description Label", &C::m_descriptionLabel)
+        .Desc("The label that shows the achievement's description.");
+    b.Field("Achievement Presentation", "Completed Description Label", &C::m_completedDescriptionLabel)
+        .Desc("The label that shows the achievement's completed description.");
+    b.Field("Achievement Presentation", "Icon", &C::m_icon).Desc("The panel that shows the achievement's icon.");
+    b.Field("Achievement Presentation", "Completed Icon", &C::m_completedIcon)
+        .Desc("The panel that shows the achievement's completed icon.");
+    b.Method("PresentNextAchievement", &C::PresentNextAchievement);
+    b.Method("PresentNextAchievementEnd", &C::PresentNextAchievementEnd);
+    b.Method("DebugPresentFirstAchievement", &C::DebugPresentFirstAchievement);
 }
 
 CAchievementContainer::CAchievementContainer() = default;
 CAchievementContainer::~CAchievementContainer() = default;
 
+// --- events --------------------------------------------------------------------------------
+
+bool CAchievementContainer::IsTracking() const
+{
+    std::shared_ptr<CProject> project = GetProject();
+    const int32_t contentType = project ? project->GetGameContentType() : kNoContentType;
+    if (!m_enabled || contentType == kNoContentType)
+        return false;
+    return m_enabledInExtras || contentType != kExtraContentType;
+}
+
+void CAchievementContainer::EnterContext(const SProjectEventRecord& event)
+{
+    if (m_contextStack.empty() || m_contextStack.back().empty() || m_contextStack.back().front().category != event.value1)
+        m_contextStack.emplace_back();
+    m_contextStack.back().push_back(
+        SAchievementContextEntry{event.value1, event.target, event.delay, event.hasDelay != 0});
+    m_enterSeen = true;
+}
+
+void CAchievementContainer::LeaveContext(const SProjectEventRecord& event)
+{
+    // Only the innermost frame is searched.
+    if (m_contextStack.empty())
+        return;
+    AchievementContextFrame& frame = m_contextStack.back();
+    auto found = std::find_if(frame.begin(), frame.end(), [&event](const SAchievementContextEntry& entry) {
+        return entry.category == event.value1 && entry.object == event.target;
+    });
+    if (found == frame.end())
+        return;
+    frame.erase(found);
+    if (frame.empty())
+        m_contextStack.pop_back();
+}
+
+void CAchievementContainer::PostCompletion() const
+{
+    std::shared_ptr<CProject> project = GetProject();
+    if (const std::shared_ptr<CProject_GameContent>& content = project ? project->GetGameContent() : nullptr)
+        content->PostProjectEventTo(GAME_EVENT_COLLECT, GAME_SUBJECT_ACHIEVEMENT, content, -1.0f);
+}
+
 bool CAchievementContainer::HandleEvent(const SProjectEventRecord& event)
 {
-    m_events.push_back(event);
-    ++m_handledEvents;
-    return m_reportChanges;
+    // 1. Nothing changes while tracking is off, not even the contexts.
+    if (!IsTracking())
+        return false;
+    // 2. An entered object is on the stack before the achievements judge.
+    if (event.code == GAME_EVENT_ENTER)
+        EnterContext(event);
+    // 3. Achievements may register or withdraw while they judge.
+    auto self = std::dynamic_pointer_cast<CAchievementContainer>(GetSelf());
+    const std::vector<std::shared_ptr<CAchievement>> tracked = m_tracked;
+    // 4. Each achievement not yet completed judges the event.
+    bool completed = false;
+    for (const std::shared_ptr<CAchievement>& achievement : tracked) {
+        if (achievement->IsCompleted())
+            continue;
+        const int32_t state = achievement->HandleEvent(self, event);
+        auto [last, inserted] = m_lastStates.emplace(achievement, state);
+        // A completion counts whenever the state known before was not a
+        // completion, on the first event as well: otherwise an achievement
+        // completed by its first event would be presented but never saved.
+        if (state == kStateCompleted && (inserted || last->second != kStateCompleted)) {
+            PostCompletion();
+            completed = true;
+        }
+        last->second = state;
+        if (state == kStateCompleted)
+            m_presentationQueue.push_back(achievement);
+    }
+    // 5. A left object's frame is still there while the achievements judge.
+    if (event.code == GAME_EVENT_LEAVE)
+        LeaveContext(event);
+    // 6.
+    PresentNextAchievement();
+    // 7.
+    return completed;
 }
+
+bool CAchievementContainer::GetLastState(const std::shared_ptr<CAchievement>& achievement, int32_t& state) const
+{
+    auto found = m_lastStates.find(achievement);
+    if (found == m_lastStates.end())
+        return false;
+    state = found->second;
+    return true;
+}
+
+void CAchievementContainer::PushProgressToServices()
+{
+    const std::vector<std::shared_ptr<CAchievement>> registered = m_registered;
+    for (const std::shared_ptr<CAchievement>& achievement : registered)
+        achievement->PushProgress();
+}
+
+void CAchievementContainer::PullProgressFromServices()
+{
+    const std::vector<std::shared_ptr<CAchievement>> registered = m_registered;
+    for (const std::shared_ptr<CAchievement>& achievement : registered)
+        achievement->PullProgress();
+}
+
+// --- presentation ----------------------------------------------------------------------------
+
+// The presentation itself is not part of the container yet: the queue fills,
+// nothing is shown.
+void CAchievementContainer::PresentNextAchievement() {}
+void CAchievementContainer::PresentNextAchievementEnd() {}
+void CAchievementContainer::DebugPresentFirstAchievement() {}
+
+void CAchievementContainer::CollectFontTexts(std::vector<std::pair<std::string, std::string>>& texts)
+{
+    CHierarchyObject::CollectFontTexts(texts);
+    const std::shared_ptr<CLabel> title = m_titleLabel.lock();
+    const std::shared_ptr<CLabel> description = m_descriptionLabel.lock();
+    const std::shared_ptr<CLabel> completed = m_completedDescriptionLabel.lock();
+    const auto add = [&texts](const std::shared_ptr<CLabel>& label, const std::string& text) {
+        if (label && !label->GetFontName().empty())
+            texts.emplace_back(label->GetFontName(), text);
+    };
+    for (const std::shared_ptr<CAchievement>& achievement : m_registered) {
+        add(title, achievement->GetTitle());
+        add(description, achievement->GetDescription());
+        add(completed, achievement->GetCompletedDescription());
+    }
+}
+
+// --- the lists ---------------------------------------------------------------------------------
 
 void CAchievementContainer::AddAchievement(const std::shared_ptr<CAchievement>& achievement)
 {
-    if (achievement)
-        m_achievements.push_back(achievement);
+    if (!achievement)
+        return;
+    m_registered.push_back(achievement);
+    if (achievement->IsAttached())
+        m_tracked.push_back(achievement);
 }
 
 void CAchievementContainer::RemoveAchievement(const std::shared_ptr<CAchievement>& achievement)
 {
-    m_achievements.erase(std::remove(m_achievements.begin(), m_achievements.end(), achievement),
-                         m_achievements.end());
+    m_registered.erase(std::remove(m_registered.begin(), m_registered.end(), achievement), m_registered.end());
+    m_tracked.erase(std::remove(m_tracked.begin(), m_tracked.end(), achievement), m_tracked.end());
 }
+
+// --- registration with the project ---------------------------------------------------------------
 
 std::shared_ptr<CProject_Achievements> CAchievementContainer::GetAchievementsPart() const
 {

@@ -1,37 +1,83 @@
 // CAchievementContainer: the object of the achievements hierarchy that
 // holds the game's achievements and judges the game events for them.
 //
-// This is the least the project's achievements part needs until the
-// achievements themselves exist: the container registers with the part,
-// records every event it is handed and counts it in "Handled Events" (a
-// stored property, so the count travels with the user's achievements
-// file), and answers "Report Changes" for whether an achievement changed.
 // The achievements below it register with it (AddAchievement) and withdraw
-// (RemoveAchievement); it keeps them in registration order.
+// (RemoveAchievement); those attached to a hierarchy when they register are
+// tracked, and every game event goes to them. The project's achievements
+// part hands the events over once per frame (HandleEvent). The container
+// keeps a stack of contexts (where the player is: each frame a list of the
+// entered objects of one category), lets every tracked achievement that is
+// not completed judge the event, remembers each one's last answer, reports a
+// new completion to the game as a "Collect"/"Achievement" event of its own
+// and queues the completed achievement for presentation.
+//
+// Nothing of the run-time state is saved: a container loaded anew starts
+// with empty lists, queue, stack and map.
 #pragma once
 
+#include "core/rtti/Reference.h"
 #include "scene/hierarchy/HierarchyObject.h"
 #include "services/IAchievementContainer.h"
 
 #include <cstdint>
+#include <deque>
+#include <map>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace Orvex {
 
 class CAchievement;
+class CLabel;
+class CPanel;
 class CProject_Achievements;
+class CScenario;
+class CWidget;
+
+// One entered context: the leading fields of the "Enter" event.
+struct SAchievementContextEntry {
+    int32_t category = 0;
+    std::shared_ptr<CHierarchyObject> object; // may be empty
+    float time = 0.0f;
+    bool timeSet = false;
+};
+// The entries of one category entered one after the other.
+using AchievementContextFrame = std::vector<SAchievementContextEntry>;
+// Outermost frame first.
+using AchievementContextStack = std::vector<AchievementContextFrame>;
 
 class CAchievementContainer : public CHierarchyObject, public IAchievementContainer {
     ORVEX_CLASS(CAchievementContainer, CHierarchyObject)
 public:
+    // The achievement state codes: an instance is open, nothing pending,
+    // completed by this event.
+    static constexpr int32_t kStateInstance = 1;
+    static constexpr int32_t kStateIdle = 3;
+    static constexpr int32_t kStateCompleted = 5;
+    // The content type of the extra game content, and of no game content.
+    static constexpr int32_t kExtraContentType = 2;
+    static constexpr int32_t kNoContentType = 4;
+
     CAchievementContainer();
     ~CAchievementContainer() override;
 
-    // --- IAchievementContainer --------------------------------------------------
+    // --- events --------------------------------------------------------------------
+    // Judges one event (see the steps in the source); true when some
+    // achievement was completed by it.
     bool HandleEvent(const SProjectEventRecord& event) override;
-    void PushProgressToServices() override { ++m_pushCount; }
-    void PullProgressFromServices() override { ++m_pullCount; }
+    // Every registered achievement hands its progress to its services /
+    // takes it back, in list order.
+    void PushProgressToServices() override;
+    void PullProgressFromServices() override;
+    virtual const AchievementContextStack& GetContextStack() const { return m_contextStack; }
+    virtual const std::vector<std::shared_ptr<CAchievement>>& GetTrackedAchievements() const { return m_tracked; }
+
+    // --- presentation (bound methods) -----------------------------------------------
+    void PresentNextAchievement();
+    void PresentNextAchievementEnd();
+    void DebugPresentFirstAchievement();
 
     // --- scene-object slots -------------------------------------------------------
     // Registers with the project's achievements part when attached outside
@@ -41,33 +87,58 @@ public:
     // Withdraws from the part (when it is the part's container), then
     // detaches.
     void DetachFromHierarchy() override;
+    // The base's pairs, then per registered achievement its title,
+    // description and completed description with the fonts of the
+    // presentation's labels (those that resolve and name a font).
+    void CollectFontTexts(std::vector<std::pair<std::string, std::string>>& texts) override;
 
     // The project's achievements part: the owning hierarchy's project's;
     // empty when one of them is missing.
     std::shared_ptr<CProject_Achievements> GetAchievementsPart() const;
     void RegisterWithProject();
 
-    // Appends the achievement to the registered list.
+    // Appends the achievement to the registered list, and to the tracked
+    // list when it is attached to a hierarchy.
     void AddAchievement(const std::shared_ptr<CAchievement>& achievement);
-    // Takes every entry of that very achievement out of the list; the others
-    // keep their order.
+    // Takes that very achievement out of both lists; the others keep their
+    // order.
     void RemoveAchievement(const std::shared_ptr<CAchievement>& achievement);
-    const std::vector<std::shared_ptr<CAchievement>>& GetAchievements() const { return m_achievements; }
-
-    // What the container was handed, in order.
-    const std::vector<SProjectEventRecord>& GetHandledEvents() const { return m_events; }
-    int32_t GetPushCount() const { return m_pushCount; }
-    int32_t GetPullCount() const { return m_pullCount; }
+    // The registered list, in registration order.
+    const std::vector<std::shared_ptr<CAchievement>>& GetAchievements() const { return m_registered; }
+    // Completed achievements waiting to be presented, oldest first.
+    const std::deque<std::shared_ptr<CAchievement>>& GetPresentationQueue() const { return m_presentationQueue; }
+    // The state the achievement answered last; false when it has not been
+    // asked yet.
+    bool GetLastState(const std::shared_ptr<CAchievement>& achievement, int32_t& state) const;
+    bool IsPresenting() const { return m_presenting; }
+    bool HasSeenEnter() const { return m_enterSeen; }
 
     // Reflected.
-    int32_t m_handledEvents = 0;
-    bool m_reportChanges = true;
+    bool m_enabled = true;
+    bool m_enabledInExtras = false;
+    reference_ptr<CWidget> m_scenarioTarget;
+    reference_ptr<CScenario> m_scenario;
+    reference_ptr<CLabel> m_titleLabel;
+    reference_ptr<CLabel> m_descriptionLabel;
+    reference_ptr<CLabel> m_completedDescriptionLabel;
+    reference_ptr<CPanel> m_icon;
+    reference_ptr<CPanel> m_completedIcon;
 
 private:
-    std::vector<SProjectEventRecord> m_events;
-    std::vector<std::shared_ptr<CAchievement>> m_achievements;
-    int32_t m_pushCount = 0;
-    int32_t m_pullCount = 0;
+    // Step 1: events count only while tracking is on in the current content.
+    bool IsTracking() const;
+    void EnterContext(const SProjectEventRecord& event);
+    void LeaveContext(const SProjectEventRecord& event);
+    // Posts "Collect"/"Achievement" for the current game content.
+    void PostCompletion() const;
+
+    std::vector<std::shared_ptr<CAchievement>> m_registered;
+    std::vector<std::shared_ptr<CAchievement>> m_tracked;
+    std::deque<std::shared_ptr<CAchievement>> m_presentationQueue;
+    AchievementContextStack m_contextStack;
+    std::map<std::shared_ptr<CAchievement>, int32_t> m_lastStates;
+    bool m_presenting = false;
+    bool m_enterSeen = false;
 };
 
 } // namespace Orvex

@@ -5,6 +5,7 @@
 #include "core/engine/ProjectEventRecord.h"
 #include "game/logic/ActionLogic.h"
 #include "game/project/ProjectAchievements.h"
+#include "services/RecordingAchievement.h"
 
 #include <filesystem>
 
@@ -27,7 +28,8 @@ protected:
                {"Extras", "CProject_GameContent", {{"Content Type", "2"}}},
                {"Extras/X", "CProject_Location", {{"Filename", "x.map"}}}},
               {{"menu.map", {{"Menu", "CHierarchyObject2D", {}}, finishAll}},
-               {"ach.map", {{"Container", "CAchievementContainer", {}}}},
+               {"ach.map",
+                {{"Container", "CAchievementContainer", {}}, {"Container/Recorder", "TRecordingAchievement", {}}}},
                {"a.map", {{"SceneA", "CHierarchyObject2D", {}}, finish, finishAll}},
                {"x.map", {{"SceneX", "CHierarchyObject2D", {}}, finishAll}}});
         m_project->recordEvents = false;
@@ -148,6 +150,33 @@ TEST_F(FinishedGameTest, WithoutAContentTheStepsTakenStayAndWithoutAProfileNothi
     const SProjectEventRecord posted = LastQueued();
     EXPECT_EQ(posted.code, GAME_EVENT_FINISH);
     EXPECT_FLOAT_EQ(posted.delay, 0.0f);
+}
+
+TEST_F(FinishedGameTest, TheAchievementsAreToldOfTheGameLoadedAndFinishedThroughTheProjectsQueue)
+{
+    BuildGame();
+    ResumeFromSave("A", "Save_01");
+    std::shared_ptr<CProject_GameContent> main = Content("Main");
+    std::shared_ptr<CActionLogic> action = Action("Finish");
+    ASSERT_NE(action, nullptr);
+    EXPECT_TRUE(action->Fire());
+    m_project->Update(1.0 / 60);
+
+    std::shared_ptr<CHierarchy> achievements = m_part->GetAchievementsHierarchy();
+    auto recorder = std::dynamic_pointer_cast<TRecordingAchievement>(achievements->FindObject("Container.Recorder"));
+    ASSERT_NE(recorder, nullptr);
+    std::vector<SProjectEventRecord> game;
+    for (const SProjectEventRecord& event : recorder->Events())
+        if (event.value1 == GAME_SUBJECT_GAME)
+            game.push_back(event);
+    // The resumed save entered the content; the action finished it.
+    ASSERT_GE(game.size(), 2u);
+    const SProjectEventRecord& entered = game[game.size() - 2];
+    EXPECT_EQ(entered.code, GAME_EVENT_ENTER);
+    EXPECT_EQ(entered.target, main);
+    EXPECT_EQ(game.back().code, GAME_EVENT_FINISH);
+    EXPECT_EQ(game.back().value2, GAME_RESULT_NONE);
+    EXPECT_EQ(game.back().target, action);
 }
 
 } // namespace PlayerFinishedGameActionTest_

@@ -10,6 +10,7 @@
 #include "services/AchievementContainer.h"
 #include "services/AchievementService.h"
 #include "services/IFeaturePack.h"
+#include "services/RecordingAchievement.h"
 #include "services/TestFeaturePack.h"
 
 #include <atomic>
@@ -18,6 +19,11 @@
 #include <thread>
 
 namespace Orvex {
+
+ORVEX_REGISTER_CLASS(TRecordingAchievement, 0) {
+    b.Field("Collected Items", &TRecordingAchievement::m_collected);
+}
+
 namespace ProjectAchievementsTest_ {
 
 using namespace GameContentTestSupport;
@@ -91,7 +97,8 @@ protected:
                {"Main", "CProject_GameContent", {}},
                {"Main/A", "CProject_Location", {{"Filename", "a.map"}}}},
               {{"menu.map", {{"Menu", "CHierarchyObject2D", {}}}},
-               {"ach.map", {{"Container", "CAchievementContainer", {}}}},
+               {"ach.map",
+                {{"Container", "CAchievementContainer", {}}, {"Container/Recorder", "TRecordingAchievement", {}}}},
                {"a.map", {{"SceneA", "CHierarchyObject2D", {}}}}});
         // Everything reaches the project's own part from here on.
         m_project->recordEvents = false;
@@ -103,14 +110,25 @@ protected:
     {
         return m_project->GetHierarchyForEntry(EntryOf(entry));
     }
-    std::shared_ptr<CAchievementContainer> Container()
+    // The recording achievement of the loaded achievements.
+    std::shared_ptr<TRecordingAchievement> Recorder()
     {
         std::shared_ptr<CHierarchy> h = m_part->GetAchievementsHierarchy();
         // (GetRoot would make an empty hierarchy a root.)
         std::shared_ptr<IHierarchyObject> root = h && h->HasRoot() ? h->GetRoot() : nullptr;
-        return std::dynamic_pointer_cast<CAchievementContainer>(root ? root->FindChild("Container") : nullptr);
+        std::shared_ptr<IHierarchyObject> container = root ? root->FindChild("Container") : nullptr;
+        return std::dynamic_pointer_cast<TRecordingAchievement>(container ? container->FindChild("Recorder") : nullptr);
     }
-    int32_t Handled() { return Container() ? Container()->m_handledEvents : -1; }
+    // The items the achievements counted.
+    int32_t Handled() { return Recorder() ? Recorder()->m_collected : -1; }
+    // The achievements judge only inside a game content: the player goes
+    // into the main game's location.
+    void EnterGame()
+    {
+        m_project->JumpTo(EntryOf("A"));
+        Frames(3);
+        ASSERT_NE(m_project->GetGameContent(), nullptr);
+    }
     std::shared_ptr<IProfile> Player(const std::string& name)
     {
         std::shared_ptr<IProfile> profile = Profiles()->FindProfileByName(name);
@@ -140,9 +158,10 @@ protected:
         const std::string text(std::istreambuf_iterator<char>(in), {});
         h->LoadDocumentNode(ParseXML(text.data(), text.size()), true);
         std::shared_ptr<IHierarchyObject> root = h->GetRoot();
-        auto container =
-            std::dynamic_pointer_cast<CAchievementContainer>(root ? root->FindChild("Container") : nullptr);
-        return container ? container->m_handledEvents : -1;
+        std::shared_ptr<IHierarchyObject> container = root ? root->FindChild("Container") : nullptr;
+        auto recorder =
+            std::dynamic_pointer_cast<TRecordingAchievement>(container ? container->FindChild("Recorder") : nullptr);
+        return recorder ? recorder->m_collected : -1;
     }
 
     std::shared_ptr<TServices> m_services = std::make_shared<TServices>();
@@ -320,8 +339,9 @@ TEST_F(AchievementsTest, SwitchingProfilesSavesTheOldUsersFileAndLoadsTheNewUser
     Activate("Ann");
     Frames(1);
     EXPECT_EQ(m_part->GetStoredUserId(), "Ann");
-    ASSERT_NE(Container(), nullptr);
-    EXPECT_EQ(Container()->GetPushCount(), 1);
+    ASSERT_NE(Recorder(), nullptr);
+    EXPECT_EQ(Recorder()->pushes, 1);
+    EnterGame();
     Post(3);
     Frames(1);
     EXPECT_EQ(Handled(), 3);
@@ -329,14 +349,14 @@ TEST_F(AchievementsTest, SwitchingProfilesSavesTheOldUsersFileAndLoadsTheNewUser
     EXPECT_EQ(StoredCount("Ann"), 3);
 
     // Earned but not yet saved when the switch comes.
-    Container()->m_handledEvents = 4;
+    Recorder()->m_collected = 4;
     Activate("Bob");
     Frames(1);
     EXPECT_EQ(m_part->GetStoredUserId(), "Bob");
     EXPECT_EQ(StoredCount("Ann"), 4);
     EXPECT_FALSE(HasFile("Bob"));
     EXPECT_EQ(Handled(), 0) << "Bob starts from the authored achievements";
-    EXPECT_EQ(Container()->GetPushCount(), 1);
+    EXPECT_EQ(Recorder()->pushes, 1);
     Post(1);
     Frames(1);
     EXPECT_EQ(StoredCount("Bob"), 1);
@@ -356,6 +376,7 @@ TEST_F(AchievementsTest, ADamagedFileStartsFromTheAuthoredAchievements)
     BuildGame();
     Activate("Ann");
     Frames(1);
+    EnterGame();
     Post(2);
     Frames(1);
     ASSERT_EQ(StoredCount("Ann"), 2);
@@ -365,7 +386,7 @@ TEST_F(AchievementsTest, ADamagedFileStartsFromTheAuthoredAchievements)
     Activate("Ann");
     Frames(1);
     EXPECT_EQ(Handled(), 0);
-    EXPECT_NE(Container(), nullptr);
+    EXPECT_NE(Recorder(), nullptr);
 }
 
 TEST_F(AchievementsTest, DeletingAProfileDeletesItsFileAndForTheCurrentUserClearsTheAchievements)
@@ -373,6 +394,7 @@ TEST_F(AchievementsTest, DeletingAProfileDeletesItsFileAndForTheCurrentUserClear
     BuildGame();
     Activate("Bob");
     Frames(1);
+    EnterGame();
     Post(1);
     Frames(1);
     Activate("Ann");
@@ -408,9 +430,10 @@ TEST_F(AchievementsTest, ChangingPrimaryTypeSavesUnderTheOldUserFirstThenLoadsTh
     m_services->providers[1] = provider;
     Activate("Ann");
     Frames(1);
+    EnterGame();
     Post(2);
     Frames(1);
-    Container()->m_handledEvents = 5;
+    Recorder()->m_collected = 5;
 
     // A service that keeps the achievements itself: the authored ones, and
     // nothing written for its user.
@@ -419,8 +442,8 @@ TEST_F(AchievementsTest, ChangingPrimaryTypeSavesUnderTheOldUserFirstThenLoadsTh
     EXPECT_EQ(m_part->GetStoredUserId(), "svc-user");
     EXPECT_TRUE(m_part->IsServiceUser());
     EXPECT_EQ(Handled(), 0);
-    EXPECT_EQ(Container()->GetPushCount(), 1);
-    EXPECT_EQ(Container()->GetPullCount(), 1);
+    EXPECT_EQ(Recorder()->pushes, 1);
+    EXPECT_EQ(Recorder()->pulls, 1);
     Post(1);
     Frames(1);
     EXPECT_EQ(Handled(), 1);
@@ -459,6 +482,7 @@ TEST_F(AchievementsTest, WithThisPlatformsFeaturePackNoServiceIsActiveAndTheAchF
     Frames(1);
     EXPECT_EQ(m_part->GetStoredUserId(), "Ann");
     EXPECT_FALSE(m_part->IsServiceUser());
+    EnterGame();
     Post(2);
     Frames(1);
     EXPECT_EQ(StoredCount("Ann"), 2);

@@ -1863,7 +1863,8 @@ TEST_F(DemoSwitchingTest, AtTheFirstStartANameIsAskedForAndTheListCreatesChooses
     EXPECT_EQ(top(), nullptr);
     EXPECT_EQ(names(), std::vector<std::string>{player});
 
-    // The profile folder holds the one player left.
+    // The profile folder holds the one player left, with the achievements
+    // of that player and of the time before there was any.
     std::filesystem::path folder;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(m_folder / "data"))
         if (entry.path().filename() == "GlobalProfile.prf")
@@ -1872,7 +1873,10 @@ TEST_F(DemoSwitchingTest, AtTheFirstStartANameIsAskedForAndTheListCreatesChooses
     std::set<std::string> files;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
         files.insert(entry.path().filename().string());
-    EXPECT_EQ(files, (std::set<std::string>{"GlobalProfile.prf", "Profile_01.prf"}));
+    EXPECT_EQ(files, (std::set<std::string>{"GlobalProfile.prf", "Profile_01.prf",
+                                            CProject_Achievements::AchievementsFileName(player),
+                                            CProject_Achievements::AchievementsFileName(
+                                                CProject_Achievements::kDefaultUserId)}));
     CProfile kept;
     ASSERT_TRUE(kept.Load((folder / "Profile_01.prf").string()));
     EXPECT_EQ(kept.GetName(), player);
