@@ -81,6 +81,7 @@ inline float PositionFraction(uint64_t position)
 struct SVectorSets {
     bool avx2 = false;
     bool avx512 = false;
+    bool avx512bw = false;
 };
 
 const SVectorSets& VectorSets()
@@ -90,6 +91,7 @@ const SVectorSets& VectorSets()
         SVectorSets found;
         found.avx2 = __builtin_cpu_supports("avx2") != 0;
         found.avx512 = __builtin_cpu_supports("avx512f") != 0;
+        found.avx512bw = found.avx512 && __builtin_cpu_supports("avx512bw") != 0;
         return found;
     }();
     return sets;
@@ -330,6 +332,82 @@ struct SoundMixer {
         }
         return pos;
     }
+
+    // MixOcts16 with sixteen output frames at a time from the 32 source
+    // frames from the group's first frame on, which must lie inside the
+    // buffer. Each of the sixteen frames is blended once in its own lane
+    // (left and right apart for stereo), and only the blends are spread to
+    // the interleaved sums; every lane's arithmetic is MixOcts16's, so both
+    // give the same values.
+    template <int Channels>
+    __attribute__((target("avx512f,avx512bw"))) static uint64_t MixSixteens16(const uint8_t* data, uint64_t pos,
+                                                                              uint64_t step, float* out,
+                                                                              uint32_t groups, float gainLeft,
+                                                                              float gainRight)
+    {
+        const int16_t* s = reinterpret_cast<const int16_t*>(data);
+        const __m512 gains = _mm512_setr_ps(gainLeft, gainRight, gainLeft, gainRight, gainLeft, gainRight, gainLeft,
+                                            gainRight, gainLeft, gainRight, gainLeft, gainRight, gainLeft, gainRight,
+                                            gainLeft, gainRight);
+        const __m512 halfFraction = _mm512_set1_ps(1.0f / 2147483648.0f);
+        const auto q = [step](uint64_t k) { return static_cast<int64_t>(k * step); };
+        const __m512i lowSteps = _mm512_setr_epi64(q(0), q(1), q(2), q(3), q(4), q(5), q(6), q(7));
+        const __m512i highSteps = _mm512_setr_epi64(q(8), q(9), q(10), q(11), q(12), q(13), q(14), q(15));
+        const __m512i fractionMask = _mm512_set1_epi64(0xFFFFFFFF);
+        // The whole frames and the fractions of the sixteen positions, from
+        // the 32-bit halves of the two vectors of 64-bit positions.
+        const __m512i wholePick = _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31);
+        const __m512i fractionPick = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+        // Frames 0..7 and 8..15 of the group as left, right pairs.
+        const __m512i spreadLow = _mm512_setr_epi32(0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
+        const __m512i spreadHigh = _mm512_setr_epi32(8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31);
+        // The low 16 bits of a 32-bit lane, sign extended, as the sum of
+        // products with 1 and 0.
+        const __m512i lowWord = _mm512_set1_epi32(1);
+        const __m512i one = _mm512_set1_epi32(1);
+        const uint64_t groupStep = 16 * step;
+        for (uint32_t g = 0; g < groups; ++g) {
+            const size_t base = static_cast<size_t>(pos >> 32);
+            const __m512i from = _mm512_and_si512(_mm512_set1_epi64(static_cast<int64_t>(pos)), fractionMask);
+            const __m512i relLow = _mm512_add_epi64(from, lowSteps);
+            const __m512i relHigh = _mm512_add_epi64(from, highSteps);
+            const __m512i offsets = _mm512_permutex2var_epi32(relLow, wholePick, relHigh);
+            const __m512i fractions = _mm512_permutex2var_epi32(relLow, fractionPick, relHigh);
+            const __m512 f = _mm512_mul_ps(_mm512_cvtepi32_ps(_mm512_srli_epi32(fractions, 1)), halfFraction);
+            const __m512i nextOffsets = _mm512_add_epi32(offsets, one);
+            __m512 blendedLeft, blendedRight;
+            if constexpr (Channels == 2) {
+                // A frame is one 32-bit lane: left in the low half.
+                const __m512i near = _mm512_loadu_si512(s + 2 * base);
+                const __m512i far = _mm512_loadu_si512(s + 2 * base + 32);
+                const __m512i firsts = _mm512_permutex2var_epi32(near, offsets, far);
+                const __m512i seconds = _mm512_permutex2var_epi32(near, nextOffsets, far);
+                const __m512 firstLeft = _mm512_cvtepi32_ps(_mm512_madd_epi16(firsts, lowWord));
+                const __m512 secondLeft = _mm512_cvtepi32_ps(_mm512_madd_epi16(seconds, lowWord));
+                const __m512 firstRight = _mm512_cvtepi32_ps(_mm512_srai_epi32(firsts, 16));
+                const __m512 secondRight = _mm512_cvtepi32_ps(_mm512_srai_epi32(seconds, 16));
+                blendedLeft = _mm512_add_ps(firstLeft, _mm512_mul_ps(_mm512_sub_ps(secondLeft, firstLeft), f));
+                blendedRight = _mm512_add_ps(firstRight, _mm512_mul_ps(_mm512_sub_ps(secondRight, firstRight), f));
+            } else {
+                // A word permute puts each frame's sample in the low half
+                // of its lane.
+                const __m512i window = _mm512_loadu_si512(s + base);
+                const __m512 first =
+                    _mm512_cvtepi32_ps(_mm512_madd_epi16(_mm512_permutexvar_epi16(offsets, window), lowWord));
+                const __m512 second =
+                    _mm512_cvtepi32_ps(_mm512_madd_epi16(_mm512_permutexvar_epi16(nextOffsets, window), lowWord));
+                blendedLeft = _mm512_add_ps(first, _mm512_mul_ps(_mm512_sub_ps(second, first), f));
+                blendedRight = blendedLeft;
+            }
+            float* o = out + 32 * static_cast<size_t>(g);
+            const __m512 low = _mm512_permutex2var_ps(blendedLeft, spreadLow, blendedRight);
+            const __m512 high = _mm512_permutex2var_ps(blendedLeft, spreadHigh, blendedRight);
+            _mm512_storeu_ps(o, _mm512_add_ps(_mm512_loadu_ps(o), _mm512_mul_ps(low, gains)));
+            _mm512_storeu_ps(o + 16, _mm512_add_ps(_mm512_loadu_ps(o + 16), _mm512_mul_ps(high, gains)));
+            pos += groupStep;
+        }
+        return pos;
+    }
 #pragma GCC diagnostic pop
 #endif
 
@@ -383,6 +461,12 @@ struct SoundMixer {
                     // from each group's first frame, enough for steps below
                     // two frames.
                     const bool wideStep = step < (uint64_t{2} << 32);
+                    if (wideStep && DSoundCpp::VectorSets().avx512bw) {
+                        const uint32_t groups = GroupsInside(pos, step, count, 16, run - k);
+                        pos = MixSixteens16<Channels>(data, pos, step, o + 2 * static_cast<size_t>(k), groups,
+                                                      gainLeft, gainRight);
+                        k += 16 * groups;
+                    }
                     if (wideStep && DSoundCpp::VectorSets().avx512) {
                         const uint32_t octs = GroupsInside(pos, step, count, 8, run - k);
                         pos = MixOcts16<Channels>(data, pos, step, o + 2 * static_cast<size_t>(k), octs, gainLeft,
