@@ -68,6 +68,8 @@ constexpr uint64_t kCatchUpChunk = 1u << 24;
 // The mixer sums this many output frames at a time for all its voices, so
 // the sums stay in the first-level cache.
 constexpr uint32_t kMixChunkFrames = 1024;
+// How far ahead of the samples they read the wide paths ask for samples.
+constexpr size_t kPrefetchSamples = 640;
 
 // The fraction of a 32.32 position as a float; the low bit is dropped so the
 // vector paths, which convert signed 32-bit lanes, give the same value.
@@ -368,6 +370,8 @@ struct SoundMixer {
         const uint64_t groupStep = 16 * step;
         for (uint32_t g = 0; g < groups; ++g) {
             const size_t base = static_cast<size_t>(pos >> 32);
+            // The samples a few groups on, into the first-level cache.
+            __builtin_prefetch(s + Channels * base + DSoundCpp::kPrefetchSamples, 0, 3);
             const __m512i from = _mm512_and_si512(_mm512_set1_epi64(static_cast<int64_t>(pos)), fractionMask);
             const __m512i relLow = _mm512_add_epi64(from, lowSteps);
             const __m512i relHigh = _mm512_add_epi64(from, highSteps);
