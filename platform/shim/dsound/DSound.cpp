@@ -287,6 +287,13 @@ struct SoundMixer {
     // vector that its flow analysis takes for uninitialized.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+    // The left and right gains over the 16 lanes of interleaved frames.
+    __attribute__((target("avx512f"))) static __m512 StereoGains512(float gainLeft, float gainRight)
+    {
+        return _mm512_setr_ps(gainLeft, gainRight, gainLeft, gainRight, gainLeft, gainRight, gainLeft, gainRight,
+                              gainLeft, gainRight, gainLeft, gainRight, gainLeft, gainRight, gainLeft, gainRight);
+    }
+
     // MixQuads16 with eight output frames at a time from sixteen source
     // frames; the sixteen frames from every group's first frame must lie
     // inside the buffer.
@@ -296,9 +303,7 @@ struct SoundMixer {
                                                                   float gainRight)
     {
         const int16_t* s = reinterpret_cast<const int16_t*>(data);
-        const __m512 gains = _mm512_setr_ps(gainLeft, gainRight, gainLeft, gainRight, gainLeft, gainRight, gainLeft,
-                                            gainRight, gainLeft, gainRight, gainLeft, gainRight, gainLeft, gainRight,
-                                            gainLeft, gainRight);
+        const __m512 gains = StereoGains512(gainLeft, gainRight);
         const __m512 halfFraction = _mm512_set1_ps(1.0f / 2147483648.0f);
         const auto q = [step](uint64_t k) { return static_cast<int64_t>(k * step); };
         const __m512i laneSteps = _mm512_setr_epi64(q(0), q(1), q(2), q(3), q(4), q(5), q(6), q(7));
@@ -348,9 +353,7 @@ struct SoundMixer {
                                                                               float gainRight)
     {
         const int16_t* s = reinterpret_cast<const int16_t*>(data);
-        const __m512 gains = _mm512_setr_ps(gainLeft, gainRight, gainLeft, gainRight, gainLeft, gainRight, gainLeft,
-                                            gainRight, gainLeft, gainRight, gainLeft, gainRight, gainLeft, gainRight,
-                                            gainLeft, gainRight);
+        const __m512 gains = StereoGains512(gainLeft, gainRight);
         const __m512 halfFraction = _mm512_set1_ps(1.0f / 2147483648.0f);
         const auto q = [step](uint64_t k) { return static_cast<int64_t>(k * step); };
         const __m512i lowSteps = _mm512_setr_epi64(q(0), q(1), q(2), q(3), q(4), q(5), q(6), q(7));
