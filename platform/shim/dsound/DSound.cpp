@@ -346,7 +346,12 @@ struct SoundMixer {
     // (left and right apart for stereo), and only the blends are spread to
     // the interleaved sums; every lane's arithmetic is MixOcts16's, so both
     // give the same values.
-    template <int Channels>
+    //
+    // Periodic: sixteen steps make whole frames (steps of 1, 1/2, 3/4 ...
+    // frames, as for buffers at the output's rate or half of it), so every
+    // group has the same fractions and the same offsets from its first
+    // frame, worked out once.
+    template <int Channels, bool Periodic>
     __attribute__((target("avx512f,avx512bw"))) static uint64_t MixSixteens16(const uint8_t* data, uint64_t pos,
                                                                               uint64_t step, float* out,
                                                                               uint32_t groups, float gainLeft,
@@ -371,17 +376,23 @@ struct SoundMixer {
         const __m512i lowWord = _mm512_set1_epi32(1);
         const __m512i one = _mm512_set1_epi32(1);
         const uint64_t groupStep = 16 * step;
+        __m512i offsets = _mm512_setzero_si512();
+        __m512i nextOffsets = offsets;
+        __m512 f = _mm512_setzero_ps();
         for (uint32_t g = 0; g < groups; ++g) {
             const size_t base = static_cast<size_t>(pos >> 32);
             // The samples a few groups on, into the first-level cache.
             __builtin_prefetch(s + Channels * base + DSoundCpp::kPrefetchSamples, 0, 3);
-            const __m512i from = _mm512_and_si512(_mm512_set1_epi64(static_cast<int64_t>(pos)), fractionMask);
-            const __m512i relLow = _mm512_add_epi64(from, lowSteps);
-            const __m512i relHigh = _mm512_add_epi64(from, highSteps);
-            const __m512i offsets = _mm512_permutex2var_epi32(relLow, wholePick, relHigh);
-            const __m512i fractions = _mm512_permutex2var_epi32(relLow, fractionPick, relHigh);
-            const __m512 f = _mm512_mul_ps(_mm512_cvtepi32_ps(_mm512_srli_epi32(fractions, 1)), halfFraction);
-            const __m512i nextOffsets = _mm512_add_epi32(offsets, one);
+            if (!Periodic || g == 0) {
+                const __m512i from =
+                    _mm512_and_si512(_mm512_set1_epi64(static_cast<int64_t>(pos)), fractionMask);
+                const __m512i relLow = _mm512_add_epi64(from, lowSteps);
+                const __m512i relHigh = _mm512_add_epi64(from, highSteps);
+                offsets = _mm512_permutex2var_epi32(relLow, wholePick, relHigh);
+                const __m512i fractions = _mm512_permutex2var_epi32(relLow, fractionPick, relHigh);
+                f = _mm512_mul_ps(_mm512_cvtepi32_ps(_mm512_srli_epi32(fractions, 1)), halfFraction);
+                nextOffsets = _mm512_add_epi32(offsets, one);
+            }
             __m512 blendedLeft, blendedRight;
             if constexpr (Channels == 2) {
                 // A frame is one 32-bit lane: left in the low half.
@@ -470,8 +481,10 @@ struct SoundMixer {
                     const bool wideStep = step < (uint64_t{2} << 32);
                     if (wideStep && DSoundCpp::VectorSets().avx512bw) {
                         const uint32_t groups = GroupsInside(pos, step, count, 16, run - k);
-                        pos = MixSixteens16<Channels>(data, pos, step, o + 2 * static_cast<size_t>(k), groups,
-                                                      gainLeft, gainRight);
+                        float* at = o + 2 * static_cast<size_t>(k);
+                        pos = static_cast<uint32_t>(16 * step) == 0
+                                  ? MixSixteens16<Channels, true>(data, pos, step, at, groups, gainLeft, gainRight)
+                                  : MixSixteens16<Channels, false>(data, pos, step, at, groups, gainLeft, gainRight);
                         k += 16 * groups;
                     }
                     if (wideStep && DSoundCpp::VectorSets().avx512) {
