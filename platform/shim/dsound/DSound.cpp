@@ -236,7 +236,9 @@ struct SoundMixer {
     // from them. The eight frames from every group's first frame must lie
     // inside the buffer. The arithmetic is the two-frame path's, so both give
     // the same values. Answers the position after the frames.
-    template <int Channels>
+    // Periodic: four steps make whole frames, so every group has the same
+    // fractions and offsets from its first frame, worked out once.
+    template <int Channels, bool Periodic>
     __attribute__((target("avx2"))) static uint64_t MixQuads16(const uint8_t* data, uint64_t pos, uint64_t step,
                                                                 float* out, uint32_t quads, float gainLeft,
                                                                 float gainRight)
@@ -249,14 +251,18 @@ struct SoundMixer {
                                                      static_cast<int64_t>(3 * step));
         const __m256i fractionMask = _mm256_set1_epi64x(0xFFFFFFFF);
         const uint64_t quadStep = 4 * step;
+        __m256i rel = _mm256_setzero_si256();
+        __m256 f = _mm256_setzero_ps();
         for (uint32_t q = 0; q < quads; ++q) {
             const size_t base = static_cast<size_t>(pos >> 32);
-            // Each lane's position from the group's first frame: whole frames
-            // in the high half, the fraction in the low half.
-            const __m256i rel = _mm256_add_epi64(
-                _mm256_and_si256(_mm256_set1_epi64x(static_cast<int64_t>(pos)), fractionMask), laneSteps);
-            const __m256i fractions = _mm256_shuffle_epi32(rel, _MM_SHUFFLE(2, 2, 0, 0));
-            const __m256 f = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_srli_epi32(fractions, 1)), halfFraction);
+            if (!Periodic || q == 0) {
+                // Each lane's position from the group's first frame: whole
+                // frames in the high half, the fraction in the low half.
+                rel = _mm256_add_epi64(
+                    _mm256_and_si256(_mm256_set1_epi64x(static_cast<int64_t>(pos)), fractionMask), laneSteps);
+                const __m256i fractions = _mm256_shuffle_epi32(rel, _MM_SHUFFLE(2, 2, 0, 0));
+                f = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_srli_epi32(fractions, 1)), halfFraction);
+            }
             __m256 first, second;
             if constexpr (Channels == 2) {
                 // A frame is one 32-bit lane: frames o0..o3 then o0+1..o3+1.
@@ -495,8 +501,10 @@ struct SoundMixer {
                     }
                     if (wideStep && DSoundCpp::VectorSets().avx2) {
                         const uint32_t quads = GroupsInside(pos, step, count, 4, run - k);
-                        pos = MixQuads16<Channels>(data, pos, step, o + 2 * static_cast<size_t>(k), quads, gainLeft,
-                                                   gainRight);
+                        float* at = o + 2 * static_cast<size_t>(k);
+                        pos = static_cast<uint32_t>(4 * step) == 0
+                                  ? MixQuads16<Channels, true>(data, pos, step, at, quads, gainLeft, gainRight)
+                                  : MixQuads16<Channels, false>(data, pos, step, at, quads, gainLeft, gainRight);
                         k += 4 * quads;
                     }
 #endif
