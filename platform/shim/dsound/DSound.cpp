@@ -300,6 +300,14 @@ struct SoundMixer {
                               gainLeft, gainRight, gainLeft, gainRight, gainLeft, gainRight, gainLeft, gainRight);
     }
 
+    // The distances of eight frames from frame first of a group on, in
+    // 32.32 fixed point: first * step, (first + 1) * step ...
+    __attribute__((target("avx512f"))) static __m512i LaneSteps512(uint64_t step, uint64_t first)
+    {
+        const auto q = [step, first](uint64_t k) { return static_cast<int64_t>((first + k) * step); };
+        return _mm512_setr_epi64(q(0), q(1), q(2), q(3), q(4), q(5), q(6), q(7));
+    }
+
     // MixQuads16 with eight output frames at a time from sixteen source
     // frames; the sixteen frames from every group's first frame must lie
     // inside the buffer.
@@ -311,8 +319,7 @@ struct SoundMixer {
         const int16_t* s = reinterpret_cast<const int16_t*>(data);
         const __m512 gains = StereoGains512(gainLeft, gainRight);
         const __m512 halfFraction = _mm512_set1_ps(1.0f / 2147483648.0f);
-        const auto q = [step](uint64_t k) { return static_cast<int64_t>(k * step); };
-        const __m512i laneSteps = _mm512_setr_epi64(q(0), q(1), q(2), q(3), q(4), q(5), q(6), q(7));
+        const __m512i laneSteps = LaneSteps512(step, 0);
         const __m512i fractionMask = _mm512_set1_epi64(0xFFFFFFFF);
         const uint64_t octStep = 8 * step;
         for (uint32_t g = 0; g < octs; ++g) {
@@ -366,9 +373,8 @@ struct SoundMixer {
         const int16_t* s = reinterpret_cast<const int16_t*>(data);
         const __m512 gains = StereoGains512(gainLeft, gainRight);
         const __m512 halfFraction = _mm512_set1_ps(1.0f / 2147483648.0f);
-        const auto q = [step](uint64_t k) { return static_cast<int64_t>(k * step); };
-        const __m512i lowSteps = _mm512_setr_epi64(q(0), q(1), q(2), q(3), q(4), q(5), q(6), q(7));
-        const __m512i highSteps = _mm512_setr_epi64(q(8), q(9), q(10), q(11), q(12), q(13), q(14), q(15));
+        const __m512i lowSteps = LaneSteps512(step, 0);
+        const __m512i highSteps = LaneSteps512(step, 8);
         const __m512i fractionMask = _mm512_set1_epi64(0xFFFFFFFF);
         // The whole frames and the fractions of the sixteen positions, from
         // the 32-bit halves of the two vectors of 64-bit positions.
