@@ -68,6 +68,8 @@ constexpr uint64_t kCatchUpChunk = 1u << 24;
 // The mixer sums this many output frames at a time for all its voices, so
 // the sums stay in the first-level cache.
 constexpr uint32_t kMixChunkFrames = 1024;
+// How far ahead of the samples they read the wide paths ask for samples.
+constexpr size_t kPrefetchSamples = 640;
 
 // The fraction of a 32.32 position as a float; the low bit is dropped so the
 // vector paths, which convert signed 32-bit lanes, give the same value.
@@ -81,6 +83,7 @@ inline float PositionFraction(uint64_t position)
 struct SVectorSets {
     bool avx2 = false;
     bool avx512 = false;
+    bool avx512bw = false;
 };
 
 const SVectorSets& VectorSets()
@@ -90,6 +93,7 @@ const SVectorSets& VectorSets()
         SVectorSets found;
         found.avx2 = __builtin_cpu_supports("avx2") != 0;
         found.avx512 = __builtin_cpu_supports("avx512f") != 0;
+        found.avx512bw = found.avx512 && __builtin_cpu_supports("avx512bw") != 0;
         return found;
     }();
     return sets;
@@ -232,7 +236,9 @@ struct SoundMixer {
     // from them. The eight frames from every group's first frame must lie
     // inside the buffer. The arithmetic is the two-frame path's, so both give
     // the same values. Answers the position after the frames.
-    template <int Channels>
+    // Periodic: four steps make whole frames, so every group has the same
+    // fractions and offsets from its first frame, worked out once.
+    template <int Channels, bool Periodic>
     __attribute__((target("avx2"))) static uint64_t MixQuads16(const uint8_t* data, uint64_t pos, uint64_t step,
                                                                 float* out, uint32_t quads, float gainLeft,
                                                                 float gainRight)
@@ -245,14 +251,18 @@ struct SoundMixer {
                                                      static_cast<int64_t>(3 * step));
         const __m256i fractionMask = _mm256_set1_epi64x(0xFFFFFFFF);
         const uint64_t quadStep = 4 * step;
+        __m256i rel = _mm256_setzero_si256();
+        __m256 f = _mm256_setzero_ps();
         for (uint32_t q = 0; q < quads; ++q) {
             const size_t base = static_cast<size_t>(pos >> 32);
-            // Each lane's position from the group's first frame: whole frames
-            // in the high half, the fraction in the low half.
-            const __m256i rel = _mm256_add_epi64(
-                _mm256_and_si256(_mm256_set1_epi64x(static_cast<int64_t>(pos)), fractionMask), laneSteps);
-            const __m256i fractions = _mm256_shuffle_epi32(rel, _MM_SHUFFLE(2, 2, 0, 0));
-            const __m256 f = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_srli_epi32(fractions, 1)), halfFraction);
+            if (!Periodic || q == 0) {
+                // Each lane's position from the group's first frame: whole
+                // frames in the high half, the fraction in the low half.
+                rel = _mm256_add_epi64(
+                    _mm256_and_si256(_mm256_set1_epi64x(static_cast<int64_t>(pos)), fractionMask), laneSteps);
+                const __m256i fractions = _mm256_shuffle_epi32(rel, _MM_SHUFFLE(2, 2, 0, 0));
+                f = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_srli_epi32(fractions, 1)), halfFraction);
+            }
             __m256 first, second;
             if constexpr (Channels == 2) {
                 // A frame is one 32-bit lane: frames o0..o3 then o0+1..o3+1.
@@ -283,6 +293,21 @@ struct SoundMixer {
     // vector that its flow analysis takes for uninitialized.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+    // The left and right gains over the 16 lanes of interleaved frames.
+    __attribute__((target("avx512f"))) static __m512 StereoGains512(float gainLeft, float gainRight)
+    {
+        return _mm512_setr_ps(gainLeft, gainRight, gainLeft, gainRight, gainLeft, gainRight, gainLeft, gainRight,
+                              gainLeft, gainRight, gainLeft, gainRight, gainLeft, gainRight, gainLeft, gainRight);
+    }
+
+    // The distances of eight frames from frame first of a group on, in
+    // 32.32 fixed point: first * step, (first + 1) * step ...
+    __attribute__((target("avx512f"))) static __m512i LaneSteps512(uint64_t step, uint64_t first)
+    {
+        const auto q = [step, first](uint64_t k) { return static_cast<int64_t>((first + k) * step); };
+        return _mm512_setr_epi64(q(0), q(1), q(2), q(3), q(4), q(5), q(6), q(7));
+    }
+
     // MixQuads16 with eight output frames at a time from sixteen source
     // frames; the sixteen frames from every group's first frame must lie
     // inside the buffer.
@@ -292,12 +317,9 @@ struct SoundMixer {
                                                                   float gainRight)
     {
         const int16_t* s = reinterpret_cast<const int16_t*>(data);
-        const __m512 gains = _mm512_setr_ps(gainLeft, gainRight, gainLeft, gainRight, gainLeft, gainRight, gainLeft,
-                                            gainRight, gainLeft, gainRight, gainLeft, gainRight, gainLeft, gainRight,
-                                            gainLeft, gainRight);
+        const __m512 gains = StereoGains512(gainLeft, gainRight);
         const __m512 halfFraction = _mm512_set1_ps(1.0f / 2147483648.0f);
-        const auto q = [step](uint64_t k) { return static_cast<int64_t>(k * step); };
-        const __m512i laneSteps = _mm512_setr_epi64(q(0), q(1), q(2), q(3), q(4), q(5), q(6), q(7));
+        const __m512i laneSteps = LaneSteps512(step, 0);
         const __m512i fractionMask = _mm512_set1_epi64(0xFFFFFFFF);
         const uint64_t octStep = 8 * step;
         for (uint32_t g = 0; g < octs; ++g) {
@@ -327,6 +349,92 @@ struct SoundMixer {
             float* o = out + 16 * static_cast<size_t>(g);
             _mm512_storeu_ps(o, _mm512_add_ps(_mm512_loadu_ps(o), _mm512_mul_ps(blended, gains)));
             pos += octStep;
+        }
+        return pos;
+    }
+
+    // MixOcts16 with sixteen output frames at a time from the 32 source
+    // frames from the group's first frame on, which must lie inside the
+    // buffer. Each of the sixteen frames is blended once in its own lane
+    // (left and right apart for stereo), and only the blends are spread to
+    // the interleaved sums; every lane's arithmetic is MixOcts16's, so both
+    // give the same values.
+    //
+    // Periodic: sixteen steps make whole frames (steps of 1, 1/2, 3/4 ...
+    // frames, as for buffers at the output's rate or half of it), so every
+    // group has the same fractions and the same offsets from its first
+    // frame, worked out once.
+    template <int Channels, bool Periodic>
+    __attribute__((target("avx512f,avx512bw"))) static uint64_t MixSixteens16(const uint8_t* data, uint64_t pos,
+                                                                              uint64_t step, float* out,
+                                                                              uint32_t groups, float gainLeft,
+                                                                              float gainRight)
+    {
+        const int16_t* s = reinterpret_cast<const int16_t*>(data);
+        const __m512 gains = StereoGains512(gainLeft, gainRight);
+        const __m512 halfFraction = _mm512_set1_ps(1.0f / 2147483648.0f);
+        const __m512i lowSteps = LaneSteps512(step, 0);
+        const __m512i highSteps = LaneSteps512(step, 8);
+        const __m512i fractionMask = _mm512_set1_epi64(0xFFFFFFFF);
+        // The whole frames and the fractions of the sixteen positions, from
+        // the 32-bit halves of the two vectors of 64-bit positions.
+        const __m512i wholePick = _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31);
+        const __m512i fractionPick = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+        // Frames 0..7 and 8..15 of the group as left, right pairs.
+        const __m512i spreadLow = _mm512_setr_epi32(0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
+        const __m512i spreadHigh = _mm512_setr_epi32(8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31);
+        // The low 16 bits of a 32-bit lane, sign extended, as the sum of
+        // products with 1 and 0.
+        const __m512i lowWord = _mm512_set1_epi32(1);
+        const __m512i one = _mm512_set1_epi32(1);
+        const uint64_t groupStep = 16 * step;
+        __m512i offsets = _mm512_setzero_si512();
+        __m512i nextOffsets = offsets;
+        __m512 f = _mm512_setzero_ps();
+        for (uint32_t g = 0; g < groups; ++g) {
+            const size_t base = static_cast<size_t>(pos >> 32);
+            // The samples a few groups on, into the first-level cache.
+            __builtin_prefetch(s + Channels * base + DSoundCpp::kPrefetchSamples, 0, 3);
+            if (!Periodic || g == 0) {
+                const __m512i from =
+                    _mm512_and_si512(_mm512_set1_epi64(static_cast<int64_t>(pos)), fractionMask);
+                const __m512i relLow = _mm512_add_epi64(from, lowSteps);
+                const __m512i relHigh = _mm512_add_epi64(from, highSteps);
+                offsets = _mm512_permutex2var_epi32(relLow, wholePick, relHigh);
+                const __m512i fractions = _mm512_permutex2var_epi32(relLow, fractionPick, relHigh);
+                f = _mm512_mul_ps(_mm512_cvtepi32_ps(_mm512_srli_epi32(fractions, 1)), halfFraction);
+                nextOffsets = _mm512_add_epi32(offsets, one);
+            }
+            __m512 blendedLeft, blendedRight;
+            if constexpr (Channels == 2) {
+                // A frame is one 32-bit lane: left in the low half.
+                const __m512i near = _mm512_loadu_si512(s + 2 * base);
+                const __m512i far = _mm512_loadu_si512(s + 2 * base + 32);
+                const __m512i firsts = _mm512_permutex2var_epi32(near, offsets, far);
+                const __m512i seconds = _mm512_permutex2var_epi32(near, nextOffsets, far);
+                const __m512 firstLeft = _mm512_cvtepi32_ps(_mm512_madd_epi16(firsts, lowWord));
+                const __m512 secondLeft = _mm512_cvtepi32_ps(_mm512_madd_epi16(seconds, lowWord));
+                const __m512 firstRight = _mm512_cvtepi32_ps(_mm512_srai_epi32(firsts, 16));
+                const __m512 secondRight = _mm512_cvtepi32_ps(_mm512_srai_epi32(seconds, 16));
+                blendedLeft = _mm512_add_ps(firstLeft, _mm512_mul_ps(_mm512_sub_ps(secondLeft, firstLeft), f));
+                blendedRight = _mm512_add_ps(firstRight, _mm512_mul_ps(_mm512_sub_ps(secondRight, firstRight), f));
+            } else {
+                // A word permute puts each frame's sample in the low half
+                // of its lane.
+                const __m512i window = _mm512_loadu_si512(s + base);
+                const __m512 first =
+                    _mm512_cvtepi32_ps(_mm512_madd_epi16(_mm512_permutexvar_epi16(offsets, window), lowWord));
+                const __m512 second =
+                    _mm512_cvtepi32_ps(_mm512_madd_epi16(_mm512_permutexvar_epi16(nextOffsets, window), lowWord));
+                blendedLeft = _mm512_add_ps(first, _mm512_mul_ps(_mm512_sub_ps(second, first), f));
+                blendedRight = blendedLeft;
+            }
+            float* o = out + 32 * static_cast<size_t>(g);
+            const __m512 low = _mm512_permutex2var_ps(blendedLeft, spreadLow, blendedRight);
+            const __m512 high = _mm512_permutex2var_ps(blendedLeft, spreadHigh, blendedRight);
+            _mm512_storeu_ps(o, _mm512_add_ps(_mm512_loadu_ps(o), _mm512_mul_ps(low, gains)));
+            _mm512_storeu_ps(o + 16, _mm512_add_ps(_mm512_loadu_ps(o + 16), _mm512_mul_ps(high, gains)));
+            pos += groupStep;
         }
         return pos;
     }
@@ -383,6 +491,14 @@ struct SoundMixer {
                     // from each group's first frame, enough for steps below
                     // two frames.
                     const bool wideStep = step < (uint64_t{2} << 32);
+                    if (wideStep && DSoundCpp::VectorSets().avx512bw) {
+                        const uint32_t groups = GroupsInside(pos, step, count, 16, run - k);
+                        float* at = o + 2 * static_cast<size_t>(k);
+                        pos = static_cast<uint32_t>(16 * step) == 0
+                                  ? MixSixteens16<Channels, true>(data, pos, step, at, groups, gainLeft, gainRight)
+                                  : MixSixteens16<Channels, false>(data, pos, step, at, groups, gainLeft, gainRight);
+                        k += 16 * groups;
+                    }
                     if (wideStep && DSoundCpp::VectorSets().avx512) {
                         const uint32_t octs = GroupsInside(pos, step, count, 8, run - k);
                         pos = MixOcts16<Channels>(data, pos, step, o + 2 * static_cast<size_t>(k), octs, gainLeft,
@@ -391,8 +507,10 @@ struct SoundMixer {
                     }
                     if (wideStep && DSoundCpp::VectorSets().avx2) {
                         const uint32_t quads = GroupsInside(pos, step, count, 4, run - k);
-                        pos = MixQuads16<Channels>(data, pos, step, o + 2 * static_cast<size_t>(k), quads, gainLeft,
-                                                   gainRight);
+                        float* at = o + 2 * static_cast<size_t>(k);
+                        pos = static_cast<uint32_t>(4 * step) == 0
+                                  ? MixQuads16<Channels, true>(data, pos, step, at, quads, gainLeft, gainRight)
+                                  : MixQuads16<Channels, false>(data, pos, step, at, quads, gainLeft, gainRight);
                         k += 4 * quads;
                     }
 #endif

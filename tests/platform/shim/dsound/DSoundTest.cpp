@@ -371,7 +371,8 @@ TEST_F(VirtualSound, MixMatchesPlainInterpolationAtEveryRateAndFormat)
         {16, 1, 1000, 88200, true},  {16, 2, 1000, 200000, true}, {16, 1, 999, 200000, true},
         {16, 2, 5, 30000, true},     {16, 1, 12, 47000, true},    {16, 2, 12, 47000, true},
         {16, 2, 1500, 61000, false}, {16, 1, 1500, 23000, false}, {8, 2, 1000, 52800, true},
-        {8, 1, 700, 30000, true},
+        {8, 1, 700, 30000, true},    {16, 2, 1000, 22050, true},  {16, 1, 1000, 22050, true},
+        {16, 2, 1000, 33075, true},  {16, 1, 900, 11025, false},
     };
     const uint32_t pieces[] = {1, 7, 333, 600, 1100, 2};
     std::mt19937 random(11);
