@@ -68,6 +68,7 @@
 #include "minigames/game/SwapNeighboursMinigame.h"
 #include "minigames/game/SwapSimilarMinigame.h"
 #include "minigames/game/MagicRitualMinigame.h"
+#include "minigames/game/MagicSquareMinigame.h"
 #include "minigames/game/SwapObjectsMinigame.h"
 #include "platform/windows/IHost.h"
 #include "game/hints/HintSystem.h"
@@ -3049,6 +3050,66 @@ TEST_F(DemoSwitchingTest, ThePuzzleRoomsSunsetPictureExchangesNeighboursAndASkip
     EXPECT_TRUE(game->IsFinished());
     for (const auto& piece : game->GetElements())
         EXPECT_EQ(piece->GetPosition(), piece->m_correctLocation) << piece->GetName();
+    for (int frame = 0; frame < 240 && CurrentName(project) != "PuzzleRoom"; ++frame)
+        project.Update(1.0 / 60);
+    EXPECT_EQ(CurrentName(project), "PuzzleRoom");
+}
+
+// --- the magic square (appended) -------------------------------------------------------------
+
+// The puzzle room's magic square: entering shuffles its eight numbers
+// around the fixed 5; a drag of one tile onto another swaps their numbers,
+// and the skip lays out the solution, every line correct, and finishes.
+TEST_F(DemoSwitchingTest, ThePuzzleRoomsMagicSquareSwapsTwoTilesByADragAndASkipMakesEveryLineRight)
+{
+    ASSERT_NE(EnterTheLighthouse(), nullptr);
+    CProject& project = *m_project;
+    TakeStep({"Door", nullptr, "PuzzleRoom", true});
+    TakeStep({"MagicSquarePuzzle", nullptr, "MagicSquare", true});
+
+    auto game = SceneCast<CMagicSquareMinigame>(project.GetCurrentHierarchy()->FindObject("Scene.Game"));
+    ASSERT_NE(game, nullptr);
+    EXPECT_TRUE(game->IsActive());
+    EXPECT_TRUE(game->m_randomized);
+    EXPECT_EQ(game->m_size, 3u);
+    EXPECT_EQ(game->m_magicNumber, 15);
+    ASSERT_EQ(game->m_currentState.size(), 9u);
+    EXPECT_EQ(game->m_currentState[4], 5) << "the fixed middle";
+    EXPECT_EQ(game->CollectTiles().size(), 8u);
+    EXPECT_FALSE(game->AreAllLinesCorrect());
+    auto input = std::dynamic_pointer_cast<CNewInput>(GetEngineRoot()->GetInput());
+    ASSERT_NE(input, nullptr);
+
+    // The tile of the top left cell dragged onto that of the bottom right.
+    auto a = game->GetElementAt(0, 0), b = game->GetElementAt(2, 2);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    const vec2 from = a->GetWorldPosition();
+    const vec2 to = b->GetWorldPosition();
+    input->GetQueue()->OnMove(from, 0);
+    project.Update(1.0 / 60);
+    input->GetQueue()->OnButtonDown(from, 0, 0);
+    project.Update(1.0 / 60);
+    for (int step = 1; step <= 5; ++step) {
+        input->GetQueue()->OnMove(vec2{from.x + (to.x - from.x) * step / 5, from.y + (to.y - from.y) * step / 5}, 0);
+        project.Update(1.0 / 60);
+    }
+    input->GetQueue()->OnButtonUp(to, 0, 0);
+    project.Update(1.0 / 60);
+    for (int frame = 0; frame < 60; ++frame)
+        project.Update(1.0 / 60);
+    EXPECT_EQ(game->GetElementAt(0, 0), b);
+    EXPECT_EQ(game->GetElementAt(2, 2), a);
+    EXPECT_EQ(game->m_currentState[0], b->m_value);
+    EXPECT_EQ(game->m_currentState[8], a->m_value);
+    EXPECT_EQ(a->GetPosition(), game->GetCellCenter(8));
+
+    if (!game->IsFinished())
+        SkipThroughTheHud(project);
+    EXPECT_TRUE(game->IsFinished());
+    EXPECT_TRUE(game->AreAllLinesCorrect());
+    for (uint32_t line = 0; line < game->GetLineCount(); ++line)
+        EXPECT_EQ(game->LineSum(line), 15) << line;
     for (int frame = 0; frame < 240 && CurrentName(project) != "PuzzleRoom"; ++frame)
         project.Update(1.0 / 60);
     EXPECT_EQ(CurrentName(project), "PuzzleRoom");
