@@ -461,10 +461,7 @@ void CMagicSquareMinigame::OnPropertyChanged(const std::shared_ptr<IProperty>& p
 
 void CMagicSquareMinigame::RefreshGraphics() {
     CBaseMinigame::RefreshGraphics();
-    if (!GetHierarchy() || !IsHierarchyEdited())
-        return;
-    ILorq* root = GetEngineInterface();
-    std::shared_ptr<IGfxRenderer> renderer = root ? root->GetGfxRenderer() : nullptr;
+    std::shared_ptr<IGfxRenderer> renderer = GetEditorOverlayRenderer(*this);
     if (!renderer)
         return;
     const float w = GetWidth();

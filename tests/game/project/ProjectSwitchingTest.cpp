@@ -2936,6 +2936,24 @@ void ClickThroughInputAt(CProject& project, const vec2& at)
     project.Update(1.0 / 60);
 }
 
+// A left drag through the input from one world point to another in five
+// moves, a frame for each step.
+void DragThroughInput(CProject& project, const vec2& from, const vec2& to)
+{
+    auto input = std::dynamic_pointer_cast<CNewInput>(GetEngineRoot()->GetInput());
+    ASSERT_NE(input, nullptr);
+    input->GetQueue()->OnMove(from, 0);
+    project.Update(1.0 / 60);
+    input->GetQueue()->OnButtonDown(from, 0, 0);
+    project.Update(1.0 / 60);
+    for (int step = 1; step <= 5; ++step) {
+        input->GetQueue()->OnMove(vec2{from.x + (to.x - from.x) * step / 5, from.y + (to.y - from.y) * step / 5}, 0);
+        project.Update(1.0 / 60);
+    }
+    input->GetQueue()->OnButtonUp(to, 0, 0);
+    project.Update(1.0 / 60);
+}
+
 // Waits for the HUD's skip button to wake and clicks it; a frame passes.
 void SkipThroughTheHud(CProject& project)
 {
@@ -3008,8 +3026,6 @@ TEST_F(DemoSwitchingTest, ThePuzzleRoomsSunsetPictureExchangesNeighboursAndASkip
     ASSERT_NE(game, nullptr);
     EXPECT_TRUE(game->IsActive());
     ASSERT_EQ(game->GetElements().size(), 9u);
-    auto input = std::dynamic_pointer_cast<CNewInput>(GetEngineRoot()->GetInput());
-    ASSERT_NE(input, nullptr);
     auto settle = [&] {
         for (int frame = 0; frame < 120; ++frame)
             project.Update(1.0 / 60);
@@ -3021,18 +3037,7 @@ TEST_F(DemoSwitchingTest, ThePuzzleRoomsSunsetPictureExchangesNeighboursAndASkip
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr);
     // A drag of a onto b.
-    const vec2 from = a->GetWorldPosition();
-    const vec2 to = b->GetWorldPosition();
-    input->GetQueue()->OnMove(from, 0);
-    project.Update(1.0 / 60);
-    input->GetQueue()->OnButtonDown(from, 0, 0);
-    project.Update(1.0 / 60);
-    for (int step = 1; step <= 5; ++step) {
-        input->GetQueue()->OnMove(vec2{from.x + (to.x - from.x) * step / 5, from.y}, 0);
-        project.Update(1.0 / 60);
-    }
-    input->GetQueue()->OnButtonUp(to, 0, 0);
-    project.Update(1.0 / 60);
+    DragThroughInput(project, a->GetWorldPosition(), b->GetWorldPosition());
     settle();
     EXPECT_EQ(a->GetCellPosition(), (vec2{100, 0}));
     EXPECT_EQ(b->GetCellPosition(), (vec2{0, 0}));
@@ -3077,25 +3082,12 @@ TEST_F(DemoSwitchingTest, ThePuzzleRoomsMagicSquareSwapsTwoTilesByADragAndASkipM
     EXPECT_EQ(game->m_currentState[4], 5) << "the fixed middle";
     EXPECT_EQ(game->CollectTiles().size(), 8u);
     EXPECT_FALSE(game->AreAllLinesCorrect());
-    auto input = std::dynamic_pointer_cast<CNewInput>(GetEngineRoot()->GetInput());
-    ASSERT_NE(input, nullptr);
 
     // The tile of the top left cell dragged onto that of the bottom right.
     auto a = game->GetElementAt(0, 0), b = game->GetElementAt(2, 2);
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr);
-    const vec2 from = a->GetWorldPosition();
-    const vec2 to = b->GetWorldPosition();
-    input->GetQueue()->OnMove(from, 0);
-    project.Update(1.0 / 60);
-    input->GetQueue()->OnButtonDown(from, 0, 0);
-    project.Update(1.0 / 60);
-    for (int step = 1; step <= 5; ++step) {
-        input->GetQueue()->OnMove(vec2{from.x + (to.x - from.x) * step / 5, from.y + (to.y - from.y) * step / 5}, 0);
-        project.Update(1.0 / 60);
-    }
-    input->GetQueue()->OnButtonUp(to, 0, 0);
-    project.Update(1.0 / 60);
+    DragThroughInput(project, a->GetWorldPosition(), b->GetWorldPosition());
     for (int frame = 0; frame < 60; ++frame)
         project.Update(1.0 / 60);
     EXPECT_EQ(game->GetElementAt(0, 0), b);
