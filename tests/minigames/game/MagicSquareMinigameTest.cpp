@@ -14,7 +14,7 @@
 namespace MinigameTest {
 namespace {
 
-constexpr float kSide = 150.0f;
+constexpr float kSquareSide = 150.0f;
 
 class MagicSquareTest : public GridPlay {
 public:
@@ -46,8 +46,8 @@ public:
         m_game = board;
         board->SetNoInput(true);
         board->SetPosition(vec2{kOrigin, kOrigin});
-        board->SetWidth(kSide);
-        board->SetHeight(kSide);
+        board->SetWidth(kSquareSide);
+        board->SetHeight(kSquareSide);
         board->m_size = size;
         board->m_magicNumber = 15;
         board->m_boardLayout = layout;
@@ -359,6 +359,12 @@ TEST_F(MagicSquareTest, EnteringShufflesUntilALineIsWrongAndASkipLaysOutTheSolut
     m_game->OnEnter();
     EXPECT_TRUE(m_game->m_randomized);
     EXPECT_TRUE(m_game->AreAllLinesCorrect());
+    // A hostile count of steps is cut to a bounded shuffle.
+    Board("x,x,x,x,5,x,x,x,x", 3, {2, 7, 6, 9, 1, 4, 3, 8},
+          [](MagicSquareTest& t) { t.m_game->m_shuffleSteps = 4000000000u; });
+    m_game->OnEnter();
+    EXPECT_TRUE(m_game->m_randomized);
+    EXPECT_FALSE(m_game->AreAllLinesCorrect());
     // An invalid layout is not shuffled, yet randomized.
     Board("x,x,5", 3, {2, 7});
     const std::string kept = Positions();
@@ -394,8 +400,7 @@ TEST_F(MagicSquareTest, AnOnlyOnceActionRunsOnceAndStaysSpentInASavedGame) {
     Board("2,7,6,9,5,1,4,3,8", 3, {}, [](MagicSquareTest& t) {
         auto once = t.Action("Once");
         Set(once, "Only Once", "true");
-        EXPECT_EQ(once->GetCustomWord() & CMagicSquareCustomAction::kOnlyOnceBit,
-                  CMagicSquareCustomAction::kOnlyOnceBit);
+        EXPECT_EQ(once->GetCustomWord(), 0x400u) << "bit 10";
         std::string text;
         once->FindProperty("Only Once", "")->GetString(text);
         EXPECT_EQ(text, "1");
@@ -410,7 +415,7 @@ TEST_F(MagicSquareTest, AnOnlyOnceActionRunsOnceAndStaysSpentInASavedGame) {
     auto once = SceneCast<CMagicSquareCustomAction>(m_game->FindChild("Once"));
     auto always = SceneCast<CMagicSquareCustomAction>(m_game->FindChild("Always"));
     auto empty = SceneCast<CMagicSquareCustomAction>(m_game->FindChild("Empty"));
-    EXPECT_TRUE(once->WasExecuted());
+    EXPECT_EQ(once->GetCustomWord(), 0xC00u) << "spent: bit 11 too";
     EXPECT_FALSE(once->Execute(false));
     EXPECT_TRUE(always->Execute(false));
     EXPECT_TRUE(always->Execute(false));
