@@ -81,6 +81,14 @@ void ResizeKeepingGridCell(CHierarchyObject2D& piece, const vec2& size) {
     piece.SetPosition(vec2{column * size.x + newPivot.x, row * size.y + newPivot.y});
 }
 
+std::shared_ptr<IGfxRenderer> GetEditorOverlayRenderer(const CHierarchyObject& object) {
+    std::shared_ptr<IHierarchy> hierarchy = object.GetHierarchy();
+    if (!hierarchy || !hierarchy->IsEditorHierarchy())
+        return nullptr;
+    ILorq* root = GetEngineInterface();
+    return root ? root->GetGfxRenderer() : nullptr;
+}
+
 void DrawPivotLoop(IGfxRenderer& renderer, CHierarchyObject2D& object, const vec2& radii, int32_t segments,
                    const color& colour) {
     std::vector<vec2> points;

@@ -72,6 +72,11 @@ void DeleteGridPiece(const std::shared_ptr<CHierarchyObject>& piece);
 // pivot.
 void ResizeKeepingGridCell(CHierarchyObject2D& piece, const vec2& size);
 
+// The renderer an editor preview draws its overlay lines and texts with:
+// the engine root's graphics renderer while the object is in a hierarchy
+// read for the editor; empty otherwise.
+std::shared_ptr<IGfxRenderer> GetEditorOverlayRenderer(const CHierarchyObject& object);
+
 // A closed loop of overlay lines around the object's pivot, in its own
 // coordinates mapped to the screen: with segments 0 the rectangle with the
 // corners (±radii.x, ±radii.y), otherwise the ellipse of those radii through

@@ -214,11 +214,7 @@ void CSwapSimilarPiece::OnArrived() {
 
 void CSwapSimilarPiece::RefreshGraphics() {
     CGridPiece::RefreshGraphics();
-    std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
-    if (!hierarchy || !hierarchy->IsEditorHierarchy())
-        return;
-    ILorq* root = GetEngineInterface();
-    std::shared_ptr<IGfxRenderer> renderer = root ? root->GetGfxRenderer() : nullptr;
+    std::shared_ptr<IGfxRenderer> renderer = GetEditorOverlayRenderer(*this);
     if (!renderer)
         return;
     const float w = GetWidth();

@@ -13,23 +13,24 @@ namespace {
 // Field flag and attribute of choice fields (read by the editor only).
 constexpr uint32_t kChoiceFieldFlag = 0x40;
 
-// The fields both custom-action classes register.
+// The fields both custom-action classes register, over their own bits.
 template <class C>
 void RegisterCustomActionFields(ClassBuilder<C>& b, uint32_t CRttiClass::*word) {
     b.Event("Events", "OnTrigger").Flags(FIELDFLAG_READ_ONLY);
-    b.Flag("Only Once", word, CCustomAction::kOnlyOnceBit);
-    b.Flag("Was executed", word, CCustomAction::kWasExecutedBit).Flags(FIELDFLAG_MARKED);
+    b.Flag("Only Once", word, C::kOnlyOnceBit);
+    b.Flag("Was executed", word, C::kWasExecutedBit).Flags(FIELDFLAG_MARKED);
 }
 
 // The trigger both custom-action classes share.
-bool TriggerCustomAction(CHierarchyObject& custom, bool probe) {
+template <class C>
+bool TriggerCustomAction(C& custom, bool probe) {
     const uint32_t word = custom.GetCustomWord();
-    const bool onlyOnce = (word & CCustomAction::kOnlyOnceBit) != 0;
-    if (onlyOnce && (word & CCustomAction::kWasExecutedBit) != 0)
+    const bool onlyOnce = (word & C::kOnlyOnceBit) != 0;
+    if (onlyOnce && (word & C::kWasExecutedBit) != 0)
         return false;
     const bool fired = custom.FireEventActions("OnTrigger");
     if (!probe && onlyOnce)
-        custom.SetCustomWord(custom.GetCustomWord() | CCustomAction::kWasExecutedBit);
+        custom.SetCustomWord(custom.GetCustomWord() | C::kWasExecutedBit);
     return fired;
 }
 

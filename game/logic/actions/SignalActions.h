@@ -28,15 +28,21 @@ public:
     virtual bool Trigger(bool probe);
 };
 
-// The magic-square mini-game's custom action: the same fields and trigger,
-// a class of its own (a reference to CCustomAction does not take it).
+// The magic-square mini-game's line action: the same fields and trigger,
+// a class of its own (a reference to CCustomAction does not take it), whose
+// two flags are bits 10 and 11 of the flags word. The board runs it with
+// Execute.
 class CMagicSquareCustomAction : public CHierarchyObject {
     ORVEX_LOGIC_CLASS(CMagicSquareCustomAction, CHierarchyObject)
 public:
-    static constexpr uint32_t kOnlyOnceBit = CCustomAction::kOnlyOnceBit;
-    static constexpr uint32_t kWasExecutedBit = CCustomAction::kWasExecutedBit;
+    static constexpr uint32_t kOnlyOnceBit = 0x400;
+    static constexpr uint32_t kWasExecutedBit = 0x800;
 
     virtual bool Trigger(bool probe);
+    // The same as Trigger.
+    bool Execute(bool probe) { return Trigger(probe); }
+    bool IsOnlyOnce() const { return (GetCustomWord() & kOnlyOnceBit) != 0; }
+    bool WasExecuted() const { return (GetCustomWord() & kWasExecutedBit) != 0; }
 };
 
 // Triggers "Custom action"; its probe descends into the custom action's

@@ -68,6 +68,7 @@
 #include "minigames/game/SwapNeighboursMinigame.h"
 #include "minigames/game/SwapSimilarMinigame.h"
 #include "minigames/game/MagicRitualMinigame.h"
+#include "minigames/game/MagicSquareMinigame.h"
 #include "minigames/game/SwapObjectsMinigame.h"
 #include "platform/shim/win32/MessageBox.h"
 #include "services/WindowsServices.h"
@@ -2942,6 +2943,24 @@ void ClickThroughInputAt(CProject& project, const vec2& at)
     project.Update(1.0 / 60);
 }
 
+// A left drag through the input from one world point to another in five
+// moves, a frame for each step.
+void DragThroughInput(CProject& project, const vec2& from, const vec2& to)
+{
+    auto input = std::dynamic_pointer_cast<CNewInput>(GetEngineRoot()->GetInput());
+    ASSERT_NE(input, nullptr);
+    input->GetQueue()->OnMove(from, 0);
+    project.Update(1.0 / 60);
+    input->GetQueue()->OnButtonDown(from, 0, 0);
+    project.Update(1.0 / 60);
+    for (int step = 1; step <= 5; ++step) {
+        input->GetQueue()->OnMove(vec2{from.x + (to.x - from.x) * step / 5, from.y + (to.y - from.y) * step / 5}, 0);
+        project.Update(1.0 / 60);
+    }
+    input->GetQueue()->OnButtonUp(to, 0, 0);
+    project.Update(1.0 / 60);
+}
+
 // Waits for the HUD's skip button to wake and clicks it; a frame passes.
 void SkipThroughTheHud(CProject& project)
 {
@@ -3014,8 +3033,6 @@ TEST_F(DemoSwitchingTest, ThePuzzleRoomsSunsetPictureExchangesNeighboursAndASkip
     ASSERT_NE(game, nullptr);
     EXPECT_TRUE(game->IsActive());
     ASSERT_EQ(game->GetElements().size(), 9u);
-    auto input = std::dynamic_pointer_cast<CNewInput>(GetEngineRoot()->GetInput());
-    ASSERT_NE(input, nullptr);
     auto settle = [&] {
         for (int frame = 0; frame < 120; ++frame)
             project.Update(1.0 / 60);
@@ -3027,18 +3044,7 @@ TEST_F(DemoSwitchingTest, ThePuzzleRoomsSunsetPictureExchangesNeighboursAndASkip
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr);
     // A drag of a onto b.
-    const vec2 from = a->GetWorldPosition();
-    const vec2 to = b->GetWorldPosition();
-    input->GetQueue()->OnMove(from, 0);
-    project.Update(1.0 / 60);
-    input->GetQueue()->OnButtonDown(from, 0, 0);
-    project.Update(1.0 / 60);
-    for (int step = 1; step <= 5; ++step) {
-        input->GetQueue()->OnMove(vec2{from.x + (to.x - from.x) * step / 5, from.y}, 0);
-        project.Update(1.0 / 60);
-    }
-    input->GetQueue()->OnButtonUp(to, 0, 0);
-    project.Update(1.0 / 60);
+    DragThroughInput(project, a->GetWorldPosition(), b->GetWorldPosition());
     settle();
     EXPECT_EQ(a->GetCellPosition(), (vec2{100, 0}));
     EXPECT_EQ(b->GetCellPosition(), (vec2{0, 0}));
@@ -3056,6 +3062,53 @@ TEST_F(DemoSwitchingTest, ThePuzzleRoomsSunsetPictureExchangesNeighboursAndASkip
     EXPECT_TRUE(game->IsFinished());
     for (const auto& piece : game->GetElements())
         EXPECT_EQ(piece->GetPosition(), piece->m_correctLocation) << piece->GetName();
+    for (int frame = 0; frame < 240 && CurrentName(project) != "PuzzleRoom"; ++frame)
+        project.Update(1.0 / 60);
+    EXPECT_EQ(CurrentName(project), "PuzzleRoom");
+}
+
+// --- the magic square (appended) -------------------------------------------------------------
+
+// The puzzle room's magic square: entering shuffles its eight numbers
+// around the fixed 5; a drag of one tile onto another swaps their numbers,
+// and the skip lays out the solution, every line correct, and finishes.
+TEST_F(DemoSwitchingTest, ThePuzzleRoomsMagicSquareSwapsTwoTilesByADragAndASkipMakesEveryLineRight)
+{
+    ASSERT_NE(EnterTheLighthouse(), nullptr);
+    CProject& project = *m_project;
+    TakeStep({"Door", nullptr, "PuzzleRoom", true});
+    TakeStep({"MagicSquarePuzzle", nullptr, "MagicSquare", true});
+
+    auto game = SceneCast<CMagicSquareMinigame>(project.GetCurrentHierarchy()->FindObject("Scene.Game"));
+    ASSERT_NE(game, nullptr);
+    EXPECT_TRUE(game->IsActive());
+    EXPECT_TRUE(game->m_randomized);
+    EXPECT_EQ(game->m_size, 3u);
+    EXPECT_EQ(game->m_magicNumber, 15);
+    ASSERT_EQ(game->m_currentState.size(), 9u);
+    EXPECT_EQ(game->m_currentState[4], 5) << "the fixed middle";
+    EXPECT_EQ(game->CollectTiles().size(), 8u);
+    EXPECT_FALSE(game->AreAllLinesCorrect());
+
+    // The tile of the top left cell dragged onto that of the bottom right.
+    auto a = game->GetElementAt(0, 0), b = game->GetElementAt(2, 2);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    DragThroughInput(project, a->GetWorldPosition(), b->GetWorldPosition());
+    for (int frame = 0; frame < 60; ++frame)
+        project.Update(1.0 / 60);
+    EXPECT_EQ(game->GetElementAt(0, 0), b);
+    EXPECT_EQ(game->GetElementAt(2, 2), a);
+    EXPECT_EQ(game->m_currentState[0], b->m_value);
+    EXPECT_EQ(game->m_currentState[8], a->m_value);
+    EXPECT_EQ(a->GetPosition(), game->GetCellCenter(8));
+
+    if (!game->IsFinished())
+        SkipThroughTheHud(project);
+    EXPECT_TRUE(game->IsFinished());
+    EXPECT_TRUE(game->AreAllLinesCorrect());
+    for (uint32_t line = 0; line < game->GetLineCount(); ++line)
+        EXPECT_EQ(game->LineSum(line), 15) << line;
     for (int frame = 0; frame < 240 && CurrentName(project) != "PuzzleRoom"; ++frame)
         project.Update(1.0 / 60);
     EXPECT_EQ(CurrentName(project), "PuzzleRoom");
