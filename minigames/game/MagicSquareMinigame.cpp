@@ -214,6 +214,8 @@ CMagicSquareMinigame::Tile CMagicSquareMinigame::GetElementAt(uint32_t column, u
 std::vector<uint32_t> CMagicSquareMinigame::LineCells(uint32_t line) const {
     std::vector<uint32_t> cells;
     const uint32_t s = m_size;
+    if (s > kMaxSize)
+        return cells;
     for (uint32_t i = 0; i < s; ++i) {
         if (line < s)
             cells.push_back(line * s + i);

@@ -102,7 +102,8 @@ public:
     // from a short list counts as an empty cell).
     std::vector<uint32_t> LineCells(uint32_t line) const;
     int32_t LineSum(uint32_t line) const;
-    uint32_t GetLineCount() const { return 2 * m_size + 2; }
+    // 2 x Size + 2; none for a refused size (above kMaxSize).
+    uint32_t GetLineCount() const { return m_size > kMaxSize ? 0 : 2 * m_size + 2; }
     // Every line correct (false before the board was built).
     bool AreAllLinesCorrect() const;
     const std::vector<bool>& GetLineStates() const { return m_lineStates; }
@@ -163,7 +164,7 @@ public:
     bool m_randomized = false;
 
 private:
-    uint32_t CellCount() const { return m_size * m_size; }
+    uint32_t CellCount() const { return m_size > kMaxSize ? 0 : m_size * m_size; }
     int32_t CellValue(size_t cell) const;
     void SetCellValue(size_t cell, int32_t value);
     // The tile's flight to the cell's centre, raised at once.
