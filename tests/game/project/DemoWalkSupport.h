@@ -313,6 +313,24 @@ protected:
         TakeStep({"ToLighthouse", nullptr, "Lighthouse", true});
         return m_project->GetCurrentHierarchy()->GetRoot()->FindChild("Scene");
     }
+    // On from the Lighthouse through its door into the puzzle room and
+    // through the named mini-game switcher; false when a step failed.
+    bool EnterThePuzzle(const char* switcher, const char* hierarchy)
+    {
+        if (!EnterTheLighthouse())
+            return false;
+        TakeStep({"Door", nullptr, "PuzzleRoom", true});
+        TakeStep({switcher, nullptr, hierarchy, true});
+        return !::testing::Test::HasFatalFailure() && CurrentName(*m_project) == hierarchy;
+    }
+    // Frames (at most four seconds) until a finished puzzle's way back has
+    // led to the puzzle room; whether it did.
+    bool BackInThePuzzleRoom()
+    {
+        for (int frame = 0; frame < 240 && CurrentName(*m_project) != "PuzzleRoom"; ++frame)
+            m_project->Update(1.0 / 60);
+        return CurrentName(*m_project) == "PuzzleRoom";
+    }
     // Clicks the main menu's Quit and lets the question fade in; answers
     // the question, open on the menu's dialog stack.
     std::shared_ptr<CDialog> AskToQuit()

@@ -2423,10 +2423,8 @@ TEST_F(DemoSwitchingTest, PickingUpTheKeyWritesTheDiaryWhoseButtonOpensItOnTheNe
 // skipping finishes the puzzle, whose finish returns to the puzzle room.
 TEST_F(DemoSwitchingTest, TheLighthouseDoorLeadsToThePuzzleRoomWhoseDoorPuzzleIsSkippedBackFinished)
 {
-    ASSERT_NE(EnterTheLighthouse(), nullptr);
+    ASSERT_TRUE(EnterThePuzzle("DoorPuzzle", "DoorPuzzle"));
     CProject& project = *m_project;
-    TakeStep({"Door", nullptr, "PuzzleRoom", true});
-    TakeStep({"DoorPuzzle", nullptr, "DoorPuzzle", true});
 
     auto game = std::dynamic_pointer_cast<CBaseMinigame>(project.GetCurrentHierarchy()->FindObject("Scene.Game"));
     ASSERT_NE(game, nullptr);
@@ -2455,9 +2453,7 @@ TEST_F(DemoSwitchingTest, TheLighthouseDoorLeadsToThePuzzleRoomWhoseDoorPuzzleIs
     EXPECT_LT(frames, 150);
 
     ClickWidgetThroughInput(project, skip);
-    for (int frame = 0; frame < 240 && CurrentName(project) != "PuzzleRoom"; ++frame)
-        project.Update(1.0 / 60);
-    EXPECT_EQ(CurrentName(project), "PuzzleRoom");
+    EXPECT_TRUE(BackInThePuzzleRoom());
     EXPECT_TRUE(game->IsFinished());
     EXPECT_FALSE(game->IsActive());
     EXPECT_EQ(hud->GetCurrentMinigame(), nullptr);
@@ -2469,10 +2465,8 @@ TEST_F(DemoSwitchingTest, TheLighthouseDoorLeadsToThePuzzleRoomWhoseDoorPuzzleIs
 // slots the puzzle is finished and the way back is taken.
 TEST_F(DemoSwitchingTest, TheDoorPuzzlesSymbolsDraggedHomeFinishIt)
 {
-    ASSERT_NE(EnterTheLighthouse(), nullptr);
+    ASSERT_TRUE(EnterThePuzzle("DoorPuzzle", "DoorPuzzle"));
     CProject& project = *m_project;
-    TakeStep({"Door", nullptr, "PuzzleRoom", true});
-    TakeStep({"DoorPuzzle", nullptr, "DoorPuzzle", true});
     std::shared_ptr<IHierarchyObject> root = project.GetCurrentHierarchy()->GetRoot();
     auto game = SceneCast<CZP3SwapObjectsMinigame>(project.GetCurrentHierarchy()->FindObject("Scene.Game"));
     ASSERT_NE(game, nullptr);
@@ -2511,10 +2505,8 @@ TEST_F(DemoSwitchingTest, TheDoorPuzzlesSymbolsDraggedHomeFinishIt)
 // swap that makes the colours read as wanted finishes the ritual.
 TEST_F(DemoSwitchingTest, TheMagicRitualRefusesAClashAndFinishesInTheWantedColours)
 {
-    ASSERT_NE(EnterTheLighthouse(), nullptr);
+    ASSERT_TRUE(EnterThePuzzle("RitualPuzzle", "MagicRitual"));
     CProject& project = *m_project;
-    TakeStep({"Door", nullptr, "PuzzleRoom", true});
-    TakeStep({"RitualPuzzle", nullptr, "MagicRitual", true});
     auto game = SceneCast<CMagicRitualMinigame>(project.GetCurrentHierarchy()->FindObject("Scene.Game"));
     ASSERT_NE(game, nullptr);
     ASSERT_TRUE(game->IsActive());
@@ -2637,10 +2629,8 @@ TEST_F(DemoSwitchingTest, TheSwitchersClickAndTheHarbourPlaysItsWavesWhileThePla
 
 TEST_F(DemoSwitchingTest, ThePuzzleRoomsLampSequenceIsClickedBackInOrderAndFinishes)
 {
-    ASSERT_NE(EnterTheLighthouse(), nullptr);
+    ASSERT_TRUE(EnterThePuzzle("SequencePuzzle", "Sequence"));
     CProject& project = *m_project;
-    TakeStep({"Door", nullptr, "PuzzleRoom", true});
-    TakeStep({"SequencePuzzle", nullptr, "Sequence", true});
 
     auto game = std::dynamic_pointer_cast<CSequenceMinigame2>(project.GetCurrentHierarchy()->FindObject("Scene.Game"));
     ASSERT_NE(game, nullptr);
@@ -2663,9 +2653,7 @@ TEST_F(DemoSwitchingTest, ThePuzzleRoomsLampSequenceIsClickedBackInOrderAndFinis
             project.Update(1.0 / 60);
     }
     EXPECT_TRUE(game->IsFinished());
-    for (int frame = 0; frame < 240 && CurrentName(project) != "PuzzleRoom"; ++frame)
-        project.Update(1.0 / 60);
-    EXPECT_EQ(CurrentName(project), "PuzzleRoom");
+    EXPECT_TRUE(BackInThePuzzleRoom());
 }
 
 // The Lighthouse's first visit plays its cut-scene in the HUD's cut-scene
@@ -2979,10 +2967,8 @@ void SkipThroughTheHud(CProject& project)
 // and puts every tile back on its correct location.
 TEST_F(DemoSwitchingTest, ThePuzzleRoomsSimilarTilesSwapByClicksAndASkipPutsThemBack)
 {
-    ASSERT_NE(EnterTheLighthouse(), nullptr);
+    ASSERT_TRUE(EnterThePuzzle("SwapSimilarPuzzle", "SwapSimilar"));
     CProject& project = *m_project;
-    TakeStep({"Door", nullptr, "PuzzleRoom", true});
-    TakeStep({"SwapSimilarPuzzle", nullptr, "SwapSimilar", true});
 
     auto game = std::dynamic_pointer_cast<CZPSwapSimilarMinigame>(project.GetCurrentHierarchy()->FindObject("Scene.Game"));
     ASSERT_NE(game, nullptr);
@@ -3011,9 +2997,7 @@ TEST_F(DemoSwitchingTest, ThePuzzleRoomsSimilarTilesSwapByClicksAndASkipPutsThem
     EXPECT_TRUE(game->IsFinished());
     for (const auto& piece : game->GetElements())
         EXPECT_EQ(piece->GetPosition(), piece->m_correctLocation) << piece->GetName();
-    for (int frame = 0; frame < 240 && CurrentName(project) != "PuzzleRoom"; ++frame)
-        project.Update(1.0 / 60);
-    EXPECT_EQ(CurrentName(project), "PuzzleRoom");
+    EXPECT_TRUE(BackInThePuzzleRoom());
 }
 
 // --- the swap-neighbours puzzle (appended) ---------------------------------------------------
@@ -3023,10 +3007,8 @@ TEST_F(DemoSwitchingTest, ThePuzzleRoomsSimilarTilesSwapByClicksAndASkipPutsThem
 // them; the skip finishes the puzzle with the picture whole.
 TEST_F(DemoSwitchingTest, ThePuzzleRoomsSunsetPictureExchangesNeighboursAndASkipMakesItWhole)
 {
-    ASSERT_NE(EnterTheLighthouse(), nullptr);
+    ASSERT_TRUE(EnterThePuzzle("SwapNeighboursPuzzle", "SwapNeighbours"));
     CProject& project = *m_project;
-    TakeStep({"Door", nullptr, "PuzzleRoom", true});
-    TakeStep({"SwapNeighboursPuzzle", nullptr, "SwapNeighbours", true});
 
     auto game =
         std::dynamic_pointer_cast<CSwapNeighboursMinigame2>(project.GetCurrentHierarchy()->FindObject("Scene.Game"));
@@ -3062,9 +3044,7 @@ TEST_F(DemoSwitchingTest, ThePuzzleRoomsSunsetPictureExchangesNeighboursAndASkip
     EXPECT_TRUE(game->IsFinished());
     for (const auto& piece : game->GetElements())
         EXPECT_EQ(piece->GetPosition(), piece->m_correctLocation) << piece->GetName();
-    for (int frame = 0; frame < 240 && CurrentName(project) != "PuzzleRoom"; ++frame)
-        project.Update(1.0 / 60);
-    EXPECT_EQ(CurrentName(project), "PuzzleRoom");
+    EXPECT_TRUE(BackInThePuzzleRoom());
 }
 
 // --- the magic square (appended) -------------------------------------------------------------
@@ -3074,10 +3054,8 @@ TEST_F(DemoSwitchingTest, ThePuzzleRoomsSunsetPictureExchangesNeighboursAndASkip
 // and the skip lays out the solution, every line correct, and finishes.
 TEST_F(DemoSwitchingTest, ThePuzzleRoomsMagicSquareSwapsTwoTilesByADragAndASkipMakesEveryLineRight)
 {
-    ASSERT_NE(EnterTheLighthouse(), nullptr);
+    ASSERT_TRUE(EnterThePuzzle("MagicSquarePuzzle", "MagicSquare"));
     CProject& project = *m_project;
-    TakeStep({"Door", nullptr, "PuzzleRoom", true});
-    TakeStep({"MagicSquarePuzzle", nullptr, "MagicSquare", true});
 
     auto game = SceneCast<CMagicSquareMinigame>(project.GetCurrentHierarchy()->FindObject("Scene.Game"));
     ASSERT_NE(game, nullptr);
@@ -3109,9 +3087,7 @@ TEST_F(DemoSwitchingTest, ThePuzzleRoomsMagicSquareSwapsTwoTilesByADragAndASkipM
     EXPECT_TRUE(game->AreAllLinesCorrect());
     for (uint32_t line = 0; line < game->GetLineCount(); ++line)
         EXPECT_EQ(game->LineSum(line), 15) << line;
-    for (int frame = 0; frame < 240 && CurrentName(project) != "PuzzleRoom"; ++frame)
-        project.Update(1.0 / 60);
-    EXPECT_EQ(CurrentName(project), "PuzzleRoom");
+    EXPECT_TRUE(BackInThePuzzleRoom());
 }
 
 
