@@ -7,6 +7,7 @@
 #include "game/project/ProjectGameContent.h"
 #include "gui/widgets/Label.h"
 #include "gui/widgets/Panel.h"
+#include "scene/hierarchy/Hierarchy.h"
 #include "scene/scenarios/Scenario.h"
 #include "services/Achievement.h"
 
@@ -146,11 +147,102 @@ void CAchievementContainer::PullProgressFromServices()
 
 // --- presentation ----------------------------------------------------------------------------
 
-// The presentation itself is not part of the container yet: the queue fills,
-// nothing is shown.
-void CAchievementContainer::PresentNextAchievement() {}
-void CAchievementContainer::PresentNextAchievementEnd() {}
-void CAchievementContainer::DebugPresentFirstAchievement() {}
+bool CAchievementContainer::IsTargetCurrent(const std::shared_ptr<CWidget>& target) const
+{
+    std::shared_ptr<CProject> project = GetProject();
+    std::shared_ptr<IHierarchy> hierarchy = target ? target->GetHierarchy() : nullptr;
+    return project && hierarchy && project->GetCurrentHierarchy() &&
+           hierarchy.get() == static_cast<IHierarchy*>(project->GetCurrentHierarchy().get());
+}
+
+bool CAchievementContainer::IsCopyPlaying() const
+{
+    std::shared_ptr<CScenario> copy = m_runningCopy.lock();
+    return copy && copy->GetHierarchy() && copy->IsPlaying();
+}
+
+void CAchievementContainer::FillTemplates(const std::string& title, const std::string& description,
+                                          const std::string& completedDescription, const std::string& icon,
+                                          const std::string& completedIcon)
+{
+    if (std::shared_ptr<CLabel> label = m_titleLabel.lock())
+        label->SetCaption(title);
+    if (std::shared_ptr<CLabel> label = m_descriptionLabel.lock())
+        label->SetCaption(description);
+    if (std::shared_ptr<CLabel> label = m_completedDescriptionLabel.lock())
+        label->SetCaption(completedDescription);
+    if (std::shared_ptr<CPanel> panel = m_icon.lock())
+        panel->SetTexture(icon);
+    if (std::shared_ptr<CPanel> panel = m_completedIcon.lock())
+        panel->SetTexture(completedIcon);
+}
+
+void CAchievementContainer::PresentNextAchievement()
+{
+    // A copy that still plays is the presentation on screen: the next one
+    // starts at its end ("OnEnd" comes back here), never over it.
+    if (IsCopyPlaying())
+        return;
+    if (m_presentationQueue.empty() || m_presenting) {
+        PresentNextAchievementEnd();
+        return;
+    }
+    m_presenting = true;
+    std::shared_ptr<CWidget> target = m_scenarioTarget.lock();
+    std::shared_ptr<CScenario> scenario = m_scenario.lock();
+    if (!target || !scenario) {
+        m_presentationQueue.clear();
+        return;
+    }
+    std::shared_ptr<CAchievement> achievement = m_presentationQueue.front();
+    m_presentationQueue.pop_front();
+    if ((!m_enterSeen && achievement->IsPresentedOnNextEnter()) || !IsTargetCurrent(target)) {
+        m_presentationQueue.push_back(achievement);
+        PresentNextAchievementEnd();
+        return;
+    }
+    FillTemplates(achievement->GetTitle(), achievement->GetDescription(), achievement->GetCompletedDescription(),
+                  achievement->GetIconName(), achievement->GetCompletedIconName());
+    std::shared_ptr<CScenario> copy = scenario->CloneFor(target, nullptr);
+    FillTemplates({}, {}, {}, {}, {});
+    if (!copy) {
+        // Nothing to play: this presentation ends here.
+        PresentNextAchievementEnd();
+        return;
+    }
+    copy->SetAutoDelete(true);
+    copy->SetLooping(false);
+    copy->ConnectTrigger("OnEnd", GetSelfObject(), "PresentNextAchievementEnd");
+    m_runningCopy = copy;
+    copy->Play();
+}
+
+void CAchievementContainer::PresentNextAchievementEnd()
+{
+    m_runningCopy.reset();
+    m_presenting = false;
+    if (m_presentationQueue.empty()) {
+        m_enterSeen = false;
+        return;
+    }
+    if (!IsTargetCurrent(m_scenarioTarget.lock()))
+        return;
+    const bool allWaitForEnter =
+        std::all_of(m_presentationQueue.begin(), m_presentationQueue.end(),
+                    [](const std::shared_ptr<CAchievement>& queued) { return queued->IsPresentedOnNextEnter(); });
+    if (!m_enterSeen && allWaitForEnter)
+        return;
+    PresentNextAchievement();
+}
+
+void CAchievementContainer::DebugPresentFirstAchievement()
+{
+    if (m_tracked.empty())
+        return;
+    m_presentationQueue.push_back(m_tracked.front());
+    m_presenting = false;
+    PresentNextAchievement();
+}
 
 void CAchievementContainer::CollectFontTexts(std::vector<std::pair<std::string, std::string>>& texts)
 {

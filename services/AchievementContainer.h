@@ -75,6 +75,16 @@ public:
     virtual const std::vector<std::shared_ptr<CAchievement>>& GetTrackedAchievements() const { return m_tracked; }
 
     // --- presentation (bound methods) -----------------------------------------------
+    // Presents the front of the queue: fills the templates, copies
+    // "Scenario" under "Scenario Target" (the copy keeps the texts, the
+    // templates are emptied again), and plays the copy, which ends instead of
+    // looping, removes itself and calls PresentNextAchievementEnd. Waits
+    // while a copy still plays, while the target's hierarchy is not the
+    // project's current one, and, for "Present On Next Enter Event", until
+    // an "Enter" was seen. A missing target or scenario drops the queue.
+    // PresentNextAchievementEnd goes on with the queue when it may be shown;
+    // DebugPresentFirstAchievement queues the first tracked achievement and
+    // presents (nothing without one).
     void PresentNextAchievement();
     void PresentNextAchievementEnd();
     void DebugPresentFirstAchievement();
@@ -131,6 +141,14 @@ private:
     void LeaveContext(const SProjectEventRecord& event);
     // Posts "Collect"/"Achievement" for the current game content.
     void PostCompletion() const;
+    // The target widget's hierarchy is the project's current one.
+    bool IsTargetCurrent(const std::shared_ptr<CWidget>& target) const;
+    // The copy of the last presentation is still attached and playing.
+    bool IsCopyPlaying() const;
+    // Writes the texts and image names into the templates that resolve.
+    void FillTemplates(const std::string& title, const std::string& description,
+                       const std::string& completedDescription, const std::string& icon,
+                       const std::string& completedIcon);
 
     std::vector<std::shared_ptr<CAchievement>> m_registered;
     std::vector<std::shared_ptr<CAchievement>> m_tracked;
@@ -139,6 +157,9 @@ private:
     std::map<std::shared_ptr<CAchievement>, int32_t> m_lastStates;
     bool m_presenting = false;
     bool m_enterSeen = false;
+    // The copy that presents now; a call that finds it playing waits for
+    // its end.
+    std::weak_ptr<CScenario> m_runningCopy;
 };
 
 } // namespace Orvex
