@@ -152,7 +152,9 @@ TEST_F(ContainerTest, EntersOfOneCategoryShareAFrameALeaveSearchesOnlyTheInnermo
         EXPECT_EQ(innermost, steps[i].innermost);
     }
     EXPECT_TRUE(Stack().empty());
-    EXPECT_TRUE(Container()->HasSeenEnter());
+    // Each event ends in a presentation call; with nothing queued it
+    // forgets the "Enter" again.
+    EXPECT_FALSE(Container()->HasSeenEnter());
 }
 
 TEST_F(ContainerTest, ACompletionIsQueuedOnceReportedThroughTheQueueAndSavedEvenOnTheFirstEvent)

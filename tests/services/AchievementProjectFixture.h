@@ -9,6 +9,9 @@
 
 #include "core/engine/ProjectEventRecord.h"
 #include "game/project/ProjectAchievements.h"
+#include "gui/widgets/Panel.h"
+#include "scene/hierarchy/Hierarchy.h"
+#include "scene/scenarios/Scenario.h"
 #include "services/AchievementContainer.h"
 #include "services/RecordingAchievement.h"
 
@@ -54,6 +57,14 @@ protected:
         Frames(1);
         ASSERT_EQ(m_part->GetStoredUserId(), "Ann");
         ASSERT_NE(Container(), nullptr);
+        // The presentation's target is in the achievements hierarchy, which
+        // is never the current one: completed achievements wait in the queue.
+        std::shared_ptr<CHierarchy> h = Achievements();
+        Container()->m_scenarioTarget =
+            std::dynamic_pointer_cast<CWidget>(h->CreateNamedObject("Stage", "CPanel", h->GetRoot()));
+        Container()->m_scenario =
+            std::dynamic_pointer_cast<CScenario>(h->CreateNamedObject("Show", "CScenario", h->GetRoot()));
+        ASSERT_TRUE(Container()->m_scenarioTarget.lock() && Container()->m_scenario.lock());
         // Only the first recorder completes on items.
         Silence();
     }
