@@ -176,8 +176,12 @@ void CProject_Achievements::LoadAchievements()
             if (m_hierarchy->HasRoot())
                 return;
         }
-        // A damaged file would leave the player without achievements.
-        LogWarning("The achievements file %s cannot be read; the authored achievements are used", path.c_str());
+        // A damaged file would leave the player without achievements. It is
+        // moved aside, so the next save does not write over what may still
+        // be read by hand.
+        const std::string kept = ProfileFiles::MoveAside(profiles->GetProfileFolder(), AchievementsFileName(m_userId));
+        LogWarning("The achievements file %s cannot be read (kept as %s); the authored achievements are used",
+                   path.c_str(), kept.empty() ? "nothing" : kept.c_str());
     }
     ResetAchievements();
 }

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 namespace Orvex {
@@ -387,6 +388,11 @@ TEST_F(AchievementsTest, ADamagedFileStartsFromTheAuthoredAchievements)
     Frames(1);
     EXPECT_EQ(Handled(), 0);
     EXPECT_NE(Recorder(), nullptr);
+
+    // The damaged file is kept beside, so a later save does not write over it.
+    std::ifstream kept(AchFile("Ann") + ".corrupted1", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes, "<HIERARCHY><OBJECT NAME=");
 }
 
 TEST_F(AchievementsTest, DeletingAProfileDeletesItsFileAndForTheCurrentUserClearsTheAchievements)
