@@ -25,6 +25,8 @@
 #include "core/files/MemoryStreams.h"
 #include "core/engine/XmlNode.h"
 #include "scene/scenarios/Scenario.h"
+#include "scene/scenarios/VisibleRect.h"
+#include "scene/scenarios/WideScene2D.h"
 #include "gui/widgets/Label.h"
 #include "game/objects/ProjectMechanicsSounds.h"
 #include "scene/hierarchy/Hierarchy.h"
@@ -687,14 +689,23 @@ TEST_F(DiaryPanelTest, ClicksOpenOrCloseByTheDiarysStateUnlessSomethingHoldsThem
 }
 
 TEST_F(DiaryPanelTest, AnOpenDiaryKeepsTheInventoryOnScreenUntilItIsHidden) {
+    // A location the player may pinch while the diary is away.
+    auto location = Make<CNonWideScene2D>("CNonWideScene2D", "Location");
+    location->OnLoaded();
+    location->m_rect.maxZoomMode = SVisibleRect::kMaxZoomCustom;
+    location->m_rect.maxZoomFactor = 2.0f;
+    ASSERT_TRUE(location->CanUserZoom());
+
     m_button->OpenDiary();
     EXPECT_TRUE(m_diary->IsShown());
     EXPECT_EQ(m_inventory->kept.count(m_button.get()), 1u);
     EXPECT_EQ(IDiary::GetCurrent(), m_diary);
+    EXPECT_FALSE(location->CanUserZoom()) << "the open diary keeps the player's zoom";
     m_button->CloseDiary();
     EXPECT_EQ(m_inventory->kept.count(m_button.get()), 0u);
     EXPECT_FALSE(m_diary->IsShown());
     EXPECT_GE(m_inventory->hideAsked, 1) << "the inventory may go";
+    EXPECT_TRUE(location->CanUserZoom());
 }
 
 TEST_F(DiaryPanelTest, TheLookStepShowsOneLookAtATimeByItsPriorities) {
@@ -771,6 +782,66 @@ TEST_F(DiaryPanelTest, TheLookStepShowsOneLookAtATimeByItsPriorities) {
     step();
     step();
     EXPECT_TRUE(m_button->HasHighlight()) << "its end reads as switched on";
+}
+
+// What a button plays first, by what waits: an open request, a tab's
+// content scenario in the queue, the pointer over it, unread content.
+// Every scenario ends as soon as it has started.
+TEST_F(DiaryPanelTest, TheLookStepsPrioritiesAsATable) {
+    const struct {
+        const char* name;
+        bool open, queued, hovered, unread;
+        Strings played;
+    } cases[] = {
+        {"open before the queue", true, true, true, true, {"Open"}},
+        {"the queue before the highlight", false, true, true, true, {"TabLook", "HighlightOn"}},
+        {"the queue before the notification", false, true, false, true, {"TabLook", "NewsOn"}},
+        {"the highlight before the notification", false, false, true, true, {"HighlightOn"}},
+        {"the notification alone", false, false, false, true, {"NewsOn"}},
+        {"nothing to show plays nothing", false, false, false, false, {}},
+    };
+    int made = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string prefix = "Case" + std::to_string(made++);
+        auto button = Make<CDiaryButton>("CDiaryButton", prefix + "Button");
+        auto tab = Make<CDiaryTab>("CDiaryTab", prefix + "Tab", m_diary);
+        std::vector<std::shared_ptr<CScenario>> scenarios;
+        auto scenario = [&](const char* name) {
+            scenarios.push_back(Make<CScenario>("CScenario", name, button));
+            return scenarios.back();
+        };
+        button->m_openScenario = scenario("Open");
+        button->m_closeScenario = scenario("Close");
+        button->m_highlightEnableScenario = scenario("HighlightOn");
+        button->m_highlightDisableScenario = scenario("HighlightOff");
+        button->m_newContentEnableScenario = scenario("NewsOn");
+        button->m_newContentDisableScenario = scenario("NewsOff");
+        tab->m_contentChangedScenario = scenario("TabLook");
+
+        // The unread mark as a loaded button takes it from its diary.
+        m_diary->m_unreadContent = c.unread;
+        button->OnLoaded();
+        if (c.queued)
+            button->NotifyNewContent(tab);
+        if (c.hovered)
+            button->SetHovered();
+        if (c.open)
+            button->OpenDiary();
+
+        Strings played;
+        for (int i = 0; i < 6; ++i) {
+            button->Update(static_cast<float>(CDiaryButton::kStepSeconds));
+            for (const auto& s : scenarios)
+                if (s->IsPlaying()) {
+                    played.push_back(s->GetName());
+                    s->Stop();
+                }
+        }
+        EXPECT_EQ(played, c.played);
+        EXPECT_EQ(button->HasNotification(), c.played.size() > 0 && c.played.back() == "NewsOn")
+            << "never together with the open look or the highlight";
+    }
 }
 
 } // namespace DiaryTest_

@@ -2403,6 +2403,7 @@ TEST_F(DemoSwitchingTest, PickingUpTheKeyWritesTheDiaryWhoseButtonOpensItOnTheNe
     EXPECT_TRUE(button->HasNotification()) << "the button shows the new content";
     EXPECT_EQ(tab->GetPageList().size(), 2u);
 
+    const size_t keptBefore = road.bar->GetKeepShownCount();
     RoadClick(*m_project, *road.input, MiddleOf(*button));
     RoadFrames(*m_project, 30);
     EXPECT_TRUE(diary->IsFullyShown());
@@ -2411,10 +2412,12 @@ TEST_F(DemoSwitchingTest, PickingUpTheKeyWritesTheDiaryWhoseButtonOpensItOnTheNe
     std::shared_ptr<IHierarchyObject> active = tab->FindChild("Active");
     ASSERT_TRUE(active && active->GetChildCount() == 1);
     EXPECT_EQ(active->GetChild(0)->GetName(), "Page2");
+    EXPECT_EQ(road.bar->GetKeepShownCount(), keptBefore + 1) << "the open diary keeps the inventory bar";
 
     RoadClick(*m_project, *road.input, vec2{100.0f, 400.0f});
     RoadFrames(*m_project, 10);
     EXPECT_FALSE(diary->IsVisibleFlagSet()) << "a click on the margin closes it";
+    EXPECT_EQ(road.bar->GetKeepShownCount(), keptBefore) << "and lets the bar go";
 }
 
 // The Lighthouse's door leads into the puzzle room, whose mini-game switcher
