@@ -1,6 +1,7 @@
 // The demo played by a player, headless, with a recording achievement put
-// under the demo's achievement container: what the player does reaches the
-// achievements through the project's game-event queue, in order.
+// under the demo's achievement container: what the player does, and the
+// completions of the demo's own achievements, reach the achievements
+// through the project's game-event queue, in order.
 #include "DemoWalkSupport.h"
 
 #include "core/engine/ProjectEventRecord.h"
@@ -58,9 +59,15 @@ TEST_F(DemoAchievementEventsTest, PickingUpAskingForAHintAndSwitchingLocationsRe
         int32_t event, category, result;
         std::shared_ptr<CHierarchyObject> object;
     };
+    // The demo's own achievements complete on the key and on the hint: each
+    // completion reaches the achievements as an event of the game content.
+    std::shared_ptr<CHierarchyObject> content = project.GetGameContent();
+    ASSERT_NE(content, nullptr);
     const SExpected expected[] = {
         {GAME_EVENT_COLLECT, GAME_SUBJECT_ITEM, GAME_RESULT_NONE, road.key},
+        {GAME_EVENT_COLLECT, GAME_SUBJECT_ACHIEVEMENT, GAME_RESULT_NONE, content},
         {GAME_EVENT_USE, GAME_SUBJECT_HINT, GAME_RESULT_NONE, nullptr},
+        {GAME_EVENT_COLLECT, GAME_SUBJECT_ACHIEVEMENT, GAME_RESULT_NONE, content},
         {GAME_EVENT_LEAVE, GAME_SUBJECT_LEVEL, GAME_RESULT_NONE, harbour},
         {GAME_EVENT_ENTER, GAME_SUBJECT_LEVEL, GAME_RESULT_NONE, project.GetCurrentEntry()},
     };

@@ -81,6 +81,11 @@
 #include "scene/scenarios/HierarchySwitcher.h"
 #include "scene/scenarios/Scenario.h"
 #include "scene/scenarios/SplashScreen.h"
+#include "game/project/ProjectAchievements.h"
+#include "gui/widgets/Label.h"
+#include "services/Achievement.h"
+#include "services/AchievementContainer.h"
+#include "services/AchievementItemPanel.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -3125,6 +3130,105 @@ TEST_F(DemoSwitchingTest, TheMainMenusRateButtonRunsTheNativePromptWhoseAnswerIs
     m_project.reset();
     library.reset();
     m_root.ReleaseObjectLibraries();
+}
+
+// Picking up the Harbour's key completes the demo's "item collected"
+// achievement, which slides in over the Harbour with its title, text and
+// icon; the main menu's achievements screen then shows it unlocked and the
+// hint achievement still locked, each with its bar and count.
+TEST_F(DemoSwitchingTest, TheKeyPresentsItsAchievementWhichTheMenusAchievementsScreenShowsUnlocked)
+{
+    ASSERT_TRUE(StartDemo());
+    TakeStep({"Play", "Loading", "Harbour", true});
+    if (HasFatalFailure())
+        return;
+    CProject& project = *m_project;
+    std::shared_ptr<CHierarchy> achievements = project.GetAchievements()->GetAchievementsHierarchy();
+    ASSERT_NE(achievements, nullptr);
+    auto itemCollected = SceneCast<CAchievement>(achievements->FindObject("Container.ItemCollected"));
+    auto hintAsked = SceneCast<CAchievement>(achievements->FindObject("Container.HintAsked"));
+    ASSERT_TRUE(itemCollected && hintAsked);
+    EXPECT_FALSE(itemCollected->IsCompleted());
+
+    SItemRoad road;
+    ASSERT_TRUE(road.Find(project));
+    auto layer = SceneCast<CWidget>(road.hud->FindChild("AchievementLayer"));
+    std::shared_ptr<IHierarchyObject> show = road.hud->FindChild("AchievementShow");
+    ASSERT_TRUE(layer && show);
+    auto templateTitle = SceneCast<CLabel>(show->FindChild("SlideIn")->FindChild("Panel")->FindChild("Title"));
+    ASSERT_NE(templateTitle, nullptr);
+    EXPECT_EQ(layer->GetChildCount(), 0);
+
+    RoadClick(project, *road.input, MiddleOf(*road.keyObject));
+    for (int frame = 0; frame < 60 * 10 && road.key->IsFlying(); ++frame)
+        RoadFrames(project, 1);
+    ASSERT_TRUE(road.key->IsInInventorySlot());
+    RoadFrames(project, 2);
+    EXPECT_TRUE(itemCollected->IsCompleted());
+    EXPECT_FALSE(hintAsked->IsCompleted());
+
+    // One copy of the slide-in plays under the HUD's layer with the
+    // achievement's texts and icon; the template is empty again.
+    ASSERT_EQ(layer->GetChildCount(), 1);
+    auto copy = SceneCast<CScenario>(layer->GetChild(0));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(copy->IsPlaying());
+    std::shared_ptr<IHierarchyObject> panel = copy->FindChild("Panel");
+    ASSERT_NE(panel, nullptr);
+    auto title = SceneCast<CLabel>(panel->FindChild("Title"));
+    auto text = SceneCast<CLabel>(panel->FindChild("Text"));
+    auto icon = SceneCast<CPanel>(panel->FindChild("Icon"));
+    ASSERT_TRUE(title && text && icon);
+    EXPECT_EQ(title->GetCaption(), "DEMO_ACH_ITEM");
+    EXPECT_EQ(text->GetCaption(), "DEMO_ACH_ITEM_DONE");
+    EXPECT_EQ(icon->GetTextureName(), "ach_key.png");
+    EXPECT_EQ(templateTitle->GetCaption(), "");
+    // The copy's panel has slid down into the screen while the template's
+    // waits above it; the copy goes when it has ended.
+    RoadFrames(project, 30);
+    EXPECT_GT(SceneCast<CWidget>(panel)->GetWorldPosition().y, 0.0f);
+    EXPECT_LT(SceneCast<CWidget>(templateTitle->GetParent())->GetWorldPosition().y, 0.0f);
+    RoadFrames(project, 60 * 4);
+    EXPECT_EQ(layer->GetChildCount(), 0);
+
+    // Into the main menu and its achievements screen.
+    TakeStep({"ToMainMenu", "Saving", "MainMenu", false});
+    if (HasFatalFailure())
+        return;
+    std::shared_ptr<CHierarchy> menu = project.GetCurrentHierarchy();
+    ClickWidgetThroughInput(project, menu->FindObject("Scene.AchievementsButton"));
+    RoadFrames(project, 30);
+    std::shared_ptr<CWidget> screen = menu->GetTopDialog();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->GetName(), "Achievements");
+
+    struct SPanelRead {
+        const char* name;
+        bool unlocked;
+        float bar;
+        const char* count;
+    };
+    const SPanelRead reads[] = {{"ItemCollected", true, 1.0f, "1/1"}, {"HintAsked", false, 0.0f, "0/1"}};
+    for (const SPanelRead& read : reads) {
+        SCOPED_TRACE(read.name);
+        auto item = SceneCast<CAchievementItemPanel>(screen->FindChild(read.name));
+        ASSERT_NE(item, nullptr);
+        EXPECT_TRUE(item->IsVisibleInHierarchy());
+        auto unlocked = SceneCast<CWidget>(item->FindChild("Unlocked"));
+        auto locked = SceneCast<CWidget>(item->FindChild("Locked"));
+        auto bar = SceneCast<CProgressBar>(item->FindChild("Bar"));
+        auto count = SceneCast<CLabel>(item->FindChild("Count"));
+        ASSERT_TRUE(unlocked && locked && bar && count);
+        EXPECT_EQ(unlocked->IsVisibleFlagSet(), read.unlocked);
+        EXPECT_EQ(locked->IsVisibleFlagSet(), !read.unlocked);
+        EXPECT_FLOAT_EQ(bar->GetValue(), read.bar);
+        EXPECT_EQ(count->GetCaption(), read.count);
+    }
+    // Back closes the screen over the menu.
+    ClickWidgetThroughInput(project, screen->FindChild("Back"));
+    RoadFrames(project, 30);
+    EXPECT_NE(menu->GetTopDialog(), screen);
+    EXPECT_EQ(CurrentName(project), "MainMenu");
 }
 
 } // namespace ProjectSwitchingTest_
