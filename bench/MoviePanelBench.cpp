@@ -3,12 +3,15 @@
 // the software device, at the game's 60 Hz step. Each round is one second
 // of game frames. Contenders per codec, side by side in paired rounds:
 //   panel_*:   the panel's update and preparation (decode, convert, upload);
+//              it converts only when a new movie frame was decoded, so 30
+//              times a round;
 //   convert_*: the panel's decoder decoding and converting into a texture
-//              in memory (decode and conversion, no upload);
+//              in memory at every one of the 60 steps (no upload);
 //   decode_*:  the panel's decoder decoding alone;
 //   lib_*:     libtheora's or libvpx's own decoding of the same frames.
 // Per game frame: a contender's milliseconds / 60; the budget is 16.7 ms.
-// Upload = panel - convert, conversion = convert - decode.
+// One conversion = (convert - decode) / 60; conversion and upload of the
+// panel's 30 frames = panel - decode.
 #include "PairedRounds.h"
 
 #include "MemoryTexture.h"

@@ -103,9 +103,23 @@ bool COggDecoder::Open(const std::string& name)
     return !name.empty();
 }
 
+void COggDecoder::ReportDamage()
+{
+    if (m_damageReported)
+        return;
+    m_damageReported = true;
+    LogWarning("Movie %s is damaged: bytes that make no Ogg page are skipped", m_fileName.c_str());
+}
+
 bool COggDecoder::ReadPage(IStreamReader& file, ogg_page& page)
 {
-    while (ogg_sync_pageout(&m_sync, &page) != 1) {
+    for (;;) {
+        const int result = ogg_sync_pageout(&m_sync, &page);
+        if (result == 1)
+            break;
+        // Lost sync: a page whose checksum fails or bytes between pages.
+        if (result < 0)
+            ReportDamage();
         char* buffer = ogg_sync_buffer(&m_sync, kOggReadSize);
         if (!buffer)
             return false;
@@ -161,22 +175,30 @@ void COggDecoder::ReadHeaders(IStreamReader& file)
     }
 }
 
-bool COggDecoder::ChooseVideoStream()
+bool COggDecoder::ChooseVideoStream(bool report)
 {
     m_videoStream.reset();
+    bool theoraSeen = false;
     for (auto& [serial, stream] : m_streams) {
         if (!m_videoStream && stream->m_kind == COggStream::kKindTheora) {
+            theoraSeen = true;
             std::shared_ptr<STheoraDecoder> theora = stream->GetTheora();
             if (theora->info.frame_width > kMaxMovieFrameSide || theora->info.frame_height > kMaxMovieFrameSide) {
-                LogWarning("Movie %s: a Theora frame of %u x %u is too large to play", m_fileName.c_str(),
-                           theora->info.frame_width, theora->info.frame_height);
+                if (report)
+                    LogWarning("Movie %s: a Theora frame of %u x %u is too large to play", m_fileName.c_str(),
+                               theora->info.frame_width, theora->info.frame_height);
             } else if (theora->Setup()) {
                 m_videoStream = stream;
                 continue;
+            } else if (report) {
+                LogWarning("Movie %s: the headers of Theora stream %d are incomplete or damaged", m_fileName.c_str(),
+                           int(serial));
             }
         }
         stream->m_active = false;
     }
+    if (report && !m_videoStream && !theoraSeen)
+        LogWarning("Movie %s holds no Theora stream: it shows no picture", m_fileName.c_str());
     return m_videoStream != nullptr;
 }
 
@@ -198,8 +220,9 @@ bool COggDecoder::Start()
     m_granulePosition = 0;
     m_frameDecoded = 0;
     m_decodedPackets = 0;
+    m_damageReported = false;
     ReadHeaders(*m_file);
-    if (!ChooseVideoStream())
+    if (!ChooseVideoStream(true))
         return true;
     const th_info& info = m_videoStream->m_theora->info;
     m_frameBuffer.reset(new uint8_t[size_t(info.frame_width) * info.frame_height * 4]);
@@ -271,7 +294,7 @@ bool COggDecoder::Rewind()
     ogg_sync_init(&m_sync);
     if (m_file) {
         ReadHeaders(*m_file);
-        ChooseVideoStream();
+        ChooseVideoStream(false);
     }
     m_granulePosition = 0;
     m_currentTime = 0.0f;

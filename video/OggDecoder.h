@@ -87,8 +87,12 @@ private:
     bool ReadPacket(COggStream& stream, ogg_packet& packet);
     bool OnHeaderPacket(COggStream& stream, ogg_packet& packet);
     // Picks the Theora stream of lowest serial and makes the others
-    // inactive; false when there is none to play.
-    bool ChooseVideoStream();
+    // inactive; false when there is none to play. With report, says in the
+    // log why a file has none (Rewind chooses again without a word, so a
+    // looped panel over such a file does not repeat it every frame).
+    bool ChooseVideoStream(bool report);
+    // One log line per Start for data libogg had to skip.
+    void ReportDamage();
     void DropStreams();
 
     std::map<int32_t, std::shared_ptr<COggStream>> m_streams;
@@ -101,6 +105,7 @@ private:
     std::unique_ptr<uint8_t[]> m_frameBuffer;
     uint8_t m_frameDecoded = 0;
     uint32_t m_decodedPackets = 0;
+    bool m_damageReported = false;
 };
 
 } // namespace Orvex

@@ -1,6 +1,7 @@
 #include "video/WebmDecoder.h"
 
 #include "Source/LowLevel/IRendererRes.h"
+#include "core/rtti/Log.h"
 #include "graphics/resources/GfxStream.h"
 #include "video/YuvConversion.h"
 
@@ -32,10 +33,18 @@ public:
             return webm::Status(webm::Status::kOkCompleted);
         const uint64_t position = metadata.position;
         if (position > m_fileSize || metadata.header_size > m_fileSize - position ||
-            metadata.size > m_fileSize - position - metadata.header_size)
+            metadata.size > m_fileSize - position - metadata.header_size) {
             *action = webm::Action::kSkip;
+            if (m_overlongCount++ == 0)
+                m_firstOverlong = position;
+        }
         return webm::Status(webm::Status::kOkCompleted);
     }
+
+    // Elements skipped for claiming more than the file holds, and where
+    // the first of them began.
+    uint32_t m_overlongCount = 0;
+    uint64_t m_firstOverlong = 0;
 
 protected:
     uint64_t m_fileSize = 0;
@@ -154,8 +163,11 @@ bool CheckWebmHeader(CWebmDecoder::MkvReader& reader, uint64_t& end)
     CWebmHeaderCheck check(static_cast<uint64_t>(size));
     webm::WebmParser parser;
     parser.Feed(&check, &reader);
-    if (!check.valid)
+    if (!check.valid) {
+        LogWarning("Movie %s is no WebM file: its EBML header is missing or names another document type",
+                   reader.GetName().c_str());
         return false;
+    }
     end = check.end;
     return true;
 }
@@ -178,6 +190,7 @@ bool CWebmDecoder::MkvReader::Open(const std::string& name)
 {
     m_stream = CGfxStream::Open(name, false);
     m_position = 0;
+    m_name = name;
     return m_stream != nullptr;
 }
 
@@ -274,11 +287,20 @@ CWebmDecoder::STrackIndex CWebmDecoder::IndexFile(MkvReader& reader)
     CWebmIndexer indexer(index, static_cast<uint64_t>(size));
     webm::WebmParser parser;
     // A damaged or cut file keeps the blocks read before the damage.
-    parser.Feed(&indexer, &reader);
+    const webm::Status status = parser.Feed(&indexer, &reader);
     indexer.Finish();
+    const char* name = reader.GetName().c_str();
+    if (indexer.m_overlongCount > 0)
+        LogWarning("Movie %s is damaged: %u elements from byte %llu on claim more than the file holds and are skipped",
+                   name, indexer.m_overlongCount, static_cast<unsigned long long>(indexer.m_firstOverlong));
+    if (status.is_parsing_error())
+        LogWarning("Movie %s is damaged (parse error %d at byte %llu): %zu blocks before it are kept", name,
+                   int(status.code), static_cast<unsigned long long>(reader.Position()), index.frames.size());
     if (index.found && (index.width <= 0 || index.height <= 0 || uint32_t(index.width) > kMaxMovieFrameSide ||
-                        uint32_t(index.height) > kMaxMovieFrameSide))
+                        uint32_t(index.height) > kMaxMovieFrameSide)) {
+        LogWarning("Movie %s: a video track of %d x %d cannot be played", name, index.width, index.height);
         index = STrackIndex{};
+    }
     return index;
 }
 
@@ -329,8 +351,10 @@ bool CWebmDecoder::Open(const std::string& name)
     const std::string companion = CompanionName(name);
     m_hasAlpha = CGfxFileSystem::FileExists(companion);
     if (m_hasAlpha) {
-        if (!m_alphaReader.Open(companion))
+        if (!m_alphaReader.Open(companion)) {
+            LogWarning("Movie %s: its alpha companion %s cannot be opened", name.c_str(), companion.c_str());
             return false;
+        }
         m_alphaStart = 0;
         if (!CheckWebmHeader(m_alphaReader, m_alphaStart)) {
             m_alphaReader.Release();
@@ -363,10 +387,16 @@ bool CWebmDecoder::Start()
         return true;
 
     STrackIndex alpha = IndexFile(m_alphaReader);
-    if (!alpha.found)
+    if (!alpha.found) {
+        LogWarning("Movie %s: its alpha companion %s holds no video track", m_mainReader.GetName().c_str(),
+                   m_alphaReader.GetName().c_str());
         return false;
+    }
     if (alpha.width != m_width || alpha.height != m_height) {
         // Another size: the movie plays opaque.
+        LogWarning("Movie %s: its alpha companion %s is %d x %d, not %d x %d; the movie plays opaque",
+                   m_mainReader.GetName().c_str(), m_alphaReader.GetName().c_str(), alpha.width, alpha.height,
+                   m_width, m_height);
         DropAlpha();
         return true;
     }

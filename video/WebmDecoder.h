@@ -45,6 +45,8 @@ public:
         int Length(int64_t* total, int64_t* available);
         void Release();
         bool HasStream() const { return m_stream != nullptr; }
+        // The name given to Open (for log lines).
+        const std::string& GetName() const { return m_name; }
         // The parser's next read starts here.
         void SetPosition(uint64_t position) { m_position = position; }
 
@@ -55,6 +57,7 @@ public:
     private:
         std::shared_ptr<CGfxStream> m_stream;
         uint64_t m_position = 0;
+        std::string m_name;
     };
 
     // One block of the video track: its time and its first frame.
@@ -94,7 +97,9 @@ public:
     static std::string CompanionName(const std::string& name);
     // Alpha from companion luma: 0 up to 15, (v - 16) * 255 / 224, 255 from 240.
     static const uint8_t* AlphaTable();
-    // Indexes the first video track of a file (from its start).
+    // Indexes the first video track of a file (from its start). Damage
+    // (elements claiming more than the file holds, a parse error, a frame
+    // size out of range) gets one log line; the blocks read before it stay.
     static STrackIndex IndexFile(MkvReader& reader);
 
     bool HasAlpha() const { return m_hasAlpha; }

@@ -1,6 +1,7 @@
 #include "video/OggDecoder.h"
 
 #include "MovieTestSupport.h"
+#include "core/rtti/Log.h"
 #include "video/YuvConversion.h"
 
 #include <gtest/gtest.h>
@@ -278,10 +279,16 @@ TEST_F(OggDecoderTest, NamesFilesAndStreamsThatCannotPlay)
     EXPECT_FALSE(decoder.Start());
     EXPECT_TRUE(decoder.Open("absent.ogv"));
     EXPECT_FALSE(decoder.Start());
-    for (const char* name : {"sound.ogv", "text.ogv"}) {
+    // Each says once, at Start, why it shows nothing; the words text.ogv is
+    // made of are no Ogg pages either.
+    const std::pair<const char*, int> silentFiles[] = {{"sound.ogv", 1}, {"text.ogv", 2}};
+    for (const auto& [name, lines] : silentFiles) {
         COggDecoder silent;
         ASSERT_TRUE(silent.Open(name));
+        ScopedLogCapture log;
         EXPECT_TRUE(silent.Start()) << name;
+        EXPECT_EQ(log.Count(), lines) << log.Text();
+        EXPECT_NE(log.Text().find(std::string(name) + " holds no Theora stream"), std::string::npos) << log.Text();
         int32_t width = 7, height = 7;
         EXPECT_FALSE(silent.GetPictureSize(&width, &height)) << name;
         EXPECT_FALSE(silent.GetFrameSize(&width, &height)) << name;
@@ -292,6 +299,7 @@ TEST_F(OggDecoderTest, NamesFilesAndStreamsThatCannotPlay)
         EXPECT_FALSE(silent.CopyFrameToTexture(texture));
         EXPECT_TRUE(silent.Rewind());
         EXPECT_FALSE(silent.DecodeTo(0.0f, true)) << name;
+        EXPECT_EQ(log.Count(), lines) << "a rewind says nothing more: " << log.Text();
     }
 }
 
@@ -322,13 +330,23 @@ TEST_F(OggDecoderTest, RefusesAFrameBeyondTheLargestSide)
     engine.Start();
     COggDecoder huge;
     ASSERT_TRUE(huge.Open("huge.ogv"));
+    ScopedLogCapture log;
     EXPECT_TRUE(huge.Start());
     EXPECT_FALSE(huge.GetFrameSize(nullptr, nullptr));
     EXPECT_FALSE(huge.DecodeTo(0.0f, true));
+    EXPECT_EQ(log.Count(), 1) << log.Text();
+    EXPECT_NE(log.Text().find("huge.ogv: a Theora frame of 16400 x 16 is too large"), std::string::npos) << log.Text();
+    // A looped panel rewinds such a movie every frame: no line more.
+    for (int pass = 0; pass < 3; ++pass) {
+        EXPECT_TRUE(huge.Rewind());
+        EXPECT_FALSE(huge.DecodeTo(0.0f, false));
+    }
+    EXPECT_EQ(log.Count(), 1) << log.Text();
 
     COggDecoder edge;
     ASSERT_TRUE(edge.Open("edge.ogv"));
     EXPECT_TRUE(edge.Start());
+    EXPECT_EQ(log.Count(), 1) << log.Text();
     int32_t width = 0, height = 0;
     ASSERT_TRUE(edge.GetFrameSize(&width, &height));
     EXPECT_EQ(width, 64);
@@ -353,9 +371,11 @@ TEST_F(OggDecoderTest, TruncatedAndDamagedFilesEndTheMovie)
     engine.Start();
 
     auto texture = std::make_shared<CMemoryTexture>(32, 16, TEXFMT_ARGB8888);
+    int reported = 0;
     for (size_t i = 0; i < damaged.size(); ++i) {
         COggDecoder decoder;
         ASSERT_TRUE(decoder.Open("damaged" + std::to_string(i) + ".ogv"));
+        ScopedLogCapture log;
         decoder.Start();
         int steps = 0;
         while (decoder.DecodeTo(0.04f, false) && steps < 100) {
@@ -368,7 +388,17 @@ TEST_F(OggDecoderTest, TruncatedAndDamagedFilesEndTheMovie)
         decoder.Rewind();
         decoder.DecodeTo(0.5f, true);
         decoder.Stop();
+        // Skipped bytes are reported once a start, however often they are
+        // met; a changed byte spoils its page's checksum, so the copies
+        // with changed bytes say so when that page is read.
+        EXPECT_LE(log.Count(), 2) << i << ": " << log.Text();
+        if (i >= cuts && log.Text().find("is damaged: bytes that make no Ogg page are skipped") != std::string::npos)
+            ++reported;
+        if (i + 1 == damaged.size()) {
+            EXPECT_NE(log.Text().find("holds no Theora stream"), std::string::npos) << log.Text();
+        }
     }
+    EXPECT_GT(reported, 0);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "MovieTestSupport.h"
 #include "WebmTestSupport.h"
+#include "core/rtti/Log.h"
 #include "video/YuvConversion.h"
 
 #include <gtest/gtest.h>
@@ -203,8 +204,13 @@ TEST_F(WebmDecoderTest, TakesAlphaFromTheCompanion)
         EXPECT_NEAR(rgb->Bytes(10, 6)[3], expected, 2) << name;
     }
 
+    ScopedLogCapture log;
     auto other = Started("other.webm");
     EXPECT_FALSE(other->HasAlpha());
+    EXPECT_NE(log.Text().find("other.webm: its alpha companion other_alpha.webm is 16 x 16, not 20 x 12; the movie "
+                              "plays opaque"),
+              std::string::npos)
+        << log.Text();
     ASSERT_TRUE(other->DecodeTo(0.0f, true));
     auto texture = std::make_shared<CMemoryTexture>(20, 12, TEXFMT_ARGB8888);
     ASSERT_TRUE(other->CopyFrameToTexture(texture));
@@ -214,6 +220,8 @@ TEST_F(WebmDecoderTest, TakesAlphaFromTheCompanion)
 
     CWebmDecoder broken;
     EXPECT_FALSE(broken.Open("broken.webm"));
+    EXPECT_NE(log.Text().find("Movie broken_alpha.webm is no WebM file"), std::string::npos) << log.Text();
+    EXPECT_EQ(log.Count(), 2) << log.Text();
 }
 
 TEST_F(WebmDecoderTest, ExtendsIntoALargerTextureAndReadsNoFurtherThanTheFrame)
@@ -298,10 +306,17 @@ TEST_F(WebmDecoderTest, StopsStartsAgainAndRefusesWhatIsNoMovie)
     ASSERT_TRUE(decoder.Start()); // twice: the first codec is released
     ASSERT_TRUE(decoder.DecodeTo(0.0f, true));
 
-    for (const char* name : {"absent.webm", "text.webm", "empty.webm"}) {
+    // A file that is not there is no damage; the others say why they are
+    // refused.
+    const std::pair<const char*, bool> refusedFiles[] = {{"absent.webm", false}, {"text.webm", true}, {"empty.webm", true}};
+    for (const auto& [name, logged] : refusedFiles) {
+        ScopedLogCapture log;
         CWebmDecoder refused;
         EXPECT_FALSE(refused.Open(name)) << name;
         EXPECT_FALSE(refused.Start()) << name;
+        EXPECT_EQ(log.Count(), logged ? 1 : 0) << log.Text();
+        EXPECT_EQ(log.Text().find(std::string("Movie ") + name + " is no WebM file") != std::string::npos, logged)
+            << log.Text();
     }
     CWebmDecoder noVideo;
     if (noVideo.Open("noVideo.webm")) {
@@ -336,8 +351,11 @@ TEST_F(WebmDecoderTest, ElementsClaimingMoreThanTheFileAreNotRead)
     for (const char* name : {"title.webm", "private.webm"}) {
         CWebmDecoder decoder;
         ASSERT_TRUE(decoder.Open(name)) << name;
+        ScopedLogCapture log;
         EXPECT_FALSE(decoder.Start()) << name;
         EXPECT_FALSE(decoder.DecodeTo(0.1f, true)) << name;
+        EXPECT_NE(log.Text().find(std::string("Movie ") + name + " is damaged: "), std::string::npos) << log.Text();
+        EXPECT_NE(log.Text().find("claim more than the file holds and are skipped"), std::string::npos) << log.Text();
     }
 }
 
