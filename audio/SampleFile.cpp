@@ -7,6 +7,7 @@
 #include "core/files/IFileSystem.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdarg>
 
 namespace Orvex {
@@ -141,15 +142,26 @@ void CSampleFile::SetGivenTimes(bool fadeIn, bool fadeOut, bool forcedEnd)
 
 // --- the file and its data ---------------------------------------------------------------
 
+namespace SampleFileCpp {
+namespace {
+// Whether the engine's file system holds a file of that name: only the
+// data's own files are read, never a disk path the script names.
+bool DataHoldsFile(const std::string& name)
+{
+    CLorq* root = GetEngineRoot();
+    std::shared_ptr<IFileSystem> files = root ? root->GetFileSystem() : nullptr;
+    return files && files->FileExists(name);
+}
+} // namespace
+} // namespace SampleFileCpp
+
 void CSampleFile::SetFileName(const std::string& name)
 {
     m_fileName = name;
     const size_t dot = name.rfind('.');
     if (dot != std::string::npos) {
         const std::string candidate = name.substr(0, dot) + ".caf" + name.substr(std::min(dot + 4, name.size()));
-        CLorq* root = GetEngineRoot();
-        std::shared_ptr<IFileSystem> files = root ? root->GetFileSystem() : nullptr;
-        if (files && files->FileExists(candidate))
+        if (SampleFileCpp::DataHoldsFile(candidate))
             m_fileName = candidate;
     }
     if (!m_sound)
@@ -168,7 +180,7 @@ void CSampleFile::LoadData()
 {
     if (!m_sound)
         CreateSound();
-    if (m_sound && !m_sound->Load(m_fileName))
+    if (m_sound && !(SampleFileCpp::DataHoldsFile(m_fileName) && m_sound->Load(m_fileName)))
         LogError("Can't load sample file '%s'", m_fileName.c_str());
     SetVolume(m_volume);
     SetPan(m_pan);
@@ -264,11 +276,11 @@ void CSampleFile::SetPaused(bool paused)
 
 namespace SampleFileCpp {
 namespace {
-// How far a fade has come, 0..1 and more; a fade of no length (or a negative
-// one, which would never end) is complete.
+// How far a fade has come, 0..1 and more; a fade of no length, a negative
+// one or an endless one (none of which would ever end) is complete.
 float FadeProgress(float duration, float timeLeft)
 {
-    return duration > 0.0f ? (duration - timeLeft) / duration : 1.0f;
+    return duration > 0.0f && std::isfinite(duration) ? (duration - timeLeft) / duration : 1.0f;
 }
 } // namespace
 } // namespace SampleFileCpp

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -291,6 +292,61 @@ TEST_F(SampleFileTest, CopiesShareTheLoadedDataOrMakeTheirOwn)
     copy.CollectSounds(sounds);
     ASSERT_EQ(sounds.size(), 1u) << "collecting loads the data first";
     EXPECT_TRUE(sounds[0] && sounds[0]->IsLoaded());
+}
+
+// A name the data does not hold (a disk path outside its folders) is not
+// read, even when a file stands there.
+TEST_F(SampleFileTest, OnlyFilesTheDataHoldAreRead)
+{
+    const std::string outside = m_install.Root() / "outside.wav";
+    OrvexTest::WriteWholeFile(outside, WavSeconds(1.0));
+    OrvexTest::SoundLogCapture log;
+    for (const std::string& name : {outside, std::string("../outside.wav"), std::string("missing.wav")}) {
+        log.Clear();
+        CSampleFile file;
+        file.SetFileName(name);
+        file.LoadData();
+        ASSERT_TRUE(file.GetSound()) << name;
+        EXPECT_FALSE(file.GetSound()->IsLoaded()) << name;
+        EXPECT_EQ(log.Lines(), std::vector<std::string>{"E:[0,0]  Can't load sample file '" + name + "'"});
+    }
+    std::unique_ptr<CSampleFile> inside = Loaded("one.wav");
+    EXPECT_TRUE(inside->GetSound()->IsLoaded());
+}
+
+// Fades that would never end (an endless time in the data) end at once, so
+// the file still ends with its sound.
+TEST_F(SampleFileTest, EndlessFadesEndAtOnce)
+{
+    const float endless = std::numeric_limits<float>::infinity();
+    // Fade-in: full volume from the first update, over when the sound is.
+    std::unique_ptr<CSampleFile> rising = Loaded("half.wav");
+    rising->SetVolume(0.5f);
+    rising->SetFadeInTime(endless);
+    rising->Play();
+    rising->Update(kStep);
+    EXPECT_FALSE(rising->IsFading());
+    EXPECT_FLOAT_EQ(VolumeOf(*rising), 0.5f);
+    Run(*rising, 1.0f);
+    EXPECT_FALSE(rising->IsActive());
+
+    // Fade-out before the end: the file goes quiet and ends.
+    std::unique_ptr<CSampleFile> ending = Loaded("three.wav");
+    ending->SetFadeOutTime(endless);
+    ending->Play();
+    Run(*ending, 2.0f * kStep);
+    EXPECT_FALSE(ending->IsActive());
+
+    // Forced end of a looped file: stopped at the next update.
+    std::unique_ptr<CSampleFile> looped = Loaded("one.wav");
+    looped->SetLooped(true);
+    looped->SetForcedEndTime(endless);
+    looped->Play();
+    Run(*looped, 0.5f);
+    looped->ForceEnd();
+    Run(*looped, 2.0f * kStep);
+    EXPECT_FALSE(looped->GetSound()->IsPlaying());
+    EXPECT_FALSE(looped->IsActive());
 }
 
 TEST_F(SampleFileTest, LogLinesCarryThePlayIdAndDepth)
