@@ -1,5 +1,6 @@
 #include "game/hiddenobject/HOInventory.h"
 
+#include "core/engine/IConfig.h"
 #include "core/engine/ILorq.h"
 #include "core/engine/ProjectEventRecord.h"
 #include "core/engine/SoundByName.h"
@@ -67,6 +68,14 @@ constexpr int32_t kFindAllSecondKey = 18;
 // The logical scene height; its width is the project's.
 constexpr float kLogicalSceneHeight = 768.0f;
 constexpr float kDefaultSceneWidth = 1024.0f;
+
+// Outside a project the scene is as wide as the configured screen (1280 with
+// "WIDESCREEN", else 1024); 1024 without a configuration.
+float ConfiguredSceneWidth() {
+    ILorq* root = GetEngineInterface();
+    std::shared_ptr<IConfig> config = root ? root->GetConfig() : nullptr;
+    return config ? static_cast<float>(config->GetBaseWidth()) : kDefaultSceneWidth;
+}
 
 const SObjectListHook kOpenBehaviorHook{"CInvOpenBehavior"};
 
@@ -582,7 +591,7 @@ void CHOInventory::NoteTap(const std::shared_ptr<CWidget>& widget, const vec2& p
     if (widget) {
         std::shared_ptr<CProject> project = GetProject();
         const float width =
-            project ? static_cast<float>(project->GetLogicalSceneWidth()) : HOInventoryFile::kDefaultSceneWidth;
+            project ? static_cast<float>(project->GetLogicalSceneWidth()) : HOInventoryFile::ConfiguredSceneWidth();
         const bool inside = scaled.x >= 0.0f && scaled.y >= 0.0f && scaled.x <= width &&
                             scaled.y <= HOInventoryFile::kLogicalSceneHeight;
         if (inside)

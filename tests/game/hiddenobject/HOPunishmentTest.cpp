@@ -266,6 +266,31 @@ TEST_F(HOPunishmentTest, TapsOutsideTheLogicalSceneAreDroppedAndTapsInAScaledSce
     }
 }
 
+// Outside a project the scene is as wide as the configured screen: 1024, or
+// 1280 with "WIDESCREEN". A miss starts a series; a dropped tap does not.
+TEST_F(HOPunishmentTest, OutsideAProjectTheSceneIsAsWideAsTheConfiguredScreen) {
+    std::shared_ptr<IConfig> config = m_root.Services().config;
+    m_hierarchy->SetProject(nullptr);
+    ASSERT_FALSE(m_inventory->GetProject());
+    const struct {
+        int widescreen;
+        float x;
+        bool miss;
+    } cases[] = {{0, 1024.0f, true},  {0, 1025.0f, false}, {0, 1280.0f, false},
+                 {1, 1025.0f, true},  {1, 1280.0f, true},  {1, 1281.0f, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.widescreen) + " " + std::to_string(c.x));
+        config->SetInt("WIDESCREEN", c.widescreen);
+        config->IsWidescreen(true);
+        m_inventory->EndPunishment();
+        Tap(m_background, 0.1f, vec2{c.x, 10.0f});
+        EXPECT_EQ(m_inventory->GetClickCount(), c.miss ? 1 : 0);
+    }
+    config->SetInt("WIDESCREEN", 0);
+    config->IsWidescreen(true);
+    m_hierarchy->SetProject(m_project);
+}
+
 TEST_F(HOPunishmentTest, InAScaledSceneTapsAreScaledBeforeTheSceneRectangle) {
     auto scene = Make<TScaledScene>("TScaledScene", "Half");
     // The running project's base resolution: 1280 x 768.

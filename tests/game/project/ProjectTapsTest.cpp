@@ -3,6 +3,8 @@
 // tap indicators made from the project's templates.
 #include "GameContentTestSupport.h"
 
+#include "game/hiddenobject/HOInventory.h"
+#include "game/hiddenobject/IHOInstance.h"
 #include "game/objects/TutorialObject.h"
 #include "game/project/ProjectSettings.h"
 #include "game/zoom/LocationSwitcher.h"
@@ -28,16 +30,27 @@ protected:
                {"Tap2", "CProject_TapSettings", {{"Miss Tap Count In Game", "3"}}},
                {"Main", "CProject_GameContent", {}},
                {"Main/A", "CProject_Location", {{"Filename", "a.map"}}},
-               {"Main/H", "CProject_HOGame", {{"Filename", "h.map"}}}},
+               {"Main/H", "CProject_HOGame", {{"Filename", "h.map"}}},
+               {"Main/HO", "CProject_HOGame", {{"Filename", "ho.map"}}}},
               {{"templates.map",
                 {{"OnTap", "CTapIndicator", {}},
                  {"OnTap/HitMark", "CHierarchyObject", {}},
                  {"OnMissTap", "CTapIndicator", {}},
                  {"OnMissTap/MissMark", "CHierarchyObject", {}},
+                 {"OnHOMissTap", "CTapIndicator", {}},
+                 {"OnHOMissTap/HOMissMark", "CHierarchyObject", {}},
                  {"Plain", "CHierarchyObject2D", {}}}},
                {"menu.map", scene},
                {"a.map", scene},
-               {"h.map", scene}});
+               {"h.map", scene},
+               // A hidden-object scene: a round of one item on a background,
+               // and the hidden-object inventory.
+               {"ho.map",
+                {{"Scene", "CBaseScene2D", {}},
+                 {"Scene/Background", "CPanel", {{"Width", "1024"}, {"Height", "768"}}},
+                 {"Scene/Background/Round", "CHOInstance", {{"HO Required Items count", "1"}}},
+                 {"Scene/Background/Round/Cup", "CHOItem", {{"Width", "50"}, {"Height", "50"}}},
+                 {"Scene/Inventory", "CHOInventory", {{"No Input", "1"}}}}}});
     }
     void Enter(const std::string& entry)
     {
@@ -59,7 +72,10 @@ protected:
             if (!indicator || indicator->GetName() != "TapIndicator")
                 continue;
             EXPECT_EQ(indicator->GetWorldPosition(), (vec2{40.0f, 30.0f}));
-            shown += indicator->FindChild("HitMark") ? "hit" : indicator->FindChild("MissMark") ? "miss" : "?";
+            shown += indicator->FindChild("HitMark")     ? "hit"
+                     : indicator->FindChild("MissMark")   ? "miss"
+                     : indicator->FindChild("HOMissMark") ? "ho miss"
+                                                          : "?";
         }
         m_project->Update(1.0 / 60);
         return shown;
@@ -149,6 +165,56 @@ TEST_F(TapsTest, NoLocationSwitcherIsHighlightedWhileATutorialRuns)
     for (int i = 0; i < 3; ++i)
         Tap(false);
     EXPECT_EQ(Door()->shown, 1);
+}
+
+// In a hidden-object scene the inventory gives the feedback, for gesture taps
+// only: a miss shows "OnHOMissTap" when "Miss Tap In HO" is set, any other
+// gesture tap "OnTap" when "Tap In Game" is set.
+TEST_F(TapsTest, InAHiddenObjectSceneTheInventoryShowsFeedbackForGestureTaps)
+{
+    BuildGame();
+    Enter("HO");
+    std::shared_ptr<IHierarchyObject> background = Scene()->FindChild("Background");
+    std::shared_ptr<IHierarchyObject> round = background->FindChild("Round");
+    auto inventory = std::dynamic_pointer_cast<CHOInventory>(Scene()->FindChild("Inventory"));
+    ASSERT_TRUE(round && inventory);
+    round->FindProperty("HO Scene Root", "")->SetString(GuidToString(background->GetId()));
+    // The round starts as a HUD starts it each frame.
+    IHOInstance::AutoStartRounds();
+    ASSERT_TRUE(inventory->IsActive());
+    std::shared_ptr<CProject_TapSettings> settings = m_project->GetTapSettings();
+
+    struct SCase {
+        const char* name;
+        bool gesture;
+        bool onItem;
+        bool missInHO;
+        bool tapInGame;
+        const char* feedback;
+    };
+    const SCase cases[] = {
+        {"a missed gesture tap", true, false, true, true, "ho miss"},
+        {"a missed gesture tap without miss feedback", true, false, false, true, "hit"},
+        {"a missed gesture tap without any feedback", true, false, false, false, ""},
+        {"a gesture tap on the item", true, true, true, true, "hit"},
+        {"a gesture tap on the item without tap feedback", true, true, true, false, ""},
+        {"a missed click", false, false, true, true, ""},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings->m_missTapInHO = c.missInHO;
+        settings->m_tapInGame = c.tapInGame;
+        auto widget = std::dynamic_pointer_cast<CWidget>(c.onItem ? round->FindChild("Cup") : background);
+        if (c.gesture)
+            inventory->NoteGestureTap(widget, vec2{40.0f, 30.0f});
+        else
+            inventory->NoteTap(widget, vec2{40.0f, 30.0f});
+        // The inventory's own frame step: in the hierarchy's walk these
+        // templates' indicators, which have no end source, would go again
+        // in the same walk.
+        inventory->Update(1.0f / 60);
+        EXPECT_EQ(Feedback(), c.feedback);
+    }
 }
 
 TEST_F(TapsTest, AnIndicatorNeedsATapIndicatorTemplateAScene2DAndNoDialogPause)
