@@ -219,6 +219,45 @@ TEST_F(BaseMinigameTest, TheSkipTimeFollowsTheDifficultyAndReachesTheHud) {
     EXPECT_TRUE(m_skip->AcceptsInput());
 }
 
+// The hint search asks through the mini-game interface and the game
+// object: both give the mini-game's own answers, in every state.
+TEST_F(BaseMinigameTest, TheHintQuestionsGetTheSameAnswersThroughEveryInterface) {
+    MakeHudAndInventory();
+    const struct {
+        const char* state;
+        bool dontTouchHud;
+        bool start;
+        bool finish;
+        bool playable;
+    } cases[] = {
+        {"fresh", false, false, false, false},
+        {"running", false, true, false, true},
+        {"running with \"Dont touch HUD\"", true, true, false, false},
+        {"finished", false, true, true, false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        auto game = MakeGame();
+        game->SetName("Game" + std::to_string(++n));
+        if (c.dontTouchHud)
+            Set(game, "Dont touch HUD", "1");
+        if (c.start)
+            game->Start();
+        if (c.finish)
+            game->Finish();
+        IMinigame* asked = game.get();
+        CGameObject* object = game.get();
+        EXPECT_EQ(asked->CanInteract(), c.playable) << c.state;
+        EXPECT_EQ(game->IsPlayable(), c.playable) << c.state;
+        EXPECT_FALSE(asked->CountsHint()) << c.state;
+        EXPECT_FALSE(object->CountsHint()) << c.state;
+        EXPECT_FALSE(object->IsHintCandidate()) << c.state;
+        EXPECT_TRUE(object->IsPriorityHintTarget()) << c.state;
+        if (c.start && !c.finish)
+            game->Stop();
+    }
+}
+
 TEST_F(BaseMinigameTest, DontTouchHudLeavesTheHudAndTheInventoryAlone) {
     MakeHudAndInventory();
     auto game = MakeGame();
