@@ -5,6 +5,9 @@
 // running, the right button and the cheat keys.
 #include "MinigameTestSupport.h"
 
+#include "scene/scenarios/BaseScene2D.h"
+#include "scene/scenarios/ZoomingRectangle.h"
+
 #include <functional>
 
 namespace MinigameTest {
@@ -314,6 +317,53 @@ TEST_F(BaseMinigameTest, AGameSavedRunningIsSetUpAgainOnEntryAndOpenedWithoutASt
     game->SetHeldObject(piece, false);
     m_project->FireTrigger("OnOpenDialog");
     EXPECT_EQ(game->GetHeldObject(), piece) << "no longer connected";
+}
+
+// The enclosing scene zooms on the board while the mini-game runs.
+TEST_F(BaseMinigameTest, TheSceneZoomsOnTheBoardFromTheStartToTheFinish) {
+    auto scene = Make<CBaseScene2D>("CWideScene2D", "Scene");
+    auto rect = Make<CZoomingRectangle>("CZoomingRectangle", "Board", scene);
+    auto game = Make<TMgGame>("TMgGame", "Zoomed", scene);
+    auto plain = Make<TMgGame>("TMgGame", "Plain", scene);
+    game->m_zoomingRectangle = rect;
+    plain->Start();
+    EXPECT_EQ(scene->GetExternalZoomingRectangle(), nullptr) << "no rectangle, no zoom";
+    game->Start();
+    EXPECT_EQ(scene->GetExternalZoomingRectangle(), rect);
+    game->Finish();
+    EXPECT_EQ(scene->GetExternalZoomingRectangle(), nullptr);
+}
+
+// A mini-game in a close-up is entered with its location but opened and
+// closed with the close-up: only then does it take the HUD and tell the
+// achievements it is played.
+TEST_F(BaseMinigameTest, ACloseUpOpensAndClosesTheMiniGameItHolds) {
+    MakeHudAndInventory();
+    auto closeUp = Make<CZoomContent>("CZoomContent", "CloseUp");
+    closeUp->SetVisible(false);
+    auto game = Make<TMgGame>("TMgGame", "Inside", closeUp);
+    // The flags as a game saved while it ran gives them back.
+    Set(game, "Active", "1");
+    Set(game, "FirstTimeInitialized", "0");
+    TakeJournal();
+    m_hierarchy->Enter();
+    EXPECT_EQ(TakeJournal(), (Strings{"set up again"})) << "entered, not opened";
+    EXPECT_EQ(m_hud->GetCurrentMinigame(), nullptr);
+    EXPECT_FALSE(game->CanInteract()) << "its close-up is shut";
+
+    closeUp->SetVisible(true);
+    EXPECT_TRUE(closeUp->ActivateLogicObjects());
+    EXPECT_EQ(TakeJournal(), (Strings{"event Enter Minigame", "event Start Minigame"}));
+    EXPECT_EQ(m_hud->GetCurrentMinigame(), std::dynamic_pointer_cast<IMinigame>(game));
+    EXPECT_TRUE(m_inventory->IsInMinigameMode());
+    EXPECT_TRUE(game->CanInteract());
+
+    closeUp->DeactivateLogicObjects();
+    EXPECT_EQ(TakeJournal(), (Strings{"event Finish/Cancel Minigame", "event Leave/Cancel Minigame"}));
+    EXPECT_EQ(m_hud->GetCurrentMinigame(), nullptr);
+    EXPECT_FALSE(m_skipParent->IsVisibleFlagSet()) << "the buttons leave at once";
+    EXPECT_FALSE(m_inventory->IsInMinigameMode());
+    EXPECT_TRUE(game->IsActive()) << "still running when the close-up opens again";
 }
 
 TEST_F(BaseMinigameTest, TheRightButtonDropsTheCarriedObjectAndF1SkipsOnlyForTheCheatProfile) {
