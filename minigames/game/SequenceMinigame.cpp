@@ -214,12 +214,13 @@ void CSequenceMinigame2::Update(float timeStep) {
     CBaseMinigame::Update(timeStep);
     if (!m_active)
         return;
+    // The clicks made while the show is still due are judged below as any.
     if (m_countdown != 0.0f) {
         m_countdown -= timeStep;
-        if (m_countdown > 0.0f)
-            return;
-        m_countdown = 0.0f;
-        ShowSequence();
+        if (m_countdown <= 0.0f) {
+            m_countdown = 0.0f;
+            ShowSequence();
+        }
     }
     if (AnyScenarioPlaying())
         return;

@@ -216,6 +216,35 @@ TEST_F(SequenceMinigameTest, ClicksDuringTheShowFireNothing) {
     EXPECT_EQ(m_game->m_sequenceStep, 0);
 }
 
+// Before a delayed show the lamps take clicks, and the game judges them
+// while it waits: a player who clicks the sequence right finishes without
+// the show, one who clicks wrong has the lamps rewound at once.
+TEST_F(SequenceMinigameTest, ClicksBeforeADelayedShowAreJudgedWhileItWaits) {
+    for (bool right : {true, false}) {
+        m_lamps.clear();
+        m_hierarchy = NewHierarchy(false);
+        m_hierarchy->SetProject(m_project);
+        SetUp_Game();
+        Lamps(2);
+        Sequence("ab", {0, 1}, 2);
+        m_game->m_sequenceShowDelay = 3.0f;
+        m_game->Start();
+        TakeJournal();
+        Click(At(right ? 0 : 1));
+        if (right)
+            Click(At(1));
+        EXPECT_EQ(Moves(TakeJournal()), right ? (Strings{"OnGoodMove", "OnGoodMove"}) : (Strings{"OnWrongMove"}));
+        Step(kGlow + 0.3f);
+        if (right) {
+            EXPECT_TRUE(m_game->IsFinished()) << "finished before the show was due";
+            continue;
+        }
+        EXPECT_FALSE(m_game->IsFinished());
+        EXPECT_TRUE(m_game->IsShowBusy()) << "the wrong click's reset runs back the lamps";
+        EXPECT_EQ(m_game->m_sequenceStep, 0);
+    }
+}
+
 TEST_F(SequenceMinigameTest, NoSequencesFinishAtTheFirstUpdateAndALampWithoutGlowBlocksTheShow) {
     m_game->Start();
     EXPECT_FALSE(m_game->IsFinished());
