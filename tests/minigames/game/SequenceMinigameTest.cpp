@@ -6,6 +6,7 @@
 // the show).
 #include "../MinigamePlay.h"
 
+#include "core/rtti/Log.h"
 #include "minigames/framework/ChildScenario.h"
 #include "minigames/game/SequenceMinigame.h"
 
@@ -322,6 +323,29 @@ TEST_F(SequenceMinigameTest, AGameLoadedMidPuzzleWaitsAtTheSavedStepAndASaveDuri
         }
         EXPECT_TRUE(game->IsFinished()) << "step " << step;
     }
+}
+
+// A damaged save whose "Sequence Step" is negative would leave every click
+// ignored and the puzzle never complete: it comes back at the first step.
+TEST_F(SequenceMinigameTest, ANegativeSavedStepComesBackAsTheFirstStep) {
+    Lamps(2);
+    Sequence("ab", {0, 1}, 2);
+    m_game->Start();
+    Settle();
+    m_game->m_sequenceStep = -3;
+    ScopedLogCapture log;
+    std::shared_ptr<CHierarchy> loaded = SaveAndLoad(m_hierarchy);
+    Play(loaded);
+    m_game = RttiCast<CSequenceMinigame2>(loaded->GetRoot()->FindChild("Seq"));
+    ASSERT_TRUE(m_game);
+    EXPECT_EQ(m_game->m_sequenceStep, 0);
+    EXPECT_NE(log.Text().find("\"Sequence Step\""), std::string::npos) << log.Text();
+    m_lamps = {SceneCast<CWidget>(loaded->GetRoot()->FindChild("A")), SceneCast<CWidget>(loaded->GetRoot()->FindChild("B"))};
+    for (int i = 0; i < 2; ++i) {
+        Click(At(i));
+        Step(1.0f);
+    }
+    EXPECT_TRUE(m_game->IsFinished());
 }
 
 TEST_F(SequenceMinigameTest, AClickAfterTheLastCorrectOneFiresNothing) {
