@@ -340,7 +340,9 @@ TEST_F(SequenceMinigameTest, ANegativeSavedStepComesBackAsTheFirstStep) {
     ASSERT_TRUE(m_game);
     EXPECT_EQ(m_game->m_sequenceStep, 0);
     EXPECT_NE(log.Text().find("\"Sequence Step\""), std::string::npos) << log.Text();
-    m_lamps = {SceneCast<CWidget>(loaded->GetRoot()->FindChild("A")), SceneCast<CWidget>(loaded->GetRoot()->FindChild("B"))};
+    m_lamps.clear();
+    for (const char* name : {"A", "B"})
+        m_lamps.push_back(SceneCast<CWidget>(loaded->GetRoot()->FindChild(name)));
     for (int i = 0; i < 2; ++i) {
         Click(At(i));
         Step(1.0f);
