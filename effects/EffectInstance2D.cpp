@@ -165,6 +165,12 @@ void CEffectInstance2D::Step(SEffectPlayState& state, SEmitContext& context, flo
     const float t = state.time;
     const float next = t + dt;
     bool keepsRunning = false;
+    // Whatever the descriptions ask (an edit or a hierarchy file may hold
+    // any number), an emitter keeps at most kMaxParticles alive and the
+    // whole run at most kMaxEffectParticles.
+    int64_t living = 0;
+    for (const SEmitterState& emitterState : state.emitterStates)
+        living += int64_t(emitterState.renderInfos.size());
     for (size_t i = 0; i < m_emitters.size(); ++i) {
         const SEmitterDesc& emitter = m_emitters[i];
         SEmitterState& emitterState = state.emitterStates[i];
@@ -187,20 +193,25 @@ void CEffectInstance2D::Step(SEffectPlayState& state, SEmitContext& context, flo
             }
         }
 
+        if (!(rate > 0.0f) || !std::isfinite(rate))
+            rate = 0.0f;
         if (isActive)
             emitterState.accumulator += rate;
         const float whole = std::trunc(emitterState.accumulator);
         emitterState.accumulator -= whole;
         // Bounded before the conversion: a huge accumulator is never a valid int.
         int64_t count = static_cast<int64_t>(std::clamp(whole, 0.0f, 2147483647.0f));
-        const int64_t room =
-            std::max<int64_t>(int64_t(emitter.maxParticles) - int64_t(emitterState.renderInfos.size()), 0);
+        const int64_t most = std::clamp<int64_t>(emitter.maxParticles, 0, SEffectFileLimits::kMaxParticles);
+        const int64_t room = std::max<int64_t>(most - int64_t(emitterState.renderInfos.size()), 0);
         count = std::min(count, room);
         if (!wasActive && isActive)
             count = std::max<int64_t>(count, 1);
+        count = std::min(count, std::max<int64_t>(SEffectFileLimits::kMaxEffectParticles - living, 0));
 
-        if (!state.stopEmitters && count > 0)
+        if (!state.stopEmitters && count > 0) {
             EmitParticles(emitter, emitterState, static_cast<int32_t>(count), context);
+            living += count;
+        }
         UpdateParticles(emitter, emitterState, dt);
 
         if (!emitterState.renderInfos.empty() || (notExpired && !state.stopEmitters))

@@ -230,6 +230,8 @@ struct SEffectFileLimits {
     static constexpr uint32_t kCurrentTag = 0xFFFF3701u;
     static constexpr int32_t kMaxEmitters = 256;
     static constexpr int32_t kMaxParticles = 65536;
+    // Particles alive at once in one run of an effect, all emitters together.
+    static constexpr int32_t kMaxEffectParticles = 4 * kMaxParticles;
     // Particles per second.
     static constexpr float kMaxFrequency = 100000.0f;
     // Seconds the effect or an emitter may wait or run before it starts;

@@ -4,6 +4,7 @@
 #include "core/engine/CurveManager.h"
 #include "core/engine/ILorq.h"
 #include "core/rtti/ClassRegistration.h"
+#include "core/rtti/Log.h"
 #include "core/rtti/Property.h"
 #include "effects/EffectInstance2D.h"
 #include "effects/EffectManager.h"
@@ -417,6 +418,21 @@ void CEmitter2D::UpdateEditorState() {
 
 void CEmitter2D::OnLoaded() {
     CParticleObjectBase::OnLoaded();
+    // A hierarchy file may claim any count or rate: what lies beyond the
+    // binary file's bounds is brought to them, with a log line.
+    using Limits = SEffectFileLimits;
+    if (m_fields.maxParticles < 0 || m_fields.maxParticles > Limits::kMaxParticles) {
+        const int32_t bounded = std::clamp(m_fields.maxParticles, 0, Limits::kMaxParticles);
+        LogWarning("Emitter \"%s\": \"Max Particles\" %d is out of bounds; %d is used",
+                   CHierarchyObject::GetName().c_str(), m_fields.maxParticles, bounded);
+        m_fields.maxParticles = bounded;
+    }
+    if (!(m_fields.particleFrequency >= 0.0f && m_fields.particleFrequency <= Limits::kMaxFrequency)) {
+        const float bounded = m_fields.particleFrequency > Limits::kMaxFrequency ? Limits::kMaxFrequency : 0.0f;
+        LogWarning("Emitter \"%s\": \"Particle Frequency\" %g is out of bounds; %g is used",
+                   CHierarchyObject::GetName().c_str(), double(m_fields.particleFrequency), double(bounded));
+        m_fields.particleFrequency = bounded;
+    }
     PushToDesc();
     UpdateEditorState();
 }

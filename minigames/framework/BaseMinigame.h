@@ -114,9 +114,10 @@ public:
     // The HUD's guidelines button: hides a visible guidelines pop-up, else
     // shows it.
     void ToggleGuidelines(const std::shared_ptr<IHierarchyObject>& sender) override;
-    bool CanInteract() const override { return const_cast<CBaseMinigame*>(this)->IsPlayable(); }
-    // A mini-game is no ordinary hint candidate but a priority target.
-    bool CountsHint() const override { return false; }
+    bool CanInteract() override { return IsPlayable(); }
+    // A mini-game is no ordinary hint candidate but a priority target (the
+    // game object's and the interface's question alike).
+    bool CountsHint() override { return false; }
 
     // --- overrides -----------------------------------------------------------------------------
     // The panel's update, the delayed actions, the carried object, then

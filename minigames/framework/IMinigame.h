@@ -30,16 +30,13 @@ public:
     virtual void ToggleGuidelines(const std::shared_ptr<IHierarchyObject>& popupSwitcher) {}
     // The "Active" flag.
     virtual bool IsActive() const { return false; }
-    // Whether the player can play it now (the hint search asks); true here.
-    virtual bool CanInteract() { return true; }
-    // Whether a hint on it starts the hint button's recharge; false here.
-    virtual bool CountsHint() { return false; }
 
     // --- what the hint system asks ------------------------------------------------------
-    // Whether the player can play the mini-game now.
-    virtual bool CanInteract() const { return true; }
-    // Whether the mini-game counts as an ordinary hint candidate.
-    virtual bool CountsHint() const { return false; }
+    // Whether the player can play it now (the hint search asks); true here.
+    virtual bool CanInteract() { return true; }
+    // Whether a hint on it starts the hint button's recharge (it then
+    // counts as an ordinary hint candidate); false here.
+    virtual bool CountsHint() { return false; }
 
     // --- what a hidden-object round asks of the mini-game it hosts ---------------------
     // Puts the mini-game into (true) or out of (false) the mode in which the

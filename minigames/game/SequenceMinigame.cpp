@@ -1,6 +1,7 @@
 #include "minigames/game/SequenceMinigame.h"
 
 #include "core/rtti/ClassRegistration.h"
+#include "core/rtti/Log.h"
 #include "core/rtti/Random.h"
 #include "gui/widgets/Widget.h"
 #include "minigames/framework/ChildScenario.h"
@@ -214,12 +215,13 @@ void CSequenceMinigame2::Update(float timeStep) {
     CBaseMinigame::Update(timeStep);
     if (!m_active)
         return;
+    // The clicks made while the show is still due are judged below as any.
     if (m_countdown != 0.0f) {
         m_countdown -= timeStep;
-        if (m_countdown > 0.0f)
-            return;
-        m_countdown = 0.0f;
-        ShowSequence();
+        if (m_countdown <= 0.0f) {
+            m_countdown = 0.0f;
+            ShowSequence();
+        }
     }
     if (AnyScenarioPlaying())
         return;
@@ -283,6 +285,12 @@ void CSequenceMinigame2::FinishAnimations() {
 
 void CSequenceMinigame2::OnLoaded() {
     CBaseMinigame::OnLoaded();
+    // A negative step (a damaged save) would ignore every click for ever.
+    if (m_sequenceStep < 0) {
+        LogWarning("Sequence mini-game \"%s\": \"Sequence Step\" %d is out of bounds; the puzzle starts again",
+                   GetName().c_str(), m_sequenceStep);
+        m_sequenceStep = 0;
+    }
     if (!m_selectedSequence.lock())
         return;
     BuildLists();

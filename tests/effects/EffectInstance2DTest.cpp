@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <set>
 #include <string>
@@ -214,6 +215,52 @@ TEST(EffectEmitterWindows, TheRunEndsWhenNothingCanEmitAndNothingLives) {
     EXPECT_EQ(huge.time, 0.0f);
     endless.Advance(huge, world, 1e30f);
     EXPECT_TRUE(huge.active);
+}
+
+// Counts and rates that no file would pass (an edit or a hierarchy may
+// still hold them) spawn within the bounds: never billions of particles.
+TEST(EffectEmitterWindows, WildCountsAndRatesSpawnWithinTheBounds) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        const char* what;
+        int emitters;
+        int32_t maxParticles;
+        float frequency;
+        size_t expectedTotal;
+    } cases[] = {
+        {"a billion a second into room for two billion", 1, 2000000000, 1e9f,
+         size_t(SEffectFileLimits::kMaxParticles)},
+        {"the largest float", 1, 2000000000, std::numeric_limits<float>::max(),
+         size_t(SEffectFileLimits::kMaxParticles)},
+        {"eight such emitters share the run's bound", 8, 2000000000, 1e9f,
+         size_t(SEffectFileLimits::kMaxEffectParticles)},
+        {"a negative room spawns nothing but the start burst", 1, -5, 1e9f, 1},
+        {"a rate that is not a number spawns only the start burst", 1, 1000, nan, 1},
+        {"an infinite rate spawns only the start burst", 1, 1000, std::numeric_limits<float>::infinity(), 1},
+        {"a negative rate spawns only the start burst", 1, 1000, -1e9f, 1},
+    };
+    for (const auto& c : cases) {
+        CEffectInstance2D effect;
+        SEmitterDesc emitter = QuietEmitter();
+        emitter.maxParticles = c.maxParticles;
+        emitter.particleFrequency = c.frequency;
+        emitter.duration = 0.0f;
+        for (int i = 0; i < c.emitters; ++i)
+            effect.GetEmitters().push_back(emitter);
+        SEffectPlayState state = Started(effect);
+        SEmitContext context;
+        for (int step = 0; step < 3; ++step)
+            effect.Step(state, context, 0.05f);
+        size_t total = 0;
+        for (const SEmitterState& emitterState : state.emitterStates) {
+            EXPECT_LE(emitterState.renderInfos.size(), size_t(SEffectFileLimits::kMaxParticles)) << c.what;
+            EXPECT_EQ(emitterState.renderInfos.size(), emitterState.motions.size()) << c.what;
+            total += emitterState.renderInfos.size();
+        }
+        EXPECT_EQ(total, c.expectedTotal) << c.what;
+        for (const SEmitterState& emitterState : state.emitterStates)
+            EXPECT_TRUE(std::isfinite(emitterState.accumulator)) << c.what;
+    }
 }
 
 TEST(EffectEmitterWindows, AdvanceToStartOffsetFastForwardsAFreshRunOnly) {

@@ -5,6 +5,7 @@
 #include "EffectsEngineRoot.h"
 
 #include "core/engine/Curve.h"
+#include "core/rtti/Log.h"
 #include "core/rtti/Property.h"
 #include "core/rtti/TypeInfo.h"
 #include "effects/EffectInstance2D.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -129,6 +131,47 @@ TEST_F(ParticleSystemHierarchy, LoadingLinksExactlyOneDescriptionPerEmitterFille
     std::weak_ptr<CParticleSystem> system = System(loaded);
     loaded->Unload();
     EXPECT_EQ(entry->GetEmitters().size(), 2u);
+}
+
+// A hierarchy file may claim any count or rate; what lies beyond the
+// binary file's bounds is loaded as those bounds, with a log line each.
+TEST_F(ParticleSystemHierarchy, CountsAndRatesBeyondTheBoundsLoadAsTheBounds) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        const char* what;
+        int32_t maxParticles;
+        float frequency;
+        int32_t loadedMax;
+        float loadedFrequency;
+        const char* logged;
+    } cases[] = {
+        {"two billion particles", 2000000000, 10.0f, SEffectFileLimits::kMaxParticles, 10.0f, "\"Max Particles\""},
+        {"a negative count", -7, 10.0f, 0, 10.0f, "\"Max Particles\""},
+        {"a billion a second", 50, 1e9f, 50, SEffectFileLimits::kMaxFrequency, "\"Particle Frequency\""},
+        {"a negative rate", 50, -3.0f, 50, 0.0f, "\"Particle Frequency\""},
+        {"a rate that is not a number", 50, nan, 50, 0.0f, "\"Particle Frequency\""},
+        {"the bounds themselves", SEffectFileLimits::kMaxParticles, SEffectFileLimits::kMaxFrequency,
+         SEffectFileLimits::kMaxParticles, SEffectFileLimits::kMaxFrequency, nullptr},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string name = "wild" + std::to_string(++n);
+        auto made = NewSystem(name, {"a.png"});
+        Emitter(made, 0)->FindProperty("Max Particles", "")->SetInt(c.maxParticles);
+        Set(*Emitter(made, 0), "", "Particle Frequency", c.frequency);
+        ScopedLogCapture log;
+        auto loaded = SaveAndLoad(made, name);
+        ASSERT_NE(loaded, nullptr) << c.what;
+        std::shared_ptr<CEffectInstance2D> effect = m_cache->GetEffect(name, false);
+        ASSERT_EQ(effect->GetEmitters().size(), 1u) << c.what;
+        EXPECT_EQ(effect->GetEmitters()[0].maxParticles, c.loadedMax) << c.what;
+        EXPECT_EQ(effect->GetEmitters()[0].particleFrequency, c.loadedFrequency) << c.what;
+        EXPECT_EQ(Emitter(loaded, 0)->FindProperty("Max Particles", "")->GetIntValue(), c.loadedMax) << c.what;
+        if (c.logged)
+            EXPECT_NE(log.Text().find(c.logged), std::string::npos) << c.what << ": " << log.Text();
+        else
+            EXPECT_EQ(log.Text().find("out of bounds"), std::string::npos) << c.what << ": " << log.Text();
+    }
 }
 
 TEST_F(ParticleSystemHierarchy, EditingAnEmitterChangesAPlayingEffectAtItsNextUpdate) {

@@ -5,6 +5,9 @@
 // running, the right button and the cheat keys.
 #include "MinigameTestSupport.h"
 
+#include "scene/scenarios/BaseScene2D.h"
+#include "scene/scenarios/ZoomingRectangle.h"
+
 #include <functional>
 
 namespace MinigameTest {
@@ -219,6 +222,45 @@ TEST_F(BaseMinigameTest, TheSkipTimeFollowsTheDifficultyAndReachesTheHud) {
     EXPECT_TRUE(m_skip->AcceptsInput());
 }
 
+// The hint search asks through the mini-game interface and the game
+// object: both give the mini-game's own answers, in every state.
+TEST_F(BaseMinigameTest, TheHintQuestionsGetTheSameAnswersThroughEveryInterface) {
+    MakeHudAndInventory();
+    const struct {
+        const char* state;
+        bool dontTouchHud;
+        bool start;
+        bool finish;
+        bool playable;
+    } cases[] = {
+        {"fresh", false, false, false, false},
+        {"running", false, true, false, true},
+        {"running with \"Dont touch HUD\"", true, true, false, false},
+        {"finished", false, true, true, false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        auto game = MakeGame();
+        game->SetName("Game" + std::to_string(++n));
+        if (c.dontTouchHud)
+            Set(game, "Dont touch HUD", "1");
+        if (c.start)
+            game->Start();
+        if (c.finish)
+            game->Finish();
+        IMinigame* asked = game.get();
+        CGameObject* object = game.get();
+        EXPECT_EQ(asked->CanInteract(), c.playable) << c.state;
+        EXPECT_EQ(game->IsPlayable(), c.playable) << c.state;
+        EXPECT_FALSE(asked->CountsHint()) << c.state;
+        EXPECT_FALSE(object->CountsHint()) << c.state;
+        EXPECT_FALSE(object->IsHintCandidate()) << c.state;
+        EXPECT_TRUE(object->IsPriorityHintTarget()) << c.state;
+        if (c.start && !c.finish)
+            game->Stop();
+    }
+}
+
 TEST_F(BaseMinigameTest, DontTouchHudLeavesTheHudAndTheInventoryAlone) {
     MakeHudAndInventory();
     auto game = MakeGame();
@@ -275,6 +317,53 @@ TEST_F(BaseMinigameTest, AGameSavedRunningIsSetUpAgainOnEntryAndOpenedWithoutASt
     game->SetHeldObject(piece, false);
     m_project->FireTrigger("OnOpenDialog");
     EXPECT_EQ(game->GetHeldObject(), piece) << "no longer connected";
+}
+
+// The enclosing scene zooms on the board while the mini-game runs.
+TEST_F(BaseMinigameTest, TheSceneZoomsOnTheBoardFromTheStartToTheFinish) {
+    auto scene = Make<CBaseScene2D>("CWideScene2D", "Scene");
+    auto rect = Make<CZoomingRectangle>("CZoomingRectangle", "Board", scene);
+    auto game = Make<TMgGame>("TMgGame", "Zoomed", scene);
+    auto plain = Make<TMgGame>("TMgGame", "Plain", scene);
+    game->m_zoomingRectangle = rect;
+    plain->Start();
+    EXPECT_EQ(scene->GetExternalZoomingRectangle(), nullptr) << "no rectangle, no zoom";
+    game->Start();
+    EXPECT_EQ(scene->GetExternalZoomingRectangle(), rect);
+    game->Finish();
+    EXPECT_EQ(scene->GetExternalZoomingRectangle(), nullptr);
+}
+
+// A mini-game in a close-up is entered with its location but opened and
+// closed with the close-up: only then does it take the HUD and tell the
+// achievements it is played.
+TEST_F(BaseMinigameTest, ACloseUpOpensAndClosesTheMiniGameItHolds) {
+    MakeHudAndInventory();
+    auto closeUp = Make<CZoomContent>("CZoomContent", "CloseUp");
+    closeUp->SetVisible(false);
+    auto game = Make<TMgGame>("TMgGame", "Inside", closeUp);
+    // The flags as a game saved while it ran gives them back.
+    Set(game, "Active", "1");
+    Set(game, "FirstTimeInitialized", "0");
+    TakeJournal();
+    m_hierarchy->Enter();
+    EXPECT_EQ(TakeJournal(), (Strings{"set up again"})) << "entered, not opened";
+    EXPECT_EQ(m_hud->GetCurrentMinigame(), nullptr);
+    EXPECT_FALSE(game->CanInteract()) << "its close-up is shut";
+
+    closeUp->SetVisible(true);
+    EXPECT_TRUE(closeUp->ActivateLogicObjects());
+    EXPECT_EQ(TakeJournal(), (Strings{"event Enter Minigame", "event Start Minigame"}));
+    EXPECT_EQ(m_hud->GetCurrentMinigame(), std::dynamic_pointer_cast<IMinigame>(game));
+    EXPECT_TRUE(m_inventory->IsInMinigameMode());
+    EXPECT_TRUE(game->CanInteract());
+
+    closeUp->DeactivateLogicObjects();
+    EXPECT_EQ(TakeJournal(), (Strings{"event Finish/Cancel Minigame", "event Leave/Cancel Minigame"}));
+    EXPECT_EQ(m_hud->GetCurrentMinigame(), nullptr);
+    EXPECT_FALSE(m_skipParent->IsVisibleFlagSet()) << "the buttons leave at once";
+    EXPECT_FALSE(m_inventory->IsInMinigameMode());
+    EXPECT_TRUE(game->IsActive()) << "still running when the close-up opens again";
 }
 
 TEST_F(BaseMinigameTest, TheRightButtonDropsTheCarriedObjectAndF1SkipsOnlyForTheCheatProfile) {

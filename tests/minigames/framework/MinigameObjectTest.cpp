@@ -9,6 +9,7 @@
 #include "graphics/IGfxImage2D.h"
 #include "graphics/StubGfxRenderer.h"
 #include "minigames/framework/MinigameElement.h"
+#include "platform/windows/GestureEventInfo.h"
 
 #include <set>
 
@@ -120,6 +121,42 @@ TEST_F(MinigameObjectTest, ADragMovesThePieceWithThePointerAsItsSwitchesSay) {
         EXPECT_EQ(m_piece->GetPosition(), c.expected) << c.name;
     }
     m_root.SetDeviceProfile(nullptr);
+}
+
+// "Drag default rendergroup" hands the drag the default input mode (render
+// group 7); without it the input layer's mode stands.
+TEST_F(MinigameObjectTest, DragDefaultRendergroupGivesTheDragRenderGroupSeven) {
+    for (bool on : {false, true}) {
+        m_piece->SetDragDefaultRendergroup(on);
+        SDragGestureEventInfo record;
+        record.inputMode = INPUT_MODE_DRAGGED;
+        m_piece->DoDragStart(record);
+        EXPECT_EQ(record.inputMode, on ? INPUT_MODE_DEFAULT : INPUT_MODE_DRAGGED) << on;
+    }
+}
+
+// "Render after children" draws the piece's own image after its
+// children's; without it the piece is drawn first, as every 2-D object.
+TEST_F(MinigameObjectTest, RenderAfterChildrenDrawsThePieceOverItsChildren) {
+    auto child = Piece("Marker", 110, 110, 20, 20, m_piece);
+    child->SetTexture("tile.png");
+    const auto orders = [](const CHierarchyObject2D& object) {
+        std::vector<uint32_t> orders;
+        for (const auto& item : object.GetGfxItems())
+            orders.push_back(item->GetOrder());
+        return orders;
+    };
+    for (bool after : {false, true}) {
+        Set(m_piece, "Render after children", after ? "1" : "0");
+        m_board->RefreshGraphics();
+        const std::vector<uint32_t> own = orders(*m_piece);
+        const std::vector<uint32_t> childs = orders(*child);
+        ASSERT_FALSE(own.empty());
+        ASSERT_FALSE(childs.empty());
+        for (uint32_t mine : own)
+            for (uint32_t theirs : childs)
+                EXPECT_EQ(mine > theirs, after) << "render after children " << after;
+    }
 }
 
 TEST_F(MinigameObjectTest, TheExtraOffsetMovesTheDraggedPieceUntilItIsDroppedAndTheDropTargetIsKept) {

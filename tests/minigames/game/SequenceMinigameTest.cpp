@@ -6,6 +6,7 @@
 // the show).
 #include "../MinigamePlay.h"
 
+#include "core/rtti/Log.h"
 #include "minigames/framework/ChildScenario.h"
 #include "minigames/game/SequenceMinigame.h"
 
@@ -216,6 +217,35 @@ TEST_F(SequenceMinigameTest, ClicksDuringTheShowFireNothing) {
     EXPECT_EQ(m_game->m_sequenceStep, 0);
 }
 
+// Before a delayed show the lamps take clicks, and the game judges them
+// while it waits: a player who clicks the sequence right finishes without
+// the show, one who clicks wrong has the lamps rewound at once.
+TEST_F(SequenceMinigameTest, ClicksBeforeADelayedShowAreJudgedWhileItWaits) {
+    for (bool right : {true, false}) {
+        m_lamps.clear();
+        m_hierarchy = NewHierarchy(false);
+        m_hierarchy->SetProject(m_project);
+        SetUp_Game();
+        Lamps(2);
+        Sequence("ab", {0, 1}, 2);
+        m_game->m_sequenceShowDelay = 3.0f;
+        m_game->Start();
+        TakeJournal();
+        Click(At(right ? 0 : 1));
+        if (right)
+            Click(At(1));
+        EXPECT_EQ(Moves(TakeJournal()), right ? (Strings{"OnGoodMove", "OnGoodMove"}) : (Strings{"OnWrongMove"}));
+        Step(kGlow + 0.3f);
+        if (right) {
+            EXPECT_TRUE(m_game->IsFinished()) << "finished before the show was due";
+            continue;
+        }
+        EXPECT_FALSE(m_game->IsFinished());
+        EXPECT_TRUE(m_game->IsShowBusy()) << "the wrong click's reset runs back the lamps";
+        EXPECT_EQ(m_game->m_sequenceStep, 0);
+    }
+}
+
 TEST_F(SequenceMinigameTest, NoSequencesFinishAtTheFirstUpdateAndALampWithoutGlowBlocksTheShow) {
     m_game->Start();
     EXPECT_FALSE(m_game->IsFinished());
@@ -293,6 +323,31 @@ TEST_F(SequenceMinigameTest, AGameLoadedMidPuzzleWaitsAtTheSavedStepAndASaveDuri
         }
         EXPECT_TRUE(game->IsFinished()) << "step " << step;
     }
+}
+
+// A damaged save whose "Sequence Step" is negative would leave every click
+// ignored and the puzzle never complete: it comes back at the first step.
+TEST_F(SequenceMinigameTest, ANegativeSavedStepComesBackAsTheFirstStep) {
+    Lamps(2);
+    Sequence("ab", {0, 1}, 2);
+    m_game->Start();
+    Settle();
+    m_game->m_sequenceStep = -3;
+    ScopedLogCapture log;
+    std::shared_ptr<CHierarchy> loaded = SaveAndLoad(m_hierarchy);
+    Play(loaded);
+    m_game = RttiCast<CSequenceMinigame2>(loaded->GetRoot()->FindChild("Seq"));
+    ASSERT_TRUE(m_game);
+    EXPECT_EQ(m_game->m_sequenceStep, 0);
+    EXPECT_NE(log.Text().find("\"Sequence Step\""), std::string::npos) << log.Text();
+    m_lamps.clear();
+    for (const char* name : {"A", "B"})
+        m_lamps.push_back(SceneCast<CWidget>(loaded->GetRoot()->FindChild(name)));
+    for (int i = 0; i < 2; ++i) {
+        Click(At(i));
+        Step(1.0f);
+    }
+    EXPECT_TRUE(m_game->IsFinished());
 }
 
 TEST_F(SequenceMinigameTest, AClickAfterTheLastCorrectOneFiresNothing) {
