@@ -63,10 +63,15 @@ void CDiaryButton::FollowDiaryUnread() {
 // --- opening and closing -----------------------------------------------------------------------------
 
 void CDiaryButton::OpenDiary() {
+    // Whether the diary was on screen is taken before the show list runs:
+    // a show without a fade brings it fully on screen at once, and the
+    // inventory must still be kept up while it is open.
+    std::shared_ptr<CDiary> diary = GetDiary();
+    const bool wasFullyShown = diary && diary->IsFullyShown();
     FireEventActions("OnDiaryShow");
     m_openRequested = true;
-    std::shared_ptr<CDiary> diary = GetDiary();
-    if (diary && !diary->IsFullyShown()) {
+    diary = GetDiary();
+    if (diary && !wasFullyShown) {
         if (std::shared_ptr<IInventory> inventory = IInventory::GetInstance()) {
             inventory->AddKeepShown(GetSelfObject());
             inventory->HideIfUnneeded();

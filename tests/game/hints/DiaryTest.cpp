@@ -706,6 +706,17 @@ TEST_F(DiaryPanelTest, AnOpenDiaryKeepsTheInventoryOnScreenUntilItIsHidden) {
     EXPECT_FALSE(m_diary->IsShown());
     EXPECT_GE(m_inventory->hideAsked, 1) << "the inventory may go";
     EXPECT_TRUE(location->CanUserZoom());
+
+    // A diary of full alpha that its show list brings on screen at once is
+    // fully shown as soon as the list has run: the bar is kept all the same.
+    m_diary->SetAlpha(1.0f);
+    m_button->OpenDiary();
+    ASSERT_TRUE(m_diary->IsFullyShown());
+    EXPECT_EQ(m_inventory->kept.count(m_button.get()), 1u);
+    m_button->OpenDiary();
+    EXPECT_EQ(m_inventory->kept.count(m_button.get()), 1u) << "an open diary is not kept twice";
+    m_button->CloseDiary();
+    EXPECT_EQ(m_inventory->kept.count(m_button.get()), 0u);
 }
 
 TEST_F(DiaryPanelTest, TheLookStepShowsOneLookAtATimeByItsPriorities) {

@@ -219,7 +219,7 @@ protected:
         if (auto way = std::dynamic_pointer_cast<CLocationSwitcher>(FindSwitcher(project, step.click))) {
             std::shared_ptr<IHierarchyObject> hud = project.GetHUDScene();
             ASSERT_NE(hud, nullptr);
-            std::shared_ptr<IHierarchyObject> label = hud->FindChild("HUD")->FindChild("CursorContext");
+            std::shared_ptr<IHierarchyObject> label = hud->FindChild("CursorContext");
             ASSERT_NE(label, nullptr);
             std::string caption;
             label->FindProperty("Caption", "")->GetString(caption);
