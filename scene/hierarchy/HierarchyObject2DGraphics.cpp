@@ -158,6 +158,10 @@ void CHierarchyObject2D::SetParent(const std::shared_ptr<IHierarchyObject>& pare
 }
 
 void CHierarchyObject2D::UpdateGfxVisibility() {
+    // Nothing to tell (a new object attached to its parent while loading
+    // has made no drawables yet): the parent walk is skipped.
+    if (m_gfxItems.empty())
+        return;
     const bool visible = IsVisibleInHierarchy();
     for (const auto& item : m_gfxItems)
         item->SetVisible(visible);

@@ -58,8 +58,10 @@ void CVisibleObject::OnPropertyChanged(const std::shared_ptr<IProperty>& propert
 bool CVisibleObject::IsVisibleInHierarchy() const {
     if (!IsVisibleFlagSet())
         return false;
+    // The nearest visible ancestor answers for the rest of the chain; the
+    // handle of the walk keeps it alive while it answers.
     for (std::shared_ptr<IHierarchyObject> ancestor = GetParent(); ancestor; ancestor = ancestor->GetParent()) {
-        if (std::shared_ptr<CVisibleObject> visible = SceneCast<CVisibleObject>(ancestor))
+        if (const CVisibleObject* visible = RttiPointerCast<CVisibleObject>(ancestor.get()))
             return visible->IsVisibleInHierarchy();
     }
     return true;
