@@ -137,6 +137,8 @@ void CHierarchyObject2D::OnHierarchyDeactivated() {
 
 void CHierarchyObject2D::AttachToHierarchy(const std::shared_ptr<IHierarchy>& hierarchy) {
     CVisibleObject::AttachToHierarchy(hierarchy);
+    if (m_gfxItems.empty())
+        return;
     std::shared_ptr<CHierarchyObject> self = GetSelfObject();
     for (const auto& item : m_gfxItems)
         item->SetParent(self);
