@@ -11,6 +11,7 @@
 #include "graphics/IGfxObject.h"
 #include "scene/hierarchy/Matrix4.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -18,6 +19,8 @@
 namespace Orvex {
 
 class IRenderer;
+template <typename T>
+class TInstanceRegistry;
 
 class CGfxObject : public IGfxObject {
 public:
@@ -80,7 +83,7 @@ public:
     uint32_t GetDrawKey() const { return m_drawKey; }
     bool IsAbsolute() const { return m_absolute; }
 
-    // Calls `visit` on every live drawable, in address order.
+    // Calls `visit` on every live drawable (in no particular order).
     static void ForEachDrawable(const std::function<void(CGfxObject&)>& visit);
     static size_t GetDrawableCount();
 
@@ -91,6 +94,12 @@ protected:
     Matrix4 m_transform;
     uint32_t m_drawKey = kDefaultDrawKey;
     std::weak_ptr<IHierarchyObject> m_parent;
+
+private:
+    template <typename T>
+    friend class TInstanceRegistry;
+    // Its place in the registry of live drawables.
+    size_t m_registrySlot = 0;
 };
 
 } // namespace Orvex

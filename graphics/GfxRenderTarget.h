@@ -10,6 +10,7 @@
 #include "graphics/IGfxRenderWindow.h"
 #include "scene/hierarchy/Matrix4.h"
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,6 +18,8 @@
 namespace Orvex {
 
 class IRenderTarget;
+template <typename T>
+class TInstanceRegistry;
 
 class CGfxRenderTarget : public virtual IGfxRenderTarget {
 public:
@@ -48,6 +51,12 @@ public:
 protected:
     std::weak_ptr<CGfxRenderTarget> m_self;
     bool m_overlay = false;
+
+private:
+    template <typename T>
+    friend class TInstanceRegistry;
+    // Its place in the registry of live targets.
+    size_t m_registrySlot = 0;
 };
 
 class CGfxRenderTexture : public CGfxRenderTarget, public IGfxRenderTexture {

@@ -1,10 +1,15 @@
-// A process-wide set of every live object of one kind, ordered by address,
-// holding no ownership. Main thread only.
+// A process-wide set of every live object of one kind, holding no
+// ownership. Main thread only.
+//
+// Adding and removing take constant time and allocate nothing per object:
+// the set is a list of pointers, and each object keeps its own place in it
+// (the CInstanceRegistrySlot base), so a removal moves the last entry into
+// the hole. Loads make and drop thousands of drawables at a time.
 #pragma once
 
 #include <cstddef>
 #include <functional>
-#include <set>
+#include <unordered_set>
 #include <vector>
 
 namespace Orvex {
@@ -12,26 +17,64 @@ namespace Orvex {
 template <typename T>
 class TInstanceRegistry {
 public:
-    static void Add(T* object) { Objects().insert(object); }
-    static void Remove(T* object) { Objects().erase(object); }
-    static size_t Count() { return Objects().size(); }
+    static void Add(T* object)
+    {
+        State& state = Get();
+        Slot(object) = state.objects.size();
+        state.objects.push_back(object);
+        // An object made at the address of one that died during a walk is
+        // live again.
+        if (state.walking > 0)
+            state.gone.erase(object);
+    }
+    static void Remove(T* object)
+    {
+        State& state = Get();
+        const size_t slot = Slot(object);
+        if (slot >= state.objects.size() || state.objects[slot] != object)
+            return;
+        T* last = state.objects.back();
+        state.objects[slot] = last;
+        Slot(last) = slot;
+        state.objects.pop_back();
+        if (state.walking > 0)
+            state.gone.insert(object);
+    }
+    static size_t Count() { return Get().objects.size(); }
     // Visits a copy of the set, so a visit may create or destroy objects;
     // objects destroyed meanwhile are skipped.
     static void ForEach(const std::function<void(T&)>& visit)
     {
-        const std::vector<T*> objects(Objects().begin(), Objects().end());
+        State& state = Get();
+        const std::vector<T*> objects = state.objects;
+        struct Walk {
+            State& state;
+            explicit Walk(State& s) : state(s) { ++state.walking; }
+            ~Walk()
+            {
+                if (--state.walking == 0)
+                    state.gone.clear();
+            }
+        } walk(state);
         for (T* object : objects)
-            if (Objects().count(object))
+            if (!state.gone.count(object))
                 visit(*object);
     }
 
 private:
+    struct State {
+        std::vector<T*> objects;
+        // Objects removed while a walk runs (only then is it filled).
+        std::unordered_set<T*> gone;
+        int walking = 0;
+    };
+    static size_t& Slot(T* object) { return object->m_registrySlot; }
     // Never destroyed: objects that die during the program's exit (held by
     // other statics) still find it.
-    static std::set<T*>& Objects()
+    static State& Get()
     {
-        static std::set<T*>* objects = new std::set<T*>;
-        return *objects;
+        static State* state = new State;
+        return *state;
     }
 };
 

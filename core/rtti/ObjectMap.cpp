@@ -173,8 +173,13 @@ void CObjectMap::Prefetch(const LORQ_GUID& id) const {
     // a wasted fetch (a prefetch never faults).
     const Slot* slots = __atomic_load_n(&m_slots, __ATOMIC_RELAXED);
     const size_t capacity = __atomic_load_n(&m_capacity, __ATOMIC_RELAXED);
-    if (slots && capacity)
-        Orvex::Prefetch(&slots[LorqGuidHash()(id) & (capacity - 1)]);
+    if (slots && capacity) {
+        // A slot is not a whole cache line: half of them cross into the next
+        // line, so its last byte is asked for too.
+        const Slot* slot = &slots[LorqGuidHash()(id) & (capacity - 1)];
+        Orvex::Prefetch(slot);
+        Orvex::Prefetch(reinterpret_cast<const char*>(slot + 1) - 1);
+    }
 }
 
 bool CObjectMap::TryReserve(const LORQ_GUID& id) {

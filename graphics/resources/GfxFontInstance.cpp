@@ -308,6 +308,7 @@ bool CGfxFontInstance::LoadDescription(const std::string& key)
     m_pages.push_back(SGlyphPage{});
     m_fileName = texture;
     SetUpMissingGlyph();
+    IndexLatinGlyphs();
     m_preRendered = true;
     m_valid = true;
     return true;
@@ -391,8 +392,16 @@ bool CGfxFontInstance::BuildGlyphs(const std::string& fontFile, int32_t genSize,
         m_pages.push_back(SGlyphPage{static_cast<int16_t>(page.width), static_cast<int16_t>(page.height), nullptr});
     }
     SetUpMissingGlyph();
+    IndexLatinGlyphs();
     m_valid = true;
     return true;
+}
+
+void CGfxFontInstance::IndexLatinGlyphs()
+{
+    m_latinGlyphs.fill(nullptr);
+    for (auto it = m_glyphs.begin(); it != m_glyphs.end() && it->first < m_latinGlyphs.size(); ++it)
+        m_latinGlyphs[it->first] = &it->second;
 }
 
 void CGfxFontInstance::SetUpMissingGlyph()
@@ -500,6 +509,8 @@ const SGlyph& CGfxFontInstance::GetGlyph(uint32_t code) const
 {
     if (code == 160)
         code = 32;
+    if (code < m_latinGlyphs.size() && m_latinGlyphs[code])
+        return *m_latinGlyphs[code];
     auto it = m_glyphs.find(code);
     return it == m_glyphs.end() ? m_missing : it->second;
 }

@@ -7,6 +7,7 @@
 // held (AcquirePages).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -127,10 +128,16 @@ public:
 
 private:
     void SetUpMissingGlyph();
+    // Points the direct table at the records of codes 0 to 255 (after the
+    // set was filled; records of a map never move).
+    void IndexLatinGlyphs();
     void NoteExtent(const SGlyph& glyph);
 
     std::vector<SGlyphPage> m_pages;
     std::map<uint32_t, SGlyph> m_glyphs;
+    // The records of codes below 256, looked up without the map's walk (a
+    // null entry is looked up in the map).
+    std::array<const SGlyph*, 256> m_latinGlyphs{};
     std::string m_fileName;
     int16_t m_highestTop = 0;
     int16_t m_lowestBottom = 0;

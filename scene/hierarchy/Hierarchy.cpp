@@ -72,7 +72,9 @@ void CHierarchyObjectIterator::Advance() {
         std::weak_ptr<IHierarchyObject> next = std::move(m_stack.back());
         m_stack.pop_back();
         if (std::shared_ptr<IHierarchyObject> object = next.lock()) {
-            m_current = object;
+            // The entry itself becomes the current one (no second weak
+            // handle is taken and dropped).
+            m_current = std::move(next);
             PushChildren(object);
             return;
         }

@@ -59,6 +59,8 @@ struct ArchiveIdHints {
     const uint8_t* bytes = nullptr;
     size_t count = 0;
     size_t next = 0;
+    // Entries below this one were asked for already.
+    size_t fetched = 0;
     uint32_t tag = 0;
     std::vector<uint8_t>* copy = nullptr;
 };
@@ -74,7 +76,7 @@ LORQ_GUID ArchiveIdAt(const uint8_t* bytes, size_t index, uint32_t tag) {
 // Holds the list for one archive read and puts back the one before.
 class ScopedIdHints {
 public:
-    ScopedIdHints() : m_saved(t_idHints) { t_idHints = {nullptr, 0, 0, 0, &m_copy}; }
+    ScopedIdHints() : m_saved(t_idHints) { t_idHints = {nullptr, 0, 0, 0, 0, &m_copy}; }
     ~ScopedIdHints() { t_idHints = m_saved; }
     ScopedIdHints(const ScopedIdHints&) = delete;
     ScopedIdHints& operator=(const ScopedIdHints&) = delete;
@@ -165,16 +167,28 @@ void ReleaseUnusedArchiveIds(const CGuidReplacer& table) {
     UnlockObjectMap();
 }
 
-// Called once per object as its reading starts: the list's entry at next
-// is this object's, asked for while the one before it was read; the entry
-// after it is asked for now, a whole object ahead of its use.
-void PrefetchNextArchiveId() {
+// Called once per object as its reading starts, with the identifier it
+// stores. The list also names objects that are not read as objects (the
+// keys a track keeps in its own data): the object's own place is looked for
+// a few entries on from where the last one was, so that the hints do not
+// drift behind; the places of the next few entries are then asked for, each
+// once, a few objects ahead of their use.
+void PrefetchNextArchiveId(const LORQ_GUID& id) {
     ArchiveIdHints& hints = t_idHints;
-    if (hints.next == 0 && hints.count > 0)
-        PrefetchObjectId(ArchiveIdAt(hints.bytes, 0, hints.tag));
-    if (hints.next + 1 < hints.count)
-        PrefetchObjectId(ArchiveIdAt(hints.bytes, hints.next + 1, hints.tag));
+    if (!hints.bytes)
+        return;
+    constexpr size_t kLookFor = 16, kAhead = 4;
+    for (size_t i = hints.next; i < hints.count && i < hints.next + kLookFor; ++i) {
+        if (ArchiveIdAt(hints.bytes, i, hints.tag) == id) {
+            hints.next = i;
+            break;
+        }
+    }
     ++hints.next;
+    const size_t end = std::min(hints.count, hints.next + kAhead);
+    for (size_t i = std::max(hints.fetched, hints.next); i < end; ++i)
+        PrefetchObjectId(ArchiveIdAt(hints.bytes, i, hints.tag));
+    hints.fetched = std::max(hints.fetched, end);
 }
 
 } // namespace
@@ -269,6 +283,7 @@ std::shared_ptr<CGuidReplacer> CHierarchy::ReserveArchiveGuids(CChunkReader& rea
     hints.bytes = nullptr;
     hints.count = 0;
     hints.next = 0;
+    hints.fetched = 0;
     hints.tag = m_tag;
     auto table = std::make_shared<CGuidReplacer>();
     uint32_t count = 0;
@@ -367,7 +382,7 @@ std::shared_ptr<IHierarchyObject> CHierarchy::ReadArchiveObject(CChunkReader& re
         return nullptr;
     }
     head.id.tag = m_tag;
-    PrefetchNextArchiveId();
+    PrefetchNextArchiveId(head.id);
     const LORQ_GUID id = LoadedObjectId(MapRegistered(head.id, table));
     std::shared_ptr<IHierarchyObject> object = CreateLoadedObject(id, head.name, *head.cls, parent, siblings);
     if (!object) {

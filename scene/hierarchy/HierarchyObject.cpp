@@ -455,8 +455,9 @@ std::shared_ptr<CZoomContent> CHierarchyObject::GetZoomContent() {
 
 std::shared_ptr<CBaseScene2D> CHierarchyObject::GetScene2D() const {
     for (std::shared_ptr<IHierarchyObject> ancestor = GetParent(); ancestor; ancestor = ancestor->GetParent()) {
-        if (std::shared_ptr<CBaseScene2D> scene = SceneCast<CBaseScene2D>(ancestor))
-            return scene;
+        // The walk's handle becomes the result (no second handle is taken).
+        if (CBaseScene2D* scene = RttiPointerCast<CBaseScene2D>(ancestor.get()))
+            return std::shared_ptr<CBaseScene2D>(std::move(ancestor), scene);
     }
     return nullptr;
 }

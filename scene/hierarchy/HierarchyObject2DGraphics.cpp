@@ -137,6 +137,8 @@ void CHierarchyObject2D::OnHierarchyDeactivated() {
 
 void CHierarchyObject2D::AttachToHierarchy(const std::shared_ptr<IHierarchy>& hierarchy) {
     CVisibleObject::AttachToHierarchy(hierarchy);
+    if (m_gfxItems.empty())
+        return;
     std::shared_ptr<CHierarchyObject> self = GetSelfObject();
     for (const auto& item : m_gfxItems)
         item->SetParent(self);
@@ -158,6 +160,10 @@ void CHierarchyObject2D::SetParent(const std::shared_ptr<IHierarchyObject>& pare
 }
 
 void CHierarchyObject2D::UpdateGfxVisibility() {
+    // Nothing to tell (a new object attached to its parent while loading
+    // has made no drawables yet): the parent walk is skipped.
+    if (m_gfxItems.empty())
+        return;
     const bool visible = IsVisibleInHierarchy();
     for (const auto& item : m_gfxItems)
         item->SetVisible(visible);

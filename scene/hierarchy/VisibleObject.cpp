@@ -22,7 +22,7 @@ ORVEX_REGISTER_CLASS(CVisibleObject, 0) {
 }
 
 void CVisibleObject::UpdateSubtreeVisibility(const std::shared_ptr<IHierarchyObject>& object) {
-    if (std::shared_ptr<CVisibleObject> visible = SceneCast<CVisibleObject>(object))
+    if (CVisibleObject* visible = RttiPointerCast<CVisibleObject>(object.get()))
         visible->UpdateGfxVisibility();
     for (int i = 0; i < object->GetChildCount(); ++i) {
         if (std::shared_ptr<IHierarchyObject> child = object->GetChild(i))
@@ -35,10 +35,18 @@ CVisibleObject::CVisibleObject() { m_customWord |= kVisibleBit; }
 // A subtree moved under a hidden or a shown parent shows or hides with it.
 void CVisibleObject::SetParent(const std::shared_ptr<IHierarchyObject>& parent) {
     CHierarchyObject::SetParent(parent);
-    if (std::shared_ptr<CHierarchyObject> self = GetSelfObject())
-        UpdateSubtreeVisibility(self);
-    else
-        UpdateGfxVisibility();
+    UpdateGfxVisibility();
+    // A leaf (as every object a load attaches: its children come after it)
+    // takes no handle of itself; the children are walked while it has an
+    // owner.
+    if (GetChildCount() == 0)
+        return;
+    if (std::shared_ptr<CHierarchyObject> self = GetSelfObject()) {
+        for (int i = 0; i < self->GetChildCount(); ++i) {
+            if (std::shared_ptr<IHierarchyObject> child = self->GetChild(i))
+                UpdateSubtreeVisibility(child);
+        }
+    }
 }
 
 void CVisibleObject::OnPropertyChanged(const std::shared_ptr<IProperty>& property) {
@@ -58,8 +66,10 @@ void CVisibleObject::OnPropertyChanged(const std::shared_ptr<IProperty>& propert
 bool CVisibleObject::IsVisibleInHierarchy() const {
     if (!IsVisibleFlagSet())
         return false;
+    // The nearest visible ancestor answers for the rest of the chain; the
+    // handle of the walk keeps it alive while it answers.
     for (std::shared_ptr<IHierarchyObject> ancestor = GetParent(); ancestor; ancestor = ancestor->GetParent()) {
-        if (std::shared_ptr<CVisibleObject> visible = SceneCast<CVisibleObject>(ancestor))
+        if (const CVisibleObject* visible = RttiPointerCast<CVisibleObject>(ancestor.get()))
             return visible->IsVisibleInHierarchy();
     }
     return true;

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
+#include <vector>
+
 namespace DrawableSceneTest {
 using namespace Orvex;
 
@@ -111,6 +115,48 @@ TEST(Drawable, RegistryListsLiveDrawablesOnly)
     drawable.reset();
     EXPECT_EQ(CGfxObject::GetDrawableCount(), before);
     CGfxObject::ForEachDrawable([&](CGfxObject& d) { EXPECT_NE(&d, gone); });
+}
+
+// The registry keeps its list by moving the last entry into a removed
+// one's place: after removals in the middle every live drawable is still
+// visited exactly once, and a drawable that a visit destroys is not visited
+// afterwards in the same walk.
+TEST(Drawable, RegistryWalkAfterRemovalsAndDuringDestruction)
+{
+    const size_t before = CGfxObject::GetDrawableCount();
+    std::vector<std::shared_ptr<CountingDrawable>> drawables;
+    for (int i = 0; i < 8; ++i)
+        drawables.push_back(std::make_shared<CountingDrawable>());
+    drawables[2].reset();
+    drawables[5].reset();
+    drawables[0].reset();
+    EXPECT_EQ(CGfxObject::GetDrawableCount(), before + 5);
+    std::map<const CGfxObject*, int> seen;
+    CGfxObject::ForEachDrawable([&](CGfxObject& d) { ++seen[&d]; });
+    for (const auto& drawable : drawables) {
+        if (drawable)
+            EXPECT_EQ(seen[drawable.get()], 1);
+    }
+
+    // Whichever of the two is reached first destroys the other.
+    std::shared_ptr<CountingDrawable> a = drawables[3], b = drawables[6];
+    const CGfxObject* rawA = a.get();
+    const CGfxObject* rawB = b.get();
+    drawables[3].reset();
+    drawables[6].reset();
+    int reached = 0;
+    CGfxObject::ForEachDrawable([&](CGfxObject& d) {
+        if (&d == rawA || &d == rawB) {
+            ++reached;
+            (&d == rawA ? b : a).reset();
+        }
+    });
+    EXPECT_EQ(reached, 1);
+    EXPECT_EQ(CGfxObject::GetDrawableCount(), before + 4);
+    drawables.clear();
+    a.reset();
+    b.reset();
+    EXPECT_EQ(CGfxObject::GetDrawableCount(), before);
 }
 
 TEST(GfxScene, CollectsVisibleDrawablesInDrawKeyOrderStably)

@@ -304,4 +304,38 @@ TEST(GfxStreamReadCallback, SeeksOnlyWhenElsewhereAndAnswersBytesRead)
     EXPECT_EQ(buffer[0], 2);
 }
 
+// Codes below 256 are answered from a table beside the map: each answer is
+// the map's own record, or the missing glyph where the map has none, for a
+// rendered set and for a described one alike (a second fill adds to both).
+TEST_F(GlyphSets, LatinCodesAnswerTheSetsOwnRecords)
+{
+    const std::vector<DescGlyph> glyphs = {
+        {'A', 2, 9, 11, 11, 1, 10, 0, 0, 0, 0.0f, 0.0f, 0.25f, 0.5f},
+        {255, 2, 8, 12, 8, 0, 9, 9, 0, 0, 0.25f, 0.0f, 0.5f, 0.5f},
+        {256, 2, 8, 12, 8, 0, 9, 9, 0, 0, 0.25f, 0.0f, 0.5f, 0.5f},
+    };
+    files.Write("A_TTF_16.desc", DescFile(3, "PAGE.png", 16, 12, -4, 19, glyphs));
+    files.Mount();
+    auto rendered = std::make_shared<CGfxFontInstance>();
+    ASSERT_TRUE(rendered->BuildGlyphs("DejaVuSans.ttf", 16, {' ', 'A', 'g', 0xE9, 0x20AC}));
+    auto described = std::make_shared<CGfxFontInstance>();
+    ASSERT_TRUE(described->LoadDescription("A_TTF_16"));
+    auto both = std::make_shared<CGfxFontInstance>();
+    ASSERT_TRUE(both->LoadDescription("A_TTF_16"));
+    ASSERT_TRUE(both->BuildGlyphs("DejaVuSans.ttf", 16, {'b', 'A'}));
+    for (const auto& set : {rendered, described, both}) {
+        for (uint32_t code = 0; code < 300; ++code) {
+            const uint32_t key = code == 160 ? 32 : code;
+            auto it = set->GetGlyphs().find(key);
+            const SGlyph* expected = it == set->GetGlyphs().end() ? &set->GetMissingGlyph() : &it->second;
+            EXPECT_EQ(&set->GetGlyph(code), expected) << code;
+        }
+        EXPECT_EQ(&set->GetGlyph(0x20AC), set->GetGlyphs().count(0x20AC) ? &set->GetGlyphs().at(0x20AC)
+                                                                          : &set->GetMissingGlyph());
+    }
+    EXPECT_EQ(both->GetGlyphs().count('b'), 1u);
+    EXPECT_EQ(&both->GetGlyph('b'), &both->GetGlyphs().at('b'));
+    EXPECT_NE(&rendered->GetGlyph(0xE9), &rendered->GetMissingGlyph());
+}
+
 } // namespace GlyphSetTest
