@@ -31,10 +31,6 @@ std::vector<std::weak_ptr<CItemBox>>& LiveBoxes() {
 
 void ForgetBoxesAtShutdown() { LiveBoxes().clear(); }
 
-std::shared_ptr<CWidget> SelfWidget(const CItemBox& box) {
-    return std::static_pointer_cast<CWidget>(box.GetSelfObject());
-}
-
 color Product(const color& a, const color& b) {
     color result = a;
     result.r *= b.r;

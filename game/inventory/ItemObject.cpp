@@ -22,10 +22,6 @@ constexpr const char* kPickUpHintProperty = "Pick Up Hint";
 constexpr const char* kSwitcherHintProperty = "Hint text on switcher";
 constexpr float kRadiansPerDegree = 3.14159265f / 180.0f;
 
-std::shared_ptr<CWidget> Self(const CItemObject& object) {
-    return std::static_pointer_cast<CWidget>(object.GetSelfObject());
-}
-
 } // namespace
 } // namespace ItemObjectFile
 
