@@ -41,6 +41,7 @@ struct SGrabGestureEventInfo : SGestureEvent {
     // 3 for a contact; the mouse grab stores 0 for the left button.
     int32_t button = 3;
     int32_t modifiers = 0;
+    // As the drag's: a world vector from the pointer to the widget's place.
     vec2 offset;
     vec2 localPosition;
     vec2 change;
