@@ -211,7 +211,10 @@ std::shared_ptr<CWidget> CInputEventsProxy::PickUnder(const std::shared_ptr<CWid
 template <class Record>
 void CInputEventsProxy::BeginCarry(const std::shared_ptr<CWidget>& widget, Record& record, int32_t& savedMode,
                                    void (CWidget::*start)(Record&)) {
-    const vec2 at = widget->GetPosition();
+    // The grip is taken in world terms, as the pointer is: the carried
+    // widget's place (pointer + offset) is then a scene point whatever the
+    // widget's parent, and the pick looks there.
+    const vec2 at = widget->GetWorldPosition();
     record.offset = vec2{at.x - record.position.x, at.y - record.position.y};
     savedMode = widget->GetInputMode();
     Block(widget, true);

@@ -88,7 +88,8 @@ private:
                      void (CWidget::*cancel)(Record&));
     void HandleGeneric(const std::shared_ptr<CWidget>& widget, SGestureEvent& record);
     void SetRunning(int32_t kind, bool running);
-    // The widget under the dragged widget's place (pointer + offset).
+    // The widget under the dragged widget's place (pointer + offset, a
+    // world point).
     std::shared_ptr<CWidget> PickUnder(const std::shared_ptr<CWidget>& widget, const vec2& place);
     void UpdateDropTarget(const std::shared_ptr<CWidget>& widget, const std::shared_ptr<CWidget>& candidate,
                           SGestureEvent& record);

@@ -311,15 +311,20 @@ void CWidget::OnMouseClick(int32_t kind, const vec2& position) {
 
 void CWidget::RegisterGestureKinds(std::set<int32_t>& kinds) const { kinds.insert(GESTURE_TAP); }
 
-void CWidget::DoDragUpdate(SDragGestureEventInfo& record) {
-    SetPosition(vec2{record.position.x + record.offset.x, record.position.y + record.offset.y});
+void CWidget::FollowCarry(const vec2& pointer, const vec2& offset) {
+    // The offset is a world vector; the widget moves by its own position, so
+    // the world step is taken into its parent's space.
+    const vec2 at = GetWorldPosition();
+    const vec2 step = WorldToParentVector(vec2{pointer.x + offset.x - at.x, pointer.y + offset.y - at.y});
+    const vec2 local = GetPosition();
+    SetPosition(vec2{local.x + step.x, local.y + step.y});
 }
+
+void CWidget::DoDragUpdate(SDragGestureEventInfo& record) { FollowCarry(record.position, record.offset); }
 
 void CWidget::DoDragEnd(SDragGestureEventInfo& record) { DoDragUpdate(record); }
 
-void CWidget::DoGrabUpdate(SGrabGestureEventInfo& record) {
-    SetPosition(vec2{record.position.x + record.offset.x, record.position.y + record.offset.y});
-}
+void CWidget::DoGrabUpdate(SGrabGestureEventInfo& record) { FollowCarry(record.position, record.offset); }
 
 void CWidget::DoGrabEnd(SGrabGestureEventInfo& record) { DoGrabUpdate(record); }
 

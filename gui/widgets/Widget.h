@@ -70,8 +70,9 @@ public:
     bool IsEnabled() const override { return (GetCustomWord() & kEnabledBit) != 0; }
 
     // --- handlers, replaced by subclasses ------------------------------------------------
-    // Drag and grab: update and end place the widget at the pointer plus the
-    // offset taken at the start; start and cancel do nothing.
+    // Drag and grab: update and end place the widget's world position at the
+    // pointer plus the offset taken at the start (FollowCarry); start and
+    // cancel do nothing.
     virtual void DoDragStart(SDragGestureEventInfo& record) {}
     virtual void DoDragUpdate(SDragGestureEventInfo& record);
     virtual void DoDragEnd(SDragGestureEventInfo& record);
@@ -275,6 +276,10 @@ protected:
     // above the widget's other drawables (a caption, a caret); nothing
     // without a renderer or drawable.
     static void StampOnTop(const std::shared_ptr<IGfxObject2D>& item);
+    // Moves the widget, through SetPosition, so that its world position
+    // comes to pointer + offset (both world terms), whatever its parent's
+    // place, scale and rotation.
+    void FollowCarry(const vec2& pointer, const vec2& offset);
 
 private:
     // On devices other than desktops, outside the editor: x scale = the

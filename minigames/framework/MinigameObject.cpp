@@ -196,17 +196,7 @@ void CMinigameObject::MoveToPointer(const vec2& point, const vec2& offset) {
     SetWorldPosition(vec2{point.x + offset.x, point.y + offset.y});
 }
 
-// The input layer takes the grip as the piece's position in its parent less
-// the pointer; pieces move by world positions, so on a board away from the
-// scene's corner the grip is taken again in world terms. The drop target is
-// then picked under the piece itself.
-void CMinigameObject::TakeWorldGrip(const vec2& pointer, vec2& offset) {
-    const vec2 at = GetWorldPosition();
-    offset = vec2{at.x - pointer.x, at.y - pointer.y};
-}
-
 void CMinigameObject::DoDragStart(SDragGestureEventInfo& record) {
-    TakeWorldGrip(record.position, record.offset);
     if (m_dragWithOffset) {
         CLorq* root = GetEngineRoot();
         if (std::shared_ptr<IPortingManager> porting = root ? root->GetPortingManager() : nullptr)
@@ -240,7 +230,6 @@ void CMinigameObject::DoDragEnd(SDragGestureEventInfo& record) {
 void CMinigameObject::DoDragCancel(SDragGestureEventInfo& record) { m_dropTarget.reset(); }
 
 void CMinigameObject::DoGrabStart(SGrabGestureEventInfo& record) {
-    TakeWorldGrip(record.position, record.offset);
     if (!m_hideCursorOnGrab)
         return;
     if (std::shared_ptr<ICursor> cursor = MOF::PieceCursor())

@@ -153,7 +153,6 @@ public:
 private:
     void UpdateOverCursor();
     void MoveToPointer(const vec2& point, const vec2& offset);
-    void TakeWorldGrip(const vec2& pointer, vec2& offset);
 
     bool m_pointerOver = false;
     bool m_rotationEnabled = false;

@@ -21,7 +21,9 @@ enum : int32_t { INPUT_MODE_DEFAULT = 7, INPUT_MODE_DRAGGED = 13 };
 
 struct SDragGestureEventInfo : SGestureEvent {
     SDragGestureEventInfo() { kind = GESTURE_DRAG; }
-    // Widget position minus pointer position, set when the drag begins.
+    // The widget's world position minus the pointer position, set when the
+    // drag begins (a start handler may replace it); the widget's place and
+    // the drop point are pointer + offset, in world terms.
     vec2 offset;
     // The position in the widget's local coordinates, at every report.
     vec2 localPosition;
@@ -39,6 +41,7 @@ struct SGrabGestureEventInfo : SGestureEvent {
     // 3 for a contact; the mouse grab stores 0 for the left button.
     int32_t button = 3;
     int32_t modifiers = 0;
+    // As the drag's: a world vector from the pointer to the widget's place.
     vec2 offset;
     vec2 localPosition;
     vec2 change;

@@ -122,6 +122,74 @@ TEST_F(InputFixture, ADragAcrossWidgetsEntersLeavesAndDropsOnTheLastOne) {
     EXPECT_TRUE(manager.GetFilter().IsAllowed(a));
 }
 
+// A widget inside a board moved (and scaled) away from the scene's corner,
+// carried by a touch drag or a mouse grab: it follows the pointer in the
+// scene, and the drop target is the widget under its place there, not the
+// one at the pointer plus its position inside the board.
+TEST_F(InputFixture, ACarriedWidgetInAMovedBoardDropsOnWhatLiesUnderIt) {
+    struct Case {
+        vec2 boardAt;
+        float scale;
+        int32_t kind;
+    };
+    const Case cases[] = {
+        {vec2{200, 50}, 1.0f, GESTURE_DRAG}, {vec2{200, 50}, 1.0f, GESTURE_GRAB},
+        {vec2{200, 50}, 2.0f, GESTURE_DRAG}, {vec2{200, 50}, 2.0f, GESTURE_GRAB},
+        {vec2{400, 300}, 0.5f, GESTURE_DRAG}, {vec2{400, 300}, 0.5f, GESTURE_GRAB},
+    };
+    const vec2 local{20, 20};
+    const vec2 step{300, 250};
+    // The target under the carried widget's scene place, the decoy where the
+    // pointer plus the widget's position inside the board would point.
+    auto target = AddWidget("T", 0, 0, 10, 10);
+    auto decoy = AddWidget("D", 0, 0, 10, 10);
+    auto board = AddWidget<CHierarchyObject2D>("Board", 0, 0, 60, 60, "CHierarchyObject2D");
+    auto a = AddWidget("A", local.x, local.y, 20, 20, "TButton", board);
+    a->carry = true;
+    for (const Case& c : cases) {
+        const std::string label = Pos(c.boardAt) + " x" + Num(c.scale) + (c.kind == GESTURE_DRAG ? " drag" : " grab");
+        Manager().Reset();
+        Log().clear();
+        board->SetPosition(c.boardAt);
+        board->SetScale(vec2{c.scale, c.scale});
+        a->SetPosition(local);
+        a->extraKinds = {c.kind};
+        a->droppedOn.reset();
+        const vec2 at = a->GetWorldPosition();
+        ASSERT_EQ(at, (vec2{c.boardAt.x + local.x * c.scale, c.boardAt.y + local.y * c.scale})) << label;
+        const vec2 place{at.x + step.x, at.y + step.y};
+        target->SetPosition(vec2{place.x - 5, place.y - 5});
+        decoy->SetPosition(vec2{local.x + step.x - 5, local.y + step.y - 5});
+        const vec2 from{at.x + 3, at.y + 3};
+        const vec2 middle{from.x + step.x / 2, from.y + step.y / 2};
+        const vec2 to{from.x + step.x, from.y + step.y};
+        Frame();
+        if (c.kind == GESTURE_DRAG) {
+            const int32_t id = Manager().BeginSequence(from, false);
+            SDragGestureEventInfo drag;
+            for (const auto& [state, p] : {std::pair{GESTURESTATE_BEGAN, from}, {GESTURESTATE_CHANGED, middle},
+                                           {GESTURESTATE_CHANGED, to}, {GESTURESTATE_ENDED, to}}) {
+                drag.state = state;
+                drag.position = p;
+                Manager().OnGestureChanged(id, drag);
+            }
+            EXPECT_EQ(drag.offset, (vec2{-3, -3})) << label << ": the grip is a scene vector";
+            Manager().EndSequence(id);
+        } else {
+            Click(from);
+            Frame();
+            Queue().OnMove(middle, 0);
+            Frame();
+            Click(to);
+            Frame();
+        }
+        EXPECT_EQ(NameOf(a->droppedOn.lock()), "T") << label;
+        EXPECT_EQ(Lines("D "), (std::vector<std::string>{})) << label;
+        EXPECT_EQ(a->GetWorldPosition(), place) << label << ": the widget stays under the pointer";
+        EXPECT_EQ(a->GetPosition(), (vec2{local.x + step.x / c.scale, local.y + step.y / c.scale})) << label;
+    }
+}
+
 TEST_F(InputFixture, AProxyAlwaysPairsItsEvents) {
     auto a = AddWidget("A", 100, 100, 50, 30);
     {

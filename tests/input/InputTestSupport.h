@@ -71,8 +71,17 @@ public:
         kinds.insert(extraKinds.begin(), extraKinds.end());
     }
     void DragStart(SDragGestureEventInfo& r) override { Add("drag start " + Pos(r.position)); }
-    void DragUpdate(SDragGestureEventInfo& r) override { Add("drag update " + Pos(r.position)); }
-    void DragEnd(SDragGestureEventInfo& r) override { Add("drag end on " + NameOf(r.dropTarget)); }
+    void DragUpdate(SDragGestureEventInfo& r) override {
+        Add("drag update " + Pos(r.position));
+        if (carry)
+            CWidget::DragUpdate(r);
+    }
+    void DragEnd(SDragGestureEventInfo& r) override {
+        Add("drag end on " + NameOf(r.dropTarget));
+        droppedOn = r.dropTarget;
+        if (carry)
+            CWidget::DragEnd(r);
+    }
     void DragCancel(SDragGestureEventInfo& r) override { Add("drag cancel"); }
     bool OnDragEnterTarget(const std::shared_ptr<CWidget>& d, SDragGestureEventInfo& r) override {
         Add("drop enter " + NameOf(d));
@@ -91,9 +100,16 @@ public:
         return true;
     }
     void GrabStart(SGrabGestureEventInfo& r) override { Add("grab start " + Pos(r.position)); }
-    void GrabUpdate(SGrabGestureEventInfo& r) override { Add("grab update " + Pos(r.position)); }
+    void GrabUpdate(SGrabGestureEventInfo& r) override {
+        Add("grab update " + Pos(r.position));
+        if (carry)
+            CWidget::GrabUpdate(r);
+    }
     void GrabEnd(SGrabGestureEventInfo& r) override {
         Add("grab end " + Pos(r.position));
+        droppedOn = r.dropTarget;
+        if (carry)
+            CWidget::GrabEnd(r);
         r.keepRaised = keepRaised;
     }
     void GrabCancel(SGrabGestureEventInfo& r) override { Add("grab cancel"); }
@@ -123,6 +139,11 @@ public:
     std::set<int32_t> extraKinds;
     std::function<void()> onClick;
     bool keepRaised = false;
+    // Updates and ends also run the widget's own handlers, which move it
+    // with the pointer.
+    bool carry = false;
+    // The drop target the last drag or grab ended on.
+    std::weak_ptr<CWidget> droppedOn;
 
 private:
     static std::string KindAt(const SGestureEvent& r) { return std::to_string(r.kind) + " " + Pos(r.position); }

@@ -6,6 +6,7 @@
 #include "game/inventory/InvOpenBehavior.h"
 #include "game/inventory/Inventory.h"
 #include "game/inventory/InventorySlideArea.h"
+#include "input/WidgetsInputManager.h"
 #include "platform/windows/GestureEventInfo.h"
 
 #include <set>
@@ -128,6 +129,37 @@ TEST_F(SlideAreaTest, TheHandleTogglesAtHalfWayAndDragsTheBar) {
     grabber->DragCancel(record);
     EXPECT_TRUE(inventory->IsAutoOpened()) << "a cancelled drag settles like a released one";
     EXPECT_GT(inventory->GetCurrentSpeed(), 0.0f);
+}
+
+// Dragged through the input service, the handle (placed inside the bar, away
+// from its corner) moves the bar by the pointer's movement.
+TEST_F(SlideAreaTest, TheHandleDraggedByTheInputMovesTheBarWithThePointer) {
+    auto move = Make<CInvOpenBehaviorMove>("CInvOpenBehaviorMove", "Open Behavior_Move", inventory);
+    move->m_start = vec2{0.0f, 700.0f};
+    move->m_end = vec2{0.0f, 600.0f};
+    move->m_linear = true;
+    inventory->OnLoaded();
+    inventory->SetOpenProgress(0.0f);
+    auto grabber = Make<CInventoryGrabWidget>("CInventoryGrabWidget", "Handle", inventory);
+    grabber->m_inventory = inventory;
+    grabber->SetPosition(vec2{400.0f, 10.0f});
+    grabber->SetWidth(40.0f);
+    grabber->SetHeight(20.0f);
+    ASSERT_EQ(grabber->GetWorldPosition(), (vec2{400.0f, 710.0f}));
+    m_input->Update(m_hierarchy);
+    CWidgetsInputManager& manager = *m_input->GetWidgetsInputManager();
+    const int32_t id = manager.BeginSequence(vec2{410.0f, 715.0f}, false);
+    SDragGestureEventInfo drag;
+    for (const auto& [state, y] : {std::pair{GESTURESTATE_BEGAN, 715.0f}, {GESTURESTATE_CHANGED, 700.0f},
+                                   {GESTURESTATE_CHANGED, 685.0f}}) {
+        drag.state = state;
+        drag.position = vec2{410.0f, y};
+        manager.OnGestureChanged(id, drag);
+    }
+    EXPECT_NEAR(inventory->GetOpenProgress(), 0.3f, 1e-4f);
+    EXPECT_NEAR(inventory->GetPosition().y, 670.0f, 1e-3f) << "the bar follows the pointer";
+    EXPECT_EQ(grabber->GetWorldPosition(), (vec2{400.0f, 680.0f})) << "the handle goes with the bar";
+    manager.EndSequence(id);
 }
 
 } // namespace
