@@ -138,7 +138,7 @@ public:
     // --- records -------------------------------------------------------------------------------
     // Notes "<object> <trigger>" whenever the trigger fires.
     void RecordTrigger(const std::shared_ptr<IHierarchyObject>& object, const std::string& trigger) {
-        auto listener = Make<TMgListener>("TMgListener", object->GetName() + " " + trigger);
+        auto listener = Make<TListener>("TListener", object->GetName() + " " + trigger);
         EXPECT_TRUE(object->ConnectTrigger(trigger, listener, "Note")) << trigger;
     }
     // Notes "<object> <event>" whenever the action list runs.

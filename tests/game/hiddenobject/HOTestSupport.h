@@ -18,6 +18,7 @@
 #include "game/logic/ActionLogic.h"
 #include "game/logic/Condition.h"
 #include "game/logic/LogicClass.h"
+#include "game/project/JournalTestSupport.h"
 #include "gui/widgets/Panel.h"
 #include "scene/hierarchy/Hierarchy.h"
 
@@ -30,27 +31,11 @@
 namespace HOTest {
 
 using namespace Orvex;
-using Strings = std::vector<std::string>;
-
-inline Strings& Journal() {
-    static Strings journal;
-    return journal;
-}
-inline Strings TakeJournal() {
-    Strings taken;
-    taken.swap(Journal());
-    return taken;
-}
-
-// An action that notes its own name when it runs.
-class TNoteAction : public CActionLogic {
-    ORVEX_LOGIC_CLASS(TNoteAction, CActionLogic)
-public:
-    bool DoAction() override {
-        Journal().push_back(GetName());
-        return true;
-    }
-};
+using JournalTest::Journal;
+using JournalTest::Strings;
+using JournalTest::TakeJournal;
+using JournalTest::TListener;
+using JournalTest::TNoteAction;
 
 // An action that makes a round named "Late" beside its owner.
 class TMakeRoundAction : public CActionLogic {
@@ -69,13 +54,6 @@ class TSwitchCondition : public CCondition {
 public:
     bool Evaluate() override { return holds; }
     bool holds = true;
-};
-
-// A trigger listener: its method "Note" writes "<name>".
-class TListener : public CHierarchyObject {
-    ORVEX_CLASS(TListener, CHierarchyObject)
-public:
-    void Note() { Journal().push_back(GetName()); }
 };
 
 // A hidden-object inventory: "Mini Inventory", "Frog Inventory", "Active".

@@ -13,13 +13,9 @@
 #include "core/rtti/RttiSystem.h"
 #include "game/inventory/Inventory.h"
 #include "game/objects/PointerSourceStub.h"
-#include "game/logic/ActionLogic.h"
-#include "game/logic/LogicClass.h"
 #include "game/objects/HUD.h"
-#include "game/objects/ProjectMechanicsSounds.h"
+#include "game/project/JournalTestSupport.h"
 #include "game/project/ProfileManager.h"
-#include "game/project/Project.h"
-#include "game/project/ProjectAchievements.h"
 #include "game/zoom/ZoomContent.h"
 #include "gui/widgets/Label.h"
 #include "input/LowLevelInput.h"
@@ -35,7 +31,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,34 +38,11 @@
 namespace MinigameTest {
 
 using namespace Orvex;
-using Strings = std::vector<std::string>;
-
-inline Strings& Journal() {
-    static Strings journal;
-    return journal;
-}
-inline Strings TakeJournal() {
-    Strings taken;
-    taken.swap(Journal());
-    return taken;
-}
-
-// An action that notes its own name when it runs.
-class TMgNoteAction : public CActionLogic {
-    ORVEX_LOGIC_CLASS(TMgNoteAction, CActionLogic)
-public:
-    bool DoAction() override {
-        Journal().push_back(GetName());
-        return true;
-    }
-};
-
-// A trigger listener: its method "Note" writes its name.
-class TMgListener : public CHierarchyObject {
-    ORVEX_CLASS(TMgListener, CHierarchyObject)
-public:
-    void Note() { Journal().push_back(GetName()); }
-};
+using JournalTest::Journal;
+using JournalTest::Strings;
+using JournalTest::TakeJournal;
+using JournalTest::TListener;
+using JournalTest::TNoteAction;
 
 // A mini-game whose hooks are noted; its solve finishes unless told not to.
 class TMgGame : public CBaseMinigame {
@@ -106,40 +78,11 @@ public:
     void RemoveLayer(int32_t layer) override { Journal().push_back("cursor " + std::to_string(layer) + " removed"); }
 };
 
+// A game event as the mini-game tests note it: "event Enter/Skip Minigame".
 inline std::string MgEventText(const SProjectEventRecord& record) {
-    static const std::map<int32_t, std::string> actions = {{GAME_EVENT_ENTER, "Enter"},
-                                                           {GAME_EVENT_LEAVE, "Leave"},
-                                                           {GAME_EVENT_START, "Start"},
-                                                           {GAME_EVENT_FINISH, "Finish"}};
-    static const std::map<int32_t, std::string> results = {
-        {GAME_RESULT_NONE, ""}, {GAME_RESULT_SKIP, "/Skip"}, {GAME_RESULT_CANCEL, "/Cancel"}};
-    auto name = [](const auto& table, int32_t code) {
-        auto it = table.find(code);
-        return it != table.end() ? it->second : std::to_string(code);
-    };
-    return "event " + name(actions, record.code) + name(results, record.value2) +
+    return "event " + JournalTest::GameEventName(record.code) + JournalTest::GameResultName(record.value2) +
            (record.value1 == GAME_SUBJECT_MINIGAME ? " Minigame" : " ?");
 }
-
-class TMgAchievements final : public CProject_Achievements {
-public:
-    void QueueGameEvent(const SProjectEventRecord& record) override { Journal().push_back(MgEventText(record)); }
-};
-
-class TMgProject final : public CProject {
-public:
-    std::shared_ptr<CProject_Achievements> GetAchievements() const override { return part; }
-    std::shared_ptr<CProject_Achievements> part = std::make_shared<TMgAchievements>();
-};
-
-class TMgSounds final : public CProject_MechanicsSounds {
-public:
-    bool PlaySound(const std::string& name) override {
-        Journal().push_back("sound " + name);
-        return true;
-    }
-    void EnsureSound(const std::string& name) override { Journal().push_back("declare " + name); }
-};
 
 class MinigameFixture : public ::testing::Test {
 public:
@@ -192,9 +135,9 @@ public:
     std::shared_ptr<TMgGame> MakeGame(std::shared_ptr<CHierarchy> in = nullptr) {
         auto game = Make<TMgGame>("TMgGame", "Game", nullptr, in);
         for (const char* event : {"OnStart", "OnPaused", "OnSkipped", "OnFinished", "OnShowHint"})
-            Make(std::string("TMgNoteAction"), std::string(event) + "_note", game, in);
+            Make(std::string("TNoteAction"), std::string(event) + "_note", game, in);
         for (const char* trigger : {"Minigame started", "Minigame stopped", "Minigame finished", "Minigame skipped"}) {
-            auto listener = Make<TMgListener>("TMgListener", trigger, nullptr, in);
+            auto listener = Make<TListener>("TListener", trigger, nullptr, in);
             EXPECT_TRUE(game->ConnectTrigger(trigger, listener, "Note")) << trigger;
         }
         return game;
@@ -271,9 +214,9 @@ public:
     std::shared_ptr<CNewInput> m_input = CNewInput::Create();
     std::shared_ptr<TMgCursor> m_cursor = std::make_shared<TMgCursor>();
     std::shared_ptr<IHUD> m_previousHud;
-    std::shared_ptr<TMgSounds> m_sounds = std::make_shared<TMgSounds>();
+    std::shared_ptr<JournalTest::TSounds> m_sounds = std::make_shared<JournalTest::TSounds>();
     std::shared_ptr<CProject_MechanicsSounds> m_previousSounds;
-    std::shared_ptr<TMgProject> m_project = std::make_shared<TMgProject>();
+    std::shared_ptr<JournalTest::TProject> m_project = std::make_shared<JournalTest::TProject>(MgEventText);
     std::vector<std::shared_ptr<CHierarchy>> m_made;
     std::shared_ptr<CHierarchy> m_hierarchy;
     std::shared_ptr<CHUD> m_hud;
