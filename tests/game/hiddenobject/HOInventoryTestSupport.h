@@ -96,7 +96,7 @@ public:
     }
     void TearDown() override {
         CProject_MechanicsSounds::SetCurrent(m_previousSounds);
-        for (const auto& hierarchy : m_made)
+        for (const auto& hierarchy : m_hierarchies)
             hierarchy->SetProject(nullptr);
         IHUD::SetInstance(nullptr);
         HOFixture::TearDown();
