@@ -4,9 +4,8 @@
 // cache released before and after each test.
 #pragma once
 
-#include "core/engine/Config.h"
+#include "core/engine/FolderFilesSupport.h"
 #include "core/engine/Lorq.h"
-#include "core/files/IFileSystem.h"
 #include "platform/shim/ShimTestSupport.h"
 #include "scene/scenarios/ResourceCache.h"
 
@@ -25,12 +24,7 @@ class HitMapCacheFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         Orvex::ResourceCache::ReleaseInstance();
-        std::filesystem::create_directories(m_folder / "Game");
-        auto config = std::make_shared<Orvex::CConfig>(m_folder / "absent-config.lorq");
-        Orvex::SetDefaultConfig(*config);
-        config->SetString("FileSystem.RootPaths", m_folder / "Game");
-        config->SetString("FileSystem.NoPacks", "1");
-        m_root.Services().config = config;
+        UseFolderConfig(m_root, m_folder);
         m_previous = Orvex::SetEngineRoot(&m_root);
     }
     void TearDown() override {
@@ -39,11 +33,7 @@ protected:
         Orvex::SetEngineRoot(m_previous);
     }
     // The root's file system over the folder, as it is now.
-    void Mount() {
-        std::shared_ptr<Orvex::IFileSystem> files = m_root.MakeFileSystem();
-        ASSERT_TRUE(files->Mount(false, false));
-        m_root.Services().fileSystem = files;
-    }
+    void Mount() { MountFolderFiles(m_root); }
     // A file of the folder "Game" (name may hold a sub-folder that exists).
     void WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) {
         std::ofstream out(m_folder / ("Game/" + name), std::ios::binary | std::ios::trunc);
