@@ -127,7 +127,7 @@ public:
     // A fresh hierarchy read from the document text.
     std::shared_ptr<CHierarchy> LoadText(const std::string& text) {
         auto loaded = std::dynamic_pointer_cast<CHierarchy>(m_root.CreateHierarchy(false));
-        m_made.push_back(loaded);
+        m_hierarchies.push_back(loaded);
         loaded->LoadDocumentNode(ParseXML(std::string(text)), true);
         loaded->SetProject(m_project);
         return loaded;

@@ -73,8 +73,9 @@ public:
     }
     void TearDown() override {
         // The hierarchies unload while the input service is still there.
-        HierarchyFixture::TearDown();
+        UnloadHierarchies();
         m_root.Services().input.reset();
+        HierarchyFixture::TearDown();
     }
 
     // A game inventory whose slots panel, 400 x 80, holds one slot 64 x 64

@@ -25,6 +25,7 @@
 #include "platform/windows/ICursor.h"
 #include "scene/hierarchy/Hierarchy.h"
 #include "scene/hierarchy/HierarchyCompaction.h"
+#include "scene/hierarchy/HierarchyFixture.h"
 #include "scene/scenarios/Key.h"
 #include "scene/scenarios/Scenario.h"
 #include "scene/scenarios/Track.h"
@@ -84,13 +85,11 @@ inline std::string MgEventText(const SProjectEventRecord& record) {
            (record.value1 == GAME_SUBJECT_MINIGAME ? " Minigame" : " ?");
 }
 
-class MinigameFixture : public ::testing::Test {
+class MinigameFixture : public OrvexTest::HierarchyFixture {
 public:
     void SetUp() override {
-        ASSERT_TRUE(CompleteTypeRegistration());
+        ASSERT_NO_FATAL_FAILURE(HierarchyFixture::SetUp());
         Journal().clear();
-        m_root.SetHierarchyFactory([](bool editor) { return std::make_shared<CHierarchy>(editor); });
-        m_previous = SetEngineRoot(&m_root);
         m_input->SetSource(m_source);
         m_root.Services().input = m_input;
         m_root.Services().cursor = m_cursor;
@@ -102,33 +101,20 @@ public:
     }
     void TearDown() override {
         SetCheatProfileActive(false);
-        for (const auto& hierarchy : m_made)
-            hierarchy->Unload();
-        m_made.clear();
-        m_hierarchy.reset();
+        UnloadHierarchies();
         CProject_MechanicsSounds::SetCurrent(m_previousSounds);
         m_root.Services().profileManager.reset();
         m_root.Services().cursor.reset();
         m_root.Services().input.reset();
         IHUD::SetInstance(m_previousHud);
-        SetEngineRoot(m_previous);
+        HierarchyFixture::TearDown();
     }
 
+    // A new hierarchy with a root object "Root".
     std::shared_ptr<CHierarchy> NewHierarchy(bool editor) {
-        auto hierarchy = std::dynamic_pointer_cast<CHierarchy>(m_root.CreateHierarchy(editor));
+        std::shared_ptr<CHierarchy> hierarchy = HierarchyFixture::NewHierarchy(editor);
         hierarchy->CreateNamedObject("Root", "CHierarchyRoot", nullptr);
-        m_made.push_back(hierarchy);
         return hierarchy;
-    }
-    template <class T = CHierarchyObject>
-    std::shared_ptr<T> Make(const std::string& className, const std::string& name,
-                            const std::shared_ptr<IHierarchyObject>& parent = nullptr,
-                            std::shared_ptr<CHierarchy> in = nullptr) {
-        if (!in)
-            in = m_hierarchy;
-        auto object = std::dynamic_pointer_cast<T>(in->CreateNamedObject(name, className, parent ? parent : in->GetRoot()));
-        EXPECT_TRUE(object) << className << " " << name;
-        return object;
     }
     // The mini-game "Game" with noting actions in its lists and listeners
     // on its triggers.
@@ -200,16 +186,8 @@ public:
             m_input->GetQueue()->OnKeyUp(key, 0);
         m_input->Update(m_hierarchy);
     }
-    static void Set(const std::shared_ptr<IHierarchyObject>& object, const std::string& property,
-                    const std::string& text) {
-        std::shared_ptr<IProperty> handle = object->FindProperty(property, std::string());
-        ASSERT_TRUE(handle) << property;
-        ASSERT_TRUE(handle->SetFromText(text)) << property;
-    }
     bool HudHoldsButtons() const { return m_hud->GetCurrentMinigame() != nullptr && m_skipParent->IsVisibleFlagSet(); }
 
-    CLorq m_root;
-    CLorq* m_previous = nullptr;
     std::shared_ptr<ObjectsTest::TPointerSource> m_source = std::make_shared<ObjectsTest::TPointerSource>();
     std::shared_ptr<CNewInput> m_input = CNewInput::Create();
     std::shared_ptr<TMgCursor> m_cursor = std::make_shared<TMgCursor>();
@@ -217,8 +195,6 @@ public:
     std::shared_ptr<JournalTest::TSounds> m_sounds = std::make_shared<JournalTest::TSounds>();
     std::shared_ptr<CProject_MechanicsSounds> m_previousSounds;
     std::shared_ptr<JournalTest::TProject> m_project = std::make_shared<JournalTest::TProject>(MgEventText);
-    std::vector<std::shared_ptr<CHierarchy>> m_made;
-    std::shared_ptr<CHierarchy> m_hierarchy;
     std::shared_ptr<CHUD> m_hud;
     std::shared_ptr<CWidget> m_skipParent;
     std::shared_ptr<CWidget> m_skip;

@@ -26,15 +26,19 @@ public:
         m_previous = Orvex::SetEngineRoot(&m_root);
     }
     void TearDown() override {
-        // The fixture's own hierarchy is unloaded too when a test made it
-        // another way.
+        UnloadHierarchies();
+        Orvex::SetEngineRoot(m_previous);
+    }
+    // Unloads the hierarchies the test made, and the fixture's own also when
+    // a test made it another way (a fixture that must unload before its own
+    // tear-down calls this first).
+    void UnloadHierarchies() {
         if (m_hierarchy && std::find(m_hierarchies.begin(), m_hierarchies.end(), m_hierarchy) == m_hierarchies.end())
             m_hierarchies.push_back(m_hierarchy);
         for (const auto& hierarchy : m_hierarchies)
             hierarchy->Unload();
         m_hierarchies.clear();
         m_hierarchy.reset();
-        Orvex::SetEngineRoot(m_previous);
     }
 
     // A new hierarchy of the root, unloaded when the test ends.
