@@ -11,6 +11,7 @@
 #include "core/rtti/ByteOrder.h"
 #include "core/rtti/Random.h"
 #include "platform/shim/ShimTestSupport.h"
+#include "scene/scenarios/HitMapCacheFixture.h"
 #include "scene/scenarios/ResourceCache.h"
 
 #include <gtest/gtest.h>
@@ -489,28 +490,14 @@ TEST(EffectSpawning, SamplesInTheirOrderAndSpreadsAlongTheDisplacement) {
 
 // GenMap hit maps come from the process's cache, read through the engine's
 // file system from a folder of the test's own.
-class EffectGenMap : public ::testing::Test {
+class EffectGenMap : public OrvexTest::HitMapCacheFixture {
 protected:
     void SetUp() override {
-        ResourceCache::ReleaseInstance();
-        std::filesystem::create_directories(m_folder / "Game");
-        auto config = std::make_shared<CConfig>(m_folder / "absent-config.lorq");
-        SetDefaultConfig(*config);
-        config->SetString("FileSystem.RootPaths", m_folder / "Game");
-        config->SetString("FileSystem.NoPacks", "1");
-        m_root.Services().config = config;
-        m_previous = SetEngineRoot(&m_root);
+        HitMapCacheFixture::SetUp();
         // 8 x 2: set points at columns 2 and 6 of row 0, none in row 1.
         WriteHitMap("two_points.bmp", {0x22, 0x00});
         WriteHitMap("no_points.bmp", {0x00, 0x00});
-        std::shared_ptr<IFileSystem> files = m_root.MakeFileSystem();
-        ASSERT_TRUE(files->Mount(false, false));
-        m_root.Services().fileSystem = files;
-    }
-    void TearDown() override {
-        ResourceCache::ReleaseInstance();
-        m_root.Services().fileSystem.reset();
-        SetEngineRoot(m_previous);
+        Mount();
     }
     // A top-down 1-bit bitmap 8 pixels wide, one byte per row.
     void WriteHitMap(const std::string& name, const std::vector<uint8_t>& rows) {
@@ -540,13 +527,8 @@ protected:
             out.push_back(row);
             out.insert(out.end(), 3, 0);
         }
-        std::ofstream file(m_folder / ("Game/" + name), std::ios::binary | std::ios::trunc);
-        file.write(reinterpret_cast<const char*>(out.data()), std::streamsize(out.size()));
+        WriteFile(name, out);
     }
-
-    OrvexTest::TempFolder m_folder;
-    CLorq m_root;
-    CLorq* m_previous = nullptr;
 };
 
 TEST_F(EffectGenMap, SpawnsOnSetPointsOrUniformlyOverTheSize) {

@@ -127,7 +127,7 @@ public:
     // A fresh hierarchy read from the document text.
     std::shared_ptr<CHierarchy> LoadText(const std::string& text) {
         auto loaded = std::dynamic_pointer_cast<CHierarchy>(m_root.CreateHierarchy(false));
-        m_made.push_back(loaded);
+        m_hierarchies.push_back(loaded);
         loaded->LoadDocumentNode(ParseXML(std::string(text)), true);
         loaded->SetProject(m_project);
         return loaded;
@@ -138,7 +138,7 @@ public:
     // --- records -------------------------------------------------------------------------------
     // Notes "<object> <trigger>" whenever the trigger fires.
     void RecordTrigger(const std::shared_ptr<IHierarchyObject>& object, const std::string& trigger) {
-        auto listener = Make<TMgListener>("TMgListener", object->GetName() + " " + trigger);
+        auto listener = Make<TListener>("TListener", object->GetName() + " " + trigger);
         EXPECT_TRUE(object->ConnectTrigger(trigger, listener, "Note")) << trigger;
     }
     // Notes "<object> <event>" whenever the action list runs.

@@ -309,7 +309,7 @@ TEST_F(HOFrogEffectsTest, APictureHidesAfterLoadingExceptInAnEditorHierarchyAndF
 
     auto editor = std::dynamic_pointer_cast<CHierarchy>(m_root.CreateHierarchy(true));
     editor->CreateNamedObject("Editor", "CHierarchyRoot", nullptr);
-    m_made.push_back(editor);
+    m_hierarchies.push_back(editor);
     auto shown = Make<CFrogElement>("CFrogElement", "Shown", nullptr, editor);
     auto done = Make<CPanel>("CPanel", "Done", shown, editor);
     shown->m_completedImage = done;

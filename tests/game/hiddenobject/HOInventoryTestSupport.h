@@ -15,19 +15,14 @@
 #include "game/inventory/InvOpenBehavior.h"
 #include "game/inventory/Inventory.h"
 #include "game/objects/HUD.h"
-#include "game/objects/ProjectMechanicsSounds.h"
-#include "game/project/Project.h"
-#include "game/project/ProjectAchievements.h"
 #include "game/zoom/BackSwitcher.h"
 #include "game/zoom/ZoomContent.h"
 #include "game/zoom/ZoomScene.h"
 #include "scene/scenarios/Key.h"
 #include "scene/scenarios/Scenario.h"
 #include "scene/scenarios/Track.h"
-#include <map>
 
 namespace HOTest {
-
 
 // The game inventory; its full hide and its reversal are noted.
 class TGameInventory : public CInventory {
@@ -76,54 +71,18 @@ public:
     std::vector<float> applied;
 };
 
-
-
+// A game event as the hidden-object tests note it: "Enter/Skip Minigame Target".
 inline std::string EventText(const SProjectEventRecord& record) {
-    static const std::map<int32_t, std::string> actions = {
-        {GAME_EVENT_ENTER, "Enter"}, {GAME_EVENT_LEAVE, "Leave"}, {GAME_EVENT_START, "Start"},
-        {GAME_EVENT_FINISH, "Finish"}, {GAME_EVENT_MOVE, "Move"}};
-    static const std::map<int32_t, std::string> results = {{GAME_RESULT_NONE, ""},
-                                                           {GAME_RESULT_SKIP, "/Skip"},
-                                                           {GAME_RESULT_CANCEL, "/Cancel"},
-                                                           {GAME_RESULT_GOOD, "/Good"},
-                                                           {GAME_RESULT_WRONG, "/Wrong"}};
-    static const std::map<int32_t, std::string> subjects = {
-        {GAME_SUBJECT_ACTION, "Action"}, {GAME_SUBJECT_HIDDEN_OBJECT, "HiddenObject"}, {GAME_SUBJECT_MINIGAME, "Minigame"}};
-    auto name = [](const auto& table, int32_t code) {
-        auto it = table.find(code);
-        return it != table.end() ? it->second : std::to_string(code);
-    };
-    return name(actions, record.code) + name(results, record.value2) + " " + name(subjects, record.value1) + " " +
+    return JournalTest::GameEventName(record.code) + JournalTest::GameResultName(record.value2) + " " +
+           JournalTest::GameSubjectName(record.value1) + " " +
            (record.target ? record.target->GetName() : std::string("-"));
 }
-
-// The achievements part: every queued event is noted.
-class TAchievements final : public CProject_Achievements {
-public:
-    void QueueGameEvent(const SProjectEventRecord& record) override { Journal().push_back(EventText(record)); }
-};
-
-class TProject final : public CProject {
-public:
-    std::shared_ptr<CProject_Achievements> GetAchievements() const override { return part; }
-    int32_t GetGameContentType() const override { return contentType; }
-    int32_t contentType = 0;
-    std::shared_ptr<CProject_Achievements> part = std::make_shared<TAchievements>();
-};
-
-class TSounds final : public CProject_MechanicsSounds {
-public:
-    bool PlaySound(const std::string& name) override {
-        Journal().push_back("sound " + name);
-        return true;
-    }
-    void EnsureSound(const std::string& name) override { Journal().push_back("declare " + name); }
-};
 
 class HOInventoryFixture : public HOFixture {
 public:
     void SetUp() override {
         HOFixture::SetUp();
+        m_project->contentType = 0;
         m_previousSounds = CProject_MechanicsSounds::SetCurrent(m_sounds);
         m_hierarchy->SetProject(m_project);
         m_hud = Make<THUD>("THUD", "HUD");
@@ -137,7 +96,7 @@ public:
     }
     void TearDown() override {
         CProject_MechanicsSounds::SetCurrent(m_previousSounds);
-        for (const auto& hierarchy : m_made)
+        for (const auto& hierarchy : m_hierarchies)
             hierarchy->SetProject(nullptr);
         IHUD::SetInstance(nullptr);
         HOFixture::TearDown();
@@ -181,9 +140,9 @@ public:
             m_hierarchy->Update(step);
     }
 
-    std::shared_ptr<TSounds> m_sounds = std::make_shared<TSounds>();
+    std::shared_ptr<JournalTest::TSounds> m_sounds = std::make_shared<JournalTest::TSounds>();
     std::shared_ptr<CProject_MechanicsSounds> m_previousSounds;
-    std::shared_ptr<TProject> m_project = std::make_shared<TProject>();
+    std::shared_ptr<JournalTest::TProject> m_project = std::make_shared<JournalTest::TProject>(EventText);
     std::shared_ptr<THUD> m_hud;
     std::shared_ptr<TGameInventory> m_game;
     std::shared_ptr<CHOInventory> m_inventory;

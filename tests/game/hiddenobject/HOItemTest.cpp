@@ -100,7 +100,7 @@ TEST_F(HOItemTest, TheListTakesPresetsThenPicksByQuotaAndNameWithAFixedSeed) {
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.what);
         m_hierarchy->Unload();
-        m_made.clear();
+        m_hierarchies.clear();
         m_hierarchy = NewHierarchy("Attic");
         m_inventory = Make<TInventory>("TInventory", "Inv");
         m_round = Make<CHOInstance>("CHOInstance", "Round");
@@ -259,7 +259,7 @@ TEST_F(HOItemTest, ATapWithinOneCentimetreOfASmallItemHitsIt) {
 
     // The project's tap settings ask for 2 cm: 75.6 pixels.
     auto game = std::dynamic_pointer_cast<CHierarchy>(m_root.CreateHierarchy(false));
-    m_made.push_back(game);
+    m_hierarchies.push_back(game);
     auto project = std::dynamic_pointer_cast<CProject>(game->CreateNamedObject("game", "CProject", nullptr));
     ASSERT_TRUE(project);
     auto settings =

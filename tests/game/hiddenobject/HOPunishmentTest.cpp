@@ -5,6 +5,8 @@
 // scene root, the series window, the threshold, repeated and zero-length
 // punishments, the developer find-all and the scaling of taps.
 #include "HOInventoryTestSupport.h"
+#include "core/engine/FolderFilesSupport.h"
+#include "game/project/ProfileManagerSupport.h"
 
 #include "core/engine/Config.h"
 #include "core/files/IFileSystem.h"
@@ -55,25 +57,14 @@ public:
 class HOPunishmentTest : public HOInventoryFixture {
 public:
     void SetUp() override {
-        auto config = std::make_shared<CConfig>(m_folder / "absent-config.lorq");
-        SetDefaultConfig(*config);
-        std::filesystem::create_directories(m_folder / "Game");
-        config->SetString("FileSystem.RootPaths", m_folder / "Game");
-        config->SetString("FileSystem.NoPacks", "1");
-        m_root.Services().config = config;
+        OrvexTest::UseFolderConfig(m_root, m_folder);
         m_env.Set("XDG_DATA_HOME", m_folder / "data");
-        std::shared_ptr<IFileSystem> files = m_root.MakeFileSystem();
-        ASSERT_TRUE(files->Mount(false, false));
-        m_root.Services().fileSystem = files;
+        ASSERT_NO_FATAL_FAILURE(OrvexTest::MountFolderFiles(m_root));
         m_input = CNewInput::Create();
         m_root.Services().input = m_input;
         m_root.Services().cursor = m_cursor;
         HOInventoryFixture::SetUp();
-        m_manager = std::make_shared<CProfileManager>();
-        m_manager->SetProject(m_project);
-        m_manager->SetCompanyFolderName("Co");
-        m_manager->SetGameFolderName("Game/HO");
-        m_root.Services().profileManager = m_manager;
+        m_manager = OrvexTest::UseProfileManager(m_root, m_project, "Game/HO");
         m_profile = std::dynamic_pointer_cast<CProfile>(m_manager->CreateProfile("Ann"));
         ASSERT_TRUE(m_profile);
         m_profile->SetDifficulty(1);

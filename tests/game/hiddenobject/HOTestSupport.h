@@ -18,8 +18,10 @@
 #include "game/logic/ActionLogic.h"
 #include "game/logic/Condition.h"
 #include "game/logic/LogicClass.h"
+#include "game/project/JournalTestSupport.h"
 #include "gui/widgets/Panel.h"
 #include "scene/hierarchy/Hierarchy.h"
+#include "scene/hierarchy/HierarchyFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -30,27 +32,11 @@
 namespace HOTest {
 
 using namespace Orvex;
-using Strings = std::vector<std::string>;
-
-inline Strings& Journal() {
-    static Strings journal;
-    return journal;
-}
-inline Strings TakeJournal() {
-    Strings taken;
-    taken.swap(Journal());
-    return taken;
-}
-
-// An action that notes its own name when it runs.
-class TNoteAction : public CActionLogic {
-    ORVEX_LOGIC_CLASS(TNoteAction, CActionLogic)
-public:
-    bool DoAction() override {
-        Journal().push_back(GetName());
-        return true;
-    }
-};
+using JournalTest::Journal;
+using JournalTest::Strings;
+using JournalTest::TakeJournal;
+using JournalTest::TListener;
+using JournalTest::TNoteAction;
 
 // An action that makes a round named "Late" beside its owner.
 class TMakeRoundAction : public CActionLogic {
@@ -69,13 +55,6 @@ class TSwitchCondition : public CCondition {
 public:
     bool Evaluate() override { return holds; }
     bool holds = true;
-};
-
-// A trigger listener: its method "Note" writes "<name>".
-class TListener : public CHierarchyObject {
-    ORVEX_CLASS(TListener, CHierarchyObject)
-public:
-    void Note() { Journal().push_back(GetName()); }
 };
 
 // A hidden-object inventory: "Mini Inventory", "Frog Inventory", "Active".
@@ -138,44 +117,21 @@ public:
     std::vector<std::shared_ptr<CHOItemBase>> listed;
 };
 
-class HOFixture : public ::testing::Test {
+class HOFixture : public OrvexTest::HierarchyFixture {
 public:
     void SetUp() override {
-        ASSERT_TRUE(CompleteTypeRegistration());
+        ASSERT_NO_FATAL_FAILURE(HierarchyFixture::SetUp());
         Journal().clear();
-        m_root.SetHierarchyFactory([](bool editor) { return std::make_shared<CHierarchy>(editor); });
-        m_previous = SetEngineRoot(&m_root);
         m_hierarchy = NewHierarchy("Attic");
         CActionLogic::SetProbeMode(false);
         CActionLogic::ResetProbe();
     }
-    void TearDown() override {
-        for (const auto& h : m_made)
-            h->Unload();
-        m_made.clear();
-        m_hierarchy.reset();
-        SetEngineRoot(m_previous);
-    }
+    // A new hierarchy with a root object, both named after it.
     std::shared_ptr<CHierarchy> NewHierarchy(const std::string& name) {
-        auto h = std::dynamic_pointer_cast<CHierarchy>(m_root.CreateHierarchy(false));
+        std::shared_ptr<CHierarchy> h = HierarchyFixture::NewHierarchy();
         h->SetName(name);
         h->CreateNamedObject(name, "CHierarchyRoot", nullptr);
-        m_made.push_back(h);
         return h;
-    }
-    // A new object of the class, by name, under parent (the root when empty).
-    template <class T = CHierarchyObject>
-    std::shared_ptr<T> Make(const std::string& className, const std::string& name,
-                            const std::shared_ptr<IHierarchyObject>& parent = nullptr,
-                            std::shared_ptr<CHierarchy> in = nullptr) {
-        if (!in)
-            in = m_hierarchy;
-        std::shared_ptr<IHierarchyObject> object =
-            in->CreateNamedObject(name, className, parent ? parent : in->GetRoot());
-        EXPECT_TRUE(object) << className << " " << name;
-        std::shared_ptr<T> typed = std::dynamic_pointer_cast<T>(object);
-        EXPECT_TRUE(typed) << className << " " << name;
-        return typed;
     }
     // Actions under the owner that note "<event>" when the event runs.
     void NoteEvents(const std::shared_ptr<IHierarchyObject>& owner, const Strings& events) {
@@ -189,17 +145,6 @@ public:
             ASSERT_TRUE(owner->ConnectTrigger(trigger, listener, "Note")) << trigger;
         }
     }
-    static void Set(const std::shared_ptr<IHierarchyObject>& object, const std::string& property,
-                    const std::string& text) {
-        std::shared_ptr<IProperty> handle = object->FindProperty(property, std::string());
-        ASSERT_TRUE(handle) << property;
-        ASSERT_TRUE(handle->SetFromText(text)) << property;
-    }
-
-    CLorq m_root;
-    CLorq* m_previous = nullptr;
-    std::shared_ptr<CHierarchy> m_hierarchy;
-    std::vector<std::shared_ptr<CHierarchy>> m_made;
 };
 
 } // namespace HOTest

@@ -14,6 +14,7 @@
 #include "input/NewInput.h"
 #include "gui/widgets/Panel.h"
 #include "scene/hierarchy/Hierarchy.h"
+#include "scene/hierarchy/HierarchyFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -60,49 +61,21 @@ public:
     std::vector<std::string> declared;
 };
 
-class InventoryFixture : public ::testing::Test {
+class InventoryFixture : public OrvexTest::HierarchyFixture {
 public:
     void SetUp() override {
-        ASSERT_TRUE(CompleteTypeRegistration());
+        ASSERT_NO_FATAL_FAILURE(HierarchyFixture::SetUp());
         TJournalAction::Journal().clear();
-        m_root.SetHierarchyFactory([](bool editor) { return std::make_shared<CHierarchy>(editor); });
-        m_previous = SetEngineRoot(&m_root);
         m_input = CNewInput::Create();
         ASSERT_TRUE(m_input);
         m_root.Services().input = m_input;
         m_hierarchy = NewHierarchy();
     }
     void TearDown() override {
-        for (const auto& hierarchy : m_hierarchies)
-            hierarchy->Unload();
-        m_hierarchies.clear();
-        m_hierarchy.reset();
+        // The hierarchies unload while the input service is still there.
+        UnloadHierarchies();
         m_root.Services().input.reset();
-        SetEngineRoot(m_previous);
-    }
-
-    std::shared_ptr<CHierarchy> NewHierarchy(bool editor = false) {
-        auto hierarchy = std::dynamic_pointer_cast<CHierarchy>(m_root.CreateHierarchy(editor));
-        EXPECT_TRUE(hierarchy);
-        m_hierarchies.push_back(hierarchy);
-        return hierarchy;
-    }
-
-    // A new object of the class, by name, under parent (the root when empty).
-    template <class T = CHierarchyObject>
-    std::shared_ptr<T> Make(const std::string& className, const std::string& name,
-                            const std::shared_ptr<IHierarchyObject>& parent = nullptr) {
-        return MakeIn<T>(*m_hierarchy, className, name, parent);
-    }
-    template <class T = CHierarchyObject>
-    static std::shared_ptr<T> MakeIn(CHierarchy& hierarchy, const std::string& className, const std::string& name,
-                                     const std::shared_ptr<IHierarchyObject>& parent = nullptr) {
-        std::shared_ptr<IHierarchyObject> object =
-            hierarchy.CreateNamedObject(name, className, parent ? parent : hierarchy.GetRoot());
-        EXPECT_TRUE(object) << className << " " << name;
-        std::shared_ptr<T> typed = std::dynamic_pointer_cast<T>(object);
-        EXPECT_TRUE(typed) << className << " " << name;
-        return typed;
+        HierarchyFixture::TearDown();
     }
 
     // A game inventory whose slots panel, 400 x 80, holds one slot 64 x 64
@@ -154,11 +127,7 @@ public:
         ASSERT_EQ(m_input->IsTouchAvailable(), on);
     }
 
-    CLorq m_root;
-    CLorq* m_previous = nullptr;
     std::shared_ptr<CNewInput> m_input;
-    std::shared_ptr<CHierarchy> m_hierarchy;
-    std::vector<std::shared_ptr<CHierarchy>> m_hierarchies;
 };
 
 } // namespace InventoryTest

@@ -4,6 +4,8 @@
 #pragma once
 
 #include "LogicTestSupport.h"
+#include "core/engine/FolderFilesSupport.h"
+#include "game/project/ProfileManagerSupport.h"
 
 #include "core/engine/Config.h"
 #include "core/files/IFileSystem.h"
@@ -29,20 +31,11 @@ class GameFixture : public LogicFixture {
 public:
     void SetUp() override {
         LogicFixture::SetUp();
-        auto config = std::make_shared<CConfig>(m_folder / "absent-config.lorq");
-        SetDefaultConfig(*config);
-        std::filesystem::create_directories(m_folder / "Game");
-        config->SetString("FileSystem.RootPaths", m_folder / "Game");
-        config->SetString("FileSystem.NoPacks", "1");
-        m_root.Services().config = config;
+        OrvexTest::UseFolderConfig(m_root, m_folder);
         m_env.Set("XDG_DATA_HOME", m_folder / "data");
         Remount();
         m_project = std::make_shared<TGameProject>();
-        m_manager = std::make_shared<CProfileManager>();
-        m_manager->SetProject(m_project);
-        m_manager->SetCompanyFolderName("Co");
-        m_manager->SetGameFolderName("Game/SE");
-        m_root.Services().profileManager = m_manager;
+        m_manager = OrvexTest::UseProfileManager(m_root, m_project, "Game/SE");
         m_profile = std::dynamic_pointer_cast<CProfile>(m_manager->CreateProfile("Ann"));
         ASSERT_TRUE(m_profile);
         ASSERT_EQ(m_manager->GetActiveProfile(), m_profile);
@@ -54,11 +47,7 @@ public:
         m_root.Services().config.reset();
         LogicFixture::TearDown();
     }
-    void Remount() {
-        std::shared_ptr<IFileSystem> files = m_root.MakeFileSystem();
-        ASSERT_TRUE(files->Mount(false, false));
-        m_root.Services().fileSystem = files;
-    }
+    void Remount() { OrvexTest::MountFolderFiles(m_root); }
     // The hierarchy's objects see the project.
     void AttachProject() { m_hierarchy->SetProject(m_project); }
     void DropProfileManager() { m_root.Services().profileManager.reset(); }

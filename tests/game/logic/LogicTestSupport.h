@@ -14,6 +14,7 @@
 #include "game/objects/LogicObject.h"
 #include "gui/widgets/Widget.h"
 #include "scene/hierarchy/Hierarchy.h"
+#include "scene/hierarchy/HierarchyFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -78,14 +79,12 @@ public:
     bool holds = true;
 };
 
-class LogicFixture : public ::testing::Test {
+class LogicFixture : public OrvexTest::HierarchyFixture {
 public:
     void SetUp() override {
-        ASSERT_TRUE(CompleteTypeRegistration());
+        ASSERT_NO_FATAL_FAILURE(HierarchyFixture::SetUp());
         Journal().clear();
-        m_root.SetHierarchyFactory([](bool editor) { return std::make_shared<CHierarchy>(editor); });
-        m_previous = SetEngineRoot(&m_root);
-        m_hierarchy = std::dynamic_pointer_cast<CHierarchy>(m_root.CreateHierarchy(false));
+        m_hierarchy = NewHierarchy();
         ASSERT_TRUE(m_hierarchy);
         m_hierarchy->SetName("Cellar");
         CActionLogic::SetProbeMode(false);
@@ -94,21 +93,7 @@ public:
     void TearDown() override {
         CActionLogic::SetProbeMode(false);
         CActionLogic::ResetProbe();
-        m_hierarchy->Unload();
-        m_hierarchy.reset();
-        SetEngineRoot(m_previous);
-    }
-
-    // A new object of the class, by name, under parent (the root when empty).
-    template <class T = CHierarchyObject>
-    std::shared_ptr<T> Make(const std::string& className, const std::string& name,
-                            const std::shared_ptr<IHierarchyObject>& parent = nullptr) {
-        std::shared_ptr<IHierarchyObject> object =
-            m_hierarchy->CreateNamedObject(name, className, parent ? parent : m_hierarchy->GetRoot());
-        EXPECT_TRUE(object) << className << " " << name;
-        std::shared_ptr<T> typed = std::dynamic_pointer_cast<T>(object);
-        EXPECT_TRUE(typed) << className << " " << name;
-        return typed;
+        HierarchyFixture::TearDown();
     }
 
     static void SetInt(const std::shared_ptr<CRttiClass>& object, const std::string& name, int32_t value) {
@@ -122,10 +107,6 @@ public:
         ASSERT_TRUE(property) << name;
         ASSERT_TRUE(property->SetString(value)) << name;
     }
-
-    CLorq m_root;
-    CLorq* m_previous = nullptr;
-    std::shared_ptr<CHierarchy> m_hierarchy;
 };
 
 } // namespace LogicTest

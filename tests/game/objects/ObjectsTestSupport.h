@@ -10,6 +10,7 @@
 #include "game/logic/Condition.h"
 #include "gui/widgets/Widget.h"
 #include "scene/hierarchy/Hierarchy.h"
+#include "scene/hierarchy/HierarchyFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -63,13 +64,11 @@ public:
     void Click() { Journal().push_back("OnClick"); }
 };
 
-class ObjectsFixture : public ::testing::Test {
+class ObjectsFixture : public OrvexTest::HierarchyFixture {
 public:
     void SetUp() override {
-        ASSERT_TRUE(CompleteTypeRegistration());
+        ASSERT_NO_FATAL_FAILURE(HierarchyFixture::SetUp());
         Journal().clear();
-        m_root.SetHierarchyFactory([](bool editor) { return std::make_shared<CHierarchy>(editor); });
-        m_previous = SetEngineRoot(&m_root);
         m_hierarchy = NewHierarchy();
         CActionLogic::SetProbeMode(false);
         CActionLogic::ResetProbe();
@@ -77,36 +76,9 @@ public:
     void TearDown() override {
         CActionLogic::SetProbeMode(false);
         CActionLogic::ResetProbe();
-        for (const auto& hierarchy : m_hierarchies)
-            hierarchy->Unload();
-        m_hierarchies.clear();
-        m_hierarchy.reset();
-        SetEngineRoot(m_previous);
+        HierarchyFixture::TearDown();
     }
 
-    std::shared_ptr<CHierarchy> NewHierarchy(bool editor = false) {
-        auto hierarchy = std::dynamic_pointer_cast<CHierarchy>(m_root.CreateHierarchy(editor));
-        EXPECT_TRUE(hierarchy);
-        m_hierarchies.push_back(hierarchy);
-        return hierarchy;
-    }
-
-    // A new object of the class, by name, under parent (the root when empty).
-    template <class T = CHierarchyObject>
-    std::shared_ptr<T> Make(const std::string& className, const std::string& name,
-                            const std::shared_ptr<IHierarchyObject>& parent = nullptr) {
-        return MakeIn<T>(*m_hierarchy, className, name, parent);
-    }
-    template <class T = CHierarchyObject>
-    static std::shared_ptr<T> MakeIn(CHierarchy& hierarchy, const std::string& className, const std::string& name,
-                                     const std::shared_ptr<IHierarchyObject>& parent = nullptr) {
-        std::shared_ptr<IHierarchyObject> object =
-            hierarchy.CreateNamedObject(name, className, parent ? parent : hierarchy.GetRoot());
-        EXPECT_TRUE(object) << className << " " << name;
-        std::shared_ptr<T> typed = std::dynamic_pointer_cast<T>(object);
-        EXPECT_TRUE(typed) << className << " " << name;
-        return typed;
-    }
     // A journal action in the owner's event list (named "<event>_<name>").
     std::shared_ptr<TJournalAction> AddAction(const std::shared_ptr<IHierarchyObject>& owner,
                                               const std::string& event, const std::string& name = std::string()) {
@@ -130,11 +102,6 @@ public:
             property->GetBool(value);
         return value;
     }
-
-    CLorq m_root;
-    CLorq* m_previous = nullptr;
-    std::shared_ptr<CHierarchy> m_hierarchy;
-    std::vector<std::shared_ptr<CHierarchy>> m_hierarchies;
 };
 
 } // namespace ObjectsTest

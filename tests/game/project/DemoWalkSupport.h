@@ -15,6 +15,7 @@
 #include "game/inventory/InventorySlot.h"
 #include "game/inventory/Item.h"
 #include "game/inventory/ItemObject.h"
+#include "game/objects/HUD.h"
 #include "game/project/Project.h"
 #include "game/project/ProjectJobs.h"
 #include "game/zoom/LocationSwitcher.h"
@@ -97,6 +98,19 @@ inline void ClickWidgetThroughInput(CProject& project, const std::shared_ptr<IHi
     project.Update(1.0 / 60);
     input->GetQueue()->OnButtonDown(at, 0, 0);
     input->GetQueue()->OnButtonUp(at, 0, 0);
+}
+
+// Waits for the HUD's skip button to wake and clicks it; a frame passes.
+inline void SkipThroughTheHud(CProject& project)
+{
+    std::shared_ptr<CHUD> hud = CHUD::GetInstance();
+    ASSERT_NE(hud, nullptr);
+    std::shared_ptr<CWidget> skip = hud->GetMgSkipButton();
+    ASSERT_NE(skip, nullptr);
+    for (int frame = 0; frame < 300 && !skip->AcceptsInput(); ++frame)
+        project.Update(1.0 / 60);
+    ClickWidgetThroughInput(project, skip);
+    project.Update(1.0 / 60);
 }
 
 inline std::string CurrentName(const CProject& project)
@@ -330,6 +344,33 @@ protected:
         for (int frame = 0; frame < 240 && CurrentName(*m_project) != "PuzzleRoom"; ++frame)
             m_project->Update(1.0 / 60);
         return CurrentName(*m_project) == "PuzzleRoom";
+    }
+    // The puzzle entered as EnterThePuzzle does: its mini-game "Scene.Game"
+    // of the class, expected running; none when the way in failed or the
+    // game is of another class.
+    template <class TGame>
+    std::shared_ptr<TGame> EnterThePuzzleGame(const char* switcher, const char* hierarchy)
+    {
+        if (!EnterThePuzzle(switcher, hierarchy)) {
+            ADD_FAILURE() << "the way into " << hierarchy << " failed";
+            return nullptr;
+        }
+        auto game = SceneCast<TGame>(m_project->GetCurrentHierarchy()->FindObject("Scene.Game"));
+        EXPECT_NE(game, nullptr) << hierarchy;
+        if (game)
+            EXPECT_TRUE(game->IsActive()) << hierarchy;
+        return game;
+    }
+    // The grid puzzle skipped through the HUD: it finishes with every piece
+    // on its correct location, and its way back leads to the puzzle room.
+    template <class TGame>
+    void ExpectTheSkipPutsEveryPieceBack(TGame& game)
+    {
+        SkipThroughTheHud(*m_project);
+        EXPECT_TRUE(game.IsFinished());
+        for (const auto& piece : game.GetElements())
+            EXPECT_EQ(piece->GetPosition(), piece->m_correctLocation) << piece->GetName();
+        EXPECT_TRUE(BackInThePuzzleRoom());
     }
     // Clicks the main menu's Quit and lets the question fade in; answers
     // the question, open on the menu's dialog stack.

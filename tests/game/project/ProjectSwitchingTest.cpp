@@ -2431,12 +2431,9 @@ TEST_F(DemoSwitchingTest, PickingUpTheKeyWritesTheDiaryWhoseButtonOpensItOnTheNe
 // skipping finishes the puzzle, whose finish returns to the puzzle room.
 TEST_F(DemoSwitchingTest, TheLighthouseDoorLeadsToThePuzzleRoomWhoseDoorPuzzleIsSkippedBackFinished)
 {
-    ASSERT_TRUE(EnterThePuzzle("DoorPuzzle", "DoorPuzzle"));
-    CProject& project = *m_project;
-
-    auto game = std::dynamic_pointer_cast<CBaseMinigame>(project.GetCurrentHierarchy()->FindObject("Scene.Game"));
+    auto game = EnterThePuzzleGame<CBaseMinigame>("DoorPuzzle", "DoorPuzzle");
     ASSERT_NE(game, nullptr);
-    EXPECT_TRUE(game->IsActive());
+    CProject& project = *m_project;
     std::shared_ptr<CHUD> hud = CHUD::GetInstance();
     ASSERT_NE(hud, nullptr);
     EXPECT_EQ(hud->GetHierarchy(), project.GetCurrentHierarchy());
@@ -2513,11 +2510,10 @@ TEST_F(DemoSwitchingTest, TheDoorPuzzlesSymbolsDraggedHomeFinishIt)
 // swap that makes the colours read as wanted finishes the ritual.
 TEST_F(DemoSwitchingTest, TheMagicRitualRefusesAClashAndFinishesInTheWantedColours)
 {
-    ASSERT_TRUE(EnterThePuzzle("RitualPuzzle", "MagicRitual"));
-    CProject& project = *m_project;
-    auto game = SceneCast<CMagicRitualMinigame>(project.GetCurrentHierarchy()->FindObject("Scene.Game"));
+    auto game = EnterThePuzzleGame<CMagicRitualMinigame>("RitualPuzzle", "MagicRitual");
     ASSERT_NE(game, nullptr);
     ASSERT_TRUE(game->IsActive());
+    CProject& project = *m_project;
     auto input = std::dynamic_pointer_cast<CNewInput>(GetEngineRoot()->GetInput());
     ASSERT_NE(input, nullptr);
     const auto candle = [&](int n) { return SceneCast<CMagicRitualMGElement>(game->FindChild("Candle" + std::to_string(n))); };
@@ -2637,12 +2633,9 @@ TEST_F(DemoSwitchingTest, TheSwitchersClickAndTheHarbourPlaysItsWavesWhileThePla
 
 TEST_F(DemoSwitchingTest, ThePuzzleRoomsLampSequenceIsClickedBackInOrderAndFinishes)
 {
-    ASSERT_TRUE(EnterThePuzzle("SequencePuzzle", "Sequence"));
-    CProject& project = *m_project;
-
-    auto game = std::dynamic_pointer_cast<CSequenceMinigame2>(project.GetCurrentHierarchy()->FindObject("Scene.Game"));
+    auto game = EnterThePuzzleGame<CSequenceMinigame2>("SequencePuzzle", "Sequence");
     ASSERT_NE(game, nullptr);
-    EXPECT_TRUE(game->IsActive());
+    CProject& project = *m_project;
     std::shared_ptr<CSequenceList2> drawn = game->GetSelectedSequence();
     ASSERT_NE(drawn, nullptr);
     ASSERT_EQ(drawn->m_sequence.size(), 3u);
@@ -2657,8 +2650,7 @@ TEST_F(DemoSwitchingTest, ThePuzzleRoomsLampSequenceIsClickedBackInOrderAndFinis
 
     for (const auto& entry : drawn->m_sequence) {
         ClickWidgetThroughInput(project, entry.lock());
-        for (int frame = 0; frame < 60; ++frame)
-            project.Update(1.0 / 60);
+        RoadFrames(project, 60);
     }
     EXPECT_TRUE(game->IsFinished());
     EXPECT_TRUE(BackInThePuzzleRoom());
@@ -2957,30 +2949,14 @@ void DragThroughInput(CProject& project, const vec2& from, const vec2& to)
     project.Update(1.0 / 60);
 }
 
-// Waits for the HUD's skip button to wake and clicks it; a frame passes.
-void SkipThroughTheHud(CProject& project)
-{
-    std::shared_ptr<CHUD> hud = CHUD::GetInstance();
-    ASSERT_NE(hud, nullptr);
-    std::shared_ptr<CWidget> skip = hud->GetMgSkipButton();
-    ASSERT_NE(skip, nullptr);
-    for (int frame = 0; frame < 300 && !skip->AcceptsInput(); ++frame)
-        project.Update(1.0 / 60);
-    ClickWidgetThroughInput(project, skip);
-    project.Update(1.0 / 60);
-}
-
 // The puzzle room's similar tiles: entering shuffles the nine tiles; a click
 // on a tile and then on a partner swaps them; the skip finishes the puzzle
 // and puts every tile back on its correct location.
 TEST_F(DemoSwitchingTest, ThePuzzleRoomsSimilarTilesSwapByClicksAndASkipPutsThemBack)
 {
-    ASSERT_TRUE(EnterThePuzzle("SwapSimilarPuzzle", "SwapSimilar"));
-    CProject& project = *m_project;
-
-    auto game = std::dynamic_pointer_cast<CZPSwapSimilarMinigame>(project.GetCurrentHierarchy()->FindObject("Scene.Game"));
+    auto game = EnterThePuzzleGame<CZPSwapSimilarMinigame>("SwapSimilarPuzzle", "SwapSimilar");
     ASSERT_NE(game, nullptr);
-    EXPECT_TRUE(game->IsActive());
+    CProject& project = *m_project;
     ASSERT_EQ(game->GetElements().size(), 9u);
     EXPECT_TRUE(game->m_randomized);
     EXPECT_FALSE(game->IsSolved());
@@ -3001,11 +2977,7 @@ TEST_F(DemoSwitchingTest, ThePuzzleRoomsSimilarTilesSwapByClicksAndASkipPutsThem
     EXPECT_EQ(first->GetCellPosition(), secondCell);
     EXPECT_EQ(second->GetCellPosition(), firstCell);
 
-    SkipThroughTheHud(project);
-    EXPECT_TRUE(game->IsFinished());
-    for (const auto& piece : game->GetElements())
-        EXPECT_EQ(piece->GetPosition(), piece->m_correctLocation) << piece->GetName();
-    EXPECT_TRUE(BackInThePuzzleRoom());
+    ExpectTheSkipPutsEveryPieceBack(*game);
 }
 
 // --- the swap-neighbours puzzle (appended) ---------------------------------------------------
@@ -3015,18 +2987,11 @@ TEST_F(DemoSwitchingTest, ThePuzzleRoomsSimilarTilesSwapByClicksAndASkipPutsThem
 // them; the skip finishes the puzzle with the picture whole.
 TEST_F(DemoSwitchingTest, ThePuzzleRoomsSunsetPictureExchangesNeighboursAndASkipMakesItWhole)
 {
-    ASSERT_TRUE(EnterThePuzzle("SwapNeighboursPuzzle", "SwapNeighbours"));
-    CProject& project = *m_project;
-
-    auto game =
-        std::dynamic_pointer_cast<CSwapNeighboursMinigame2>(project.GetCurrentHierarchy()->FindObject("Scene.Game"));
+    auto game = EnterThePuzzleGame<CSwapNeighboursMinigame2>("SwapNeighboursPuzzle", "SwapNeighbours");
     ASSERT_NE(game, nullptr);
-    EXPECT_TRUE(game->IsActive());
+    CProject& project = *m_project;
     ASSERT_EQ(game->GetElements().size(), 9u);
-    auto settle = [&] {
-        for (int frame = 0; frame < 120; ++frame)
-            project.Update(1.0 / 60);
-    };
+    auto settle = [&] { RoadFrames(project, 120); };
     // The tile on the top left cell and the one to its right, wherever the
     // shuffle put them.
     auto pieceAt = [&](float x, float y) { return game->FindElementAt(x, y); };
@@ -3048,11 +3013,7 @@ TEST_F(DemoSwitchingTest, ThePuzzleRoomsSunsetPictureExchangesNeighboursAndASkip
     EXPECT_EQ(c->GetCellPosition(), (vec2{100, 100}));
     EXPECT_EQ(d->GetCellPosition(), (vec2{100, 200}));
 
-    SkipThroughTheHud(project);
-    EXPECT_TRUE(game->IsFinished());
-    for (const auto& piece : game->GetElements())
-        EXPECT_EQ(piece->GetPosition(), piece->m_correctLocation) << piece->GetName();
-    EXPECT_TRUE(BackInThePuzzleRoom());
+    ExpectTheSkipPutsEveryPieceBack(*game);
 }
 
 // --- the magic square (appended) -------------------------------------------------------------
@@ -3062,12 +3023,9 @@ TEST_F(DemoSwitchingTest, ThePuzzleRoomsSunsetPictureExchangesNeighboursAndASkip
 // and the skip lays out the solution, every line correct, and finishes.
 TEST_F(DemoSwitchingTest, ThePuzzleRoomsMagicSquareSwapsTwoTilesByADragAndASkipMakesEveryLineRight)
 {
-    ASSERT_TRUE(EnterThePuzzle("MagicSquarePuzzle", "MagicSquare"));
-    CProject& project = *m_project;
-
-    auto game = SceneCast<CMagicSquareMinigame>(project.GetCurrentHierarchy()->FindObject("Scene.Game"));
+    auto game = EnterThePuzzleGame<CMagicSquareMinigame>("MagicSquarePuzzle", "MagicSquare");
     ASSERT_NE(game, nullptr);
-    EXPECT_TRUE(game->IsActive());
+    CProject& project = *m_project;
     EXPECT_TRUE(game->m_randomized);
     EXPECT_EQ(game->m_size, 3u);
     EXPECT_EQ(game->m_magicNumber, 15);
@@ -3081,8 +3039,7 @@ TEST_F(DemoSwitchingTest, ThePuzzleRoomsMagicSquareSwapsTwoTilesByADragAndASkipM
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr);
     DragThroughInput(project, a->GetWorldPosition(), b->GetWorldPosition());
-    for (int frame = 0; frame < 60; ++frame)
-        project.Update(1.0 / 60);
+    RoadFrames(project, 60);
     EXPECT_EQ(game->GetElementAt(0, 0), b);
     EXPECT_EQ(game->GetElementAt(2, 2), a);
     EXPECT_EQ(game->m_currentState[0], b->m_value);

@@ -357,7 +357,7 @@ TEST_F(MinigameObjectTest, TheBaseCollectsPiecesSwitchesTheirHoverAndInputAndGiv
     auto first = Piece("First", 0, 0, 10, 10, board);
     Make<CWidget>("CWidget", "NotAPiece", board);
     auto second = Piece("Second", 20, 0, 10, 10, board);
-    auto listener = Make<TMgListener>("TMgListener", "pressed");
+    auto listener = Make<TListener>("TListener", "pressed");
     std::vector<std::shared_ptr<CMinigameObject>> pieces;
     CBaseMinigame::CollectObjects(board, pieces, listener, "Note");
     EXPECT_EQ(pieces, (std::vector<std::shared_ptr<CMinigameObject>>{first, second}));

@@ -13,13 +13,9 @@
 #include "core/rtti/RttiSystem.h"
 #include "game/inventory/Inventory.h"
 #include "game/objects/PointerSourceStub.h"
-#include "game/logic/ActionLogic.h"
-#include "game/logic/LogicClass.h"
 #include "game/objects/HUD.h"
-#include "game/objects/ProjectMechanicsSounds.h"
+#include "game/project/JournalTestSupport.h"
 #include "game/project/ProfileManager.h"
-#include "game/project/Project.h"
-#include "game/project/ProjectAchievements.h"
 #include "game/zoom/ZoomContent.h"
 #include "gui/widgets/Label.h"
 #include "input/LowLevelInput.h"
@@ -29,13 +25,13 @@
 #include "platform/windows/ICursor.h"
 #include "scene/hierarchy/Hierarchy.h"
 #include "scene/hierarchy/HierarchyCompaction.h"
+#include "scene/hierarchy/HierarchyFixture.h"
 #include "scene/scenarios/Key.h"
 #include "scene/scenarios/Scenario.h"
 #include "scene/scenarios/Track.h"
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,34 +39,11 @@
 namespace MinigameTest {
 
 using namespace Orvex;
-using Strings = std::vector<std::string>;
-
-inline Strings& Journal() {
-    static Strings journal;
-    return journal;
-}
-inline Strings TakeJournal() {
-    Strings taken;
-    taken.swap(Journal());
-    return taken;
-}
-
-// An action that notes its own name when it runs.
-class TMgNoteAction : public CActionLogic {
-    ORVEX_LOGIC_CLASS(TMgNoteAction, CActionLogic)
-public:
-    bool DoAction() override {
-        Journal().push_back(GetName());
-        return true;
-    }
-};
-
-// A trigger listener: its method "Note" writes its name.
-class TMgListener : public CHierarchyObject {
-    ORVEX_CLASS(TMgListener, CHierarchyObject)
-public:
-    void Note() { Journal().push_back(GetName()); }
-};
+using JournalTest::Journal;
+using JournalTest::Strings;
+using JournalTest::TakeJournal;
+using JournalTest::TListener;
+using JournalTest::TNoteAction;
 
 // A mini-game whose hooks are noted; its solve finishes unless told not to.
 class TMgGame : public CBaseMinigame {
@@ -106,48 +79,17 @@ public:
     void RemoveLayer(int32_t layer) override { Journal().push_back("cursor " + std::to_string(layer) + " removed"); }
 };
 
+// A game event as the mini-game tests note it: "event Enter/Skip Minigame".
 inline std::string MgEventText(const SProjectEventRecord& record) {
-    static const std::map<int32_t, std::string> actions = {{GAME_EVENT_ENTER, "Enter"},
-                                                           {GAME_EVENT_LEAVE, "Leave"},
-                                                           {GAME_EVENT_START, "Start"},
-                                                           {GAME_EVENT_FINISH, "Finish"}};
-    static const std::map<int32_t, std::string> results = {
-        {GAME_RESULT_NONE, ""}, {GAME_RESULT_SKIP, "/Skip"}, {GAME_RESULT_CANCEL, "/Cancel"}};
-    auto name = [](const auto& table, int32_t code) {
-        auto it = table.find(code);
-        return it != table.end() ? it->second : std::to_string(code);
-    };
-    return "event " + name(actions, record.code) + name(results, record.value2) +
+    return "event " + JournalTest::GameEventName(record.code) + JournalTest::GameResultName(record.value2) +
            (record.value1 == GAME_SUBJECT_MINIGAME ? " Minigame" : " ?");
 }
 
-class TMgAchievements final : public CProject_Achievements {
-public:
-    void QueueGameEvent(const SProjectEventRecord& record) override { Journal().push_back(MgEventText(record)); }
-};
-
-class TMgProject final : public CProject {
-public:
-    std::shared_ptr<CProject_Achievements> GetAchievements() const override { return part; }
-    std::shared_ptr<CProject_Achievements> part = std::make_shared<TMgAchievements>();
-};
-
-class TMgSounds final : public CProject_MechanicsSounds {
-public:
-    bool PlaySound(const std::string& name) override {
-        Journal().push_back("sound " + name);
-        return true;
-    }
-    void EnsureSound(const std::string& name) override { Journal().push_back("declare " + name); }
-};
-
-class MinigameFixture : public ::testing::Test {
+class MinigameFixture : public OrvexTest::HierarchyFixture {
 public:
     void SetUp() override {
-        ASSERT_TRUE(CompleteTypeRegistration());
+        ASSERT_NO_FATAL_FAILURE(HierarchyFixture::SetUp());
         Journal().clear();
-        m_root.SetHierarchyFactory([](bool editor) { return std::make_shared<CHierarchy>(editor); });
-        m_previous = SetEngineRoot(&m_root);
         m_input->SetSource(m_source);
         m_root.Services().input = m_input;
         m_root.Services().cursor = m_cursor;
@@ -159,42 +101,29 @@ public:
     }
     void TearDown() override {
         SetCheatProfileActive(false);
-        for (const auto& hierarchy : m_made)
-            hierarchy->Unload();
-        m_made.clear();
-        m_hierarchy.reset();
+        UnloadHierarchies();
         CProject_MechanicsSounds::SetCurrent(m_previousSounds);
         m_root.Services().profileManager.reset();
         m_root.Services().cursor.reset();
         m_root.Services().input.reset();
         IHUD::SetInstance(m_previousHud);
-        SetEngineRoot(m_previous);
+        HierarchyFixture::TearDown();
     }
 
+    // A new hierarchy with a root object "Root".
     std::shared_ptr<CHierarchy> NewHierarchy(bool editor) {
-        auto hierarchy = std::dynamic_pointer_cast<CHierarchy>(m_root.CreateHierarchy(editor));
+        std::shared_ptr<CHierarchy> hierarchy = HierarchyFixture::NewHierarchy(editor);
         hierarchy->CreateNamedObject("Root", "CHierarchyRoot", nullptr);
-        m_made.push_back(hierarchy);
         return hierarchy;
-    }
-    template <class T = CHierarchyObject>
-    std::shared_ptr<T> Make(const std::string& className, const std::string& name,
-                            const std::shared_ptr<IHierarchyObject>& parent = nullptr,
-                            std::shared_ptr<CHierarchy> in = nullptr) {
-        if (!in)
-            in = m_hierarchy;
-        auto object = std::dynamic_pointer_cast<T>(in->CreateNamedObject(name, className, parent ? parent : in->GetRoot()));
-        EXPECT_TRUE(object) << className << " " << name;
-        return object;
     }
     // The mini-game "Game" with noting actions in its lists and listeners
     // on its triggers.
     std::shared_ptr<TMgGame> MakeGame(std::shared_ptr<CHierarchy> in = nullptr) {
         auto game = Make<TMgGame>("TMgGame", "Game", nullptr, in);
         for (const char* event : {"OnStart", "OnPaused", "OnSkipped", "OnFinished", "OnShowHint"})
-            Make(std::string("TMgNoteAction"), std::string(event) + "_note", game, in);
+            Make(std::string("TNoteAction"), std::string(event) + "_note", game, in);
         for (const char* trigger : {"Minigame started", "Minigame stopped", "Minigame finished", "Minigame skipped"}) {
-            auto listener = Make<TMgListener>("TMgListener", trigger, nullptr, in);
+            auto listener = Make<TListener>("TListener", trigger, nullptr, in);
             EXPECT_TRUE(game->ConnectTrigger(trigger, listener, "Note")) << trigger;
         }
         return game;
@@ -257,25 +186,15 @@ public:
             m_input->GetQueue()->OnKeyUp(key, 0);
         m_input->Update(m_hierarchy);
     }
-    static void Set(const std::shared_ptr<IHierarchyObject>& object, const std::string& property,
-                    const std::string& text) {
-        std::shared_ptr<IProperty> handle = object->FindProperty(property, std::string());
-        ASSERT_TRUE(handle) << property;
-        ASSERT_TRUE(handle->SetFromText(text)) << property;
-    }
     bool HudHoldsButtons() const { return m_hud->GetCurrentMinigame() != nullptr && m_skipParent->IsVisibleFlagSet(); }
 
-    CLorq m_root;
-    CLorq* m_previous = nullptr;
     std::shared_ptr<ObjectsTest::TPointerSource> m_source = std::make_shared<ObjectsTest::TPointerSource>();
     std::shared_ptr<CNewInput> m_input = CNewInput::Create();
     std::shared_ptr<TMgCursor> m_cursor = std::make_shared<TMgCursor>();
     std::shared_ptr<IHUD> m_previousHud;
-    std::shared_ptr<TMgSounds> m_sounds = std::make_shared<TMgSounds>();
+    std::shared_ptr<JournalTest::TSounds> m_sounds = std::make_shared<JournalTest::TSounds>();
     std::shared_ptr<CProject_MechanicsSounds> m_previousSounds;
-    std::shared_ptr<TMgProject> m_project = std::make_shared<TMgProject>();
-    std::vector<std::shared_ptr<CHierarchy>> m_made;
-    std::shared_ptr<CHierarchy> m_hierarchy;
+    std::shared_ptr<JournalTest::TProject> m_project = std::make_shared<JournalTest::TProject>(MgEventText);
     std::shared_ptr<CHUD> m_hud;
     std::shared_ptr<CWidget> m_skipParent;
     std::shared_ptr<CWidget> m_skip;

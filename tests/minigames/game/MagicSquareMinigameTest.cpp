@@ -80,7 +80,7 @@ public:
     // "OnTrigger_<name>" (a note that a saved game keeps).
     std::shared_ptr<CMagicSquareCustomAction> Action(const std::string& name) {
         auto action = Make<CMagicSquareCustomAction>("CMagicSquareCustomAction", name, m_game);
-        Make("TMgNoteAction", "OnTrigger_" + name, action);
+        Make("TNoteAction", "OnTrigger_" + name, action);
         return action;
     }
     // Created actions C0.. and broken actions B0.. for the first lines.

@@ -12,11 +12,14 @@
 
 #include <functional>
 
+namespace JournalTest {
+ORVEX_REGISTER_ACTION(TNoteAction) {}
+ORVEX_REGISTER_CLASS(TListener, 0) { b.Method("Note", &TListener::Note); }
+} // namespace JournalTest
+
 namespace MinigameTest {
 
-ORVEX_REGISTER_ACTION(TMgNoteAction) {}
 ORVEX_REGISTER_ACTION(TPlayNoteAction) {}
-ORVEX_REGISTER_CLASS(TMgListener, 0) { b.Method("Note", &TMgListener::Note); }
 ORVEX_REGISTER_CLASS(TMgGame, 0) {}
 ORVEX_REGISTER_CLASS(TMgPopUp, 0) {}
 

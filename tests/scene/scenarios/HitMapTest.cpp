@@ -10,6 +10,7 @@
 #include "core/rtti/Log.h"
 #include "platform/shim/ShimTestSupport.h"
 #include "scene/scenarios/HitMap.h"
+#include "scene/scenarios/HitMapCacheFixture.h"
 #include "scene/scenarios/ResourceCache.h"
 
 #include <gtest/gtest.h>
@@ -527,36 +528,12 @@ TEST(HitMapBuild, WrittenMaskReadsBackBitForBit) {
 
 // --- the cache ----------------------------------------------------------------------------
 
-class HitMapCache : public ::testing::Test {
+class HitMapCache : public OrvexTest::HitMapCacheFixture {
 protected:
     void SetUp() override {
-        ResourceCache::ReleaseInstance();
+        HitMapCacheFixture::SetUp();
         std::filesystem::create_directories(m_folder / "Game/ui");
-        auto config = std::make_shared<CConfig>(m_folder / "absent-config.lorq");
-        SetDefaultConfig(*config);
-        config->SetString("FileSystem.RootPaths", m_folder / "Game");
-        config->SetString("FileSystem.NoPacks", "1");
-        m_root.Services().config = config;
-        m_previous = SetEngineRoot(&m_root);
     }
-    void TearDown() override {
-        ResourceCache::ReleaseInstance();
-        m_root.Services().fileSystem.reset();
-        SetEngineRoot(m_previous);
-    }
-    void Mount() {
-        std::shared_ptr<IFileSystem> files = m_root.MakeFileSystem();
-        ASSERT_TRUE(files->Mount(false, false));
-        m_root.Services().fileSystem = files;
-    }
-    void WriteFile(const std::string& name, const Bytes& bytes) {
-        std::ofstream out(m_folder / ("Game/" + name), std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    }
-
-    OrvexTest::TempFolder m_folder;
-    CLorq m_root;
-    CLorq* m_previous = nullptr;
 };
 
 TEST_F(HitMapCache, ReadsOnceAndKeepsOnlyValidMaps) {
