@@ -63,10 +63,13 @@ void CProject_CutSceneWorkingThread::NotifyJobCompleted(const SEventCallInfo& in
 {
     if (info.sender)
         info.sender->DisconnectTrigger(PJ::kJobCompleted, GetSelf(), PJ::kNotifyJobCompleted);
+    // The job ends after the frame's update set the bar: it shows the end
+    // of the job before the completion's actions lead away.
+    ShowProgress();
     FireEventActions("OnJobCompleted");
 }
 
-void CProject_CutSceneWorkingThread::Update(float timeStep)
+void CProject_CutSceneWorkingThread::ShowProgress()
 {
     float progress = 0.0f;
     if (GetProject()) {
@@ -75,6 +78,11 @@ void CProject_CutSceneWorkingThread::Update(float timeStep)
     }
     if (std::shared_ptr<CBaseProgressBar> bar = m_progressBar.lock())
         bar->SetValue(progress);
+}
+
+void CProject_CutSceneWorkingThread::Update(float timeStep)
+{
+    ShowProgress();
     CProject_CutScene::Update(timeStep);
 }
 

@@ -46,6 +46,7 @@ public:
     void NotifyJobCompleted(const SEventCallInfo& info);
     // Sets the progress bar to the content's progress.
     void Update(float timeStep) override;
+    void ShowProgress();
 
     int32_t GetJobType() const { return m_jobType; }
     std::shared_ptr<CProject_GameContent> GetContent() const;
