@@ -22,6 +22,7 @@
 #include "input/NewInput.h"
 #include "input/WidgetsInputManager.h"
 #include "scene/hierarchy/Hierarchy.h"
+#include "scene/scenarios/AlphaScenario.h"
 #include "scene/scenarios/Key.h"
 #include "scene/scenarios/Scenario.h"
 #include "scene/scenarios/Track.h"
@@ -140,16 +141,7 @@ public:
     // A scenario of that length whose track moves a dummy's "Alpha".
     std::shared_ptr<CScenario> MakeScenario(const std::string& name, const std::shared_ptr<IHierarchyObject>& parent,
                                             float length) {
-        auto scenario = Make<CScenario>("CScenario", name, parent);
-        auto dummy = Make<CHierarchyObject2D>("CHierarchyObject2D", name + "Dummy", m_scene);
-        auto track = Make<CTrack>("CTrack", "Track", scenario);
-        track->m_object = dummy;
-        track->m_property = "Alpha";
-        for (float time : {0.0f, length}) {
-            auto key = Make<CKey>("CKeyFloat", "Key" + std::to_string(time), track);
-            key->SetTime(time);
-        }
-        return scenario;
+        return OrvexTest::MakeAlphaScenario(*m_hierarchy, name, parent, m_scene, length);
     }
     // An invoker of the class at home whose steps are scenarios of the
     // lengths (a negative length: a step whose action names nothing), with

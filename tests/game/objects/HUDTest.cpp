@@ -17,6 +17,7 @@
 #include "minigames/framework/IMinigame.h"
 #include "platform/windows/ICursor.h"
 #include "scene/hierarchy/Hierarchy.h"
+#include "scene/scenarios/AlphaScenario.h"
 #include "scene/scenarios/Key.h"
 #include "scene/scenarios/Scenario.h"
 #include "scene/scenarios/Track.h"
@@ -132,16 +133,7 @@ protected:
     // length.
     std::shared_ptr<CScenario> MakeScenario(const std::string& name, const std::shared_ptr<IHierarchyObject>& parent,
                                             float length) {
-        auto scenario = Make<CScenario>("CScenario", name, parent);
-        auto dummy = Make<CHierarchyObject2D>("CHierarchyObject2D", name + "Dummy", m_hud);
-        auto track = Make<CTrack>("CTrack", "Track", scenario);
-        track->m_object = dummy;
-        track->m_property = "Alpha";
-        for (float time : {0.0f, length}) {
-            auto key = Make<CKey>("CKeyFloat", "Key" + std::to_string(time), track);
-            key->SetTime(time);
-        }
-        return scenario;
+        return OrvexTest::MakeAlphaScenario(*m_hierarchy, name, parent, m_hud, length);
     }
     void MovePointer(const vec2& at) {
         m_input->GetQueue()->OnMove(at, 0);

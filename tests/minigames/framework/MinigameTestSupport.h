@@ -15,6 +15,7 @@
 #include "game/objects/PointerSourceStub.h"
 #include "game/objects/HUD.h"
 #include "game/project/JournalTestSupport.h"
+#include "scene/scenarios/AlphaScenario.h"
 #include "game/project/ProfileManager.h"
 #include "game/zoom/ZoomContent.h"
 #include "gui/widgets/Label.h"
@@ -131,16 +132,7 @@ public:
     // A scenario whose one track animates a dummy's "Alpha" over its length.
     std::shared_ptr<CScenario> MakeScenario(const std::string& name, const std::shared_ptr<IHierarchyObject>& parent,
                                             float length, std::shared_ptr<CHierarchy> in) {
-        auto scenario = Make<CScenario>("CScenario", name, parent, in);
-        auto dummy = Make<CHierarchyObject2D>("CHierarchyObject2D", name + "Dummy", parent, in);
-        auto track = Make<CTrack>("CTrack", "Track", scenario, in);
-        track->m_object = dummy;
-        track->m_property = "Alpha";
-        for (float time : {0.0f, length}) {
-            auto key = Make<CKey>("CKeyFloat", "Key" + std::to_string(time), track, in);
-            key->SetTime(time);
-        }
-        return scenario;
+        return OrvexTest::MakeAlphaScenario(in ? *in : *m_hierarchy, name, parent, parent, length);
     }
     // The HUD with its mini-game buttons and help label, and the game
     // inventory, in a hierarchy (the mini-game's own unless given).
