@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cmath>
+#include <iterator>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -89,25 +90,39 @@ bool HoldsNaNOf(const CClassField& field, const CRttiClass& object, const IVaria
 uint32_t GetPropertyTag(const CRttiClass& object) {
     // The cast to the owner interface moves the address by the same amount
     // for every object of one dynamic class (or fails for all of them): the
-    // answer for the last class asked is kept per thread, as loaders ask for
-    // runs of objects of one class.
-    struct LastCast {
+    // answers for the last few classes asked are kept per thread, as loaders
+    // ask for objects of a handful of classes in turn.
+    struct KnownCast {
         const std::type_info* type = nullptr;
         std::ptrdiff_t offset = 0;
         bool owner = false;
     };
-    thread_local LastCast last;
+    struct KnownCasts {
+        KnownCast casts[16];
+        unsigned next = 0;
+    };
+    thread_local KnownCasts known;
     const std::type_info& type = typeid(object);
     const char* base = reinterpret_cast<const char*>(&object);
-    if (last.type != &type) {
-        const auto* owner = dynamic_cast<const IPropertyOwner*>(&object);
-        last.owner = owner != nullptr;
-        last.offset = owner ? reinterpret_cast<const char*>(owner) - base : 0;
-        last.type = &type;
+    const KnownCast* cast = nullptr;
+    for (const KnownCast& k : known.casts) {
+        if (k.type == &type) {
+            cast = &k;
+            break;
+        }
     }
-    if (!last.owner)
+    if (!cast) {
+        KnownCast& k = known.casts[known.next];
+        known.next = (known.next + 1) % std::size(known.casts);
+        const auto* owner = dynamic_cast<const IPropertyOwner*>(&object);
+        k.owner = owner != nullptr;
+        k.offset = owner ? reinterpret_cast<const char*>(owner) - base : 0;
+        k.type = &type;
+        cast = &k;
+    }
+    if (!cast->owner)
         return 0;
-    return reinterpret_cast<const IPropertyOwner*>(base + last.offset)->GetPropertyTag();
+    return reinterpret_cast<const IPropertyOwner*>(base + cast->offset)->GetPropertyTag();
 }
 
 void SendPropertyChanged(CRttiClass& object, const std::shared_ptr<CClassField>& field) {

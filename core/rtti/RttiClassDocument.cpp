@@ -161,7 +161,7 @@ public:
     }
 
 private:
-    static constexpr size_t kRuns = 8;
+    static constexpr size_t kRuns = 32;
 
     // Property names are short: compared in line rather than by a library call.
     static bool SameName(const std::string& known, std::string_view name) {

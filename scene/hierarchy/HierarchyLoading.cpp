@@ -786,6 +786,24 @@ inline const char* ReadObjectAttributes(const IXMLNode& element, SObjectEntry& e
 // (depth first, so an object's descendants follow it); the handle that keeps
 // the tree alive; the last class looked up by name.
 struct CHierarchy::SDocumentLoad {
+    SDocumentLoad() { objects.swap(SpareObjects()); }
+    ~SDocumentLoad() {
+        // The entries' memory is kept for the thread's next load (up to a
+        // few megabytes) instead of being faulted in again.
+        constexpr size_t kMostKeptBytes = size_t(8) << 20;
+        if (objects.capacity() * sizeof(HierarchyLoadingFile::SObjectEntry) <= kMostKeptBytes &&
+            objects.capacity() > SpareObjects().capacity()) {
+            objects.clear();
+            objects.swap(SpareObjects());
+        }
+    }
+    SDocumentLoad(const SDocumentLoad&) = delete;
+    SDocumentLoad& operator=(const SDocumentLoad&) = delete;
+    static std::vector<HierarchyLoadingFile::SObjectEntry>& SpareObjects() {
+        thread_local std::vector<HierarchyLoadingFile::SObjectEntry> spare;
+        return spare;
+    }
+
     std::shared_ptr<IXMLNode> document;
     std::vector<HierarchyLoadingFile::SObjectEntry> objects;
     // Whether the elements are the parser's own (CXMLNodeEx).
@@ -794,8 +812,13 @@ struct CHierarchy::SDocumentLoad {
     // The object map's removal count once every identifier was reserved.
     bool removalsKnown = false;
     uint64_t removals = 0;
-    std::string className;
-    std::shared_ptr<CClassTypeInfo> cls;
+    // The classes looked up by name so far (a location holds a few dozen
+    // classes at most, its objects alternate between them).
+    struct SClassByName {
+        std::string name;
+        std::shared_ptr<CClassTypeInfo> cls;
+    };
+    std::vector<SClassByName> classes;
     // The objects the reader made so far.
     size_t made = 0;
 
@@ -832,15 +855,20 @@ struct CHierarchy::SDocumentLoad {
                             kMaxSpan);
         }
     }
-    // The answer is the load's own handle, replaced by the next look-up of
-    // another name: use it before reading further objects.
+    // The answer is the load's own handle: use it before reading further
+    // objects.
     const std::shared_ptr<CClassTypeInfo>& FindClass(const char* name) {
-        if (!cls || className != name) {
-            CRTTISystem* registry = CRTTISystem::Get();
-            className = name;
-            cls = registry ? registry->FindClass(className) : nullptr;
+        constexpr size_t kMostClasses = 64;
+        for (const SClassByName& known : classes) {
+            if (std::strcmp(known.name.c_str(), name) == 0)
+                return known.cls;
         }
-        return cls;
+        CRTTISystem* registry = CRTTISystem::Get();
+        std::shared_ptr<CClassTypeInfo> cls = registry ? registry->FindClass(name) : nullptr;
+        if (classes.size() >= kMostClasses)
+            classes.erase(classes.begin());
+        classes.push_back({name, std::move(cls)});
+        return classes.back().cls;
     }
 };
 
