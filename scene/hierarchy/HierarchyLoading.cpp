@@ -819,6 +819,7 @@ struct CHierarchy::SDocumentLoad {
         std::shared_ptr<CClassTypeInfo> cls;
     };
     std::vector<SClassByName> classes;
+    size_t lastClass = 0;
     // The objects the reader made so far.
     size_t made = 0;
 
@@ -856,19 +857,36 @@ struct CHierarchy::SDocumentLoad {
         }
     }
     // The answer is the load's own handle: use it before reading further
-    // objects.
+    // objects. Runs of objects of one class ask for the same name in turn:
+    // the class found last is tried first.
     const std::shared_ptr<CClassTypeInfo>& FindClass(const char* name) {
         constexpr size_t kMostClasses = 64;
-        for (const SClassByName& known : classes) {
-            if (std::strcmp(known.name.c_str(), name) == 0)
-                return known.cls;
+        if (lastClass < classes.size() && SameClassName(classes[lastClass].name, name))
+            return classes[lastClass].cls;
+        for (size_t i = 0; i < classes.size(); ++i) {
+            if (SameClassName(classes[i].name, name)) {
+                lastClass = i;
+                return classes[i].cls;
+            }
         }
         CRTTISystem* registry = CRTTISystem::Get();
         std::shared_ptr<CClassTypeInfo> cls = registry ? registry->FindClass(name) : nullptr;
         if (classes.size() >= kMostClasses)
             classes.erase(classes.begin());
         classes.push_back({name, std::move(cls)});
+        lastClass = classes.size() - 1;
         return classes.back().cls;
+    }
+    // Whether the zero-terminated name is known's text, compared byte by
+    // byte up to the first difference (class names are short).
+    static bool SameClassName(const std::string& known, const char* name) {
+        const char* k = known.c_str();
+        size_t i = 0;
+        for (; k[i] != '\0'; ++i) {
+            if (k[i] != name[i])
+                return false;
+        }
+        return name[i] == '\0';
     }
 };
 
