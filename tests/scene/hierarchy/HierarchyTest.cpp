@@ -111,6 +111,37 @@ public:
 };
 ORVEX_REGISTER_CLASS(THierProbe, 0) {}
 
+// Twenty item classes with a field of their own each: documents whose
+// objects take turns among more classes than a loader keeps at hand.
+#define ORVEX_HIER_TEST_KIND(N)                                   \
+    class THierKind##N : public THierItem {                       \
+        ORVEX_CLASS(THierKind##N, THierItem)                      \
+    public:                                                       \
+        int m_own = 0;                                            \
+    };                                                            \
+    ORVEX_REGISTER_CLASS(THierKind##N, 0) { b.Field("Own" #N, &THierKind##N::m_own); }
+ORVEX_HIER_TEST_KIND(0)
+ORVEX_HIER_TEST_KIND(1)
+ORVEX_HIER_TEST_KIND(2)
+ORVEX_HIER_TEST_KIND(3)
+ORVEX_HIER_TEST_KIND(4)
+ORVEX_HIER_TEST_KIND(5)
+ORVEX_HIER_TEST_KIND(6)
+ORVEX_HIER_TEST_KIND(7)
+ORVEX_HIER_TEST_KIND(8)
+ORVEX_HIER_TEST_KIND(9)
+ORVEX_HIER_TEST_KIND(10)
+ORVEX_HIER_TEST_KIND(11)
+ORVEX_HIER_TEST_KIND(12)
+ORVEX_HIER_TEST_KIND(13)
+ORVEX_HIER_TEST_KIND(14)
+ORVEX_HIER_TEST_KIND(15)
+ORVEX_HIER_TEST_KIND(16)
+ORVEX_HIER_TEST_KIND(17)
+ORVEX_HIER_TEST_KIND(18)
+ORVEX_HIER_TEST_KIND(19)
+#undef ORVEX_HIER_TEST_KIND
+
 namespace {
 
 struct Fixture : public ::testing::Test {
@@ -836,6 +867,64 @@ TEST_F(HierarchyTest, SavedFormsAreByteIdenticalAfterReloadingAManyObjectHierarc
     fromArchive->LoadBinaryStream(std::make_shared<CMemoryStreamReader>(archive), true);
     EXPECT_EQ(ArchiveBytes(*fromArchive), archive);
     EXPECT_EQ(DocumentText(*fromArchive), text);
+}
+
+TEST_F(HierarchyTest, DocumentsTakingTurnsAmongManyClassesReadEveryObjectAsItsOwnClass) {
+    // Objects alternate among twenty classes, each with a field of its own,
+    // and one class is unknown to the reader: every object must get its own
+    // class and fields, references the hierarchy's tag, and the document must
+    // save back unchanged, load after load on one thread.
+    auto h = Make(false, 5);
+    h->SetName("hall");
+    std::shared_ptr<THierItem> previous;
+    for (int i = 0; i < 70; ++i) {
+        const std::string cls = "THierKind" + std::to_string(i * 7 % 20);
+        auto item = Create<THierItem>(*h, "Item_" + std::to_string(i), cls, h->GetRoot());
+        ASSERT_NE(item, nullptr);
+        item->FindProperty("Own" + std::to_string(i * 7 % 20), "")->SetString(std::to_string(i + 1));
+        item->m_count = i;
+        item->m_title = "title " + std::to_string(i);
+        if (previous)
+            item->m_target = reference_ptr<CHierarchyObject>(previous);
+        previous = item;
+    }
+    const std::string text = DocumentText(*h);
+    h->Unload();
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        auto loaded = Make(false, 5);
+        loaded->SetName("hall");
+        loaded->LoadDocumentNode(ParseXML(std::string(text)), true);
+        EXPECT_EQ(DocumentText(*loaded), text);
+        for (int i = 1; i < 70; ++i) {
+            auto item = std::dynamic_pointer_cast<THierItem>(loaded->FindObject("Item_" + std::to_string(i)));
+            ASSERT_NE(item, nullptr);
+            EXPECT_EQ(item->GetClassName(), "THierKind" + std::to_string(i * 7 % 20));
+            EXPECT_EQ(item->m_count, i);
+            EXPECT_EQ(item->m_target.GetGuid().tag, 5u);
+            EXPECT_EQ(item->m_target.GetGuid(), loaded->FindObject("Item_" + std::to_string(i - 1))->GetId());
+        }
+        loaded->Unload();
+    }
+    // Objects of one class renamed to an unknown one are passed over; the
+    // classes around them are still told apart.
+    const std::string gone = std::regex_replace(text, std::regex("\"THierKind3\""), "\"THierGone\"");
+    auto partial = Make(false, 5);
+    partial->LoadDocumentNode(ParseXML(std::string(gone)), true);
+    for (int i = 0; i < 70; ++i) {
+        const int kind = i * 7 % 20;
+        std::shared_ptr<IHierarchyObject> item = partial->FindObject("Item_" + std::to_string(i));
+        if (kind == 3) {
+            EXPECT_EQ(item, nullptr);
+            continue;
+        }
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->GetClassName(), "THierKind" + std::to_string(kind));
+        std::shared_ptr<IProperty> own = item->FindProperty("Own" + std::to_string(kind), "");
+        ASSERT_NE(own, nullptr);
+        EXPECT_EQ(own->GetStringValue(), std::to_string(i + 1));
+    }
+    partial->Unload();
 }
 
 TEST_F(HierarchyTest, SiblingNamesStayUniqueWhenADocumentRepeatsThem) {
