@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 
 namespace Orvex {
@@ -892,6 +893,39 @@ struct CHierarchy::SDocumentLoad {
 
 namespace HierarchyLoadingFile {
 
+// Fetch hints that run ahead of a walk through a parsed tree in document
+// order: the parser places elements, their lists and their texts in document
+// order, so what the walk reads next lies a little past what it reads now,
+// in the tree's storage and in the document's text. Each stretch is asked
+// for once; a jump backwards (another storage block) starts again there.
+class CSequentialPrefetch {
+public:
+    void Ahead(const CXMLNodeEx& element) {
+        Run(m_storage, &element, kStorageAhead);
+        Run(m_text, element.Name(), kTextAhead);
+    }
+
+private:
+    static constexpr uintptr_t kStorageAhead = 1536;
+    static constexpr uintptr_t kTextAhead = 768;
+    static constexpr uintptr_t kLine = 64;
+    static void Run(uintptr_t& upto, const void* at, uintptr_t ahead) {
+        const auto from = reinterpret_cast<uintptr_t>(at) & ~(kLine - 1);
+        const uintptr_t to = from + ahead;
+        uintptr_t line = upto < from || upto > to ? from + kLine : upto;
+        for (; line < to; line += kLine)
+            Prefetch(reinterpret_cast<const void*>(line));
+        upto = line;
+    }
+    uintptr_t m_storage = 0;
+    uintptr_t m_text = 0;
+};
+
+// Other element implementations: nothing to ask for.
+struct CNoPrefetch {
+    void Ahead(const IXMLNode&) {}
+};
+
 // The document element (when it is an "OBJECT") and every "OBJECT" reached
 // from it through "OBJECT" elements only, depth first, with its identifier
 // (tagged) and property element: exactly the elements the object reader may
@@ -918,6 +952,7 @@ bool CollectObjectElementsOf(const Node& document, unsigned maxNesting, uint32_t
         unsigned count;
     };
     std::vector<Frame> stack;
+    std::conditional_t<std::is_same_v<Node, CXMLNodeEx>, CSequentialPrefetch, CNoPrefetch> ahead;
     const bool documentIsObject = XMLNameIs(XmlName(document), "OBJECT");
     size_t top = kNoEntry;
     if (documentIsObject) {
@@ -952,6 +987,7 @@ bool CollectObjectElementsOf(const Node& document, unsigned maxNesting, uint32_t
             return false;
         if (frame.entry != kNoEntry)
             ++found[frame.entry].children;
+        ahead.Ahead(*child);
         const size_t entry = add(*child);
         stack.push_back({child, entry, 0, XmlChildCount(*child)});
     }
