@@ -4,6 +4,8 @@
 #include "platform/shim/win32/FileApi.h"
 
 #include <climits>
+#include <cstdio>
+#include <sys/stat.h>
 
 namespace Orvex {
 
@@ -68,6 +70,7 @@ bool FileBufferedStdC::Open(const std::string& fullPath, int32_t mode)
     }
     Close();
     m_stream = Shim::OpenFileStream(NarrowToWide(fullPath), modeText);
+    m_readOnly = mode == FILE_MODE_READ;
     return m_stream != nullptr;
 }
 
@@ -82,6 +85,15 @@ int32_t FileBufferedStdC::GetSize()
 {
     if (!m_stream)
         return 0;
+    // A stream only read from holds no bytes the file lacks: a regular
+    // file's size is taken from the system, and the stream's buffer and
+    // position stay as they are (a seek to the end and back would drop the
+    // buffer, and make the C library allocate one at once).
+    if (m_readOnly) {
+        struct stat info;
+        if (fstat(fileno(m_stream), &info) == 0 && S_ISREG(info.st_mode))
+            return FileInterfaceCpp::ClampToInt32(static_cast<int64_t>(info.st_size));
+    }
     long position = std::ftell(m_stream);
     if (position < 0 || std::fseek(m_stream, 0, SEEK_END) != 0)
         return 0;

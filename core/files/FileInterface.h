@@ -76,6 +76,7 @@ public:
 
 private:
     std::FILE* m_stream = nullptr;
+    bool m_readOnly = false;
 };
 
 class FileUnbufferedStdC final : public FileInterface {

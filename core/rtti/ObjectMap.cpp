@@ -162,6 +162,12 @@ bool CObjectMap::IsRegistered(const LORQ_GUID& id) const {
     return FindSlot(id) != nullptr;
 }
 
+bool CObjectMap::HasObject(const LORQ_GUID& id) const {
+    ScopedLock lock(m_lock);
+    const Slot* slot = FindSlot(id);
+    return slot && slot->object;
+}
+
 size_t CObjectMap::GetCount() const {
     ScopedLock lock(m_lock);
     return m_count;
@@ -304,6 +310,11 @@ std::shared_ptr<IHierarchyObject> FindObjectById(const LORQ_GUID& id) {
 bool IsObjectIdRegistered(const LORQ_GUID& id) {
     CObjectMap* map = GetObjectMap();
     return map && map->IsRegistered(id);
+}
+
+bool HasObjectWithId(const LORQ_GUID& id) {
+    CObjectMap* map = GetObjectMap();
+    return map && map->HasObject(id);
 }
 
 bool GetObjectMapRemovalCount(uint64_t& count) {

@@ -44,6 +44,9 @@ public:
     std::shared_ptr<IHierarchyObject> Find(const LORQ_GUID& id) const;
     // True when an entry exists, reserved entries included.
     bool IsRegistered(const LORQ_GUID& id) const;
+    // True when an object is registered under id (Find would return it),
+    // without taking a handle of it.
+    bool HasObject(const LORQ_GUID& id) const;
     // Asks the processor to fetch the place where id's entry would be, for a
     // look-up coming soon (no effect on the map; takes no lock).
     void Prefetch(const LORQ_GUID& id) const;
@@ -106,6 +109,8 @@ CObjectMap* GetObjectMap();
 
 std::shared_ptr<IHierarchyObject> FindObjectById(const LORQ_GUID& id);
 bool IsObjectIdRegistered(const LORQ_GUID& id);
+// True when an object is registered under id (CObjectMap::HasObject).
+bool HasObjectWithId(const LORQ_GUID& id);
 // The map's removal count (CObjectMap::GetRemovalCount); false when there
 // is no map.
 bool GetObjectMapRemovalCount(uint64_t& count);

@@ -63,6 +63,9 @@ struct ArchiveIdHints {
     size_t fetched = 0;
     uint32_t tag = 0;
     std::vector<uint8_t>* copy = nullptr;
+    // One flag per entry: set when the entry's reservation became its
+    // object's registration (nothing is left to release for it).
+    std::vector<uint8_t>* made = nullptr;
 };
 thread_local ArchiveIdHints t_idHints;
 
@@ -76,13 +79,14 @@ LORQ_GUID ArchiveIdAt(const uint8_t* bytes, size_t index, uint32_t tag) {
 // Holds the list for one archive read and puts back the one before.
 class ScopedIdHints {
 public:
-    ScopedIdHints() : m_saved(t_idHints) { t_idHints = {nullptr, 0, 0, 0, 0, &m_copy}; }
+    ScopedIdHints() : m_saved(t_idHints) { t_idHints = {nullptr, 0, 0, 0, 0, &m_copy, &m_made}; }
     ~ScopedIdHints() { t_idHints = m_saved; }
     ScopedIdHints(const ScopedIdHints&) = delete;
     ScopedIdHints& operator=(const ScopedIdHints&) = delete;
 
 private:
     std::vector<uint8_t> m_copy;
+    std::vector<uint8_t> m_made;
     ArchiveIdHints m_saved;
 };
 
@@ -157,14 +161,29 @@ void ReleaseUnusedArchiveIds(const CGuidReplacer& table) {
         const LORQ_GUID id = ArchiveIdAt(hints.bytes, i, hints.tag);
         return table.IsEmpty() ? id : table.Map(id);
     };
+    // An entry whose object was registered under its reservation holds that
+    // object: releasing it would find the object and leave it.
+    auto left = [&](size_t i) { return !hints.made || i >= hints.made->size() || !(*hints.made)[i]; };
     LockObjectMap();
     constexpr size_t kAhead = 8;
     for (size_t i = 0; i < hints.count; ++i) {
-        if (i + kAhead < hints.count)
+        if (i + kAhead < hints.count && left(i + kAhead))
             PrefetchObjectId(reserved(i + kAhead));
-        ReleaseObjectIdReservation(reserved(i));
+        if (left(i))
+            ReleaseObjectIdReservation(reserved(i));
     }
     UnlockObjectMap();
+}
+
+// Notes that the object made for the list's entry at index (see
+// PrefetchNextArchiveId) was registered under the entry's reservation.
+void NoteArchiveObjectMade(size_t index, const LORQ_GUID& registered, const CGuidReplacer& table) {
+    const ArchiveIdHints& hints = t_idHints;
+    if (!hints.bytes || !hints.made || index >= hints.count || index >= hints.made->size())
+        return;
+    const LORQ_GUID id = ArchiveIdAt(hints.bytes, index, hints.tag);
+    if ((table.IsEmpty() ? id : table.Map(id)) == registered)
+        (*hints.made)[index] = 1;
 }
 
 // Called once per object as its reading starts, with the identifier it
@@ -172,15 +191,19 @@ void ReleaseUnusedArchiveIds(const CGuidReplacer& table) {
 // keys a track keeps in its own data): the object's own place is looked for
 // a few entries on from where the last one was, so that the hints do not
 // drift behind; the places of the next few entries are then asked for, each
-// once, a few objects ahead of their use.
-void PrefetchNextArchiveId(const LORQ_GUID& id) {
+// once, a few objects ahead of their use. The entry found for the object,
+// or kNotListed.
+constexpr size_t kNotListed = ~size_t{0};
+size_t PrefetchNextArchiveId(const LORQ_GUID& id) {
     ArchiveIdHints& hints = t_idHints;
     if (!hints.bytes)
-        return;
+        return kNotListed;
     constexpr size_t kLookFor = 16, kAhead = 4;
+    size_t listed = kNotListed;
     for (size_t i = hints.next; i < hints.count && i < hints.next + kLookFor; ++i) {
         if (ArchiveIdAt(hints.bytes, i, hints.tag) == id) {
             hints.next = i;
+            listed = i;
             break;
         }
     }
@@ -189,6 +212,7 @@ void PrefetchNextArchiveId(const LORQ_GUID& id) {
     for (size_t i = std::max(hints.fetched, hints.next); i < end; ++i)
         PrefetchObjectId(ArchiveIdAt(hints.bytes, i, hints.tag));
     hints.fetched = std::max(hints.fetched, end);
+    return listed;
 }
 
 } // namespace
@@ -316,6 +340,8 @@ std::shared_ptr<CGuidReplacer> CHierarchy::ReserveArchiveGuids(CChunkReader& rea
         // Only while an archive read holds the list (see ScopedIdHints).
         hints.bytes = bytes;
         hints.count = count;
+        if (hints.made)
+            hints.made->assign(count, 0);
     }
     LockObjectMap();
     GrowObjectMap(count);
@@ -382,13 +408,14 @@ std::shared_ptr<IHierarchyObject> CHierarchy::ReadArchiveObject(CChunkReader& re
         return nullptr;
     }
     head.id.tag = m_tag;
-    PrefetchNextArchiveId(head.id);
+    const size_t listed = PrefetchNextArchiveId(head.id);
     const LORQ_GUID id = LoadedObjectId(MapRegistered(head.id, table));
     std::shared_ptr<IHierarchyObject> object = CreateLoadedObject(id, head.name, *head.cls, parent, siblings);
     if (!object) {
         reader.LeaveChunk();
         return nullptr;
     }
+    NoteArchiveObjectMade(listed, object->GetId(), table);
     object->SetMarked((head.flags & kHiddenFlag) != 0);
     object->ReadChunk(reader, table);
     // The chunk form stores targets without the hierarchy word; they belong

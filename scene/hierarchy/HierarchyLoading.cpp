@@ -95,7 +95,7 @@ void CHierarchy::ReserveId(LORQ_GUID id, CGuidReplacer& table, SLoadReservations
 LORQ_GUID CHierarchy::LoadedObjectId(const LORQ_GUID& mapped) const {
     LORQ_GUID bare = mapped;
     bare.tag = 0;
-    if (!bare.IsNull() && !Orvex::FindObjectById(mapped))
+    if (!bare.IsNull() && !HasObjectWithId(mapped))
         return mapped;
     LORQ_GUID fresh;
     do {

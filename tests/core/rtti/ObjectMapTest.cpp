@@ -53,6 +53,7 @@ TEST_F(ObjectMapTest, ReservedIdentifiersHoldNoObject) {
     EXPECT_TRUE(watch.expired());
     EXPECT_TRUE(m_map.IsRegistered(id));
     EXPECT_EQ(m_map.Find(id), nullptr);
+    EXPECT_FALSE(m_map.HasObject(id));
 
     const LORQ_GUID fresh = StringToGuid("3:0:0:0:0:0:0:0:0:0:0");
     m_map.Reserve(fresh);
@@ -168,6 +169,7 @@ TEST_F(ObjectMapTest, AgreesWithAPlainMapThroughManyChanges) {
                 auto it = model.find(k);
                 ASSERT_EQ(m_map.IsRegistered(idOf(k)), it != model.end()) << "key " << k;
                 ASSERT_EQ(m_map.Find(idOf(k)), it != model.end() ? it->second : nullptr) << "key " << k;
+                ASSERT_EQ(m_map.HasObject(idOf(k)), it != model.end() && it->second) << "key " << k;
             }
         }
     }

@@ -322,6 +322,25 @@ TEST_F(TrackTest, ABinaryFileLoadsAgainAndAgainWithItsOwnIdentifiers) {
         copy->Unload();
         EXPECT_EQ(GetObjectMap()->GetCount(), before);
     }
+    // Two copies at once: the second takes fresh identifiers for the
+    // objects the first holds, and the keys' reservations of both still go.
+    auto first = Make();
+    first->LoadBinaryStream(std::make_shared<CMemoryStreamReader>(bytes), true);
+    auto second = Make();
+    second->LoadBinaryStream(std::make_shared<CMemoryStreamReader>(bytes), true);
+    std::vector<std::shared_ptr<IHierarchyObject>> firstAll, secondAll;
+    first->CollectAllObjects(firstAll);
+    second->CollectAllObjects(secondAll);
+    ASSERT_EQ(firstAll.size(), secondAll.size());
+    for (size_t i = 0; i < firstAll.size(); ++i) {
+        EXPECT_NE(firstAll[i]->GetId(), secondAll[i]->GetId());
+        EXPECT_EQ(FindObjectById(secondAll[i]->GetId()), secondAll[i]);
+    }
+    EXPECT_EQ(GetObjectMap()->GetCount(), before + firstAll.size() + secondAll.size());
+    second->Unload();
+    EXPECT_EQ(GetObjectMap()->GetCount(), before + firstAll.size());
+    first->Unload();
+    EXPECT_EQ(GetObjectMap()->GetCount(), before);
 }
 
 } // namespace TrackTest
