@@ -91,16 +91,19 @@ std::string CPanel::ResolveName() const {
 }
 
 void CPanel::SetUpImage(const std::string& resolved) {
+    // A new drawable is already at hand as a 2D drawable: no second cast.
+    std::shared_ptr<IGfxObject2D> item;
     if (!m_image) {
-        std::shared_ptr<IGfxObject2D> item = CreateGfxImage();
+        item = CreateGfxImage();
         m_image = std::dynamic_pointer_cast<IGfxImage2D>(item);
         if (!m_image) {
             if (item)
                 RemoveGfxItem(item);
             return;
         }
+    } else {
+        item = ImageItem();
     }
-    std::shared_ptr<IGfxObject2D> item = ImageItem();
     if (item) {
         item->SetBlendMode(m_blendMode);
         item->SetColor(GetWorldColor());

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 namespace Orvex {
 
@@ -80,6 +81,35 @@ const std::string& WellFormed(const std::string& text, std::string& fixed) {
     return fixed;
 }
 
+// Whether the well-formed text holds a character after which the breaking
+// rules always break: line feed, line and form feed tabulation, carriage
+// return, next line (U+0085), line separator (U+2028) and paragraph
+// separator (U+2029). Without one, the only must-break is the text's end.
+bool HasHardBreak(const std::string& text) {
+    const size_t size = text.size();
+    for (size_t i = 0; i < size; ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte >= 0x0A && byte <= 0x0D)
+            return true;
+        if (byte == 0xC2 && i + 1 < size && static_cast<unsigned char>(text[i + 1]) == 0x85)
+            return true;
+        if (byte == 0xE2 && i + 2 < size && static_cast<unsigned char>(text[i + 1]) == 0x80) {
+            const auto last = static_cast<unsigned char>(text[i + 2]);
+            if (last == 0xA8 || last == 0xA9)
+                return true;
+        }
+    }
+    return false;
+}
+
+// The characters of the text, counted as CollectCharacters counts them.
+size_t CountCharacters(const std::string& text) {
+    size_t count = 0;
+    for (size_t i = 0; i < text.size(); ++count)
+        i += static_cast<size_t>(Utf8SequenceLength(static_cast<unsigned char>(text[i])));
+    return count;
+}
+
 void DropTrailingLineFeeds(std::vector<std::string>& lines) {
     for (std::string& line : lines) {
         if (!line.empty() && line.back() == '\n')
@@ -91,6 +121,12 @@ void DropTrailingLineFeeds(std::vector<std::string>& lines) {
 } // namespace TextLayoutFile
 
 int32_t WholePixels(float value) { return ClampToInt32(static_cast<double>(value) + 0.5); }
+
+std::string ExpandLineBreakEscapes(std::string&& text) {
+    if (text.find('\\') == std::string::npos)
+        return std::move(text);
+    return ExpandLineBreakEscapes(static_cast<const std::string&>(text));
+}
 
 std::string ExpandLineBreakEscapes(const std::string& text) {
     if (text.find('\\') == std::string::npos)
@@ -148,12 +184,28 @@ void WrapTextToLines(const std::string& source, float maxWidth, IGfxFont* font, 
     std::string fixed;
     const std::string& text = TextLayoutFile::WellFormed(source, fixed);
     TextLayoutFile::SLayoutScratch& s = TextLayoutFile::Scratch();
-    TextLayoutFile::CollectCharacters(text, s);
-    const size_t n = s.statuses.size();
+    // A text without hard breaks that fits the width whole is its one line,
+    // whatever its break opportunities: they are looked up only when some
+    // character would overflow. (The count is the one CollectCharacters
+    // makes.)
+    const bool hardBreaks = TextLayoutFile::HasHardBreak(text);
+    if (hardBreaks)
+        TextLayoutFile::CollectCharacters(text, s);
+    const size_t n = hardBreaks ? s.statuses.size() : TextLayoutFile::CountCharacters(text);
     // A font without glyphs leaves the measures untouched: they read as 0.
     s.lefts.assign(n, 0.0f);
     s.advances.assign(n, 0.0f);
     font->GetCharAdvances(text.c_str(), static_cast<uint32_t>(n), s.lefts.data(), s.advances.data());
+    if (!hardBreaks) {
+        bool fits = true;
+        for (size_t i = 1; i < n && fits; ++i)
+            fits = !(maxWidth < s.lefts[i] + s.advances[i] - s.lefts[0]);
+        if (fits) {
+            lines.push_back(text);
+            return;
+        }
+        TextLayoutFile::CollectCharacters(text, s);
+    }
 
     size_t lineStart = 0;
     size_t lastBreak = 0;

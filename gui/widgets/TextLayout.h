@@ -34,6 +34,8 @@ int32_t WholePixels(float value);
 
 // The text with every backslash followed by "n" replaced by a line feed.
 std::string ExpandLineBreakEscapes(const std::string& text);
+// The same, taking the text over when it holds no backslash.
+std::string ExpandLineBreakEscapes(std::string&& text);
 
 // One status per byte of the text (the status of a character sits at its
 // last byte), for the language code given. Each ill-formed UTF-8 part counts

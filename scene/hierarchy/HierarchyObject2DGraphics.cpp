@@ -17,9 +17,11 @@ namespace Orvex {
 namespace HierarchyObject2DGraphicsFile {
 namespace {
 
-std::shared_ptr<IGfxRenderer> Renderer() {
+// The root's renderer, read in place: the root holds it for the call, so
+// no handle of its own is taken per drawable.
+IGfxRenderer* Renderer() {
     CLorq* root = GetEngineRoot();
-    return root ? root->GetGfxRenderer() : nullptr;
+    return root ? root->Services().gfxRenderer.get() : nullptr;
 }
 
 bool IsTearingDown(const std::shared_ptr<IHierarchy>& hierarchy) {
@@ -33,7 +35,7 @@ bool IsTearingDown(const std::shared_ptr<IHierarchy>& hierarchy) {
 
 template <class Make>
 std::shared_ptr<IGfxObject2D> CHierarchyObject2D::AddGfxItem(Make make, bool attachWhenActive) {
-    std::shared_ptr<IGfxRenderer> renderer = HierarchyObject2DGraphicsFile::Renderer();
+    IGfxRenderer* renderer = HierarchyObject2DGraphicsFile::Renderer();
     if (!renderer)
         return nullptr;
     std::shared_ptr<IGfxObject2D> item = make(*renderer);
@@ -177,7 +179,7 @@ void CHierarchyObject2D::SetDrawOrder(uint32_t order) {
 }
 
 void CHierarchyObject2D::RestampDrawOrder(bool flag) {
-    std::shared_ptr<IGfxRenderer> renderer = HierarchyObject2DGraphicsFile::Renderer();
+    IGfxRenderer* renderer = HierarchyObject2DGraphicsFile::Renderer();
     if (!renderer)
         return;
     for (const auto& item : m_gfxItems)
@@ -218,7 +220,7 @@ void CHierarchyObject2D::Update(float timeStep) {
 }
 
 void CHierarchyObject2D::RefreshGraphics() {
-    if (std::shared_ptr<IGfxRenderer> renderer = HierarchyObject2DGraphicsFile::Renderer()) {
+    if (IGfxRenderer* renderer = HierarchyObject2DGraphicsFile::Renderer()) {
         const uint32_t order = renderer->NextDrawOrder();
         if (order != m_drawOrder)
             m_drawOrder = order;

@@ -31,6 +31,15 @@ TEST_F(TextLayout, WrapsAtTheLastOpportunityThatFits)
         {"no text, no lines", "", "A", {}},
         {"the break character counts in its line", "one two three", "one two", {"one ", "two ", "three"}},
         {"several wraps", "one two three", "one two ", {"one two ", "three"}},
+        // Every character after which a break is a must, in a text that
+        // would fit whole.
+        {"a line tabulation ends a line", "A\vB", "A long line of text", {"A\v", "B"}},
+        {"a form feed ends a line", "A\fB", "A long line of text", {"A\f", "B"}},
+        {"a lone carriage return ends a line", "A\rB", "A long line of text", {"A\r", "B"}},
+        {"next line ends a line", "A\xC2\x85" "B", "A long line of text", {"A\xC2\x85", "B"}},
+        {"a line separator ends a line", "A\xE2\x80\xA8" "B", "A long line of text", {"A\xE2\x80\xA8", "B"}},
+        {"a paragraph separator ends a line", "A\xE2\x80\xA9" "B", "A long line of text", {"A\xE2\x80\xA9", "B"}},
+        {"a text that fits is one line", "one two three", "one two three", {"one two three"}},
     };
     for (const SWrapCase& c : cases) {
         Lines lines{"stale"};
