@@ -41,6 +41,31 @@ void EnsureLineBreakTables() {
     (void)ready;
 }
 
+// The line breaker has no rules for regional indicators (U+1F1E6 to
+// U+1F1FF, the halves of flags) and stops the program on one next to
+// another character. The breaker reads such text with each of them as
+// U+10000, a letter of the same UTF-8 length: the statuses keep their
+// bytes, a flag's two halves stay together and breaks around a flag
+// follow a word's. Returns the text itself when it holds none, else the
+// copy made in letters.
+const std::string& RegionalIndicatorsAsLetters(const std::string& text, std::string& letters) {
+    letters.clear();
+    const size_t size = text.size();
+    for (size_t i = 0; i + 3 < size; ++i) {
+        if (static_cast<unsigned char>(text[i]) != 0xF0 || static_cast<unsigned char>(text[i + 1]) != 0x9F ||
+            static_cast<unsigned char>(text[i + 2]) != 0x87)
+            continue;
+        const auto last = static_cast<unsigned char>(text[i + 3]);
+        if (last < 0xA6 || last > 0xBF)
+            continue;
+        if (letters.empty())
+            letters = text;
+        letters.replace(i, 4, "\xF0\x90\x80\x80");
+        i += 3;
+    }
+    return letters.empty() ? text : letters;
+}
+
 // Character starts and per-character statuses of the text. The last
 // character always ends with a must-break (the end of the text), also when
 // the text ends inside a sequence libunibreak does not count.
@@ -151,13 +176,20 @@ void ComputeLineBreaks(const std::string& text, const std::string& language, std
     TextLayoutFile::EnsureLineBreakTables();
     const char* lang = language.empty() ? nullptr : language.c_str();
     if (IsValidUtf8(text.data(), text.size())) {
-        set_linebreaks_utf8(reinterpret_cast<const utf8_t*>(text.data()), text.size(), lang, statuses.data());
+        std::string letters;
+        const std::string& breakable = TextLayoutFile::RegionalIndicatorsAsLetters(text, letters);
+        set_linebreaks_utf8(reinterpret_cast<const utf8_t*>(breakable.data()), breakable.size(), lang,
+                            statuses.data());
         return;
     }
     // The breaker reads well-formed text only: each ill-formed part is
     // broken as one U+FFFD, whose status goes to the part's last byte.
     std::string fixed = text;
     ReplaceInvalidUtf8(fixed);
+    std::string letters;
+    TextLayoutFile::RegionalIndicatorsAsLetters(fixed, letters);
+    if (!letters.empty())
+        fixed.swap(letters);
     std::vector<char> fixedStatuses(fixed.size(), LINEBREAK_STATUS_NONE);
     set_linebreaks_utf8(reinterpret_cast<const utf8_t*>(fixed.data()), fixed.size(), lang, fixedStatuses.data());
     for (size_t at = 0, fixedAt = 0; at < text.size();) {

@@ -190,6 +190,48 @@ TEST_F(TextLayout, IllFormedTextIsLaidOutWithReplacementCharacters)
     }
 }
 
+// Flags are pairs of regional indicators, which the line breaker cannot
+// class: texts holding them, also beside letters, single or ill-formed
+// parts, lay out whole in every language, and a flag's two halves never
+// land on different lines.
+TEST_F(TextLayout, FlagsLayOutAndStayWhole)
+{
+    const std::string fr = "\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7";
+    const std::string de = "\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA";
+    const std::string lone = "\xF0\x9F\x87\xA6";
+    const std::string texts[] = {
+        fr, "Go " + fr + " " + de + " now", "a" + lone + "b", lone + ",", fr + de + "x",
+        "bad \xE3\x81 " + fr, "line\n" + de,
+    };
+    for (const char* language : {"en", "ja"}) {
+        SetLanguage(language);
+        for (const std::string& text : texts) {
+            SCOPED_TRACE(std::string(language) + ": " + text);
+            std::vector<char> statuses;
+            ComputeLineBreaks(text, language, statuses);
+            ASSERT_EQ(statuses.size(), text.size());
+            EXPECT_EQ(statuses.back(), LINEBREAK_STATUS_MUST);
+            for (float width : {0.0f, 5.0f, 1000.0f}) {
+                Lines lines;
+                WrapTextToLines(text, width, font.get(), lines);
+                std::string joined;
+                for (const std::string& line : lines)
+                    joined += line;
+                std::string expected = text;
+                expected.erase(std::remove(expected.begin(), expected.end(), '\n'), expected.end());
+                if (text.find("\xE3\x81 ") != std::string::npos)
+                    expected.replace(expected.find("\xE3\x81 "), 3, "\xEF\xBF\xBD ");
+                EXPECT_EQ(joined, expected) << width;
+            }
+        }
+    }
+    // At no width does a line end between the halves of a flag.
+    Lines lines;
+    WrapTextToLines(fr + de, 0.0f, font.get(), lines);
+    for (const std::string& line : lines)
+        EXPECT_EQ(line.size() % 8, 0u) << line;
+}
+
 // Captions that are not UTF-8, from a document, a binary form, a dictionary
 // and code, load and lay out as U+FFFD.
 TEST_F(TextLayout, LabelsShowIllFormedCaptionsAsReplacementCharacters)
