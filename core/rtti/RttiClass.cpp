@@ -61,7 +61,11 @@ bool CRttiClass::IsSameType(const CTypeInfo* type) const {
     return cls && cls->IsSameType(type);
 }
 
-bool CRttiClass::IsKindOfClass(const CClassTypeInfo* cls) const { return IsKindOf(cls); }
+bool CRttiClass::IsKindOfClass(const CClassTypeInfo* cls) const {
+    // Class descriptors keep the base test of IsKindOf.
+    const auto& mine = GetTypeInfo();
+    return mine && mine->IsInTreeOf(cls);
+}
 
 bool CRttiClass::IsKindOfObject(const std::shared_ptr<IHierarchyObject>& other) const { return false; }
 

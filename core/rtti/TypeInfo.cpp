@@ -116,11 +116,7 @@ std::shared_ptr<CTypeInfo> CTypeInfo::CreateBasicTypeInfo(const char* name, uint
     return descriptor;
 }
 
-bool CTypeInfo::IsKindOf(const CTypeInfo* base) const {
-    if (!base || m_treeIndex < 0 || base->m_treeIndex < 0)
-        return false;
-    return m_treeIndex >= base->m_treeIndex - base->m_descendantCount && m_treeIndex <= base->m_treeIndex;
-}
+bool CTypeInfo::IsKindOf(const CTypeInfo* base) const { return IsInTreeOf(base); }
 
 int CTypeInfo::GetDistance(const CTypeInfo* base) const {
     if (!IsKindOf(base))

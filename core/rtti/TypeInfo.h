@@ -78,6 +78,12 @@ public:
     // [base index - base descendants, base index]; a class is a kind of
     // itself. Unregistered descriptors are a kind of nothing.
     virtual bool IsKindOf(const CTypeInfo* base) const;
+    // The test IsKindOf makes, called directly (reflected objects' casts
+    // run it for every object a load makes, several times).
+    bool IsInTreeOf(const CTypeInfo* base) const {
+        return base && m_treeIndex >= 0 && base->m_treeIndex >= 0 &&
+               m_treeIndex >= base->m_treeIndex - base->m_descendantCount && m_treeIndex <= base->m_treeIndex;
+    }
     virtual bool IsSameType(const CTypeInfo* other) const { return other == this; }
     // Derivation steps from base (0 for itself), -1 when not a kind of it.
     virtual int GetDistance(const CTypeInfo* base) const;
