@@ -10,9 +10,10 @@
 #include <thread>
 #include <vector>
 
+namespace DecodeBlockPoolTest {
+
 using namespace Orvex;
 
-namespace {
 
 // Starts from an empty pool with one decoder alive (the pool lives only
 // while a decoder does).
@@ -41,8 +42,6 @@ protected:
 
     std::unique_ptr<cWaveDecoder> m_decoder;
 };
-
-} // namespace
 
 TEST_F(DecodeBlockPool, FreedBlocksServeLaterRequestsTheyCanHold)
 {
@@ -147,3 +146,5 @@ TEST(PcmFormat, StoredFieldByFieldLittleEndianInTheDeviceOrder)
     EXPECT_EQ(base.extraSize, 7) << "the base form has no extra size";
     EXPECT_EQ(base.samplesPerSec, 44100u);
 }
+
+} // namespace DecodeBlockPoolTest

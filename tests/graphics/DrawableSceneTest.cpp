@@ -134,8 +134,9 @@ TEST(Drawable, RegistryWalkAfterRemovalsAndDuringDestruction)
     std::map<const CGfxObject*, int> seen;
     CGfxObject::ForEachDrawable([&](CGfxObject& d) { ++seen[&d]; });
     for (const auto& drawable : drawables) {
-        if (drawable)
+        if (drawable) {
             EXPECT_EQ(seen[drawable.get()], 1);
+        }
     }
 
     // Whichever of the two is reached first destroys the other.

@@ -356,8 +356,9 @@ TEST_F(HintSystemTest, AGameSavedDuringARechargeLoadsWithTheButtonFree)
         EXPECT_FALSE(Blocked());
         EXPECT_FALSE(m_hints->IsRecharging());
         EXPECT_FALSE(m_scenario->IsPlaying());
-        if (withScenario)
+        if (withScenario) {
             EXPECT_FLOAT_EQ(m_bar->GetWidth(), 100.0f) << "the scenario stands at its end";
+        }
     }
 }
 

@@ -179,8 +179,9 @@ TEST_F(ItemFlightTest, LegPlanning) {
         EXPECT_FLOAT_EQ(flight->GetBottomLimit(), c.bottom);
         EXPECT_FLOAT_EQ(flight->GetRightLimit(), 1024.0f) << "no project: the logical width 1024";
         const float length = std::hypot(c.target.x - c.start.x, c.target.y - c.start.y);
-        if (c.bulgePerLength > 0.0f)
+        if (c.bulgePerLength > 0.0f) {
             EXPECT_NEAR(flight->GetBulge(), c.bulgePerLength * length, 1e-3f);
+        }
     }
 }
 
@@ -352,8 +353,9 @@ TEST_F(ItemFlightTest, ACollectedItemRestsAtThePausePointAndLandsAtIconScale) {
     float restedFor = 0.0f;
     for (int i = 0; i < 200 && watcher->landings == 0; ++i) {
         if (flight->IsPausing()) {
-            if (!rested)
+            if (!rested) {
                 EXPECT_EQ(flight->GetWorldPosition(), (vec2{600.0f, 300.0f}));
+            }
             rested = true;
             restedFor += 0.05f;
         }

@@ -813,8 +813,9 @@ TEST_F(ItemTest, LoadingMendsTheGroupCountAndFindsTheItemObject) {
         EXPECT_EQ(torch->FindProperty("Group Icon Count", "")->GetIntValue(), 1);
         EXPECT_EQ(torch->GetOwner(), reloadedObject);
         EXPECT_EQ(torch->GetItemObject(), reloadedObject);
-        if (std::string(objectClass) == "CItemObject")
+        if (std::string(objectClass) == "CItemObject") {
             EXPECT_EQ(CItem::FindItemObjectOf(*torch), reloadedObject) << "the unloaded one has left the list";
+        }
 
         auto reloadedKept = std::dynamic_pointer_cast<CItem>(loaded->GetRoot()->FindChild("Kept"));
         ASSERT_TRUE(reloadedKept);

@@ -357,8 +357,9 @@ protected:
         }
         auto game = SceneCast<TGame>(m_project->GetCurrentHierarchy()->FindObject("Scene.Game"));
         EXPECT_NE(game, nullptr) << hierarchy;
-        if (game)
+        if (game) {
             EXPECT_TRUE(game->IsActive()) << hierarchy;
+        }
         return game;
     }
     // The grid puzzle skipped through the HUD: it finishes with every piece

@@ -865,8 +865,9 @@ TEST_F(ProfileTest, SettingADamagedProfileAsideKeepsItsFilesWhereverTheProgramSt
         std::vector<std::string> saves;
         EXPECT_TRUE(holdsB(saves));
         EXPECT_EQ(saves.size(), 2u);
-        if (code == 0)
+        if (code == 0) {
             EXPECT_EQ(saves, (std::vector<std::string>{"Save_03.lrq.corrupted1", "Save_03_bak.lrq.corrupted1"}));
+        }
         std::shared_ptr<CProfileManager> after = Reload();
         std::vector<std::string> names = Names(*after);
         std::erase(names, "B");

@@ -419,8 +419,9 @@ TEST_F(ProfileDialogsTest, DamagedPlayersAreNamedByPositionAndTheirFilesAreSetAs
     // Nothing the damaged players had was deleted; the next start lists
     // only the good players.
     for (const std::string& name : before)
-        if (name.find("Profile_") != 0 && name.find("GlobalProfile") != 0)
+        if (name.find("Profile_") != 0 && name.find("GlobalProfile") != 0) {
             EXPECT_TRUE(after.count(name) || after.count(name + ".corrupted1")) << name;
+        }
     {
         auto reread = std::make_shared<CProfileManager>();
         reread->SetProject(m_project);

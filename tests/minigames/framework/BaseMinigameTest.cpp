@@ -190,8 +190,9 @@ TEST_F(BaseMinigameTest, TrySkipRefusesWithAHeldItemACustomCursorOrAHudElsewhere
         TakeJournal();
         game->TrySkip();
         EXPECT_EQ(game->IsFinished(), c.skips);
-        if (!c.skips)
+        if (!c.skips) {
             EXPECT_EQ(TakeJournal(), Strings{});
+        }
         unblock();
         game->Finish();
     }

@@ -188,8 +188,9 @@ TEST_F(MinigameObjectTest, APieceOnAMovedBoardFollowsThePointerAndDropsOnWhatLie
         m_input->Reset();
         DragAlong({vec2{310, 160}, vec2{330, 160}, vec2{420, 170}, vec2{520, 170}});
         EXPECT_EQ(m_piece->GetPosition(), (vec2{310, 110})) << gesture;
-        if (std::string(gesture) == "Allow Drag")
+        if (std::string(gesture) == "Allow Drag") {
             EXPECT_EQ(m_piece->GetDropTarget(), m_other) << "the piece under the drop point";
+        }
     }
 }
 
@@ -285,8 +286,9 @@ TEST_F(MinigameObjectTest, TheGlowIsMadeOnceHiddenWhenOffSizedWithThePieceAndDra
     m_piece->SetHighlight(true);
     EXPECT_EQ(m_piece->GetGlimmer().GetOverlay(), glow) << "a second switch-on makes no second glow";
     for (const auto& item : m_piece->GetGfxItems())
-        if (item != glow)
+        if (item != glow) {
             EXPECT_LT(item->GetOrder(), glow->GetOrder()) << "drawn after the piece's image";
+        }
     m_piece->SetWidth(80);
     m_piece->SetHeight(40);
     EXPECT_EQ(image->size, (vec2{80, 40})) << "the size follows the piece";

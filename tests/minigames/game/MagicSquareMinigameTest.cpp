@@ -258,8 +258,9 @@ TEST_F(MagicSquareTest, ReleasesFlyHomeSwapOrHandTheDisplacedTileOver) {
         EXPECT_EQ(Heard(), c.landed);
         EXPECT_EQ(State(), c.state);
         for (size_t i = 0; i < m_game->m_positions.size(); ++i)
-            if (auto tile = m_game->m_positions[i].lock(); tile && !tile->IsHeld() && tile->GetName() != "N4")
+            if (auto tile = m_game->m_positions[i].lock(); tile && !tile->IsHeld() && tile->GetName() != "N4") {
                 EXPECT_EQ(tile->GetPosition(), m_game->GetCellCenter(static_cast<uint32_t>(i))) << tile->GetName();
+            }
         EXPECT_FALSE(m_game->IsFinished());
     }
     // The tile handed over follows the pointer; put down on its new cell it
@@ -343,16 +344,18 @@ TEST_F(MagicSquareTest, EnteringShufflesUntilALineIsWrongAndASkipLaysOutTheSolut
     EXPECT_NE(Positions(), solved);
     StartGame();
     for (size_t i = 0; i < 9; ++i)
-        if (auto tile = m_game->m_positions[i].lock())
+        if (auto tile = m_game->m_positions[i].lock()) {
             EXPECT_EQ(tile->GetPosition(), m_game->GetCellCenter(static_cast<uint32_t>(i))) << "moved at once";
+        }
     m_game->Skip();
     EXPECT_TRUE(m_game->IsFinished());
     EXPECT_EQ(Positions(), solved);
     EXPECT_EQ(State(), "2,7,6,9,5,1,4,3,8");
     EXPECT_FALSE(AnyFlying());
     for (size_t i = 0; i < 9; ++i)
-        if (auto tile = m_game->m_positions[i].lock())
+        if (auto tile = m_game->m_positions[i].lock()) {
             EXPECT_EQ(tile->GetPosition(), m_game->GetCellCenter(static_cast<uint32_t>(i)));
+        }
 
     // Every arrangement of equal tiles is correct: the entry gives up.
     Board("x,x,x,x,x,x,x,x,x", 3, {5, 5, 5, 5, 5, 5, 5, 5, 5});
@@ -390,8 +393,9 @@ TEST_F(MagicSquareTest, AReloadedGameKeepsItsArrangementAndRunsEveryLineActionOn
     for (uint32_t k = 0; k < 8; ++k)
         EXPECT_EQ(ran[k], (m_game->GetLineStates()[k] ? "OnTrigger_C" : "OnTrigger_B") + std::to_string(k));
     for (size_t i = 0; i < 9; ++i)
-        if (auto tile = m_game->m_positions[i].lock())
+        if (auto tile = m_game->m_positions[i].lock()) {
             EXPECT_EQ(tile->GetPosition(), m_game->GetCellCenter(static_cast<uint32_t>(i)));
+        }
     m_game->OnEnter();
     EXPECT_EQ(Positions(), positions) << "not shuffled again";
 }
