@@ -52,8 +52,10 @@ const std::string& CRttiClass::GetClassName() const {
 }
 
 bool CRttiClass::IsKindOf(const CTypeInfo* type) const {
+    // Class descriptors keep the base test of CTypeInfo::IsKindOf: it is
+    // made in place, without a virtual call (every reflected cast runs it).
     const auto& cls = GetTypeInfo();
-    return cls && cls->IsKindOf(type);
+    return cls && cls->IsInTreeOf(type);
 }
 
 bool CRttiClass::IsSameType(const CTypeInfo* type) const {
@@ -61,11 +63,7 @@ bool CRttiClass::IsSameType(const CTypeInfo* type) const {
     return cls && cls->IsSameType(type);
 }
 
-bool CRttiClass::IsKindOfClass(const CClassTypeInfo* cls) const {
-    // Class descriptors keep the base test of IsKindOf.
-    const auto& mine = GetTypeInfo();
-    return mine && mine->IsInTreeOf(cls);
-}
+bool CRttiClass::IsKindOfClass(const CClassTypeInfo* cls) const { return IsKindOf(cls); }
 
 bool CRttiClass::IsKindOfObject(const std::shared_ptr<IHierarchyObject>& other) const { return false; }
 

@@ -1,6 +1,7 @@
 #include "gui/widgets/TextLayout.h"
 
 #include "core/engine/ILorq.h"
+#include "core/engine/TextRoutines.h"
 #include "core/rtti/NumberText.h"
 #include "core/rtti/StringUtils.h"
 #include "graphics/resources/GfxFont.h"
@@ -127,14 +128,6 @@ bool HasHardBreak(const std::string& text) {
     return false;
 }
 
-// The characters of the text, counted as CollectCharacters counts them.
-size_t CountCharacters(const std::string& text) {
-    size_t count = 0;
-    for (size_t i = 0; i < text.size(); ++count)
-        i += static_cast<size_t>(Utf8SequenceLength(static_cast<unsigned char>(text[i])));
-    return count;
-}
-
 void DropTrailingLineFeeds(std::vector<std::string>& lines) {
     for (std::string& line : lines) {
         if (!line.empty() && line.back() == '\n')
@@ -223,7 +216,7 @@ void WrapTextToLines(const std::string& source, float maxWidth, IGfxFont* font, 
     const bool hardBreaks = TextLayoutFile::HasHardBreak(text);
     if (hardBreaks)
         TextLayoutFile::CollectCharacters(text, s);
-    const size_t n = hardBreaks ? s.statuses.size() : TextLayoutFile::CountCharacters(text);
+    const size_t n = hardBreaks ? s.statuses.size() : Utf8Length(text);
     // A font without glyphs leaves the measures untouched: they read as 0.
     s.lefts.assign(n, 0.0f);
     s.advances.assign(n, 0.0f);
