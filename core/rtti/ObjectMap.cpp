@@ -188,17 +188,22 @@ void CObjectMap::Prefetch(const LORQ_GUID& id) const {
     }
 }
 
+CObjectMap::Slot* CObjectMap::EntryFor(const LORQ_GUID& id, bool& found) {
+    MakeRoomForOne();
+    Slot* slot = SlotFor(id, found);
+    if (!found) {
+        slot->id = id;
+        slot->used = 1;
+        ++m_count;
+    }
+    return slot;
+}
+
 bool CObjectMap::TryReserve(const LORQ_GUID& id) {
     ScopedLock lock(m_lock);
-    MakeRoomForOne();
     bool found = false;
-    Slot* slot = SlotFor(id, found);
-    if (found)
-        return false;
-    slot->id = id;
-    slot->used = 1;
-    ++m_count;
-    return true;
+    EntryFor(id, found);
+    return !found;
 }
 
 void CObjectMap::Reserve(const LORQ_GUID& id) {
@@ -206,15 +211,8 @@ void CObjectMap::Reserve(const LORQ_GUID& id) {
     // consistent again.
     std::shared_ptr<IHierarchyObject> previous;
     ScopedLock lock(m_lock);
-    MakeRoomForOne();
     bool found = false;
-    Slot* slot = SlotFor(id, found);
-    if (!found) {
-        slot->id = id;
-        slot->used = 1;
-        ++m_count;
-        return;
-    }
+    Slot* slot = EntryFor(id, found);
     previous = std::move(slot->object);
     slot->object.reset();
 }
@@ -224,18 +222,22 @@ void CObjectMap::Set(const std::shared_ptr<IHierarchyObject>& object) {
         return;
     std::shared_ptr<IHierarchyObject> previous;
     ScopedLock lock(m_lock);
-    MakeRoomForOne();
-    const LORQ_GUID id = object->GetId();
     bool found = false;
-    Slot* slot = SlotFor(id, found);
-    if (!found) {
-        slot->id = id;
-        slot->used = 1;
-        ++m_count;
-    } else {
-        previous = std::move(slot->object);
-    }
+    Slot* slot = EntryFor(object->GetId(), found);
+    previous = std::move(slot->object);
     slot->object = object;
+}
+
+bool CObjectMap::SetIfFree(const std::shared_ptr<IHierarchyObject>& object) {
+    if (!object)
+        return true;
+    ScopedLock lock(m_lock);
+    bool found = false;
+    Slot* slot = EntryFor(object->GetId(), found);
+    if (found && slot->object)
+        return false;
+    slot->object = object;
+    return true;
 }
 
 void CObjectMap::Remove(const IHierarchyObject* object) {
@@ -353,6 +355,11 @@ bool ReleaseObjectIdReservation(const LORQ_GUID& id) {
 void SetObjectEntry(const std::shared_ptr<IHierarchyObject>& object) {
     if (CObjectMap* map = GetObjectMap())
         map->Set(object);
+}
+
+bool SetObjectEntryIfFree(const std::shared_ptr<IHierarchyObject>& object) {
+    CObjectMap* map = GetObjectMap();
+    return !map || map->SetIfFree(object);
 }
 
 void RemoveObjectEntry(const std::shared_ptr<IHierarchyObject>& object) {

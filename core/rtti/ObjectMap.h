@@ -57,6 +57,11 @@ public:
     bool TryReserve(const LORQ_GUID& id);
     // Registers the object under its identifier, replacing the entry.
     void Set(const std::shared_ptr<IHierarchyObject>& object);
+    // Registers the object under its identifier unless another object is
+    // registered there (an entry that is absent or reserved takes it): Set
+    // after a HasObject test that found none, in one look-up. False, and the
+    // map unchanged, when an object holds the identifier.
+    bool SetIfFree(const std::shared_ptr<IHierarchyObject>& object);
     // Removes the object's entry, only when the entry holds that very
     // object (another object now registered under the key stays).
     void Remove(const IHierarchyObject* object);
@@ -88,6 +93,8 @@ private:
     Slot* FindSlot(const LORQ_GUID& id) const;
     // The slot holding id, or a free one for it (the table has room).
     Slot* SlotFor(const LORQ_GUID& id, bool& found);
+    // The slot holding id, added empty when there was none (found tells).
+    Slot* EntryFor(const LORQ_GUID& id, bool& found);
     // Makes room for one more entry.
     void MakeRoomForOne() { if ((m_count + 1) * 8 > m_capacity * 5) Rehash(m_count + 1); }
     void Rehash(size_t entries);
@@ -122,6 +129,8 @@ void GrowObjectMap(size_t count);
 // Removes id's entry when it holds no object (CObjectMap::ReleaseReservation).
 bool ReleaseObjectIdReservation(const LORQ_GUID& id);
 void SetObjectEntry(const std::shared_ptr<IHierarchyObject>& object);
+// CObjectMap::SetIfFree; true when there is no map.
+bool SetObjectEntryIfFree(const std::shared_ptr<IHierarchyObject>& object);
 void RemoveObjectEntry(const std::shared_ptr<IHierarchyObject>& object);
 void LockObjectMap();
 void UnlockObjectMap();

@@ -309,14 +309,18 @@ private:
     // map's place for id (PrefetchObjectId) a step ahead. Null when the
     // class makes no scene object; otherwise the object is a
     // CHierarchyObject.
+    // With checkId, id is a loaded one not yet tested against the object
+    // map: registering the object tests it, and an identifier another
+    // object holds is replaced by a fresh one first, as LoadedObjectId
+    // would have given.
     std::shared_ptr<IHierarchyObject> CreateLoadedObject(const LORQ_GUID& id, const std::string& name,
                                                          const std::shared_ptr<CClassTypeInfo>& cls,
                                                          const std::shared_ptr<IHierarchyObject>& parent,
-                                                         SSiblingNames* siblings);
+                                                         SSiblingNames* siblings, bool checkId = false);
     // What both share, once the lock is held and the class known.
     std::shared_ptr<IHierarchyObject> MakeObject(const LORQ_GUID& id, const std::string& name, CClassTypeInfo& cls,
                                                  const std::shared_ptr<IHierarchyObject>& parent, bool loaded,
-                                                 SSiblingNames* siblings);
+                                                 SSiblingNames* siblings, bool checkId = false);
     static bool IsChildNameTaken(const std::shared_ptr<IHierarchyObject>& parent, const std::string& name,
                                  SSiblingNames* siblings);
     static std::string MakeUniqueChildName(const std::shared_ptr<IHierarchyObject>& parent, const std::string& name,
@@ -353,6 +357,8 @@ private:
     // of its own and leaves with it.
     LORQ_GUID LoadedObjectId(const LORQ_GUID& mapped) const;
     LORQ_GUID NewObjectIdWithTag() const;
+    // A fresh identifier with the tag, reserved in the object map.
+    LORQ_GUID NewReservedObjectId() const;
     void StampTriggerTargets(const std::shared_ptr<IHierarchyObject>& object);
     void DestroyObject(const std::shared_ptr<IHierarchyObject>& object, bool removeId);
     void DetachFromParent(const std::shared_ptr<IHierarchyObject>& parent,

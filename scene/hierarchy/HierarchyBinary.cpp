@@ -409,8 +409,14 @@ std::shared_ptr<IHierarchyObject> CHierarchy::ReadArchiveObject(CChunkReader& re
     }
     head.id.tag = m_tag;
     const size_t listed = PrefetchNextArchiveId(head.id);
-    const LORQ_GUID id = LoadedObjectId(MapRegistered(head.id, table));
-    std::shared_ptr<IHierarchyObject> object = CreateLoadedObject(id, head.name, *head.cls, parent, siblings);
+    // A null identifier gets a fresh one at once; any other is tested as the
+    // object is registered (one look-up in the object map for both).
+    const LORQ_GUID mapped = MapRegistered(head.id, table);
+    LORQ_GUID bare = mapped;
+    bare.tag = 0;
+    const bool checkId = !bare.IsNull();
+    std::shared_ptr<IHierarchyObject> object = CreateLoadedObject(checkId ? mapped : LoadedObjectId(mapped), head.name,
+                                                                  *head.cls, parent, siblings, checkId);
     if (!object) {
         reader.LeaveChunk();
         return nullptr;

@@ -85,11 +85,15 @@ void CHierarchy::ReserveId(LORQ_GUID id, CGuidReplacer& table, SLoadReservations
     if (reserved.set.count(id) != 0 || table.Map(id) != id)
         return;
     // Elsewhere: a fresh identifier that is not, reserved in the same step.
+    table.Add(id, NewReservedObjectId());
+}
+
+LORQ_GUID CHierarchy::NewReservedObjectId() const {
     LORQ_GUID fresh;
     do {
         fresh = NewObjectIdWithTag();
-    } while (!TryReserveObjectId(fresh));
-    table.Add(id, fresh);
+    } while (GetObjectMap() && !TryReserveObjectId(fresh));
+    return fresh;
 }
 
 LORQ_GUID CHierarchy::LoadedObjectId(const LORQ_GUID& mapped) const {
@@ -97,11 +101,7 @@ LORQ_GUID CHierarchy::LoadedObjectId(const LORQ_GUID& mapped) const {
     bare.tag = 0;
     if (!bare.IsNull() && !HasObjectWithId(mapped))
         return mapped;
-    LORQ_GUID fresh;
-    do {
-        fresh = NewObjectIdWithTag();
-    } while (GetObjectMap() && !TryReserveObjectId(fresh));
-    return fresh;
+    return NewReservedObjectId();
 }
 
 // --- creation ------------------------------------------------------------------------------------
@@ -424,14 +424,14 @@ std::shared_ptr<IHierarchyObject> CHierarchy::CreateObjectAmong(const LORQ_GUID&
 std::shared_ptr<IHierarchyObject> CHierarchy::CreateLoadedObject(const LORQ_GUID& id, const std::string& name,
                                                                  const std::shared_ptr<CClassTypeInfo>& cls,
                                                                  const std::shared_ptr<IHierarchyObject>& parent,
-                                                                 SSiblingNames* siblings) {
-    return cls ? MakeObject(id, name, *cls, parent, true, siblings) : nullptr;
+                                                                 SSiblingNames* siblings, bool checkId) {
+    return cls ? MakeObject(id, name, *cls, parent, true, siblings, checkId) : nullptr;
 }
 
 std::shared_ptr<IHierarchyObject> CHierarchy::MakeObject(const LORQ_GUID& id, const std::string& name,
                                                          CClassTypeInfo& cls,
                                                          const std::shared_ptr<IHierarchyObject>& parent, bool loaded,
-                                                         SSiblingNames* siblings) {
+                                                         SSiblingNames* siblings, bool checkId) {
     const std::string* finalName = &name;
     std::string uniqueName;
     if (parent && IsChildNameTaken(parent, name, siblings)) {
@@ -450,7 +450,14 @@ std::shared_ptr<IHierarchyObject> CHierarchy::MakeObject(const LORQ_GUID& id, co
         parentScene = siblings && siblings->Parent() == parent.get() ? siblings->ParentScene()
                                                                      : RttiPointerCast<CHierarchyObject>(parent.get());
     }
-    SetObjectEntry(object);
+    if (!checkId) {
+        SetObjectEntry(object);
+    } else if (!SetObjectEntryIfFree(object)) {
+        // Another object holds the identifier (nothing has seen the new
+        // object's yet).
+        scene->SetId(NewReservedObjectId());
+        SetObjectEntry(object);
+    }
     scene->AttachToHierarchy(m_self);
     scene->OnCreatedInHierarchy(loaded);
     if (m_active) {

@@ -180,6 +180,58 @@ TEST_F(ObjectMapTest, AgreesWithAPlainMapThroughManyChanges) {
     }
 }
 
+TEST_F(ObjectMapTest, SetIfFreeRegistersUnlessAnObjectHoldsTheIdentifier) {
+    // Absent, reserved and released entries take the object; one holding
+    // another object keeps it and the map stays as it was.
+    auto absent = Make("1:0:0:0:0:0:0:0:0:0:1");
+    EXPECT_TRUE(m_map.SetIfFree(absent));
+    EXPECT_EQ(m_map.Find(absent->GetId()), absent);
+
+    auto reserved = Make("1:0:0:0:0:0:0:0:0:0:2");
+    ASSERT_TRUE(m_map.TryReserve(reserved->GetId()));
+    const uint64_t removals = m_map.GetRemovalCount();
+    EXPECT_TRUE(m_map.SetIfFree(reserved));
+    EXPECT_EQ(m_map.Find(reserved->GetId()), reserved);
+    EXPECT_EQ(m_map.GetCount(), 2u);
+
+    auto second = Make("1:0:0:0:0:0:0:0:0:0:2");
+    std::weak_ptr<CRttiClass> watch = second;
+    EXPECT_FALSE(m_map.SetIfFree(second));
+    EXPECT_EQ(m_map.Find(reserved->GetId()), reserved);
+    EXPECT_EQ(m_map.GetCount(), 2u);
+    EXPECT_EQ(m_map.GetRemovalCount(), removals);
+    second.reset();
+    EXPECT_TRUE(watch.expired()) << "the map kept no handle of the refused object";
+
+    // The same identifier with another tag is another key.
+    auto tagged = Make("1:0:0:0:0:0:0:0:0:0:2", 5);
+    EXPECT_TRUE(m_map.SetIfFree(tagged));
+    EXPECT_EQ(m_map.GetCount(), 3u);
+
+    // After the holder left, the identifier is free again.
+    m_map.Remove(reserved.get());
+    auto after = Make("1:0:0:0:0:0:0:0:0:0:2");
+    EXPECT_TRUE(m_map.SetIfFree(after));
+    EXPECT_EQ(m_map.Find(after->GetId()), after);
+    EXPECT_TRUE(m_map.SetIfFree(nullptr));
+    EXPECT_EQ(m_map.GetCount(), 3u);
+
+    // Through many entries and the table's growth, it agrees with the test
+    // it stands for: HasObject false, then Set.
+    std::vector<std::shared_ptr<CRttiClass>> kept;
+    for (int i = 0; i < 5000; ++i) {
+        auto object = Make(("7:0:0:0:0:0:0:0:0:0:" + std::to_string(i % 3000)).c_str());
+        if (i % 4 == 1)
+            m_map.Reserve(object->GetId());
+        const bool free = !m_map.HasObject(object->GetId());
+        ASSERT_EQ(m_map.SetIfFree(object), free) << i;
+        if (free)
+            kept.push_back(object);
+        ASSERT_EQ(m_map.Find(object->GetId()) == object, free) << i;
+    }
+    EXPECT_EQ(m_map.GetCount(), 3u + 3000u);
+}
+
 // An object whose destruction unregisters another one, as scene objects do
 // when their subtree goes.
 class CallsBack : public CRttiClass {

@@ -1510,5 +1510,55 @@ TEST_F(HierarchyTest, SharedAndUnparsableIdentifiersGetFreshOnesAndLeaveWithThei
     }
 }
 
+// An archive whose list of identifiers names others than its objects hold
+// (damaged): nothing reserves the objects' own identifiers, so an object
+// another hierarchy holds under one is found as it is registered. That
+// object keeps its entry; the new one gets a fresh identifier of its own.
+TEST_F(HierarchyTest, ArchiveObjectsUnlistedAndHeldElsewhereGetFreshIdentifiers) {
+    const char* level = "<HIERARCHY>\n<OBJECT CLASSNAME=\"THierItem\" GUID=\"9:0:0:0:0:0:0:0:0:5:1\" NAME=\"P\">"
+                        "<OBJECT CLASSNAME=\"THierItem\" GUID=\"9:0:0:0:0:0:0:0:0:5:2\" NAME=\"C\"/>"
+                        "</OBJECT>\n</HIERARCHY>";
+    auto first = Make();
+    first->ReadObjectDocument(ParseXML(level), first->GetRoot());
+    std::vector<uint8_t> bytes = ArchiveBytes(*first);
+    // Only the first place each identifier is written at, the list: the
+    // objects' chunks keep theirs.
+    for (const char* text : {"9:0:0:0:0:0:0:0:0:5:1", "9:0:0:0:0:0:0:0:0:5:2"}) {
+        const LORQ_GUID id = StringToGuid(text);
+        LORQ_GUID other = id;
+        other.data1 ^= 0x55;
+        auto at = std::search(bytes.begin(), bytes.end(), reinterpret_cast<const uint8_t*>(&id),
+                              reinterpret_cast<const uint8_t*>(&id) + 16);
+        ASSERT_NE(at, bytes.end());
+        std::memcpy(&*at, &other, 16);
+    }
+    const size_t before = GetObjectMap()->GetCount();
+    std::shared_ptr<IHierarchyObject> heldP = first->FindObject("P");
+    std::shared_ptr<IHierarchyObject> heldC = first->FindObject("P.C");
+    ASSERT_TRUE(heldP && heldC);
+
+    auto second = Make();
+    second->LoadBinaryStream(std::make_shared<CMemoryStreamReader>(bytes), true);
+    std::shared_ptr<IHierarchyObject> p = second->FindObject("P");
+    std::shared_ptr<IHierarchyObject> c = second->FindObject("P.C");
+    ASSERT_TRUE(p && c);
+    EXPECT_EQ(FindObjectById(heldP->GetId()), heldP);
+    EXPECT_EQ(FindObjectById(heldC->GetId()), heldC);
+    for (const auto& object : {p, c}) {
+        SCOPED_TRACE(object->GetFullName());
+        EXPECT_NE(object->GetId(), heldP->GetId());
+        EXPECT_NE(object->GetId(), heldC->GetId());
+        EXPECT_EQ(object->GetId().tag, heldP->GetId().tag);
+        EXPECT_EQ(FindObjectById(object->GetId()), object);
+    }
+    EXPECT_NE(p->GetId(), c->GetId());
+    // The list's identifiers got no object and were released again.
+    EXPECT_EQ(GetObjectMap()->GetCount(), before + 2);
+    second->Unload();
+    EXPECT_EQ(GetObjectMap()->GetCount(), before);
+    EXPECT_EQ(FindObjectById(heldC->GetId()), heldC);
+    first->Unload();
+}
+
 } // namespace
 } // namespace Orvex
