@@ -600,8 +600,9 @@ TEST_F(ChunkFileTest, CustomDataReadWhileAnotherObjectsCustomDataIsReadKeepsItsB
     auto readInner = std::make_shared<TChunkAll>();
     int nested = 0;
     TChunkNesting::s_between = [&] {
-        if (nested++ == 0)
+        if (nested++ == 0) {
             EXPECT_TRUE(ReadObjects(inner, {readInner.get(), readInner.get()}));
+        }
     };
     TChunkNesting readOuter, readSecond;
     const bool read = ReadObjects(file, {&readOuter, &readSecond});
