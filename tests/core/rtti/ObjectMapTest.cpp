@@ -220,7 +220,9 @@ TEST_F(ObjectMapTest, SetIfFreeRegistersUnlessAnObjectHoldsTheIdentifier) {
     // it stands for: HasObject false, then Set.
     std::vector<std::shared_ptr<CRttiClass>> kept;
     for (int i = 0; i < 5000; ++i) {
-        auto object = Make(("7:0:0:0:0:0:0:0:0:0:" + std::to_string(i % 3000)).c_str());
+        const int key = i % 3000;
+        auto object =
+            Make(("7:0:0:0:0:0:0:0:0:" + std::to_string(key / 256) + ":" + std::to_string(key % 256)).c_str());
         if (i % 4 == 1)
             m_map.Reserve(object->GetId());
         const bool free = !m_map.HasObject(object->GetId());

@@ -1552,8 +1552,9 @@ TEST_F(HierarchyTest, ArchiveObjectsUnlistedAndHeldElsewhereGetFreshIdentifiers)
         EXPECT_EQ(FindObjectById(object->GetId()), object);
     }
     EXPECT_NE(p->GetId(), c->GetId());
-    // The list's identifiers got no object and were released again.
-    EXPECT_EQ(GetObjectMap()->GetCount(), before + 2);
+    // An entry for each of its objects (its root, P and C); the list's
+    // identifiers that got no object were released again.
+    EXPECT_EQ(GetObjectMap()->GetCount(), before + 3);
     second->Unload();
     EXPECT_EQ(GetObjectMap()->GetCount(), before);
     EXPECT_EQ(FindObjectById(heldC->GetId()), heldC);
