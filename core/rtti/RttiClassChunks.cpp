@@ -32,15 +32,6 @@ namespace Orvex {
 namespace RttiClassChunksFile {
 namespace {
 
-// The memory ReadCustomChunk reads an object's custom data from; busy while
-// a stream reads it.
-struct SCustomBytes {
-    std::vector<uint8_t> bytes;
-    bool busy = false;
-};
-thread_local SCustomBytes t_customBytes;
-constexpr size_t kKeptCustomBytes = 64 * 1024;
-
 constexpr uint8_t kObjectTag = 3;
 constexpr uint8_t kObjectVersion = 2;
 constexpr uint8_t kPropertyTag = 1;
@@ -395,42 +386,14 @@ void CRttiClass::WriteCustomChunk(CChunkWriter& writer) {
 }
 
 void CRttiClass::ReadCustomChunk(CChunkReader& reader, const GuidRemap& remap) {
-    using namespace RttiClassChunksFile;
     uint8_t present = 0;
     if (!reader.ReadValue(present) || present != 1)
         return;
-    // The bytes go into the thread's buffer, which keeps its memory from one
-    // object to the next (a class reading custom data that loads further
-    // objects gets a buffer of its own).
-    SCustomBytes& shared = t_customBytes;
-    std::vector<uint8_t> own;
-    std::vector<uint8_t>& bytes = shared.busy ? own : shared.bytes;
-    CChunkReader::SView view;
-    constexpr uint32_t kLengthBytes = 4;
-    uint32_t length = 0;
-    if (reader.GetView(view) && static_cast<uint32_t>(view.end - view.position) >= kLengthBytes &&
-        (length = LoadUInt32LE(view.bytes + view.position)) <= static_cast<uint32_t>(view.end - view.position) - kLengthBytes) {
-        // In memory, the whole value inside the chunk: taken where it lies.
-        const uint8_t* at = view.bytes + view.position + kLengthBytes;
-        bytes.assign(at, at + length);
-        reader.SetPosition(view.position + static_cast<int32_t>(kLengthBytes + length));
-    } else {
-        // The reader takes it, and refuses what is damaged.
-        std::string text;
-        if (!reader.ReadValue(text))
-            return;
-        bytes.assign(text.begin(), text.end());
-    }
-    const bool wasBusy = shared.busy;
-    shared.busy = true;
-    {
-        CMemoryStreamReader custom(bytes, "custom data");
-        ReadCustomData(custom, remap);
-    }
-    shared.busy = wasBusy;
-    // What a rare large value took is not kept.
-    if (&bytes == &shared.bytes && bytes.capacity() > kKeptCustomBytes)
-        std::vector<uint8_t>().swap(bytes);
+    std::string bytes;
+    if (!reader.ReadValue(bytes))
+        return;
+    CMemoryStreamReader custom(bytes.data(), static_cast<uint32_t>(bytes.size()), "custom data");
+    ReadCustomData(custom, remap);
 }
 
 // ---------------------------------------------------------------------------

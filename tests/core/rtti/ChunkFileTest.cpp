@@ -150,32 +150,6 @@ public:
 };
 ORVEX_REGISTER_CLASS(TChunkAllDerived, 0) { b.Field("Own", &TChunkAllDerived::m_own); }
 
-// Custom data of raw bytes, read in two halves with a hook run between them
-// (a class whose custom data loads further objects).
-class TChunkNesting : public CRttiClass {
-    ORVEX_CLASS(TChunkNesting, CRttiClass)
-public:
-    std::string m_bytes;
-    std::string m_read;
-    static inline std::function<void()> s_between;
-
-    bool WriteCustomData(IStreamWriter& stream) override {
-        stream.Write(m_bytes.data(), static_cast<uint32_t>(m_bytes.size()));
-        return true;
-    }
-    bool ReadCustomData(IStreamReader& stream, const GuidRemap&) override {
-        std::string first(stream.GetSize() / 2, '\0');
-        stream.Read(first.data(), static_cast<uint32_t>(first.size()));
-        if (s_between)
-            s_between();
-        std::string second(stream.GetSize() - first.size(), '\0');
-        stream.Read(second.data(), static_cast<uint32_t>(second.size()));
-        m_read = first + second;
-        return true;
-    }
-};
-ORVEX_REGISTER_CLASS(TChunkNesting, 0) {}
-
 // ---------------------------------------------------------------------------
 // Helpers
 // ---------------------------------------------------------------------------
@@ -586,32 +560,6 @@ TEST_F(ChunkFileTest, EveryFieldKindRoundTripsWithTriggersAndCustomData) {
     }
     ASSERT_EQ(d.functions.size(), 1u);
     EXPECT_EQ(d.functions[0].classId, ClassId(TChunkTarget::GetStaticTypeInfo()));
-}
-
-TEST_F(ChunkFileTest, CustomDataReadWhileAnotherObjectsCustomDataIsReadKeepsItsBytes) {
-    // Objects read one after the other, and objects read from inside an
-    // object's custom data: each custom data stream shows its own bytes.
-    TChunkNesting outer, second;
-    outer.m_bytes = std::string(40, 'o') + std::string(40, 'O');
-    second.m_bytes = "short";
-    const Bytes file = WriteObjects({&outer, &second});
-    std::shared_ptr<TChunkAll> filled = MakeFilled();
-    const Bytes inner = WriteObjects({filled.get(), filled.get()});
-    auto readInner = std::make_shared<TChunkAll>();
-    int nested = 0;
-    TChunkNesting::s_between = [&] {
-        if (nested++ == 0) {
-            EXPECT_TRUE(ReadObjects(inner, {readInner.get(), readInner.get()}));
-        }
-    };
-    TChunkNesting readOuter, readSecond;
-    const bool read = ReadObjects(file, {&readOuter, &readSecond});
-    TChunkNesting::s_between = nullptr;
-    ASSERT_TRUE(read);
-    EXPECT_EQ(readOuter.m_read, outer.m_bytes);
-    EXPECT_EQ(readSecond.m_read, second.m_bytes);
-    EXPECT_EQ(readInner->m_customReads, 2);
-    EXPECT_EQ(readInner->m_extra, filled->m_extra);
 }
 
 TEST_F(ChunkFileTest, DefaultsAndUnstoredFieldsAreLeftOut) {
