@@ -206,6 +206,9 @@ void CGfxVertexBufferManager::ReleaseHandle(VertexRangeHandle& handle)
 
 void CGfxVertexBufferManager::Release(VertexRangeHandle& handle)
 {
+    // A handle without a range (a drawable never attached) asks no pool.
+    if (handle.buffer < 0)
+        return;
     if (std::shared_ptr<CGfxVertexBufferManager> pool = GetInstance())
         pool->ReleaseHandle(handle);
     handle.buffer = -1;
@@ -312,6 +315,9 @@ void CGfxIndexBufferManager::ReleaseHandle(VertexRangeHandle& handle)
 
 void CGfxIndexBufferManager::Release(VertexRangeHandle& handle)
 {
+    // A handle without a range (a drawable never attached) asks no pool.
+    if (handle.buffer < 0)
+        return;
     if (std::shared_ptr<CGfxIndexBufferManager> pool = GetInstance())
         pool->ReleaseHandle(handle);
     handle.buffer = -1;

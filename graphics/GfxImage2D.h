@@ -31,6 +31,8 @@ public:
     CGfxImage2D();
     ~CGfxImage2D() override;
 
+    IGfxImage2D* AsImage2D() override { return this; }
+
     // IGfxImage2D: one-line forwarders.
     bool SetImage(const std::string& name) override { return DoSetImage(name); }
     const std::string& GetImageName() override { return m_name; }

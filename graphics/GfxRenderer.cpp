@@ -2,6 +2,7 @@
 
 #include "core/engine/ILorq.h"
 #include "core/rtti/NumberText.h"
+#include "core/rtti/ObjectPool.h"
 #include "graphics/GfxBufferPools.h"
 #include "graphics/GfxChart2D.h"
 #include "graphics/GfxContext.h"
@@ -250,14 +251,22 @@ std::shared_ptr<IGfxRenderTexture> CGfxRenderer::CreateRenderTexture(const std::
     return CGfxRenderTexture::Make(name, width, height, preserve);
 }
 
+// Image and text drawables come and go by the thousand with every location:
+// they take pooled blocks (object and counts in one), which the next load
+// reuses without asking the heap.
 std::shared_ptr<IGfxImage2D> CGfxRenderer::CreateImage2D()
 {
-    return std::make_shared<CGfxImage2D>();
+    return std::allocate_shared<CGfxImage2D>(PooledAllocator<CGfxImage2D>());
+}
+
+std::shared_ptr<IGfxObject2D> CGfxRenderer::CreateImageItem2D()
+{
+    return std::allocate_shared<CGfxImage2D>(PooledAllocator<CGfxImage2D>());
 }
 
 std::shared_ptr<IGfxObject2D> CGfxRenderer::CreateText2D()
 {
-    return std::make_shared<CGfxText2D>();
+    return std::allocate_shared<CGfxText2D>(PooledAllocator<CGfxText2D>());
 }
 
 std::shared_ptr<IGfxObject2D> CGfxRenderer::CreateWideImage2D()

@@ -81,6 +81,7 @@ public:
     std::shared_ptr<IGfxRenderTexture> CreateRenderTexture(const std::string& name, uint32_t width, uint32_t height,
                                                            bool preserve) override;
     std::shared_ptr<IGfxImage2D> CreateImage2D() override;
+    std::shared_ptr<IGfxObject2D> CreateImageItem2D() override;
     std::shared_ptr<IGfxObject2D> CreateText2D() override;
     std::shared_ptr<IGfxObject2D> CreateWideImage2D() override;
     std::shared_ptr<IGfxObject2D> CreateCustom2D() override;

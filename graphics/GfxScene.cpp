@@ -8,13 +8,17 @@ namespace Orvex {
 
 bool CGfxScene::DoAddObject(const std::shared_ptr<IGfxObject>& object)
 {
-    std::shared_ptr<CGfxObject> drawable = std::dynamic_pointer_cast<CGfxObject>(object);
+    AddDrawable(std::dynamic_pointer_cast<CGfxObject>(object));
+    return true;
+}
+
+void CGfxScene::AddDrawable(const std::shared_ptr<CGfxObject>& drawable)
+{
     m_objects.push_back(drawable);
     if (m_objects.size() > m_pruneThreshold) {
         m_pruneThreshold += 1024;
         PruneObjects();
     }
-    return true;
 }
 
 bool CGfxScene::DoRemoveObject(const std::shared_ptr<IGfxObject>& object)

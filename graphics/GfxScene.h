@@ -38,6 +38,9 @@ public:
     virtual bool DoRemoveObject(const std::shared_ptr<IGfxObject>& object);
     virtual bool DoClearObjects();
 
+    // AddObject for a pointer already of the drawable base: no cast.
+    void AddDrawable(const std::shared_ptr<CGfxObject>& drawable);
+
     // Whether a live entry refers to the drawable.
     bool Contains(const std::shared_ptr<IGfxObject>& object) const;
     // Entries, expired ones included.

@@ -34,6 +34,8 @@ public:
     CGfxText2D() = default;
     ~CGfxText2D() override;
 
+    IGfxText2D* AsText2D() override { return this; }
+
     // IGfxText2D: one-line forwarders.
     const std::string& GetText() override { return DoGetText(); }
     bool SetText(const std::string& text) override { return DoSetText(text); }

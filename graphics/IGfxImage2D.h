@@ -8,6 +8,7 @@
 #pragma once
 
 #include "core/rtti/RttiTypes.h"
+#include "graphics/IGfxObject2D.h"
 
 #include <cstdint>
 #include <memory>
@@ -70,5 +71,11 @@ public:
     virtual float FrameToTime(int32_t frame) { return 0.0f; }
     virtual int32_t TimeToFrame(float seconds) { return 0; }
 };
+
+// The IGfxImage2D view of a drawable (see DrawableView).
+inline std::shared_ptr<IGfxImage2D> ImageView(const std::shared_ptr<IGfxObject2D>& item)
+{
+    return DrawableView(item, &IGfxObject2D::AsImage2D);
+}
 
 } // namespace Orvex

@@ -15,6 +15,9 @@
 
 namespace Orvex {
 
+class IGfxImage2D;
+class IGfxText2D;
+
 class IGfxObject2D : public CGfxObject {
 public:
     // The stored colour; valid for the drawable's lifetime, changed by the
@@ -25,6 +28,22 @@ public:
     virtual bool SetBlendMode(int32_t mode) = 0;
     // Advances animated content by a time step in seconds.
     virtual void Update(float timeStep) = 0;
+    // The drawable's image and text views when it is one and knows it (the
+    // engine's drawables); null otherwise, where the owner casts.
+    virtual IGfxImage2D* AsImage2D() { return nullptr; }
+    virtual IGfxText2D* AsText2D() { return nullptr; }
 };
+
+// A view of a drawable sharing its ownership: the drawable's own answer
+// (as) when it gives one, else a cast; empty when it is none.
+template <class View>
+std::shared_ptr<View> DrawableView(const std::shared_ptr<IGfxObject2D>& item, View* (IGfxObject2D::*as)())
+{
+    if (!item)
+        return nullptr;
+    if (View* view = (item.get()->*as)())
+        return std::shared_ptr<View>(item, view);
+    return std::dynamic_pointer_cast<View>(item);
+}
 
 } // namespace Orvex

@@ -15,6 +15,8 @@
 #pragma once
 
 #include "core/rtti/RttiTypes.h"
+#include "graphics/IGfxImage2D.h"
+#include "graphics/IGfxObject2D.h"
 
 #include <cstdint>
 #include <memory>
@@ -50,6 +52,12 @@ public:
     virtual std::shared_ptr<IGfxRenderWindow> CreateRenderWindow() = 0;
     // A new detached image drawable.
     virtual std::shared_ptr<IGfxImage2D> CreateImage2D() = 0;
+    // The same drawable seen as a 2D drawable (made without a cast by the
+    // renderers that know its type).
+    virtual std::shared_ptr<IGfxObject2D> CreateImageItem2D()
+    {
+        return std::dynamic_pointer_cast<IGfxObject2D>(CreateImage2D());
+    }
     // Drops cached resources; with true the texture cache as well.
     virtual bool FlushCaches(bool textures) = 0;
     // Releases the renderer's resources at engine teardown.

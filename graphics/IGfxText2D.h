@@ -2,6 +2,8 @@
 // font of the font script, and the measures of that text and font.
 #pragma once
 
+#include "graphics/IGfxObject2D.h"
+
 #include <memory>
 #include <string>
 
@@ -30,5 +32,11 @@ public:
     virtual float GetTextBottom() = 0;
     virtual float GetTextInkHeight() = 0;
 };
+
+// The IGfxText2D view of a drawable (see DrawableView).
+inline std::shared_ptr<IGfxText2D> TextView(const std::shared_ptr<IGfxObject2D>& item)
+{
+    return DrawableView(item, &IGfxObject2D::AsText2D);
+}
 
 } // namespace Orvex

@@ -154,19 +154,19 @@ std::string CBaseLabel::BuildShownText() const {
     return shown;
 }
 
-bool CBaseLabel::AppendLineDrawable() {
+bool CBaseLabel::AppendLineDrawable(const SLineLook& look) {
     std::shared_ptr<IGfxObject2D> item = CreateGfxText();
-    auto text = std::dynamic_pointer_cast<IGfxText2D>(item);
+    std::shared_ptr<IGfxText2D> text = TextView(item);
     if (!text) {
         if (item)
             RemoveGfxItem(item);
         return false;
     }
     text->SetFont(m_fontName);
-    item->SetColor(GetWorldColor());
-    item->SetOrder(GetDrawOrder());
-    item->SetVisible(IsVisibleInHierarchy());
-    text->SetPixelSnapping(!IsTextAlignmentDisabled());
+    item->SetColor(look.tint);
+    item->SetOrder(look.order);
+    item->SetVisible(look.visible);
+    text->SetPixelSnapping(look.snap);
     m_lineItems.push_back(std::move(item));
     m_lineTexts.push_back(std::move(text));
     return true;
@@ -182,9 +182,19 @@ bool CBaseLabel::ApplyLines(const std::vector<std::string>& lines) {
     // A label outside a hierarchy (gone, or not yet joined) makes no drawables.
     if (IsDetached())
         return false;
-    while (m_lineTexts.size() < lines.size()) {
-        if (!AppendLineDrawable())
-            return false;
+    if (m_lineTexts.size() < lines.size()) {
+        // The new lines share one look: the ancestors are asked once.
+        SLineLook look;
+        look.tint = GetWorldColor();
+        look.order = GetDrawOrder();
+        look.visible = IsVisibleInHierarchy();
+        look.snap = !IsTextAlignmentDisabled();
+        m_lineTexts.reserve(lines.size());
+        m_lineItems.reserve(lines.size());
+        while (m_lineTexts.size() < lines.size()) {
+            if (!AppendLineDrawable(look))
+                return false;
+        }
     }
     while (m_lineTexts.size() > lines.size())
         RemoveLastLineDrawable();

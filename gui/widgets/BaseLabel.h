@@ -193,7 +193,14 @@ protected:
     int32_t m_verticalAlign = AlignFitHeight;
 
 private:
-    bool AppendLineDrawable();
+    // What every new line drawable of one layout gets.
+    struct SLineLook {
+        color tint;
+        uint32_t order = 0;
+        bool visible = false;
+        bool snap = true;
+    };
+    bool AppendLineDrawable(const SLineLook& look);
     void RemoveLastLineDrawable();
 
     bool m_layoutDirty = true;

@@ -31,7 +31,14 @@ float HorizontalFactor(int32_t align) { return align == 0 ? 0.0f : align == 1 ? 
 // 1 top, 3 bottom, any other value centre.
 float VerticalFactor(int32_t align) { return align == 1 ? 0.0f : align == 3 ? 1.0f : 0.5f; }
 
-IGfxImage2D* ImageOf(const std::shared_ptr<IGfxObject2D>& item) { return dynamic_cast<IGfxImage2D*>(item.get()); }
+// The engine's drawables name their image view themselves; others are cast.
+IGfxImage2D* ImageOf(const std::shared_ptr<IGfxObject2D>& item) {
+    if (!item)
+        return nullptr;
+    if (IGfxImage2D* view = item->AsImage2D())
+        return view;
+    return dynamic_cast<IGfxImage2D*>(item.get());
+}
 
 std::shared_ptr<ICursor> CursorService() {
     ILorq* root = GetEngineInterface();
@@ -111,7 +118,13 @@ CButton::~CButton() = default;
 
 // --- drawables ------------------------------------------------------------------------------
 
-IGfxText2D* CButton::Caption() const { return dynamic_cast<IGfxText2D*>(m_captionItem.get()); }
+IGfxText2D* CButton::Caption() const {
+    if (!m_captionItem)
+        return nullptr;
+    if (IGfxText2D* view = m_captionItem->AsText2D())
+        return view;
+    return dynamic_cast<IGfxText2D*>(m_captionItem.get());
+}
 
 color CButton::ImageColor() { return ButtonFile::Times(m_imageColor, GetWorldColor()); }
 
@@ -203,17 +216,25 @@ void CButton::LoadStateImage(const std::string& name, std::shared_ptr<IGfxObject
         RefreshLook();
 }
 
-void CButton::ShowStateImage(const std::shared_ptr<IGfxObject2D>& chosen) {
-    std::shared_ptr<IGfxObject2D> shown = chosen;
-    if (!shown)
-        shown = m_normalImage ? m_normalImage : m_overImage ? m_overImage : m_pressedImage;
-    const bool visible = IsVisibleInHierarchy();
+const std::shared_ptr<IGfxObject2D>& CButton::ShownStateImage(const std::shared_ptr<IGfxObject2D>& chosen) const {
+    if (chosen)
+        return chosen;
+    return m_normalImage ? m_normalImage : m_overImage ? m_overImage : m_pressedImage;
+}
+
+void CButton::ApplyStateImage(const std::shared_ptr<IGfxObject2D>& shown, bool visible) {
     for (const std::shared_ptr<IGfxObject2D>* image : {&m_normalImage, &m_overImage, &m_pressedImage}) {
         if (*image && *image != shown)
             (*image)->SetVisible(false);
     }
     if (shown)
         shown->SetVisible(visible);
+}
+
+void CButton::ShowStateImage(const std::shared_ptr<IGfxObject2D>& chosen) {
+    const std::shared_ptr<IGfxObject2D>& shown = ShownStateImage(chosen);
+    // Without an image to show the ancestors are not asked.
+    ApplyStateImage(shown, shown && IsVisibleInHierarchy());
 }
 
 void CButton::RefreshLook() {
@@ -231,8 +252,13 @@ void CButton::RefreshLook() {
         chosen = m_pointerOver ? over : normal;
     else
         chosen = m_pointerOver ? pressed : normal;
-    ShowStateImage(chosen);
-    RefreshCaptionVisibility();
+    // One look up the ancestors serves the state image and the caption
+    // (none when neither is there).
+    const std::shared_ptr<IGfxObject2D>& shown = ShownStateImage(chosen);
+    const bool visible = (shown || m_captionItem) && IsVisibleInHierarchy();
+    ApplyStateImage(shown, visible);
+    if (m_captionItem)
+        m_captionItem->SetVisible(visible);
 }
 
 void CButton::RefreshCaptionVisibility() {

@@ -139,6 +139,10 @@ private:
     void SetUpCaption();
     std::string CaptionText() const;
     IGfxText2D* Caption() const;
+    // The state image ShowStateImage shows for the chosen one.
+    const std::shared_ptr<IGfxObject2D>& ShownStateImage(const std::shared_ptr<IGfxObject2D>& chosen) const;
+    // Hides the other state images and gives the shown one the visibility.
+    void ApplyStateImage(const std::shared_ptr<IGfxObject2D>& shown, bool visible);
 
     bool m_layoutPending = true;
     bool m_pointerOver = false;

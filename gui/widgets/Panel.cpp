@@ -78,8 +78,6 @@ CPanel::CPanel() { SetCustomWord(GetCustomWord() | kAutostartOnceBit); }
 
 CPanel::~CPanel() = default;
 
-std::shared_ptr<IGfxObject2D> CPanel::ImageItem() const { return std::dynamic_pointer_cast<IGfxObject2D>(m_image); }
-
 // --- building ----------------------------------------------------------------------------------
 
 std::string CPanel::ResolveName() const {
@@ -91,19 +89,17 @@ std::string CPanel::ResolveName() const {
 }
 
 void CPanel::SetUpImage(const std::string& resolved) {
-    // A new drawable is already at hand as a 2D drawable: no second cast.
-    std::shared_ptr<IGfxObject2D> item;
     if (!m_image) {
-        item = CreateGfxImage();
-        m_image = std::dynamic_pointer_cast<IGfxImage2D>(item);
+        std::shared_ptr<IGfxObject2D> made = CreateGfxImage();
+        m_image = ImageView(made);
         if (!m_image) {
-            if (item)
-                RemoveGfxItem(item);
+            if (made)
+                RemoveGfxItem(made);
             return;
         }
-    } else {
-        item = ImageItem();
+        m_imageItem = std::move(made);
     }
+    IGfxObject2D* item = m_imageItem.get();
     if (item) {
         item->SetBlendMode(m_blendMode);
         item->SetColor(GetWorldColor());
@@ -154,9 +150,10 @@ void CPanel::TakePreviewFrame() {
 void CPanel::ReleaseImage() {
     if (!m_image)
         return;
-    if (std::shared_ptr<IGfxObject2D> item = ImageItem())
-        RemoveGfxItem(item);
+    if (m_imageItem)
+        RemoveGfxItem(m_imageItem);
     m_image.reset();
+    m_imageItem.reset();
 }
 
 void CPanel::OnCreatedInHierarchy(bool loadedFromFile) {
@@ -193,8 +190,8 @@ void CPanel::OnPropertyChanged(const std::shared_ptr<IProperty>& property) {
     if (name == "Width" || name == "Height") {
         m_image->SetSize(GetWidth(), GetHeight());
     } else if (name == "Alpha Blend Mode") {
-        if (std::shared_ptr<IGfxObject2D> item = ImageItem())
-            item->SetBlendMode(m_blendMode);
+        if (m_imageItem)
+            m_imageItem->SetBlendMode(m_blendMode);
     } else if (name == "Preview Frame") {
         m_image->SetAnimationFrame(static_cast<int32_t>(std::min<uint32_t>(m_previewFrame, INT32_MAX)));
         TakePreviewFrame();

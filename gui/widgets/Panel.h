@@ -133,13 +133,15 @@ private:
     void ReleaseImage();
     // The image's current frame into "Preview Frame" (no notification).
     void TakePreviewFrame();
-    std::shared_ptr<IGfxObject2D> ImageItem() const;
+    const std::shared_ptr<IGfxObject2D>& ImageItem() const { return m_imageItem; }
 
     std::string m_textureName;
     int32_t m_blendMode = 0;
     uint32_t m_previewFrame = 0;
     uint32_t m_savedPlayback = 0;
     std::shared_ptr<IGfxImage2D> m_image;
+    // The same drawable as a 2D drawable (held with the image).
+    std::shared_ptr<IGfxObject2D> m_imageItem;
 };
 
 } // namespace Orvex

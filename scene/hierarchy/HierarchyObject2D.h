@@ -26,6 +26,7 @@
 // only).
 #pragma once
 
+#include "core/rtti/ObjectPool.h"
 #include "scene/hierarchy/Matrix4.h"
 #include "scene/hierarchy/VisibleObject.h"
 
@@ -189,7 +190,10 @@ public:
     void InvalidateColor();
 
     // Drawables.
-    const std::vector<std::shared_ptr<IGfxObject2D>>& GetGfxItems() const { return m_gfxItems; }
+    // Drawables come and go with every location: their list takes pooled
+    // memory, which the next load reuses.
+    using GfxItemList = std::vector<std::shared_ptr<IGfxObject2D>, PooledAllocator<std::shared_ptr<IGfxObject2D>>>;
+    const GfxItemList& GetGfxItems() const { return m_gfxItems; }
     std::shared_ptr<CGfxScene> GetCurrentGfxScene() const { return m_gfxScene.lock(); }
     std::shared_ptr<IGfxObject2D> CreateGfxImage();
     std::shared_ptr<IGfxObject2D> CreateGfxText();
@@ -248,7 +252,7 @@ private:
     bool m_positionDirty = true;
     bool m_colorDirty = true;
 
-    std::vector<std::shared_ptr<IGfxObject2D>> m_gfxItems;
+    GfxItemList m_gfxItems;
     uint32_t m_drawOrder = 0;
     int32_t m_layer = kDefaultLayer;
     std::weak_ptr<CGfxScene> m_gfxScene;

@@ -45,8 +45,9 @@ std::shared_ptr<IGfxObject2D> CHierarchyObject2D::AddGfxItem(Make make, bool att
     item->SetLayer(m_layer);
     m_gfxItems.push_back(item);
     if (std::shared_ptr<CBaseScene2D> scene2D = GetScene2D()) {
+        // The item is a drawable already: the scene lists it without a cast.
         if (std::shared_ptr<CGfxScene> gfxScene = scene2D->GetGfxScene())
-            gfxScene->AddObject(item);
+            gfxScene->AddDrawable(item);
     }
     if (attachWhenActive) {
         std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
@@ -59,8 +60,7 @@ std::shared_ptr<IGfxObject2D> CHierarchyObject2D::AddGfxItem(Make make, bool att
 std::shared_ptr<IGfxObject2D> CHierarchyObject2D::CreateGfxImage() {
     // The image drawable is also a 2D drawable.
     return AddGfxItem(
-        [](IGfxRenderer& renderer) { return std::dynamic_pointer_cast<IGfxObject2D>(renderer.CreateImage2D()); },
-        true);
+        [](IGfxRenderer& renderer) { return renderer.CreateImageItem2D(); }, true);
 }
 
 std::shared_ptr<IGfxObject2D> CHierarchyObject2D::CreateGfxText() {

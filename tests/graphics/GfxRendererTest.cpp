@@ -1,5 +1,6 @@
 #include "RecordingRenderer.h"
 #include "core/engine/Lorq.h"
+#include "core/rtti/ObjectPool.h"
 #include "graphics/GfxContext.h"
 #include "graphics/GfxImage2D.h"
 #include "graphics/GfxRenderTarget.h"
@@ -178,6 +179,63 @@ TEST(GfxRenderer, AccessorsHandOutTheEngineRootsServices)
     EXPECT_NE(renderer->CreateImageParser(), first);
     renderer->Shutdown();
     GfxContext::SetShuttingDown(false);
+}
+
+// An image drawable of another make: it does not name its image view.
+class ForeignImage final : public CGfxObject2D, public IGfxImage2D {
+public:
+    bool SetImage(const std::string&) override { return false; }
+    float GetImageWidth() override { return 0.0f; }
+    float GetImageHeight() override { return 0.0f; }
+};
+
+TEST(GfxRenderer, DrawablesComeFromPooledMemoryAndNameTheirViews)
+{
+    RendererFixture<> f;
+    const long long before = GetPooledBlockBalance();
+    std::shared_ptr<IGfxObject2D> image = f.renderer->CreateImageItem2D();
+    std::shared_ptr<IGfxObject2D> text = f.renderer->CreateText2D();
+    std::shared_ptr<IGfxImage2D> plain = f.renderer->CreateImage2D();
+    ASSERT_NE(std::dynamic_pointer_cast<CGfxImage2D>(image), nullptr);
+    ASSERT_NE(std::dynamic_pointer_cast<CGfxText2D>(text), nullptr);
+    ASSERT_NE(std::dynamic_pointer_cast<CGfxImage2D>(plain), nullptr);
+    // One pooled block each (the drawable with its counts); handed back
+    // when the last handle goes.
+    EXPECT_EQ(GetPooledBlockBalance(), before + 3);
+
+    // The views are the drawables the casts find, and share their ownership.
+    EXPECT_EQ(image->AsImage2D(), dynamic_cast<IGfxImage2D*>(image.get()));
+    EXPECT_EQ(image->AsText2D(), nullptr);
+    EXPECT_EQ(text->AsText2D(), dynamic_cast<IGfxText2D*>(text.get()));
+    EXPECT_EQ(text->AsImage2D(), nullptr);
+    std::shared_ptr<IGfxImage2D> imageView = ImageView(image);
+    EXPECT_EQ(imageView.get(), image->AsImage2D());
+    EXPECT_EQ(imageView.use_count(), image.use_count());
+    EXPECT_EQ(TextView(text).get(), text->AsText2D());
+    EXPECT_EQ(TextView(image), nullptr);
+    EXPECT_EQ(ImageView(text), nullptr);
+    EXPECT_EQ(ImageView(nullptr), nullptr);
+    // A drawable of another make is found by the cast.
+    auto foreign = std::make_shared<ForeignImage>();
+    EXPECT_EQ(foreign->AsImage2D(), nullptr);
+    EXPECT_EQ(ImageView(foreign).get(), static_cast<IGfxImage2D*>(foreign.get()));
+
+    // The scene lists a drawable added as such like one added through the
+    // interface.
+    f.scene->AddDrawable(image);
+    f.scene->AddObject(text);
+    ASSERT_EQ(f.scene->GetObjectCount(), 2u);
+    EXPECT_EQ(f.scene->GetObject(0), image);
+    EXPECT_EQ(f.scene->GetObject(1), text);
+
+    imageView.reset();
+    image.reset();
+    text.reset();
+    plain.reset();
+    // The scene's weak entries keep the blocks of the two it lists.
+    EXPECT_EQ(GetPooledBlockBalance(), before + 2);
+    f.scene->ClearObjects();
+    EXPECT_EQ(GetPooledBlockBalance(), before);
 }
 
 // --- drawing -------------------------------------------------------------------------------------
