@@ -163,9 +163,9 @@ std::shared_ptr<IHierarchy> CLorq::CreateHierarchy(bool editor)
 
 std::shared_ptr<IXMLNode> CLorq::ParseXML(const std::shared_ptr<IStreamReader>& stream)
 {
-    std::string bytes;
-    ReadRestOfStream(stream.get(), bytes);
-    return Orvex::ParseXML(std::move(bytes));
+    if (!stream)
+        return Orvex::ParseXML(std::string());
+    return Orvex::ParseXML(*stream);
 }
 
 std::shared_ptr<IXMLNode> CLorq::CreateXMLNode()

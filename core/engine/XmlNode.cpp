@@ -289,11 +289,22 @@ void CXMLNodeEx::Load(std::string&& bytes)
     LoadFromParser(parser);
 }
 
-void CXMLNodeEx::LoadFromParser(const std::shared_ptr<CXMLSaxParser>& parser)
+void CXMLNodeEx::LoadFromStream(IStreamReader& stream, IXMLTreeWatcher* watcher)
+{
+    auto parser = std::make_shared<CXMLSaxParser>();
+    const bool opened = parser->Open(stream);
+    NeedDestructor();
+    Clear();
+    if (!opened)
+        return;
+    LoadFromParser(parser, watcher);
+}
+
+void CXMLNodeEx::LoadFromParser(const std::shared_ptr<CXMLSaxParser>& parser, IXMLTreeWatcher* watcher)
 {
     m_parser = new std::shared_ptr<CXMLSaxParser>(parser);
     m_document = parser.get();
-    parser->BuildTree(*this);
+    parser->BuildTree(*this, watcher);
 }
 
 void CXMLNodeEx::Save(std::string& out) const
@@ -592,6 +603,13 @@ std::shared_ptr<IXMLNode> ParseXML(std::string&& bytes)
 {
     auto node = std::make_shared<CXMLNodeEx>();
     node->Load(std::move(bytes));
+    return node;
+}
+
+std::shared_ptr<IXMLNode> ParseXML(IStreamReader& stream, IXMLTreeWatcher* watcher)
+{
+    auto node = std::make_shared<CXMLNodeEx>();
+    node->LoadFromStream(stream, watcher);
     return node;
 }
 

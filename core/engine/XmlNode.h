@@ -149,6 +149,11 @@ public:
     bool HasAttribute(const std::string& name) const override;
     bool HasAttribute(const char* name) const override;
 
+    // Clears this element and rebuilds it from the stream's bytes, from its
+    // position to its end (as Load of those bytes).
+    // The watcher, when given, is told of every element placed.
+    void LoadFromStream(IStreamReader& stream, IXMLTreeWatcher* watcher = nullptr);
+
     // Frees owned texts, empties attributes, detaches every descendant
     // (emptying it; those made by AddChild are parked) and drops the parser.
     void Clear();
@@ -226,7 +231,7 @@ private:
     {
     }
 
-    void LoadFromParser(const std::shared_ptr<CXMLSaxParser>& parser);
+    void LoadFromParser(const std::shared_ptr<CXMLSaxParser>& parser, IXMLTreeWatcher* watcher = nullptr);
     Slot Handle(uint32_t index) const;
     bool IsOwnedChild(uint32_t index) const;
     bool OwnsText(const char* p) const;
@@ -292,6 +297,9 @@ std::shared_ptr<IXMLNode> CreateXMLNode();
 // could be read).
 std::shared_ptr<IXMLNode> ParseXML(const void* data, size_t size);
 std::shared_ptr<IXMLNode> ParseXML(std::string&& bytes);
+// The same for the stream's bytes from its position to its end; the
+// watcher, when given, is told of the elements as the tree is built.
+std::shared_ptr<IXMLNode> ParseXML(IStreamReader& stream, IXMLTreeWatcher* watcher = nullptr);
 
 // Whole-file helpers over plain files until the file system takes over:
 // read a file into an element (empty element when it cannot be read), and

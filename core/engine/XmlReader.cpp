@@ -1,6 +1,7 @@
 #include "core/engine/XmlReader.h"
 
 #include "core/engine/XmlNode.h"
+#include "core/files/Streams.h"
 #include "core/rtti/LargePages.h"
 
 #include <bit>
@@ -524,6 +525,31 @@ bool CXMLSaxParser::Open(std::string&& bytes, std::string sourceName)
     return StartOpened(m_data.data(), m_data.size());
 }
 
+bool CXMLSaxParser::Open(IStreamReader& stream, std::string sourceName)
+{
+    if (m_chunks) {
+        m_failed = true;
+        return false;  // a tree still points into the current document
+    }
+    ReleaseCopy();
+    m_sourceName = std::move(sourceName);
+    const size_t size = BytesLeft(stream);
+    if (XmlReaderCpp::IsLargeBlock(size + 1)) {
+        m_data.clear();
+        m_data.shrink_to_fit();
+        m_copyBytes = RoundToLargePages(size + 1);
+        m_copy = static_cast<char*>(XmlReaderCpp::AllocateBlock(m_copyBytes));
+        const int32_t got = stream.Read(m_copy, static_cast<uint32_t>(size));
+        const size_t read = got > 0 ? static_cast<size_t>(got) : 0;
+        m_copy[read] = '\0';
+        return StartOpened(m_copy, read);
+    }
+    m_data.resize(size);
+    const int32_t got = size ? stream.Read(m_data.data(), static_cast<uint32_t>(size)) : 0;
+    m_data.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    return StartOpened(m_data.data(), m_data.size());
+}
+
 bool CXMLSaxParser::StartOpened(char* text, size_t size)
 {
     m_selfCloseName = nullptr;
@@ -795,7 +821,7 @@ bool CXMLSaxParser::ReadText(SXMLSaxEvent& ev)
 
 // ---------------------------------------------------------------- tree
 
-void CXMLSaxParser::BuildTree(CXMLNodeEx& root)
+void CXMLSaxParser::BuildTree(CXMLNodeEx& root, IXMLTreeWatcher* watcher)
 {
     using namespace XmlReaderCpp;
     m_decodeEntities = true;
@@ -876,6 +902,8 @@ void CXMLSaxParser::BuildTree(CXMLNodeEx& root)
             e.node->m_children = {block, static_cast<uint32_t>(count), 0};
         }
         gathered.resize(e.firstChild);
+        if (watcher)
+            watcher->OnClose(*e.node);
     };
     // The stack starts with the root and the first start pushes it again, so
     // top-level elements after the first become its children.
@@ -910,6 +938,7 @@ void CXMLSaxParser::BuildTree(CXMLNodeEx& root)
             break;
         const XMLBlock<SXMLAttribute> taken = attributes.Take();
         CXMLNodeEx* node;
+        const CXMLNodeEx* parent = nullptr;
         if (first) {
             first = false;
             node = &root;
@@ -917,8 +946,12 @@ void CXMLSaxParser::BuildTree(CXMLNodeEx& root)
         } else {
             node = new (AllocateStorage(sizeof(CXMLNodeEx))) CXMLNodeEx(CXMLNodeEx::ParsedTag{}, this, name);
             gathered.push_back(node);
+            // Once every element is closed, later ones still go under the root.
+            parent = stack.empty() ? &root : stack.back().node;
         }
         node->m_attributes = taken;
+        if (watcher)
+            watcher->OnElement(*node, parent);
         stack.push_back({node, gathered.size()});
         if (stop == '/') {
             // Self-closed: its end follows at once; the rest of the tag up to
@@ -966,6 +999,8 @@ void CXMLSaxParser::BuildTree(CXMLNodeEx& root)
         std::memcpy(block, gathered.data(), gathered.size() * sizeof(CXMLNodeEx*));
         root.m_children = {block, static_cast<uint32_t>(gathered.size()), 0};
     }
+    if (watcher && !first)
+        watcher->OnClose(root);
 }
 
 // ---------------------------------------------------------------- pull reader

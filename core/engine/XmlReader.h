@@ -21,6 +21,7 @@ namespace Orvex {
 
 class IXMLNode;
 class CXMLNodeEx;
+class IStreamReader;
 
 // One attribute: zero-terminated name and value. The value may be null
 // (an absent value, set through SetAttribute with an empty text).
@@ -48,6 +49,22 @@ void DecodeXMLEntitiesInPlace(char* text);
 // last two blocks freed (up to 64 MiB) are kept for the next document. This
 // gives them back to the system.
 void ReleaseCachedXMLBlocks();
+
+// Told of the elements as the tree builder places and finishes them, for
+// a walk that can be done while the document is read instead of over the
+// finished tree afterwards. OnElement comes once an element's name and
+// attributes are read (entities decoded), before its text and children,
+// in document order; parent is the element it becomes a child of, null for
+// the document element (elements after the document element's end become
+// its children too). OnClose comes once nothing more is added under the
+// element: for the document element only at the very end. Every element
+// told of is closed, innermost first.
+class IXMLTreeWatcher {
+public:
+    virtual ~IXMLTreeWatcher() = default;
+    virtual void OnElement(const CXMLNodeEx& element, const CXMLNodeEx* parent) = 0;
+    virtual void OnClose(const CXMLNodeEx& element) = 0;
+};
 
 enum EXMLSaxEventKind : int32_t {
     XML_EVENT_NONE = 0,
@@ -87,6 +104,11 @@ public:
     bool Open(const void* data, size_t size, std::string sourceName = {});
     // Takes the bytes themselves, without copying.
     bool Open(std::string&& bytes, std::string sourceName = {});
+    // Reads the stream's bytes from its position to its end. A large
+    // document is read straight into a kept large block (see
+    // ReleaseCachedXMLBlocks), so loading one document after another takes
+    // no fresh pages for the text.
+    bool Open(IStreamReader& stream, std::string sourceName = {});
 
     // Produces the next event into ev (which is emptied first). False when
     // the document yields no further event.
@@ -133,7 +155,8 @@ public:
 
     // Builds root's tree straight from the document (as the element tree's
     // load does from the events, without making them). root must be empty.
-    void BuildTree(CXMLNodeEx& root);
+    // The watcher, when given, is told of every element placed.
+    void BuildTree(CXMLNodeEx& root, IXMLTreeWatcher* watcher = nullptr);
 
 private:
     struct StorageChunk;

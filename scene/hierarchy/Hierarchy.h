@@ -378,6 +378,13 @@ private:
     std::shared_ptr<CGuidReplacer> ReserveDocumentGuids(const std::shared_ptr<IXMLNode>& node);
     // False (with a log line, nothing reserved) for a document nested too deep.
     bool ReserveDocumentGuids(SDocumentLoad& load);
+    // Reads the objects of load's document (under the structure lock).
+    void ReadDocument(SDocumentLoad& load, const std::shared_ptr<IHierarchyObject>& parent,
+                      SHierarchyLoadOptions* options);
+    // Parses the stream's document and reads its objects under parent (as
+    // ReadObjectDocument; the hierarchy cleared first when asked), with the
+    // objects' entries gathered while the parser builds the tree.
+    void ReadDocumentStream(IStreamReader& stream, bool clearFirst, const std::shared_ptr<IHierarchyObject>& parent);
     // Releases the reservations of the load's identifiers that got no object.
     void ReleaseUnusedDocumentIds(const SDocumentLoad& load);
 

@@ -639,7 +639,7 @@ void CHierarchy::Load(const std::string& path, bool clearFirst) {
     std::shared_ptr<IStreamReader> stream = files->OpenRead(path, false);
     if (!stream)
         return;
-    LoadDocumentNode(lorq->ParseXML(stream), clearFirst);
+    ReadDocumentStream(*stream, clearFirst, nullptr);
 }
 
 void CHierarchy::LoadWithOptions(const std::string& path, const std::shared_ptr<IHierarchyObject>& parent) {
@@ -655,7 +655,7 @@ void CHierarchy::LoadWithOptions(const std::string& path, const std::shared_ptr<
     std::shared_ptr<IStreamReader> stream = files->OpenRead(path, false);
     if (!stream)
         return;
-    ReadObjectDocument(lorq->ParseXML(stream), parent);
+    ReadDocumentStream(*stream, false, parent);
 }
 
 void CHierarchy::LoadDocumentNode(const std::shared_ptr<IXMLNode>& node, bool clearFirst) {
@@ -814,6 +814,11 @@ struct CHierarchy::SDocumentLoad {
 
     std::shared_ptr<IXMLNode> document;
     std::vector<HierarchyLoadingFile::SObjectEntry> objects;
+    // Whether objects were gathered while the document was parsed, whether
+    // their nesting was accepted, and the tag their identifiers carry.
+    bool collected = false;
+    bool collectedAccepted = false;
+    uint32_t collectedTag = 0;
     // Whether the elements are the parser's own (CXMLNodeEx).
     bool parsed = false;
     std::shared_ptr<CGuidReplacer> table;
@@ -940,18 +945,23 @@ struct CNoPrefetch {
 // inside them are never read, so their identifiers are not reserved either.
 // The walk keeps its own stack, as the document may be nested arbitrarily
 // deep; false when objects lie nested more than maxNesting deep.
+// Appends the entry of an "OBJECT" element (identifier tagged, attributes
+// read); its index.
+template <class Node>
+size_t AddObjectEntry(const Node& element, uint32_t tag, std::vector<SObjectEntry>& found) {
+    SObjectEntry entry;
+    entry.element = &element;
+    entry.id = StringToGuid(ReadObjectAttributes(element, entry));
+    entry.id.tag = tag;
+    found.push_back(entry);
+    return found.size() - 1;
+}
+
 template <class Node>
 bool CollectObjectElementsOf(const Node& document, unsigned maxNesting, uint32_t tag,
                              std::vector<SObjectEntry>& found) {
     constexpr size_t kNoEntry = ~size_t(0);
-    auto add = [&](const Node& element) {
-        SObjectEntry entry;
-        entry.element = &element;
-        entry.id = StringToGuid(ReadObjectAttributes(element, entry));
-        entry.id.tag = tag;
-        found.push_back(entry);
-        return found.size() - 1;
-    };
+    auto add = [&](const Node& element) { return AddObjectEntry(element, tag, found); };
     struct Frame {
         const Node* node;
         size_t entry;
@@ -1008,6 +1018,86 @@ bool CollectObjectElements(const IXMLNode& document, unsigned maxNesting, uint32
     return CollectObjectElementsOf(document, maxNesting, tag, found);
 }
 
+// The same entries gathered while the parser builds the tree, while the
+// element's texts are still at hand, so that no walk over the finished tree
+// is needed: the parser tells of the elements in document order, each under
+// its parent, and closes each once its subtree is complete, which is the
+// order in which the walk above visits and leaves them. Elements the walk
+// does not enter (those under an element other than the document element
+// or a collected "OBJECT") are only counted down again.
+class CObjectEntryCollector final : public IXMLTreeWatcher {
+public:
+    CObjectEntryCollector(unsigned maxNesting, uint32_t tag, std::vector<SObjectEntry>& found)
+        : m_maxNesting(maxNesting), m_tag(tag), m_found(found) {
+        m_open.reserve(64);
+    }
+
+    void OnElement(const CXMLNodeEx& element, const CXMLNodeEx* parent) override {
+        if (m_refused)
+            return;
+        if (m_skipped) {
+            ++m_skipped;
+            return;
+        }
+        const bool isObject = XMLNameIs(element.Name(), "OBJECT");
+        if (!parent) {
+            // The document element: its children are looked at whatever its name.
+            Open frame{kNoEntry, 0};
+            if (isObject) {
+                if (m_maxNesting < 1)
+                    return Refuse();
+                frame = {AddObjectEntry(element, m_tag, m_found), 1};
+            }
+            m_open.push_back(frame);
+            return;
+        }
+        const Open outer = m_open.back();
+        if (!isObject) {
+            if (outer.entry != kNoEntry && XMLNameIs(element.Name(), "SCHEMA"))
+                m_found[outer.entry].schema = &element;
+            m_skipped = 1;
+            return;
+        }
+        if (outer.nesting + 1 > m_maxNesting)
+            return Refuse();
+        if (outer.entry != kNoEntry)
+            ++m_found[outer.entry].children;
+        m_open.push_back({AddObjectEntry(element, m_tag, m_found), outer.nesting + 1});
+    }
+
+    void OnClose(const CXMLNodeEx&) override {
+        if (m_refused)
+            return;
+        if (m_skipped) {
+            --m_skipped;
+            return;
+        }
+        if (m_open.back().entry != kNoEntry)
+            m_found[m_open.back().entry].end = m_found.size();
+        m_open.pop_back();
+    }
+
+    // False when objects lie nested more than maxNesting deep.
+    bool Accepted() const { return !m_refused; }
+
+private:
+    static constexpr size_t kNoEntry = ~size_t(0);
+    // An open element whose children are looked at: its entry (none for a
+    // document element of another name) and the objects on its path.
+    struct Open {
+        size_t entry;
+        unsigned nesting;
+    };
+    void Refuse() { m_refused = true; }
+
+    unsigned m_maxNesting;
+    uint32_t m_tag;
+    std::vector<SObjectEntry>& m_found;
+    std::vector<Open> m_open;
+    size_t m_skipped = 0;  // open elements inside one that is not looked into
+    bool m_refused = false;
+};
+
 } // namespace HierarchyLoadingFile
 
 bool CHierarchy::ReserveDocumentGuids(SDocumentLoad& load) {
@@ -1017,8 +1107,16 @@ bool CHierarchy::ReserveDocumentGuids(SDocumentLoad& load) {
     // leaves nothing behind. Deeper nesting is damaged input, refused as the
     // binary forms refuse it: no scene comes near, and the object reader and
     // the steps that finish a load walk one level per call.
-    if (!HierarchyLoadingFile::CollectObjectElements(*load.document, static_cast<unsigned>(GetMaxDocumentDepth()),
-                                                     m_tag, load.objects)) {
+    bool accepted = load.collected && load.collectedAccepted;
+    if (load.collected && accepted && load.collectedTag != m_tag) {
+        for (HierarchyLoadingFile::SObjectEntry& entry : load.objects)
+            entry.id.tag = m_tag;
+    }
+    if (!load.collected) {
+        accepted = HierarchyLoadingFile::CollectObjectElements(
+            *load.document, static_cast<unsigned>(GetMaxDocumentDepth()), m_tag, load.objects);
+    }
+    if (!accepted) {
         LogError("Hierarchy document refused: objects nested deeper than %d levels", GetMaxDocumentDepth());
         load.objects.clear();
         return false;
@@ -1079,11 +1177,33 @@ void CHierarchy::ReadObjectDocumentEx(const std::shared_ptr<IXMLNode>& node,
         return;
     SDocumentLoad load;
     load.document = node;
+    ReadDocument(load, parent, options);
+}
+
+void CHierarchy::ReadDocumentStream(IStreamReader& stream, bool clearFirst,
+                                    const std::shared_ptr<IHierarchyObject>& parent) {
+    SDocumentLoad load;
+    HierarchyLoadingFile::CObjectEntryCollector collector(static_cast<unsigned>(GetMaxDocumentDepth()), m_tag,
+                                                          load.objects);
+    load.collectedTag = m_tag;
+    load.document = ParseXML(stream, &collector);
+    load.collected = true;
+    load.collectedAccepted = collector.Accepted();
+    ScopedLock lock(GetStructureLock());
+    if (clearFirst)
+        Clear();
+    SHierarchyLoadOptions options;
+    ReadDocument(load, parent, &options);
+}
+
+void CHierarchy::ReadDocument(SDocumentLoad& load, const std::shared_ptr<IHierarchyObject>& parent,
+                              SHierarchyLoadOptions* options) {
     if (!ReserveDocumentGuids(load))
         return;
-    const IXMLNode* top = node.get();
-    if (parent && node->GetChildCount() > 0) {
-        const IXMLNode* first = node->PeekChild(0);
+    const IXMLNode* document = load.document.get();
+    const IXMLNode* top = document;
+    if (parent && document->GetChildCount() > 0) {
+        const IXMLNode* first = document->PeekChild(0);
         if (first && first->IsName("OBJECT") && std::strcmp(first->GetAttribute("CLASSNAME"), "CHierarchyRoot") == 0)
             top = first;
     }

@@ -1,5 +1,6 @@
 #include "core/engine/XmlNode.h"
 #include "core/engine/XmlReader.h"
+#include "core/files/MemoryStreams.h"
 
 #include <gtest/gtest.h>
 
@@ -650,6 +651,54 @@ TEST(XmlNodeOps, LargeDocumentsReadTheSameCopiedOrMoved)
         EXPECT_EQ(again->GetChildCount(), static_cast<unsigned>(count));
         EXPECT_STREQ(again->PeekChild(7)->GetAttribute("extra"), "1");
     }
+}
+
+TEST(XmlNodeOps, StreamsParseFromTheirPositionAsTheirBytesDo)
+{
+    // A stream's bytes from its position on, small and large (read into a
+    // kept large block), give the tree those bytes give; a large document
+    // parsed while another is alive, and again after both went, reads
+    // only its own bytes.
+    auto document = [](int count, const char* word) {
+        std::string doc = "<root>";
+        for (int i = 0; i < count; ++i)
+            doc += "<item n=\"" + std::to_string(i) + "\" a=\"" + word + " &amp; y\"><v>" + word + "</v></item>";
+        return doc + "</root>";
+    };
+    auto saved = [](const IXMLNode& node) {
+        std::string out;
+        node.Save(out);
+        return out;
+    };
+    const std::string large = document(60000, "first");
+    ASSERT_GT(large.size(), size_t(2) << 20);
+    for (const std::string& doc : {document(3, "small"), large}) {
+        for (size_t skip : {size_t(0), size_t(5)}) {
+            SCOPED_TRACE(doc.size() + skip);
+            const std::string bytes = std::string(skip, '#') + doc;
+            CMemoryStreamReader stream(bytes.data(), static_cast<uint32_t>(bytes.size()));
+            ASSERT_TRUE(stream.Skip(static_cast<int32_t>(skip)));
+            const std::string expected = saved(*ParseXML(std::string(doc)));
+            std::shared_ptr<IXMLNode> first = ParseXML(stream);
+            EXPECT_EQ(saved(*first), expected);
+            // Another document of the same size while the first lives.
+            std::string other = doc;
+            for (size_t at = other.find("first"); at != std::string::npos; at = other.find("first", at))
+                other.replace(at, 5, "other");
+            CMemoryStreamReader otherStream(other.data(), static_cast<uint32_t>(other.size()));
+            std::shared_ptr<IXMLNode> second = ParseXML(otherStream);
+            EXPECT_EQ(saved(*first), expected);
+            EXPECT_EQ(saved(*second), saved(*ParseXML(std::string(other))));
+        }
+    }
+    // A stream at its end, or past nothing at all, gives an empty element.
+    const std::string bytes = "<a/>";
+    CMemoryStreamReader atEnd(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    ASSERT_TRUE(atEnd.Skip(4));
+    EXPECT_EQ(ParseXML(atEnd)->GetChildCount(), 0u);
+    EXPECT_STREQ(ParseXML(atEnd)->GetName(), "");
+    CMemoryStreamReader empty(bytes.data(), 0);
+    EXPECT_STREQ(ParseXML(empty)->GetName(), "");
 }
 
 TEST(XmlNodeOps, FileRoundTrip)

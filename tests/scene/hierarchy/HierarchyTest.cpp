@@ -1245,6 +1245,104 @@ TEST_F(HierarchyTest, DeepAndWideHostileDocumentsLoadOrAreRefusedWhole) {
     }
 }
 
+TEST_F(HierarchyTest, FileLoadsGatherTheObjectsWhileParsingAsTheWalkOverTheTreeDoes) {
+    // A file load gathers the objects (identifiers, property elements,
+    // children) while the parser builds the tree; a document handed in
+    // already parsed is walked afterwards. Both must read the same objects,
+    // keep or refuse the same documents with the same log lines and leave
+    // the same object map entries, whatever the shape of the document.
+    const std::string o = "<OBJECT CLASSNAME=\"THierItem\" GUID=\"7:0:0:0:0:0:0:0:0:0:";
+    const std::string attic = kAtticDocument;
+    const std::vector<std::string> documents = {
+        attic,
+        // Truncated inside a tag, and inside a value.
+        attic.substr(0, attic.size() / 2),
+        attic.substr(0, attic.find("GUID=\"7:0:0:0:0:0:0:0:0:0:2\"") + 10),
+        // The document element is an object itself; top-level elements after
+        // its end become its children.
+        o + "1\" NAME=\"Solo\">" + o + "2\" NAME=\"In\"/></OBJECT>" + o + "3\" NAME=\"After\"/>",
+        // Stray end tags close everything; later elements still join the root.
+        "<HIERARCHY>" + o + "1\" NAME=\"A\"/></HIERARCHY></HIERARCHY></X>" + o + "2\" NAME=\"B\">" + o +
+            "3\" NAME=\"C\"/></OBJECT>",
+        // A text closes its object: what follows belongs to the parent.
+        "<HIERARCHY>" + o + "1\" NAME=\"T\">words &amp; more" + o + "2\" NAME=\"U\"/></OBJECT></HIERARCHY>",
+        // Objects under elements of other names are not read; the last
+        // property element counts; entities in identifiers and names.
+        "<HIERARCHY><WRAP>" + o + "1\" NAME=\"Hidden\"/></WRAP>" + o + "2\" NAME=\"K\"><SCHEMA><PROPERTY "
+            "NAME=\"Count\">5</PROPERTY></SCHEMA><CUSTOMDATA>" + o + "3\" NAME=\"Deep\"/></CUSTOMDATA><SCHEMA/>" +
+            o + "4\" NAME=\"x&lt;y\"/></OBJECT><OBJECT CLASSNAME=\"THierItem\" GUID=\"7:0:0&#58;0\" "
+            "NAME=\"Odd\"/></HIERARCHY>",
+        // At the nesting bound, one past it, and objects nested too deep
+        // under an element of another name.
+        NestedDocument(CHierarchy::GetMaxDocumentDepth()),
+        NestedDocument(CHierarchy::GetMaxDocumentDepth() + 1),
+        "<HIERARCHY>" + o + "1\" NAME=\"Top\"><CUSTOMDATA>" +
+            NestedDocument(CHierarchy::GetMaxDocumentDepth() + 5) + "</CUSTOMDATA></OBJECT></HIERARCHY>",
+        "",
+        "  \n ",
+        "<HIERARCHY/>",
+    };
+    auto text = [](CHierarchy& h) {
+        return std::regex_replace(DocumentText(h), std::regex(R"(GUID="(?!7:)[^"]*")"), "GUID=\"fresh\"");
+    };
+    struct Outcome {
+        std::string document;
+        std::string log;
+        size_t entries = 0;
+    };
+    const size_t before = GetObjectMap()->GetCount();
+    // Reads the document whole (parent false) or under a parent object,
+    // from the file or handed in parsed.
+    auto load = [&](const std::string& bytes, bool fromFile, bool underParent, bool editor) {
+        Outcome outcome;
+        auto h = Make(editor, 3);
+        // A file load names the hierarchy after the file.
+        h->SetName("shape");
+        std::shared_ptr<IHierarchyObject> parent;
+        if (underParent)
+            parent = h->CreateNamedObject("Shelf", "THierItem", h->GetRoot());
+        {
+            ScopedLogCapture log;
+            if (fromFile && underParent)
+                h->LoadWithOptions("shape.lorqmap", parent);
+            else if (fromFile)
+                h->Load("shape.lorqmap", true);
+            else if (underParent)
+                h->ReadObjectDocument(ParseXML(std::string(bytes)), parent);
+            else
+                h->LoadDocumentNode(ParseXML(std::string(bytes)), true);
+            outcome.log = log.Text();
+        }
+        outcome.entries = GetObjectMap()->GetCount();
+        outcome.document = h->HasRoot() ? text(*h) : std::string();
+        h->Unload();
+        EXPECT_EQ(GetObjectMap()->GetCount(), before);
+        return outcome;
+    };
+    for (size_t d = 0; d < documents.size(); ++d) {
+        SCOPED_TRACE(d);
+        WriteDataFile("shape.lorqmap", documents[d]);
+        for (bool underParent : {false, true}) {
+            for (bool editor : {false, true}) {
+                SCOPED_TRACE(underParent ? "under a parent" : "whole");
+                SCOPED_TRACE(editor);
+                const Outcome walked = load(documents[d], false, underParent, editor);
+                const Outcome gathered = load(documents[d], true, underParent, editor);
+                EXPECT_EQ(gathered.document, walked.document);
+                EXPECT_EQ(gathered.log, walked.log);
+                EXPECT_EQ(gathered.entries, walked.entries);
+            }
+        }
+    }
+    // The shapes above are read at all (not refused or empty alike).
+    WriteDataFile("shape.lorqmap", documents[3]);
+    const Outcome solo = load(documents[3], true, false, false);
+    EXPECT_NE(solo.document.find("NAME=\"After\""), std::string::npos);
+    WriteDataFile("shape.lorqmap", documents[8]);
+    const Outcome refused = load(documents[8], true, false, false);
+    EXPECT_NE(refused.log.find("nested deeper"), std::string::npos);
+}
+
 // --- dialog stack ------------------------------------------------------------------------
 
 std::vector<std::string>& DialogLog() {
