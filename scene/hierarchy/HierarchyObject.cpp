@@ -153,17 +153,14 @@ int CHierarchyObject::GetChildIndex(const std::shared_ptr<IHierarchyObject>& chi
 }
 
 bool CHierarchyObject::IsParent(const std::shared_ptr<IHierarchyObject>& object) const {
-    return object && GetParent() == object;
+    return object && GetParentInPlace() == object.get();
 }
 
 bool CHierarchyObject::IsAncestor(const std::shared_ptr<IHierarchyObject>& object) const {
     if (!object)
         return false;
-    for (std::shared_ptr<IHierarchyObject> ancestor = GetParent(); ancestor; ancestor = ancestor->GetParent()) {
-        if (ancestor == object)
-            return true;
-    }
-    return false;
+    const IHierarchyObject* wanted = object.get();
+    return FindAncestorInPlace([wanted](const IHierarchyObject& ancestor) { return &ancestor == wanted; }) != nullptr;
 }
 
 std::shared_ptr<IHierarchyObjectCollection> CHierarchyObject::CollectChildren(
@@ -282,13 +279,17 @@ int CHierarchyObject::GetSiblingIndex(const std::shared_ptr<IHierarchyObject>& o
 
 void CHierarchyObject::AttachToHierarchy(const std::shared_ptr<IHierarchy>& hierarchy) {
     m_hierarchy = hierarchy;
+    m_hierarchyInPlace = hierarchy.get();
     SetFlag(OBJECTFLAG_ATTACHED, GetEngineRoot() != nullptr && hierarchy != nullptr);
 }
 
 void CHierarchyObject::DetachFromHierarchy() {
     m_hierarchy.reset();
+    m_hierarchyInPlace = nullptr;
     SetFlag(OBJECTFLAG_ATTACHED, false);
     m_parent.reset();
+    m_parentInPlace = nullptr;
+    m_parentScene = nullptr;
     std::vector<std::shared_ptr<IHierarchyObject>> released;
     {
         ScopedLock lock(GetChildListLock());
@@ -298,6 +299,8 @@ void CHierarchyObject::DetachFromHierarchy() {
 
 void CHierarchyObject::SetParent(const std::shared_ptr<IHierarchyObject>& parent) {
     m_parent = parent;
+    m_parentInPlace = parent.get();
+    m_parentScene = RttiPointerCast<CHierarchyObject>(parent.get());
     if (CEditorModeDispatcher* listeners = HierarchyObjectFile::EditorListeners()) {
         std::shared_ptr<IHierarchy> hierarchy = parent ? parent->GetHierarchy() : nullptr;
         listeners->OnParentChanged(GetSelfObject(), SceneCast<CHierarchyObject>(parent),
@@ -446,20 +449,19 @@ std::shared_ptr<CProject> CHierarchyObject::GetProject() const {
 std::shared_ptr<CZoomContent> CHierarchyObject::GetZoomContent() {
     if (std::shared_ptr<CZoomContent> self = SceneCast<CZoomContent>(GetSelfObject()))
         return self;
-    for (std::shared_ptr<IHierarchyObject> ancestor = GetParent(); ancestor; ancestor = ancestor->GetParent()) {
-        if (std::shared_ptr<CZoomContent> zoom = SceneCast<CZoomContent>(ancestor))
-            return zoom;
-    }
-    return nullptr;
+    return FindAncestorHandle<CZoomContent>();
+}
+
+CBaseScene2D* CHierarchyObject::FindScene2DInPlace() const {
+    CBaseScene2D* scene = nullptr;
+    FindAncestorInPlace([&scene](IHierarchyObject& ancestor) {
+        return (scene = RttiPointerCast<CBaseScene2D>(&ancestor)) != nullptr;
+    });
+    return scene;
 }
 
 std::shared_ptr<CBaseScene2D> CHierarchyObject::GetScene2D() const {
-    for (std::shared_ptr<IHierarchyObject> ancestor = GetParent(); ancestor; ancestor = ancestor->GetParent()) {
-        // The walk's handle becomes the result (no second handle is taken).
-        if (CBaseScene2D* scene = RttiPointerCast<CBaseScene2D>(ancestor.get()))
-            return std::shared_ptr<CBaseScene2D>(std::move(ancestor), scene);
-    }
-    return nullptr;
+    return FindAncestorHandle<CBaseScene2D>();
 }
 
 bool CHierarchyObject::IsFirstEnter() const {

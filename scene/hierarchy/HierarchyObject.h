@@ -225,6 +225,38 @@ public:
                             float delay);
     // The object itself as a scene object; empty for a prototype.
     std::shared_ptr<CHierarchyObject> GetSelfObject() const;
+    // The hierarchy read in place, with no handle taken: null without one or
+    // once it has died (the lifetime rule of m_parentInPlace holds).
+    IHierarchy* GetHierarchyInPlace() const { return m_hierarchy.expired() ? nullptr : m_hierarchyInPlace; }
+    // The parent read in place, with no handle taken: null without a parent
+    // or once the parent has died (see m_parentInPlace for its lifetime).
+    IHierarchyObject* GetParentInPlace() const { return m_parent.expired() ? nullptr : m_parentInPlace; }
+    // The nearest ancestor (the object itself excluded) for which test
+    // answers true, read in place: no handle is taken on the way up.
+    template <class Test>
+    IHierarchyObject* FindAncestorInPlace(const Test& test) const {
+        return FindAncestorStep(test).first;
+    }
+    // The nearest 2D scene ancestor, read in place (GetScene2D without the
+    // handle).
+    CBaseScene2D* FindScene2DInPlace() const;
+    // The nearest ancestor that SceneCast casts to T, found in place; the
+    // one handle taken is the result's.
+    template <class T>
+    std::shared_ptr<T> FindAncestorHandle() const {
+        T* found = nullptr;
+        const CHierarchyObject* child = FindAncestorStep([&found](IHierarchyObject& ancestor) {
+            if constexpr (std::is_same_v<typename T::ThisClass, T>)
+                found = RttiPointerCast<T>(&ancestor);
+            else
+                found = dynamic_cast<T*>(&ancestor);
+            return found != nullptr;
+        }).second;
+        if (!child)
+            return nullptr;
+        std::shared_ptr<IHierarchyObject> owner = child->m_parent.lock();
+        return owner ? std::shared_ptr<T>(std::move(owner), found) : nullptr;
+    }
     // Appends weak handles to the children, last child first, so that a
     // walk popping from the back visits them in order.
     void PushChildrenReversed(std::vector<std::weak_ptr<IHierarchyObject>>& stack) const;
@@ -240,10 +272,43 @@ protected:
     const std::vector<std::shared_ptr<IHierarchyObject>>& Children() const { return m_children; }
 
 private:
+    // The nearest ancestor passing the test, read in place, and the object
+    // whose parent it is (whose weak link gives a handle to it); nulls when
+    // none passes.
+    template <class Test>
+    std::pair<IHierarchyObject*, const CHierarchyObject*> FindAncestorStep(const Test& test) const {
+        for (const CHierarchyObject* object = this; object;) {
+            IHierarchyObject* parent = object->GetParentInPlace();
+            if (!parent)
+                break;
+            if (test(*parent))
+                return {parent, object};
+            // A parent that is not a scene object has no parent itself.
+            object = object->m_parentScene;
+        }
+        return {nullptr, nullptr};
+    }
+
     // Destroyed last to first: children, parent, hierarchy, name.
     std::string m_name;
     std::weak_ptr<IHierarchy> m_hierarchy;
     std::weak_ptr<IHierarchyObject> m_parent;
+    // m_hierarchy's address, set and cleared with it.
+    IHierarchy* m_hierarchyInPlace = nullptr;
+    // The parent's address beside the weak link (and as a scene object, or
+    // null when it is not one), for walks up the tree that take no handle
+    // per step. Both are set and cleared with m_parent, and read only
+    // through GetParentInPlace, which answers null once m_parent has
+    // expired: a child that outlives its parent (kept by a caller, or never
+    // among the parent's children) never reads a dead parent.
+    // Lifetime rule: a pointer read in place is good while nothing releases
+    // the parent, so a walk that reads in place must call nothing that may
+    // change the tree; and, as for the rest of the tree, only one thread
+    // may use a hierarchy's objects at a time (a hierarchy loading on a
+    // worker thread is not touched by the others). GetParent still takes a
+    // handle, for callers that keep the parent or change the tree.
+    IHierarchyObject* m_parentInPlace = nullptr;
+    CHierarchyObject* m_parentScene = nullptr;
     std::vector<std::shared_ptr<IHierarchyObject>> m_children;
 };
 

@@ -100,7 +100,7 @@ CHierarchyObject2D::~CHierarchyObject2D() = default;
 // --- parent link --------------------------------------------------------------------------
 
 float CHierarchyObject2D::GetParentWorldRotation() {
-    std::shared_ptr<CHierarchyObject2D> link = GetParentLink();
+    CHierarchyObject2D* link = GetParentLinkInPlace();
     return link ? link->GetWorldRotation() : 0.0f;
 }
 
@@ -125,23 +125,25 @@ color CHierarchyObject2D::GetEffectiveColor() {
     return GetParentEffectiveColor();
 }
 
+// The colour, rotation and placement reads below change nothing in the
+// tree: they read the link in place.
 color CHierarchyObject2D::GetParentEffectiveColor() {
-    std::shared_ptr<CHierarchyObject2D> link = GetParentLink();
+    CHierarchyObject2D* link = GetParentLinkInPlace();
     return link ? link->GetEffectiveColor() : color{1.0f, 1.0f, 1.0f, 1.0f};
 }
 
 float CHierarchyObject2D::GetParentRotation() {
-    std::shared_ptr<CHierarchyObject2D> link = GetParentLink();
+    CHierarchyObject2D* link = GetParentLinkInPlace();
     return link ? link->m_rotation : 0.0f;
 }
 
 vec2 CHierarchyObject2D::GetParentPosition() {
-    std::shared_ptr<CHierarchyObject2D> link = GetParentLink();
+    CHierarchyObject2D* link = GetParentLinkInPlace();
     return link ? link->m_position : vec2{};
 }
 
 vec2 CHierarchyObject2D::GetParentScale() {
-    std::shared_ptr<CHierarchyObject2D> link = GetParentLink();
+    CHierarchyObject2D* link = GetParentLinkInPlace();
     return link ? link->m_scale : vec2{1.0f, 1.0f};
 }
 
@@ -153,13 +155,21 @@ Matrix4 CHierarchyObject2D::GetParentWorldMatrix() {
 }
 
 void CHierarchyObject2D::RelinkHelper() {
-    std::shared_ptr<CHierarchyObject2D> found;
-    for (std::shared_ptr<IHierarchyObject> ancestor = GetParent(); ancestor; ancestor = ancestor->GetParent()) {
-        if ((found = SceneCast<CHierarchyObject2D>(ancestor)))
-            break;
+    // The walk reads the parents in place; a handle is taken only for a new
+    // link. A link to an object that died is dropped.
+    CHierarchyObject2D* found = nullptr;
+    FindAncestorInPlace([&found](IHierarchyObject& ancestor) {
+        return (found = RttiPointerCast<CHierarchyObject2D>(&ancestor)) != nullptr;
+    });
+    const bool changed = found != GetParentLinkInPlace();
+    if (changed) {
+        std::shared_ptr<CHierarchyObject2D> link = found ? FindAncestorHandle<CHierarchyObject2D>() : nullptr;
+        m_parent2DInPlace = link.get();
+        m_parent2D = std::move(link);
+    } else if (!found) {
+        m_parent2D.reset();
+        m_parent2DInPlace = nullptr;
     }
-    const bool changed = found != m_parent2D.lock();
-    m_parent2D = found;
     if (changed) {
         InvalidateSubtree();
         InvalidateColor();
@@ -179,7 +189,7 @@ void CHierarchyObject2D::OnLoaded() {
 // --- caches -------------------------------------------------------------------------------
 
 void CHierarchyObject2D::RecomputeWorldMatrix() {
-    std::shared_ptr<CHierarchyObject2D> link = GetParentLink();
+    CHierarchyObject2D* link = GetParentLinkInPlace();
     const vec2 parentPivot = link ? link->m_pivot : vec2{};
     const Matrix4 local = Matrix4::Translation(-m_pivot.x, -m_pivot.y, 0.0f) *
                           Matrix4::FromScale(vec3{m_scale.x, m_scale.y, 1.0f}) * Matrix4::RotationZ(m_rotation) *

@@ -182,6 +182,10 @@ public:
     bool IsPivotInCenter() const { return (GetCustomWord() & kPivotInCenterBit) != 0; }
     // The nearest 2-D ancestor as last linked.
     std::shared_ptr<CHierarchyObject2D> GetParentLink() const { return m_parent2D.lock(); }
+    // The same read in place, with no handle taken: null once the linked
+    // object has died (the lifetime rule of CHierarchyObject's parent read
+    // in place holds).
+    CHierarchyObject2D* GetParentLinkInPlace() const { return m_parent2D.expired() ? nullptr : m_parent2DInPlace; }
     // Stores and notifies "Position" when different; the notice invalidates.
     void SetPositionRaw(const vec2& position);
     void InvalidateSubtree();
@@ -246,6 +250,8 @@ private:
     color m_worldColor{1.0f, 1.0f, 1.0f, 1.0f};
     vec2 m_lastPivot;
     std::weak_ptr<CHierarchyObject2D> m_parent2D;
+    // m_parent2D's address, set with it; read through GetParentLinkInPlace.
+    CHierarchyObject2D* m_parent2DInPlace = nullptr;
     Matrix4 m_worldMatrix;
     bool m_matrixDirty = true;
     bool m_rotationDirty = true;

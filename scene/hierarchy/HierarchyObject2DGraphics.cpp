@@ -147,7 +147,8 @@ void CHierarchyObject2D::AttachToHierarchy(const std::shared_ptr<IHierarchy>& hi
 }
 
 void CHierarchyObject2D::DetachFromHierarchy() {
-    if (HierarchyObject2DGraphicsFile::IsTearingDown(GetHierarchy()))
+    IHierarchy* hierarchy = GetHierarchyInPlace();
+    if (hierarchy && hierarchy->IsTearingDown())
         m_gfxItems.clear();
     else
         ReleaseGfxItems();
@@ -156,7 +157,9 @@ void CHierarchyObject2D::DetachFromHierarchy() {
 
 void CHierarchyObject2D::SetParent(const std::shared_ptr<IHierarchyObject>& parent) {
     CVisibleObject::SetParent(parent);
-    if (std::shared_ptr<CBaseScene2D> scene2D = GetScene2D())
+    // Handing the graphics scene down leaves the tree as it is: the scene
+    // is found in place.
+    if (CBaseScene2D* scene2D = FindScene2DInPlace())
         SetGfxScene(scene2D->GetGfxScene(), true);
     RelinkHelper();
 }

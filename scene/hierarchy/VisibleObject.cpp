@@ -66,13 +66,14 @@ void CVisibleObject::OnPropertyChanged(const std::shared_ptr<IProperty>& propert
 bool CVisibleObject::IsVisibleInHierarchy() const {
     if (!IsVisibleFlagSet())
         return false;
-    // The nearest visible ancestor answers for the rest of the chain; the
-    // handle of the walk keeps it alive while it answers.
-    for (std::shared_ptr<IHierarchyObject> ancestor = GetParent(); ancestor; ancestor = ancestor->GetParent()) {
-        if (const CVisibleObject* visible = RttiPointerCast<CVisibleObject>(ancestor.get()))
-            return visible->IsVisibleInHierarchy();
-    }
-    return true;
+    // The nearest visible ancestor answers for the rest of the chain. The
+    // walk reads the parents in place: answering changes nothing in the
+    // tree, so the ancestor lives while it answers.
+    const CVisibleObject* visible = nullptr;
+    FindAncestorInPlace([&visible](IHierarchyObject& ancestor) {
+        return (visible = RttiPointerCast<CVisibleObject>(&ancestor)) != nullptr;
+    });
+    return !visible || visible->IsVisibleInHierarchy();
 }
 
 void CVisibleObject::Show(const SEventCallInfo& info) { Show(); }

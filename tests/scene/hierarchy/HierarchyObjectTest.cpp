@@ -309,6 +309,73 @@ TEST_F(HierarchyObjectTest, HierarchyMembershipAndQueriesGoThroughTheHierarchy) 
     EXPECT_EQ(scene->CreateChild("X", "CVisibleObject"), nullptr);
 }
 
+// The walks up the tree (visibility, 2D scene, ancestors, the nearest 2-D
+// object) read the parents in place: they follow a move to another parent
+// and end at a parent that has died while a caller kept its child.
+TEST_F(HierarchyObjectTest, WalksUpTheTreeFollowMovesAndEndAtAParentThatDied) {
+    auto root = MakeHierarchy("Loc");
+    auto sceneA = Child<CBaseScene2D>(root, "SceneA");
+    auto frameA = Child<CHierarchyObject2D>(sceneA, "FrameA");
+    auto hidden = Child<CVisibleObject>(frameA, "Hidden");
+    hidden->Hide();
+    auto leaf = Child<CHierarchyObject2D>(hidden, "Leaf");
+    auto sceneB = Child<CBaseScene2D>(root, "SceneB");
+    auto frameB = Child<CHierarchyObject2D>(sceneB, "FrameB");
+
+    EXPECT_EQ(leaf->GetScene2D(), sceneA);
+    EXPECT_EQ(leaf->GetParentLink(), frameA);
+    EXPECT_FALSE(leaf->IsVisibleInHierarchy());
+    EXPECT_TRUE(leaf->IsParent(hidden));
+    EXPECT_TRUE(leaf->IsAncestor(root));
+    EXPECT_FALSE(leaf->IsAncestor(sceneB));
+
+    hidden->RemoveChild(leaf);
+    Link(frameB, leaf);
+    EXPECT_EQ(leaf->GetScene2D(), sceneB);
+    EXPECT_EQ(leaf->GetParentLink(), frameB);
+    EXPECT_TRUE(leaf->IsVisibleInHierarchy());
+    EXPECT_TRUE(leaf->IsParent(frameB));
+    EXPECT_FALSE(leaf->IsAncestor(hidden));
+    EXPECT_TRUE(leaf->IsAncestor(sceneB));
+    frameB->Hide();
+    EXPECT_FALSE(leaf->IsVisibleInHierarchy()) << "the new ancestors answer";
+
+    // One child among the dying parent's children, one only linked to it.
+    auto doomed = Child<CHierarchyObject2D>(sceneA, "Doomed");
+    doomed->Hide();
+    doomed->SetColor(color{1.0f, 1.0f, 1.0f, 0.5f});
+    doomed->SetForceColor(true);
+    auto kept = Child<CHierarchyObject2D>(doomed, "Kept");
+    auto linked = New<CHierarchyObject2D>("Linked");
+    linked->SetParent(doomed);
+    EXPECT_EQ(kept->GetParentLink(), doomed);
+    EXPECT_EQ(linked->GetScene2D(), sceneA);
+    sceneA->RemoveChild(doomed);
+    std::weak_ptr<CHierarchyObject2D> gone = doomed;
+    doomed.reset();
+    ASSERT_TRUE(gone.expired());
+    for (const auto& orphan : {kept, linked}) {
+        SCOPED_TRACE(orphan->GetName());
+        EXPECT_EQ(orphan->GetParent(), nullptr);
+        EXPECT_EQ(orphan->GetParentInPlace(), nullptr);
+        EXPECT_EQ(orphan->GetParentLink(), nullptr);
+        EXPECT_EQ(orphan->GetParentLinkInPlace(), nullptr);
+        EXPECT_TRUE(orphan->IsVisibleInHierarchy()) << "the dead parent's hidden flag is not read";
+        EXPECT_EQ(orphan->GetScene2D(), nullptr);
+        EXPECT_FALSE(orphan->IsAncestor(sceneA));
+        EXPECT_EQ(orphan->GetFullName(), orphan->GetName());
+        EXPECT_FLOAT_EQ(orphan->GetWorldColor().a, 1.0f) << "the dead parent's tint is not read";
+        orphan->RelinkHelper();
+        EXPECT_EQ(orphan->GetParentLink(), nullptr);
+    }
+
+    // Detaching clears the walks' parent as it clears the parent.
+    leaf->DetachFromHierarchy();
+    EXPECT_EQ(leaf->GetScene2D(), nullptr);
+    EXPECT_FALSE(leaf->IsAncestor(root));
+    EXPECT_TRUE(leaf->IsVisibleInHierarchy());
+}
+
 TEST_F(HierarchyObjectTest, AttachingWithoutAnEngineRootLeavesTheObjectDetached) {
     auto root = MakeHierarchy("Loc");
     CLorq* published = SetEngineRoot(nullptr);
