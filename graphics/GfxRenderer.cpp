@@ -254,14 +254,23 @@ std::shared_ptr<IGfxRenderTexture> CGfxRenderer::CreateRenderTexture(const std::
 // Image and text drawables come and go by the thousand with every location:
 // they take pooled blocks (object and counts in one), which the next load
 // reuses without asking the heap.
-std::shared_ptr<IGfxImage2D> CGfxRenderer::CreateImage2D()
+namespace GfxRendererLocal {
+namespace {
+std::shared_ptr<CGfxImage2D> MakePooledImage2D()
 {
     return std::allocate_shared<CGfxImage2D>(PooledAllocator<CGfxImage2D>());
+}
+} // namespace
+} // namespace GfxRendererLocal
+
+std::shared_ptr<IGfxImage2D> CGfxRenderer::CreateImage2D()
+{
+    return GfxRendererLocal::MakePooledImage2D();
 }
 
 std::shared_ptr<IGfxObject2D> CGfxRenderer::CreateImageItem2D()
 {
-    return std::allocate_shared<CGfxImage2D>(PooledAllocator<CGfxImage2D>());
+    return GfxRendererLocal::MakePooledImage2D();
 }
 
 std::shared_ptr<IGfxObject2D> CGfxRenderer::CreateText2D()

@@ -34,16 +34,24 @@ public:
     virtual IGfxText2D* AsText2D() { return nullptr; }
 };
 
-// A view of a drawable sharing its ownership: the drawable's own answer
-// (as) when it gives one, else a cast; empty when it is none.
+// A view of a drawable: the drawable's own answer (as) when it gives one,
+// else a cast; null when it is none.
 template <class View>
-std::shared_ptr<View> DrawableView(const std::shared_ptr<IGfxObject2D>& item, View* (IGfxObject2D::*as)())
+View* DrawableViewOf(IGfxObject2D* item, View* (IGfxObject2D::*as)())
 {
     if (!item)
         return nullptr;
-    if (View* view = (item.get()->*as)())
-        return std::shared_ptr<View>(item, view);
-    return std::dynamic_pointer_cast<View>(item);
+    if (View* view = (item->*as)())
+        return view;
+    return dynamic_cast<View*>(item);
+}
+
+// The same view sharing the drawable's ownership; empty when it is none.
+template <class View>
+std::shared_ptr<View> DrawableView(const std::shared_ptr<IGfxObject2D>& item, View* (IGfxObject2D::*as)())
+{
+    View* view = DrawableViewOf(item.get(), as);
+    return view ? std::shared_ptr<View>(item, view) : nullptr;
 }
 
 } // namespace Orvex

@@ -271,33 +271,29 @@ void CXMLNodeEx::Load(const void* data, size_t size)
     // Copy first: the bytes may lie in this element's own document.
     auto parser = std::make_shared<CXMLSaxParser>();
     const bool opened = parser->Open(data, size);
-    NeedDestructor();
-    Clear();
-    if (!opened)
-        return;
-    LoadFromParser(parser);
+    LoadOpened(parser, opened);
 }
 
 void CXMLNodeEx::Load(std::string&& bytes)
 {
     auto parser = std::make_shared<CXMLSaxParser>();
     const bool opened = parser->Open(std::move(bytes));
-    NeedDestructor();
-    Clear();
-    if (!opened)
-        return;
-    LoadFromParser(parser);
+    LoadOpened(parser, opened);
 }
 
 void CXMLNodeEx::LoadFromStream(IStreamReader& stream, IXMLTreeWatcher* watcher)
 {
     auto parser = std::make_shared<CXMLSaxParser>();
     const bool opened = parser->Open(stream);
+    LoadOpened(parser, opened, watcher);
+}
+
+void CXMLNodeEx::LoadOpened(const std::shared_ptr<CXMLSaxParser>& parser, bool opened, IXMLTreeWatcher* watcher)
+{
     NeedDestructor();
     Clear();
-    if (!opened)
-        return;
-    LoadFromParser(parser, watcher);
+    if (opened)
+        LoadFromParser(parser, watcher);
 }
 
 void CXMLNodeEx::LoadFromParser(const std::shared_ptr<CXMLSaxParser>& parser, IXMLTreeWatcher* watcher)

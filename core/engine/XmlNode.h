@@ -232,6 +232,9 @@ private:
     }
 
     void LoadFromParser(const std::shared_ptr<CXMLSaxParser>& parser, IXMLTreeWatcher* watcher = nullptr);
+    // Empties this element, then builds it from the parser when it opened
+    // its document.
+    void LoadOpened(const std::shared_ptr<CXMLSaxParser>& parser, bool opened, IXMLTreeWatcher* watcher = nullptr);
     Slot Handle(uint32_t index) const;
     bool IsOwnedChild(uint32_t index) const;
     bool OwnsText(const char* p) const;

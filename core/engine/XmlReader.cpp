@@ -4,6 +4,7 @@
 #include "core/files/Streams.h"
 #include "core/rtti/LargePages.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
@@ -499,17 +500,31 @@ bool CXMLSaxParser::Open(const void* data, size_t size, std::string sourceName)
         return false;
     }
     m_sourceName = std::move(sourceName);
+    std::memcpy(CopyTarget(size), data, size);
+    return StartCopied(size);
+}
+
+char* CXMLSaxParser::CopyTarget(size_t size)
+{
     if (XmlReaderCpp::IsLargeBlock(size + 1)) {
         // A large copy goes into a large block (see AllocateBlock).
         m_data.clear();
         m_data.shrink_to_fit();
         m_copyBytes = RoundToLargePages(size + 1);
         m_copy = static_cast<char*>(XmlReaderCpp::AllocateBlock(m_copyBytes));
-        std::memcpy(m_copy, data, size);
+        return m_copy;
+    }
+    m_data.resize(size);
+    return m_data.data();
+}
+
+bool CXMLSaxParser::StartCopied(size_t size)
+{
+    if (m_copy) {
         m_copy[size] = '\0';
         return StartOpened(m_copy, size);
     }
-    m_data.assign(static_cast<const char*>(data), size);
+    m_data.resize(size);
     return StartOpened(m_data.data(), m_data.size());
 }
 
@@ -534,20 +549,9 @@ bool CXMLSaxParser::Open(IStreamReader& stream, std::string sourceName)
     ReleaseCopy();
     m_sourceName = std::move(sourceName);
     const size_t size = BytesLeft(stream);
-    if (XmlReaderCpp::IsLargeBlock(size + 1)) {
-        m_data.clear();
-        m_data.shrink_to_fit();
-        m_copyBytes = RoundToLargePages(size + 1);
-        m_copy = static_cast<char*>(XmlReaderCpp::AllocateBlock(m_copyBytes));
-        const int32_t got = stream.Read(m_copy, static_cast<uint32_t>(size));
-        const size_t read = got > 0 ? static_cast<size_t>(got) : 0;
-        m_copy[read] = '\0';
-        return StartOpened(m_copy, read);
-    }
-    m_data.resize(size);
-    const int32_t got = size ? stream.Read(m_data.data(), static_cast<uint32_t>(size)) : 0;
-    m_data.resize(got > 0 ? static_cast<size_t>(got) : 0);
-    return StartOpened(m_data.data(), m_data.size());
+    char* target = CopyTarget(size);
+    const int32_t got = size ? stream.Read(target, static_cast<uint32_t>(size)) : 0;
+    return StartCopied(got > 0 ? std::min(size, static_cast<size_t>(got)) : 0);
 }
 
 bool CXMLSaxParser::StartOpened(char* text, size_t size)

@@ -176,6 +176,11 @@ private:
     bool ReadEndTag(SXMLSaxEvent& ev);
     bool ReadText(SXMLSaxEvent& ev);
     bool StartOpened(char* text, size_t size);
+    // Where a copy of size bytes goes (a large block for a large document,
+    // else m_data), with room for the terminating zero; StartCopied starts
+    // on the first size bytes put there.
+    char* CopyTarget(size_t size);
+    bool StartCopied(size_t size);
     std::string m_sourceName;
     std::string m_data;           // the document; its terminating zero guards every scan
     char* m_copy = nullptr;       // or a large block holding a copy of it, zero-terminated

@@ -33,11 +33,7 @@ float VerticalFactor(int32_t align) { return align == 1 ? 0.0f : align == 3 ? 1.
 
 // The engine's drawables name their image view themselves; others are cast.
 IGfxImage2D* ImageOf(const std::shared_ptr<IGfxObject2D>& item) {
-    if (!item)
-        return nullptr;
-    if (IGfxImage2D* view = item->AsImage2D())
-        return view;
-    return dynamic_cast<IGfxImage2D*>(item.get());
+    return DrawableViewOf(item.get(), &IGfxObject2D::AsImage2D);
 }
 
 std::shared_ptr<ICursor> CursorService() {
@@ -118,13 +114,7 @@ CButton::~CButton() = default;
 
 // --- drawables ------------------------------------------------------------------------------
 
-IGfxText2D* CButton::Caption() const {
-    if (!m_captionItem)
-        return nullptr;
-    if (IGfxText2D* view = m_captionItem->AsText2D())
-        return view;
-    return dynamic_cast<IGfxText2D*>(m_captionItem.get());
-}
+IGfxText2D* CButton::Caption() const { return DrawableViewOf(m_captionItem.get(), &IGfxObject2D::AsText2D); }
 
 color CButton::ImageColor() { return ButtonFile::Times(m_imageColor, GetWorldColor()); }
 

@@ -133,7 +133,6 @@ private:
     void ReleaseImage();
     // The image's current frame into "Preview Frame" (no notification).
     void TakePreviewFrame();
-    const std::shared_ptr<IGfxObject2D>& ImageItem() const { return m_imageItem; }
 
     std::string m_textureName;
     int32_t m_blendMode = 0;

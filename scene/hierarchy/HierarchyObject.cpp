@@ -452,13 +452,7 @@ std::shared_ptr<CZoomContent> CHierarchyObject::GetZoomContent() {
     return FindAncestorHandle<CZoomContent>();
 }
 
-CBaseScene2D* CHierarchyObject::FindScene2DInPlace() const {
-    CBaseScene2D* scene = nullptr;
-    FindAncestorInPlace([&scene](IHierarchyObject& ancestor) {
-        return (scene = RttiPointerCast<CBaseScene2D>(&ancestor)) != nullptr;
-    });
-    return scene;
-}
+CBaseScene2D* CHierarchyObject::FindScene2DInPlace() const { return FindAncestorOfClassInPlace<CBaseScene2D>(); }
 
 std::shared_ptr<CBaseScene2D> CHierarchyObject::GetScene2D() const {
     return FindAncestorHandle<CBaseScene2D>();

@@ -237,6 +237,15 @@ public:
     IHierarchyObject* FindAncestorInPlace(const Test& test) const {
         return FindAncestorStep(test).first;
     }
+    // The nearest ancestor of reflected class T, read in place.
+    template <class T>
+    T* FindAncestorOfClassInPlace() const {
+        T* found = nullptr;
+        FindAncestorInPlace([&found](IHierarchyObject& ancestor) {
+            return (found = RttiPointerCast<T>(&ancestor)) != nullptr;
+        });
+        return found;
+    }
     // The nearest 2D scene ancestor, read in place (GetScene2D without the
     // handle).
     CBaseScene2D* FindScene2DInPlace() const;

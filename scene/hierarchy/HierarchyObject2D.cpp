@@ -156,14 +156,16 @@ Matrix4 CHierarchyObject2D::GetParentWorldMatrix() {
 
 void CHierarchyObject2D::RelinkHelper() {
     // The walk reads the parents in place; a handle is taken only for a new
-    // link. A link to an object that died is dropped.
-    CHierarchyObject2D* found = nullptr;
-    FindAncestorInPlace([&found](IHierarchyObject& ancestor) {
-        return (found = RttiPointerCast<CHierarchyObject2D>(&ancestor)) != nullptr;
-    });
+    // link, from the ancestor found. A link to an object that died is
+    // dropped.
+    CHierarchyObject2D* found = FindAncestorOfClassInPlace<CHierarchyObject2D>();
     const bool changed = found != GetParentLinkInPlace();
     if (changed) {
-        std::shared_ptr<CHierarchyObject2D> link = found ? FindAncestorHandle<CHierarchyObject2D>() : nullptr;
+        std::shared_ptr<CHierarchyObject2D> link;
+        if (found) {
+            if (std::shared_ptr<CHierarchyObject> owner = found->GetSelfObject())
+                link = std::shared_ptr<CHierarchyObject2D>(std::move(owner), found);
+        }
         m_parent2DInPlace = link.get();
         m_parent2D = std::move(link);
     } else if (!found) {

@@ -24,7 +24,8 @@ IGfxRenderer* Renderer() {
     return root ? root->Services().gfxRenderer.get() : nullptr;
 }
 
-bool IsTearingDown(const std::shared_ptr<IHierarchy>& hierarchy) {
+// The owner's hierarchy is read in place: the test changes nothing.
+bool IsTearingDown(IHierarchy* hierarchy) {
     return hierarchy && hierarchy->IsTearingDown();
 }
 
@@ -99,7 +100,7 @@ std::shared_ptr<CGfxObject> CHierarchyObject2D::CreateGfxItem(int kind) {
 }
 
 void CHierarchyObject2D::RemoveGfxItem(const std::shared_ptr<CGfxObject>& item) {
-    if (HierarchyObject2DGraphicsFile::IsTearingDown(GetHierarchy()))
+    if (HierarchyObject2DGraphicsFile::IsTearingDown(GetHierarchyInPlace()))
         return;
     auto it = std::find_if(m_gfxItems.begin(), m_gfxItems.end(),
                            [&](const std::shared_ptr<IGfxObject2D>& held) { return held.get() == item.get(); });
@@ -108,7 +109,7 @@ void CHierarchyObject2D::RemoveGfxItem(const std::shared_ptr<CGfxObject>& item) 
 }
 
 void CHierarchyObject2D::ReleaseGfxItems() {
-    if (!HierarchyObject2DGraphicsFile::IsTearingDown(GetHierarchy()) && GetScene2D())
+    if (!HierarchyObject2DGraphicsFile::IsTearingDown(GetHierarchyInPlace()) && FindScene2DInPlace())
         SetGfxScene(nullptr, false);
     m_gfxItems.clear();
 }
@@ -147,8 +148,7 @@ void CHierarchyObject2D::AttachToHierarchy(const std::shared_ptr<IHierarchy>& hi
 }
 
 void CHierarchyObject2D::DetachFromHierarchy() {
-    IHierarchy* hierarchy = GetHierarchyInPlace();
-    if (hierarchy && hierarchy->IsTearingDown())
+    if (HierarchyObject2DGraphicsFile::IsTearingDown(GetHierarchyInPlace()))
         m_gfxItems.clear();
     else
         ReleaseGfxItems();

@@ -69,10 +69,7 @@ bool CVisibleObject::IsVisibleInHierarchy() const {
     // The nearest visible ancestor answers for the rest of the chain. The
     // walk reads the parents in place: answering changes nothing in the
     // tree, so the ancestor lives while it answers.
-    const CVisibleObject* visible = nullptr;
-    FindAncestorInPlace([&visible](IHierarchyObject& ancestor) {
-        return (visible = RttiPointerCast<CVisibleObject>(&ancestor)) != nullptr;
-    });
+    const CVisibleObject* visible = FindAncestorOfClassInPlace<CVisibleObject>();
     return !visible || visible->IsVisibleInHierarchy();
 }
 
