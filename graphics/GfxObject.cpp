@@ -2,6 +2,7 @@
 
 #include "Source/LowLevel/IRenderer.h"
 #include "core/rtti/IHierarchyObject.h"
+#include "core/rtti/RttiClass.h"
 #include "graphics/InstanceRegistry.h"
 
 
@@ -120,8 +121,20 @@ bool CGfxObject::DoSetLayer(int32_t layer)
 
 bool CGfxObject::DoSetParent(const std::weak_ptr<IHierarchyObject>& parent)
 {
-    m_parent = parent;
+    // The handle shares the given one's owner: the drawable keeps the
+    // parent exactly as weakly as the caller's handle held it.
+    std::shared_ptr<IHierarchyObject> held = parent.lock();
+    CRttiClass* object = dynamic_cast<CRttiClass*>(held.get());
+    if (object)
+        m_parent = std::shared_ptr<CRttiClass>(std::move(held), object);
+    else
+        m_parent.reset();
     return true;
+}
+
+std::shared_ptr<IHierarchyObject> CGfxObject::DoGetParent() const
+{
+    return m_parent.lock();
 }
 
 } // namespace Orvex

@@ -18,6 +18,7 @@
 
 namespace Orvex {
 
+class CRttiClass;
 class IRenderer;
 template <typename T>
 class TInstanceRegistry;
@@ -77,7 +78,11 @@ public:
     virtual bool DoSetLayer(int32_t layer);
     virtual uint32_t DoGetLayer() { return m_drawKey >> 28; }
     virtual bool DoSetParent(const std::weak_ptr<IHierarchyObject>& parent);
-    virtual std::shared_ptr<IHierarchyObject> DoGetParent() const { return m_parent.lock(); }
+    virtual std::shared_ptr<IHierarchyObject> DoGetParent() const;
+    // SetParent for an owner that gives its own weak handle of itself (a
+    // scene object making its drawables): the handle is kept as given, with
+    // no handle of the owner taken.
+    void SetParentLink(std::weak_ptr<CRttiClass> parent) { m_parent = std::move(parent); }
     virtual bool DoSetTimeSource(const std::shared_ptr<IGfxTimeSource>& source) { return false; }
 
     uint32_t GetDrawKey() const { return m_drawKey; }
@@ -93,7 +98,8 @@ protected:
     bool m_absolute = false;
     Matrix4 m_transform;
     uint32_t m_drawKey = kDefaultDrawKey;
-    std::weak_ptr<IHierarchyObject> m_parent;
+    // The owning scene object (every scene object is of the reflected base).
+    std::weak_ptr<CRttiClass> m_parent;
 
 private:
     template <typename T>

@@ -12,9 +12,9 @@ bool CGfxScene::DoAddObject(const std::shared_ptr<IGfxObject>& object)
     return true;
 }
 
-void CGfxScene::AddDrawable(const std::shared_ptr<CGfxObject>& drawable)
+void CGfxScene::AddDrawable(std::weak_ptr<CGfxObject> drawable)
 {
-    m_objects.push_back(drawable);
+    m_objects.push_back(std::move(drawable));
     if (m_objects.size() > m_pruneThreshold) {
         m_pruneThreshold += 1024;
         PruneObjects();

@@ -39,7 +39,9 @@ public:
     virtual bool DoClearObjects();
 
     // AddObject for a pointer already of the drawable base: no cast.
-    void AddDrawable(const std::shared_ptr<CGfxObject>& drawable);
+    // Takes the entry by value: a handle of a derived drawable converts
+    // straight into the entry.
+    void AddDrawable(std::weak_ptr<CGfxObject> drawable);
 
     // Whether a live entry refers to the drawable.
     bool Contains(const std::shared_ptr<IGfxObject>& object) const;

@@ -60,7 +60,8 @@ void CGameObject::ClickWithReaction(int32_t kind, const vec2& position) {
 }
 
 bool CGameObject::IsHierarchyEdited() const {
-    std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+    // A read of the hierarchy's flag: no handle is taken.
+    IHierarchy* hierarchy = GetHierarchyInPlace();
     return hierarchy && hierarchy->IsEditorHierarchy();
 }
 

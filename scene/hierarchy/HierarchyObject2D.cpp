@@ -155,18 +155,18 @@ Matrix4 CHierarchyObject2D::GetParentWorldMatrix() {
 }
 
 void CHierarchyObject2D::RelinkHelper() {
-    // The walk reads the parents in place; a handle is taken only for a new
-    // link, from the ancestor found. A link to an object that died is
-    // dropped.
+    // The walk reads the parents in place; a new link copies the found
+    // ancestor's weak handle of itself (no handle of it is taken). A link
+    // to an object that died is dropped.
     CHierarchyObject2D* found = FindAncestorOfClassInPlace<CHierarchyObject2D>();
     const bool changed = found != GetParentLinkInPlace();
     if (changed) {
-        std::shared_ptr<CHierarchyObject2D> link;
-        if (found) {
-            if (std::shared_ptr<CHierarchyObject> owner = found->GetSelfObject())
-                link = std::shared_ptr<CHierarchyObject2D>(std::move(owner), found);
-        }
-        m_parent2DInPlace = link.get();
+        std::weak_ptr<CRttiClass> link;
+        if (found)
+            link = found->weak_from_this();
+        // An ancestor that has no owner (never held by a handle) is not
+        // linked, as a handle of it could not be taken either.
+        m_parent2DInPlace = link.expired() ? nullptr : found;
         m_parent2D = std::move(link);
     } else if (!found) {
         m_parent2D.reset();

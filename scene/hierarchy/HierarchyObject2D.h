@@ -181,7 +181,10 @@ public:
     bool IsForceColor() const { return (GetCustomWord() & kForceColorBit) != 0; }
     bool IsPivotInCenter() const { return (GetCustomWord() & kPivotInCenterBit) != 0; }
     // The nearest 2-D ancestor as last linked.
-    std::shared_ptr<CHierarchyObject2D> GetParentLink() const { return m_parent2D.lock(); }
+    std::shared_ptr<CHierarchyObject2D> GetParentLink() const {
+        std::shared_ptr<CRttiClass> owner = m_parent2D.lock();
+        return owner ? std::shared_ptr<CHierarchyObject2D>(std::move(owner), m_parent2DInPlace) : nullptr;
+    }
     // The same read in place, with no handle taken: null once the linked
     // object has died (the lifetime rule of CHierarchyObject's parent read
     // in place holds).
@@ -249,8 +252,11 @@ private:
     float m_worldRotation = 0.0f;
     color m_worldColor{1.0f, 1.0f, 1.0f, 1.0f};
     vec2 m_lastPivot;
-    std::weak_ptr<CHierarchyObject2D> m_parent2D;
-    // m_parent2D's address, set with it; read through GetParentLinkInPlace.
+    // The link is kept as the linked object's own weak handle of itself
+    // (copied, with no handle taken: the object is of the reflected base).
+    std::weak_ptr<CRttiClass> m_parent2D;
+    // The linked object's address, set with m_parent2D; read through
+    // GetParentLinkInPlace and GetParentLink.
     CHierarchyObject2D* m_parent2DInPlace = nullptr;
     Matrix4 m_worldMatrix;
     bool m_matrixDirty = true;

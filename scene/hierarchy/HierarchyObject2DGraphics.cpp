@@ -42,16 +42,20 @@ std::shared_ptr<IGfxObject2D> CHierarchyObject2D::AddGfxItem(Make make, bool att
     std::shared_ptr<IGfxObject2D> item = make(*renderer);
     if (!item)
         return nullptr;
-    item->SetParent(GetSelfObject());
+    // The drawable keeps this object's own weak handle of itself: no handle
+    // of it is taken.
+    item->SetParentLink(weak_from_this());
     item->SetLayer(m_layer);
     m_gfxItems.push_back(item);
-    if (std::shared_ptr<CBaseScene2D> scene2D = GetScene2D()) {
+    // The scene and the hierarchy are read in place: listing and attaching
+    // the drawable leave the tree as it is.
+    if (CBaseScene2D* scene2D = FindScene2DInPlace()) {
         // The item is a drawable already: the scene lists it without a cast.
-        if (std::shared_ptr<CGfxScene> gfxScene = scene2D->GetGfxScene())
+        if (CGfxScene* gfxScene = scene2D->GetGfxSceneInPlace())
             gfxScene->AddDrawable(item);
     }
     if (attachWhenActive) {
-        std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+        IHierarchy* hierarchy = GetHierarchyInPlace();
         if (hierarchy && hierarchy->IsActive())
             item->Attach();
     }
@@ -121,8 +125,10 @@ void CHierarchyObject2D::SetGfxScene(const std::shared_ptr<CGfxScene>& scene, bo
     for (const auto& item : m_gfxItems) {
         if (current)
             current->RemoveObject(item);
+        // The items are drawables already: the scene lists them without a
+        // cast.
         if (scene)
-            scene->AddObject(item);
+            scene->AddDrawable(item);
     }
     m_gfxScene = scene;
     CHierarchyObject::SetGfxScene(scene, recursive);
@@ -142,9 +148,8 @@ void CHierarchyObject2D::AttachToHierarchy(const std::shared_ptr<IHierarchy>& hi
     CVisibleObject::AttachToHierarchy(hierarchy);
     if (m_gfxItems.empty())
         return;
-    std::shared_ptr<CHierarchyObject> self = GetSelfObject();
     for (const auto& item : m_gfxItems)
-        item->SetParent(self);
+        item->SetParentLink(weak_from_this());
 }
 
 void CHierarchyObject2D::DetachFromHierarchy() {
@@ -160,7 +165,7 @@ void CHierarchyObject2D::SetParent(const std::shared_ptr<IHierarchyObject>& pare
     // Handing the graphics scene down leaves the tree as it is: the scene
     // is found in place.
     if (CBaseScene2D* scene2D = FindScene2DInPlace())
-        SetGfxScene(scene2D->GetGfxScene(), true);
+        SetGfxScene(scene2D->GetGfxSceneHandle(), true);
     RelinkHelper();
 }
 

@@ -71,7 +71,7 @@ ORVEX_REGISTER_CLASS(CBaseScene2D, 0) {
     RegisterShutdownCallback(&BaseScene2DFile::ReleaseRenderTextureAtShutdown);
 }
 
-CBaseScene2D::CBaseScene2D() : m_gfxScene(std::make_shared<CGfxScene2D>()) {}
+CBaseScene2D::CBaseScene2D() : m_gfxScene(std::make_shared<CGfxScene2D>()), m_gfxSceneBase(m_gfxScene) {}
 
 CBaseScene2D::~CBaseScene2D() = default;
 
@@ -182,7 +182,8 @@ void CBaseScene2D::ReleaseSharedRenderTexture() { BaseScene2DFile::SharedRenderT
 // --- life cycle ------------------------------------------------------------------------------------
 
 bool CBaseScene2D::IsEditorMode() const {
-    std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+    // A read of the hierarchy's flag: no handle is taken.
+    IHierarchy* hierarchy = GetHierarchyInPlace();
     return hierarchy && hierarchy->IsEditorHierarchy();
 }
 

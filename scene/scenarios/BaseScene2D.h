@@ -70,6 +70,10 @@ public:
 
     // The scene's graphics scene.
     std::shared_ptr<CGfxScene> GetGfxScene() const { return m_gfxScene; }
+    // The same lent by reference (valid while the scene object lives), and
+    // read in place, for callers that keep no handle.
+    const std::shared_ptr<CGfxScene>& GetGfxSceneHandle() const { return m_gfxSceneBase; }
+    CGfxScene* GetGfxSceneInPlace() const { return m_gfxSceneBase.get(); }
     // The enclosing scene whose graphics scene holds ours; empty at the top.
     std::shared_ptr<CBaseScene2D> GetParentScene() const { return m_parentScene.lock(); }
 
@@ -241,6 +245,8 @@ private:
 
     bool m_renderTextureRequested = false;
     std::shared_ptr<CGfxScene2D> m_gfxScene;
+    // m_gfxScene as the base class (the same object and owner), set with it.
+    std::shared_ptr<CGfxScene> m_gfxSceneBase;
     vec2 m_viewOffset{0.0f, 0.0f};
     vec2 m_viewSize{1024.0f, 768.0f};
     Matrix4 m_viewMatrix;

@@ -169,8 +169,8 @@ public:
     void SetVisible(bool value) override { visible = value; }
     void Attach() override { attached = true; }
     void Detach() override { attached = false; }
-    std::shared_ptr<IHierarchyObject> GetParent() const override { return parent.lock(); }
-    void SetParent(const std::shared_ptr<IHierarchyObject>& value) override { parent = value; }
+    // The owner is kept by the drawable base, as scene objects hand it over
+    // through the base's own link.
     void SetOrder(uint32_t value) override { order = value; }
     void SetLayer(int32_t value) override { layer = value; }
     void SetColor(const color& value) override { tint = value; }
@@ -186,7 +186,6 @@ public:
     std::string kind;
     bool visible = true;
     bool attached = false;
-    std::weak_ptr<IHierarchyObject> parent;
     uint32_t order = 0;
     int32_t layer = -1;
     color tint{-1.0f, -1.0f, -1.0f, -1.0f};
