@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <utility>
 
 namespace Orvex {
@@ -65,6 +66,121 @@ const std::string& RegionalIndicatorsAsLetters(const std::string& text, std::str
         i += 3;
     }
     return letters.empty() ? text : letters;
+}
+
+// Plain ASCII texts skip the line breaker. Every character of the set
+// below belongs to one of a few break classes (letters and the symbols
+// classed with them, digits, space, the infix separators . , : ;, ! and ?,
+// the quotes ' and ", line feed, carriage return) among which the breaking
+// rules look no further back than the last character that is not a space,
+// and no further ahead than the next character. The status after each
+// character is then a table look-up: the table is filled, once per thread
+// and language, from the line breaker's own answers on short samples, so
+// it gives what the breaker gives. Any other byte sends the text to the
+// breaker.
+constexpr uint8_t kNoAsciiBreakClass = 0xFF;
+constexpr int kAsciiBreakClasses = 8;
+constexpr int kAsciiSpaceClass = 2;
+constexpr char kAsciiBreakSample[kAsciiBreakClasses] = {'a', '1', ' ', '.', '!', '\'', '\n', '\r'};
+// Contexts: the start of the text (0), the spaces that begin it (1), else
+// 2 + the class of the last character that is not a space.
+constexpr int kAsciiBreakContexts = 2 + kAsciiBreakClasses;
+
+struct SAsciiBreakClasses {
+    uint8_t of[128];
+};
+
+constexpr SAsciiBreakClasses MakeAsciiBreakClasses() {
+    SAsciiBreakClasses c{};
+    for (uint8_t& v : c.of)
+        v = kNoAsciiBreakClass;
+    for (int ch = 'a'; ch <= 'z'; ++ch)
+        c.of[ch] = 0;
+    for (int ch = 'A'; ch <= 'Z'; ++ch)
+        c.of[ch] = 0;
+    for (char ch : {'#', '&', '*', '<', '=', '>', '@', '^', '_', '`', '~'})
+        c.of[static_cast<unsigned char>(ch)] = 0;
+    for (int ch = '0'; ch <= '9'; ++ch)
+        c.of[ch] = 1;
+    c.of[' '] = 2;
+    for (char ch : {'.', ',', ':', ';'})
+        c.of[static_cast<unsigned char>(ch)] = 3;
+    c.of['!'] = 4;
+    c.of['?'] = 4;
+    c.of['\''] = 5;
+    c.of['"'] = 5;
+    c.of['\n'] = 6;
+    c.of['\r'] = 7;
+    return c;
+}
+
+constexpr SAsciiBreakClasses kAsciiBreakClassOf = MakeAsciiBreakClasses();
+
+struct SAsciiBreakRules {
+    std::string language;
+    // [context][class of the character][class of the next one]
+    char status[kAsciiBreakContexts][kAsciiBreakClasses][kAsciiBreakClasses];
+};
+
+const SAsciiBreakRules& AsciiBreakRules(const std::string& language) {
+    thread_local std::vector<std::unique_ptr<SAsciiBreakRules>> known;
+    for (const auto& rules : known) {
+        if (rules->language == language)
+            return *rules;
+    }
+    EnsureLineBreakTables();
+    auto rules = std::make_unique<SAsciiBreakRules>();
+    rules->language = language;
+    const char* lang = language.empty() ? nullptr : language.c_str();
+    std::string sample;
+    char out[8];
+    for (int context = 0; context < kAsciiBreakContexts; ++context) {
+        for (int c = 0; c < kAsciiBreakClasses; ++c) {
+            for (int next = 0; next < kAsciiBreakClasses; ++next) {
+                // A letter first keeps the context's character off the
+                // start of the text.
+                sample.clear();
+                if (context == 1) {
+                    sample.push_back(' ');
+                } else if (context > 1) {
+                    sample.push_back('a');
+                    sample.push_back(kAsciiBreakSample[context - 2]);
+                }
+                const size_t at = sample.size();
+                sample.push_back(kAsciiBreakSample[c]);
+                sample.push_back(kAsciiBreakSample[next]);
+                set_linebreaks_utf8(reinterpret_cast<const utf8_t*>(sample.data()), sample.size(), lang, out);
+                rules->status[context][c][next] = out[at];
+            }
+        }
+    }
+    known.push_back(std::move(rules));
+    return *known.back();
+}
+
+// The statuses of a text made of the characters above only; false (the
+// statuses unfinished) at the first other byte.
+bool AsciiLineBreaks(const std::string& text, const std::string& language, std::vector<char>& statuses) {
+    const size_t size = text.size();
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    uint8_t next = bytes[0] < 128 ? kAsciiBreakClassOf.of[bytes[0]] : kNoAsciiBreakClass;
+    if (next == kNoAsciiBreakClass)
+        return false;
+    const SAsciiBreakRules& rules = AsciiBreakRules(language);
+    int context = 0;
+    for (size_t i = 0; i + 1 < size; ++i) {
+        const uint8_t c = next;
+        next = bytes[i + 1] < 128 ? kAsciiBreakClassOf.of[bytes[i + 1]] : kNoAsciiBreakClass;
+        if (next == kNoAsciiBreakClass)
+            return false;
+        statuses[i] = rules.status[context][c][next];
+        if (c != kAsciiSpaceClass)
+            context = 2 + c;
+        else if (context == 0)
+            context = 1;
+    }
+    statuses[size - 1] = LINEBREAK_STATUS_MUST;
+    return true;
 }
 
 // Character starts and per-character statuses of the text. The last
@@ -165,6 +281,8 @@ std::string ExpandLineBreakEscapes(const std::string& text) {
 void ComputeLineBreaks(const std::string& text, const std::string& language, std::vector<char>& statuses) {
     statuses.assign(text.size(), LINEBREAK_STATUS_NONE);
     if (text.empty())
+        return;
+    if (TextLayoutFile::AsciiLineBreaks(text, language, statuses))
         return;
     TextLayoutFile::EnsureLineBreakTables();
     const char* lang = language.empty() ? nullptr : language.c_str();
