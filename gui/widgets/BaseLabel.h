@@ -33,6 +33,7 @@ class CLabelEffect;
 class IGfxFont;
 class IGfxObject2D;
 class IGfxText2D;
+struct STextLineRange;
 
 // "Horizontal Align": where each line sits across the label.
 enum EHorizontalAlign : int32_t {
@@ -172,6 +173,8 @@ protected:
     // layout is clean and the positions marked. False (layout still marked)
     // when a drawable cannot be made or the label is in no hierarchy.
     bool ApplyLines(const std::vector<std::string>& lines);
+    // The same for lines given as byte ranges of one text.
+    bool ApplyLines(const std::string& text, const std::vector<STextLineRange>& lines);
     // The label's size as stored, without running the layout.
     float StoredWidth() const { return CWidget::GetWidth(); }
     float StoredHeight() const { return CWidget::GetHeight(); }
@@ -200,6 +203,9 @@ private:
         bool visible = false;
         bool snap = true;
     };
+    // One line drawable per line; false when one cannot be made or the
+    // label is in no hierarchy.
+    bool MakeLineDrawables(size_t count);
     bool AppendLineDrawable(const SLineLook& look);
     void RemoveLastLineDrawable();
 

@@ -205,12 +205,12 @@ void CollectCharacters(const std::string& text, SLayoutScratch& s) {
 }
 
 // Characters first .. last (inclusive) as a new line.
-void Emit(const std::string& text, const SLayoutScratch& s, size_t first, size_t last, std::vector<std::string>& lines) {
-    const size_t begin = s.starts[first];
+void Emit(const std::string& text, const SLayoutScratch& s, size_t first, size_t last,
+          std::vector<STextLineRange>& lines) {
     size_t end = s.starts[last + 1];
     if (end > text.size())
         end = text.size();
-    lines.emplace_back(text, begin, end - begin);
+    lines.push_back({s.starts[first], end});
 }
 
 // The text itself when it is well-formed UTF-8; otherwise fixed, made a
@@ -223,32 +223,43 @@ const std::string& WellFormed(const std::string& text, std::string& fixed) {
     return fixed;
 }
 
-// Whether the well-formed text holds a character after which the breaking
-// rules always break: line feed, line and form feed tabulation, carriage
-// return, next line (U+0085), line separator (U+2028) and paragraph
-// separator (U+2029). Without one, the only must-break is the text's end.
-bool HasHardBreak(const std::string& text) {
+// The number of characters of the well-formed text, and whether it holds
+// a character after which the breaking rules always break: line feed, line
+// and form feed tabulation, carriage return, next line (U+0085), line
+// separator (U+2028) and paragraph separator (U+2029). Without one, the
+// only must-break is the text's end.
+size_t CountCharacters(const std::string& text, bool& hardBreak) {
     const size_t size = text.size();
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    size_t count = 0;
+    hardBreak = false;
     for (size_t i = 0; i < size; ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte >= 0x0A && byte <= 0x0D)
-            return true;
-        if (byte == 0xC2 && i + 1 < size && static_cast<unsigned char>(text[i + 1]) == 0x85)
-            return true;
-        if (byte == 0xE2 && i + 2 < size && static_cast<unsigned char>(text[i + 1]) == 0x80) {
-            const auto last = static_cast<unsigned char>(text[i + 2]);
-            if (last == 0xA8 || last == 0xA9)
-                return true;
+        const unsigned char byte = bytes[i];
+        count += (byte & 0xC0) != 0x80;
+        if (byte < 0x80) {
+            hardBreak |= byte >= 0x0A && byte <= 0x0D;
+        } else if (byte == 0xC2) {
+            hardBreak |= i + 1 < size && bytes[i + 1] == 0x85;
+        } else if (byte == 0xE2) {
+            hardBreak |= i + 2 < size && bytes[i + 1] == 0x80 && (bytes[i + 2] == 0xA8 || bytes[i + 2] == 0xA9);
         }
     }
-    return false;
+    return count;
 }
 
-void DropTrailingLineFeeds(std::vector<std::string>& lines) {
-    for (std::string& line : lines) {
-        if (!line.empty() && line.back() == '\n')
-            line.pop_back();
+void DropTrailingLineFeeds(const std::string& text, std::vector<STextLineRange>& lines) {
+    for (STextLineRange& line : lines) {
+        if (line.end > line.begin && text[line.end - 1] == '\n')
+            --line.end;
     }
+}
+
+// The lines of the ranges as strings.
+void LinesOf(const std::string& text, const std::vector<STextLineRange>& ranges, std::vector<std::string>& lines) {
+    lines.clear();
+    lines.reserve(ranges.size());
+    for (const STextLineRange& range : ranges)
+        lines.emplace_back(text, range.begin, range.end - range.begin);
 }
 
 } // namespace
@@ -320,21 +331,20 @@ std::string CurrentBreakLanguage() {
     return root ? root->GetCurrentLanguage() : std::string();
 }
 
-void WrapTextToLines(const std::string& source, float maxWidth, IGfxFont* font, std::vector<std::string>& lines) {
+void WrapWellFormedText(const std::string& text, float maxWidth, IGfxFont* font,
+                        std::vector<STextLineRange>& lines) {
     lines.clear();
-    if (!font || source.empty())
+    if (!font || text.empty())
         return;
-    std::string fixed;
-    const std::string& text = TextLayoutFile::WellFormed(source, fixed);
     TextLayoutFile::SLayoutScratch& s = TextLayoutFile::Scratch();
     // A text without hard breaks that fits the width whole is its one line,
     // whatever its break opportunities: they are looked up only when some
     // character would overflow. (The count is the one CollectCharacters
     // makes.)
-    const bool hardBreaks = TextLayoutFile::HasHardBreak(text);
+    bool hardBreaks = false;
+    const size_t n = TextLayoutFile::CountCharacters(text, hardBreaks);
     if (hardBreaks)
         TextLayoutFile::CollectCharacters(text, s);
-    const size_t n = hardBreaks ? s.statuses.size() : Utf8Length(text);
     // A font without glyphs leaves the measures untouched: they read as 0.
     s.lefts.assign(n, 0.0f);
     s.advances.assign(n, 0.0f);
@@ -344,7 +354,7 @@ void WrapTextToLines(const std::string& source, float maxWidth, IGfxFont* font, 
         for (size_t i = 1; i < n && fits; ++i)
             fits = !(maxWidth < s.lefts[i] + s.advances[i] - s.lefts[0]);
         if (fits) {
-            lines.push_back(text);
+            lines.push_back({0, text.size()});
             return;
         }
         TextLayoutFile::CollectCharacters(text, s);
@@ -374,8 +384,19 @@ void WrapTextToLines(const std::string& source, float maxWidth, IGfxFont* font, 
     if (lineStart < n)
         TextLayoutFile::Emit(text, s, lineStart, n - 1, lines);
     if (text.back() == '\n')
-        lines.emplace_back();
-    TextLayoutFile::DropTrailingLineFeeds(lines);
+        lines.push_back({text.size(), text.size()});
+    TextLayoutFile::DropTrailingLineFeeds(text, lines);
+}
+
+void WrapTextToLines(const std::string& source, float maxWidth, IGfxFont* font, std::vector<std::string>& lines) {
+    lines.clear();
+    if (!font || source.empty())
+        return;
+    std::string fixed;
+    const std::string& text = TextLayoutFile::WellFormed(source, fixed);
+    std::vector<STextLineRange> ranges;
+    WrapWellFormedText(text, maxWidth, font, ranges);
+    TextLayoutFile::LinesOf(text, ranges, lines);
 }
 
 void SplitHardLines(const std::string& source, std::vector<std::string>& lines) {
@@ -387,16 +408,18 @@ void SplitHardLines(const std::string& source, std::vector<std::string>& lines) 
     TextLayoutFile::SLayoutScratch& s = TextLayoutFile::Scratch();
     TextLayoutFile::CollectCharacters(text, s);
     const size_t n = s.statuses.size();
+    std::vector<STextLineRange> ranges;
     size_t lineStart = 0;
     for (size_t i = 0; i < n; ++i) {
         if (s.statuses[i] == LINEBREAK_STATUS_MUST) {
-            TextLayoutFile::Emit(text, s, lineStart, i, lines);
+            TextLayoutFile::Emit(text, s, lineStart, i, ranges);
             lineStart = i + 1;
         }
     }
     if (lineStart < n)
-        TextLayoutFile::Emit(text, s, lineStart, n - 1, lines);
-    TextLayoutFile::DropTrailingLineFeeds(lines);
+        TextLayoutFile::Emit(text, s, lineStart, n - 1, ranges);
+    TextLayoutFile::DropTrailingLineFeeds(text, ranges);
+    TextLayoutFile::LinesOf(text, ranges, lines);
 }
 
 } // namespace Orvex
