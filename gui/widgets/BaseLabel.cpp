@@ -109,6 +109,7 @@ void CBaseLabel::OnPropertyChanged(const std::shared_ptr<IProperty>& property) {
         if (!m_fittingHeight)
             MarkLayoutDirty();
     } else if (name == "Font Name") {
+        m_heldFont = nullptr;
         MarkLayoutDirty();
         ResolveFontMetrics();
     } else if (name == "Caption") {
@@ -127,8 +128,20 @@ void CBaseLabel::OnPropertyChanged(const std::shared_ptr<IProperty>& property) {
 
 // --- font ----------------------------------------------------------------------------------------
 
-void CBaseLabel::ResolveFontMetrics() {
-    std::shared_ptr<IGfxFont> font = FindLabelFont(m_fontName);
+void CBaseLabel::ResolveFontMetrics() { TakeFontMetrics(FindLabelFont(m_fontName).get()); }
+
+void CBaseLabel::ResolveFontAndLayOut() {
+    const std::shared_ptr<IGfxFont> font = FindLabelFont(m_fontName);
+    TakeFontMetrics(font.get());
+    struct SHold {
+        IGfxFont*& held;
+        ~SHold() { held = nullptr; }
+    } hold{m_heldFont};
+    m_heldFont = font.get();
+    LayoutText();
+}
+
+void CBaseLabel::TakeFontMetrics(IGfxFont* font) {
     m_ascent = font ? static_cast<float>(font->GetAscender()) : 0.0f;
     m_descent = font ? static_cast<float>(font->GetDescender()) : 0.0f;
     m_lineHeight = font ? static_cast<float>(font->GetLineHeight()) : 0.0f;
@@ -230,12 +243,17 @@ bool CBaseLabel::ApplyLines(const std::string& text, const std::vector<STextLine
 }
 
 void CBaseLabel::LayoutText() {
-    std::shared_ptr<IGfxFont> font = FindLabelFont(m_fontName);
+    std::shared_ptr<IGfxFont> found;
+    IGfxFont* font = m_heldFont;
+    if (!font) {
+        found = FindLabelFont(m_fontName);
+        font = found.get();
+    }
     if (!font)
         return;
     const std::string shown = BuildShownText();
     std::vector<STextLineRange> lines;
-    WrapWellFormedText(shown, StoredWidth(), font.get(), lines);
+    WrapWellFormedText(shown, StoredWidth(), font, lines);
     if (IsClampText() && m_verticalAlign != AlignFitHeight) {
         const int32_t pitch = WholePixels(m_lineHeight + m_lineSpacing);
         if (pitch > 0) {
@@ -439,14 +457,12 @@ void CBaseLabel::OnCreatedInHierarchy(bool loadedFromFile) {
     CWidget::OnCreatedInHierarchy(loadedFromFile);
     if (loadedFromFile)
         return;
-    ResolveFontMetrics();
-    LayoutText();
+    ResolveFontAndLayOut();
 }
 
 void CBaseLabel::OnLoaded() {
     CWidget::OnLoaded();
-    ResolveFontMetrics();
-    LayoutText();
+    ResolveFontAndLayOut();
 }
 
 void CBaseLabel::DetachFromHierarchy() {
