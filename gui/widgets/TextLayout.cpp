@@ -189,17 +189,22 @@ bool AsciiLineBreaks(const std::string& text, const std::string& language, std::
 void CollectCharacters(const std::string& text, SLayoutScratch& s) {
     ComputeLineBreaks(text, CurrentBreakLanguage(), s.bytes);
     const size_t size = text.size();
-    s.starts.clear();
-    s.statuses.clear();
-    for (size_t i = 0; i < size;) {
-        s.starts.push_back(static_cast<uint32_t>(i));
-        const size_t next = i + static_cast<size_t>(Utf8SequenceLength(static_cast<unsigned char>(text[i])));
+    // At most one character per byte.
+    s.starts.resize(size + 1);
+    s.statuses.resize(size);
+    size_t count = 0;
+    for (size_t i = 0; i < size; ++count) {
+        s.starts[count] = static_cast<uint32_t>(i);
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const size_t next = i + (lead < 0x80 ? 1 : static_cast<size_t>(Utf8SequenceLength(lead)));
         const size_t last = (next < size ? next : size) - 1;
         const char status = s.bytes[last];
-        s.statuses.push_back(status == LINEBREAK_STATUS_INSIDE ? static_cast<char>(LINEBREAK_STATUS_NONE) : status);
+        s.statuses[count] = status == LINEBREAK_STATUS_INSIDE ? static_cast<char>(LINEBREAK_STATUS_NONE) : status;
         i = next;
     }
-    s.starts.push_back(static_cast<uint32_t>(size));
+    s.starts[count] = static_cast<uint32_t>(size);
+    s.starts.resize(count + 1);
+    s.statuses.resize(count);
     if (!s.statuses.empty())
         s.statuses.back() = LINEBREAK_STATUS_MUST;
 }
