@@ -185,7 +185,11 @@ void CGfxFont::GetCharAdvances(const char* text, uint32_t count, float* position
     const char* cursor = text;
     float pen = 0.0f;
     for (uint32_t i = 0; i < count; ++i) {
-        const float advance = scale * static_cast<float>(m_instance->GetGlyph(Utf8Decode(cursor, end)).advance);
+        // An ASCII byte is its own code.
+        const uint32_t code = cursor < end && static_cast<unsigned char>(*cursor) < 0x80
+                                  ? static_cast<unsigned char>(*cursor++)
+                                  : Utf8Decode(cursor, end);
+        const float advance = scale * static_cast<float>(m_instance->GetGlyph(code).advance);
         if (positions)
             positions[i] = pen;
         if (advances)

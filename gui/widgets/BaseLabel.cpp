@@ -109,6 +109,7 @@ void CBaseLabel::OnPropertyChanged(const std::shared_ptr<IProperty>& property) {
         if (!m_fittingHeight)
             MarkLayoutDirty();
     } else if (name == "Font Name") {
+        m_heldFont = nullptr;
         MarkLayoutDirty();
         ResolveFontMetrics();
     } else if (name == "Caption") {
@@ -127,8 +128,20 @@ void CBaseLabel::OnPropertyChanged(const std::shared_ptr<IProperty>& property) {
 
 // --- font ----------------------------------------------------------------------------------------
 
-void CBaseLabel::ResolveFontMetrics() {
-    std::shared_ptr<IGfxFont> font = FindLabelFont(m_fontName);
+void CBaseLabel::ResolveFontMetrics() { TakeFontMetrics(FindLabelFont(m_fontName).get()); }
+
+void CBaseLabel::ResolveFontAndLayOut() {
+    const std::shared_ptr<IGfxFont> font = FindLabelFont(m_fontName);
+    TakeFontMetrics(font.get());
+    struct SHold {
+        IGfxFont*& held;
+        ~SHold() { held = nullptr; }
+    } hold{m_heldFont};
+    m_heldFont = font.get();
+    LayoutText();
+}
+
+void CBaseLabel::TakeFontMetrics(IGfxFont* font) {
     m_ascent = font ? static_cast<float>(font->GetAscender()) : 0.0f;
     m_descent = font ? static_cast<float>(font->GetDescender()) : 0.0f;
     m_lineHeight = font ? static_cast<float>(font->GetLineHeight()) : 0.0f;
@@ -178,26 +191,32 @@ void CBaseLabel::RemoveLastLineDrawable() {
     m_lineTexts.pop_back();
 }
 
-bool CBaseLabel::ApplyLines(const std::vector<std::string>& lines) {
+bool CBaseLabel::MakeLineDrawables(size_t count) {
     // A label outside a hierarchy (gone, or not yet joined) makes no drawables.
     if (IsDetached())
         return false;
-    if (m_lineTexts.size() < lines.size()) {
+    if (m_lineTexts.size() < count) {
         // The new lines share one look: the ancestors are asked once.
         SLineLook look;
         look.tint = GetWorldColor();
         look.order = GetDrawOrder();
         look.visible = IsVisibleInHierarchy();
         look.snap = !IsTextAlignmentDisabled();
-        m_lineTexts.reserve(lines.size());
-        m_lineItems.reserve(lines.size());
-        while (m_lineTexts.size() < lines.size()) {
+        m_lineTexts.reserve(count);
+        m_lineItems.reserve(count);
+        while (m_lineTexts.size() < count) {
             if (!AppendLineDrawable(look))
                 return false;
         }
     }
-    while (m_lineTexts.size() > lines.size())
+    while (m_lineTexts.size() > count)
         RemoveLastLineDrawable();
+    return true;
+}
+
+bool CBaseLabel::ApplyLines(const std::vector<std::string>& lines) {
+    if (!MakeLineDrawables(lines.size()))
+        return false;
     for (size_t i = 0; i < lines.size(); ++i)
         m_lineTexts[i]->SetText(lines[i]);
     m_layoutDirty = false;
@@ -205,12 +224,36 @@ bool CBaseLabel::ApplyLines(const std::vector<std::string>& lines) {
     return true;
 }
 
+bool CBaseLabel::ApplyLines(const std::string& text, const std::vector<STextLineRange>& lines) {
+    if (!MakeLineDrawables(lines.size()))
+        return false;
+    std::string piece;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const STextLineRange& line = lines[i];
+        if (line.begin == 0 && line.end == text.size()) {
+            m_lineTexts[i]->SetText(text);
+        } else {
+            piece.assign(text, line.begin, line.end - line.begin);
+            m_lineTexts[i]->SetText(piece);
+        }
+    }
+    m_layoutDirty = false;
+    m_positionsDirty = true;
+    return true;
+}
+
 void CBaseLabel::LayoutText() {
-    std::shared_ptr<IGfxFont> font = FindLabelFont(m_fontName);
+    std::shared_ptr<IGfxFont> found;
+    IGfxFont* font = m_heldFont;
+    if (!font) {
+        found = FindLabelFont(m_fontName);
+        font = found.get();
+    }
     if (!font)
         return;
-    std::vector<std::string> lines;
-    WrapTextToLines(BuildShownText(), StoredWidth(), font.get(), lines);
+    const std::string shown = BuildShownText();
+    std::vector<STextLineRange> lines;
+    WrapWellFormedText(shown, StoredWidth(), font, lines);
     if (IsClampText() && m_verticalAlign != AlignFitHeight) {
         const int32_t pitch = WholePixels(m_lineHeight + m_lineSpacing);
         if (pitch > 0) {
@@ -220,7 +263,7 @@ void CBaseLabel::LayoutText() {
                 lines.resize(static_cast<size_t>(fit));
         }
     }
-    ApplyLines(lines);
+    ApplyLines(shown, lines);
 }
 
 void CBaseLabel::PositionLines() {
@@ -414,14 +457,12 @@ void CBaseLabel::OnCreatedInHierarchy(bool loadedFromFile) {
     CWidget::OnCreatedInHierarchy(loadedFromFile);
     if (loadedFromFile)
         return;
-    ResolveFontMetrics();
-    LayoutText();
+    ResolveFontAndLayOut();
 }
 
 void CBaseLabel::OnLoaded() {
     CWidget::OnLoaded();
-    ResolveFontMetrics();
-    LayoutText();
+    ResolveFontAndLayOut();
 }
 
 void CBaseLabel::DetachFromHierarchy() {

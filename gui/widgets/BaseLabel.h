@@ -33,6 +33,7 @@ class CLabelEffect;
 class IGfxFont;
 class IGfxObject2D;
 class IGfxText2D;
+struct STextLineRange;
 
 // "Horizontal Align": where each line sits across the label.
 enum EHorizontalAlign : int32_t {
@@ -163,6 +164,8 @@ protected:
     // Ascent, descent and line height from the font (0 without one); every
     // line drawable gets the font name again.
     void ResolveFontMetrics();
+    // ResolveFontMetrics and LayoutText on one look-up of the font.
+    void ResolveFontAndLayOut();
     void MarkLayoutDirty() {
         m_layoutDirty = true;
         m_positionsDirty = true;
@@ -172,6 +175,8 @@ protected:
     // layout is clean and the positions marked. False (layout still marked)
     // when a drawable cannot be made or the label is in no hierarchy.
     bool ApplyLines(const std::vector<std::string>& lines);
+    // The same for lines given as byte ranges of one text.
+    bool ApplyLines(const std::string& text, const std::vector<STextLineRange>& lines);
     // The label's size as stored, without running the layout.
     float StoredWidth() const { return CWidget::GetWidth(); }
     float StoredHeight() const { return CWidget::GetHeight(); }
@@ -200,7 +205,11 @@ private:
         bool visible = false;
         bool snap = true;
     };
+    // One line drawable per line; false when one cannot be made or the
+    // label is in no hierarchy.
+    bool MakeLineDrawables(size_t count);
     bool AppendLineDrawable(const SLineLook& look);
+    void TakeFontMetrics(IGfxFont* font);
     void RemoveLastLineDrawable();
 
     bool m_layoutDirty = true;
@@ -213,6 +222,8 @@ private:
     float m_descent = 0.0f;
     float m_lineHeight = 0.0f;
     std::unique_ptr<CLabelEffect> m_effect;
+    // The font of "Font Name" while ResolveFontAndLayOut holds it.
+    IGfxFont* m_heldFont = nullptr;
 };
 
 } // namespace Orvex

@@ -2,6 +2,7 @@
 
 #include "core/engine/ILorq.h"
 #include "core/engine/Lorq.h"
+#include "core/engine/MovieDescriptor.h"
 #include "core/files/Streams.h"
 #include "core/rtti/ChunkReader.h"
 #include "core/rtti/ChunkWriter.h"
@@ -81,6 +82,10 @@ CPanel::~CPanel() = default;
 // --- building ----------------------------------------------------------------------------------
 
 std::string CPanel::ResolveName() const {
+    // Only a movie's name can stand for another file: pictures skip the
+    // descriptor look-up.
+    if (!HasMovieExtension(m_textureName))
+        return m_textureName;
     std::string resolved;
     auto* root = dynamic_cast<CLorq*>(GetEngineInterface());
     if (root && !m_textureName.empty() && root->ResolveMovieSource(m_textureName, resolved))

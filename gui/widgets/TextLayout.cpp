@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <utility>
 
 namespace Orvex {
@@ -67,34 +68,154 @@ const std::string& RegionalIndicatorsAsLetters(const std::string& text, std::str
     return letters.empty() ? text : letters;
 }
 
+// Plain ASCII texts skip the line breaker. Every character of the set
+// below belongs to one of a few break classes (letters and the symbols
+// classed with them, digits, space, the infix separators . , : ;, ! and ?,
+// the quotes ' and ", line feed, carriage return) among which the breaking
+// rules look no further back than the last character that is not a space,
+// and no further ahead than the next character. The status after each
+// character is then a table look-up: the table is filled, once per thread
+// and language, from the line breaker's own answers on short samples, so
+// it gives what the breaker gives. Any other byte sends the text to the
+// breaker.
+constexpr uint8_t kNoAsciiBreakClass = 0xFF;
+constexpr int kAsciiBreakClasses = 8;
+constexpr int kAsciiSpaceClass = 2;
+constexpr char kAsciiBreakSample[kAsciiBreakClasses] = {'a', '1', ' ', '.', '!', '\'', '\n', '\r'};
+// Contexts: the start of the text (0), the spaces that begin it (1), else
+// 2 + the class of the last character that is not a space.
+constexpr int kAsciiBreakContexts = 2 + kAsciiBreakClasses;
+
+struct SAsciiBreakClasses {
+    uint8_t of[128];
+};
+
+constexpr SAsciiBreakClasses MakeAsciiBreakClasses() {
+    SAsciiBreakClasses c{};
+    for (uint8_t& v : c.of)
+        v = kNoAsciiBreakClass;
+    for (int ch = 'a'; ch <= 'z'; ++ch)
+        c.of[ch] = 0;
+    for (int ch = 'A'; ch <= 'Z'; ++ch)
+        c.of[ch] = 0;
+    for (char ch : {'#', '&', '*', '<', '=', '>', '@', '^', '_', '`', '~'})
+        c.of[static_cast<unsigned char>(ch)] = 0;
+    for (int ch = '0'; ch <= '9'; ++ch)
+        c.of[ch] = 1;
+    c.of[' '] = 2;
+    for (char ch : {'.', ',', ':', ';'})
+        c.of[static_cast<unsigned char>(ch)] = 3;
+    c.of['!'] = 4;
+    c.of['?'] = 4;
+    c.of['\''] = 5;
+    c.of['"'] = 5;
+    c.of['\n'] = 6;
+    c.of['\r'] = 7;
+    return c;
+}
+
+constexpr SAsciiBreakClasses kAsciiBreakClassOf = MakeAsciiBreakClasses();
+
+struct SAsciiBreakRules {
+    std::string language;
+    // [context][class of the character][class of the next one]
+    char status[kAsciiBreakContexts][kAsciiBreakClasses][kAsciiBreakClasses];
+};
+
+const SAsciiBreakRules& AsciiBreakRules(const std::string& language) {
+    thread_local std::vector<std::unique_ptr<SAsciiBreakRules>> known;
+    for (const auto& rules : known) {
+        if (rules->language == language)
+            return *rules;
+    }
+    EnsureLineBreakTables();
+    auto rules = std::make_unique<SAsciiBreakRules>();
+    rules->language = language;
+    const char* lang = language.empty() ? nullptr : language.c_str();
+    std::string sample;
+    char out[8];
+    for (int context = 0; context < kAsciiBreakContexts; ++context) {
+        for (int c = 0; c < kAsciiBreakClasses; ++c) {
+            for (int next = 0; next < kAsciiBreakClasses; ++next) {
+                // A letter first keeps the context's character off the
+                // start of the text.
+                sample.clear();
+                if (context == 1) {
+                    sample.push_back(' ');
+                } else if (context > 1) {
+                    sample.push_back('a');
+                    sample.push_back(kAsciiBreakSample[context - 2]);
+                }
+                const size_t at = sample.size();
+                sample.push_back(kAsciiBreakSample[c]);
+                sample.push_back(kAsciiBreakSample[next]);
+                set_linebreaks_utf8(reinterpret_cast<const utf8_t*>(sample.data()), sample.size(), lang, out);
+                rules->status[context][c][next] = out[at];
+            }
+        }
+    }
+    known.push_back(std::move(rules));
+    return *known.back();
+}
+
+// The statuses of a text made of the characters above only; false (the
+// statuses unfinished) at the first other byte.
+bool AsciiLineBreaks(const std::string& text, const std::string& language, std::vector<char>& statuses) {
+    const size_t size = text.size();
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    uint8_t next = bytes[0] < 128 ? kAsciiBreakClassOf.of[bytes[0]] : kNoAsciiBreakClass;
+    if (next == kNoAsciiBreakClass)
+        return false;
+    const SAsciiBreakRules& rules = AsciiBreakRules(language);
+    int context = 0;
+    for (size_t i = 0; i + 1 < size; ++i) {
+        const uint8_t c = next;
+        next = bytes[i + 1] < 128 ? kAsciiBreakClassOf.of[bytes[i + 1]] : kNoAsciiBreakClass;
+        if (next == kNoAsciiBreakClass)
+            return false;
+        statuses[i] = rules.status[context][c][next];
+        if (c != kAsciiSpaceClass)
+            context = 2 + c;
+        else if (context == 0)
+            context = 1;
+    }
+    statuses[size - 1] = LINEBREAK_STATUS_MUST;
+    return true;
+}
+
 // Character starts and per-character statuses of the text. The last
 // character always ends with a must-break (the end of the text), also when
 // the text ends inside a sequence libunibreak does not count.
 void CollectCharacters(const std::string& text, SLayoutScratch& s) {
     ComputeLineBreaks(text, CurrentBreakLanguage(), s.bytes);
     const size_t size = text.size();
-    s.starts.clear();
-    s.statuses.clear();
-    for (size_t i = 0; i < size;) {
-        s.starts.push_back(static_cast<uint32_t>(i));
-        const size_t next = i + static_cast<size_t>(Utf8SequenceLength(static_cast<unsigned char>(text[i])));
+    // At most one character per byte.
+    s.starts.resize(size + 1);
+    s.statuses.resize(size);
+    size_t count = 0;
+    for (size_t i = 0; i < size; ++count) {
+        s.starts[count] = static_cast<uint32_t>(i);
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const size_t next = i + (lead < 0x80 ? 1 : static_cast<size_t>(Utf8SequenceLength(lead)));
         const size_t last = (next < size ? next : size) - 1;
         const char status = s.bytes[last];
-        s.statuses.push_back(status == LINEBREAK_STATUS_INSIDE ? static_cast<char>(LINEBREAK_STATUS_NONE) : status);
+        s.statuses[count] = status == LINEBREAK_STATUS_INSIDE ? static_cast<char>(LINEBREAK_STATUS_NONE) : status;
         i = next;
     }
-    s.starts.push_back(static_cast<uint32_t>(size));
+    s.starts[count] = static_cast<uint32_t>(size);
+    s.starts.resize(count + 1);
+    s.statuses.resize(count);
     if (!s.statuses.empty())
         s.statuses.back() = LINEBREAK_STATUS_MUST;
 }
 
 // Characters first .. last (inclusive) as a new line.
-void Emit(const std::string& text, const SLayoutScratch& s, size_t first, size_t last, std::vector<std::string>& lines) {
-    const size_t begin = s.starts[first];
+void Emit(const std::string& text, const SLayoutScratch& s, size_t first, size_t last,
+          std::vector<STextLineRange>& lines) {
     size_t end = s.starts[last + 1];
     if (end > text.size())
         end = text.size();
-    lines.emplace_back(text, begin, end - begin);
+    lines.push_back({s.starts[first], end});
 }
 
 // The text itself when it is well-formed UTF-8; otherwise fixed, made a
@@ -107,32 +228,43 @@ const std::string& WellFormed(const std::string& text, std::string& fixed) {
     return fixed;
 }
 
-// Whether the well-formed text holds a character after which the breaking
-// rules always break: line feed, line and form feed tabulation, carriage
-// return, next line (U+0085), line separator (U+2028) and paragraph
-// separator (U+2029). Without one, the only must-break is the text's end.
-bool HasHardBreak(const std::string& text) {
+// The number of characters of the well-formed text, and whether it holds
+// a character after which the breaking rules always break: line feed, line
+// and form feed tabulation, carriage return, next line (U+0085), line
+// separator (U+2028) and paragraph separator (U+2029). Without one, the
+// only must-break is the text's end.
+size_t CountCharacters(const std::string& text, bool& hardBreak) {
     const size_t size = text.size();
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    size_t count = 0;
+    hardBreak = false;
     for (size_t i = 0; i < size; ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte >= 0x0A && byte <= 0x0D)
-            return true;
-        if (byte == 0xC2 && i + 1 < size && static_cast<unsigned char>(text[i + 1]) == 0x85)
-            return true;
-        if (byte == 0xE2 && i + 2 < size && static_cast<unsigned char>(text[i + 1]) == 0x80) {
-            const auto last = static_cast<unsigned char>(text[i + 2]);
-            if (last == 0xA8 || last == 0xA9)
-                return true;
+        const unsigned char byte = bytes[i];
+        count += (byte & 0xC0) != 0x80;
+        if (byte < 0x80) {
+            hardBreak |= byte >= 0x0A && byte <= 0x0D;
+        } else if (byte == 0xC2) {
+            hardBreak |= i + 1 < size && bytes[i + 1] == 0x85;
+        } else if (byte == 0xE2) {
+            hardBreak |= i + 2 < size && bytes[i + 1] == 0x80 && (bytes[i + 2] == 0xA8 || bytes[i + 2] == 0xA9);
         }
     }
-    return false;
+    return count;
 }
 
-void DropTrailingLineFeeds(std::vector<std::string>& lines) {
-    for (std::string& line : lines) {
-        if (!line.empty() && line.back() == '\n')
-            line.pop_back();
+void DropTrailingLineFeeds(const std::string& text, std::vector<STextLineRange>& lines) {
+    for (STextLineRange& line : lines) {
+        if (line.end > line.begin && text[line.end - 1] == '\n')
+            --line.end;
     }
+}
+
+// The lines of the ranges as strings.
+void LinesOf(const std::string& text, const std::vector<STextLineRange>& ranges, std::vector<std::string>& lines) {
+    lines.clear();
+    lines.reserve(ranges.size());
+    for (const STextLineRange& range : ranges)
+        lines.emplace_back(text, range.begin, range.end - range.begin);
 }
 
 } // namespace
@@ -165,6 +297,8 @@ std::string ExpandLineBreakEscapes(const std::string& text) {
 void ComputeLineBreaks(const std::string& text, const std::string& language, std::vector<char>& statuses) {
     statuses.assign(text.size(), LINEBREAK_STATUS_NONE);
     if (text.empty())
+        return;
+    if (TextLayoutFile::AsciiLineBreaks(text, language, statuses))
         return;
     TextLayoutFile::EnsureLineBreakTables();
     const char* lang = language.empty() ? nullptr : language.c_str();
@@ -202,21 +336,20 @@ std::string CurrentBreakLanguage() {
     return root ? root->GetCurrentLanguage() : std::string();
 }
 
-void WrapTextToLines(const std::string& source, float maxWidth, IGfxFont* font, std::vector<std::string>& lines) {
+void WrapWellFormedText(const std::string& text, float maxWidth, IGfxFont* font,
+                        std::vector<STextLineRange>& lines) {
     lines.clear();
-    if (!font || source.empty())
+    if (!font || text.empty())
         return;
-    std::string fixed;
-    const std::string& text = TextLayoutFile::WellFormed(source, fixed);
     TextLayoutFile::SLayoutScratch& s = TextLayoutFile::Scratch();
     // A text without hard breaks that fits the width whole is its one line,
     // whatever its break opportunities: they are looked up only when some
     // character would overflow. (The count is the one CollectCharacters
     // makes.)
-    const bool hardBreaks = TextLayoutFile::HasHardBreak(text);
+    bool hardBreaks = false;
+    const size_t n = TextLayoutFile::CountCharacters(text, hardBreaks);
     if (hardBreaks)
         TextLayoutFile::CollectCharacters(text, s);
-    const size_t n = hardBreaks ? s.statuses.size() : Utf8Length(text);
     // A font without glyphs leaves the measures untouched: they read as 0.
     s.lefts.assign(n, 0.0f);
     s.advances.assign(n, 0.0f);
@@ -226,7 +359,7 @@ void WrapTextToLines(const std::string& source, float maxWidth, IGfxFont* font, 
         for (size_t i = 1; i < n && fits; ++i)
             fits = !(maxWidth < s.lefts[i] + s.advances[i] - s.lefts[0]);
         if (fits) {
-            lines.push_back(text);
+            lines.push_back({0, text.size()});
             return;
         }
         TextLayoutFile::CollectCharacters(text, s);
@@ -256,8 +389,19 @@ void WrapTextToLines(const std::string& source, float maxWidth, IGfxFont* font, 
     if (lineStart < n)
         TextLayoutFile::Emit(text, s, lineStart, n - 1, lines);
     if (text.back() == '\n')
-        lines.emplace_back();
-    TextLayoutFile::DropTrailingLineFeeds(lines);
+        lines.push_back({text.size(), text.size()});
+    TextLayoutFile::DropTrailingLineFeeds(text, lines);
+}
+
+void WrapTextToLines(const std::string& source, float maxWidth, IGfxFont* font, std::vector<std::string>& lines) {
+    lines.clear();
+    if (!font || source.empty())
+        return;
+    std::string fixed;
+    const std::string& text = TextLayoutFile::WellFormed(source, fixed);
+    std::vector<STextLineRange> ranges;
+    WrapWellFormedText(text, maxWidth, font, ranges);
+    TextLayoutFile::LinesOf(text, ranges, lines);
 }
 
 void SplitHardLines(const std::string& source, std::vector<std::string>& lines) {
@@ -269,16 +413,18 @@ void SplitHardLines(const std::string& source, std::vector<std::string>& lines) 
     TextLayoutFile::SLayoutScratch& s = TextLayoutFile::Scratch();
     TextLayoutFile::CollectCharacters(text, s);
     const size_t n = s.statuses.size();
+    std::vector<STextLineRange> ranges;
     size_t lineStart = 0;
     for (size_t i = 0; i < n; ++i) {
         if (s.statuses[i] == LINEBREAK_STATUS_MUST) {
-            TextLayoutFile::Emit(text, s, lineStart, i, lines);
+            TextLayoutFile::Emit(text, s, lineStart, i, ranges);
             lineStart = i + 1;
         }
     }
     if (lineStart < n)
-        TextLayoutFile::Emit(text, s, lineStart, n - 1, lines);
-    TextLayoutFile::DropTrailingLineFeeds(lines);
+        TextLayoutFile::Emit(text, s, lineStart, n - 1, ranges);
+    TextLayoutFile::DropTrailingLineFeeds(text, ranges);
+    TextLayoutFile::LinesOf(text, ranges, lines);
 }
 
 } // namespace Orvex

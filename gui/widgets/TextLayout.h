@@ -11,6 +11,7 @@
 // one character of its own.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -54,6 +55,18 @@ std::string CurrentBreakLanguage();
 // no lines. Text that is not well-formed UTF-8 is laid out with each
 // ill-formed part replaced by U+FFFD (and logged); so are the lines.
 void WrapTextToLines(const std::string& text, float maxWidth, IGfxFont* font, std::vector<std::string>& lines);
+
+// One line of a text: its bytes begin .. end (exclusive).
+struct STextLineRange {
+    size_t begin = 0;
+    size_t end = 0;
+};
+
+// WrapTextToLines for a text that is well-formed UTF-8 (BuildShownText's
+// for instance), each line given as the range of its bytes in the text
+// (one trailing line feed already off).
+void WrapWellFormedText(const std::string& text, float maxWidth, IGfxFont* font,
+                        std::vector<STextLineRange>& lines);
 
 // The text cut at its hard breaks only, one trailing line feed taken off
 // every piece; a text ending in a line feed gives no extra empty piece.

@@ -3,7 +3,10 @@
 #include "core/engine/XmlNode.h"
 #include "core/rtti/StringUtils.h"
 
+#include <linebreak.h>
+
 #include <algorithm>
+#include <random>
 
 namespace LabelTest {
 
@@ -273,6 +276,66 @@ TEST_F(TextLayout, LabelsShowIllFormedCaptionsAsReplacementCharacters)
         ASSERT_NE(loadedEntry, nullptr);
         EXPECT_EQ(TextsOf(*loadedEntry), shown);
     }
+}
+
+// Plain ASCII texts get, in every language, the statuses the line breaker
+// itself gives them: each such character alone and beside each other one,
+// after each kind of character, every short text of one character of each
+// kind, and long random texts mixing them with characters of other kinds.
+TEST(TextLayoutBreaks, PlainTextsBreakAsTheLineBreakerSays)
+{
+    const std::string plain = "abcxyzABCXYZ#&*<=>@^_`~0123456789 .,:;!?'\"\n\r";
+    const std::string others = "-/()[]{}|$%+\\\t\v\f\x01\x7F";
+    const std::string kinds = "a1 .!'\n\r";
+    const auto breakerSays = [](const std::string& text, const std::string& language) {
+        std::vector<char> statuses(text.size(), LINEBREAK_STATUS_NONE);
+        set_linebreaks_utf8(reinterpret_cast<const utf8_t*>(text.data()), text.size(),
+                            language.empty() ? nullptr : language.c_str(), statuses.data());
+        return statuses;
+    };
+    int failures = 0;
+    const auto check = [&](const std::string& text, const std::string& language) {
+        std::vector<char> statuses{LINEBREAK_STATUS_ALLOW};
+        ComputeLineBreaks(text, language, statuses);
+        if (statuses != breakerSays(text, language) && ++failures < 20)
+            ADD_FAILURE() << language << ": \"" << text << "\"";
+    };
+    std::vector<char> first;
+    ComputeLineBreaks("\xC3\xA9", "", first);  // sets the breaker up
+    std::mt19937 random(7);
+    for (const std::string language : {"", "en", "ja", "zh_TW", "ko"}) {
+        for (const char* before : {"", "a", "1", " ", "a ", ".", "!", "'", "\n", "\r", "\n "}) {
+            for (char x : plain + others) {
+                for (char y : plain + others)
+                    check(before + std::string{x, y}, language);
+                check(before + std::string{x}, language);
+            }
+        }
+        const size_t longest = language.empty() || language == "ja" ? 6 : 4;
+        std::string text;
+        for (size_t length = 1; length <= longest; ++length) {
+            std::vector<size_t> digits(length, 0);
+            for (;;) {
+                text.clear();
+                for (size_t d : digits)
+                    text.push_back(kinds[d]);
+                check(text, language);
+                size_t at = 0;
+                while (at < length && ++digits[at] == kinds.size())
+                    digits[at++] = 0;
+                if (at == length)
+                    break;
+            }
+        }
+        const std::string mixed = plain + plain + others;
+        for (int i = 0; i < 3000; ++i) {
+            text.resize(1 + random() % 40);
+            for (char& c : text)
+                c = mixed[random() % mixed.size()];
+            check(text, language);
+        }
+    }
+    EXPECT_EQ(failures, 0);
 }
 
 } // namespace LabelTest
