@@ -4,6 +4,8 @@
 #include "core/rtti/ChunkReader.h"
 #include "core/rtti/ChunkWriter.h"
 #include "core/rtti/ClassRegistration.h"
+#include "core/rtti/FieldProperty.h"
+#include "core/rtti/TypeInfo.h"
 #include "core/rtti/Property.h"
 #include "scene/hierarchy/Hierarchy.h"
 #include "scene/scenarios/Action.h"
@@ -157,6 +159,12 @@ void CTrack::SetProperty(const std::string& name, const std::string& group) {
 }
 
 void CTrack::RefreshPropertyChoices() {
+    // "Property" is a field of the class: whether its handle offers a list
+    // is known without making a handle for every track that loads.
+    const std::shared_ptr<CClassTypeInfo>& cls = GetTypeInfo();
+    const CClassField* field = cls ? cls->FindFieldFast("Property") : nullptr;
+    if (field && !FieldPropertyHasValueList(*field))
+        return;
     std::shared_ptr<IProperty> property = FindProperty("Property", std::string());
     if (!property || !property->HasValueList())
         return;
