@@ -554,7 +554,7 @@ bool CTrack::ReadCustomData(IStreamReader& stream, const GuidRemap& remap) {
     CHierarchyObject::ReadCustomData(stream, remap);
     if (ReadTaggedValue(stream, 3) != 0) {
         if (std::shared_ptr<CTrackData> store = CreateTrackData(stream))
-            m_store = store;
+            m_store = std::move(store);
     }
     return true;
 }
