@@ -60,7 +60,8 @@ void CGameObject::ClickWithReaction(int32_t kind, const vec2& position) {
 }
 
 bool CGameObject::IsHierarchyEdited() const {
-    std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+    // Asked by every element at its load: no handle on the hierarchy.
+    IHierarchy* hierarchy = GetHierarchyInPlace();
     return hierarchy && hierarchy->IsEditorHierarchy();
 }
 
