@@ -152,18 +152,21 @@ bool SwitchRule(int mode, const V& values, unsigned index, float s, T& out) {
     }
 }
 
-bool BlendRule(int mode, const std::vector<bool>& values, unsigned index, float s, bool& out) {
+template <class Allocator>
+bool BlendRule(int mode, const std::vector<bool, Allocator>& values, unsigned index, float s, bool& out) {
     return SwitchRule(mode, values, index, s, out);
 }
 
-bool BlendRule(int mode, const std::vector<std::string>& values, unsigned index, float s, std::string& out) {
-    return BlendKeyTexts(mode, values, index, s, out);
+template <class Allocator>
+bool BlendRule(int mode, const std::vector<std::string, Allocator>& values, unsigned index, float s,
+               std::string& out) {
+    return SwitchRule(mode, values, index, s, out);
 }
 
 // The value at key index and fraction s: the key's own at s = 0, else the
 // blend by mode.
-template <class T>
-bool ValueAt(int mode, const std::vector<T>& values, unsigned index, float s, T& out) {
+template <class T, class Allocator>
+bool ValueAt(int mode, const std::vector<T, Allocator>& values, unsigned index, float s, T& out) {
     if (index >= values.size())
         return false;
     if (s == 0.0f) {
