@@ -24,6 +24,11 @@ namespace {
 // keep their insertion order); true when it went to the end.
 template <class T>
 bool InsertByStart(std::vector<std::weak_ptr<T>>& list, const std::shared_ptr<T>& entry) {
+    // Tracks mostly hold a few keys: room for them at the first, rather
+    // than a list grown one step at a time.
+    constexpr size_t kFirstRoom = 4;
+    if (list.capacity() == 0)
+        list.reserve(kFirstRoom);
     const float time = entry->GetTime();
     for (auto it = list.begin(); it != list.end(); ++it) {
         std::shared_ptr<T> other = it->lock();
