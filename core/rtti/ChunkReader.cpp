@@ -485,7 +485,9 @@ bool CChunkReader::ReadValue(int32_t& value) {
     return true;
 }
 
-bool CChunkReader::ReadValue(std::string& value) {
+template <class Bytes>
+bool CChunkReader::ReadSizedBytes(Bytes& value) {
+    using Unit = typename Bytes::value_type;
     uint32_t length = 0;
     if (!ReadValue(length))
         return false;
@@ -495,16 +497,21 @@ bool CChunkReader::ReadValue(std::string& value) {
     }
     if (m_memory) {
         // Left() above counted these bytes, all in memory.
-        value.assign(reinterpret_cast<const char*>(m_memory->Bytes() + m_memory->Position()), length);
+        const Unit* first = reinterpret_cast<const Unit*>(m_memory->Bytes() + m_memory->Position());
+        value.assign(first, first + length);
         m_memory->Advance(length);
         return true;
     }
-    std::string text(length, '\0');
-    if (length > 0 && !ReadExact(text.data(), length))
+    Bytes read(length, Unit{});
+    if (length > 0 && !ReadExact(read.data(), length))
         return false;
-    value = std::move(text);
+    value = std::move(read);
     return true;
 }
+
+bool CChunkReader::ReadValue(std::string& value) { return ReadSizedBytes(value); }
+
+bool CChunkReader::ReadValue(std::vector<uint8_t>& value) { return ReadSizedBytes(value); }
 
 bool CChunkReader::ReadGuid(LORQ_GUID& id) {
     uint8_t bytes[kSystemGuidBytes];

@@ -153,6 +153,8 @@ public:
     bool ReadValue(int32_t& value);
     // A 32-bit length, then the bytes.
     bool ReadValue(std::string& value);
+    // The same form into a byte list (its capacity is reused).
+    bool ReadValue(std::vector<uint8_t>& value);
     // 16 GUID bytes; the tag word of the identifier is 0.
     bool ReadGuid(LORQ_GUID& id);
 
@@ -245,6 +247,9 @@ private:
     // Moves the stream to a position inside the file.
     void SeekTo(int32_t position);
     bool ReadExact(void* buffer, uint32_t count);
+    // A 32-bit length, then the bytes, into a string or a byte list.
+    template <class Bytes>
+    bool ReadSizedBytes(Bytes& value);
     // ReadExact for a fixed size, copied in line when the bytes are in
     // memory and all there.
     template <uint32_t N>

@@ -215,4 +215,8 @@ private:
 // without a field.
 std::shared_ptr<IProperty> MakeFieldProperty(CRttiClass& object, const std::shared_ptr<CClassField>& field);
 
+// What HasValueList answers on the handle MakeFieldProperty makes for the
+// field, without making it: neither field handle has a value source.
+inline bool FieldPropertyHasValueList(const CClassField&) { return false; }
+
 } // namespace Orvex

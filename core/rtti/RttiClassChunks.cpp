@@ -389,11 +389,18 @@ void CRttiClass::ReadCustomChunk(CChunkReader& reader, const GuidRemap& remap) {
     uint8_t present = 0;
     if (!reader.ReadValue(present) || present != 1)
         return;
-    std::string bytes;
-    if (!reader.ReadValue(bytes))
-        return;
-    CMemoryStreamReader custom(bytes.data(), static_cast<uint32_t>(bytes.size()), "custom data");
-    ReadCustomData(custom, remap);
+    // The bytes go to a buffer the thread keeps from object to object. It is
+    // taken out while in use: a custom reader that reads objects of its own
+    // finds it empty and grows another. Large buffers are not kept.
+    constexpr size_t kLargestKeptBuffer = 64 * 1024;
+    thread_local std::vector<uint8_t> t_customBytes;
+    std::vector<uint8_t> bytes = std::move(t_customBytes);
+    if (reader.ReadValue(bytes)) {
+        CMemoryStreamReader custom(bytes, "custom data");
+        ReadCustomData(custom, remap);
+    }
+    if (bytes.capacity() <= kLargestKeptBuffer)
+        t_customBytes = std::move(bytes);
 }
 
 // ---------------------------------------------------------------------------

@@ -4,6 +4,8 @@
 #include "core/rtti/ChunkReader.h"
 #include "core/rtti/ChunkWriter.h"
 #include "core/rtti/ClassRegistration.h"
+#include "core/rtti/FieldProperty.h"
+#include "core/rtti/TypeInfo.h"
 #include "core/rtti/Property.h"
 #include "scene/hierarchy/Hierarchy.h"
 #include "scene/scenarios/Action.h"
@@ -22,6 +24,11 @@ namespace {
 // keep their insertion order); true when it went to the end.
 template <class T>
 bool InsertByStart(std::vector<std::weak_ptr<T>>& list, const std::shared_ptr<T>& entry) {
+    // Tracks mostly hold a few keys: room for them at the first, rather
+    // than a list grown one step at a time.
+    constexpr size_t kFirstRoom = 4;
+    if (list.capacity() == 0)
+        list.reserve(kFirstRoom);
     const float time = entry->GetTime();
     for (auto it = list.begin(); it != list.end(); ++it) {
         std::shared_ptr<T> other = it->lock();
@@ -157,6 +164,12 @@ void CTrack::SetProperty(const std::string& name, const std::string& group) {
 }
 
 void CTrack::RefreshPropertyChoices() {
+    // "Property" is a field of the class: whether its handle offers a list
+    // is known without making a handle for every track that loads.
+    const std::shared_ptr<CClassTypeInfo>& cls = GetTypeInfo();
+    const CClassField* field = cls ? cls->FindFieldFast("Property") : nullptr;
+    if (field && !FieldPropertyHasValueList(*field))
+        return;
     std::shared_ptr<IProperty> property = FindProperty("Property", std::string());
     if (!property || !property->HasValueList())
         return;
@@ -546,7 +559,7 @@ bool CTrack::ReadCustomData(IStreamReader& stream, const GuidRemap& remap) {
     CHierarchyObject::ReadCustomData(stream, remap);
     if (ReadTaggedValue(stream, 3) != 0) {
         if (std::shared_ptr<CTrackData> store = CreateTrackData(stream))
-            m_store = store;
+            m_store = std::move(store);
     }
     return true;
 }

@@ -3,11 +3,13 @@
 #include "core/files/Streams.h"
 #include "core/rtti/ByteOrder.h"
 #include "core/rtti/Log.h"
+#include "core/rtti/ObjectPool.h"
 #include "core/rtti/Property.h"
 #include "scene/scenarios/Key.h"
 #include "scene/scenarios/KeyBlending.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 #include <type_traits>
 
@@ -57,35 +59,32 @@ int32_t WriteValue(IStreamWriter& stream, const std::string& value) {
     return stream.Write(record.data(), kTextRecordSize);
 }
 
-bool ReadValue(IStreamReader& stream, float& value) { return stream.ReadFloat(value) == 4; }
-bool ReadValue(IStreamReader& stream, bool& value) {
-    uint8_t byte = 0;
-    if (stream.ReadByte(byte) != 1)
-        return false;
-    value = byte != 0;
-    return true;
+// Values taken from their stream form (the bytes checked present).
+float DecodeFloat(const uint8_t* bytes) { return std::bit_cast<float>(LoadUInt32LE(bytes)); }
+void DecodeValue(const uint8_t* bytes, float& value) { value = DecodeFloat(bytes); }
+void DecodeValue(const uint8_t* bytes, bool& value) { value = bytes[0] != 0; }
+void DecodeValue(const uint8_t* bytes, vec2& value) {
+    value.x = DecodeFloat(bytes);
+    value.y = DecodeFloat(bytes + 4);
 }
-bool ReadValue(IStreamReader& stream, vec2& value) {
-    return stream.ReadFloat(value.x) == 4 && stream.ReadFloat(value.y) == 4;
+void DecodeValue(const uint8_t* bytes, vec3& value) {
+    value.x = DecodeFloat(bytes);
+    value.y = DecodeFloat(bytes + 4);
+    value.z = DecodeFloat(bytes + 8);
 }
-bool ReadValue(IStreamReader& stream, vec3& value) {
-    return stream.ReadFloat(value.x) == 4 && stream.ReadFloat(value.y) == 4 && stream.ReadFloat(value.z) == 4;
+void DecodeValue(const uint8_t* bytes, color& value) {
+    value.r = DecodeFloat(bytes);
+    value.g = DecodeFloat(bytes + 4);
+    value.b = DecodeFloat(bytes + 8);
+    value.a = DecodeFloat(bytes + 12);
 }
-bool ReadValue(IStreamReader& stream, color& value) {
-    return stream.ReadFloat(value.r) == 4 && stream.ReadFloat(value.g) == 4 && stream.ReadFloat(value.b) == 4 &&
-           stream.ReadFloat(value.a) == 4;
-}
-bool ReadValue(IStreamReader& stream, std::string& value) {
-    std::array<uint8_t, kTextRecordSize> record{};
-    if (stream.Read(record.data(), kTextRecordSize) != static_cast<int32_t>(kTextRecordSize))
-        return false;
-    const uint32_t length = LoadUInt32LE(record.data() + kTextArea);
-    const uint32_t capacity = LoadUInt32LE(record.data() + kTextArea + 4);
+void DecodeValue(const uint8_t* record, std::string& value) {
+    const uint32_t length = LoadUInt32LE(record + kTextArea);
+    const uint32_t capacity = LoadUInt32LE(record + kTextArea + 4);
     if (length <= kTextCapacity && capacity <= kTextCapacity)
-        value.assign(reinterpret_cast<const char*>(record.data()), length);
+        value.assign(reinterpret_cast<const char*>(record), length);
     else
         value.clear();
-    return true;
 }
 
 // --- key values ---------------------------------------------------------------------------------
@@ -153,18 +152,21 @@ bool SwitchRule(int mode, const V& values, unsigned index, float s, T& out) {
     }
 }
 
-bool BlendRule(int mode, const std::vector<bool>& values, unsigned index, float s, bool& out) {
+template <class Allocator>
+bool BlendRule(int mode, const std::vector<bool, Allocator>& values, unsigned index, float s, bool& out) {
     return SwitchRule(mode, values, index, s, out);
 }
 
-bool BlendRule(int mode, const std::vector<std::string>& values, unsigned index, float s, std::string& out) {
-    return BlendKeyTexts(mode, values, index, s, out);
+template <class Allocator>
+bool BlendRule(int mode, const std::vector<std::string, Allocator>& values, unsigned index, float s,
+               std::string& out) {
+    return SwitchRule(mode, values, index, s, out);
 }
 
 // The value at key index and fraction s: the key's own at s = 0, else the
 // blend by mode.
-template <class T>
-bool ValueAt(int mode, const std::vector<T>& values, unsigned index, float s, T& out) {
+template <class T, class Allocator>
+bool ValueAt(int mode, const std::vector<T, Allocator>& values, unsigned index, float s, T& out) {
     if (index >= values.size())
         return false;
     if (s == 0.0f) {
@@ -199,7 +201,8 @@ bool EvaluateKeysAs(IProperty& property, const std::vector<std::shared_ptr<CKey>
 
 template <class Store>
 std::shared_ptr<CTrackData> ReadStore(IStreamReader& stream) {
-    auto store = std::make_shared<Store>();
+    // Stores live as long as their track: pooled like the objects.
+    auto store = std::allocate_shared<Store>(PooledAllocator<Store>());
     if (!store->Read(stream))
         return nullptr;
     return store;
@@ -268,20 +271,31 @@ bool track_data<T, N>::Read(IStreamReader& stream) {
                    count);
         return false;
     }
-    std::vector<T> values(static_cast<size_t>(count));
-    std::vector<STrackKeyRecord> records(static_cast<size_t>(count));
-    for (size_t i = 0; i < values.size(); ++i) {
+    // The values and the key records in one read, then taken apart.
+    const size_t keys = static_cast<size_t>(count);
+    const size_t bytes = keys * recordSize;
+    std::array<uint8_t, 512> near;
+    std::vector<uint8_t> far;
+    uint8_t* body = near.data();
+    if (bytes > near.size()) {
+        far.resize(bytes);
+        body = far.data();
+    }
+    if (bytes > 0 && stream.Read(body, static_cast<uint32_t>(bytes)) != static_cast<int32_t>(bytes))
+        return false;
+    const uint32_t valueSize = TrackDataFile::ValueSize(static_cast<const T*>(nullptr));
+    m_values.resize(keys);
+    m_records.resize(keys);
+    for (size_t i = 0; i < keys; ++i) {
         T value{};
-        if (!TrackDataFile::ReadValue(stream, value))
-            return false;
-        values[i] = value;
+        TrackDataFile::DecodeValue(body + i * valueSize, value);
+        m_values[i] = std::move(value);
     }
-    for (STrackKeyRecord& record : records) {
-        if (stream.ReadFloat(record.time) != 4 || stream.ReadInt(record.blendMode) != 4)
-            return false;
+    const uint8_t* records = body + keys * valueSize;
+    for (size_t i = 0; i < keys; ++i) {
+        m_records[i].time = TrackDataFile::DecodeFloat(records + i * TrackDataFile::kKeyRecordSize);
+        m_records[i].blendMode = static_cast<int32_t>(LoadUInt32LE(records + i * TrackDataFile::kKeyRecordSize + 4));
     }
-    m_values = std::move(values);
-    m_records = std::move(records);
     return true;
 }
 

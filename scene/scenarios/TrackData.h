@@ -19,6 +19,7 @@
 // nothing, except at fraction 0, which always writes the key's own value.
 #pragma once
 
+#include "core/rtti/ObjectPool.h"
 #include "core/rtti/RttiTypes.h"
 
 #include <cstdint>
@@ -48,6 +49,11 @@ struct STrackKeyRecord {
     float time = 0.0f;
     int32_t blendMode = 0;
 };
+
+// The stores' lists take their memory from the object pool, as the stores
+// and their tracks do (a location's tracks are made and dropped together).
+template <class T>
+using TrackDataList = std::vector<T, PooledAllocator<T>>;
 
 // Every operation with an index answers false for an index outside the keys
 // and leaves its output untouched; typed operations answer only in the
@@ -89,7 +95,7 @@ public:
     virtual bool Apply(const std::shared_ptr<IProperty>& property, unsigned i, float s) const = 0;
 
 protected:
-    std::vector<STrackKeyRecord> m_records;
+    TrackDataList<STrackKeyRecord> m_records;
 };
 
 // The store of value type T for property kind N. Instances: float 3, bool 5,
@@ -130,7 +136,7 @@ private:
     bool GetValue(unsigned index, T& out) const;
     bool SetValue(unsigned index, const T& value);
 
-    std::vector<T> m_values;
+    TrackDataList<T> m_values;
 };
 
 using CTrackDataFloat = track_data<float, TRACKDATA_FLOAT>;

@@ -299,6 +299,51 @@ LORQ_GUID MakeId(int32_t first, uint32_t tag = 0) {
     return id;
 }
 
+// Custom data holding a file of its own: the object read from it is read
+// while the outer object's custom reader is part way through its bytes,
+// which go on with a list of numbers after the file.
+class TChunkNesting : public CRttiClass {
+    ORVEX_CLASS(TChunkNesting, CRttiClass)
+public:
+    std::shared_ptr<TChunkAll> m_inner;
+    std::vector<int32_t> m_trailer;
+
+    bool WriteCustomData(IStreamWriter& stream) override {
+        auto file = std::make_shared<CMemoryStreamWriter>();
+        CChunkWriter writer;
+        if (!m_inner || !writer.Begin(file) || !m_inner->WriteChunk(writer) || !writer.WriteDictionary())
+            return false;
+        const Bytes& bytes = file->GetData();
+        stream.WriteUnsigned(static_cast<uint32_t>(bytes.size()));
+        stream.Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        stream.WriteUnsigned(static_cast<uint32_t>(m_trailer.size()));
+        for (int32_t value : m_trailer)
+            stream.WriteInt(value);
+        return true;
+    }
+    bool ReadCustomData(IStreamReader& stream, const GuidRemap& remap) override {
+        uint32_t size = 0;
+        if (stream.ReadUnsigned(size) != 4 || size > BytesLeft(stream))
+            return false;
+        Bytes file(size);
+        stream.Read(file.data(), size);
+        CChunkReader reader;
+        if (!reader.ReadDictionary(StreamOf(file)))
+            return false;
+        m_inner = std::make_shared<TChunkAll>();
+        if (!m_inner->ReadChunk(reader, remap))
+            return false;
+        uint32_t count = 0;
+        if (stream.ReadUnsigned(count) != 4 || count > BytesLeft(stream) / 4)
+            return false;
+        m_trailer.assign(count, 0);
+        for (int32_t& value : m_trailer)
+            stream.ReadInt(value);
+        return true;
+    }
+};
+ORVEX_REGISTER_CLASS(TChunkNesting, 0) {}
+
 class ChunkFileTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { RttiTest::EnsureRegistryComplete(); }
@@ -1313,6 +1358,39 @@ TEST_F(ChunkFileTest, DamagedRecordsAreRefusedWithALogLine) {
     EXPECT_FALSE(read.ReadRecord(in, remap, readCounter));
     EXPECT_EQ(in.Tell(), static_cast<int32_t>(record.size()));
     EXPECT_GE(log.Count(), 1);
+}
+
+TEST_F(ChunkFileTest, CustomDataOfObjectsInARowAndInsideEachOther) {
+    // Each object's custom reader sees its own bytes whole: after a longer
+    // object's, and while an object held in its custom data is read.
+    auto longer = MakeFilled();
+    longer->m_extra.assign(400, 0);
+    for (size_t i = 0; i < longer->m_extra.size(); ++i)
+        longer->m_extra[i] = static_cast<int32_t>(i * 7 - 300);
+    TChunkNesting nesting;
+    nesting.m_inner = MakeFilled();
+    nesting.m_inner->m_extra = {5, -6, 7, -8, 9, -10, 11, -12, 13, -14, 15, -16};
+    nesting.m_inner->m_link = MakeId(61);
+    nesting.m_trailer = {101, -102, 103, -104, 105};
+    auto shorter = std::make_shared<TChunkAll>();
+    shorter->m_extra = {42};
+    const Bytes file = WriteObjects({longer.get(), &nesting, shorter.get(), &nesting});
+
+    auto readLonger = std::make_shared<TChunkAll>();
+    TChunkNesting readNesting;
+    auto readShorter = std::make_shared<TChunkAll>();
+    TChunkNesting readAgain;
+    ASSERT_TRUE(ReadObjects(file, {readLonger.get(), &readNesting, readShorter.get(), &readAgain}));
+    EXPECT_EQ(readLonger->m_extra, longer->m_extra);
+    EXPECT_EQ(readShorter->m_extra, shorter->m_extra);
+    EXPECT_EQ(readShorter->m_customReads, 1);
+    for (const TChunkNesting* read : {&readNesting, &readAgain}) {
+        ASSERT_NE(read->m_inner, nullptr);
+        EXPECT_EQ(read->m_inner->m_extra, nesting.m_inner->m_extra);
+        EXPECT_EQ(read->m_inner->m_link, MakeId(61));
+        EXPECT_EQ(read->m_inner->m_title, nesting.m_inner->m_title);
+        EXPECT_EQ(read->m_trailer, nesting.m_trailer);
+    }
 }
 
 } // namespace ChunkFileTest
