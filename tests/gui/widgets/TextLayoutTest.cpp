@@ -281,7 +281,8 @@ TEST_F(TextLayout, LabelsShowIllFormedCaptionsAsReplacementCharacters)
 // Plain ASCII texts get, in every language, the statuses the line breaker
 // itself gives them: each such character alone and beside each other one,
 // after each kind of character, every short text of one character of each
-// kind, and long random texts mixing them with characters of other kinds.
+// kind, and long random texts of them alone and mixed with characters of
+// other kinds.
 TEST(TextLayoutBreaks, PlainTextsBreakAsTheLineBreakerSays)
 {
     const std::string plain = "abcxyzABCXYZ#&*<=>@^_`~0123456789 .,:;!?'\"\n\r";
@@ -327,12 +328,16 @@ TEST(TextLayoutBreaks, PlainTextsBreakAsTheLineBreakerSays)
                     break;
             }
         }
+        // Long texts of the plain characters alone take the table all the
+        // way; mixed with the others they mostly go to the breaker.
         const std::string mixed = plain + plain + others;
-        for (int i = 0; i < 3000; ++i) {
-            text.resize(1 + random() % 40);
-            for (char& c : text)
-                c = mixed[random() % mixed.size()];
-            check(text, language);
+        for (const std::string* from : {&plain, &mixed}) {
+            for (int i = 0; i < 3000; ++i) {
+                text.resize(1 + random() % 40);
+                for (char& c : text)
+                    c = (*from)[random() % from->size()];
+                check(text, language);
+            }
         }
     }
     EXPECT_EQ(failures, 0);
