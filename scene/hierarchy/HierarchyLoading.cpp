@@ -1252,16 +1252,21 @@ std::shared_ptr<IHierarchyObject> CHierarchy::ReadObjectElement(size_t entry,
     // null identifier (an unparsable text) was never reserved.
     if (!load.ReservationsIntact() && !IsObjectIdRegistered(id) && !(id == LORQ_GUID{.tag = m_tag}))
         return nullptr;
-    if (!load.table->IsEmpty())
-        id = load.table->Map(id);
-    id = LoadedObjectId(id);
     if (found.editorOnly && !m_editor)
         return nullptr;
+    if (!load.table->IsEmpty())
+        id = load.table->Map(id);
+    // A null identifier gets a fresh one at once; any other is tested as the
+    // object is registered (one look-up in the object map for both).
+    LORQ_GUID bare = id;
+    bare.tag = 0;
+    const bool checkId = !bare.IsNull();
     std::shared_ptr<IHierarchyObject> object;
     if (const std::shared_ptr<CClassTypeInfo>& cls = load.FindClass(found.className))
-        object = CreateLoadedObject(id, found.name, cls, parent, siblings);  // under the structure lock
+        object = CreateLoadedObject(checkId ? id : LoadedObjectId(id), found.name, cls, parent, siblings,
+                                    checkId);  // under the structure lock
     else
-        object = CreateObjectByClass(id, found.name, found.className, parent, true);  // the notice
+        object = CreateObjectByClass(LoadedObjectId(id), found.name, found.className, parent, true);  // the notice
     if (!object)
         return nullptr;
     ++load.made;
