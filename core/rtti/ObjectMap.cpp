@@ -5,6 +5,7 @@
 #include "core/rtti/Prefetch.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <utility>
@@ -72,11 +73,11 @@ CObjectMap::~CObjectMap() {
     Clear();
 }
 
-CObjectMap::Slot* CObjectMap::FindSlot(const LORQ_GUID& id) const {
+CObjectMap::Slot* CObjectMap::FindSlotFrom(const LORQ_GUID& id, size_t hash) const {
     if (m_count == 0)
         return nullptr;
     const size_t mask = m_capacity - 1;
-    for (size_t i = LorqGuidHash()(id) & mask;; i = (i + 1) & mask) {
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
         Slot& slot = m_slots[i];
         if (!slot.used)
             return nullptr;
@@ -85,9 +86,9 @@ CObjectMap::Slot* CObjectMap::FindSlot(const LORQ_GUID& id) const {
     }
 }
 
-CObjectMap::Slot* CObjectMap::SlotFor(const LORQ_GUID& id, bool& found) {
+CObjectMap::Slot* CObjectMap::SlotFrom(const LORQ_GUID& id, size_t hash, bool& found) {
     const size_t mask = m_capacity - 1;
-    for (size_t i = LorqGuidHash()(id) & mask;; i = (i + 1) & mask) {
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
         Slot& slot = m_slots[i];
         if (!slot.used) {
             found = false;
@@ -174,6 +175,10 @@ size_t CObjectMap::GetCount() const {
 }
 
 void CObjectMap::Prefetch(const LORQ_GUID& id) const {
+    PrefetchHash(LorqGuidHash()(id));
+}
+
+void CObjectMap::PrefetchHash(size_t hash) const {
     // Without the lock: the table and its size are read as they are (each
     // in one piece), and a place fetched from a table being replaced is only
     // a wasted fetch (a prefetch never faults).
@@ -182,9 +187,68 @@ void CObjectMap::Prefetch(const LORQ_GUID& id) const {
     if (slots && capacity) {
         // A slot is not a whole cache line: half of them cross into the next
         // line, so its last byte is asked for too.
-        const Slot* slot = &slots[LorqGuidHash()(id) & (capacity - 1)];
+        const Slot* slot = &slots[hash & (capacity - 1)];
         Orvex::Prefetch(slot);
         Orvex::Prefetch(reinterpret_cast<const char*>(slot + 1) - 1);
+    }
+}
+
+namespace ObjectMapFile {
+namespace {
+
+const LORQ_GUID& IdAtStride(const LORQ_GUID* ids, size_t stride, size_t i) {
+    return *reinterpret_cast<const LORQ_GUID*>(reinterpret_cast<const char*>(ids) + i * stride);
+}
+
+bool IsNullBeforeTag(const LORQ_GUID& id) {
+    uint64_t words[2];
+    std::memcpy(words, &id, sizeof words);
+    return (words[0] | words[1]) == 0;
+}
+
+// The hashes of the identifiers a bulk operation works on, each made once
+// as its place is fetched a few steps ahead of its use.
+template <size_t kAhead>
+class CHashesAhead {
+public:
+    static_assert((kAhead & (kAhead - 1)) == 0, "a power of two");
+    size_t& At(size_t i) { return m_ring[i & (kAhead - 1)]; }
+
+private:
+    size_t m_ring[kAhead] = {};
+};
+
+} // namespace
+} // namespace ObjectMapFile
+
+void CObjectMap::TryReserveEach(const LORQ_GUID* ids, size_t stride, size_t count, uint8_t* added) {
+    using namespace ObjectMapFile;
+    constexpr size_t kAhead = 8;
+    ScopedLock lock(m_lock);
+    Rehash(m_count + count);
+    CHashesAhead<kAhead> hashes;
+    for (size_t i = 0; i < count && i < kAhead; ++i) {
+        hashes.At(i) = LorqGuidHash()(IdAtStride(ids, stride, i));
+        PrefetchHash(hashes.At(i));
+    }
+    for (size_t i = 0; i < count; ++i) {
+        const LORQ_GUID& id = IdAtStride(ids, stride, i);
+        const size_t hash = hashes.At(i);
+        if (i + kAhead < count) {
+            hashes.At(i + kAhead) = LorqGuidHash()(IdAtStride(ids, stride, i + kAhead));
+            PrefetchHash(hashes.At(i + kAhead));
+        }
+        added[i] = 0;
+        if (IsNullBeforeTag(id))
+            continue;
+        bool found = false;
+        Slot* slot = SlotFrom(id, hash, found);
+        if (!found) {
+            slot->id = id;
+            slot->used = 1;
+            ++m_count;
+            added[i] = 1;
+        }
     }
 }
 
@@ -259,6 +323,31 @@ bool CObjectMap::ReleaseReservation(const LORQ_GUID& id) {
         return false;
     EraseSlot(slot);
     return true;
+}
+
+void CObjectMap::ReleaseEach(const LORQ_GUID* ids, size_t stride, size_t count, const uint8_t* keep) {
+    using namespace ObjectMapFile;
+    constexpr size_t kAhead = 8;
+    ScopedLock lock(m_lock);
+    CHashesAhead<kAhead> hashes;
+    auto ask = [&](size_t i) {
+        if (!keep || !keep[i]) {
+            hashes.At(i) = LorqGuidHash()(IdAtStride(ids, stride, i));
+            PrefetchHash(hashes.At(i));
+        }
+    };
+    for (size_t i = 0; i < count && i < kAhead; ++i)
+        ask(i);
+    for (size_t i = 0; i < count; ++i) {
+        const size_t hash = hashes.At(i);
+        if (i + kAhead < count)
+            ask(i + kAhead);
+        if (keep && keep[i])
+            continue;
+        Slot* slot = FindSlotFrom(IdAtStride(ids, stride, i), hash);
+        if (slot && !slot->object)
+            EraseSlot(slot);
+    }
 }
 
 void CObjectMap::Clear() {

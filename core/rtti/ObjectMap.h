@@ -65,9 +65,20 @@ public:
     // Removes the object's entry, only when the entry holds that very
     // object (another object now registered under the key stays).
     void Remove(const IHierarchyObject* object);
+    // TryReserve for each of count identifiers, the first at ids and each
+    // next one stride bytes after the one before, under one hold of the
+    // lock, with room made for all of them first; added[i] tells whether the
+    // i-th got a new entry. Identifiers whose sixteen bytes before the tag
+    // are zero (the null identifier, whatever its tag) are left alone
+    // (added 0). Each identifier's place is fetched a few steps ahead.
+    void TryReserveEach(const LORQ_GUID* ids, size_t stride, size_t count, uint8_t* added);
     // Removes id's entry when it is reserved (holds no object); true when it
     // removed one.
     bool ReleaseReservation(const LORQ_GUID& id);
+    // ReleaseReservation for each of count identifiers laid out as for
+    // TryReserveEach, under one hold of the lock, but those whose keep[i] is
+    // set (when keep is given).
+    void ReleaseEach(const LORQ_GUID* ids, size_t stride, size_t count, const uint8_t* keep);
     size_t GetCount() const;
     // Makes room for count more entries (a load about to reserve them).
     void Grow(size_t count);
@@ -90,9 +101,15 @@ public:
 private:
     struct Slot;
     // The slot holding id, or null.
-    Slot* FindSlot(const LORQ_GUID& id) const;
+    Slot* FindSlot(const LORQ_GUID& id) const { return FindSlotFrom(id, LorqGuidHash()(id)); }
+    // FindSlot with the identifier's hash.
+    Slot* FindSlotFrom(const LORQ_GUID& id, size_t hash) const;
     // The slot holding id, or a free one for it (the table has room).
-    Slot* SlotFor(const LORQ_GUID& id, bool& found);
+    Slot* SlotFor(const LORQ_GUID& id, bool& found) { return SlotFrom(id, LorqGuidHash()(id), found); }
+    // SlotFor with the identifier's hash.
+    Slot* SlotFrom(const LORQ_GUID& id, size_t hash, bool& found);
+    // Asks for the place of a hash's slot (see Prefetch).
+    void PrefetchHash(size_t hash) const;
     // The slot holding id, added empty when there was none (found tells).
     Slot* EntryFor(const LORQ_GUID& id, bool& found);
     // Makes room for one more entry.

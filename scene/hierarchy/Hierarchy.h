@@ -268,7 +268,9 @@ private:
     // children of one name get their numbers without searching from 1 again.
     class SSiblingNames {
     public:
-        explicit SSiblingNames(const std::shared_ptr<IHierarchyObject>& parent);
+        // expected: how many children the caller is about to add (a hint
+        // for the size of the set).
+        explicit SSiblingNames(const std::shared_ptr<IHierarchyObject>& parent, size_t expected = 0);
         ~SSiblingNames();
         bool Has(const std::string& name);
         // The first number after start free for base, counting on from a
@@ -291,8 +293,9 @@ private:
         CHierarchyObject* FindParentScene();
         int ChildCount();
         // The calling thread's spare tables (see the .cpp).
-        static std::unique_ptr<Names>& Spare();
+        static std::vector<std::unique_ptr<Names>>& Spare();
         IHierarchyObject* m_parent;
+        size_t m_expected = 0;
         CHierarchyObject* m_scene = nullptr;
         bool m_sceneKnown = false;
         int m_seen = 0;
@@ -351,6 +354,10 @@ private:
     // identifier (an unparsable text) and one this load reserved already are
     // left alone.
     void ReserveId(LORQ_GUID id, CGuidReplacer& table, SLoadReservations& reserved);
+    // ReserveId for each of count identifiers in turn, each already with
+    // this hierarchy's tag, the first at ids and each next one stride bytes
+    // after the one before; the caller holds the object map's lock.
+    void ReserveIds(const LORQ_GUID* ids, size_t stride, size_t count, CGuidReplacer& table);
     // The identifier a loaded object is made with: mapped as the load read
     // it, or a fresh one (reserved) for the null identifier and for one an
     // object already holds, so that every object the load makes has an entry

@@ -22,6 +22,7 @@
 #include "scene/hierarchy/SceneLocks.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -86,6 +87,40 @@ void CHierarchy::ReserveId(LORQ_GUID id, CGuidReplacer& table, SLoadReservations
         return;
     // Elsewhere: a fresh identifier that is not, reserved in the same step.
     table.Add(id, NewReservedObjectId());
+}
+
+void CHierarchy::ReserveIds(const LORQ_GUID* ids, size_t stride, size_t count, CGuidReplacer& table) {
+    CObjectMap* map = GetObjectMap();
+    if (!map || count == 0)
+        return;
+    auto idAt = [&](size_t i) -> const LORQ_GUID& {
+        return *reinterpret_cast<const LORQ_GUID*>(reinterpret_cast<const char*>(ids) + i * stride);
+    };
+    std::vector<uint8_t> added(count);
+    map->TryReserveEach(ids, stride, count, added.data());
+    // Those that had an entry: taken by an earlier one of the list (left
+    // alone) or elsewhere (replaced).
+    std::unordered_set<LORQ_GUID, LorqGuidHash> listed;
+    bool indexed = false;
+    for (size_t i = 0; i < count; ++i) {
+        LORQ_GUID bare = idAt(i);
+        bare.tag = 0;
+        if (added[i] || bare.IsNull())
+            continue;
+        if (!indexed) {
+            // An identifier the list holds twice was added at its first
+            // place only, before any later one.
+            for (size_t j = 0; j < count; ++j) {
+                if (added[j])
+                    listed.insert(idAt(j));
+            }
+            indexed = true;
+        }
+        const LORQ_GUID& id = idAt(i);
+        if (listed.count(id) != 0 || table.Map(id) != id)
+            continue;
+        table.Add(id, NewReservedObjectId());
+    }
 }
 
 LORQ_GUID CHierarchy::NewReservedObjectId() const {
@@ -239,23 +274,25 @@ struct CHierarchy::SSiblingNames::Names {
     std::unordered_map<std::string, std::pair<int64_t, int64_t>> runs;
 };
 
-std::unique_ptr<CHierarchy::SSiblingNames::Names>& CHierarchy::SSiblingNames::Spare() {
-    // The tables of the last set the thread finished with, kept for the next
-    // parent of a load: no allocation and no growing per parent.
-    thread_local std::unique_ptr<Names> spare;
+std::vector<std::unique_ptr<CHierarchy::SSiblingNames::Names>>& CHierarchy::SSiblingNames::Spare() {
+    // The tables of the last sets the thread finished with, kept for the next
+    // parents of a load (a set is open per level of the tree being read): no
+    // allocation and no growing per parent.
+    thread_local std::vector<std::unique_ptr<Names>> spare;
     return spare;
 }
 
-CHierarchy::SSiblingNames::SSiblingNames(const std::shared_ptr<IHierarchyObject>& parent)
-    : m_parent(parent.get()) {}
+CHierarchy::SSiblingNames::SSiblingNames(const std::shared_ptr<IHierarchyObject>& parent, size_t expected)
+    : m_parent(parent.get()), m_expected(expected) {}
 
 CHierarchy::SSiblingNames::~SSiblingNames() {
-    std::unique_ptr<Names>& spare = Spare();
-    if (m_names && !spare) {
+    constexpr size_t kMostSpare = 8;
+    std::vector<std::unique_ptr<Names>>& spare = Spare();
+    if (m_names && spare.size() < kMostSpare) {
         m_names->names.Reset();
         m_names->runs.clear();
         m_names->probeValid = false;
-        spare = std::move(m_names);
+        spare.push_back(std::move(m_names));
     }
 }
 
@@ -274,9 +311,14 @@ int CHierarchy::SSiblingNames::ChildCount() {
 void CHierarchy::SSiblingNames::CatchUp() {
     const int count = ChildCount();
     if (!m_names) {
-        std::unique_ptr<Names>& spare = Spare();
-        m_names = spare ? std::move(spare) : std::make_unique<Names>();
-        m_names->names.Reserve(static_cast<size_t>(count));
+        std::vector<std::unique_ptr<Names>>& spare = Spare();
+        if (spare.empty()) {
+            m_names = std::make_unique<Names>();
+        } else {
+            m_names = std::move(spare.back());
+            spare.pop_back();
+        }
+        m_names->names.Reserve(std::max(static_cast<size_t>(count), m_expected));
     }
     if (count < m_seen) {
         // Children went away: start over.
@@ -1124,17 +1166,8 @@ bool CHierarchy::ReserveDocumentGuids(SDocumentLoad& load) {
     load.parsed = CXMLNodeEx::From(*load.document) != nullptr;
     load.table = std::make_shared<CGuidReplacer>();
     LockObjectMap();
-    GrowObjectMap(load.objects.size());
-    // The table is far larger than the caches: each identifier's place is
-    // fetched a few steps ahead of its reservation.
-    constexpr size_t kAhead = 8;
-    SLoadReservations reserved;
-    reserved.list.reserve(load.objects.size());
-    for (size_t i = 0; i < load.objects.size(); ++i) {
-        if (i + kAhead < load.objects.size())
-            PrefetchObjectId(load.objects[i + kAhead].id);
-        ReserveId(load.objects[i].id, *load.table, reserved);
-    }
+    if (!load.objects.empty())
+        ReserveIds(&load.objects[0].id, sizeof(HierarchyLoadingFile::SObjectEntry), load.objects.size(), *load.table);
     load.removalsKnown = GetObjectMapRemovalCount(load.removals);
     UnlockObjectMap();
     return true;
@@ -1155,18 +1188,18 @@ void CHierarchy::ReleaseUnusedDocumentIds(const SDocumentLoad& load) {
     // later load of the document finds them free.
     if (load.made >= load.objects.size())
         return;
-    auto reserved = [&](size_t i) {
-        const LORQ_GUID& id = load.objects[i].id;
-        return load.table->IsEmpty() ? id : load.table->Map(id);
-    };
-    LockObjectMap();
-    constexpr size_t kAhead = 8;
-    for (size_t i = 0; i < load.objects.size(); ++i) {
-        if (i + kAhead < load.objects.size())
-            PrefetchObjectId(reserved(i + kAhead));
-        ReleaseObjectIdReservation(reserved(i));
+    CObjectMap* map = GetObjectMap();
+    if (!map)
+        return;
+    if (load.table->IsEmpty()) {
+        map->ReleaseEach(&load.objects[0].id, sizeof(HierarchyLoadingFile::SObjectEntry), load.objects.size(),
+                         nullptr);
+        return;
     }
-    UnlockObjectMap();
+    std::vector<LORQ_GUID> reserved(load.objects.size());
+    for (size_t i = 0; i < reserved.size(); ++i)
+        reserved[i] = load.table->Map(load.objects[i].id);
+    map->ReleaseEach(reserved.data(), sizeof(LORQ_GUID), reserved.size(), nullptr);
 }
 
 void CHierarchy::ReadObjectDocumentEx(const std::shared_ptr<IXMLNode>& node,
@@ -1286,7 +1319,7 @@ std::shared_ptr<IHierarchyObject> CHierarchy::ReadObjectElement(size_t entry,
     const size_t end = found.end;
     if (found.children > 1)
         static_cast<CHierarchyObject&>(*object).ReserveChildren(found.children);
-    SSiblingNames children(object);
+    SSiblingNames children(object, found.children);
     for (size_t child = entry + 1; child < end; child = load.objects[child].end)
         ReadObjectElement(child, object, &children, load);
     return object;

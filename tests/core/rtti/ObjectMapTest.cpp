@@ -234,6 +234,82 @@ TEST_F(ObjectMapTest, SetIfFreeRegistersUnlessAnObjectHoldsTheIdentifier) {
     EXPECT_EQ(m_map.GetCount(), 3u + 3000u);
 }
 
+TEST_F(ObjectMapTest, ReservingAndReleasingAListDoesWhatOneAtATimeDoes) {
+    // A twin map gets the same calls one identifier at a time; the list has
+    // repeats, null identifiers (with and without a tag), identifiers held by
+    // objects and reserved before, and lies inside larger records.
+    struct Record {
+        uint64_t before = 0;
+        LORQ_GUID id;
+        char after[12] = {};
+    };
+    CObjectMap twin;
+    std::mt19937 random(77u);
+    auto idOf = [](unsigned key) {
+        if (key % 50 == 0) {
+            LORQ_GUID null;
+            null.tag = key % 100 == 0 ? 0u : 9u;
+            return null;
+        }
+        const std::string text = "5:0:0:0:0:0:0:0:0:" + std::to_string(key / 256) + ":" + std::to_string(key % 256);
+        LORQ_GUID id = StringToGuid(text.c_str());
+        id.tag = 9;
+        return id;
+    };
+    std::vector<std::shared_ptr<CRttiClass>> held;
+    for (unsigned key = 0; key < 4000; key += 7) {
+        auto object = std::make_shared<CRttiClass>();
+        object->SetId(idOf(key));
+        if (key % 3 == 0 && key % 50 != 0) {
+            m_map.Set(object);
+            twin.Set(object);
+            held.push_back(object);
+        } else {
+            m_map.Reserve(object->GetId());
+            twin.Reserve(object->GetId());
+        }
+    }
+    std::vector<Record> list(3000);
+    for (Record& record : list)
+        record.id = idOf(static_cast<unsigned>(random() % 4000));
+    std::vector<uint8_t> added(list.size(), 2);
+    m_map.TryReserveEach(&list[0].id, sizeof(Record), list.size(), added.data());
+    for (size_t i = 0; i < list.size(); ++i) {
+        LORQ_GUID bare = list[i].id;
+        bare.tag = 0;
+        const bool expected = !bare.IsNull() && twin.TryReserve(list[i].id);
+        ASSERT_EQ(added[i], expected ? 1 : 0) << i;
+    }
+    ASSERT_EQ(m_map.GetCount(), twin.GetCount());
+
+    // Released, but for the entries kept (and those objects hold).
+    std::vector<uint8_t> keep(list.size());
+    for (size_t i = 0; i < list.size(); ++i)
+        keep[i] = i % 5 == 0;
+    const uint64_t before = m_map.GetRemovalCount();
+    m_map.ReleaseEach(&list[0].id, sizeof(Record), list.size(), keep.data());
+    size_t released = 0;
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (!keep[i] && twin.ReleaseReservation(list[i].id))
+            ++released;
+    }
+    ASSERT_GT(released, 0u);
+    EXPECT_EQ(m_map.GetRemovalCount() - before, released);
+    ASSERT_EQ(m_map.GetCount(), twin.GetCount());
+    for (unsigned key = 0; key < 4000; ++key) {
+        ASSERT_EQ(m_map.IsRegistered(idOf(key)), twin.IsRegistered(idOf(key))) << key;
+        ASSERT_EQ(m_map.Find(idOf(key)), twin.Find(idOf(key))) << key;
+    }
+    // Without keep flags every reserved one goes; objects stay.
+    m_map.ReleaseEach(&list[0].id, sizeof(Record), list.size(), nullptr);
+    for (const Record& record : list)
+        twin.ReleaseReservation(record.id);
+    EXPECT_EQ(m_map.GetCount(), twin.GetCount());
+    for (const auto& object : held)
+        EXPECT_EQ(m_map.Find(object->GetId()), object);
+    twin.Clear();
+}
+
 // An object whose destruction unregisters another one, as scene objects do
 // when their subtree goes.
 class CallsBack : public CRttiClass {
