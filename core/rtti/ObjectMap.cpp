@@ -221,7 +221,8 @@ private:
 } // namespace
 } // namespace ObjectMapFile
 
-void CObjectMap::TryReserveEach(const LORQ_GUID* ids, size_t stride, size_t count, uint8_t* added) {
+void CObjectMap::TryReserveEach(const LORQ_GUID* ids, size_t stride, size_t count, uint8_t* added,
+                                uint32_t* places) {
     using namespace ObjectMapFile;
     constexpr size_t kAhead = 8;
     ScopedLock lock(m_lock);
@@ -239,6 +240,8 @@ void CObjectMap::TryReserveEach(const LORQ_GUID* ids, size_t stride, size_t coun
             PrefetchHash(hashes.At(i + kAhead));
         }
         added[i] = 0;
+        if (places)
+            places[i] = kNoPlace;
         if (IsNullBeforeTag(id))
             continue;
         bool found = false;
@@ -249,7 +252,39 @@ void CObjectMap::TryReserveEach(const LORQ_GUID* ids, size_t stride, size_t coun
             ++m_count;
             added[i] = 1;
         }
+        const size_t place = static_cast<size_t>(slot - m_slots);
+        if (places && place < kNoPlace)
+            places[i] = static_cast<uint32_t>(place);
     }
+}
+
+void CObjectMap::PrefetchPlace(uint32_t place) const {
+    // As Prefetch: without the lock, a wasted fetch at worst.
+    const Slot* slots = __atomic_load_n(&m_slots, __ATOMIC_RELAXED);
+    const size_t capacity = __atomic_load_n(&m_capacity, __ATOMIC_RELAXED);
+    if (slots && place < capacity) {
+        Orvex::Prefetch(&slots[place]);
+        Orvex::Prefetch(reinterpret_cast<const char*>(&slots[place] + 1) - 1);
+    }
+}
+
+bool CObjectMap::SetIfFreeAt(const std::shared_ptr<IHierarchyObject>& object, uint32_t place) {
+    if (!object)
+        return true;
+    ScopedLock lock(m_lock);
+    const LORQ_GUID& id = object->GetId();
+    Slot* slot = nullptr;
+    bool found = false;
+    if (place < m_capacity && m_slots[place].used && m_slots[place].id == id) {
+        slot = &m_slots[place];
+        found = true;
+    } else {
+        slot = EntryFor(id, found);
+    }
+    if (found && slot->object)
+        return false;
+    slot->object = object;
+    return true;
 }
 
 CObjectMap::Slot* CObjectMap::EntryFor(const LORQ_GUID& id, bool& found) {
@@ -449,6 +484,11 @@ void SetObjectEntry(const std::shared_ptr<IHierarchyObject>& object) {
 bool SetObjectEntryIfFree(const std::shared_ptr<IHierarchyObject>& object) {
     CObjectMap* map = GetObjectMap();
     return !map || map->SetIfFree(object);
+}
+
+bool SetObjectEntryIfFreeAt(const std::shared_ptr<IHierarchyObject>& object, uint32_t place) {
+    CObjectMap* map = GetObjectMap();
+    return !map || map->SetIfFreeAt(object, place);
 }
 
 void RemoveObjectEntry(const std::shared_ptr<IHierarchyObject>& object) {

@@ -71,7 +71,19 @@ public:
     // i-th got a new entry. Identifiers whose sixteen bytes before the tag
     // are zero (the null identifier, whatever its tag) are left alone
     // (added 0). Each identifier's place is fetched a few steps ahead.
-    void TryReserveEach(const LORQ_GUID* ids, size_t stride, size_t count, uint8_t* added);
+    // When places is given, places[i] is where the i-th identifier's entry
+    // was then (kNoPlace for one left alone): a hint for PrefetchPlace and
+    // SetIfFreeAt, good for as long as the entry stays where it is.
+    void TryReserveEach(const LORQ_GUID* ids, size_t stride, size_t count, uint8_t* added,
+                        uint32_t* places = nullptr);
+    static constexpr uint32_t kNoPlace = ~uint32_t(0);
+    // Prefetch for an entry at a place TryReserveEach gave (no effect on the
+    // map; takes no lock).
+    void PrefetchPlace(uint32_t place) const;
+    // SetIfFree, looking first at the place TryReserveEach gave for the
+    // object's identifier: the entry there is used when it still holds that
+    // identifier, any other place is looked up as SetIfFree does.
+    bool SetIfFreeAt(const std::shared_ptr<IHierarchyObject>& object, uint32_t place);
     // Removes id's entry when it is reserved (holds no object); true when it
     // removed one.
     bool ReleaseReservation(const LORQ_GUID& id);
@@ -148,6 +160,8 @@ bool ReleaseObjectIdReservation(const LORQ_GUID& id);
 void SetObjectEntry(const std::shared_ptr<IHierarchyObject>& object);
 // CObjectMap::SetIfFree; true when there is no map.
 bool SetObjectEntryIfFree(const std::shared_ptr<IHierarchyObject>& object);
+// CObjectMap::SetIfFreeAt; true when there is no map.
+bool SetObjectEntryIfFreeAt(const std::shared_ptr<IHierarchyObject>& object, uint32_t place);
 void RemoveObjectEntry(const std::shared_ptr<IHierarchyObject>& object);
 void LockObjectMap();
 void UnlockObjectMap();

@@ -66,12 +66,23 @@ struct ArchiveIdHints {
     // One flag per entry: set when the entry's reservation became its
     // object's registration (nothing is left to release for it).
     std::vector<uint8_t>* made = nullptr;
-    // The entries' identifiers with the tag, as reserved.
+    // The entries' identifiers with the tag, as reserved, and their places
+    // in the object map then.
     std::vector<LORQ_GUID>* ids = nullptr;
+    std::vector<uint32_t>* places = nullptr;
 };
 thread_local ArchiveIdHints t_idHints;
 
 constexpr size_t kArchiveIdBytes = 16;
+
+// The object map's place of the list's entry at index as it was reserved,
+// or none.
+uint32_t ArchivePlaceAt(size_t index) {
+    const ArchiveIdHints& hints = t_idHints;
+    if (!hints.places || index >= hints.places->size() || index >= hints.count)
+        return CObjectMap::kNoPlace;
+    return (*hints.places)[index];
+}
 
 // The identifier at index of a list of stored identifiers, with the tag.
 LORQ_GUID ArchiveIdAt(const uint8_t* bytes, size_t index, uint32_t tag) {
@@ -81,7 +92,7 @@ LORQ_GUID ArchiveIdAt(const uint8_t* bytes, size_t index, uint32_t tag) {
 // Holds the list for one archive read and puts back the one before.
 class ScopedIdHints {
 public:
-    ScopedIdHints() : m_saved(t_idHints) { t_idHints = {nullptr, 0, 0, 0, 0, &m_copy, &m_made, &m_ids}; }
+    ScopedIdHints() : m_saved(t_idHints) { t_idHints = {nullptr, 0, 0, 0, 0, &m_copy, &m_made, &m_ids, &m_places}; }
     ~ScopedIdHints() { t_idHints = m_saved; }
     ScopedIdHints(const ScopedIdHints&) = delete;
     ScopedIdHints& operator=(const ScopedIdHints&) = delete;
@@ -90,6 +101,7 @@ private:
     std::vector<uint8_t> m_copy;
     std::vector<uint8_t> m_made;
     std::vector<LORQ_GUID> m_ids;
+    std::vector<uint32_t> m_places;
     ArchiveIdHints m_saved;
 };
 
@@ -206,8 +218,14 @@ size_t PrefetchNextArchiveId(const LORQ_GUID& id) {
     }
     ++hints.next;
     const size_t end = std::min(hints.count, hints.next + kAhead);
-    for (size_t i = std::max(hints.fetched, hints.next); i < end; ++i)
-        PrefetchObjectId(ArchiveIdAt(hints.bytes, i, hints.tag));
+    CObjectMap* map = GetObjectMap();
+    const bool placed = map && hints.places && hints.places->size() >= hints.count;
+    for (size_t i = std::max(hints.fetched, hints.next); i < end; ++i) {
+        if (placed)
+            map->PrefetchPlace((*hints.places)[i]);
+        else
+            PrefetchObjectId(ArchiveIdAt(hints.bytes, i, hints.tag));
+    }
     hints.fetched = std::max(hints.fetched, end);
     return listed;
 }
@@ -336,6 +354,11 @@ std::shared_ptr<CGuidReplacer> CHierarchy::ReserveArchiveGuids(CChunkReader& rea
     std::vector<LORQ_GUID> ownIds;
     std::vector<LORQ_GUID>& ids = hints.copy && hints.ids ? *hints.ids : ownIds;
     ids.resize(count);
+    uint32_t* places = nullptr;
+    if (hints.copy && hints.places) {
+        hints.places->resize(count);
+        places = hints.places->data();
+    }
     for (size_t i = 0; i < count; ++i)
         ids[i] = ArchiveIdAt(bytes, i, m_tag);
     if (hints.copy) {
@@ -346,7 +369,7 @@ std::shared_ptr<CGuidReplacer> CHierarchy::ReserveArchiveGuids(CChunkReader& rea
             hints.made->assign(count, 0);
     }
     LockObjectMap();
-    ReserveIds(ids.data(), sizeof(LORQ_GUID), count, *table);
+    ReserveIds(ids.data(), sizeof(LORQ_GUID), count, *table, places);
     UnlockObjectMap();
     return table;
 }
@@ -407,8 +430,9 @@ std::shared_ptr<IHierarchyObject> CHierarchy::ReadArchiveObject(CChunkReader& re
     LORQ_GUID bare = mapped;
     bare.tag = 0;
     const bool checkId = !bare.IsNull();
-    std::shared_ptr<IHierarchyObject> object = CreateLoadedObject(checkId ? mapped : LoadedObjectId(mapped), head.name,
-                                                                  *head.cls, parent, siblings, checkId);
+    std::shared_ptr<IHierarchyObject> object =
+        CreateLoadedObject(checkId ? mapped : LoadedObjectId(mapped), head.name, *head.cls, parent, siblings, checkId,
+                           listed == kNotListed ? CObjectMap::kNoPlace : ArchivePlaceAt(listed));
     if (!object) {
         reader.LeaveChunk();
         return nullptr;

@@ -89,7 +89,8 @@ void CHierarchy::ReserveId(LORQ_GUID id, CGuidReplacer& table, SLoadReservations
     table.Add(id, NewReservedObjectId());
 }
 
-void CHierarchy::ReserveIds(const LORQ_GUID* ids, size_t stride, size_t count, CGuidReplacer& table) {
+void CHierarchy::ReserveIds(const LORQ_GUID* ids, size_t stride, size_t count, CGuidReplacer& table,
+                            uint32_t* places) {
     CObjectMap* map = GetObjectMap();
     if (!map || count == 0)
         return;
@@ -97,7 +98,7 @@ void CHierarchy::ReserveIds(const LORQ_GUID* ids, size_t stride, size_t count, C
         return *reinterpret_cast<const LORQ_GUID*>(reinterpret_cast<const char*>(ids) + i * stride);
     };
     std::vector<uint8_t> added(count);
-    map->TryReserveEach(ids, stride, count, added.data());
+    map->TryReserveEach(ids, stride, count, added.data(), places);
     // Those that had an entry: taken by an earlier one of the list (left
     // alone) or elsewhere (replaced).
     std::unordered_set<LORQ_GUID, LorqGuidHash> listed;
@@ -466,14 +467,15 @@ std::shared_ptr<IHierarchyObject> CHierarchy::CreateObjectAmong(const LORQ_GUID&
 std::shared_ptr<IHierarchyObject> CHierarchy::CreateLoadedObject(const LORQ_GUID& id, const std::string& name,
                                                                  const std::shared_ptr<CClassTypeInfo>& cls,
                                                                  const std::shared_ptr<IHierarchyObject>& parent,
-                                                                 SSiblingNames* siblings, bool checkId) {
-    return cls ? MakeObject(id, name, *cls, parent, true, siblings, checkId) : nullptr;
+                                                                 SSiblingNames* siblings, bool checkId,
+                                                                 uint32_t place) {
+    return cls ? MakeObject(id, name, *cls, parent, true, siblings, checkId, place) : nullptr;
 }
 
 std::shared_ptr<IHierarchyObject> CHierarchy::MakeObject(const LORQ_GUID& id, const std::string& name,
                                                          CClassTypeInfo& cls,
                                                          const std::shared_ptr<IHierarchyObject>& parent, bool loaded,
-                                                         SSiblingNames* siblings, bool checkId) {
+                                                         SSiblingNames* siblings, bool checkId, uint32_t place) {
     const std::string* finalName = &name;
     std::string uniqueName;
     if (parent && IsChildNameTaken(parent, name, siblings)) {
@@ -494,7 +496,7 @@ std::shared_ptr<IHierarchyObject> CHierarchy::MakeObject(const LORQ_GUID& id, co
     }
     if (!checkId) {
         SetObjectEntry(object);
-    } else if (!SetObjectEntryIfFree(object)) {
+    } else if (!SetObjectEntryIfFreeAt(object, place)) {
         // Another object holds the identifier (nothing has seen the new
         // object's yet).
         scene->SetId(NewReservedObjectId());
@@ -856,6 +858,8 @@ struct CHierarchy::SDocumentLoad {
 
     std::shared_ptr<IXMLNode> document;
     std::vector<HierarchyLoadingFile::SObjectEntry> objects;
+    // The object map's place of each entry's identifier as it was reserved.
+    std::vector<uint32_t> places;
     // Whether objects were gathered while the document was parsed, whether
     // their nesting was accepted, and the tag their identifiers carry.
     bool collected = false;
@@ -1166,8 +1170,11 @@ bool CHierarchy::ReserveDocumentGuids(SDocumentLoad& load) {
     load.parsed = CXMLNodeEx::From(*load.document) != nullptr;
     load.table = std::make_shared<CGuidReplacer>();
     LockObjectMap();
-    if (!load.objects.empty())
-        ReserveIds(&load.objects[0].id, sizeof(HierarchyLoadingFile::SObjectEntry), load.objects.size(), *load.table);
+    load.places.resize(load.objects.size());
+    if (!load.objects.empty()) {
+        ReserveIds(&load.objects[0].id, sizeof(HierarchyLoadingFile::SObjectEntry), load.objects.size(), *load.table,
+                   load.places.data());
+    }
     load.removalsKnown = GetObjectMapRemovalCount(load.removals);
     UnlockObjectMap();
     return true;
@@ -1278,8 +1285,14 @@ std::shared_ptr<IHierarchyObject> CHierarchy::ReadObjectElement(size_t entry,
     const HierarchyLoadingFile::SObjectEntry& found = load.objects[entry];
     LORQ_GUID id = found.id;
     // The next object's entry is wanted once this one is read.
-    if (entry + 1 < load.objects.size())
-        PrefetchObjectId(load.objects[entry + 1].id);
+    CObjectMap* map = GetObjectMap();
+    const bool placed = map && load.places.size() == load.objects.size();
+    if (entry + 1 < load.objects.size()) {
+        if (placed)
+            map->PrefetchPlace(load.places[entry + 1]);
+        else
+            PrefetchObjectId(load.objects[entry + 1].id);
+    }
     load.PrefetchAfter(entry);
     // An identifier reserved for the load that has gone again since; the
     // null identifier (an unparsable text) was never reserved.
@@ -1296,8 +1309,8 @@ std::shared_ptr<IHierarchyObject> CHierarchy::ReadObjectElement(size_t entry,
     const bool checkId = !bare.IsNull();
     std::shared_ptr<IHierarchyObject> object;
     if (const std::shared_ptr<CClassTypeInfo>& cls = load.FindClass(found.className))
-        object = CreateLoadedObject(checkId ? id : LoadedObjectId(id), found.name, cls, parent, siblings,
-                                    checkId);  // under the structure lock
+        object = CreateLoadedObject(checkId ? id : LoadedObjectId(id), found.name, cls, parent, siblings, checkId,
+                                    placed ? load.places[entry] : CObjectMap::kNoPlace);  // under the structure lock
     else
         object = CreateObjectByClass(LoadedObjectId(id), found.name, found.className, parent, true);  // the notice
     if (!object)

@@ -310,6 +310,55 @@ TEST_F(ObjectMapTest, ReservingAndReleasingAListDoesWhatOneAtATimeDoes) {
     twin.Clear();
 }
 
+TEST_F(ObjectMapTest, RegisteringAtAGivenPlaceAgreesWithSetIfFreeWhereverThePlaceIs) {
+    // Places from a reservation, some gone stale as entries before them were
+    // released (later entries move back) or the table grew; wrong places and
+    // none; identifiers an object holds.
+    std::vector<LORQ_GUID> ids;
+    for (int i = 0; i < 2000; ++i)
+        ids.push_back(
+            StringToGuid(("8:0:0:0:0:0:0:0:0:" + std::to_string(i / 256) + ":" + std::to_string(i % 256)).c_str()));
+    std::vector<uint8_t> added(ids.size());
+    std::vector<uint32_t> places(ids.size());
+    m_map.TryReserveEach(ids.data(), sizeof(LORQ_GUID), ids.size(), added.data(), places.data());
+    for (size_t i = 0; i < ids.size(); ++i)
+        ASSERT_NE(places[i], CObjectMap::kNoPlace) << i;
+    std::vector<uint8_t> keep(ids.size());
+    for (size_t i = 0; i < ids.size(); ++i)
+        keep[i] = i % 3 != 0;
+    m_map.ReleaseEach(ids.data(), sizeof(LORQ_GUID), ids.size(), keep.data());
+    std::vector<std::shared_ptr<CRttiClass>> objects;
+    for (size_t i = 0; i < ids.size(); ++i) {
+        auto object = std::make_shared<CRttiClass>();
+        object->SetId(ids[i]);
+        objects.push_back(object);
+    }
+    for (size_t i = 0; i < ids.size(); i += 7)
+        m_map.Set(objects[i]);  // held already: refused below
+    {
+        CObjectMap twin;
+        for (size_t i = 0; i < ids.size(); ++i) {
+            if (keep[i])
+                twin.Reserve(ids[i]);
+        }
+        for (size_t i = 0; i < ids.size(); i += 7)
+            twin.Set(objects[i]);
+        for (size_t i = 0; i < ids.size(); ++i) {
+            auto second = std::make_shared<CRttiClass>();
+            second->SetId(ids[i]);
+            const uint32_t place = i % 5 == 0 ? CObjectMap::kNoPlace : i % 5 == 1 ? places[(i + 1) % ids.size()]
+                                 : i % 5 == 2 ? ~uint32_t(0) - 1
+                                              : places[i];
+            ASSERT_EQ(m_map.SetIfFreeAt(second, place), twin.SetIfFree(second)) << i;
+            ASSERT_EQ(m_map.Find(ids[i]), twin.Find(ids[i])) << i;
+            if (i == 1000)
+                m_map.Grow(20000);  // every place moves
+        }
+        EXPECT_EQ(m_map.GetCount(), twin.GetCount());
+        twin.Clear();
+    }
+}
+
 // An object whose destruction unregisters another one, as scene objects do
 // when their subtree goes.
 class CallsBack : public CRttiClass {
