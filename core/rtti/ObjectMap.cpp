@@ -360,16 +360,21 @@ bool CObjectMap::ReleaseReservation(const LORQ_GUID& id) {
     return true;
 }
 
-void CObjectMap::ReleaseEach(const LORQ_GUID* ids, size_t stride, size_t count, const uint8_t* keep) {
+void CObjectMap::ReleaseEach(const LORQ_GUID* ids, size_t stride, size_t count, const uint8_t* keep,
+                             const uint32_t* places) {
     using namespace ObjectMapFile;
     constexpr size_t kAhead = 8;
     ScopedLock lock(m_lock);
     CHashesAhead<kAhead> hashes;
     auto ask = [&](size_t i) {
-        if (!keep || !keep[i]) {
-            hashes.At(i) = LorqGuidHash()(IdAtStride(ids, stride, i));
-            PrefetchHash(hashes.At(i));
+        if (keep && keep[i])
+            return;
+        if (places && places[i] < m_capacity) {
+            PrefetchPlace(places[i]);
+            return;
         }
+        hashes.At(i) = LorqGuidHash()(IdAtStride(ids, stride, i));
+        PrefetchHash(hashes.At(i));
     };
     for (size_t i = 0; i < count && i < kAhead; ++i)
         ask(i);
@@ -379,7 +384,12 @@ void CObjectMap::ReleaseEach(const LORQ_GUID* ids, size_t stride, size_t count, 
             ask(i + kAhead);
         if (keep && keep[i])
             continue;
-        Slot* slot = FindSlotFrom(IdAtStride(ids, stride, i), hash);
+        const LORQ_GUID& id = IdAtStride(ids, stride, i);
+        Slot* slot = nullptr;
+        if (places && places[i] < m_capacity && m_slots[places[i]].used && m_slots[places[i]].id == id)
+            slot = &m_slots[places[i]];
+        else
+            slot = FindSlotFrom(id, places && places[i] < m_capacity ? LorqGuidHash()(id) : hash);
         if (slot && !slot->object)
             EraseSlot(slot);
     }

@@ -89,8 +89,10 @@ public:
     bool ReleaseReservation(const LORQ_GUID& id);
     // ReleaseReservation for each of count identifiers laid out as for
     // TryReserveEach, under one hold of the lock, but those whose keep[i] is
-    // set (when keep is given).
-    void ReleaseEach(const LORQ_GUID* ids, size_t stride, size_t count, const uint8_t* keep);
+    // set (when keep is given). places (when given) are the places
+    // TryReserveEach gave: an entry still there is taken without a look-up.
+    void ReleaseEach(const LORQ_GUID* ids, size_t stride, size_t count, const uint8_t* keep,
+                     const uint32_t* places = nullptr);
     size_t GetCount() const;
     // Makes room for count more entries (a load about to reserve them).
     void Grow(size_t count);

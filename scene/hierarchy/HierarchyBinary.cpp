@@ -181,7 +181,9 @@ void ReleaseUnusedArchiveIds(const CGuidReplacer& table) {
     // An entry whose object was registered under its reservation holds that
     // object: releasing it would find the object and leave it.
     const bool flagged = hints.made && hints.made->size() >= hints.count;
-    map->ReleaseEach(reserved.data(), sizeof(LORQ_GUID), hints.count, flagged ? hints.made->data() : nullptr);
+    const bool placed = hints.places && hints.places->size() >= hints.count;
+    map->ReleaseEach(reserved.data(), sizeof(LORQ_GUID), hints.count, flagged ? hints.made->data() : nullptr,
+                     placed ? hints.places->data() : nullptr);
 }
 
 // Notes that the object made for the list's entry at index (see

@@ -273,7 +273,8 @@ TEST_F(ObjectMapTest, ReservingAndReleasingAListDoesWhatOneAtATimeDoes) {
     for (Record& record : list)
         record.id = idOf(static_cast<unsigned>(random() % 4000));
     std::vector<uint8_t> added(list.size(), 2);
-    m_map.TryReserveEach(&list[0].id, sizeof(Record), list.size(), added.data());
+    std::vector<uint32_t> places(list.size());
+    m_map.TryReserveEach(&list[0].id, sizeof(Record), list.size(), added.data(), places.data());
     for (size_t i = 0; i < list.size(); ++i) {
         LORQ_GUID bare = list[i].id;
         bare.tag = 0;
@@ -282,12 +283,17 @@ TEST_F(ObjectMapTest, ReservingAndReleasingAListDoesWhatOneAtATimeDoes) {
     }
     ASSERT_EQ(m_map.GetCount(), twin.GetCount());
 
-    // Released, but for the entries kept (and those objects hold).
+    // Released, but for the entries kept (and those objects hold), with the
+    // places given, some of them wrong (and more gone stale as entries move
+    // back while others are released).
     std::vector<uint8_t> keep(list.size());
-    for (size_t i = 0; i < list.size(); ++i)
+    for (size_t i = 0; i < list.size(); ++i) {
         keep[i] = i % 5 == 0;
+        if (i % 4 == 1)
+            places[i] = places[(i + 1) % list.size()];
+    }
     const uint64_t before = m_map.GetRemovalCount();
-    m_map.ReleaseEach(&list[0].id, sizeof(Record), list.size(), keep.data());
+    m_map.ReleaseEach(&list[0].id, sizeof(Record), list.size(), keep.data(), places.data());
     size_t released = 0;
     for (size_t i = 0; i < list.size(); ++i) {
         if (!keep[i] && twin.ReleaseReservation(list[i].id))
