@@ -1,7 +1,5 @@
 #include "core/files/MemoryStreams.h"
 
-#include "core/files/FileStreams.h"
-
 #include <climits>
 #include <cstring>
 
@@ -86,15 +84,14 @@ std::shared_ptr<CMemoryStreamReader> CMemoryStreamReader::TakeRest(const std::sh
 {
     if (auto memory = std::dynamic_pointer_cast<CMemoryStreamReader>(stream))
         return std::shared_ptr<CMemoryStreamReader>(new CMemoryStreamReader(SViewTag{}, memory, name));
-    auto file = std::dynamic_pointer_cast<CStreamReader>(stream);
-    if (file && BytesLeft(*file) >= MemoryStreamsCpp::kLeastMappedBytes) {
-        // The file's size as it was opened bounds the view, as it bounds a
-        // copy: a file that changed size since is copied.
-        const int32_t position = file->Tell();
+    if (stream && BytesLeft(*stream) >= MemoryStreamsCpp::kLeastMappedBytes) {
+        // The stream's size (a file's as it was opened) bounds the view, as
+        // it bounds a copy: a file that changed size since is copied.
+        const int32_t position = stream->Tell();
         size_t count = 0;
-        std::shared_ptr<const uint8_t> mapped = file->MapWhole(count);
-        if (mapped && count == file->GetSize() && position >= 0 && static_cast<size_t>(position) <= count) {
-            file->Seek(static_cast<int32_t>(file->GetSize()));
+        std::shared_ptr<const uint8_t> mapped = stream->MapWhole(count);
+        if (mapped && count == stream->GetSize() && position >= 0 && static_cast<size_t>(position) <= count) {
+            stream->Seek(static_cast<int32_t>(stream->GetSize()));
             return std::shared_ptr<CMemoryStreamReader>(
                 new CMemoryStreamReader(SViewTag{}, std::move(mapped), count, static_cast<size_t>(position), name));
         }
