@@ -5,6 +5,7 @@
 #include "core/rtti/Prefetch.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <utility>
@@ -72,11 +73,11 @@ CObjectMap::~CObjectMap() {
     Clear();
 }
 
-CObjectMap::Slot* CObjectMap::FindSlot(const LORQ_GUID& id) const {
+CObjectMap::Slot* CObjectMap::FindSlotFrom(const LORQ_GUID& id, size_t hash) const {
     if (m_count == 0)
         return nullptr;
     const size_t mask = m_capacity - 1;
-    for (size_t i = LorqGuidHash()(id) & mask;; i = (i + 1) & mask) {
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
         Slot& slot = m_slots[i];
         if (!slot.used)
             return nullptr;
@@ -85,9 +86,9 @@ CObjectMap::Slot* CObjectMap::FindSlot(const LORQ_GUID& id) const {
     }
 }
 
-CObjectMap::Slot* CObjectMap::SlotFor(const LORQ_GUID& id, bool& found) {
+CObjectMap::Slot* CObjectMap::SlotFrom(const LORQ_GUID& id, size_t hash, bool& found) {
     const size_t mask = m_capacity - 1;
-    for (size_t i = LorqGuidHash()(id) & mask;; i = (i + 1) & mask) {
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
         Slot& slot = m_slots[i];
         if (!slot.used) {
             found = false;
@@ -174,6 +175,10 @@ size_t CObjectMap::GetCount() const {
 }
 
 void CObjectMap::Prefetch(const LORQ_GUID& id) const {
+    PrefetchHash(LorqGuidHash()(id));
+}
+
+void CObjectMap::PrefetchHash(size_t hash) const {
     // Without the lock: the table and its size are read as they are (each
     // in one piece), and a place fetched from a table being replaced is only
     // a wasted fetch (a prefetch never faults).
@@ -182,10 +187,104 @@ void CObjectMap::Prefetch(const LORQ_GUID& id) const {
     if (slots && capacity) {
         // A slot is not a whole cache line: half of them cross into the next
         // line, so its last byte is asked for too.
-        const Slot* slot = &slots[LorqGuidHash()(id) & (capacity - 1)];
+        const Slot* slot = &slots[hash & (capacity - 1)];
         Orvex::Prefetch(slot);
         Orvex::Prefetch(reinterpret_cast<const char*>(slot + 1) - 1);
     }
+}
+
+namespace ObjectMapFile {
+namespace {
+
+const LORQ_GUID& IdAtStride(const LORQ_GUID* ids, size_t stride, size_t i) {
+    return *reinterpret_cast<const LORQ_GUID*>(reinterpret_cast<const char*>(ids) + i * stride);
+}
+
+bool IsNullBeforeTag(const LORQ_GUID& id) {
+    uint64_t words[2];
+    std::memcpy(words, &id, sizeof words);
+    return (words[0] | words[1]) == 0;
+}
+
+// The hashes of the identifiers a bulk operation works on, each made once
+// as its place is fetched a few steps ahead of its use.
+template <size_t kAhead>
+class CHashesAhead {
+public:
+    static_assert((kAhead & (kAhead - 1)) == 0, "a power of two");
+    size_t& At(size_t i) { return m_ring[i & (kAhead - 1)]; }
+
+private:
+    size_t m_ring[kAhead] = {};
+};
+
+} // namespace
+} // namespace ObjectMapFile
+
+void CObjectMap::TryReserveEach(const LORQ_GUID* ids, size_t stride, size_t count, uint8_t* added,
+                                uint32_t* places) {
+    using namespace ObjectMapFile;
+    constexpr size_t kAhead = 8;
+    ScopedLock lock(m_lock);
+    Rehash(m_count + count);
+    CHashesAhead<kAhead> hashes;
+    for (size_t i = 0; i < count && i < kAhead; ++i) {
+        hashes.At(i) = LorqGuidHash()(IdAtStride(ids, stride, i));
+        PrefetchHash(hashes.At(i));
+    }
+    for (size_t i = 0; i < count; ++i) {
+        const LORQ_GUID& id = IdAtStride(ids, stride, i);
+        const size_t hash = hashes.At(i);
+        if (i + kAhead < count) {
+            hashes.At(i + kAhead) = LorqGuidHash()(IdAtStride(ids, stride, i + kAhead));
+            PrefetchHash(hashes.At(i + kAhead));
+        }
+        added[i] = 0;
+        if (places)
+            places[i] = kNoPlace;
+        if (IsNullBeforeTag(id))
+            continue;
+        bool found = false;
+        Slot* slot = SlotFrom(id, hash, found);
+        if (!found) {
+            slot->id = id;
+            slot->used = 1;
+            ++m_count;
+            added[i] = 1;
+        }
+        const size_t place = static_cast<size_t>(slot - m_slots);
+        if (places && place < kNoPlace)
+            places[i] = static_cast<uint32_t>(place);
+    }
+}
+
+void CObjectMap::PrefetchPlace(uint32_t place) const {
+    // As Prefetch: without the lock, a wasted fetch at worst.
+    const Slot* slots = __atomic_load_n(&m_slots, __ATOMIC_RELAXED);
+    const size_t capacity = __atomic_load_n(&m_capacity, __ATOMIC_RELAXED);
+    if (slots && place < capacity) {
+        Orvex::Prefetch(&slots[place]);
+        Orvex::Prefetch(reinterpret_cast<const char*>(&slots[place] + 1) - 1);
+    }
+}
+
+bool CObjectMap::SetIfFreeAt(const std::shared_ptr<IHierarchyObject>& object, uint32_t place) {
+    if (!object)
+        return true;
+    ScopedLock lock(m_lock);
+    const LORQ_GUID& id = object->GetId();
+    Slot* slot = nullptr;
+    bool found = false;
+    if (place < m_capacity && m_slots[place].used && m_slots[place].id == id) {
+        slot = &m_slots[place];
+        found = true;
+    } else {
+        slot = EntryFor(id, found);
+    }
+    if (found && slot->object)
+        return false;
+    slot->object = object;
+    return true;
 }
 
 CObjectMap::Slot* CObjectMap::EntryFor(const LORQ_GUID& id, bool& found) {
@@ -259,6 +358,41 @@ bool CObjectMap::ReleaseReservation(const LORQ_GUID& id) {
         return false;
     EraseSlot(slot);
     return true;
+}
+
+void CObjectMap::ReleaseEach(const LORQ_GUID* ids, size_t stride, size_t count, const uint8_t* keep,
+                             const uint32_t* places) {
+    using namespace ObjectMapFile;
+    constexpr size_t kAhead = 8;
+    ScopedLock lock(m_lock);
+    CHashesAhead<kAhead> hashes;
+    auto ask = [&](size_t i) {
+        if (keep && keep[i])
+            return;
+        if (places && places[i] < m_capacity) {
+            PrefetchPlace(places[i]);
+            return;
+        }
+        hashes.At(i) = LorqGuidHash()(IdAtStride(ids, stride, i));
+        PrefetchHash(hashes.At(i));
+    };
+    for (size_t i = 0; i < count && i < kAhead; ++i)
+        ask(i);
+    for (size_t i = 0; i < count; ++i) {
+        const size_t hash = hashes.At(i);
+        if (i + kAhead < count)
+            ask(i + kAhead);
+        if (keep && keep[i])
+            continue;
+        const LORQ_GUID& id = IdAtStride(ids, stride, i);
+        Slot* slot = nullptr;
+        if (places && places[i] < m_capacity && m_slots[places[i]].used && m_slots[places[i]].id == id)
+            slot = &m_slots[places[i]];
+        else
+            slot = FindSlotFrom(id, places && places[i] < m_capacity ? LorqGuidHash()(id) : hash);
+        if (slot && !slot->object)
+            EraseSlot(slot);
+    }
 }
 
 void CObjectMap::Clear() {
@@ -360,6 +494,11 @@ void SetObjectEntry(const std::shared_ptr<IHierarchyObject>& object) {
 bool SetObjectEntryIfFree(const std::shared_ptr<IHierarchyObject>& object) {
     CObjectMap* map = GetObjectMap();
     return !map || map->SetIfFree(object);
+}
+
+bool SetObjectEntryIfFreeAt(const std::shared_ptr<IHierarchyObject>& object, uint32_t place) {
+    CObjectMap* map = GetObjectMap();
+    return !map || map->SetIfFreeAt(object, place);
 }
 
 void RemoveObjectEntry(const std::shared_ptr<IHierarchyObject>& object) {

@@ -65,9 +65,34 @@ public:
     // Removes the object's entry, only when the entry holds that very
     // object (another object now registered under the key stays).
     void Remove(const IHierarchyObject* object);
+    // TryReserve for each of count identifiers, the first at ids and each
+    // next one stride bytes after the one before, under one hold of the
+    // lock, with room made for all of them first; added[i] tells whether the
+    // i-th got a new entry. Identifiers whose sixteen bytes before the tag
+    // are zero (the null identifier, whatever its tag) are left alone
+    // (added 0). Each identifier's place is fetched a few steps ahead.
+    // When places is given, places[i] is where the i-th identifier's entry
+    // was then (kNoPlace for one left alone): a hint for PrefetchPlace and
+    // SetIfFreeAt, good for as long as the entry stays where it is.
+    void TryReserveEach(const LORQ_GUID* ids, size_t stride, size_t count, uint8_t* added,
+                        uint32_t* places = nullptr);
+    static constexpr uint32_t kNoPlace = ~uint32_t(0);
+    // Prefetch for an entry at a place TryReserveEach gave (no effect on the
+    // map; takes no lock).
+    void PrefetchPlace(uint32_t place) const;
+    // SetIfFree, looking first at the place TryReserveEach gave for the
+    // object's identifier: the entry there is used when it still holds that
+    // identifier, any other place is looked up as SetIfFree does.
+    bool SetIfFreeAt(const std::shared_ptr<IHierarchyObject>& object, uint32_t place);
     // Removes id's entry when it is reserved (holds no object); true when it
     // removed one.
     bool ReleaseReservation(const LORQ_GUID& id);
+    // ReleaseReservation for each of count identifiers laid out as for
+    // TryReserveEach, under one hold of the lock, but those whose keep[i] is
+    // set (when keep is given). places (when given) are the places
+    // TryReserveEach gave: an entry still there is taken without a look-up.
+    void ReleaseEach(const LORQ_GUID* ids, size_t stride, size_t count, const uint8_t* keep,
+                     const uint32_t* places = nullptr);
     size_t GetCount() const;
     // Makes room for count more entries (a load about to reserve them).
     void Grow(size_t count);
@@ -90,9 +115,15 @@ public:
 private:
     struct Slot;
     // The slot holding id, or null.
-    Slot* FindSlot(const LORQ_GUID& id) const;
+    Slot* FindSlot(const LORQ_GUID& id) const { return FindSlotFrom(id, LorqGuidHash()(id)); }
+    // FindSlot with the identifier's hash.
+    Slot* FindSlotFrom(const LORQ_GUID& id, size_t hash) const;
     // The slot holding id, or a free one for it (the table has room).
-    Slot* SlotFor(const LORQ_GUID& id, bool& found);
+    Slot* SlotFor(const LORQ_GUID& id, bool& found) { return SlotFrom(id, LorqGuidHash()(id), found); }
+    // SlotFor with the identifier's hash.
+    Slot* SlotFrom(const LORQ_GUID& id, size_t hash, bool& found);
+    // Asks for the place of a hash's slot (see Prefetch).
+    void PrefetchHash(size_t hash) const;
     // The slot holding id, added empty when there was none (found tells).
     Slot* EntryFor(const LORQ_GUID& id, bool& found);
     // Makes room for one more entry.
@@ -131,6 +162,8 @@ bool ReleaseObjectIdReservation(const LORQ_GUID& id);
 void SetObjectEntry(const std::shared_ptr<IHierarchyObject>& object);
 // CObjectMap::SetIfFree; true when there is no map.
 bool SetObjectEntryIfFree(const std::shared_ptr<IHierarchyObject>& object);
+// CObjectMap::SetIfFreeAt; true when there is no map.
+bool SetObjectEntryIfFreeAt(const std::shared_ptr<IHierarchyObject>& object, uint32_t place);
 void RemoveObjectEntry(const std::shared_ptr<IHierarchyObject>& object);
 void LockObjectMap();
 void UnlockObjectMap();

@@ -268,7 +268,9 @@ private:
     // children of one name get their numbers without searching from 1 again.
     class SSiblingNames {
     public:
-        explicit SSiblingNames(const std::shared_ptr<IHierarchyObject>& parent);
+        // expected: how many children the caller is about to add (a hint
+        // for the size of the set).
+        explicit SSiblingNames(const std::shared_ptr<IHierarchyObject>& parent, size_t expected = 0);
         ~SSiblingNames();
         bool Has(const std::string& name);
         // The first number after start free for base, counting on from a
@@ -291,8 +293,9 @@ private:
         CHierarchyObject* FindParentScene();
         int ChildCount();
         // The calling thread's spare tables (see the .cpp).
-        static std::unique_ptr<Names>& Spare();
+        static std::vector<std::unique_ptr<Names>>& Spare();
         IHierarchyObject* m_parent;
+        size_t m_expected = 0;
         CHierarchyObject* m_scene = nullptr;
         bool m_sceneKnown = false;
         int m_seen = 0;
@@ -316,11 +319,15 @@ private:
     std::shared_ptr<IHierarchyObject> CreateLoadedObject(const LORQ_GUID& id, const std::string& name,
                                                          const std::shared_ptr<CClassTypeInfo>& cls,
                                                          const std::shared_ptr<IHierarchyObject>& parent,
-                                                         SSiblingNames* siblings, bool checkId = false);
-    // What both share, once the lock is held and the class known.
+                                                         SSiblingNames* siblings, bool checkId = false,
+                                                         uint32_t place = ~uint32_t(0));
+    // What both share, once the lock is held and the class known. place: the
+    // object map's place for id that ReserveIds gave, when known (a hint
+    // for the registration that checkId asks for).
     std::shared_ptr<IHierarchyObject> MakeObject(const LORQ_GUID& id, const std::string& name, CClassTypeInfo& cls,
                                                  const std::shared_ptr<IHierarchyObject>& parent, bool loaded,
-                                                 SSiblingNames* siblings, bool checkId = false);
+                                                 SSiblingNames* siblings, bool checkId = false,
+                                                 uint32_t place = ~uint32_t(0));
     static bool IsChildNameTaken(const std::shared_ptr<IHierarchyObject>& parent, const std::string& name,
                                  SSiblingNames* siblings);
     static std::string MakeUniqueChildName(const std::shared_ptr<IHierarchyObject>& parent, const std::string& name,
@@ -351,6 +358,13 @@ private:
     // identifier (an unparsable text) and one this load reserved already are
     // left alone.
     void ReserveId(LORQ_GUID id, CGuidReplacer& table, SLoadReservations& reserved);
+    // ReserveId for each of count identifiers in turn, each already with
+    // this hierarchy's tag, the first at ids and each next one stride bytes
+    // after the one before; the caller holds the object map's lock.
+    // places (when given) gets the object map's place of each (see
+    // CObjectMap::TryReserveEach).
+    void ReserveIds(const LORQ_GUID* ids, size_t stride, size_t count, CGuidReplacer& table,
+                    uint32_t* places = nullptr);
     // The identifier a loaded object is made with: mapped as the load read
     // it, or a fresh one (reserved) for the null identifier and for one an
     // object already holds, so that every object the load makes has an entry

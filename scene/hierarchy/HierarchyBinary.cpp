@@ -66,10 +66,23 @@ struct ArchiveIdHints {
     // One flag per entry: set when the entry's reservation became its
     // object's registration (nothing is left to release for it).
     std::vector<uint8_t>* made = nullptr;
+    // The entries' identifiers with the tag, as reserved, and their places
+    // in the object map then.
+    std::vector<LORQ_GUID>* ids = nullptr;
+    std::vector<uint32_t>* places = nullptr;
 };
 thread_local ArchiveIdHints t_idHints;
 
 constexpr size_t kArchiveIdBytes = 16;
+
+// The object map's place of the list's entry at index as it was reserved,
+// or none.
+uint32_t ArchivePlaceAt(size_t index) {
+    const ArchiveIdHints& hints = t_idHints;
+    if (!hints.places || index >= hints.places->size() || index >= hints.count)
+        return CObjectMap::kNoPlace;
+    return (*hints.places)[index];
+}
 
 // The identifier at index of a list of stored identifiers, with the tag.
 LORQ_GUID ArchiveIdAt(const uint8_t* bytes, size_t index, uint32_t tag) {
@@ -79,7 +92,7 @@ LORQ_GUID ArchiveIdAt(const uint8_t* bytes, size_t index, uint32_t tag) {
 // Holds the list for one archive read and puts back the one before.
 class ScopedIdHints {
 public:
-    ScopedIdHints() : m_saved(t_idHints) { t_idHints = {nullptr, 0, 0, 0, 0, &m_copy, &m_made}; }
+    ScopedIdHints() : m_saved(t_idHints) { t_idHints = {nullptr, 0, 0, 0, 0, &m_copy, &m_made, &m_ids, &m_places}; }
     ~ScopedIdHints() { t_idHints = m_saved; }
     ScopedIdHints(const ScopedIdHints&) = delete;
     ScopedIdHints& operator=(const ScopedIdHints&) = delete;
@@ -87,6 +100,8 @@ public:
 private:
     std::vector<uint8_t> m_copy;
     std::vector<uint8_t> m_made;
+    std::vector<LORQ_GUID> m_ids;
+    std::vector<uint32_t> m_places;
     ArchiveIdHints m_saved;
 };
 
@@ -155,24 +170,20 @@ void ReleaseUnusedArchiveIds(const CGuidReplacer& table) {
     // Every listed identifier is looked at: in a damaged archive an object's
     // own identifier may differ from its place in the list, so the count of
     // objects made does not tell that every listed one got its object.
-    if (!hints.bytes)
+    CObjectMap* map = GetObjectMap();
+    if (!hints.bytes || !hints.ids || hints.ids->size() < hints.count || !map)
         return;
-    auto reserved = [&](size_t i) {
-        const LORQ_GUID id = ArchiveIdAt(hints.bytes, i, hints.tag);
-        return table.IsEmpty() ? id : table.Map(id);
-    };
+    std::vector<LORQ_GUID>& reserved = *hints.ids;
+    if (!table.IsEmpty()) {
+        for (size_t i = 0; i < hints.count; ++i)
+            reserved[i] = table.Map(reserved[i]);
+    }
     // An entry whose object was registered under its reservation holds that
     // object: releasing it would find the object and leave it.
-    auto left = [&](size_t i) { return !hints.made || i >= hints.made->size() || !(*hints.made)[i]; };
-    LockObjectMap();
-    constexpr size_t kAhead = 8;
-    for (size_t i = 0; i < hints.count; ++i) {
-        if (i + kAhead < hints.count && left(i + kAhead))
-            PrefetchObjectId(reserved(i + kAhead));
-        if (left(i))
-            ReleaseObjectIdReservation(reserved(i));
-    }
-    UnlockObjectMap();
+    const bool flagged = hints.made && hints.made->size() >= hints.count;
+    const bool placed = hints.places && hints.places->size() >= hints.count;
+    map->ReleaseEach(reserved.data(), sizeof(LORQ_GUID), hints.count, flagged ? hints.made->data() : nullptr,
+                     placed ? hints.places->data() : nullptr);
 }
 
 // Notes that the object made for the list's entry at index (see
@@ -209,8 +220,14 @@ size_t PrefetchNextArchiveId(const LORQ_GUID& id) {
     }
     ++hints.next;
     const size_t end = std::min(hints.count, hints.next + kAhead);
-    for (size_t i = std::max(hints.fetched, hints.next); i < end; ++i)
-        PrefetchObjectId(ArchiveIdAt(hints.bytes, i, hints.tag));
+    CObjectMap* map = GetObjectMap();
+    const bool placed = map && hints.places && hints.places->size() >= hints.count;
+    for (size_t i = std::max(hints.fetched, hints.next); i < end; ++i) {
+        if (placed)
+            map->PrefetchPlace((*hints.places)[i]);
+        else
+            PrefetchObjectId(ArchiveIdAt(hints.bytes, i, hints.tag));
+    }
     hints.fetched = std::max(hints.fetched, end);
     return listed;
 }
@@ -336,6 +353,16 @@ std::shared_ptr<CGuidReplacer> CHierarchy::ReserveArchiveGuids(CChunkReader& rea
         }
         bytes = copy.data();
     }
+    std::vector<LORQ_GUID> ownIds;
+    std::vector<LORQ_GUID>& ids = hints.copy && hints.ids ? *hints.ids : ownIds;
+    ids.resize(count);
+    uint32_t* places = nullptr;
+    if (hints.copy && hints.places) {
+        hints.places->resize(count);
+        places = hints.places->data();
+    }
+    for (size_t i = 0; i < count; ++i)
+        ids[i] = ArchiveIdAt(bytes, i, m_tag);
     if (hints.copy) {
         // Only while an archive read holds the list (see ScopedIdHints).
         hints.bytes = bytes;
@@ -344,17 +371,7 @@ std::shared_ptr<CGuidReplacer> CHierarchy::ReserveArchiveGuids(CChunkReader& rea
             hints.made->assign(count, 0);
     }
     LockObjectMap();
-    GrowObjectMap(count);
-    // The map is far larger than the caches: each identifier's place is
-    // fetched a few steps ahead of its reservation.
-    constexpr size_t kAhead = 8;
-    SLoadReservations reserved;
-    reserved.list.reserve(count);
-    for (size_t i = 0; i < count; ++i) {
-        if (i + kAhead < count)
-            PrefetchObjectId(ArchiveIdAt(bytes, i + kAhead, m_tag));
-        ReserveId(ArchiveIdAt(bytes, i, m_tag), *table, reserved);
-    }
+    ReserveIds(ids.data(), sizeof(LORQ_GUID), count, *table, places);
     UnlockObjectMap();
     return table;
 }
@@ -415,8 +432,9 @@ std::shared_ptr<IHierarchyObject> CHierarchy::ReadArchiveObject(CChunkReader& re
     LORQ_GUID bare = mapped;
     bare.tag = 0;
     const bool checkId = !bare.IsNull();
-    std::shared_ptr<IHierarchyObject> object = CreateLoadedObject(checkId ? mapped : LoadedObjectId(mapped), head.name,
-                                                                  *head.cls, parent, siblings, checkId);
+    std::shared_ptr<IHierarchyObject> object =
+        CreateLoadedObject(checkId ? mapped : LoadedObjectId(mapped), head.name, *head.cls, parent, siblings, checkId,
+                           listed == kNotListed ? CObjectMap::kNoPlace : ArchivePlaceAt(listed));
     if (!object) {
         reader.LeaveChunk();
         return nullptr;
@@ -431,11 +449,10 @@ std::shared_ptr<IHierarchyObject> CHierarchy::ReadArchiveObject(CChunkReader& re
     if (reader.ReadValue(children)) {
         // The list is made as long as the stored count at once, but never
         // longer than the children the rest of the chunk can hold.
-        if (children > 1) {
-            static_cast<CHierarchyObject&>(*object).ReserveChildren(
-                std::min<uint32_t>(children, reader.GetBytesLeft() / kLeastObjectChunkBytes));
-        }
-        SSiblingNames names(object);
+        const uint32_t room = std::min<uint32_t>(children, reader.GetBytesLeft() / kLeastObjectChunkBytes);
+        if (children > 1)
+            static_cast<CHierarchyObject&>(*object).ReserveChildren(room);
+        SSiblingNames names(object, room);
         for (uint16_t i = 0; i < children && !reader.HasFailed(); ++i)
             ReadArchiveObject(reader, object, table, &names);
     }

@@ -22,6 +22,7 @@
 #include "scene/hierarchy/SceneLocks.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -86,6 +87,41 @@ void CHierarchy::ReserveId(LORQ_GUID id, CGuidReplacer& table, SLoadReservations
         return;
     // Elsewhere: a fresh identifier that is not, reserved in the same step.
     table.Add(id, NewReservedObjectId());
+}
+
+void CHierarchy::ReserveIds(const LORQ_GUID* ids, size_t stride, size_t count, CGuidReplacer& table,
+                            uint32_t* places) {
+    CObjectMap* map = GetObjectMap();
+    if (!map || count == 0)
+        return;
+    auto idAt = [&](size_t i) -> const LORQ_GUID& {
+        return *reinterpret_cast<const LORQ_GUID*>(reinterpret_cast<const char*>(ids) + i * stride);
+    };
+    std::vector<uint8_t> added(count);
+    map->TryReserveEach(ids, stride, count, added.data(), places);
+    // Those that had an entry: taken by an earlier one of the list (left
+    // alone) or elsewhere (replaced).
+    std::unordered_set<LORQ_GUID, LorqGuidHash> listed;
+    bool indexed = false;
+    for (size_t i = 0; i < count; ++i) {
+        LORQ_GUID bare = idAt(i);
+        bare.tag = 0;
+        if (added[i] || bare.IsNull())
+            continue;
+        if (!indexed) {
+            // An identifier the list holds twice was added at its first
+            // place only, before any later one.
+            for (size_t j = 0; j < count; ++j) {
+                if (added[j])
+                    listed.insert(idAt(j));
+            }
+            indexed = true;
+        }
+        const LORQ_GUID& id = idAt(i);
+        if (listed.count(id) != 0 || table.Map(id) != id)
+            continue;
+        table.Add(id, NewReservedObjectId());
+    }
 }
 
 LORQ_GUID CHierarchy::NewReservedObjectId() const {
@@ -239,23 +275,25 @@ struct CHierarchy::SSiblingNames::Names {
     std::unordered_map<std::string, std::pair<int64_t, int64_t>> runs;
 };
 
-std::unique_ptr<CHierarchy::SSiblingNames::Names>& CHierarchy::SSiblingNames::Spare() {
-    // The tables of the last set the thread finished with, kept for the next
-    // parent of a load: no allocation and no growing per parent.
-    thread_local std::unique_ptr<Names> spare;
+std::vector<std::unique_ptr<CHierarchy::SSiblingNames::Names>>& CHierarchy::SSiblingNames::Spare() {
+    // The tables of the last sets the thread finished with, kept for the next
+    // parents of a load (a set is open per level of the tree being read): no
+    // allocation and no growing per parent.
+    thread_local std::vector<std::unique_ptr<Names>> spare;
     return spare;
 }
 
-CHierarchy::SSiblingNames::SSiblingNames(const std::shared_ptr<IHierarchyObject>& parent)
-    : m_parent(parent.get()) {}
+CHierarchy::SSiblingNames::SSiblingNames(const std::shared_ptr<IHierarchyObject>& parent, size_t expected)
+    : m_parent(parent.get()), m_expected(expected) {}
 
 CHierarchy::SSiblingNames::~SSiblingNames() {
-    std::unique_ptr<Names>& spare = Spare();
-    if (m_names && !spare) {
+    constexpr size_t kMostSpare = 8;
+    std::vector<std::unique_ptr<Names>>& spare = Spare();
+    if (m_names && spare.size() < kMostSpare) {
         m_names->names.Reset();
         m_names->runs.clear();
         m_names->probeValid = false;
-        spare = std::move(m_names);
+        spare.push_back(std::move(m_names));
     }
 }
 
@@ -274,9 +312,14 @@ int CHierarchy::SSiblingNames::ChildCount() {
 void CHierarchy::SSiblingNames::CatchUp() {
     const int count = ChildCount();
     if (!m_names) {
-        std::unique_ptr<Names>& spare = Spare();
-        m_names = spare ? std::move(spare) : std::make_unique<Names>();
-        m_names->names.Reserve(static_cast<size_t>(count));
+        std::vector<std::unique_ptr<Names>>& spare = Spare();
+        if (spare.empty()) {
+            m_names = std::make_unique<Names>();
+        } else {
+            m_names = std::move(spare.back());
+            spare.pop_back();
+        }
+        m_names->names.Reserve(std::max(static_cast<size_t>(count), m_expected));
     }
     if (count < m_seen) {
         // Children went away: start over.
@@ -424,14 +467,15 @@ std::shared_ptr<IHierarchyObject> CHierarchy::CreateObjectAmong(const LORQ_GUID&
 std::shared_ptr<IHierarchyObject> CHierarchy::CreateLoadedObject(const LORQ_GUID& id, const std::string& name,
                                                                  const std::shared_ptr<CClassTypeInfo>& cls,
                                                                  const std::shared_ptr<IHierarchyObject>& parent,
-                                                                 SSiblingNames* siblings, bool checkId) {
-    return cls ? MakeObject(id, name, *cls, parent, true, siblings, checkId) : nullptr;
+                                                                 SSiblingNames* siblings, bool checkId,
+                                                                 uint32_t place) {
+    return cls ? MakeObject(id, name, *cls, parent, true, siblings, checkId, place) : nullptr;
 }
 
 std::shared_ptr<IHierarchyObject> CHierarchy::MakeObject(const LORQ_GUID& id, const std::string& name,
                                                          CClassTypeInfo& cls,
                                                          const std::shared_ptr<IHierarchyObject>& parent, bool loaded,
-                                                         SSiblingNames* siblings, bool checkId) {
+                                                         SSiblingNames* siblings, bool checkId, uint32_t place) {
     const std::string* finalName = &name;
     std::string uniqueName;
     if (parent && IsChildNameTaken(parent, name, siblings)) {
@@ -452,7 +496,7 @@ std::shared_ptr<IHierarchyObject> CHierarchy::MakeObject(const LORQ_GUID& id, co
     }
     if (!checkId) {
         SetObjectEntry(object);
-    } else if (!SetObjectEntryIfFree(object)) {
+    } else if (!SetObjectEntryIfFreeAt(object, place)) {
         // Another object holds the identifier (nothing has seen the new
         // object's yet).
         scene->SetId(NewReservedObjectId());
@@ -814,6 +858,8 @@ struct CHierarchy::SDocumentLoad {
 
     std::shared_ptr<IXMLNode> document;
     std::vector<HierarchyLoadingFile::SObjectEntry> objects;
+    // The object map's place of each entry's identifier as it was reserved.
+    std::vector<uint32_t> places;
     // Whether objects were gathered while the document was parsed, whether
     // their nesting was accepted, and the tag their identifiers carry.
     bool collected = false;
@@ -1124,16 +1170,10 @@ bool CHierarchy::ReserveDocumentGuids(SDocumentLoad& load) {
     load.parsed = CXMLNodeEx::From(*load.document) != nullptr;
     load.table = std::make_shared<CGuidReplacer>();
     LockObjectMap();
-    GrowObjectMap(load.objects.size());
-    // The table is far larger than the caches: each identifier's place is
-    // fetched a few steps ahead of its reservation.
-    constexpr size_t kAhead = 8;
-    SLoadReservations reserved;
-    reserved.list.reserve(load.objects.size());
-    for (size_t i = 0; i < load.objects.size(); ++i) {
-        if (i + kAhead < load.objects.size())
-            PrefetchObjectId(load.objects[i + kAhead].id);
-        ReserveId(load.objects[i].id, *load.table, reserved);
+    load.places.resize(load.objects.size());
+    if (!load.objects.empty()) {
+        ReserveIds(&load.objects[0].id, sizeof(HierarchyLoadingFile::SObjectEntry), load.objects.size(), *load.table,
+                   load.places.data());
     }
     load.removalsKnown = GetObjectMapRemovalCount(load.removals);
     UnlockObjectMap();
@@ -1155,18 +1195,18 @@ void CHierarchy::ReleaseUnusedDocumentIds(const SDocumentLoad& load) {
     // later load of the document finds them free.
     if (load.made >= load.objects.size())
         return;
-    auto reserved = [&](size_t i) {
-        const LORQ_GUID& id = load.objects[i].id;
-        return load.table->IsEmpty() ? id : load.table->Map(id);
-    };
-    LockObjectMap();
-    constexpr size_t kAhead = 8;
-    for (size_t i = 0; i < load.objects.size(); ++i) {
-        if (i + kAhead < load.objects.size())
-            PrefetchObjectId(reserved(i + kAhead));
-        ReleaseObjectIdReservation(reserved(i));
+    CObjectMap* map = GetObjectMap();
+    if (!map)
+        return;
+    if (load.table->IsEmpty()) {
+        map->ReleaseEach(&load.objects[0].id, sizeof(HierarchyLoadingFile::SObjectEntry), load.objects.size(),
+                         nullptr);
+        return;
     }
-    UnlockObjectMap();
+    std::vector<LORQ_GUID> reserved(load.objects.size());
+    for (size_t i = 0; i < reserved.size(); ++i)
+        reserved[i] = load.table->Map(load.objects[i].id);
+    map->ReleaseEach(reserved.data(), sizeof(LORQ_GUID), reserved.size(), nullptr);
 }
 
 void CHierarchy::ReadObjectDocumentEx(const std::shared_ptr<IXMLNode>& node,
@@ -1245,23 +1285,34 @@ std::shared_ptr<IHierarchyObject> CHierarchy::ReadObjectElement(size_t entry,
     const HierarchyLoadingFile::SObjectEntry& found = load.objects[entry];
     LORQ_GUID id = found.id;
     // The next object's entry is wanted once this one is read.
-    if (entry + 1 < load.objects.size())
-        PrefetchObjectId(load.objects[entry + 1].id);
+    CObjectMap* map = GetObjectMap();
+    const bool placed = map && load.places.size() == load.objects.size();
+    if (entry + 1 < load.objects.size()) {
+        if (placed)
+            map->PrefetchPlace(load.places[entry + 1]);
+        else
+            PrefetchObjectId(load.objects[entry + 1].id);
+    }
     load.PrefetchAfter(entry);
     // An identifier reserved for the load that has gone again since; the
     // null identifier (an unparsable text) was never reserved.
     if (!load.ReservationsIntact() && !IsObjectIdRegistered(id) && !(id == LORQ_GUID{.tag = m_tag}))
         return nullptr;
-    if (!load.table->IsEmpty())
-        id = load.table->Map(id);
-    id = LoadedObjectId(id);
     if (found.editorOnly && !m_editor)
         return nullptr;
+    if (!load.table->IsEmpty())
+        id = load.table->Map(id);
+    // A null identifier gets a fresh one at once; any other is tested as the
+    // object is registered (one look-up in the object map for both).
+    LORQ_GUID bare = id;
+    bare.tag = 0;
+    const bool checkId = !bare.IsNull();
     std::shared_ptr<IHierarchyObject> object;
     if (const std::shared_ptr<CClassTypeInfo>& cls = load.FindClass(found.className))
-        object = CreateLoadedObject(id, found.name, cls, parent, siblings);  // under the structure lock
+        object = CreateLoadedObject(checkId ? id : LoadedObjectId(id), found.name, cls, parent, siblings, checkId,
+                                    placed ? load.places[entry] : CObjectMap::kNoPlace);  // under the structure lock
     else
-        object = CreateObjectByClass(id, found.name, found.className, parent, true);  // the notice
+        object = CreateObjectByClass(LoadedObjectId(id), found.name, found.className, parent, true);  // the notice
     if (!object)
         return nullptr;
     ++load.made;
@@ -1281,7 +1332,7 @@ std::shared_ptr<IHierarchyObject> CHierarchy::ReadObjectElement(size_t entry,
     const size_t end = found.end;
     if (found.children > 1)
         static_cast<CHierarchyObject&>(*object).ReserveChildren(found.children);
-    SSiblingNames children(object);
+    SSiblingNames children(object, found.children);
     for (size_t child = entry + 1; child < end; child = load.objects[child].end)
         ReadObjectElement(child, object, &children, load);
     return object;

@@ -458,4 +458,50 @@ TEST(StreamMemory, TheRestOfAMemoryStreamIsViewedAndAnyOtherStreamCopied)
     EXPECT_EQ(CMemoryStreamReader::TakeRest(nullptr)->GetSize(), 0u);
 }
 
+TEST(StreamMemory, TheRestOfALargeFileIsViewedInPlaceWithTheSizeItWasOpenedWith)
+{
+    // Large enough to be mapped rather than copied.
+    constexpr size_t kSize = 300000;
+    std::string text(kSize, '\0');
+    for (size_t i = 0; i < kSize; ++i)
+        text[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
+    TempFolder temp;
+    OrvexTest::WriteWholeFile(temp / "large.bin", text);
+
+    auto file = std::make_shared<CStreamReader>(temp / "large.bin");
+    ASSERT_TRUE(file->Open());
+    ASSERT_TRUE(file->Seek(1000));
+    std::shared_ptr<CMemoryStreamReader> rest = CMemoryStreamReader::TakeRest(file, "rest");
+    EXPECT_EQ(file->Tell(), static_cast<int32_t>(kSize)) << "the file is left at its end";
+    file.reset();
+    // The bytes outlive the file stream; positions count from where it stood.
+    ASSERT_EQ(rest->GetSize(), kSize - 1000);
+    EXPECT_EQ(rest->GetName(), "rest");
+    EXPECT_EQ(std::memcmp(rest->Bytes(), text.data() + 1000, kSize - 1000), 0);
+    ASSERT_TRUE(rest->Seek(static_cast<int32_t>(kSize - 1000 - 3)));
+    std::string tail(3, '\0');
+    EXPECT_EQ(rest->Read(tail.data(), 10), 3);
+    EXPECT_EQ(tail, text.substr(kSize - 3));
+    EXPECT_FALSE(rest->Seek(static_cast<int32_t>(kSize)));
+    EXPECT_TRUE(rest->IsEOF());
+    // A view of that view shares its bytes and keeps them.
+    ASSERT_TRUE(rest->Seek(10));
+    std::shared_ptr<CMemoryStreamReader> last = CMemoryStreamReader::TakeRest(rest);
+    EXPECT_EQ(last->Bytes(), rest->Bytes() + 10);
+    rest.reset();
+    ASSERT_EQ(last->GetSize(), kSize - 1010);
+    EXPECT_EQ(std::memcmp(last->Bytes(), text.data() + 1010, kSize - 1010), 0);
+    last.reset();
+
+    // A file that grew after it was opened gives what it held then, as a
+    // copy would.
+    auto grown = std::make_shared<CStreamReader>(temp / "large.bin");
+    ASSERT_TRUE(grown->Open());
+    OrvexTest::WriteWholeFile(temp / "large.bin", text + text);
+    std::shared_ptr<CMemoryStreamReader> whole = CMemoryStreamReader::TakeRest(grown);
+    ASSERT_EQ(whole->GetSize(), kSize);
+    EXPECT_EQ(std::memcmp(whole->Bytes(), text.data(), kSize), 0);
+    EXPECT_EQ(grown->Tell(), static_cast<int32_t>(kSize));
+}
+
 } // namespace StreamsTest

@@ -234,6 +234,137 @@ TEST_F(ObjectMapTest, SetIfFreeRegistersUnlessAnObjectHoldsTheIdentifier) {
     EXPECT_EQ(m_map.GetCount(), 3u + 3000u);
 }
 
+TEST_F(ObjectMapTest, ReservingAndReleasingAListDoesWhatOneAtATimeDoes) {
+    // A twin map gets the same calls one identifier at a time; the list has
+    // repeats, null identifiers (with and without a tag), identifiers held by
+    // objects and reserved before, and lies inside larger records.
+    struct Record {
+        uint64_t before = 0;
+        LORQ_GUID id;
+        char after[12] = {};
+    };
+    CObjectMap twin;
+    std::mt19937 random(77u);
+    auto idOf = [](unsigned key) {
+        if (key % 50 == 0) {
+            LORQ_GUID null;
+            null.tag = key % 100 == 0 ? 0u : 9u;
+            return null;
+        }
+        const std::string text = "5:0:0:0:0:0:0:0:0:" + std::to_string(key / 256) + ":" + std::to_string(key % 256);
+        LORQ_GUID id = StringToGuid(text.c_str());
+        id.tag = 9;
+        return id;
+    };
+    std::vector<std::shared_ptr<CRttiClass>> held;
+    for (unsigned key = 0; key < 4000; key += 7) {
+        auto object = std::make_shared<CRttiClass>();
+        object->SetId(idOf(key));
+        if (key % 3 == 0 && key % 50 != 0) {
+            m_map.Set(object);
+            twin.Set(object);
+            held.push_back(object);
+        } else {
+            m_map.Reserve(object->GetId());
+            twin.Reserve(object->GetId());
+        }
+    }
+    std::vector<Record> list(3000);
+    for (Record& record : list)
+        record.id = idOf(static_cast<unsigned>(random() % 4000));
+    std::vector<uint8_t> added(list.size(), 2);
+    std::vector<uint32_t> places(list.size());
+    m_map.TryReserveEach(&list[0].id, sizeof(Record), list.size(), added.data(), places.data());
+    for (size_t i = 0; i < list.size(); ++i) {
+        LORQ_GUID bare = list[i].id;
+        bare.tag = 0;
+        const bool expected = !bare.IsNull() && twin.TryReserve(list[i].id);
+        ASSERT_EQ(added[i], expected ? 1 : 0) << i;
+    }
+    ASSERT_EQ(m_map.GetCount(), twin.GetCount());
+
+    // Released, but for the entries kept (and those objects hold), with the
+    // places given, some of them wrong (and more gone stale as entries move
+    // back while others are released).
+    std::vector<uint8_t> keep(list.size());
+    for (size_t i = 0; i < list.size(); ++i) {
+        keep[i] = i % 5 == 0;
+        if (i % 4 == 1)
+            places[i] = places[(i + 1) % list.size()];
+    }
+    const uint64_t before = m_map.GetRemovalCount();
+    m_map.ReleaseEach(&list[0].id, sizeof(Record), list.size(), keep.data(), places.data());
+    size_t released = 0;
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (!keep[i] && twin.ReleaseReservation(list[i].id))
+            ++released;
+    }
+    ASSERT_GT(released, 0u);
+    EXPECT_EQ(m_map.GetRemovalCount() - before, released);
+    ASSERT_EQ(m_map.GetCount(), twin.GetCount());
+    for (unsigned key = 0; key < 4000; ++key) {
+        ASSERT_EQ(m_map.IsRegistered(idOf(key)), twin.IsRegistered(idOf(key))) << key;
+        ASSERT_EQ(m_map.Find(idOf(key)), twin.Find(idOf(key))) << key;
+    }
+    // Without keep flags every reserved one goes; objects stay.
+    m_map.ReleaseEach(&list[0].id, sizeof(Record), list.size(), nullptr);
+    for (const Record& record : list)
+        twin.ReleaseReservation(record.id);
+    EXPECT_EQ(m_map.GetCount(), twin.GetCount());
+    for (const auto& object : held)
+        EXPECT_EQ(m_map.Find(object->GetId()), object);
+    twin.Clear();
+}
+
+TEST_F(ObjectMapTest, RegisteringAtAGivenPlaceAgreesWithSetIfFreeWhereverThePlaceIs) {
+    // Places from a reservation, some gone stale as entries before them were
+    // released (later entries move back) or the table grew; wrong places and
+    // none; identifiers an object holds.
+    std::vector<LORQ_GUID> ids;
+    for (int i = 0; i < 2000; ++i)
+        ids.push_back(
+            StringToGuid(("8:0:0:0:0:0:0:0:0:" + std::to_string(i / 256) + ":" + std::to_string(i % 256)).c_str()));
+    std::vector<uint8_t> added(ids.size());
+    std::vector<uint32_t> places(ids.size());
+    m_map.TryReserveEach(ids.data(), sizeof(LORQ_GUID), ids.size(), added.data(), places.data());
+    for (size_t i = 0; i < ids.size(); ++i)
+        ASSERT_NE(places[i], CObjectMap::kNoPlace) << i;
+    std::vector<uint8_t> keep(ids.size());
+    for (size_t i = 0; i < ids.size(); ++i)
+        keep[i] = i % 3 != 0;
+    m_map.ReleaseEach(ids.data(), sizeof(LORQ_GUID), ids.size(), keep.data());
+    std::vector<std::shared_ptr<CRttiClass>> objects;
+    for (size_t i = 0; i < ids.size(); ++i) {
+        auto object = std::make_shared<CRttiClass>();
+        object->SetId(ids[i]);
+        objects.push_back(object);
+    }
+    for (size_t i = 0; i < ids.size(); i += 7)
+        m_map.Set(objects[i]);  // held already: refused below
+    {
+        CObjectMap twin;
+        for (size_t i = 0; i < ids.size(); ++i) {
+            if (keep[i])
+                twin.Reserve(ids[i]);
+        }
+        for (size_t i = 0; i < ids.size(); i += 7)
+            twin.Set(objects[i]);
+        for (size_t i = 0; i < ids.size(); ++i) {
+            auto second = std::make_shared<CRttiClass>();
+            second->SetId(ids[i]);
+            const uint32_t place = i % 5 == 0 ? CObjectMap::kNoPlace : i % 5 == 1 ? places[(i + 1) % ids.size()]
+                                 : i % 5 == 2 ? ~uint32_t(0) - 1
+                                              : places[i];
+            ASSERT_EQ(m_map.SetIfFreeAt(second, place), twin.SetIfFree(second)) << i;
+            ASSERT_EQ(m_map.Find(ids[i]), twin.Find(ids[i])) << i;
+            if (i == 1000)
+                m_map.Grow(20000);  // every place moves
+        }
+        EXPECT_EQ(m_map.GetCount(), twin.GetCount());
+        twin.Clear();
+    }
+}
+
 // An object whose destruction unregisters another one, as scene objects do
 // when their subtree goes.
 class CallsBack : public CRttiClass {
