@@ -5,7 +5,6 @@
 
 #include <climits>
 #include <cstdio>
-#include <sys/mman.h>
 #include <sys/stat.h>
 
 namespace Orvex {
@@ -39,24 +38,6 @@ int SeekWhence(int32_t origin)
 uint32_t ClampCount(uint32_t count)
 {
     return count > static_cast<uint32_t>(INT32_MAX) ? static_cast<uint32_t>(INT32_MAX) : count;
-}
-
-// The whole plain file open at fd, mapped read-only (see MapWhole).
-std::shared_ptr<const uint8_t> MapWholeFile(int fd, size_t& count)
-{
-    count = 0;
-    struct stat info {};
-    if (fd < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0)
-        return nullptr;
-    const size_t size = static_cast<size_t>(info.st_size);
-    // Private and read-only: the pages are the file cache's own, entered in
-    // the page table at once.
-    void* at = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-    if (at == MAP_FAILED)
-        return nullptr;
-    count = size;
-    return std::shared_ptr<const uint8_t>(static_cast<const uint8_t*>(at),
-                                          [size](const uint8_t* bytes) { munmap(const_cast<uint8_t*>(bytes), size); });
 }
 
 } // namespace
@@ -160,14 +141,6 @@ int32_t FileBufferedStdC::Read(void* buffer, uint32_t count)
     if (!m_stream || !buffer)
         return 0;
     return static_cast<int32_t>(std::fread(buffer, 1, FileInterfaceCpp::ClampCount(count), m_stream));
-}
-
-std::shared_ptr<const uint8_t> FileBufferedStdC::MapWhole(size_t& count)
-{
-    count = 0;
-    if (!m_stream || !m_readOnly)
-        return nullptr;
-    return FileInterfaceCpp::MapWholeFile(fileno(m_stream), count);
 }
 
 int32_t FileBufferedStdC::Write(const void* buffer, uint32_t count)
@@ -357,12 +330,6 @@ int32_t FileHandle::Read(void* buffer, uint32_t count)
 int32_t FileHandle::Write(const void* buffer, uint32_t count)
 {
     return m_file ? m_file->Write(buffer, count) : -1;
-}
-
-std::shared_ptr<const uint8_t> FileHandle::MapWhole(size_t& count)
-{
-    count = 0;
-    return m_file ? m_file->MapWhole(count) : nullptr;
 }
 
 } // namespace Orvex

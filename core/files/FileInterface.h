@@ -9,7 +9,6 @@
 // Kinds: 0 and 1 buffered, 2 unbuffered.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -50,14 +49,6 @@ public:
     virtual int32_t PutChar(int32_t byte) = 0;
     virtual int32_t Read(void* buffer, uint32_t count) = 0;
     virtual int32_t Write(const void* buffer, uint32_t count) = 0;
-    // A read-only view of the whole file as it is now, held while the
-    // returned handle lives, and its byte count. Empty (count 0) when the
-    // file is not a plain file open for reading only, is empty, or cannot
-    // be mapped: the caller reads it instead.
-    virtual std::shared_ptr<const uint8_t> MapWhole(size_t& count) {
-        count = 0;
-        return nullptr;
-    }
 
 protected:
     // File objects are owned only through shared pointers made with their
@@ -82,7 +73,6 @@ public:
     int32_t PutChar(int32_t byte) override;
     int32_t Read(void* buffer, uint32_t count) override;
     int32_t Write(const void* buffer, uint32_t count) override;
-    std::shared_ptr<const uint8_t> MapWhole(size_t& count) override;
 
 private:
     std::FILE* m_stream = nullptr;
@@ -136,8 +126,6 @@ public:
     int32_t Tell();                                     // 0 without a file
     int32_t Read(void* buffer, uint32_t count);         // 0 without a file
     int32_t Write(const void* buffer, uint32_t count);  // -1 without a file
-    // FileInterface::MapWhole; empty without a file.
-    std::shared_ptr<const uint8_t> MapWhole(size_t& count);
 
     int32_t GetMode() const { return m_mode; }
     int32_t GetKind() const { return m_kind; }

@@ -23,8 +23,6 @@ public:
     bool IsEOF() override;
     uint32_t GetSize() override { return m_size; }
     const std::string& GetName() override { return m_name; }
-    // FileInterface::MapWhole of the open file.
-    std::shared_ptr<const uint8_t> MapWhole(size_t& count) override { return m_file.MapWhole(count); }
 
 private:
     std::string m_name;

@@ -9,9 +9,6 @@ namespace MemoryStreamsCpp {
 namespace {
 
 constexpr size_t kInitialReserve = 4096;
-// Disk files from this size on are mapped rather than copied by TakeRest:
-// below it a copy costs less than making and dropping a mapping.
-constexpr uint32_t kLeastMappedBytes = 64 * 1024;
 
 std::string NameOf(const char* name)
 {
@@ -61,8 +58,7 @@ CMemoryStreamReader::CMemoryStreamReader(const void* bytes, uint32_t length, con
 
 CMemoryStreamReader::CMemoryStreamReader(SViewTag, const std::shared_ptr<CMemoryStreamReader>& source,
                                          const char* name)
-    : m_data(source->m_data), m_mapped(source->m_mapped), m_mappedCount(source->m_mappedCount),
-      m_name(MemoryStreamsCpp::NameOf(name))
+    : m_data(source->m_data), m_name(MemoryStreamsCpp::NameOf(name))
 {
     const uint32_t size = source->GetSize();
     const uint32_t start = source->m_position < size ? source->m_position : size;
@@ -72,30 +68,11 @@ CMemoryStreamReader::CMemoryStreamReader(SViewTag, const std::shared_ptr<CMemory
     m_viewed = source->m_viewed ? source->m_viewed : source;
 }
 
-CMemoryStreamReader::CMemoryStreamReader(SViewTag, std::shared_ptr<const uint8_t> mapped, size_t count,
-                                         size_t start, const char* name)
-    : m_data(nullptr), m_mapped(std::move(mapped)), m_mappedCount(count), m_base(start),
-      m_name(MemoryStreamsCpp::NameOf(name))
-{
-}
-
 std::shared_ptr<CMemoryStreamReader> CMemoryStreamReader::TakeRest(const std::shared_ptr<IStreamReader>& stream,
                                                                    const char* name)
 {
     if (auto memory = std::dynamic_pointer_cast<CMemoryStreamReader>(stream))
         return std::shared_ptr<CMemoryStreamReader>(new CMemoryStreamReader(SViewTag{}, memory, name));
-    if (stream && BytesLeft(*stream) >= MemoryStreamsCpp::kLeastMappedBytes) {
-        // The stream's size (a file's as it was opened) bounds the view, as
-        // it bounds a copy: a file that changed size since is copied.
-        const int32_t position = stream->Tell();
-        size_t count = 0;
-        std::shared_ptr<const uint8_t> mapped = stream->MapWhole(count);
-        if (mapped && count == stream->GetSize() && position >= 0 && static_cast<size_t>(position) <= count) {
-            stream->Seek(static_cast<int32_t>(stream->GetSize()));
-            return std::shared_ptr<CMemoryStreamReader>(
-                new CMemoryStreamReader(SViewTag{}, std::move(mapped), count, static_cast<size_t>(position), name));
-        }
-    }
     return std::make_shared<CMemoryStreamReader>(stream, stream ? BytesLeft(*stream) : 0, name);
 }
 

@@ -31,10 +31,7 @@ public:
     // positions count from there; the stream is left at its end. A memory
     // stream is not copied: the result views its bytes and keeps it alive
     // (so a stream over a caller's vector needs that vector as long as the
-    // result lives). A disk file of some size, unchanged in size since it was
-    // opened, is viewed through a read-only mapping of it (no copy and no
-    // fresh block of memory). Any other stream is copied, bounded by what it
-    // holds.
+    // result lives). Any other stream is copied, bounded by what it holds.
     static std::shared_ptr<CMemoryStreamReader> TakeRest(const std::shared_ptr<IStreamReader>& stream,
                                                          const char* name = nullptr);
 
@@ -55,9 +52,9 @@ public:
     // Direct access for readers that work over the bytes themselves: the
     // first byte, the byte count (GetSize without the call), the position,
     // and a move forward the caller has checked against ByteCount().
-    const uint8_t* Bytes() const { return (m_data ? m_data->data() : m_mapped.get()) + m_base; }
+    const uint8_t* Bytes() const { return m_data->data() + m_base; }
     uint32_t ByteCount() const {
-        const size_t size = (m_data ? m_data->size() : m_mappedCount) - m_base;
+        const size_t size = m_data->size() - m_base;
         return size > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(size);
     }
     uint32_t Position() const { return m_position; }
@@ -66,16 +63,10 @@ public:
 private:
     struct SViewTag {};
     CMemoryStreamReader(SViewTag, const std::shared_ptr<CMemoryStreamReader>& source, const char* name);
-    // Views the mapped bytes from start on (start <= count).
-    CMemoryStreamReader(SViewTag, std::shared_ptr<const uint8_t> mapped, size_t count, size_t start,
-                        const char* name);
     bool MoveTo(uint32_t position);
 
     std::vector<uint8_t> m_own;
-    // The bytes: a vector, or (when null) the mapping below.
     const std::vector<uint8_t>* m_data;
-    std::shared_ptr<const uint8_t> m_mapped;
-    size_t m_mappedCount = 0;
     // Views: where the bytes start in m_data, and the stream that holds them.
     size_t m_base = 0;
     std::shared_ptr<CMemoryStreamReader> m_viewed;

@@ -12,9 +12,7 @@
 // Streams are handed around as shared pointers to these interfaces.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 
 namespace Orvex {
@@ -44,14 +42,6 @@ public:
     virtual bool IsEOF() = 0;
     virtual uint32_t GetSize() = 0;
     virtual const std::string& GetName() = 0;
-    // A read-only view of all the stream's bytes (from its first, whatever
-    // the position), held while the returned handle lives, and their count,
-    // when the stream can give one without copying (a disk file that can be
-    // mapped); otherwise empty, count 0.
-    virtual std::shared_ptr<const uint8_t> MapWhole(size_t& count) {
-        count = 0;
-        return nullptr;
-    }
 };
 
 // Bytes between the stream's position and its end (0 when the position is

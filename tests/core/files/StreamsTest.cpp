@@ -458,9 +458,9 @@ TEST(StreamMemory, TheRestOfAMemoryStreamIsViewedAndAnyOtherStreamCopied)
     EXPECT_EQ(CMemoryStreamReader::TakeRest(nullptr)->GetSize(), 0u);
 }
 
-TEST(StreamMemory, TheRestOfALargeFileIsViewedInPlaceWithTheSizeItWasOpenedWith)
+TEST(StreamMemory, TheRestOfALargeFileHoldsWhatItHadWhenOpened)
 {
-    // Large enough to be mapped rather than copied.
+    // A location-sized file, read from a position.
     constexpr size_t kSize = 300000;
     std::string text(kSize, '\0');
     for (size_t i = 0; i < kSize; ++i)
@@ -493,8 +493,7 @@ TEST(StreamMemory, TheRestOfALargeFileIsViewedInPlaceWithTheSizeItWasOpenedWith)
     EXPECT_EQ(std::memcmp(last->Bytes(), text.data() + 1010, kSize - 1010), 0);
     last.reset();
 
-    // A file that grew after it was opened gives what it held then, as a
-    // copy would.
+    // A file that grew after it was opened gives what it held then.
     auto grown = std::make_shared<CStreamReader>(temp / "large.bin");
     ASSERT_TRUE(grown->Open());
     OrvexTest::WriteWholeFile(temp / "large.bin", text + text);
