@@ -476,24 +476,9 @@ bool TryReserveObjectId(const LORQ_GUID& id) {
     return map && map->TryReserve(id);
 }
 
-void GrowObjectMap(size_t count) {
-    if (CObjectMap* map = GetObjectMap())
-        map->Grow(count);
-}
-
-bool ReleaseObjectIdReservation(const LORQ_GUID& id) {
-    CObjectMap* map = GetObjectMap();
-    return map && map->ReleaseReservation(id);
-}
-
 void SetObjectEntry(const std::shared_ptr<IHierarchyObject>& object) {
     if (CObjectMap* map = GetObjectMap())
         map->Set(object);
-}
-
-bool SetObjectEntryIfFree(const std::shared_ptr<IHierarchyObject>& object) {
-    CObjectMap* map = GetObjectMap();
-    return !map || map->SetIfFree(object);
 }
 
 bool SetObjectEntryIfFreeAt(const std::shared_ptr<IHierarchyObject>& object, uint32_t place) {

@@ -155,13 +155,7 @@ bool GetObjectMapRemovalCount(uint64_t& count);
 void PrefetchObjectId(const LORQ_GUID& id);
 void ReserveObjectId(const LORQ_GUID& id);
 bool TryReserveObjectId(const LORQ_GUID& id);
-// Makes room in the map for count more identifiers.
-void GrowObjectMap(size_t count);
-// Removes id's entry when it holds no object (CObjectMap::ReleaseReservation).
-bool ReleaseObjectIdReservation(const LORQ_GUID& id);
 void SetObjectEntry(const std::shared_ptr<IHierarchyObject>& object);
-// CObjectMap::SetIfFree; true when there is no map.
-bool SetObjectEntryIfFree(const std::shared_ptr<IHierarchyObject>& object);
 // CObjectMap::SetIfFreeAt; true when there is no map.
 bool SetObjectEntryIfFreeAt(const std::shared_ptr<IHierarchyObject>& object, uint32_t place);
 void RemoveObjectEntry(const std::shared_ptr<IHierarchyObject>& object);
