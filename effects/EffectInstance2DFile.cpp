@@ -36,19 +36,19 @@ struct SEffectBlock {
     std::array<uint8_t, N> bytes{};
 
     float Float(size_t at) const {
-        const uint32_t word = LoadUInt32LE(&bytes[at]);
+        const uint32_t word = LoadUInt32LE(bytes.data() + at);
         float value;
         std::memcpy(&value, &word, sizeof(value));
         return value;
     }
-    int32_t Int(size_t at) const { return static_cast<int32_t>(LoadUInt32LE(&bytes[at])); }
+    int32_t Int(size_t at) const { return static_cast<int32_t>(LoadUInt32LE(bytes.data() + at)); }
     bool Bool(size_t at) const { return bytes[at] != 0; }
     void PutFloat(size_t at, float value) {
         uint32_t word;
         std::memcpy(&word, &value, sizeof(word));
-        StoreUInt32LE(&bytes[at], word);
+        StoreUInt32LE(bytes.data() + at, word);
     }
-    void PutInt(size_t at, int32_t value) { StoreUInt32LE(&bytes[at], static_cast<uint32_t>(value)); }
+    void PutInt(size_t at, int32_t value) { StoreUInt32LE(bytes.data() + at, static_cast<uint32_t>(value)); }
     void PutBool(size_t at, bool value) { bytes[at] = value ? 1 : 0; }
 };
 
