@@ -328,15 +328,7 @@ void CObjectMap::Set(const std::shared_ptr<IHierarchyObject>& object) {
 }
 
 bool CObjectMap::SetIfFree(const std::shared_ptr<IHierarchyObject>& object) {
-    if (!object)
-        return true;
-    ScopedLock lock(m_lock);
-    bool found = false;
-    Slot* slot = EntryFor(object->GetId(), found);
-    if (found && slot->object)
-        return false;
-    slot->object = object;
-    return true;
+    return SetIfFreeAt(object, kNoPlace);
 }
 
 void CObjectMap::Remove(const IHierarchyObject* object) {

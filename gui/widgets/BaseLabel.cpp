@@ -109,7 +109,6 @@ void CBaseLabel::OnPropertyChanged(const std::shared_ptr<IProperty>& property) {
         if (!m_fittingHeight)
             MarkLayoutDirty();
     } else if (name == "Font Name") {
-        m_heldFont = nullptr;
         MarkLayoutDirty();
         ResolveFontMetrics();
     } else if (name == "Caption") {
@@ -128,20 +127,8 @@ void CBaseLabel::OnPropertyChanged(const std::shared_ptr<IProperty>& property) {
 
 // --- font ----------------------------------------------------------------------------------------
 
-void CBaseLabel::ResolveFontMetrics() { TakeFontMetrics(FindLabelFont(m_fontName).get()); }
-
-void CBaseLabel::ResolveFontAndLayOut() {
-    const std::shared_ptr<IGfxFont> font = FindLabelFont(m_fontName);
-    TakeFontMetrics(font.get());
-    struct SHold {
-        IGfxFont*& held;
-        ~SHold() { held = nullptr; }
-    } hold{m_heldFont};
-    m_heldFont = font.get();
-    LayoutText();
-}
-
-void CBaseLabel::TakeFontMetrics(IGfxFont* font) {
+void CBaseLabel::ResolveFontMetrics() {
+    std::shared_ptr<IGfxFont> font = FindLabelFont(m_fontName);
     m_ascent = font ? static_cast<float>(font->GetAscender()) : 0.0f;
     m_descent = font ? static_cast<float>(font->GetDescender()) : 0.0f;
     m_lineHeight = font ? static_cast<float>(font->GetLineHeight()) : 0.0f;
@@ -243,17 +230,12 @@ bool CBaseLabel::ApplyLines(const std::string& text, const std::vector<STextLine
 }
 
 void CBaseLabel::LayoutText() {
-    std::shared_ptr<IGfxFont> found;
-    IGfxFont* font = m_heldFont;
-    if (!font) {
-        found = FindLabelFont(m_fontName);
-        font = found.get();
-    }
+    std::shared_ptr<IGfxFont> font = FindLabelFont(m_fontName);
     if (!font)
         return;
     const std::string shown = BuildShownText();
     std::vector<STextLineRange> lines;
-    WrapWellFormedText(shown, StoredWidth(), font, lines);
+    WrapWellFormedText(shown, StoredWidth(), font.get(), lines);
     if (IsClampText() && m_verticalAlign != AlignFitHeight) {
         const int32_t pitch = WholePixels(m_lineHeight + m_lineSpacing);
         if (pitch > 0) {
@@ -457,12 +439,14 @@ void CBaseLabel::OnCreatedInHierarchy(bool loadedFromFile) {
     CWidget::OnCreatedInHierarchy(loadedFromFile);
     if (loadedFromFile)
         return;
-    ResolveFontAndLayOut();
+    ResolveFontMetrics();
+    LayoutText();
 }
 
 void CBaseLabel::OnLoaded() {
     CWidget::OnLoaded();
-    ResolveFontAndLayOut();
+    ResolveFontMetrics();
+    LayoutText();
 }
 
 void CBaseLabel::DetachFromHierarchy() {

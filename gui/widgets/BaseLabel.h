@@ -164,8 +164,6 @@ protected:
     // Ascent, descent and line height from the font (0 without one); every
     // line drawable gets the font name again.
     void ResolveFontMetrics();
-    // ResolveFontMetrics and LayoutText on one look-up of the font.
-    void ResolveFontAndLayOut();
     void MarkLayoutDirty() {
         m_layoutDirty = true;
         m_positionsDirty = true;
@@ -209,7 +207,6 @@ private:
     // label is in no hierarchy.
     bool MakeLineDrawables(size_t count);
     bool AppendLineDrawable(const SLineLook& look);
-    void TakeFontMetrics(IGfxFont* font);
     void RemoveLastLineDrawable();
 
     bool m_layoutDirty = true;
@@ -222,8 +219,6 @@ private:
     float m_descent = 0.0f;
     float m_lineHeight = 0.0f;
     std::unique_ptr<CLabelEffect> m_effect;
-    // The font of "Font Name" while ResolveFontAndLayOut holds it.
-    IGfxFont* m_heldFont = nullptr;
 };
 
 } // namespace Orvex

@@ -322,21 +322,24 @@ TEST_F(HierarchyObjectTest, WalksUpTheTreeFollowMovesAndEndAtAParentThatDied) {
     auto sceneB = Child<CBaseScene2D>(root, "SceneB");
     auto frameB = Child<CHierarchyObject2D>(sceneB, "FrameB");
 
-    EXPECT_EQ(leaf->GetScene2D(), sceneA);
-    EXPECT_EQ(leaf->GetParentLink(), frameA);
-    EXPECT_FALSE(leaf->IsVisibleInHierarchy());
-    EXPECT_TRUE(leaf->IsParent(hidden));
-    EXPECT_TRUE(leaf->IsAncestor(root));
-    EXPECT_FALSE(leaf->IsAncestor(sceneB));
+    // Where the leaf stands, as every walk up from it sees it.
+    auto expectPlace = [&leaf](const std::shared_ptr<CBaseScene2D>& scene,
+                               const std::shared_ptr<CHierarchyObject2D>& link, bool visible,
+                               const std::shared_ptr<IHierarchyObject>& parent,
+                               const std::shared_ptr<IHierarchyObject>& ancestor,
+                               const std::shared_ptr<IHierarchyObject>& notAncestor) {
+        EXPECT_EQ(leaf->GetScene2D(), scene);
+        EXPECT_EQ(leaf->GetParentLink(), link);
+        EXPECT_EQ(leaf->IsVisibleInHierarchy(), visible);
+        EXPECT_TRUE(leaf->IsParent(parent));
+        EXPECT_TRUE(leaf->IsAncestor(ancestor));
+        EXPECT_FALSE(leaf->IsAncestor(notAncestor));
+    };
+    expectPlace(sceneA, frameA, false, hidden, root, sceneB);
 
     hidden->RemoveChild(leaf);
     Link(frameB, leaf);
-    EXPECT_EQ(leaf->GetScene2D(), sceneB);
-    EXPECT_EQ(leaf->GetParentLink(), frameB);
-    EXPECT_TRUE(leaf->IsVisibleInHierarchy());
-    EXPECT_TRUE(leaf->IsParent(frameB));
-    EXPECT_FALSE(leaf->IsAncestor(hidden));
-    EXPECT_TRUE(leaf->IsAncestor(sceneB));
+    expectPlace(sceneB, frameB, true, frameB, sceneB, hidden);
     frameB->Hide();
     EXPECT_FALSE(leaf->IsVisibleInHierarchy()) << "the new ancestors answer";
 
