@@ -312,15 +312,15 @@ private:
     // map's place for id (PrefetchObjectId) a step ahead. Null when the
     // class makes no scene object; otherwise the object is a
     // CHierarchyObject.
-    // With checkId, id is a loaded one not yet tested against the object
-    // map: registering the object tests it, and an identifier another
-    // object holds is replaced by a fresh one first, as LoadedObjectId
-    // would have given.
+    // id is the loaded one, mapped, not yet tested against the object map:
+    // a null identifier gets a fresh one at once; any other is tested as the
+    // object is registered (one look-up), and one another object holds is
+    // replaced by a fresh one first, as LoadedObjectId would have given.
+    // place: the object map's place for id that ReserveIds gave, when known.
     std::shared_ptr<IHierarchyObject> CreateLoadedObject(const LORQ_GUID& id, const std::string& name,
                                                          const std::shared_ptr<CClassTypeInfo>& cls,
                                                          const std::shared_ptr<IHierarchyObject>& parent,
-                                                         SSiblingNames* siblings, bool checkId = false,
-                                                         uint32_t place = ~uint32_t(0));
+                                                         SSiblingNames* siblings, uint32_t place = ~uint32_t(0));
     // What both share, once the lock is held and the class known. place: the
     // object map's place for id that ReserveIds gave, when known (a hint
     // for the registration that checkId asks for).

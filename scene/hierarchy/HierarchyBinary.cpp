@@ -426,14 +426,8 @@ std::shared_ptr<IHierarchyObject> CHierarchy::ReadArchiveObject(CChunkReader& re
     }
     head.id.tag = m_tag;
     const size_t listed = PrefetchNextArchiveId(head.id);
-    // A null identifier gets a fresh one at once; any other is tested as the
-    // object is registered (one look-up in the object map for both).
-    const LORQ_GUID mapped = MapRegistered(head.id, table);
-    LORQ_GUID bare = mapped;
-    bare.tag = 0;
-    const bool checkId = !bare.IsNull();
     std::shared_ptr<IHierarchyObject> object =
-        CreateLoadedObject(checkId ? mapped : LoadedObjectId(mapped), head.name, *head.cls, parent, siblings, checkId,
+        CreateLoadedObject(MapRegistered(head.id, table), head.name, *head.cls, parent, siblings,
                            listed == kNotListed ? CObjectMap::kNoPlace : ArchivePlaceAt(listed));
     if (!object) {
         reader.LeaveChunk();

@@ -467,9 +467,13 @@ std::shared_ptr<IHierarchyObject> CHierarchy::CreateObjectAmong(const LORQ_GUID&
 std::shared_ptr<IHierarchyObject> CHierarchy::CreateLoadedObject(const LORQ_GUID& id, const std::string& name,
                                                                  const std::shared_ptr<CClassTypeInfo>& cls,
                                                                  const std::shared_ptr<IHierarchyObject>& parent,
-                                                                 SSiblingNames* siblings, bool checkId,
-                                                                 uint32_t place) {
-    return cls ? MakeObject(id, name, *cls, parent, true, siblings, checkId, place) : nullptr;
+                                                                 SSiblingNames* siblings, uint32_t place) {
+    if (!cls)
+        return nullptr;
+    LORQ_GUID bare = id;
+    bare.tag = 0;
+    const bool checkId = !bare.IsNull();
+    return MakeObject(checkId ? id : LoadedObjectId(id), name, *cls, parent, true, siblings, checkId, place);
 }
 
 std::shared_ptr<IHierarchyObject> CHierarchy::MakeObject(const LORQ_GUID& id, const std::string& name,
@@ -1302,14 +1306,9 @@ std::shared_ptr<IHierarchyObject> CHierarchy::ReadObjectElement(size_t entry,
         return nullptr;
     if (!load.table->IsEmpty())
         id = load.table->Map(id);
-    // A null identifier gets a fresh one at once; any other is tested as the
-    // object is registered (one look-up in the object map for both).
-    LORQ_GUID bare = id;
-    bare.tag = 0;
-    const bool checkId = !bare.IsNull();
     std::shared_ptr<IHierarchyObject> object;
     if (const std::shared_ptr<CClassTypeInfo>& cls = load.FindClass(found.className))
-        object = CreateLoadedObject(checkId ? id : LoadedObjectId(id), found.name, cls, parent, siblings, checkId,
+        object = CreateLoadedObject(id, found.name, cls, parent, siblings,
                                     placed ? load.places[entry] : CObjectMap::kNoPlace);  // under the structure lock
     else
         object = CreateObjectByClass(LoadedObjectId(id), found.name, found.className, parent, true);  // the notice
