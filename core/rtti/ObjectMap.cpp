@@ -196,10 +196,6 @@ void CObjectMap::PrefetchHash(size_t hash) const {
 namespace ObjectMapFile {
 namespace {
 
-const LORQ_GUID& IdAtStride(const LORQ_GUID* ids, size_t stride, size_t i) {
-    return *reinterpret_cast<const LORQ_GUID*>(reinterpret_cast<const char*>(ids) + i * stride);
-}
-
 bool IsNullBeforeTag(const LORQ_GUID& id) {
     uint64_t words[2];
     std::memcpy(words, &id, sizeof words);

@@ -77,6 +77,10 @@ public:
     void TryReserveEach(const LORQ_GUID* ids, size_t stride, size_t count, uint8_t* added,
                         uint32_t* places = nullptr);
     static constexpr uint32_t kNoPlace = ~uint32_t(0);
+    // The i-th identifier of a list laid out as TryReserveEach takes it.
+    static const LORQ_GUID& IdAtStride(const LORQ_GUID* ids, size_t stride, size_t i) {
+        return *reinterpret_cast<const LORQ_GUID*>(reinterpret_cast<const char*>(ids) + i * stride);
+    }
     // Prefetch for an entry at a place TryReserveEach gave (no effect on the
     // map; takes no lock).
     void PrefetchPlace(uint32_t place) const;

@@ -94,9 +94,7 @@ void CHierarchy::ReserveIds(const LORQ_GUID* ids, size_t stride, size_t count, C
     CObjectMap* map = GetObjectMap();
     if (!map || count == 0)
         return;
-    auto idAt = [&](size_t i) -> const LORQ_GUID& {
-        return *reinterpret_cast<const LORQ_GUID*>(reinterpret_cast<const char*>(ids) + i * stride);
-    };
+    auto idAt = [&](size_t i) -> const LORQ_GUID& { return CObjectMap::IdAtStride(ids, stride, i); };
     std::vector<uint8_t> added(count);
     map->TryReserveEach(ids, stride, count, added.data(), places);
     // Those that had an entry: taken by an earlier one of the list (left
