@@ -1,5 +1,6 @@
 #include "core/files/MemoryStreams.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -43,10 +44,11 @@ CMemoryStreamReader::CMemoryStreamReader(const std::shared_ptr<IStreamReader>& s
         count = available;
     if (count == 0)
         return;
-    m_own.resize(count);
-    int32_t got = source->Read(m_own.data(), count);
-    m_own.resize(got > 0 ? static_cast<size_t>(got) : 0);
-    m_own.shrink_to_fit();
+    // Default-initialised: the read writes every byte that is kept.
+    m_readBlock.reset(new uint8_t[count]);
+    const int32_t got = source->Read(m_readBlock.get(), count);
+    m_read = m_readBlock.get();
+    m_readCount = got > 0 ? std::min<size_t>(static_cast<size_t>(got), count) : 0;
 }
 
 CMemoryStreamReader::CMemoryStreamReader(const void* bytes, uint32_t length, const char* name)
@@ -58,7 +60,8 @@ CMemoryStreamReader::CMemoryStreamReader(const void* bytes, uint32_t length, con
 
 CMemoryStreamReader::CMemoryStreamReader(SViewTag, const std::shared_ptr<CMemoryStreamReader>& source,
                                          const char* name)
-    : m_data(source->m_data), m_name(MemoryStreamsCpp::NameOf(name))
+    : m_data(source->m_data), m_read(source->m_read), m_readCount(source->m_readCount),
+      m_name(MemoryStreamsCpp::NameOf(name))
 {
     const uint32_t size = source->GetSize();
     const uint32_t start = source->m_position < size ? source->m_position : size;

@@ -52,9 +52,9 @@ public:
     // Direct access for readers that work over the bytes themselves: the
     // first byte, the byte count (GetSize without the call), the position,
     // and a move forward the caller has checked against ByteCount().
-    const uint8_t* Bytes() const { return m_data->data() + m_base; }
+    const uint8_t* Bytes() const { return (m_read ? m_read : m_data->data()) + m_base; }
     uint32_t ByteCount() const {
-        const size_t size = m_data->size() - m_base;
+        const size_t size = (m_read ? m_readCount : m_data->size()) - m_base;
         return size > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(size);
     }
     uint32_t Position() const { return m_position; }
@@ -67,7 +67,12 @@ private:
 
     std::vector<uint8_t> m_own;
     const std::vector<uint8_t>* m_data;
-    // Views: where the bytes start in m_data, and the stream that holds them.
+    // Bytes read from another stream: a block filled by the read alone (no
+    // zeroing first), read in place of m_data when set (also by views).
+    std::unique_ptr<uint8_t[]> m_readBlock;
+    const uint8_t* m_read = nullptr;
+    size_t m_readCount = 0;
+    // Views: where the bytes start, and the stream that holds them.
     size_t m_base = 0;
     std::shared_ptr<CMemoryStreamReader> m_viewed;
     uint32_t m_position = 0;
