@@ -290,7 +290,7 @@ void CHierarchyObject::DetachFromHierarchy() {
     m_parent.reset();
     m_parentInPlace = nullptr;
     m_parentScene = nullptr;
-    std::vector<std::shared_ptr<IHierarchyObject>> released;
+    ChildList released;
     {
         ScopedLock lock(GetChildListLock());
         released.swap(m_children);

@@ -22,6 +22,7 @@
 #pragma once
 
 #include "core/rtti/ClassField.h"
+#include "core/rtti/ObjectPool.h"
 #include "core/rtti/Property.h"
 #include "core/rtti/RttiClass.h"
 
@@ -277,8 +278,11 @@ public:
 protected:
     // Hands the record, with the posting delay, to the project.
     void PostProjectRecord(const SProjectEventRecord& record, float delay);
+    // A list of children: its storage comes from the object pool (the lists
+    // of an unloaded hierarchy serve the next load without the heap).
+    using ChildList = std::vector<std::shared_ptr<IHierarchyObject>, PooledAllocator<std::shared_ptr<IHierarchyObject>>>;
     // The children's current list (for walks in subclasses).
-    const std::vector<std::shared_ptr<IHierarchyObject>>& Children() const { return m_children; }
+    const ChildList& Children() const { return m_children; }
 
 private:
     // The nearest ancestor passing the test, read in place, and the object
@@ -318,7 +322,7 @@ private:
     // handle, for callers that keep the parent or change the tree.
     IHierarchyObject* m_parentInPlace = nullptr;
     CHierarchyObject* m_parentScene = nullptr;
-    std::vector<std::shared_ptr<IHierarchyObject>> m_children;
+    ChildList m_children;
 };
 
 // The action list of an event, or the condition list of a name: the

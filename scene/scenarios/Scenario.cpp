@@ -94,8 +94,14 @@ std::shared_ptr<CTrack> CScenario::GetTrack(unsigned index) const {
 }
 
 void CScenario::AddChild(const std::shared_ptr<IHierarchyObject>& child) {
-    if (std::shared_ptr<CTrack> track = SceneCast<CTrack>(child))
+    if (std::shared_ptr<CTrack> track = SceneCast<CTrack>(child)) {
+        // Scenarios mostly hold a few tracks: room for them at the first,
+        // rather than a list grown one step at a time.
+        constexpr size_t kFirstRoom = 4;
+        if (m_tracks.capacity() == 0)
+            m_tracks.reserve(kFirstRoom);
         m_tracks.push_back(track);
+    }
     CHierarchyObject::AddChild(child);
 }
 
