@@ -17,6 +17,7 @@
 // ("Direction", "Type") pair (IFaderRegistry.h).
 #pragma once
 
+#include "core/rtti/ObjectPool.h"
 #include "scene/hierarchy/HierarchyObject.h"
 #include "scene/scenarios/IScenarioTimeline.h"
 
@@ -138,7 +139,8 @@ protected:
     // The finish guard is set and the hierarchy is finishing every motion.
     bool IsHeldByFinishGuard() const;
 
-    std::vector<std::weak_ptr<CTrack>> m_tracks;
+    // Its storage comes from the object pool.
+    std::vector<std::weak_ptr<CTrack>, PooledAllocator<std::weak_ptr<CTrack>>> m_tracks;
     bool m_paused = false;
     bool m_hierarchyGated = false;
     bool m_finishGuard = false;

@@ -22,8 +22,8 @@ namespace {
 
 // Inserts entry before the first live entry that starts later (equal times
 // keep their insertion order); true when it went to the end.
-template <class T>
-bool InsertByStart(std::vector<std::weak_ptr<T>>& list, const std::shared_ptr<T>& entry) {
+template <class T, class A>
+bool InsertByStart(std::vector<std::weak_ptr<T>, A>& list, const std::shared_ptr<T>& entry) {
     // Tracks mostly hold a few keys: room for them at the first, rather
     // than a list grown one step at a time.
     constexpr size_t kFirstRoom = 4;
@@ -42,8 +42,8 @@ bool InsertByStart(std::vector<std::weak_ptr<T>>& list, const std::shared_ptr<T>
 }
 
 // Erases that very entry; true when it was listed.
-template <class T>
-bool EraseEntry(std::vector<std::weak_ptr<T>>& list, const T* entry) {
+template <class T, class A>
+bool EraseEntry(std::vector<std::weak_ptr<T>, A>& list, const T* entry) {
     for (auto it = list.begin(); it != list.end(); ++it) {
         if (it->lock().get() == entry) {
             list.erase(it);
@@ -54,8 +54,8 @@ bool EraseEntry(std::vector<std::weak_ptr<T>>& list, const T* entry) {
 }
 
 // Stable sort of the live entries by key; the expired ones go last.
-template <class T, class Key>
-void StableSortBy(std::vector<std::weak_ptr<T>>& list, Key key) {
+template <class T, class A, class Key>
+void StableSortBy(std::vector<std::weak_ptr<T>, A>& list, Key key) {
     std::stable_sort(list.begin(), list.end(), [&key](const std::weak_ptr<T>& a, const std::weak_ptr<T>& b) {
         std::shared_ptr<T> left = a.lock();
         std::shared_ptr<T> right = b.lock();

@@ -16,6 +16,7 @@
 // their end time, start + duration).
 #pragma once
 
+#include "core/rtti/ObjectPool.h"
 #include "core/rtti/Reference.h"
 #include "core/rtti/RttiTypes.h"
 #include "scene/hierarchy/HierarchyCompaction.h"
@@ -161,8 +162,11 @@ protected:
     // Starts every timed action and steps it by time.
     void RunActionsTo(float time);
 
-    std::vector<std::weak_ptr<CAction>> m_actions;
-    std::vector<std::weak_ptr<CKey>> m_keys;
+    // The entry lists take their storage from the object pool.
+    template <class T>
+    using EntryList = std::vector<std::weak_ptr<T>, PooledAllocator<std::weak_ptr<T>>>;
+    EntryList<CAction> m_actions;
+    EntryList<CKey> m_keys;
     float m_time = 0.0f;
     int32_t m_keyIndex = -1;
     bool m_notEditing = true;

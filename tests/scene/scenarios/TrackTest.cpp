@@ -4,10 +4,12 @@
 #include "scene/scenarios/ScenarioPlayTestSupport.h"
 
 #include "core/rtti/ObjectMap.h"
+#include "core/rtti/ObjectPool.h"
 #include "scene/scenarios/TrackData.h"
 
 #include <cmath>
 #include <functional>
+#include <string>
 
 namespace TrackTest {
 
@@ -341,6 +343,49 @@ TEST_F(TrackTest, ABinaryFileLoadsAgainAndAgainWithItsOwnIdentifiers) {
     EXPECT_EQ(GetObjectMap()->GetCount(), before + firstAll.size());
     first->Unload();
     EXPECT_EQ(GetObjectMap()->GetCount(), before);
+}
+
+TEST_F(TrackTest, ListsOfTracksKeysAndChildrenTakeNoMoreBlocksRoundAfterRound) {
+    // The lists of children, of a scenario's tracks and of a track's keys
+    // live in pooled blocks: a hierarchy made, reloaded from each form and
+    // unloaded leaves no block of theirs behind, so a second round ends
+    // where the first did.
+    const auto round = [this](size_t tracks, size_t keys) {
+        auto made = Make();
+        auto owner = MakeScenario(*made);
+        auto sink = Create<TScenarioTarget>(*made, "Target", "TScenarioTarget", made->GetRoot());
+        for (size_t t = 0; t < tracks; ++t) {
+            std::vector<std::pair<float, float>> times;
+            for (size_t k = 0; k < keys; ++k)
+                times.emplace_back(static_cast<float>(keys - k), static_cast<float>(k));
+            AddTrack(*made, owner, sink, "Value", times, "Track" + std::to_string(t));
+        }
+        for (int form = 0; form < 2; ++form) {
+            SCOPED_TRACE(form);
+            auto loaded = form == 0 ? ReloadDocument(made) : ReloadBinary(made);
+            auto scenario = std::dynamic_pointer_cast<CScenario>(loaded->FindObject("Scenario"));
+            ASSERT_TRUE(scenario);
+            ASSERT_EQ(scenario->GetTrackCount(), tracks);
+            for (unsigned t = 0; t < tracks; ++t) {
+                ASSERT_TRUE(scenario->GetTrack(t));
+                EXPECT_EQ(scenario->GetTrack(t)->GetName(), "Track" + std::to_string(t));
+                EXPECT_EQ(scenario->GetTrack(t)->GetKeyCount(), keys);
+            }
+            made = loaded;
+        }
+        made->Unload();
+    };
+    struct Case {
+        size_t tracks;
+        size_t keys;
+    };
+    for (const Case c : {Case{1, 1}, Case{2, 3}, Case{5, 9}, Case{40, 2}}) {
+        SCOPED_TRACE(std::to_string(c.tracks) + " tracks of " + std::to_string(c.keys) + " keys");
+        round(c.tracks, c.keys);
+        const long long balance = GetPooledBlockBalance();
+        round(c.tracks, c.keys);
+        EXPECT_EQ(GetPooledBlockBalance(), balance);
+    }
 }
 
 } // namespace TrackTest
