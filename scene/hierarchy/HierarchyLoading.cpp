@@ -334,6 +334,10 @@ void CHierarchy::SSiblingNames::CatchUp() {
 bool CHierarchy::SSiblingNames::Has(const std::string& name) {
     if (!m_parent)
         return false;
+    // No sibling yet, none to clash with: the set is made at the first look
+    // that has one (from the list), so a parent of one child needs none.
+    if (!m_names && ChildCount() == 0)
+        return false;
     CatchUp();
     Names& names = *m_names;
     const bool found = names.names.Find(name, names.probe);
