@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace StreamsTest {
 using namespace Orvex;
@@ -456,6 +459,65 @@ TEST(StreamMemory, TheRestOfAMemoryStreamIsViewedAndAnyOtherStreamCopied)
     EXPECT_EQ(copied->GetSize(), 2u);
     EXPECT_EQ(file->Tell(), 6);
     EXPECT_EQ(CMemoryStreamReader::TakeRest(nullptr)->GetSize(), 0u);
+}
+
+// A stream that claims more bytes than it delivers, each byte its position.
+class TStingyStream final : public CStreamReaderBase {
+public:
+    TStingyStream(uint32_t claimed, uint32_t delivered) : m_claimed(claimed), m_delivered(delivered) {}
+    int32_t Read(void* buffer, uint32_t count) override
+    {
+        const uint32_t n = std::min(count, m_delivered - m_at);
+        for (uint32_t i = 0; i < n; ++i)
+            static_cast<uint8_t*>(buffer)[i] = static_cast<uint8_t>(m_at + i);
+        m_at += n;
+        return static_cast<int32_t>(n);
+    }
+    bool Skip(int32_t) override { return false; }
+    bool Seek(int32_t) override { return false; }
+    int32_t Tell() override { return static_cast<int32_t>(m_at); }
+    bool IsEOF() override { return m_at == m_delivered; }
+    uint32_t GetSize() override { return m_claimed; }
+    const std::string& GetName() override { return m_name; }
+
+private:
+    uint32_t m_claimed;
+    uint32_t m_delivered;
+    uint32_t m_at = 0;
+    std::string m_name = "stingy";
+};
+
+TEST(StreamMemory, TheRestOfAStreamThatGivesLessThanItClaimsHoldsWhatItGave)
+{
+    struct Case {
+        uint32_t claimed;
+        uint32_t delivered;
+    };
+    for (const Case c : {Case{300, 300}, Case{300, 120}, Case{300, 1}, Case{300, 0}, Case{0, 0}}) {
+        SCOPED_TRACE(std::to_string(c.claimed) + "/" + std::to_string(c.delivered));
+        auto source = std::make_shared<TStingyStream>(c.claimed, c.delivered);
+        std::shared_ptr<CMemoryStreamReader> copy = CMemoryStreamReader::TakeRest(source, "copy");
+        ASSERT_EQ(copy->GetSize(), c.delivered);
+        EXPECT_EQ(copy->ByteCount(), c.delivered);
+        std::vector<uint8_t> got(c.delivered + 8, 0xEE);
+        EXPECT_EQ(copy->Read(got.data(), c.claimed + 8), static_cast<int32_t>(c.delivered));
+        for (uint32_t i = 0; i < c.delivered; ++i)
+            ASSERT_EQ(got[i], static_cast<uint8_t>(i)) << "byte " << i;
+        EXPECT_EQ(got[c.delivered], 0xEE) << "nothing read past what the source gave";
+        EXPECT_TRUE(copy->IsEOF());
+        EXPECT_FALSE(copy->Seek(static_cast<int32_t>(c.delivered) + 1));
+        // A view of the copy, from its middle, shares its bytes.
+        ASSERT_TRUE(copy->Seek(static_cast<int32_t>(c.delivered / 2)));
+        std::shared_ptr<CMemoryStreamReader> view = CMemoryStreamReader::TakeRest(copy);
+        EXPECT_EQ(view->GetSize(), c.delivered - c.delivered / 2);
+        EXPECT_EQ(view->Bytes(), copy->Bytes() + c.delivered / 2);
+        copy.reset();
+        uint8_t first = 0;
+        EXPECT_EQ(view->ReadByte(first), c.delivered ? 1 : 0);
+        if (c.delivered) {
+            EXPECT_EQ(first, static_cast<uint8_t>(c.delivered / 2));
+        }
+    }
 }
 
 TEST(StreamMemory, TheRestOfALargeFileHoldsWhatItHadWhenOpened)
