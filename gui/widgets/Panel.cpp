@@ -81,15 +81,14 @@ CPanel::~CPanel() = default;
 
 // --- building ----------------------------------------------------------------------------------
 
-std::string CPanel::ResolveName() const {
+const std::string& CPanel::ResolveName(std::string& storage) const {
     // Only a movie's name can stand for another file: pictures skip the
     // descriptor look-up.
     if (!HasMovieExtension(m_textureName))
         return m_textureName;
-    std::string resolved;
     auto* root = dynamic_cast<CLorq*>(GetEngineInterface());
-    if (root && !m_textureName.empty() && root->ResolveMovieSource(m_textureName, resolved))
-        return resolved;
+    if (root && !m_textureName.empty() && root->ResolveMovieSource(m_textureName, storage))
+        return storage;
     return m_textureName;
 }
 
@@ -120,7 +119,8 @@ void CPanel::SetUpImage(const std::string& resolved) {
 }
 
 void CPanel::CreateImage() {
-    const std::string resolved = ResolveName();
+    std::string storage;
+    const std::string& resolved = ResolveName(storage);
     if (resolved.empty())
         return;
     SetUpImage(resolved);
@@ -178,7 +178,8 @@ void CPanel::OnPropertyChanged(const std::shared_ptr<IProperty>& property) {
         return;
     const std::string& name = property->GetName();
     if (name == "Texture Name") {
-        const std::string resolved = ResolveName();
+        std::string storage;
+        const std::string& resolved = ResolveName(storage);
         if (!resolved.empty()) {
             if (m_image) {
                 m_image->SetImage(resolved);

@@ -125,8 +125,9 @@ public:
     static FieldRef s_loopedField;
 
 private:
-    // The name the image gets: a movie descriptor's file, else the name.
-    std::string ResolveName() const;
+    // The name the image gets: a movie descriptor's file (kept in
+    // `storage`), else the texture name itself, not copied.
+    const std::string& ResolveName(std::string& storage) const;
     // Creates the drawable and gives it every property (step 3 of a build).
     void SetUpImage(const std::string& resolved);
     void ApplyPlaybackState();
