@@ -173,8 +173,9 @@ protected:
     // layout is clean and the positions marked. False (layout still marked)
     // when a drawable cannot be made or the label is in no hierarchy.
     bool ApplyLines(const std::vector<std::string>& lines);
-    // The same for lines given as byte ranges of one text.
-    bool ApplyLines(const std::string& text, const std::vector<STextLineRange>& lines);
+    // The same for lines given as byte ranges of one text (a line that is
+    // the whole text may take it over).
+    bool ApplyLines(std::string&& text, const std::vector<STextLineRange>& lines);
     // The label's size as stored, without running the layout.
     float StoredWidth() const { return CWidget::GetWidth(); }
     float StoredHeight() const { return CWidget::GetHeight(); }
