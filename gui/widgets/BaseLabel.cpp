@@ -148,13 +148,13 @@ void CBaseLabel::ResolveFontMetrics() {
 
 std::string CBaseLabel::BuildShownText() const {
     std::string shown;
-    if (!IsTranslateText()) {
+    ILorq* root = IsTranslateText() ? GetEngineInterface() : nullptr;
+    std::shared_ptr<ILocaleSystem> locale = root ? root->GetLocaleSystem() : nullptr;
+    // The translation is taken over; the caption itself is copied once.
+    if (locale)
+        shown = ExpandLineBreakEscapes(locale->TranslateText(m_caption.c_str()));
+    else
         shown = ExpandLineBreakEscapes(m_caption);
-    } else {
-        ILorq* root = GetEngineInterface();
-        std::shared_ptr<ILocaleSystem> locale = root ? root->GetLocaleSystem() : nullptr;
-        shown = ExpandLineBreakEscapes(locale ? locale->TranslateText(m_caption.c_str()) : m_caption);
-    }
     // Captions come from documents, binary forms, dictionaries and code
     // alike: what is laid out and drawn is well-formed UTF-8.
     if (!IsValidUtf8(shown.data(), shown.size()))
