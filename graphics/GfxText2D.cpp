@@ -79,6 +79,18 @@ bool CGfxText2D::DoSetText(const std::string& text)
     return true;
 }
 
+bool CGfxText2D::DoTakeText(std::string&& text)
+{
+    if (!IsValidUtf8(text.data(), text.size()))
+        return DoSetText(text);
+    if (text != m_text) {
+        m_text = std::move(text);
+        m_measureDirty = true;
+        MarkRangesDirty();
+    }
+    return true;
+}
+
 bool CGfxText2D::DoSetFont(const std::string& name)
 {
     if (name != m_fontName) {

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Orvex {
@@ -39,6 +40,7 @@ public:
     // IGfxText2D: one-line forwarders.
     const std::string& GetText() override { return DoGetText(); }
     bool SetText(const std::string& text) override { return DoSetText(text); }
+    bool TakeText(std::string&& text) override { return DoTakeText(std::move(text)); }
     const std::string& GetFontName() override { return DoGetFontName(); }
     bool SetFont(const std::string& name) override { return DoSetFont(name); }
     float GetTextWidth() override { return DoGetTextWidth(); }
@@ -62,6 +64,8 @@ public:
     bool DoSetColor(const color& value) override;
 
     virtual bool DoSetText(const std::string& text);
+    // DoSetText keeping the given bytes.
+    virtual bool DoTakeText(std::string&& text);
     virtual const std::string& DoGetText() { return m_text; }
     virtual bool DoSetFont(const std::string& name);
     virtual const std::string& DoGetFontName() { return m_fontName; }

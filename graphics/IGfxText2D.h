@@ -16,6 +16,9 @@ public:
     virtual ~IGfxText2D() = default;
     virtual const std::string& GetText() = 0;
     virtual bool SetText(const std::string& text) = 0;
+    // SetText for a text the caller gives away: the drawable may keep its
+    // bytes instead of copying them.
+    virtual bool TakeText(std::string&& text) { return SetText(text); }
     virtual const std::string& GetFontName() = 0;
     virtual bool SetFont(const std::string& name) = 0;
     virtual float GetTextWidth() = 0;

@@ -505,7 +505,7 @@ void CGfxFontInstance::ReleasePageTextures()
         page.texture.reset();
 }
 
-const SGlyph& CGfxFontInstance::GetGlyph(uint32_t code) const
+const SGlyph& CGfxFontInstance::LookUpGlyph(uint32_t code) const
 {
     if (code == 160)
         code = 32;

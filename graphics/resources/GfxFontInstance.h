@@ -100,7 +100,12 @@ public:
 
     // The record of a code (160 is looked up as 32); the missing-character
     // glyph for codes the set lacks.
-    const SGlyph& GetGlyph(uint32_t code) const;
+    const SGlyph& GetGlyph(uint32_t code) const
+    {
+        if (code < m_latinGlyphs.size() && code != 160 && m_latinGlyphs[code])
+            return *m_latinGlyphs[code];
+        return LookUpGlyph(code);
+    }
     // The page's texture; the graphics renderer's default texture for an
     // index outside the pages.
     std::shared_ptr<ITexture> GetPageTexture(int32_t index) const;
@@ -127,6 +132,8 @@ public:
     void SetRegistrationCount(int32_t count) { m_registrations = count; }
 
 private:
+    // GetGlyph past the direct table's records.
+    const SGlyph& LookUpGlyph(uint32_t code) const;
     void SetUpMissingGlyph();
     // Points the direct table at the records of codes 0 to 255 (after the
     // set was filled; records of a map never move).

@@ -37,6 +37,9 @@ bool SGfxNameLess::operator()(const std::string& a, const std::string& b) const
     const size_t n = std::min(a.size(), b.size());
     for (size_t i = 0; i < n; ++i) {
         unsigned char ca = static_cast<unsigned char>(a[i]), cb = static_cast<unsigned char>(b[i]);
+        // Equal bytes are equal folded too: the usual case, the name found.
+        if (ca == cb)
+            continue;
         if (ca >= 'A' && ca <= 'Z')
             ca = static_cast<unsigned char>(ca - 'A' + 'a');
         if (cb >= 'A' && cb <= 'Z')

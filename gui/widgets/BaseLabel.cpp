@@ -33,6 +33,14 @@ void WriteProperty(CRttiClass& object, const char* name, Write write) {
         write(*property);
 }
 
+// The line list of the layouts on this thread, kept between them so that a
+// layout allocates none: a layout takes the kept list (one nested in another
+// finds it taken and makes its own) and puts it back when done.
+std::vector<STextLineRange>& KeptLineRanges() {
+    thread_local std::vector<STextLineRange> kept;
+    return kept;
+}
+
 } // namespace
 } // namespace BaseLabelFile
 
@@ -140,13 +148,13 @@ void CBaseLabel::ResolveFontMetrics() {
 
 std::string CBaseLabel::BuildShownText() const {
     std::string shown;
-    if (!IsTranslateText()) {
+    ILorq* root = IsTranslateText() ? GetEngineInterface() : nullptr;
+    std::shared_ptr<ILocaleSystem> locale = root ? root->GetLocaleSystem() : nullptr;
+    // The translation is taken over; the caption itself is copied once.
+    if (locale)
+        shown = ExpandLineBreakEscapes(locale->TranslateText(m_caption.c_str()));
+    else
         shown = ExpandLineBreakEscapes(m_caption);
-    } else {
-        ILorq* root = GetEngineInterface();
-        std::shared_ptr<ILocaleSystem> locale = root ? root->GetLocaleSystem() : nullptr;
-        shown = ExpandLineBreakEscapes(locale ? locale->TranslateText(m_caption.c_str()) : m_caption);
-    }
     // Captions come from documents, binary forms, dictionaries and code
     // alike: what is laid out and drawn is well-formed UTF-8.
     if (!IsValidUtf8(shown.data(), shown.size()))
@@ -211,14 +219,18 @@ bool CBaseLabel::ApplyLines(const std::vector<std::string>& lines) {
     return true;
 }
 
-bool CBaseLabel::ApplyLines(const std::string& text, const std::vector<STextLineRange>& lines) {
+bool CBaseLabel::ApplyLines(std::string&& text, const std::vector<STextLineRange>& lines) {
     if (!MakeLineDrawables(lines.size()))
         return false;
     std::string piece;
     for (size_t i = 0; i < lines.size(); ++i) {
         const STextLineRange& line = lines[i];
         if (line.begin == 0 && line.end == text.size()) {
-            m_lineTexts[i]->SetText(text);
+            // The last line that is the whole text takes it over.
+            if (i + 1 == lines.size())
+                m_lineTexts[i]->TakeText(std::move(text));
+            else
+                m_lineTexts[i]->SetText(text);
         } else {
             piece.assign(text, line.begin, line.end - line.begin);
             m_lineTexts[i]->SetText(piece);
@@ -233,8 +245,9 @@ void CBaseLabel::LayoutText() {
     std::shared_ptr<IGfxFont> font = FindLabelFont(m_fontName);
     if (!font)
         return;
-    const std::string shown = BuildShownText();
+    std::string shown = BuildShownText();
     std::vector<STextLineRange> lines;
+    lines.swap(BaseLabelFile::KeptLineRanges());
     WrapWellFormedText(shown, StoredWidth(), font.get(), lines);
     if (IsClampText() && m_verticalAlign != AlignFitHeight) {
         const int32_t pitch = WholePixels(m_lineHeight + m_lineSpacing);
@@ -245,7 +258,8 @@ void CBaseLabel::LayoutText() {
                 lines.resize(static_cast<size_t>(fit));
         }
     }
-    ApplyLines(shown, lines);
+    ApplyLines(std::move(shown), lines);
+    BaseLabelFile::KeptLineRanges().swap(lines);
 }
 
 void CBaseLabel::PositionLines() {

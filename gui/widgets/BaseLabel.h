@@ -20,6 +20,7 @@
 // "Disable text alignment" (line drawables are not snapped to whole pixels).
 #pragma once
 
+#include "core/rtti/ObjectPool.h"
 #include "gui/widgets/Widget.h"
 
 #include <cstdint>
@@ -133,8 +134,10 @@ public:
     bool IsTextAlignmentDisabled() const { return (GetCustomWord() & kDisableTextAlignmentBit) != 0; }
     bool IsLayoutDirty() const { return m_layoutDirty; }
     bool ArePositionsDirty() const { return m_positionsDirty; }
-    // The line drawables, in line order.
-    const std::vector<std::shared_ptr<IGfxText2D>>& GetLineTexts() const { return m_lineTexts; }
+    // The line drawables, in line order (in pooled memory: a label has a
+    // line or two, and a location's labels come and go together).
+    using LineTextList = std::vector<std::shared_ptr<IGfxText2D>, PooledAllocator<std::shared_ptr<IGfxText2D>>>;
+    const LineTextList& GetLineTexts() const { return m_lineTexts; }
     // Runs the marked layout and placement now.
     void UpdateLayout();
 
@@ -173,8 +176,9 @@ protected:
     // layout is clean and the positions marked. False (layout still marked)
     // when a drawable cannot be made or the label is in no hierarchy.
     bool ApplyLines(const std::vector<std::string>& lines);
-    // The same for lines given as byte ranges of one text.
-    bool ApplyLines(const std::string& text, const std::vector<STextLineRange>& lines);
+    // The same for lines given as byte ranges of one text (a line that is
+    // the whole text may take it over).
+    bool ApplyLines(std::string&& text, const std::vector<STextLineRange>& lines);
     // The label's size as stored, without running the layout.
     float StoredWidth() const { return CWidget::GetWidth(); }
     float StoredHeight() const { return CWidget::GetHeight(); }
@@ -213,8 +217,8 @@ private:
     bool m_positionsDirty = true;
     bool m_fittingHeight = false;
     bool m_inLayout = false;
-    std::vector<std::shared_ptr<IGfxText2D>> m_lineTexts;
-    std::vector<std::shared_ptr<IGfxObject2D>> m_lineItems;
+    LineTextList m_lineTexts;
+    std::vector<std::shared_ptr<IGfxObject2D>, PooledAllocator<std::shared_ptr<IGfxObject2D>>> m_lineItems;
     float m_ascent = 0.0f;
     float m_descent = 0.0f;
     float m_lineHeight = 0.0f;

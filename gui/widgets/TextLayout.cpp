@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <numeric>
 #include <utility>
 
 namespace Orvex {
@@ -183,12 +184,28 @@ bool AsciiLineBreaks(const std::string& text, const std::string& language, std::
     return true;
 }
 
+bool IsAsciiOnly(const std::string& text) {
+    unsigned char bits = 0;
+    for (const char c : text)
+        bits |= static_cast<unsigned char>(c);
+    return bits < 0x80;
+}
+
 // Character starts and per-character statuses of the text. The last
 // character always ends with a must-break (the end of the text), also when
 // the text ends inside a sequence libunibreak does not count.
 void CollectCharacters(const std::string& text, SLayoutScratch& s) {
-    ComputeLineBreaks(text, CurrentBreakLanguage(), s.bytes);
     const size_t size = text.size();
+    if (IsAsciiOnly(text)) {
+        // One character per byte: the byte statuses are the characters'.
+        ComputeLineBreaks(text, CurrentBreakLanguage(), s.statuses);
+        s.starts.resize(size + 1);
+        std::iota(s.starts.begin(), s.starts.end(), uint32_t{0});
+        if (!s.statuses.empty())
+            s.statuses.back() = LINEBREAK_STATUS_MUST;
+        return;
+    }
+    ComputeLineBreaks(text, CurrentBreakLanguage(), s.bytes);
     // At most one character per byte.
     s.starts.resize(size + 1);
     s.statuses.resize(size);

@@ -106,6 +106,27 @@ TEST(FontCharacters, CountingFollowsLeadBytes)
         EXPECT_EQ(CGfxFont::CountCharacters(c.text), c.count) << c.text;
 }
 
+// Cached resources are found by name with A-Z taken as a-z and every
+// other byte as it is, shorter names first.
+TEST(ResourceNames, OrderFoldsCapitalLettersOnly)
+{
+    struct Case {
+        std::string a, b;
+        bool less, greater;
+    };
+    const SGfxNameLess less;
+    for (const Case& c : {Case{"Default", "Default", false, false}, Case{"Default", "DEFAULT", false, false},
+                          Case{"default", "Defaulu", true, false}, Case{"Abc", "abd", true, false},
+                          Case{"B", "a", false, true}, Case{"a_", "A[", false, true},
+                          Case{"Z", "_", false, true}, Case{"Y", "z", true, false},
+                          Case{"Font", "FONTS", true, false}, Case{"", "a", true, false},
+                          Case{"\xC3\xA9", "\xC3\x89", false, true}})
+    {
+        EXPECT_EQ(less(c.a, c.b), c.less) << c.a << " < " << c.b;
+        EXPECT_EQ(less(c.b, c.a), c.greater) << c.b << " < " << c.a;
+    }
+}
+
 TEST_F(Fonts, MetricOverridesHoldAtEverySize)
 {
     std::shared_ptr<CGfxFont> font = fonts->AcquireResource("Fixed");

@@ -1,6 +1,7 @@
 #include "FontTestSupport.h"
 
 #include "Source/LowLevel/IRendererRes.h"
+#include "core/rtti/StringUtils.h"
 #include "graphics/GfxText2D.h"
 #include "graphics/resources/GfxFont.h"
 #include "graphics/resources/GfxFontInstance.h"
@@ -267,6 +268,38 @@ TEST_F(Texts, SettingTheSameTextRebuildsNothing)
     EXPECT_FALSE(text->GetIndexRange().dirty);
     text->SetText("Other");
     EXPECT_TRUE(text->GetVertexRange().dirty);
+}
+
+// A text handed over (TakeText) ends as the same text set by copy would:
+// the same bytes (ill-formed UTF-8 mended alike), the same measures, and
+// no rebuild when it is the text already shown.
+TEST_F(Texts, ATakenTextEndsAsASetOne)
+{
+    const struct {
+        const char* before;
+        std::string given;
+        bool rebuilds;
+    } cases[] = {
+        {"Same", "Same", false},
+        {"Same", "Other", true},
+        {"", "A line longer than any short string", true},
+        {"Bad", "A\xC3(\xFF", true},
+        {"A\xEF\xBF\xBD(", "A\xC3(", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        auto set = Make("Default", c.before);
+        auto taken = Make("Default", c.before);
+        set->SetText(c.given);
+        std::string given = c.given;
+        EXPECT_TRUE(taken->TakeText(std::move(given)));
+        EXPECT_EQ(taken->GetText(), set->GetText());
+        EXPECT_TRUE(IsValidUtf8(taken->GetText().data(), taken->GetText().size()));
+        EXPECT_EQ(taken->GetVertexRange().dirty, c.rebuilds);
+        EXPECT_EQ(taken->GetIndexRange().dirty, c.rebuilds);
+        EXPECT_FLOAT_EQ(taken->GetTextWidth(), set->GetTextWidth());
+        EXPECT_FLOAT_EQ(taken->GetTextTop(), set->GetTextTop());
+    }
 }
 
 TEST_F(Texts, AFontMissingFromTheScriptDrawsNothing)
