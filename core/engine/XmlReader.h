@@ -58,11 +58,14 @@ void ReleaseCachedXMLBlocks();
 // the document element (elements after the document element's end become
 // its children too). OnClose comes once nothing more is added under the
 // element: for the document element only at the very end. Every element
-// told of is closed, innermost first.
+// told of is closed, innermost first, except one whose OnElement answered
+// false: nothing more is told of its subtree then, its own close included
+// (for the document element that is every later element).
 class IXMLTreeWatcher {
 public:
     virtual ~IXMLTreeWatcher() = default;
-    virtual void OnElement(const CXMLNodeEx& element, const CXMLNodeEx* parent) = 0;
+    // True to be told of the element's descendants and of its close.
+    virtual bool OnElement(const CXMLNodeEx& element, const CXMLNodeEx* parent) = 0;
     virtual void OnClose(const CXMLNodeEx& element) = 0;
 };
 

@@ -1072,7 +1072,8 @@ bool CollectObjectElements(const IXMLNode& document, unsigned maxNesting, uint32
 // its parent, and closes each once its subtree is complete, which is the
 // order in which the walk above visits and leaves them. Elements the walk
 // does not enter (those under an element other than the document element
-// or a collected "OBJECT") are only counted down again.
+// or a collected "OBJECT") are passed over by the parser: it tells of
+// nothing inside them.
 class CObjectEntryCollector final : public IXMLTreeWatcher {
 public:
     CObjectEntryCollector(unsigned maxNesting, uint32_t tag, std::vector<SObjectEntry>& found)
@@ -1080,13 +1081,9 @@ public:
         m_open.reserve(64);
     }
 
-    void OnElement(const CXMLNodeEx& element, const CXMLNodeEx* parent) override {
+    bool OnElement(const CXMLNodeEx& element, const CXMLNodeEx* parent) override {
         if (m_refused)
-            return;
-        if (m_skipped) {
-            ++m_skipped;
-            return;
-        }
+            return false;
         const bool isObject = XMLNameIs(element.Name(), "OBJECT");
         if (!parent) {
             // The document element: its children are looked at whatever its name.
@@ -1097,29 +1094,25 @@ public:
                 frame = {AddObjectEntry(element, m_tag, m_found), 1};
             }
             m_open.push_back(frame);
-            return;
+            return true;
         }
         const Open outer = m_open.back();
         if (!isObject) {
             if (outer.entry != kNoEntry && XMLNameIs(element.Name(), "SCHEMA"))
                 m_found[outer.entry].schema = &element;
-            m_skipped = 1;
-            return;
+            return false;
         }
         if (outer.nesting + 1 > m_maxNesting)
             return Refuse();
         if (outer.entry != kNoEntry)
             ++m_found[outer.entry].children;
         m_open.push_back({AddObjectEntry(element, m_tag, m_found), outer.nesting + 1});
+        return true;
     }
 
     void OnClose(const CXMLNodeEx&) override {
         if (m_refused)
             return;
-        if (m_skipped) {
-            --m_skipped;
-            return;
-        }
         if (m_open.back().entry != kNoEntry)
             m_found[m_open.back().entry].end = m_found.size();
         m_open.pop_back();
@@ -1136,13 +1129,15 @@ private:
         size_t entry;
         unsigned nesting;
     };
-    void Refuse() { m_refused = true; }
+    bool Refuse() {
+        m_refused = true;
+        return false;
+    }
 
     unsigned m_maxNesting;
     uint32_t m_tag;
     std::vector<SObjectEntry>& m_found;
     std::vector<Open> m_open;
-    size_t m_skipped = 0;  // open elements inside one that is not looked into
     bool m_refused = false;
 };
 
