@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 namespace Orvex {
@@ -69,15 +70,15 @@ public:
 };
 
 // Whether a name is the literal: compared byte by byte up to the first
-// difference, for walks that test many elements against fixed names.
+// difference (no byte past the name's end is read), for walks that test
+// many elements against fixed names. The comparisons are written out, one
+// per byte of the literal, each with the literal's byte as a constant.
 template <size_t N>
 inline bool XMLNameIs(const char* name, const char (&literal)[N])
 {
-    for (size_t i = 0; i < N; ++i) {
-        if (name[i] != literal[i])
-            return false;
-    }
-    return true;
+    return [&]<size_t... I>(std::index_sequence<I...>) {
+        return ((name[I] == literal[I]) && ...);
+    }(std::make_index_sequence<N>{});
 }
 
 template <size_t N>
