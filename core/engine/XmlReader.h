@@ -138,6 +138,10 @@ public:
                reinterpret_cast<uintptr_t>(m_end) - reinterpret_cast<uintptr_t>(m_begin) && m_begin;
     }
 
+    // How many bytes may be read from p on when p points into the document
+    // buffer (up to and with its terminating zero); 0 otherwise.
+    size_t BytesFrom(const char* p) const { return Contains(p) ? static_cast<size_t>(m_end - p) + 1 : 0; }
+
     // When set, texts and attribute values are handed out with the five XML
     // entities decoded (element trees); by default they are raw.
     void SetDecodeEntities(bool decode) { m_decodeEntities = decode; }

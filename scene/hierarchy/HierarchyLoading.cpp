@@ -867,8 +867,10 @@ struct CHierarchy::SDocumentLoad {
     bool collected = false;
     bool collectedAccepted = false;
     uint32_t collectedTag = 0;
-    // Whether the elements are the parser's own (CXMLNodeEx).
+    // Whether the elements are the parser's own (CXMLNodeEx), and the
+    // document element then.
     bool parsed = false;
+    const CXMLNodeEx* parsedDocument = nullptr;
     std::shared_ptr<CGuidReplacer> table;
     // The object map's removal count once every identifier was reserved.
     bool removalsKnown = false;
@@ -878,6 +880,8 @@ struct CHierarchy::SDocumentLoad {
     struct SClassByName {
         std::string name;
         std::shared_ptr<CClassTypeInfo> cls;
+        SXmlNameHead head;  // for a short name
+        bool headKnown = false;
     };
     std::vector<SClassByName> classes;
     size_t lastClass = 0;
@@ -920,23 +924,41 @@ struct CHierarchy::SDocumentLoad {
     // The answer is the load's own handle: use it before reading further
     // objects. Runs of objects of one class ask for the same name in turn:
     // the class found last is tried first.
+    // A short name in the parsed document is compared by its head, a few
+    // word operations for each known class, instead of byte by byte.
     const std::shared_ptr<CClassTypeInfo>& FindClass(const char* name) {
         constexpr size_t kMostClasses = 64;
-        if (lastClass < classes.size() && SameClassName(classes[lastClass].name, name))
-            return classes[lastClass].cls;
-        for (size_t i = 0; i < classes.size(); ++i) {
-            if (SameClassName(classes[i].name, name)) {
-                lastClass = i;
-                return classes[i].cls;
+        SXmlNameHead head;
+        if (parsedDocument && parsedDocument->DocumentBytesFrom(name) >= sizeof head.words &&
+            XmlNameHeadAt(name, head)) {
+            if (lastClass < classes.size() && classes[lastClass].headKnown && classes[lastClass].head == head)
+                return classes[lastClass].cls;
+            for (size_t i = 0; i < classes.size(); ++i) {
+                if (classes[i].headKnown && classes[i].head == head) {
+                    lastClass = i;
+                    return classes[i].cls;
+                }
+            }
+        } else {
+            if (lastClass < classes.size() && SameClassName(classes[lastClass].name, name))
+                return classes[lastClass].cls;
+            for (size_t i = 0; i < classes.size(); ++i) {
+                if (SameClassName(classes[i].name, name)) {
+                    lastClass = i;
+                    return classes[i].cls;
+                }
             }
         }
         CRTTISystem* registry = CRTTISystem::Get();
         std::shared_ptr<CClassTypeInfo> cls = registry ? registry->FindClass(name) : nullptr;
         if (classes.size() >= kMostClasses)
             classes.erase(classes.begin());
-        classes.push_back({name, std::move(cls)});
+        SClassByName& added = classes.emplace_back();
+        added.name = name;
+        added.cls = std::move(cls);
+        added.headKnown = XmlNameHeadOf(added.name, added.head);
         lastClass = classes.size() - 1;
-        return classes.back().cls;
+        return added.cls;
     }
     // Whether the zero-terminated name is known's text, compared byte by
     // byte up to the first difference (class names are short).
@@ -1164,7 +1186,8 @@ bool CHierarchy::ReserveDocumentGuids(SDocumentLoad& load) {
         load.objects.clear();
         return false;
     }
-    load.parsed = CXMLNodeEx::From(*load.document) != nullptr;
+    load.parsedDocument = CXMLNodeEx::From(*load.document);
+    load.parsed = load.parsedDocument != nullptr;
     load.table = std::make_shared<CGuidReplacer>();
     LockObjectMap();
     load.places.resize(load.objects.size());

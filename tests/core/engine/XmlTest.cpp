@@ -704,6 +704,52 @@ TEST(XmlNodeOps, StreamsParseFromTheirPositionAsTheirBytesDo)
     EXPECT_STREQ(ParseXML(empty)->GetName(), "");
 }
 
+TEST(XmlNodeOps, NameHeadsTellShortNamesApart)
+{
+    // Heads of texts of every length up to past the limit, read with
+    // various bytes after their ends, and of the same names as known
+    // strings: a text has a head exactly when it is shorter than 16 bytes,
+    // and two heads are equal exactly when the names are.
+    std::vector<std::string> names = {"", "C", "CPanel", "CPanel2", "CPanelX", "CPassiveElement", "CPassiveElemen",
+                                      "CLocationSwitcher", "CKeyVec2", "CKeyVec", "THierKind1", "THierKind19"};
+    for (size_t n = 0; n <= 17; ++n)
+        names.push_back(std::string(n, 'a'));
+    for (const std::string& after : {std::string(20, '\0'), std::string(20, 'a'), std::string(20, '\xff')}) {
+        std::vector<SXmlNameHead> read(names.size());
+        std::vector<bool> has(names.size());
+        for (size_t i = 0; i < names.size(); ++i) {
+            SCOPED_TRACE(names[i]);
+            const std::string bytes = names[i] + '\0' + after;
+            has[i] = XmlNameHeadAt(bytes.c_str(), read[i]);
+            EXPECT_EQ(has[i], names[i].size() < 16);
+            SXmlNameHead known;
+            EXPECT_EQ(XmlNameHeadOf(names[i], known), has[i]);
+            if (has[i]) {
+                EXPECT_TRUE(known == read[i]);
+            }
+        }
+        for (size_t i = 0; i < names.size(); ++i) {
+            for (size_t j = 0; j < names.size(); ++j) {
+                if (has[i] && has[j]) {
+                    EXPECT_EQ(read[i] == read[j], names[i] == names[j]) << names[i] << " / " << names[j];
+                }
+            }
+        }
+    }
+    // A known name holding a zero byte has no head.
+    SXmlNameHead head;
+    EXPECT_FALSE(XmlNameHeadOf(std::string("ab\0c", 4), head));
+    // What may be read past a parsed text: up to the document's end and its
+    // terminating zero; nothing for a text set afterwards.
+    auto parsed = Parse("<a x=\"12\" y=\"\"/>");
+    const auto* root = CXMLNodeEx::From(*parsed);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->DocumentBytesFrom(root->Attribute("x")), std::strlen("12\" y=\"\"/>") + 1);
+    EXPECT_EQ(root->DocumentBytesFrom(root->Attribute("y")), std::strlen("\"/>") + 1);
+    parsed->SetAttribute("x", "34");
+    EXPECT_EQ(root->DocumentBytesFrom(root->Attribute("x")), 0u);
+}
+
 // Records what the tree builder tells a watcher, as "+name#i<#j" (element i
 // of the document order, under element j; "-" for the document element)
 // and "/#i" for closes; passes over the subtrees of the named elements.
