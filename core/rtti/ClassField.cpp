@@ -393,6 +393,8 @@ bool ReadTextView(std::string_view text, unsigned int& out) {
 inline double ReadNumberView(std::string_view text) {
     double value = 0.0;
     const char* stop = nullptr;
+    if (!text.data())
+        return value;
     if (ScanPlainDecimal(text.data(), value, stop))
         return value;
     return ScanDouble(text.data());
