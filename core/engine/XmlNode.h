@@ -16,11 +16,15 @@
 #include "core/engine/XmlReader.h"
 #include "core/rtti/Prefetch.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 namespace Orvex {
@@ -69,14 +73,67 @@ public:
 };
 
 // Whether a name is the literal: compared byte by byte up to the first
-// difference, for walks that test many elements against fixed names.
+// difference (no byte past the name's end is read), for walks that test
+// many elements against fixed names. The comparisons are written out, one
+// per byte of the literal, each with the literal's byte as a constant.
 template <size_t N>
 inline bool XMLNameIs(const char* name, const char (&literal)[N])
 {
-    for (size_t i = 0; i < N; ++i) {
-        if (name[i] != literal[i])
-            return false;
+    return [&]<size_t... I>(std::index_sequence<I...>) {
+        return ((name[I] == literal[I]) && ...);
+    }(std::make_index_sequence<N>{});
+}
+
+// A name of at most 15 bytes as two words holding its bytes, zeros after
+// them: two names of that size (without zero bytes) are the same exactly
+// when their heads are. For readers that compare texts of a parsed document
+// with a few known names.
+struct SXmlNameHead {
+    uint64_t words[2] = {0, 0};
+    bool operator==(const SXmlNameHead& other) const
+    {
+        return ((words[0] ^ other.words[0]) | (words[1] ^ other.words[1])) == 0;
     }
+};
+// The head of a known name; false for a longer name, one holding a zero
+// byte, or on a machine that is not little-endian.
+inline bool XmlNameHeadOf(std::string_view name, SXmlNameHead& head)
+{
+    if (std::endian::native != std::endian::little || name.size() > 15 ||
+        name.find('\0') != std::string_view::npos)
+        return false;
+    head = SXmlNameHead();
+    std::memcpy(head.words, name.data(), name.size());
+    return true;
+}
+// The head of the zero-terminated text at p, of which at least 16 bytes may
+// be read (see CXMLNodeEx::DocumentBytesFrom), in a few word operations;
+// false for a text of 16 bytes or more.
+inline bool XmlNameHeadAt(const char* p, SXmlNameHead& head)
+{
+    if (std::endian::native != std::endian::little)
+        return false;
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kHigh = 0x8080808080808080ull;
+    uint64_t w[2];
+    std::memcpy(w, p, sizeof w);
+    // The lowest flagged byte of each word is its first zero byte.
+    const uint64_t zero0 = (w[0] - kOnes) & ~w[0] & kHigh;
+    const uint64_t zero1 = (w[1] - kOnes) & ~w[1] & kHigh;
+    // The bytes before the word's first zero (none when it starts with one).
+    auto before = [](uint64_t word, uint64_t zero) {
+        const unsigned bits = static_cast<unsigned>(std::countr_zero(zero)) & ~7u;
+        return bits ? word & (~uint64_t(0) >> (64 - bits)) : 0;
+    };
+    if (zero0) {
+        head.words[0] = before(w[0], zero0);
+        head.words[1] = 0;
+        return true;
+    }
+    if (!zero1)
+        return false;
+    head.words[0] = w[0];
+    head.words[1] = before(w[1], zero1);
     return true;
 }
 
@@ -211,6 +268,11 @@ public:
         Prefetch(this);
         Prefetch(&m_attributes.size);
     }
+    // How many bytes may be read from p on when p is a text of the document
+    // this element was parsed from (the text, the document after it and its
+    // terminating zero), for readers that look at a short text several
+    // bytes at a time; 0 for any other text (one set through the setters).
+    size_t DocumentBytesFrom(const char* p) const { return m_document ? m_document->BytesFrom(p) : 0; }
     // Attributes by position, in name order.
     unsigned AttributeCount() const { return m_attributes.size; }
     const char* AttributeName(unsigned index) const { return m_attributes.data[index].name; }

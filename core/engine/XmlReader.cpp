@@ -894,6 +894,12 @@ void CXMLSaxParser::BuildTree(CXMLNodeEx& root, IXMLTreeWatcher* watcher)
         CXMLNodeEx* node;
         size_t firstChild;
     };
+    // The stack starts with the root and the first start pushes it again, so
+    // top-level elements after the first become its children.
+    std::vector<OpenElement> stack;
+    // The depth (stack size with it open) of the element whose subtree the
+    // watcher asked not to be told of; 0 when there is none.
+    size_t passedOver = 0;
     auto close = [&](const OpenElement& e) {
         // The root keeps gathering until the end: later top-level elements
         // become its children.
@@ -906,12 +912,13 @@ void CXMLSaxParser::BuildTree(CXMLNodeEx& root, IXMLTreeWatcher* watcher)
             e.node->m_children = {block, static_cast<uint32_t>(count), 0};
         }
         gathered.resize(e.firstChild);
-        if (watcher)
-            watcher->OnClose(*e.node);
+        if (watcher) {
+            if (!passedOver)
+                watcher->OnClose(*e.node);
+            else if (stack.size() == passedOver)
+                passedOver = 0;  // the element the watcher passed over closes
+        }
     };
-    // The stack starts with the root and the first start pushes it again, so
-    // top-level elements after the first become its children.
-    std::vector<OpenElement> stack;
     stack.reserve(64);
     stack.push_back({&root, 0});
     bool first = true;
@@ -954,8 +961,11 @@ void CXMLSaxParser::BuildTree(CXMLNodeEx& root, IXMLTreeWatcher* watcher)
             parent = stack.empty() ? &root : stack.back().node;
         }
         node->m_attributes = taken;
-        if (watcher)
-            watcher->OnElement(*node, parent);
+        if (watcher && !passedOver && !watcher->OnElement(*node, parent)) {
+            // The root's frames close without a word to the watcher (stray end
+            // tags may even empty the stack): passing over it lasts to the end.
+            passedOver = node == &root ? SIZE_MAX : stack.size() + 1;
+        }
         stack.push_back({node, gathered.size()});
         if (stop == '/') {
             // Self-closed: its end follows at once; the rest of the tag up to
@@ -1003,7 +1013,7 @@ void CXMLSaxParser::BuildTree(CXMLNodeEx& root, IXMLTreeWatcher* watcher)
         std::memcpy(block, gathered.data(), gathered.size() * sizeof(CXMLNodeEx*));
         root.m_children = {block, static_cast<uint32_t>(gathered.size()), 0};
     }
-    if (watcher && !first)
+    if (watcher && !first && !passedOver)
         watcher->OnClose(root);
 }
 

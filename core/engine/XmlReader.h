@@ -58,11 +58,14 @@ void ReleaseCachedXMLBlocks();
 // the document element (elements after the document element's end become
 // its children too). OnClose comes once nothing more is added under the
 // element: for the document element only at the very end. Every element
-// told of is closed, innermost first.
+// told of is closed, innermost first, except one whose OnElement answered
+// false: nothing more is told of its subtree then, its own close included
+// (for the document element that is every later element).
 class IXMLTreeWatcher {
 public:
     virtual ~IXMLTreeWatcher() = default;
-    virtual void OnElement(const CXMLNodeEx& element, const CXMLNodeEx* parent) = 0;
+    // True to be told of the element's descendants and of its close.
+    virtual bool OnElement(const CXMLNodeEx& element, const CXMLNodeEx* parent) = 0;
     virtual void OnClose(const CXMLNodeEx& element) = 0;
 };
 
@@ -134,6 +137,10 @@ public:
         return v - reinterpret_cast<uintptr_t>(m_begin) <=
                reinterpret_cast<uintptr_t>(m_end) - reinterpret_cast<uintptr_t>(m_begin) && m_begin;
     }
+
+    // How many bytes may be read from p on when p points into the document
+    // buffer (up to and with its terminating zero); 0 otherwise.
+    size_t BytesFrom(const char* p) const { return Contains(p) ? static_cast<size_t>(m_end - p) + 1 : 0; }
 
     // When set, texts and attribute values are handed out with the five XML
     // entities decoded (element trees); by default they are raw.

@@ -388,12 +388,23 @@ bool ReadTextView(std::string_view text, unsigned int& out) {
 }
 // The plain forms the writers give are read at once; any other text as
 // the text form's reader does.
+// (StringToDouble's reader, taken in here: the plain form goes straight to
+// its scanner.)
+inline double ReadNumberView(std::string_view text) {
+    double value = 0.0;
+    const char* stop = nullptr;
+    if (!text.data())
+        return value;
+    if (ScanPlainDecimal(text.data(), value, stop))
+        return value;
+    return ScanDouble(text.data());
+}
 bool ReadTextView(std::string_view text, float& out) {
-    out = StringToFloat(text.data());
+    out = NarrowToFloat(ReadNumberView(text));
     return true;
 }
 bool ReadTextView(std::string_view text, double& out) {
-    out = StringToDouble(text.data());
+    out = ReadNumberView(text);
     return true;
 }
 bool ReadTextView(std::string_view text, std::string& out) {

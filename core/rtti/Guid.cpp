@@ -95,6 +95,15 @@ namespace {
 #else
 #define GUID_INLINE inline
 #endif
+// The identifier reader's loops over its fixed number of fields, written
+// out: their counters then fold away and the field ends stay in registers.
+#if defined(__GNUC__) && !defined(__clang__)
+#define GUID_UNROLL _Pragma("GCC unroll 10")
+#elif defined(__clang__)
+#define GUID_UNROLL _Pragma("unroll")
+#else
+#define GUID_UNROLL
+#endif
 
 // Eight bytes as a little-endian word: the first byte is the lowest.
 inline uint64_t LoadWord(const char* p) {
@@ -204,6 +213,7 @@ bool ParseGuidAtOnce(const char* text, size_t length, uint64_t& low, uint64_t& h
     // The ten ':' that end the first ten numbers: the first ten there are.
     unsigned ends[11];
     uint64_t rest = colons;
+    GUID_UNROLL
     for (int k = 0; k < 10; ++k) {
         if (!rest)
             return false;
@@ -231,6 +241,7 @@ bool ParseGuidAtOnce(const char* text, size_t length, uint64_t& low, uint64_t& h
     const unsigned count2 = ends[1] - ends[0] - 1;
     const unsigned count3 = ends[2] - ends[1] - 1;
     bool odd = (count1 - 1 > 9u) | (count2 - 1 > 7u) | (count3 - 1 > 7u);
+    GUID_UNROLL
     for (int k = 3; k < 11; ++k)
         odd |= ends[k] - ends[k - 1] - 2 > 3u;
     if (odd)
@@ -248,6 +259,7 @@ bool ParseGuidAtOnce(const char* text, size_t length, uint64_t& low, uint64_t& h
     const uint64_t word2 = DigitsAt(text + ends[0] + 1, count2);
     const uint64_t word3 = DigitsAt(text + ends[1] + 1, count3);
     uint64_t bytes = 0;
+    GUID_UNROLL
     for (int k = 3; k < 11; ++k)
         bytes |= static_cast<uint64_t>(DigitsBefore(text + ends[k], ends[k] - ends[k - 1] - 1) & 0xFF) << (8 * (k - 3));
     const uint32_t magnitude = static_cast<uint32_t>(word1);

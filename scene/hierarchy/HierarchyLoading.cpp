@@ -871,8 +871,10 @@ struct CHierarchy::SDocumentLoad {
     bool collected = false;
     bool collectedAccepted = false;
     uint32_t collectedTag = 0;
-    // Whether the elements are the parser's own (CXMLNodeEx).
+    // Whether the elements are the parser's own (CXMLNodeEx), and the
+    // document element then.
     bool parsed = false;
+    const CXMLNodeEx* parsedDocument = nullptr;
     std::shared_ptr<CGuidReplacer> table;
     // The object map's removal count once every identifier was reserved.
     bool removalsKnown = false;
@@ -882,6 +884,8 @@ struct CHierarchy::SDocumentLoad {
     struct SClassByName {
         std::string name;
         std::shared_ptr<CClassTypeInfo> cls;
+        SXmlNameHead head;  // for a short name
+        bool headKnown = false;
     };
     std::vector<SClassByName> classes;
     size_t lastClass = 0;
@@ -924,23 +928,41 @@ struct CHierarchy::SDocumentLoad {
     // The answer is the load's own handle: use it before reading further
     // objects. Runs of objects of one class ask for the same name in turn:
     // the class found last is tried first.
+    // A short name in the parsed document is compared by its head, a few
+    // word operations for each known class, instead of byte by byte.
     const std::shared_ptr<CClassTypeInfo>& FindClass(const char* name) {
         constexpr size_t kMostClasses = 64;
-        if (lastClass < classes.size() && SameClassName(classes[lastClass].name, name))
-            return classes[lastClass].cls;
-        for (size_t i = 0; i < classes.size(); ++i) {
-            if (SameClassName(classes[i].name, name)) {
-                lastClass = i;
-                return classes[i].cls;
+        SXmlNameHead head;
+        if (parsedDocument && parsedDocument->DocumentBytesFrom(name) >= sizeof head.words &&
+            XmlNameHeadAt(name, head)) {
+            if (lastClass < classes.size() && classes[lastClass].headKnown && classes[lastClass].head == head)
+                return classes[lastClass].cls;
+            for (size_t i = 0; i < classes.size(); ++i) {
+                if (classes[i].headKnown && classes[i].head == head) {
+                    lastClass = i;
+                    return classes[i].cls;
+                }
+            }
+        } else {
+            if (lastClass < classes.size() && SameClassName(classes[lastClass].name, name))
+                return classes[lastClass].cls;
+            for (size_t i = 0; i < classes.size(); ++i) {
+                if (SameClassName(classes[i].name, name)) {
+                    lastClass = i;
+                    return classes[i].cls;
+                }
             }
         }
         CRTTISystem* registry = CRTTISystem::Get();
         std::shared_ptr<CClassTypeInfo> cls = registry ? registry->FindClass(name) : nullptr;
         if (classes.size() >= kMostClasses)
             classes.erase(classes.begin());
-        classes.push_back({name, std::move(cls)});
+        SClassByName& added = classes.emplace_back();
+        added.name = name;
+        added.cls = std::move(cls);
+        added.headKnown = XmlNameHeadOf(added.name, added.head);
         lastClass = classes.size() - 1;
-        return classes.back().cls;
+        return added.cls;
     }
     // Whether the zero-terminated name is known's text, compared byte by
     // byte up to the first difference (class names are short).
@@ -1076,7 +1098,8 @@ bool CollectObjectElements(const IXMLNode& document, unsigned maxNesting, uint32
 // its parent, and closes each once its subtree is complete, which is the
 // order in which the walk above visits and leaves them. Elements the walk
 // does not enter (those under an element other than the document element
-// or a collected "OBJECT") are only counted down again.
+// or a collected "OBJECT") are passed over by the parser: it tells of
+// nothing inside them.
 class CObjectEntryCollector final : public IXMLTreeWatcher {
 public:
     CObjectEntryCollector(unsigned maxNesting, uint32_t tag, std::vector<SObjectEntry>& found)
@@ -1084,13 +1107,9 @@ public:
         m_open.reserve(64);
     }
 
-    void OnElement(const CXMLNodeEx& element, const CXMLNodeEx* parent) override {
+    bool OnElement(const CXMLNodeEx& element, const CXMLNodeEx* parent) override {
         if (m_refused)
-            return;
-        if (m_skipped) {
-            ++m_skipped;
-            return;
-        }
+            return false;
         const bool isObject = XMLNameIs(element.Name(), "OBJECT");
         if (!parent) {
             // The document element: its children are looked at whatever its name.
@@ -1101,29 +1120,25 @@ public:
                 frame = {AddObjectEntry(element, m_tag, m_found), 1};
             }
             m_open.push_back(frame);
-            return;
+            return true;
         }
         const Open outer = m_open.back();
         if (!isObject) {
             if (outer.entry != kNoEntry && XMLNameIs(element.Name(), "SCHEMA"))
                 m_found[outer.entry].schema = &element;
-            m_skipped = 1;
-            return;
+            return false;
         }
         if (outer.nesting + 1 > m_maxNesting)
             return Refuse();
         if (outer.entry != kNoEntry)
             ++m_found[outer.entry].children;
         m_open.push_back({AddObjectEntry(element, m_tag, m_found), outer.nesting + 1});
+        return true;
     }
 
     void OnClose(const CXMLNodeEx&) override {
         if (m_refused)
             return;
-        if (m_skipped) {
-            --m_skipped;
-            return;
-        }
         if (m_open.back().entry != kNoEntry)
             m_found[m_open.back().entry].end = m_found.size();
         m_open.pop_back();
@@ -1140,13 +1155,15 @@ private:
         size_t entry;
         unsigned nesting;
     };
-    void Refuse() { m_refused = true; }
+    bool Refuse() {
+        m_refused = true;
+        return false;
+    }
 
     unsigned m_maxNesting;
     uint32_t m_tag;
     std::vector<SObjectEntry>& m_found;
     std::vector<Open> m_open;
-    size_t m_skipped = 0;  // open elements inside one that is not looked into
     bool m_refused = false;
 };
 
@@ -1173,7 +1190,8 @@ bool CHierarchy::ReserveDocumentGuids(SDocumentLoad& load) {
         load.objects.clear();
         return false;
     }
-    load.parsed = CXMLNodeEx::From(*load.document) != nullptr;
+    load.parsedDocument = CXMLNodeEx::From(*load.document);
+    load.parsed = load.parsedDocument != nullptr;
     load.table = std::make_shared<CGuidReplacer>();
     LockObjectMap();
     load.places.resize(load.objects.size());

@@ -309,7 +309,9 @@ void CHierarchyObject::SetParent(const std::shared_ptr<IHierarchyObject>& parent
 }
 
 uint32_t CHierarchyObject::GetPropertyTag() const {
-    std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+    // Asked for every object a load reads: the hierarchy is read in place,
+    // without taking a handle (the lifetime rule of m_parentInPlace holds).
+    IHierarchy* hierarchy = GetHierarchyInPlace();
     return hierarchy ? hierarchy->GetTag() : 0u;
 }
 

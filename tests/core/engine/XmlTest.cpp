@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -699,6 +702,187 @@ TEST(XmlNodeOps, StreamsParseFromTheirPositionAsTheirBytesDo)
     EXPECT_STREQ(ParseXML(atEnd)->GetName(), "");
     CMemoryStreamReader empty(bytes.data(), 0);
     EXPECT_STREQ(ParseXML(empty)->GetName(), "");
+}
+
+TEST(XmlNodeOps, NameHeadsTellShortNamesApart)
+{
+    // Heads of texts of every length up to past the limit, read with
+    // various bytes after their ends, and of the same names as known
+    // strings: a text has a head exactly when it is shorter than 16 bytes,
+    // and two heads are equal exactly when the names are.
+    std::vector<std::string> names = {"", "C", "CPanel", "CPanel2", "CPanelX", "CPassiveElement", "CPassiveElemen",
+                                      "CLocationSwitcher", "CKeyVec2", "CKeyVec", "THierKind1", "THierKind19"};
+    for (size_t n = 0; n <= 17; ++n)
+        names.push_back(std::string(n, 'a'));
+    for (const std::string& after : {std::string(20, '\0'), std::string(20, 'a'), std::string(20, '\xff')}) {
+        std::vector<SXmlNameHead> read(names.size());
+        std::vector<bool> has(names.size());
+        for (size_t i = 0; i < names.size(); ++i) {
+            SCOPED_TRACE(names[i]);
+            const std::string bytes = names[i] + '\0' + after;
+            has[i] = XmlNameHeadAt(bytes.c_str(), read[i]);
+            EXPECT_EQ(has[i], names[i].size() < 16);
+            SXmlNameHead known;
+            EXPECT_EQ(XmlNameHeadOf(names[i], known), has[i]);
+            if (has[i]) {
+                EXPECT_TRUE(known == read[i]);
+            }
+        }
+        for (size_t i = 0; i < names.size(); ++i) {
+            for (size_t j = 0; j < names.size(); ++j) {
+                if (has[i] && has[j]) {
+                    EXPECT_EQ(read[i] == read[j], names[i] == names[j]) << names[i] << " / " << names[j];
+                }
+            }
+        }
+    }
+    // A known name holding a zero byte has no head.
+    SXmlNameHead head;
+    EXPECT_FALSE(XmlNameHeadOf(std::string("ab\0c", 4), head));
+    // What may be read past a parsed text: up to the document's end and its
+    // terminating zero; nothing for a text set afterwards.
+    auto parsed = Parse("<a x=\"12\" y=\"\"/>");
+    const auto* root = CXMLNodeEx::From(*parsed);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->DocumentBytesFrom(root->Attribute("x")), std::strlen("12\" y=\"\"/>") + 1);
+    EXPECT_EQ(root->DocumentBytesFrom(root->Attribute("y")), std::strlen("\"/>") + 1);
+    parsed->SetAttribute("x", "34");
+    EXPECT_EQ(root->DocumentBytesFrom(root->Attribute("x")), 0u);
+}
+
+// Records what the tree builder tells a watcher, as "+name#i<#j" (element i
+// of the document order, under element j; "-" for the document element)
+// and "/#i" for closes; passes over the subtrees of the named elements.
+class RecordingWatcher final : public IXMLTreeWatcher {
+public:
+    explicit RecordingWatcher(std::vector<std::string> passOver) : m_passOver(std::move(passOver)) {}
+
+    bool OnElement(const CXMLNodeEx& element, const CXMLNodeEx* parent) override
+    {
+        const size_t index = m_seen.size();
+        m_seen.push_back(&element);
+        log.push_back("+" + std::string(element.Name()) + "#" + std::to_string(index) + "<" + IndexOf(parent));
+        for (const std::string& name : m_passOver) {
+            if (name == element.Name())
+                return false;
+        }
+        return true;
+    }
+    void OnClose(const CXMLNodeEx& element) override { log.push_back("/" + IndexOf(&element)); }
+
+    std::vector<std::string> log;
+
+private:
+    std::string IndexOf(const CXMLNodeEx* element) const
+    {
+        for (size_t i = 0; i < m_seen.size(); ++i) {
+            if (m_seen[i] == element)
+                return "#" + std::to_string(i);
+        }
+        return element ? "?" : "-";
+    }
+    std::vector<std::string> m_passOver;
+    std::vector<const CXMLNodeEx*> m_seen;
+};
+
+TEST(XmlTree, WatchersAreToldOfWhatTheyAskFor)
+{
+    // What a watcher that passes over some elements is told must be what a
+    // watcher told of everything sees, less the insides and the closes of
+    // those elements (for the document element: every later element). The
+    // element numbers differ between the two (passed-over elements are not
+    // counted), so both logs are compared by names and depths.
+    const std::vector<std::string> documents = {
+        "<doc><a><skip><a/><b>t</b></skip><c x=\"1\"/></a><skip/><skip>text</skip><d/></doc>",
+        // Self-closed and text-closed elements, nested passes, stray end tags
+        // and elements after the document element's end.
+        "<doc><skip><skip><a/></skip></skip><a>words<b/></a></doc></doc></x><a/><skip><b/></skip>",
+        // The document element itself passed over, also past stray end tags.
+        "<skip><a><b/></a></skip><a/>",
+        "<skip></skip></skip></x><a/><b><c/></b>",
+        // Truncated inside a passed-over element.
+        "<doc><a/><skip><b><c/>",
+        "",
+    };
+    auto told = [](const std::string& text, std::vector<std::string> passOver) {
+        RecordingWatcher watcher(std::move(passOver));
+        CMemoryStreamReader stream(text.data(), static_cast<uint32_t>(text.size()));
+        ParseXML(stream, &watcher);
+        return watcher.log;
+    };
+    // A log as names and depths ("+name@depth", "/@depth"), the depths
+    // found through the parents; less, for a passOver name, the opens
+    // inside elements of that name and the closes of those and of them.
+    struct Element {
+        std::string name;
+        size_t depth = 0;
+        bool inside = false;      // under a passed-over element
+        bool passedOver = false;  // passed over itself
+    };
+    auto shape = [](const std::vector<std::string>& log, const std::string& passOver) {
+        std::vector<std::string> out;
+        std::vector<Element> elements;
+        // (An element never told of has no index: its entry stays as it is.)
+        auto indexAt = [](const std::string& entry, size_t from) {
+            const char* digits = entry.c_str() + from + 1;
+            return std::isdigit(static_cast<unsigned char>(*digits)) ? static_cast<size_t>(std::atol(digits))
+                                                                      : SIZE_MAX;
+        };
+        for (const std::string& entry : log) {
+            if (entry[0] == '+') {
+                Element element;
+                element.name = entry.substr(1, entry.find('#') - 1);
+                const size_t under = entry.find('<');
+                if (entry[under + 1] == '#') {
+                    const size_t at = indexAt(entry, under + 1);
+                    if (at >= elements.size()) {
+                        out.push_back(entry);
+                        continue;
+                    }
+                    const Element& parent = elements[at];
+                    element.depth = parent.depth + 1;
+                    element.inside = parent.inside || parent.passedOver;
+                }
+                element.passedOver = element.name == passOver;
+                if (!element.inside)
+                    out.push_back("+" + element.name + "@" + std::to_string(element.depth));
+                elements.push_back(element);
+            } else if (indexAt(entry, 1) >= elements.size()) {
+                out.push_back(entry);
+            } else {
+                const Element& element = elements[indexAt(entry, 1)];
+                if (!element.inside && !element.passedOver)
+                    out.push_back("/@" + std::to_string(element.depth));
+            }
+        }
+        return out;
+    };
+    for (size_t d = 0; d < documents.size(); ++d) {
+        SCOPED_TRACE(documents[d]);
+        const std::vector<std::string> full = told(documents[d], {});
+        // Everything told of is closed, innermost first.
+        std::vector<std::string> open;
+        for (const std::string& entry : full) {
+            if (entry[0] == '+') {
+                open.push_back(entry.substr(entry.find('#'), entry.find('<') - entry.find('#')));
+            } else {
+                ASSERT_FALSE(open.empty());
+                EXPECT_EQ(entry.substr(1), open.back());
+                open.pop_back();
+            }
+        }
+        EXPECT_TRUE(open.empty());
+        for (const char* passOver : {"skip", "a", "doc"}) {
+            SCOPED_TRACE(passOver);
+            EXPECT_EQ(shape(told(documents[d], {passOver}), ""), shape(full, passOver));
+        }
+    }
+    // The first document, spelled out: the passed-over elements are told
+    // of, with their parents, and nothing inside them is.
+    const std::vector<std::string> first = told(documents[0], {"skip"});
+    const std::vector<std::string> spelled = {"+doc#0<-", "+a#1<#0",  "+skip#2<#1", "+c#3<#1", "/#3",
+                                              "/#1",      "+skip#4<#0", "+skip#5<#0", "+d#6<#0", "/#6", "/#0"};
+    EXPECT_EQ(first, spelled);
 }
 
 TEST(XmlNodeOps, FileRoundTrip)
