@@ -871,9 +871,8 @@ struct CHierarchy::SDocumentLoad {
     bool collected = false;
     bool collectedAccepted = false;
     uint32_t collectedTag = 0;
-    // Whether the elements are the parser's own (CXMLNodeEx), and the
-    // document element then.
-    bool parsed = false;
+    // The document element when the elements are the parser's own
+    // (CXMLNodeEx), else null.
     const CXMLNodeEx* parsedDocument = nullptr;
     std::shared_ptr<CGuidReplacer> table;
     // The object map's removal count once every identifier was reserved.
@@ -913,7 +912,7 @@ struct CHierarchy::SDocumentLoad {
     // the elements are asked for three objects ahead, the texts (found
     // through those elements) one ahead.
     void PrefetchAfter(size_t entry) const {
-        if (!parsed)
+        if (!parsedDocument)
             return;
         constexpr size_t kMaxSpan = 4096;
         auto element = [this](size_t i) { return static_cast<const CXMLNodeEx*>(objects[i].element); };
@@ -933,24 +932,17 @@ struct CHierarchy::SDocumentLoad {
     const std::shared_ptr<CClassTypeInfo>& FindClass(const char* name) {
         constexpr size_t kMostClasses = 64;
         SXmlNameHead head;
-        if (parsedDocument && parsedDocument->DocumentBytesFrom(name) >= sizeof head.words &&
-            XmlNameHeadAt(name, head)) {
-            if (lastClass < classes.size() && classes[lastClass].headKnown && classes[lastClass].head == head)
-                return classes[lastClass].cls;
-            for (size_t i = 0; i < classes.size(); ++i) {
-                if (classes[i].headKnown && classes[i].head == head) {
-                    lastClass = i;
-                    return classes[i].cls;
-                }
-            }
-        } else {
-            if (lastClass < classes.size() && SameClassName(classes[lastClass].name, name))
-                return classes[lastClass].cls;
-            for (size_t i = 0; i < classes.size(); ++i) {
-                if (SameClassName(classes[i].name, name)) {
-                    lastClass = i;
-                    return classes[i].cls;
-                }
+        const bool byHead = parsedDocument && parsedDocument->DocumentBytesFrom(name) >= sizeof head.words &&
+                            XmlNameHeadAt(name, head);
+        auto same = [&](const SClassByName& known) {
+            return byHead ? known.headKnown && known.head == head : SameClassName(known.name, name);
+        };
+        if (lastClass < classes.size() && same(classes[lastClass]))
+            return classes[lastClass].cls;
+        for (size_t i = 0; i < classes.size(); ++i) {
+            if (same(classes[i])) {
+                lastClass = i;
+                return classes[i].cls;
             }
         }
         CRTTISystem* registry = CRTTISystem::Get();
@@ -1191,7 +1183,6 @@ bool CHierarchy::ReserveDocumentGuids(SDocumentLoad& load) {
         return false;
     }
     load.parsedDocument = CXMLNodeEx::From(*load.document);
-    load.parsed = load.parsedDocument != nullptr;
     load.table = std::make_shared<CGuidReplacer>();
     LockObjectMap();
     load.places.resize(load.objects.size());
