@@ -31,24 +31,41 @@ struct SObjectMapHolder {
 } // namespace
 } // namespace ObjectMapFile
 
-// One entry: a used slot holds an identifier and its object (null while
-// reserved).
+// One entry: a used entry holds an identifier and its object (null while
+// reserved). Entries keep their place for as long as they are used; the
+// places of unused ones are taken again, the last freed first.
 struct CObjectMap::Slot {
     LORQ_GUID id;
     uint32_t used = 0;
     std::shared_ptr<IHierarchyObject> object;
 };
 
-// Tables of half a megabyte and more are probed at random places while a
+namespace ObjectMapFile {
+namespace {
+
+// A cell of the hashed index: 0 when empty, else the entry's place plus one
+// in the low word and the low word of its identifier's hash in the high
+// one (enough to find a cell's home in any table of up to 2^32 cells, and to
+// pass over most cells of other identifiers without reading their entry).
+constexpr uint64_t MakeCell(size_t hash, size_t place) {
+    return (static_cast<uint64_t>(static_cast<uint32_t>(hash)) << 32) | (static_cast<uint64_t>(place) + 1);
+}
+constexpr size_t CellPlace(uint64_t cell) { return static_cast<size_t>(static_cast<uint32_t>(cell)) - 1; }
+constexpr uint32_t CellHash(uint64_t cell) { return static_cast<uint32_t>(cell >> 32); }
+
+} // namespace
+} // namespace ObjectMapFile
+
+// Arrays of half a megabyte and more are visited at random places while a
 // load streams through far more memory: they go on large pages, so that a
-// probe costs no page-table walk (the rest of the last large page is left
+// visit costs no page-table walk (the rest of the last large page is left
 // unused).
-bool CObjectMap::IsLargeTable(size_t capacity) {
-    return capacity * sizeof(Slot) >= kLargePageBytes / 4;
+bool CObjectMap::IsLargeTable(size_t bytes) {
+    return bytes >= kLargePageBytes / 4;
 }
 
 CObjectMap::Slot* CObjectMap::AllocateSlots(size_t capacity) {
-    if (!IsLargeTable(capacity))
+    if (!IsLargeTable(capacity * sizeof(Slot)))
         return new Slot[capacity];
     void* memory = AllocateLargePages(RoundToLargePages(capacity * sizeof(Slot)));
     if (!memory)
@@ -61,7 +78,7 @@ CObjectMap::Slot* CObjectMap::AllocateSlots(size_t capacity) {
 void CObjectMap::FreeSlots(Slot* slots, size_t capacity) {
     if (!slots)
         return;
-    if (!IsLargeTable(capacity)) {
+    if (!IsLargeTable(capacity * sizeof(Slot))) {
         delete[] slots;
         return;
     }
@@ -69,60 +86,126 @@ void CObjectMap::FreeSlots(Slot* slots, size_t capacity) {
     std::free(slots);
 }
 
+uint64_t* CObjectMap::AllocateCells(size_t capacity) {
+    if (!IsLargeTable(capacity * sizeof(uint64_t)))
+        return new uint64_t[capacity]();
+    void* memory = AllocateLargePages(RoundToLargePages(capacity * sizeof(uint64_t)));
+    if (!memory)
+        throw std::bad_alloc();
+    std::memset(memory, 0, capacity * sizeof(uint64_t));
+    return static_cast<uint64_t*>(memory);
+}
+
+void CObjectMap::FreeCells(uint64_t* cells, size_t capacity) {
+    if (!cells)
+        return;
+    if (!IsLargeTable(capacity * sizeof(uint64_t)))
+        delete[] cells;
+    else
+        std::free(cells);
+}
+
 CObjectMap::~CObjectMap() {
     Clear();
 }
 
 CObjectMap::Slot* CObjectMap::FindSlotFrom(const LORQ_GUID& id, size_t hash) const {
+    using namespace ObjectMapFile;
     if (m_count == 0)
         return nullptr;
     const size_t mask = m_capacity - 1;
+    const uint32_t mark = static_cast<uint32_t>(hash);
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
-        Slot& slot = m_slots[i];
-        if (!slot.used)
+        const uint64_t cell = m_cells[i];
+        if (cell == 0)
             return nullptr;
-        if (slot.id == id)
-            return &slot;
+        if (CellHash(cell) == mark) {
+            Slot& slot = m_slots[CellPlace(cell)];
+            if (slot.id == id)
+                return &slot;
+        }
     }
 }
 
 CObjectMap::Slot* CObjectMap::SlotFrom(const LORQ_GUID& id, size_t hash, bool& found) {
+    using namespace ObjectMapFile;
     const size_t mask = m_capacity - 1;
+    const uint32_t mark = static_cast<uint32_t>(hash);
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
-        Slot& slot = m_slots[i];
-        if (!slot.used) {
+        const uint64_t cell = m_cells[i];
+        if (cell == 0) {
+            // A new entry, at the place freed last or the first never used.
+            size_t place = 0;
+            if (!m_freePlaces.empty()) {
+                place = m_freePlaces.back();
+                m_freePlaces.pop_back();
+            } else {
+                place = m_highWater++;
+            }
+            m_cells[i] = MakeCell(hash, place);
+            Slot& slot = m_slots[place];
+            slot.id = id;
+            slot.used = 1;
+            ++m_count;
             found = false;
             return &slot;
         }
-        if (slot.id == id) {
-            found = true;
-            return &slot;
+        if (CellHash(cell) == mark) {
+            Slot& slot = m_slots[CellPlace(cell)];
+            if (slot.id == id) {
+                found = true;
+                return &slot;
+            }
         }
     }
 }
 
 void CObjectMap::Rehash(size_t entries) {
-    // At most five eighths full, so that probe runs stay short.
+    using namespace ObjectMapFile;
+    // At most five eighths full, so that probe runs stay short; the entries
+    // have room for as many as the index may hold.
     size_t capacity = 16;
     while (entries * 8 > capacity * 5)
         capacity *= 2;
     if (capacity <= m_capacity)
         return;
-    Slot* old = m_slots;
-    const size_t oldCapacity = m_capacity;
-    // Stored whole: Prefetch reads both without the lock.
-    __atomic_store_n(&m_slots, AllocateSlots(capacity), __ATOMIC_RELAXED);
-    __atomic_store_n(&m_capacity, capacity, __ATOMIC_RELAXED);
-    for (size_t i = 0; i < oldCapacity; ++i) {
-        if (!old[i].used)
-            continue;
-        bool found = false;
-        Slot* slot = SlotFor(old[i].id, found);
-        slot->id = old[i].id;
-        slot->used = 1;
-        slot->object = std::move(old[i].object);
+    const size_t room = capacity / 8 * 5;
+    // Everything that may throw comes first: the map stays as it was.
+    Slot* slots = AllocateSlots(room);
+    uint64_t* cells = nullptr;
+    try {
+        cells = AllocateCells(capacity);
+        m_freePlaces.reserve(room);
+    } catch (...) {
+        FreeSlots(slots, room);
+        throw;
     }
-    FreeSlots(old, oldCapacity);
+    for (size_t place = 0; place < m_highWater; ++place) {
+        slots[place].id = m_slots[place].id;
+        slots[place].used = m_slots[place].used;
+        slots[place].object = std::move(m_slots[place].object);
+    }
+    const size_t mask = capacity - 1;
+    for (size_t i = 0; i < m_capacity; ++i) {
+        const uint64_t cell = m_cells[i];
+        if (cell == 0)
+            continue;
+        size_t j = CellHash(cell) & mask;
+        while (cells[j] != 0)
+            j = (j + 1) & mask;
+        cells[j] = cell;
+    }
+    Slot* oldSlots = m_slots;
+    uint64_t* oldCells = m_cells;
+    const size_t oldCapacity = m_capacity;
+    const size_t oldRoom = m_room;
+    // Stored whole: the prefetches read them without the lock.
+    __atomic_store_n(&m_slots, slots, __ATOMIC_RELAXED);
+    __atomic_store_n(&m_cells, cells, __ATOMIC_RELAXED);
+    __atomic_store_n(&m_room, room, __ATOMIC_RELAXED);
+    __atomic_store_n(&m_capacity, capacity, __ATOMIC_RELAXED);
+    FreeSlots(oldSlots, oldRoom);
+    FreeCells(oldCells, oldCapacity);
 }
 
 void CObjectMap::Grow(size_t count) {
@@ -131,23 +214,28 @@ void CObjectMap::Grow(size_t count) {
 }
 
 void CObjectMap::EraseSlot(Slot* slot) {
-    // Linear probing without markers: later entries of the same run that
-    // may live at the freed place move back into it.
+    using namespace ObjectMapFile;
+    const size_t place = static_cast<size_t>(slot - m_slots);
     const size_t mask = m_capacity - 1;
-    size_t hole = static_cast<size_t>(slot - m_slots);
-    for (size_t j = (hole + 1) & mask; m_slots[j].used; j = (j + 1) & mask) {
-        const size_t home = LorqGuidHash()(m_slots[j].id) & mask;
-        // The entry at j stays when its home lies cyclically in (hole, j].
+    size_t hole = LorqGuidHash()(slot->id) & mask;
+    while (m_cells[hole] == 0 || CellPlace(m_cells[hole]) != place)
+        hole = (hole + 1) & mask;
+    // Linear probing without markers: later cells of the same run whose
+    // home lies outside (hole, j] move back into the freed cell.
+    for (size_t j = (hole + 1) & mask; m_cells[j] != 0; j = (j + 1) & mask) {
+        const size_t home = CellHash(m_cells[j]) & mask;
         const bool stays = hole <= j ? (hole < home && home <= j) : (hole < home || home <= j);
         if (stays)
             continue;
-        m_slots[hole].id = m_slots[j].id;
-        m_slots[hole].object = std::move(m_slots[j].object);
+        m_cells[hole] = m_cells[j];
         hole = j;
     }
-    m_slots[hole].used = 0;
-    m_slots[hole].object.reset();
-    m_slots[hole].id = LORQ_GUID{};
+    m_cells[hole] = 0;
+    slot->used = 0;
+    slot->object.reset();
+    slot->id = LORQ_GUID{};
+    // Room for every place was made with the entries: no allocation here.
+    m_freePlaces.push_back(static_cast<uint32_t>(place));
     --m_count;
     __atomic_store_n(&m_removals, m_removals + 1, __ATOMIC_RELEASE);
 }
@@ -179,18 +267,13 @@ void CObjectMap::Prefetch(const LORQ_GUID& id) const {
 }
 
 void CObjectMap::PrefetchHash(size_t hash) const {
-    // Without the lock: the table and its size are read as they are (each
-    // in one piece), and a place fetched from a table being replaced is only
-    // a wasted fetch (a prefetch never faults).
-    const Slot* slots = __atomic_load_n(&m_slots, __ATOMIC_RELAXED);
+    // Without the lock: the index and its size are read as they are (each
+    // in one piece), and a place fetched from an index being replaced is
+    // only a wasted fetch (a prefetch never faults).
+    const uint64_t* cells = __atomic_load_n(&m_cells, __ATOMIC_RELAXED);
     const size_t capacity = __atomic_load_n(&m_capacity, __ATOMIC_RELAXED);
-    if (slots && capacity) {
-        // A slot is not a whole cache line: half of them cross into the next
-        // line, so its last byte is asked for too.
-        const Slot* slot = &slots[hash & (capacity - 1)];
-        Orvex::Prefetch(slot);
-        Orvex::Prefetch(reinterpret_cast<const char*>(slot + 1) - 1);
-    }
+    if (cells && capacity)
+        Orvex::Prefetch(&cells[hash & (capacity - 1)]);
 }
 
 namespace ObjectMapFile {
@@ -242,12 +325,8 @@ void CObjectMap::TryReserveEach(const LORQ_GUID* ids, size_t stride, size_t coun
             continue;
         bool found = false;
         Slot* slot = SlotFrom(id, hash, found);
-        if (!found) {
-            slot->id = id;
-            slot->used = 1;
-            ++m_count;
+        if (!found)
             added[i] = 1;
-        }
         const size_t place = static_cast<size_t>(slot - m_slots);
         if (places && place < kNoPlace)
             places[i] = static_cast<uint32_t>(place);
@@ -257,8 +336,10 @@ void CObjectMap::TryReserveEach(const LORQ_GUID* ids, size_t stride, size_t coun
 void CObjectMap::PrefetchPlace(uint32_t place) const {
     // As Prefetch: without the lock, a wasted fetch at worst.
     const Slot* slots = __atomic_load_n(&m_slots, __ATOMIC_RELAXED);
-    const size_t capacity = __atomic_load_n(&m_capacity, __ATOMIC_RELAXED);
-    if (slots && place < capacity) {
+    const size_t room = __atomic_load_n(&m_room, __ATOMIC_RELAXED);
+    if (slots && place < room) {
+        // An entry is not a whole cache line: some of them cross into the
+        // next line, so its last byte is asked for too.
         Orvex::Prefetch(&slots[place]);
         Orvex::Prefetch(reinterpret_cast<const char*>(&slots[place] + 1) - 1);
     }
@@ -271,7 +352,7 @@ bool CObjectMap::SetIfFreeAt(const std::shared_ptr<IHierarchyObject>& object, ui
     const LORQ_GUID& id = object->GetId();
     Slot* slot = nullptr;
     bool found = false;
-    if (place < m_capacity && m_slots[place].used && m_slots[place].id == id) {
+    if (place < m_highWater && m_slots[place].used && m_slots[place].id == id) {
         slot = &m_slots[place];
         found = true;
     } else {
@@ -285,13 +366,7 @@ bool CObjectMap::SetIfFreeAt(const std::shared_ptr<IHierarchyObject>& object, ui
 
 CObjectMap::Slot* CObjectMap::EntryFor(const LORQ_GUID& id, bool& found) {
     MakeRoomForOne();
-    Slot* slot = SlotFor(id, found);
-    if (!found) {
-        slot->id = id;
-        slot->used = 1;
-        ++m_count;
-    }
-    return slot;
+    return SlotFor(id, found);
 }
 
 bool CObjectMap::TryReserve(const LORQ_GUID& id) {
@@ -357,7 +432,7 @@ void CObjectMap::ReleaseEach(const LORQ_GUID* ids, size_t stride, size_t count, 
     auto ask = [&](size_t i) {
         if (keep && keep[i])
             return;
-        if (places && places[i] < m_capacity) {
+        if (places && places[i] < m_highWater) {
             PrefetchPlace(places[i]);
             return;
         }
@@ -374,10 +449,10 @@ void CObjectMap::ReleaseEach(const LORQ_GUID* ids, size_t stride, size_t count, 
             continue;
         const LORQ_GUID& id = IdAtStride(ids, stride, i);
         Slot* slot = nullptr;
-        if (places && places[i] < m_capacity && m_slots[places[i]].used && m_slots[places[i]].id == id)
+        if (places && places[i] < m_highWater && m_slots[places[i]].used && m_slots[places[i]].id == id)
             slot = &m_slots[places[i]];
         else
-            slot = FindSlotFrom(id, places && places[i] < m_capacity ? LorqGuidHash()(id) : hash);
+            slot = FindSlotFrom(id, places && places[i] < m_highWater ? LorqGuidHash()(id) : hash);
         if (slot && !slot->object)
             EraseSlot(slot);
     }
@@ -387,17 +462,27 @@ void CObjectMap::Clear() {
     // Objects destroyed while the entries go may call back into the map:
     // they find it empty, and the lock is not held while they die.
     Slot* slots = nullptr;
+    uint64_t* cells = nullptr;
     size_t capacity = 0;
+    size_t room = 0;
+    std::vector<uint32_t> freePlaces;
     {
         ScopedLock lock(m_lock);
         slots = m_slots;
+        cells = m_cells;
         capacity = m_capacity;
+        room = m_room;
+        freePlaces.swap(m_freePlaces);
         __atomic_store_n(&m_slots, static_cast<Slot*>(nullptr), __ATOMIC_RELAXED);
+        __atomic_store_n(&m_cells, static_cast<uint64_t*>(nullptr), __ATOMIC_RELAXED);
         __atomic_store_n(&m_capacity, size_t{0}, __ATOMIC_RELAXED);
+        __atomic_store_n(&m_room, size_t{0}, __ATOMIC_RELAXED);
         m_count = 0;
+        m_highWater = 0;
         __atomic_store_n(&m_removals, m_removals + 1, __ATOMIC_RELEASE);
     }
-    FreeSlots(slots, capacity);
+    FreeCells(cells, capacity);
+    FreeSlots(slots, room);
 }
 
 void CObjectMap::RegisterShutdownCallback(ShutdownCallback callback) {

@@ -6,9 +6,12 @@
 // resolve identifiers through FindObjectById on every use. An entry may be
 // reserved: present, with no object. The map holds strong pointers, so a
 // registered object lives at least until it is removed. Keys compare all 20
-// identifier bytes, the tag word included; the map is hashed (no order):
-// one flat table probed linearly, so that a look-up costs one visit to
-// memory rather than a walk through separately allocated entries.
+// identifier bytes, the tag word included; the map is hashed (no order): a
+// small flat index of 8-byte cells, probed linearly, names each entry's
+// place in an array of entries. An entry keeps its place while it is used,
+// and a new one takes the place freed last: the entries of a load lie side
+// by side in the order it reserved them, and the index stays small enough
+// to be found in the cache.
 //
 // Every map operation takes the map's re-entrant lock, so a load job's
 // worker may register objects while the main thread creates, removes and
@@ -122,7 +125,7 @@ private:
     Slot* FindSlot(const LORQ_GUID& id) const { return FindSlotFrom(id, LorqGuidHash()(id)); }
     // FindSlot with the identifier's hash.
     Slot* FindSlotFrom(const LORQ_GUID& id, size_t hash) const;
-    // The slot holding id, or a free one for it (the table has room).
+    // The slot holding id, or a new empty one for it (the map has room).
     Slot* SlotFor(const LORQ_GUID& id, bool& found) { return SlotFrom(id, LorqGuidHash()(id), found); }
     // SlotFor with the identifier's hash.
     Slot* SlotFrom(const LORQ_GUID& id, size_t hash, bool& found);
@@ -133,13 +136,23 @@ private:
     // Makes room for one more entry.
     void MakeRoomForOne() { if ((m_count + 1) * 8 > m_capacity * 5) Rehash(m_count + 1); }
     void Rehash(size_t entries);
-    static bool IsLargeTable(size_t capacity);
+    static bool IsLargeTable(size_t bytes);
     static Slot* AllocateSlots(size_t capacity);
     static void FreeSlots(Slot* slots, size_t capacity);
+    static uint64_t* AllocateCells(size_t capacity);
+    static void FreeCells(uint64_t* cells, size_t capacity);
     void EraseSlot(Slot* slot);
 
+    // The entries (m_room of them, the first m_highWater ever used) and the
+    // index of m_capacity cells (see ObjectMap.cpp).
     Slot* m_slots = nullptr;
+    uint64_t* m_cells = nullptr;
     size_t m_capacity = 0;  // zero or a power of two
+    size_t m_room = 0;      // five eighths of m_capacity
+    size_t m_highWater = 0;
+    // Places of unused entries below m_highWater, the last freed last; room
+    // for m_room of them is kept, so that a removal never allocates.
+    std::vector<uint32_t> m_freePlaces;
     size_t m_count = 0;
     uint64_t m_removals = 0;  // changed under the lock, read without it
     std::vector<ShutdownCallback> m_shutdownCallbacks;

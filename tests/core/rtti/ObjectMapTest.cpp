@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 #include <string>
@@ -363,6 +364,51 @@ TEST_F(ObjectMapTest, RegisteringAtAGivenPlaceAgreesWithSetIfFreeWhereverThePlac
         EXPECT_EQ(m_map.GetCount(), twin.GetCount());
         twin.Clear();
     }
+}
+
+TEST_F(ObjectMapTest, EntriesKeepTheirPlacesAndTheNextLoadTakesTheFreedOnes) {
+    // A location's identifiers are reserved, the map grows, they are all
+    // released (the location goes) and another location's are reserved:
+    // places stay put through the growth, and the second list takes exactly
+    // the places the first one left.
+    auto listOf = [](int first) {
+        std::vector<LORQ_GUID> ids;
+        for (int i = first; i < first + 1500; ++i)
+            ids.push_back(StringToGuid(("9:0:0:0:0:0:0:0:" + std::to_string(i % 7) + ":" + std::to_string(i / 256) +
+                                        ":" + std::to_string(i % 256))
+                                           .c_str()));
+        return ids;
+    };
+    const std::vector<LORQ_GUID> first = listOf(0);
+    const std::vector<LORQ_GUID> second = listOf(5000);
+    std::vector<uint8_t> added(first.size());
+    std::vector<uint32_t> places(first.size()), again(first.size());
+    m_map.TryReserveEach(first.data(), sizeof(LORQ_GUID), first.size(), added.data(), places.data());
+    m_map.Grow(40000);
+    m_map.TryReserveEach(first.data(), sizeof(LORQ_GUID), first.size(), added.data(), again.data());
+    EXPECT_EQ(again, places);
+    for (uint8_t value : added)
+        ASSERT_EQ(value, 0);
+    std::vector<std::shared_ptr<CRttiClass>> objects;
+    for (size_t i = 0; i < first.size(); i += 2) {
+        objects.push_back(std::make_shared<CRttiClass>());
+        objects.back()->SetId(first[i]);
+        ASSERT_TRUE(m_map.SetIfFreeAt(objects.back(), places[i]));
+        ASSERT_EQ(m_map.Find(first[i]), objects.back());
+    }
+    for (const auto& object : objects)
+        m_map.Remove(object.get());
+    m_map.ReleaseEach(first.data(), sizeof(LORQ_GUID), first.size(), nullptr, places.data());
+    EXPECT_EQ(m_map.GetCount(), 0u);
+    std::vector<uint32_t> next(second.size());
+    m_map.TryReserveEach(second.data(), sizeof(LORQ_GUID), second.size(), added.data(), next.data());
+    std::sort(places.begin(), places.end());
+    std::sort(next.begin(), next.end());
+    EXPECT_EQ(next, places);
+    for (size_t i = 0; i < second.size(); ++i)
+        ASSERT_TRUE(m_map.IsRegistered(second[i])) << i;
+    for (size_t i = 0; i < first.size(); ++i)
+        ASSERT_FALSE(m_map.IsRegistered(first[i])) << i;
 }
 
 // An object whose destruction unregisters another one, as scene objects do
