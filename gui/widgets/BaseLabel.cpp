@@ -164,7 +164,7 @@ std::string CBaseLabel::BuildShownText() const {
 
 bool CBaseLabel::AppendLineDrawable(const SLineLook& look) {
     std::shared_ptr<IGfxObject2D> item = CreateGfxText();
-    std::shared_ptr<IGfxText2D> text = TextView(item);
+    IGfxText2D* text = DrawableViewOf(item.get(), &IGfxObject2D::AsText2D);
     if (!text) {
         if (item)
             RemoveGfxItem(item);
@@ -175,14 +175,16 @@ bool CBaseLabel::AppendLineDrawable(const SLineLook& look) {
     item->SetOrder(look.order);
     item->SetVisible(look.visible);
     text->SetPixelSnapping(look.snap);
-    m_lineItems.push_back(std::move(item));
-    m_lineTexts.push_back(std::move(text));
+    SLineText& line = m_lineTexts.emplace_back();
+    line.item = item.get();
+    // The view takes the drawable's handle over.
+    static_cast<std::shared_ptr<IGfxText2D>&>(line) = std::shared_ptr<IGfxText2D>(std::move(item), text);
     return true;
 }
 
 void CBaseLabel::RemoveLastLineDrawable() {
-    RemoveGfxItem(m_lineItems.back());
-    m_lineItems.pop_back();
+    const SLineText& line = m_lineTexts.back();
+    RemoveGfxItem(std::shared_ptr<CGfxObject>(line, line.item));
     m_lineTexts.pop_back();
 }
 
@@ -198,7 +200,6 @@ bool CBaseLabel::MakeLineDrawables(size_t count) {
         look.visible = IsVisibleInHierarchy();
         look.snap = !IsTextAlignmentDisabled();
         m_lineTexts.reserve(count);
-        m_lineItems.reserve(count);
         while (m_lineTexts.size() < count) {
             if (!AppendLineDrawable(look))
                 return false;
@@ -263,11 +264,11 @@ void CBaseLabel::LayoutText() {
 }
 
 void CBaseLabel::PositionLines() {
-    for (size_t i = 0; i < m_lineItems.size(); ++i) {
+    for (size_t i = 0; i < m_lineTexts.size(); ++i) {
         const auto index = static_cast<int32_t>(i);
         Matrix4 place;
         place.Translation(vec3{ComputeLineLeft(index), ComputeLineTop(index), 0.0f});
-        m_lineItems[i]->SetTransform(&place);
+        m_lineTexts[i].item->SetTransform(&place);
     }
     if (m_verticalAlign == AlignFitHeight) {
         const int32_t last = m_lineTexts.empty() ? 0 : static_cast<int32_t>(m_lineTexts.size()) - 1;
@@ -468,7 +469,6 @@ void CBaseLabel::DetachFromHierarchy() {
     // The line drawables go with the other graphic items: a label that
     // joins a hierarchy again builds new ones.
     m_lineTexts.clear();
-    m_lineItems.clear();
     MarkLayoutDirty();
     CWidget::DetachFromHierarchy();
 }

@@ -134,9 +134,14 @@ public:
     bool IsTextAlignmentDisabled() const { return (GetCustomWord() & kDisableTextAlignmentBit) != 0; }
     bool IsLayoutDirty() const { return m_layoutDirty; }
     bool ArePositionsDirty() const { return m_positionsDirty; }
+    // A line drawable: its text view, which holds the drawable, and the
+    // same drawable as the scene lists it.
+    struct SLineText : std::shared_ptr<IGfxText2D> {
+        IGfxObject2D* item = nullptr;
+    };
     // The line drawables, in line order (in pooled memory: a label has a
     // line or two, and a location's labels come and go together).
-    using LineTextList = std::vector<std::shared_ptr<IGfxText2D>, PooledAllocator<std::shared_ptr<IGfxText2D>>>;
+    using LineTextList = std::vector<SLineText, PooledAllocator<SLineText>>;
     const LineTextList& GetLineTexts() const { return m_lineTexts; }
     // Runs the marked layout and placement now.
     void UpdateLayout();
@@ -218,7 +223,6 @@ private:
     bool m_fittingHeight = false;
     bool m_inLayout = false;
     LineTextList m_lineTexts;
-    std::vector<std::shared_ptr<IGfxObject2D>, PooledAllocator<std::shared_ptr<IGfxObject2D>>> m_lineItems;
     float m_ascent = 0.0f;
     float m_descent = 0.0f;
     float m_lineHeight = 0.0f;

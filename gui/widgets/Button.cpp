@@ -150,14 +150,27 @@ void CButton::OnCreatedInHierarchy(bool loadedFromFile) {
 }
 
 void CButton::OnLoaded() {
+    // The widget's load refreshes the drawables' visibility; the look that
+    // follows it is shown once, by RebuildLook.
+    m_lookPending = true;
     CWidget::OnLoaded();
+    m_lookPending = false;
     RebuildLook();
 }
 
 void CButton::RebuildLook() {
-    LoadStateImage(m_normalName, m_normalImage);
-    LoadStateImage(m_pressedName, m_pressedImage);
-    LoadStateImage(m_overName, m_overImage);
+    // The three images take one colour, worked out only when one is made;
+    // the look is shown once, after all of them.
+    color tint;
+    bool tinted = false;
+    for (auto [name, image] : {std::pair{&m_normalName, &m_normalImage}, std::pair{&m_pressedName, &m_pressedImage},
+                               std::pair{&m_overName, &m_overImage}}) {
+        if (!tinted && !name->empty() && !*image) {
+            tint = ImageColor();
+            tinted = true;
+        }
+        LoadWidgetImage(*this, *name, *image, m_blendMode, tint);
+    }
     SetUpCaption();
     RefreshLook();
 }
@@ -167,7 +180,7 @@ void CButton::SetUpCaption() {
         caption->SetFont(m_fontName);
         m_captionItem->SetColor(CaptionColor());
         m_captionItem->SetOrder(GetDrawOrder() + 1);
-        caption->SetText(CaptionText());
+        caption->TakeText(CaptionText());
     }
 }
 
@@ -271,6 +284,15 @@ void CButton::LayoutCaption() {
 }
 
 void CButton::UpdateGfxVisibility() {
+    if (m_lookPending) {
+        // Inside the widget's load: the look shown after it sets the
+        // caption's visibility, so a caption alone among the drawables
+        // (a button just read) is left to it.
+        const GfxItemList& items = GetGfxItems();
+        if (!(items.size() == 1 && items.front() == m_captionItem))
+            CWidget::UpdateGfxVisibility();
+        return;
+    }
     CWidget::UpdateGfxVisibility();
     RefreshLook();
 }

@@ -146,6 +146,8 @@ private:
 
     bool m_layoutPending = true;
     bool m_pointerOver = false;
+    // Set while the widget's own load runs: RebuildLook shows the look after it.
+    bool m_lookPending = false;
     std::string m_hoverText;
     std::string m_cursor;
     color m_hoverColor{1.0f, 1.0f, 1.0f, 1.0f};

@@ -253,6 +253,18 @@ const std::string& WellFormed(const std::string& text, std::string& fixed) {
 size_t CountCharacters(const std::string& text, bool& hardBreak) {
     const size_t size = text.size();
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    // An ASCII text, the usual caption, in one pass of plain byte tests:
+    // a character per byte, and only line feed .. carriage return break.
+    unsigned char high = 0;
+    unsigned char breaks = 0;
+    for (size_t i = 0; i < size; ++i) {
+        high |= bytes[i];
+        breaks |= static_cast<unsigned char>(bytes[i] - 0x0A) <= 0x03;
+    }
+    if (high < 0x80) {
+        hardBreak = breaks != 0;
+        return size;
+    }
     size_t count = 0;
     hardBreak = false;
     for (size_t i = 0; i < size; ++i) {

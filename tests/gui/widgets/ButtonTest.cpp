@@ -6,6 +6,7 @@
 #include "graphics/IGfxText2D.h"
 
 #include <functional>
+#include <sstream>
 
 namespace WidgetTest {
 namespace {
@@ -386,6 +387,88 @@ TEST_F(Buttons, DisabledButtonKeepsItsImageAndTakesNoPointer) {
     EXPECT_EQ(Shown(button), "up.png");
     EXPECT_EQ(Events(), Lines{});
 }
+
+// --- loading ------------------------------------------------------------------------------------
+
+// What a button shows: each state image's texture, visibility, colour,
+// blend mode and size, and the caption's words, font, colour, visibility
+// and whether it draws above the images.
+std::string LookOf(const std::shared_ptr<CButton>& button) {
+    std::ostringstream out;
+    for (const auto& item : {button->GetNormalImage(), button->GetPressedImage(), button->GetOverImage()}) {
+        auto image = std::dynamic_pointer_cast<TImage>(item);
+        if (!image) {
+            out << "[none]";
+            continue;
+        }
+        const color* tint = image->GetColor();
+        out << "[" << image->imageName << " visible " << image->GetVisible() << " colour " << tint->r << ","
+            << tint->g << "," << tint->b << "," << tint->a << " blend " << image->GetBlendMode() << " size "
+            << image->size.x << "x" << image->size.y << " below " << (image->GetOrder() < button->GetCaptionItem()->GetOrder())
+            << "]";
+    }
+    const auto& caption = button->GetCaptionItem();
+    auto text = std::dynamic_pointer_cast<IGfxText2D>(caption);
+    const color* tint = caption->GetColor();
+    out << " caption \"" << text->GetText() << "\" in " << text->GetFontName() << " visible " << caption->GetVisible()
+        << " colour " << tint->r << "," << tint->g << "," << tint->b << "," << tint->a;
+    return out.str();
+}
+
+struct LoadedLookCase {
+    const char* name;
+    const char* cls;
+    const char* up;
+    const char* down;
+    const char* over;
+    bool pressed;
+    bool hidden;
+};
+
+class ButtonLoadedLook : public Buttons, public ::testing::WithParamInterface<LoadedLookCase> {};
+
+// A loaded button works its look out once, at the end of its load: what it
+// shows then is what the same button made at run time shows.
+TEST_P(ButtonLoadedLook, IsTheLookOfTheButtonItWasSavedFrom) {
+    const LoadedLookCase& c = GetParam();
+    auto parent = Add<CWidget>("Parent", 0.0f, 0.0f, 400.0f, 300.0f);
+    parent->SetColor(color{1.0f, 0.5f, 1.0f, 0.75f});
+    auto made = AddButton(std::string("Made") + c.name, c.cls);
+    ASSERT_NE(made, nullptr);
+    hierarchy->MoveObject(made, parent, false);
+    made->FindProperty("Image Color", "")->SetColor(color{0.5f, 1.0f, 1.0f, 1.0f});
+    made->FindProperty("Text Color", "")->SetColor(color{1.0f, 1.0f, 0.25f, 1.0f});
+    Set(made, "Alpha Blend Mode", "2");
+    Set(made, "Caption", "QUIT");
+    Set(made, "Texture Name (up)", c.up);
+    Set(made, "Texture Name (down)", c.down);
+    Set(made, "Texture Name (over)", c.over);
+    Set(made, "Pressed", c.pressed ? "1" : "0");
+    if (c.hidden)
+        made->Hide();
+    const std::string look = LookOf(made);
+    made.reset();
+    button.reset();
+    parent.reset();
+    Reload();
+    auto loaded = std::dynamic_pointer_cast<CButton>(hierarchy->GetRoot()->FindChild("Parent")->FindChild(
+        std::string("Made") + c.name));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(LookOf(loaded), look);
+}
+
+const LoadedLookCase kLoadedLookCases[] = {
+    {"AllImages", "CButton", "up.png", "down.png", "over.png", false, false},
+    {"NoImage", "CButton", "", "", "", false, false},
+    {"OverOnly", "CButton", "", "", "over.png", false, false},
+    {"PressedAtRest", "CButton", "up.png", "down.png", "over.png", true, false},
+    {"Hidden", "CButton", "up.png", "", "over.png", false, true},
+    {"Toggle", "CToggleButton", "up.png", "down.png", "", false, false},
+    {"ToggleHidden", "CToggleButton", "up.png", "down.png", "over.png", true, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Button, ButtonLoadedLook, ::testing::ValuesIn(kLoadedLookCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace WidgetTest
