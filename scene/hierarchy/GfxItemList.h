@@ -80,12 +80,10 @@ public:
 
 private:
     bool IsInPlace() const noexcept { return m_capacity == 1; }
-    value_type* Items() noexcept {
-        return IsInPlace() ? std::launder(reinterpret_cast<value_type*>(m_one)) : m_many;
-    }
-    const value_type* Items() const noexcept {
-        return IsInPlace() ? std::launder(reinterpret_cast<const value_type*>(m_one)) : m_many;
-    }
+    // The address of the in-place member is taken, never read, while it
+    // holds no item.
+    value_type* Items() noexcept { return IsInPlace() ? &m_one : m_many; }
+    const value_type* Items() const noexcept { return IsInPlace() ? &m_one : m_many; }
 
     void Grow() {
         const uint32_t capacity = m_capacity * 2;
@@ -103,9 +101,11 @@ private:
         m_capacity = capacity;
     }
 
-    // The one item in place while the capacity is 1, else the pooled block.
+    // The one item in place while the capacity is 1 (alive while the size
+    // is 1), else the pooled block. Neither member starts or ends by
+    // itself: the list begins and ends the item's life.
     union {
-        alignas(value_type) unsigned char m_one[sizeof(value_type)];
+        value_type m_one;
         value_type* m_many;
     };
     uint32_t m_size = 0;
