@@ -19,6 +19,14 @@ namespace Orvex {
 
 class IGfxObject2D;
 
+// The in-place item and the block's address share their bytes: reading the
+// address is guarded by the capacity, which the compiler's flow analysis
+// does not follow through inlined growth ("may be used uninitialized").
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
 class CGfxItemList {
 public:
     using value_type = std::shared_ptr<IGfxObject2D>;
@@ -102,14 +110,18 @@ private:
     }
 
     // The one item in place while the capacity is 1 (alive while the size
-    // is 1), else the pooled block. Neither member starts or ends by
-    // itself: the list begins and ends the item's life.
+    // is 1), else the pooled block. The address starts out null; the list
+    // itself begins and ends the in-place item's life.
     union {
         value_type m_one;
-        value_type* m_many;
+        value_type* m_many = nullptr;
     };
     uint32_t m_size = 0;
     uint32_t m_capacity = 1;
 };
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 } // namespace Orvex
