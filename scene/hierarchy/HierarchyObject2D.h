@@ -27,6 +27,7 @@
 #pragma once
 
 #include "core/rtti/ObjectPool.h"
+#include "scene/hierarchy/GfxItemList.h"
 #include "scene/hierarchy/Matrix4.h"
 #include "scene/hierarchy/VisibleObject.h"
 
@@ -197,9 +198,9 @@ public:
     void InvalidateColor();
 
     // Drawables.
-    // Drawables come and go with every location: their list takes pooled
-    // memory, which the next load reuses.
-    using GfxItemList = std::vector<std::shared_ptr<IGfxObject2D>, PooledAllocator<std::shared_ptr<IGfxObject2D>>>;
+    // Drawables come and go with every location: the first is kept in the
+    // list itself, more take pooled memory, which the next load reuses.
+    using GfxItemList = CGfxItemList;
     const GfxItemList& GetGfxItems() const { return m_gfxItems; }
     std::shared_ptr<CGfxScene> GetCurrentGfxScene() const { return m_gfxScene.lock(); }
     std::shared_ptr<IGfxObject2D> CreateGfxImage();
