@@ -284,17 +284,10 @@ void CButton::LayoutCaption() {
 }
 
 void CButton::UpdateGfxVisibility() {
-    if (m_lookPending) {
-        // Inside the widget's load: the look shown after it sets the
-        // caption's visibility, so a caption alone among the drawables
-        // (a button just read) is left to it.
-        const GfxItemList& items = GetGfxItems();
-        if (!(items.size() == 1 && items.front() == m_captionItem))
-            CWidget::UpdateGfxVisibility();
-        return;
-    }
     CWidget::UpdateGfxVisibility();
-    RefreshLook();
+    // Inside the widget's load the look is shown once, after it.
+    if (!m_lookPending)
+        RefreshLook();
 }
 
 void CButton::RestampDrawOrder(bool flag) {
