@@ -56,54 +56,42 @@ constexpr uint32_t CellHash(uint64_t cell) { return static_cast<uint32_t>(cell >
 } // namespace
 } // namespace ObjectMapFile
 
+namespace ObjectMapFile {
+namespace {
+
 // Arrays of half a megabyte and more are visited at random places while a
 // load streams through far more memory: they go on large pages, so that a
 // visit costs no page-table walk (the rest of the last large page is left
 // unused).
-bool CObjectMap::IsLargeTable(size_t bytes) {
-    return bytes >= kLargePageBytes / 4;
-}
+bool IsLargeTable(size_t bytes) { return bytes >= kLargePageBytes / 4; }
 
-CObjectMap::Slot* CObjectMap::AllocateSlots(size_t capacity) {
-    if (!IsLargeTable(capacity * sizeof(Slot)))
-        return new Slot[capacity];
-    void* memory = AllocateLargePages(RoundToLargePages(capacity * sizeof(Slot)));
+// count value-initialised items (the map's entries or its index cells).
+template <class T>
+T* AllocateTable(size_t count) {
+    if (!IsLargeTable(count * sizeof(T)))
+        return new T[count]();
+    void* memory = AllocateLargePages(RoundToLargePages(count * sizeof(T)));
     if (!memory)
         throw std::bad_alloc();
-    Slot* slots = static_cast<Slot*>(memory);
-    std::uninitialized_value_construct_n(slots, capacity);
-    return slots;
+    T* items = static_cast<T*>(memory);
+    std::uninitialized_value_construct_n(items, count);
+    return items;
 }
 
-void CObjectMap::FreeSlots(Slot* slots, size_t capacity) {
-    if (!slots)
+template <class T>
+void FreeTable(T* items, size_t count) {
+    if (!items)
         return;
-    if (!IsLargeTable(capacity * sizeof(Slot))) {
-        delete[] slots;
+    if (!IsLargeTable(count * sizeof(T))) {
+        delete[] items;
         return;
     }
-    std::destroy_n(slots, capacity);
-    std::free(slots);
+    std::destroy_n(items, count);
+    std::free(items);
 }
 
-uint64_t* CObjectMap::AllocateCells(size_t capacity) {
-    if (!IsLargeTable(capacity * sizeof(uint64_t)))
-        return new uint64_t[capacity]();
-    void* memory = AllocateLargePages(RoundToLargePages(capacity * sizeof(uint64_t)));
-    if (!memory)
-        throw std::bad_alloc();
-    std::memset(memory, 0, capacity * sizeof(uint64_t));
-    return static_cast<uint64_t*>(memory);
-}
-
-void CObjectMap::FreeCells(uint64_t* cells, size_t capacity) {
-    if (!cells)
-        return;
-    if (!IsLargeTable(capacity * sizeof(uint64_t)))
-        delete[] cells;
-    else
-        std::free(cells);
-}
+} // namespace
+} // namespace ObjectMapFile
 
 CObjectMap::~CObjectMap() {
     Clear();
@@ -171,13 +159,13 @@ void CObjectMap::Rehash(size_t entries) {
         return;
     const size_t room = capacity / 8 * 5;
     // Everything that may throw comes first: the map stays as it was.
-    Slot* slots = AllocateSlots(room);
+    Slot* slots = AllocateTable<Slot>(room);
     uint64_t* cells = nullptr;
     try {
-        cells = AllocateCells(capacity);
+        cells = AllocateTable<uint64_t>(capacity);
         m_freePlaces.reserve(room);
     } catch (...) {
-        FreeSlots(slots, room);
+        FreeTable(slots, room);
         throw;
     }
     for (size_t place = 0; place < m_highWater; ++place) {
@@ -204,8 +192,8 @@ void CObjectMap::Rehash(size_t entries) {
     __atomic_store_n(&m_cells, cells, __ATOMIC_RELAXED);
     __atomic_store_n(&m_room, room, __ATOMIC_RELAXED);
     __atomic_store_n(&m_capacity, capacity, __ATOMIC_RELAXED);
-    FreeSlots(oldSlots, oldRoom);
-    FreeCells(oldCells, oldCapacity);
+    FreeTable(oldSlots, oldRoom);
+    FreeTable(oldCells, oldCapacity);
 }
 
 void CObjectMap::Grow(size_t count) {
@@ -481,8 +469,8 @@ void CObjectMap::Clear() {
         m_highWater = 0;
         __atomic_store_n(&m_removals, m_removals + 1, __ATOMIC_RELEASE);
     }
-    FreeCells(cells, capacity);
-    FreeSlots(slots, room);
+    ObjectMapFile::FreeTable(cells, capacity);
+    ObjectMapFile::FreeTable(slots, room);
 }
 
 void CObjectMap::RegisterShutdownCallback(ShutdownCallback callback) {

@@ -136,11 +136,6 @@ private:
     // Makes room for one more entry.
     void MakeRoomForOne() { if ((m_count + 1) * 8 > m_capacity * 5) Rehash(m_count + 1); }
     void Rehash(size_t entries);
-    static bool IsLargeTable(size_t bytes);
-    static Slot* AllocateSlots(size_t capacity);
-    static void FreeSlots(Slot* slots, size_t capacity);
-    static uint64_t* AllocateCells(size_t capacity);
-    static void FreeCells(uint64_t* cells, size_t capacity);
     void EraseSlot(Slot* slot);
 
     // The entries (m_room of them, the first m_highWater ever used) and the
