@@ -8,8 +8,8 @@
 // minimising, moving and sizing pause the game through one nested pause
 // count that also stops the frame timer; losing focus opens the in-game
 // menu; Alt+Enter asks for a window-mode switch, applied at the next idle
-// pass of the loop; Alt+F4 closes the window; Print Screen takes a
-// screenshot. Every frame's step reaches the project clamped to 0..0.1 s.
+// pass of the loop; Alt+F4 closes the window (neither combination's key
+// reaches the input source); Print Screen takes a screenshot. Every frame's step reaches the project clamped to 0..0.1 s.
 //
 // A crash inside a frame or inside the message handling writes the stack
 // trace, destroys the window and makes the program end with a non-zero code.
@@ -20,6 +20,7 @@
 #include "platform/windows/IHost.h"
 #include "platform/windows/IOrvexApp.h"
 
+#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -133,6 +134,10 @@ private:
     void StartGame();
     void DestroyWindowAfterCrash();
     void CloseWindow();
+    // Alt+Enter (the window-mode switch) and Alt+F4 (closing): true when the
+    // message is the press of one, or the release of a key whose press was
+    // one; the host then acts on the press.
+    bool TakeHostKey(Shim::ShimWindow* window, uint32_t message, uint64_t wParam, int64_t lParam);
 
     Shim::ShimWindow* m_window = nullptr;
     std::u16string m_title;
@@ -143,6 +148,8 @@ private:
     uint32_t m_windowedStyle = kWindowedStyle;
     uint32_t m_fullScreenStyle = kFullScreenStyle;
     bool m_switchRequested = false;
+    // The virtual keys whose press the host took, until their release.
+    std::bitset<256> m_hostKeys;
     bool m_modeChangeInProgress = false;
     bool m_appActive = false;
     bool m_gameRunning = false;

@@ -146,9 +146,50 @@ void Application::OnActivate(bool active)
         Shim::ShowWindow(m_window, Shim::SW_MINIMIZE);
 }
 
+bool Application::TakeHostKey(Shim::ShimWindow* window, uint32_t message, uint64_t wParam, int64_t lParam)
+{
+    using namespace Shim;
+    const bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
+    const bool up = message == WM_KEYUP || message == WM_SYSKEYUP;
+    if ((!down && !up) || wParam >= m_hostKeys.size())
+        return false;
+    const auto key = static_cast<size_t>(wParam);
+    if (up) {
+        // The release of a key whose press the host took, Alt held or not
+        // by now.
+        if (!m_hostKeys.test(key))
+            return false;
+        m_hostKeys.reset(key);
+        return true;
+    }
+    const bool alt = ApplicationLoopCpp::AltFlag(lParam);
+    if (!alt || ApplicationLoopCpp::ControlDown())
+        return false;
+    const bool modeSwitch = message == WM_SYSKEYDOWN && key == VK_RETURN;
+    const bool close = key == VK_F4;
+    if (!modeSwitch && !close)
+        return false;
+    // A first press is the host's to its release; a repeat of a key whose
+    // press the input already had leaves its release to the input.
+    if (((static_cast<uint64_t>(lParam) >> KEY_PREVIOUS_STATE_BIT) & 1u) == 0)
+        m_hostKeys.set(key);
+    if (modeSwitch) {
+        if (!IsFullScreen() || !m_project || m_project->IsWindowedModeAvailable())
+            RequestWindowModeSwitch();
+    } else {
+        DestroyShimWindow(window);
+    }
+    return true;
+}
+
 int64_t Application::HandleMessage(Shim::ShimWindow* window, uint32_t message, uint64_t wParam, int64_t lParam)
 {
     using namespace Shim;
+    // The host's own key combinations never reach the input source: a
+    // widget would take their key as a plain press (Enter accepting the
+    // open dialog).
+    if (TakeHostKey(window, message, wParam, lParam))
+        return 0;
     const bool consumed = m_inputSource && m_inputSource->HandleMessage(window, message, wParam, lParam);
     auto byDefault = [&]() -> int64_t { return consumed ? 0 : DefWindowProc(window, message, wParam, lParam); };
 
@@ -241,19 +282,8 @@ int64_t Application::HandleMessage(Shim::ShimWindow* window, uint32_t message, u
     case WM_SYSKEYDOWN:
     case WM_SYSKEYUP: {
         const int32_t key = static_cast<int32_t>(wParam);
-        const bool alt = ApplicationLoopCpp::AltFlag(lParam);
-        const bool control = ApplicationLoopCpp::ControlDown();
-        if (message == WM_SYSKEYDOWN && key == VK_RETURN && alt && !control) {
-            if (!IsFullScreen() || !m_project || m_project->IsWindowedModeAvailable())
-                RequestWindowModeSwitch();
-            return 0;
-        }
         if (message == WM_KEYUP && key == VK_SNAPSHOT && m_project) {
             m_project->TakeScreenshot();
-            return 0;
-        }
-        if ((message == WM_KEYDOWN || message == WM_SYSKEYDOWN) && key == VK_F4 && alt && !control) {
-            DestroyShimWindow(window);
             return 0;
         }
         return byDefault();

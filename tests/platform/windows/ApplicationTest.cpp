@@ -2,6 +2,7 @@
 // offscreen driver; the messages are synthetic.
 #include "platform/windows/Application.h"
 
+#include "audio/IMusicManager.h"
 #include "core/engine/EngineStartup.h"
 #include "core/engine/IConfig.h"
 #include "core/engine/Lorq.h"
@@ -14,6 +15,9 @@
 #include "game/project/Project.h"
 #include "graphics/GfxContext.h"
 #include "graphics/IGfxRenderer.h"
+#include "gui/dialogs/OptionsDialog.h"
+#include "gui/widgets/Button.h"
+#include "gui/widgets/ScrollBar.h"
 #include "input/NewInput.h"
 #include "platform/shim/PresentClockSupport.h"
 #include "platform/shim/ShimTestSupport.h"
@@ -118,9 +122,11 @@ ORVEX_REGISTER_CLASS(CWindowedHostProject, 0) {}
 // An input source that records what the host tells it.
 class RecordingInputSource final : public IHostInputSource {
 public:
-    bool HandleMessage(ShimWindow*, uint32_t message, uint64_t, int64_t) override
+    bool HandleMessage(ShimWindow*, uint32_t message, uint64_t wParam, int64_t) override
     {
         messages.push_back(message);
+        if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN || message == WM_KEYUP || message == WM_SYSKEYUP)
+            keys.emplace_back(message, wParam);
         return false;
     }
     void SetClientSize(int32_t width, int32_t height) override { sizes.emplace_back(width, height); }
@@ -128,6 +134,8 @@ public:
     void OnDeactivate() override { notices.push_back("deactivate"); }
 
     std::vector<uint32_t> messages;
+    // The key messages, with their keys.
+    std::vector<std::pair<uint32_t, uint64_t>> keys;
     std::vector<std::pair<int32_t, int32_t>> sizes;
     std::vector<std::string> notices;
 };
@@ -768,13 +776,162 @@ TEST_F(HostTest, KeysTheHostHandlesItself)
     EXPECT_EQ(project->screenshots, 1);
     // Alt alone opens no menu.
     EXPECT_EQ(Send(WM_SYSCOMMAND, SC_KEYMENU), 0);
-    // Alt+F4 closes.
+    // Alt+Enter switches the mode, and neither its press nor its release
+    // reaches the input source; plain Enter does.
+    input->keys.clear();
+    Send(WM_SYSKEYDOWN, VK_RETURN, AltKey());
+    Send(WM_SYSKEYUP, VK_RETURN, AltKey());
+    EXPECT_TRUE(app->IsSwitchRequested());
+    Send(WM_KEYDOWN, VK_RETURN);
+    Send(WM_KEYUP, VK_RETURN);
+    using Keys = std::vector<std::pair<uint32_t, uint64_t>>;
+    EXPECT_EQ(input->keys, (Keys{{WM_KEYDOWN, VK_RETURN}, {WM_KEYUP, VK_RETURN}}));
+    // Alt+F4 closes, and its F4 reaches no input source either.
+    input->keys.clear();
     Send(WM_SYSKEYDOWN, VK_F4, AltKey());
     EXPECT_EQ(app->GetWindow(), nullptr);
+    EXPECT_EQ(input->keys, Keys{});
     SWinMessage m;
     ASSERT_TRUE(PeekMessage(m, true));
     EXPECT_EQ(m.message, static_cast<uint32_t>(WM_QUIT));
     EXPECT_EQ(m.wParam, 0u);
+}
+
+// A project whose dialogs hierarchy holds the options dialog with its music
+// bar and its Cancel widget, over a menu with a scene to show it in.
+const char* const kDialogsProject = R"(<HIERARCHY>
+  <OBJECT CLASSNAME="CHostTestProject" GUID="11:1:1:1:1:1:1:1:1:1:1" NAME="test">
+    <SCHEMA>
+      <PROPERTY NAME="StartUp Hierarchy">11:1:1:1:1:1:1:1:1:1:2</PROPERTY>
+      <PROPERTY NAME="is_ce">0</PROPERTY>
+      <PROPERTY NAME="Game name">host test</PROPERTY>
+    </SCHEMA>
+    <OBJECT CLASSNAME="CProject_Hierarchy" GUID="11:1:1:1:1:1:1:1:1:1:2" NAME="Menu">
+      <SCHEMA><PROPERTY NAME="Filename">Menu.lorqmap</PROPERTY></SCHEMA>
+    </OBJECT>
+    <OBJECT CLASSNAME="CProject_Dialogs" GUID="11:1:1:1:1:1:1:1:1:1:3" NAME="Dialogs">
+      <SCHEMA><PROPERTY NAME="Filename">Dialogs.lorqmap</PROPERTY></SCHEMA>
+    </OBJECT>
+  </OBJECT>
+</HIERARCHY>
+)";
+
+const char* const kSceneMenu = R"(<HIERARCHY>
+  <OBJECT CLASSNAME="CHierarchyRoot" GUID="12:1:1:1:1:1:1:1:1:1:1" NAME="Menu">
+    <OBJECT CLASSNAME="CBaseScene2D" GUID="12:1:1:1:1:1:1:1:1:1:2" NAME="Scene"/>
+  </OBJECT>
+</HIERARCHY>
+)";
+
+const char* const kOptionsDialogs = R"(<HIERARCHY>
+  <OBJECT CLASSNAME="CHierarchyRoot" GUID="13:1:1:1:1:1:1:1:1:1:1" NAME="Dialogs">
+    <OBJECT CLASSNAME="COptionsDialog" GUID="13:1:1:1:1:1:1:1:1:1:2" NAME="Options">
+      <SCHEMA>
+        <PROPERTY NAME="Visible">0</PROPERTY>
+        <PROPERTY NAME="Music volume scrollbar">13:1:1:1:1:1:1:1:1:1:3</PROPERTY>
+        <PROPERTY NAME="Cancel Widget">13:1:1:1:1:1:1:1:1:1:4</PROPERTY>
+      </SCHEMA>
+      <OBJECT CLASSNAME="CScrollBar" GUID="13:1:1:1:1:1:1:1:1:1:3" NAME="Music"/>
+      <OBJECT CLASSNAME="CButton" GUID="13:1:1:1:1:1:1:1:1:1:4" NAME="Cancel"/>
+    </OBJECT>
+  </OBJECT>
+</HIERARCHY>
+)";
+
+TEST_F(HostTest, AltEnterOverTheOptionsDialogOnlySwitchesTheModeWhilePlainEnterAcceptsIt)
+{
+    WritePackage("Game", {{"test.lorqproject", kDialogsProject},
+                          {"Menu.lorqmap", kSceneMenu},
+                          {"Dialogs.lorqmap", kOptionsDialogs}});
+    WritePackage("Game_en", {{"text.xml", TextSheet({{"GAME_TITLE_SE", "Host Game"}})}});
+    // The real input source, bound to the root's input service.
+    SetHostInputSourceFactory(GetDefaultHostInputSourceFactory());
+    ASSERT_TRUE(Start());
+    // The dialogs hierarchy loads in the start-up's background job.
+    project->WaitForLoadingTask();
+    auto keys = std::dynamic_pointer_cast<CNewInput>(app->GetEngineRoot()->GetInput());
+    std::shared_ptr<IMusicManager> music = app->GetEngineRoot()->GetMusicManager();
+    auto options = std::dynamic_pointer_cast<COptionsDialog>(project->GetDialogByClass("COptionsDialog"));
+    ASSERT_NE(keys, nullptr);
+    ASSERT_NE(music, nullptr);
+    ASSERT_NE(options, nullptr);
+    auto bar = std::dynamic_pointer_cast<CScrollBar>(options->FindChild("Music"));
+    auto cancel = std::dynamic_pointer_cast<CButton>(options->FindChild("Cancel"));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(cancel, nullptr);
+    // Frames as the loop runs them; true when the input service saw Enter
+    // go down or up in one of them.
+    constexpr int32_t kEnter = 19;
+    auto frames = [&](int count) {
+        bool enterSeen = false;
+        for (int i = 0; i < count; ++i) {
+            app->Update(1.0f / 60);
+            enterSeen = enterSeen || keys->WasPressed(kEnter) || keys->WasReleased(kEnter);
+        }
+        return enterSeen;
+    };
+    auto top = [&]() { return project->GetCurrentHierarchy()->GetTopDialog(); };
+    frames(2);
+
+    struct SKey {
+        uint32_t message;
+        uint32_t key;
+    };
+    struct SCase {
+        const char* name;
+        std::vector<SKey> keys;
+        bool accepted;
+    };
+    const SCase cases[] = {
+        {"Alt+Enter, Enter let go first",
+         {{WM_SYSKEYDOWN, VK_MENU}, {WM_SYSKEYDOWN, VK_RETURN}, {WM_SYSKEYUP, VK_RETURN}, {WM_SYSKEYUP, VK_MENU}},
+         false},
+        {"Alt+Enter, Alt let go first",
+         {{WM_SYSKEYDOWN, VK_MENU}, {WM_SYSKEYDOWN, VK_RETURN}, {WM_SYSKEYUP, VK_MENU}, {WM_KEYUP, VK_RETURN}},
+         false},
+        {"Enter", {{WM_KEYDOWN, VK_RETURN}, {WM_KEYUP, VK_RETURN}}, true},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        music->SetVolume(0.8f);
+        options->ShowDialog(project->GetCurrentHierarchy(), 0.0f);
+        frames(1);
+        ASSERT_EQ(top(), options);
+        bar->SetValue(0.3f);
+        ASSERT_FLOAT_EQ(music->GetVolume(), 0.3f);
+
+        bool enterSeen = false;
+        for (const SKey& key : c.keys) {
+            // The key state as the window layer keeps it: Alt marks the
+            // messages sent while it is held.
+            if (key.key == VK_MENU) {
+                const bool down = key.message == WM_SYSKEYDOWN;
+                SetKeyDown(VK_LMENU, down);
+                SetKeyDown(VK_MENU, down);
+            }
+            const bool altHeld = IsKeyDown(VK_MENU) || key.key == VK_MENU;
+            Send(key.message, key.key, altHeld ? AltKey() : 0);
+            enterSeen = frames(1) || enterSeen;
+        }
+        enterSeen = frames(20) || enterSeen;
+        if (c.accepted) {
+            EXPECT_TRUE(enterSeen);
+            EXPECT_EQ(top(), nullptr);
+            EXPECT_FLOAT_EQ(music->GetVolume(), 0.3f);
+            continue;
+        }
+        // The host took the whole press: the mode switch waits for the loop,
+        // and the dialog stays open with the player's choice still undone by
+        // its Cancel.
+        EXPECT_FALSE(enterSeen);
+        EXPECT_TRUE(app->IsSwitchRequested());
+        ASSERT_EQ(top(), options);
+        EXPECT_FALSE(options->IsFading());
+        cancel->OnMouseClick(0, vec2{1.0f, 1.0f});
+        frames(20);
+        EXPECT_EQ(top(), nullptr);
+        EXPECT_FLOAT_EQ(music->GetVolume(), 0.8f);
+    }
 }
 
 TEST_F(HostTest, CloseEndsTheLoopWithZeroAndTheInputSourceSeesMessagesFirst)
