@@ -7,6 +7,7 @@
 #include "graphics/resources/GfxFontInstance.h"
 
 #include <algorithm>
+#include <mutex>
 
 namespace Orvex {
 
@@ -210,6 +211,7 @@ std::string CGfxFontManager::MakeFontKey(const SFontDescriptor& description)
 
 std::shared_ptr<CGfxFontInstance> CGfxFontManager::FindInstance(const std::string& key) const
 {
+    std::lock_guard<std::recursive_mutex> lock(m_cacheLock);
     auto it = m_instances.find(key);
     return it == m_instances.end() ? nullptr : it->second;
 }
@@ -220,6 +222,9 @@ std::shared_ptr<CGfxFont> CGfxFontManager::GetFont(const std::string& name)
     if (!FindFontDescription(name, description))
         return nullptr;
     const std::string key = MakeFontKey(description);
+    // A set is filled once, whichever thread asks first; the others wait
+    // for it.
+    std::lock_guard<std::recursive_mutex> lock(m_cacheLock);
     std::shared_ptr<CGfxFontInstance>& entry = m_instances[key];
     if (!entry) {
         ILorq* root = GfxContext::GetEngineRoot();
@@ -244,6 +249,7 @@ std::shared_ptr<CGfxFont> CGfxFontManager::GetFont(const std::string& name)
 
 void CGfxFontManager::ReleaseInstance(const std::string& key)
 {
+    std::lock_guard<std::recursive_mutex> lock(m_cacheLock);
     auto it = m_instances.find(key);
     if (it == m_instances.end() || it->second->GetRegistrationCount() <= 0)
         return;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace Orvex {
@@ -130,7 +131,11 @@ public:
     static std::string MakeFontKey(const SFontDescriptor& description);
 
     std::shared_ptr<CGfxFontInstance> FindInstance(const std::string& key) const;
-    size_t GetInstanceCount() const { return m_instances.size(); }
+    size_t GetInstanceCount() const
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_cacheLock);
+        return m_instances.size();
+    }
 
 private:
     std::map<std::string, std::shared_ptr<CGfxFontInstance>, SGfxNameLess> m_instances;

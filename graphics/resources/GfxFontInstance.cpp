@@ -474,6 +474,9 @@ bool CGfxFontInstance::CreatePageTextures(const std::shared_ptr<IRenderer>& rend
         }
         for (uint32_t code : removed)
             m_glyphs.erase(code);
+        // The direct table must not keep the records just removed.
+        if (!removed.empty())
+            IndexLatinGlyphs();
         // Coverage bytes to white pixels with the coverage as alpha, from
         // the last pixel to the first so that no byte is overwritten unread.
         for (size_t i = pixels.size(); i-- > 0;)

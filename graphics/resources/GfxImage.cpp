@@ -11,6 +11,7 @@
 #include "graphics/resources/GfxStream.h"
 
 #include <climits>
+#include <mutex>
 
 namespace Orvex {
 
@@ -235,6 +236,7 @@ bool CGfxImageManager::RegisterImage(const std::string& name, const std::shared_
     if (!source)
         return false;
     const std::string key = LowerAscii(name);
+    std::lock_guard<std::recursive_mutex> lock(m_cacheLock);
     std::shared_ptr<CGfxImage> entry = Find(key);
     if (!entry) {
         entry = CreateEmpty();
@@ -249,6 +251,7 @@ bool CGfxImageManager::AttachRenderTexture(const std::shared_ptr<CGfxRenderTextu
 {
     if (!target)
         return false;
+    std::lock_guard<std::recursive_mutex> lock(m_cacheLock);
     m_publishing = true;
     std::shared_ptr<CGfxImage> entry = GetResource(LowerAscii(*target->DoGetName()));
     m_publishing = false;
@@ -259,6 +262,7 @@ bool CGfxImageManager::AttachRenderTexture(const std::shared_ptr<CGfxRenderTextu
 
 bool CGfxImageManager::DetachRenderTexture(const std::string& name)
 {
+    std::lock_guard<std::recursive_mutex> lock(m_cacheLock);
     m_publishing = true;
     std::shared_ptr<CGfxImage> entry = GetResource(LowerAscii(name));
     m_publishing = false;

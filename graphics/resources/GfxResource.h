@@ -6,11 +6,16 @@
 // runs Load; releasing the last one runs Free (or destroys the resource when
 // no owner is left). While the graphics layer shuts down, releasing a
 // handle does nothing.
+//
+// A cache may be asked from a loading job while the main thread draws (the
+// labels of a hierarchy loaded in the background look their fonts up): its
+// operations hold the cache's lock.
 #pragma once
 
 #include <iterator>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace Orvex {
@@ -78,11 +83,13 @@ class CResourceManager {
 public:
     virtual void UnloadAll()
     {
+        std::lock_guard<std::recursive_mutex> lock(m_cacheLock);
         for (auto& entry : m_cache)
             entry.second->Unload();
     }
     virtual void ReloadAll()
     {
+        std::lock_guard<std::recursive_mutex> lock(m_cacheLock);
         for (auto& entry : m_cache)
             entry.second->Reload();
     }
@@ -92,16 +99,19 @@ public:
     virtual std::shared_ptr<T> CreateEmpty() { return nullptr; }
     virtual std::shared_ptr<T> Find(const std::string& name)
     {
+        std::lock_guard<std::recursive_mutex> lock(m_cacheLock);
         auto it = m_cache.find(name);
         return it == m_cache.end() ? nullptr : it->second;
     }
 
     // The cached resource, else a created one (else an empty one) cached
-    // under the name.
+    // under the name. One caller at a time: two threads asking for a new
+    // name get the one resource made for it.
     std::shared_ptr<T> GetResource(const std::string& name)
     {
         if (name.empty())
             return nullptr;
+        std::lock_guard<std::recursive_mutex> lock(m_cacheLock);
         if (std::shared_ptr<T> found = Find(name))
             return found;
         std::shared_ptr<T> made = Create(name);
@@ -111,7 +121,9 @@ public:
             m_cache.emplace(name, made);
         return made;
     }
-    // A usage handle of GetResource (name), or empty.
+    // A usage handle of GetResource (name), or empty. The first handle's
+    // Load runs outside the cache's lock: it may make textures, whose lock
+    // a frame holds while it looks resources up.
     std::shared_ptr<T> AcquireResource(const std::string& name)
     {
         std::shared_ptr<T> resource = GetResource(name);
@@ -122,19 +134,27 @@ public:
     // Drops every cached resource that no usage handle holds.
     void DropUnused()
     {
+        std::lock_guard<std::recursive_mutex> lock(m_cacheLock);
         for (auto it = m_cache.begin(); it != m_cache.end();)
             it = it->second->IsInUse() ? std::next(it) : m_cache.erase(it);
     }
     void RefreshUsed()
     {
+        std::lock_guard<std::recursive_mutex> lock(m_cacheLock);
         for (auto& entry : m_cache)
             if (entry.second->IsInUse())
                 entry.second->Refresh();
     }
-    size_t GetCount() const { return m_cache.size(); }
+    size_t GetCount() const
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_cacheLock);
+        return m_cache.size();
+    }
 
 protected:
     std::map<std::string, std::shared_ptr<T>, SGfxNameLess> m_cache;
+    // Held by every operation above and by a derived cache's own.
+    mutable std::recursive_mutex m_cacheLock;
 };
 
 } // namespace Orvex

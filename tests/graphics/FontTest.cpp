@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <latch>
+#include <thread>
+#include <vector>
+
 namespace FontTest {
 using namespace Orvex;
 using OrvexTest::DescFile;
@@ -93,6 +97,37 @@ TEST_F(Fonts, MeasuringScalesAdvancesAndInk)
     EXPECT_FLOAT_EQ(positions[0], 0.0f);
     EXPECT_FLOAT_EQ(positions[1], 0.5f * a.advance);
     EXPECT_FLOAT_EQ(advances[1], 0.5f * g.advance);
+}
+
+// A loading job's labels look their fonts up while the main thread does:
+// threads that ask at once for new fonts of one glyph set get one font per
+// name over one set, filled once.
+TEST_F(Fonts, ThreadsAskingAtOnceShareOneFontPerNameAndOneGlyphSet)
+{
+    constexpr int kThreads = 6;
+    std::vector<std::shared_ptr<CGfxFont>> got(kThreads);
+    std::vector<float> widths(kThreads, -1.0f);
+    std::latch start(kThreads);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i)
+        threads.emplace_back([&, i] {
+            start.arrive_and_wait();
+            got[i] = fonts->GetResource(i % 2 ? "Small" : "Large");
+            if (got[i])
+                widths[i] = got[i]->MeasureString("Ag", nullptr, nullptr);
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+
+    EXPECT_EQ(fonts->GetCount(), 2u);
+    EXPECT_EQ(fonts->GetInstanceCount(), 1u);
+    for (int i = 0; i < kThreads; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(got[i]);
+        EXPECT_EQ(got[i].get(), fonts->Find(i % 2 ? "Small" : "Large").get());
+        EXPECT_EQ(got[i]->GetInstance().get(), fonts->FindInstance("DEJAVUSANS_TTF_40").get());
+        EXPECT_GT(widths[i], 0.0f);
+    }
 }
 
 TEST(FontCharacters, CountingFollowsLeadBytes)

@@ -306,7 +306,9 @@ TEST(GfxStreamReadCallback, SeeksOnlyWhenElsewhereAndAnswersBytesRead)
 
 // Codes below 256 are answered from a table beside the map: each answer is
 // the map's own record, or the missing glyph where the map has none, for a
-// rendered set and for a described one alike (a second fill adds to both).
+// rendered set and for a described one alike (a second fill adds to both),
+// and for a set whose pages were made, which dropped the characters the
+// font lacks (U+0085 among them).
 TEST_F(GlyphSets, LatinCodesAnswerTheSetsOwnRecords)
 {
     const std::vector<DescGlyph> glyphs = {
@@ -323,7 +325,11 @@ TEST_F(GlyphSets, LatinCodesAnswerTheSetsOwnRecords)
     auto both = std::make_shared<CGfxFontInstance>();
     ASSERT_TRUE(both->LoadDescription("A_TTF_16"));
     ASSERT_TRUE(both->BuildGlyphs("DejaVuSans.ttf", 16, {'b', 'A'}));
-    for (const auto& set : {rendered, described, both}) {
+    auto drawn = std::make_shared<CGfxFontInstance>();
+    ASSERT_TRUE(drawn->BuildGlyphs("DejaVuSans.ttf", 16, {' ', 'A', 0x85, 0xE9, 0x10FFFD}));
+    const std::shared_ptr<void> pages = drawn->AcquirePages();
+    ASSERT_EQ(drawn->GetGlyphs().count(0x85), 0u);
+    for (const auto& set : {rendered, described, both, drawn}) {
         for (uint32_t code = 0; code < 300; ++code) {
             const uint32_t key = code == 160 ? 32 : code;
             auto it = set->GetGlyphs().find(key);
