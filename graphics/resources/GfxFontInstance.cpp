@@ -472,11 +472,12 @@ bool CGfxFontInstance::CreatePageTextures(const std::shared_ptr<IRenderer>& rend
                 continue;
             CopyBitmap(face->glyph->bitmap, glyph, bytes, width, height);
         }
-        for (uint32_t code : removed)
+        for (uint32_t code : removed) {
+            // The direct table lets go of a record before it goes.
+            if (code < m_latinGlyphs.size())
+                m_latinGlyphs[code] = nullptr;
             m_glyphs.erase(code);
-        // The direct table must not keep the records just removed.
-        if (!removed.empty())
-            IndexLatinGlyphs();
+        }
         // Coverage bytes to white pixels with the coverage as alpha, from
         // the last pixel to the first so that no byte is overwritten unread.
         for (size_t i = pixels.size(); i-- > 0;)

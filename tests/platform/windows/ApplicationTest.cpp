@@ -797,24 +797,18 @@ TEST_F(HostTest, KeysTheHostHandlesItself)
     EXPECT_EQ(m.wParam, 0u);
 }
 
-// A project whose dialogs hierarchy holds the options dialog with its music
-// bar and its Cancel widget, over a menu with a scene to show it in.
-const char* const kDialogsProject = R"(<HIERARCHY>
-  <OBJECT CLASSNAME="CHostTestProject" GUID="11:1:1:1:1:1:1:1:1:1:1" NAME="test">
-    <SCHEMA>
-      <PROPERTY NAME="StartUp Hierarchy">11:1:1:1:1:1:1:1:1:1:2</PROPERTY>
-      <PROPERTY NAME="is_ce">0</PROPERTY>
-      <PROPERTY NAME="Game name">host test</PROPERTY>
-    </SCHEMA>
-    <OBJECT CLASSNAME="CProject_Hierarchy" GUID="11:1:1:1:1:1:1:1:1:1:2" NAME="Menu">
-      <SCHEMA><PROPERTY NAME="Filename">Menu.lorqmap</PROPERTY></SCHEMA>
-    </OBJECT>
-    <OBJECT CLASSNAME="CProject_Dialogs" GUID="11:1:1:1:1:1:1:1:1:1:3" NAME="Dialogs">
+// The test project with a dialogs hierarchy beside its menu; the dialogs
+// hold the options dialog with its music bar and its Cancel widget, the
+// menu a scene to show it in.
+std::string DialogsProject()
+{
+    std::string text = kProject;
+    text.insert(text.rfind("  </OBJECT>"), R"(    <OBJECT CLASSNAME="CProject_Dialogs" GUID="11:1:1:1:1:1:1:1:1:1:3" NAME="Dialogs">
       <SCHEMA><PROPERTY NAME="Filename">Dialogs.lorqmap</PROPERTY></SCHEMA>
     </OBJECT>
-  </OBJECT>
-</HIERARCHY>
-)";
+)");
+    return text;
+}
 
 const char* const kSceneMenu = R"(<HIERARCHY>
   <OBJECT CLASSNAME="CHierarchyRoot" GUID="12:1:1:1:1:1:1:1:1:1:1" NAME="Menu">
@@ -840,7 +834,7 @@ const char* const kOptionsDialogs = R"(<HIERARCHY>
 
 TEST_F(HostTest, AltEnterOverTheOptionsDialogOnlySwitchesTheModeWhilePlainEnterAcceptsIt)
 {
-    WritePackage("Game", {{"test.lorqproject", kDialogsProject},
+    WritePackage("Game", {{"test.lorqproject", DialogsProject()},
                           {"Menu.lorqmap", kSceneMenu},
                           {"Dialogs.lorqmap", kOptionsDialogs}});
     WritePackage("Game_en", {{"text.xml", TextSheet({{"GAME_TITLE_SE", "Host Game"}})}});
