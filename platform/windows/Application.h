@@ -9,7 +9,8 @@
 // count that also stops the frame timer; losing focus opens the in-game
 // menu; Alt+Enter asks for a window-mode switch, applied at the next idle
 // pass of the loop; Alt+F4 closes the window (neither combination's key
-// reaches the input source); Print Screen takes a screenshot. Every frame's step reaches the project clamped to 0..0.1 s.
+// reaches the input source); Print Screen takes a screenshot. Every
+// frame's step reaches the project clamped to 0..0.1 s.
 //
 // A crash inside a frame or inside the message handling writes the stack
 // trace, destroys the window and makes the program end with a non-zero code.

@@ -162,16 +162,22 @@ bool Application::TakeHostKey(Shim::ShimWindow* window, uint32_t message, uint64
         m_hostKeys.reset(key);
         return true;
     }
-    const bool alt = ApplicationLoopCpp::AltFlag(lParam);
-    if (!alt || ApplicationLoopCpp::ControlDown())
+    const bool repeat = ((static_cast<uint64_t>(lParam) >> KEY_PREVIOUS_STATE_BIT) & 1u) != 0;
+    const bool combination = ApplicationLoopCpp::AltFlag(lParam) && !ApplicationLoopCpp::ControlDown();
+    const bool modeSwitch = combination && message == WM_SYSKEYDOWN && key == VK_RETURN;
+    const bool close = combination && key == VK_F4;
+    if (!modeSwitch && !close) {
+        // The repeats of a press the host took stay its own, Alt let go or
+        // not; a new press is the input's (a release the host never saw
+        // holds it no longer).
+        if (repeat && m_hostKeys.test(key))
+            return true;
+        m_hostKeys.reset(key);
         return false;
-    const bool modeSwitch = message == WM_SYSKEYDOWN && key == VK_RETURN;
-    const bool close = key == VK_F4;
-    if (!modeSwitch && !close)
-        return false;
+    }
     // A first press is the host's to its release; a repeat of a key whose
     // press the input already had leaves its release to the input.
-    if (((static_cast<uint64_t>(lParam) >> KEY_PREVIOUS_STATE_BIT) & 1u) == 0)
+    if (!repeat)
         m_hostKeys.set(key);
     if (modeSwitch) {
         if (!IsFullScreen() || !m_project || m_project->IsWindowedModeAvailable())

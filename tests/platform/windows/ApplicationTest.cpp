@@ -853,16 +853,17 @@ TEST_F(HostTest, AltEnterOverTheOptionsDialogOnlySwitchesTheModeWhilePlainEnterA
     auto cancel = std::dynamic_pointer_cast<CButton>(options->FindChild("Cancel"));
     ASSERT_NE(bar, nullptr);
     ASSERT_NE(cancel, nullptr);
-    // Frames as the loop runs them; true when the input service saw Enter
-    // go down or up in one of them.
+    // Frames as the loop runs them, noting whether the input service saw
+    // Enter go down or up in one of them.
     constexpr int32_t kEnter = 19;
+    bool enterPressed = false;
+    bool enterReleased = false;
     auto frames = [&](int count) {
-        bool enterSeen = false;
         for (int i = 0; i < count; ++i) {
             app->Update(1.0f / 60);
-            enterSeen = enterSeen || keys->WasPressed(kEnter) || keys->WasReleased(kEnter);
+            enterPressed = enterPressed || keys->WasPressed(kEnter);
+            enterReleased = enterReleased || keys->WasReleased(kEnter);
         }
-        return enterSeen;
     };
     auto top = [&]() { return project->GetCurrentHierarchy()->GetTopDialog(); };
     frames(2);
@@ -870,20 +871,24 @@ TEST_F(HostTest, AltEnterOverTheOptionsDialogOnlySwitchesTheModeWhilePlainEnterA
     struct SKey {
         uint32_t message;
         uint32_t key;
+        bool repeat = false;  // the key was down already
     };
     struct SCase {
         const char* name;
         std::vector<SKey> keys;
         bool accepted;
     };
+    const SKey altDown{WM_SYSKEYDOWN, VK_MENU};
+    const SKey altUp{WM_SYSKEYUP, VK_MENU};
+    const SKey altEnter{WM_SYSKEYDOWN, VK_RETURN};
+    const SKey enterDown{WM_KEYDOWN, VK_RETURN};
+    const SKey enterUp{WM_KEYUP, VK_RETURN};
     const SCase cases[] = {
-        {"Alt+Enter, Enter let go first",
-         {{WM_SYSKEYDOWN, VK_MENU}, {WM_SYSKEYDOWN, VK_RETURN}, {WM_SYSKEYUP, VK_RETURN}, {WM_SYSKEYUP, VK_MENU}},
+        {"Alt+Enter, Enter let go first", {altDown, altEnter, {WM_SYSKEYUP, VK_RETURN}, altUp}, false},
+        {"Alt+Enter, Alt let go first while Enter repeats", {altDown, altEnter, altUp, {WM_KEYDOWN, VK_RETURN, true}, enterUp},
          false},
-        {"Alt+Enter, Alt let go first",
-         {{WM_SYSKEYDOWN, VK_MENU}, {WM_SYSKEYDOWN, VK_RETURN}, {WM_SYSKEYUP, VK_MENU}, {WM_KEYUP, VK_RETURN}},
-         false},
-        {"Enter", {{WM_KEYDOWN, VK_RETURN}, {WM_KEYUP, VK_RETURN}}, true},
+        {"Enter", {enterDown, enterUp}, true},
+        {"Enter after an Alt+Enter whose release never came", {altDown, altEnter, altUp, enterDown, enterUp}, true},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -894,7 +899,7 @@ TEST_F(HostTest, AltEnterOverTheOptionsDialogOnlySwitchesTheModeWhilePlainEnterA
         bar->SetValue(0.3f);
         ASSERT_FLOAT_EQ(music->GetVolume(), 0.3f);
 
-        bool enterSeen = false;
+        enterPressed = enterReleased = false;
         for (const SKey& key : c.keys) {
             // The key state as the window layer keeps it: Alt marks the
             // messages sent while it is held.
@@ -904,12 +909,15 @@ TEST_F(HostTest, AltEnterOverTheOptionsDialogOnlySwitchesTheModeWhilePlainEnterA
                 SetKeyDown(VK_MENU, down);
             }
             const bool altHeld = IsKeyDown(VK_MENU) || key.key == VK_MENU;
-            Send(key.message, key.key, altHeld ? AltKey() : 0);
-            enterSeen = frames(1) || enterSeen;
+            Send(key.message, key.key,
+                 (altHeld ? AltKey() : 0) | (key.repeat ? int64_t(1) << KEY_PREVIOUS_STATE_BIT : 0));
+            frames(1);
         }
-        enterSeen = frames(20) || enterSeen;
+        frames(20);
         if (c.accepted) {
-            EXPECT_TRUE(enterSeen);
+            // The input had the whole press, and the dialog took it.
+            EXPECT_TRUE(enterPressed);
+            EXPECT_TRUE(enterReleased);
             EXPECT_EQ(top(), nullptr);
             EXPECT_FLOAT_EQ(music->GetVolume(), 0.3f);
             continue;
@@ -917,7 +925,8 @@ TEST_F(HostTest, AltEnterOverTheOptionsDialogOnlySwitchesTheModeWhilePlainEnterA
         // The host took the whole press: the mode switch waits for the loop,
         // and the dialog stays open with the player's choice still undone by
         // its Cancel.
-        EXPECT_FALSE(enterSeen);
+        EXPECT_FALSE(enterPressed);
+        EXPECT_FALSE(enterReleased);
         EXPECT_TRUE(app->IsSwitchRequested());
         ASSERT_EQ(top(), options);
         EXPECT_FALSE(options->IsFading());
