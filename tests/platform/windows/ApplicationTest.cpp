@@ -171,6 +171,15 @@ const char* const kMenu = R"(<HIERARCHY>
 </HIERARCHY>
 )";
 
+// A menu with a scene: every frame draws the window and presents, and
+// dialogs have a scene to show in.
+const char* const kSceneMenu = R"(<HIERARCHY>
+  <OBJECT CLASSNAME="CHierarchyRoot" GUID="12:1:1:1:1:1:1:1:1:1:1" NAME="Menu">
+    <OBJECT CLASSNAME="CWideScene2D" GUID="12:1:1:1:1:1:1:1:1:1:2" NAME="Scene"/>
+  </OBJECT>
+</HIERARCHY>
+)";
+
 std::string TextSheet(const std::vector<std::pair<std::string, std::string>>& rows)
 {
     std::string text = "<?xml version=\"1.0\"?>\n<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\" "
@@ -798,8 +807,7 @@ TEST_F(HostTest, KeysTheHostHandlesItself)
 }
 
 // The test project with a dialogs hierarchy beside its menu; the dialogs
-// hold the options dialog with its music bar and its Cancel widget, the
-// menu a scene to show it in.
+// hold the options dialog with its music bar and its Cancel widget.
 std::string DialogsProject()
 {
     std::string text = kProject;
@@ -809,13 +817,6 @@ std::string DialogsProject()
 )");
     return text;
 }
-
-const char* const kSceneMenu = R"(<HIERARCHY>
-  <OBJECT CLASSNAME="CHierarchyRoot" GUID="12:1:1:1:1:1:1:1:1:1:1" NAME="Menu">
-    <OBJECT CLASSNAME="CBaseScene2D" GUID="12:1:1:1:1:1:1:1:1:1:2" NAME="Scene"/>
-  </OBJECT>
-</HIERARCHY>
-)";
 
 const char* const kOptionsDialogs = R"(<HIERARCHY>
   <OBJECT CLASSNAME="CHierarchyRoot" GUID="13:1:1:1:1:1:1:1:1:1:1" NAME="Dialogs">
@@ -972,14 +973,7 @@ TEST_F(HostTest, TheConsoleWordVsyncTurnsTheRunningGamesWaitForTheDisplayOffAndO
 {
     std::string projectText = kProject;
     projectText.replace(projectText.find("CHostTestProject"), 16, "CWindowedHostProject");
-    // A menu with a scene, so that every frame draws the window and presents.
-    const char* const menu = R"(<HIERARCHY>
-  <OBJECT CLASSNAME="CHierarchyRoot" GUID="12:1:1:1:1:1:1:1:1:1:1" NAME="Menu">
-    <OBJECT CLASSNAME="CWideScene2D" GUID="12:1:1:1:1:1:1:1:1:1:2" NAME="Scene"/>
-  </OBJECT>
-</HIERARCHY>
-)";
-    WritePackage("Game", {{"test.lorqproject", projectText}, {"Menu.lorqmap", menu}});
+    WritePackage("Game", {{"test.lorqproject", projectText}, {"Menu.lorqmap", kSceneMenu}});
     WritePackage("Game_en", {{"text.xml", TextSheet({{"GAME_TITLE_SE", "Host Game"}})}});
     SetHostInputSourceFactory(GetDefaultHostInputSourceFactory());
     OrvexTest::ScriptedPresentClock display;
