@@ -9,6 +9,7 @@
 #include "game/zoom/ZoomScene.h"
 #include "graphics/IGfxObject2D.h"
 #include "gui/widgets/Widget.h"
+#include "scene/hierarchy/LoadHandDown.h"
 #include "scene/hierarchy/Hierarchy.h"
 
 #include <cstring>
@@ -227,6 +228,7 @@ void CZoomContent::AttachToScene(const std::shared_ptr<CZoomScene>& scene) {
     if (!m_contentNode.lock())
         m_contentNode = GetParent();
     m_customWord &= ~kVisibleBit;
+    SLoadHandDown::Forget();
     std::shared_ptr<IHierarchyObject> node = scene ? scene->GetContentNodeFor(ZCF::ClassNameOf(*this)) : nullptr;
     if (!node)
         return;

@@ -19,6 +19,7 @@
 #include "core/rtti/TypeInfo.h"
 #include "scene/hierarchy/HierarchyObject.h"
 #include "scene/hierarchy/HierarchyRoot.h"
+#include "scene/hierarchy/LoadHandDown.h"
 #include "scene/hierarchy/SceneLocks.h"
 
 #include <algorithm>
@@ -626,6 +627,10 @@ void CHierarchy::FinishLoadedSubtree(const std::shared_ptr<IHierarchyObject>& ob
         object->OnHierarchyActivated();
     if (scene)
         scene->PrefetchChildren();
+    if (object->GetChildCount() == 0)
+        return;
+    // The children share their ancestors' answers: asked once for all.
+    SLoadHandDown::Scope handDown(object.get());
     for (int i = 0; i < object->GetChildCount(); ++i)
         FinishLoadedSubtree(object->GetChild(i), table);
 }

@@ -10,10 +10,13 @@
 #include "scene/hierarchy/Hierarchy.h"
 #include "scene/hierarchy/HierarchyObjectCollection.h"
 #include "scene/hierarchy/HierarchyRoot.h"
+#include "scene/hierarchy/LoadHandDown.h"
 #include "scene/hierarchy/SceneLocks.h"
 #include "scene/hierarchy/VisibleObject.h"
 #include "scene/scenarios/BaseScene2D.h"
 #include "core/rtti/Prefetch.h"
+
+#include <cassert>
 
 
 namespace Orvex {
@@ -298,6 +301,8 @@ void CHierarchyObject::DetachFromHierarchy() {
 }
 
 void CHierarchyObject::SetParent(const std::shared_ptr<IHierarchyObject>& parent) {
+    // A move changes the answers a finishing load hands down below it.
+    SLoadHandDown::Forget();
     m_parent = parent;
     m_parentInPlace = parent.get();
     m_parentScene = RttiPointerCast<CHierarchyObject>(parent.get());
@@ -454,7 +459,23 @@ std::shared_ptr<CZoomContent> CHierarchyObject::GetZoomContent() {
     return FindAncestorHandle<CZoomContent>();
 }
 
-CBaseScene2D* CHierarchyObject::FindScene2DInPlace() const { return FindAncestorOfClassInPlace<CBaseScene2D>(); }
+CBaseScene2D* CHierarchyObject::FindScene2DInPlace() const {
+    // A load finishing the parent's children hands the scene down; the
+    // parent's own answer may be handed down to it in turn.
+    IHierarchyObject* parent = GetParentInPlace();
+    if (SLoadHandDown* down = SLoadHandDown::For(parent)) {
+        if (!(down->known & SLoadHandDown::kScene)) {
+            CBaseScene2D* scene = RttiPointerCast<CBaseScene2D>(parent);
+            if (!scene && m_parentScene)
+                scene = m_parentScene->FindScene2DInPlace();
+            down->scene = scene;
+            down->known |= SLoadHandDown::kScene;
+        }
+        assert(down->scene == FindAncestorOfClassInPlace<CBaseScene2D>());
+        return down->scene;
+    }
+    return FindAncestorOfClassInPlace<CBaseScene2D>();
+}
 
 std::shared_ptr<CBaseScene2D> CHierarchyObject::GetScene2D() const {
     return FindAncestorHandle<CBaseScene2D>();

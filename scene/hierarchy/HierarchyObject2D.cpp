@@ -5,8 +5,11 @@
 
 #include "core/rtti/ClassRegistration.h"
 #include "core/rtti/SameValue.h"
+#include "scene/hierarchy/LoadHandDown.h"
 
+#include <cassert>
 #include <cmath>
+#include <cstring>
 
 namespace Orvex {
 
@@ -76,6 +79,9 @@ constexpr float kEpsilon = 1.1920929e-7f;
 
 color Multiply(const color& a, const color& b) { return color{a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
+// The same bits (a colour that is not a number equals itself).
+[[maybe_unused]] bool SameColor(const color& a, const color& b) { return std::memcmp(&a, &b, sizeof(color)) == 0; }
+
 // Marks the caches of every 2-D object of the subtree (the walk passes
 // through objects of other classes).
 template <class Mark>
@@ -128,6 +134,19 @@ color CHierarchyObject2D::GetEffectiveColor() {
 // The colour, rotation and placement reads below change nothing in the
 // tree: they read the link in place.
 color CHierarchyObject2D::GetParentEffectiveColor() {
+    // A load finishing the parent's children hands the colour down.
+    if (SLoadHandDown* down = SLoadHandDown::For(GetParentInPlace())) {
+        if (!(down->known & SLoadHandDown::kColor)) {
+            down->parentColor = GetLinkEffectiveColor();
+            down->known |= SLoadHandDown::kColor;
+        }
+        assert(HierarchyObject2DFile::SameColor(down->parentColor, GetLinkEffectiveColor()));
+        return down->parentColor;
+    }
+    return GetLinkEffectiveColor();
+}
+
+color CHierarchyObject2D::GetLinkEffectiveColor() {
     CHierarchyObject2D* link = GetParentLinkInPlace();
     return link ? link->GetEffectiveColor() : color{1.0f, 1.0f, 1.0f, 1.0f};
 }
@@ -258,6 +277,7 @@ void CHierarchyObject2D::InvalidateRotation() {
 }
 
 void CHierarchyObject2D::InvalidateColor() {
+    SLoadHandDown::Forget();
     auto mark = [](CHierarchyObject2D& object) { object.m_colorDirty = true; };
     mark(*this);
     HierarchyObject2DFile::MarkSubtree(*this, mark);

@@ -235,6 +235,8 @@ public:
 private:
     // The effective colour this object hands its 2-D children.
     color GetEffectiveColor();
+    // The parent link's effective colour, white without a link.
+    color GetLinkEffectiveColor();
     void RecomputeWorldMatrix();
     // The nearest ancestor that has a world matrix (walking the parents).
     const Matrix4* FindAncestorWorldMatrix() const;

@@ -2,6 +2,9 @@
 
 #include "core/rtti/ClassRegistration.h"
 #include "core/rtti/EventCallInfo.h"
+#include "scene/hierarchy/LoadHandDown.h"
+
+#include <cassert>
 
 namespace Orvex {
 
@@ -52,6 +55,7 @@ void CVisibleObject::SetParent(const std::shared_ptr<IHierarchyObject>& parent) 
 void CVisibleObject::OnPropertyChanged(const std::shared_ptr<IProperty>& property) {
     if (!property || property->GetName() != "Visible")
         return;
+    SLoadHandDown::Forget();
     UpdateGfxVisibility();
     if (std::shared_ptr<CHierarchyObject> self = GetSelfObject()) {
         UpdateSubtreeVisibility(self);
@@ -66,6 +70,19 @@ void CVisibleObject::OnPropertyChanged(const std::shared_ptr<IProperty>& propert
 bool CVisibleObject::IsVisibleInHierarchy() const {
     if (!IsVisibleFlagSet())
         return false;
+    // A load finishing the parent's children hands the chain's answer down.
+    if (SLoadHandDown* down = SLoadHandDown::For(GetParentInPlace())) {
+        if (!(down->known & SLoadHandDown::kVisible)) {
+            down->visible = IsChainAboveVisible();
+            down->known |= SLoadHandDown::kVisible;
+        }
+        assert(down->visible == IsChainAboveVisible());
+        return down->visible;
+    }
+    return IsChainAboveVisible();
+}
+
+bool CVisibleObject::IsChainAboveVisible() const {
     // The nearest visible ancestor answers for the rest of the chain. The
     // walk reads the parents in place: answering changes nothing in the
     // tree, so the ancestor lives while it answers.
@@ -79,6 +96,7 @@ void CVisibleObject::Show() {
     if (IsVisibleFlagSet())
         return;
     m_customWord |= kVisibleBit;
+    SLoadHandDown::Forget();
     NotifyPropertyChanged(s_visibleField);
     if (std::shared_ptr<CTriggerDef> event = s_onShow.lock())
         FireTrigger(event);
@@ -88,6 +106,7 @@ void CVisibleObject::Hide() {
     if (!IsVisibleFlagSet())
         return;
     m_customWord &= ~kVisibleBit;
+    SLoadHandDown::Forget();
     NotifyPropertyChanged(s_visibleField);
     if (std::shared_ptr<CTriggerDef> event = s_onHide.lock())
         FireTrigger(event);

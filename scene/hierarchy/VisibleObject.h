@@ -31,6 +31,9 @@ public:
     // below it reaches their drawables.
     void OnPropertyChanged(const std::shared_ptr<IProperty>& property) override;
     bool IsVisibleInHierarchy() const override;
+    // Whether the chain above the object is visible: the nearest visible
+    // ancestor's answer, true without one.
+    bool IsChainAboveVisible() const;
 
     // Classes that draw push IsVisibleInHierarchy to their drawables here.
     virtual void UpdateGfxVisibility() {}

@@ -2,6 +2,7 @@
 
 #include "core/engine/Config.h"
 #include "core/files/IFileSystem.h"
+#include "core/rtti/ClassRegistration.h"
 #include "graphics/GfxRenderer.h"
 #include "platform/shim/ShimTestSupport.h"
 #include "gui/widgets/UVPanel.h"
@@ -384,6 +385,79 @@ TEST_F(PanelTest, MovieNamesResolveThroughTheirDescriptor) {
     hierarchy->DeleteObject(wide);
     Root().Services().fileSystem.reset();
     Root().Services().config.reset();
+}
+
+} // namespace
+} // namespace WidgetTest
+
+namespace WidgetTest {
+
+// When loaded, hides its parent panel ("hide") or tints it ("tint": a colour
+// the panel forces on its children).
+class TParentChanger : public CHierarchyObject {
+    ORVEX_CLASS(TParentChanger, CHierarchyObject)
+public:
+    void OnLoaded() override {
+        CHierarchyObject::OnLoaded();
+        auto parent = std::dynamic_pointer_cast<CPanel>(GetParent());
+        ASSERT_NE(parent, nullptr);
+        if (GetName() == "hide")
+            parent->Hide();
+        else
+            parent->SetColor(color{0.5f, 0.25f, 1.0f, 1.0f});
+        if (GetName() == "tint")
+            parent->SetForceColor(true);
+    }
+};
+ORVEX_REGISTER_CLASS_AS(TParentChanger, "TParentChangerForPanelTest", 0) {}
+
+namespace {
+
+// A load finishes a parent's children in order, and what one of them does
+// to the parent reaches the images the later ones make: their own and their
+// children's are made hidden or tinted as the parent is by then.
+TEST_F(PanelTest, ALoadedChildThatChangesItsParentReachesTheLaterSiblingsImages) {
+    struct SCase {
+        const char* changer;
+        bool visible;
+        color tint;
+    };
+    const SCase cases[] = {
+        {"hide", false, color{1.0f, 1.0f, 1.0f, 1.0f}},
+        {"tint", true, color{0.5f, 0.25f, 1.0f, 1.0f}},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.changer);
+        auto room = AddPanel("room", "room.png");
+        auto before = Add<CPanel>("before", 0.0f, 0.0f, 10.0f, 10.0f, room, "CPanel");
+        before->SetTexture("before.png");
+        ASSERT_NE(hierarchy->CreateNamedObject(c.changer, "TParentChangerForPanelTest", room), nullptr);
+        auto after = Add<CPanel>("after", 0.0f, 0.0f, 10.0f, 10.0f, room, "CPanel");
+        after->SetTexture("after.png");
+        auto below = Add<CPanel>("below", 0.0f, 0.0f, 10.0f, 10.0f, after, "CPanel");
+        below->SetTexture("below.png");
+        Reload();
+        auto loaded = Find("room");
+        ASSERT_NE(loaded, nullptr);
+        for (const char* name : {"before", "after"}) {
+            SCOPED_TRACE(name);
+            auto panel = std::dynamic_pointer_cast<CPanel>(loaded->FindChild(name));
+            ASSERT_NE(panel, nullptr);
+            auto image = std::dynamic_pointer_cast<IGfxObject2D>(panel->GetImage());
+            ASSERT_NE(image, nullptr);
+            EXPECT_EQ(image->GetVisible(), c.visible);
+            if (std::string(name) == "after") {
+                EXPECT_EQ(*image->GetColor(), c.tint);
+                auto inner = std::dynamic_pointer_cast<CPanel>(panel->FindChild("below"));
+                ASSERT_NE(inner, nullptr);
+                auto innerImage = std::dynamic_pointer_cast<IGfxObject2D>(inner->GetImage());
+                ASSERT_NE(innerImage, nullptr);
+                EXPECT_EQ(innerImage->GetVisible(), c.visible);
+                EXPECT_EQ(*innerImage->GetColor(), c.tint);
+            }
+        }
+        hierarchy->DeleteObject(loaded);
+    }
 }
 
 } // namespace
