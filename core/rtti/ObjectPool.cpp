@@ -96,11 +96,14 @@ SDepot& Depot() {
 char* CarveSlab(SDepot& depot, size_t bytes) {
     static_assert(kBlocksPerSlab * kLargestPooledBlock <= kLargePageBytes, "a slab fits in a large page");
     if (static_cast<size_t>(depot.arenaEnd - depot.arenaCursor) < bytes) {
-        depot.arenas.reserve(depot.arenas.size() + 1);
+        // The place in the list first: once made, the arena is never lost.
+        depot.arenas.push_back(nullptr);
         void* arena = AllocateLargePages(kLargePageBytes);
-        if (!arena)
+        if (!arena) {
+            depot.arenas.pop_back();
             return nullptr;
-        depot.arenas.push_back(arena);
+        }
+        depot.arenas.back() = arena;
         // The rest of the arena before is left unused (less than a slab).
         depot.arenaCursor = static_cast<char*>(arena);
         depot.arenaEnd = depot.arenaCursor + kLargePageBytes;
@@ -115,7 +118,6 @@ char* NewSlab(size_t bytes) {
     void* slab = nullptr;
     {
         std::lock_guard<std::mutex> lock(depot.lock);
-        depot.slabs.reserve(depot.slabs.size() + 1);
         slab = CarveSlab(depot, bytes);
         if (!slab)
             slab = ::operator new(bytes, std::align_val_t{kGranule});
