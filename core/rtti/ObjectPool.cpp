@@ -1,4 +1,5 @@
 #include "core/rtti/ObjectPool.h"
+#include "core/rtti/LargePages.h"
 #include "core/rtti/Prefetch.h"
 
 #include <atomic>
@@ -71,6 +72,11 @@ struct SBatch {
 struct SDepot {
     std::mutex lock;
     std::vector<void*> slabs;
+    // The large pages slabs are carved from (each kLargePageBytes long), and
+    // the uncarved rest of the last one.
+    std::vector<void*> arenas;
+    char* arenaCursor = nullptr;
+    char* arenaEnd = nullptr;
     std::vector<SBatch> batches[kClasses];
     std::atomic<size_t> waiting[kClasses];  // batches[i].size(), read without the lock
 };
@@ -80,11 +86,41 @@ SDepot& Depot() {
     return *depot;
 }
 
+// Slabs are carved one after the other from large pages: the objects of a
+// load, some thousands of blocks of a few hundred bytes each, then lie on a
+// few pages that the processor keeps translated, instead of on one ordinary
+// page per few objects, each a page-table walk when first met in a load.
+// A slab is never bigger than a large page (kBlocksPerSlab blocks of at most
+// kLargestPooledBlock bytes). Falls back to the heap when no such block can
+// be had. Called with the depot's lock held.
+char* CarveSlab(SDepot& depot, size_t bytes) {
+    static_assert(kBlocksPerSlab * kLargestPooledBlock <= kLargePageBytes, "a slab fits in a large page");
+    if (static_cast<size_t>(depot.arenaEnd - depot.arenaCursor) < bytes) {
+        // The place in the list first: once made, the arena is never lost.
+        depot.arenas.push_back(nullptr);
+        void* arena = AllocateLargePages(kLargePageBytes);
+        if (!arena) {
+            depot.arenas.pop_back();
+            return nullptr;
+        }
+        depot.arenas.back() = arena;
+        // The rest of the arena before is left unused (less than a slab).
+        depot.arenaCursor = static_cast<char*>(arena);
+        depot.arenaEnd = depot.arenaCursor + kLargePageBytes;
+    }
+    char* slab = depot.arenaCursor;
+    depot.arenaCursor += bytes;
+    return slab;
+}
+
 char* NewSlab(size_t bytes) {
-    void* slab = ::operator new(bytes, std::align_val_t{kGranule});
     SDepot& depot = Depot();
+    void* slab = nullptr;
     {
         std::lock_guard<std::mutex> lock(depot.lock);
+        slab = CarveSlab(depot, bytes);
+        if (!slab)
+            slab = ::operator new(bytes, std::align_val_t{kGranule});
         depot.slabs.push_back(slab);
     }
     ORVEX_POOL_POISON(slab, bytes);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstring>
@@ -223,6 +224,57 @@ TEST_F(ObjectPoolTest, BlocksOfEverySizeAreDistinctAndAligned) {
     }
     for (auto& block : blocks)
         FreePooledBlock(block.first, block.second);
+}
+
+// New slabs are carved from shared large pages: threads carving at once get
+// blocks that never overlap, and the blocks of a load's worth of objects lie
+// on a few large pages instead of one ordinary page per few objects.
+TEST_F(ObjectPoolTest, SlabsCarvedAtOnceByThreadsStayApartOnFewLargePages) {
+    const size_t sizes[] = {48, 336, 624, 944, kLargestPooledBlock};
+    constexpr int kThreads = 4;
+    constexpr int kPerSize = 300;  // several new slabs of each size per thread
+    std::vector<std::vector<std::pair<unsigned char*, size_t>>> made(kThreads);
+    std::vector<std::thread> workers;
+    for (int t = 0; t < kThreads; ++t) {
+        workers.emplace_back([&made, &sizes, t] {
+            for (int i = 0; i < kPerSize; ++i) {
+                for (size_t size : sizes) {
+                    auto* block = static_cast<unsigned char*>(AllocatePooledBlock(size));
+                    std::memset(block, t + 1, size);
+                    made[t].emplace_back(block, size);
+                }
+            }
+        });
+    }
+    for (auto& worker : workers)
+        worker.join();
+    std::vector<std::pair<uintptr_t, uintptr_t>> spans;
+    std::vector<uintptr_t> pages;
+    for (int t = 0; t < kThreads; ++t) {
+        for (const auto& [block, size] : made[t]) {
+            ASSERT_EQ(reinterpret_cast<uintptr_t>(block) % 16, 0u);
+            for (size_t i = 0; i < size; ++i)
+                ASSERT_EQ(block[i], t + 1) << "a block of thread " << t << " was written by another";
+            spans.emplace_back(reinterpret_cast<uintptr_t>(block), reinterpret_cast<uintptr_t>(block) + size);
+            pages.push_back(reinterpret_cast<uintptr_t>(block) / (size_t(2) << 20));
+        }
+    }
+    std::sort(spans.begin(), spans.end());
+    for (size_t i = 1; i < spans.size(); ++i)
+        ASSERT_LE(spans[i - 1].second, spans[i].first) << "blocks overlap";
+    std::sort(pages.begin(), pages.end());
+    pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
+    // About 4.8 MB of blocks (some of them reused blocks of earlier tests):
+    // on 2 MB pages, a handful of them; one 4 KB page per few blocks would
+    // be over a thousand.
+    size_t bytes = 0;
+    for (size_t size : sizes)
+        bytes += size * kPerSize * kThreads;
+    EXPECT_LE(pages.size(), bytes / (size_t(2) << 20) + 8);
+    for (int t = 0; t < kThreads; ++t) {
+        for (const auto& [block, size] : made[t])
+            FreePooledBlock(block, size);
+    }
 }
 
 } // namespace ObjectPoolTest_
