@@ -58,6 +58,12 @@ CMemoryStreamReader::CMemoryStreamReader(const void* bytes, uint32_t length, con
         m_own.assign(static_cast<const uint8_t*>(bytes), static_cast<const uint8_t*>(bytes) + length);
 }
 
+CMemoryStreamReader::CMemoryStreamReader(SInPlace, const void* bytes, uint32_t length, const char* name)
+    : m_data(&m_own), m_read(static_cast<const uint8_t*>(bytes)), m_readCount(bytes ? length : 0),
+      m_name(MemoryStreamsCpp::NameOf(name))
+{
+}
+
 CMemoryStreamReader::CMemoryStreamReader(SViewTag, const std::shared_ptr<CMemoryStreamReader>& source,
                                          const char* name)
     : m_data(source->m_data), m_read(source->m_read), m_readCount(source->m_readCount),

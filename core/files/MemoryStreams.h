@@ -26,6 +26,10 @@ public:
     CMemoryStreamReader(const std::shared_ptr<IStreamReader>& source, uint32_t count, const char* name);
     // Copies the bytes.
     CMemoryStreamReader(const void* bytes, uint32_t length, const char* name = nullptr);
+    // Reads the caller's bytes in place: the caller keeps them alive and
+    // unchanged while the stream lives.
+    struct SInPlace {};
+    CMemoryStreamReader(SInPlace, const void* bytes, uint32_t length, const char* name = nullptr);
 
     // The rest of the stream from its position, as a memory stream whose
     // positions count from there; the stream is left at its end. A memory

@@ -42,6 +42,8 @@ constexpr uint16_t kCustomWordBit = 0x8000;
 constexpr uint16_t kTriggerCountMask = 0x7FFF;
 constexpr uint8_t kOldOptionSkipValue = 0x04;
 constexpr int32_t kListKindMark = 0x80;
+// The name of the streams custom readers get.
+constexpr const char* kCustomDataName = "custom data";
 
 // Editor kinds of the old property records' kind codes (low four bits).
 constexpr int32_t kOldKindTable[16] = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 1, 14, 15, 1};
@@ -254,6 +256,65 @@ bool ReadPropertyInPlace(CRttiClass& object, const uint8_t* bytes, int32_t& posi
     return true;
 }
 
+// What an object chunk holds before its property chunks, taken from the
+// bytes at the view's position: false when the bytes do not hold such a
+// chunk whole inside the view, or when it holds triggers.
+struct SObjectChunkHead {
+    uint16_t properties = 0;
+    uint32_t customWord = 0;
+    int32_t first = 0;  // the first property chunk
+    int32_t end = 0;
+};
+
+bool ReadObjectChunkHead(const CChunkReader::SView& view, SObjectChunkHead& head) {
+    constexpr uint32_t kHeaderBytes = 6;
+    constexpr uint32_t kCountBytes = 4;
+    constexpr uint32_t kCustomWordBytes = 4;
+    const uint8_t* bytes = view.bytes + view.position;
+    const uint32_t room = static_cast<uint32_t>(view.end - view.position);
+    if (room < kHeaderBytes + kCountBytes || bytes[0] != kObjectTag || bytes[1] != kObjectVersion)
+        return false;
+    const uint32_t length = LoadUInt32LE(bytes + 2);
+    const uint16_t word = LoadUInt16LE(bytes + kHeaderBytes + 2);
+    const uint32_t least = kHeaderBytes + kCountBytes + ((word & kCustomWordBit) ? kCustomWordBytes : 0);
+    if (length < least || length > room || (word & kTriggerCountMask) != 0)
+        return false;
+    head.properties = LoadUInt16LE(bytes + kHeaderBytes);
+    head.customWord = (word & kCustomWordBit) ? LoadUInt32LE(bytes + kHeaderBytes + kCountBytes) : 0;
+    head.first = view.position + static_cast<int32_t>(least);
+    head.end = view.position + static_cast<int32_t>(length);
+    return true;
+}
+
+// The count property chunks from position over the bytes of the file, up to
+// end (the object chunk's end). What the walk does not take on (a damaged
+// header, a value shorter than its form) goes to the reader at that chunk,
+// inside the object chunk (entered by enter, false when it could not be),
+// which refuses damage with its log line as it does for any other stream.
+// False when enter failed; position then follows the chunks read.
+template <class Enter>
+bool WalkPropertyChunks(CRttiClass& object, CChunkReader& reader, const uint8_t* bytes, int32_t& position,
+                        uint32_t count, int32_t end, SLayoutWalk& walk, SFieldFit& fit, Enter&& enter) {
+    for (uint32_t i = 0; i < count; ++i) {
+        // The file is read once from start to end: its bytes are asked for
+        // a little ahead of their use (the enclosing chunks hold the
+        // following objects).
+        constexpr int32_t kFetchAhead = 768;
+        if (end - position > kFetchAhead)
+            Prefetch(bytes + position + kFetchAhead);
+        if (ReadPropertyInPlace(object, bytes, position, end, walk))
+            continue;
+        if (!enter())
+            return false;
+        reader.SetPosition(position);
+        ReadPropertyChunk(object, reader, fit);
+        if (reader.HasFailed())
+            break;
+        position = reader.Tell();
+    }
+    return true;
+}
+
 } // namespace
 } // namespace RttiClassChunksFile
 
@@ -308,6 +369,59 @@ bool CRttiClass::WriteChunk(CChunkWriter& writer) {
 
 bool CRttiClass::ReadChunk(CChunkReader& reader, const GuidRemap& remap) {
     using namespace RttiClassChunksFile;
+    // The file is in memory: an object chunk without triggers is walked over
+    // its bytes without entering it through the reader, which enters it
+    // (from where it still stands, the chunk's start) only for a part that
+    // needs it: a property chunk the walk does not take on, or custom data.
+    // A chunk the walk does not take on at its start (another tag or
+    // version, a damaged header, triggers) goes to the reader below with
+    // nothing read.
+    CChunkReader::SView view;
+    if (reader.GetDepth() + 1 < CChunkReader::kMaxDepth && reader.GetView(view)) {
+        SObjectChunkHead head;
+        if (ReadObjectChunkHead(view, head)) {
+            m_customWord = head.customWord;
+            bool entered = false;
+            auto enter = [&] {
+                uint8_t version = 0;
+                if (!entered)
+                    entered = reader.EnterChunk(kObjectTag, version);
+                return entered;
+            };
+            SFieldFit fit(*this);
+            SLayoutWalk walk(reader.GetStoredLayout(GetTypeInfo().get()), reader, fit);
+            int32_t position = head.first;
+            if (!WalkPropertyChunks(*this, reader, view.bytes, position, head.properties, head.end, walk, fit, enter))
+                return false;
+            if (!entered && position < head.end) {
+                // The custom block: no data, or data that lies inside the
+                // chunk, read where it lies; the chunk is left at its end.
+                // Data longer than the chunk is left to the reader, which
+                // refuses it.
+                constexpr uint32_t kCustomHeadBytes = 5;
+                const uint8_t* custom = view.bytes + position;
+                const uint32_t room = static_cast<uint32_t>(head.end - position);
+                const bool data = custom[0] == 1;
+                if (!data || (room >= kCustomHeadBytes && LoadUInt32LE(custom + 1) <= room - kCustomHeadBytes)) {
+                    reader.SetPosition(head.end);
+                    if (data) {
+                        CMemoryStreamReader stream(CMemoryStreamReader::SInPlace{}, custom + kCustomHeadBytes,
+                                                   LoadUInt32LE(custom + 1), kCustomDataName);
+                        ReadCustomData(stream, remap);
+                    }
+                    return true;
+                }
+            }
+            if (!enter())
+                return false;
+            reader.SetPosition(position);
+            if (!reader.HasFailed())
+                ReadCustomChunk(reader, remap);
+            reader.LeaveChunk();
+            return !reader.HasFailed();
+        }
+    }
+
     uint8_t version = 0;
     if (!reader.EnterChunk(kObjectTag, version))
         return false;
@@ -325,30 +439,13 @@ bool CRttiClass::ReadChunk(CChunkReader& reader, const GuidRemap& remap) {
     m_customWord = customWord;
 
     SFieldFit fit(*this);
-    CChunkReader::SView view;
     if (reader.GetDepth() < CChunkReader::kMaxDepth && reader.GetView(view)) {
-        // The file is in memory: the property chunks are walked over its
-        // bytes, each kept inside the object chunk and its own length. What
-        // this walk does not take on (a damaged header, a value shorter than
-        // its form) goes to the reader at that chunk, which refuses damage
-        // with its log line as it does for any other stream.
-        int32_t position = view.position;
+        // The chunk is entered: the walk goes to the reader at any chunk it
+        // does not take on, which refuses damage with its log line as it
+        // does for any other stream.
         SLayoutWalk walk(reader.GetStoredLayout(GetTypeInfo().get()), reader, fit);
-        for (uint32_t i = 0; i < properties; ++i) {
-            // The file is read once from start to end: its bytes are asked
-            // for a little ahead of their use (the enclosing chunks hold
-            // the following objects).
-            constexpr int32_t kFetchAhead = 768;
-            if (view.end - position > kFetchAhead)
-                Prefetch(view.bytes + position + kFetchAhead);
-            if (ReadPropertyInPlace(*this, view.bytes, position, view.end, walk))
-                continue;
-            reader.SetPosition(position);
-            ReadPropertyChunk(*this, reader, fit);
-            if (reader.HasFailed())
-                break;
-            position = reader.Tell();
-        }
+        int32_t position = view.position;
+        WalkPropertyChunks(*this, reader, view.bytes, position, properties, view.end, walk, fit, [] { return true; });
         reader.SetPosition(position);
     } else {
         for (uint32_t i = 0; i < properties && !reader.HasFailed(); ++i)
@@ -396,7 +493,7 @@ void CRttiClass::ReadCustomChunk(CChunkReader& reader, const GuidRemap& remap) {
     thread_local std::vector<uint8_t> t_customBytes;
     std::vector<uint8_t> bytes = std::move(t_customBytes);
     if (reader.ReadValue(bytes)) {
-        CMemoryStreamReader custom(bytes, "custom data");
+        CMemoryStreamReader custom(bytes, RttiClassChunksFile::kCustomDataName);
         ReadCustomData(custom, remap);
     }
     if (bytes.capacity() <= kLargestKeptBuffer)
@@ -509,7 +606,7 @@ void CRttiClass::ReadCustomRecord(IStreamReader& stream, const GuidRemap& remap,
     if (got > 0)
         counter += static_cast<uint32_t>(got);
     bytes.resize(got > 0 ? static_cast<size_t>(got) : 0);
-    CMemoryStreamReader custom(std::move(bytes), "custom data");
+    CMemoryStreamReader custom(std::move(bytes), RttiClassChunksFile::kCustomDataName);
     ReadCustomData(custom, remap);
 }
 

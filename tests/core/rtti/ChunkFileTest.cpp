@@ -1070,12 +1070,18 @@ std::string BitsOfId(const LORQ_GUID& id) {
 // (numbers by their bits, identifiers with their tag word), custom word and
 // data, connections and where the reader stood; then whether the reader
 // failed and its log lines.
-std::string ReadState(const std::shared_ptr<IStreamReader>& stream) {
+// The tag of the chunk that holds objects inside it, as an archive's object
+// entries hold them.
+constexpr uint8_t kEnclosingTag = 9;
+
+std::string ReadState(const std::shared_ptr<IStreamReader>& stream, bool enclosed = false) {
     ScopedLogCapture log;
     std::string state;
     CChunkReader reader;
     if (reader.ReadDictionary(stream)) {
         GuidRemap remap;
+        if (enclosed && !reader.EnterChunk(kEnclosingTag))
+            state += "no enclosing chunk\n";
         for (int i = 0; i < 4 && reader.GetBytesLeft() > 0; ++i) {
             TChunkAllDerived object;
             const bool read = object.ReadChunk(reader, remap);
@@ -1103,8 +1109,8 @@ std::string ReadState(const std::shared_ptr<IStreamReader>& stream) {
     return state;
 }
 
-void ExpectSameReadBothWays(const Bytes& file) {
-    EXPECT_EQ(ReadState(StreamOf(file)), ReadState(std::make_shared<TPlainStream>(file)));
+void ExpectSameReadBothWays(const Bytes& file, bool enclosed = false) {
+    EXPECT_EQ(ReadState(StreamOf(file), enclosed), ReadState(std::make_shared<TPlainStream>(file), enclosed));
 }
 
 TEST_F(ChunkFileDamageTest, FilesInMemoryReadAsThroughAnyOtherStream) {
@@ -1119,6 +1125,47 @@ TEST_F(ChunkFileDamageTest, FilesInMemoryReadAsThroughAnyOtherStream) {
             Bytes damaged = m_file;
             damaged[at] = value;
             ExpectSameReadBothWays(damaged);
+        }
+    }
+}
+
+TEST_F(ChunkFileDamageTest, ObjectsInsideAChunkReadInMemoryAsThroughAnyOtherStream) {
+    // Inside an enclosing chunk an object chunk in memory is walked over its
+    // bytes, entered through the reader only for what needs it: objects
+    // with and without custom data and custom word, one with triggers.
+    std::shared_ptr<TChunkAll> filled = MakeFilled();
+    auto bare = std::make_shared<TChunkAll>();
+    bare->SetCustomWord(0);
+    auto fresh = std::make_shared<TChunkAll>();
+    auto target = std::make_shared<TChunkTarget>();
+    target->SetId(MakeId(51));
+    SetObjectEntry(target);
+    auto connected = MakeFilled();
+    connected->ConnectTrigger("OnPing", target, "Say");
+    auto stream = std::make_shared<CMemoryStreamWriter>();
+    CChunkWriter writer;
+    ASSERT_TRUE(writer.Begin(stream));
+    writer.BeginChunk(kEnclosingTag, 1);
+    for (CRttiClass* object : std::vector<CRttiClass*>{filled.get(), bare.get(), fresh.get(), connected.get()})
+        ASSERT_TRUE(object->WriteChunk(writer));
+    writer.EndChunk();
+    ASSERT_TRUE(writer.WriteDictionary());
+    const Bytes file = stream->GetData();
+
+    const std::string whole = ReadState(StreamOf(file), true);
+    EXPECT_EQ(whole.find("refused"), std::string::npos) << whole;
+    EXPECT_NE(whole.find("failed no, log lines 0"), std::string::npos) << whole;
+    ExpectSameReadBothWays(file, true);
+    for (size_t size = 0; size < file.size(); ++size) {
+        SCOPED_TRACE(size);
+        ExpectSameReadBothWays(Bytes(file.begin(), file.begin() + static_cast<long>(size)), true);
+    }
+    for (size_t at = 0; at < file.size(); ++at) {
+        SCOPED_TRACE(at);
+        for (uint8_t value : {uint8_t{0x00}, uint8_t{0x01}, uint8_t{0x07}, uint8_t{0xFF}}) {
+            Bytes damaged = file;
+            damaged[at] = value;
+            ExpectSameReadBothWays(damaged, true);
         }
     }
 }
