@@ -31,9 +31,6 @@ public:
     // below it reaches their drawables.
     void OnPropertyChanged(const std::shared_ptr<IProperty>& property) override;
     bool IsVisibleInHierarchy() const override;
-    // Whether the chain above the object is visible: the nearest visible
-    // ancestor's answer, true without one.
-    bool IsChainAboveVisible() const;
 
     // Classes that draw push IsVisibleInHierarchy to their drawables here.
     virtual void UpdateGfxVisibility() {}
@@ -51,6 +48,11 @@ public:
     static FieldRef s_visibleField;
     static std::weak_ptr<CTriggerDef> s_onShow;
     static std::weak_ptr<CTriggerDef> s_onHide;
+
+private:
+    // Whether the chain above the object is visible: the nearest visible
+    // ancestor's answer, true without one.
+    bool IsChainAboveVisible() const;
 };
 
 } // namespace Orvex
