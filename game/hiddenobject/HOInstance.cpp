@@ -169,8 +169,13 @@ bool CHOInstance::CanStartNow() const {
         return false;
     if (m_miniInstance)
         return const_cast<CHOInstance*>(this)->IsCurrentOfOwner();
+    // The scenes of a game content are all loaded with it, so sharing a
+    // hierarchy with the inventory is not enough: a round plays only while
+    // its scene is the entered one, where the player is. Elsewhere the start
+    // waits for the next enter.
     std::shared_ptr<IHierarchy> own = GetHierarchy();
-    return own && own == inventory->GetInventoryHierarchy();
+    auto scene = std::dynamic_pointer_cast<CHierarchy>(own);
+    return scene && scene->IsEntered() && own == inventory->GetInventoryHierarchy();
 }
 
 // --- starting ------------------------------------------------------------------------------------------

@@ -77,7 +77,10 @@ public:
     // The first mini-game of the target node's subtree when it is loaded.
     std::shared_ptr<IMinigame> GetMinigame() const;
     bool IsMinigameRunning() const;
-    // Whether a start can happen now.
+    // Whether a start can happen now: the inventory of the round's kind
+    // exists and the player is at the round (a close-up round's close-up is
+    // the open one; any other round's scene is the entered one and holds the
+    // inventory).
     bool CanStartNow() const;
 
     // --- commands ------------------------------------------------------------------------

@@ -28,7 +28,8 @@ public:
     // The hierarchy the round lives in; empty when detached.
     virtual std::shared_ptr<IHierarchy> GetInstanceHierarchy() const = 0;
     // Starts the round when it is idle, not complete, of the current game
-    // content and its "Conditions" hold.
+    // content and its "Conditions" hold; a round the player is not at is
+    // only marked to start on its next enter (or close-up open).
     virtual void TryAutoStart() {}
     // Lets the object that stands for each of the round's items through the
     // active-widgets filter's category (a running tutorial asks it).

@@ -81,7 +81,9 @@ TEST_F(HOBindingsTest, BoundMethodsHaveTheirSignatureAndReachTheirObject) {
         EXPECT_EQ(method->GetArgumentCount(), 0);
     }
 
-    // "StartHoGame" called by name through a trigger connection.
+    // "StartHoGame" called by name through a trigger connection, in the
+    // scene the player is in.
+    m_hierarchy->Enter();
     auto inventory = Make<TInventory>("TInventory", "Inv");
     auto round = Make<CHOInstance>("CHOInstance", "Round");
     auto caller = Make<CHOItemBase>("CHOItemBase", "Caller");

@@ -303,6 +303,41 @@ TEST_F(HOInstanceTest, TheAutomaticStartFollowsTheRegistryOrderAndSkipsRoundsTha
     EXPECT_FALSE(done->IsStarted());
 }
 
+// The rounds of every loaded scene are registered, but a round is played
+// only in the scene the player has entered; elsewhere a start, the HUD's
+// automatic one or a script's, waits for the enter.
+TEST_F(HOInstanceTest, ARoundWhoseSceneIsNotEnteredWaitsForTheEnterWhateverStartsIt) {
+    struct SCase {
+        const char* round;
+        std::function<void(const std::shared_ptr<CHOInstance>&)> start;
+    };
+    const SCase cases[] = {
+        {"ByTheHud", [](const auto&) { IHOInstance::AutoStartRounds(); }},
+        {"ByAScript", [](const auto& round) { round->StartHoGame(); }},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.round);
+        auto round = NewRound(c.round);
+        m_hierarchy->Leave();
+        TakeJournal();
+        for (int frame = 0; frame < 3; ++frame)
+            c.start(round);
+        EXPECT_FALSE(round->IsStarted());
+        EXPECT_TRUE(round->m_launchOnEnter);
+        EXPECT_TRUE(round->IsFirstTimeStarted());
+        EXPECT_EQ(TakeJournal(), Strings{}) << "the inventory is not asked";
+
+        m_hierarchy->Enter();
+        EXPECT_TRUE(round->IsStarted());
+        EXPECT_FALSE(round->m_launchOnEnter);
+        EXPECT_FALSE(round->IsFirstTimeStarted());
+        EXPECT_EQ(TakeJournal(), Strings{"Inv starts " + round->GetName()});
+        // Out of the next case's way: stopped and complete.
+        round->Pause();
+        Set(round, "RealHoItemsToFound", "0");
+    }
+}
+
 TEST_F(HOInstanceTest, ARoundRegisteredDuringTheWalkStartsInTheSameWalk) {
     auto maker = NewRound("Maker");
     Make<TMakeRoundAction>("TMakeRoundAction", "OnHOStart_make", maker);

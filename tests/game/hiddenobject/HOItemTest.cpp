@@ -33,6 +33,8 @@ public:
         HOFixture::SetUp();
         m_inventory = Make<TInventory>("TInventory", "Inv");
         m_round = Make<CHOInstance>("CHOInstance", "Round");
+        // The player is in the scene, where its rounds may start.
+        m_hierarchy->Enter();
     }
     // An item listed under name, loaded as a scene file's item is.
     std::shared_ptr<CHOItem> NewItem(const SItemDef& def, const std::shared_ptr<IHierarchyObject>& parent = nullptr) {
