@@ -23,15 +23,10 @@ class DemoAchievementEventsTest : public DemoSwitchingTest {};
 
 TEST_F(DemoAchievementEventsTest, PickingUpAskingForAHintAndSwitchingLocationsReachAnAchievementInOrder)
 {
-    ASSERT_TRUE(StartDemo());
-    TakeStep({"Play", "Loading", "Harbour", true});
-    if (HasFatalFailure())
-        return;
+    std::shared_ptr<CHierarchy> achievements = EnterTheHarbourForAchievements();
+    ASSERT_NE(achievements, nullptr);
     CProject& project = *m_project;
     std::shared_ptr<CProject_Achievements> part = project.GetAchievements();
-    ASSERT_NE(part, nullptr);
-    std::shared_ptr<CHierarchy> achievements = part->GetAchievementsHierarchy();
-    ASSERT_NE(achievements, nullptr);
     auto container = std::dynamic_pointer_cast<CAchievementContainer>(achievements->FindObject("Container"));
     ASSERT_NE(container, nullptr);
     EXPECT_EQ(part->GetContainer(), container);
@@ -100,13 +95,9 @@ TEST_F(DemoAchievementEventsTest, PickingUpAskingForAHintAndSwitchingLocationsRe
 // own, since the round's start and finish arrive at one context depth.
 TEST_F(DemoAchievementEventsTest, TheShedsRoundStartsOnlyWhenThePlayerGoesInAndItsFinishCompletesTheAchievement)
 {
-    ASSERT_TRUE(StartDemo());
-    TakeStep({"Play", "Loading", "Harbour", true});
-    if (HasFatalFailure())
-        return;
-    CProject& project = *m_project;
-    std::shared_ptr<CHierarchy> achievements = project.GetAchievements()->GetAchievementsHierarchy();
+    std::shared_ptr<CHierarchy> achievements = EnterTheHarbourForAchievements();
     ASSERT_NE(achievements, nullptr);
+    CProject& project = *m_project;
     auto container = std::dynamic_pointer_cast<CAchievementContainer>(achievements->FindObject("Container"));
     ASSERT_NE(container, nullptr);
     auto shed = std::dynamic_pointer_cast<CFinishHiddenObjectAchievement>(

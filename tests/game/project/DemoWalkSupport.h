@@ -318,6 +318,17 @@ protected:
                 return invoker;
         return nullptr;
     }
+    // From the menu into the game, in the Harbour; the demo's achievements
+    // hierarchy, none when the way failed.
+    std::shared_ptr<CHierarchy> EnterTheHarbourForAchievements()
+    {
+        if (!StartDemo())
+            return nullptr;
+        TakeStep({"Play", "Loading", "Harbour", true});
+        if (::testing::Test::HasFatalFailure() || !m_project->GetAchievements())
+            return nullptr;
+        return m_project->GetAchievements()->GetAchievementsHierarchy();
+    }
     // From the menu into the game and on to the Lighthouse; its scene.
     std::shared_ptr<IHierarchyObject> EnterTheLighthouse()
     {

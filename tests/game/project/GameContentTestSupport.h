@@ -89,6 +89,17 @@ struct SMapObject {
     std::vector<std::pair<std::string, std::string>> set;
 };
 
+// A hidden-object scene: a round of one item on a background, and the
+// hidden-object inventory.
+inline std::vector<SMapObject> HiddenObjectSceneMap()
+{
+    return {{"Scene", "CBaseScene2D", {}},
+            {"Scene/Background", "CPanel", {{"Width", "1024"}, {"Height", "768"}}},
+            {"Scene/Background/Round", "CHOInstance", {{"HO Required Items count", "1"}}},
+            {"Scene/Background/Round/Cup", "CHOItem", {{"Width", "50"}, {"Height", "50"}}},
+            {"Scene/Inventory", "CHOInventory", {{"No Input", "1"}}}};
+}
+
 // One node of the project tree: its path below the project (joined by "/"),
 // class and property texts ("@Name" is the id of the node of that name).
 struct SNode {

@@ -27,14 +27,7 @@ protected:
               {{"menu.map", {{"Scene", "CBaseScene2D", {}}}},
                {"hud.map", {{"HUDScene", "CBaseScene2D", {}}, {"HUDScene/HUD", "CHUD", {}}}},
                {"a.map", {{"Scene", "CBaseScene2D", {}}}},
-               // A hidden-object scene: a round of one item on a background,
-               // and the hidden-object inventory.
-               {"ho.map",
-                {{"Scene", "CBaseScene2D", {}},
-                 {"Scene/Background", "CPanel", {{"Width", "1024"}, {"Height", "768"}}},
-                 {"Scene/Background/Round", "CHOInstance", {{"HO Required Items count", "1"}}},
-                 {"Scene/Background/Round/Cup", "CHOItem", {{"Width", "50"}, {"Height", "50"}}},
-                 {"Scene/Inventory", "CHOInventory", {{"No Input", "1"}}}}}});
+               {"ho.map", HiddenObjectSceneMap()}});
     }
     // Jumps to the entry and lets a second of frames pass there.
     void Stay(const std::string& entry)

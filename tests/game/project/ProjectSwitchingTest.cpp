@@ -3095,13 +3095,9 @@ TEST_F(DemoSwitchingTest, TheMainMenusRateButtonRunsTheNativePromptWhoseAnswerIs
 // hint achievement still locked, each with its bar and count.
 TEST_F(DemoSwitchingTest, TheKeyPresentsItsAchievementWhichTheMenusAchievementsScreenShowsUnlocked)
 {
-    ASSERT_TRUE(StartDemo());
-    TakeStep({"Play", "Loading", "Harbour", true});
-    if (HasFatalFailure())
-        return;
-    CProject& project = *m_project;
-    std::shared_ptr<CHierarchy> achievements = project.GetAchievements()->GetAchievementsHierarchy();
+    std::shared_ptr<CHierarchy> achievements = EnterTheHarbourForAchievements();
     ASSERT_NE(achievements, nullptr);
+    CProject& project = *m_project;
     auto itemCollected = SceneCast<CAchievement>(achievements->FindObject("Container.ItemCollected"));
     auto hintAsked = SceneCast<CAchievement>(achievements->FindObject("Container.HintAsked"));
     ASSERT_TRUE(itemCollected && hintAsked);

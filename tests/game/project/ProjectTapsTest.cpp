@@ -43,14 +43,7 @@ protected:
                {"menu.map", scene},
                {"a.map", scene},
                {"h.map", scene},
-               // A hidden-object scene: a round of one item on a background,
-               // and the hidden-object inventory.
-               {"ho.map",
-                {{"Scene", "CBaseScene2D", {}},
-                 {"Scene/Background", "CPanel", {{"Width", "1024"}, {"Height", "768"}}},
-                 {"Scene/Background/Round", "CHOInstance", {{"HO Required Items count", "1"}}},
-                 {"Scene/Background/Round/Cup", "CHOItem", {{"Width", "50"}, {"Height", "50"}}},
-                 {"Scene/Inventory", "CHOInventory", {{"No Input", "1"}}}}}});
+               {"ho.map", HiddenObjectSceneMap()}});
     }
     void Enter(const std::string& entry)
     {
