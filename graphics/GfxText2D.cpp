@@ -218,6 +218,7 @@ void CGfxText2D::BuildTextVertices()
     const char* cursor = m_text.data();
     const char* end = m_text.data() + m_text.size();
     int32_t pen = 0;
+    std::shared_lock<std::shared_mutex> reading = font->ReadGlyphs();
     for (uint32_t i = 0; i < count; ++i) {
         const SGlyph& g = font->GetGlyph(Utf8Decode(cursor, end));
         const int32_t x0 = pen + g.left;
@@ -231,6 +232,7 @@ void CGfxText2D::BuildTextVertices()
         PushQuad(vertices, static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1),
                  static_cast<float>(y1), argb, g);
     }
+    reading.unlock();
     if (CGfxVertexBufferManager::WriteVertices(m_vertices, 0, static_cast<int32_t>(vertices.size()),
                                                vertices.data()))
         m_vertices.dirty = false;
@@ -262,9 +264,13 @@ void CGfxText2D::BuildTextIndices()
     const uint32_t count = CGfxFont::CountCharacters(m_text);
     const char* cursor = m_text.data();
     const char* end = m_text.data() + m_text.size();
-    for (uint32_t i = 0; i < count; ++i) {
-        const int32_t page = font->GetGlyph(Utf8Decode(cursor, end)).page;
-        lists[page >= 0 && page < pageCount ? static_cast<size_t>(page) : static_cast<size_t>(pageCount)].push_back(i);
+    {
+        const std::shared_lock<std::shared_mutex> reading = font->ReadGlyphs();
+        for (uint32_t i = 0; i < count; ++i) {
+            const int32_t page = font->GetGlyph(Utf8Decode(cursor, end)).page;
+            lists[page >= 0 && page < pageCount ? static_cast<size_t>(page) : static_cast<size_t>(pageCount)]
+                .push_back(i);
+        }
     }
 
     const bool shadow = font->HasShadowOffset();

@@ -121,6 +121,11 @@ void CGfxFont::RefreshMetrics()
 
 const SGlyph& CGfxFont::GetGlyph(uint32_t code) { return m_instance->GetGlyph(code); }
 
+std::shared_lock<std::shared_mutex> CGfxFont::ReadGlyphs() const
+{
+    return m_instance ? m_instance->ReadGlyphs() : std::shared_lock<std::shared_mutex>();
+}
+
 std::shared_ptr<ITexture> CGfxFont::GetPageTexture(int32_t index) { return m_instance->GetPageTexture(index); }
 
 int32_t CGfxFont::GetPageCount() { return m_instance ? static_cast<int32_t>(m_instance->GetPageCount()) : 0; }
@@ -149,6 +154,7 @@ float CGfxFont::Measure(const char* begin, const char* end, uint32_t count, floa
     int32_t highest = 0;
     int32_t lowest = 0;
     const char* cursor = begin;
+    const std::shared_lock<std::shared_mutex> reading = ReadGlyphs();
     for (uint32_t i = 0; i < count && m_instance; ++i) {
         const SGlyph& glyph = m_instance->GetGlyph(Utf8Decode(cursor, end));
         advance += glyph.advance;
@@ -185,6 +191,7 @@ void CGfxFont::GetCharAdvances(const char* text, uint32_t count, float* position
         ++end;
     const char* cursor = text;
     float pen = 0.0f;
+    const std::shared_lock<std::shared_mutex> reading = m_instance->ReadGlyphs();
     for (uint32_t i = 0; i < count; ++i) {
         // An ASCII byte is its own code.
         const uint32_t code = cursor < end && static_cast<unsigned char>(*cursor) < 0x80

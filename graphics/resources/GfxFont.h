@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 
 namespace Orvex {
@@ -79,8 +80,11 @@ public:
     // True when the script entry of the font no longer matches it.
     bool NeedsRebuild();
 
-    // Glyph records and pages of the set, unscaled.
+    // Glyph records and pages of the set, unscaled. A reader that may run
+    // while another thread makes the set's pages holds ReadGlyphs () over
+    // its GetGlyph calls (once per text).
     const SGlyph& GetGlyph(uint32_t code);
+    std::shared_lock<std::shared_mutex> ReadGlyphs() const;
     std::shared_ptr<ITexture> GetPageTexture(int32_t index);
     int32_t GetPageCount();
     int32_t GetBaseAscender();

@@ -421,7 +421,42 @@ void CGfxFontInstance::SetUpMissingGlyph()
     m_missing.vmax = 1.0f;
 }
 
+namespace GfxFontInstanceLocal {
+namespace {
+
+// Holds the low-level renderer's lock. It is taken before a set's pages
+// lock: a frame holds it while it acquires fonts, and texture creation
+// takes it under the pages lock.
+class CRendererLock {
+public:
+    explicit CRendererLock(IRenderer* renderer) : m_renderer(renderer)
+    {
+        if (m_renderer)
+            m_renderer->Lock();
+    }
+    ~CRendererLock()
+    {
+        if (m_renderer)
+            m_renderer->Unlock();
+    }
+    CRendererLock(const CRendererLock&) = delete;
+    CRendererLock& operator=(const CRendererLock&) = delete;
+
+private:
+    IRenderer* m_renderer;
+};
+
+} // namespace
+} // namespace GfxFontInstanceLocal
+
 bool CGfxFontInstance::CreatePageTextures(const std::shared_ptr<IRenderer>& renderer)
+{
+    CRendererLock rendererLock(renderer.get());
+    std::lock_guard<std::mutex> lock(m_pagesLock);
+    return MakePageTextures(renderer);
+}
+
+bool CGfxFontInstance::MakePageTextures(const std::shared_ptr<IRenderer>& renderer)
 {
     if (m_preRendered) {
         if (!renderer || m_pages.empty())
@@ -451,8 +486,12 @@ bool CGfxFontInstance::CreatePageTextures(const std::shared_ptr<IRenderer>& rend
             continue;
         std::vector<uint32_t> pixels(static_cast<size_t>(width) * height, 0);
         auto* bytes = reinterpret_cast<uint8_t*>(pixels.data());
+        // Only this thread changes records (under the pages lock), so it
+        // reads them freely; the changes wait for the exclusive hold below,
+        // taken once the page's glyphs are rendered.
+        std::vector<std::pair<uint32_t, SGlyph>> substituted;
         std::vector<uint32_t> removed;
-        for (auto& [code, glyph] : m_glyphs) {
+        for (const auto& [code, glyph] : m_glyphs) {
             if (glyph.page != static_cast<int16_t>(index))
                 continue;
             if (glyph.state == SGlyph::kFailed) {
@@ -461,8 +500,8 @@ bool CGfxFontInstance::CreatePageTextures(const std::shared_ptr<IRenderer>& rend
                                                       [failed](const SSubstitute& s) { return s.code == failed; });
                 auto substitute = row != std::end(kSubstitutes) ? m_glyphs.find(row->substitute) : m_glyphs.end();
                 if (substitute != m_glyphs.end()) {
-                    glyph = substitute->second;
-                    glyph.state = SGlyph::kSubstituted;
+                    substituted.emplace_back(code, substitute->second);
+                    substituted.back().second.state = SGlyph::kSubstituted;
                 } else {
                     removed.push_back(code);
                 }
@@ -472,11 +511,16 @@ bool CGfxFontInstance::CreatePageTextures(const std::shared_ptr<IRenderer>& rend
                 continue;
             CopyBitmap(face->glyph->bitmap, glyph, bytes, width, height);
         }
-        for (uint32_t code : removed) {
-            // The direct table lets go of a record before it goes.
-            if (code < m_latinGlyphs.size())
-                m_latinGlyphs[code] = nullptr;
-            m_glyphs.erase(code);
+        if (!substituted.empty() || !removed.empty()) {
+            std::unique_lock<std::shared_mutex> writing(m_glyphsLock);
+            for (const auto& [code, record] : substituted)
+                m_glyphs[code] = record;
+            for (uint32_t code : removed) {
+                // The direct table lets go of a record before it goes.
+                if (code < m_latinGlyphs.size())
+                    m_latinGlyphs[code] = nullptr;
+                m_glyphs.erase(code);
+            }
         }
         // Coverage bytes to white pixels with the coverage as alpha, from
         // the last pixel to the first so that no byte is overwritten unread.
@@ -490,23 +534,40 @@ bool CGfxFontInstance::CreatePageTextures(const std::shared_ptr<IRenderer>& rend
 
 std::shared_ptr<void> CGfxFontInstance::AcquirePages()
 {
+    {
+        std::lock_guard<std::mutex> lock(m_pagesLock);
+        if (std::shared_ptr<void> live = m_pagesUsage.lock())
+            return live;
+    }
+    const std::shared_ptr<IRenderer> renderer = GfxContext::GetLowLevelRenderer();
+    CRendererLock rendererLock(renderer.get());
+    std::lock_guard<std::mutex> lock(m_pagesLock);
+    // Another thread may have made them while this one waited.
     if (std::shared_ptr<void> live = m_pagesUsage.lock())
         return live;
-    CreatePageTextures(GfxContext::GetLowLevelRenderer());
+    MakePageTextures(renderer);
     std::weak_ptr<CGfxFontInstance> self = weak_from_this();
     CGfxFontInstance* raw = this;
     std::shared_ptr<void> handle(static_cast<void*>(raw), [self](void*) {
         if (std::shared_ptr<CGfxFontInstance> instance = self.lock())
-            instance->ReleasePageTextures();
+            instance->DropPageTextures(true);
     });
     m_pagesUsage = handle;
     return handle;
 }
 
-void CGfxFontInstance::ReleasePageTextures()
+void CGfxFontInstance::ReleasePageTextures() { DropPageTextures(false); }
+
+void CGfxFontInstance::DropPageTextures(bool unlessInUse)
 {
+    // The textures go after the pages lock: their release takes the
+    // renderer's lock, which comes first.
+    std::vector<std::shared_ptr<ITexture>> dropped;
+    std::lock_guard<std::mutex> lock(m_pagesLock);
+    if (unlessInUse && !m_pagesUsage.expired())
+        return;
     for (SGlyphPage& page : m_pages)
-        page.texture.reset();
+        dropped.push_back(std::move(page.texture));
 }
 
 const SGlyph& CGfxFontInstance::LookUpGlyph(uint32_t code) const

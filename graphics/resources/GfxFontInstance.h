@@ -5,13 +5,22 @@
 // which renders the characters and packs them into pages. The records live
 // as long as the set; the page textures only while a page usage handle is
 // held (AcquirePages).
+//
+// Threads: a loading job's labels measure text through a set while the main
+// thread draws, and the first acquisition of the pages (on either thread)
+// replaces or drops the records of characters the font could not render.
+// Whoever reads records from another thread than the one making the pages
+// holds ReadGlyphs () for the whole text it measures or lays out; the page
+// making changes the records only under that lock, held exclusively.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
+#include <shared_mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -91,12 +100,21 @@ public:
     // face that cannot be opened or sized.
     bool BuildGlyphs(const std::string& fontFile, int32_t genSize, const std::set<uint32_t>& characters);
 
+    // Makes the page textures; a rendered set's first making replaces the
+    // records of characters the font lacks by their substitute's, or drops
+    // them (they draw as the missing-character glyph from then on).
     bool CreatePageTextures(const std::shared_ptr<IRenderer>& renderer);
     // The live page usage handle, or a new one after creating the page
     // textures with the current low-level renderer. Releasing the last
-    // handle drops the textures.
+    // handle drops the textures. Callers on several threads get one handle
+    // and one making of the pages.
     std::shared_ptr<void> AcquirePages();
     void ReleasePageTextures();
+
+    // Shared hold of the glyph records: GetGlyph answers and the references
+    // it gives stay valid while it is held. Take it once per text, not per
+    // character, and take no other lock while holding it.
+    std::shared_lock<std::shared_mutex> ReadGlyphs() const { return std::shared_lock(m_glyphsLock); }
 
     // The record of a code (160 is looked up as 32); the missing-character
     // glyph for codes the set lacks.
@@ -132,6 +150,10 @@ public:
     void SetRegistrationCount(int32_t count) { m_registrations = count; }
 
 private:
+    bool MakePageTextures(const std::shared_ptr<IRenderer>& renderer);
+    // Drops the page textures; with unlessInUse (the release of a handle)
+    // not when a newer handle took the pages meanwhile.
+    void DropPageTextures(bool unlessInUse);
     // GetGlyph past the direct table's records.
     const SGlyph& LookUpGlyph(uint32_t code) const;
     void SetUpMissingGlyph();
@@ -158,6 +180,11 @@ private:
     bool m_valid = false;
     std::weak_ptr<void> m_pagesUsage;
     std::string m_key;
+    // Held exclusively while page making changes records; shared by readers
+    // on other threads (ReadGlyphs).
+    mutable std::shared_mutex m_glyphsLock;
+    // Serialises making, handing out and dropping the pages.
+    std::mutex m_pagesLock;
 };
 
 } // namespace Orvex

@@ -3,32 +3,91 @@
 #include "graphics/GfxContext.h"
 
 #include <algorithm>
+#include <mutex>
 
 namespace Orvex {
 
+namespace GfxResourceLocal {
+namespace {
+
+// Guards the counts by which the owner's release and the usage handles'
+// decide who deletes a resource. Held briefly, never around Load or Free.
+std::mutex& LifetimeLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+} // namespace
+} // namespace GfxResourceLocal
+
+using GfxResourceLocal::LifetimeLock;
+
+void CGfxResource::SetOwner(const std::shared_ptr<CGfxResource>& owner)
+{
+    std::lock_guard<std::mutex> lock(LifetimeLock());
+    m_owner = owner;
+    m_ownerLive = owner != nullptr;
+}
+
 std::shared_ptr<CGfxResource> CGfxResource::AcquireUsage()
 {
-    if (std::shared_ptr<CGfxResource> live = m_usage.lock())
-        return live;
-    std::shared_ptr<CGfxResource> handle(this, ReleaseUsage);
-    m_usage = handle;
+    std::shared_ptr<CGfxResource> handle;
+    {
+        std::lock_guard<std::mutex> lock(LifetimeLock());
+        handle = m_usage.lock();
+        if (handle)
+            return handle;
+        handle = std::shared_ptr<CGfxResource>(this, ReleaseUsage);
+        m_usage = handle;
+        ++m_usageHandles;
+    }
     Load();
     return handle;
 }
 
+bool CGfxResource::IsInUse() const
+{
+    std::lock_guard<std::mutex> lock(LifetimeLock());
+    return !m_usage.expired();
+}
+
 void CGfxResource::ReleaseUsage(CGfxResource* resource)
 {
-    if (GfxContext::IsShuttingDown())
-        return;
-    if (!resource->m_owner.expired())
+    bool freeing = false;
+    bool orphaned = false;
+    {
+        std::lock_guard<std::mutex> lock(LifetimeLock());
+        if (GfxContext::IsShuttingDown()) {
+            // Nothing freed or deleted; the owner's release still may.
+            --resource->m_usageHandles;
+            return;
+        }
+        // The last handle of an owned resource frees it and still counts
+        // while it does, so that the owner's release cannot delete it
+        // meanwhile; a handle made since then keeps the resource loaded.
+        freeing = resource->m_usageHandles == 1 && resource->m_ownerLive;
+        if (!freeing)
+            orphaned = --resource->m_usageHandles == 0 && !resource->m_ownerLive;
+    }
+    if (freeing) {
         resource->Free();
-    else
+        std::lock_guard<std::mutex> lock(LifetimeLock());
+        orphaned = --resource->m_usageHandles == 0 && !resource->m_ownerLive;
+    }
+    if (orphaned)
         delete resource;
 }
 
 void CGfxResource::ReleaseOwner(CGfxResource* resource)
 {
-    if (resource->m_usage.expired())
+    bool orphaned = false;
+    {
+        std::lock_guard<std::mutex> lock(LifetimeLock());
+        resource->m_ownerLive = false;
+        orphaned = resource->m_usageHandles == 0;
+    }
+    if (orphaned)
         delete resource;
 }
 

@@ -5,13 +5,17 @@
 // release does not destroy it. The first handle after a time without users
 // runs Load; releasing the last one runs Free (or destroys the resource when
 // no owner is left). While the graphics layer shuts down, releasing a
-// handle does nothing.
+// handle does nothing. The owner's release and the last handle's may run
+// on two threads at once (a loading job drops a text while the cache drops
+// its resources): exactly one of them deletes the resource, never while
+// the other is still freeing it.
 //
 // A cache may be asked from a loading job while the main thread draws (the
 // labels of a hierarchy loaded in the background look their fonts up): its
 // operations hold the cache's lock.
 #pragma once
 
+#include <cstdint>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -40,9 +44,9 @@ public:
 
     // A usage handle of this resource (see above).
     std::shared_ptr<CGfxResource> AcquireUsage();
-    bool IsInUse() const { return !m_usage.expired(); }
+    bool IsInUse() const;
 
-    void SetOwner(const std::shared_ptr<CGfxResource>& owner) { m_owner = owner; }
+    void SetOwner(const std::shared_ptr<CGfxResource>& owner);
 
     // The owning pointer of a new resource: dropping it destroys the
     // resource only when no usage handle is left (the last handle destroys
@@ -68,6 +72,11 @@ protected:
 
     std::weak_ptr<CGfxResource> m_usage;
     std::weak_ptr<CGfxResource> m_owner;
+    // Under the resources' lifetime lock: the usage handles not released
+    // yet (a release that frees counts until it is done) and whether the
+    // owner is alive.
+    int32_t m_usageHandles = 0;
+    bool m_ownerLive = false;
     bool m_placeholder = false;
     bool m_filled = true;
 };

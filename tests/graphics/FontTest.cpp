@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <latch>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -24,6 +26,7 @@ const char* const kScript = R"(<fontscript>
   <font name="Fixed" source="DejaVuSans.ttf" size="12" gensize="40" ascender="17" dynamic="1"/>
   <font name="Baked" source="a.ttf" size="16" gensize="16"/>
   <font name="Static" source="gone.ttf" size="16" gensize="16"/>
+  <font name="Label" source="DejaVuSans.ttf" size="12" gensize="12" dynamic="1"/>
 </fontscript>
 )";
 
@@ -209,6 +212,127 @@ TEST_F(Fonts, RebuildFollowsAChangedScriptEntry)
     EXPECT_TRUE(font->HasPages());
     EXPECT_TRUE(font->GetPageTexture(0));
     EXPECT_FALSE(font->NeedsRebuild());
+}
+
+// Labels of a hierarchy loaded in the background measure their texts while
+// the frame makes the pages of the same glyph set, the first time, which
+// drops the records of the characters the font lacks (U+007F to U+009F
+// here): every measure sees the set before that or after it, whole.
+TEST_F(Fonts, TextMeasuredWhileAnotherThreadMakesThePagesSeesTheSetBeforeOrAfter)
+{
+    const std::string text = "A\xC2\x85g \x7F\xC2\x9F" "x\xC2\x90\xC3\xA9\xC2\x81";
+    const uint32_t count = CGfxFont::CountCharacters(text);
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        fonts = std::make_shared<CGfxFontManager>();
+        GfxContext::SetFontManager(fonts);
+        std::shared_ptr<CGfxFont> font = fonts->GetResource("Label");
+        ASSERT_TRUE(font);
+        ASSERT_EQ(font->GetGlyph(0x85).state, SGlyph::kFailed);
+        const float before = font->MeasureString(text, nullptr, nullptr);
+
+        std::atomic<bool> made{false};
+        std::latch start(2);
+        std::set<float> widths;
+        std::set<float> advanceSums;
+        int measures = 0;
+        std::thread job([&] {
+            std::vector<float> positions(count), advances(count);
+            start.arrive_and_wait();
+            bool last = false;
+            do {
+                last = made.load();
+                widths.insert(font->MeasureString(text, nullptr, nullptr));
+                font->GetCharAdvances(text.c_str(), count, positions.data(), advances.data());
+                advanceSums.insert(positions.back() + advances.back());
+                ++measures;
+            } while (!last);
+        });
+        start.arrive_and_wait();
+        std::shared_ptr<CGfxFont> drawn = fonts->AcquireResource("Label");
+        made = true;
+        job.join();
+
+        ASSERT_TRUE(drawn && drawn->HasPages());
+        EXPECT_EQ(font->GetInstance()->GetGlyphs().count(0x85), 0u);
+        EXPECT_EQ(&font->GetGlyph(0x85), &font->GetInstance()->GetMissingGlyph());
+        const float after = font->MeasureString(text, nullptr, nullptr);
+        EXPECT_GT(after, before);
+        for (const std::set<float>& seen : {widths, advanceSums})
+            for (float width : seen)
+                EXPECT_TRUE(width == before || width == after) << width << " is neither " << before << " nor " << after;
+        EXPECT_GT(measures, 0);
+    }
+}
+
+// Two fonts of one glyph set taken into use on two threads at once make the
+// pages once; the last handle dropped on one thread while the other takes
+// the set's pages again leaves those pages with their textures.
+TEST_F(Fonts, PagesTakenAndDroppedOnTwoThreadsAtOnceAreMadeOnceAndKeptWhileHeld)
+{
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        fonts = std::make_shared<CGfxFontManager>();
+        GfxContext::SetFontManager(fonts);
+        ASSERT_TRUE(fonts->GetResource("Small") && fonts->GetResource("Large"));
+        const std::shared_ptr<CGfxFontInstance> set = fonts->FindInstance("DEJAVUSANS_TTF_40");
+        ASSERT_TRUE(set);
+        layer.keeper->created.clear();
+
+        std::shared_ptr<CGfxFont> small, large;
+        {
+            std::latch start(2);
+            std::thread job([&] {
+                start.arrive_and_wait();
+                small = fonts->AcquireResource("Small");
+            });
+            start.arrive_and_wait();
+            large = fonts->AcquireResource("Large");
+            job.join();
+        }
+        ASSERT_TRUE(small && large);
+        EXPECT_EQ(layer.keeper->created.size(), set->GetPageCount());
+        EXPECT_TRUE(set->GetPageTexture(0));
+
+        large.reset();
+        {
+            std::latch start(2);
+            std::thread job([&] {
+                start.arrive_and_wait();
+                small.reset();
+            });
+            start.arrive_and_wait();
+            large = fonts->AcquireResource("Large");
+            job.join();
+        }
+        ASSERT_TRUE(large && large->HasPages());
+        EXPECT_TRUE(set->GetPageTexture(0));
+    }
+}
+
+// The font cache going away on one thread while a loading job drops the
+// last usage handle of one of its fonts on another: the font is deleted
+// once, after its pages are let go (a double deletion or a font freed after
+// its deletion shows under the address sanitizer, a font nobody deletes
+// as a leak).
+TEST_F(Fonts, TheCacheAndTheLastUserLettingGoAtOnceDeleteTheFontOnce)
+{
+    for (int round = 0; round < 300; ++round) {
+        auto cache = std::make_shared<CGfxFontManager>();
+        GfxContext::SetFontManager(cache);
+        std::shared_ptr<CGfxFont> used = cache->AcquireResource("Baked");
+        ASSERT_TRUE(used && used->HasPages());
+        const std::shared_ptr<CGfxFontInstance> set = used->GetInstance();
+        std::latch start(2);
+        std::thread job([&] {
+            start.arrive_and_wait();
+            used.reset();
+        });
+        start.arrive_and_wait();
+        cache.reset();
+        job.join();
+        EXPECT_FALSE(set->ArePagesInUse());
+    }
 }
 
 } // namespace FontTest
