@@ -25,8 +25,9 @@ using GfxResourceLocal::LifetimeLock;
 
 void CGfxResource::SetOwner(const std::shared_ptr<CGfxResource>& owner)
 {
+    // Only whether an owner lives counts: its pointer's expiry comes before
+    // its release runs, so the release itself clears the flag.
     std::lock_guard<std::mutex> lock(LifetimeLock());
-    m_owner = owner;
     m_ownerLive = owner != nullptr;
 }
 

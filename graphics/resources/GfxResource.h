@@ -71,7 +71,6 @@ protected:
     static void ReleaseOwner(CGfxResource* resource);
 
     std::weak_ptr<CGfxResource> m_usage;
-    std::weak_ptr<CGfxResource> m_owner;
     // Under the resources' lifetime lock: the usage handles not released
     // yet (a release that frees counts until it is done) and whether the
     // owner is alive.
