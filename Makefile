@@ -1,13 +1,14 @@
 # make run   installs what is missing, builds and starts the game
 # make test  installs what is missing, builds under the sanitizers and runs every test
 # make bench builds the benchmarks (not run by CI)
+# make build-time  prints what a clean build of the tests costs (scripts/build-time)
 
 JOBS ?= $(shell nproc)
 BUILD_RUN  ?= build/release
 BUILD_TEST ?= build/test
 BUILD_BENCH ?= build/bench
 
-.PHONY: all deps run test build-run build-test bench clean
+.PHONY: all deps run test build-run build-test bench build-time clean
 
 all: build-run
 
@@ -38,6 +39,10 @@ test: build-test
 bench: deps
 	cmake -S . -B $(BUILD_BENCH) -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVEX_TESTS=OFF -DORVEX_BENCH=ON
 	cmake --build $(BUILD_BENCH) -j $(JOBS)
+
+# The figures of a clean sanitizer build in a fresh clone of HEAD.
+build-time: deps
+	@bash scripts/build-time test
 
 clean:
 	rm -rf build
