@@ -297,7 +297,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 {}}),
     [](const ::testing::TestParamInfo<SLastFind>& info) { return std::string(info.param.what); });
 
-TEST_F(HOMinigameTest, LeavingTheRoundInFrontClosesTheVisitAsStoppedAndShowsTheInventory) {
+TEST_F(HOMinigameTest, LeavingTheRoundInFrontClosesTheVisitAsStoppedAndEnteringHidesTheInventoryAgain) {
     LoadGame();
     Front(true);
     Step(1.5f);
@@ -308,6 +308,15 @@ TEST_F(HOMinigameTest, LeavingTheRoundInFrontClosesTheVisitAsStoppedAndShowsTheI
     EXPECT_FALSE(m_game->IsVisitOpen());
     EXPECT_TRUE(m_hoInventory->IsOpenAnimating() && m_hoInventory->GetOpenProgress() < 1.0f)
         << "the inventory fades in again";
+    EXPECT_EQ(InventoryHeading(), 1.0f);
+
+    // Back in the scene the round plays again and the game, still in front,
+    // hides the inventory once more when it is entered.
+    m_hierarchy->Leave();
+    m_hierarchy->Enter();
+    EXPECT_TRUE(RoundPlays());
+    EXPECT_FALSE(m_game->IsInHoMode());
+    EXPECT_EQ(InventoryHeading(), 0.0f);
 }
 
 TEST_F(HOMinigameTest, SkipSolveFinishAndResetPostNothingAndTheHintButtonTogglesTheHintScreen) {
