@@ -29,6 +29,7 @@
 #include "game/objects/GameObject.h"
 #include "minigames/framework/DelayedActions.h"
 #include "minigames/framework/IMinigame.h"
+#include "minigames/framework/MinigameHelpers.h"
 
 #include <cstdint>
 #include <memory>
@@ -183,6 +184,14 @@ public:
                                const std::shared_ptr<IHierarchyObject>& handler, const std::string& method);
     // EnableInput or DisableInput on every piece.
     static void SetObjectsInputEnabled(const std::vector<std::shared_ptr<CMinigameObject>>& objects, bool on);
+    // Appends every object of the root's subtree that is a T, the root
+    // first, pre-order (CollectSubtreeOfClass); an empty root leaves the
+    // list as it was.
+    template <class T>
+    static void FindObjectsOfClass(std::vector<std::shared_ptr<T>>& found,
+                                   const std::shared_ptr<IHierarchyObject>& root) {
+        CollectSubtreeOfClass<T>(root, found);
+    }
 
     // --- delayed actions -------------------------------------------------------------------------
     std::shared_ptr<CSimpleFader> FadeObject(const std::shared_ptr<CHierarchyObject2D>& target, int32_t direction,
