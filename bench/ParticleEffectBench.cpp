@@ -8,10 +8,19 @@
 // Paired rounds (PairedRounds.h): "ours" is a whole frame, "sdl2" SDL's
 // drawing of the same particles, "handover" the object's update alone (its
 // share of our frame).
+//
+// Start_Paired: a play start (Play and the first frame's update) of the
+// densest effect the binary file admits (four emitters of 65,536 particles
+// at 100,000 a second, a 60 s lead-in), read through the binary reader,
+// once with "Offset Start" (the run fast-forwarded by the lead-in) and once
+// without (a plain start); beside it the same with short-lived particles
+// (a quarter to three quarters of a second), whose runs keep spawning,
+// and the lead-in's Play alone (the fast-forward without the first frame).
 #include "FrameDevice.h"
 #include "PairedRounds.h"
 
 #include "core/engine/Lorq.h"
+#include "core/files/MemoryStreams.h"
 #include "core/rtti/RttiSystem.h"
 #include "effects/EffectInstance2D.h"
 #include "effects/EffectManager.h"
@@ -51,11 +60,33 @@ std::vector<uint32_t> SparkPixels() {
     return px;
 }
 
-// Our side: the engine root, the effect cache, a hierarchy with the effect
-// object, the graphics renderer over the device back end.
-class OurFrame {
+// Sparks over the whole screen at 100,000 a second, turning, living on.
+SEmitterDesc SparkEmitter(int32_t maxParticles) {
+    SEmitterDesc e;
+    e.texture = "spark";
+    e.alphaBlendMode = 2;
+    e.shape = EMITTER_SHAPE_RECTANGLE;
+    e.emitOnEdge = false;
+    e.fieldSize = vec2{float(kWidth), float(kHeight)};
+    e.maxParticles = maxParticles;
+    e.particleFrequency = SEffectFileLimits::kMaxFrequency;
+    e.duration = -1.0f;
+    e.initialDirectionType = INITIAL_DIRECTION_FIXED;
+    e.initialDirection = {0.0f, -3.14159f, 3.14159f, true, false};
+    e.initialSpeed = {0.0f, 0.0f, 20.0f, true, false};
+    e.lifeTime.value = 100000.0f;
+    e.size = {vec2{8, 8}, vec2{8, 8}, vec2{16, 16}, false, true, true, {}};
+    e.rotationSpeed = {0.0f, -2.0f, 2.0f, false, true, false, nullptr};
+    e.particleColor.value = color{1.0f, 0.7f, 0.4f, 0.8f};
+    return e;
+}
+
+// The engine root with the effect cache, the graphics renderer over the
+// device back end (holding the spark image) and a hierarchy for the effect
+// objects.
+class EffectRoot {
 public:
-    OurFrame() {
+    EffectRoot() {
         FrameDevice::HookFrameDevice<kWidth, kHeight>();
         CompleteTypeRegistration();
         renderer = std::make_shared<CGfxRenderer>();
@@ -71,34 +102,58 @@ public:
         root->SetHierarchyFactory([](bool editor) { return std::make_shared<CHierarchy>(editor); });
         previous = SetEngineRoot(root.get());
         cache = CEffectManager::Create();
+        hierarchy = std::dynamic_pointer_cast<CHierarchy>(root->CreateHierarchy(false));
+        top = hierarchy->CreateNamedObject("Scene", "CHierarchyObject2D", nullptr);
+    }
+    ~EffectRoot() {
+        Unload();
+        cache.reset();
+        CEffectManager::Release();
+        SetEngineRoot(previous);
+        if (renderer)
+            renderer->Shutdown();
+        GfxContext::SetShuttingDown(false);
+        FrameDevice::UnhookFrameDevice();
+    }
+    void Unload() {
+        if (hierarchy)
+            hierarchy->Unload();
+        hierarchy.reset();
+        top.reset();
+    }
+    // A particle effect object playing the file, at the effect's place.
+    std::shared_ptr<CParticleEffect2D> MakeEffect(const char* name, const char* file) {
+        auto object = std::dynamic_pointer_cast<CParticleEffect2D>(hierarchy->CreateNamedObject(name, "CParticleEffect2D", top));
+        object->FindProperty("Effect File", "")->SetString(file);
+        object->SetPosition(kEffectAt);
+        return object;
+    }
 
+    bool ready = false;
+
+protected:
+    FrameDevice::FrameHost host{kWidth, kHeight};
+    std::shared_ptr<CGfxRenderer> renderer;
+    std::unique_ptr<CLorq> root;
+    CLorq* previous = nullptr;
+    std::shared_ptr<CEffectManager> cache;
+    std::shared_ptr<CHierarchy> hierarchy;
+    std::shared_ptr<IHierarchyObject> top;
+};
+
+// Our side: the effect object of 10,000 particles, drawn by the graphics
+// renderer.
+class OurFrame : public EffectRoot {
+public:
+    OurFrame() {
+        if (!ready)
+            return;
         std::shared_ptr<CEffectInstance2D> effect = cache->GetEffect("bench.orvexeffect", false);
-        for (int i = 0; i < kEmitters; ++i) {
-            SEmitterDesc e;
-            e.texture = "spark";
-            e.alphaBlendMode = 2;
-            e.shape = EMITTER_SHAPE_RECTANGLE;
-            e.emitOnEdge = false;
-            e.fieldSize = vec2{float(kWidth), float(kHeight)};
-            e.maxParticles = kPerEmitter;
-            e.particleFrequency = 100000.0f;
-            e.duration = -1.0f;
-            e.initialDirectionType = INITIAL_DIRECTION_FIXED;
-            e.initialDirection = {0.0f, -3.14159f, 3.14159f, true, false};
-            e.initialSpeed = {0.0f, 0.0f, 20.0f, true, false};
-            e.lifeTime.value = 100000.0f;
-            e.size = {vec2{8, 8}, vec2{8, 8}, vec2{16, 16}, false, true, true, {}};
-            e.rotationSpeed = {0.0f, -2.0f, 2.0f, false, true, false, nullptr};
-            e.particleColor.value = color{1.0f, 0.7f, 0.4f, 0.8f};
-            effect->GetEmitters().push_back(e);
-        }
+        for (int i = 0; i < kEmitters; ++i)
+            effect->GetEmitters().push_back(SparkEmitter(kPerEmitter));
         effect->RaiseVersion();
 
-        hierarchy = std::dynamic_pointer_cast<CHierarchy>(root->CreateHierarchy(false));
-        auto top = hierarchy->CreateNamedObject("Scene", "CHierarchyObject2D", nullptr);
-        object = std::dynamic_pointer_cast<CParticleEffect2D>(hierarchy->CreateNamedObject("Effect", "CParticleEffect2D", top));
-        object->FindProperty("Effect File", "")->SetString("bench.orvexeffect");
-        object->SetPosition(kEffectAt);
+        object = MakeEffect("Effect", "bench.orvexeffect");
         object->Play();
         // Frames until every emitter is full.
         for (int i = 0; i < 5; ++i)
@@ -116,17 +171,9 @@ public:
             std::fprintf(stderr, "the effect holds %zu particles in %zu drawables\n", count, object->GetDrawables().size());
     }
     ~OurFrame() {
-        if (hierarchy)
-            hierarchy->Unload();
+        Unload();
         object.reset();
         scene.reset();
-        cache.reset();
-        CEffectManager::Release();
-        SetEngineRoot(previous);
-        if (renderer)
-            renderer->Shutdown();
-        GfxContext::SetShuttingDown(false);
-        FrameDevice::UnhookFrameDevice();
     }
 
     void Update() { object->Update(kFrame); }
@@ -135,16 +182,9 @@ public:
         renderer->RenderFrame();
     }
 
-    bool ready = false;
     std::shared_ptr<CParticleEffect2D> object;
 
 private:
-    FrameDevice::FrameHost host{kWidth, kHeight};
-    std::shared_ptr<CGfxRenderer> renderer;
-    std::unique_ptr<CLorq> root;
-    CLorq* previous = nullptr;
-    std::shared_ptr<CEffectManager> cache;
-    std::shared_ptr<CHierarchy> hierarchy;
     std::shared_ptr<CGfxScene2D> scene;
 };
 
@@ -228,5 +268,97 @@ void Frame_Paired(benchmark::State& state) {
                 100.0 * state.counters["handover/ours"].value);
 }
 BENCHMARK(Frame_Paired)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+// One effect object per start kind, all playing effects read back from
+// their binary form.
+class StartFrame : public EffectRoot {
+public:
+    static constexpr int kDenseEmitters = 4;
+    static constexpr float kLeadIn = SEffectFileLimits::kMaxStartOffset;
+
+    StartFrame() {
+        if (!ready)
+            return;
+        ready = Dense("dense.orvexeffect", false) && Dense("churn.orvexeffect", true);
+        const auto make = [&](const char* name, const char* file, bool leadIn) {
+            auto object = MakeEffect(name, file);
+            object->FindProperty("Offset Start", "")->SetBool(leadIn);
+            return object;
+        };
+        plain = make("Plain", "dense.orvexeffect", false);
+        leadIn = make("LeadIn", "dense.orvexeffect", true);
+        churn = make("Churn", "churn.orvexeffect", true);
+    }
+    ~StartFrame() {
+        Unload();
+        plain.reset();
+        leadIn.reset();
+        churn.reset();
+    }
+
+    // Play and the first frame.
+    static void Start(CParticleEffect2D& object) {
+        object.Play();
+        object.Update(kFrame);
+    }
+    static size_t Living(const CParticleEffect2D& object) {
+        size_t count = 0;
+        for (const SEmitterState& s : object.GetPlayState().emitterStates)
+            count += s.renderInfos.size();
+        return count;
+    }
+
+    std::shared_ptr<CParticleEffect2D> plain, leadIn, churn;
+
+private:
+    // Four emitters at the file's bounds, written and read back.
+    bool Dense(const char* file, bool shortLived) {
+        CEffectInstance2D made;
+        made.SetStartOffset(kLeadIn);
+        for (int i = 0; i < kDenseEmitters; ++i) {
+            SEmitterDesc e = SparkEmitter(SEffectFileLimits::kMaxParticles);
+            if (shortLived)
+                e.lifeTime = SEffectRangeParam{0.5f, 0.25f, 0.75f, true, false};
+            e.gravity.value = vec2{0.0f, 5.0f};
+            e.dumpForce.value = vec2{1.0f, 1.0f};
+            made.GetEmitters().push_back(e);
+        }
+        CMemoryStreamWriter writer;
+        if (!made.WriteBinary(writer))
+            return false;
+        CMemoryStreamReader reader(writer.GetData().data(), uint32_t(writer.GetData().size()), file);
+        std::shared_ptr<CEffectInstance2D> effect = cache->GetEffect(file, false);
+        return effect->ReadBinary(reader) && effect->GetStartOffset() == kLeadIn;
+    }
+};
+
+void Start_Paired(benchmark::State& state) {
+    StartFrame frame;
+    if (!frame.ready) {
+        state.SkipWithError("the effects did not come up");
+        return;
+    }
+    const auto contender = [](const char* name, const std::shared_ptr<CParticleEffect2D>& object, bool frame) {
+        return PairedRounds::Contender{name,
+                                       [object, frame] {
+                                           if (frame)
+                                               StartFrame::Start(*object);
+                                           else
+                                               object->Play();
+                                       },
+                                       nullptr, [object] { object->Stop(); }};
+    };
+    PairedRounds::Run(state, {contender("plain", frame.plain, true), contender("leadin", frame.leadIn, true),
+                              contender("leadin_play", frame.leadIn, false), contender("churn", frame.churn, true)});
+    StartFrame::Start(*frame.leadIn);
+    StartFrame::Start(*frame.churn);
+    std::printf("play start (Play and the first frame) with a %.0f s lead-in, 4 x 65,536 particles at 100,000 a "
+                "second (medians): plain %.3f ms, lead-in %.3f ms (Play alone %.3f ms; %zu particles), short-lived "
+                "lead-in %.3f ms (%zu particles)\n",
+                double(StartFrame::kLeadIn), state.counters["plain_ms"].value, state.counters["leadin_ms"].value,
+                state.counters["leadin_play_ms"].value, StartFrame::Living(*frame.leadIn),
+                state.counters["churn_ms"].value, StartFrame::Living(*frame.churn));
+}
+BENCHMARK(Start_Paired)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 } // namespace ParticleEffectBench

@@ -1,6 +1,8 @@
 #include "effects/EffectInstance2D.h"
 
 #include "core/engine/Curve.h"
+#include "core/rtti/LocalRandom.h"
+#include "core/rtti/Log.h"
 #include "core/rtti/Random.h"
 #include "scene/scenarios/HitMap.h"
 #include "scene/scenarios/IHitMapCache.h"
@@ -38,6 +40,194 @@ float EffectCurveFactor(bool useCurve, const std::shared_ptr<ICurve>& curve, flo
 // (x, y, 0, 0) times the matrix: the upper-left part only.
 vec2 EffectTurnVector(const Matrix4& m, float x, float y) {
     return vec2{m.m[0][0] * x + m.m[1][0] * y, m.m[0][1] * x + m.m[1][1] * y};
+}
+
+bool EffectAnyCurve(const SEmitterDesc& emitter) {
+    return emitter.particleColor.useCurve || emitter.size.useCurve || emitter.rotationSpeed.useCurve ||
+           emitter.gravity.useCurve || emitter.dumpForce.useCurve;
+}
+
+// The drawn colour and size of a particle at its normalised age tau.
+void EffectDrawnCurves(const SEmitterDesc& emitter, SParticleRenderInfo& render, const SParticleMotion& motion,
+                       float tau) {
+    const SEffectColorParam& colorParam = emitter.particleColor;
+    if (colorParam.useCurve) {
+        render.red = std::clamp(EffectCurveFactor(true, colorParam.curves[0], tau) * motion.baseRed, 0.0f, 1.0f);
+        render.green = std::clamp(EffectCurveFactor(true, colorParam.curves[1], tau) * motion.baseGreen, 0.0f, 1.0f);
+        render.blue = std::clamp(EffectCurveFactor(true, colorParam.curves[2], tau) * motion.baseBlue, 0.0f, 1.0f);
+        render.alpha = std::clamp(EffectCurveFactor(true, colorParam.curves[3], tau) * motion.baseAlpha, 0.0f, 1.0f);
+    }
+    const SEffectVec2Param& sizeParam = emitter.size;
+    if (sizeParam.useCurve) {
+        render.width = EffectCurveFactor(true, sizeParam.curves[0], tau) * motion.baseWidth;
+        render.height = EffectCurveFactor(true, sizeParam.curves[1], tau) * motion.baseHeight;
+    }
+}
+
+// A particle's turning speed, gravity and damping at its normalised age tau.
+struct SEffectForces {
+    float omega, gx, gy, dx, dy;
+};
+SEffectForces EffectForcesAt(const SEmitterDesc& emitter, const SParticleMotion& motion, bool anyCurve, float tau) {
+    SEffectForces f{motion.rotationSpeed, motion.gravityX, motion.gravityY, motion.dampingX, motion.dampingY};
+    if (anyCurve) {
+        f.omega *= EffectCurveFactor(emitter.rotationSpeed.useCurve, emitter.rotationSpeed.curve, tau);
+        f.gx *= EffectCurveFactor(emitter.gravity.useCurve, emitter.gravity.curves[0], tau);
+        f.gy *= EffectCurveFactor(emitter.gravity.useCurve, emitter.gravity.curves[1], tau);
+        f.dx *= EffectCurveFactor(emitter.dumpForce.useCurve, emitter.dumpForce.curves[0], tau);
+        f.dy *= EffectCurveFactor(emitter.dumpForce.useCurve, emitter.dumpForce.curves[1], tau);
+    }
+    return f;
+}
+
+// The particles per sub-step of an emitter asked for a sub-step of dt: its
+// frequency, for a GenMap shape scaled by the hit map's set share and the
+// object's GenMap area against the effect's; 0 for a rate that is no
+// positive number.
+float EffectEmitterRate(const SEmitterDesc& emitter, SEmitContext& context, const vec2& effectGenMapSize, float dt) {
+    float rate = emitter.particleFrequency * dt;
+    if (emitter.shape == EMITTER_SHAPE_GENMAP) {
+        if (const CHitMap* hitMap = context.GetHitMap()) {
+            const float area = float(hitMap->GetWidth()) * float(hitMap->GetHeight());
+            if (area != 0.0f)
+                rate *= float(hitMap->GetSetPixelCount()) / area;
+            const float effectArea = effectGenMapSize.x * effectGenMapSize.y;
+            if (effectArea > 0.0f)
+                rate *= context.genMapSize.x * context.genMapSize.y / effectArea;
+        }
+    }
+    if (!(rate > 0.0f) || !std::isfinite(rate))
+        rate = 0.0f;
+    return rate;
+}
+
+// The particles an emitter spawns in the sub-step from t to t + dt at that
+// rate, given the particles alive in it and in the whole run before it
+// spawns; the accumulator keeps the fraction. notExpired: the emitter may
+// still emit after the sub-step. Whatever the descriptions ask (an edit or a
+// hierarchy file may hold any number), an emitter keeps at most
+// kMaxParticles alive and the whole run at most kMaxEffectParticles.
+int64_t EffectEmitterCount(const SEmitterDesc& emitter, float& accumulator, float t, float dt, float rate, int64_t alive,
+                           int64_t living, bool& notExpired) {
+    const float next = t + dt;
+    const float start = emitter.startOffset;
+    const float end = emitter.duration > 0.0f ? start + emitter.duration : std::numeric_limits<float>::max();
+    const bool wasActive = start < t && t <= end;
+    const bool isActive = start <= next && next < end;
+    notExpired = next < end;
+    if (isActive)
+        accumulator += rate;
+    const float whole = std::trunc(accumulator);
+    accumulator -= whole;
+    // Bounded before the conversion: a huge accumulator is never a valid int.
+    int64_t count = static_cast<int64_t>(std::clamp(whole, 0.0f, 2147483647.0f));
+    const int64_t most = std::clamp<int64_t>(emitter.maxParticles, 0, SEffectFileLimits::kMaxParticles);
+    const int64_t room = std::max<int64_t>(most - alive, 0);
+    count = std::min(count, room);
+    if (!wasActive && isActive)
+        count = std::max<int64_t>(count, 1);
+    return std::min(count, std::max<int64_t>(SEffectFileLimits::kMaxEffectParticles - living, 0));
+}
+
+// --- the fast-forward ----------------------------------------------------------------------
+
+// The longest and the mean life time a particle of the parameter may get
+// (a life time that is no finite number counts as endless).
+float EffectLongestLife(const SEffectRangeParam& life) {
+    const float longest = life.useRandom ? std::max(life.minimum, life.maximum) : life.value;
+    return std::isfinite(longest) ? longest : std::numeric_limits<float>::infinity();
+}
+float EffectMeanLife(const SEffectRangeParam& life) {
+    return life.useRandom ? life.minimum + 0.5f * (life.maximum - life.minimum) : life.value;
+}
+
+// The sub-steps of a fast-forward: their lengths (all kEffectMaxSubStep
+// but the last), and the age a particle reaches over k whole sub-steps,
+// added up as UpdateParticles adds it.
+struct SEffectSubSteps {
+    std::vector<float> lengths;
+    std::vector<float> ages;
+
+    size_t Count() const { return lengths.size(); }
+    // The age at the end of a particle born in sub-step born.
+    float AgeAtEnd(size_t born) const { return ages[Count() - 1 - born] + lengths.back(); }
+    // The sub-step in which a particle born in sub-step born with that life
+    // time dies (its age reaches the life time); Count() when it outlives
+    // them all. A life time that is no number never ends, as in
+    // UpdateParticles.
+    size_t DeathStep(size_t born, float life) const {
+        if (std::isnan(life) || life > AgeAtEnd(born))
+            return Count();
+        // The whole sub-steps after which the age reaches the life time.
+        const size_t whole = Count() - 1 - born;
+        const auto reached = std::lower_bound(ages.begin() + 1, ages.begin() + 1 + whole, life,
+                                              [](float age, float lifeTime) { return age < lifeTime; });
+        return born + static_cast<size_t>(reached - ages.begin()) - 1;
+    }
+};
+
+// One axis of a particle over count sub-steps of length step, each adding
+// gain to the velocity and then taking up to damp off its size (never
+// turning it): the velocity and the position as the sub-steps one by one
+// leave them, in closed form over the runs in which the velocity keeps its
+// sign and changes by the same amount every sub-step.
+void EffectDampedAxis(float& velocity, float& position, float gain, float damp, int64_t count, float step) {
+    const auto oneStep = [&] {
+        const float w = velocity + gain;
+        velocity = w - EffectSign(w) * std::min(damp, std::fabs(w));
+        position += velocity * step;
+    };
+    // Each round ends in a run to the end or in a change of regime (the
+    // velocity stops or turns); a few rounds settle every case, the
+    // sub-step by sub-step rest covers what rounding leaves.
+    for (int round = 0; round < 4 && count > 0; ++round) {
+        if (velocity == 0.0f) {
+            if (std::fabs(gain) <= damp)
+                return;
+            oneStep();
+            --count;
+            continue;
+        }
+        const float sign = EffectSign(velocity);
+        const float change = gain - sign * damp;
+        int64_t run = count;
+        if (change * sign < 0.0f) {
+            const double q = double(std::fabs(velocity)) / double(std::fabs(change));
+            run = std::min<int64_t>(count, std::max<int64_t>(static_cast<int64_t>(std::ceil(q)) - 1, 0));
+        }
+        if (run > 0) {
+            const double n = double(run);
+            position += float(double(step) * (n * double(velocity) + double(change) * n * (n + 1.0) / 2.0));
+            velocity += float(n * double(change));
+            count -= run;
+        }
+        if (count > 0) {
+            oneStep();
+            --count;
+        }
+    }
+    for (; count > 0; --count)
+        oneStep();
+}
+
+// Runs step (index, render record, motion) on every particle of the state
+// in order; those it answers false for leave, the others move down over
+// them, order kept.
+template <class Step>
+void EffectKeepLiving(SEmitterState& state, Step&& step) {
+    const size_t count = std::min(state.renderInfos.size(), state.motions.size());
+    size_t kept = 0;
+    for (size_t i = 0; i < count; ++i) {
+        SParticleMotion motion = state.motions[i];
+        SParticleRenderInfo render = state.renderInfos[i];
+        if (!step(i, render, motion))
+            continue;
+        state.motions[kept] = motion;
+        state.renderInfos[kept] = render;
+        ++kept;
+    }
+    state.motions.resize(kept);
+    state.renderInfos.resize(kept);
 }
 
 } // namespace
@@ -96,6 +286,24 @@ const CHitMap* SEmitContext::GetHitMap() {
     return m_hitMap.get();
 }
 
+// --- the start offset ---------------------------------------------------------------------
+
+float SEffectFileLimits::BoundStartOffset(float seconds) {
+    if (std::isnan(seconds))
+        return 0.0f;
+    if (seconds > kMaxStartOffset)
+        return kMaxStartOffset;
+    return std::isfinite(seconds) ? seconds : 0.0f;
+}
+
+void CEffectInstance2D::SetStartOffset(float seconds) {
+    const float bounded = SEffectFileLimits::BoundStartOffset(seconds);
+    if (!(bounded == seconds))
+        LogWarning("Effect \"%s\": a start offset of %g s is out of bounds; %g s is used", m_key.c_str(),
+                   double(seconds), double(bounded));
+    m_startOffset = bounded;
+}
+
 // --- running ------------------------------------------------------------------------------
 
 void CEffectInstance2D::ResetPlayState(SEffectPlayState& state, const Matrix4& world) const {
@@ -107,13 +315,15 @@ void CEffectInstance2D::ResetPlayState(SEffectPlayState& state, const Matrix4& w
 }
 
 bool CEffectInstance2D::AdvanceToStartOffset(SEffectPlayState& state, const Matrix4& world) const {
-    if (m_startOffset > state.time)
-        return Advance(state, world, m_startOffset - state.time);
-    return false;
+    if (!(m_startOffset > state.time))
+        return false;
+    // The offset is bounded on every road in; a state whose time lies far
+    // before 0 is still fast-forwarded by at most the bound.
+    return FastForward(state, world, std::min(m_startOffset - state.time, SEffectFileLimits::kMaxStartOffset));
 }
 
-bool CEffectInstance2D::Advance(SEffectPlayState& state, const Matrix4& world, float dt) const {
-    bool resized = false;
+SEmitContext CEffectInstance2D::BeginAdvance(SEffectPlayState& state, const Matrix4& world, bool& resized) const {
+    resized = false;
     if (state.version != m_version) {
         state.emitterStates.resize(m_emitters.size());
         state.version = m_version;
@@ -132,6 +342,12 @@ bool CEffectInstance2D::Advance(SEffectPlayState& state, const Matrix4& world, f
         context.genMapName = m_genMapName;
         context.genMapSize = m_genMapSize;
     }
+    return context;
+}
+
+bool CEffectInstance2D::Advance(SEffectPlayState& state, const Matrix4& world, float dt) const {
+    bool resized = false;
+    const SEmitContext context = BeginAdvance(state, world, resized);
 
     // Each sub-step gets a fresh copy, so it asks the hit map afresh (at
     // most once).
@@ -163,51 +379,17 @@ void CEffectInstance2D::Step(SEffectPlayState& state, SEmitContext& context, flo
         state.emitterStates.resize(m_emitters.size());
 
     const float t = state.time;
-    const float next = t + dt;
     bool keepsRunning = false;
-    // Whatever the descriptions ask (an edit or a hierarchy file may hold
-    // any number), an emitter keeps at most kMaxParticles alive and the
-    // whole run at most kMaxEffectParticles.
     int64_t living = 0;
     for (const SEmitterState& emitterState : state.emitterStates)
         living += int64_t(emitterState.renderInfos.size());
     for (size_t i = 0; i < m_emitters.size(); ++i) {
         const SEmitterDesc& emitter = m_emitters[i];
         SEmitterState& emitterState = state.emitterStates[i];
-
-        const float start = emitter.startOffset;
-        const float end = emitter.duration > 0.0f ? start + emitter.duration : std::numeric_limits<float>::max();
-        const bool wasActive = start < t && t <= end;
-        const bool isActive = start <= next && next < end;
-        const bool notExpired = next < end;
-
-        float rate = emitter.particleFrequency * dt;
-        if (emitter.shape == EMITTER_SHAPE_GENMAP) {
-            if (const CHitMap* hitMap = context.GetHitMap()) {
-                const float area = float(hitMap->GetWidth()) * float(hitMap->GetHeight());
-                if (area != 0.0f)
-                    rate *= float(hitMap->GetSetPixelCount()) / area;
-                const float effectArea = m_genMapSize.x * m_genMapSize.y;
-                if (effectArea > 0.0f)
-                    rate *= context.genMapSize.x * context.genMapSize.y / effectArea;
-            }
-        }
-
-        if (!(rate > 0.0f) || !std::isfinite(rate))
-            rate = 0.0f;
-        if (isActive)
-            emitterState.accumulator += rate;
-        const float whole = std::trunc(emitterState.accumulator);
-        emitterState.accumulator -= whole;
-        // Bounded before the conversion: a huge accumulator is never a valid int.
-        int64_t count = static_cast<int64_t>(std::clamp(whole, 0.0f, 2147483647.0f));
-        const int64_t most = std::clamp<int64_t>(emitter.maxParticles, 0, SEffectFileLimits::kMaxParticles);
-        const int64_t room = std::max<int64_t>(most - int64_t(emitterState.renderInfos.size()), 0);
-        count = std::min(count, room);
-        if (!wasActive && isActive)
-            count = std::max<int64_t>(count, 1);
-        count = std::min(count, std::max<int64_t>(SEffectFileLimits::kMaxEffectParticles - living, 0));
-
+        bool notExpired = false;
+        const int64_t count =
+            EffectEmitterCount(emitter, emitterState.accumulator, t, dt, EffectEmitterRate(emitter, context, m_genMapSize, dt),
+                               int64_t(emitterState.renderInfos.size()), living, notExpired);
         if (!state.stopEmitters && count > 0) {
             EmitParticles(emitter, emitterState, static_cast<int32_t>(count), context);
             living += count;
@@ -217,230 +399,391 @@ void CEffectInstance2D::Step(SEffectPlayState& state, SEmitContext& context, flo
         if (!emitterState.renderInfos.empty() || (notExpired && !state.stopEmitters))
             keepsRunning = true;
     }
-    state.time = next;
+    state.time = t + dt;
     state.active = keepsRunning;
+}
+
+bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& world, float dt) const {
+    bool resized = false;
+    SEmitContext context = BeginAdvance(state, world, resized);
+    if (!std::isfinite(dt) || !state.active)
+        return resized;
+    if (state.emitterStates.size() < m_emitters.size())
+        state.emitterStates.resize(m_emitters.size());
+
+    // The sub-steps Advance would run, the time at the start of each (one
+    // more: the end) and the ages they give.
+    SEffectSubSteps sub;
+    for (float rest = dt;;) {
+        if (!(rest > kEffectMaxSubStep)) {
+            sub.lengths.push_back(rest);
+            break;
+        }
+        sub.lengths.push_back(kEffectMaxSubStep);
+        const float next = rest - kEffectMaxSubStep;
+        if (!(next < rest))
+            break;
+        rest = next;
+    }
+    const std::vector<float>& lengths = sub.lengths;
+    const size_t steps = sub.Count();
+    std::vector<float> times(steps + 1, state.time);
+    sub.ages.assign(steps, 0.0f);
+    for (size_t i = 0; i < steps; ++i) {
+        times[i + 1] = times[i] + lengths[i];
+        if (i > 0)
+            sub.ages[i] = sub.ages[i - 1] + kEffectMaxSubStep;
+    }
+
+    // Particles born from this sub-step on may live at the end.
+    float longest = 0.0f;
+    for (const SEmitterDesc& emitter : m_emitters)
+        longest = std::max(longest, EffectLongestLife(emitter.lifeTime));
+    size_t tail = 0;
+    while (tail < steps && !(times[steps] - times[tail] < longest + kEffectMaxSubStep))
+        ++tail;
+
+    // Per emitter: the particles alive, the deaths due in each sub-step, and
+    // the birth sub-step of each particle of the state (those it held
+    // already count as born in the first).
+    struct SForward {
+        int64_t alive = 0;
+        std::vector<int64_t> deaths;
+        std::vector<uint32_t> born;
+        // The particles to make once the schedule has run (so that the
+        // lists are sized once): share of the displacement and life time.
+        std::vector<std::pair<float, float>> pending;
+    };
+    // The numbers are drawn by the hundred thousand here.
+    ScopedLocalRandom localRandom;
+    std::vector<SForward> forward(m_emitters.size());
+    for (size_t e = 0; e < m_emitters.size(); ++e) {
+        SForward& f = forward[e];
+        SEmitterState& emitterState = state.emitterStates[e];
+        f.deaths.assign(steps, 0);
+        f.alive = int64_t(std::min(emitterState.renderInfos.size(), emitterState.motions.size()));
+        EffectKeepLiving(emitterState, [&](size_t, SParticleRenderInfo&, SParticleMotion& motion) {
+            const size_t dies = sub.DeathStep(0, motion.lifeTime - motion.age);
+            if (dies < steps)
+                ++f.deaths[dies];
+            return dies >= steps;
+        });
+        f.born.assign(emitterState.renderInfos.size(), 0);
+    }
+
+    // The schedule, sub-step by sub-step, as Step runs it.
+    for (size_t i = 0; i < steps; ++i) {
+        int64_t living = 0;
+        for (const SForward& f : forward)
+            living += f.alive;
+        bool keepsRunning = false;
+        for (size_t e = 0; e < m_emitters.size(); ++e) {
+            const SEmitterDesc& emitter = m_emitters[e];
+            SEmitterState& emitterState = state.emitterStates[e];
+            SForward& f = forward[e];
+            bool notExpired = false;
+            const int64_t count = EffectEmitterCount(emitter, emitterState.accumulator, times[i], lengths[i],
+                                                     EffectEmitterRate(emitter, context, m_genMapSize, lengths[i]),
+                                                     f.alive, living, notExpired);
+            if (!state.stopEmitters && count > 0) {
+                if (i < tail) {
+                    f.deaths[sub.DeathStep(i, EffectMeanLife(emitter.lifeTime))] += count;
+                } else {
+                    for (int64_t k = 0; k < count; ++k) {
+                        const float life = emitter.lifeTime.Sample();
+                        const size_t dies = sub.DeathStep(i, life);
+                        if (dies < steps) {
+                            ++f.deaths[dies];
+                            continue;
+                        }
+                        f.pending.emplace_back(float(k) / float(count), life);
+                        f.born.push_back(uint32_t(i));
+                    }
+                }
+                f.alive += count;
+                living += count;
+            }
+            f.alive -= f.deaths[i];
+            if (f.alive > 0 || (notExpired && !state.stopEmitters))
+                keepsRunning = true;
+        }
+        state.time = times[i + 1];
+        state.active = keepsRunning;
+        if (!keepsRunning) {
+            // Nothing lives or emits: the run ends here, as Advance's does.
+            for (SEmitterState& emitterState : state.emitterStates) {
+                emitterState.renderInfos.clear();
+                emitterState.motions.clear();
+            }
+            return resized;
+        }
+    }
+
+    for (size_t e = 0; e < m_emitters.size(); ++e) {
+        SEmitterState& emitterState = state.emitterStates[e];
+        const std::vector<std::pair<float, float>>& pending = forward[e].pending;
+        emitterState.renderInfos.reserve(emitterState.renderInfos.size() + pending.size());
+        emitterState.motions.reserve(emitterState.motions.size() + pending.size());
+        for (const auto& [share, life] : pending)
+            SpawnParticle(m_emitters[e], emitterState, context, share, &life);
+    }
+
+    // The living particles move through their sub-steps: one by one while
+    // that is little work, else in spans.
+    int64_t fineWork = 0;
+    int64_t survivors = 0;
+    for (const SForward& f : forward) {
+        survivors += int64_t(f.born.size());
+        for (uint32_t born : f.born)
+            fineWork += int64_t(steps - born);
+    }
+    const bool oneByOne = fineWork <= kFastForwardFineSteps;
+    const int64_t spans =
+        std::clamp<int64_t>(survivors > 0 ? kFastForwardSpanWork / survivors : 1, 1, kFastForwardSpans);
+    for (size_t e = 0; e < m_emitters.size(); ++e) {
+        const SEmitterDesc& emitter = m_emitters[e];
+        SEmitterState& emitterState = state.emitterStates[e];
+        const std::vector<uint32_t>& born = forward[e].born;
+        const bool anyCurve = EffectAnyCurve(emitter);
+        // Without curves, and with damping per axis (or none), the closed
+        // form is exact over all the sub-steps at once.
+        const bool exact = !emitter.rotationSpeed.useCurve && !emitter.gravity.useCurve &&
+                           !emitter.dumpForce.useCurve && emitter.perAxis;
+        EffectKeepLiving(emitterState, [&](size_t j, SParticleRenderInfo& render, SParticleMotion& motion) {
+            bool lives = true;
+            // The whole sub-steps first, then the last (which may be shorter).
+            const size_t whole = steps - born[j] - 1;
+            const bool newborn = motion.age == 0.0f;
+            if (oneByOne) {
+                for (size_t i = born[j]; i + 1 < steps && lives; ++i)
+                    lives = StepParticle(emitter, render, motion, lengths[i], anyCurve);
+            }
+            for (int64_t left = oneByOne ? 0 : int64_t(whole), parts = exact ? 1 : spans; left > 0 && lives; --parts) {
+                const int64_t count = (left + parts - 1) / parts;
+                const float span = float(count) * kEffectMaxSubStep;
+                const float tau = (motion.age + 0.5f * span) / motion.lifeTime;
+                const SEffectForces forces = EffectForcesAt(emitter, motion, anyCurve, tau);
+                const float dampX = std::max(forces.dx * kEffectMaxSubStep, 0.0f);
+                const float dampY = std::max(forces.dy * kEffectMaxSubStep, 0.0f);
+                float reduceX = dampX;
+                float reduceY = dampY;
+                if (!emitter.perAxis) {
+                    // Along the velocity the first sub-step gives.
+                    const vec2 unit = EffectUnit(std::fabs(motion.velocityX + forces.gx * kEffectMaxSubStep),
+                                                 std::fabs(motion.velocityY + forces.gy * kEffectMaxSubStep));
+                    const float amount = std::sqrt(dampX * dampX + dampY * dampY);
+                    reduceX = unit.x * amount;
+                    reduceY = unit.y * amount;
+                }
+                EffectDampedAxis(motion.velocityX, render.x, forces.gx * kEffectMaxSubStep, reduceX, count,
+                                 kEffectMaxSubStep);
+                EffectDampedAxis(motion.velocityY, render.y, forces.gy * kEffectMaxSubStep, reduceY, count,
+                                 kEffectMaxSubStep);
+                render.rotation += forces.omega * span;
+                left -= count;
+                // A particle born in the fast-forward ages exactly as a full
+                // run ages it.
+                motion.age = newborn ? sub.ages[whole - size_t(left)] : motion.age + span;
+                lives = !(motion.lifeTime <= motion.age);
+            }
+            return lives && StepParticle(emitter, render, motion, lengths[steps - 1], anyCurve);
+        });
+    }
+    return resized;
 }
 
 void CEffectInstance2D::EmitParticles(const SEmitterDesc& emitter, SEmitterState& state, int32_t count,
                                       SEmitContext& context) const {
     if (count <= 0)
         return;
+    state.renderInfos.reserve(state.renderInfos.size() + size_t(count));
+    state.motions.reserve(state.motions.size() + size_t(count));
+    for (int32_t k = 0; k < count; ++k)
+        SpawnParticle(emitter, state, context, float(k) / float(count), nullptr);
+}
+
+void CEffectInstance2D::SpawnParticle(const SEmitterDesc& emitter, SEmitterState& state, SEmitContext& context,
+                                      float share, const float* lifeTimeGiven) const {
     const float width = emitter.fieldSize.x;
     const float height = emitter.fieldSize.y;
     const Matrix4& world = context.worldMatrix;
-    state.renderInfos.reserve(state.renderInfos.size() + size_t(count));
-    state.motions.reserve(state.motions.size() + size_t(count));
-
-    for (int32_t k = 0; k < count; ++k) {
-        // 1. The offset from the emitter's origin.
-        vec2 offset;
-        switch (emitter.shape) {
-        case EMITTER_SHAPE_LINE: {
-            const float s = float(OrvexRand() % 10000) / 5000.0f - 1.0f;
-            offset = vec2{s * width / 2.0f, s * height / 2.0f};
-            break;
-        }
-        case EMITTER_SHAPE_CIRCLE: {
-            const float angle = kEffectTwoPi * OrvexRandUnit();
-            const float diameter = std::sqrt(width * width + height * height);
-            const float f = emitter.emitOnEdge ? 1.0f : std::sqrt(OrvexRandUnit());
-            offset = vec2{std::cos(angle) * f * diameter / 2.0f, std::sin(angle) * f * diameter / 2.0f};
-            break;
-        }
-        case EMITTER_SHAPE_ELLIPSE: {
-            const float angle = EffectRandomRange(0.0f, kEffectTwoPi);
-            const float f = emitter.emitOnEdge ? 1.0f : std::sqrt(OrvexRandUnit());
-            offset = vec2{std::cos(angle) * f * width / 2.0f, std::sin(angle) * f * height / 2.0f};
-            break;
-        }
-        case EMITTER_SHAPE_RECTANGLE: {
-            if (emitter.emitOnEdge) {
-                const float u = OrvexRandUnit() * (2.0f * height + 2.0f * width) - 2.0f * width;
-                const float s = EffectSign(2.0f * OrvexRandUnit() - 1.0f);
-                if (u < 0.0f)
-                    offset = vec2{(u + width) / 2.0f, s * height / 2.0f};
-                else
-                    offset = vec2{s * width / 2.0f, (u - height) / 2.0f};
-            } else {
-                const float r1 = OrvexRandUnit();
-                const float r2 = OrvexRandUnit();
-                offset = vec2{width * (r1 - 0.5f), height * (r2 - 0.5f)};
-            }
-            break;
-        }
-        case EMITTER_SHAPE_GENMAP: {
-            const vec2& g = context.genMapSize;
-            if (const CHitMap* hitMap = context.GetHitMap()) {
-                const int32_t points = hitMap->GetSetPixelCount();
-                const auto index = static_cast<int32_t>(EffectRandomRange(0.0f, float(points)));
-                int32_t column = 0;
-                int32_t row = 0;
-                if (hitMap->GetSetPixel(index, column, row) && hitMap->GetWidth() > 0 && hitMap->GetHeight() > 0)
-                    offset = vec2{(float(column) / float(hitMap->GetWidth()) - 0.5f) * g.x,
-                                  (float(row) / float(hitMap->GetHeight()) - 0.5f) * g.y};
-            } else {
-                const float x = EffectRandomRange(-0.5f, 0.5f) * g.x;
-                const float y = EffectRandomRange(-0.5f, 0.5f) * g.y;
-                offset = vec2{x, y};
-            }
-            break;
-        }
-        default:
-            break;
-        }
-
-        // 2-3. Speed and velocity.
-        const float speed = emitter.initialSpeed.Sample();
-        float vx = 0.0f;
-        float vy = 0.0f;
-        if (emitter.initialDirectionType == INITIAL_DIRECTION_FIXED || emitter.shape == EMITTER_SHAPE_POINT) {
-            const float theta = emitter.initialDirection.Sample();
-            vx = -speed * std::sin(theta);
-            vy = speed * std::cos(theta);
-        } else if (emitter.initialDirectionType == INITIAL_DIRECTION_INWARD ||
-                   emitter.initialDirectionType == INITIAL_DIRECTION_OUTWARD) {
-            const vec2 unit = EffectUnit(offset.x, offset.y);
-            const float sign = emitter.initialDirectionType == INITIAL_DIRECTION_INWARD ? -1.0f : 1.0f;
-            vx = sign * speed * unit.x;
-            vy = sign * speed * unit.y;
-        } else {
-            vy = speed;
-        }
-        float vz = 0.0f;
-
-        // 4. Spread along the displacement.
-        const float share = float(k) / float(count);
-        vec2 position{offset.x + share * context.displacement.x, offset.y + share * context.displacement.y};
-
-        // 5. The sampled properties, in this order.
-        const color sampledColor = emitter.particleColor.Sample();
-        vec2 size = emitter.size.Sample();
-        const float rotationSpeed = emitter.rotationSpeed.Sample();
-        vec2 gravity = emitter.gravity.Sample();
-        vec2 damping = emitter.dumpForce.Sample();
-        const float lifeTime = emitter.lifeTime.Sample();
-
-        // 6. World space.
-        if (emitter.worldSpace) {
-            position = world.TransformPoint(position);
-            size = EffectTurnVector(world, size.x, size.y);
-            gravity = EffectTurnVector(world, gravity.x, gravity.y);
-            damping = EffectTurnVector(world, damping.x, damping.y);
-            const float wx = world.m[0][0] * vx + world.m[1][0] * vy;
-            const float wy = world.m[0][1] * vx + world.m[1][1] * vy;
-            vz = world.m[0][2] * vx + world.m[1][2] * vy;
-            vx = wx;
-            vy = wy;
-        }
-
-        // 7. Append.
-        SParticleRenderInfo render;
-        render.x = position.x;
-        render.y = position.y;
-        render.reserved = 0.0f;
-        render.rotation = 0.0f;
-        render.width = size.x;
-        render.height = size.y;
-        render.red = sampledColor.r;
-        render.green = sampledColor.g;
-        render.blue = sampledColor.b;
-        render.alpha = sampledColor.a;
-        state.renderInfos.push_back(render);
-
-        SParticleMotion motion;
-        motion.lifeTime = lifeTime;
-        motion.baseWidth = size.x;
-        motion.baseHeight = size.y;
-        motion.baseRed = sampledColor.r;
-        motion.baseGreen = sampledColor.g;
-        motion.baseBlue = sampledColor.b;
-        motion.baseAlpha = sampledColor.a;
-        motion.rotationSpeed = rotationSpeed;
-        motion.gravityX = gravity.x;
-        motion.gravityY = gravity.y;
-        motion.dampingX = damping.x;
-        motion.dampingY = damping.y;
-        motion.age = 0.0f;
-        motion.velocityX = vx;
-        motion.velocityY = vy;
-        motion.velocityZ = vz;
-        state.motions.push_back(motion);
+    // 1. The offset from the emitter's origin.
+    vec2 offset;
+    switch (emitter.shape) {
+    case EMITTER_SHAPE_LINE: {
+        const float s = float(OrvexRand() % 10000) / 5000.0f - 1.0f;
+        offset = vec2{s * width / 2.0f, s * height / 2.0f};
+        break;
     }
+    case EMITTER_SHAPE_CIRCLE: {
+        const float angle = kEffectTwoPi * OrvexRandUnit();
+        const float diameter = std::sqrt(width * width + height * height);
+        const float f = emitter.emitOnEdge ? 1.0f : std::sqrt(OrvexRandUnit());
+        offset = vec2{std::cos(angle) * f * diameter / 2.0f, std::sin(angle) * f * diameter / 2.0f};
+        break;
+    }
+    case EMITTER_SHAPE_ELLIPSE: {
+        const float angle = EffectRandomRange(0.0f, kEffectTwoPi);
+        const float f = emitter.emitOnEdge ? 1.0f : std::sqrt(OrvexRandUnit());
+        offset = vec2{std::cos(angle) * f * width / 2.0f, std::sin(angle) * f * height / 2.0f};
+        break;
+    }
+    case EMITTER_SHAPE_RECTANGLE: {
+        if (emitter.emitOnEdge) {
+            const float u = OrvexRandUnit() * (2.0f * height + 2.0f * width) - 2.0f * width;
+            const float s = EffectSign(2.0f * OrvexRandUnit() - 1.0f);
+            if (u < 0.0f)
+                offset = vec2{(u + width) / 2.0f, s * height / 2.0f};
+            else
+                offset = vec2{s * width / 2.0f, (u - height) / 2.0f};
+        } else {
+            const float r1 = OrvexRandUnit();
+            const float r2 = OrvexRandUnit();
+            offset = vec2{width * (r1 - 0.5f), height * (r2 - 0.5f)};
+        }
+        break;
+    }
+    case EMITTER_SHAPE_GENMAP: {
+        const vec2& g = context.genMapSize;
+        if (const CHitMap* hitMap = context.GetHitMap()) {
+            const int32_t points = hitMap->GetSetPixelCount();
+            const auto index = static_cast<int32_t>(EffectRandomRange(0.0f, float(points)));
+            int32_t column = 0;
+            int32_t row = 0;
+            if (hitMap->GetSetPixel(index, column, row) && hitMap->GetWidth() > 0 && hitMap->GetHeight() > 0)
+                offset = vec2{(float(column) / float(hitMap->GetWidth()) - 0.5f) * g.x,
+                              (float(row) / float(hitMap->GetHeight()) - 0.5f) * g.y};
+        } else {
+            const float x = EffectRandomRange(-0.5f, 0.5f) * g.x;
+            const float y = EffectRandomRange(-0.5f, 0.5f) * g.y;
+            offset = vec2{x, y};
+        }
+        break;
+    }
+    default:
+        break;
+    }
+
+    // 2-3. Speed and velocity.
+    const float speed = emitter.initialSpeed.Sample();
+    float vx = 0.0f;
+    float vy = 0.0f;
+    if (emitter.initialDirectionType == INITIAL_DIRECTION_FIXED || emitter.shape == EMITTER_SHAPE_POINT) {
+        const float theta = emitter.initialDirection.Sample();
+        vx = -speed * std::sin(theta);
+        vy = speed * std::cos(theta);
+    } else if (emitter.initialDirectionType == INITIAL_DIRECTION_INWARD ||
+               emitter.initialDirectionType == INITIAL_DIRECTION_OUTWARD) {
+        const vec2 unit = EffectUnit(offset.x, offset.y);
+        const float sign = emitter.initialDirectionType == INITIAL_DIRECTION_INWARD ? -1.0f : 1.0f;
+        vx = sign * speed * unit.x;
+        vy = sign * speed * unit.y;
+    } else {
+        vy = speed;
+    }
+    float vz = 0.0f;
+
+    // 4. Spread along the displacement.
+    vec2 position{offset.x + share * context.displacement.x, offset.y + share * context.displacement.y};
+
+    // 5. The sampled properties, in this order.
+    const color sampledColor = emitter.particleColor.Sample();
+    vec2 size = emitter.size.Sample();
+    const float rotationSpeed = emitter.rotationSpeed.Sample();
+    vec2 gravity = emitter.gravity.Sample();
+    vec2 damping = emitter.dumpForce.Sample();
+    const float lifeTime = lifeTimeGiven ? *lifeTimeGiven : emitter.lifeTime.Sample();
+
+    // 6. World space.
+    if (emitter.worldSpace) {
+        position = world.TransformPoint(position);
+        size = EffectTurnVector(world, size.x, size.y);
+        gravity = EffectTurnVector(world, gravity.x, gravity.y);
+        damping = EffectTurnVector(world, damping.x, damping.y);
+        const float wx = world.m[0][0] * vx + world.m[1][0] * vy;
+        const float wy = world.m[0][1] * vx + world.m[1][1] * vy;
+        vz = world.m[0][2] * vx + world.m[1][2] * vy;
+        vx = wx;
+        vy = wy;
+    }
+
+    // 7. Append.
+    SParticleRenderInfo render;
+    render.x = position.x;
+    render.y = position.y;
+    render.reserved = 0.0f;
+    render.rotation = 0.0f;
+    render.width = size.x;
+    render.height = size.y;
+    render.red = sampledColor.r;
+    render.green = sampledColor.g;
+    render.blue = sampledColor.b;
+    render.alpha = sampledColor.a;
+    state.renderInfos.push_back(render);
+
+    SParticleMotion motion;
+    motion.lifeTime = lifeTime;
+    motion.baseWidth = size.x;
+    motion.baseHeight = size.y;
+    motion.baseRed = sampledColor.r;
+    motion.baseGreen = sampledColor.g;
+    motion.baseBlue = sampledColor.b;
+    motion.baseAlpha = sampledColor.a;
+    motion.rotationSpeed = rotationSpeed;
+    motion.gravityX = gravity.x;
+    motion.gravityY = gravity.y;
+    motion.dampingX = damping.x;
+    motion.dampingY = damping.y;
+    motion.age = 0.0f;
+    motion.velocityX = vx;
+    motion.velocityY = vy;
+    motion.velocityZ = vz;
+    state.motions.push_back(motion);
 }
 
 void CEffectInstance2D::UpdateParticles(const SEmitterDesc& emitter, SEmitterState& state, float dt) const {
-    const size_t count = std::min(state.renderInfos.size(), state.motions.size());
-    const SEffectColorParam& colorParam = emitter.particleColor;
-    const SEffectVec2Param& sizeParam = emitter.size;
-    const bool anyCurve = colorParam.useCurve || sizeParam.useCurve || emitter.rotationSpeed.useCurve ||
-                          emitter.gravity.useCurve || emitter.dumpForce.useCurve;
-
+    const bool anyCurve = EffectAnyCurve(emitter);
     // Survivors move down over the dead in one pass, order kept.
-    size_t kept = 0;
-    for (size_t i = 0; i < count; ++i) {
-        SParticleMotion motion = state.motions[i];
-        SParticleRenderInfo render = state.renderInfos[i];
-        motion.age += dt;
-        if (motion.lifeTime <= motion.age)
-            continue;
+    EffectKeepLiving(state, [&](size_t, SParticleRenderInfo& render, SParticleMotion& motion) {
+        return StepParticle(emitter, render, motion, dt, anyCurve);
+    });
+}
 
-        float omega = motion.rotationSpeed;
-        float gx = motion.gravityX;
-        float gy = motion.gravityY;
-        float dx = motion.dampingX;
-        float dy = motion.dampingY;
-        if (anyCurve) {
-            const float tau = motion.age / motion.lifeTime;
-            if (colorParam.useCurve) {
-                render.red = std::clamp(EffectCurveFactor(true, colorParam.curves[0], tau) * motion.baseRed, 0.0f, 1.0f);
-                render.green =
-                    std::clamp(EffectCurveFactor(true, colorParam.curves[1], tau) * motion.baseGreen, 0.0f, 1.0f);
-                render.blue = std::clamp(EffectCurveFactor(true, colorParam.curves[2], tau) * motion.baseBlue, 0.0f, 1.0f);
-                render.alpha =
-                    std::clamp(EffectCurveFactor(true, colorParam.curves[3], tau) * motion.baseAlpha, 0.0f, 1.0f);
-            }
-            if (sizeParam.useCurve) {
-                render.width = EffectCurveFactor(true, sizeParam.curves[0], tau) * motion.baseWidth;
-                render.height = EffectCurveFactor(true, sizeParam.curves[1], tau) * motion.baseHeight;
-            }
-            omega *= EffectCurveFactor(emitter.rotationSpeed.useCurve, emitter.rotationSpeed.curve, tau);
-            gx *= EffectCurveFactor(emitter.gravity.useCurve, emitter.gravity.curves[0], tau);
-            gy *= EffectCurveFactor(emitter.gravity.useCurve, emitter.gravity.curves[1], tau);
-            dx *= EffectCurveFactor(emitter.dumpForce.useCurve, emitter.dumpForce.curves[0], tau);
-            dy *= EffectCurveFactor(emitter.dumpForce.useCurve, emitter.dumpForce.curves[1], tau);
-        }
+bool CEffectInstance2D::StepParticle(const SEmitterDesc& emitter, SParticleRenderInfo& render, SParticleMotion& motion,
+                                     float dt, bool anyCurve) {
+    motion.age += dt;
+    if (motion.lifeTime <= motion.age)
+        return false;
+    const float tau = anyCurve ? motion.age / motion.lifeTime : 0.0f;
+    if (anyCurve)
+        EffectDrawnCurves(emitter, render, motion, tau);
+    const SEffectForces forces = EffectForcesAt(emitter, motion, anyCurve, tau);
 
-        motion.velocityX += gx * dt;
-        motion.velocityY += gy * dt;
+    motion.velocityX += forces.gx * dt;
+    motion.velocityY += forces.gy * dt;
 
-        const float dampX = std::max(dx * dt, 0.0f);
-        const float dampY = std::max(dy * dt, 0.0f);
-        const float speedX = std::fabs(motion.velocityX);
-        const float speedY = std::fabs(motion.velocityY);
-        float reduceX = 0.0f;
-        float reduceY = 0.0f;
-        if (emitter.perAxis) {
-            reduceX = std::min(dampX, speedX);
-            reduceY = std::min(dampY, speedY);
-        } else {
-            const vec2 unit = EffectUnit(speedX, speedY);
-            const float amount = std::sqrt(dampX * dampX + dampY * dampY);
-            reduceX = std::min(unit.x * amount, speedX);
-            reduceY = std::min(unit.y * amount, speedY);
-        }
-        motion.velocityX -= EffectSign(motion.velocityX) * reduceX;
-        motion.velocityY -= EffectSign(motion.velocityY) * reduceY;
-
-        render.rotation += omega * dt;
-        render.x += motion.velocityX * dt;
-        render.y += motion.velocityY * dt;
-
-        state.motions[kept] = motion;
-        state.renderInfos[kept] = render;
-        ++kept;
+    const float dampX = std::max(forces.dx * dt, 0.0f);
+    const float dampY = std::max(forces.dy * dt, 0.0f);
+    const float speedX = std::fabs(motion.velocityX);
+    const float speedY = std::fabs(motion.velocityY);
+    float reduceX = 0.0f;
+    float reduceY = 0.0f;
+    if (emitter.perAxis) {
+        reduceX = std::min(dampX, speedX);
+        reduceY = std::min(dampY, speedY);
+    } else {
+        const vec2 unit = EffectUnit(speedX, speedY);
+        const float amount = std::sqrt(dampX * dampX + dampY * dampY);
+        reduceX = std::min(unit.x * amount, speedX);
+        reduceY = std::min(unit.y * amount, speedY);
     }
-    state.motions.resize(kept);
-    state.renderInfos.resize(kept);
+    motion.velocityX -= EffectSign(motion.velocityX) * reduceX;
+    motion.velocityY -= EffectSign(motion.velocityY) * reduceY;
+
+    render.rotation += forces.omega * dt;
+    render.x += motion.velocityX * dt;
+    render.y += motion.velocityY * dt;
+    return true;
 }
 
 } // namespace Orvex

@@ -234,11 +234,16 @@ struct SEffectFileLimits {
     static constexpr int32_t kMaxEffectParticles = 4 * kMaxParticles;
     // Particles per second.
     static constexpr float kMaxFrequency = 100000.0f;
-    // Seconds the effect or an emitter may wait or run before it starts;
-    // a fresh run fast-forwards the effect's offset in 0.05 s steps.
+    // Seconds the effect or an emitter may wait or run before it starts.
+    // Every road in (the binary file, the hierarchy form, an edit) keeps the
+    // effect's offset within it.
     static constexpr float kMaxStartOffset = 60.0f;
     static constexpr uint32_t kMaxNameBytes = 1024;
     static constexpr int32_t kMaxBlendMode = 15;
+
+    // A start offset within the bound: above it (or +infinity) the bound,
+    // no number or -infinity 0; other values as they are.
+    static float BoundStartOffset(float seconds);
 };
 
 class CEffectInstance2D {
@@ -247,7 +252,9 @@ public:
     explicit CEffectInstance2D(std::string key) : m_key(std::move(key)) {}
 
     float GetStartOffset() const { return m_startOffset; }
-    void SetStartOffset(float seconds) { m_startOffset = seconds; }
+    // Kept within SEffectFileLimits::kMaxStartOffset; a value out of bounds
+    // is logged and bounded.
+    void SetStartOffset(float seconds);
     const vec2& GetGenMapSize() const { return m_genMapSize; }
     void SetGenMapSize(const vec2& size) { m_genMapSize = size; }
     const std::string& GetGenMapName() const { return m_genMapName; }
@@ -277,9 +284,29 @@ public:
     // version and time 0; the world matrix's translation becomes the last
     // position. The caller sets the two flags.
     void ResetPlayState(SEffectPlayState& state, const Matrix4& world) const;
-    // Advances by the difference when the start offset is ahead of the
-    // state's time. Answers what Advance answers (false when not advanced).
+    // Fast-forwards by the difference when the start offset is ahead of the
+    // state's time, reaching the state a run of Advance would reach while
+    // doing work bounded by the particles alive at the offset, not by the
+    // particles times the sub-steps:
+    // - the emitters' schedule (windows, accumulators, room, the bursts, the
+    //   effect's bound) runs sub-step by sub-step, without particles;
+    // - only particles that live at the offset are made, each aged as a full
+    //   run would have aged it; those dying before it are only counted (a
+    //   particle born longer before the offset than any particle of the
+    //   effect lives counts with its emitter's mean life time);
+    // - a made particle moves through its sub-steps one by one while that
+    //   work stays small (kFastForwardFineSteps in all), else in closed form
+    //   over runs of sub-steps: exact for gravity with damping per axis, and
+    //   with curves or damping along the velocity in up to
+    //   kFastForwardSpans spans, each taking its curves and its damping's
+    //   direction at its middle and start.
+    // The random numbers are drawn in another order than a full run's, so
+    // the particles differ one by one but not in kind.
+    // Answers what Advance answers (false when not advanced).
     bool AdvanceToStartOffset(SEffectPlayState& state, const Matrix4& world) const;
+    static constexpr int64_t kFastForwardFineSteps = 200000;
+    static constexpr int64_t kFastForwardSpanWork = 300000;
+    static constexpr int32_t kFastForwardSpans = 8;
     // One frame in sub-steps of at most 0.05 s, each with the frame's whole
     // displacement. True when the emitter-state list was re-sized for a new
     // effect version (surviving states are kept).
@@ -293,6 +320,19 @@ public:
     void UpdateParticles(const SEmitterDesc& emitter, SEmitterState& state, float dt) const;
 
 private:
+    // The spawn context of an advance (the version checked, the displacement
+    // taken); resized tells whether the emitter states were re-sized.
+    SEmitContext BeginAdvance(SEffectPlayState& state, const Matrix4& world, bool& resized) const;
+    // Appends one particle, share of the displacement along; with a life
+    // time given, that one instead of a sampled one.
+    void SpawnParticle(const SEmitterDesc& emitter, SEmitterState& state, SEmitContext& context, float share,
+                       const float* lifeTime) const;
+    // Ages and moves one particle by dt; false when it dies. anyCurve: some
+    // parameter of the emitter has "Use Curve".
+    static bool StepParticle(const SEmitterDesc& emitter, SParticleRenderInfo& render, SParticleMotion& motion,
+                             float dt, bool anyCurve);
+    bool FastForward(SEffectPlayState& state, const Matrix4& world, float dt) const;
+
     float m_startOffset = 0.0f;
     vec2 m_genMapSize;
     std::string m_genMapName;

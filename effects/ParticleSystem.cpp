@@ -250,8 +250,18 @@ void CParticleSystem::WritePropertiesInto(CEffectInstance2D& effect) const {
     effect.SetGenMapSize(m_genMapSize);
 }
 
+void CParticleSystem::BoundOffsetStartTime() {
+    const float bounded = SEffectFileLimits::BoundStartOffset(m_offsetStartTime);
+    if (bounded == m_offsetStartTime)
+        return;
+    LogWarning("Particle system \"%s\": \"Offset Start Time\" %g is out of bounds; %g is used",
+               CHierarchyObject::GetName().c_str(), double(m_offsetStartTime), double(bounded));
+    m_offsetStartTime = bounded;
+}
+
 void CParticleSystem::OnLoaded() {
     CHierarchyRoot::OnLoaded();
+    BoundOffsetStartTime();
     std::shared_ptr<CEffectInstance2D> effect = CEffectManager::GetEntryBeingLoaded();
     if (!effect) {
         if (std::shared_ptr<CEffectManager> cache = CEffectManager::GetInstance())
@@ -322,6 +332,8 @@ void CParticleSystem::FollowMove(int from, const std::shared_ptr<IHierarchyObjec
 
 void CParticleSystem::OnPropertyChanged(const std::shared_ptr<IProperty>& property) {
     CHierarchyRoot::OnPropertyChanged(property);
+    if (property && property->GetName() == "Offset Start Time")
+        BoundOffsetStartTime();
     std::shared_ptr<CEffectInstance2D> effect = GetEffect();
     if (!effect || !property)
         return;
@@ -432,6 +444,12 @@ void CEmitter2D::OnLoaded() {
         LogWarning("Emitter \"%s\": \"Particle Frequency\" %g is out of bounds; %g is used",
                    CHierarchyObject::GetName().c_str(), double(m_fields.particleFrequency), double(bounded));
         m_fields.particleFrequency = bounded;
+    }
+    if (const float bounded = SEffectFileLimits::BoundStartOffset(m_fields.startOffset);
+        !(bounded == m_fields.startOffset)) {
+        LogWarning("Emitter \"%s\": \"Start Offset\" %g is out of bounds; %g is used",
+                   CHierarchyObject::GetName().c_str(), double(m_fields.startOffset), double(bounded));
+        m_fields.startOffset = bounded;
     }
     PushToDesc();
     UpdateEditorState();

@@ -65,6 +65,9 @@ public:
     vec2 m_genMapSize;
 
 private:
+    // "Offset Start Time" kept within the binary file's bound, with a log
+    // line when it was not.
+    void BoundOffsetStartTime();
     // Moves the description at from to the index of child.
     void FollowMove(int from, const std::shared_ptr<IHierarchyObject>& child);
     void WritePropertiesInto(CEffectInstance2D& effect) const;

@@ -1,5 +1,7 @@
 #include "core/rtti/Random.h"
 
+#include "core/rtti/LocalRandom.h"
+
 #include <atomic>
 
 namespace Orvex {
@@ -10,12 +12,41 @@ std::atomic<uint32_t> g_randState{1};
 
 uint32_t NextState(uint32_t state) { return state * 1103515245u + 12345u; }
 
+thread_local ScopedLocalRandom* t_local = nullptr;
+
 } // namespace
 } // namespace Random_
 
-void OrvexSrand(uint32_t seed) { Random_::g_randState.store(seed, std::memory_order_relaxed); }
+ScopedLocalRandom::ScopedLocalRandom()
+    : m_outer(Random_::t_local), m_state(m_outer ? m_outer->m_state : Random_::g_randState.load(std::memory_order_relaxed)) {
+    Random_::t_local = this;
+}
+
+uint32_t ScopedLocalRandom::Advance() { return m_state = Random_::NextState(m_state); }
+
+void ScopedLocalRandom::Reseed(uint32_t seed) {
+    m_state = seed;
+    if (m_outer)
+        m_outer->Reseed(seed);
+}
+
+ScopedLocalRandom::~ScopedLocalRandom() {
+    Random_::t_local = m_outer;
+    if (m_outer)
+        m_outer->m_state = m_state;
+    else
+        Random_::g_randState.store(m_state, std::memory_order_relaxed);
+}
+
+void OrvexSrand(uint32_t seed) {
+    if (ScopedLocalRandom* local = Random_::t_local)
+        local->Reseed(seed);
+    Random_::g_randState.store(seed, std::memory_order_relaxed);
+}
 
 int32_t OrvexRand() {
+    if (ScopedLocalRandom* local = Random_::t_local)
+        return static_cast<int32_t>((local->Advance() >> 16) & 0x7FFFu);
     uint32_t state = Random_::g_randState.load(std::memory_order_relaxed);
     uint32_t next = Random_::NextState(state);
     while (!Random_::g_randState.compare_exchange_weak(state, next, std::memory_order_relaxed))

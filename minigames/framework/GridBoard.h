@@ -8,6 +8,12 @@
 // outside the new grid and fills the empty cells. In a hierarchy read for
 // the editor the set-up runs right after the load.
 //
+// Whatever size a file, a script or the editor asks, no grid of more than
+// kMaxCells cells is built: the editor's change is refused and the fields
+// keep the grid the board has; a loaded board claiming more cells than that
+// and than it holds pieces is refused at the load and at the set-up, and
+// stands as one row of its pieces. Each refusal is logged.
+//
 // A concrete board names its piece class, links a piece to itself
 // (LinkPiece) and registers the fields under its own names.
 #pragma once
@@ -19,6 +25,8 @@
 #include "minigames/framework/MinigameHelpers.h"
 #include "minigames/framework/PieceMoves.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -45,11 +53,22 @@ public:
         if (piece)
             PlaySoundByName(m_selectSound);
     }
-    // Makes the piece list a "Board Rows" x "Board Columns" grid (a grid of
-    // more than kMaxCells is refused with a log line).
+    // Whether a grid of rows x columns may stand: at most kMaxCells cells, or
+    // as many as the pieces present.
+    static bool GridSizeFits(uint32_t rows, uint32_t columns, size_t present = 0) {
+        return static_cast<uint64_t>(rows) * columns <= std::max<uint64_t>(kMaxCells, present);
+    }
+    // Makes the piece list a "Board Rows" x "Board Columns" grid. A grid of
+    // more than kMaxCells is refused with a log line, and the two fields go
+    // back to the grid the board has (when it has one; the set-up refuses
+    // them otherwise).
     void BuildGrid() {
-        if (static_cast<uint64_t>(m_boardRows) * m_boardColumns > kMaxCells) {
+        if (!GridSizeFits(m_boardRows, m_boardColumns)) {
             LogWarning("%s: a board of %u x %u pieces is refused", GetName().c_str(), m_boardColumns, m_boardRows);
+            if (m_builtRows != 0 || m_builtColumns != 0 || !m_pieces.empty()) {
+                m_boardRows = m_builtRows;
+                m_boardColumns = m_builtColumns;
+            }
             return;
         }
         Pieces dropped;
@@ -99,8 +118,13 @@ public:
     }
     void OnLoaded() override {
         CBaseMinigame::OnLoaded();
-        if (IsHierarchyEdited())
+        if (IsHierarchyEdited()) {
             SetUpGame();
+            return;
+        }
+        Pieces found;
+        CollectOwnPieces(found);
+        RefuseOversizedGrid(found.size());
     }
     void DetachFromHierarchy() override {
         m_pieces.clear();
@@ -113,14 +137,10 @@ public:
         CBaseMinigame::SetUpGame();
         m_pieces.clear();
         m_selected.reset();
-        Pieces found;
-        CollectSubtreeOfClass<Piece>(GetSelfObject(), found);
-        for (const auto& piece : found) {
-            if (!AsOwnPiece(piece))
-                continue;
+        CollectOwnPieces(m_pieces);
+        for (const auto& piece : m_pieces)
             LinkPiece(piece);
-            m_pieces.push_back(piece);
-        }
+        RefuseOversizedGrid(m_pieces.size());
         m_builtRows = m_boardRows;
         m_builtColumns = m_boardColumns;
     }
@@ -141,6 +161,26 @@ protected:
     virtual const char* PieceNamePrefix() const = 0;
     // Links the piece to this board (its cell and target become where it is).
     virtual void LinkPiece(const std::shared_ptr<Piece>& piece) = 0;
+
+    // The pieces of this board's class in its subtree, in pre-order.
+    void CollectOwnPieces(Pieces& pieces) const {
+        Pieces found;
+        CollectSubtreeOfClass<Piece>(GetSelfObject(), found);
+        for (const auto& piece : found)
+            if (AsOwnPiece(piece))
+                pieces.push_back(piece);
+    }
+    // A saved (or scripted) grid larger than kMaxCells and than the pieces
+    // present is refused with a log line: the board takes its pieces as one
+    // row.
+    void RefuseOversizedGrid(size_t present) {
+        if (GridSizeFits(m_boardRows, m_boardColumns, present))
+            return;
+        LogWarning("%s: a saved board of %u x %u pieces is refused; its %zu pieces stand in one row",
+                   GetName().c_str(), m_boardColumns, m_boardRows, present);
+        m_boardRows = 1;
+        m_boardColumns = static_cast<uint32_t>(present);
+    }
 
     Pieces m_pieces;
     std::shared_ptr<Piece> m_selected;

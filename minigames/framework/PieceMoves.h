@@ -6,6 +6,7 @@
 
 #include "core/rtti/RttiTypes.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -39,20 +40,26 @@ bool PassesPieceClickGate(const IMinigame* board, int32_t kind);
 // read as padded with empty cells) made rows x columns: each cell keeps its
 // row and column, new cells are empty (T{}), and the cells that no longer
 // fit are appended to dropped, row by row.
+// The walk covers only the cells the list holds, whatever size the built
+// grid claims.
 template <class T>
 std::vector<T> ReshapeGrid(const std::vector<T>& cells, uint32_t builtRows, uint32_t builtColumns, uint32_t rows,
                            uint32_t columns, std::vector<T>& dropped) {
     std::vector<T> grid(static_cast<size_t>(rows) * columns);
-    for (uint32_t row = 0; row < builtRows; ++row)
-        for (uint32_t column = 0; column < builtColumns; ++column) {
-            const size_t from = static_cast<size_t>(row) * builtColumns + column;
-            if (from >= cells.size() || !cells[from])
-                continue;
-            if (row < rows && column < columns)
-                grid[static_cast<size_t>(row) * columns + column] = cells[from];
-            else
-                dropped.push_back(cells[from]);
-        }
+    if (builtColumns == 0)
+        return grid;
+    const uint64_t claimed = static_cast<uint64_t>(builtRows) * builtColumns;
+    const size_t present = static_cast<size_t>(std::min<uint64_t>(claimed, cells.size()));
+    for (size_t from = 0; from < present; ++from) {
+        if (!cells[from])
+            continue;
+        const uint64_t row = from / builtColumns;
+        const uint64_t column = from % builtColumns;
+        if (row < rows && column < columns)
+            grid[static_cast<size_t>(row * columns + column)] = cells[from];
+        else
+            dropped.push_back(cells[from]);
+    }
     return grid;
 }
 

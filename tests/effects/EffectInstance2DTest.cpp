@@ -16,9 +16,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ctime>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <limits>
 #include <memory>
@@ -276,6 +279,229 @@ TEST(EffectEmitterWindows, AdvanceToStartOffsetFastForwardsAFreshRunOnly) {
     EXPECT_EQ(state.emitterStates[0].renderInfos.size(), 4u) << "the burst, then 10 a second for 0.3 s";
     EXPECT_FALSE(effect.AdvanceToStartOffset(state, Matrix4{}));
     EXPECT_NEAR(state.time, 0.3f, 1e-6f);
+}
+
+// --- the fast-forward to the start offset ---------------------------------------------------
+
+// Processor time of the calling thread: what a crowded machine disturbs
+// least.
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// A particle as the tests compare it.
+struct SSeen {
+    float age, x, y, vx, vy, rotation;
+};
+
+// The particles of the first emitter, oldest first.
+std::vector<SSeen> Seen(const SEffectPlayState& state) {
+    std::vector<SSeen> seen;
+    const SEmitterState& s = state.emitterStates.at(0);
+    for (size_t i = 0; i < s.motions.size(); ++i)
+        seen.push_back({s.motions[i].age, s.renderInfos[i].x, s.renderInfos[i].y, s.motions[i].velocityX,
+                        s.motions[i].velocityY, s.renderInfos[i].rotation});
+    std::stable_sort(seen.begin(), seen.end(), [](const SSeen& a, const SSeen& b) { return a.age > b.age; });
+    return seen;
+}
+
+// The fast-forward makes only the particles alive at the offset and moves
+// them in closed form; the state it reaches is the one a full run reaches.
+// Without random numbers every particle is the same as the full run's, as
+// far as the floats go; with them, the counts and the spread agree.
+TEST(EffectFastForward, ReachesTheStateOfAFullRun) {
+    struct Case {
+        const char* what;
+        float offset;
+        bool exact;
+        std::function<void(SEmitterDesc&)> shape;
+    };
+    // Thousands of particles alive for hundreds of sub-steps each: more
+    // work than the fast-forward does sub-step by sub-step.
+    const auto fixed = [](SEmitterDesc& e) {
+        e.initialSpeed.value = 30.0f;
+        e.initialDirection.value = 2.0f;
+        e.lifeTime.value = 8.0f;
+        e.particleFrequency = 500.0f;
+        e.maxParticles = 100000;
+        e.duration = -1.0f;
+        e.rotationSpeed.value = 0.5f;
+    };
+    const std::vector<Case> cases = {
+        {"gravity and damping per axis", 12.0f, true,
+         [&](SEmitterDesc& e) {
+             fixed(e);
+             e.gravity.value = vec2{3.0f, 40.0f};
+             e.dumpForce.value = vec2{5.0f, 2.0f};
+         }},
+        {"damping above gravity stops the particles", 12.0f, true,
+         [&](SEmitterDesc& e) {
+             fixed(e);
+             e.gravity.value = vec2{0.0f, 10.0f};
+             e.dumpForce.value = vec2{20.0f, 20.0f};
+         }},
+        {"gravity above damping turns them", 12.0f, true,
+         [&](SEmitterDesc& e) {
+             fixed(e);
+             e.initialDirection.value = 3.14159265f;
+             e.gravity.value = vec2{0.0f, 60.0f};
+             e.dumpForce.value = vec2{0.0f, 10.0f};
+         }},
+        {"no room: the emitter refills as particles die", 12.0f, true,
+         [&](SEmitterDesc& e) {
+             fixed(e);
+             e.particleFrequency = 2000.0f;
+             e.maxParticles = 3000;
+             e.lifeTime.value = 2.0f;
+             e.gravity.value = vec2{0.0f, 40.0f};
+         }},
+        {"random lives, a gravity curve, damping along the velocity", 12.0f, false,
+         [&](SEmitterDesc& e) {
+             fixed(e);
+             e.particleFrequency = 800.0f;
+             e.shape = EMITTER_SHAPE_RECTANGLE;
+             e.emitOnEdge = false;
+             e.initialDirectionType = INITIAL_DIRECTION_OUTWARD;
+             e.initialSpeed = {0.0f, 10.0f, 40.0f, true, false};
+             e.lifeTime = {0.0f, 1.0f, 7.0f, true, false};
+             e.gravity.value = vec2{0.0f, 30.0f};
+             e.gravity.useCurve = true;
+             e.gravity.curves[1] = ConstantCurve(0.5f);
+             e.dumpForce.value = vec2{4.0f, 4.0f};
+             e.perAxis = false;
+         }},
+    };
+    for (const Case& c : cases) {
+        CEffectInstance2D effect;
+        SEmitterDesc emitter;
+        c.shape(emitter);
+        effect.GetEmitters().push_back(emitter);
+        effect.SetStartOffset(c.offset);
+        Matrix4 world;
+        world.m[3][0] = 100.0f;
+        world.m[3][1] = 50.0f;
+        OrvexSrand(5);
+        SEffectPlayState full = Started(effect, world);
+        effect.Advance(full, world, c.offset);
+        OrvexSrand(5);
+        SEffectPlayState fast = Started(effect, world);
+        effect.AdvanceToStartOffset(fast, world);
+        EXPECT_EQ(fast.time, full.time) << c.what;
+        EXPECT_EQ(fast.active, full.active) << c.what;
+        EXPECT_EQ(fast.emitterStates[0].accumulator, full.emitterStates[0].accumulator) << c.what;
+        const std::vector<SSeen> expected = Seen(full);
+        const std::vector<SSeen> got = Seen(fast);
+        if (c.exact) {
+            ASSERT_EQ(got.size(), expected.size()) << c.what;
+            for (size_t i = 0; i < got.size(); ++i) {
+                const auto near = [](float a, float b) { return std::fabs(a - b) <= 1e-3f * (1.0f + std::fabs(b)); };
+                ASSERT_TRUE(near(got[i].age, expected[i].age) && near(got[i].x, expected[i].x) &&
+                            near(got[i].y, expected[i].y) && near(got[i].vx, expected[i].vx) &&
+                            near(got[i].vy, expected[i].vy) && near(got[i].rotation, expected[i].rotation))
+                    << c.what << ": particle " << i << " at age " << got[i].age << ": (" << got[i].x << ", "
+                    << got[i].y << ") moving (" << got[i].vx << ", " << got[i].vy << "), a full run (" << expected[i].x
+                    << ", " << expected[i].y << ") moving (" << expected[i].vx << ", " << expected[i].vy << ")";
+            }
+            continue;
+        }
+        ASSERT_FALSE(expected.empty()) << c.what;
+        EXPECT_NEAR(double(got.size()), double(expected.size()), 0.06 * double(expected.size())) << c.what;
+        const auto mean = [](const std::vector<SSeen>& seen, float SSeen::*field) {
+            double sum = 0.0;
+            for (const SSeen& p : seen)
+                sum += double(p.*field);
+            return sum / double(std::max<size_t>(seen.size(), 1));
+        };
+        for (float SSeen::*field : {&SSeen::age, &SSeen::y, &SSeen::vy}) {
+            const double want = mean(expected, field);
+            EXPECT_NEAR(mean(got, field), want, 0.05 * std::fabs(want) + 0.5) << c.what;
+        }
+    }
+}
+
+// A run whose emitters close and whose particles die before the offset
+// ends where a full run ends; one that held particles already carries them
+// on.
+TEST(EffectFastForward, EndsWhereAFullRunEndsAndCarriesWhatTheStateHeld) {
+    CEffectInstance2D effect;
+    SEmitterDesc emitter = QuietEmitter();
+    emitter.startOffset = 0.5f;
+    emitter.duration = 1.0f;
+    emitter.lifeTime.value = 1.5f;
+    effect.GetEmitters().push_back(emitter);
+    effect.SetStartOffset(4.0f);
+    SEffectPlayState full = Started(effect);
+    effect.Advance(full, Matrix4{}, 4.0f);
+    SEffectPlayState fast = Started(effect);
+    effect.AdvanceToStartOffset(fast, Matrix4{});
+    EXPECT_FALSE(fast.active);
+    EXPECT_EQ(fast.time, full.time);
+    EXPECT_TRUE(fast.emitterStates[0].renderInfos.empty());
+
+    // Particles held at 1 s of a run fast-forwarded to 4 s: those of a
+    // 1.5 s life are gone, the emitter's later ones live on.
+    SEmitterDesc lasting = QuietEmitter();
+    lasting.initialSpeed.value = 10.0f;
+    lasting.duration = -1.0f;
+    lasting.lifeTime.value = 3.5f;
+    effect.GetEmitters() = {lasting};
+    effect.RaiseVersion();
+    OrvexSrand(9);
+    full = Started(effect);
+    effect.Advance(full, Matrix4{}, 1.0f);
+    fast = full;
+    effect.Advance(full, Matrix4{}, 3.0f);
+    effect.AdvanceToStartOffset(fast, Matrix4{});
+    const std::vector<SSeen> expected = Seen(full);
+    const std::vector<SSeen> got = Seen(fast);
+    ASSERT_EQ(got.size(), expected.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+        EXPECT_NEAR(got[i].age, expected[i].age, 1e-3f) << i;
+        EXPECT_NEAR(got[i].y, expected[i].y, 1e-2f) << i;
+    }
+}
+
+// The densest lead-in the binary file admits: four emitters of 65,536
+// particles at 100,000 a second, 60 s ahead. A full run steps 262,144
+// particles 1,200 times; the fast-forward makes them once.
+TEST(EffectFastForward, TheDensestLeadInTakesAMomentNotSeconds) {
+    const struct {
+        const char* what;
+        SEffectRangeParam life;
+        size_t least, most;
+    } cases[] = {
+        {"particles living on", {100000.0f, 0.0f, 0.0f, false, false}, 4u * 65536u, 4u * 65536u},
+        {"short lives, spawned all along", {0.0f, 0.25f, 0.75f, true, false}, 4u * 40000u, 4u * 52000u},
+    };
+    for (const auto& c : cases) {
+        CEffectInstance2D effect;
+        for (int i = 0; i < 4; ++i) {
+            SEmitterDesc emitter;
+            emitter.shape = EMITTER_SHAPE_RECTANGLE;
+            emitter.fieldSize = vec2{1024.0f, 768.0f};
+            emitter.maxParticles = SEffectFileLimits::kMaxParticles;
+            emitter.particleFrequency = SEffectFileLimits::kMaxFrequency;
+            emitter.duration = -1.0f;
+            emitter.lifeTime = c.life;
+            emitter.gravity.value = vec2{0.0f, 5.0f};
+            emitter.dumpForce.value = vec2{1.0f, 1.0f};
+            effect.GetEmitters().push_back(emitter);
+        }
+        effect.SetStartOffset(SEffectFileLimits::kMaxStartOffset);
+        SEffectPlayState state = Started(effect);
+        const double begun = ThreadSeconds();
+        effect.AdvanceToStartOffset(state, Matrix4{});
+        const double seconds = ThreadSeconds() - begun;
+        size_t alive = 0;
+        for (const SEmitterState& s : state.emitterStates)
+            alive += s.renderInfos.size();
+        EXPECT_NEAR(state.time, SEffectFileLimits::kMaxStartOffset, 1e-3f) << c.what;
+        EXPECT_GE(alive, c.least) << c.what;
+        EXPECT_LE(alive, c.most) << c.what;
+        EXPECT_LT(seconds, 2.0) << c.what << " (a full run takes minutes here)";
+    }
 }
 
 // --- spawning -----------------------------------------------------------------------------

@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ctime>
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <string>
@@ -35,6 +38,14 @@ std::vector<vec2> PointsOf(const std::shared_ptr<ICurve>& curve) {
     for (int32_t i = 0; curve && i < curve->GetPointCount(); ++i)
         points.push_back(*curve->GetPoint(i));
     return points;
+}
+
+// Processor time of the calling thread: what a crowded machine disturbs
+// least.
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
 class ParticleSystemHierarchy : public OrvexTest::EffectsEngineRoot {
@@ -172,6 +183,82 @@ TEST_F(ParticleSystemHierarchy, CountsAndRatesBeyondTheBoundsLoadAsTheBounds) {
         else
             EXPECT_EQ(log.Text().find("out of bounds"), std::string::npos) << c.what << ": " << log.Text();
     }
+}
+
+// "Offset Start Time" is how far a play start fast-forwards: a hierarchy
+// file, like the binary file, gives at most kMaxStartOffset, so no play
+// start freezes the game; an edit and an emitter's own "Start Offset" are
+// bounded the same way. Each bounded value is logged.
+TEST_F(ParticleSystemHierarchy, LeadInsBeyondTheBoundLoadAndPlayAsTheBound) {
+    const float bound = SEffectFileLimits::kMaxStartOffset;
+    const struct {
+        const char* what;
+        float offset;
+        bool dense;
+        float loaded;
+        bool logged;
+    } cases[] = {
+        {"a day and more", 100000.0f, false, bound, true},
+        {"a thousand seconds of dense emitters", 1000.0f, true, bound, true},
+        {"the bound itself", bound, false, bound, false},
+        {"a second and a half", 1.5f, false, 1.5f, false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string name = "lead" + std::to_string(++n);
+        auto made = NewSystem(name, c.dense ? std::vector<std::string>{"a.png", "b.png", "c.png", "d.png"}
+                                            : std::vector<std::string>{"a.png"});
+        // Written as a file would hold it, past the editor's own check.
+        System(made)->m_offsetStartTime = c.offset;
+        // Emitting without end, so the run lasts the whole lead-in.
+        Set(*Emitter(made, 0), "", "Duration", -1.0f);
+        for (int i = 0; c.dense && i < 4; ++i) {
+            Emitter(made, i)->FindProperty("Max Particles", "")->SetInt(SEffectFileLimits::kMaxParticles);
+            Set(*Emitter(made, i), "", "Particle Frequency", SEffectFileLimits::kMaxFrequency);
+            Set(*Emitter(made, i), "", "Duration", -1.0f);
+            Set(*Template(made, i), "Life Time", "Value", 100000.0f);
+        }
+        Save(made, name + ".lorq_effect", "fx");
+        ScopedLogCapture log;
+        std::shared_ptr<CEffectInstance2D> effect = m_cache->GetEffect((Data() / "fx" / (name + ".lorq_effect")).string(), true);
+        ASSERT_EQ(effect->GetEmitters().size(), c.dense ? 4u : 1u) << c.what;
+        EXPECT_EQ(effect->GetStartOffset(), c.loaded) << c.what;
+        EXPECT_EQ(log.Text().find("\"Offset Start Time\"") != std::string::npos, c.logged) << c.what << ": " << log.Text();
+
+        SEffectPlayState state;
+        effect->ResetPlayState(state, Matrix4{});
+        state.active = true;
+        const double begun = ThreadSeconds();
+        effect->AdvanceToStartOffset(state, Matrix4{});
+        const double seconds = ThreadSeconds() - begun;
+        EXPECT_NEAR(state.time, c.loaded, 1e-3f) << c.what;
+        EXPECT_LT(seconds, 2.0) << c.what;
+    }
+
+    // The editor's edit, the emitter's own offset and the effect's setter.
+    auto loaded = SaveAndLoad(NewSystem("edited", {"a.png"}), "edited");
+    ASSERT_NE(loaded, nullptr);
+    std::shared_ptr<CEffectInstance2D> effect = System(loaded)->GetEffect();
+    ASSERT_NE(effect, nullptr);
+    ScopedLogCapture log;
+    Set(*System(loaded), "", "Offset Start Time", 100000.0f);
+    EXPECT_EQ(System(loaded)->m_offsetStartTime, bound);
+    EXPECT_EQ(effect->GetStartOffset(), bound);
+    EXPECT_NE(log.Text().find("\"Offset Start Time\" 100000"), std::string::npos) << log.Text();
+    for (float odd : {std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::infinity()}) {
+        Set(*System(loaded), "", "Offset Start Time", odd);
+        EXPECT_EQ(effect->GetStartOffset(), 0.0f) << odd;
+    }
+    effect->SetStartOffset(1e9f);
+    EXPECT_EQ(effect->GetStartOffset(), bound);
+    EXPECT_NE(log.Text().find("a start offset of 1e+"), std::string::npos) << log.Text();
+
+    auto wild = NewSystem("late", {"a.png"});
+    Emitter(wild, 0)->m_fields.startOffset = 1e9f;
+    auto late = SaveAndLoad(wild, "late");
+    ASSERT_NE(late, nullptr);
+    EXPECT_EQ(System(late)->GetEffect()->GetEmitters().at(0).startOffset, bound);
+    EXPECT_NE(log.Text().find("\"Start Offset\" 1e+"), std::string::npos) << log.Text();
 }
 
 TEST_F(ParticleSystemHierarchy, EditingAnEmitterChangesAPlayingEffectAtItsNextUpdate) {

@@ -9,6 +9,7 @@
 #include "MinigamePlay.h"
 
 #include "audio/ISoundManager.h"
+#include "core/rtti/Log.h"
 #include "graphics/StubGfxRenderer.h"
 
 #include <memory>
@@ -97,6 +98,43 @@ public:
                 sounds.push_back(line);
         return sounds;
     }
+    // The board "Swap" of the hierarchy, saved with "Board Columns" and
+    // "Board Rows" of 4000000000, comes back from the saved game: it loads,
+    // enters and starts with its nine pieces, a log line and a grid within
+    // the bound, and then takes the editor's new sizes at once (a grid
+    // claiming 4000000000 rows is never walked). Answers the loaded board.
+    template <class Board>
+    std::shared_ptr<Board> ExpectHostileSavedSizeRefused(const std::shared_ptr<Board>& board) {
+        board->m_boardColumns = 4000000000u;
+        board->m_boardRows = 4000000000u;
+        Orvex::ScopedLogCapture log;
+        Play(SaveAndLoad(m_hierarchy));
+        auto loaded = Orvex::SceneCast<Board>(m_hierarchy->GetRoot()->FindChild("Swap"));
+        EXPECT_TRUE(loaded);
+        if (!loaded)
+            return nullptr;
+        EXPECT_NE(log.Text().find("4000000000 x 4000000000 pieces is refused"), std::string::npos) << log.Text();
+        loaded->Start();
+        EXPECT_TRUE(loaded->IsActive());
+        EXPECT_EQ(loaded->GetElements().size(), 9u);
+        const uint64_t cells = uint64_t(loaded->GetBuiltRows()) * loaded->GetBuiltColumns();
+        EXPECT_LE(cells, Board::kMaxCells);
+        EXPECT_LE(uint64_t(loaded->m_boardRows) * loaded->m_boardColumns, Board::kMaxCells);
+        // A grid left claiming more would be walked cell by cell below.
+        if (cells > Board::kMaxCells)
+            return nullptr;
+        Set(loaded, "Board Columns", "2");
+        Set(loaded, "Board Rows", "2");
+        EXPECT_EQ(loaded->GetElements().size(), 4u);
+        EXPECT_EQ(loaded->GetBuiltRows(), 2u);
+        EXPECT_EQ(loaded->GetBuiltColumns(), 2u);
+        // The editor's hostile size is refused, and the fields keep the grid.
+        Set(loaded, "Board Rows", "4000000000");
+        EXPECT_EQ(loaded->m_boardRows, 2u);
+        EXPECT_EQ(loaded->GetElements().size(), 4u);
+        return loaded;
+    }
+
     // A drag from the point out by (30, 30) and onto the drop point (so
     // that a drop where it began is a drag too).
     void DragOut(const vec2& from, const vec2& drop) { DragAlong({from, vec2{from.x + 30, from.y + 30}, drop}); }

@@ -158,6 +158,9 @@ std::vector<SBadValue> IntValues() {
         const int32_t value = bound;
         out.push_back({label, [value](IProperty& p, auto&, auto&) { p.SetInt(value); }});
     }
+    // Beyond any int: only an unsigned field's text reaches it (a saved
+    // board size, a count).
+    out.push_back({"text \"4000000000\"", [](IProperty& p, auto&, auto&) { p.SetFromText("4000000000"); }});
     return out;
 }
 

@@ -67,6 +67,29 @@ public:
     bool hoMode = false;
 };
 
+// Cells keep their row and column; what no longer fits is dropped row by
+// row; a built size claiming far more cells than the list holds is walked
+// only as far as the list goes.
+TEST(PieceMovesTest, AReshapedGridKeepsCellsAndWalksOnlyTheCellsPresent) {
+    const std::vector<int> cells{1, 2, 3, 4, 5, 6, 7, 8, 9};
+    const struct {
+        const char* what;
+        uint32_t builtRows, builtColumns, rows, columns;
+        std::vector<int> grid, dropped;
+    } cases[] = {
+        {"3 x 3 to 2 x 2", 3, 3, 2, 2, {1, 2, 4, 5}, {3, 6, 7, 8, 9}},
+        {"3 x 3 to 2 x 4", 3, 3, 2, 4, {1, 2, 3, 0, 4, 5, 6, 0}, {7, 8, 9}},
+        {"a claimed 4000000000 x 4000000000 grid: one row of nine", 4000000000u, 4000000000u, 2, 2, {1, 2, 0, 0},
+         {3, 4, 5, 6, 7, 8, 9}},
+        {"a claimed grid without columns", 4000000000u, 0, 1, 2, {0, 0}, {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<int> dropped;
+        EXPECT_EQ(ReshapeGrid(cells, c.builtRows, c.builtColumns, c.rows, c.columns, dropped), c.grid) << c.what;
+        EXPECT_EQ(dropped, c.dropped) << c.what;
+    }
+}
+
 TEST(PieceMovesTest, TheClickGatePassesLeftClicksAndTouchesOfARunningBoard) {
     struct Case {
         const char* what;

@@ -173,6 +173,10 @@ TEST_F(SwapNeighboursMinigameTest, ColumnsAddedAndTakenAwayInTheEditor) {
     EXPECT_EQ(P(2, 0)->GetPosition().x - P(0, 0)->GetPosition().x, 160.0f);
 }
 
+TEST_F(SwapNeighboursMinigameTest, AHostileSavedBoardSizeIsRefusedOnEveryRoadIn) {
+    EXPECT_TRUE(ExpectHostileSavedSizeRefused(m_game));
+}
+
 TEST_F(SwapNeighboursMinigameTest, TheEditorShowsTheNeighbourhoodRectangle) {
     auto renderer = UseOverlayRenderer();
     Board(true);

@@ -389,6 +389,10 @@ TEST_F(SwapSimilarMinigameTest, EditingRowsAndColumnsRebuildsTheGrid) {
     EXPECT_EQ(P(1, 1)->GetHeight(), 60.0f);
 }
 
+TEST_F(SwapSimilarMinigameTest, AHostileSavedBoardSizeIsRefusedOnEveryRoadIn) {
+    EXPECT_TRUE(ExpectHostileSavedSizeRefused(m_game));
+}
+
 TEST_F(SwapSimilarMinigameTest, TheEditorOverlayShowsFeaturesAndTheNeighbourEllipse) {
     auto renderer = UseOverlayRenderer();
     Board(true);
