@@ -114,7 +114,7 @@ bool CGfxMoviePanel::Open()
         if (!m_decoder->GetFrameSize(&m_frameWidthTexels, &m_frameHeightTexels))
             m_frameWidthTexels = m_frameHeightTexels = 0;
         // A frame no texture can hold is not shown.
-        if (m_frameWidthTexels > int32_t(kMaxMovieFrameSide) || m_frameHeightTexels > int32_t(kMaxMovieFrameSide))
+        if (!MovieFrameSizeFits(m_frameWidthTexels, m_frameHeightTexels))
             m_frameWidthTexels = m_frameHeightTexels = 0;
         m_decoder->GetFrameCount(&m_frameCount);
     }

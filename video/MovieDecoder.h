@@ -29,8 +29,19 @@ class ITexture;
 // renderer of ours creates it).
 constexpr int32_t kTextureFormatPackedYuva = 11;
 
-// A movie frame larger than this on either side is not played.
+// A movie frame larger than this on either side, or of more pixels than
+// kMaxMovieFramePixels, is not played: decoding one costs what its size
+// claims, whatever the file holds.
 constexpr uint32_t kMaxMovieFrameSide = 16384;
+constexpr uint64_t kMaxMovieFramePixels = uint64_t(4096) * 4096;
+
+// True when a frame of width x height may be played: each side from 1 to
+// kMaxMovieFrameSide, the area at most kMaxMovieFramePixels.
+constexpr bool MovieFrameSizeFits(int64_t width, int64_t height)
+{
+    return width > 0 && height > 0 && width <= int64_t(kMaxMovieFrameSide) && height <= int64_t(kMaxMovieFrameSide) &&
+           uint64_t(width) * uint64_t(height) <= kMaxMovieFramePixels;
+}
 
 class CMovieDecoder {
 public:

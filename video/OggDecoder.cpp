@@ -183,7 +183,8 @@ bool COggDecoder::ChooseVideoStream(bool report)
         if (!m_videoStream && stream->m_kind == COggStream::kKindTheora) {
             theoraSeen = true;
             std::shared_ptr<STheoraDecoder> theora = stream->GetTheora();
-            if (theora->info.frame_width > kMaxMovieFrameSide || theora->info.frame_height > kMaxMovieFrameSide) {
+            // Refused before libtheora makes its buffers for the claimed size.
+            if (!MovieFrameSizeFits(theora->info.frame_width, theora->info.frame_height)) {
                 if (report)
                     LogWarning("Movie %s: a Theora frame of %u x %u is too large to play", m_fileName.c_str(),
                                theora->info.frame_width, theora->info.frame_height);

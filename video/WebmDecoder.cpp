@@ -296,8 +296,7 @@ CWebmDecoder::STrackIndex CWebmDecoder::IndexFile(MkvReader& reader)
     if (status.is_parsing_error())
         LogWarning("Movie %s is damaged (parse error %d at byte %llu): %zu blocks before it are kept", name,
                    int(status.code), static_cast<unsigned long long>(reader.Position()), index.frames.size());
-    if (index.found && (index.width <= 0 || index.height <= 0 || uint32_t(index.width) > kMaxMovieFrameSide ||
-                        uint32_t(index.height) > kMaxMovieFrameSide)) {
+    if (index.found && !MovieFrameSizeFits(index.width, index.height)) {
         LogWarning("Movie %s: a video track of %d x %d cannot be played", name, index.width, index.height);
         index = STrackIndex{};
     }
@@ -371,6 +370,8 @@ bool CWebmDecoder::Start()
     ReleaseCodec(m_alphaCodec, m_alphaCodecReady);
     m_image = m_alphaImage = nullptr;
     m_currentTime = 0.0f;
+    m_width = m_height = 0;
+    m_frameSizeReported = false;
     if (!m_mainReader.HasStream())
         return false;
     STrackIndex main = IndexFile(m_mainReader);
@@ -379,10 +380,12 @@ bool CWebmDecoder::Start()
     m_width = main.width;
     m_height = main.height;
     if (!StartVp8Codec(m_codec, m_codecReady))
-        return false;
+        return RefuseStart();
     m_frameIndex = std::move(main.frames);
     m_lastDecoded = -1;
     m_decodedBlocks = m_decodedAlphaBlocks = 0;
+    if (!FirstFrameFitsTrack(m_mainReader, m_frameBuffer, m_frameIndex))
+        return RefuseStart();
     if (!m_hasAlpha)
         return true;
 
@@ -390,7 +393,7 @@ bool CWebmDecoder::Start()
     if (!alpha.found) {
         LogWarning("Movie %s: its alpha companion %s holds no video track", m_mainReader.GetName().c_str(),
                    m_alphaReader.GetName().c_str());
-        return false;
+        return RefuseStart();
     }
     if (alpha.width != m_width || alpha.height != m_height) {
         // Another size: the movie plays opaque.
@@ -401,9 +404,11 @@ bool CWebmDecoder::Start()
         return true;
     }
     if (!StartVp8Codec(m_alphaCodec, m_alphaCodecReady))
-        return false;
+        return RefuseStart();
     m_alphaFrameIndex = std::move(alpha.frames);
     m_lastDecodedAlpha = -1;
+    if (!FirstFrameFitsTrack(m_alphaReader, m_alphaFrameBuffer, m_alphaFrameIndex))
+        return RefuseStart();
     return true;
 }
 
@@ -427,18 +432,23 @@ bool CWebmDecoder::Stop()
 
 namespace {
 
-// Reads a frame by its index entry into the buffer and decodes it; the
-// image kept is the codec's last output (or its first, with keepFirst).
-vpx_image_t* DecodeWebmFrame(CWebmDecoder::MkvReader& reader, std::vector<uint8_t>& buffer, vpx_codec_ctx_t& codec,
-                             const CWebmDecoder::SFrameEntry& entry, bool keepFirst, uint32_t& decoded)
+// Reads the frame of an index entry into the buffer; false when the file
+// does not hold it.
+bool ReadWebmFrame(CWebmDecoder::MkvReader& reader, std::vector<uint8_t>& buffer, const CWebmDecoder::SFrameEntry& entry)
 {
-    if (entry.size == 0 || entry.size > uint64_t(std::numeric_limits<long>::max()))
-        return nullptr;
+    if (entry.size == 0 || entry.size > uint64_t(std::numeric_limits<long>::max()) ||
+        entry.size > std::numeric_limits<unsigned int>::max())
+        return false;
     buffer.resize(entry.size);
-    if (reader.Read(int64_t(entry.position), long(entry.size), buffer.data()) != 0)
-        return nullptr;
+    return reader.Read(int64_t(entry.position), long(entry.size), buffer.data()) == 0;
+}
+
+// Decodes the frame in the buffer; the image kept is the codec's last
+// output (or its first, with keepFirst).
+vpx_image_t* DecodeWebmFrame(const std::vector<uint8_t>& buffer, vpx_codec_ctx_t& codec, bool keepFirst, uint32_t& decoded)
+{
     // A frame the codec refuses gives no image: the caller's failure.
-    vpx_codec_decode(&codec, buffer.data(), static_cast<unsigned int>(entry.size), nullptr, 1);
+    vpx_codec_decode(&codec, buffer.data(), static_cast<unsigned int>(buffer.size()), nullptr, 1);
     ++decoded;
     vpx_image_t* kept = nullptr;
     vpx_codec_iter_t iterator = nullptr;
@@ -452,18 +462,64 @@ vpx_image_t* DecodeWebmFrame(CWebmDecoder::MkvReader& reader, std::vector<uint8_
 
 } // namespace
 
+bool CWebmDecoder::FrameFitsTrack(const MkvReader& reader, const std::vector<uint8_t>& frame)
+{
+    // Bit 0 of the frame tag clear marks a key frame, the only kind that
+    // names a size (the others keep the size of the key frame before them).
+    if (frame.empty() || (frame[0] & 1) != 0)
+        return true;
+    vpx_codec_stream_info_t info{};
+    info.sz = sizeof(info);
+    const bool named = vpx_codec_peek_stream_info(vpx_codec_vp8_dx(), frame.data(),
+                                                  static_cast<unsigned int>(frame.size()), &info) == VPX_CODEC_OK &&
+                       info.is_kf;
+    if (named && int64_t(info.w) == m_width && int64_t(info.h) == m_height)
+        return true;
+    if (!m_frameSizeReported) {
+        m_frameSizeReported = true;
+        if (named)
+            LogWarning("Movie %s: a key frame of %u x %u in a video track of %d x %d is refused; the movie ends",
+                       reader.GetName().c_str(), info.w, info.h, m_width, m_height);
+        else
+            LogWarning("Movie %s: a key frame too damaged to name its size is refused; the movie ends",
+                       reader.GetName().c_str());
+    }
+    return false;
+}
+
+bool CWebmDecoder::FirstFrameFitsTrack(MkvReader& reader, std::vector<uint8_t>& buffer,
+                                       const std::vector<SFrameEntry>& index)
+{
+    // A first frame the file does not hold whole ends the movie at its
+    // first decode, as any cut file does.
+    return index.empty() || !ReadWebmFrame(reader, buffer, index.front()) || FrameFitsTrack(reader, buffer);
+}
+
+bool CWebmDecoder::RefuseStart()
+{
+    ReleaseCodec(m_codec, m_codecReady);
+    ReleaseCodec(m_alphaCodec, m_alphaCodecReady);
+    m_frameIndex.clear();
+    m_alphaFrameIndex.clear();
+    m_width = m_height = 0;
+    return false;
+}
+
 bool CWebmDecoder::DecodeBlock(const SFrameEntry& entry)
 {
-    m_image = m_codecReady ? DecodeWebmFrame(m_mainReader, m_frameBuffer, m_codec, entry, false, m_decodedBlocks) : nullptr;
+    m_image = nullptr;
+    if (m_codecReady && ReadWebmFrame(m_mainReader, m_frameBuffer, entry) && FrameFitsTrack(m_mainReader, m_frameBuffer))
+        m_image = DecodeWebmFrame(m_frameBuffer, m_codec, false, m_decodedBlocks);
     CountDecodedPicture();
     return m_image != nullptr;
 }
 
 bool CWebmDecoder::DecodeAlphaBlock(const SFrameEntry& entry)
 {
-    m_alphaImage = m_alphaCodecReady
-                       ? DecodeWebmFrame(m_alphaReader, m_alphaFrameBuffer, m_alphaCodec, entry, true, m_decodedAlphaBlocks)
-                       : nullptr;
+    m_alphaImage = nullptr;
+    if (m_alphaCodecReady && ReadWebmFrame(m_alphaReader, m_alphaFrameBuffer, entry) &&
+        FrameFitsTrack(m_alphaReader, m_alphaFrameBuffer))
+        m_alphaImage = DecodeWebmFrame(m_alphaFrameBuffer, m_alphaCodec, true, m_decodedAlphaBlocks);
     CountDecodedPicture();
     return m_alphaImage != nullptr;
 }

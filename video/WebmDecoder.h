@@ -7,7 +7,10 @@
 // (cluster time code plus the block's, scaled by the segment's time-code
 // scale) and where its first frame lies in the file. DecodeTo then reads
 // frames by their position and decodes them with libvpx on the calling
-// thread. A frame is due at its block's time. Main thread only.
+// thread. A frame is due at its block's time. A key frame names its own
+// size, which libvpx decodes at: one that differs from its track's (at
+// most kMaxMovieFramePixels) is refused, the movie at Start when it is the
+// first, else the movie ends there. Main thread only.
 #pragma once
 
 #include "video/MovieDecoder.h"
@@ -111,6 +114,14 @@ public:
 
 private:
     bool DecodeBlock(const SFrameEntry& entry);
+    // True for an inter frame and for a key frame of the track's size. Any
+    // other key frame is refused, with one log line a Start: libvpx would
+    // decode it at whatever size it names.
+    bool FrameFitsTrack(const MkvReader& reader, const std::vector<uint8_t>& frame);
+    bool FirstFrameFitsTrack(MkvReader& reader, std::vector<uint8_t>& buffer, const std::vector<SFrameEntry>& index);
+    // Releases what a failing Start made and leaves the sizes at 0, so that
+    // no texture is made for the movie; false.
+    bool RefuseStart();
     bool DecodeAlphaBlock(const SFrameEntry& entry);
     // Decodes the entries after *last up to the first due at or after ms.
     bool DecodeIndexTo(uint32_t ms, bool alpha);
@@ -139,6 +150,7 @@ private:
     int32_t m_lastDecodedAlpha = -1;
     uint32_t m_decodedBlocks = 0;
     uint32_t m_decodedAlphaBlocks = 0;
+    bool m_frameSizeReported = false;
 };
 
 } // namespace Orvex

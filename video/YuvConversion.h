@@ -10,6 +10,13 @@
 // from underflow (clear). Each entry is truncated toward zero on its own;
 // luma is scaled by 255/219, so Y 16 gives 0 and Y 235 exactly 255. Y from
 // 240 up reads the entry of 240.
+//
+// The flag bit tells sums of -256..511 apart; blue from a Cb far outside
+// the studio range (below 10 or above 252) with a bright or dark luma
+// reaches beyond. A 2 x 2 block of such a Cb is computed from the samples'
+// parts instead, channel by channel. So every (Y, Cb, Cr) comes within 3
+// of the formulas, and the table path costs what it did. Pass YuvTables()
+// as the tables.
 #pragma once
 
 #include <cstdint>

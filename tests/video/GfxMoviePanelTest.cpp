@@ -5,6 +5,7 @@
 #include "WebmTestSupport.h"
 
 #include "audio/IAVSyncTimer.h"
+#include "core/rtti/Log.h"
 #include "graphics/GfxImage2D.h"
 #include "video/GfxMoviePanel.h"
 #include "video/OggDecoder.h"
@@ -292,6 +293,36 @@ TEST(GfxMoviePanelSync, FollowSyncTimeKeepsTheDeadBandHoldsAndJumps)
         panel.FollowSyncTime(c.step, c.timer);
         EXPECT_NEAR(panel.GetFollowedTime(), c.expected, 1e-4f) << c.followed << " " << c.timer;
     }
+}
+
+// A movie refused for the size of its frames (a key frame naming another
+// size than its track, a Theora frame of more pixels than the cap) makes no
+// texture, draws nothing and ends at its first update.
+TEST_F(GfxMoviePanelTest, AMovieRefusedForItsFrameSizeShowsNothingAndEnds)
+{
+    std::vector<std::string> frames = OrvexTest::EncodeVp8(32, 24, 2);
+    ASSERT_EQ(frames.size(), 2u);
+    frames[0] = OrvexTest::WithKeyFrameSize(frames[0], 16357, 16359);
+    engine.Write("claims.webm", OrvexTest::WebmFile(32, 24, OrvexTest::EvenBlocks(frames, 40)));
+    engine.Write("square.ogv", OrvexTest::WithTheoraFrameInBlocks(OrvexTest::EncodeTheoraMovie(MovieOptions(2)), 1024, 1024));
+    Start();
+    std::shared_ptr<IRenderer> lowLevel = engine.renderer->GetLowLevelRenderer();
+    const size_t texturesAsked = backEnd->asked.size();
+    for (const char* name : {"claims.webm", "square.ogv"}) {
+        SCOPED_TRACE(name);
+        ScopedLogCapture log;
+        std::shared_ptr<CGfxMoviePanel> panel = OpenPanel(name);
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->GetTexture(), nullptr);
+        ASSERT_TRUE(panel->Restart(false));
+        panel->PrepareFrame(lowLevel);
+        panel->Update(0.04f);
+        EXPECT_TRUE(panel->m_finished);
+        EXPECT_FALSE(panel->m_playing);
+        EXPECT_FALSE(panel->Draw(lowLevel));
+        EXPECT_EQ(log.Count(), 1) << log.Text();
+    }
+    EXPECT_EQ(backEnd->asked.size(), texturesAsked) << "no texture was asked for";
 }
 
 // A playing panel follows its timer while the timer is valid and drops it

@@ -220,6 +220,29 @@ inline std::string EncodeTheoraMovie(const STheoraMovieOptions& options)
     return out;
 }
 
+// The movie with its Theora frame claimed mbWide x mbHigh macroblocks (16
+// pixels each) in its first header; the page checksum is set again. The
+// frames themselves are left as they are.
+inline std::string WithTheoraFrameInBlocks(const std::string& movie, uint16_t mbWide, uint16_t mbHigh)
+{
+    std::string out;
+    bool first = true;
+    ForEachOggPage(movie, [&](ogg_page& page) {
+        if (first) {
+            // 0x80 "theora" major minor revision, then the width and the
+            // height in blocks.
+            page.body[10] = uint8_t(mbWide >> 8);
+            page.body[11] = uint8_t(mbWide);
+            page.body[12] = uint8_t(mbHigh >> 8);
+            page.body[13] = uint8_t(mbHigh);
+            ogg_page_checksum_set(&page);
+            first = false;
+        }
+        AppendOggPage(out, page);
+    });
+    return out;
+}
+
 // One decoded frame as libtheora gives it: the picture region's planes.
 struct SReferenceFrame {
     uint32_t width = 0, height = 0;

@@ -303,23 +303,11 @@ TEST_F(OggDecoderTest, NamesFilesAndStreamsThatCannotPlay)
     }
 }
 
-// The first page of the movie with its Theora frame claimed 16 wide in
-// macroblocks times mbWide; the page checksum is set again.
+// The movie with its Theora frame claimed 16 wide in macroblocks times
+// mbWide (and one macroblock high, as the encoded frames are).
 std::string WithFrameWidthInBlocks(const std::string& movie, uint16_t mbWide)
 {
-    std::string out;
-    bool first = true;
-    OrvexTest::ForEachOggPage(movie, [&](ogg_page& page) {
-        if (first) {
-            // 0x80 "theora" major minor revision, then the width in blocks.
-            page.body[10] = uint8_t(mbWide >> 8);
-            page.body[11] = uint8_t(mbWide);
-            ogg_page_checksum_set(&page);
-            first = false;
-        }
-        OrvexTest::AppendOggPage(out, page);
-    });
-    return out;
+    return OrvexTest::WithTheoraFrameInBlocks(movie, mbWide, 1);
 }
 
 TEST_F(OggDecoderTest, RefusesAFrameBeyondTheLargestSide)
@@ -350,6 +338,68 @@ TEST_F(OggDecoderTest, RefusesAFrameBeyondTheLargestSide)
     int32_t width = 0, height = 0;
     ASSERT_TRUE(edge.GetFrameSize(&width, &height));
     EXPECT_EQ(width, 64);
+}
+
+// Each side within its bound but more pixels than a frame may have: a
+// 4 KB file claiming 16384 x 16384 would have libtheora and the frame
+// buffer take gigabytes and decode for minutes. Refused at Start, before
+// any buffer of that size is made.
+TEST_F(OggDecoderTest, RefusesAFrameOfMorePixelsThanTheCap)
+{
+    EXPECT_TRUE(MovieFrameSizeFits(4096, 4096));
+    EXPECT_TRUE(MovieFrameSizeFits(16384, 1024));
+    EXPECT_FALSE(MovieFrameSizeFits(4097, 4096));
+    EXPECT_FALSE(MovieFrameSizeFits(16385, 1));
+    EXPECT_FALSE(MovieFrameSizeFits(0, 16));
+
+    const std::string movie = OrvexTest::EncodeTheoraMovie(STheoraMovieOptions{});
+    const struct {
+        const char* name;
+        uint16_t mbWide, mbHigh;
+        const char* line;
+    } cases[] = {
+        {"square.ogv", 1024, 1024, "square.ogv: a Theora frame of 16384 x 16384 is too large to play"},
+        {"over.ogv", 257, 256, "over.ogv: a Theora frame of 4112 x 4096 is too large to play"},
+    };
+    for (const auto& c : cases)
+        engine.Write(c.name, OrvexTest::WithTheoraFrameInBlocks(movie, c.mbWide, c.mbHigh));
+    engine.Start();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        COggDecoder decoder;
+        ASSERT_TRUE(decoder.Open(c.name));
+        ScopedLogCapture log;
+        EXPECT_TRUE(decoder.Start());
+        EXPECT_FALSE(decoder.GetFrameSize(nullptr, nullptr));
+        EXPECT_FALSE(decoder.DecodeTo(0.04f, true));
+        EXPECT_TRUE(decoder.Rewind());
+        EXPECT_FALSE(decoder.DecodeTo(0.0f, true));
+        EXPECT_EQ(decoder.GetDecodedPacketCount(), 0u);
+        EXPECT_EQ(log.Count(), 1) << log.Text();
+        EXPECT_NE(log.Text().find(c.line), std::string::npos) << log.Text();
+    }
+}
+
+// Chroma outside the studio range, as an encoder's overshoot leaves it:
+// Y 239, Cb 3, Cr 133 shows blue near 7, as the formulas give.
+TEST_F(OggDecoderTest, ShowsChromaOutsideTheStudioRangeAsTheFormulasDo)
+{
+    STheoraMovieOptions options;
+    options.frames = 1;
+    options.picture = [](uint32_t, uint32_t x, uint32_t, uint8_t yuv[3]) {
+        yuv[0] = 239;
+        yuv[1] = x < 10 ? 3 : 252;
+        yuv[2] = x < 10 ? 133 : 20;
+    };
+    const std::string movie = OrvexTest::EncodeTheoraMovie(options);
+    const std::vector<OrvexTest::SReferenceFrame> reference = OrvexTest::ReferenceFrames(movie);
+    ASSERT_EQ(reference.size(), 1u);
+    std::shared_ptr<COggDecoder> decoder = Play(movie);
+    ASSERT_TRUE(decoder->DecodeTo(0.0f, true));
+    auto texture = std::make_shared<CMemoryTexture>(32, 16, TEXFMT_ARGB8888);
+    ASSERT_TRUE(decoder->CopyFrameToTexture(texture));
+    ExpectPicture(*texture, reference[0]);
+    EXPECT_LE(texture->Bytes(4, 6)[0], 12);
 }
 
 TEST_F(OggDecoderTest, TruncatedAndDamagedFilesEndTheMovie)

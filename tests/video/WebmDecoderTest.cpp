@@ -256,18 +256,21 @@ TEST_F(WebmDecoderTest, ExtendsIntoALargerTextureAndReadsNoFurtherThanTheFrame)
     ASSERT_TRUE(decoder->CopyFrameToTexture(narrow));
     EXPECT_EQ(narrow->Texel(7, 3), expected[3 * 20 + 7]);
 
-    // A frame smaller than its track: only the frame is read and written.
-    auto claims = Started("claims.webm");
-    int32_t width = 0, height = 0;
-    claims->GetFrameSize(&width, &height);
-    EXPECT_EQ(width, 32);
-    ASSERT_TRUE(claims->DecodeTo(0.0f, true));
+    // A frame smaller than its track is refused: nothing is decoded or
+    // written, and there is no size to make a texture of.
+    CWebmDecoder claims;
+    ASSERT_TRUE(claims.Open("claims.webm"));
+    ScopedLogCapture log;
+    EXPECT_FALSE(claims.Start());
+    EXPECT_NE(log.Text().find("a key frame of 20 x 12 in a video track of 32 x 24 is refused"), std::string::npos)
+        << log.Text();
+    int32_t width = -1, height = -1;
+    claims.GetFrameSize(&width, &height);
+    EXPECT_EQ(width, 0);
+    EXPECT_FALSE(claims.DecodeTo(0.0f, true));
     auto full = std::make_shared<CMemoryTexture>(32, 24, TEXFMT_ARGB8888);
-    ASSERT_TRUE(claims->CopyFrameToTexture(full));
-    EXPECT_EQ(full->Texel(19, 11), expected[11 * 20 + 19]);
-    EXPECT_EQ(full->Texel(20, 11), expected[11 * 20 + 19]);
-    EXPECT_EQ(full->Texel(21, 11), 0xCDCDCDCDu);
-    EXPECT_EQ(full->Texel(0, 12), 0xCDCDCDCDu);
+    EXPECT_FALSE(claims.CopyFrameToTexture(full));
+    EXPECT_EQ(full->lockCount, 0);
 
     for (int32_t format : {int32_t(TEXFMT_A8), 3}) {
         auto other = std::make_shared<CMemoryTexture>(20, 12, format);
@@ -321,6 +324,60 @@ TEST_F(WebmDecoderTest, StopsStartsAgainAndRefusesWhatIsNoMovie)
     CWebmDecoder noVideo;
     if (noVideo.Open("noVideo.webm")) {
         EXPECT_FALSE(noVideo.Start());
+    }
+}
+
+// Key frames naming another size than their track's (libvpx would decode
+// each at the size it names: 16357 x 16359 takes seconds and most of a
+// gigabyte). The first frame of the movie or of its companion refuses the
+// movie at Start, with no size for a texture; a later key frame ends the
+// movie there. One line a Start, however often a looped panel comes back.
+TEST_F(WebmDecoderTest, RefusesKeyFramesOfAnotherSizeThanTheirTrack)
+{
+    const std::vector<std::string> small = OrvexTest::EncodeVp8(32, 24, 3);
+    const std::vector<std::string> larger = OrvexTest::EncodeVp8(64, 48, 1);
+    ASSERT_EQ(small.size(), 3u);
+    ASSERT_EQ(larger.size(), 1u);
+    const std::vector<std::string> claiming = {OrvexTest::WithKeyFrameSize(small[0], 16357, 16359), small[1], small[2]};
+    const std::string hostile = OrvexTest::WebmFile(32, 24, OrvexTest::EvenBlocks(claiming, 40));
+    EXPECT_LT(hostile.size(), 4096u);
+    engine.Write("claims.webm", hostile);
+    engine.Write("masked.webm", OrvexTest::WebmFile(32, 24, OrvexTest::EvenBlocks(small, 40)));
+    engine.Write("masked_alpha.webm", hostile);
+    engine.Write("resized.webm", OrvexTest::WebmFile(32, 24, OrvexTest::EvenBlocks({small[0], small[1], larger[0]}, 40)));
+    engine.Start();
+
+    const struct {
+        const char* name;
+        const char* line;
+        bool starts;
+        uint32_t blocksBeforeTheEnd;
+    } cases[] = {
+        {"claims.webm", "claims.webm: a key frame of 16357 x 16359 in a video track of 32 x 24 is refused", false, 0},
+        {"masked.webm", "masked_alpha.webm: a key frame of 16357 x 16359 in a video track of 32 x 24 is refused", false, 0},
+        {"resized.webm", "resized.webm: a key frame of 64 x 48 in a video track of 32 x 24 is refused", true, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CWebmDecoder decoder;
+        ASSERT_TRUE(decoder.Open(c.name));
+        ScopedLogCapture log;
+        EXPECT_EQ(decoder.Start(), c.starts);
+        int32_t width = -1, height = -1;
+        EXPECT_TRUE(decoder.GetFrameSize(&width, &height));
+        EXPECT_EQ(width, c.starts ? 32 : 0);
+        EXPECT_EQ(height, c.starts ? 24 : 0);
+        int steps = 0;
+        while (decoder.DecodeTo(0.04f, false) && steps < 10)
+            ++steps;
+        EXPECT_EQ(steps, c.starts ? 1 : 0);
+        EXPECT_EQ(decoder.GetDecodedBlockCount(), c.blocksBeforeTheEnd);
+        for (int pass = 0; pass < 3; ++pass) {
+            EXPECT_TRUE(decoder.Rewind());
+            EXPECT_FALSE(decoder.DecodeTo(0.08f, true));
+        }
+        EXPECT_EQ(log.Count(), 1) << log.Text();
+        EXPECT_NE(log.Text().find(c.line), std::string::npos) << log.Text();
     }
 }
 

@@ -148,6 +148,18 @@ inline std::vector<std::string> EncodeVp8(uint32_t width, uint32_t height, uint3
     return frames;
 }
 
+// A VP8 key frame naming another size than it was coded at (its picture
+// data left as it is): after the frame tag (3 bytes) and the start code (3
+// bytes) come the width and the height, 14 bits each.
+inline std::string WithKeyFrameSize(std::string frame, uint16_t width, uint16_t height)
+{
+    frame[6] = char(width & 0xFF);
+    frame[7] = char((width >> 8) & 0x3F);
+    frame[8] = char(height & 0xFF);
+    frame[9] = char((height >> 8) & 0x3F);
+    return frame;
+}
+
 // A decoded picture: its planes copied (chroma (w+1)/2 x (h+1)/2).
 struct SVpxPicture {
     uint32_t width = 0, height = 0;

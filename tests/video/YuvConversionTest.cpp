@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -35,6 +36,8 @@ TEST(YuvConversion, GivesTheListedColoursWithBothByteOrders)
     const SYuvCase cases[] = {
         {16, 128, 128, 0, 0, 0},          {235, 128, 128, 255, 255, 255}, {128, 128, 128, 130, 130, 130},
         {17, 128, 128, 1, 1, 1},          {235, 128, 240, 255, 164, 255}, {16, 16, 16, 0, 134, 0},
+        // Chroma below the studio range: blue saturates or stays dark.
+        {238, 0, 0, 54, 255, 0},          {239, 3, 133, 255, 255, 7},
     };
     for (const SYuvCase& c : cases)
         for (bool bgra : {true, false})
@@ -62,6 +65,72 @@ TEST(YuvConversion, LumaAbove240ReadsAs240AndTheLegalRangeFollowsTheFormulas)
     EXPECT_EQ(ConvertOne(0, 0, 0, true)[2], 0);
     EXPECT_EQ(ConvertOne(255, 255, 255, true)[2], 255);
     EXPECT_EQ(ConvertOne(0, 255, 0, true)[0], 0);
+}
+
+// Converts every (Y, Cb, Cr) of the lists with both routines and answers
+// the largest difference of a channel from the formulas. Each frame holds
+// one Cb: the Cr values across, the Y values four to a 2 x 2 block down.
+int LargestDifferenceFromFormulas(const std::vector<int>& ys, const std::vector<int>& cbs, const std::vector<int>& crs)
+{
+    const int width = int(crs.size()) * 2;
+    const int blockRows = int(ys.size() + 3) / 4;
+    const int height = blockRows * 2;
+    std::vector<uint8_t> y(size_t(width) * height), cb(size_t(width / 2) * blockRows), cr(cb.size());
+    std::vector<int> yAt(y.size());
+    for (int row = 0; row < height; ++row)
+        for (int x = 0; x < width; ++x) {
+            const size_t slot = size_t(row / 2) * 4 + size_t(row % 2) * 2 + size_t(x % 2);
+            yAt[size_t(row) * width + x] = ys[std::min(slot, ys.size() - 1)];
+            y[size_t(row) * width + x] = uint8_t(yAt[size_t(row) * width + x]);
+        }
+    int largest = 0;
+    std::vector<uint32_t> bgraOut(y.size()), rgbaOut(y.size());
+    for (const int blue : cbs) {
+        for (int row = 0; row < blockRows; ++row)
+            for (int x = 0; x < width / 2; ++x) {
+                cb[size_t(row) * (width / 2) + x] = uint8_t(blue);
+                cr[size_t(row) * (width / 2) + x] = uint8_t(crs[size_t(x)]);
+            }
+        YuvToRgb(bgraOut.data(), y.data(), cb.data(), cr.data(), width, height, width, width / 2, width * 4,
+                 YuvTables(), 1, false, false);
+        YuvToRgba(rgbaOut.data(), y.data(), cb.data(), cr.data(), width, height, width, width / 2, width * 4,
+                  YuvTables(), 1, false, false);
+        for (size_t i = 0; i < y.size(); ++i) {
+            const std::vector<int> want = OrvexTest::FormulaRgb(yAt[i], blue, crs[(i % size_t(width)) / 2]);
+            const auto* b = reinterpret_cast<const uint8_t*>(&bgraOut[i]);
+            const auto* r = reinterpret_cast<const uint8_t*>(&rgbaOut[i]);
+            const int got[2][4] = {{b[2], b[1], b[0], b[3]}, {r[0], r[1], r[2], r[3]}};
+            for (const auto& texel : got) {
+                for (int channel = 0; channel < 3; ++channel)
+                    largest = std::max(largest, std::abs(texel[channel] - want[size_t(channel)]));
+                if (texel[3] != 255)
+                    largest = 256;
+            }
+        }
+    }
+    return largest;
+}
+
+std::vector<int> Samples(int first, int last, int step)
+{
+    std::vector<int> values;
+    for (int v = first; v <= last; v += step)
+        values.push_back(v);
+    return values;
+}
+
+// Every sample value, in studio range or not, comes within 3 of the
+// formulas saturated per channel; chroma far outside the studio range (Cb
+// near 0 or 255) takes no shortcut that brightens or darkens blue.
+TEST(YuvConversion, FollowsTheFormulasForEverySample)
+{
+    const std::vector<int> everyThird = Samples(0, 255, 3);
+    EXPECT_LE(LargestDifferenceFromFormulas(everyThird, everyThird, everyThird), 3);
+    // Every Cb outside the studio range, with every Y.
+    std::vector<int> farCb = Samples(0, 15, 1);
+    for (int cb : Samples(241, 255, 1))
+        farCb.push_back(cb);
+    EXPECT_LE(LargestDifferenceFromFormulas(Samples(0, 255, 1), farCb, Samples(0, 255, 5)), 3);
 }
 
 // A frame whose chroma rows and columns all differ, into a texture with
