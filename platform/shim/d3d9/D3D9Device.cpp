@@ -88,6 +88,7 @@ HResult UnlockImage(Image& img)
         return kErrInvalidCall;
     img.locked = false;
     img.version = NextImageVersion();
+    img.changedFrom = 0;
     if (img.IsRaw())
         img.Decode();
     else if (img.opaqueAlpha)
@@ -168,8 +169,8 @@ void AddTarget(FrameDigest& digest, const Target& target)
 }
 
 // Everything of a draw state its pixels depend on, the textures' contents
-// by their versions.
-uint64_t StateDigest(const DrawState& st)
+// by their versions (but for render targets' with withTargets false).
+uint64_t StateDigest(const DrawState& st, bool withTargets = true)
 {
     FrameDigest d;
     for (const StageState& g : st.stages) {
@@ -180,7 +181,8 @@ uint64_t StateDigest(const DrawState& st)
         if (g.texture)
             for (const std::shared_ptr<Image>& level : *g.texture) {
                 d.Add(uint64_t(reinterpret_cast<uintptr_t>(level.get())));
-                d.Add(level->version);
+                if (withTargets || !(level->usage & Usage::RenderTarget))
+                    d.Add(level->version);
             }
     }
     d.Add(uint64_t(st.alphaBlend) | uint64_t(st.alphaTest) << 1 | uint64_t(st.lighting) << 2);
@@ -190,14 +192,57 @@ uint64_t StateDigest(const DrawState& st)
     return d.Value();
 }
 
+// A triangle list drawing stage 0's render-target texture (and no other),
+// clamped, with one affine map from its texels to the target for all its
+// vertices: the texture and the map.
+void MapSource(const DrawState& state, const ScreenVertex* v, uint32_t count, uint32_t texSets, FrameDraw& draw)
+{
+    const StageState& stage = state.stages[0];
+    if (state.stageCount < 1 || !stage.texture || stage.texture->size() != 1 || count < 3 ||
+        stage.addressU != TAddress::Clamp || stage.addressV != TAddress::Clamp)
+        return;
+    for (int i = 1; i < state.stageCount; ++i)
+        if (state.stages[i].texture)
+            return;
+    const Image& source = *(*stage.texture)[0];
+    const uint32_t set = stage.texCoordIndex & 0xFFFF;
+    if (!(source.usage & Usage::RenderTarget) || set >= texSets)
+        return;
+    const double w = source.width, h = source.height;
+    // x = a s + b t + c through the first three vertices.
+    const double s0 = v[0].u[set] * w, t0 = v[0].v[set] * h, s1 = v[1].u[set] * w, t1 = v[1].v[set] * h,
+                 s2 = v[2].u[set] * w, t2 = v[2].v[set] * h;
+    const double det = (s1 - s0) * (t2 - t0) - (s2 - s0) * (t1 - t0);
+    if (!std::isfinite(det) || std::fabs(det) < 1e-6)
+        return;
+    double m[6];
+    for (int row = 0; row < 2; ++row) {
+        const double p0 = row ? v[0].y : v[0].x, p1 = row ? v[1].y : v[1].x, p2 = row ? v[2].y : v[2].x;
+        const double a = ((p1 - p0) * (t2 - t0) - (p2 - p0) * (t1 - t0)) / det;
+        const double b = ((s1 - s0) * (p2 - p0) - (s2 - s0) * (p1 - p0)) / det;
+        m[row * 3] = a;
+        m[row * 3 + 1] = b;
+        m[row * 3 + 2] = p0 - a * s0 - b * t0;
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        const double s = v[i].u[set] * w, t = v[i].v[set] * h;
+        if (!(std::fabs(m[0] * s + m[1] * t + m[2] - v[i].x) < 1e-3) ||
+            !(std::fabs(m[3] * s + m[4] * t + m[5] - v[i].y) < 1e-3))
+            return;
+    }
+    draw.source = &source;
+    draw.sourceVersion = source.version;
+    std::copy(m, m + 6, draw.texelToTarget);
+}
+
 // A draw's record: its pixels may change only inside the bounding box of its
 // vertices (a pixel's margin for lines and points), within its clip.
-FrameDraw DrawRecord(uint32_t type, uint64_t stateDigest, const Target& target, const ClipRect& clip,
-                     const ScreenVertex* v, uint32_t count, uint32_t texSets)
+FrameDraw DrawRecord(uint32_t type, const DrawState& state, uint64_t stateDigest, uint64_t stateShape,
+                     const Target& target, const ClipRect& clip, const ScreenVertex* v, uint32_t count,
+                     uint32_t texSets)
 {
     FrameDigest d;
     d.Add(uint64_t(type));
-    d.Add(stateDigest);
     AddTarget(d, target);
     d.Add(clip);
     d.Add(uint64_t(texSets));
@@ -221,7 +266,14 @@ FrameDraw DrawRecord(uint32_t type, uint64_t stateDigest, const Target& target, 
         y1 = std::max(y1, sv.y);
     }
     FrameDraw draw;
-    draw.digest = d.Value();
+    FrameDigest full = d, shape = d;
+    full.Add(stateDigest);
+    shape.Add(stateShape);
+    draw.digest = full.Value();
+    if (type == PT::TriangleList && stateShape != stateDigest)
+        MapSource(state, v, count, texSets, draw);
+    if (draw.source)
+        draw.shape = shape.Value();
     ClipRect box = clip;
     constexpr double kLimit = 1e9;
     if (finite && count > 0 && x0 > -kLimit && y0 > -kLimit && x1 < kLimit && y1 < kLimit) {
@@ -327,9 +379,15 @@ FrameOutcome DeviceCore::FlushLocked()
     } else {
         queue.Flush(damage);
         for (const std::shared_ptr<Image>& t : targetsInUse) {
+            t->changedFrom = t.get() == target ? t->version : 0;
             t->version = NextImageVersion();
             if (t->frameLog && t.get() != target)
                 t->frameLog->Invalidate();
+        }
+        if (target) {
+            target->changed = damage;
+            if (outcome == FrameOutcome::Drawn)
+                target->changed.assign(1, ClipRect{0, 0, target->width, target->height});
         }
     }
     if (log)
@@ -573,7 +631,7 @@ struct Device::State {
     std::vector<DeviceCall> calls;
     const DrawState* snapshot = nullptr;
     uint64_t snapshotGeneration = ~uint64_t(0);
-    uint64_t snapshotDigest = 0;
+    uint64_t snapshotDigest = 0, snapshotShape = 0;
     std::vector<ScreenVertex> screen;
 };
 
@@ -1135,6 +1193,7 @@ void Device::EmitDraw(uint32_t type, const uint8_t* vertexBase, uint32_t vertexC
                 for (const std::shared_ptr<Image>& level : *g.texture)
                     m_core->sampledInUse.push_back(level.get());
         s.snapshotDigest = StateDigest(*st);
+        s.snapshotShape = StateDigest(*st, false);
         s.snapshot = queue.Keep(std::move(st));
         s.snapshotGeneration = queue.generation;
     }
@@ -1208,7 +1267,7 @@ void Device::EmitDraw(uint32_t type, const uint8_t* vertexBase, uint32_t vertexC
         m_core->targetsInUse.push_back(s.renderTarget->GetImage());
     const ScreenVertex* sv = s.screen.data();
     if (FrameLog* log = DeviceCore::LogOf(img))
-        log->Add(DrawRecord(type, s.snapshotDigest, target, clip, sv, indexCount, texSets));
+        log->Add(DrawRecord(type, *state, s.snapshotDigest, s.snapshotShape, target, clip, sv, indexCount, texSets));
     if (type == PT::TriangleList) {
         for (uint32_t i = 0; i + 3 <= indexCount; i += 3) {
             if (state->fill == Fill::Solid) {
@@ -1307,6 +1366,7 @@ HResult Device::GetRenderTargetData(Surface* renderTarget, Surface* destination)
     m_core->Flush();
     dst.pixels = src.pixels;
     dst.version = NextImageVersion();
+    dst.changedFrom = 0;
     return kOk;
 }
 

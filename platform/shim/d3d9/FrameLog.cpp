@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -42,10 +43,14 @@ FrameHook& Hook()
     return hook;
 }
 
+bool Same(const ClipRect& a, const ClipRect& b)
+{
+    return a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1;
+}
+
 bool Same(const FrameDraw& a, const FrameDraw& b)
 {
-    return a.digest == b.digest && a.fill == b.fill && a.bounds.x0 == b.bounds.x0 && a.bounds.y0 == b.bounds.y0 &&
-           a.bounds.x1 == b.bounds.x1 && a.bounds.y1 == b.bounds.y1;
+    return a.digest == b.digest && a.fill == b.fill && Same(a.bounds, b.bounds);
 }
 
 bool Inside(const ClipRect& in, const ClipRect& out)
@@ -83,6 +88,41 @@ void AddMerged(std::vector<ClipRect>& rects, ClipRect r)
             }
     }
     rects.push_back(r);
+}
+
+// Two draws of a render target's contents that differ only in those
+// contents, changed in known rectangles since the older draw: where the
+// changed texels land (with the texels filtering reads around them).
+bool AddSourceChange(const FrameDraw& was, const FrameDraw& now, std::vector<ClipRect>& damage)
+{
+    if (!now.source || was.source != now.source || was.shape != now.shape || !Same(was.bounds, now.bounds) ||
+        !std::equal(std::begin(was.texelToTarget), std::end(was.texelToTarget), std::begin(now.texelToTarget)))
+        return false;
+    const Image& source = *now.source;
+    if (source.version != now.sourceVersion || source.changedFrom == 0 || source.changedFrom != was.sourceVersion)
+        return false;
+    constexpr double kTexelMargin = 2, kPixelMargin = 2;
+    const double* m = now.texelToTarget;
+    for (const ClipRect& r : source.changed) {
+        double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
+        for (double s : {r.x0 - kTexelMargin, r.x1 + kTexelMargin})
+            for (double t : {r.y0 - kTexelMargin, r.y1 + kTexelMargin}) {
+                const double x = m[0] * s + m[1] * t + m[2], y = m[3] * s + m[4] * t + m[5];
+                x0 = std::min(x0, x);
+                y0 = std::min(y0, y);
+                x1 = std::max(x1, x);
+                y1 = std::max(y1, y);
+            }
+        if (!(x0 > -1e9 && y0 > -1e9 && x1 < 1e9 && y1 < 1e9))
+            return false;
+        ClipRect mapped{std::max(now.bounds.x0, int(std::floor(x0 - kPixelMargin))),
+                        std::max(now.bounds.y0, int(std::floor(y0 - kPixelMargin))),
+                        std::min(now.bounds.x1, int(std::ceil(x1 + kPixelMargin))),
+                        std::min(now.bounds.y1, int(std::ceil(y1 + kPixelMargin)))};
+        if (!Empty(mapped))
+            damage.push_back(mapped);
+    }
+    return true;
 }
 
 } // namespace
@@ -223,10 +263,15 @@ FrameOutcome FrameLog::Plan(uint64_t targetVersion, std::vector<ClipRect>& damag
     size_t suffix = 0;
     while (suffix < n - prefix && suffix < o - prefix && Same(m_drawing[n - 1 - suffix], m_shownDraws[o - 1 - suffix]))
         ++suffix;
-    for (size_t i = prefix; i < o - suffix; ++i)
-        damage.push_back(m_shownDraws[i].bounds);
-    for (size_t i = prefix; i < n - suffix; ++i)
-        damage.push_back(m_drawing[i].bounds);
+    for (size_t i = prefix; i < std::max(n, o) - suffix; ++i) {
+        const bool shown = i < o - suffix, drawing = i < n - suffix;
+        if (shown && drawing && AddSourceChange(m_shownDraws[i], m_drawing[i], damage))
+            continue;
+        if (shown)
+            damage.push_back(m_shownDraws[i].bounds);
+        if (drawing)
+            damage.push_back(m_drawing[i].bounds);
+    }
     const int64_t area = MergeDamage(damage, m_target->width, m_target->height);
     if (damage.empty())
         return FrameOutcome::Skipped; // the draws that differ touch no pixel

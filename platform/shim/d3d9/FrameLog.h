@@ -62,6 +62,15 @@ struct FrameDraw {
     uint64_t digest = 0;
     ClipRect bounds; // the pixels the draw may change, inside its target
     bool fill = false; // every pixel of bounds overwritten with one colour
+    // A draw of a render target's contents (a picture drawn first into a
+    // texture): its digest without that texture's version, the texture and
+    // its version, and where its texels land on the target (x = m0 s + m1 t
+    // + m2, y = m3 s + m4 t + m5 for texel coordinates s, t), so a change in
+    // part of the texture changes only part of the draw.
+    const Image* source = nullptr;
+    uint64_t sourceVersion = 0;
+    uint64_t shape = 0;
+    double texelToTarget[6] = {};
 };
 
 class FrameLog {

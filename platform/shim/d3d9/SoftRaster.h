@@ -27,6 +27,10 @@ uint64_t NextImageVersion();
 class FrameLog;
 enum class FrameOutcome : uint8_t;
 
+struct ClipRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0; // x1, y1 exclusive
+};
+
 // Pixel storage of a surface or texture level. 32-bit formats are stored as
 // pixels directly; A8 and DXT keep their raw bytes and a decoded 32-bit copy
 // (refreshed when a lock ends) that the rasterizer reads.
@@ -41,8 +45,12 @@ struct Image {
     // Changes with the pixels (an unlock, a flush that drew into it, a copy):
     // unique over the process, so a new image never takes an old one's number.
     uint64_t version = NextImageVersion();
-    // Render targets: what they were last drawn with (FrameLog.h).
+    // Render targets: what they were last drawn with (FrameLog.h), and
+    // where their last drawing changed them (from the version changedFrom;
+    // 0: not known).
     std::shared_ptr<FrameLog> frameLog;
+    uint64_t changedFrom = 0;
+    std::vector<ClipRect> changed;
 
     bool IsRaw() const;
     void Decode();
@@ -81,10 +89,6 @@ struct StageSampling {
     Plane u, v;
     const Image* level;
     uint32_t filter; // point or linear for this triangle
-};
-
-struct ClipRect {
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0; // x1, y1 exclusive
 };
 
 struct Target {

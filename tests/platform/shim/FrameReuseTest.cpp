@@ -306,6 +306,63 @@ TEST_F(FrameReuseTest, PartlyDrawnFramesEqualWholeDrawingsPixelForPixel)
     EXPECT_GT(std::count(outcomes.begin(), outcomes.end(), FrameOutcome::Skipped), 4);
 }
 
+// The picture drawn first into a render texture, then onto the back buffer
+// scaled up: a sprite moving in the texture redraws only the part of the back
+// buffer its texels land on, with the pixels of a whole drawing.
+TEST_F(FrameReuseTest, AChangeInARenderTextureRedrawsOnlyWhereItLands)
+{
+    Texture* picture = nullptr;
+    ASSERT_EQ(device->CreateTexture(64, 48, 1, Usage::RenderTarget, Format::X8R8G8B8, Pool::Default, &picture), kOk);
+    Surface* pictureSurface = nullptr;
+    ASSERT_EQ(picture->GetSurfaceLevel(0, &pictureSurface), kOk);
+    Surface* backBuffer = nullptr;
+    ASSERT_EQ(device->GetRenderTarget(0, &backBuffer), kOk);
+    auto frame = [&](float spriteX) {
+        device->SetRenderTarget(0, pictureSurface);
+        Matrix small = PixelProjection(64, 48);
+        device->SetTransform(TS::Projection, &small);
+        device->Clear(0, nullptr, ClearFlag::Target, 0x00102030u, 1, 0);
+        device->SetTexture(0, background);
+        Filter(TexFilter::Linear);
+        Blend(false);
+        Quad(0, 0, 64, 48, 0xFFFFFFFF);
+        device->SetTexture(0, spriteTexture);
+        Blend(true);
+        Quad(spriteX, 10, spriteX + 6, 16, 0xFFFFFFFF);
+        device->SetRenderTarget(0, backBuffer);
+        Matrix whole = PixelProjection(float(width), float(height));
+        device->SetTransform(TS::Projection, &whole);
+        device->Clear(0, nullptr, ClearFlag::Target, 0, 1, 0);
+        device->SetTexture(0, picture);
+        device->SetSamplerState(0, Samp::AddressU, TAddress::Clamp);
+        device->SetSamplerState(0, Samp::AddressV, TAddress::Clamp);
+        Blend(false);
+        Quad(0, 0, float(width), float(height), 0xFFFFFFFF);
+        device->SetSamplerState(0, Samp::AddressU, TAddress::Wrap);
+        device->SetSamplerState(0, Samp::AddressV, TAddress::Wrap);
+        return Present();
+    };
+    const float positions[] = {20, 20, 21.5f, 23, 23, 40};
+    std::vector<std::vector<uint32_t>> whole;
+    SetFrameReuse(false);
+    for (float x : positions) {
+        frame(x);
+        whole.push_back(presented);
+    }
+    SetFrameReuse(true);
+    RedrawPresentedFrames();
+    const FrameOutcome expected[] = {FrameOutcome::Drawn,   FrameOutcome::Skipped, FrameOutcome::Partial,
+                                     FrameOutcome::Partial, FrameOutcome::Skipped, FrameOutcome::Partial};
+    for (size_t i = 0; i < std::size(positions); ++i) {
+        EXPECT_EQ(frame(positions[i]), expected[i]) << "frame " << i;
+        EXPECT_EQ(presented, whole[i]) << "frame " << i;
+    }
+    device->SetTexture(0, nullptr);
+    backBuffer->Release();
+    pictureSurface->Release();
+    picture->Release();
+}
+
 TEST(FrameDamageTest, RectanglesMergeIntoDisjointOnesCoveringThem)
 {
     struct Case {
