@@ -547,6 +547,7 @@ HResult SwapChain::Present(const Rect*, const Rect*, void* overrideWindow, const
     Image& img = *m_backBuffer->GetImage();
     void* window = overrideWindow ? overrideWindow : m_pp.deviceWindow;
     FrameOutcome outcome = FrameOutcome::Drawn;
+    std::vector<ClipRect> presentRects;
     {
         std::lock_guard<std::mutex> lock(m_core->mutex);
         const uint64_t epoch = RedrawEpoch();
@@ -563,6 +564,12 @@ HResult SwapChain::Present(const Rect*, const Rect*, void* overrideWindow, const
             outcome = FrameOutcome::Skipped;
         else
             outcome = ownDraws && drawing == FrameOutcome::Partial ? FrameOutcome::Partial : FrameOutcome::Drawn;
+        // The window shows the last version: only the rectangles drawn since
+        // need to reach it.
+        presentRects.clear();
+        if (outcome == FrameOutcome::Partial && img.changedFrom == m_presentedVersion && window == m_presentedWindow &&
+            epoch == m_presentedEpoch)
+            presentRects = img.changed;
         m_presented = true;
         m_presentedVersion = img.version;
         m_presentedWindow = window;
@@ -573,8 +580,11 @@ HResult SwapChain::Present(const Rect*, const Rect*, void* overrideWindow, const
     // not drawn again waits for it as well.
     if (m_pp.presentationInterval == kPresentIntervalOne && m_pacer && IsPresentPaced())
         m_pacer->WaitForRefresh(RefreshPeriodNs(window));
-    if (window && outcome != FrameOutcome::Skipped)
+    if (window && outcome != FrameOutcome::Skipped) {
+        SetPresentRects(presentRects.empty() ? nullptr : &presentRects);
         Presenter()(window, img.pixels.data(), img.width, img.height, img.width);
+        SetPresentRects(nullptr);
+    }
     ReportFrame(outcome);
     return kOk;
 }

@@ -155,6 +155,15 @@ void CountFrameMismatch() { g_mismatches.fetch_add(1); }
 void RedrawPresentedFrames() { g_epoch.fetch_add(1); }
 uint64_t RedrawEpoch() { return g_epoch.load(); }
 
+namespace FrameLogCpp {
+namespace {
+thread_local const std::vector<ClipRect>* t_presentRects = nullptr;
+} // namespace
+} // namespace FrameLogCpp
+
+void SetPresentRects(const std::vector<ClipRect>* rects) { t_presentRects = rects; }
+const std::vector<ClipRect>* PresentRects() { return t_presentRects; }
+
 FrameCounts GetFrameCounts()
 {
     FrameCounts counts;

@@ -107,5 +107,9 @@ void ReportFrame(FrameOutcome outcome);
 bool IsFrameCheckOn();
 void CountFrameMismatch();
 uint64_t RedrawEpoch();
+// The rectangles of the picture being presented that changed since the
+// window's last one (null: all of it), for the presenter on this thread.
+void SetPresentRects(const std::vector<ClipRect>* rects);
+const std::vector<ClipRect>* PresentRects();
 
 } // namespace Orvex::D3D9

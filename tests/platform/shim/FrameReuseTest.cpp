@@ -363,6 +363,70 @@ TEST_F(FrameReuseTest, AChangeInARenderTextureRedrawsOnlyWhereItLands)
     picture->Release();
 }
 
+// A partly drawn frame reaches a real window: the window shows what the
+// whole drawing would, frame after frame.
+TEST_F(FrameReuseTest, AWindowShowsPartlyDrawnFramesWhole)
+{
+    OffscreenVideo video;
+    if (!video.Ok())
+        GTEST_SKIP() << "no video driver: " << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("frames", 0, 0, int(width), int(height), 0);
+    ASSERT_NE(window, nullptr);
+    SetPresentHook([&](void* target, const uint32_t* px, int w, int h, int pitch) {
+        presented.assign(px, px + size_t(pitch) * h);
+        ++presents;
+        return PresentToSdlWindow(target, px, w, h, pitch);
+    });
+    auto shown = [&] {
+        SDL_Surface* surface = SDL_GetWindowSurface(window);
+        std::vector<uint32_t> rgb;
+        for (int y = 0; surface && y < surface->h; ++y)
+            for (int x = 0; x < surface->w; ++x) {
+                const uint32_t raw = *reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) +
+                                                                        size_t(y) * surface->pitch + size_t(x) * 4);
+                uint8_t r, g, b;
+                SDL_GetRGB(raw, surface->format, &r, &g, &b);
+                rgb.push_back(uint32_t(r) << 16 | uint32_t(g) << 8 | b);
+            }
+        return rgb;
+    };
+    auto rgbOf = [](const std::vector<uint32_t>& px) {
+        std::vector<uint32_t> rgb;
+        for (uint32_t p : px)
+            rgb.push_back(p & 0xFFFFFFu);
+        return rgb;
+    };
+    auto frame = [&](const SceneState& s) {
+        Draw(s);
+        device->EndScene();
+        EXPECT_EQ(device->Present(nullptr, nullptr, window, nullptr), kOk);
+        device->BeginScene();
+        return outcomes.back();
+    };
+    SceneState s;
+    std::vector<SceneState> scenes;
+    for (int i = 0; i < 6; ++i) {
+        s.spriteX += 7.5f;
+        s.label = i % 2 ? "Map" : "Harbour";
+        scenes.push_back(s);
+    }
+    std::vector<std::vector<uint32_t>> whole;
+    SetFrameReuse(false);
+    for (const SceneState& scene : scenes) {
+        frame(scene);
+        whole.push_back(rgbOf(presented));
+    }
+    SetFrameReuse(true);
+    RedrawPresentedFrames();
+    int partial = 0;
+    for (size_t i = 0; i < scenes.size(); ++i) {
+        partial += frame(scenes[i]) == FrameOutcome::Partial ? 1 : 0;
+        EXPECT_EQ(shown(), whole[i]) << "frame " << i;
+    }
+    EXPECT_EQ(partial, int(scenes.size()) - 1);
+    SDL_DestroyWindow(window);
+}
+
 TEST(FrameDamageTest, RectanglesMergeIntoDisjointOnesCoveringThem)
 {
     struct Case {
