@@ -361,6 +361,10 @@ FrameOutcome DeviceCore::FlushLocked()
 {
     FrameOutcome outcome = FrameOutcome::Drawn;
     if (queue.Empty()) {
+        // Draws that touch no pixel: the target is as it was.
+        for (const std::shared_ptr<Image>& t : targetsInUse)
+            if (t->frameLog)
+                t->frameLog->Drawn(t->version);
         targetsInUse.clear();
         sampledInUse.clear();
         return outcome;
@@ -1371,8 +1375,11 @@ HResult Device::GetRenderTargetData(Surface* renderTarget, Surface* destination)
         dst.pool != Pool::SystemMem || dst.locked)
         return kErrInvalidCall;
     // A screenshot of a back buffer: drawn whole, whatever was drawn before.
-    if (src.frameLog)
-        src.frameLog->Invalidate();
+    {
+        std::lock_guard<std::mutex> lock(m_core->mutex);
+        if (src.frameLog)
+            src.frameLog->Invalidate();
+    }
     m_core->Flush();
     dst.pixels = src.pixels;
     dst.version = NextImageVersion();
