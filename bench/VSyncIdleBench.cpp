@@ -1,18 +1,28 @@
-// The game left idle, with vertical sync on and off side by side: the real
-// host (window, engine root, renderer, the demo's project) started on the
-// demo install under SDL's offscreen driver, left in the main menu and in
-// the first location while its own message loop runs. For each phase it
-// reports the frames per second, the median and 99th-percentile interval
-// between presented frames, and the processor time per second of wall time
-// of the whole process and of the main thread (the loop's) and the others
-// (the rasterizer's workers and the background workers).
+// The game left idle with vertical sync on, frames compared with the last one
+// presented (drawn again only where they changed) and drawn whole, side by
+// side: the real host (window, engine root, renderer, the demo's project)
+// started on the demo install, left running its own message loop in
+//   first-run  a fresh home: the name dialog over the main menu
+//   menu       the main menu, the proposed name taken
+//   location   the Harbour, still
+//   sprite     the Harbour with one small object moved by a pixel a frame
+//   scroll     the Harbour with its whole painting moved by a pixel a frame
+// For each it reports the frames per second, the frames drawn whole, in
+// part and skipped, and the processor time per second of wall time of the
+// whole process, of the main thread (the loop's) and of the others (the
+// rasterizer's workers and the background workers), with the busiest of
+// those.
 //
 // The packages are found beside the program, so run it from a copy in the
 // demo install (`make bench` writes one under build/bench):
 //   cp build/bench/bench/bench_VSyncIdleBench build/bench/install/
 //   cd build/bench/install && ORVEX_DEMO_INSTALL=. ./bench_VSyncIdleBench
+// SDL's offscreen driver is used unless DISPLAY is set; bench/xserver.sh
+// starts a real X server with a window manager (installing them when
+// missing): DISPLAY=$(bench/xserver.sh start :57 1920x1080) ...
 // ORVEX_IDLE_SECONDS sets the seconds measured per phase (10 by default),
-// ORVEX_IDLE_ROUNDS the rounds (1 by default); the rounds interleave the two
+// ORVEX_IDLE_ROUNDS the rounds (1 by default), ORVEX_IDLE_PLACES the places
+// (a comma-separated list, all by default); the rounds interleave the two
 // settings, so a change in the machine's load reaches both.
 #include "core/engine/Lorq.h"
 #include "game/project/Project.h"
@@ -22,17 +32,26 @@
 #include "platform/windows/Application.h"
 #include "scene/hierarchy/Hierarchy.h"
 #include "scene/hierarchy/HierarchyObject.h"
+#include "scene/hierarchy/HierarchyObject2D.h"
 
 #include <benchmark/benchmark.h>
 
+#include <SDL.h>
+
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <dirent.h>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace VSyncIdleBench {
@@ -61,73 +80,227 @@ bool EnterInstall()
 }
 
 // The profiles, the single-instance lock and the display stay out of the
-// user's own.
-void PrepareEnvironment()
+// user's own; every phase starts on a home of its own (a first run).
+void FreshHome()
 {
-    static const std::string folder = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "orvex-idle-XXXXXX").string();
-        return std::string(mkdtemp(pattern.data()) ? pattern : "/tmp");
-    }();
+    std::string pattern = (std::filesystem::temp_directory_path() / "orvex-idle-XXXXXX").string();
+    const std::string folder = mkdtemp(pattern.data()) ? pattern : "/tmp";
     setenv("HOME", folder.c_str(), 1);
     setenv("XDG_DATA_HOME", (folder + "/data").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
     setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+}
+
+void PrepareEnvironment()
+{
+    if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY"))
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
     unsetenv("ORVEX_UNPACED");
 }
 
+// Processor time of each thread of the process, in nanoseconds.
+std::map<int, int64_t> ThreadTimes()
+{
+    std::map<int, int64_t> times;
+    const long ticks = sysconf(_SC_CLK_TCK);
+    DIR* dir = opendir("/proc/self/task");
+    if (!dir)
+        return times;
+    while (dirent* entry = readdir(dir)) {
+        const int tid = std::atoi(entry->d_name);
+        if (tid <= 0)
+            continue;
+        std::ifstream stat("/proc/self/task/" + std::string(entry->d_name) + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        const size_t close = line.rfind(')');
+        if (close == std::string::npos)
+            continue;
+        std::istringstream fields(line.substr(close + 2));
+        std::string field;
+        int64_t utime = 0, stime = 0;
+        // Fields after the name: state is the 3rd of the line; utime the 14th.
+        for (int i = 3; i <= 15 && fields >> field; ++i) {
+            if (i == 14)
+                utime = std::atoll(field.c_str());
+            if (i == 15)
+                stime = std::atoll(field.c_str());
+        }
+        times[tid] = (utime + stime) * (1000000000LL / ticks);
+    }
+    closedir(dir);
+    return times;
+}
+
+enum class Place { FirstRun, Menu, Location, Sprite, Scroll };
+const char* PlaceName(Place p)
+{
+    switch (p) {
+    case Place::FirstRun:
+        return "first-run";
+    case Place::Menu:
+        return "menu";
+    case Place::Location:
+        return "location";
+    case Place::Sprite:
+        return "sprite";
+    case Place::Scroll:
+        return "scroll";
+    }
+    return "";
+}
+
 struct SPhase {
-    bool vsync;
-    bool location;
+    Place place;
+    bool reuse;
     // Results.
     int frames = 0;
-    double fps = 0, medianMs = 0, p99Ms = 0, processCpu = 0, mainCpu = 0;
+    uint64_t drawn = 0, partial = 0, skipped = 0;
+    double fps = 0, processCpu = 0, mainCpu = 0, busiestOther = 0;
     bool ok = false;
 };
 
-// What the present hook sees of the running phase.
+std::shared_ptr<CHierarchyObject2D> ObjectNamed(Application& app, const std::string& name)
+{
+    const std::shared_ptr<CProject>& project = app.GetProject();
+    if (!project || !project->GetCurrentHierarchy())
+        return nullptr;
+    for (const auto& object :
+         project->GetCurrentHierarchy()->CollectObjectsOfType(CHierarchyObject2D::GetStaticTypeInfo()))
+        if (object->GetName() == name)
+            return std::dynamic_pointer_cast<CHierarchyObject2D>(object);
+    return nullptr;
+}
+
+// Where a 2D object's middle is in the window (the picture is scaled to fit
+// the client area, centred).
+bool WindowPointOf(Application& app, const std::string& name, int& x, int& y)
+{
+    std::shared_ptr<CHierarchyObject2D> object = ObjectNamed(app, name);
+    if (!object)
+        return false;
+    const vec2 corner = object->GetWorldPosition();
+    const vec2 picture = app.GetProject()->GetSetUpResolution();
+    const float cw = float(app.GetClientWidth()), ch = float(app.GetClientHeight());
+    const float scale = std::min(cw / picture.x, ch / picture.y);
+    x = int(std::lround((cw - picture.x * scale) / 2 + (corner.x + object->GetWidth() / 2) * scale));
+    y = int(std::lround((ch - picture.y * scale) / 2 + (corner.y + object->GetHeight() / 2) * scale));
+    return true;
+}
+
+void PushMouse(Application& app, uint32_t type, int x, int y)
+{
+    SDL_Event e{};
+    e.type = type;
+    const uint32_t id = SDL_GetWindowID(static_cast<SDL_Window*>(app.GetWindowHandle()));
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.windowID = id;
+        e.motion.x = x;
+        e.motion.y = y;
+    } else {
+        e.button.windowID = id;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        e.button.x = x;
+        e.button.y = y;
+    }
+    SDL_PushEvent(&e);
+}
+
+// What the frame hook sees of the running phase; it runs on the main thread
+// at the end of every present, skipped frames' too.
 struct SRecorder {
     Application* app = nullptr;
-    bool location = false;
+    Place place = Place::Menu;
     int64_t warmUpNs = 0, measureNs = 0;
     int64_t readyAt = 0;
-    std::vector<int64_t> presents;
+    int framesSeen = 0, clickFrame = -1;
+    int frames = 0;
+    uint64_t outcomes[3] = {};
+    int64_t firstFrame = 0, lastFrame = 0;
     int64_t wallStart = 0, processStart = 0, mainStart = 0;
     int64_t wallEnd = 0, processEnd = 0, mainEnd = 0;
+    std::map<int, int64_t> threadsStart, threadsEnd;
+    std::shared_ptr<CHierarchyObject2D> moving;
+    vec2 movingHome{};
     bool closing = false;
+
+    bool InLocation() const { return place == Place::Location || place == Place::Sprite || place == Place::Scroll; }
 
     bool Ready()
     {
-        if (!location)
-            return true;
         const std::shared_ptr<CProject>& project = app->GetProject();
+        if (!InLocation())
+            return project && project->GetCurrentEntry() && project->GetCurrentEntry()->GetName() == "MainMenu";
         const std::shared_ptr<CProject_Hierarchy>& entry = project ? project->GetCurrentEntry() : nullptr;
         return entry && entry->GetName() == "Harbour" && !project->IsSwitchInProgress();
     }
 
-    void OnPresent()
+    // The menu's name dialog: the proposed name taken by a click on OK.
+    void TakeTheName()
+    {
+        int x = 0, y = 0;
+        if (clickFrame < 0 && framesSeen > 60 && WindowPointOf(*app, "OK", x, y)) {
+            clickFrame = framesSeen;
+            PushMouse(*app, SDL_MOUSEMOTION, x, y);
+        }
+        if (clickFrame >= 0 && WindowPointOf(*app, "OK", x, y)) {
+            if (framesSeen == clickFrame + 3)
+                PushMouse(*app, SDL_MOUSEBUTTONDOWN, x, y);
+            if (framesSeen == clickFrame + 6)
+                PushMouse(*app, SDL_MOUSEBUTTONUP, x, y);
+        }
+        // The pointer rests in a corner afterwards.
+        if (framesSeen == clickFrame + 30)
+            PushMouse(*app, SDL_MOUSEMOTION, 2, 2);
+    }
+
+    void Animate()
+    {
+        if (place != Place::Sprite && place != Place::Scroll)
+            return;
+        if (!moving) {
+            moving = ObjectNamed(*app, place == Place::Sprite ? "Key" : "Background");
+            if (!moving)
+                return;
+            movingHome = moving->GetPosition();
+        }
+        const float step = float(framesSeen % 16);
+        moving->SetPosition(vec2{movingHome.x + step, movingHome.y});
+    }
+
+    void OnFrame(D3D9::FrameOutcome outcome)
     {
         const int64_t now = Now(CLOCK_MONOTONIC);
+        ++framesSeen;
         if (closing)
             return;
+        if (place == Place::Menu)
+            TakeTheName();
         if (readyAt == 0) {
-            if (Ready())
+            if (Ready() && (place != Place::Menu || (clickFrame >= 0 && framesSeen > clickFrame + 30)))
                 readyAt = now;
             return;
         }
+        Animate();
         if (now - readyAt < warmUpNs)
             return;
-        if (presents.empty()) {
+        if (frames == 0) {
             wallStart = now;
             processStart = Now(CLOCK_PROCESS_CPUTIME_ID);
             mainStart = Now(CLOCK_THREAD_CPUTIME_ID);
+            threadsStart = ThreadTimes();
+        } else {
+            ++outcomes[int(outcome)];
         }
-        presents.push_back(now);
+        ++frames;
         if (now - wallStart >= measureNs) {
             wallEnd = now;
             processEnd = Now(CLOCK_PROCESS_CPUTIME_ID);
             mainEnd = Now(CLOCK_THREAD_CPUTIME_ID);
+            threadsEnd = ThreadTimes();
             closing = true;
             Shim::PostMessage(app->GetWindow(), Shim::WM_CLOSE, 0, 0);
         }
@@ -147,6 +320,8 @@ std::shared_ptr<CProject_Hierarchy> EntryNamed(const std::shared_ptr<CProject>& 
 
 void RunPhase(SPhase& phase, double seconds)
 {
+    FreshHome();
+    D3D9::SetFrameReuse(phase.reuse);
     auto app = std::make_shared<Application>();
     if (!app->Init(app)) {
         std::fprintf(stderr, "the game did not start\n");
@@ -155,8 +330,11 @@ void RunPhase(SPhase& phase, double seconds)
     std::shared_ptr<IGfxRenderer> renderer = app->GetEngineRoot()->GetGfxRenderer();
     if (!renderer)
         return;
-    renderer->EnableVSync(phase.vsync);
-    if (phase.location) {
+    renderer->EnableVSync(true);
+    SRecorder recorder;
+    recorder.app = app.get();
+    recorder.place = phase.place;
+    if (recorder.InLocation()) {
         // The way the main menu's button takes: the loading screen loads the
         // game content and goes on into the location.
         std::shared_ptr<CProject_Hierarchy> loading = EntryNamed(app->GetProject(), "Loading");
@@ -164,43 +342,59 @@ void RunPhase(SPhase& phase, double seconds)
             return;
         app->GetProject()->JumpTo(loading);
     }
-    SRecorder recorder;
-    recorder.app = app.get();
-    recorder.location = phase.location;
     // The main menu's splash screen plays for 2.5 s; a location settles.
-    recorder.warmUpNs = phase.location ? 1000000000LL : 3000000000LL;
+    recorder.warmUpNs = recorder.InLocation() ? 1000000000LL : 3000000000LL;
     recorder.measureNs = int64_t(seconds * 1e9);
     g_recorder = &recorder;
-    D3D9::SetPresentHook([](void* window, const uint32_t* pixels, int width, int height, int pitch) {
+    D3D9::SetFrameHook([](D3D9::FrameOutcome outcome) {
         if (g_recorder)
-            g_recorder->OnPresent();
-        return D3D9::PresentToSdlWindow(window, pixels, width, height, pitch);
+            g_recorder->OnFrame(outcome);
     });
+    const int mainThread = int(syscall(SYS_gettid));
     app->Run();
-    D3D9::SetPresentHook(nullptr);
+    D3D9::SetFrameHook(nullptr);
     g_recorder = nullptr;
+    recorder.moving.reset();
     app.reset();
+    D3D9::SetFrameReuse(true);
 
-    const std::vector<int64_t>& t = recorder.presents;
-    if (t.size() < 3 || recorder.wallEnd <= recorder.wallStart) {
-        std::fprintf(stderr, "%zu frames measured\n", t.size());
+    if (recorder.frames < 3 || recorder.wallEnd <= recorder.wallStart) {
+        std::fprintf(stderr, "%d frames measured\n", recorder.frames);
         return;
     }
-    std::vector<double> intervals;
-    for (size_t i = 1; i < t.size(); ++i)
-        intervals.push_back(double(t[i] - t[i - 1]) / 1e6);
-    std::sort(intervals.begin(), intervals.end());
     const double wall = double(recorder.wallEnd - recorder.wallStart);
-    phase.frames = int(t.size());
-    phase.fps = double(t.size() - 1) / (double(t.back() - t.front()) / 1e9);
-    phase.medianMs = intervals[intervals.size() / 2];
-    phase.p99Ms = intervals[std::min(intervals.size() - 1, size_t(double(intervals.size()) * 0.99))];
+    phase.frames = recorder.frames;
+    phase.fps = double(recorder.frames - 1) / (wall / 1e9);
+    phase.drawn = recorder.outcomes[int(D3D9::FrameOutcome::Drawn)];
+    phase.partial = recorder.outcomes[int(D3D9::FrameOutcome::Partial)];
+    phase.skipped = recorder.outcomes[int(D3D9::FrameOutcome::Skipped)];
     phase.processCpu = double(recorder.processEnd - recorder.processStart) / wall;
     phase.mainCpu = double(recorder.mainEnd - recorder.mainStart) / wall;
+    for (const auto& [tid, end] : recorder.threadsEnd) {
+        if (tid == mainThread)
+            continue;
+        const auto start = recorder.threadsStart.find(tid);
+        const int64_t used = end - (start == recorder.threadsStart.end() ? 0 : start->second);
+        phase.busiestOther = std::max(phase.busiestOther, double(used) / wall);
+    }
     phase.ok = true;
 }
 
-void BM_IdleVSyncOnAndOff(benchmark::State& state)
+std::vector<Place> PlacesWanted()
+{
+    const std::vector<Place> all = {Place::FirstRun, Place::Menu, Place::Location, Place::Sprite, Place::Scroll};
+    const char* list = std::getenv("ORVEX_IDLE_PLACES");
+    if (!list || !*list)
+        return all;
+    std::vector<Place> wanted;
+    for (Place p : all)
+        if (std::string("," + std::string(list) + ",").find("," + std::string(PlaceName(p)) + ",") !=
+            std::string::npos)
+            wanted.push_back(p);
+    return wanted;
+}
+
+void BM_IdleFramesReusedAndDrawnWhole(benchmark::State& state)
 {
     if (!EnterInstall()) {
         state.SkipWithError("no demo install (set ORVEX_DEMO_INSTALL)");
@@ -212,35 +406,36 @@ void BM_IdleVSyncOnAndOff(benchmark::State& state)
     std::vector<SPhase> phases;
     for (auto _ : state) {
         for (int round = 0; round < rounds; ++round)
-            for (bool location : {false, true})
+            for (Place place : PlacesWanted())
                 for (int k = 0; k < 2; ++k) {
                     // Alternate which setting goes first.
-                    SPhase phase{(k == 0) == (round % 2 == 0), location};
+                    SPhase phase{place, (k == 0) == (round % 2 == 0)};
                     RunPhase(phase, seconds);
                     if (!phase.ok) {
-                        state.SkipWithError("the game did not start or reach the location");
+                        state.SkipWithError("the game did not start or reach the place");
                         return;
                     }
                     phases.push_back(phase);
                 }
     }
-    std::printf("\n%-9s %-6s %7s %7s %9s %9s %9s %9s %9s\n", "place", "vsync", "frames", "fps", "median_ms",
-                "p99_ms", "process%", "main%", "others%");
+    std::printf("\n%s\n%-10s %-6s %6s %7s %6s %7s %7s %9s %7s %8s %8s\n",
+                std::getenv("DISPLAY") ? "X server" : "offscreen", "place", "reuse", "frames", "fps", "drawn",
+                "partial", "skipped", "process%", "main%", "others%", "busiest%");
     for (const SPhase& p : phases)
-        std::printf("%-9s %-6s %7d %7.2f %9.2f %9.2f %9.1f %9.1f %9.1f\n", p.location ? "location" : "menu",
-                    p.vsync ? "on" : "off", p.frames, p.fps, p.medianMs, p.p99Ms, 100 * p.processCpu,
-                    100 * p.mainCpu, 100 * (p.processCpu - p.mainCpu));
+        std::printf("%-10s %-6s %6d %7.2f %6llu %7llu %7llu %9.1f %7.1f %8.1f %8.1f\n", PlaceName(p.place),
+                    p.reuse ? "on" : "off", p.frames, p.fps, static_cast<unsigned long long>(p.drawn),
+                    static_cast<unsigned long long>(p.partial), static_cast<unsigned long long>(p.skipped),
+                    100 * p.processCpu, 100 * p.mainCpu, 100 * (p.processCpu - p.mainCpu), 100 * p.busiestOther);
     double load[3] = {};
     if (getloadavg(load, 3) > 0)
         std::printf("load average %.2f %.2f %.2f on %ld cores\n", load[0], load[1], load[2],
                     sysconf(_SC_NPROCESSORS_ONLN));
     for (const SPhase& p : phases) {
-        const std::string key = std::string(p.location ? "location_" : "menu_") + (p.vsync ? "on_" : "off_");
+        const std::string key = std::string(PlaceName(p.place)) + (p.reuse ? "_on_" : "_off_");
         state.counters[key + "fps"] = p.fps;
-        state.counters[key + "p99_ms"] = p.p99Ms;
         state.counters[key + "cpu_pct"] = 100 * p.processCpu;
     }
 }
-BENCHMARK(BM_IdleVSyncOnAndOff)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_IdleFramesReusedAndDrawnWhole)->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace VSyncIdleBench

@@ -250,6 +250,10 @@ void CGfxRenderer::ReportStatistics()
         {"Index buffer total stats :", x, 240},
         {"Memory : " + Kilobytes(s.liveIndexBufferBytes) + " KB", indent, 255},
         {"Count  : " + Decimal(s.liveIndexBuffers), indent, 270},
+        {"Frames :", x, 285},
+        {"Drawn whole : " + std::to_string(s.framesDrawn), indent, 300},
+        {"Drawn in part : " + std::to_string(s.framesPartial), indent, 315},
+        {"Skipped : " + std::to_string(s.framesSkipped), indent, 330},
     };
     for (const SLine& line : lines)
         DrawDebugText(line.text, kWhite, line.x, line.y);
@@ -388,6 +392,8 @@ bool CGfxRenderer::HandleConsoleCommand(const std::string& line)
     }
     if (words[0] == "fpschart") {
         ToggleDebugFlags(2);
+    } else if (words[0] == "stats") {
+        ToggleDebugFlags(1);
     } else if (words[0] == "vsync") {
         if (m_lowLevel)
             m_lowLevel->EnableVSync(!m_lowLevel->IsVSyncEnabled());

@@ -59,6 +59,11 @@ struct SRendererStatistics {
     uint32_t deviceTextureStats[11] = {};
     uint32_t deviceVertexBufferStats[11] = {};
     uint32_t deviceIndexBufferStats[11] = {};
+    // Frames presented since the start: drawn whole, drawn only where they
+    // changed, and not drawn again (the same as the last one).
+    uint64_t framesDrawn = 0;
+    uint64_t framesPartial = 0;
+    uint64_t framesSkipped = 0;
 };
 
 // Told about device events; code 1: device resources were recreated after

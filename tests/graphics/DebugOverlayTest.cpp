@@ -332,11 +332,11 @@ TEST(Overlays, FrameRateChartPlotsTheFrameTimes)
         EXPECT_EQ(chart->GetPrimitiveCount(), 3 + 199);
         EXPECT_EQ(chart->GetIndices()[6], 4);
         EXPECT_EQ(chart->GetIndices()[7], 5);
-        // The average follows the 19 statistics lines, centred at
+        // The average follows the 23 statistics lines, centred at
         // (width - 400, 480).
-        ASSERT_EQ(o.renderer->GetScreenTextsUsed(), 20u);
-        EXPECT_EQ(o.Text(19)->GetText(), c.average);
-        EXPECT_TRUE(o.Text(19)->GetVisible());
+        ASSERT_EQ(o.renderer->GetScreenTextsUsed(), 24u);
+        EXPECT_EQ(o.Text(23)->GetText(), c.average);
+        EXPECT_TRUE(o.Text(23)->GetVisible());
     }
     EXPECT_FALSE(o.renderer->HandleConsoleCommand("FPSCHART"));
     o.renderer->RenderFrame();
@@ -353,7 +353,7 @@ TEST(Statistics, ThePanelShowsItsLinesAtTheRightOfTheWindow)
     o.Frame();
     // The statistics are drawn after the layout: they are this frame's texts.
     const std::vector<CGfxRenderer::SScreenText>& texts = o.renderer->GetScreenTexts();
-    ASSERT_EQ(o.renderer->GetScreenTextsUsed(), 19u);
+    ASSERT_EQ(o.renderer->GetScreenTextsUsed(), 23u);
     const uint16_t x = 1024 - 280;
     struct Line {
         const char* start;
@@ -377,8 +377,12 @@ TEST(Statistics, ThePanelShowsItsLinesAtTheRightOfTheWindow)
                           {"Count  : ", x + 40, 225},
                           {"Index buffer total stats :", x, 240},
                           {"Memory : ", x + 40, 255},
-                          {"Count  : ", x + 40, 270}};
-    for (size_t i = 0; i < 19; ++i) {
+                          {"Count  : ", x + 40, 270},
+                          {"Frames :", x, 285},
+                          {"Drawn whole : ", x + 40, 300},
+                          {"Drawn in part : ", x + 40, 315},
+                          {"Skipped : ", x + 40, 330}};
+    for (size_t i = 0; i < std::size(lines); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(texts[i].text->GetText().rfind(lines[i].start, 0), 0u) << texts[i].text->GetText();
         EXPECT_EQ(texts[i].x, lines[i].x);
@@ -392,6 +396,16 @@ TEST(Statistics, ThePanelShowsItsLinesAtTheRightOfTheWindow)
     const SRendererStatistics& s = *o.backEnd->GetStatistics();
     EXPECT_EQ(texts[12].text->GetText(), "Count  : " + std::to_string(s.liveVertexBuffers));
     EXPECT_EQ(texts[11].text->GetText(), "Memory : " + std::to_string(s.liveVertexBufferBytes >> 10) + " KB");
+    EXPECT_EQ(texts[20].text->GetText(), "Drawn whole : " + std::to_string(s.framesDrawn));
+    EXPECT_EQ(texts[21].text->GetText(), "Drawn in part : " + std::to_string(s.framesPartial));
+    EXPECT_EQ(texts[22].text->GetText(), "Skipped : " + std::to_string(s.framesSkipped));
+    // The console's "renderer stats" hides and shows the panel.
+    EXPECT_FALSE(o.renderer->HandleConsoleCommand("stats"));
+    o.Frame();
+    EXPECT_EQ(o.renderer->GetScreenTextsUsed(), 0u);
+    EXPECT_FALSE(o.renderer->HandleConsoleCommand("stats"));
+    o.Frame();
+    EXPECT_EQ(o.renderer->GetScreenTextsUsed(), 23u);
 }
 
 // --- console words -------------------------------------------------------------------------------------

@@ -1060,6 +1060,10 @@ bool cD3D9BaseRenderer::EndScene()
         m_statistics.frameFinished = true;
     }
     m_boundTarget->FlipBuffer();
+    const D3D9::FrameCounts frames = D3D9::GetFrameCounts();
+    m_statistics.framesDrawn = frames.drawn;
+    m_statistics.framesPartial = frames.partial;
+    m_statistics.framesSkipped = frames.skipped;
     m_sceneInProgress = false;
     Unlock();
     // The debug key combination (Control and T) calls DebugHook on Windows;

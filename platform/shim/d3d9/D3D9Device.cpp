@@ -2,6 +2,7 @@
 // reset, and the vertex stage that feeds the rasterizer queue.
 #include "platform/shim/d3d9/D3D9Device.h"
 
+#include "platform/shim/d3d9/FrameLog.h"
 #include "platform/shim/d3d9/SoftRaster.h"
 
 #include <algorithm>
@@ -48,8 +49,12 @@ HResult LockImage(DeviceCore* core, Image& img, LockedRect* locked, const Rect* 
 {
     if (!locked)
         return kErrInvalidCall;
-    if (core)
-        core->Flush();
+    // Queued draws that write or read the image finish first.
+    if (core) {
+        std::lock_guard<std::mutex> lock(core->mutex);
+        if (core->InUse(&img))
+            core->FlushLocked();
+    }
     if (img.locked || (img.usage & Usage::RenderTarget && img.pool == Pool::Default && img.format != Format::X8R8G8B8 &&
                        img.format != Format::A8R8G8B8))
         return kErrInvalidCall;
@@ -82,6 +87,8 @@ HResult UnlockImage(Image& img)
     if (!img.locked)
         return kErrInvalidCall;
     img.locked = false;
+    img.version = NextImageVersion();
+    img.changedFrom = 0;
     if (img.IsRaw())
         img.Decode();
     else if (img.opaqueAlpha)
@@ -145,6 +152,174 @@ uint32_t PackLit(const ColorValue& ambientMat, uint32_t ambientRs, const ColorVa
     return out;
 }
 
+ClipRect InsideTarget(const Target& target, ClipRect r)
+{
+    r.x0 = std::max(r.x0, 0);
+    r.y0 = std::max(r.y0, 0);
+    r.x1 = std::min(r.x1, target.width);
+    r.y1 = std::min(r.y1, target.height);
+    return r;
+}
+
+void AddTarget(FrameDigest& digest, const Target& target)
+{
+    digest.Add(uint64_t(reinterpret_cast<uintptr_t>(target.pixels)));
+    digest.Add((uint64_t(uint32_t(target.width)) << 32) | uint32_t(target.height));
+    digest.Add((uint64_t(uint32_t(target.pitch)) << 32) | target.alphaOr);
+}
+
+// Everything of a draw state its pixels depend on, the textures' contents
+// by their versions (but for render targets' with withTargets false).
+uint64_t StateDigest(const DrawState& st, bool withTargets = true)
+{
+    FrameDigest d;
+    for (const StageState& g : st.stages) {
+        for (uint32_t v : {g.colorOp, g.colorArg1, g.colorArg2, g.alphaOp, g.alphaArg1, g.alphaArg2, g.texCoordIndex,
+                           g.constant, g.addressU, g.addressV, g.magFilter, g.minFilter, g.mipFilter})
+            d.Add(uint64_t(v));
+        d.Add(uint64_t(g.texture ? g.texture->size() : 0));
+        if (g.texture)
+            for (const std::shared_ptr<Image>& level : *g.texture) {
+                d.Add(uint64_t(reinterpret_cast<uintptr_t>(level.get())));
+                if (withTargets || !(level->usage & Usage::RenderTarget))
+                    d.Add(level->version);
+            }
+    }
+    d.Add(uint64_t(st.alphaBlend) | uint64_t(st.alphaTest) << 1 | uint64_t(st.lighting) << 2);
+    for (uint32_t v : {st.srcBlend, st.dstBlend, st.blendOp, st.alphaFunc, st.alphaRef, st.blendFactor,
+                       st.textureFactor, st.cull, st.fill, st.litColor})
+        d.Add(uint64_t(v));
+    return d.Value();
+}
+
+// A triangle list drawing stage 0's render-target texture (and no other),
+// clamped, with one affine map from its texels to the target for all its
+// vertices: the texture and the map.
+void MapSource(const DrawState& state, const ScreenVertex* v, uint32_t count, uint32_t texSets, FrameDraw& draw)
+{
+    const StageState& stage = state.stages[0];
+    if (state.stageCount < 1 || !stage.texture || stage.texture->size() != 1 || count < 3 ||
+        stage.addressU != TAddress::Clamp || stage.addressV != TAddress::Clamp)
+        return;
+    for (int i = 1; i < state.stageCount; ++i)
+        if (state.stages[i].texture)
+            return;
+    const Image& source = *(*stage.texture)[0];
+    const uint32_t set = stage.texCoordIndex & 0xFFFF;
+    if (!(source.usage & Usage::RenderTarget) || set >= texSets)
+        return;
+    const double w = source.width, h = source.height;
+    // x = a s + b t + c through the first three vertices.
+    const double s0 = v[0].u[set] * w, t0 = v[0].v[set] * h, s1 = v[1].u[set] * w, t1 = v[1].v[set] * h,
+                 s2 = v[2].u[set] * w, t2 = v[2].v[set] * h;
+    const double det = (s1 - s0) * (t2 - t0) - (s2 - s0) * (t1 - t0);
+    if (!std::isfinite(det) || std::fabs(det) < 1e-6)
+        return;
+    double m[6];
+    for (int row = 0; row < 2; ++row) {
+        const double p0 = row ? v[0].y : v[0].x, p1 = row ? v[1].y : v[1].x, p2 = row ? v[2].y : v[2].x;
+        const double a = ((p1 - p0) * (t2 - t0) - (p2 - p0) * (t1 - t0)) / det;
+        const double b = ((s1 - s0) * (p2 - p0) - (s2 - s0) * (p1 - p0)) / det;
+        m[row * 3] = a;
+        m[row * 3 + 1] = b;
+        m[row * 3 + 2] = p0 - a * s0 - b * t0;
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        const double s = v[i].u[set] * w, t = v[i].v[set] * h;
+        if (!(std::fabs(m[0] * s + m[1] * t + m[2] - v[i].x) < 1e-3) ||
+            !(std::fabs(m[3] * s + m[4] * t + m[5] - v[i].y) < 1e-3))
+            return;
+    }
+    draw.source = &source;
+    draw.sourceVersion = source.version;
+    std::copy(m, m + 6, draw.texelToTarget);
+}
+
+// A draw's record: its pixels may change only inside the bounding box of its
+// vertices (a pixel's margin for lines and points), within its clip.
+FrameDraw DrawRecord(uint32_t type, const DrawState& state, uint64_t stateDigest, uint64_t stateShape,
+                     const Target& target, const ClipRect& clip, const ScreenVertex* v, uint32_t count,
+                     uint32_t texSets)
+{
+    FrameDigest d;
+    d.Add(uint64_t(type));
+    AddTarget(d, target);
+    d.Add(clip);
+    d.Add(uint64_t(texSets));
+    d.Add(uint64_t(count));
+    double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
+    bool finite = true;
+    for (uint32_t i = 0; i < count; ++i) {
+        const ScreenVertex& sv = v[i];
+        d.Add(sv.x);
+        d.Add(sv.y);
+        for (double c : sv.color)
+            d.Add(c);
+        for (uint32_t t = 0; t < texSets; ++t) {
+            d.Add(sv.u[t]);
+            d.Add(sv.v[t]);
+        }
+        finite = finite && std::isfinite(sv.x) && std::isfinite(sv.y);
+        x0 = std::min(x0, sv.x);
+        y0 = std::min(y0, sv.y);
+        x1 = std::max(x1, sv.x);
+        y1 = std::max(y1, sv.y);
+    }
+    FrameDraw draw;
+    FrameDigest full = d, shape = d;
+    full.Add(stateDigest);
+    shape.Add(stateShape);
+    draw.digest = full.Value();
+    if (type == PT::TriangleList && stateShape != stateDigest)
+        MapSource(state, v, count, texSets, draw);
+    if (draw.source)
+        draw.shape = shape.Value();
+    ClipRect box = clip;
+    constexpr double kLimit = 1e9;
+    if (finite && count > 0 && x0 > -kLimit && y0 > -kLimit && x1 < kLimit && y1 < kLimit) {
+        box.x0 = std::max(box.x0, int(std::floor(x0)) - 1);
+        box.y0 = std::max(box.y0, int(std::floor(y0)) - 1);
+        box.x1 = std::min(box.x1, int(std::ceil(x1)) + 2);
+        box.y1 = std::min(box.y1, int(std::ceil(y1)) + 2);
+    }
+    draw.bounds = InsideTarget(target, box);
+    if (draw.bounds.x0 >= draw.bounds.x1 || draw.bounds.y0 >= draw.bounds.y1)
+        draw.bounds = ClipRect{};
+    return draw;
+}
+
+FrameDraw FillRecord(const Target& target, const ClipRect& rect, uint32_t color)
+{
+    FrameDigest d;
+    d.Add(~uint64_t(0));
+    AddTarget(d, target);
+    FrameDraw draw;
+    draw.bounds = InsideTarget(target, rect);
+    if (draw.bounds.x0 >= draw.bounds.x1 || draw.bounds.y0 >= draw.bounds.y1)
+        draw.bounds = ClipRect{};
+    d.Add(draw.bounds);
+    d.Add(uint64_t(color | target.alphaOr));
+    draw.digest = d.Value();
+    draw.fill = true;
+    return draw;
+}
+
+// Draws the queue whole over the last frame's pixels and compares them with
+// what the reused frame (the last frame's pixels, or those drawn in the
+// damage) holds; the pixels are left as they were.
+void CheckReuse(DeviceCore& core, Image& img, const std::vector<ClipRect>& damage)
+{
+    const std::vector<uint32_t> last = img.pixels;
+    if (!damage.empty())
+        core.queue.Flush(damage, true);
+    const std::vector<uint32_t> reused = img.pixels;
+    std::copy(last.begin(), last.end(), img.pixels.begin());
+    core.queue.Flush({}, true);
+    if (img.pixels != reused)
+        CountFrameMismatch();
+    std::copy(last.begin(), last.end(), img.pixels.begin());
+}
+
 } // namespace
 } // namespace D3D9DeviceCpp
 
@@ -165,6 +340,66 @@ MachineConfig& Machine()
 }
 void ResetMachine() { Machine() = DefaultMachine(); }
 bool LibraryAvailable() { return Machine().libraryPresent; }
+
+bool DeviceCore::InUse(const Image* img) const
+{
+    return std::any_of(targetsInUse.begin(), targetsInUse.end(),
+                       [&](const std::shared_ptr<Image>& t) { return t.get() == img; }) ||
+           std::find(sampledInUse.begin(), sampledInUse.end(), img) != sampledInUse.end();
+}
+
+FrameLog* DeviceCore::LogOf(Image& target)
+{
+    if (!(target.usage & Usage::RenderTarget))
+        return nullptr;
+    if (!target.frameLog)
+        target.frameLog = std::make_shared<FrameLog>(&target);
+    return target.frameLog.get();
+}
+
+FrameOutcome DeviceCore::FlushLocked()
+{
+    FrameOutcome outcome = FrameOutcome::Drawn;
+    if (queue.Empty()) {
+        // Draws that touch no pixel: the target is as it was.
+        for (const std::shared_ptr<Image>& t : targetsInUse)
+            if (t->frameLog)
+                t->frameLog->Drawn(t->version);
+        targetsInUse.clear();
+        sampledInUse.clear();
+        return outcome;
+    }
+    // The queue holds the draws of one target (the device draws what it
+    // queued for a target before it moves on to another); its log decides.
+    Image* target = targetsInUse.size() == 1 ? targetsInUse[0].get() : nullptr;
+    FrameLog* log = target ? target->frameLog.get() : nullptr;
+    std::vector<ClipRect> damage;
+    if (log)
+        outcome = log->Plan(target->version, damage);
+    if (outcome != FrameOutcome::Drawn && IsFrameCheckOn())
+        CheckReuse(*this, *target, damage);
+    if (outcome == FrameOutcome::Skipped) {
+        queue.Discard();
+    } else {
+        queue.Flush(damage);
+        for (const std::shared_ptr<Image>& t : targetsInUse) {
+            t->changedFrom = t.get() == target ? t->version : 0;
+            t->version = NextImageVersion();
+            if (t->frameLog && t.get() != target)
+                t->frameLog->Invalidate();
+        }
+        if (target) {
+            target->changed = damage;
+            if (outcome == FrameOutcome::Drawn)
+                target->changed.assign(1, ClipRect{0, 0, target->width, target->height});
+        }
+    }
+    if (log)
+        log->Drawn(target->version);
+    targetsInUse.clear();
+    sampledInUse.clear();
+    return outcome;
+}
 void SetPresentHook(PresentHook hook) { Presenter() = hook ? std::move(hook) : PresentHook(&PresentToSdlWindow); }
 
 // Object ---------------------------------------------------------------------
@@ -313,14 +548,48 @@ HResult SwapChain::GetPresentParameters(PresentParameters* pp) const
 }
 HResult SwapChain::Present(const Rect*, const Rect*, void* overrideWindow, const void*, uint32_t)
 {
-    m_core->Flush();
-    const Image& img = *m_backBuffer->GetImage();
+    Image& img = *m_backBuffer->GetImage();
     void* window = overrideWindow ? overrideWindow : m_pp.deviceWindow;
-    // The picture reaches the window at the refresh, as a flip would.
+    FrameOutcome outcome = FrameOutcome::Drawn;
+    std::vector<ClipRect> presentRects;
+    {
+        std::lock_guard<std::mutex> lock(m_core->mutex);
+        const uint64_t epoch = RedrawEpoch();
+        // A window that lost its picture gets a whole new drawing.
+        if (epoch != m_presentedEpoch && img.frameLog)
+            img.frameLog->Invalidate();
+        const bool ownDraws = std::any_of(m_core->targetsInUse.begin(), m_core->targetsInUse.end(),
+                                          [&](const std::shared_ptr<Image>& t) { return t.get() == &img; });
+        const FrameOutcome drawing = m_core->FlushLocked();
+        // The window shows the back buffer's contents already: nothing was
+        // drawn into it since, or what was drawn left the same pixels.
+        if (IsFrameReuseOn() && m_presented && img.version == m_presentedVersion && window == m_presentedWindow &&
+            epoch == m_presentedEpoch)
+            outcome = FrameOutcome::Skipped;
+        else
+            outcome = ownDraws && drawing == FrameOutcome::Partial ? FrameOutcome::Partial : FrameOutcome::Drawn;
+        // The window shows the last version: only the rectangles drawn since
+        // need to reach it.
+        presentRects.clear();
+        if (outcome == FrameOutcome::Partial && img.changedFrom == m_presentedVersion && window == m_presentedWindow &&
+            epoch == m_presentedEpoch)
+            presentRects = img.changed;
+        m_presented = true;
+        m_presentedVersion = img.version;
+        m_presentedWindow = window;
+        m_presentedEpoch = epoch;
+    }
+    CountFrame(outcome);
+    // The picture reaches the window at the refresh, as a flip would; a frame
+    // not drawn again waits for it as well.
     if (m_pp.presentationInterval == kPresentIntervalOne && m_pacer && IsPresentPaced())
         m_pacer->WaitForRefresh(RefreshPeriodNs(window));
-    if (window)
+    if (window && outcome != FrameOutcome::Skipped) {
+        SetPresentRects(presentRects.empty() ? nullptr : &presentRects);
         Presenter()(window, img.pixels.data(), img.width, img.height, img.width);
+        SetPresentRects(nullptr);
+    }
+    ReportFrame(outcome);
     return kOk;
 }
 
@@ -376,6 +645,7 @@ struct Device::State {
     std::vector<DeviceCall> calls;
     const DrawState* snapshot = nullptr;
     uint64_t snapshotGeneration = ~uint64_t(0);
+    uint64_t snapshotDigest = 0, snapshotShape = 0;
     std::vector<ScreenVertex> screen;
 };
 
@@ -603,14 +873,18 @@ HResult Device::Clear(uint32_t count, const Rect* rects, uint32_t flags, uint32_
     ClipRect vp{int(s.viewport.x), int(s.viewport.y), int(s.viewport.x + s.viewport.width),
                 int(s.viewport.y + s.viewport.height)};
     std::lock_guard<std::mutex> lock(m_core->mutex);
+    FrameLog* log = DeviceCore::LogOf(img);
+    auto fill = [&](const ClipRect& r) {
+        m_core->queue.AddFill(target, r, color);
+        if (log)
+            log->Add(FillRecord(target, r, color));
+    };
     if (count == 0 || !rects) {
-        m_core->queue.AddFill(target, vp, color);
+        fill(vp);
     } else {
-        for (uint32_t i = 0; i < count; ++i) {
-            ClipRect r{std::max(vp.x0, int(rects[i].left)), std::max(vp.y0, int(rects[i].top)),
-                       std::min(vp.x1, int(rects[i].right)), std::min(vp.y1, int(rects[i].bottom))};
-            m_core->queue.AddFill(target, r, color);
-        }
+        for (uint32_t i = 0; i < count; ++i)
+            fill(ClipRect{std::max(vp.x0, int(rects[i].left)), std::max(vp.y0, int(rects[i].top)),
+                          std::min(vp.x1, int(rects[i].right)), std::min(vp.y1, int(rects[i].bottom))});
     }
     if (m_core->targetsInUse.empty() || m_core->targetsInUse.back() != s.renderTarget->GetImage())
         m_core->targetsInUse.push_back(s.renderTarget->GetImage());
@@ -928,6 +1202,12 @@ void Device::EmitDraw(uint32_t type, const uint8_t* vertexBase, uint32_t vertexC
         st->cull = s.rs[RS::CullMode];
         st->fill = s.rs[RS::FillMode];
         st->litColor = PackLit(s.material.ambient, s.rs[RS::Ambient], s.material.emissive);
+        for (const StageState& g : st->stages)
+            if (g.texture)
+                for (const std::shared_ptr<Image>& level : *g.texture)
+                    m_core->sampledInUse.push_back(level.get());
+        s.snapshotDigest = StateDigest(*st);
+        s.snapshotShape = StateDigest(*st, false);
         s.snapshot = queue.Keep(std::move(st));
         s.snapshotGeneration = queue.generation;
     }
@@ -1000,6 +1280,8 @@ void Device::EmitDraw(uint32_t type, const uint8_t* vertexBase, uint32_t vertexC
     if (m_core->targetsInUse.empty() || m_core->targetsInUse.back() != s.renderTarget->GetImage())
         m_core->targetsInUse.push_back(s.renderTarget->GetImage());
     const ScreenVertex* sv = s.screen.data();
+    if (FrameLog* log = DeviceCore::LogOf(img))
+        log->Add(DrawRecord(type, *state, s.snapshotDigest, s.snapshotShape, target, clip, sv, indexCount, texSets));
     if (type == PT::TriangleList) {
         for (uint32_t i = 0; i + 3 <= indexCount; i += 3) {
             if (state->fill == Fill::Solid) {
@@ -1092,8 +1374,16 @@ HResult Device::GetRenderTargetData(Surface* renderTarget, Surface* destination)
     if (src.width != dst.width || src.height != dst.height || dst.IsRaw() || src.IsRaw() ||
         dst.pool != Pool::SystemMem || dst.locked)
         return kErrInvalidCall;
+    // A screenshot of a back buffer: drawn whole, whatever was drawn before.
+    {
+        std::lock_guard<std::mutex> lock(m_core->mutex);
+        if (src.frameLog)
+            src.frameLog->Invalidate();
+    }
     m_core->Flush();
     dst.pixels = src.pixels;
+    dst.version = NextImageVersion();
+    dst.changedFrom = 0;
     return kOk;
 }
 

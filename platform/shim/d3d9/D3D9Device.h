@@ -357,6 +357,36 @@ private:
     int64_t m_period = 0;
 };
 
+// Frames drawn as the one last presented. A swap chain compares each frame's
+// draws with those of the frame it presented last (FrameLog.h): a frame
+// drawn the same way is neither drawn nor presented (its present still waits
+// for the refresh), a frame that differs in small rectangles is drawn only
+// there, with the pixels a whole drawing would give. A frame whose draws do
+// not all lie in rectangles it cleared first, a back buffer changed between
+// presents (locked, drawn before the present), a present to another window
+// and the first present after RedrawPresentedFrames are drawn whole.
+enum class FrameOutcome : uint8_t { Drawn, Partial, Skipped };
+// Off: every frame is drawn and presented whole. Without a call the
+// environment decides: ORVEX_FULL_REDRAW set to anything but "" or "0"
+// turns it off.
+void SetFrameReuse(bool on);
+bool IsFrameReuseOn();
+// The windows lost their pictures (exposed, resized): each swap chain draws
+// and presents its next frame whole.
+void RedrawPresentedFrames();
+// Frames presented by outcome since the program started.
+struct FrameCounts {
+    uint64_t drawn = 0, partial = 0, skipped = 0;
+};
+FrameCounts GetFrameCounts();
+// Called at the end of every present, a skipped frame's too.
+using FrameHook = std::function<void(FrameOutcome outcome)>;
+void SetFrameHook(FrameHook hook);
+// Tests: every frame skipped or drawn in part is drawn whole as well, and
+// the frames whose pixels differ are counted.
+void SetFrameCheck(bool on);
+uint64_t FrameCheckMismatches();
+
 // Worker threads of the rasterizer besides the caller (0: one per core less
 // one, at most 7; negative: none).
 // The pixels are the same whatever the number.
@@ -387,6 +417,7 @@ private:
 
 struct DeviceCore;
 struct Image;
+class FrameLog;
 class Device;
 
 class Surface : public Object {
@@ -478,6 +509,10 @@ private:
     PresentParameters m_pp;
     Surface* m_backBuffer = nullptr;
     bool m_implicit;
+    // What the window was last given.
+    bool m_presented = false;
+    uint64_t m_presentedVersion = 0, m_presentedEpoch = 0;
+    void* m_presentedWindow = nullptr;
 };
 
 class Query : public Object {

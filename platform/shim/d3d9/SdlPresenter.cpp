@@ -1,10 +1,13 @@
 // The default presenter: copies a back buffer into an SDL window's surface.
 #include "platform/shim/d3d9/D3D9Device.h"
+#include "platform/shim/d3d9/FrameLog.h"
 #include "platform/shim/win32/Window.h"
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace Orvex::D3D9 {
 
@@ -61,6 +64,23 @@ bool PresentToSdlWindow(void* window, const uint32_t* pixels, int width, int hei
         return false;
     bool ok = true;
     const uint32_t f = surface->format->format;
+    const std::vector<ClipRect>* changed = PresentRects();
+    if (changed && (f == SDL_PIXELFORMAT_ARGB8888 || f == SDL_PIXELFORMAT_RGB888)) {
+        // Only what changed since the window's last picture.
+        std::vector<SDL_Rect> rects;
+        for (const ClipRect& r : *changed) {
+            const int x0 = std::max(r.x0, 0), y0 = std::max(r.y0, 0), x1 = std::min(r.x1, w), y1 = std::min(r.y1, h);
+            if (x0 >= x1 || y0 >= y1)
+                continue;
+            for (int y = y0; y < y1; ++y)
+                std::memcpy(static_cast<uint8_t*>(surface->pixels) + size_t(y) * surface->pitch + size_t(x0) * 4,
+                            pixels + size_t(y) * pitchPixels + x0, size_t(x1 - x0) * 4);
+            rects.push_back(SDL_Rect{x0, y0, x1 - x0, y1 - y0});
+        }
+        if (SDL_MUSTLOCK(surface))
+            SDL_UnlockSurface(surface);
+        return rects.empty() || SDL_UpdateWindowSurfaceRects(sdlWindow, rects.data(), int(rects.size())) == 0;
+    }
     if (f == SDL_PIXELFORMAT_ARGB8888 || f == SDL_PIXELFORMAT_RGB888) {
         for (int y = 0; y < h; ++y)
             std::memcpy(static_cast<uint8_t*>(surface->pixels) + size_t(y) * surface->pitch,

@@ -1061,13 +1061,14 @@ namespace {
 // Each edge bounds a row's span by a quotient (left edges from below, right
 // edges from above), stepped exactly from row to row; T holds the quotient.
 template <typename T>
-void DrawRows(const Triangle& t, int y0, int y1)
+void DrawRows(const Triangle& t, int y0, int y1, int cx0, int cx1)
 {
     EdgeStep<T> steps[3];
     for (int i = 0; i < 3; ++i)
         steps[i].Start(T(t.ec[i] + Wide(y0) * t.ey[i] + t.bias[i]), t.ex[i], t.ey[i]);
+    const T left = std::max(t.box.x0, cx0), right = std::min(t.box.x1, cx1) - 1;
     for (int py = y0; py < y1; ++py) {
-        T xl = t.box.x0, xr = t.box.x1 - 1;
+        T xl = left, xr = right;
         for (int i = 0; i < 3; ++i) {
             const EdgeStep<T>& e = steps[i];
             if (e.kind == EdgeStep<T>::Left)
@@ -1083,27 +1084,38 @@ void DrawRows(const Triangle& t, int y0, int y1)
             e.Next();
     }
 }
+
+// No clip: every pixel of every target.
+constexpr ClipRect kWholeTarget{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
 } // namespace
 } // namespace SoftRasterCpp
 
-void RasterQueue::RunBand(int band)
+// Every pixel a command changes in this band is computed from its own
+// coordinates alone (the spans step exact integer planes from their first
+// pixel), so a clipped run draws the pixels a whole one would.
+void RasterQueue::RunBand(int band, const ClipRect& clip)
 {
-    const int by0 = band * m_bandHeight, by1 = by0 + m_bandHeight;
+    const int bandTop = band * m_bandHeight;
+    const int by0 = std::max(bandTop, clip.y0), by1 = std::min(bandTop + m_bandHeight, clip.y1);
     for (uint32_t ci : m_bins[size_t(band)]) {
         const Command& cmd = m_commands[ci];
         int y0 = std::max(cmd.y0, by0), y1 = std::min(cmd.y1, by1);
+        if (y0 >= y1)
+            continue;
         switch (cmd.kind) {
         case Command::Fill: {
             const FillRect& f = m_fills[cmd.index];
+            const int x0 = std::max(f.rect.x0, clip.x0), x1 = std::min(f.rect.x1, clip.x1);
+            if (x0 >= x1)
+                break;
             for (int y = y0; y < y1; ++y)
-                std::fill_n(f.target.pixels + size_t(y) * f.target.pitch + f.rect.x0, f.rect.x1 - f.rect.x0,
-                            f.color);
+                std::fill_n(f.target.pixels + size_t(y) * f.target.pitch + x0, x1 - x0, f.color);
             break;
         }
         case Command::Pixel:
             for (uint32_t i = cmd.index; i < cmd.index + cmd.count; ++i) {
                 const PointPixel& p = m_pixels[i];
-                if (p.y < y0 || p.y >= y1)
+                if (p.y < y0 || p.y >= y1 || p.x < clip.x0 || p.x >= clip.x1)
                     continue;
                 ShadePixel(*p.state, p.sampling, p.in, p.target.pixels[size_t(p.y) * p.target.pitch + p.x],
                            p.target.alphaOr);
@@ -1111,23 +1123,22 @@ void RasterQueue::RunBand(int band)
             break;
         case Command::Tri: {
             const Triangle& t = m_triangles[cmd.index];
-            if (y0 >= y1)
-                break;
             if (t.rect) {
-                if (t.box.x0 < t.box.x1)
+                const int x0 = std::max(t.box.x0, clip.x0), x1 = std::min(t.box.x1, clip.x1);
+                if (x0 < x1)
                     for (int py = y0; py < y1; ++py)
-                        t.span(t, t.target.pixels + size_t(py) * t.target.pitch, t.box.x0, t.box.x1, py);
+                        t.span(t, t.target.pixels + size_t(py) * t.target.pitch, x0, x1, py);
             } else if (t.wide)
-                DrawRows<Wide>(t, y0, y1);
+                DrawRows<Wide>(t, y0, y1, clip.x0, clip.x1);
             else
-                DrawRows<int64_t>(t, y0, y1);
+                DrawRows<int64_t>(t, y0, y1, clip.x0, clip.x1);
             break;
         }
         }
     }
 }
 
-void RasterQueue::Flush()
+void RasterQueue::Flush(const std::vector<ClipRect>& only, bool keep)
 {
     if (m_commands.empty())
         return;
@@ -1145,8 +1156,38 @@ void RasterQueue::Flush()
         for (int b = c.y0 / m_bandHeight; b <= (c.y1 - 1) / m_bandHeight; ++b)
             m_bins[size_t(b)].push_back(i);
     }
+    m_tasks.clear();
+    if (only.empty()) {
+        for (int b = 0; b < bands; ++b)
+            m_tasks.push_back(Task{b, kWholeTarget});
+    } else {
+        for (const ClipRect& r : only) {
+            if (r.x0 >= r.x1 || r.y0 >= r.y1)
+                continue;
+            const int last = std::min(bands - 1, (r.y1 - 1) / m_bandHeight);
+            for (int b = std::max(r.y0, 0) / m_bandHeight; b <= last; ++b)
+                m_tasks.push_back(Task{b, r});
+        }
+    }
     RunParallel(
-        bands, [](void* self, int band) { static_cast<RasterQueue*>(self)->RunBand(band); }, this);
+        int(m_tasks.size()),
+        [](void* self, int task) {
+            auto* queue = static_cast<RasterQueue*>(self);
+            queue->RunBand(queue->m_tasks[size_t(task)].band, queue->m_tasks[size_t(task)].clip);
+        },
+        this);
+    if (!keep)
+        Clear();
+}
+
+void RasterQueue::Discard()
+{
+    if (!m_commands.empty())
+        Clear();
+}
+
+void RasterQueue::Clear()
+{
     m_commands.clear();
     m_triangles.clear();
     m_fills.clear();

@@ -21,6 +21,16 @@
 
 namespace Orvex::D3D9 {
 
+// A number never handed out before, for Image::version.
+uint64_t NextImageVersion();
+
+class FrameLog;
+enum class FrameOutcome : uint8_t;
+
+struct ClipRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0; // x1, y1 exclusive
+};
+
 // Pixel storage of a surface or texture level. 32-bit formats are stored as
 // pixels directly; A8 and DXT keep their raw bytes and a decoded 32-bit copy
 // (refreshed when a lock ends) that the rasterizer reads.
@@ -32,6 +42,15 @@ struct Image {
     int rawPitch = 0;
     bool locked = false;
     bool opaqueAlpha = false; // X8 formats: written pixels carry alpha 255
+    // Changes with the pixels (an unlock, a flush that drew into it, a copy):
+    // unique over the process, so a new image never takes an old one's number.
+    uint64_t version = NextImageVersion();
+    // Render targets: what they were last drawn with (FrameLog.h), and
+    // where their last drawing changed them (from the version changedFrom;
+    // 0: not known).
+    std::shared_ptr<FrameLog> frameLog;
+    uint64_t changedFrom = 0;
+    std::vector<ClipRect> changed;
 
     bool IsRaw() const;
     void Decode();
@@ -70,10 +89,6 @@ struct StageSampling {
     Plane u, v;
     const Image* level;
     uint32_t filter; // point or linear for this triangle
-};
-
-struct ClipRect {
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0; // x1, y1 exclusive
 };
 
 struct Target {
@@ -193,12 +208,18 @@ public:
                   uint32_t texCoordSets);
     void AddFill(const Target& target, const ClipRect& rect, uint32_t color);
     bool Empty() const { return m_commands.empty(); }
-    void Flush();
+    // Draws the queue; with rectangles only their pixels (they must not
+    // overlap), each exactly as a whole flush would draw it. Kept, the queue
+    // can be drawn again.
+    void Flush(const std::vector<ClipRect>& only = {}, bool keep = false);
+    // Forgets the queue undrawn.
+    void Discard();
     // Moves on at every flush: kept state pointers are void after it.
     uint64_t generation = 0;
 
 private:
-    void RunBand(int band);
+    void RunBand(int band, const ClipRect& clip);
+    void Clear();
     void SetUpSampling(const DrawState& state, const ScreenVertex* const* v, int count, uint32_t texCoordSets,
                        const double* grad, StageSampling* out) const;
     void SetUpTriangle(const DrawState* state, const Target& target, const ClipRect& clip, const int64_t* X,
@@ -215,6 +236,11 @@ private:
     std::vector<std::unique_ptr<LineRecord>> m_lineRecords;
     std::vector<std::unique_ptr<DrawState>> m_states;
     std::vector<std::vector<uint32_t>> m_bins;
+    struct Task {
+        int band;
+        ClipRect clip;
+    };
+    std::vector<Task> m_tasks;
     struct HalfQuad { // the newest triangle, when it is half an axis-aligned rectangle
         uint32_t triangle = ~0u;
         int missing = -1; // its rectangle's corner it lacks: (x is right) + 2 (y is bottom)
@@ -228,15 +254,24 @@ struct DeviceCore {
     std::mutex mutex;
     RasterQueue queue;
     std::vector<std::shared_ptr<Image>> targetsInUse; // kept alive until drawn
+    std::vector<const Image*> sampledInUse;           // textures the queued draws read
     bool alive = true;
     int defaultPoolResources = 0;
     int managedTextures = 0, vertexBuffers = 0, indexBuffers = 0;
     void Flush()
     {
         std::lock_guard<std::mutex> lock(mutex);
-        queue.Flush();
-        targetsInUse.clear();
+        FlushLocked();
     }
+    // Draws the queue, with the mutex held: what its target's log (FrameLog)
+    // finds drawn already is not drawn again. Answers how the target's
+    // draws were drawn.
+    FrameOutcome FlushLocked();
+    // Whether the queued draws write or read img.
+    bool InUse(const Image* img) const;
+    // The log of a render target's draws, made at its first draw (null for
+    // other images).
+    static FrameLog* LogOf(Image& target);
 };
 
 // The worker pool; Run calls job(i) for i below count, spread over threads.

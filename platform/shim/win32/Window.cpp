@@ -3,6 +3,7 @@
 
 #include "platform/shim/win32/FileApi.h"
 #include "platform/shim/win32/WinCursor.h"
+#include "platform/shim/d3d9/D3D9Device.h"
 
 #include <SDL.h>
 
@@ -316,6 +317,7 @@ void TranslateWindowEvent(const SDL_WindowEvent& event)
         break;
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
+        D3D9::RedrawPresentedFrames();
         UpdateGeometry(window);
         Post(window, WM_SIZE, SIZE_RESTORED, PackSize(window));
         break;
@@ -327,6 +329,8 @@ void TranslateWindowEvent(const SDL_WindowEvent& event)
         UpdateGeometry(window);
         break;
     case SDL_WINDOWEVENT_EXPOSED:
+        // The window's picture must be presented again, even unchanged.
+        D3D9::RedrawPresentedFrames();
         Post(window, WM_PAINT, 0, 0);
         break;
     case SDL_WINDOWEVENT_ENTER:

@@ -119,6 +119,10 @@ protected:
             std::string(ORVEX_DEMOGEN) + " " + ORVEX_DEMO_DIR + " " + m_install.Path() + " > /dev/null";
         ASSERT_EQ(std::system(command.c_str()), 0);
 
+        // Every frame the device skips or draws in part is drawn whole as
+        // well and compared.
+        D3D9::SetFrameCheck(true);
+        m_mismatches = D3D9::FrameCheckMismatches();
         m_previousCounter = Shim::SetPerformanceCounterSource(&FrameCounter);
         m_previousWatcher = Shim::SetMessageBoxWatcher([](const std::string&, const std::string&, uint32_t) {});
         m_previousFactory = SetHostInputSourceFactory(GetDefaultHostInputSourceFactory());
@@ -155,6 +159,8 @@ protected:
     void TearDown() override
     {
         app.reset();
+        EXPECT_EQ(D3D9::FrameCheckMismatches(), m_mismatches) << "frames reused with other pixels than drawn whole";
+        D3D9::SetFrameCheck(false);
         SetEngineServiceCreators(std::move(m_previousCreators));
         D3D9::SetPresentHook(nullptr);
         SetHostInputSourceFactory(std::move(m_previousFactory));
@@ -341,6 +347,7 @@ protected:
     HostInputSourceFactory m_previousFactory;
     SEngineServiceCreators m_previousCreators;
     SPicture m_shown;
+    uint64_t m_mismatches = 0;
     std::shared_ptr<Application> app;
 };
 
@@ -393,6 +400,26 @@ TEST_F(DemoPictureTest, TheMenuAndTheHarbourAsShownOnA43AndAWideScreenAndQuitEnd
         std::filesystem::remove_all(m_data.Path());
         std::filesystem::create_directories(m_data.Path());
     }
+}
+
+// Frame after frame of the menu and the Harbour: most frames change in small
+// places or not at all, and those are drawn only there or not again, with
+// the pixels of a whole drawing (the fixture compares each).
+TEST_F(DemoPictureTest, FramesDrawnInPartOrSkippedHaveThePixelsOfWholeDrawings)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAtTheMenu(1280, 1024));
+    PointAt(Shim::WinPoint{4, 4});
+    const D3D9::FrameCounts before = D3D9::GetFrameCounts();
+    Frames(40, true);
+    Click(WindowPointOf("PlayButton"));
+    ASSERT_TRUE(WaitFor("Harbour"));
+    Frames(40, true);
+    PointAt(WindowPointOf("ToLighthouseButton"));
+    Frames(20, true);
+    const D3D9::FrameCounts after = D3D9::GetFrameCounts();
+    EXPECT_GT(after.partial - before.partial + after.skipped - before.skipped, 20u)
+        << "drawn whole " << after.drawn - before.drawn;
+    EXPECT_EQ(D3D9::FrameCheckMismatches(), m_mismatches);
 }
 
 // The Harbour's hanging sign: dragged away by the pointer and let go, its

@@ -1,0 +1,115 @@
+// What a render target (a swap chain's back buffer, a render texture) was
+// last drawn with.
+//
+// Every draw into a render target leaves a record: a digest of everything its
+// pixels depend on (its state, the contents' versions of the textures it
+// samples, its vertices after the vertex stage, its target and clip) and the
+// rectangle of pixels it may touch. When the queue is drawn (at a present, or
+// when the device moves on to another target) the target's records are
+// compared with those of its last drawing: the same records in the same
+// order draw the same pixels, so they are not drawn at all and the target's
+// contents keep their version; where a run of records differs, only the
+// rectangles those records touch (before and after) are drawn again. The
+// comparison holds for drawings that do not depend on what the target held
+// before them: each draw lies in a rectangle filled (cleared) earlier in the
+// same drawing, and the target was not changed otherwise since.
+#pragma once
+
+#include "platform/shim/d3d9/SoftRaster.h"
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace Orvex::D3D9 {
+
+enum class FrameOutcome : uint8_t;
+
+// A 64-bit digest of a stream of words.
+class FrameDigest {
+public:
+    void Add(uint64_t word)
+    {
+        m_hash ^= word * kMulA;
+        m_hash = ((m_hash << 31) | (m_hash >> 33)) * kMulB;
+    }
+    void Add(double value)
+    {
+        uint64_t bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        Add(bits);
+    }
+    void Add(const ClipRect& r)
+    {
+        Add((uint64_t(uint32_t(r.x0)) << 32) | uint32_t(r.y0));
+        Add((uint64_t(uint32_t(r.x1)) << 32) | uint32_t(r.y1));
+    }
+    uint64_t Value() const
+    {
+        uint64_t h = m_hash;
+        h ^= h >> 33;
+        h *= kMulA;
+        h ^= h >> 29;
+        return h;
+    }
+
+private:
+    static constexpr uint64_t kMulA = 0x9E3779B97F4A7C15ull, kMulB = 0xC2B2AE3D27D4EB4Full;
+    uint64_t m_hash = 0x27D4EB2F165667C5ull;
+};
+
+struct FrameDraw {
+    uint64_t digest = 0;
+    ClipRect bounds; // the pixels the draw may change, inside its target
+    bool fill = false; // every pixel of bounds overwritten with one colour
+    // A draw of a render target's contents (a picture drawn first into a
+    // texture): its digest without that texture's version, the texture and
+    // its version, and where its texels land on the target (x = m0 s + m1 t
+    // + m2, y = m3 s + m4 t + m5 for texel coordinates s, t), so a change in
+    // part of the texture changes only part of the draw.
+    const Image* source = nullptr;
+    uint64_t sourceVersion = 0;
+    uint64_t shape = 0;
+    double texelToTarget[6] = {};
+};
+
+class FrameLog {
+public:
+    explicit FrameLog(const Image* target) : m_target(target) {}
+    const Image* Target() const { return m_target; }
+
+    void Add(const FrameDraw& draw);
+    // How the draws recorded since the last drawing reach the target, whose
+    // contents' version is targetVersion; damage gets the rectangles to draw
+    // of a partial drawing (disjoint).
+    FrameOutcome Plan(uint64_t targetVersion, std::vector<ClipRect>& damage) const;
+    // The draws recorded so far were drawn (or found drawn); the target's
+    // contents' version is now targetVersion.
+    void Drawn(uint64_t targetVersion);
+    // The next drawing is drawn whole.
+    void Invalidate() { m_shownValid = false; }
+
+private:
+    const Image* m_target;
+    std::vector<FrameDraw> m_drawing, m_shownDraws;
+    std::vector<ClipRect> m_cleared; // the fills of the frame so far
+    bool m_selfContained = true;     // every draw so far lies in one of them
+    bool m_shownValid = false;
+    uint64_t m_shownVersion = 0;
+};
+
+// Merges rectangles into disjoint ones covering them (touching or nearly
+// touching ones become one); answers the area covered.
+int64_t MergeDamage(std::vector<ClipRect>& rects, int width, int height);
+
+void CountFrame(FrameOutcome outcome);
+void ReportFrame(FrameOutcome outcome);
+bool IsFrameCheckOn();
+void CountFrameMismatch();
+uint64_t RedrawEpoch();
+// The rectangles of the picture being presented that changed since the
+// window's last one (null: all of it), for the presenter on this thread.
+void SetPresentRects(const std::vector<ClipRect>* rects);
+const std::vector<ClipRect>* PresentRects();
+
+} // namespace Orvex::D3D9

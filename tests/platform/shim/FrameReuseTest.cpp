@@ -1,0 +1,464 @@
+// Frames compared with the one last presented: a frame drawn as the last is
+// neither drawn nor presented (but still paced), a frame that differs in
+// places is drawn there with the pixels a whole drawing gives, and what
+// must reach the window (an expose, a read of the back buffer, another
+// window, a reset) draws.
+#include "D3D9TestSupport.h"
+#include "PresentClockSupport.h"
+#include "platform/shim/d3d9/FrameLog.h"
+
+#include <cmath>
+#include <algorithm>
+#include <functional>
+#include <string>
+
+namespace OrvexTest {
+namespace {
+
+// A small scene of what the 2D layer draws: a cleared target, a filtered
+// background, a rotated textured quad, an alpha-blended sprite, a label of
+// glyph quads and a line.
+struct SceneState {
+    float spriteX = 40.25f, spriteY = 30.5f;
+    std::string label = "Harbour";
+    float angle = 0.3f;
+    uint32_t clearColor = 0x00203040u;
+    bool clear = true;
+};
+
+class FrameReuseTest : public DeviceFixture {
+public:
+    void SetUp() override
+    {
+        Open(128, 96);
+        SetStates();
+        std::vector<uint32_t> bg(16 * 16), sprite(8 * 8), glyph(4 * 4, 0xC0FFFFFFu);
+        for (int i = 0; i < 256; ++i)
+            bg[size_t(i)] = 0xFF000000u | uint32_t(i * 7 % 256) << 16 | uint32_t(i * 13 % 256) << 8 | uint32_t(i);
+        for (int i = 0; i < 64; ++i)
+            sprite[size_t(i)] = uint32_t((i * 37) % 256) << 24 | 0x00FF8040u;
+        background = MakeTexture(16, 16, bg);
+        spriteTexture = MakeTexture(8, 8, sprite);
+        glyphs = MakeTexture(4, 4, glyph);
+        SetFrameHook([this](FrameOutcome outcome) { outcomes.push_back(outcome); });
+    }
+    void TearDown() override
+    {
+        SetFrameHook(nullptr);
+        SetFrameReuse(true);
+        for (Texture* t : {background, spriteTexture, glyphs})
+            if (t)
+                t->Release();
+        DeviceFixture::TearDown();
+    }
+
+    void SetStates()
+    {
+        device->SetFVF(0x142);
+        device->SetStreamSource(0, vb, 0, sizeof(QuadVertex));
+        Matrix proj = PixelProjection(float(width), float(height));
+        device->SetTransform(TS::Projection, &proj);
+        device->SetRenderState(RS::Lighting, 0);
+        device->SetRenderState(RS::CullMode, Cull::None);
+        device->SetRenderState(RS::SrcBlend, Blend::SrcAlpha);
+        device->SetRenderState(RS::DestBlend, Blend::InvSrcAlpha);
+    }
+
+    // A reset to the presentation interval, drawing set up again.
+    void ResetDevice(uint32_t interval)
+    {
+        device->EndScene();
+        PresentParameters pp = device->PresentParams();
+        pp.presentationInterval = interval;
+        ASSERT_EQ(device->Reset(&pp), kOk);
+        SetStates();
+        device->BeginScene();
+    }
+
+    void Blend(bool on) { device->SetRenderState(RS::AlphaBlendEnable, on ? 1 : 0); }
+    void Filter(uint32_t filter)
+    {
+        device->SetSamplerState(0, Samp::MagFilter, filter);
+        device->SetSamplerState(0, Samp::MinFilter, filter);
+    }
+
+    // Draws the scene; the present is left to the caller.
+    void Draw(const SceneState& s)
+    {
+        if (s.clear)
+            device->Clear(0, nullptr, ClearFlag::Target, s.clearColor, 1, 0);
+        device->SetTexture(0, background);
+        Filter(TexFilter::Linear);
+        Blend(false);
+        Quad(0, 0, float(width), float(height), 0xFFFFFFFF);
+        // Rotated about (90, 60).
+        const float c = std::cos(s.angle) * 20, d = std::sin(s.angle) * 20;
+        const QuadVertex rotated[6] = {{90 - c + d, 60 - d - c, 0, 0xFFFFFFFF, 0, 0},
+                                       {90 + c + d, 60 + d - c, 0, 0xFFFFFFFF, 1, 0},
+                                       {90 - c - d, 60 - d + c, 0, 0xFFFFFFFF, 0, 1},
+                                       {90 + c + d, 60 + d - c, 0, 0xFFFFFFFF, 1, 0},
+                                       {90 + c - d, 60 + d + c, 0, 0xFFFFFFFF, 1, 1},
+                                       {90 - c - d, 60 - d + c, 0, 0xFFFFFFFF, 0, 1}};
+        Blend(true);
+        device->SetTexture(0, spriteTexture);
+        DrawVertices(rotated, 6);
+        Filter(TexFilter::Point);
+        Quad(s.spriteX, s.spriteY, s.spriteX + 12, s.spriteY + 12, 0xFFFFFFFF);
+        device->SetTexture(0, glyphs);
+        for (size_t i = 0; i < s.label.size(); ++i) {
+            const float x = 6 + 5 * float(i), top = 80 - float(s.label[i] % 5);
+            Quad(x, top, x + 4, top + 6, 0xFF000000u | uint32_t(uint8_t(s.label[i])) * 0x010101u);
+        }
+        device->SetTexture(0, nullptr);
+        const QuadVertex line[2] = {{2.5f, 2.5f, 0, 0xFFFF0000u, 0, 0}, {60.5f, 20.5f, 0, 0xFFFF0000u, 0, 0}};
+        void* data = nullptr;
+        ASSERT_EQ(vb->Lock(0, sizeof line, &data, 0), kOk);
+        std::memcpy(data, line, sizeof line);
+        vb->Unlock();
+        device->DrawPrimitive(PT::LineList, 0, 1);
+    }
+
+    FrameOutcome Present()
+    {
+        device->EndScene();
+        EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), kOk);
+        device->BeginScene();
+        return outcomes.empty() ? FrameOutcome::Skipped : outcomes.back();
+    }
+
+    FrameOutcome Frame(const SceneState& s)
+    {
+        Draw(s);
+        return Present();
+    }
+
+    // The scene drawn whole on a device of its own (reuse off).
+    std::vector<uint32_t> WholeDrawing(const SceneState& s)
+    {
+        SetFrameReuse(false);
+        Frame(s);
+        SetFrameReuse(true);
+        return presented;
+    }
+
+    void RewriteSprite(uint32_t color)
+    {
+        LockedRect lr;
+        ASSERT_EQ(spriteTexture->LockRect(0, &lr, nullptr, 0), kOk);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(lr.bits) + size_t(y) * lr.pitch)[x] = color;
+        spriteTexture->UnlockRect(0);
+    }
+
+    Texture* background = nullptr;
+    Texture* spriteTexture = nullptr;
+    Texture* glyphs = nullptr;
+    std::vector<FrameOutcome> outcomes;
+};
+
+TEST_F(FrameReuseTest, AStillSceneIsDrawnOnceThenSkippedWhileTheRefreshesStillPace)
+{
+    ScriptedPresentClock clock;
+    ResetDevice(kPresentIntervalOne);
+    const SceneState still;
+    const FrameCounts before = GetFrameCounts();
+    for (int i = 0; i < 10; ++i)
+        Frame(still);
+    const FrameCounts after = GetFrameCounts();
+    EXPECT_EQ(presents, 1);
+    ASSERT_EQ(outcomes.size(), 10u);
+    EXPECT_EQ(outcomes[0], FrameOutcome::Drawn);
+    for (size_t i = 1; i < outcomes.size(); ++i)
+        EXPECT_EQ(outcomes[i], FrameOutcome::Skipped) << "frame " << i;
+    EXPECT_EQ(after.drawn - before.drawn, 1u);
+    EXPECT_EQ(after.skipped - before.skipped, 9u);
+    EXPECT_EQ(after.partial, before.partial);
+    // Every present waited for its refresh, the skipped ones too.
+    EXPECT_EQ(clock.sleeps.size(), 10u);
+    EXPECT_EQ(BackBuffer(), presented);
+}
+
+// Each change reaches the window with the pixels a whole drawing gives.
+TEST_F(FrameReuseTest, WhatChangesIsDrawnAndPresented)
+{
+    struct Case {
+        const char* name;
+        std::function<void(FrameReuseTest&, SceneState&)> change;
+        FrameOutcome expected;
+    };
+    const Case cases[] = {
+        {"a sprite moved by a fraction of a pixel",
+         [](FrameReuseTest&, SceneState& s) { s.spriteX += 0.375f; }, FrameOutcome::Partial},
+        {"a sprite moved across the screen", [](FrameReuseTest&, SceneState& s) { s.spriteX = 100.5f; },
+         FrameOutcome::Partial},
+        {"a label's new text", [](FrameReuseTest&, SceneState& s) { s.label = "Harbor!"; }, FrameOutcome::Partial},
+        {"a rotated quad turned", [](FrameReuseTest&, SceneState& s) { s.angle += 0.01f; }, FrameOutcome::Partial},
+        {"a texture's new contents", [](FrameReuseTest& t, SceneState&) { t.RewriteSprite(0x80FF0000u); },
+         FrameOutcome::Partial},
+        {"another clear colour", [](FrameReuseTest&, SceneState& s) { s.clearColor = 0x00102030u; },
+         FrameOutcome::Drawn},
+        {"an exposed window", [](FrameReuseTest&, SceneState&) { RedrawPresentedFrames(); }, FrameOutcome::Drawn},
+        {"reuse switched off", [](FrameReuseTest&, SceneState&) { SetFrameReuse(false); }, FrameOutcome::Drawn},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SceneState s;
+        RewriteSprite(0x8000FF00u);
+        Frame(s);
+        ASSERT_EQ(Frame(s), FrameOutcome::Skipped);
+        const int presentsBefore = presents;
+        c.change(*this, s);
+        EXPECT_EQ(Frame(s), c.expected);
+        EXPECT_EQ(presents, presentsBefore + 1);
+        const std::vector<uint32_t> shown = presented;
+        SetFrameReuse(true);
+        EXPECT_EQ(shown, WholeDrawing(s));
+    }
+}
+
+TEST_F(FrameReuseTest, ReadingTheBackBufferBeforeThePresentDrawsTheFrame)
+{
+    SceneState s;
+    Frame(s);
+    ASSERT_EQ(Frame(s), FrameOutcome::Skipped);
+    Draw(s);
+    const std::vector<uint32_t> screenshot = BackBuffer();
+    const int presentsBefore = presents;
+    EXPECT_EQ(Present(), FrameOutcome::Drawn);
+    EXPECT_EQ(presents, presentsBefore + 1);
+    EXPECT_EQ(screenshot, presented);
+}
+
+TEST_F(FrameReuseTest, DrawsQueuedBeforeATextureIsRewrittenShowItsOldContents)
+{
+    SceneState s;
+    RewriteSprite(0x8000FF00u);
+    Frame(s);
+    // The draws already queued sample the green sprite: the same frame as
+    // the last one. The frame after them samples the red one.
+    Draw(s);
+    RewriteSprite(0x80FF0000u);
+    EXPECT_EQ(Present(), FrameOutcome::Skipped);
+    const std::vector<uint32_t> green = presented;
+    EXPECT_EQ(Frame(s), FrameOutcome::Partial);
+    const std::vector<uint32_t> red = presented;
+    EXPECT_NE(red, green);
+    EXPECT_EQ(red, WholeDrawing(s));
+    RewriteSprite(0x8000FF00u);
+    EXPECT_EQ(green, WholeDrawing(s));
+}
+
+TEST_F(FrameReuseTest, AFrameThatDrawsOverWhatWasThereIsAlwaysDrawn)
+{
+    SceneState s;
+    s.clear = false;
+    device->Clear(0, nullptr, ClearFlag::Target, 0, 1, 0);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Frame(s), FrameOutcome::Drawn);
+    EXPECT_EQ(presents, 3);
+}
+
+TEST_F(FrameReuseTest, ADeviceResetDrawsTheNextFrame)
+{
+    SceneState s;
+    Frame(s);
+    ASSERT_EQ(Frame(s), FrameOutcome::Skipped);
+    ResetDevice(device->PresentParams().presentationInterval);
+    EXPECT_EQ(Frame(s), FrameOutcome::Drawn);
+    EXPECT_EQ(Frame(s), FrameOutcome::Skipped);
+}
+
+// A run of frames where things move, appear and stop: with reuse on, every
+// frame's pixels are those of the same frame drawn whole.
+TEST_F(FrameReuseTest, PartlyDrawnFramesEqualWholeDrawingsPixelForPixel)
+{
+    std::vector<SceneState> frames;
+    SceneState s;
+    for (int t = 0; t < 24; ++t) {
+        if (t % 3 != 2)
+            s.spriteX += 1.37f; // still every third frame
+        if (t == 6)
+            s.label = "Lighthouse";
+        if (t == 9)
+            s.label = "Map";
+        if (t >= 12 && t < 15)
+            s.angle += 0.05f;
+        if (t == 18)
+            s.spriteY = 70.75f;
+        frames.push_back(s);
+    }
+    std::vector<std::vector<uint32_t>> whole;
+    SetFrameReuse(false);
+    for (const SceneState& f : frames) {
+        Frame(f);
+        whole.push_back(presented);
+    }
+    SetFrameReuse(true);
+    RedrawPresentedFrames();
+    outcomes.clear();
+    for (size_t i = 0; i < frames.size(); ++i) {
+        Frame(frames[i]);
+        ASSERT_EQ(presented, whole[i]) << "frame " << i;
+    }
+    EXPECT_EQ(BackBuffer(), whole.back());
+    EXPECT_GT(std::count(outcomes.begin(), outcomes.end(), FrameOutcome::Partial), 12);
+    EXPECT_GT(std::count(outcomes.begin(), outcomes.end(), FrameOutcome::Skipped), 4);
+}
+
+// The picture drawn first into a render texture, then onto the back buffer
+// scaled up: a sprite moving in the texture redraws only the part of the back
+// buffer its texels land on, with the pixels of a whole drawing.
+TEST_F(FrameReuseTest, AChangeInARenderTextureRedrawsOnlyWhereItLands)
+{
+    Texture* picture = nullptr;
+    ASSERT_EQ(device->CreateTexture(64, 48, 1, Usage::RenderTarget, Format::X8R8G8B8, Pool::Default, &picture), kOk);
+    Surface* pictureSurface = nullptr;
+    ASSERT_EQ(picture->GetSurfaceLevel(0, &pictureSurface), kOk);
+    Surface* backBuffer = nullptr;
+    ASSERT_EQ(device->GetRenderTarget(0, &backBuffer), kOk);
+    auto frame = [&](float spriteX) {
+        device->SetRenderTarget(0, pictureSurface);
+        Matrix small = PixelProjection(64, 48);
+        device->SetTransform(TS::Projection, &small);
+        device->Clear(0, nullptr, ClearFlag::Target, 0x00102030u, 1, 0);
+        device->SetTexture(0, background);
+        Filter(TexFilter::Linear);
+        Blend(false);
+        Quad(0, 0, 64, 48, 0xFFFFFFFF);
+        device->SetTexture(0, spriteTexture);
+        Blend(true);
+        Quad(spriteX, 10, spriteX + 6, 16, 0xFFFFFFFF);
+        device->SetRenderTarget(0, backBuffer);
+        Matrix whole = PixelProjection(float(width), float(height));
+        device->SetTransform(TS::Projection, &whole);
+        device->Clear(0, nullptr, ClearFlag::Target, 0, 1, 0);
+        device->SetTexture(0, picture);
+        device->SetSamplerState(0, Samp::AddressU, TAddress::Clamp);
+        device->SetSamplerState(0, Samp::AddressV, TAddress::Clamp);
+        Blend(false);
+        Quad(0, 0, float(width), float(height), 0xFFFFFFFF);
+        device->SetSamplerState(0, Samp::AddressU, TAddress::Wrap);
+        device->SetSamplerState(0, Samp::AddressV, TAddress::Wrap);
+        return Present();
+    };
+    const float positions[] = {20, 20, 21.5f, 23, 23, 40};
+    std::vector<std::vector<uint32_t>> whole;
+    SetFrameReuse(false);
+    for (float x : positions) {
+        frame(x);
+        whole.push_back(presented);
+    }
+    SetFrameReuse(true);
+    RedrawPresentedFrames();
+    const FrameOutcome expected[] = {FrameOutcome::Drawn,   FrameOutcome::Skipped, FrameOutcome::Partial,
+                                     FrameOutcome::Partial, FrameOutcome::Skipped, FrameOutcome::Partial};
+    for (size_t i = 0; i < std::size(positions); ++i) {
+        EXPECT_EQ(frame(positions[i]), expected[i]) << "frame " << i;
+        EXPECT_EQ(presented, whole[i]) << "frame " << i;
+    }
+    device->SetTexture(0, nullptr);
+    backBuffer->Release();
+    pictureSurface->Release();
+    picture->Release();
+}
+
+// A partly drawn frame reaches a real window: the window shows what the
+// whole drawing would, frame after frame.
+TEST_F(FrameReuseTest, AWindowShowsPartlyDrawnFramesWhole)
+{
+    OffscreenVideo video;
+    if (!video.Ok())
+        GTEST_SKIP() << "no video driver: " << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("frames", 0, 0, int(width), int(height), 0);
+    ASSERT_NE(window, nullptr);
+    SetPresentHook([&](void* target, const uint32_t* px, int w, int h, int pitch) {
+        presented.assign(px, px + size_t(pitch) * h);
+        ++presents;
+        return PresentToSdlWindow(target, px, w, h, pitch);
+    });
+    auto shown = [&] {
+        SDL_Surface* surface = SDL_GetWindowSurface(window);
+        std::vector<uint32_t> rgb;
+        for (int y = 0; surface && y < surface->h; ++y)
+            for (int x = 0; x < surface->w; ++x) {
+                const uint32_t raw = *reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) +
+                                                                        size_t(y) * surface->pitch + size_t(x) * 4);
+                uint8_t r, g, b;
+                SDL_GetRGB(raw, surface->format, &r, &g, &b);
+                rgb.push_back(uint32_t(r) << 16 | uint32_t(g) << 8 | b);
+            }
+        return rgb;
+    };
+    auto rgbOf = [](const std::vector<uint32_t>& px) {
+        std::vector<uint32_t> rgb;
+        for (uint32_t p : px)
+            rgb.push_back(p & 0xFFFFFFu);
+        return rgb;
+    };
+    auto frame = [&](const SceneState& s) {
+        Draw(s);
+        device->EndScene();
+        EXPECT_EQ(device->Present(nullptr, nullptr, window, nullptr), kOk);
+        device->BeginScene();
+        return outcomes.back();
+    };
+    SceneState s;
+    std::vector<SceneState> scenes;
+    for (int i = 0; i < 6; ++i) {
+        s.spriteX += 7.5f;
+        s.label = i % 2 ? "Map" : "Harbour";
+        scenes.push_back(s);
+    }
+    std::vector<std::vector<uint32_t>> whole;
+    SetFrameReuse(false);
+    for (const SceneState& scene : scenes) {
+        frame(scene);
+        whole.push_back(rgbOf(presented));
+    }
+    SetFrameReuse(true);
+    RedrawPresentedFrames();
+    int partial = 0;
+    for (size_t i = 0; i < scenes.size(); ++i) {
+        partial += frame(scenes[i]) == FrameOutcome::Partial ? 1 : 0;
+        EXPECT_EQ(shown(), whole[i]) << "frame " << i;
+    }
+    EXPECT_EQ(partial, int(scenes.size()) - 1);
+    SDL_DestroyWindow(window);
+}
+
+TEST(FrameDamageTest, RectanglesMergeIntoDisjointOnesCoveringThem)
+{
+    struct Case {
+        const char* name;
+        std::vector<ClipRect> in;
+        int64_t area;
+        size_t count;
+    };
+    const Case cases[] = {
+        {"apart", {{0, 0, 10, 10}, {50, 50, 60, 60}}, 200, 2},
+        {"overlapping", {{0, 0, 10, 10}, {5, 5, 15, 15}}, 225, 1},
+        {"nearly touching", {{0, 0, 10, 10}, {12, 0, 20, 10}}, 200, 1},
+        {"a chain joined by the last", {{0, 0, 10, 10}, {40, 0, 50, 10}, {9, 0, 41, 10}}, 500, 1},
+        {"outside the target and empty", {{-20, -20, -10, -10}, {90, 90, 200, 200}, {5, 5, 5, 9}}, 100, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<ClipRect> rects = c.in;
+        EXPECT_EQ(MergeDamage(rects, 100, 100), c.area);
+        EXPECT_EQ(rects.size(), c.count);
+        for (size_t i = 0; i < rects.size(); ++i)
+            for (size_t j = i + 1; j < rects.size(); ++j)
+                EXPECT_TRUE(rects[i].x1 <= rects[j].x0 || rects[j].x1 <= rects[i].x0 || rects[i].y1 <= rects[j].y0 ||
+                            rects[j].y1 <= rects[i].y0);
+    }
+    // Many scattered rectangles end as a few.
+    std::vector<ClipRect> scattered;
+    for (int i = 0; i < 40; ++i)
+        scattered.push_back(ClipRect{(i * 37) % 90, (i * 53) % 90, (i * 37) % 90 + 2, (i * 53) % 90 + 2});
+    MergeDamage(scattered, 100, 100);
+    EXPECT_LE(scattered.size(), 16u);
+}
+
+} // namespace
+} // namespace OrvexTest
