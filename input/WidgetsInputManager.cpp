@@ -355,7 +355,10 @@ void CWidgetsInputManager::EndDispatch() {
         m_mouseProxy = MakeProxy(widget);
         m_mouseProxy->SkipNextGrabStart(m_deferredGrabSkipsStart);
         m_deferredGrabSkipsStart = false;
-        StepMouseGrab(widget->GetPosition(), 0, 0);
+        // The grab begins where the widget is in the scene, a point of the
+        // pointer's own space: the grip is then nothing, and the widget comes
+        // under the pointer whatever its parent's place and scale.
+        StepMouseGrab(widget->GetWorldPosition(), 0, 0);
         m_dispatching = false;
     }
 }

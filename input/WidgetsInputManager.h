@@ -85,11 +85,11 @@ public:
     std::shared_ptr<CHierarchy> GetRoot() const { return m_root.lock(); }
     void AddListener(const std::shared_ptr<CHierarchyObject>& listener, const std::set<int32_t>& gestureKinds);
     void RemoveListener(const std::shared_ptr<CHierarchyObject>& listener);
-    // The widget is grabbed by the mouse at the end of the current dispatch;
-    // false when it does not support grab.
+    // The widget is grabbed by the mouse at the end of the current dispatch,
+    // from its world position; false when it does not support grab.
     bool GrabWithMouse(const std::shared_ptr<CWidget>& widget);
     // The running mouse grab is handed to the widget at the end of the
-    // current dispatch: it follows the grab point from its own position and
+    // current dispatch: it follows the grab point from its world position and
     // later gets the grab end, but its grab-start handler is not called.
     // False when it does not support grab.
     bool TransferGrab(const std::shared_ptr<CWidget>& widget);

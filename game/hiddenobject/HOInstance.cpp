@@ -87,7 +87,9 @@ bool CHOInstance::AcceptsItemKind(const std::shared_ptr<CHOItemBase>& item) cons
 }
 
 std::shared_ptr<IHOInventory> CHOInstance::GetInventory() const {
-    return IHOInventory::Find(m_miniInstance, m_frogInstance);
+    // Every hidden-object scene may have an inventory of its own: the
+    // round's scene's comes first.
+    return IHOInventory::Find(m_miniInstance, m_frogInstance, GetHierarchy());
 }
 
 std::vector<std::shared_ptr<CHOItemBase>> CHOInstance::CollectItems() const {

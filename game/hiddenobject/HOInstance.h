@@ -69,7 +69,8 @@ public:
     bool MatchesGameContent() const;
     // The item's zoom-content and frog kinds are the round's.
     bool AcceptsItemKind(const std::shared_ptr<CHOItemBase>& item) const;
-    // The inventory of the round's kind; empty when none.
+    // The inventory of the round's kind in its own scene, else the first of
+    // its kind; empty when none.
     std::shared_ptr<IHOInventory> GetInventory() const;
     // The round's claimed items of its kind under its scene root, in scene
     // order.

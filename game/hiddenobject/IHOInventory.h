@@ -73,12 +73,22 @@ public:
         return nullptr;
     }
     // The first live registered inventory of that kind; empty when none.
-    static std::shared_ptr<IHOInventory> Find(bool mini, bool frog) {
-        for (size_t i = 0; i < Registry().size(); ++i)
-            if (std::shared_ptr<IHOInventory> inventory = Registry()[i].lock();
-                inventory && inventory->IsMiniInventory() == mini && inventory->IsFrogInventory() == frog)
+    static std::shared_ptr<IHOInventory> Find(bool mini, bool frog) { return Find(mini, frog, nullptr); }
+    // The first live registered inventory of that kind in the hierarchy;
+    // without one there (or without a hierarchy), the first of that kind
+    // anywhere; empty when none.
+    static std::shared_ptr<IHOInventory> Find(bool mini, bool frog, const std::shared_ptr<IHierarchy>& in) {
+        std::shared_ptr<IHOInventory> first;
+        for (size_t i = 0; i < Registry().size(); ++i) {
+            std::shared_ptr<IHOInventory> inventory = Registry()[i].lock();
+            if (!inventory || inventory->IsMiniInventory() != mini || inventory->IsFrogInventory() != frog)
+                continue;
+            if (!in || inventory->GetInventoryHierarchy() == in)
                 return inventory;
-        return nullptr;
+            if (!first)
+                first = std::move(inventory);
+        }
+        return first;
     }
 
 private:

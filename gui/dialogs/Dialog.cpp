@@ -144,19 +144,24 @@ void CDialog::ShowDialog(const std::shared_ptr<IHierarchy>& target, float fadeTi
         m_screenBackgroundImage->SetVisible(true);
     }
 
+    // The authored placement is kept as it is and given back at hiding; the
+    // place on the screen (inside the scene's view, at its zoom) only
+    // decides where the dialog shows.
     m_savedPosition = GetPosition();
     m_savedScale = GetScale();
     m_placementSaved = true;
+    vec2 onScreen = m_savedPosition;
+    vec2 screenScale = m_savedScale;
     if (before) {
         const vec2 origin = before->GetViewOrigin();
-        m_savedPosition = vec2{m_savedPosition.x - origin.x, m_savedPosition.y - origin.y};
-        m_savedScale = before->GetPixelScale();
+        onScreen = vec2{onScreen.x - origin.x, onScreen.y - origin.y};
+        screenScale = before->GetPixelScale();
     }
     if (std::shared_ptr<IScene2DView> after = DialogFile::NearestScene(*this)) {
         const vec2 zoom = after->GetPixelScale();
         const vec2 origin = after->GetViewOrigin();
-        const vec2 scale{m_savedScale.x / zoom.x, m_savedScale.y / zoom.y};
-        SetPosition(vec2{origin.x + m_savedPosition.x * scale.x, origin.y + m_savedPosition.y * scale.y});
+        const vec2 scale{screenScale.x / zoom.x, screenScale.y / zoom.y};
+        SetPosition(vec2{origin.x + onScreen.x * scale.x, origin.y + onScreen.y * scale.y});
         SetScale(scale);
     }
     SetAlpha(0.0f);

@@ -105,6 +105,13 @@ void CMagicSquareMGElement::Update(float timeStep) {
         SetLayer(layer);
 }
 
+void CMagicSquareMGElement::SetLayer(int32_t layer) {
+    CMinigameObject::SetLayer(layer);
+    for (int i = 0; i < GetChildCount(); ++i)
+        if (std::shared_ptr<CHierarchyObject2D> child = SceneCast<CHierarchyObject2D>(GetChild(i)))
+            child->SetLayer(layer);
+}
+
 void CMagicSquareMGElement::RegisterGestureKinds(std::set<int32_t>& kinds) const {
     std::shared_ptr<CMagicSquareMinigame> board = GetBoard();
     if (!board || !board->IsActive() || board->IsFinished())

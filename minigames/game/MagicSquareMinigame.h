@@ -44,6 +44,9 @@ public:
 
     // The framework's update, then the layer.
     void Update(float timeStep) override;
+    // The tile's own pictures and those of its 2-D children (its number)
+    // take the layer together, so a raised tile is drawn whole.
+    void SetLayer(int32_t layer) override;
     // Drag always, tap and grab with a pointer, while the board (the
     // parent) runs; nothing otherwise.
     void RegisterGestureKinds(std::set<int32_t>& kinds) const override;

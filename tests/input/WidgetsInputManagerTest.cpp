@@ -259,6 +259,59 @@ TEST_F(ManagerTest, AHandedOverGrabRunsWithoutItsGrabStart) {
     EXPECT_EQ(Lines("A "), (Lines_{"A grab start 100,100"}));
 }
 
+// A widget inside a board moved (and scaled) away from the scene's corner,
+// given the mouse grab by a hand-over or a programmatic grab: the grab
+// starts where the widget is in the scene, so it comes under the pointer
+// and stays there, and it is put down on what lies under the pointer, not
+// on what lies at the pointer plus the board's place.
+TEST_F(ManagerTest, AWidgetHandedOverInsideAMovedOrScaledBoardRidesUnderThePointer) {
+    struct Case {
+        vec2 boardAt;
+        float scale;
+        bool handOver;
+    };
+    const Case cases[] = {
+        {vec2{100, 100}, 1.0f, true}, {vec2{100, 100}, 1.0f, false}, {vec2{100, 100}, 2.0f, true},
+        {vec2{400, 300}, 0.5f, true}, {vec2{400, 300}, 0.5f, false},
+    };
+    const vec2 local{20, 20};
+    const vec2 pointer{600, 500};
+    const vec2 drop{700, 450};
+    auto target = AddWidget("T", drop.x - 5, drop.y - 5, 10, 10);
+    auto decoy = AddWidget("D", 0, 0, 10, 10);
+    auto board = AddWidget<CHierarchyObject2D>("Board", 0, 0, 60, 60, "CHierarchyObject2D");
+    auto carried = AddWidget("C", local.x, local.y, 20, 20, "TButton", board);
+    carried->carry = true;
+    carried->extraKinds = {GESTURE_GRAB};
+    for (const Case& c : cases) {
+        const std::string label = Pos(c.boardAt) + " x" + Num(c.scale) + (c.handOver ? " hand-over" : " grab");
+        Manager().Reset();
+        board->SetPosition(c.boardAt);
+        board->SetScale(vec2{c.scale, c.scale});
+        carried->SetPosition(local);
+        carried->droppedOn.reset();
+        // Where the drop would land if the grip were taken from the
+        // widget's place inside the board.
+        const vec2 grip{c.boardAt.x + local.x * (c.scale - 1.0f), c.boardAt.y + local.y * (c.scale - 1.0f)};
+        decoy->SetPosition(vec2{drop.x + grip.x - 5, drop.y + grip.y - 5});
+        const vec2 at = carried->GetWorldPosition();
+        Log().clear();
+        ASSERT_TRUE(c.handOver ? Manager().TransferGrab(carried) : Manager().GrabWithMouse(carried)) << label;
+        Frame();
+        EXPECT_EQ(Lines("C grab start"), c.handOver ? Lines_{} : Lines_{"C grab start " + Pos(at)}) << label;
+        EXPECT_EQ(carried->GetWorldPosition(), at) << label << ": nothing moves before the pointer does";
+        Queue().OnMove(pointer, 0);
+        Frame();
+        EXPECT_EQ(carried->GetWorldPosition(), pointer) << label << ": the widget comes under the pointer";
+        Click(drop);
+        Frame();
+        EXPECT_EQ(NameOf(carried->droppedOn.lock()), "T") << label;
+        EXPECT_EQ(Lines("D "), Lines_{}) << label;
+        EXPECT_EQ(carried->GetWorldPosition(), drop) << label << ": put down under the pointer";
+        EXPECT_TRUE(Manager().GetFilter().IsAllowed(carried)) << label;
+    }
+}
+
 TEST_F(ManagerTest, ListenersThatLeftTheHierarchyOrWereRemovedHearNothing) {
     auto second = AddListener();
     Manager().RemoveListener(listener);

@@ -85,6 +85,43 @@ TEST_F(HOInventoryTest, TheActiveInventoryIsTheFirstRegisteredOneThatPlaysARunni
     EXPECT_EQ(CHOInventory::GetActive(), nullptr);
 }
 
+// Two hidden-object scenes, each with its own inventory: each round plays
+// in the inventory of its own scene and its finds count there, whichever
+// inventory registered first.
+TEST_F(HOInventoryTest, EachRoundPlaysAndCountsInTheInventoryOfItsOwnScene) {
+    auto other = NewHierarchy("Other");
+    other->SetProject(m_project);
+    auto second = Make<CHOInventory>("CHOInventory", "Second", nullptr, other);
+    auto otherRound = NewRound("OtherRound", {"Bell", "Lamp"}, nullptr, other);
+    EXPECT_EQ(m_round->GetInventory(), std::static_pointer_cast<IHOInventory>(m_inventory));
+    EXPECT_EQ(otherRound->GetInventory(), std::static_pointer_cast<IHOInventory>(second));
+
+    m_round->StartHoGame();
+    ASSERT_TRUE(m_round->IsStarted());
+    Item(m_round, "Cup")->PickItem();
+    EXPECT_EQ(m_round->m_foundItems, 1);
+
+    m_hierarchy->Leave();
+    other->Enter();
+    otherRound->StartHoGame();
+    ASSERT_TRUE(otherRound->IsStarted()) << "its own scene's inventory takes it";
+    EXPECT_EQ(second->GetCurrentRound(), otherRound);
+    EXPECT_EQ(m_inventory->GetCurrentRound(), nullptr) << "the left scene's inventory takes no foreign round";
+    Item(otherRound, "Bell")->PickItem();
+    EXPECT_EQ(otherRound->m_foundItems, 1);
+    EXPECT_EQ(m_round->m_foundItems, 1);
+    EXPECT_EQ(CHOInventory::GetActive(), second);
+
+    other->Leave();
+    m_hierarchy->Enter();
+    EXPECT_TRUE(m_round->IsStarted()) << "resumed in its own scene";
+    EXPECT_EQ(m_inventory->GetCurrentRound(), m_round);
+    Item(m_round, "Key")->PickItem();
+    EXPECT_EQ(m_round->m_foundItems, 2);
+    EXPECT_EQ(otherRound->m_foundItems, 1);
+    other->Unload();
+}
+
 TEST_F(HOInventoryTest, OpeningAndClosingFollowTheLongestActiveBehaviourAndReverseFromWhereTheyAre) {
     auto idle = Make<TOpenBehaviour>("TOpenBehaviour", "Open Behavior_Idle", m_inventory);
     Set(idle, "Active", "0");

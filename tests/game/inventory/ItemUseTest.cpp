@@ -338,6 +338,52 @@ TEST_F(ItemUseTest, ADragWithoutTargetOnlyGoesBack) {
     EXPECT_EQ(Flights(), 1) << "DropItem (false): back with a flight";
 }
 
+// Through the real input service, with the bar moved to (100, 100): the
+// slot's item picked by a click or handed over by a programmatic grab is
+// put down on, and offered to, the crate under the pointer.
+TEST_F(ItemUseTest, ASlotInAMovedOrScaledBarOffersItsItemToWhatLiesUnderThePointer) {
+    std::shared_ptr<CWidgetsInputManager> manager = m_input->GetWidgetsInputManager();
+    ASSERT_NE(manager, nullptr);
+    const vec2 onCrate{650.0f, 340.0f};
+    auto frame = [&] { m_input->Update(m_hierarchy); };
+    auto click = [&](const vec2& at) {
+        m_input->GetQueue()->OnMove(at, 0);
+        frame();
+        m_input->GetQueue()->OnButtonDown(at, 0, 0);
+        m_input->GetQueue()->OnButtonUp(at, 0, 0);
+        frame();
+    };
+    inventory->SetPosition(vec2{100.0f, 100.0f});
+    for (bool handOver : {false, true}) {
+        SCOPED_TRACE(handOver ? "hand-over" : "click");
+        if (!key->GetInventorySlot())
+            Collect(key);
+        // A returned item closes the bar.
+        inventory->Open();
+        Frames(10);
+        std::shared_ptr<CInventorySlot> slot = SlotOf(key);
+        manager->Reset();
+        frame();
+        const vec2 corner = slot->GetWorldPosition();
+        const vec2 half = slot->LocalToWorldVector(vec2{slot->GetWidth() / 2, slot->GetHeight() / 2});
+        Journal().clear();
+        if (handOver) {
+            ASSERT_TRUE(manager->GrabWithMouse(slot));
+            frame();
+        } else {
+            click(vec2{corner.x + half.x, corner.y + half.y});
+        }
+        ASSERT_EQ(inventory->GetHeldItem(), key);
+        EXPECT_EQ(inventory->GetInteractionState(), 1);
+        click(onCrate);
+        EXPECT_EQ(Journal(), (Strings{"OnItemPickFromInv_picked", "OnTrigger_bad use", "OnClick_crate clicked"}))
+            << "offered to the crate under the pointer";
+        if (inventory->GetHeldItem())
+            inventory->DropItem(true);
+        Frames(30);
+    }
+}
+
 TEST_F(ItemUseTest, AHintSearchChangesOnlyTheHeldItemReference) {
     Collect(key);
     Collect(crowbar);

@@ -88,6 +88,7 @@
 #include "services/AchievementItemPanel.h"
 
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -3053,6 +3054,54 @@ TEST_F(DemoSwitchingTest, ThePuzzleRoomsMagicSquareSwapsTwoTilesByADragAndASkipM
     for (uint32_t line = 0; line < game->GetLineCount(); ++line)
         EXPECT_EQ(game->LineSum(line), 15) << line;
     EXPECT_TRUE(BackInThePuzzleRoom());
+}
+
+// The magic square played by clicks on its board away from the screen's
+// corner: a tile picked up rides under the pointer; put down on another
+// tile, that tile is handed over and rides under the pointer in its turn
+// (its middle within 2 pixels of the pointer at every frame), and a third
+// click puts it down in the cell the first tile left.
+TEST_F(DemoSwitchingTest, ThePuzzleRoomsMagicSquareTileHandedOverByAGrabRidesUnderThePointer)
+{
+    auto game = EnterThePuzzleGame<CMagicSquareMinigame>("MagicSquarePuzzle", "MagicSquare");
+    ASSERT_NE(game, nullptr);
+    CProject& project = *m_project;
+    auto input = std::dynamic_pointer_cast<CNewInput>(GetEngineRoot()->GetInput());
+    ASSERT_NE(input, nullptr);
+    ASSERT_NE(game->GetWorldPosition(), vec2{}) << "the board lies away from the corner";
+    auto a = game->GetElementAt(0, 0), b = game->GetElementAt(2, 2);
+    ASSERT_TRUE(a && b);
+    const vec2 home = MiddleOf(*a);
+    // Carries the pointer in ten frames to the point; the tile's middle
+    // stays on the pointer at each of them.
+    auto carry = [&](CMagicSquareMGElement& tile, const vec2& from, const vec2& to) {
+        for (int step = 1; step <= 10; ++step) {
+            const vec2 at{from.x + (to.x - from.x) * step / 10, from.y + (to.y - from.y) * step / 10};
+            input->GetQueue()->OnMove(at, 0);
+            RoadFrames(project, 1);
+            const vec2 middle = MiddleOf(tile);
+            EXPECT_LE(std::hypot(middle.x - at.x, middle.y - at.y), 2.0f)
+                << tile.GetName() << " at (" << middle.x << ", " << middle.y << "), the pointer at (" << at.x
+                << ", " << at.y << ")";
+        }
+    };
+    RoadClick(project, *input, home);
+    ASSERT_TRUE(a->IsHeld());
+    const vec2 onB = MiddleOf(*b);
+    carry(*a, home, vec2{home.x + 40, home.y + 260});
+    carry(*a, vec2{home.x + 40, home.y + 260}, onB);
+    RoadClick(project, *input, onB);
+    EXPECT_EQ(game->GetElementAt(2, 2), a) << "the first tile takes the second's cell";
+    EXPECT_EQ(game->m_currentState[0], CMagicSquareMinigame::kEmptyCell) << "the first tile's cell waits";
+    carry(*b, onB, vec2{onB.x + 300, onB.y - 30});
+    carry(*b, vec2{onB.x + 300, onB.y - 30}, home);
+    RoadClick(project, *input, home);
+    RoadFrames(project, 60);
+    EXPECT_EQ(game->GetElementAt(0, 0), b);
+    EXPECT_EQ(game->m_currentState[0], b->m_value);
+    EXPECT_EQ(game->m_currentState[8], a->m_value);
+    EXPECT_EQ(b->GetPosition(), game->GetCellCenter(0));
+    EXPECT_EQ(a->GetPosition(), game->GetCellCenter(8));
 }
 
 

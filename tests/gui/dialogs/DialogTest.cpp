@@ -11,6 +11,8 @@
 #include "gui/dialogs/IProfileDialog.h"
 #include "gui/dialogs/MessageDialogs.h"
 #include "scene/scenarios/BaseScene2D.h"
+#include "scene/scenarios/ISceneProject.h"
+#include "scene/scenarios/WideScene2D.h"
 
 #include <functional>
 
@@ -245,6 +247,47 @@ TEST_F(DialogFixture, ADialogInsideASceneKeepsItsPlaceOnTheScreenInAnotherScene)
     dialog->Hide();
     EXPECT_EQ(dialog->GetParent(), std::static_pointer_cast<IHierarchyObject>(own));
     EXPECT_EQ(dialog->GetPosition(), (vec2{200, 100}));
+}
+
+// A wide scene painted at 1280 x 768 on a 4:3 screen shows its middle,
+// from x 128: an information dialog inside it, shown and closed again and
+// again, sits in the same place each time and gets its authored "Position"
+// and "Scale" back exactly each time it closes.
+TEST_F(DialogFixture, ADialogInAWideSceneKeepsItsPlaceAndScaleOverRepeatedShowings) {
+    struct TWideProject final : public ISceneProject {
+        vec2 GetBaseResolution() const override { return vec2{1280, 768}; }
+        vec2 GetScreenSize() const override { return vec2{1024, 768}; }
+        bool IsWidescreen() const override { return false; }
+        bool IsWidescreenProject() const override { return true; }
+        bool QueryStateFlag() const override { return false; }
+    };
+    auto project = std::make_shared<TWideProject>();
+    SetSceneProject(project);
+    auto scene = std::dynamic_pointer_cast<CWideScene2D>(
+        hierarchy->CreateNamedObject("Wide", "CWideScene2D", hierarchy->GetRoot()));
+    ASSERT_NE(scene, nullptr);
+    scene->OnLoaded();
+    ASSERT_EQ(scene->GetViewOrigin(), (vec2{128, 0})) << "the middle of the painting";
+    auto dialog = MakeDialog<CInfoDialog>("Info", "CInfoDialog", hierarchy, scene);
+    ASSERT_NE(dialog, nullptr);
+    const vec2 authoredScale{0.5f, 0.5f};
+    dialog->SetPosition(vec2{100, 50});
+    dialog->SetScale(authoredScale);
+    vec2 firstShown;
+    for (int showing = 0; showing < 3; ++showing) {
+        SCOPED_TRACE(showing);
+        dialog->ShowDialog(hierarchy, 0.0f);
+        EXPECT_TRUE(OnStack(hierarchy, dialog));
+        if (showing == 0)
+            firstShown = dialog->GetPosition();
+        EXPECT_EQ(dialog->GetPosition(), firstShown) << "the same place at every showing";
+        dialog->CloseDialog(false, 0.0f);
+        EXPECT_FALSE(OnStack(hierarchy, dialog));
+        EXPECT_EQ(dialog->GetParent(), std::static_pointer_cast<IHierarchyObject>(scene));
+        EXPECT_EQ(dialog->GetPosition(), (vec2{100, 50}));
+        EXPECT_EQ(dialog->GetScale(), authoredScale);
+    }
+    SetSceneProject(nullptr);
 }
 
 // --- closing ---------------------------------------------------------------------------------

@@ -194,6 +194,44 @@ TEST_F(MinigameObjectTest, APieceOnAMovedBoardFollowsThePointerAndDropsOnWhatLie
     }
 }
 
+// A piece handed the mouse grab on a board at (100, 100), plain or scaled,
+// comes under the pointer and stays there; dragged on the same boards it
+// drops on the piece under the pointer.
+TEST_F(MinigameObjectTest, APieceHandedOverOrDraggedOnAMovedOrScaledBoardStaysUnderThePointer) {
+    std::shared_ptr<CWidgetsInputManager> manager = m_input->GetWidgetsInputManager();
+    ASSERT_NE(manager, nullptr);
+    Set(m_piece, "Allow Drag", "1");
+    Set(m_piece, "Allow Grab", "1");
+    for (float scale : {1.0f, 2.0f}) {
+        SCOPED_TRACE(scale);
+        m_board->SetPosition(vec2{100, 100});
+        m_board->SetScale(vec2{scale, scale});
+        m_piece->SetPosition(vec2{100, 100});
+        m_input->Reset();
+        Frame();
+        const vec2 at = m_piece->GetWorldPosition();
+        ASSERT_TRUE(manager->TransferGrab(m_piece));
+        Frame();
+        EXPECT_EQ(m_piece->GetWorldPosition(), at) << "nothing moves before the pointer does";
+        for (const vec2& pointer : {vec2{700, 500}, vec2{650, 520}}) {
+            MoveTo(pointer);
+            EXPECT_EQ(m_piece->GetWorldPosition(), pointer) << "carried under the pointer";
+        }
+        Click(vec2{690, 510});
+        EXPECT_EQ(m_piece->GetWorldPosition(), (vec2{690, 510})) << "put down under the pointer";
+
+        // A drag by the piece's corner onto the other piece.
+        m_piece->SetPosition(vec2{100, 100});
+        m_input->Reset();
+        Frame();
+        const vec2 from{m_piece->GetWorldPosition().x + 2, m_piece->GetWorldPosition().y + 2};
+        const vec2 onto{m_other->GetWorldPosition().x + 10, m_other->GetWorldPosition().y + 10};
+        DragAlong({from, vec2{from.x + 40, from.y + 10}, onto});
+        EXPECT_EQ(m_piece->GetWorldPosition(), (vec2{onto.x - 2, onto.y - 2}));
+        EXPECT_EQ(m_piece->GetDropTarget(), m_other) << "the piece under the drop point";
+    }
+}
+
 TEST_F(MinigameObjectTest, AutoMoveOnTopMakesADroppedPieceItsParentsLastChild) {
     auto third = Piece("PieceC", 500, 100, 50, 50, m_board);
     for (bool onTop : {false, true}) {

@@ -307,6 +307,30 @@ TEST_F(MagicSquareTest, LineActionsFollowAPickUpAndTheLastGoodSwapFinishesWhileT
     EXPECT_TRUE(kinds.empty()) << "a finished board's tiles take nothing";
 }
 
+// A tile's number (a 2-D child) is raised with the tile while it is held
+// and while it flies, so the carried tile is drawn with its number on it,
+// and comes down with it after the landing.
+TEST_F(MagicSquareTest, ATilesNumberRisesAndFallsWithTheTile) {
+    PlayBoard([](MagicSquareTest& t) {
+        t.Make<CHierarchyObject2D>("CHierarchyObject2D", "Number", t.Tile("N9"));
+    });
+    StartGame();
+    auto number = SceneCast<CHierarchyObject2D>(Tile("N9")->FindChild("Number"));
+    ASSERT_NE(number, nullptr);
+    Step(0.1f);
+    EXPECT_EQ(number->GetLayer(), CMagicSquareMGElement::kRestLayer);
+    Click(CellAt(3));
+    Step(0.1f);
+    ASSERT_TRUE(Tile("N9")->IsHeld());
+    EXPECT_EQ(number->GetLayer(), CMagicSquareMGElement::kRaisedLayer) << "held";
+    MoveTo(CellAt(0));
+    Click(CellAt(0));
+    Step(0.1f);
+    EXPECT_EQ(number->GetLayer(), CMagicSquareMGElement::kRaisedLayer) << "flying";
+    Step(1.0f);
+    EXPECT_EQ(number->GetLayer(), CMagicSquareMGElement::kRestLayer) << "landed";
+}
+
 TEST_F(MagicSquareTest, TilesTakeGesturesOnlyWhileTheBoardRunsAndAnEmptyInsertSoundRunsNoInsertEvent) {
     PlayBoard([](MagicSquareTest& t) { t.m_game->m_insertSound.clear(); });
     std::set<int32_t> kinds;
