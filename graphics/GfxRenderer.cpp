@@ -20,14 +20,25 @@
 
 #include <algorithm>
 #include <chrono>
+#include <mutex>
 #include <set>
+#include <shared_mutex>
 
 namespace Orvex {
 
 namespace GfxRendererLocal {
 namespace {
 
+// The renderer is published on the main thread while loading jobs look it
+// up: both hold this lock (the readers shared).
+std::shared_mutex g_gfxRendererLock;
 std::weak_ptr<CGfxRenderer> g_gfxRenderer;
+
+void PublishRenderer(const std::shared_ptr<CGfxRenderer>& renderer)
+{
+    std::unique_lock<std::shared_mutex> lock(g_gfxRendererLock);
+    g_gfxRenderer = renderer;
+}
 uint32_t g_debugFlags = 0;
 
 // The performance counter: nanoseconds of the steady clock.
@@ -77,6 +88,7 @@ CGfxRenderer::~CGfxRenderer()
 
 std::shared_ptr<CGfxRenderer> CGfxRenderer::GetInstance()
 {
+    std::shared_lock<std::shared_mutex> lock(g_gfxRendererLock);
     return g_gfxRenderer.lock();
 }
 
@@ -112,7 +124,7 @@ bool CGfxRenderer::Init(const std::shared_ptr<CGfxRenderer>& self, IHost* host, 
 bool CGfxRenderer::InitWith(const std::shared_ptr<CGfxRenderer>& self, IHost* host, ILorq* root, int32_t type,
                             std::shared_ptr<IRenderer> backEnd)
 {
-    g_gfxRenderer = self;
+    PublishRenderer(self);
     m_host = host;
     m_root = root;
     m_requestedType = type;
@@ -154,7 +166,7 @@ bool CGfxRenderer::InitWith(const std::shared_ptr<CGfxRenderer>& self, IHost* ho
 
 bool CGfxRenderer::BringUp()
 {
-    m_lowLevel->SetCallback(std::static_pointer_cast<IRendererCallback>(g_gfxRenderer.lock()));
+    m_lowLevel->SetCallback(std::static_pointer_cast<IRendererCallback>(GetInstance()));
     SNativeWindow window;
     if (m_host)
         window.handle = reinterpret_cast<uintptr_t>(m_host->GetWindowHandle());
@@ -195,7 +207,7 @@ bool CGfxRenderer::Shutdown()
     DropBackEnd();
     GfxContext::SetRenderTargetList(nullptr);
     m_initialised = false;
-    g_gfxRenderer.reset();
+    PublishRenderer(nullptr);
     return true;
 }
 

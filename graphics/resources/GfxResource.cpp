@@ -37,13 +37,26 @@ std::shared_ptr<CGfxResource> CGfxResource::AcquireUsage()
     {
         std::lock_guard<std::mutex> lock(LifetimeLock());
         handle = m_usage.lock();
-        if (handle)
+        if (handle && m_loaded)
             return handle;
-        handle = std::shared_ptr<CGfxResource>(this, ReleaseUsage);
-        m_usage = handle;
-        ++m_usageHandles;
+        if (!handle) {
+            handle = std::shared_ptr<CGfxResource>(this, ReleaseUsage);
+            m_usage = handle;
+            ++m_usageHandles;
+        }
+    }
+    // The first user since the last Free loads; one arriving meanwhile
+    // waits here until the resource is loaded, and the last user's Free,
+    // when it came first, ends before this Load starts.
+    std::lock_guard<std::mutex> loading(m_loadLock);
+    {
+        std::lock_guard<std::mutex> lock(LifetimeLock());
+        if (m_loaded)
+            return handle;
     }
     Load();
+    std::lock_guard<std::mutex> lock(LifetimeLock());
+    m_loaded = true;
     return handle;
 }
 
@@ -55,8 +68,6 @@ bool CGfxResource::IsInUse() const
 
 void CGfxResource::ReleaseUsage(CGfxResource* resource)
 {
-    bool freeing = false;
-    bool orphaned = false;
     {
         std::lock_guard<std::mutex> lock(LifetimeLock());
         if (GfxContext::IsShuttingDown()) {
@@ -64,15 +75,26 @@ void CGfxResource::ReleaseUsage(CGfxResource* resource)
             --resource->m_usageHandles;
             return;
         }
-        // The last handle of an owned resource frees it and still counts
-        // while it does, so that the owner's release cannot delete it
-        // meanwhile; a handle made since then keeps the resource loaded.
-        freeing = resource->m_usageHandles == 1 && resource->m_ownerLive;
-        if (!freeing)
-            orphaned = --resource->m_usageHandles == 0 && !resource->m_ownerLive;
     }
-    if (freeing) {
-        resource->Free();
+    // This release still counts while it frees, so that the owner's release
+    // cannot delete the resource meanwhile. It frees unless a handle made
+    // since then is alive (that user keeps the resource loaded), the
+    // resource is not loaded (another release freed it first) or no owner
+    // is left (the deletion below frees).
+    {
+        std::lock_guard<std::mutex> loading(resource->m_loadLock);
+        bool freeing = false;
+        {
+            std::lock_guard<std::mutex> lock(LifetimeLock());
+            freeing = resource->m_loaded && resource->m_ownerLive && resource->m_usage.expired();
+            if (freeing)
+                resource->m_loaded = false;
+        }
+        if (freeing)
+            resource->Free();
+    }
+    bool orphaned = false;
+    {
         std::lock_guard<std::mutex> lock(LifetimeLock());
         orphaned = --resource->m_usageHandles == 0 && !resource->m_ownerLive;
     }

@@ -8,7 +8,15 @@
 // handle does nothing. The owner's release and the last handle's may run
 // on two threads at once (a loading job drops a text while the cache drops
 // its resources): exactly one of them deletes the resource, never while
-// the other is still freeing it.
+// the other is still freeing it. Load and Free of one resource never
+// overlap: a user arriving while the last one's Free runs waits for it and
+// loads again, and a user arriving while the first one's Load runs waits
+// for the resource loaded. Handing out a live handle of a loaded resource
+// takes no more than the brief lifetime lock.
+//
+// Lock order: a resource's load lock comes before the low-level renderer's
+// lock (Load makes textures, Free releases them). Whoever holds the
+// renderer's lock takes no handle of a resource it does not already hold.
 //
 // A cache may be asked from a loading job while the main thread draws (the
 // labels of a hierarchy loaded in the background look their fonts up): its
@@ -72,10 +80,13 @@ protected:
 
     std::weak_ptr<CGfxResource> m_usage;
     // Under the resources' lifetime lock: the usage handles not released
-    // yet (a release that frees counts until it is done) and whether the
-    // owner is alive.
+    // yet (a release counts until it is done), whether the owner is alive
+    // and whether Load has run since the last Free.
     int32_t m_usageHandles = 0;
     bool m_ownerLive = false;
+    bool m_loaded = false;
+    // Held over each Load and Free that a handle's arrival or release runs.
+    std::mutex m_loadLock;
     bool m_placeholder = false;
     bool m_filled = true;
 };

@@ -19,6 +19,13 @@
 #define ORVEX_SHIM_ASAN 1
 #endif
 #endif
+#if defined(__SANITIZE_THREAD__)
+#define ORVEX_SHIM_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define ORVEX_SHIM_TSAN 1
+#endif
+#endif
 
 namespace Orvex::Shim {
 
@@ -28,10 +35,18 @@ namespace {
 // Our own code needs a quarter of a megabyte on 64-bit Linux (the engine was
 // sized for 32-bit Windows, where 64 KiB stacks were common); the sanitizers
 // grow every frame several times over.
-#if defined(ORVEX_SHIM_ASAN)
+#if defined(ORVEX_SHIM_ASAN) || defined(ORVEX_SHIM_TSAN)
 constexpr size_t kMinimumStack = 2u * 1024u * 1024u;
 #else
 constexpr size_t kMinimumStack = 256u * 1024u;
+#endif
+// The thread sanitizer keeps its state of each thread (some 800 KiB) in
+// thread-local storage, which the C library carves out of the thread's
+// stack: under it a thread gets that much more than it asks for.
+#if defined(ORVEX_SHIM_TSAN)
+constexpr size_t kSanitizerThreadState = 1024u * 1024u;
+#else
+constexpr size_t kSanitizerThreadState = 0;
 #endif
 
 std::atomic<uint32_t> g_nextThreadId{1};
@@ -173,7 +188,9 @@ size_t EffectiveThreadStack(size_t requested)
 {
     if (requested == 0)
         return 0;
-    size_t size = requested < Kernel::kMinimumStack ? Kernel::kMinimumStack : requested;
+    size_t size = requested + Kernel::kSanitizerThreadState;
+    if (size < Kernel::kMinimumStack)
+        size = Kernel::kMinimumStack;
     if (size < static_cast<size_t>(PTHREAD_STACK_MIN))
         size = static_cast<size_t>(PTHREAD_STACK_MIN);
     long page = sysconf(_SC_PAGESIZE);

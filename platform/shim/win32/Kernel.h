@@ -34,7 +34,8 @@ struct KernelThread;
 using KernelThreadRoutine = uint32_t (*)(void* argument);
 
 // Smallest stack given to a thread: requests below it are raised to it.
-// Larger when the program is built with AddressSanitizer.
+// Larger under the sanitizers; under ThreadSanitizer a thread also gets room
+// for the sanitizer's own state of it on top of what it asks for.
 size_t MinimumThreadStack();
 // The stack a thread created with the requested size gets (0: the system's
 // default, returned as 0).
