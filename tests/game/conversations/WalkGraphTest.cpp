@@ -5,6 +5,7 @@
 #include "GraphTestSupport.h"
 
 #include "core/engine/XmlNode.h"
+#include "scene/scenarios/BaseScene2D.h"
 
 #include <cstdint>
 #include <limits>
@@ -335,6 +336,8 @@ void ExpectColour(const color& actual, float r, float g, float b, float a) {
 }
 
 TEST_F(GraphFixture, NodesDrawADiamondInTheirStateColours) {
+    // The markers are drawn while the hierarchy is open in the editor.
+    m_scene = NewHierarchy(true);
     MakeGraph({{"A", {99.6f, 50.4f}}});
     const struct {
         bool active;
@@ -364,6 +367,7 @@ TEST_F(GraphFixture, NodesDrawADiamondInTheirStateColours) {
 }
 
 TEST_F(GraphFixture, ConnectionsDrawTheirQuartersByActivityAndDirection) {
+    m_scene = NewHierarchy(true);
     MakeGraph({{"A", {0.0f, 0.0f}}, {"B", {100.0f, 200.0f}}});
     auto connection = Connect({"A", "B", false});
     Node("B")->m_active = false;
@@ -394,6 +398,41 @@ TEST_F(GraphFixture, ConnectionsDrawTheirQuartersByActivityAndDirection) {
     m_root.Services().gfxRenderer.reset();
     Node("A")->Update(0.01f);
     EXPECT_TRUE(m_renderer->lines.empty());
+}
+
+// The markers are an editor's aid: the running game draws none. In the
+// editor they stand where the scene's view shows the nodes, as every other
+// object of the scene does (here a view of half the base size from
+// (100, 0): scene units are two picture pixels).
+TEST_F(GraphFixture, MarkersAreAnEditorsAidPlacedThroughTheScenesView) {
+    MakeGraph({{"A", {150.0f, 50.0f}}, {"B", {250.0f, 50.0f}}});
+    auto played = Connect({"A", "B"});
+    Node("A")->Update(0.01f);
+    played->Update(0.01f);
+    EXPECT_TRUE(m_renderer->lines.empty()) << "drawn in the running game";
+
+    m_scene = NewHierarchy(true);
+    auto scene = Make<CBaseScene2D>("CBaseScene2D", "Scene");
+    ASSERT_NE(scene, nullptr);
+    scene->SetViewOffset(vec2{100.0f, 0.0f});
+    scene->SetViewSize(vec2{512.0f, 384.0f});
+    auto start = Make<CGraphNode>("CGraphNode", "Start", scene);
+    auto end = Make<CGraphNode>("CGraphNode", "End", scene);
+    auto way = Make<CGraphConnection>("CGraphConnection", "Way", scene);
+    ASSERT_TRUE(start && end && way);
+    start->SetPosition(vec2{150.0f, 50.0f});
+    end->SetPosition(vec2{250.0f, 50.0f});
+    way->m_startNode = start;
+    way->m_endNode = end;
+    start->Update(0.01f);
+    ASSERT_EQ(m_renderer->lines.size(), 4u);
+    EXPECT_EQ(m_renderer->lines[0].from, (vec2{110.0f, 100.0f}));
+    EXPECT_EQ(m_renderer->lines[0].to, (vec2{100.0f, 110.0f}));
+    m_renderer->lines.clear();
+    way->Update(0.01f);
+    ASSERT_EQ(m_renderer->lines.size(), 3u);
+    EXPECT_EQ(m_renderer->lines[0].from, (vec2{100.0f, 100.0f}));
+    EXPECT_EQ(m_renderer->lines[2].to, (vec2{300.0f, 100.0f}));
 }
 
 } // namespace
