@@ -7,6 +7,7 @@
 #include "core/engine/XmlNode.h"
 #include "scene/scenarios/BaseScene2D.h"
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -402,8 +403,7 @@ TEST_F(GraphFixture, ConnectionsDrawTheirQuartersByActivityAndDirection) {
 
 // The markers are an editor's aid: the running game draws none. In the
 // editor they stand where the scene's view shows the nodes, as every other
-// object of the scene does (here a view of half the base size from
-// (100, 0): scene units are two picture pixels).
+// object of the scene does (here a view zoomed in and moved aside).
 TEST_F(GraphFixture, MarkersAreAnEditorsAidPlacedThroughTheScenesView) {
     MakeGraph({{"A", {150.0f, 50.0f}}, {"B", {250.0f, 50.0f}}});
     auto played = Connect({"A", "B"});
@@ -424,15 +424,21 @@ TEST_F(GraphFixture, MarkersAreAnEditorsAidPlacedThroughTheScenesView) {
     end->SetPosition(vec2{250.0f, 50.0f});
     way->m_startNode = start;
     way->m_endNode = end;
+    const vec2 s = scene->SceneToScreen(start->GetWorldPosition());
+    const vec2 e = scene->SceneToScreen(end->GetWorldPosition());
+    ASSERT_NE(s, start->GetWorldPosition()) << "the view moves and scales the scene";
+    ASSERT_NE(e.x - s.x, end->GetWorldPosition().x - start->GetWorldPosition().x);
     start->Update(0.01f);
     ASSERT_EQ(m_renderer->lines.size(), 4u);
-    EXPECT_EQ(m_renderer->lines[0].from, (vec2{110.0f, 100.0f}));
-    EXPECT_EQ(m_renderer->lines[0].to, (vec2{100.0f, 110.0f}));
+    const float x = std::trunc(s.x + 0.5f);
+    const float y = std::trunc(s.y + 0.5f);
+    EXPECT_EQ(m_renderer->lines[0].from, (vec2{x + 10.0f, y}));
+    EXPECT_EQ(m_renderer->lines[0].to, (vec2{x, y + 10.0f}));
     m_renderer->lines.clear();
     way->Update(0.01f);
     ASSERT_EQ(m_renderer->lines.size(), 3u);
-    EXPECT_EQ(m_renderer->lines[0].from, (vec2{100.0f, 100.0f}));
-    EXPECT_EQ(m_renderer->lines[2].to, (vec2{300.0f, 100.0f}));
+    EXPECT_EQ(m_renderer->lines[0].from, s);
+    EXPECT_EQ(m_renderer->lines[2].to, e);
 }
 
 } // namespace
