@@ -554,6 +554,7 @@ bool CGfxRenderer::RenderFrame()
         SwitchRenderer(m_lowLevel->GetRendererType());
     const bool result = m_lowLevel != nullptr;
     if (result) {
+        m_picturePlacement = Matrix4::FromScale(vec3{1.0f, 1.0f, 1.0f});
         if (m_fullScreen && m_fullScreenTexture) {
             const IGfxRenderTarget* window = m_mainWindow.get();
             const std::shared_ptr<IGfxRenderTarget> texture = m_fullScreenTexture;
@@ -634,6 +635,11 @@ void CGfxRenderer::PlaceFullScreenImage()
     m_fullScreenImage->SetSize(w, h);
     const Matrix4 placement = Matrix4().Translation(vec3{(W - w) * 0.5f, (H - h) * 0.5f, 0.0f});
     m_fullScreenImage->SetAbsoluteTransform(&placement);
+    if (m_windowWidth > 0 && m_windowHeight > 0) {
+        const Matrix4 scale = Matrix4::FromScale(
+            vec3{w / static_cast<float>(m_windowWidth), h / static_cast<float>(m_windowHeight), 1.0f});
+        scale.Multiply(placement, m_picturePlacement);
+    }
     PlaceCursorCopy(w, h);
 }
 

@@ -19,6 +19,7 @@
 
 #include "Source/LowLevel/IRenderer.h"
 #include "graphics/IGfxRenderer.h"
+#include "scene/hierarchy/Matrix4.h"
 
 #include <cstdint>
 #include <functional>
@@ -284,6 +285,9 @@ private:
     uint32_t m_screenTextsUsed = 0;
     std::vector<SDebugLine> m_debugLines;
     std::shared_ptr<CGfxCustom2D> m_debugLineDrawable;
+    // Where the game's picture shows in the window this frame: its scale
+    // and offset in full screen, the identity otherwise.
+    Matrix4 m_picturePlacement = Matrix4::FromScale(vec3{1.0f, 1.0f, 1.0f});
     std::shared_ptr<CGfxCustom2D> m_overdrawLegend;
     std::shared_ptr<CGfxCustom2D> m_fpsChart;
     // The chart's "Avg Fps" text, drawn after this frame's layout.

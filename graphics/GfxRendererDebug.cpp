@@ -194,6 +194,7 @@ void CGfxRenderer::UpdateOverlays()
     if (m_debugLineDrawable) {
         CGfxCustom2D& lines = *m_debugLineDrawable;
         lines.SetVisible(true);
+        lines.SetAbsoluteTransform(&m_picturePlacement);
         lines.Begin(CGfxCustom2D::kLineList);
         for (size_t i = 0; i < m_debugLines.size(); ++i) {
             lines.AddVertex(m_debugLines[i].from);

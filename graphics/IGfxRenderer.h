@@ -181,7 +181,8 @@ public:
     virtual void DrawDebugTextAuto(const std::string& text, const color& colour) {}
     // A text shown for this frame centred on a position.
     virtual void DrawDebugItem(const vec2& position, const std::string& text, const color& colour) {}
-    // A line drawn in the next frame.
+    // A line drawn in the next frame, in the game's picture units: in full
+    // screen it is scaled and placed with the picture.
     virtual void AddDebugLine(const vec2& from, const vec2& to, const color& colour) {}
     virtual bool ClearDebugOverlay() { return true; }
     // The renderer's developer-console words; true only when a back-end

@@ -307,6 +307,11 @@ bool CCursor::ApplyCurrent()
                 state.displayMode = 2;
         }
     }
+    // Nothing of the state's own is shown: the platform cursor becomes the
+    // arrow again, never the picture of a state that is no longer current
+    // (the held item's, once it is used, returned or dropped).
+    if (state.displayMode == 0)
+        m_impl->ResetToArrow();
     UpdateVisibility(state);
     return true;
 }

@@ -54,7 +54,7 @@ void CAchievementItemPanel::GenerateList()
     if (std::shared_ptr<CProgressBar> bar = m_progressBar.lock())
         bar->SetValue(achievement->GetProgress());
     if (std::shared_ptr<CLabel> label = m_progressLabel.lock())
-        label->SetCaption(FormatProgress(achievement->GetProgress(), m_progressMaxValue));
+        label->SetText(FormatProgress(achievement->GetProgress(), m_progressMaxValue));
     std::shared_ptr<CHierarchyObject2D> locked = m_lockedContent.lock();
     std::shared_ptr<CHierarchyObject2D> unlocked = m_unlockedContent.lock();
     if (achievement->IsCompleted()) {

@@ -4,6 +4,9 @@
 #include "core/rtti/ClassRegistration.h"
 #include "game/conversations/GraphCharacter.h"
 #include "graphics/IGfxRenderer.h"
+#include "scene/hierarchy/IHierarchy.h"
+#include "scene/scenarios/BaseScene2D.h"
+#include "scene/scenarios/DeveloperMarker.h"
 
 #include <cmath>
 #include <limits>
@@ -30,9 +33,24 @@ constexpr float kNodeMarkerSize = 10.0f;
 
 constexpr int32_t kLongestLength = std::numeric_limits<int32_t>::max();
 
-std::shared_ptr<IGfxRenderer> Renderer() {
+// The renderer that draws the markers: they are an editor's aid, drawn
+// while the object's hierarchy is open in the editor or the developer
+// helpers are on, never in the running game.
+std::shared_ptr<IGfxRenderer> MarkerRenderer(const CHierarchyObject& object) {
     ILorq* root = GetEngineInterface();
-    return root ? root->GetGfxRenderer() : nullptr;
+    std::shared_ptr<IGfxRenderer> renderer = root ? root->GetGfxRenderer() : nullptr;
+    if (!renderer)
+        return nullptr;
+    std::shared_ptr<IHierarchy> hierarchy = object.GetHierarchy();
+    const bool editing = hierarchy && hierarchy->IsEditorHierarchy();
+    return editing || AreDeveloperHelpersEnabled() ? renderer : nullptr;
+}
+
+// A world point of the object's scene where the picture shows it: through
+// the scene's view, as the scene draws its objects.
+vec2 OnPicture(const CHierarchyObject& object, const vec2& world) {
+    std::shared_ptr<CBaseScene2D> scene = object.GetScene2D();
+    return scene ? scene->SceneToScreen(world) : world;
 }
 
 color WithAlpha(color value, bool active) {
@@ -112,10 +130,10 @@ ORVEX_REGISTER_CLASS(CGraph, 0) {}
 
 void CGraphNode::Update(float timeStep) {
     CWidget::Update(timeStep);
-    std::shared_ptr<IGfxRenderer> renderer = Renderer();
+    std::shared_ptr<IGfxRenderer> renderer = MarkerRenderer(*this);
     if (!renderer)
         return;
-    const vec2 world = GetWorldPosition();
+    const vec2 world = OnPicture(*this, GetWorldPosition());
     const float x = std::trunc(world.x + 0.5f);
     const float y = std::trunc(world.y + 0.5f);
     const color colour = WithAlpha(IsNoInput() ? kNodeNoInputColor : kNodeColor, m_active);
@@ -141,13 +159,13 @@ bool CGraphNode::ChangeActive(bool active) { return StoreActive(*this, active); 
 
 void CGraphConnection::Update(float timeStep) {
     CHierarchyObject::Update(timeStep);
-    std::shared_ptr<IGfxRenderer> renderer = Renderer();
+    std::shared_ptr<IGfxRenderer> renderer = MarkerRenderer(*this);
     std::shared_ptr<CGraphNode> start = GetStartNode();
     std::shared_ptr<CGraphNode> end = GetEndNode();
     if (!renderer || !start || !end)
         return;
-    const vec2 s = start->GetWorldPosition();
-    const vec2 e = end->GetWorldPosition();
+    const vec2 s = OnPicture(*start, start->GetWorldPosition());
+    const vec2 e = OnPicture(*end, end->GetWorldPosition());
     const vec2 q1{s.x + (e.x - s.x) * 0.25f, s.y + (e.y - s.y) * 0.25f};
     const vec2 q3{s.x + (e.x - s.x) * 0.75f, s.y + (e.y - s.y) * 0.75f};
     renderer->AddDebugLine(s, q1, WithAlpha(kEndQuarterColor, start->IsActive()));

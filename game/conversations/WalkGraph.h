@@ -33,8 +33,10 @@ namespace Orvex {
 
 class CGraph;
 
-// Where a character can stand. Its markers (a small diamond) are queued as
-// debug lines on every update: amber, or pink while "No Input" is set;
+// Where a character can stand. Its markers (a small diamond), an editor's
+// aid, are queued as debug lines on every update while its hierarchy is
+// open in the editor or the developer helpers are on, placed where the
+// scene's view shows the node: amber, or pink while "No Input" is set;
 // opaque while active, faint while not.
 class CGraphNode : public CWidget {
     ORVEX_CLASS(CGraphNode, CWidget)
@@ -60,7 +62,8 @@ public:
 };
 
 // A way between two nodes, walked from the start node to the end node and,
-// when "Bidirectional", back. Its markers: the first and last quarters in
+// when "Bidirectional", back. Its markers (drawn as the nodes' are, with
+// each end where the scene's view shows its node): the first and last quarters in
 // green (the last red for a one-way connection), the middle half in blue;
 // each quarter is opaque or faint by the activity of its node, the middle
 // by the connection's own.

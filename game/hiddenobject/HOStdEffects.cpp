@@ -69,6 +69,8 @@ bool CHOStdEffects::UpdateItemList(const std::vector<std::weak_ptr<CHOItemBase>>
     }
     std::vector<std::shared_ptr<CLabel>> ordered;
     std::vector<std::string> finalTexts;
+    // Whether a final text is a text key (a name) or already the shown text.
+    std::vector<bool> finalIsKey;
     std::vector<std::shared_ptr<CLabel>> completed;
     std::vector<std::shared_ptr<CLabel>> deactivated;
     for (size_t i = 0; i < alive.size(); ++i) {
@@ -123,9 +125,11 @@ bool CHOStdEffects::UpdateItemList(const std::vector<std::weak_ptr<CHOItemBase>>
         if (count < 2) {
             label->SetCaption(shown);
             finalTexts.push_back(shown);
+            finalIsKey.push_back(true);
         } else {
             const std::string translated = F::TranslateName(shown);
             finalTexts.push_back(translated + " " + std::to_string(count - open) + "/" + std::to_string(count));
+            finalIsKey.push_back(false);
             label->SetText(translated + " 0/0");
         }
         label->FitWidthToText();
@@ -137,7 +141,10 @@ bool CHOStdEffects::UpdateItemList(const std::vector<std::weak_ptr<CHOItemBase>>
     // 5.–6. Placed, then given their final texts.
     LayoutLabels(ordered);
     for (size_t i = 0; i < ordered.size(); ++i)
-        ordered[i]->SetCaption(finalTexts[i]);
+        if (finalIsKey[i])
+            ordered[i]->SetCaption(finalTexts[i]);
+        else
+            ordered[i]->SetText(finalTexts[i]);
     // 7. Names fully found: the first one the collected item completed
     // plays on and reports its end; the others show their end at once.
     bool arranged = false;

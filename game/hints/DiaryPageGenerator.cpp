@@ -128,7 +128,7 @@ void CDiaryPageGenerator::RemoveEntryObjects(const CObjective& entry) {
 void CDiaryPageGenerator::Announce(const reference_ptr<CLabel>& label, const std::string& prefix,
                                    const CObjective& entry) {
     if (std::shared_ptr<CLabel> resolved = label.lock())
-        resolved->SetCaption(TranslateKey(prefix) + TranslateKey(entry.GetTitleText()));
+        resolved->SetText(TranslateKey(prefix) + TranslateKey(entry.GetTitleText()));
 }
 
 void CDiaryPageGenerator::AddObjective(const std::shared_ptr<IHierarchyObject>& object) {

@@ -55,7 +55,8 @@ void CDiaryPageNumber::UpdateText() {
             return;
         m_tab = tab;
     }
-    SetCaption(std::to_string(NumberFor(m_pageNumberType, tab->GetCurrentPageIndex())));
+    // A number is shown as it is, never looked up as a text key.
+    SetText(std::to_string(NumberFor(m_pageNumberType, tab->GetCurrentPageIndex())));
 }
 
 void CDiaryPageNumber::CollectFontTexts(std::vector<std::pair<std::string, std::string>>& texts) {

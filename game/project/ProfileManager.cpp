@@ -115,7 +115,7 @@ bool CProfileManager::LoadProfiles()
     case ELoad::Loaded:
         if (std::shared_ptr<IXMLNode> global = ParseDocument(std::move(bytes))) {
             m_fullScreen = ReadInt(*global, "Fullscreen", 1) != 0;
-            m_aspectCorrection = ReadInt(*global, "Aspect_correction", 0) != 0;
+            m_aspectCorrection = ReadInt(*global, "Aspect_correction", 1) != 0;
             m_firstRun = ReadInt(*global, "First_Run", 1) != 0;
             activeIndex = ReadInt(*global, "Active_profile_index", 0);
             count = ReadInt(*global, "Profiles_count", 0);

@@ -81,7 +81,8 @@ private:
     std::vector<std::shared_ptr<CProfile>> m_profiles;
     std::shared_ptr<CProfile> m_active;
     bool m_fullScreen = true;
-    bool m_aspectCorrection = false;
+    // The picture keeps its shape unless the player chose otherwise.
+    bool m_aspectCorrection = true;
     bool m_firstRun = true;
     std::vector<std::weak_ptr<IProfileMonitor>> m_monitors;
     bool m_profilesInGameFolder = false;

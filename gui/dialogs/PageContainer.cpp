@@ -169,7 +169,7 @@ std::shared_ptr<CPageContainer> CPageNumberLabel::GetPageContainer() const {
 
 void CPageNumberLabel::UpdatePageNumber() {
     if (std::shared_ptr<CPageContainer> container = GetPageContainer())
-        SetCaption(std::to_string(container->GetCurrentPage()));
+        SetText(std::to_string(container->GetCurrentPage()));
 }
 
 void CPageNumberLabel::OnLoaded() {

@@ -205,7 +205,8 @@ void CProfileDialog::RefreshProfileLabels() {
         if (!label)
             continue;
         std::shared_ptr<IProfile> profile = i < count ? profiles->GetProfile(i) : nullptr;
-        label->SetCaption(profile ? profile->GetName() : std::string());
+        // A player's name is shown as typed, never looked up as a text key.
+        label->SetText(profile ? profile->GetName() : std::string());
     }
     const int32_t active = profiles->GetActiveProfileIndex();
     SelectProfileLabel(active);
@@ -234,7 +235,7 @@ void CProfileDialog::SelectProfileLabel(int32_t index) {
 void CProfileDialog::ActivateProfileAt(int32_t index) {
     if (std::shared_ptr<CLabel> active = m_activeNameLabel.lock()) {
         std::shared_ptr<CLabel> label = index < 0 ? nullptr : LabelAt(index);
-        active->SetCaption(label ? label->GetCaption() : std::string());
+        active->SetText(label ? label->GetCaption() : std::string());
     }
     if (std::shared_ptr<IProfileManager> profiles = GetDialogProfileManager())
         profiles->ActivateProfile(index < 0 ? nullptr : profiles->GetProfile(index));
@@ -435,7 +436,7 @@ void CInfoCorruptedProfilesDialog::AddProfileName(const std::string& text) {
     if (m_placed >= static_cast<int32_t>(m_profileLabels.size()))
         return;
     if (std::shared_ptr<CLabel> label = m_profileLabels[static_cast<size_t>(m_placed)].lock())
-        label->SetCaption(text);
+        label->SetText(text);
     ++m_placed;
 }
 

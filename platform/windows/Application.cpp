@@ -280,6 +280,19 @@ void Application::BringToFront()
 void Application::ShowMessage(const std::string& text)
 {
     Shim::MessageBox(m_window, Utf8ToWide(text), m_title, Shim::MB_ICONWARNING);
+    // The box took the focus, and a full-screen window that loses it is
+    // minimised: once the messages of the change have come, it is shown
+    // again.
+    m_restoreAfterMessage = true;
+}
+
+void Application::RestoreAfterMessage()
+{
+    m_restoreAfterMessage = false;
+    if (!m_window || !Shim::IsMinimized(m_window))
+        return;
+    Shim::ShowWindow(m_window, Shim::SW_RESTORE);
+    Shim::SetFocus(m_window);
 }
 
 void Application::AllowAccessibilityShortcutKeys(bool allow) { m_shortcutKeysAllowed = allow; }

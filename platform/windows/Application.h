@@ -62,6 +62,8 @@ public:
     void ReservedOperation2() override {}
     // A warning box over the game window, under the window's title.
     void ShowMessage(const std::string& text) override;
+    // Shows a minimised window again after a message box (see ShowMessage).
+    void RestoreAfterMessage();
 
     // --- IHost -----------------------------------------------------------------------
     // The SDL window (what the engine's operating-system layer expects).
@@ -77,6 +79,10 @@ public:
     // The message loop; answers the exit code.
     int32_t Run();
     void Tick();
+    // What the loop does after a frame when the queue is empty: the window
+    // brought back after a message box, then a requested mode switch, with
+    // one pause around it.
+    void RunIdleRequests();
     void Update(float step);
     void Render();
     int64_t HandleMessage(Shim::ShimWindow* window, uint32_t message, uint64_t wParam, int64_t lParam);
@@ -158,6 +164,11 @@ private:
     bool m_fullScreenDeactivationPause = false;
     int32_t m_deactivationState = 0;
     bool m_inSizeMove = false;
+    // A message box was shown: the loop's next idle pass brings a window the
+    // box's focus minimised back.
+    bool m_restoreAfterMessage = false;
+    // Set while the loop applies a requested window-mode switch.
+    bool m_switchingMode = false;
     bool m_forceFrame = false;
     // The system's accessibility hot keys: there are none to switch on this
     // platform, so only the host's wish is kept.

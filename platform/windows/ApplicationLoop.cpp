@@ -45,16 +45,25 @@ int32_t Application::Run()
             DestroyWindowAfterCrash();
             continue;
         }
-        if (m_switchRequested) {
-            m_switchRequested = false;
-            SetPaused(true);
-            ApplyWindowMode();
-            SetPaused(false);
-        }
+        RunIdleRequests();
     }
     if (m_crashExitCode != 0)
         return m_crashExitCode;
     return static_cast<int32_t>(static_cast<uint32_t>(message.wParam));
+}
+
+void Application::RunIdleRequests()
+{
+    if (m_restoreAfterMessage)
+        RestoreAfterMessage();
+    if (m_switchRequested) {
+        m_switchRequested = false;
+        m_switchingMode = true;
+        SetPaused(true);
+        ApplyWindowMode();
+        SetPaused(false);
+        m_switchingMode = false;
+    }
 }
 
 void Application::Tick()
@@ -93,8 +102,9 @@ void Application::StopGame()
     if (m_root && m_inputSource)
         m_inputSource->OnDeactivate();
     if (m_project) {
-        // Moving or sizing the window opens no menu.
-        if (!m_inSizeMove)
+        // Moving or sizing the window opens no menu, nor does a switch of
+        // the window mode: the player did not leave the game.
+        if (!m_inSizeMove && !m_switchingMode)
             m_project->ShowInGameMenu(true);
         m_project->SetActive(false);
     }

@@ -25,7 +25,10 @@ public:
     bool SetImage(const SCursorState& state) override
     {
         images.push_back(state.presetImage.empty() ? state.name : state.presetImage);
-        return !failImages;
+        const bool made = !failImages && state.name.find("missing") == std::string::npos;
+        if (made)
+            current = images.back();
+        return made;
     }
     void ApplyCursor() override { ++applied; }
     void Show() override { shown = true; }
@@ -33,11 +36,13 @@ public:
     bool IsShown() override { return shown; }
     int32_t GetSystemCursorWidth() override { return 32; }
     int32_t GetSystemCursorHeight() override { return 32; }
-    void ResetToArrow() override {}
+    void ResetToArrow() override { current = "arrow"; }
     void SetCursorHandle(Handle) override {}
     Handle CreateCursorFromPixels(const SCursorPixels&) override { return 1; }
 
     std::vector<std::string> images;
+    // What the platform cursor shows: the last image made, or "arrow".
+    std::string current;
     bool failImages = false;
     bool shown = false;
     int applied = 0;
@@ -126,12 +131,42 @@ TEST_F(CursorFixture, ScaledOrRotatedStatesAreNotShownNatively)
     EXPECT_TRUE(impl->images.empty());
     EXPECT_EQ(cursor->GetCurrentState().hotspot, (vec2{3.0f, 4.0f}));
 
-    // An image the platform part cannot make leaves the platform cursor as
-    // it was.
+    // An image the platform part cannot make shows the arrow.
     impl->failImages = true;
     cursor->SetNamedCursor(1, "broken.png");
     EXPECT_EQ(cursor->GetCurrentState().displayMode, 0u);
     EXPECT_TRUE(cursor->UsesPlatformCursor());
+    EXPECT_EQ(impl->current, "arrow");
+}
+
+// A picture on a high layer (the held item's) lasts only as long as its
+// layer: when the layer goes, the platform cursor never keeps the picture,
+// whatever lies below.
+TEST_F(CursorFixture, APictureGoesWithItsLayerWhateverLiesBelow)
+{
+    struct SCase {
+        const char* title;
+        std::vector<LayerStep> below;
+        const char* shownAfter;
+    };
+    const SCase cases[] = {
+        {"no layer below", {}, "arrow"},
+        {"a type without a picture below", {{9, "Hand missing"}}, "arrow"},
+        {"the system cursor over it all", {{650000, "system"}}, "arrow"},
+        {"a picture below", {{9, "hand.png"}}, "hand.png"},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.title);
+        SetUp();
+        cursor->SetNamedCursor(12, "key.png");
+        for (const LayerStep& step : c.below)
+            cursor->SetNamedCursor(step.layer, step.name);
+        if (c.below.empty() || c.below.front().layer < 12) {
+            EXPECT_EQ(impl->current, "key.png");
+        }
+        cursor->SetNamedCursor(12, "");
+        EXPECT_EQ(impl->current, c.shownAfter);
+    }
 }
 
 TEST_F(CursorFixture, PresetsResolveTypeNamesAndSwitchAtOnce)

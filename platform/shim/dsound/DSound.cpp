@@ -3,7 +3,11 @@
 
 #include "platform/shim/win32/Window.h"
 
+#include "core/rtti/Log.h"
+
 #include <SDL.h>
+
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <atomic>
@@ -50,6 +54,27 @@ namespace DSoundCpp {
 namespace {
 
 std::atomic<int32_t> g_outputKind{SOUND_OUTPUT_SDL};
+
+// The sound library SDL talks to on Linux writes every failed probe of a
+// device to standard error, a dozen lines on a machine without sound. Its
+// messages go to a handler that drops them: whether a device opened is
+// told once, by the output's own line. The library stays loaded, as SDL
+// loads it again and shares the same copy.
+void AlsaErrorsDropped(const char*, int, const char*, int, const char*, ...) {}
+
+void QuietSoundLibrary()
+{
+    static const bool quieted = [] {
+        void* library = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+        if (!library)
+            return false;
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        using SetHandler = int (*)(Handler);
+        auto set = reinterpret_cast<SetHandler>(dlsym(library, "snd_lib_error_set_handler"));
+        return set && set(&AlsaErrorsDropped) == 0;
+    }();
+    (void)quieted;
+}
 
 // A volume in hundredths of a decibel as a gain (-10000 is silence).
 float VolumeGain(int32_t volume)
@@ -822,6 +847,7 @@ HRESULT DirectSoundCreate(const void* device, std::shared_ptr<DirectSound>* out,
     ESoundOutput kind = GetSoundOutputKind();
     if (kind == SOUND_OUTPUT_SDL) {
         kind = SOUND_OUTPUT_SILENT;
+        DSoundCpp::QuietSoundLibrary();
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
             SDL_AudioSpec want{};
             want.freq = static_cast<int>(kSoundOutputRate);
@@ -840,6 +866,8 @@ HRESULT DirectSoundCreate(const void* device, std::shared_ptr<DirectSound>* out,
                 SDL_QuitSubSystem(SDL_INIT_AUDIO);
             }
         }
+        if (kind == SOUND_OUTPUT_SILENT)
+            LogInfo("No sound device (%s): the game runs without sound", SDL_GetError());
     }
     made->m_output->kind = kind;
     if (kind == SOUND_OUTPUT_SILENT) {

@@ -5,7 +5,9 @@
 #include "GraphTestSupport.h"
 
 #include "core/engine/XmlNode.h"
+#include "scene/scenarios/BaseScene2D.h"
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -335,6 +337,8 @@ void ExpectColour(const color& actual, float r, float g, float b, float a) {
 }
 
 TEST_F(GraphFixture, NodesDrawADiamondInTheirStateColours) {
+    // The markers are drawn while the hierarchy is open in the editor.
+    m_scene = NewHierarchy(true);
     MakeGraph({{"A", {99.6f, 50.4f}}});
     const struct {
         bool active;
@@ -364,6 +368,7 @@ TEST_F(GraphFixture, NodesDrawADiamondInTheirStateColours) {
 }
 
 TEST_F(GraphFixture, ConnectionsDrawTheirQuartersByActivityAndDirection) {
+    m_scene = NewHierarchy(true);
     MakeGraph({{"A", {0.0f, 0.0f}}, {"B", {100.0f, 200.0f}}});
     auto connection = Connect({"A", "B", false});
     Node("B")->m_active = false;
@@ -394,6 +399,46 @@ TEST_F(GraphFixture, ConnectionsDrawTheirQuartersByActivityAndDirection) {
     m_root.Services().gfxRenderer.reset();
     Node("A")->Update(0.01f);
     EXPECT_TRUE(m_renderer->lines.empty());
+}
+
+// The markers are an editor's aid: the running game draws none. In the
+// editor they stand where the scene's view shows the nodes, as every other
+// object of the scene does (here a view zoomed in and moved aside).
+TEST_F(GraphFixture, MarkersAreAnEditorsAidPlacedThroughTheScenesView) {
+    MakeGraph({{"A", {150.0f, 50.0f}}, {"B", {250.0f, 50.0f}}});
+    auto played = Connect({"A", "B"});
+    Node("A")->Update(0.01f);
+    played->Update(0.01f);
+    EXPECT_TRUE(m_renderer->lines.empty()) << "drawn in the running game";
+
+    m_scene = NewHierarchy(true);
+    auto scene = Make<CBaseScene2D>("CBaseScene2D", "Scene");
+    ASSERT_NE(scene, nullptr);
+    scene->SetViewOffset(vec2{100.0f, 0.0f});
+    scene->SetViewSize(vec2{512.0f, 384.0f});
+    auto start = Make<CGraphNode>("CGraphNode", "Start", scene);
+    auto end = Make<CGraphNode>("CGraphNode", "End", scene);
+    auto way = Make<CGraphConnection>("CGraphConnection", "Way", scene);
+    ASSERT_TRUE(start && end && way);
+    start->SetPosition(vec2{150.0f, 50.0f});
+    end->SetPosition(vec2{250.0f, 50.0f});
+    way->m_startNode = start;
+    way->m_endNode = end;
+    const vec2 s = scene->SceneToScreen(start->GetWorldPosition());
+    const vec2 e = scene->SceneToScreen(end->GetWorldPosition());
+    ASSERT_NE(s, start->GetWorldPosition()) << "the view moves and scales the scene";
+    ASSERT_NE(e.x - s.x, end->GetWorldPosition().x - start->GetWorldPosition().x);
+    start->Update(0.01f);
+    ASSERT_EQ(m_renderer->lines.size(), 4u);
+    const float x = std::trunc(s.x + 0.5f);
+    const float y = std::trunc(s.y + 0.5f);
+    EXPECT_EQ(m_renderer->lines[0].from, (vec2{x + 10.0f, y}));
+    EXPECT_EQ(m_renderer->lines[0].to, (vec2{x, y + 10.0f}));
+    m_renderer->lines.clear();
+    way->Update(0.01f);
+    ASSERT_EQ(m_renderer->lines.size(), 3u);
+    EXPECT_EQ(m_renderer->lines[0].from, s);
+    EXPECT_EQ(m_renderer->lines[2].to, e);
 }
 
 } // namespace

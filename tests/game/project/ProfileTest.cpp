@@ -335,9 +335,18 @@ TEST_F(ProfileTest, WithoutAGlobalFileNothingLoadsAndTheFlagsKeepTheirStart)
     std::shared_ptr<CProfileManager> manager = NewManager();
     EXPECT_FALSE(manager->LoadProfiles());
     EXPECT_TRUE(manager->IsFullscreen());
-    EXPECT_FALSE(manager->IsAspectCorrection());
+    // The picture keeps its shape until the player chooses otherwise.
+    EXPECT_TRUE(manager->IsAspectCorrection());
     EXPECT_TRUE(manager->IsFirstRun());
     EXPECT_EQ(manager->GetActiveProfileIndex(), -1);
+
+    // A file that does not say keeps it too; one that says 0 stretches.
+    Write("GlobalProfile.prf", "<root><Fullscreen>1</Fullscreen></root>");
+    EXPECT_TRUE(manager->LoadProfiles());
+    EXPECT_TRUE(manager->IsAspectCorrection());
+    Write("GlobalProfile.prf", "<root><Aspect_correction>0</Aspect_correction></root>");
+    EXPECT_TRUE(manager->LoadProfiles());
+    EXPECT_FALSE(manager->IsAspectCorrection());
 
     Write("GlobalProfile.prf", "<root><Fullscreen>0</Fullscreen><Aspect_correction>7x</Aspect_correction></root>");
     EXPECT_TRUE(manager->LoadProfiles());

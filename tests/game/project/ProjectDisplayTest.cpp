@@ -559,8 +559,11 @@ TEST_F(ProjectDisplayTest, StartSetsUpTheDisplayTheMappingAndTheGlobalProfilesCh
     const SCase cases[] = {
         {"<root><Fullscreen>0</Fullscreen><Aspect_correction>1</Aspect_correction></root>",
          {"resolution 1920 1080 1366 768", "aspect 1"}, false, true},
-        // The first run: full screen, aspect not kept.
-        {"", {"resolution 1920 1080 1366 768", "aspect 0", "fullscreen 1"}, true, false},
+        // The first run: full screen, the picture's shape kept.
+        {"", {"resolution 1920 1080 1366 768", "aspect 1", "fullscreen 1"}, true, true},
+        // A player who chose to fill the screen.
+        {"<root><Fullscreen>1</Fullscreen><Aspect_correction>0</Aspect_correction></root>",
+         {"resolution 1920 1080 1366 768", "aspect 0", "fullscreen 1"}, true, false},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.stored);

@@ -488,6 +488,17 @@ TEST_F(ProfileDialogsTest, AFirstClickOnANameSelectsItASecondPlaysAndBlankLabels
     EXPECT_EQ(Open(), std::vector<std::string>{"CProfileDialog"});
 }
 
+// A player's name is shown as typed, in the list and as the active
+// player, also when it reads like a text key.
+TEST_F(ProfileDialogsTest, APlayersNameIsShownAsTypedNeverAsTheTextOfAKey) {
+    m_dictionary->texts["MAREN"] = "Translated";
+    SetPlayers({{"MAREN"}, {"1/1"}});
+    m_list->ShowDialog(Menu(), 0.0f);
+    EXPECT_EQ(Label(0)->BuildShownText(), "MAREN");
+    EXPECT_EQ(Label(1)->BuildShownText(), "1/1");
+    EXPECT_EQ(In<CLabel>("Profiles/Active")->BuildShownText(), "MAREN");
+}
+
 // Each name has its own copy of the hover effect, which plays while the
 // pointer is over a name; leaving any label stops the hover sound.
 TEST_F(ProfileDialogsTest, HoveringANamePlaysItsEffectAndSoundAndLeavingAnyLabelStopsTheSound) {

@@ -632,6 +632,9 @@ TEST_F(HostTest, AltEnterRequestsOneSwitchAppliedAtTheNextIdlePass)
     EXPECT_EQ(RunLoop(), 0);
     EXPECT_EQ(project->switches, 1);
     EXPECT_TRUE(project->fullScreen);
+    // A mode switch pauses the frame timer but is no loss of focus: no
+    // in-game menu opens.
+    EXPECT_EQ(project->menuRequests, 0);
     // The host reports its own mode change while it asks the project.
     EXPECT_TRUE(project->switchedDuringModeChange);
     EXPECT_FALSE(app->IsModeChangeInProgress());

@@ -14,6 +14,13 @@
 #include "core/engine/Lorq.h"
 #include "effects/SimpleCloth.h"
 #include "effects/VertexImage.h"
+#include "game/conversations/CutsceneInvoker.h"
+#include "game/conversations/GraphCharacter.h"
+#include "game/conversations/WalkGraph.h"
+#include "game/inventory/Inventory.h"
+#include "game/inventory/InventorySlot.h"
+#include "game/inventory/Item.h"
+#include "game/inventory/ItemObject.h"
 #include "game/project/Project.h"
 #include "graphics/GfxCustom2D.h"
 #include "graphics/GfxImage2D.h"
@@ -23,6 +30,7 @@
 #include "platform/shim/d3d9/D3D9Device.h"
 #include "platform/shim/win32/MessageBox.h"
 #include "platform/shim/win32/Timer.h"
+#include "platform/shim/win32/WinCursor.h"
 #include "platform/shim/win32/Window.h"
 #include "platform/windows/HostInputSource.h"
 #include "scene/hierarchy/Hierarchy.h"
@@ -145,12 +153,12 @@ protected:
         const std::string root = m_install / "Game";
         SEngineServiceCreators creators = GetDefaultEngineServiceCreators();
         auto make = creators.createFileSystem;
-        creators.createFileSystem = [root, make](CLorq& engine) {
+        creators.createFileSystem = [this, root, make](CLorq& engine) {
             std::shared_ptr<IConfig> config = engine.GetConfig();
             config->SetString("FileSystem.RootPaths", root);
             config->SetString("STARTUP_PROJECT", "demo.lorqproject");
             config->SetInt("USE_SAVE", 1);
-            config->SetInt("DISABLE_FULLSCREEN", 1);
+            config->SetInt("DISABLE_FULLSCREEN", m_fullScreenAllowed ? 0 : 1);
             return make(engine);
         };
         m_previousCreators = SetEngineServiceCreators(std::move(creators));
@@ -187,6 +195,7 @@ protected:
             app->Tick();
         else
             app->Update(1.0f / 60.0f);
+        app->RunIdleRequests();
     }
     void Frames(int count, bool draw = false)
     {
@@ -233,8 +242,10 @@ protected:
     {
         std::shared_ptr<CProject> project = app->GetProject();
         const vec2 picture = project->GetSetUpResolution();
-        const float cw = static_cast<float>(app->GetClientWidth());
-        const float ch = static_cast<float>(app->GetClientHeight());
+        Shim::WinRect client;
+        EXPECT_TRUE(Shim::GetClientRect(app->GetWindow(), client));
+        const float cw = static_cast<float>(client.right - client.left);
+        const float ch = static_cast<float>(client.bottom - client.top);
         const float scale = std::min(cw / picture.x, ch / picture.y);
         return {static_cast<int32_t>(std::lround((cw - picture.x * scale) / 2 + middle.x * scale)),
                 static_cast<int32_t>(std::lround((ch - picture.y * scale) / 2 + middle.y * scale))};
@@ -270,6 +281,53 @@ protected:
         e.button.x = at.x;
         e.button.y = at.y;
         SDL_PushEvent(&e);
+    }
+    void PushKey(SDL_Keycode key, bool down)
+    {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.windowID = WindowId();
+        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.sym = key;
+        SDL_PushEvent(&e);
+    }
+    // Alt+Enter as the player presses it; the loop switches at its next
+    // idle pass.
+    void PressAltEnter()
+    {
+        PushKey(SDLK_LALT, true);
+        PushKey(SDLK_RETURN, true);
+        PushKey(SDLK_RETURN, false);
+        PushKey(SDLK_LALT, false);
+        Frames(2);
+    }
+    // The middle of a 2D object's picture, wherever its pivot lies.
+    static vec2 MiddleOf(CHierarchyObject2D& object)
+    {
+        const vec2 corner = object.GetWorldPosition();
+        const vec2 pivot = object.GetPivot();
+        return vec2{corner.x - pivot.x + object.GetWidth() / 2, corner.y - pivot.y + object.GetHeight() / 2};
+    }
+    template <class T>
+    std::shared_ptr<T> Find(const std::string& path)
+    {
+        return std::dynamic_pointer_cast<T>(app->GetProject()->GetCurrentHierarchy()->FindObject(path));
+    }
+    // The Lighthouse entered for the first time: its cut-scene (which plays
+    // in the HUD's layer) plays out.
+    void WaitOutTheLighthouseIntro()
+    {
+        const auto playing = [this] {
+            for (const auto& object : app->GetProject()->GetCurrentHierarchy()->CollectObjectsOfType(
+                     CCutsceneInvoker::GetStaticTypeInfo()))
+                if (auto invoker = std::dynamic_pointer_cast<CCutsceneInvoker>(object); invoker && invoker->IsPlaying())
+                    return true;
+            return false;
+        };
+        for (int frame = 0; frame < 900 && playing(); ++frame)
+            Frames(1);
+        EXPECT_FALSE(playing());
+        Frames(30);
     }
     void Click(const Shim::WinPoint& at)
     {
@@ -348,6 +406,9 @@ protected:
     SEngineServiceCreators m_previousCreators;
     SPicture m_shown;
     uint64_t m_mismatches = 0;
+    // The game may go full screen, as a first run on the player's desktop
+    // does; otherwise it keeps its window.
+    bool m_fullScreenAllowed = false;
     std::shared_ptr<Application> app;
 };
 
@@ -420,6 +481,106 @@ TEST_F(DemoPictureTest, FramesDrawnInPartOrSkippedHaveThePixelsOfWholeDrawings)
     EXPECT_GT(after.partial - before.partial + after.skipped - before.skipped, 20u)
         << "drawn whole " << after.drawn - before.drawn;
     EXPECT_EQ(D3D9::FrameCheckMismatches(), m_mismatches);
+}
+
+// The pointer shows the held item's picture while the item is held, and
+// the arrow again once it is used: the key on the Harbour's door, the coin
+// in the Lighthouse's bowl, wherever the pointer goes afterwards.
+TEST_F(DemoPictureTest, ThePointerIsTheArrowAgainOnceTheKeyAndTheCoinAreUsed)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAtTheMenu(1920, 1080));
+    Click(WindowPointOf("PlayButton"));
+    ASSERT_TRUE(WaitFor("Harbour"));
+    const Shim::HCURSOR arrow = Shim::LoadSystemCursor(Shim::IDC_ARROW);
+    const auto pointer = [&] { return Shim::GetClassCursor(app->GetWindow()); };
+    std::shared_ptr<CProject> project = app->GetProject();
+    auto bar = std::dynamic_pointer_cast<CInventory>(project->GetHUDScene()->FindChild("Inventory"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(pointer(), arrow);
+
+    // Picked up from the scene, taken from its slot, given to the target.
+    const auto useOn = [&](const char* itemObject, const char* target) {
+        SCOPED_TRACE(itemObject);
+        auto object = Find<CItemObject>(itemObject);
+        auto on = Find<CHierarchyObject2D>(target);
+        ASSERT_TRUE(object && on);
+        std::shared_ptr<CItem> item = object->GetLinkedItem();
+        ASSERT_NE(item, nullptr);
+        Click(WindowPointAt(MiddleOf(*object)));
+        for (int frame = 0; frame < 600 && (item->IsFlying() || !item->GetInventorySlot()); ++frame)
+            Frames(1);
+        std::shared_ptr<CInventorySlot> slot = item->GetInventorySlot();
+        ASSERT_NE(slot, nullptr);
+        // The bar opens under the pointer.
+        PointAt(WindowPointAt(vec2{640.0f, 760.0f}));
+        Frames(60);
+        Click(WindowPointAt(MiddleOf(*slot)));
+        Frames(30);
+        ASSERT_EQ(bar->GetHeldItem(), item);
+        EXPECT_NE(pointer(), arrow) << "the held item's picture";
+        Click(WindowPointAt(MiddleOf(*on)));
+        Frames(60);
+        EXPECT_EQ(bar->GetHeldItem(), nullptr);
+        EXPECT_NE(item->GetObjectState(), ITEMSTATE_HELD);
+        EXPECT_EQ(pointer(), arrow) << "the pointer after the use";
+        PointAt(WindowPointAt(vec2{640.0f, 300.0f}));
+        Frames(30);
+        EXPECT_EQ(pointer(), arrow) << "the pointer elsewhere in the scene";
+    };
+    useOn("Scene.Key", "Scene.Door");
+    Click(WindowPointOf("ToLighthouseButton"));
+    ASSERT_TRUE(WaitFor("Lighthouse"));
+    ASSERT_NO_FATAL_FAILURE(WaitOutTheLighthouseIntro());
+    EXPECT_EQ(pointer(), arrow) << "the pointer in the next location";
+    useOn("Scene.Coin", "Scene.Bowl");
+    app.reset();
+}
+
+// A first run on a 1920 x 1080 desktop plays full screen. The picture keeps
+// its shape; the Lighthouse's walk spots take the clicks made where the
+// picture shows them; Alt+Enter switches to the window and back without
+// pausing the game.
+TEST_F(DemoPictureTest, AtFullScreenTheShapeIsKeptTheWalkSpotsTakeClicksAndAltEnterDoesNotPause)
+{
+    m_fullScreenAllowed = true;
+    ASSERT_NO_FATAL_FAILURE(StartAtTheMenu(1920, 1080));
+    std::shared_ptr<CProject> project = app->GetProject();
+    ASSERT_TRUE(project->IsFullscreen());
+    EXPECT_TRUE(project->IsAspectCorrectionOn());
+    // The window covers the display (here the offscreen driver's only mode,
+    // 4:3), the wide picture letterboxed in it.
+    Shim::WinRect client;
+    ASSERT_TRUE(Shim::GetClientRect(app->GetWindow(), client));
+    EXPECT_NE(client.right - client.left, 1280);
+    Click(WindowPointOf("PlayButton"));
+    ASSERT_TRUE(WaitFor("Harbour"));
+    Click(WindowPointOf("ToLighthouseButton"));
+    ASSERT_TRUE(WaitFor("Lighthouse"));
+    ASSERT_NO_FATAL_FAILURE(WaitOutTheLighthouseIntro());
+
+    auto visitor = Find<CGraphCharacter>("Scene.Visitor");
+    ASSERT_NE(visitor, nullptr);
+    for (const char* spot : {"Scene.WalkPath", "Scene.WalkDoor"}) {
+        SCOPED_TRACE(spot);
+        auto node = Find<CGraphNode>(spot);
+        ASSERT_NE(node, nullptr);
+        Click(WindowPointAt(node->GetWorldPosition()));
+        for (int frame = 0; frame < 600 && visitor->GetCurrentNode() != node; ++frame)
+            Frames(1);
+        EXPECT_EQ(visitor->GetCurrentNode(), node) << "the visitor walked there";
+    }
+
+    // To the window and back: no menu opens, the game runs on.
+    for (const bool fullScreen : {false, true}) {
+        SCOPED_TRACE(fullScreen);
+        PressAltEnter();
+        Frames(30);
+        EXPECT_EQ(project->IsFullscreen(), fullScreen);
+        EXPECT_EQ(project->GetCurrentHierarchy()->GetTopDialog(), nullptr) << "a menu opened";
+        EXPECT_TRUE(app->IsGameRunning());
+        EXPECT_EQ(app->GetPauseCount(), 0);
+    }
+    app.reset();
 }
 
 // The Harbour's hanging sign: dragged away by the pointer and let go, its
