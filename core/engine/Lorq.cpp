@@ -52,6 +52,12 @@ std::string& StartupErrorText()
     return text;
 }
 
+std::string& StartupErrorFilesText()
+{
+    static std::string text;
+    return text;
+}
+
 // The named-object table: made on first use, kept until the program ends.
 std::map<std::string, void*>& NamedObjects()
 {
@@ -128,6 +134,16 @@ void SetStartupErrorText(const std::string& text)
 std::string GetStartupErrorText()
 {
     return LorqCpp::StartupErrorText();
+}
+
+void SetStartupErrorFilesText(const std::string& lines)
+{
+    LorqCpp::StartupErrorFilesText() = lines;
+}
+
+std::string GetStartupErrorFilesText()
+{
+    return LorqCpp::StartupErrorFilesText();
 }
 
 // --- construction -----------------------------------------------------------------

@@ -258,5 +258,9 @@ bool ResolveDisplayText(const char* text, size_t length, std::string& out);
 // required packages missing); empty at program start.
 void SetStartupErrorText(const std::string& text);
 std::string GetStartupErrorText();
+// Beside it, the packages at fault as the player is told of them, one line
+// each ("Game.lrq is missing."); empty when the mount named none.
+void SetStartupErrorFilesText(const std::string& lines);
+std::string GetStartupErrorFilesText();
 
 } // namespace Orvex

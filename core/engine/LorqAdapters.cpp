@@ -74,6 +74,11 @@ void CLorqFileSystemServices::SetStartupError(const std::string& text)
     SetStartupErrorText(text);
 }
 
+void CLorqFileSystemServices::SetStartupErrorFiles(const std::string& lines)
+{
+    SetStartupErrorFilesText(lines);
+}
+
 bool CLorqFileSystemServices::IsAtlasImage(const std::string& name)
 {
     CLorq* root = LorqAdaptersCpp::Root(m_link);

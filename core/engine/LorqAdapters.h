@@ -35,6 +35,7 @@ public:
     std::shared_ptr<IConfig> GetConfig() override;
     std::shared_ptr<IDeviceTypeInfo> GetDeviceProfile() override;
     void SetStartupError(const std::string& text) override;
+    void SetStartupErrorFiles(const std::string& lines) override;
     // No resource-information manager answers this yet: false.
     bool IsResourceUsed(const std::string& name) override { return false; }
     // The atlas manager gives the image a kind.

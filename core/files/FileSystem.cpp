@@ -169,6 +169,8 @@ bool CFileSystem::MountAll()
         std::vector<bool> mounted;
         bool anyMounted = false;
         bool damaged = false;
+        // What the player is told, one line per package at fault.
+        std::string atFault;
         for (const std::string& name : m_packNames) {
             mounted.push_back(MountPackage(name, false));
             anyMounted = anyMounted || mounted.back();
@@ -177,6 +179,7 @@ bool CFileSystem::MountAll()
             // would run on part of its data, so it does not start.
             if (!mounted.back() && OpenPackageFile(name)) {
                 LogError("The data package %s.lrq is damaged", name.c_str());
+                atFault += name + ".lrq is damaged.\n";
                 damaged = true;
             }
         }
@@ -192,13 +195,19 @@ bool CFileSystem::MountAll()
                 const std::string title = GetFileTitle(m_packNames[i]);
                 if (EqualsNoCase(title, FileSystemCpp::kGameTitle) || EqualsNoCase(title, languageTitle)) {
                     LogError("Required data package %s.lrq did not mount", m_packNames[i].c_str());
+                    if (!OpenPackageFile(m_packNames[i]))
+                        atFault += m_packNames[i] + ".lrq is missing.\n";
                     missing = true;
                 }
             }
         }
         if (missing || damaged) {
-            if (m_services)
+            if (m_services) {
                 m_services->SetStartupError("no_packs");
+                if (!atFault.empty())
+                    atFault.pop_back();
+                m_services->SetStartupErrorFiles(atFault);
+            }
             m_autoRefresh = autoRefresh;
             return false;
         }

@@ -24,6 +24,9 @@ public:
     // Stores the process-wide start-up error text ("no_packs" when a
     // required data package does not mount).
     virtual void SetStartupError(const std::string& text) = 0;
+    // With it, what the player is told of the packages at fault, one line
+    // each ("Game.lrq is damaged."); nothing by default.
+    virtual void SetStartupErrorFiles(const std::string& lines) { (void)lines; }
 
     // Package building only: whether the game was seen to use the resource,
     // and whether a texture atlas holds the image (or gives it an image kind).

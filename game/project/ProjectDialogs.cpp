@@ -14,6 +14,7 @@
 #include "core/engine/Lorq.h"
 #include "core/rtti/EventCallInfo.h"
 #include "game/conversations/ICutsceneInvoker.h"
+#include "game/hints/IDiary.h"
 #include "game/inventory/IInventory.h"
 #include "gui/dialogs/Dialog.h"
 #include "input/ActiveWidgetsFilter.h"
@@ -34,6 +35,23 @@ constexpr int32_t kKeyEnter = 19;
 constexpr int32_t kKeyEscape = 23;
 constexpr int32_t kCommandBack = 132;
 constexpr int32_t kCommandMenu = 133;
+
+// The diary on screen in the hierarchy is closed as its button closes it
+// (its actions take it away), or hidden when it has no button; false when
+// no diary of the hierarchy is on screen.
+bool CloseShownDiary(const std::shared_ptr<CHierarchy>& hierarchy)
+{
+    std::shared_ptr<IDiary> diary = IDiary::GetCurrent();
+    auto panel = std::dynamic_pointer_cast<CWidget>(diary);
+    if (!diary || !panel || !hierarchy || panel->GetHierarchy() != std::static_pointer_cast<IHierarchy>(hierarchy) ||
+        !diary->IsShown())
+        return false;
+    if (auto button = std::dynamic_pointer_cast<IDiaryButton>(diary->GetDiaryButton()))
+        button->CloseDiary();
+    else
+        panel->SetVisible(false);
+    return true;
+}
 
 std::shared_ptr<CNewInput> Input()
 {
@@ -249,7 +267,10 @@ bool CProject::DialogStep(float step)
         if (!keyed->IsFading() && keyed->AcceptsOnReturn() && PD::WasPressed(PD::kKeyEnter))
             keyed->CloseDialog(false, kDialogFade);
     } else if (!dialog && inGame && PD::WasPressed(PD::kKeyEscape)) {
-        ShowInGameMenu(step == 0.0f);
+        // Escape over the open diary closes the diary; the next one opens
+        // the menu.
+        if (!PD::CloseShownDiary(m_currentHierarchy))
+            ShowInGameMenu(step == 0.0f);
     }
     return !menus.empty() && inGame;
 }
@@ -281,6 +302,8 @@ void CProject::OnCommand(int32_t key)
         return;
     }
     if (m_gameContent) {
+        if (key == PD::kCommandBack && PD::CloseShownDiary(m_currentHierarchy))
+            return;
         if (key == PD::kCommandMenu || AllowsInGameMenu())
             ShowInGameMenu(false);
         return;

@@ -4,6 +4,7 @@
 #include "core/engine/SoundByName.h"
 #include "core/rtti/ClassRegistration.h"
 #include "core/rtti/Log.h"
+#include "core/rtti/Random.h"
 #include "effects/ParticleEffect2D.h"
 #include "graphics/IGfxRenderer.h"
 #include "minigames/framework/MinigameEffects.h"
@@ -97,6 +98,28 @@ bool CSwapSimilarBoard::TrySwap(const std::shared_ptr<CSwapSimilarPiece>& a,
     if (!m_animateMove)
         FinishWhenSolved();
     return true;
+}
+
+void CSwapSimilarBoard::Shuffle() {
+    uint32_t draws = m_shuffleSteps;
+    if (draws > kMaxShuffleDraws) {
+        LogWarning("%s: a shuffle of %u draws is cut to %u", GetName().c_str(), draws, kMaxShuffleDraws);
+        draws = kMaxShuffleDraws;
+    }
+    if (m_pieces.empty())
+        return;
+    std::vector<std::shared_ptr<CSwapSimilarPiece>> partners;
+    for (uint32_t draw = 0; draw < draws; ++draw) {
+        // Two numbers per draw, as the free shuffle of the grid boards.
+        const std::shared_ptr<CSwapSimilarPiece>& piece = m_pieces[static_cast<size_t>(OrvexRand()) % m_pieces.size()];
+        const size_t pick = static_cast<size_t>(OrvexRand());
+        partners.clear();
+        for (const auto& other : m_pieces)
+            if (CanSwap(piece, other))
+                partners.push_back(other);
+        if (!partners.empty())
+            piece->ExchangeCells(*partners[pick % partners.size()]);
+    }
 }
 
 void CSwapSimilarBoard::FinishWhenSolved() {

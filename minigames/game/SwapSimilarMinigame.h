@@ -9,7 +9,9 @@
 // The authored arrangement is the solution: the first set-up for play
 // records every piece's position as its correct location, copies the marker
 // template under each piece and shuffles the board (reshuffled while still
-// solved, at most 100 times), then sets "Randomized". Positions, correct
+// solved, at most 100 times), then sets "Randomized". The shuffle makes only
+// swaps a player could make: a swap is its own undoing, so every shuffled
+// board can be played back to the solution. Positions, correct
 // locations and "Randomized" are saved, so a restored board is neither
 // recorded nor shuffled again.
 //
@@ -76,8 +78,10 @@ public:
     // The first resting piece whose cell lies strictly within half its size
     // of the board point; empty when none.
     std::shared_ptr<CSwapSimilarPiece> FindElementAt(const vec2& point) const;
-    // "Shuffle steps" pair draws, each exchange instant.
-    void Shuffle() { ShuffleGrid(m_shuffleSteps); }
+    // "Shuffle steps" draws (at most kMaxShuffleDraws) of two numbers each:
+    // a piece, then one of the resting pieces it may swap with (CanSwap),
+    // exchanged at once; a piece without a partner makes no exchange.
+    void Shuffle();
     // "Features" of every piece brought to "Element features" entries.
     void AdjustAllFeatures();
 

@@ -184,8 +184,14 @@ bool Application::Init(std::shared_ptr<Application> self)
     m_rootRequested = true;
     m_root = CreateEngineRoot(params);
     if (!m_root) {
-        if (GetStartupErrorText() == "no_packs")
-            Shim::MessageBox(nullptr, Utf8ToWide(ApplicationCpp::kDataCorrupted), u"Error", Shim::MB_ICONERROR);
+        if (GetStartupErrorText() == "no_packs") {
+            // The packages at fault are named under the message, so the
+            // player knows what to restore.
+            std::string text = ApplicationCpp::kDataCorrupted;
+            if (const std::string files = GetStartupErrorFilesText(); !files.empty())
+                text += "\n\n" + files;
+            Shim::MessageBox(nullptr, Utf8ToWide(text), u"Error", Shim::MB_ICONERROR);
+        }
         return false;
     }
 

@@ -975,6 +975,25 @@ TEST_F(DemoSwitchingTest, TheHarbourMastersPortraitStartsHisConversationWhoseGoo
     EXPECT_EQ(caption(child("Option3")), "");
     EXPECT_FALSE(child("Option3")->IsVisibleFlagSet());
 
+    // An answer lights up under the pointer and goes back to its amber when
+    // the pointer leaves it.
+    const auto colour = [](const std::shared_ptr<CWidget>& label) {
+        std::string text;
+        label->FindProperty("Color", "")->GetString(text);
+        return text;
+    };
+    auto input = std::dynamic_pointer_cast<CNewInput>(GetEngineRoot()->GetInput());
+    ASSERT_NE(input, nullptr);
+    const std::string amber = colour(child("Option1"));
+    EXPECT_EQ(amber, colour(child("Option2")));
+    input->GetQueue()->OnMove(MiddleOf(*child("Option1")), 0);
+    RoadFrames(*m_project, 20);
+    EXPECT_EQ(colour(child("Option1")), "1:1:1:1");
+    EXPECT_EQ(colour(child("Option2")), amber) << "only the answer under the pointer";
+    input->GetQueue()->OnMove(vec2{640.0f, 700.0f}, 0);
+    RoadFrames(*m_project, 20);
+    EXPECT_EQ(colour(child("Option1")), amber);
+
     click(child("Option1"));
     EXPECT_EQ(caption(child("Header")), "DEMO_CHAT_HARBOUR");
     EXPECT_EQ(caption(child("Option1")), "DEMO_CHAT_ASK_ELSE");
@@ -2035,10 +2054,21 @@ TEST_F(DemoSwitchingTest, TheHarboursHiddenObjectSceneListsThreeNamesStrikesEach
             EXPECT_EQ(listed(), afterEach[i]);
         }
     }
-    // The last find ends the round, and the scene fades out to the Harbour.
-    for (int frame = 0; frame < 240 && CurrentName(*m_project) != "Harbour"; ++frame)
+    // The last find ends the round with a remark, and the scene fades out
+    // to the Harbour, where the remark is still to be read.
+    auto remark = SceneCast<CWidget>(m_project->GetHUDScene()->FindChild("Comment"));
+    ASSERT_TRUE(remark);
+    auto remarkText = SceneCast<CBaseLabel>(remark->FindChild("Text"));
+    ASSERT_TRUE(remarkText);
+    std::string said;
+    for (int frame = 0; frame < 240 && CurrentName(*m_project) != "Harbour"; ++frame) {
         m_project->Update(1.0 / 60);
+        if (said.empty() && remark->IsVisibleFlagSet())
+            said = remarkText->BuildShownText();
+    }
+    EXPECT_EQ(said, "All three found!") << "the round ends with a word";
     EXPECT_EQ(CurrentName(*m_project), "Harbour");
+    EXPECT_TRUE(remark->IsVisibleFlagSet());
     EXPECT_EQ(property(round, "FoundItems"), "3");
     EXPECT_FALSE(way->IsVisibleFlagSet()) << "the finished round closed the way in";
     m_root.Services().localeSystem.reset();

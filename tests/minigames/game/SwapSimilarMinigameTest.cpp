@@ -3,6 +3,7 @@
 // through the real input; solve, skip, a restored game, instant swaps, the
 // editor's rebuilds and its overlay follow.
 #include "../GridPlay.h"
+#include "../SwapSimilarSearch.h"
 
 #include "effects/ParticleEffect2D.h"
 #include "minigames/game/SwapSimilarMinigame.h"
@@ -157,6 +158,41 @@ TEST_F(SwapSimilarMinigameTest, TheFirstSetUpRecordsTheSolutionCopiesMarkersAndS
         }
     std::sort(places.begin(), places.end(), [](const vec2& a, const vec2& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
     EXPECT_EQ(std::unique(places.begin(), places.end()), places.end()) << "a permutation of the cells";
+}
+
+// Each piece a colour (its column) and a count (its row), as the demo's
+// tiles: a shuffle that moved pieces freely would strand a piece among
+// neighbours of neither its colour nor its count. Every start, the first
+// set-up's and a later reset's, must be played back to the solution by legal
+// swaps, over many seeds; the search then plays its answer through clicks.
+TEST_F(SwapSimilarMinigameTest, EveryShuffledStartCanBePlayedBackToTheSolution) {
+    for (uint32_t seed = 1; seed <= 60; ++seed) {
+        SCOPED_TRACE(seed);
+        Board();
+        m_game->m_elementFeatures = 2;
+        m_game->m_shuffleSteps = 100;
+        for (uint32_t c = 0; c < 3; ++c)
+            for (uint32_t r = 0; r < 3; ++r)
+                P(c, r)->m_features = {static_cast<int32_t>(c), static_cast<int32_t>(r)};
+        OrvexSrand(seed);
+        StartGame();
+        ASSERT_FALSE(m_game->IsSolved());
+        ASSERT_TRUE(SwapSimilarSearch::Solve(*m_game).has_value()) << "the first start";
+        m_game->Reset();
+        const auto swaps = SwapSimilarSearch::Solve(*m_game);
+        ASSERT_TRUE(swaps.has_value()) << "the start after a reset";
+        if (seed % 30 != 0)
+            continue;
+        // Played by the player's clicks, the answer finishes the board.
+        for (const auto& [a, b] : *swaps) {
+            ASSERT_FALSE(m_game->IsFinished());
+            Click(a->GetWorldPosition());
+            Click(b->GetWorldPosition());
+            Step(0.5f);
+        }
+        EXPECT_TRUE(m_game->IsSolved());
+        EXPECT_TRUE(m_game->IsFinished());
+    }
 }
 
 TEST_F(SwapSimilarMinigameTest, ClicksSelectSwapAndDeselect) {

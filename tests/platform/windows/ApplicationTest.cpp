@@ -454,7 +454,8 @@ TEST_F(HostTest, ADamagedOrMissingPackageStopsTheStartUpWithoutACrash)
             continue;
         }
         ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].text, "Data corrupted. Please reinstall the application.");
+        // The box names the package at fault, as the log does.
+        EXPECT_EQ(boxes[0].text, "Data corrupted. Please reinstall the application.\n\n" + path + " is damaged.");
         EXPECT_EQ(boxes[0].caption, "Error");
         EXPECT_EQ(boxes[0].flags, static_cast<uint32_t>(MB_ICONERROR));
     }
@@ -466,7 +467,8 @@ TEST_F(HostTest, ADamagedOrMissingPackageStopsTheStartUpWithoutACrash)
         ScopedLogCapture log;
         EXPECT_EQ(WinMainBody(), -1);
     }
-    EXPECT_EQ(boxes.size(), 1u);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Data corrupted. Please reinstall the application.\n\n" + path + " is missing.");
 }
 
 // A data or language package cut at every tenth of its length is refused
@@ -495,7 +497,7 @@ TEST_F(HostTest, APackageCutAtEveryTenthOfItsLengthIsRefusedWithTheBox)
             }
             EXPECT_FALSE(started);
             ASSERT_EQ(boxes.size(), 1u);
-            EXPECT_EQ(boxes[0].text, "Data corrupted. Please reinstall the application.");
+            EXPECT_EQ(boxes[0].text, "Data corrupted. Please reinstall the application.\n\n" + path + " is damaged.");
         }
     }
     // The program's body answers a code other than 0.

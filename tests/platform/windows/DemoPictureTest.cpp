@@ -601,32 +601,47 @@ TEST_F(DemoPictureTest, TheHarbourSignDraggedAndLetGoSwingsBackToWhereItHung)
         return std::hypot(now.x - rest.x, now.y - rest.y);
     };
 
-    // Taken by its middle and pulled down to the left in small moves.
-    const vec2 grip{rest.x, rest.y + sign->GetHeight() / 2};
-    PointAt(WindowPointAt(grip));
-    PushButton(SDL_MOUSEBUTTONDOWN, WindowPointAt(grip));
-    Frames(2);
-    Shim::WinPoint at{};
-    for (int step = 1; step <= 12; ++step) {
-        at = WindowPointAt(vec2{grip.x - 10.0f * step, grip.y + 5.0f * step});
-        SDL_Event e{};
-        e.type = SDL_MOUSEMOTION;
-        e.motion.windowID = WindowId();
-        e.motion.state = SDL_BUTTON_LMASK;
-        e.motion.x = at.x;
-        e.motion.y = at.y;
-        SDL_PushEvent(&e);
+    // Taken by its middle and pulled in small moves: down to the left, and
+    // up above its hooks, behind the HUD's Hint button, where two springs
+    // alone would hold it as well as below them.
+    struct SPull {
+        const char* where;
+        vec2 step;
+    };
+    const SPull pulls[] = {
+        {"down to the left", vec2{-10.0f, 5.0f}},
+        {"up over the hooks", vec2{0.0f, -15.0f}},
+    };
+    for (const SPull& pull : pulls) {
+        SCOPED_TRACE(pull.where);
+        const vec2 grip{rest.x, rest.y + sign->GetHeight() / 2};
+        PointAt(WindowPointAt(grip));
+        PushButton(SDL_MOUSEBUTTONDOWN, WindowPointAt(grip));
+        Frames(2);
+        Shim::WinPoint at{};
+        for (int step = 1; step <= 12; ++step) {
+            at = WindowPointAt(vec2{grip.x + pull.step.x * step, grip.y + pull.step.y * step});
+            SDL_Event e{};
+            e.type = SDL_MOUSEMOTION;
+            e.motion.windowID = WindowId();
+            e.motion.state = SDL_BUTTON_LMASK;
+            e.motion.x = at.x;
+            e.motion.y = at.y;
+            SDL_PushEvent(&e);
+            Frames(2);
+        }
+        EXPECT_GT(away(), 60.0f) << "the sign follows the pointer";
+        PushButton(SDL_MOUSEBUTTONUP, at);
+        Frames(1);
+        const float released = away();
+        EXPECT_GT(released, 60.0f);
+        Frames(20);
+        EXPECT_LT(away(), released) << "on its way back";
+        Frames(4 * 60);
+        EXPECT_LT(away(), 2.0f) << "back where it hung";
+        PointAt(WindowPointAt(vec2{640.0f, 400.0f}));
         Frames(2);
     }
-    EXPECT_GT(away(), 60.0f) << "the sign follows the pointer";
-    PushButton(SDL_MOUSEBUTTONUP, at);
-    Frames(1);
-    const float released = away();
-    EXPECT_GT(released, 60.0f);
-    Frames(20);
-    EXPECT_LT(away(), released) << "on its way back";
-    Frames(4 * 60);
-    EXPECT_LT(away(), 2.0f) << "back where it hung";
     app.reset();
 }
 
