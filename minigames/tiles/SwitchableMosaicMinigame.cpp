@@ -151,6 +151,10 @@ void CSwitchableMosaicMinigame::BuildBoard() {
             if (IsBoardCell(c, r) && next < types.size())
                 if (Piece piece = CreatePiece(c, r, IsActiveCell(c, r), types[next++]))
                     m_pieces.push_back(piece);
+    CreateMissingGhosts();
+}
+
+void CSwitchableMosaicMinigame::CreateMissingGhosts() {
     // The ghosts are kept over rebuilds: six at most.
     for (size_t i = m_ghosts.size(); i < kGhostCount; ++i) {
         Piece ghost = CreatePiece(0, 0, i == 2 || i == 3, -1);
@@ -456,6 +460,11 @@ void CSwitchableMosaicMinigame::Reset() {
     m_movingList.clear();
     m_accumulator = 0.0f;
     CShiftingBoard::Reset();
+}
+
+void CSwitchableMosaicMinigame::OnLoaded() {
+    CShiftingBoard::OnLoaded();
+    CreateMissingGhosts();
 }
 
 void CSwitchableMosaicMinigame::OnPropertyChanged(const std::shared_ptr<IProperty>& property) {

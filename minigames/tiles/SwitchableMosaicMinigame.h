@@ -75,6 +75,8 @@ public:
     // Unless finished, built already or empty: a piece on every cell of the
     // cross, of dealt types, and the six ghosts.
     void BuildBoard() override;
+    // Ghosts made up to six (an authored board may come without them).
+    void CreateMissingGhosts();
     // Every board piece sized and placed on its cell, resting.
     virtual void LayoutPieces();
     // False without "One Type" or pieces; else whether every piece of the
@@ -91,6 +93,8 @@ public:
     void Update(float timeStep) override;
     // Ends a drag in progress, then the core's reset.
     void Reset() override;
+    // The core's restore, then the ghosts completed.
+    void OnLoaded() override;
     void OnPropertyChanged(const std::shared_ptr<IProperty>& property) override;
     void DetachFromHierarchy() override;
     void RegisterGestureKinds(std::set<int32_t>& kinds) const override;

@@ -5,6 +5,7 @@
 // release), the finish, skip, Reset and a saved game coming back.
 #include "../MinigamePlay.h"
 
+#include "minigames/tiles/PortalMinigame.h"
 #include "minigames/tiles/SwitchableMosaicMinigame.h"
 
 #include <cmath>
@@ -382,6 +383,44 @@ TEST_F(MosaicTest, ASavedGameComesBackAsItWasAndAnIncompleteOneIsRebuilt) {
     std::vector<std::shared_ptr<CMosaicMGPiece>> all;
     CollectSubtreeOfClass<CMosaicMGPiece>(rebuilt, all);
     EXPECT_EQ(all.size(), 45u + 6u);
+}
+
+TEST_F(MosaicTest, TheEditorRebuildsOrLaysOutTheBoardAsItsPropertiesChange) {
+    m_hierarchy = NewHierarchy(true);
+    m_hierarchy->SetProject(m_project);
+    auto game = Make<CSwitchableMosaicMinigame>("CSwitchableMosaicMinigame", "Mosaic");
+    Set(game, "Piece Textures", "m0.png|m1.png");
+    EXPECT_EQ(game->GetBoardPieces().size(), 45u);
+    EXPECT_FALSE(game->IsNoInput());
+    EXPECT_FLOAT_EQ(game->GetWidth(), 540.0f);
+    // A narrower grid: 7 x 3 + 6 x 3 pieces, the same six ghosts.
+    Set(game, "Pieces in row", "7");
+    EXPECT_EQ(game->GetBoardPieces().size(), 39u);
+    EXPECT_EQ(game->GetGhosts().size(), 6u);
+    EXPECT_FLOAT_EQ(game->GetWidth(), 460.0f);
+    Set(game, "Size of big piece", "80:80");
+    auto big = game->GetPiece(4, 4);
+    EXPECT_FLOAT_EQ(big->GetWidth(), 80.0f);
+    EXPECT_EQ(big->GetPosition(), game->GetCellPosition(4, 4));
+    EXPECT_EQ(game->GetCellPosition(4, 4), (vec2{260.0f, 260.0f}));
+    // The editor runs no game: a command changes nothing.
+    game->Start();
+    EXPECT_FALSE(game->IsActive());
+}
+
+TEST_F(MosaicTest, TheEditorRebuildsThePortalToo) {
+    m_hierarchy = NewHierarchy(true);
+    m_hierarchy->SetProject(m_project);
+    auto game = Make<CPortalMinigame>("CPortalMinigame", "Portal");
+    game->SetWidth(400.0f);
+    game->SetHeight(300.0f);
+    Set(game, "Pieces Textures", "a.png|b.png");
+    Set(game, "Vertical Pieces", "2");
+    EXPECT_EQ(game->GetBoardPieces().size(), 8u);
+    Set(game, "Space", "10");
+    EXPECT_FLOAT_EQ(game->GetPiece(1, 1)->GetWidth(), 90.0f);
+    EXPECT_FLOAT_EQ(game->GetPiece(1, 1)->GetHeight(), 140.0f);
+    EXPECT_EQ(game->GetPiece(1, 1)->GetPosition(), (vec2{105.0f, 155.0f}));
 }
 
 } // namespace
