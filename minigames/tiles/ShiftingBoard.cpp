@@ -162,6 +162,8 @@ void CShiftingBoard::RelinkPieces() {
         if (!piece)
             continue;
         piece->m_type = TextureIndexOf(piece->GetTextureName());
+        // A piece read from a file rests where it stands.
+        piece->PlaceAt(piece->GetPosition());
         (piece->m_fake ? m_ghosts : m_pieces).push_back(piece);
         piece->m_gfxChanges = TwoFacedPieces();
     }

@@ -94,7 +94,8 @@ public:
     // types after, shuffled by picking and moving to the end.
     std::vector<int32_t> DealTypes(size_t count) const;
     // The board pieces and ghosts found again among the descendants: every
-    // piece's "Type" from its texture, its "Gfx Changes" from the board.
+    // piece's "Type" from its texture, its "Gfx Changes" from the board,
+    // resting where it stands.
     void RelinkPieces();
     // The board pieces leave the hierarchy; the ghosts stay.
     void ClearBoard();

@@ -373,6 +373,14 @@ TEST_F(MosaicTest, ASavedGameComesBackAsItWasAndAnIncompleteOneIsRebuilt) {
     EXPECT_EQ(again->GetBoardPieces().size(), 45u);
     EXPECT_EQ(again->GetGhosts().size(), 6u);
     EXPECT_EQ(Cells(*again), played);
+    // Played on, the restored row turns as any other.
+    Play(loaded);
+    again->Start();
+    const std::string row = Line(*again, 4, false);
+    DragBy(*again, 4, 4, vec2{60.0f, 0.0f});
+    Settle(*again);
+    EXPECT_EQ(Line(*again, 4, false), row.substr(8) + row.substr(0, 8));
+    EXPECT_TRUE(AllOnTheirCells(*again));
 
     auto broken = SaveAndLoad(m_hierarchy, [](std::string& document) {
         EXPECT_TRUE(RemoveFirstObjectNamed(document, "MosaicPiece"));
