@@ -41,26 +41,52 @@ bool PassesPieceClickGate(const IMinigame* board, int32_t kind) {
     return board && board->IsActive() && !board->IsInHoMode() && (kind == CLICK_LEFT || kind == CLICK_TOUCH);
 }
 
+namespace {
+
+// The engine root's state flag set for the scope, then given back.
+class CStateFlagScope {
+public:
+    CStateFlagScope() : m_root(GetEngineInterface()) {
+        if (!m_root)
+            return;
+        m_previous = m_root->GetStateFlag();
+        m_root->SetStateFlag(true);
+    }
+    ~CStateFlagScope() {
+        if (m_root)
+            m_root->SetStateFlag(m_previous);
+    }
+    CStateFlagScope(const CStateFlagScope&) = delete;
+    CStateFlagScope& operator=(const CStateFlagScope&) = delete;
+
+private:
+    ILorq* m_root;
+    bool m_previous = false;
+};
+
+} // namespace
+
+std::shared_ptr<CHierarchyObject2D> CreateNamedChild(const std::shared_ptr<CHierarchyObject>& parent,
+                                                    const std::string& className, const std::string& name) {
+    std::shared_ptr<IHierarchy> hierarchy = parent ? parent->GetHierarchy() : nullptr;
+    if (!hierarchy)
+        return nullptr;
+    CStateFlagScope scope;
+    return std::dynamic_pointer_cast<CHierarchyObject2D>(hierarchy->CreateNamedObject(name, className, parent));
+}
+
 std::shared_ptr<CHierarchyObject2D> CreateGridPiece(const std::shared_ptr<CHierarchyObject>& board,
                                                     const std::string& className, const std::string& prefix,
                                                     uint32_t column, uint32_t row, const vec2& size) {
-    std::shared_ptr<IHierarchy> hierarchy = board ? board->GetHierarchy() : nullptr;
-    if (!hierarchy)
-        return nullptr;
-    ILorq* root = GetEngineInterface();
-    const bool previous = root ? root->GetStateFlag() : false;
-    if (root)
-        root->SetStateFlag(true);
+    CStateFlagScope scope;
     const std::string name = prefix + std::to_string(column) + " " + std::to_string(row);
-    auto piece = std::dynamic_pointer_cast<CHierarchyObject2D>(hierarchy->CreateNamedObject(name, className, board));
+    auto piece = CreateNamedChild(board, className, name);
     if (piece) {
         piece->SetWidth(size.x);
         piece->SetHeight(size.y);
         piece->SetPosition(vec2{static_cast<float>(column) * size.x, static_cast<float>(row) * size.y});
         piece->SetPivotInCenter(true);
     }
-    if (root)
-        root->SetStateFlag(previous);
     return piece;
 }
 

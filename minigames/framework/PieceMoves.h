@@ -63,6 +63,11 @@ std::vector<T> ReshapeGrid(const std::vector<T>& cells, uint32_t builtRows, uint
     return grid;
 }
 
+// A new 2-D object of the class, named, under the parent, made while the
+// engine root's state flag is set (its previous value is given back). Empty
+// when the parent is in no hierarchy or the class makes no 2-D object.
+std::shared_ptr<CHierarchyObject2D> CreateNamedChild(const std::shared_ptr<CHierarchyObject>& parent,
+                                                    const std::string& className, const std::string& name);
 // A new grid piece of the class under the board, made while the engine
 // root's state flag is set (its previous value is given back): named the
 // prefix followed by the column, a blank and the row, of the size, placed

@@ -5,7 +5,8 @@
 // points through the input queue and the widget input manager (on the input
 // clock, one frame per step), steps frames, and records triggers and action
 // lists as "<object> <event>" in the journal. A cursor keeps what each layer
-// shows. Later mini-game tests extend this header. Each test program
+// shows, calls a bound method by name with a text and steps frames until a
+// mini-game is idle. Later mini-game tests extend this header. Each test program
 // registers the fixture's classes once (ORVEX_REGISTER_ACTION(TPlayNoteAction)
 // beside those of MinigameTestSupport.h).
 #pragma once
@@ -14,10 +15,12 @@
 
 #include "core/engine/XmlNode.h"
 #include "core/files/MemoryStreams.h"
+#include "core/rtti/Function.h"
 #include "core/rtti/Random.h"
 #include "input/LowLevelInputEvent.h"
 #include "minigames/framework/MinigameObject.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -124,6 +127,19 @@ public:
             edit(text);
         return LoadText(text);
     }
+    // The document text without the first object of that name (its element
+    // and what it holds); false when there is none.
+    static bool RemoveFirstObjectNamed(std::string& document, const std::string& name) {
+        const size_t at = document.find("NAME=\"" + name + "\"");
+        if (at == std::string::npos)
+            return false;
+        const size_t open = document.rfind("<OBJECT", at);
+        const size_t close = document.find("</OBJECT>", at);
+        if (open == std::string::npos || close == std::string::npos)
+            return false;
+        document.erase(open, close + std::string("</OBJECT>").size() - open);
+        return true;
+    }
     // A fresh hierarchy read from the document text.
     std::shared_ptr<CHierarchy> LoadText(const std::string& text) {
         auto loaded = std::dynamic_pointer_cast<CHierarchy>(m_root.CreateHierarchy(false));
@@ -145,6 +161,14 @@ public:
     void RecordList(const std::shared_ptr<IHierarchyObject>& object, const std::string& event) {
         auto action = Make<TPlayNoteAction>("TPlayNoteAction", event + "_note", object);
         action->event = event;
+    }
+
+    // How many "<object> OnFinished" notes the journal lines hold.
+    static long OnFinishedCount(const Strings& lines) {
+        return std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+            const std::string tail = " OnFinished";
+            return line.size() > tail.size() && line.compare(line.size() - tail.size(), tail.size(), tail) == 0;
+        });
     }
 
     // --- input ---------------------------------------------------------------------------------
@@ -198,6 +222,31 @@ public:
         MoveTo(to);
         if (drop)
             Click(to);
+    }
+    // --- scripts and waiting -------------------------------------------------------------------
+    // Calls the object's bound method of that name with the text, as an
+    // action handing it a value does; false when it has no such method.
+    static bool CallWithText(const std::shared_ptr<IHierarchyObject>& object, const std::string& method,
+                             const std::string& text) {
+        Function<void(const std::string&)> call;
+        if (!object || !object->BindFunction(method, call))
+            return false;
+        call(SEventCallInfo{}, text);
+        return true;
+    }
+    // Frames until the object has nothing left to animate (IsAnimating
+    // false), at most maxFrames of the length; true when it came to rest.
+    template <class T>
+    bool StepUntilIdle(T& object, int maxFrames = 600, float frame = 0.1f) {
+        for (int i = 0; i < maxFrames; ++i) {
+            float remaining = 0.0f;
+            if (!object.IsAnimating(remaining))
+                return true;
+            Frame();
+            m_hierarchy->Update(frame);
+        }
+        float remaining = 0.0f;
+        return !object.IsAnimating(remaining);
     }
     // Ends every running gesture (the input was reset).
     void CancelInput() {

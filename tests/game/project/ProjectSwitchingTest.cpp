@@ -69,6 +69,8 @@
 #include "minigames/game/SwapSimilarMinigame.h"
 #include "minigames/game/MagicRitualMinigame.h"
 #include "minigames/game/MagicSquareMinigame.h"
+#include "minigames/tiles/PortalMinigame.h"
+#include "minigames/tiles/SwitchableMosaicMinigame.h"
 #include "minigames/game/SwapObjectsMinigame.h"
 #include "platform/shim/win32/MessageBox.h"
 #include "services/WindowsServices.h"
@@ -3134,6 +3136,87 @@ TEST_F(DemoSwitchingTest, ThePuzzleRoomsMagicSquareTileHandedOverByAGrabRidesUnd
     EXPECT_EQ(a->GetPosition(), game->GetCellCenter(8));
 }
 
+
+// --- the mini-game hall and its tiles room -------------------------------------------------------
+
+// The demo's walk on from the puzzle room through the mini-game hall into
+// the tiles room.
+class DemoSwitchingTilesTest : public DemoSwitchingTest {
+protected:
+    // Through the tiles room's switcher into the mini-game; its "Scene.Game"
+    // of the class.
+    template <class TGame>
+    std::shared_ptr<TGame> EnterTheTilesGame(const char* switcher, const char* hierarchy)
+    {
+        if (!EnterTheLighthouse())
+            return nullptr;
+        TakeStep({"Door", nullptr, "PuzzleRoom", true});
+        TakeStep({"ToMinigameHall", nullptr, "MinigameHall", true});
+        TakeStep({"ToTilesRoom", nullptr, "TilesRoom", true});
+        TakeStep({switcher, nullptr, hierarchy, true});
+        if (CurrentName(*m_project) != hierarchy)
+            return nullptr;
+        return SceneCast<TGame>(m_project->GetCurrentHierarchy()->FindObject("Scene.Game"));
+    }
+    // Frames (at most four seconds) until the way back has led to the tiles
+    // room; whether it did.
+    bool BackInTheTilesRoom()
+    {
+        for (int frame = 0; frame < 240 && CurrentName(*m_project) != "TilesRoom"; ++frame)
+            m_project->Update(1.0 / 60);
+        return CurrentName(*m_project) == "TilesRoom";
+    }
+    // The scene point in the middle of a piece.
+    static vec2 MiddleOf(CShiftingPiece& piece)
+    {
+        return piece.LocalToWorld(vec2{piece.GetWidth() / 2, piece.GetHeight() / 2}, true);
+    }
+};
+
+TEST_F(DemoSwitchingTilesTest, TheTilesRoomsMosaicIsPutRightByTwoDragsAndItsFinishLeadsBack)
+{
+    auto game = EnterTheTilesGame<CSwitchableMosaicMinigame>("MosaicPuzzle", "Mosaic");
+    ASSERT_NE(game, nullptr);
+    CProject& project = *m_project;
+    EXPECT_TRUE(game->IsActive());
+    EXPECT_EQ(game->GetBoardPieces().size(), 21u);
+    EXPECT_EQ(game->GetGhosts().size(), 6u);
+    EXPECT_FALSE(game->CheckRequiredPositions());
+
+    // The middle column up a cell, then the middle row left a cell.
+    const vec2 from = MiddleOf(*game->GetPiece(2, 2));
+    DragThroughInput(project, from, vec2{from.x, from.y - 84.0f});
+    RoadFrames(project, 60);
+    EXPECT_FALSE(game->IsFinished());
+    DragThroughInput(project, from, vec2{from.x - 84.0f, from.y});
+    RoadFrames(project, 30);
+    EXPECT_TRUE(game->IsFinished());
+    EXPECT_TRUE(BackInTheTilesRoom());
+}
+
+TEST_F(DemoSwitchingTilesTest, TheTilesRoomsPortalIsPutRightByItsArrowsAndItsFinishLeadsBack)
+{
+    auto game = EnterTheTilesGame<CPortalMinigame>("PortalPuzzle", "Portal");
+    ASSERT_NE(game, nullptr);
+    CProject& project = *m_project;
+    EXPECT_TRUE(game->IsActive());
+    EXPECT_EQ(game->GetBoardPieces().size(), 9u);
+    auto scene = project.GetCurrentHierarchy()->GetRoot()->FindChild("Scene");
+    ASSERT_NE(scene, nullptr);
+
+    // The middle column up: the line glides, and the tile leaving the top
+    // comes in at the bottom.
+    ClickWidgetThroughInput(project, scene->FindChild("ColumnUp"));
+    RoadFrames(project, 5);
+    EXPECT_TRUE(game->AnyBoardPieceMoving());
+    RoadFrames(project, 60);
+    EXPECT_EQ(game->GetPiece(1, 2)->GetTextureName(), "picture_1_2.png");
+    EXPECT_FALSE(game->IsFinished());
+    ClickWidgetThroughInput(project, scene->FindChild("RowLeft"));
+    RoadFrames(project, 60);
+    EXPECT_TRUE(game->IsFinished());
+    EXPECT_TRUE(BackInTheTilesRoom());
+}
 
 // --- the main menu's rate button ---------------------------------------------------------------
 

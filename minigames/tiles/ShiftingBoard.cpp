@@ -1,0 +1,301 @@
+#include "minigames/tiles/ShiftingBoard.h"
+
+#include "core/rtti/Random.h"
+#include "core/rtti/StringUtils.h"
+#include "minigames/framework/MinigameHelpers.h"
+#include "minigames/framework/PickAndMove.h"
+#include "minigames/framework/PieceMoves.h"
+#include "scene/hierarchy/Hierarchy.h"
+
+#include <algorithm>
+
+namespace Orvex {
+
+namespace ShiftingBoardFile {
+namespace {
+
+// A field as a whole number; text that is no number, and a number out of
+// range, read 0.
+int32_t IntField(const std::string& text) {
+    int32_t value = 0;
+    if (!ParseInt(text, value))
+        return 0;
+    return value;
+}
+
+float FloatField(const std::string& text) {
+    float value = 0.0f;
+    if (!ParseFloat(text, value))
+        return 0.0f;
+    return value;
+}
+
+bool Matches(int32_t wanted, int32_t value) { return wanted == -1 || wanted == value; }
+
+} // namespace
+} // namespace ShiftingBoardFile
+
+namespace SBF = ShiftingBoardFile;
+
+bool ParseRequiredCell(const std::string& text, SRequiredCell& cell) {
+    std::vector<std::string> fields;
+    SplitString(text, ":", fields, false);
+    if (fields.size() != 3)
+        return false;
+    cell = SRequiredCell{SBF::IntField(fields[0]), SBF::IntField(fields[1]), SBF::IntField(fields[2])};
+    return true;
+}
+
+bool ParseShiftCommand(const std::string& text, bool integerAmount, SShiftCommand& command) {
+    std::vector<std::string> fields;
+    SplitString(text, ":", fields, false);
+    if (fields.size() < 3 || (fields[0] != "v" && fields[0] != "h"))
+        return false;
+    command.vertical = fields[0] == "v";
+    command.index = SBF::IntField(fields[1]);
+    command.amount = integerAmount ? static_cast<float>(SBF::IntField(fields[2])) : SBF::FloatField(fields[2]);
+    return true;
+}
+
+// --- text and solution ---------------------------------------------------------------------------
+
+void CShiftingBoard::ReceiveCustomValue(const SEventCallInfo&, const std::string& text) {
+    if (!IsActive() || m_busy)
+        return;
+    SShiftCommand command;
+    if (!ParseShiftCommand(text, IntegerAmounts(), command))
+        return;
+    if (CanShiftLine(command.index, command.vertical))
+        m_commands.push_back(command);
+    if (!MirrorsCommands())
+        return;
+    command.vertical = !command.vertical;
+    if (CanShiftLine(command.index, command.vertical))
+        m_commands.push_back(command);
+}
+
+void CShiftingBoard::ParseRequiredPositions() {
+    m_required.clear();
+    for (const std::string& entry : m_requiredPositions) {
+        SRequiredCell cell;
+        if (ParseRequiredCell(entry, cell))
+            m_required.push_back(cell);
+    }
+}
+
+bool CShiftingBoard::CheckRequiredPositions() {
+    if (m_required.empty())
+        return false;
+    bool all = true;
+    for (const SRequiredCell& cell : m_required) {
+        Piece piece = GetPiece(cell.column, cell.row);
+        if (!piece) {
+            all = false;
+            continue;
+        }
+        piece->SetFace(1);
+        if (piece->m_type != cell.type)
+            all = false;
+    }
+    return all;
+}
+
+// --- pieces ----------------------------------------------------------------------------------------
+
+CShiftingBoard::Piece CShiftingBoard::GetPiece(int32_t column, int32_t row) const {
+    for (const Piece& piece : m_pieces)
+        if (SBF::Matches(column, piece->m_gridX) && SBF::Matches(row, piece->m_gridY))
+            return piece;
+    return nullptr;
+}
+
+bool CShiftingBoard::CollectPieces(int32_t column, int32_t row, PieceList& list) const {
+    for (const Piece& piece : m_pieces)
+        if (SBF::Matches(column, piece->m_gridX) && SBF::Matches(row, piece->m_gridY))
+            list.push_back(piece);
+    return !list.empty();
+}
+
+void CShiftingBoard::RotatePieceList(PieceList& list, int32_t steps) {
+    if (list.empty())
+        return;
+    const int64_t length = static_cast<int64_t>(list.size());
+    const int64_t turns = ((static_cast<int64_t>(steps) % length) + length) % length;
+    std::rotate(list.begin(), list.end() - turns, list.end());
+}
+
+int32_t CShiftingBoard::TextureIndexOf(const std::string& name) const {
+    const std::vector<std::string>& textures = PieceTextures();
+    for (size_t i = 0; i < textures.size(); ++i)
+        if (textures[i] == name)
+            return static_cast<int32_t>(i);
+    return 0;
+}
+
+int32_t CShiftingBoard::RandomPieceType() const {
+    const size_t count = PieceTextures().size();
+    return count == 0 ? 0 : static_cast<int32_t>(static_cast<size_t>(OrvexRand()) % count);
+}
+
+std::string CShiftingBoard::GetPieceTexture(int32_t type) const {
+    const std::vector<std::string>& textures = PieceTextures();
+    return type >= 0 && static_cast<size_t>(type) < textures.size() ? textures[static_cast<size_t>(type)]
+                                                                   : std::string();
+}
+
+std::vector<int32_t> CShiftingBoard::DealTypes(size_t count) const {
+    std::vector<int32_t> types;
+    types.reserve(count);
+    for (size_t i = 0; i < count; ++i)
+        types.push_back(i < PieceTextures().size() ? static_cast<int32_t>(i) : RandomPieceType());
+    PickAndMoveShuffle(types);
+    return types;
+}
+
+void CShiftingBoard::RelinkPieces() {
+    m_ghosts.clear();
+    m_pieces.clear();
+    std::vector<std::shared_ptr<CHierarchyObject>> subtree;
+    CollectSubtreeOfClass<CHierarchyObject>(GetSelfObject(), subtree);
+    for (const auto& object : subtree) {
+        Piece piece = AsOwnPiece(object);
+        if (!piece)
+            continue;
+        piece->m_type = TextureIndexOf(piece->GetTextureName());
+        // A piece read from a file rests where it stands.
+        piece->PlaceAt(piece->GetPosition());
+        (piece->m_fake ? m_ghosts : m_pieces).push_back(piece);
+        piece->m_gfxChanges = TwoFacedPieces();
+    }
+}
+
+void CShiftingBoard::ClearBoard() {
+    for (const Piece& piece : m_pieces)
+        DeleteGridPiece(piece);
+    m_pieces.clear();
+}
+
+void CShiftingBoard::LandMovingPieces() {
+    for (const Piece& piece : m_pieces)
+        if (piece->IsMoving())
+            piece->Land();
+}
+
+bool CShiftingBoard::AnyBoardPieceMoving() const {
+    return std::any_of(m_pieces.begin(), m_pieces.end(), [](const Piece& piece) { return piece->IsMoving(); });
+}
+
+void CShiftingBoard::ResetFaces() {
+    for (const Piece& piece : m_pieces)
+        piece->SetFace(0);
+}
+
+CShiftingBoard::Piece CShiftingBoard::CreateBoardPiece(const char* className, const char* name, int32_t c,
+                                                       int32_t r, const vec2& size, int32_t type, const vec2& at) {
+    Piece piece = AsOwnPiece(CreateNamedChild(GetSelfObject(), className, name));
+    if (!piece)
+        return nullptr;
+    piece->m_gridX = c;
+    piece->m_gridY = r;
+    piece->m_gfxChanges = TwoFacedPieces();
+    piece->SetWidth(size.x);
+    piece->SetHeight(size.y);
+    piece->m_type = type;
+    piece->SetTexture(GetPieceTexture(type));
+    piece->SetNoInput(true);
+    piece->SetColor(GetWorldColor());
+    piece->SetVisible(IsVisibleFlagSet());
+    piece->PlaceAt(at);
+    return piece;
+}
+
+// --- finishing and the start arrangement -----------------------------------------------------------
+
+void CShiftingBoard::TryFinish() {
+    if (!m_boardFinished)
+        Finish();
+}
+
+void CShiftingBoard::CompleteGame() {
+    m_boardFinished = true;
+    Finish();
+}
+
+void CShiftingBoard::TakeStartSnapshot() {
+    m_snapshot.clear();
+    if (m_pieces.size() != BoardCellCount())
+        return;
+    for (const Piece& piece : m_pieces)
+        m_snapshot.push_back(SRecordedCell{piece->m_gridX, piece->m_gridY, piece->m_type});
+}
+
+void CShiftingBoard::Reset() {
+    if (m_boardFinished || m_snapshot.empty())
+        return;
+    // Nothing may carry on from the arrangement being replaced.
+    m_commands.clear();
+    LandMovingPieces();
+    for (const Piece& piece : m_pieces)
+        for (const SRecordedCell& cell : m_snapshot)
+            if (cell.column == piece->m_gridX && cell.row == piece->m_gridY) {
+                piece->m_type = cell.type;
+                RestPiece(*piece);
+                break;
+            }
+}
+
+void CShiftingBoard::StartGame() {
+    ResetFaces();
+    CheckRequiredPositions();
+    TakeStartSnapshot();
+}
+
+void CShiftingBoard::OnLoaded() {
+    CBaseMinigame::OnLoaded();
+    RestoreAfterLoad();
+}
+
+// --- overrides -------------------------------------------------------------------------------------
+
+bool CShiftingBoard::IsAnimating(float& remaining) {
+    if (HasPendingWork()) {
+        remaining = 0.0f;
+        return true;
+    }
+    return CBaseMinigame::IsAnimating(remaining);
+}
+
+void CShiftingBoard::FinishAnimations() {
+    CBaseMinigame::FinishAnimations();
+    while (HasPendingWork()) {
+        LandMovingPieces();
+        if (m_commands.empty())
+            break;
+        ExecuteNextCommand();
+    }
+}
+
+void CShiftingBoard::DetachFromHierarchy() {
+    m_ghosts.clear();
+    m_pieces.clear();
+    CBaseMinigame::DetachFromHierarchy();
+}
+
+bool CShiftingBoard::IsInEditor() const {
+    std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+    return hierarchy && hierarchy->IsEditorHierarchy();
+}
+
+void CShiftingBoard::RestoreAfterLoad() {
+    m_boardFinished = false;
+    ParseRequiredPositions();
+    RelinkPieces();
+    if (m_pieces.size() != BoardCellCount()) {
+        ClearBoard();
+        BuildBoard();
+    }
+    ResetFaces();
+    CheckRequiredPositions();
+}
+
+} // namespace Orvex
