@@ -40,7 +40,7 @@ public:
     using Pieces = std::vector<std::shared_ptr<Piece>>;
     // The most pieces a built grid may have, and the most draws of one
     // shuffle.
-    static constexpr uint64_t kMaxCells = 4096;
+    static constexpr uint64_t kMaxCells = kMaxBoardCells;
     static constexpr uint32_t kMaxShuffleDraws = 10000;
 
     const Pieces& GetElements() const { return m_pieces; }

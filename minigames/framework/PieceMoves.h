@@ -16,6 +16,15 @@
 
 namespace Orvex {
 
+// The most cells a mini-game board may have, whatever size its data asks:
+// every board refuses a larger one with a log line.
+inline constexpr uint64_t kMaxBoardCells = 4096;
+// Whether a board of columns x rows cells is within that bound (both sides
+// at least 1).
+inline bool BoardSizeFits(int64_t columns, int64_t rows) {
+    return columns >= 1 && rows >= 1 && static_cast<uint64_t>(columns) * static_cast<uint64_t>(rows) <= kMaxBoardCells;
+}
+
 class CHierarchyObject;
 class CHierarchyObject2D;
 class IGfxRenderer;

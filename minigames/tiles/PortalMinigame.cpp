@@ -1,8 +1,10 @@
 #include "minigames/tiles/PortalMinigame.h"
 
 #include "core/rtti/ClassRegistration.h"
+#include "core/rtti/Log.h"
 #include "core/rtti/Property.h"
 #include "gui/widgets/Panel.h"
+#include "minigames/framework/PieceMoves.h"
 
 #include <algorithm>
 
@@ -45,7 +47,7 @@ CShiftingBoard::Piece CPortalMinigame::AsOwnPiece(const std::shared_ptr<IHierarc
 }
 
 size_t CPortalMinigame::BoardCellCount() const {
-    if (m_horizontalPieces < 1 || m_verticalPieces < 1)
+    if (!BoardSizeFits(m_horizontalPieces, m_verticalPieces))
         return 0;
     return static_cast<size_t>(m_horizontalPieces) * static_cast<size_t>(m_verticalPieces);
 }
@@ -84,8 +86,14 @@ void CPortalMinigame::RestPiece(CShiftingPiece& piece) {
 // --- board -----------------------------------------------------------------------------------------
 
 void CPortalMinigame::BuildBoard() {
-    if (m_boardFinished || !m_pieces.empty() || BoardCellCount() == 0)
+    if (m_boardFinished || !m_pieces.empty())
         return;
+    if (!BoardSizeFits(m_horizontalPieces, m_verticalPieces)) {
+        if (m_horizontalPieces >= 1 && m_verticalPieces >= 1)
+            LogWarning("%s: a board of %d x %d pieces is refused", GetName().c_str(), m_horizontalPieces,
+                       m_verticalPieces);
+        return;
+    }
     const std::vector<int32_t> types = DealTypes(BoardCellCount());
     size_t next = 0;
     for (int32_t r = 0; r < m_verticalPieces; ++r)

@@ -1,7 +1,9 @@
 #include "minigames/tiles/SwitchableMosaicMinigame.h"
 
 #include "core/rtti/ClassRegistration.h"
+#include "core/rtti/Log.h"
 #include "core/rtti/Property.h"
+#include "minigames/framework/PieceMoves.h"
 #include "platform/windows/GestureEventInfo.h"
 
 #include <algorithm>
@@ -79,6 +81,8 @@ bool CSwitchableMosaicMinigame::CanShiftLine(int32_t index, bool vertical) const
 }
 
 size_t CSwitchableMosaicMinigame::BoardCellCount() const {
+    if (!BoardSizeFits(m_piecesInRow, m_piecesInColumn))
+        return 0;
     size_t count = 0;
     for (int32_t r = 0; r < m_piecesInColumn; ++r)
         for (int32_t c = 0; c < m_piecesInRow; ++c)
@@ -144,6 +148,10 @@ CShiftingBoard::Piece CSwitchableMosaicMinigame::CreatePiece(int32_t c, int32_t 
 void CSwitchableMosaicMinigame::BuildBoard() {
     if (m_boardFinished || !m_pieces.empty() || m_piecesInRow < 1 || m_piecesInColumn < 1)
         return;
+    if (!BoardSizeFits(m_piecesInRow, m_piecesInColumn)) {
+        LogWarning("%s: a board of %d x %d pieces is refused", GetName().c_str(), m_piecesInRow, m_piecesInColumn);
+        return;
+    }
     const std::vector<int32_t> types = DealTypes(BoardCellCount());
     size_t next = 0;
     for (int32_t r = 0; r < m_piecesInColumn; ++r)
