@@ -1,5 +1,7 @@
 // A process-wide set of every live object of one kind, holding no
-// ownership. Main thread only.
+// ownership. Loading jobs make and drop objects on their worker while the
+// frame does on the main thread, so every change and look holds the set's
+// lock. Walks (a renderer switch, a device reset) run on the main thread.
 //
 // Adding and removing take constant time and allocate nothing per object:
 // the set is a list of pointers, and each object keeps its own place in it
@@ -9,6 +11,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <mutex>
 #include <unordered_set>
 #include <vector>
 
@@ -20,6 +23,7 @@ public:
     static void Add(T* object)
     {
         State& state = Get();
+        std::lock_guard<std::mutex> lock(state.mutex);
         Slot(object) = state.objects.size();
         state.objects.push_back(object);
         // An object made at the address of one that died during a walk is
@@ -30,6 +34,7 @@ public:
     static void Remove(T* object)
     {
         State& state = Get();
+        std::lock_guard<std::mutex> lock(state.mutex);
         const size_t slot = Slot(object);
         if (slot >= state.objects.size() || state.objects[slot] != object)
             return;
@@ -40,29 +45,47 @@ public:
         if (state.walking > 0)
             state.gone.insert(object);
     }
-    static size_t Count() { return Get().objects.size(); }
+    static size_t Count()
+    {
+        State& state = Get();
+        std::lock_guard<std::mutex> lock(state.mutex);
+        return state.objects.size();
+    }
     // Visits a copy of the set, so a visit may create or destroy objects;
-    // objects destroyed meanwhile are skipped.
+    // objects destroyed meanwhile are skipped. The visits run outside the
+    // lock, so a visitor may take other locks in any order.
     static void ForEach(const std::function<void(T&)>& visit)
     {
         State& state = Get();
-        const std::vector<T*> objects = state.objects;
+        std::vector<T*> objects;
+        {
+            std::lock_guard<std::mutex> lock(state.mutex);
+            objects = state.objects;
+            ++state.walking;
+        }
         struct Walk {
             State& state;
-            explicit Walk(State& s) : state(s) { ++state.walking; }
             ~Walk()
             {
+                std::lock_guard<std::mutex> lock(state.mutex);
                 if (--state.walking == 0)
                     state.gone.clear();
             }
-        } walk(state);
-        for (T* object : objects)
-            if (!state.gone.count(object))
+        } walk{state};
+        for (T* object : objects) {
+            bool gone;
+            {
+                std::lock_guard<std::mutex> lock(state.mutex);
+                gone = state.gone.count(object) != 0;
+            }
+            if (!gone)
                 visit(*object);
+        }
     }
 
 private:
     struct State {
+        std::mutex mutex;
         std::vector<T*> objects;
         // Objects removed while a walk runs (only then is it filled).
         std::unordered_set<T*> gone;
