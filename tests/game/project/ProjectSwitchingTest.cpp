@@ -88,6 +88,11 @@
 #include "services/Achievement.h"
 #include "services/AchievementContainer.h"
 #include "services/AchievementItemPanel.h"
+#include "minigames/tiles/BookCaseMinigame.h"
+#include "minigames/tiles/LampsMinigame.h"
+#include "minigames/tiles/PicrossMinigame.h"
+#include "minigames/SlidingPlan.h"
+#include "minigames/framework/MinigameObject.h"
 
 #include <atomic>
 #include <cmath>
@@ -3214,6 +3219,100 @@ TEST_F(DemoSwitchingTilesTest, TheTilesRoomsPortalIsPutRightByItsArrowsAndItsFin
     EXPECT_FALSE(game->IsFinished());
     ClickWidgetThroughInput(project, scene->FindChild("RowLeft"));
     RoadFrames(project, 60);
+    EXPECT_TRUE(game->IsFinished());
+    EXPECT_TRUE(BackInTheTilesRoom());
+}
+
+// The tiles room's picross: the cells the picture calls for clicked through
+// the cover fill and lock their lines, and the whole picture finishes it.
+TEST_F(DemoSwitchingTilesTest, TheTilesRoomsPicrossIsFilledByClicksOnItsCellsAndItsFinishLeadsBack)
+{
+    auto game = EnterTheTilesGame<CPicrossMinigame>("PicrossPuzzle", "Picross");
+    ASSERT_NE(game, nullptr);
+    CProject& project = *m_project;
+    EXPECT_TRUE(game->IsActive());
+    ASSERT_EQ(game->GetTiles().size(), 4u);
+    for (size_t r = 0; r < 4; ++r)
+        for (size_t c = 0; c < 4; ++c) {
+            auto tile = game->GetTiles()[r][c];
+            ASSERT_FALSE(tile->IsFilled());
+            if (!tile->m_solution)
+                continue;
+            auto cell = tile->GetOwner();
+            ClickThroughInputAt(project, cell->LocalToWorld(vec2{35.0f, 35.0f}, true));
+            RoadFrames(project, 20);
+            EXPECT_TRUE(tile->IsFilled() || game->IsFinished());
+        }
+    RoadFrames(project, 10);
+    EXPECT_TRUE(game->IsFinished());
+    EXPECT_TRUE(BackInTheTilesRoom());
+}
+
+// The tiles room's lamps: the two lanterns dragged from their compartment
+// onto the corners light the whole board around the wall.
+TEST_F(DemoSwitchingTilesTest, TheTilesRoomsLampsAreLitByTwoDraggedLanternsAndTheirFinishLeadsBack)
+{
+    auto game = EnterTheTilesGame<CLampsMinigame>("LampsPuzzle", "Lamps");
+    ASSERT_NE(game, nullptr);
+    CProject& project = *m_project;
+    EXPECT_TRUE(game->IsActive());
+    ASSERT_EQ(game->GetLanterns().size(), 2u);
+    ASSERT_EQ(game->GetPictures().size(), 2u);
+    const vec2 firstCell = game->GetTile(0, 0)->LocalToWorld(vec2{45.0f, 45.0f}, true);
+    const vec2 lastCell = game->GetTile(2, 2)->LocalToWorld(vec2{45.0f, 45.0f}, true);
+    DragThroughInput(project, game->GetPictures()[0]->GetWorldPosition(), firstCell);
+    RoadFrames(project, 5);
+    EXPECT_TRUE(game->GetLanterns()[0]->m_onMap);
+    EXPECT_TRUE(game->GetTile(0, 2)->IsVisibleFlagSet());
+    EXPECT_FALSE(game->IsFinished());
+    DragThroughInput(project, game->GetPictures()[1]->GetWorldPosition(), lastCell);
+    RoadFrames(project, 5);
+    EXPECT_TRUE(game->IsFinished());
+    EXPECT_TRUE(BackInTheTilesRoom());
+}
+
+// The tiles room's book case: the key book slides in at the start, and the
+// shuffled books clicked into the free place one by one go back home.
+TEST_F(DemoSwitchingTilesTest, TheTilesRoomsBookCaseSlidesItsKeyInAndIsSortedByClicksAndItsFinishLeadsBack)
+{
+    auto game = EnterTheTilesGame<CBookCaseMinigame>("BookCasePuzzle", "BookCase");
+    ASSERT_NE(game, nullptr);
+    CProject& project = *m_project;
+    EXPECT_TRUE(game->IsActive());
+    auto key = game->m_keyObject.lock();
+    ASSERT_NE(key, nullptr);
+    // On its way in from (770, 342) to (660, 330) over two seconds.
+    EXPECT_GT(key->GetPosition().x, 661.0f);
+    EXPECT_LT(key->GetPosition().x, 770.0f);
+    RoadFrames(project, 130);
+    EXPECT_NEAR(key->GetPosition().x, 660.0f, 0.01f);
+    EXPECT_NEAR(key->GetPosition().y, 330.0f, 0.01f);
+    // Each book a letter by its home, the free place '-'.
+    auto arrangement = [&] {
+        std::string text;
+        for (const auto& row : game->GetGrid()) {
+            if (!text.empty())
+                text += "/";
+            for (const auto& block : row)
+                text += block->GetOwner() ? static_cast<char>('A' + block->m_homeRow * 3 + block->m_homeColumn) : '-';
+        }
+        return text;
+    };
+    const std::string plan = SlidingPlan::Plan(arrangement(), "ABC/DEF/GH-");
+    ASSERT_NE(plan, "?");
+    EXPECT_FALSE(plan.empty());
+    for (char letter : plan) {
+        std::shared_ptr<CMinigameObject> book;
+        for (const auto& row : game->GetGrid())
+            for (const auto& block : row)
+                if (block->GetOwner() && 'A' + block->m_homeRow * 3 + block->m_homeColumn == letter)
+                    book = block->GetOwner();
+        ASSERT_NE(book, nullptr);
+        ClickThroughInputAt(project, book->LocalToWorld(vec2{30.0f, 50.0f}, true));
+        RoadFrames(project, 25);
+    }
+    EXPECT_EQ(arrangement(), "ABC/DEF/GH-");
+    RoadFrames(project, 5);
     EXPECT_TRUE(game->IsFinished());
     EXPECT_TRUE(BackInTheTilesRoom());
 }
