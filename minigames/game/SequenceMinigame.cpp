@@ -14,12 +14,9 @@ namespace Orvex {
 namespace SequenceMinigameFile {
 namespace {
 
-const char* const kSequences = "Sequences";
+using namespace SequenceBoardNames;
 const char* const kOnClick = "OnClick";
 const char* const kOnEnd = "OnEnd";
-const char* const kClickMethod = "OnClickObject";
-const char* const kReversedMethod = "PlayReversed";
-const char* const kNextMethod = "PlayNext";
 const SObjectListHook kSequenceListHook{"CSequenceList2"};
 
 } // namespace
@@ -27,33 +24,16 @@ const SObjectListHook kSequenceListHook{"CSequenceList2"};
 
 namespace SQF = SequenceMinigameFile;
 
-ORVEX_REGISTER_CLASS(CSequenceList2, 0) {
-    b.Field("Sequence", &CSequenceList2::m_sequence);
-    b.Field("Used Count", &CSequenceList2::m_usedCount);
-}
+ORVEX_REGISTER_CLASS(CSequenceList2, 0) { RegisterSequenceListFields(b); }
 
-ORVEX_REGISTER_CLASS(CSequenceMinigame2, 0) {
-    using C = CSequenceMinigame2;
-    b.Add(MakeObjectListEventField("", SQF::kSequences, SQF::kSequenceListHook));
-    b.Field("Show Sequence After Reset", &C::m_showSequenceAfterReset);
-    b.Field("Rewind Objects After Finish", &C::m_rewindObjectsAfterFinish);
-    b.Field("Sequence Show Delay", &C::m_sequenceShowDelay);
-    b.Field("Sequence Step", &C::m_sequenceStep).Flags(FIELDFLAG_MARKED);
-    b.Field("Selected Sequence", &C::m_selectedSequence).Flags(FIELDFLAG_MARKED);
-    b.Method(SQF::kClickMethod, &C::OnClickObject);
-    b.Method(SQF::kNextMethod, &C::PlayNext);
-    b.Method(SQF::kReversedMethod, &C::PlayReversed);
-    b.Method("ShowSequence", &C::ShowSequence);
-    b.Event("Events", "OnWrongMove");
-    b.Event("Events", "OnGoodMove");
-}
+ORVEX_REGISTER_CLASS(CSequenceMinigame2, 0) { RegisterSequenceBoardMembers(b, SQF::kSequenceListHook); }
 
 // --- lists ---------------------------------------------------------------------------------------
 
-void CSequenceMinigame2::BuildLists() {
+void CSequenceBoard::BuildLists() {
     m_objects.clear();
     m_scenarios.clear();
-    std::shared_ptr<CSequenceList2> selected = m_selectedSequence.lock();
+    std::shared_ptr<CSequenceListBase> selected = SelectedList();
     if (!selected)
         return;
     const std::shared_ptr<IHierarchyObject> self = GetSelfObject();
@@ -69,8 +49,8 @@ void CSequenceMinigame2::BuildLists() {
     }
 }
 
-void CSequenceMinigame2::SetSequenceInput(bool on) {
-    std::shared_ptr<CSequenceList2> selected = m_selectedSequence.lock();
+void CSequenceBoard::SetSequenceInput(bool on) {
+    std::shared_ptr<CSequenceListBase> selected = SelectedList();
     if (!selected)
         return;
     for (const auto& entry : selected->m_sequence)
@@ -78,20 +58,20 @@ void CSequenceMinigame2::SetSequenceInput(bool on) {
             object->SetNoInput(!on);
 }
 
-bool CSequenceMinigame2::AnyScenarioPlaying() const {
+bool CSequenceBoard::AnyScenarioPlaying() const {
     return std::any_of(m_scenarios.begin(), m_scenarios.end(), [](const std::weak_ptr<CScenario>& entry) {
         std::shared_ptr<CScenario> scenario = entry.lock();
         return scenario && scenario->IsPlaying();
     });
 }
 
-void CSequenceMinigame2::ForgetShowConnections() {
+void CSequenceBoard::ForgetShowConnections() {
     for (const auto& entry : m_objects)
         if (std::shared_ptr<CScenario> scenario = FindChildScenario(entry.lock()))
             scenario->RemoveTrigger(SQF::kOnEnd);
 }
 
-void CSequenceMinigame2::RewindObjects() {
+void CSequenceBoard::RewindObjects() {
     for (const auto& entry : m_objects) {
         std::shared_ptr<CScenario> scenario = FindChildScenario(entry.lock());
         if (!scenario)
@@ -107,7 +87,7 @@ void CSequenceMinigame2::RewindObjects() {
 
 // --- start and show ------------------------------------------------------------------------------
 
-void CSequenceMinigame2::StartGame() {
+void CSequenceBoard::StartGame() {
     // A start after a stop or a load begins a fresh puzzle from empty lists.
     m_objects.clear();
     m_scenarios.clear();
@@ -120,8 +100,8 @@ void CSequenceMinigame2::StartGame() {
     if (items.empty())
         return;
     const uint32_t index = static_cast<uint32_t>(OrvexRand()) % static_cast<uint32_t>(items.size());
-    m_selectedSequence = SceneCast<CSequenceList2>(items[index]);
-    if (!m_selectedSequence.lock())
+    Select(items[index]);
+    if (!SelectedList())
         return;
     BuildLists();
     if (m_objects.size() != m_scenarios.size())
@@ -132,7 +112,7 @@ void CSequenceMinigame2::StartGame() {
         m_countdown = m_sequenceShowDelay;
 }
 
-bool CSequenceMinigame2::ShowObject(size_t index) {
+bool CSequenceBoard::ShowObject(size_t index) {
     std::shared_ptr<CScenario> scenario = index < m_objects.size() ? FindChildScenario(m_objects[index].lock()) : nullptr;
     if (!scenario)
         return false;
@@ -142,7 +122,7 @@ bool CSequenceMinigame2::ShowObject(size_t index) {
     return true;
 }
 
-void CSequenceMinigame2::ShowSequence() {
+void CSequenceBoard::ShowSequence() {
     if (!m_active || m_objects.empty())
         return;
     std::shared_ptr<CScenario> first = FindChildScenario(m_objects.front().lock());
@@ -156,7 +136,7 @@ void CSequenceMinigame2::ShowSequence() {
     ShowObject(0);
 }
 
-void CSequenceMinigame2::PlayReversed(const SEventCallInfo& info) {
+void CSequenceBoard::PlayReversed(const SEventCallInfo& info) {
     if (!m_busy || !m_active)
         return;
     std::shared_ptr<CScenario> scenario = std::dynamic_pointer_cast<CScenario>(info.sender);
@@ -168,12 +148,12 @@ void CSequenceMinigame2::PlayReversed(const SEventCallInfo& info) {
     scenario->PlayBackward();
 }
 
-void CSequenceMinigame2::PlayNext(const SEventCallInfo& info) {
+void CSequenceBoard::PlayNext(const SEventCallInfo& info) {
     if (!m_active || !m_busy)
         return;
     if (std::shared_ptr<CScenario> scenario = std::dynamic_pointer_cast<CScenario>(info.sender))
         scenario->RemoveTrigger(SQF::kOnEnd);
-    std::shared_ptr<CSequenceList2> selected = m_selectedSequence.lock();
+    std::shared_ptr<CSequenceListBase> selected = SelectedList();
     const uint32_t limit = selected ? static_cast<uint32_t>(selected->m_usedCount) : 0u;
     // The show counts its own place: an object listed twice does not send
     // it back to the first occurrence.
@@ -190,7 +170,7 @@ void CSequenceMinigame2::PlayNext(const SEventCallInfo& info) {
 
 // --- clicks and frames -----------------------------------------------------------------------------
 
-void CSequenceMinigame2::OnClickObject(const SEventCallInfo& info) {
+void CSequenceBoard::OnClickObject(const SEventCallInfo& info) {
     if (m_busy || !m_lastMoveGood || !m_active)
         return;
     std::shared_ptr<CWidget> clicked = std::dynamic_pointer_cast<CWidget>(info.sender);
@@ -211,7 +191,7 @@ void CSequenceMinigame2::OnClickObject(const SEventCallInfo& info) {
         scenario->PlayForward();
 }
 
-void CSequenceMinigame2::Update(float timeStep) {
+void CSequenceBoard::Update(float timeStep) {
     CBaseMinigame::Update(timeStep);
     if (!m_active)
         return;
@@ -232,7 +212,7 @@ void CSequenceMinigame2::Update(float timeStep) {
         Reset();
         return;
     }
-    std::shared_ptr<CSequenceList2> selected = m_selectedSequence.lock();
+    std::shared_ptr<CSequenceListBase> selected = SelectedList();
     const bool complete = static_cast<size_t>(std::max(m_sequenceStep, 0)) >= m_objects.size() ||
                           (selected && m_sequenceStep >= selected->m_usedCount);
     if (complete)
@@ -241,7 +221,7 @@ void CSequenceMinigame2::Update(float timeStep) {
         ShowSequence();
 }
 
-void CSequenceMinigame2::Reset() {
+void CSequenceBoard::Reset() {
     if (!m_active)
         return;
     m_busy = true;
@@ -252,7 +232,7 @@ void CSequenceMinigame2::Reset() {
     SetSequenceInput(true);
 }
 
-void CSequenceMinigame2::Finish() {
+void CSequenceBoard::Finish() {
     if (!m_active)
         return;
     ForgetShowConnections();
@@ -261,29 +241,29 @@ void CSequenceMinigame2::Finish() {
     CBaseMinigame::Finish();
 }
 
-void CSequenceMinigame2::Solve() {
+void CSequenceBoard::Solve() {
     if (m_active)
         Finish();
 }
 
-bool CSequenceMinigame2::IsAnimating(float& remaining) {
-    if (AnyScenarioPlaying()) {
+bool CSequenceBoard::IsAnimating(float& remaining) {
+    if (AnyScenarioPlaying() || (RestartsHalfEnteredSequence() && m_sequenceStep != 0)) {
         remaining = kBusySeconds;
         return true;
     }
     return CBaseMinigame::IsAnimating(remaining);
 }
 
-void CSequenceMinigame2::FinishAnimations() {
+void CSequenceBoard::FinishAnimations() {
     CBaseMinigame::FinishAnimations();
     if (m_sequenceStep == 0)
         return;
     const int32_t step = m_sequenceStep;
     Reset();
-    m_sequenceStep = step;
+    m_sequenceStep = RestartsHalfEnteredSequence() ? 0 : step;
 }
 
-void CSequenceMinigame2::OnLoaded() {
+void CSequenceBoard::OnLoaded() {
     CBaseMinigame::OnLoaded();
     // A negative step (a damaged save) would ignore every click for ever.
     if (m_sequenceStep < 0) {
@@ -291,7 +271,7 @@ void CSequenceMinigame2::OnLoaded() {
                    GetName().c_str(), m_sequenceStep);
         m_sequenceStep = 0;
     }
-    if (!m_selectedSequence.lock())
+    if (!SelectedList())
         return;
     BuildLists();
     // A game saved during the show kept its objects deaf: they listen again.

@@ -11,8 +11,17 @@
 // lists from the selection and waits for clicks at the saved step, the
 // objects taking input again. The lists hold weak references: an object or
 // scenario deleted since is passed over.
+//
+// The rules live in the unregistered bases CSequenceListBase and
+// CSequenceBoard; CSequenceList2 / CSequenceMinigame2 here and the engine
+// library's twins derive from them and register the same members
+// (RegisterSequenceListFields, RegisterSequenceBoardMembers), each naming
+// its own list class. The engine's twin also counts a half-entered
+// sequence as busy and starts it over when its animations are finished
+// (RestartsHalfEnteredSequence).
 #pragma once
 
+#include "core/rtti/ClassRegistration.h"
 #include "core/rtti/EventCallInfo.h"
 #include "minigames/framework/BaseMinigame.h"
 
@@ -25,15 +34,15 @@ namespace Orvex {
 class CScenario;
 class CWidget;
 
-class CSequenceList2 : public CHierarchyObject {
-    ORVEX_CLASS(CSequenceList2, CHierarchyObject)
+// One authored sequence: the objects in the order in which they are shown
+// and clicked, and how many leading ones take part.
+class CSequenceListBase : public CHierarchyObject {
 public:
     std::vector<reference_ptr<CWidget>> m_sequence;
     int32_t m_usedCount = 0;
 };
 
-class CSequenceMinigame2 : public CBaseMinigame {
-    ORVEX_CLASS(CSequenceMinigame2, CBaseMinigame)
+class CSequenceBoard : public CBaseMinigame {
 public:
     // The busy answer while an object's scenario plays.
     static constexpr float kBusySeconds = 1000.0f;
@@ -66,13 +75,22 @@ public:
 
     bool IsShowBusy() const { return m_busy; }
     const std::vector<std::weak_ptr<CWidget>>& GetObjects() const { return m_objects; }
-    std::shared_ptr<CSequenceList2> GetSelectedSequence() const { return m_selectedSequence.lock(); }
+    std::shared_ptr<CSequenceListBase> GetSelectedList() const { return SelectedList(); }
 
     bool m_showSequenceAfterReset = true;
     bool m_rewindObjectsAfterFinish = false;
     float m_sequenceShowDelay = 0.0f;
     int32_t m_sequenceStep = 0;
-    reference_ptr<CSequenceList2> m_selectedSequence;
+
+protected:
+    // The twin's "Selected Sequence" resolved; empty when it does not.
+    virtual std::shared_ptr<CSequenceListBase> SelectedList() const = 0;
+    // "Selected Sequence" := the candidate taken as the twin's list class
+    // (empty for another class).
+    virtual void Select(const std::shared_ptr<IHierarchyObject>& candidate) = 0;
+    // A sequence entered part-way counts as busy, and finishing the
+    // animations leaves it at the first step.
+    virtual bool RestartsHalfEnteredSequence() const { return false; }
 
 private:
     // Connects the selection's objects to the click handler and fills both
@@ -93,6 +111,60 @@ private:
     bool m_lastMoveGood = true;
     float m_countdown = 0.0f;
     size_t m_showIndex = 0;
+};
+
+// The names the twins share.
+namespace SequenceBoardNames {
+inline const char* const kSequences = "Sequences";
+inline const char* const kClickMethod = "OnClickObject";
+inline const char* const kNextMethod = "PlayNext";
+inline const char* const kReversedMethod = "PlayReversed";
+} // namespace SequenceBoardNames
+
+// The registered fields of a sequence list, in their order.
+template <class C>
+void RegisterSequenceListFields(ClassBuilder<C>& b) {
+    b.Field("Sequence", &C::m_sequence);
+    b.Field("Used Count", &C::m_usedCount);
+}
+
+// The registered members of a sequence mini-game, in their order; the hook
+// names the twin's list class.
+template <class C>
+void RegisterSequenceBoardMembers(ClassBuilder<C>& b, const SObjectListHook& listHook) {
+    namespace N = SequenceBoardNames;
+    b.Add(MakeObjectListEventField("", N::kSequences, listHook));
+    b.Field("Show Sequence After Reset", &C::m_showSequenceAfterReset);
+    b.Field("Rewind Objects After Finish", &C::m_rewindObjectsAfterFinish);
+    b.Field("Sequence Show Delay", &C::m_sequenceShowDelay);
+    b.Field("Sequence Step", &C::m_sequenceStep).Flags(FIELDFLAG_MARKED);
+    b.Field("Selected Sequence", &C::m_selectedSequence).Flags(FIELDFLAG_MARKED);
+    // The rules' methods are bound as the twin's own.
+    using Handler = void (C::*)(const SEventCallInfo&);
+    b.Method(N::kClickMethod, static_cast<Handler>(&C::OnClickObject));
+    b.Method(N::kNextMethod, static_cast<Handler>(&C::PlayNext));
+    b.Method(N::kReversedMethod, static_cast<Handler>(&C::PlayReversed));
+    b.Method("ShowSequence", static_cast<void (C::*)()>(&C::ShowSequence));
+    b.Event("Events", "OnWrongMove");
+    b.Event("Events", "OnGoodMove");
+}
+
+class CSequenceList2 : public CSequenceListBase {
+    ORVEX_CLASS(CSequenceList2, CHierarchyObject)
+};
+
+class CSequenceMinigame2 : public CSequenceBoard {
+    ORVEX_CLASS(CSequenceMinigame2, CBaseMinigame)
+public:
+    std::shared_ptr<CSequenceList2> GetSelectedSequence() const { return m_selectedSequence.lock(); }
+
+    reference_ptr<CSequenceList2> m_selectedSequence;
+
+protected:
+    std::shared_ptr<CSequenceListBase> SelectedList() const override { return m_selectedSequence.lock(); }
+    void Select(const std::shared_ptr<IHierarchyObject>& candidate) override {
+        m_selectedSequence = SceneCast<CSequenceList2>(candidate);
+    }
 };
 
 } // namespace Orvex

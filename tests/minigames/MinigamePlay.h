@@ -127,6 +127,15 @@ public:
             edit(text);
         return LoadText(text);
     }
+    // The hierarchy written out, unloaded and read back, as a saved game
+    // comes back after its location was left: the objects keep their
+    // identifiers (none is taken by the hierarchy it was saved from).
+    std::shared_ptr<CHierarchy> SaveLeaveAndLoad(const std::shared_ptr<CHierarchy>& from) {
+        std::vector<uint8_t> bytes;
+        from->SaveDocument(std::make_shared<CMemoryStreamWriter>(bytes));
+        from->Unload();
+        return LoadText(std::string(bytes.begin(), bytes.end()));
+    }
     // The document text without the first object of that name (its element
     // and what it holds); false when there is none.
     static bool RemoveFirstObjectNamed(std::string& document, const std::string& name) {

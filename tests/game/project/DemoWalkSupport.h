@@ -23,6 +23,7 @@
 #include "gui/widgets/Fader.h"
 #include "gui/widgets/ProgressBar.h"
 #include "gui/widgets/Widget.h"
+#include "minigames/game/SequenceMinigame.h"
 #include "input/LowLevelInput.h"
 #include "input/NewInput.h"
 #include "platform/windows/IHost.h"
@@ -462,6 +463,27 @@ inline void RoadDrag(CProject& project, CNewInput& input, const vec2& from, cons
     }
     input.GetQueue()->OnButtonUp(to, 0, 0);
     RoadFrames(project, 1);
+}
+
+// A sequence puzzle played by the player: its show starts within two
+// seconds and ends, then the drawn sequence's objects are clicked back in
+// order through the input, a second apart.
+inline void RepeatTheShownSequence(CProject& project, CSequenceBoard& game)
+{
+    std::shared_ptr<CSequenceListBase> drawn = game.GetSelectedList();
+    ASSERT_NE(drawn, nullptr);
+    ASSERT_EQ(drawn->m_sequence.size(), 3u);
+    int frames = 0;
+    for (; frames < 120 && !game.IsShowBusy(); ++frames)
+        project.Update(1.0 / 60);
+    EXPECT_TRUE(game.IsShowBusy());
+    for (frames = 0; frames < 600 && game.IsShowBusy(); ++frames)
+        project.Update(1.0 / 60);
+    EXPECT_FALSE(game.IsShowBusy());
+    for (const auto& entry : drawn->m_sequence) {
+        ClickWidgetThroughInput(project, entry.lock());
+        RoadFrames(project, 60);
+    }
 }
 
 // The middle of the widget's picture, wherever its pivot lies.

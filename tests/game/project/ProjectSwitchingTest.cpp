@@ -2673,23 +2673,8 @@ TEST_F(DemoSwitchingTest, ThePuzzleRoomsLampSequenceIsClickedBackInOrderAndFinis
 {
     auto game = EnterThePuzzleGame<CSequenceMinigame2>("SequencePuzzle", "Sequence");
     ASSERT_NE(game, nullptr);
-    CProject& project = *m_project;
-    std::shared_ptr<CSequenceList2> drawn = game->GetSelectedSequence();
-    ASSERT_NE(drawn, nullptr);
-    ASSERT_EQ(drawn->m_sequence.size(), 3u);
     // The show starts a second after the start and lights the lamps in turn.
-    int frames = 0;
-    for (; frames < 120 && !game->IsShowBusy(); ++frames)
-        project.Update(1.0 / 60);
-    EXPECT_TRUE(game->IsShowBusy());
-    for (frames = 0; frames < 600 && game->IsShowBusy(); ++frames)
-        project.Update(1.0 / 60);
-    EXPECT_FALSE(game->IsShowBusy());
-
-    for (const auto& entry : drawn->m_sequence) {
-        ClickWidgetThroughInput(project, entry.lock());
-        RoadFrames(project, 60);
-    }
+    RepeatTheShownSequence(*m_project, *game);
     EXPECT_TRUE(game->IsFinished());
     EXPECT_TRUE(BackInThePuzzleRoom());
 }

@@ -1,0 +1,25 @@
+// Registering fixed arrays as numbered fields ("Lock 1" to "Lock 3",
+// "Symbol 0" to "Symbol 9", "Sickle Final Angle 1" to "Sickle Final Angle
+// 6"): one reflected field per element, named from the list.
+#pragma once
+
+#include "core/rtti/ClassRegistration.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+namespace Orvex {
+
+template <class C, class E, size_t N, class Owner>
+void RegisterFieldArray(ClassBuilder<C>& b, const char* const (&names)[N], std::array<E, N> Owner::*member) {
+    static_assert(std::is_base_of_v<Owner, C>, "the member must belong to the class or a base");
+    const uint16_t first = b.OffsetOf(member);
+    for (size_t i = 0; i < N; ++i) {
+        const auto offset = static_cast<uint16_t>(first + i * sizeof(E));
+        b.Add(FieldFactory<E>::Make("", names[i], offset));
+    }
+}
+
+} // namespace Orvex

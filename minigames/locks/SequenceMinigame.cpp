@@ -1,0 +1,15 @@
+#include "minigames/locks/SequenceMinigame.h"
+
+namespace Orvex {
+
+namespace LocksSequenceFile {
+namespace {
+const SObjectListHook kSequenceListHook{"CSequenceList"};
+} // namespace
+} // namespace LocksSequenceFile
+
+ORVEX_REGISTER_CLASS(CSequenceList, 0) { RegisterSequenceListFields(b); }
+
+ORVEX_REGISTER_CLASS(CSequenceMinigame, 0) { RegisterSequenceBoardMembers(b, LocksSequenceFile::kSequenceListHook); }
+
+} // namespace Orvex
