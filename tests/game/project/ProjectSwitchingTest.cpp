@@ -3385,9 +3385,11 @@ TEST_F(DemoSwitchingTilesTest, TheTilesRoomsPositionsAreDraggedToTheirPlacesAndT
         ASSERT_NE(marker, nullptr);
         for (int guard = 0; guard < 5 && marker->GetCurrentSlot() != marker->GetFinalSlot(); ++guard) {
             const int32_t step = marker->GetFinalSlot() > marker->GetCurrentSlot() ? 1 : -1;
+            // A marker stands with its corner on its place: the pointer
+            // takes it just inside.
             const vec2 from = marker->ParentToWorld(marker->GetSlot(marker->GetCurrentSlot()), false);
             const vec2 to = marker->ParentToWorld(marker->GetSlot(marker->GetCurrentSlot() + step), false);
-            DragThroughInput(project, from, to);
+            DragThroughInput(project, vec2{from.x + 1.0f, from.y + 1.0f}, vec2{to.x + 1.0f, to.y + 1.0f});
             RoadFrames(project, 130);
         }
         EXPECT_EQ(marker->GetCurrentSlot(), marker->GetFinalSlot()) << marker->GetName();
