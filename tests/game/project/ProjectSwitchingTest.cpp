@@ -91,6 +91,9 @@
 #include "minigames/tiles/BookCaseMinigame.h"
 #include "minigames/tiles/LampsMinigame.h"
 #include "minigames/tiles/PicrossMinigame.h"
+#include "minigames/tiles/JigsawMinigame.h"
+#include "minigames/tiles/PlaceAndToggleMinigame.h"
+#include "minigames/tiles/PositionsMinigame.h"
 #include "minigames/SlidingPlan.h"
 #include "minigames/framework/MinigameObject.h"
 
@@ -3297,6 +3300,88 @@ TEST_F(DemoSwitchingTilesTest, TheTilesRoomsBookCaseSlidesItsKeyInAndIsSortedByC
         RoadFrames(project, 25);
     }
     EXPECT_EQ(arrangement(), "ABC/DEF/GH-");
+    RoadFrames(project, 5);
+    EXPECT_TRUE(game->IsFinished());
+    EXPECT_TRUE(BackInTheTilesRoom());
+}
+
+// The tiles room's jigsaw: each block clicked upright and dragged from the
+// tray onto its place snaps in; the whole picture finishes it.
+TEST_F(DemoSwitchingTilesTest, TheTilesRoomsJigsawIsTurnedByClicksAndLaidByDragsAndItsFinishLeadsBack)
+{
+    auto game = EnterTheTilesGame<CJigsawMinigame>("JigsawPuzzle", "Jigsaw");
+    ASSERT_NE(game, nullptr);
+    CProject& project = *m_project;
+    EXPECT_TRUE(game->IsActive());
+    const auto blocks = game->GetBlocks();
+    ASSERT_EQ(blocks.size(), 4u);
+    for (const auto& block : blocks) {
+        for (int guard = 0; guard < 4; ++guard) {
+            const long quarters = std::lround(block->GetRotation() / CJigsawMinigame::kQuarterTurn) % 4;
+            if (quarters == 0)
+                break;
+            ClickThroughInputAt(project, block->GetWorldPosition());
+            RoadFrames(project, 2);
+        }
+        const vec2 spot = block->ParentToWorld(block->GetSavedPosition(), false);
+        DragThroughInput(project, block->GetWorldPosition(), vec2{spot.x + 4.0f, spot.y - 3.0f});
+        RoadFrames(project, 2);
+        EXPECT_TRUE(block->IsNoInput()) << block->GetName();
+    }
+    RoadFrames(project, 5);
+    EXPECT_TRUE(game->IsFinished());
+    EXPECT_TRUE(BackInTheTilesRoom());
+}
+
+// The tiles room's place-and-toggle board: the three coins dragged onto
+// the middle, then the top middle, then the top left field fill the L.
+TEST_F(DemoSwitchingTilesTest, TheTilesRoomsLightFieldsAreFilledByThreeDraggedCoinsAndTheirFinishLeadsBack)
+{
+    auto game = EnterTheTilesGame<CPlaceAndToggleMinigame>("PlaceTogglePuzzle", "PlaceToggle");
+    ASSERT_NE(game, nullptr);
+    CProject& project = *m_project;
+    EXPECT_TRUE(game->IsActive());
+    std::vector<std::shared_ptr<CPlaceAndToggleMinigameElement>> coins;
+    game->CollectPlaceElements(coins);
+    ASSERT_EQ(coins.size(), 3u);
+    const std::pair<int, int> fields[] = {{1, 1}, {1, 0}, {0, 0}};
+    for (size_t i = 0; i < 3; ++i) {
+        const vec2 to = game->LocalToWorld(vec2{80.0f * fields[i].first + 40.0f, 80.0f * fields[i].second + 40.0f}, true);
+        DragThroughInput(project, coins[i]->GetWorldPosition(), to);
+        RoadFrames(project, 2);
+        EXPECT_EQ(game->GetCell(fields[i].first, fields[i].second), CPlaceAndToggleMinigame::kOccupied) << i;
+    }
+    RoadFrames(project, 5);
+    EXPECT_TRUE(game->IsFinished());
+    EXPECT_TRUE(BackInTheTilesRoom());
+}
+
+// The tiles room's positions: each marker dragged ring by ring to its right
+// place, then the check button finishes it.
+TEST_F(DemoSwitchingTilesTest, TheTilesRoomsPositionsAreDraggedToTheirPlacesAndTheCheckButtonFinishesThem)
+{
+    auto game = EnterTheTilesGame<CPositionsMinigame>("PositionsPuzzle", "Positions");
+    ASSERT_NE(game, nullptr);
+    CProject& project = *m_project;
+    EXPECT_TRUE(game->IsActive());
+    ASSERT_EQ(game->m_elements.size(), 3u);
+    for (const auto& entry : game->m_elements) {
+        auto marker = entry.lock();
+        ASSERT_NE(marker, nullptr);
+        for (int guard = 0; guard < 5 && marker->GetCurrentSlot() != marker->GetFinalSlot(); ++guard) {
+            const int32_t step = marker->GetFinalSlot() > marker->GetCurrentSlot() ? 1 : -1;
+            // A marker stands with its corner on its place: the pointer
+            // takes it just inside.
+            const vec2 from = marker->ParentToWorld(marker->GetSlot(marker->GetCurrentSlot()), false);
+            const vec2 to = marker->ParentToWorld(marker->GetSlot(marker->GetCurrentSlot() + step), false);
+            DragThroughInput(project, vec2{from.x + 1.0f, from.y + 1.0f}, vec2{to.x + 1.0f, to.y + 1.0f});
+            RoadFrames(project, 130);
+        }
+        EXPECT_EQ(marker->GetCurrentSlot(), marker->GetFinalSlot()) << marker->GetName();
+    }
+    auto scene = project.GetCurrentHierarchy()->GetRoot()->FindChild("Scene");
+    ASSERT_NE(scene, nullptr);
+    ClickWidgetThroughInput(project, scene->FindChild("Check"));
     RoadFrames(project, 5);
     EXPECT_TRUE(game->IsFinished());
     EXPECT_TRUE(BackInTheTilesRoom());
