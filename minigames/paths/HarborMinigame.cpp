@@ -156,7 +156,7 @@ CHarbor::~CHarbor() = default;
 std::shared_ptr<CHarborMinigame> CHarbor::GetMinigame() const {
     if (std::shared_ptr<CHarborMinigame> minigame = m_minigame.lock())
         return minigame;
-    return FindAncestorOfClass<CHarborMinigame>(*this);
+    return m_owner.Get(*this);
 }
 
 std::shared_ptr<CHarbor> CHarbor::FindFreeLink() const {

@@ -83,7 +83,7 @@ public:
     void PlayShipStartSound();
     // Whether "Cur Ship" is "Dest Ship" (two empty references alike).
     bool HoldsItsShip() const;
-    // The mini-game the start hook named, else the nearest above.
+    // The mini-game the start hook named, else the nearest above (cached).
     std::shared_ptr<CHarborMinigame> GetMinigame() const;
     void SetMinigame(const std::shared_ptr<CHarborMinigame>& minigame) { m_minigame = minigame; }
     // Removes self links and doubles; true when some went.
@@ -104,6 +104,7 @@ public:
 
 private:
     std::weak_ptr<CHarborMinigame> m_minigame;
+    mutable TAncestorCache<CHarborMinigame> m_owner;
 };
 
 class CHarborMGShip : public CPanel {
