@@ -1,5 +1,6 @@
 // Look-ups every mini-game folder shares: a scene object as a mini-game
-// piece, and the nearest ancestor of a class (a piece's mini-game).
+// piece, and the nearest ancestor of a class (a piece's mini-game), also
+// through a weak cache a piece keeps (TAncestorCache).
 #pragma once
 
 #include "scene/hierarchy/HierarchyObject.h"
@@ -23,6 +24,30 @@ std::shared_ptr<T> FindAncestorOfClass(const IHierarchyObject& object) {
             return found;
     return nullptr;
 }
+
+// The weak cache of a piece's owner: the nearest ancestor that is a T, found
+// by FindAncestorOfClass the first time and kept as a weak reference. The
+// cached owner serves while it lives and is attached to a hierarchy; once it
+// is gone (deleted, or taken out of its hierarchy) the next Get looks the
+// owner up again. A piece moved under another owner calls Reset. The cache
+// never keeps its owner alive.
+template <class T>
+class TAncestorCache {
+public:
+    std::shared_ptr<T> Get(const IHierarchyObject& piece) {
+        if (std::shared_ptr<T> owner = m_owner.lock(); owner && owner->IsAttached())
+            return owner;
+        std::shared_ptr<T> owner = FindAncestorOfClass<T>(piece);
+        m_owner = owner;
+        return owner;
+    }
+    // The owner as cached, without a look-up; empty once it is gone.
+    std::shared_ptr<T> Peek() const { return m_owner.lock(); }
+    void Reset() { m_owner.reset(); }
+
+private:
+    std::weak_ptr<T> m_owner;
+};
 
 // Appends the root and every descendant that is a T, pre-order (each object
 // before its children, children in order).

@@ -17,6 +17,10 @@
 #include "core/files/MemoryStreams.h"
 #include "core/rtti/Function.h"
 #include "core/rtti/Random.h"
+#include "graphics/GfxCustom2D.h"
+#include "graphics/GfxObject2D.h"
+#include "graphics/IGfxImage2D.h"
+#include "graphics/StubGfxRenderer.h"
 #include "input/LowLevelInputEvent.h"
 #include "minigames/framework/MinigameObject.h"
 
@@ -77,6 +81,34 @@ public:
     std::map<int32_t, bool> hidden;
 };
 
+// An image drawable that keeps its image name and size.
+class TPlayImage final : public CGfxObject2D, public IGfxImage2D {
+public:
+    bool SetImage(const std::string& name) override {
+        imageName = name;
+        return true;
+    }
+    float GetImageWidth() override { return size.x; }
+    float GetImageHeight() override { return size.y; }
+    const std::string& GetImageName() override { return imageName; }
+    bool SetSize(float w, float h) override {
+        size = vec2{w, h};
+        return true;
+    }
+    IGfxImage2D* AsImage2D() override { return this; }
+    std::string imageName;
+    vec2 size;
+};
+
+// A renderer whose drawables keep what they are given: images (TPlayImage)
+// and custom geometry (CGfxCustom2D, its arrays readable), for mini-games
+// that draw with drawables of their own (UseDrawables).
+class TPlayRenderer final : public TStubGfxRenderer {
+public:
+    std::shared_ptr<IGfxImage2D> CreateImage2D() override { return std::make_shared<TPlayImage>(); }
+    std::shared_ptr<IGfxObject2D> CreateCustom2D() override { return std::make_shared<CGfxCustom2D>(); }
+};
+
 inline uint32_t& PlayNow() {
     static uint32_t now = 0;
     return now;
@@ -100,6 +132,13 @@ public:
         m_input->Update(nullptr);
         SetInputClock(nullptr);
         MinigameFixture::TearDown();
+        if (m_playRenderer)
+            m_root.Services().gfxRenderer.reset();
+    }
+    // Objects made from now on get drawables that keep what they are given.
+    void UseDrawables() {
+        m_playRenderer = std::make_shared<TPlayRenderer>();
+        m_root.Services().gfxRenderer = m_playRenderer;
     }
 
     // --- boards ------------------------------------------------------------------------------
@@ -264,6 +303,7 @@ public:
     }
 
     std::shared_ptr<TPlayCursor> m_playCursor = std::make_shared<TPlayCursor>();
+    std::shared_ptr<TPlayRenderer> m_playRenderer;
 };
 
 } // namespace MinigameTest
