@@ -9,6 +9,7 @@
 #include "core/engine/Lorq.h"
 #include "core/files/IFileSystem.h"
 #include "core/rtti/ByteOrder.h"
+#include "core/rtti/LocalRandom.h"
 #include "core/rtti/Random.h"
 #include "platform/shim/ShimTestSupport.h"
 #include "scene/scenarios/HitMapCacheFixture.h"
@@ -461,6 +462,29 @@ TEST(EffectFastForward, EndsWhereAFullRunEndsAndCarriesWhatTheStateHeld) {
         EXPECT_NEAR(got[i].age, expected[i].age, 1e-3f) << i;
         EXPECT_NEAR(got[i].y, expected[i].y, 1e-2f) << i;
     }
+}
+
+// The fast-forward draws its numbers inline from a thread's local copy of
+// the generator: they are the engine's own, and the engine's generator goes
+// on after them.
+TEST(EffectFastForward, LocalDrawsAreTheEnginesNumbers) {
+    OrvexSrand(77);
+    std::vector<int32_t> numbers;
+    std::vector<float> units;
+    for (int i = 0; i < 50; ++i) {
+        numbers.push_back(OrvexRand());
+        units.push_back(OrvexRandUnit());
+    }
+    const int32_t after = OrvexRand();
+    OrvexSrand(77);
+    {
+        ScopedLocalRandom local;
+        for (int i = 0; i < 50; ++i) {
+            ASSERT_EQ(local.Rand(), numbers[size_t(i)]) << i;
+            ASSERT_EQ(local.Unit(), units[size_t(i)]) << i;
+        }
+    }
+    EXPECT_EQ(OrvexRand(), after);
 }
 
 // The densest lead-in the binary file admits: four emitters of 65,536
