@@ -78,6 +78,52 @@ auto EffectEngineSample(const Param& param) {
     return EffectSample(param, draw);
 }
 
+// The sine and cosine of a particle's fixed initial direction, its angle
+// sampled from the parameter.
+template <class Draw>
+vec2 EffectDirection(const SEffectRangeParam& direction, Draw& draw) {
+    const float theta = EffectSample(direction, draw);
+    return vec2{std::sin(theta), std::cos(theta)};
+}
+
+// The scaled numbers OrvexRandUnit gives: k / kEffectUnitSteps.
+constexpr int32_t kEffectUnitSteps = 10000;
+
+// A draw that always gives the scaled number k / kEffectUnitSteps.
+struct SEffectFixedDraw {
+    int32_t k = 0;
+    int32_t Rand() { return k; }
+    float Unit() { return static_cast<float>(k) / static_cast<float>(kEffectUnitSteps); }
+};
+
+// The fast-forward's draws: inline from the thread's local copy of the
+// generator, and a random fixed direction's sine and cosine looked up among
+// the kEffectUnitSteps the scaled numbers can give, when a table is at hand
+// (they are the numbers EffectDirection gives).
+struct SEffectForwardDraw {
+    ScopedLocalRandom& random;
+    const std::vector<vec2>* turns = nullptr;
+
+    int32_t Rand() { return random.Rand(); }
+    float Unit() { return random.Unit(); }
+};
+
+// The table of a direction parameter: entry k for the scaled number k.
+std::vector<vec2> EffectDirectionTable(const SEffectRangeParam& direction) {
+    std::vector<vec2> turns(static_cast<size_t>(kEffectUnitSteps));
+    for (int32_t k = 0; k < kEffectUnitSteps; ++k) {
+        SEffectFixedDraw fixed{k};
+        turns[size_t(k)] = EffectDirection(direction, fixed);
+    }
+    return turns;
+}
+
+vec2 EffectDirection(const SEffectRangeParam& direction, SEffectForwardDraw& draw) {
+    if (draw.turns && direction.useRandom)
+        return (*draw.turns)[size_t(draw.Rand() % kEffectUnitSteps)];
+    return EffectDirection<SEffectForwardDraw>(direction, draw);
+}
+
 float EffectSign(float value) { return value > 0.0f ? 1.0f : (value < 0.0f ? -1.0f : 0.0f); }
 
 // The unit vector of (x, y); a zero vector stays zero.
@@ -502,7 +548,15 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
         // Without curves on the forces, and with damping per axis (or
         // none), the closed form is exact over all the sub-steps at once.
         bool exact = false;
+        // The table of its random fixed direction, when it may make many.
+        const std::vector<vec2>* turns = nullptr;
     };
+    struct STurns {
+        float minimum, maximum;
+        std::vector<vec2> turns;
+    };
+    std::vector<STurns> tables;
+    tables.reserve(m_emitters.size());
     std::vector<SForward> forward(m_emitters.size());
     // The particles that may live at the end, so that the lists are sized
     // once: those the state holds, and at most the emitter's bound of those
@@ -528,6 +582,19 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
         emitterState.renderInfos.reserve(size_t(room));
         emitterState.motions.reserve(size_t(room));
         mayLive += room;
+        // Emitters of the same directions share a table.
+        const SEffectRangeParam& direction = emitter.initialDirection;
+        const bool fixedDirection =
+            emitter.initialDirectionType == INITIAL_DIRECTION_FIXED || emitter.shape == EMITTER_SHAPE_POINT;
+        if (fixedDirection && direction.useRandom && room - f.alive >= 2 * kEffectUnitSteps) {
+            auto table = std::find_if(tables.begin(), tables.end(), [&](const STurns& t) {
+                return t.minimum == direction.minimum && t.maximum == direction.maximum;
+            });
+            if (table == tables.end())
+                table = tables.insert(tables.end(),
+                                      {direction.minimum, direction.maximum, EffectDirectionTable(direction)});
+            f.turns = &table->turns;
+        }
     }
 
     // A particle born in sub-step born moves to the end: through its whole
@@ -605,6 +672,7 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
             const SEmitterDesc& emitter = m_emitters[e];
             SEmitterState& emitterState = state.emitterStates[e];
             SForward& f = forward[e];
+            SEffectForwardDraw draw{localRandom, f.turns};
             bool notExpired = false;
             const int64_t count = EffectEmitterCount(emitter, emitterState.accumulator, times[i], lengths[i],
                                                      EffectEmitterRate(emitter, context, m_genMapSize, lengths[i]),
@@ -614,7 +682,7 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
                     f.deaths[sub.DeathStep(i, EffectMeanLife(emitter.lifeTime))] += count;
                 } else {
                     for (int64_t k = 0; k < count; ++k) {
-                        const float life = EffectSample(emitter.lifeTime, localRandom);
+                        const float life = EffectSample(emitter.lifeTime, draw);
                         const size_t dies = sub.DeathStep(i, life);
                         if (dies < steps) {
                             ++f.deaths[dies];
@@ -622,7 +690,7 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
                         }
                         SParticleRenderInfo render;
                         SParticleMotion motion;
-                        MakeParticle(emitter, context, float(k) / float(count), &life, localRandom, render, motion);
+                        MakeParticle(emitter, context, float(k) / float(count), &life, draw, render, motion);
                         if (!move(emitter, f, i, render, motion))
                             continue;
                         emitterState.renderInfos.push_back(render);
@@ -735,9 +803,9 @@ void CEffectInstance2D::MakeParticle(const SEmitterDesc& emitter, SEmitContext& 
     float vx = 0.0f;
     float vy = 0.0f;
     if (emitter.initialDirectionType == INITIAL_DIRECTION_FIXED || emitter.shape == EMITTER_SHAPE_POINT) {
-        const float theta = EffectSample(emitter.initialDirection, draw);
-        vx = -speed * std::sin(theta);
-        vy = speed * std::cos(theta);
+        const vec2 turn = EffectDirection(emitter.initialDirection, draw);
+        vx = -speed * turn.x;
+        vy = speed * turn.y;
     } else if (emitter.initialDirectionType == INITIAL_DIRECTION_INWARD ||
                emitter.initialDirectionType == INITIAL_DIRECTION_OUTWARD) {
         const vec2 unit = EffectUnit(offset.x, offset.y);

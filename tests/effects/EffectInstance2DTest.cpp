@@ -487,6 +487,38 @@ TEST(EffectFastForward, LocalDrawsAreTheEnginesNumbers) {
     EXPECT_EQ(OrvexRand(), after);
 }
 
+// Many particles of a random fixed direction: each moves at its speed
+// within the direction's range, as a full run's particles do.
+TEST(EffectFastForward, ManyParticlesOfARandomDirectionKeepItsRange) {
+    CEffectInstance2D effect;
+    SEmitterDesc emitter;
+    emitter.initialDirectionType = INITIAL_DIRECTION_FIXED;
+    emitter.initialDirection = {0.0f, 0.5f, 2.0f, true, false};
+    emitter.initialSpeed.value = 10.0f;
+    emitter.particleFrequency = SEffectFileLimits::kMaxFrequency;
+    emitter.maxParticles = 30000;
+    emitter.duration = -1.0f;
+    emitter.lifeTime.value = 100.0f;
+    effect.GetEmitters().push_back(emitter);
+    effect.SetStartOffset(1.0f);
+    SEffectPlayState state = Started(effect);
+    effect.AdvanceToStartOffset(state, Matrix4{});
+    const SEmitterState& s = state.emitterStates.at(0);
+    ASSERT_EQ(s.motions.size(), 30000u);
+    float lowest = 10.0f;
+    float highest = -10.0f;
+    for (const SParticleMotion& m : s.motions) {
+        ASSERT_NEAR(std::hypot(m.velocityX, m.velocityY), 10.0f, 1e-3f);
+        const float theta = std::atan2(-m.velocityX, m.velocityY);
+        lowest = std::min(lowest, theta);
+        highest = std::max(highest, theta);
+    }
+    EXPECT_GE(lowest, 0.5f - 1e-4f);
+    EXPECT_LT(lowest, 0.51f);
+    EXPECT_LE(highest, 2.0f + 1e-4f);
+    EXPECT_GT(highest, 1.99f);
+}
+
 // The densest lead-in the binary file admits: four emitters of 65,536
 // particles at 100,000 a second, 60 s ahead. A full run steps 262,144
 // particles 1,200 times; the fast-forward makes them once.
