@@ -15,7 +15,8 @@
 // once with "Offset Start" (the run fast-forwarded by the lead-in) and once
 // without (a plain start); beside it the same with short-lived particles
 // (a quarter to three quarters of a second), whose runs keep spawning,
-// and the lead-in's Play alone (the fast-forward without the first frame).
+// the lead-in's Play alone (the fast-forward without the first frame) and
+// its first frame alone.
 #include "FrameDevice.h"
 #include "PairedRounds.h"
 
@@ -348,17 +349,23 @@ void Start_Paired(benchmark::State& state) {
                                        },
                                        nullptr, [object] { object->Stop(); }};
     };
+    // The first frame after the lead-in alone, Play untimed before it.
+    const PairedRounds::Contender firstFrame{"leadin_frame", [object = frame.leadIn] { object->Update(kFrame); },
+                                             [object = frame.leadIn] { object->Play(); },
+                                             [object = frame.leadIn] { object->Stop(); }};
     PairedRounds::Run(state, {contender("plain", frame.plain, true), contender("leadin", frame.leadIn, true),
-                              contender("leadin_play", frame.leadIn, false), contender("churn", frame.churn, true)});
+                              contender("leadin_play", frame.leadIn, false), firstFrame,
+                              contender("churn", frame.churn, true)});
     StartFrame::Start(*frame.leadIn);
     StartFrame::Start(*frame.churn);
     std::printf("play start (Play and the first frame) with a %.0f s lead-in, 4 x 65,536 particles at 100,000 a "
-                "second (medians): plain %.3f ms, lead-in %.3f ms (Play alone %.3f ms; %zu particles), short-lived "
-                "lead-in %.3f ms (%zu particles)\n",
+                "second (medians): plain %.3f ms, lead-in %.3f ms (Play alone %.3f ms, the first frame alone %.3f ms; "
+                "%zu particles), short-lived lead-in %.3f ms (%zu particles)\n",
                 double(StartFrame::kLeadIn), state.counters["plain_ms"].value, state.counters["leadin_ms"].value,
-                state.counters["leadin_play_ms"].value, StartFrame::Living(*frame.leadIn),
+                state.counters["leadin_play_ms"].value, state.counters["leadin_frame_ms"].value,
+                StartFrame::Living(*frame.leadIn),
                 state.counters["churn_ms"].value, StartFrame::Living(*frame.churn));
 }
-BENCHMARK(Start_Paired)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(Start_Paired)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(15);
 
 } // namespace ParticleEffectBench

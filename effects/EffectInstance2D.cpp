@@ -16,10 +16,113 @@ namespace Orvex {
 
 namespace {
 
+// The helpers of the per-particle loops, inlined where the compiler alone
+// would not: a call per particle and sub-step costs as much as the work.
+#define EFFECT_INLINE __attribute__((always_inline)) inline
+#define EFFECT_INLINE_LAMBDA __attribute__((always_inline))
+
 constexpr float kEffectMaxSubStep = 0.05f;
 constexpr float kEffectTwoPi = 6.28318530717958647692f;
 
-float EffectRandomRange(float a, float b) { return a + OrvexRandUnit() * (b - a); }
+// The engine's generator, a number at a time; a ScopedLocalRandom draws
+// the same numbers inline.
+struct SEffectEngineDraw {
+    int32_t Rand() { return OrvexRand(); }
+    float Unit() { return OrvexRandUnit(); }
+};
+
+template <class Draw>
+float EffectRandomRange(Draw& draw, float a, float b) {
+    return a + draw.Unit() * (b - a);
+}
+
+// A parameter's value, or one drawn within its range with "Use Random".
+template <class Param, class Draw>
+float EffectSample(const Param& param, Draw& draw) {
+    return param.useRandom ? EffectRandomRange(draw, param.minimum, param.maximum) : param.value;
+}
+
+// A parameter of several components ("Size", "Color"): its value, or one
+// drawn within its range component by component, with "Proportional
+// Random" by one number for all.
+template <class Param, class Value, size_t N, class Draw>
+Value EffectSampleComponents(const Param& param, float Value::*const (&fields)[N], Draw& draw) {
+    Value sampled = param.value;
+    if (!param.useRandom)
+        return sampled;
+    const float shared = param.proportionalRandom ? draw.Unit() : 0.0f;
+    for (float Value::*field : fields) {
+        const float low = param.minimum.*field;
+        const float r = param.proportionalRandom ? shared : draw.Unit();
+        sampled.*field = low + r * (param.maximum.*field - low);
+    }
+    return sampled;
+}
+
+template <class Draw>
+vec2 EffectSample(const SEffectVec2Param& param, Draw& draw) {
+    static constexpr float vec2::*kFields[] = {&vec2::x, &vec2::y};
+    return EffectSampleComponents(param, kFields, draw);
+}
+
+template <class Draw>
+color EffectSample(const SEffectColorParam& param, Draw& draw) {
+    static constexpr float color::*kFields[] = {&color::r, &color::g, &color::b, &color::a};
+    return EffectSampleComponents(param, kFields, draw);
+}
+
+// A parameter sampled with the engine's generator.
+template <class Param>
+auto EffectEngineSample(const Param& param) {
+    SEffectEngineDraw draw;
+    return EffectSample(param, draw);
+}
+
+// The sine and cosine of a particle's fixed initial direction, its angle
+// sampled from the parameter.
+template <class Draw>
+vec2 EffectDirection(const SEffectRangeParam& direction, Draw& draw) {
+    const float theta = EffectSample(direction, draw);
+    return vec2{std::sin(theta), std::cos(theta)};
+}
+
+// The scaled numbers OrvexRandUnit gives: k / kEffectUnitSteps.
+constexpr int32_t kEffectUnitSteps = 10000;
+
+// A draw that always gives the scaled number k / kEffectUnitSteps.
+struct SEffectFixedDraw {
+    int32_t k = 0;
+    int32_t Rand() { return k; }
+    float Unit() { return static_cast<float>(k) / static_cast<float>(kEffectUnitSteps); }
+};
+
+// The fast-forward's draws: inline from the thread's local copy of the
+// generator, and a random fixed direction's sine and cosine looked up among
+// the kEffectUnitSteps the scaled numbers can give, when a table is at hand
+// (they are the numbers EffectDirection gives).
+struct SEffectForwardDraw {
+    ScopedLocalRandom& random;
+    const std::vector<vec2>* turns = nullptr;
+
+    int32_t Rand() { return random.Rand(); }
+    float Unit() { return random.Unit(); }
+};
+
+// The table of a direction parameter: entry k for the scaled number k.
+std::vector<vec2> EffectDirectionTable(const SEffectRangeParam& direction) {
+    std::vector<vec2> turns(static_cast<size_t>(kEffectUnitSteps));
+    for (int32_t k = 0; k < kEffectUnitSteps; ++k) {
+        SEffectFixedDraw fixed{k};
+        turns[size_t(k)] = EffectDirection(direction, fixed);
+    }
+    return turns;
+}
+
+vec2 EffectDirection(const SEffectRangeParam& direction, SEffectForwardDraw& draw) {
+    if (draw.turns && direction.useRandom)
+        return (*draw.turns)[size_t(draw.Rand() % kEffectUnitSteps)];
+    return EffectDirection<SEffectForwardDraw>(direction, draw);
+}
 
 float EffectSign(float value) { return value > 0.0f ? 1.0f : (value < 0.0f ? -1.0f : 0.0f); }
 
@@ -47,20 +150,29 @@ bool EffectAnyCurve(const SEmitterDesc& emitter) {
            emitter.gravity.useCurve || emitter.dumpForce.useCurve;
 }
 
-// The drawn colour and size of a particle at its normalised age tau.
-void EffectDrawnCurves(const SEmitterDesc& emitter, SParticleRenderInfo& render, const SParticleMotion& motion,
-                       float tau) {
+// The drawn colour and size of a particle: at its birth its base ones,
+// later those of the emitter's curves at its normalised age tau (the others
+// stay as they are).
+EFFECT_INLINE void EffectDrawnLook(const SEmitterDesc& emitter, SParticleRenderInfo& render,
+                                   const SParticleMotion& motion, bool atBirth, float tau) {
     const SEffectColorParam& colorParam = emitter.particleColor;
-    if (colorParam.useCurve) {
-        render.red = std::clamp(EffectCurveFactor(true, colorParam.curves[0], tau) * motion.baseRed, 0.0f, 1.0f);
-        render.green = std::clamp(EffectCurveFactor(true, colorParam.curves[1], tau) * motion.baseGreen, 0.0f, 1.0f);
-        render.blue = std::clamp(EffectCurveFactor(true, colorParam.curves[2], tau) * motion.baseBlue, 0.0f, 1.0f);
-        render.alpha = std::clamp(EffectCurveFactor(true, colorParam.curves[3], tau) * motion.baseAlpha, 0.0f, 1.0f);
+    if (atBirth || colorParam.useCurve) {
+        const auto tint = [&](int component, float base) {
+            return atBirth ? base
+                           : std::clamp(EffectCurveFactor(true, colorParam.curves[component], tau) * base, 0.0f, 1.0f);
+        };
+        render.red = tint(0, motion.baseRed);
+        render.green = tint(1, motion.baseGreen);
+        render.blue = tint(2, motion.baseBlue);
+        render.alpha = tint(3, motion.baseAlpha);
     }
     const SEffectVec2Param& sizeParam = emitter.size;
-    if (sizeParam.useCurve) {
-        render.width = EffectCurveFactor(true, sizeParam.curves[0], tau) * motion.baseWidth;
-        render.height = EffectCurveFactor(true, sizeParam.curves[1], tau) * motion.baseHeight;
+    if (atBirth || sizeParam.useCurve) {
+        const auto scale = [&](int component, float base) {
+            return atBirth ? base : EffectCurveFactor(true, sizeParam.curves[component], tau) * base;
+        };
+        render.width = scale(0, motion.baseWidth);
+        render.height = scale(1, motion.baseHeight);
     }
 }
 
@@ -68,7 +180,8 @@ void EffectDrawnCurves(const SEmitterDesc& emitter, SParticleRenderInfo& render,
 struct SEffectForces {
     float omega, gx, gy, dx, dy;
 };
-SEffectForces EffectForcesAt(const SEmitterDesc& emitter, const SParticleMotion& motion, bool anyCurve, float tau) {
+EFFECT_INLINE SEffectForces EffectForcesAt(const SEmitterDesc& emitter, const SParticleMotion& motion, bool anyCurve,
+                                           float tau) {
     SEffectForces f{motion.rotationSpeed, motion.gravityX, motion.gravityY, motion.dampingX, motion.dampingY};
     if (anyCurve) {
         f.omega *= EffectCurveFactor(emitter.rotationSpeed.useCurve, emitter.rotationSpeed.curve, tau);
@@ -171,11 +284,18 @@ struct SEffectSubSteps {
 // turning it): the velocity and the position as the sub-steps one by one
 // leave them, in closed form over the runs in which the velocity keeps its
 // sign and changes by the same amount every sub-step.
-void EffectDampedAxis(float& velocity, float& position, float gain, float damp, int64_t count, float step) {
+EFFECT_INLINE void EffectDampedAxis(float& velocity, float& position, float gain, float damp, int64_t count,
+                                    float step) {
     const auto oneStep = [&] {
         const float w = velocity + gain;
         velocity = w - EffectSign(w) * std::min(damp, std::fabs(w));
         position += velocity * step;
+    };
+    // A run of n sub-steps in which the velocity changes by change each.
+    const auto run = [&](int64_t n, float change) {
+        const double dn = double(n);
+        position += float(double(step) * (dn * double(velocity) + double(change) * dn * (dn + 1.0) * 0.5));
+        velocity += float(dn * double(change));
     };
     // Each round ends in a run to the end or in a change of regime (the
     // velocity stops or turns); a few rounds settle every case, the
@@ -188,18 +308,21 @@ void EffectDampedAxis(float& velocity, float& position, float gain, float damp, 
             --count;
             continue;
         }
-        const float sign = EffectSign(velocity);
+        const float sign = velocity > 0.0f ? 1.0f : -1.0f;
         const float change = gain - sign * damp;
-        int64_t run = count;
-        if (change * sign < 0.0f) {
-            const double q = double(std::fabs(velocity)) / double(std::fabs(change));
-            run = std::min<int64_t>(count, std::max<int64_t>(static_cast<int64_t>(std::ceil(q)) - 1, 0));
+        if (change * sign >= 0.0f) {
+            // The speed never falls: one run to the end.
+            run(count, change);
+            return;
         }
-        if (run > 0) {
-            const double n = double(run);
-            position += float(double(step) * (n * double(velocity) + double(change) * n * (n + 1.0) / 2.0));
-            velocity += float(n * double(change));
-            count -= run;
+        // The sub-steps before the velocity stops or turns, ceil(q) - 1
+        // (q bounded so that it converts).
+        const double q = std::min(double(std::fabs(velocity)) / double(std::fabs(change)), double(count) + 1.0);
+        const auto whole = static_cast<int64_t>(q);
+        const int64_t steady = std::min(count, double(whole) == q ? whole - 1 : whole);
+        if (steady > 0) {
+            run(steady, change);
+            count -= steady;
         }
         if (count > 0) {
             oneStep();
@@ -234,37 +357,10 @@ void EffectKeepLiving(SEmitterState& state, Step&& step) {
 
 // --- parameters ---------------------------------------------------------------------------
 
-float SEffectRangeParam::Sample() const { return useRandom ? EffectRandomRange(minimum, maximum) : value; }
-
-float SEffectFloatParam::Sample() const { return useRandom ? EffectRandomRange(minimum, maximum) : value; }
-
-vec2 SEffectVec2Param::Sample() const {
-    if (!useRandom)
-        return value;
-    if (proportionalRandom) {
-        const float r = OrvexRandUnit();
-        return vec2{minimum.x + r * (maximum.x - minimum.x), minimum.y + r * (maximum.y - minimum.y)};
-    }
-    const float x = EffectRandomRange(minimum.x, maximum.x);
-    const float y = EffectRandomRange(minimum.y, maximum.y);
-    return vec2{x, y};
-}
-
-color SEffectColorParam::Sample() const {
-    if (!useRandom)
-        return value;
-    if (proportionalRandom) {
-        const float r = OrvexRandUnit();
-        return color{minimum.r + r * (maximum.r - minimum.r), minimum.g + r * (maximum.g - minimum.g),
-                     minimum.b + r * (maximum.b - minimum.b), minimum.a + r * (maximum.a - minimum.a)};
-    }
-    color sampled;
-    sampled.r = EffectRandomRange(minimum.r, maximum.r);
-    sampled.g = EffectRandomRange(minimum.g, maximum.g);
-    sampled.b = EffectRandomRange(minimum.b, maximum.b);
-    sampled.a = EffectRandomRange(minimum.a, maximum.a);
-    return sampled;
-}
+float SEffectRangeParam::Sample() const { return EffectEngineSample(*this); }
+float SEffectFloatParam::Sample() const { return EffectEngineSample(*this); }
+vec2 SEffectVec2Param::Sample() const { return EffectEngineSample(*this); }
+color SEffectColorParam::Sample() const { return EffectEngineSample(*this); }
 
 SEmitterDesc::SEmitterDesc() {
     initialSpeed.value = initialSpeed.minimum = initialSpeed.maximum = 1.0f;
@@ -444,34 +540,129 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
         ++tail;
 
     // Per emitter: the particles alive, the deaths due in each sub-step, and
-    // the birth sub-step of each particle of the state (those it held
-    // already count as born in the first).
+    // how its particles move.
     struct SForward {
         int64_t alive = 0;
         std::vector<int64_t> deaths;
-        std::vector<uint32_t> born;
-        // The particles to make once the schedule has run (so that the
-        // lists are sized once): share of the displacement and life time.
-        std::vector<std::pair<float, float>> pending;
+        bool anyCurve = false;
+        // Without curves on the forces, and with damping per axis (or
+        // none), the closed form is exact over all the sub-steps at once.
+        bool exact = false;
+        // The table of its random fixed direction, when it may make many.
+        const std::vector<vec2>* turns = nullptr;
     };
-    // The numbers are drawn by the hundred thousand here.
-    ScopedLocalRandom localRandom;
+    struct STurns {
+        float minimum, maximum;
+        std::vector<vec2> turns;
+    };
+    std::vector<STurns> tables;
+    tables.reserve(m_emitters.size());
     std::vector<SForward> forward(m_emitters.size());
+    // The particles that may live at the end, so that the lists are sized
+    // once: those the state holds, and at most the emitter's bound of those
+    // it may spawn from the tail on (the burst and rounding aside).
+    int64_t mayLive = 0;
     for (size_t e = 0; e < m_emitters.size(); ++e) {
-        SForward& f = forward[e];
+        const SEmitterDesc& emitter = m_emitters[e];
         SEmitterState& emitterState = state.emitterStates[e];
+        SForward& f = forward[e];
         f.deaths.assign(steps, 0);
         f.alive = int64_t(std::min(emitterState.renderInfos.size(), emitterState.motions.size()));
-        EffectKeepLiving(emitterState, [&](size_t, SParticleRenderInfo&, SParticleMotion& motion) {
-            const size_t dies = sub.DeathStep(0, motion.lifeTime - motion.age);
-            if (dies < steps)
-                ++f.deaths[dies];
-            return dies >= steps;
-        });
-        f.born.assign(emitterState.renderInfos.size(), 0);
+        f.anyCurve = EffectAnyCurve(emitter);
+        f.exact = !emitter.rotationSpeed.useCurve && !emitter.gravity.useCurve && !emitter.dumpForce.useCurve &&
+                  emitter.perAxis;
+        double births = 0.0;
+        if (!state.stopEmitters) {
+            births = double(std::max(emitterState.accumulator, 0.0f)) + 2.0;
+            for (size_t i = tail; i < steps; ++i)
+                births += double(EffectEmitterRate(emitter, context, m_genMapSize, lengths[i]));
+        }
+        const int64_t most = std::clamp<int64_t>(emitter.maxParticles, 0, SEffectFileLimits::kMaxParticles);
+        const int64_t room = f.alive + int64_t(std::min(births, double(most)));
+        emitterState.renderInfos.reserve(size_t(room));
+        emitterState.motions.reserve(size_t(room));
+        mayLive += room;
+        // Emitters of the same directions share a table.
+        const SEffectRangeParam& direction = emitter.initialDirection;
+        const bool fixedDirection =
+            emitter.initialDirectionType == INITIAL_DIRECTION_FIXED || emitter.shape == EMITTER_SHAPE_POINT;
+        if (fixedDirection && direction.useRandom && room - f.alive >= 2 * kEffectUnitSteps) {
+            auto table = std::find_if(tables.begin(), tables.end(), [&](const STurns& t) {
+                return t.minimum == direction.minimum && t.maximum == direction.maximum;
+            });
+            if (table == tables.end())
+                table = tables.insert(tables.end(),
+                                      {direction.minimum, direction.maximum, EffectDirectionTable(direction)});
+            f.turns = &table->turns;
+        }
     }
 
-    // The schedule, sub-step by sub-step, as Step runs it.
+    // A particle born in sub-step born moves to the end: through its whole
+    // sub-steps one by one while the fast-forward's budget for that lasts,
+    // else in spans; then through the last sub-step (which may be shorter).
+    // False when it dies on the way.
+    int64_t fineLeft = kFastForwardFineSteps;
+    const int64_t spans = std::clamp<int64_t>(mayLive > 0 ? kFastForwardSpanWork / mayLive : 1, 1, kFastForwardSpans);
+    const auto move = [&](const SEmitterDesc& emitter, const SForward& f, size_t born, SParticleRenderInfo& render,
+                          SParticleMotion& motion) EFFECT_INLINE_LAMBDA {
+        bool lives = true;
+        const size_t whole = steps - born - 1;
+        const bool newborn = motion.age == 0.0f;
+        int64_t left = int64_t(whole);
+        if (left <= fineLeft) {
+            fineLeft -= left;
+            for (size_t i = born; i + 1 < steps && lives; ++i)
+                lives = StepParticle(emitter, render, motion, lengths[i], f.anyCurve);
+            left = 0;
+        }
+        for (int64_t parts = f.exact ? 1 : spans; left > 0 && lives; --parts) {
+            const int64_t count = (left + parts - 1) / parts;
+            const float span = float(count) * kEffectMaxSubStep;
+            const float tau = f.anyCurve ? (motion.age + 0.5f * span) / motion.lifeTime : 0.0f;
+            const SEffectForces forces = EffectForcesAt(emitter, motion, f.anyCurve, tau);
+            const float dampX = std::max(forces.dx * kEffectMaxSubStep, 0.0f);
+            const float dampY = std::max(forces.dy * kEffectMaxSubStep, 0.0f);
+            float reduceX = dampX;
+            float reduceY = dampY;
+            if (!emitter.perAxis) {
+                // Along the velocity the first sub-step gives.
+                const vec2 unit = EffectUnit(std::fabs(motion.velocityX + forces.gx * kEffectMaxSubStep),
+                                             std::fabs(motion.velocityY + forces.gy * kEffectMaxSubStep));
+                const float amount = std::sqrt(dampX * dampX + dampY * dampY);
+                reduceX = unit.x * amount;
+                reduceY = unit.y * amount;
+            }
+            EffectDampedAxis(motion.velocityX, render.x, forces.gx * kEffectMaxSubStep, reduceX, count,
+                             kEffectMaxSubStep);
+            EffectDampedAxis(motion.velocityY, render.y, forces.gy * kEffectMaxSubStep, reduceY, count,
+                             kEffectMaxSubStep);
+            render.rotation += forces.omega * span;
+            left -= count;
+            // A particle born in the fast-forward ages exactly as a full run
+            // ages it.
+            motion.age = newborn ? sub.ages[whole - size_t(left)] : motion.age + span;
+            lives = !(motion.lifeTime <= motion.age);
+        }
+        return lives && StepParticle(emitter, render, motion, lengths[steps - 1], f.anyCurve);
+    };
+
+    // The particles the state holds count as born in the first sub-step.
+    for (size_t e = 0; e < m_emitters.size(); ++e) {
+        SForward& f = forward[e];
+        EffectKeepLiving(state.emitterStates[e], [&](size_t, SParticleRenderInfo& render, SParticleMotion& motion) {
+            const size_t dies = sub.DeathStep(0, motion.lifeTime - motion.age);
+            if (dies < steps) {
+                ++f.deaths[dies];
+                return false;
+            }
+            return move(m_emitters[e], f, 0, render, motion);
+        });
+    }
+
+    // The numbers are drawn by the hundred thousand here.
+    ScopedLocalRandom localRandom;
+    // The schedule, sub-step by sub-step, as Step runs it; a particle that
+    // lives at the end is made and moved to it at its birth.
     for (size_t i = 0; i < steps; ++i) {
         int64_t living = 0;
         for (const SForward& f : forward)
@@ -481,6 +672,7 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
             const SEmitterDesc& emitter = m_emitters[e];
             SEmitterState& emitterState = state.emitterStates[e];
             SForward& f = forward[e];
+            SEffectForwardDraw draw{localRandom, f.turns};
             bool notExpired = false;
             const int64_t count = EffectEmitterCount(emitter, emitterState.accumulator, times[i], lengths[i],
                                                      EffectEmitterRate(emitter, context, m_genMapSize, lengths[i]),
@@ -490,14 +682,19 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
                     f.deaths[sub.DeathStep(i, EffectMeanLife(emitter.lifeTime))] += count;
                 } else {
                     for (int64_t k = 0; k < count; ++k) {
-                        const float life = emitter.lifeTime.Sample();
+                        const float life = EffectSample(emitter.lifeTime, draw);
                         const size_t dies = sub.DeathStep(i, life);
                         if (dies < steps) {
                             ++f.deaths[dies];
                             continue;
                         }
-                        f.pending.emplace_back(float(k) / float(count), life);
-                        f.born.push_back(uint32_t(i));
+                        SParticleRenderInfo render;
+                        SParticleMotion motion;
+                        MakeParticle(emitter, context, float(k) / float(count), &life, draw, render, motion);
+                        if (!move(emitter, f, i, render, motion))
+                            continue;
+                        emitterState.renderInfos.push_back(render);
+                        emitterState.motions.push_back(motion);
                     }
                 }
                 f.alive += count;
@@ -518,77 +715,6 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
             return resized;
         }
     }
-
-    for (size_t e = 0; e < m_emitters.size(); ++e) {
-        SEmitterState& emitterState = state.emitterStates[e];
-        const std::vector<std::pair<float, float>>& pending = forward[e].pending;
-        emitterState.renderInfos.reserve(emitterState.renderInfos.size() + pending.size());
-        emitterState.motions.reserve(emitterState.motions.size() + pending.size());
-        for (const auto& [share, life] : pending)
-            SpawnParticle(m_emitters[e], emitterState, context, share, &life);
-    }
-
-    // The living particles move through their sub-steps: one by one while
-    // that is little work, else in spans.
-    int64_t fineWork = 0;
-    int64_t survivors = 0;
-    for (const SForward& f : forward) {
-        survivors += int64_t(f.born.size());
-        for (uint32_t born : f.born)
-            fineWork += int64_t(steps - born);
-    }
-    const bool oneByOne = fineWork <= kFastForwardFineSteps;
-    const int64_t spans =
-        std::clamp<int64_t>(survivors > 0 ? kFastForwardSpanWork / survivors : 1, 1, kFastForwardSpans);
-    for (size_t e = 0; e < m_emitters.size(); ++e) {
-        const SEmitterDesc& emitter = m_emitters[e];
-        SEmitterState& emitterState = state.emitterStates[e];
-        const std::vector<uint32_t>& born = forward[e].born;
-        const bool anyCurve = EffectAnyCurve(emitter);
-        // Without curves, and with damping per axis (or none), the closed
-        // form is exact over all the sub-steps at once.
-        const bool exact = !emitter.rotationSpeed.useCurve && !emitter.gravity.useCurve &&
-                           !emitter.dumpForce.useCurve && emitter.perAxis;
-        EffectKeepLiving(emitterState, [&](size_t j, SParticleRenderInfo& render, SParticleMotion& motion) {
-            bool lives = true;
-            // The whole sub-steps first, then the last (which may be shorter).
-            const size_t whole = steps - born[j] - 1;
-            const bool newborn = motion.age == 0.0f;
-            if (oneByOne) {
-                for (size_t i = born[j]; i + 1 < steps && lives; ++i)
-                    lives = StepParticle(emitter, render, motion, lengths[i], anyCurve);
-            }
-            for (int64_t left = oneByOne ? 0 : int64_t(whole), parts = exact ? 1 : spans; left > 0 && lives; --parts) {
-                const int64_t count = (left + parts - 1) / parts;
-                const float span = float(count) * kEffectMaxSubStep;
-                const float tau = (motion.age + 0.5f * span) / motion.lifeTime;
-                const SEffectForces forces = EffectForcesAt(emitter, motion, anyCurve, tau);
-                const float dampX = std::max(forces.dx * kEffectMaxSubStep, 0.0f);
-                const float dampY = std::max(forces.dy * kEffectMaxSubStep, 0.0f);
-                float reduceX = dampX;
-                float reduceY = dampY;
-                if (!emitter.perAxis) {
-                    // Along the velocity the first sub-step gives.
-                    const vec2 unit = EffectUnit(std::fabs(motion.velocityX + forces.gx * kEffectMaxSubStep),
-                                                 std::fabs(motion.velocityY + forces.gy * kEffectMaxSubStep));
-                    const float amount = std::sqrt(dampX * dampX + dampY * dampY);
-                    reduceX = unit.x * amount;
-                    reduceY = unit.y * amount;
-                }
-                EffectDampedAxis(motion.velocityX, render.x, forces.gx * kEffectMaxSubStep, reduceX, count,
-                                 kEffectMaxSubStep);
-                EffectDampedAxis(motion.velocityY, render.y, forces.gy * kEffectMaxSubStep, reduceY, count,
-                                 kEffectMaxSubStep);
-                render.rotation += forces.omega * span;
-                left -= count;
-                // A particle born in the fast-forward ages exactly as a full
-                // run ages it.
-                motion.age = newborn ? sub.ages[whole - size_t(left)] : motion.age + span;
-                lives = !(motion.lifeTime <= motion.age);
-            }
-            return lives && StepParticle(emitter, render, motion, lengths[steps - 1], anyCurve);
-        });
-    }
     return resized;
 }
 
@@ -598,12 +724,20 @@ void CEffectInstance2D::EmitParticles(const SEmitterDesc& emitter, SEmitterState
         return;
     state.renderInfos.reserve(state.renderInfos.size() + size_t(count));
     state.motions.reserve(state.motions.size() + size_t(count));
-    for (int32_t k = 0; k < count; ++k)
-        SpawnParticle(emitter, state, context, float(k) / float(count), nullptr);
+    SEffectEngineDraw draw;
+    for (int32_t k = 0; k < count; ++k) {
+        SParticleRenderInfo render;
+        SParticleMotion motion;
+        MakeParticle(emitter, context, float(k) / float(count), nullptr, draw, render, motion);
+        state.renderInfos.push_back(render);
+        state.motions.push_back(motion);
+    }
 }
 
-void CEffectInstance2D::SpawnParticle(const SEmitterDesc& emitter, SEmitterState& state, SEmitContext& context,
-                                      float share, const float* lifeTimeGiven) const {
+template <class Draw>
+void CEffectInstance2D::MakeParticle(const SEmitterDesc& emitter, SEmitContext& context, float share,
+                                     const float* lifeTimeGiven, Draw& draw, SParticleRenderInfo& render,
+                                     SParticleMotion& motion) const {
     const float width = emitter.fieldSize.x;
     const float height = emitter.fieldSize.y;
     const Matrix4& world = context.worldMatrix;
@@ -611,34 +745,34 @@ void CEffectInstance2D::SpawnParticle(const SEmitterDesc& emitter, SEmitterState
     vec2 offset;
     switch (emitter.shape) {
     case EMITTER_SHAPE_LINE: {
-        const float s = float(OrvexRand() % 10000) / 5000.0f - 1.0f;
+        const float s = float(draw.Rand() % 10000) / 5000.0f - 1.0f;
         offset = vec2{s * width / 2.0f, s * height / 2.0f};
         break;
     }
     case EMITTER_SHAPE_CIRCLE: {
-        const float angle = kEffectTwoPi * OrvexRandUnit();
+        const float angle = kEffectTwoPi * draw.Unit();
         const float diameter = std::sqrt(width * width + height * height);
-        const float f = emitter.emitOnEdge ? 1.0f : std::sqrt(OrvexRandUnit());
+        const float f = emitter.emitOnEdge ? 1.0f : std::sqrt(draw.Unit());
         offset = vec2{std::cos(angle) * f * diameter / 2.0f, std::sin(angle) * f * diameter / 2.0f};
         break;
     }
     case EMITTER_SHAPE_ELLIPSE: {
-        const float angle = EffectRandomRange(0.0f, kEffectTwoPi);
-        const float f = emitter.emitOnEdge ? 1.0f : std::sqrt(OrvexRandUnit());
+        const float angle = EffectRandomRange(draw, 0.0f, kEffectTwoPi);
+        const float f = emitter.emitOnEdge ? 1.0f : std::sqrt(draw.Unit());
         offset = vec2{std::cos(angle) * f * width / 2.0f, std::sin(angle) * f * height / 2.0f};
         break;
     }
     case EMITTER_SHAPE_RECTANGLE: {
         if (emitter.emitOnEdge) {
-            const float u = OrvexRandUnit() * (2.0f * height + 2.0f * width) - 2.0f * width;
-            const float s = EffectSign(2.0f * OrvexRandUnit() - 1.0f);
+            const float u = draw.Unit() * (2.0f * height + 2.0f * width) - 2.0f * width;
+            const float s = EffectSign(2.0f * draw.Unit() - 1.0f);
             if (u < 0.0f)
                 offset = vec2{(u + width) / 2.0f, s * height / 2.0f};
             else
                 offset = vec2{s * width / 2.0f, (u - height) / 2.0f};
         } else {
-            const float r1 = OrvexRandUnit();
-            const float r2 = OrvexRandUnit();
+            const float r1 = draw.Unit();
+            const float r2 = draw.Unit();
             offset = vec2{width * (r1 - 0.5f), height * (r2 - 0.5f)};
         }
         break;
@@ -647,15 +781,15 @@ void CEffectInstance2D::SpawnParticle(const SEmitterDesc& emitter, SEmitterState
         const vec2& g = context.genMapSize;
         if (const CHitMap* hitMap = context.GetHitMap()) {
             const int32_t points = hitMap->GetSetPixelCount();
-            const auto index = static_cast<int32_t>(EffectRandomRange(0.0f, float(points)));
+            const auto index = static_cast<int32_t>(EffectRandomRange(draw, 0.0f, float(points)));
             int32_t column = 0;
             int32_t row = 0;
             if (hitMap->GetSetPixel(index, column, row) && hitMap->GetWidth() > 0 && hitMap->GetHeight() > 0)
                 offset = vec2{(float(column) / float(hitMap->GetWidth()) - 0.5f) * g.x,
                               (float(row) / float(hitMap->GetHeight()) - 0.5f) * g.y};
         } else {
-            const float x = EffectRandomRange(-0.5f, 0.5f) * g.x;
-            const float y = EffectRandomRange(-0.5f, 0.5f) * g.y;
+            const float x = EffectRandomRange(draw, -0.5f, 0.5f) * g.x;
+            const float y = EffectRandomRange(draw, -0.5f, 0.5f) * g.y;
             offset = vec2{x, y};
         }
         break;
@@ -665,13 +799,13 @@ void CEffectInstance2D::SpawnParticle(const SEmitterDesc& emitter, SEmitterState
     }
 
     // 2-3. Speed and velocity.
-    const float speed = emitter.initialSpeed.Sample();
+    const float speed = EffectSample(emitter.initialSpeed, draw);
     float vx = 0.0f;
     float vy = 0.0f;
     if (emitter.initialDirectionType == INITIAL_DIRECTION_FIXED || emitter.shape == EMITTER_SHAPE_POINT) {
-        const float theta = emitter.initialDirection.Sample();
-        vx = -speed * std::sin(theta);
-        vy = speed * std::cos(theta);
+        const vec2 turn = EffectDirection(emitter.initialDirection, draw);
+        vx = -speed * turn.x;
+        vy = speed * turn.y;
     } else if (emitter.initialDirectionType == INITIAL_DIRECTION_INWARD ||
                emitter.initialDirectionType == INITIAL_DIRECTION_OUTWARD) {
         const vec2 unit = EffectUnit(offset.x, offset.y);
@@ -687,12 +821,12 @@ void CEffectInstance2D::SpawnParticle(const SEmitterDesc& emitter, SEmitterState
     vec2 position{offset.x + share * context.displacement.x, offset.y + share * context.displacement.y};
 
     // 5. The sampled properties, in this order.
-    const color sampledColor = emitter.particleColor.Sample();
-    vec2 size = emitter.size.Sample();
-    const float rotationSpeed = emitter.rotationSpeed.Sample();
-    vec2 gravity = emitter.gravity.Sample();
-    vec2 damping = emitter.dumpForce.Sample();
-    const float lifeTime = lifeTimeGiven ? *lifeTimeGiven : emitter.lifeTime.Sample();
+    const color sampledColor = EffectSample(emitter.particleColor, draw);
+    vec2 size = EffectSample(emitter.size, draw);
+    const float rotationSpeed = EffectSample(emitter.rotationSpeed, draw);
+    vec2 gravity = EffectSample(emitter.gravity, draw);
+    vec2 damping = EffectSample(emitter.dumpForce, draw);
+    const float lifeTime = lifeTimeGiven ? *lifeTimeGiven : EffectSample(emitter.lifeTime, draw);
 
     // 6. World space.
     if (emitter.worldSpace) {
@@ -707,38 +841,14 @@ void CEffectInstance2D::SpawnParticle(const SEmitterDesc& emitter, SEmitterState
         vy = wy;
     }
 
-    // 7. Append.
-    SParticleRenderInfo render;
+    // 7. The records; the drawn look starts as the base one.
+    motion = SParticleMotion{lifeTime, size.x, size.y, sampledColor.r, sampledColor.g, sampledColor.b,
+                             sampledColor.a, rotationSpeed, gravity.x, gravity.y, damping.x, damping.y,
+                             0.0f, vx, vy, vz};
+    render = SParticleRenderInfo{};
     render.x = position.x;
     render.y = position.y;
-    render.reserved = 0.0f;
-    render.rotation = 0.0f;
-    render.width = size.x;
-    render.height = size.y;
-    render.red = sampledColor.r;
-    render.green = sampledColor.g;
-    render.blue = sampledColor.b;
-    render.alpha = sampledColor.a;
-    state.renderInfos.push_back(render);
-
-    SParticleMotion motion;
-    motion.lifeTime = lifeTime;
-    motion.baseWidth = size.x;
-    motion.baseHeight = size.y;
-    motion.baseRed = sampledColor.r;
-    motion.baseGreen = sampledColor.g;
-    motion.baseBlue = sampledColor.b;
-    motion.baseAlpha = sampledColor.a;
-    motion.rotationSpeed = rotationSpeed;
-    motion.gravityX = gravity.x;
-    motion.gravityY = gravity.y;
-    motion.dampingX = damping.x;
-    motion.dampingY = damping.y;
-    motion.age = 0.0f;
-    motion.velocityX = vx;
-    motion.velocityY = vy;
-    motion.velocityZ = vz;
-    state.motions.push_back(motion);
+    EffectDrawnLook(emitter, render, motion, true, 0.0f);
 }
 
 void CEffectInstance2D::UpdateParticles(const SEmitterDesc& emitter, SEmitterState& state, float dt) const {
@@ -756,7 +866,7 @@ bool CEffectInstance2D::StepParticle(const SEmitterDesc& emitter, SParticleRende
         return false;
     const float tau = anyCurve ? motion.age / motion.lifeTime : 0.0f;
     if (anyCurve)
-        EffectDrawnCurves(emitter, render, motion, tau);
+        EffectDrawnLook(emitter, render, motion, false, tau);
     const SEffectForces forces = EffectForcesAt(emitter, motion, anyCurve, tau);
 
     motion.velocityX += forces.gx * dt;

@@ -294,8 +294,10 @@ public:
     //   run would have aged it; those dying before it are only counted (a
     //   particle born longer before the offset than any particle of the
     //   effect lives counts with its emitter's mean life time);
-    // - a made particle moves through its sub-steps one by one while that
-    //   work stays small (kFastForwardFineSteps in all), else in closed form
+    // - each such particle is made at its birth and moved to the offset at
+    //   once: through its sub-steps one by one while the fast-forward's
+    //   budget for that lasts (kFastForwardFineSteps in all, handed out in
+    //   birth order), else in closed form
     //   over runs of sub-steps: exact for gravity with damping per axis, and
     //   with curves or damping along the velocity in up to
     //   kFastForwardSpans spans, each taking its curves and its damping's
@@ -323,10 +325,12 @@ private:
     // The spawn context of an advance (the version checked, the displacement
     // taken); resized tells whether the emitter states were re-sized.
     SEmitContext BeginAdvance(SEffectPlayState& state, const Matrix4& world, bool& resized) const;
-    // Appends one particle, share of the displacement along; with a life
-    // time given, that one instead of a sampled one.
-    void SpawnParticle(const SEmitterDesc& emitter, SEmitterState& state, SEmitContext& context, float share,
-                       const float* lifeTime) const;
+    // Makes one particle, share of the displacement along, its random
+    // numbers drawn by draw (Rand and Unit as OrvexRand and OrvexRandUnit);
+    // with a life time given, that one instead of a sampled one.
+    template <class Draw>
+    void MakeParticle(const SEmitterDesc& emitter, SEmitContext& context, float share, const float* lifeTime,
+                      Draw& draw, SParticleRenderInfo& render, SParticleMotion& motion) const;
     // Ages and moves one particle by dt; false when it dies. anyCurve: some
     // parameter of the emitter has "Use Curve".
     static bool StepParticle(const SEmitterDesc& emitter, SParticleRenderInfo& render, SParticleMotion& motion,

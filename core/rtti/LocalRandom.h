@@ -19,6 +19,13 @@ public:
 
     // The next state of the copy.
     uint32_t Advance();
+    // The next numbers of the copy as OrvexRand and OrvexRandUnit give them,
+    // drawn inline for loops that draw by the hundred thousand.
+    int32_t Rand() {
+        m_state = m_state * 1103515245u + 12345u;
+        return static_cast<int32_t>((m_state >> 16) & 0x7FFFu);
+    }
+    float Unit() { return static_cast<float>(Rand() % 10000) / 10000.0f; }
     // OrvexSrand reaches the copies too.
     void Reseed(uint32_t seed);
 

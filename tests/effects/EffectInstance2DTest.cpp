@@ -9,6 +9,7 @@
 #include "core/engine/Lorq.h"
 #include "core/files/IFileSystem.h"
 #include "core/rtti/ByteOrder.h"
+#include "core/rtti/LocalRandom.h"
 #include "core/rtti/Random.h"
 #include "platform/shim/ShimTestSupport.h"
 #include "scene/scenarios/HitMapCacheFixture.h"
@@ -461,6 +462,61 @@ TEST(EffectFastForward, EndsWhereAFullRunEndsAndCarriesWhatTheStateHeld) {
         EXPECT_NEAR(got[i].age, expected[i].age, 1e-3f) << i;
         EXPECT_NEAR(got[i].y, expected[i].y, 1e-2f) << i;
     }
+}
+
+// The fast-forward draws its numbers inline from a thread's local copy of
+// the generator: they are the engine's own, and the engine's generator goes
+// on after them.
+TEST(EffectFastForward, LocalDrawsAreTheEnginesNumbers) {
+    OrvexSrand(77);
+    std::vector<int32_t> numbers;
+    std::vector<float> units;
+    for (int i = 0; i < 50; ++i) {
+        numbers.push_back(OrvexRand());
+        units.push_back(OrvexRandUnit());
+    }
+    const int32_t after = OrvexRand();
+    OrvexSrand(77);
+    {
+        ScopedLocalRandom local;
+        for (int i = 0; i < 50; ++i) {
+            ASSERT_EQ(local.Rand(), numbers[size_t(i)]) << i;
+            ASSERT_EQ(local.Unit(), units[size_t(i)]) << i;
+        }
+    }
+    EXPECT_EQ(OrvexRand(), after);
+}
+
+// Many particles of a random fixed direction: each moves at its speed
+// within the direction's range, as a full run's particles do.
+TEST(EffectFastForward, ManyParticlesOfARandomDirectionKeepItsRange) {
+    CEffectInstance2D effect;
+    SEmitterDesc emitter;
+    emitter.initialDirectionType = INITIAL_DIRECTION_FIXED;
+    emitter.initialDirection = {0.0f, 0.5f, 2.0f, true, false};
+    emitter.initialSpeed.value = 10.0f;
+    emitter.particleFrequency = SEffectFileLimits::kMaxFrequency;
+    emitter.maxParticles = 30000;
+    emitter.duration = -1.0f;
+    emitter.lifeTime.value = 100.0f;
+    effect.GetEmitters().push_back(emitter);
+    effect.SetStartOffset(1.0f);
+    SEffectPlayState state = Started(effect);
+    effect.AdvanceToStartOffset(state, Matrix4{});
+    const SEmitterState& s = state.emitterStates.at(0);
+    ASSERT_EQ(s.motions.size(), 30000u);
+    float lowest = 10.0f;
+    float highest = -10.0f;
+    for (const SParticleMotion& m : s.motions) {
+        ASSERT_NEAR(std::hypot(m.velocityX, m.velocityY), 10.0f, 1e-3f);
+        const float theta = std::atan2(-m.velocityX, m.velocityY);
+        lowest = std::min(lowest, theta);
+        highest = std::max(highest, theta);
+    }
+    EXPECT_GE(lowest, 0.5f - 1e-4f);
+    EXPECT_LT(lowest, 0.51f);
+    EXPECT_LE(highest, 2.0f + 1e-4f);
+    EXPECT_GT(highest, 1.99f);
 }
 
 // The densest lead-in the binary file admits: four emitters of 65,536
