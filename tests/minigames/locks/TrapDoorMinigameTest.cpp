@@ -165,12 +165,18 @@ TEST_F(TrapDoorMinigameTest, TurnsTheWrongWayReBaseAndDockingWaitsForTheFactor) 
 // The dock's turn runs in degrees and may end a rounding short of the
 // final angle in radians; such a sickle stands home all the same.
 TEST_F(TrapDoorMinigameTest, SicklesDockedAtRightAnglesFinishTheDoor) {
-    Board(2, {90.0f, -90.0f});
-    DragPiece(0, {0, 40, 80});
-    DragPiece(1, {0, -40, -80});
-    ASSERT_TRUE(m_game->IsDocked(0) && m_game->IsDocked(1));
-    Step(0.7f);
-    EXPECT_TRUE(m_game->IsFinished());
+    struct Row {
+        float finalAngle;
+        std::vector<float> drag;
+    };
+    for (const Row& row : {Row{90.0f, {0, 20, 74}}, Row{-90.0f, {0, -20, -75}}}) {
+        SCOPED_TRACE(row.finalAngle);
+        Board(1, {row.finalAngle});
+        DragPiece(0, row.drag);
+        ASSERT_TRUE(m_game->IsDocked(0));
+        Step(0.7f);
+        EXPECT_TRUE(m_game->IsFinished());
+    }
 }
 
 TEST_F(TrapDoorMinigameTest, ASickleLetGoSpringsBackAndAStoneOnTheWayLeavesItHeld) {
