@@ -1,12 +1,19 @@
 // The demo's lock room walked by a player: through the mini-game hall into
 // the lock room, whose runes take a wrong code (every rune dims again) and
-// then the right one (the runes open), and on into its puzzles, each opened
-// by clicks and drags through the input service and found finished.
+// then the right one (the runes open), on into its puzzles (the bells, the
+// padlock, the picklocks) and through its way on into the code room's trap
+// door, each opened by clicks and drags through the input service and found
+// finished.
 #include "DemoWalkSupport.h"
 
+#include "minigames/framework/MinigameObject.h"
+#include "minigames/locks/PadlockMinigame.h"
+#include "minigames/locks/PicklockMinigame.h"
 #include "minigames/locks/SequenceMinigame.h"
 #include "minigames/locks/SequenceObject.h"
+#include "minigames/locks/TrapDoorMinigame.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -105,6 +112,92 @@ TEST_F(DemoSwitchingLocksTest, TheLockRoomsBellsAreRungBackInOrderAndFinish)
     RepeatTheShownSequence(*m_project, *game);
     EXPECT_TRUE(game->IsFinished());
     EXPECT_TRUE(BackIn("LockRoom"));
+}
+
+TEST_F(DemoSwitchingLocksTest, TheLockRoomsPadlockOpensOnceEveryDigitIsLit)
+{
+    auto game = EnterTheLockGame<CPadlockMinigame>("PadlockPuzzle", "Padlock");
+    ASSERT_NE(game, nullptr);
+    CProject& project = *m_project;
+    EXPECT_TRUE(game->IsActive());
+    std::shared_ptr<CPadlockObject> dial = game->GetPadlock();
+    ASSERT_NE(dial, nullptr);
+    ASSERT_EQ(dial->GetPieces().size(), 4u);
+    std::shared_ptr<IHierarchyObject> scene = project.GetCurrentHierarchy()->GetRoot()->FindChild("Scene");
+    // A quarter right four times: each digit comes under the mark once.
+    for (int press = 0; press < 4; ++press) {
+        EXPECT_FALSE(game->IsFinished()) << press;
+        ClickWidgetThroughInput(project, scene->FindChild("TurnRight"));
+        RoadFrames(project, 30);
+        EXPECT_FALSE(dial->IsTurning());
+    }
+    for (const auto& piece : dial->GetPieces())
+        EXPECT_EQ(piece->m_currentState, 1) << piece->GetName();
+    EXPECT_TRUE(game->IsFinished());
+    EXPECT_TRUE(BackIn("LockRoom"));
+}
+
+TEST_F(DemoSwitchingLocksTest, TheLockRoomsPicklocksOpenTheirLocksOneAfterTheOther)
+{
+    auto game = EnterTheLockGame<CPicklockMinigame>("PicklockPuzzle", "Picklock");
+    ASSERT_NE(game, nullptr);
+    CProject& project = *m_project;
+    std::shared_ptr<IHierarchyObject> scene = project.GetCurrentHierarchy()->GetRoot()->FindChild("Scene");
+    for (int k = 1; k <= 3; ++k) {
+        SCOPED_TRACE(k);
+        const std::string lock = "Lock" + std::to_string(k);
+        ClickWidgetThroughInput(project, scene->FindChild("Tray"));
+        RoadFrames(project, 10);
+        EXPECT_EQ(game->m_picklockState, CPicklockMinigame::kInHand);
+        ClickWidgetThroughInput(project, scene->FindChild(lock));
+        RoadFrames(project, 40);
+        EXPECT_EQ(game->m_picklockState, CPicklockMinigame::kInserted);
+        ClickWidgetThroughInput(project, scene->FindChild(lock));
+        RoadFrames(project, 40);
+    }
+    EXPECT_EQ(game->m_picklockIndex, 2);
+    EXPECT_TRUE(game->IsFinished());
+    EXPECT_TRUE(BackIn("LockRoom"));
+}
+
+TEST_F(DemoSwitchingLocksTest, TheCodeRoomsTrapDoorOpensWhenEverySickleIsTurnedHome)
+{
+    if (!EnterTheLockRoom())
+        FAIL() << "the way into the lock room failed";
+    TakeStep({"ToCodeRoom", nullptr, "CodeRoom", true});
+    TakeStep({"TrapDoorPuzzle", nullptr, "TrapDoor", true});
+    ASSERT_EQ(CurrentName(*m_project), "TrapDoor");
+    CProject& project = *m_project;
+    auto game = SceneCast<CTrapDoorMinigame>(project.GetCurrentHierarchy()->FindObject("Scene.Game"));
+    ASSERT_NE(game, nullptr);
+    ASSERT_EQ(game->GetSickles().size(), 3u);
+    auto input = std::dynamic_pointer_cast<CNewInput>(GetEngineRoot()->GetInput());
+    ASSERT_NE(input, nullptr);
+    // Each sickle's ring dragged round its pivot, its final angle's way.
+    const float turns[] = {110.0f, 85.0f, -110.0f};
+    for (size_t n = 0; n < 3; ++n) {
+        SCOPED_TRACE(n);
+        const vec2 pivot = game->GetSickleImages()[n]->GetWorldPosition();
+        const auto at = [&](float degrees) {
+            const float r = degrees * 3.1415927f / 180.0f;
+            return vec2{pivot.x + 80.0f * std::cos(r), pivot.y + 80.0f * std::sin(r)};
+        };
+        input->GetQueue()->OnMove(at(0.0f), 0);
+        RoadFrames(project, 1);
+        input->GetQueue()->OnButtonDown(at(0.0f), 0, 0);
+        RoadFrames(project, 1);
+        const float step = turns[n] > 0.0f ? 5.0f : -5.0f;
+        for (float a = step; std::fabs(a) <= std::fabs(turns[n]); a += step) {
+            input->GetQueue()->OnMove(at(a), 0);
+            RoadFrames(project, 1);
+        }
+        input->GetQueue()->OnButtonUp(at(turns[n]), 0, 0);
+        RoadFrames(project, 40);
+        EXPECT_TRUE(game->IsDocked(n));
+    }
+    RoadFrames(project, 10);
+    EXPECT_TRUE(game->IsFinished());
+    EXPECT_TRUE(BackIn("CodeRoom"));
 }
 
 } // namespace DemoLocksWalkTest_
