@@ -4,7 +4,10 @@
 // started on the demo install, left running its own message loop in
 //   first-run  a fresh home: the name dialog over the main menu
 //   menu       the main menu, the proposed name taken
-//   location   the Harbour, still
+//   location   the Harbour as it is shown: all still but the HUD's hint
+//              compass, whose arrow trembles a little every frame
+//   still      the Harbour with the compass's tremble set to none: nothing
+//              moves
 //   sprite     the Harbour with one small object moved by a pixel a frame
 //   scroll     the Harbour with its whole painting moved by a pixel a frame
 // For each it reports the frames per second, the frames drawn whole, in
@@ -20,11 +23,18 @@
 // SDL's offscreen driver is used unless DISPLAY is set; bench/xserver.sh
 // starts a real X server with a window manager (installing them when
 // missing): DISPLAY=$(bench/xserver.sh start :57 1920x1080) ...
-// ORVEX_IDLE_SECONDS sets the seconds measured per phase (10 by default),
+// The table names each phase's picture (its size, F for full screen);
+// ORVEX_IDLE_MODE "window" or "full" switches the game to that mode at its
+// start as Alt+Enter does (a first run starts full screen). ORVEX_IDLE_SECONDS sets the seconds measured per phase
+// (10 by default),
 // ORVEX_IDLE_ROUNDS the rounds (1 by default), ORVEX_IDLE_PLACES the places
-// (a comma-separated list, all by default); the rounds interleave the two
-// settings, so a change in the machine's load reaches both.
+// (a comma-separated list, all by default), ORVEX_IDLE_REUSE "on" or "off"
+// only that setting (both by default, for a profiler's run); the rounds
+// interleave the two settings, so a change in the machine's load reaches
+// both.
 #include "core/engine/Lorq.h"
+#include "core/rtti/Property.h"
+#include "core/rtti/RttiClass.h"
 #include "game/project/Project.h"
 #include "graphics/IGfxRenderer.h"
 #include "platform/shim/d3d9/D3D9Device.h"
@@ -42,6 +52,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <dirent.h>
 #include <filesystem>
@@ -133,7 +144,7 @@ std::map<int, int64_t> ThreadTimes()
     return times;
 }
 
-enum class Place { FirstRun, Menu, Location, Sprite, Scroll };
+enum class Place { FirstRun, Menu, Location, Still, Sprite, Scroll };
 const char* PlaceName(Place p)
 {
     switch (p) {
@@ -143,6 +154,8 @@ const char* PlaceName(Place p)
         return "menu";
     case Place::Location:
         return "location";
+    case Place::Still:
+        return "still";
     case Place::Sprite:
         return "sprite";
     case Place::Scroll:
@@ -158,6 +171,8 @@ struct SPhase {
     int frames = 0;
     uint64_t drawn = 0, partial = 0, skipped = 0;
     double fps = 0, processCpu = 0, mainCpu = 0, busiestOther = 0;
+    int width = 0, height = 0; // the window's client area
+    bool full = false;         // full screen
     bool ok = false;
 };
 
@@ -226,8 +241,10 @@ struct SRecorder {
     std::shared_ptr<CHierarchyObject2D> moving;
     vec2 movingHome{};
     bool closing = false;
+    int width = 0, height = 0;
+    bool full = false;
 
-    bool InLocation() const { return place == Place::Location || place == Place::Sprite || place == Place::Scroll; }
+    bool InLocation() const { return place != Place::FirstRun && place != Place::Menu; }
 
     bool Ready()
     {
@@ -257,6 +274,18 @@ struct SRecorder {
             PushMouse(*app, SDL_MOUSEMOTION, 2, 2);
     }
 
+    // The compass's arrow stops trembling (it keeps where it stands).
+    void HoldTheCompass()
+    {
+        const std::shared_ptr<IHierarchyObject> hud = app->GetProject()->GetHUDScene();
+        auto compass = hud ? std::dynamic_pointer_cast<CRttiClass>(hud->FindChild("HintCompass")) : nullptr;
+        if (!compass)
+            return;
+        for (const char* name : {"Clockwise tremble", "Counterclockwise tremble"})
+            if (std::shared_ptr<IProperty> property = compass->FindProperty(name, std::string()))
+                property->SetFloat(0.0f);
+    }
+
     void Animate()
     {
         if (place != Place::Sprite && place != Place::Scroll)
@@ -280,14 +309,22 @@ struct SRecorder {
         if (place == Place::Menu)
             TakeTheName();
         if (readyAt == 0) {
-            if (Ready() && (place != Place::Menu || (clickFrame >= 0 && framesSeen > clickFrame + 30)))
+            if (Ready() && (place != Place::Menu || (clickFrame >= 0 && framesSeen > clickFrame + 30))) {
                 readyAt = now;
+                if (place == Place::Still)
+                    HoldTheCompass();
+            }
             return;
         }
         Animate();
         if (now - readyAt < warmUpNs)
             return;
         if (frames == 0) {
+            // The picture's size: the back buffer (a full-screen one covers
+            // the desktop), else the window's.
+            if (!app->GetEngineRoot()->GetGfxRenderer()->GetBackBufferSize(width, height))
+                SDL_GetWindowSize(static_cast<SDL_Window*>(app->GetWindowHandle()), &width, &height);
+            full = app->GetProject()->IsFullscreen();
             wallStart = now;
             processStart = Now(CLOCK_PROCESS_CPUTIME_ID);
             mainStart = Now(CLOCK_THREAD_CPUTIME_ID);
@@ -331,6 +368,10 @@ void RunPhase(SPhase& phase, double seconds)
     if (!renderer)
         return;
     renderer->EnableVSync(true);
+    // The window mode asked for, switched to as the player's Alt+Enter does.
+    const char* mode = std::getenv("ORVEX_IDLE_MODE");
+    if (mode && ((std::strcmp(mode, "full") == 0) != app->GetProject()->IsFullscreen()))
+        app->RequestWindowModeSwitch();
     SRecorder recorder;
     recorder.app = app.get();
     recorder.place = phase.place;
@@ -363,6 +404,9 @@ void RunPhase(SPhase& phase, double seconds)
         return;
     }
     const double wall = double(recorder.wallEnd - recorder.wallStart);
+    phase.width = recorder.width;
+    phase.height = recorder.height;
+    phase.full = recorder.full;
     phase.frames = recorder.frames;
     phase.fps = double(recorder.frames - 1) / (wall / 1e9);
     phase.drawn = recorder.outcomes[int(D3D9::FrameOutcome::Drawn)];
@@ -382,7 +426,8 @@ void RunPhase(SPhase& phase, double seconds)
 
 std::vector<Place> PlacesWanted()
 {
-    const std::vector<Place> all = {Place::FirstRun, Place::Menu, Place::Location, Place::Sprite, Place::Scroll};
+    const std::vector<Place> all = {Place::FirstRun, Place::Menu,   Place::Location,
+                                    Place::Still,    Place::Sprite, Place::Scroll};
     const char* list = std::getenv("ORVEX_IDLE_PLACES");
     if (!list || !*list)
         return all;
@@ -403,6 +448,9 @@ void BM_IdleFramesReusedAndDrawnWhole(benchmark::State& state)
     PrepareEnvironment();
     const double seconds = EnvNumber("ORVEX_IDLE_SECONDS", 10.0);
     const int rounds = std::max(1, int(EnvNumber("ORVEX_IDLE_ROUNDS", 1.0)));
+    const char* only = std::getenv("ORVEX_IDLE_REUSE");
+    if (only && std::strcmp(only, "on") != 0 && std::strcmp(only, "off") != 0)
+        only = nullptr;
     std::vector<SPhase> phases;
     for (auto _ : state) {
         for (int round = 0; round < rounds; ++round)
@@ -410,6 +458,8 @@ void BM_IdleFramesReusedAndDrawnWhole(benchmark::State& state)
                 for (int k = 0; k < 2; ++k) {
                     // Alternate which setting goes first.
                     SPhase phase{place, (k == 0) == (round % 2 == 0)};
+                    if (only && phase.reuse != (std::strcmp(only, "on") == 0))
+                        continue;
                     RunPhase(phase, seconds);
                     if (!phase.ok) {
                         state.SkipWithError("the game did not start or reach the place");
@@ -418,12 +468,14 @@ void BM_IdleFramesReusedAndDrawnWhole(benchmark::State& state)
                     phases.push_back(phase);
                 }
     }
-    std::printf("\n%s\n%-10s %-6s %6s %7s %6s %7s %7s %9s %7s %8s %8s\n",
-                std::getenv("DISPLAY") ? "X server" : "offscreen", "place", "reuse", "frames", "fps", "drawn",
-                "partial", "skipped", "process%", "main%", "others%", "busiest%");
+    std::printf("\n%s\n%-10s %-6s %-11s %6s %7s %6s %7s %7s %9s %7s %8s %8s\n",
+                std::getenv("DISPLAY") ? "X server" : "offscreen", "place", "reuse", "window", "frames", "fps",
+                "drawn", "partial", "skipped", "process%", "main%", "others%", "busiest%");
     for (const SPhase& p : phases)
-        std::printf("%-10s %-6s %6d %7.2f %6llu %7llu %7llu %9.1f %7.1f %8.1f %8.1f\n", PlaceName(p.place),
-                    p.reuse ? "on" : "off", p.frames, p.fps, static_cast<unsigned long long>(p.drawn),
+        std::printf("%-10s %-6s %-11s %6d %7.2f %6llu %7llu %7llu %9.1f %7.1f %8.1f %8.1f\n", PlaceName(p.place),
+                    p.reuse ? "on" : "off",
+                    (std::to_string(p.width) + "x" + std::to_string(p.height) + (p.full ? " F" : "")).c_str(),
+                    p.frames, p.fps, static_cast<unsigned long long>(p.drawn),
                     static_cast<unsigned long long>(p.partial), static_cast<unsigned long long>(p.skipped),
                     100 * p.processCpu, 100 * p.mainCpu, 100 * (p.processCpu - p.mainCpu), 100 * p.busiestOther);
     double load[3] = {};

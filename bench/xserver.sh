@@ -29,6 +29,11 @@ if [ ${#missing[@]} -gt 0 ]; then
     $sudo apt-get install -y --no-install-recommends "${missing[@]}" > /dev/null
 fi
 
+# A display another server holds is left alone (and its pid files too).
+if [ -e "/tmp/.X${display#:}-lock" ]; then
+    echo "display $display is in use: pick another" >&2
+    exit 1
+fi
 mkdir -p "$folder"
 Xvfb "$display" -screen 0 "${size}x24" -nolisten tcp > "$folder/xvfb.log" 2>&1 &
 echo $! > "$folder/xvfb.pid"

@@ -83,6 +83,9 @@ public:
     // brought back after a message box, then a requested mode switch, with
     // one pause around it.
     void RunIdleRequests();
+    // Paused with no forced frame and no idle request waiting: a frame would
+    // neither step nor draw, so the loop waits for the next message.
+    bool HasNothingToRun() const;
     void Update(float step);
     void Render();
     int64_t HandleMessage(Shim::ShimWindow* window, uint32_t message, uint64_t wParam, int64_t lParam);

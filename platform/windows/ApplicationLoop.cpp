@@ -29,7 +29,7 @@ int32_t Application::Run()
     Shim::PeekMessage(message, false);
     while (message.message != Shim::WM_QUIT) {
         bool taken = false;
-        if (m_appActive || (m_project && m_project->IsFastForwarding()))
+        if ((m_appActive && !HasNothingToRun()) || (m_project && m_project->IsFastForwarding()))
             taken = Shim::PeekMessage(message, true);
         else
             taken = Shim::GetMessage(message);
@@ -50,6 +50,13 @@ int32_t Application::Run()
     if (m_crashExitCode != 0)
         return m_crashExitCode;
     return static_cast<int32_t>(static_cast<uint32_t>(message.wParam));
+}
+
+bool Application::HasNothingToRun() const
+{
+    // A paused game runs no frame (its timer stands, nothing is drawn) until
+    // a message changes that: the loop waits for one instead of spinning.
+    return m_pauseCount > 0 && !m_forceFrame && !m_restoreAfterMessage && !m_switchRequested;
 }
 
 void Application::RunIdleRequests()

@@ -304,6 +304,31 @@ FrameDraw FillRecord(const Target& target, const ClipRect& rect, uint32_t color)
     return draw;
 }
 
+// A draw's primitives into the queue, set up for the rasterizer.
+void QueueDraw(RasterQueue& queue, uint32_t type, const DrawState* state, const Target& target, const ClipRect& clip,
+               const ScreenVertex* sv, uint32_t count, uint32_t texSets)
+{
+    if (type == PT::TriangleList) {
+        for (uint32_t i = 0; i + 3 <= count; i += 3) {
+            if (state->fill == Fill::Solid) {
+                queue.AddTriangle(state, target, clip, sv + i, texSets);
+            } else if (state->fill == Fill::Wireframe) {
+                for (int e = 0; e < 3; ++e)
+                    queue.AddLine(state, target, clip, sv[i + e], sv[i + (e + 1) % 3], texSets);
+            } else {
+                for (int e = 0; e < 3; ++e)
+                    queue.AddPoint(state, target, clip, sv[i + e], texSets);
+            }
+        }
+    } else if (type == PT::LineList) {
+        for (uint32_t i = 0; i + 2 <= count; i += 2)
+            queue.AddLine(state, target, clip, sv[i], sv[i + 1], texSets);
+    } else {
+        for (uint32_t i = 0; i < count; ++i)
+            queue.AddPoint(state, target, clip, sv[i], texSets);
+    }
+}
+
 // Draws the queue whole over the last frame's pixels and compares them with
 // what the reused frame (the last frame's pixels, or those drawn in the
 // damage) holds; the pixels are left as they were.
@@ -348,6 +373,25 @@ bool DeviceCore::InUse(const Image* img) const
            std::find(sampledInUse.begin(), sampledInUse.end(), img) != sampledInUse.end();
 }
 
+void DeviceCore::QueuePending(const std::vector<ClipRect>& only)
+{
+    const auto reaches = [&](const ClipRect& b) {
+        return only.empty() || std::any_of(only.begin(), only.end(), [&](const ClipRect& r) {
+                   return b.x0 < r.x1 && r.x0 < b.x1 && b.y0 < r.y1 && r.y0 < b.y1;
+               });
+    };
+    for (const PendingDraw& d : pending) {
+        if (!reaches(d.bounds))
+            continue;
+        if (d.type == 0)
+            queue.AddFill(d.target, d.clip, d.color);
+        else
+            QueueDraw(queue, d.type, d.state, d.target, d.clip, pendingVertices.data() + d.first, d.count,
+                      d.texCoordSets);
+    }
+    pending.clear();
+}
+
 FrameLog* DeviceCore::LogOf(Image& target)
 {
     if (!(target.usage & Usage::RenderTarget))
@@ -360,7 +404,7 @@ FrameLog* DeviceCore::LogOf(Image& target)
 FrameOutcome DeviceCore::FlushLocked()
 {
     FrameOutcome outcome = FrameOutcome::Drawn;
-    if (queue.Empty()) {
+    if (pending.empty() && queue.Empty()) {
         // Draws that touch no pixel: the target is as it was.
         for (const std::shared_ptr<Image>& t : targetsInUse)
             if (t->frameLog)
@@ -376,7 +420,13 @@ FrameOutcome DeviceCore::FlushLocked()
     std::vector<ClipRect> damage;
     if (log)
         outcome = log->Plan(target->version, damage);
-    if (outcome != FrameOutcome::Drawn && IsFrameCheckOn())
+    const bool check = outcome != FrameOutcome::Drawn && IsFrameCheckOn();
+    if (outcome == FrameOutcome::Skipped && !check)
+        pending.clear();
+    else
+        QueuePending(check ? std::vector<ClipRect>{} : damage);
+    pendingVertices.clear();
+    if (check)
         CheckReuse(*this, *target, damage);
     if (outcome == FrameOutcome::Skipped) {
         queue.Discard();
@@ -646,7 +696,6 @@ struct Device::State {
     const DrawState* snapshot = nullptr;
     uint64_t snapshotGeneration = ~uint64_t(0);
     uint64_t snapshotDigest = 0, snapshotShape = 0;
-    std::vector<ScreenVertex> screen;
 };
 
 Device::Device(const PresentParameters& pp, const Caps& caps, uint32_t adapter)
@@ -875,7 +924,7 @@ HResult Device::Clear(uint32_t count, const Rect* rects, uint32_t flags, uint32_
     std::lock_guard<std::mutex> lock(m_core->mutex);
     FrameLog* log = DeviceCore::LogOf(img);
     auto fill = [&](const ClipRect& r) {
-        m_core->queue.AddFill(target, r, color);
+        m_core->pending.push_back(PendingDraw{0, nullptr, target, r, r, 0, 0, 0, color});
         if (log)
             log->Add(FillRecord(target, r, color));
     };
@@ -1265,12 +1314,17 @@ void Device::EmitDraw(uint32_t type, const uint8_t* vertexBase, uint32_t vertexC
         }
     };
 
-    s.screen.resize(indexCount);
+    // The screen vertices go straight to the draws waiting for the queue.
+    std::vector<ScreenVertex>& screen = m_core->pendingVertices;
+    const size_t first = screen.size();
+    screen.resize(first + indexCount);
     for (uint32_t i = 0; i < indexCount; ++i) {
         uint32_t index = indices ? indices[i] : i;
-        if (index >= vertexCount && indices)
+        if (index >= vertexCount && indices) {
+            screen.resize(first);
             return;
-        transform(index, s.screen[i]);
+        }
+        transform(index, screen[first + i]);
     }
 
     Image& img = *s.renderTarget->GetImage();
@@ -1279,28 +1333,14 @@ void Device::EmitDraw(uint32_t type, const uint8_t* vertexBase, uint32_t vertexC
                   int(std::min<uint64_t>(uint64_t(vp.y) + vp.height, uint64_t(img.height)))};
     if (m_core->targetsInUse.empty() || m_core->targetsInUse.back() != s.renderTarget->GetImage())
         m_core->targetsInUse.push_back(s.renderTarget->GetImage());
-    const ScreenVertex* sv = s.screen.data();
-    if (FrameLog* log = DeviceCore::LogOf(img))
-        log->Add(DrawRecord(type, *state, s.snapshotDigest, s.snapshotShape, target, clip, sv, indexCount, texSets));
-    if (type == PT::TriangleList) {
-        for (uint32_t i = 0; i + 3 <= indexCount; i += 3) {
-            if (state->fill == Fill::Solid) {
-                queue.AddTriangle(state, target, clip, sv + i, texSets);
-            } else if (state->fill == Fill::Wireframe) {
-                for (int e = 0; e < 3; ++e)
-                    queue.AddLine(state, target, clip, sv[i + e], sv[i + (e + 1) % 3], texSets);
-            } else {
-                for (int e = 0; e < 3; ++e)
-                    queue.AddPoint(state, target, clip, sv[i + e], texSets);
-            }
-        }
-    } else if (type == PT::LineList) {
-        for (uint32_t i = 0; i + 2 <= indexCount; i += 2)
-            queue.AddLine(state, target, clip, sv[i], sv[i + 1], texSets);
-    } else {
-        for (uint32_t i = 0; i < indexCount; ++i)
-            queue.AddPoint(state, target, clip, sv[i], texSets);
+    ClipRect bounds = clip;
+    if (FrameLog* log = DeviceCore::LogOf(img)) {
+        const FrameDraw record = DrawRecord(type, *state, s.snapshotDigest, s.snapshotShape, target, clip,
+                                            screen.data() + first, indexCount, texSets);
+        log->Add(record);
+        bounds = record.bounds;
     }
+    m_core->pending.push_back(PendingDraw{type, state, target, clip, bounds, uint32_t(first), indexCount, texSets, 0});
 }
 
 HResult Device::CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, uint32_t format,

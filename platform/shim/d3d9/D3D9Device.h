@@ -361,7 +361,11 @@ private:
 // draws with those of the frame it presented last (FrameLog.h): a frame
 // drawn the same way is neither drawn nor presented (its present still waits
 // for the refresh), a frame that differs in small rectangles is drawn only
-// there, with the pixels a whole drawing would give. A frame whose draws do
+// there, with the pixels a whole drawing would give (only the draws that
+// changed count, when the frame has as many draws as the last; a draw's
+// triangles are set up for the rasterizer only once it is known to reach
+// pixels to draw; a few small rectangles are drawn on the presenting
+// thread alone). A frame whose draws do
 // not all lie in rectangles it cleared first, a back buffer changed between
 // presents (locked, drawn before the present), a present to another window
 // and the first present after RedrawPresentedFrames are drawn whole.

@@ -272,8 +272,16 @@ FrameOutcome FrameLog::Plan(uint64_t targetVersion, std::vector<ClipRect>& damag
     size_t suffix = 0;
     while (suffix < n - prefix && suffix < o - prefix && Same(m_drawing[n - 1 - suffix], m_shownDraws[o - 1 - suffix]))
         ++suffix;
+    // With as many draws as before, each draw stands where it stood: a pixel
+    // that no changed draw touches (before or after) meets the same draws
+    // in the same order, so only the changed draws' rectangles are drawn.
+    // Otherwise every draw between the same beginning and the same end is
+    // taken for changed.
+    const bool aligned = n == o;
     for (size_t i = prefix; i < std::max(n, o) - suffix; ++i) {
         const bool shown = i < o - suffix, drawing = i < n - suffix;
+        if (aligned && Same(m_drawing[i], m_shownDraws[i]))
+            continue;
         if (shown && drawing && AddSourceChange(m_shownDraws[i], m_drawing[i], damage))
             continue;
         if (shown)

@@ -8,8 +8,10 @@
 // when the device moves on to another target) the target's records are
 // compared with those of its last drawing: the same records in the same
 // order draw the same pixels, so they are not drawn at all and the target's
-// contents keep their version; where a run of records differs, only the
-// rectangles those records touch (before and after) are drawn again. The
+// contents keep their version; where records differ, only the rectangles
+// those records touch (before and after) are drawn again: each record that
+// differs from the one in its place when the count stayed, else the whole
+// run between the same beginning and the same end. The
 // comparison holds for drawings that do not depend on what the target held
 // before them: each draw lies in a rectangle filled (cleared) earlier in the
 // same drawing, and the target was not changed otherwise since.

@@ -1087,6 +1087,9 @@ void DrawRows(const Triangle& t, int y0, int y1, int cx0, int cx1)
 
 // No clip: every pixel of every target.
 constexpr ClipRect kWholeTarget{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+// A drawing of rectangles with no more pixels than this stays on the
+// calling thread.
+constexpr int64_t kMostPixelsDrawnAlone = 32 * 1024;
 } // namespace
 } // namespace SoftRasterCpp
 
@@ -1140,8 +1143,12 @@ void RasterQueue::RunBand(int band, const ClipRect& clip)
 
 void RasterQueue::Flush(const std::vector<ClipRect>& only, bool keep)
 {
-    if (m_commands.empty())
+    if (m_commands.empty()) {
+        // The states kept for draws that left no command go as well.
+        if (!keep && !m_states.empty())
+            Clear();
         return;
+    }
     int maxRow = 0;
     for (const Command& c : m_commands)
         maxRow = std::max(maxRow, c.y1);
@@ -1169,6 +1176,18 @@ void RasterQueue::Flush(const std::vector<ClipRect>& only, bool keep)
                 m_tasks.push_back(Task{b, r});
         }
     }
+    // A few small rectangles are drawn here: waking the workers would cost
+    // more than their pixels.
+    int64_t area = 0;
+    for (const ClipRect& r : only)
+        area += r.x0 < r.x1 && r.y0 < r.y1 ? int64_t(r.x1 - r.x0) * (r.y1 - r.y0) : 0;
+    if (!only.empty() && area <= kMostPixelsDrawnAlone) {
+        for (const Task& task : m_tasks)
+            RunBand(task.band, task.clip);
+        if (!keep)
+            Clear();
+        return;
+    }
     RunParallel(
         int(m_tasks.size()),
         [](void* self, int task) {
@@ -1182,7 +1201,7 @@ void RasterQueue::Flush(const std::vector<ClipRect>& only, bool keep)
 
 void RasterQueue::Discard()
 {
-    if (!m_commands.empty())
+    if (!m_commands.empty() || !m_states.empty())
         Clear();
 }
 

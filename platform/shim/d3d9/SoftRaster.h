@@ -250,9 +250,25 @@ private:
     int m_bandHeight = 32;
 };
 
+// A draw the device took but has not handed to the queue yet: its
+// triangles are set up only once the frame's comparison with the last one
+// shows they are to be drawn (none of a frame drawn as the last one, only
+// those that reach the changed rectangles of a frame drawn in part).
+struct PendingDraw {
+    uint32_t type = 0; // the primitive type; 0: a fill of clip with color
+    const DrawState* state = nullptr;
+    Target target;
+    ClipRect clip;
+    ClipRect bounds; // the pixels it may change
+    uint32_t first = 0, count = 0, texCoordSets = 0;
+    uint32_t color = 0;
+};
+
 struct DeviceCore {
     std::mutex mutex;
     RasterQueue queue;
+    std::vector<PendingDraw> pending;
+    std::vector<ScreenVertex> pendingVertices;
     std::vector<std::shared_ptr<Image>> targetsInUse; // kept alive until drawn
     std::vector<const Image*> sampledInUse;           // textures the queued draws read
     bool alive = true;
@@ -269,6 +285,9 @@ struct DeviceCore {
     FrameOutcome FlushLocked();
     // Whether the queued draws write or read img.
     bool InUse(const Image* img) const;
+    // Hands the pending draws to the queue: all of them (only empty), or
+    // those whose pixels reach one of the rectangles; forgets them.
+    void QueuePending(const std::vector<ClipRect>& only);
     // The log of a render target's draws, made at its first draw (null for
     // other images).
     static FrameLog* LogOf(Image& target);

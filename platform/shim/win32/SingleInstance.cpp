@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -150,6 +151,11 @@ bool NotifyInstanceHolder(const std::u16string& name)
 bool TakeRaiseRequest(InstanceLock* lock)
 {
     if (!lock || lock->listener < 0)
+        return false;
+    // The queue asks at every idle pass: a poll tells cheaply that nobody
+    // knocked (an accept makes and frees a socket each time it fails).
+    pollfd waiting{lock->listener, POLLIN, 0};
+    if (poll(&waiting, 1, 0) <= 0 || !(waiting.revents & POLLIN))
         return false;
     bool asked = false;
     for (;;) {

@@ -217,6 +217,37 @@ TEST_F(FrameReuseTest, WhatChangesIsDrawnAndPresented)
     }
 }
 
+// Two draws change, far apart in the drawing order and on the screen: only
+// their rectangles are drawn and presented again, not those of the draws
+// between them that stayed as they were (here the sprite).
+TEST_F(FrameReuseTest, OnlyTheDrawsThatChangedAreDrawnAgainNotThoseBetweenThem)
+{
+    SceneState s;
+    s.spriteX = 8;
+    s.spriteY = 40;
+    const ClipRect sprite{8, 40, 20, 52};
+    std::vector<std::vector<ClipRect>> presentedRects;
+    SetPresentHook([&](void*, const uint32_t* px, int, int h, int pitch) {
+        presented.assign(px, px + size_t(pitch) * h);
+        ++presents;
+        presentedRects.push_back(PresentRects() ? *PresentRects() : std::vector<ClipRect>{});
+        return true;
+    });
+    Frame(s);
+    ASSERT_EQ(Frame(s), FrameOutcome::Skipped);
+    s.angle += 0.01f;
+    s.label = "Harbous";
+    ASSERT_EQ(Frame(s), FrameOutcome::Partial);
+    ASSERT_FALSE(presentedRects.empty());
+    const std::vector<ClipRect> rects = presentedRects.back();
+    ASSERT_FALSE(rects.empty()) << "presented whole";
+    for (const ClipRect& r : rects)
+        EXPECT_TRUE(r.x1 <= sprite.x0 || sprite.x1 <= r.x0 || r.y1 <= sprite.y0 || sprite.y1 <= r.y0)
+            << "[" << r.x0 << " " << r.y0 << " " << r.x1 << " " << r.y1 << "] reaches the sprite, which stayed";
+    const std::vector<uint32_t> shown = presented;
+    EXPECT_EQ(shown, WholeDrawing(s));
+}
+
 TEST_F(FrameReuseTest, ReadingTheBackBufferBeforeThePresentDrawsTheFrame)
 {
     SceneState s;

@@ -4,7 +4,9 @@
 #include "D3D9TestSupport.h"
 #include "PresentClockSupport.h"
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
 #include <ctime>
 
 namespace OrvexTest {
@@ -166,8 +168,11 @@ TEST_F(PresentPacingTest, TheRefreshRateComesFromTheWindowsDisplayOrIs60Hz)
     EXPECT_EQ(RefreshPeriodNs(nullptr), kSecond / 60) << "no window";
 }
 
-// The real clock: the presents of a second's sixth take ten refreshes of the
-// offscreen display, sleeping.
+// The real clock: ten presents take ten refreshes of the offscreen display,
+// sleeping. A loaded machine wakes a sleeper late, which only ever lengthens
+// a run: every run (a device of its own, timed from before the present that
+// starts its cadence) takes at least its ten refreshes and sleeps, and of a
+// few runs the quickest ends within two refreshes of its tenth.
 TEST(PresentPacingRealClockTest, TenPresentsTakeTenRefreshesAndSleepMeanwhile)
 {
     OffscreenVideo video;
@@ -189,28 +194,34 @@ TEST(PresentPacingRealClockTest, TenPresentsTakeTenRefreshesAndSleepMeanwhile)
     pp.windowed = true;
     pp.deviceWindow = window;
     pp.presentationInterval = kPresentIntervalOne;
-    Device* device = nullptr;
-    ASSERT_EQ(d3d->CreateDevice(0, DevType::Hal, window, 0, &pp, &device), kOk);
 
     auto threadCpu = [] {
         timespec t{};
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
         return int64_t(t.tv_sec) * kSecond + t.tv_nsec;
     };
-    device->Present(nullptr, nullptr, nullptr, nullptr); // starts the cadence
-    const auto start = std::chrono::steady_clock::now();
-    const int64_t cpuStart = threadCpu();
-    for (int i = 0; i < 10; ++i)
-        EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), kOk);
-    const int64_t wall =
-        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
-    const int64_t cpu = threadCpu() - cpuStart;
-    // Never faster than the display; a busy machine may wake us late.
-    EXPECT_GE(wall, 9 * period);
-    EXPECT_LE(wall, 40 * period);
-    EXPECT_LT(cpu, wall / 2) << "the wait spins";
+    constexpr int kRuns = 5;
+    int64_t quickest = INT64_MAX;
+    for (int run = 0; run < kRuns && quickest > 12 * period; ++run) {
+        SCOPED_TRACE(run);
+        PresentParameters own = pp;
+        Device* device = nullptr;
+        ASSERT_EQ(d3d->CreateDevice(0, DevType::Hal, window, 0, &own, &device), kOk);
+        const auto start = std::chrono::steady_clock::now();
+        const int64_t cpuStart = threadCpu();
+        for (int i = 0; i < 10; ++i)
+            EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), kOk);
+        const int64_t wall =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
+        const int64_t cpu = threadCpu() - cpuStart;
+        device->Release();
+        // Never faster than the display.
+        EXPECT_GE(wall, 10 * period);
+        EXPECT_LT(cpu, wall / 2) << "the wait spins";
+        quickest = std::min(quickest, wall);
+    }
+    EXPECT_LE(quickest, 12 * period) << "no run of " << kRuns << " kept to the display's rate";
 
-    device->Release();
     d3d->Release();
     SetPresentPacing(wasPaced);
     SDL_DestroyWindow(window);

@@ -32,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -778,6 +779,48 @@ TEST_F(HostTest, AnInactiveApplicationWaitsForMessagesAndRunsNoFrames)
     // does, and asks the project for its full-screen repaint.
     EXPECT_EQ(project->renders, renders + 1);
     EXPECT_EQ(project->repaints, 1);
+}
+
+// A paused game that still has the focus (its window minimised, moved or
+// sized) runs no frame, so its loop waits for messages instead of asking
+// for them over and over; the frame the pause forces is still drawn, and a
+// message still reaches the window.
+TEST_F(HostTest, APausedApplicationWaitsForMessagesAndDrawsOnlyTheForcedFrame)
+{
+    for (const uint32_t pause : {WM_SIZE, WM_ENTERSIZEMOVE}) {
+        SCOPED_TRACE(pause);
+        WriteInstall();
+        ASSERT_TRUE(Start());
+        // The queue is asked for messages at every pass of the running loop:
+        // at the first the window is minimised (or taken to be moved); a
+        // close comes a fifth of a second of real time later.
+        int asked = 0, renders = 0;
+        size_t frames = 0;
+        bool paused = false;
+        std::chrono::steady_clock::time_point start;
+        SetIdleHook([&] {
+            if (!paused) {
+                paused = true;
+                Send(pause, pause == WM_SIZE ? uint64_t(SIZE_MINIMIZED) : 0);
+                renders = project->renders;
+                frames = project->GetFrameCount();
+                start = std::chrono::steady_clock::now();
+                return;
+            }
+            ++asked;
+            if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(200) && app->GetWindow())
+                PostMessage(app->GetWindow(), WM_CLOSE, 0, 0);
+        });
+        EXPECT_EQ(RunLoop(), 0);
+        SetIdleHook({});
+        EXPECT_TRUE(paused);
+        EXPECT_EQ(app->GetPauseCount(), 1);
+        EXPECT_LT(asked, 200) << "the loop spins";
+        EXPECT_EQ(project->renders, renders + 1) << "the frame the pause forced";
+        EXPECT_EQ(project->GetFrameCount(), frames + 1);
+        app.reset();
+        project.reset();
+    }
 }
 
 TEST_F(HostTest, KeysTheHostHandlesItself)

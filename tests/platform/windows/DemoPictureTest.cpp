@@ -17,6 +17,7 @@
 #include "game/conversations/CutsceneInvoker.h"
 #include "game/conversations/GraphCharacter.h"
 #include "game/conversations/WalkGraph.h"
+#include "game/hints/HintCompass.h"
 #include "game/inventory/Inventory.h"
 #include "game/inventory/InventorySlot.h"
 #include "game/inventory/Item.h"
@@ -481,6 +482,39 @@ TEST_F(DemoPictureTest, FramesDrawnInPartOrSkippedHaveThePixelsOfWholeDrawings)
     EXPECT_GT(after.partial - before.partial + after.skipped - before.skipped, 20u)
         << "drawn whole " << after.drawn - before.drawn;
     EXPECT_EQ(D3D9::FrameCheckMismatches(), m_mismatches);
+}
+
+// The Harbour left alone: everything rests but the HUD's hint compass, whose
+// arrow trembles a little every frame (drawn again only where it stands).
+// With its tremble set to none nothing changes any more, the hanging sign
+// included, and every frame is skipped.
+TEST_F(DemoPictureTest, TheHarbourLeftAloneSkipsItsFramesOnceTheCompassStopsTrembling)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAtTheMenu(1280, 1024));
+    PointAt(Shim::WinPoint{4, 4});
+    Click(WindowPointOf("PlayButton"));
+    ASSERT_TRUE(WaitFor("Harbour"));
+    PointAt(Shim::WinPoint{4, 4});
+    Frames(10, true);
+    const auto counted = [&](int frames) {
+        const D3D9::FrameCounts before = D3D9::GetFrameCounts();
+        Frames(frames, true);
+        const D3D9::FrameCounts after = D3D9::GetFrameCounts();
+        return D3D9::FrameCounts{after.drawn - before.drawn, after.partial - before.partial,
+                                 after.skipped - before.skipped};
+    };
+    const D3D9::FrameCounts trembling = counted(20);
+    EXPECT_EQ(trembling.drawn, 0u);
+    EXPECT_GT(trembling.partial, 15u) << "the compass's arrow trembles";
+
+    auto compass = std::dynamic_pointer_cast<CHintCompass>(app->GetProject()->GetHUDScene()->FindChild("HintCompass"));
+    ASSERT_NE(compass, nullptr);
+    compass->m_clockwiseTremble = 0.0f;
+    compass->m_counterclockwiseTremble = 0.0f;
+    Frames(2, true);
+    const D3D9::FrameCounts still = counted(60);
+    EXPECT_EQ(still.skipped, 60u) << "drawn whole " << still.drawn << ", in part " << still.partial;
+    app.reset();
 }
 
 // The pointer shows the held item's picture while the item is held, and
