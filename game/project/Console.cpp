@@ -60,7 +60,25 @@ void SwitchGraphics(const std::shared_ptr<IHierarchyObject>& object, bool on) {
 
 CConsole::CConsole() = default;
 
-CConsole::~CConsole() = default;
+CConsole::~CConsole() { DestroyOverlay(); }
+
+void CConsole::DestroyOverlay() {
+    std::shared_ptr<IGfxScene2D> scene = m_overlayScene.lock();
+    std::vector<std::shared_ptr<IGfxObject2D>> items{m_background, m_separator, m_prompt};
+    items.insert(items.end(), m_displayLines.begin(), m_displayLines.end());
+    for (const std::shared_ptr<IGfxObject2D>& item : items) {
+        if (!item)
+            continue;
+        if (scene)
+            scene->RemoveObject(item);
+        item->Detach();
+    }
+    m_background.reset();
+    m_separator.reset();
+    m_prompt.reset();
+    m_displayLines.clear();
+    m_overlayScene.reset();
+}
 
 std::shared_ptr<CConsole> CConsole::GetInstance() {
     std::shared_ptr<CConsole>& console = ConsoleFile::Instance();

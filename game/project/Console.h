@@ -27,7 +27,8 @@
 // are kept, oldest first, at most kMaxLines of them.
 //
 // The overlay (CreateOverlay, once, when the engine has a renderer) lives
-// in the renderer's overlay scene, hidden until the console shows: a
+// in the renderer's overlay scene while the console lives (DestroyOverlay
+// takes it out), hidden until the console shows: a
 // half-transparent black backdrop across the top of the screen, a thin
 // white strip behind the prompt at y 370, the prompt, and kDisplayLines
 // text rows stacked down from the top, one line height apart (moved up as
@@ -159,6 +160,11 @@ public:
     // and hidden. False, building nothing, without a renderer or overlay
     // scene, or when the overlay exists already.
     bool CreateOverlay(const std::shared_ptr<IGfxRenderer>& renderer);
+    // Takes the overlay items out of the overlay scene and detaches them
+    // (their fonts and buffers go back), leaving the console without a
+    // display; the console's destruction does it too, so the items never
+    // outlive it in the renderer's scene.
+    void DestroyOverlay();
     // The per-frame step, in every rendered frame: the items follow the
     // visible flag; while visible the current object is restored when it
     // has gone, and the prompt and the rows are set. Nothing without an

@@ -157,6 +157,28 @@ void CHOMinigame::OnEnter() {
         inventory->Close();
 }
 
+void CHOMinigame::Open() {
+    // The framework posts its visit while it runs; with the run flag down
+    // for the call it posts none and does the rest of its opening.
+    const bool running = m_active;
+    m_active = false;
+    CBaseMinigame::Open();
+    m_active = running;
+    // Back in the scene with the game in front and idle, the round starting
+    // again reports the game's visit itself: the visit is open without a
+    // post of its own.
+    if (running && m_isMgActive && !IsInHoMode() && !m_allFound)
+        m_visitOpen = true;
+}
+
+void CHOMinigame::Close() {
+    const bool running = m_active;
+    m_active = false;
+    CBaseMinigame::Close();
+    m_active = running;
+    CloseVisit(GAME_RESULT_CANCEL, GAME_RESULT_CANCEL);
+}
+
 void CHOMinigame::OnCreatedInHierarchy(bool loadedFromFile) {
     CBaseMinigame::OnCreatedInHierarchy(loadedFromFile);
     if (loadedFromFile)

@@ -17,6 +17,9 @@
 // the mini-game itself is hidden and shown), switches the inventory's
 // item-found visuals off while in front (unless "Show HO visuals"), and
 // opens or closes an achievement visit (Enter and Start, Finish and Leave).
+// The framework's own visit posts on scene enter and leave are held back:
+// leaving the scene closes this class's visit once, and entering it again
+// takes the visit the round's restart reports as open.
 //
 // It keeps off the HUD ("Dont touch HUD" on after a load): no skip timer, no
 // help text. Finish only clears "is_mg_active" and shows the HO inventory,
@@ -76,6 +79,13 @@ public:
     // The framework's, then the HO inventory shown while paused or playing,
     // else hidden.
     void OnEnter() override;
+    // The scene entered: the framework's opening without its own visit
+    // post; with the game in front and idle the visit counts as open (the
+    // round, starting again, reports it).
+    void Open() override;
+    // The scene left: the framework's closing, whose own visit post gives
+    // way to this class's visit, closed as stopped when open.
+    void Close() override;
     // A mini-game loaded from a file keeps off the HUD.
     void OnCreatedInHierarchy(bool loadedFromFile) override;
     // A first load (not for the editor) starts paused; a restored one keeps

@@ -1,7 +1,6 @@
 #include "minigames/tiles/PortalMinigame.h"
 
 #include "core/rtti/ClassRegistration.h"
-#include "core/rtti/Log.h"
 #include "core/rtti/Property.h"
 #include "gui/widgets/Panel.h"
 #include "minigames/framework/PieceMoves.h"
@@ -47,7 +46,7 @@ CShiftingBoard::Piece CPortalMinigame::AsOwnPiece(const std::shared_ptr<IHierarc
 }
 
 size_t CPortalMinigame::BoardCellCount() const {
-    if (!BoardSizeFits(m_horizontalPieces, m_verticalPieces))
+    if (!GridFits())
         return 0;
     return static_cast<size_t>(m_horizontalPieces) * static_cast<size_t>(m_verticalPieces);
 }
@@ -86,20 +85,15 @@ void CPortalMinigame::RestPiece(CShiftingPiece& piece) {
 // --- board -----------------------------------------------------------------------------------------
 
 void CPortalMinigame::BuildBoard() {
-    if (m_boardFinished || !m_pieces.empty())
+    if (m_boardFinished || !m_pieces.empty() || !GridAccepted())
         return;
-    if (!BoardSizeFits(m_horizontalPieces, m_verticalPieces)) {
-        if (m_horizontalPieces >= 1 && m_verticalPieces >= 1)
-            LogWarning("%s: a board of %d x %d pieces is refused", GetName().c_str(), m_horizontalPieces,
-                       m_verticalPieces);
-        return;
-    }
     const std::vector<int32_t> types = DealTypes(BoardCellCount());
     size_t next = 0;
     for (int32_t r = 0; r < m_verticalPieces; ++r)
         for (int32_t c = 0; c < m_horizontalPieces; ++c)
             if (Piece piece = CreatePiece(c, r, types[next++]))
                 m_pieces.push_back(piece);
+    DealStart();
 }
 
 void CPortalMinigame::LayoutPieces() {
@@ -141,13 +135,9 @@ void CPortalMinigame::ShiftLine(int32_t index, int32_t steps, bool vertical) {
     steps = std::clamp(steps, -1, 1);
     if (index < 0 || index >= limit || steps == 0)
         return;
-    PieceList line;
-    if (!(vertical ? CollectPieces(index, -1, line) : CollectPieces(-1, index, line)))
+    PieceList line = TurnLine(index, vertical, steps);
+    if (line.empty())
         return;
-    std::stable_sort(line.begin(), line.end(), [vertical](const Piece& a, const Piece& b) {
-        return vertical ? a->m_gridY < b->m_gridY : a->m_gridX < b->m_gridX;
-    });
-    RotatePieceList(line, steps);
     const vec2 first = line.front()->GetPosition();
     const vec2 cell = CellSize();
     const float half = static_cast<float>(m_space) / 2.0f;
@@ -159,10 +149,8 @@ void CPortalMinigame::ShiftLine(int32_t index, int32_t steps, bool vertical) {
     };
     auto setCell = [vertical](CShiftingPiece& piece, int32_t i) { (vertical ? piece.m_gridY : piece.m_gridX) = i; };
     if (!m_moveAnimation) {
-        for (size_t i = 0; i < line.size(); ++i) {
-            setCell(*line[i], static_cast<int32_t>(i));
+        for (size_t i = 0; i < line.size(); ++i)
             line[i]->PlaceAt(slot(static_cast<int32_t>(i)));
-        }
         return;
     }
     Piece ghost = GetFreeGhost();

@@ -39,7 +39,7 @@ public:
     // Every board piece sized and placed on its cell, resting.
     virtual void LayoutPieces();
     // Unless finished, built already or empty: one piece per cell, row by
-    // row, of dealt types.
+    // row, of dealt types, then the deal's start.
     void BuildBoard() override;
     // The first pooled ghost at rest; a new one joins the pool when all
     // move.
@@ -50,6 +50,8 @@ public:
     vec2 CellCorner(int32_t c, int32_t r) const;
 
     // --- overrides -----------------------------------------------------------------------------
+    int32_t GridColumns() const override { return m_horizontalPieces; }
+    int32_t GridRows() const override { return m_verticalPieces; }
     void Update(float timeStep) override;
     void OnPropertyChanged(const std::shared_ptr<IProperty>& property) override;
 

@@ -1,5 +1,6 @@
 #include "minigames/tiles/ShiftingBoard.h"
 
+#include "core/rtti/Log.h"
 #include "core/rtti/Random.h"
 #include "core/rtti/StringUtils.h"
 #include "minigames/framework/MinigameHelpers.h"
@@ -84,20 +85,19 @@ void CShiftingBoard::ParseRequiredPositions() {
 }
 
 bool CShiftingBoard::CheckRequiredPositions() {
+    for (const SRequiredCell& cell : m_required)
+        if (Piece piece = GetPiece(cell.column, cell.row))
+            piece->SetFace(1);
+    return RequiredCellsHold();
+}
+
+bool CShiftingBoard::RequiredCellsHold() const {
     if (m_required.empty())
         return false;
-    bool all = true;
-    for (const SRequiredCell& cell : m_required) {
+    return std::all_of(m_required.begin(), m_required.end(), [this](const SRequiredCell& cell) {
         Piece piece = GetPiece(cell.column, cell.row);
-        if (!piece) {
-            all = false;
-            continue;
-        }
-        piece->SetFace(1);
-        if (piece->m_type != cell.type)
-            all = false;
-    }
-    return all;
+        return piece && piece->m_type == cell.type;
+    });
 }
 
 // --- pieces ----------------------------------------------------------------------------------------
@@ -150,6 +150,80 @@ std::vector<int32_t> CShiftingBoard::DealTypes(size_t count) const {
         types.push_back(i < PieceTextures().size() ? static_cast<int32_t>(i) : RandomPieceType());
     PickAndMoveShuffle(types);
     return types;
+}
+
+void CShiftingBoard::ArrangeSolution() {
+    const int32_t types = static_cast<int32_t>(PieceTextures().size());
+    std::vector<Piece> placed;
+    auto isPlaced = [&placed](const Piece& piece) {
+        return std::find(placed.begin(), placed.end(), piece) != placed.end();
+    };
+    for (const SRequiredCell& cell : m_required) {
+        Piece piece = GetPiece(cell.column, cell.row);
+        // A type without a texture would read back as another one.
+        if (!piece || cell.type < 0 || cell.type >= types || isPlaced(piece))
+            continue;
+        if (piece->m_type != cell.type) {
+            auto donor = std::find_if(m_pieces.begin(), m_pieces.end(), [&](const Piece& other) {
+                return other->m_type == cell.type && !isPlaced(other);
+            });
+            if (donor != m_pieces.end())
+                (*donor)->m_type = piece->m_type;
+            piece->m_type = cell.type;
+        }
+        placed.push_back(piece);
+    }
+}
+
+void CShiftingBoard::DealStart() {
+    ParseRequiredPositions();
+    ArrangeSolution();
+    struct SLine {
+        int32_t index;
+        bool vertical;
+    };
+    std::vector<SLine> lines;
+    for (bool vertical : {false, true}) {
+        const int32_t count = vertical ? GridColumns() : GridRows();
+        const int32_t ring = vertical ? GridRows() : GridColumns();
+        for (int32_t index = 0; index < count; ++index) {
+            PieceList line;
+            if (CanShiftLine(index, vertical) &&
+                (vertical ? CollectPieces(index, -1, line) : CollectPieces(-1, index, line)) &&
+                line.size() == static_cast<size_t>(ring))
+                lines.push_back(SLine{index, vertical});
+        }
+    }
+    // Moves of the player only: undone in reverse, they lead back to the
+    // arrangement above.
+    for (int32_t move = 0; !lines.empty() && (move < kDealMoves || (move < 2 * kDealMoves && IsSolvedArrangement()));
+         ++move) {
+        const SLine& line = lines[static_cast<size_t>(OrvexRand()) % lines.size()];
+        ApplyMoveAtOnce(line.index, line.vertical, OrvexRand() % 2 == 0 ? 1 : -1);
+    }
+    for (const Piece& piece : m_pieces)
+        RestPiece(*piece);
+}
+
+CShiftingBoard::PieceList CShiftingBoard::TurnLine(int32_t index, bool vertical, int32_t steps) {
+    PieceList line;
+    const int32_t ring = vertical ? GridRows() : GridColumns();
+    if (!(vertical ? CollectPieces(index, -1, line) : CollectPieces(-1, index, line)) ||
+        line.size() != static_cast<size_t>(ring))
+        return {};
+    std::stable_sort(line.begin(), line.end(), [vertical](const Piece& a, const Piece& b) {
+        return vertical ? a->m_gridY < b->m_gridY : a->m_gridX < b->m_gridX;
+    });
+    RotatePieceList(line, steps);
+    for (size_t i = 0; i < line.size(); ++i)
+        (vertical ? line[i]->m_gridY : line[i]->m_gridX) = static_cast<int32_t>(i);
+    return line;
+}
+
+void CShiftingBoard::ApplyMoveAtOnce(int32_t index, bool vertical, int32_t steps) {
+    TurnLine(index, vertical, steps);
+    if (PlayerMovesMirror() && CanShiftLine(index, !vertical))
+        TurnLine(index, !vertical, steps);
 }
 
 void CShiftingBoard::RelinkPieces() {
@@ -279,6 +353,16 @@ void CShiftingBoard::DetachFromHierarchy() {
     m_ghosts.clear();
     m_pieces.clear();
     CBaseMinigame::DetachFromHierarchy();
+}
+
+bool CShiftingBoard::GridAccepted() const {
+    if (GridColumns() < 1 || GridRows() < 1)
+        return false;
+    if (!GridFits()) {
+        LogWarning("%s: a board of %d x %d pieces is refused", GetName().c_str(), GridColumns(), GridRows());
+        return false;
+    }
+    return true;
 }
 
 bool CShiftingBoard::IsInEditor() const {

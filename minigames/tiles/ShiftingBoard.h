@@ -16,12 +16,17 @@
 //
 // A subclass supplies the piece class, the textures, the geometry and the
 // shifts; commands run one by one from its update while nothing moves.
+//
+// The deal: the dealt types are first arranged so the board stands solved,
+// then turned by random moves of the kind the player makes, so every start
+// can be put right by moves the player has.
 // "Finished" here is the board's own mark (beside the framework's flag of
 // the same name): cleared after every load, and while it is set the board
 // is neither built, reset nor solved again.
 #pragma once
 
 #include "minigames/framework/BaseMinigame.h"
+#include "minigames/framework/PieceMoves.h"
 #include "minigames/tiles/ShiftingPiece.h"
 
 #include <cstdint>
@@ -93,6 +98,24 @@ public:
     // count types: each texture index once while the count allows, random
     // types after, shuffled by picking and moving to the end.
     std::vector<int32_t> DealTypes(size_t count) const;
+    // The built board's start: its types arranged to stand solved (when the
+    // board has a rule it can meet), then kDealMoves random moves of the
+    // player's kind, a few more while it still stands solved; every piece
+    // rests on its cell with the look of its type.
+    void DealStart();
+    // Turns the line by the steps along its ring (+1 forward, -1 back): the
+    // pieces take their new cells without moving. Nothing unless the line
+    // has a piece on every cell of its ring; else the turned line, sorted
+    // along the ring.
+    PieceList TurnLine(int32_t index, bool vertical, int32_t steps);
+    // One move of the player, at once: the line turned, then its mirror
+    // when the player's moves are mirrored.
+    virtual void ApplyMoveAtOnce(int32_t index, bool vertical, int32_t steps);
+    // Whether the arrangement is one the board finishes on; no face turns.
+    virtual bool IsSolvedArrangement() const { return RequiredCellsHold(); }
+    // Whether every required cell holds its type (false for an empty list);
+    // no face turns.
+    bool RequiredCellsHold() const;
     // The board pieces and ghosts found again among the descendants: every
     // piece's "Type" from its texture, its "Gfx Changes" from the board,
     // resting where it stands.
@@ -133,6 +156,14 @@ public:
     // Runs the first queued command; nothing when the queue is empty.
     virtual void ExecuteNextCommand() = 0;
 
+    // The moves of a deal.
+    static constexpr int32_t kDealMoves = 32;
+    // The grid's columns and rows: a row's ring is as long as the columns.
+    virtual int32_t GridColumns() const = 0;
+    virtual int32_t GridRows() const = 0;
+    // Whether the grid is within the boards' cell bound.
+    bool GridFits() const { return BoardSizeFits(GridColumns(), GridRows()); }
+
     // --- overrides -------------------------------------------------------------------------------
     // Pending work answers busy, else the framework's answer.
     bool IsAnimating(float& remaining) override;
@@ -160,6 +191,16 @@ protected:
     virtual bool IntegerAmounts() const = 0;
     // Whether the line exists to be shifted; the base takes every line.
     virtual bool CanShiftLine(int32_t index, bool vertical) const { return true; }
+    // Whether a move of the player turns the line's mirror too; the base
+    // mirrors as its commands do.
+    virtual bool PlayerMovesMirror() const { return MirrorsCommands(); }
+    // Puts the dealt types where the board's rule wants them: each required
+    // cell (in list order, as the required test finds it) takes its type
+    // from a piece not yet placed, or is given it when none has it.
+    virtual void ArrangeSolution();
+    // Whether a board may be built on the grid: not on an empty one, and not,
+    // with a log line, on one past the cell bound.
+    bool GridAccepted() const;
     // How many pieces a complete board holds.
     virtual size_t BoardCellCount() const = 0;
     // Puts the piece back on its cell with the look of its type.

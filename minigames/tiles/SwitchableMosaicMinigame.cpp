@@ -1,7 +1,6 @@
 #include "minigames/tiles/SwitchableMosaicMinigame.h"
 
 #include "core/rtti/ClassRegistration.h"
-#include "core/rtti/Log.h"
 #include "core/rtti/Property.h"
 #include "minigames/framework/PieceMoves.h"
 #include "platform/windows/GestureEventInfo.h"
@@ -81,7 +80,7 @@ bool CSwitchableMosaicMinigame::CanShiftLine(int32_t index, bool vertical) const
 }
 
 size_t CSwitchableMosaicMinigame::BoardCellCount() const {
-    if (!BoardSizeFits(m_piecesInRow, m_piecesInColumn))
+    if (!GridFits())
         return 0;
     size_t count = 0;
     for (int32_t r = 0; r < m_piecesInColumn; ++r)
@@ -146,12 +145,8 @@ CShiftingBoard::Piece CSwitchableMosaicMinigame::CreatePiece(int32_t c, int32_t 
 }
 
 void CSwitchableMosaicMinigame::BuildBoard() {
-    if (m_boardFinished || !m_pieces.empty() || m_piecesInRow < 1 || m_piecesInColumn < 1)
+    if (m_boardFinished || !m_pieces.empty() || !GridAccepted())
         return;
-    if (!BoardSizeFits(m_piecesInRow, m_piecesInColumn)) {
-        LogWarning("%s: a board of %d x %d pieces is refused", GetName().c_str(), m_piecesInRow, m_piecesInColumn);
-        return;
-    }
     const std::vector<int32_t> types = DealTypes(BoardCellCount());
     size_t next = 0;
     for (int32_t r = 0; r < m_piecesInColumn; ++r)
@@ -159,7 +154,29 @@ void CSwitchableMosaicMinigame::BuildBoard() {
             if (IsBoardCell(c, r) && next < types.size())
                 if (Piece piece = CreatePiece(c, r, IsActiveCell(c, r), types[next++]))
                     m_pieces.push_back(piece);
+    DealStart();
     CreateMissingGhosts();
+}
+
+void CSwitchableMosaicMinigame::ArrangeSolution() {
+    CShiftingBoard::ArrangeSolution();
+    if (!m_required.empty() || !m_oneType)
+        return;
+    auto active = [this](const Piece& piece) { return IsActiveCell(piece->m_gridX, piece->m_gridY); };
+    auto first = std::find_if(m_pieces.begin(), m_pieces.end(), active);
+    if (first == m_pieces.end())
+        return;
+    const int32_t type = (*first)->m_type;
+    for (const Piece& piece : m_pieces) {
+        if (!active(piece) || piece->m_type == type)
+            continue;
+        auto donor = std::find_if(m_pieces.begin(), m_pieces.end(), [&](const Piece& other) {
+            return other->m_type == type && !active(other);
+        });
+        if (donor != m_pieces.end())
+            (*donor)->m_type = piece->m_type;
+        piece->m_type = type;
+    }
 }
 
 void CSwitchableMosaicMinigame::CreateMissingGhosts() {
@@ -334,15 +351,8 @@ void CSwitchableMosaicMinigame::MoveLineBy(float cells, bool vertical) {
     const float k = step != 0 ? m_accumulator : cells;
     const float direction = m_accumulator == 0.0f ? -k : m_accumulator;
     if (step != 0) {
-        PieceList line;
-        if (!(vertical ? CollectPieces(index, -1, line) : CollectPieces(-1, index, line)))
+        if (TurnLine(index, vertical, step).empty())
             return;
-        std::stable_sort(line.begin(), line.end(), [vertical](const Piece& a, const Piece& b) {
-            return vertical ? a->m_gridY < b->m_gridY : a->m_gridX < b->m_gridX;
-        });
-        RotatePieceList(line, step);
-        for (size_t i = 0; i < line.size(); ++i)
-            (vertical ? line[i]->m_gridY : line[i]->m_gridX) = static_cast<int32_t>(i);
         SnapMovingPieces();
         BeginShift(index, vertical);
     }
@@ -409,10 +419,16 @@ void CSwitchableMosaicMinigame::DoDragUpdate(SDragGestureEventInfo& record) {
         }
         BeginShift(m_vertical ? piece->m_gridX : piece->m_gridY, m_vertical);
     }
-    if (m_vertical)
-        MoveColumnBy(dy / m_bigSize.y);
-    else
-        MoveRowBy(dx / m_bigSize.x);
+    // The pointer's travel in cells of the active area (a big piece and a
+    // space), so the line stays under the pointer.
+    const float space = static_cast<float>(m_space);
+    const float pitch = m_vertical ? m_bigSize.y + space : m_bigSize.x + space;
+    if (pitch > 0.0f) {
+        if (m_vertical)
+            MoveColumnBy(dy / pitch);
+        else
+            MoveRowBy(dx / pitch);
+    }
     m_dragStart = point;
 }
 

@@ -73,7 +73,7 @@ public:
     // The one texture list serves big and small pieces.
     virtual std::string GetPieceTexture(int32_t type, bool big) const { return CShiftingBoard::GetPieceTexture(type); }
     // Unless finished, built already or empty: a piece on every cell of the
-    // cross, of dealt types, and the six ghosts.
+    // cross, of dealt types, the deal's start, and the six ghosts.
     void BuildBoard() override;
     // Ghosts made up to six (an authored board may come without them).
     void CreateMissingGhosts();
@@ -90,6 +90,10 @@ public:
     bool IsDragging() const { return m_dragging; }
 
     // --- overrides -------------------------------------------------------------------------------
+    int32_t GridColumns() const override { return m_piecesInRow; }
+    int32_t GridRows() const override { return m_piecesInColumn; }
+    // The required cells hold their types, or the active area shows one.
+    bool IsSolvedArrangement() const override { return RequiredCellsHold() || CheckOneType(); }
     void Update(float timeStep) override;
     // Ends a drag in progress, then the core's reset.
     void Reset() override;
@@ -128,6 +132,12 @@ protected:
     bool IntegerAmounts() const override { return false; }
     // Only the rows of the row band and the columns of the column band.
     bool CanShiftLine(int32_t index, bool vertical) const override;
+    // The player's drags turn one line.
+    bool PlayerMovesMirror() const override { return false; }
+    // The required cells; without any, with "One Type", the active area
+    // made one type (the first active piece's), taken from the preview
+    // parts while they have it.
+    void ArrangeSolution() override;
     size_t BoardCellCount() const override;
     void RestPiece(CShiftingPiece& piece) override;
 

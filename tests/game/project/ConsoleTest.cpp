@@ -519,6 +519,38 @@ TEST_F(ConsoleDisplayTest, TheDisplayIsBuiltOnceInTheOverlaySceneAndHidden)
         EXPECT_FALSE(item->GetVisible());
 }
 
+TEST_F(ConsoleDisplayTest, AReleasedConsoleTakesItsDisplayOutOfTheOverlayScene)
+{
+    auto scene = std::dynamic_pointer_cast<CGfxScene>(renderer->GetOverlayScene());
+    ASSERT_NE(scene, nullptr);
+    const size_t before = scene->GetObjectCount();
+    ASSERT_TRUE(console->CreateOverlay(renderer));
+    console->SetVisible(true);
+    console->Render();
+    std::vector<std::weak_ptr<IGfxObject2D>> items;
+    for (const auto& item : Items())
+        items.push_back(item);
+    // The renderer lives on after the console (as at the engine's
+    // teardown): the items, their fonts with them, must not.
+    console.reset();
+    CConsole::ReleaseInstance();
+    EXPECT_EQ(scene->GetObjectCount(), before);
+    for (size_t i = 0; i < items.size(); ++i)
+        EXPECT_TRUE(items[i].expired()) << i;
+
+    // A console that lets its display go explicitly can build it again.
+    console = CConsole::GetInstance();
+    ASSERT_TRUE(console->CreateOverlay(renderer));
+    std::weak_ptr<IGfxObject2D> prompt = console->GetPromptItem();
+    console->DestroyOverlay();
+    EXPECT_TRUE(prompt.expired());
+    EXPECT_EQ(console->GetBackground(), nullptr);
+    EXPECT_EQ(scene->GetObjectCount(), before);
+    console->Render();
+    EXPECT_TRUE(console->CreateOverlay(renderer));
+    EXPECT_EQ(scene->GetObjectCount(), before + 39);
+}
+
 TEST_F(ConsoleDisplayTest, TheNewestLinesSitAboveThePrompt)
 {
     ASSERT_TRUE(console->CreateOverlay(renderer));

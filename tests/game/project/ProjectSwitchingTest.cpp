@@ -3159,6 +3159,12 @@ protected:
             m_project->Update(1.0 / 60);
         return CurrentName(*m_project) == "TilesRoom";
     }
+    // Whether the tiles room shows the named mark of a solved puzzle.
+    bool SolvedMarkShown(const char* mark)
+    {
+        auto panel = SceneCast<CWidget>(m_project->GetCurrentHierarchy()->FindObject(std::string("Scene.") + mark));
+        return panel && panel->IsVisibleFlagSet();
+    }
     // The scene point in the middle of a piece.
     static vec2 MiddleOf(CShiftingPiece& piece)
     {
@@ -3184,7 +3190,9 @@ TEST_F(DemoSwitchingTilesTest, TheTilesRoomsMosaicIsPutRightByTwoDragsAndItsFini
     DragThroughInput(project, from, vec2{from.x - 84.0f, from.y});
     RoadFrames(project, 30);
     EXPECT_TRUE(game->IsFinished());
+    EXPECT_EQ(CurrentName(project), "Mosaic") << "the finished board stays in view a moment";
     EXPECT_TRUE(BackInTheTilesRoom());
+    EXPECT_TRUE(SolvedMarkShown("MosaicPuzzleSolved"));
 }
 
 TEST_F(DemoSwitchingTilesTest, TheTilesRoomsPortalIsPutRightByItsArrowsAndItsFinishLeadsBack)
@@ -3208,7 +3216,9 @@ TEST_F(DemoSwitchingTilesTest, TheTilesRoomsPortalIsPutRightByItsArrowsAndItsFin
     ClickWidgetThroughInput(project, scene->FindChild("RowLeft"));
     RoadFrames(project, 60);
     EXPECT_TRUE(game->IsFinished());
+    EXPECT_EQ(CurrentName(project), "Portal") << "the finished picture stays in view a moment";
     EXPECT_TRUE(BackInTheTilesRoom());
+    EXPECT_TRUE(SolvedMarkShown("PortalPuzzleSolved"));
 }
 
 // The tiles room's picross: the cells the picture calls for clicked through

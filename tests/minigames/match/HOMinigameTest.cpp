@@ -319,6 +319,38 @@ TEST_F(HOMinigameTest, LeavingTheRoundInFrontClosesTheVisitAsStoppedAndEnteringH
     EXPECT_EQ(InventoryHeading(), 0.0f);
 }
 
+TEST_F(HOMinigameTest, TheScenesLeaveAndEnterCloseAndOpenTheGamesVisitOnce) {
+    LoadGame();
+    Front(true);
+    Step(1.5f);
+    auto gameEvents = [this] {
+        Strings game;
+        for (const std::string& line : Events())
+            if (line.ends_with(" Game"))
+                game.push_back(line);
+        return game;
+    };
+    gameEvents();
+    // In front: the scene's leave ends the visit once, as stopped.
+    m_hierarchy->Leave();
+    EXPECT_EQ(gameEvents(), (Strings{"Finish/Cancel Minigame Game", "Leave/Cancel Minigame Game"}));
+    EXPECT_FALSE(m_game->IsVisitOpen());
+    // Back with the game still in front: one visit opens.
+    m_hierarchy->Enter();
+    Step(0.1f);
+    EXPECT_EQ(gameEvents(), (Strings{"Enter Minigame Game", "Start Minigame Game"}));
+    EXPECT_TRUE(m_game->IsVisitOpen());
+    // Behind the scene the visit is closed by the pause; the scene's leave
+    // and enter post none.
+    Front(false);
+    EXPECT_EQ(gameEvents(), (Strings{"Finish/Cancel Minigame Game", "Leave Minigame Game"}));
+    m_hierarchy->Leave();
+    m_hierarchy->Enter();
+    Step(0.1f);
+    EXPECT_EQ(gameEvents(), Strings{});
+    EXPECT_FALSE(m_game->IsVisitOpen());
+}
+
 TEST_F(HOMinigameTest, SkipSolveFinishAndResetPostNothingAndTheHintButtonTogglesTheHintScreen) {
     // A minor comment panel shows what Reset says.
     auto comment = Make<CComment>("CComment", "Comment");

@@ -109,10 +109,16 @@ public:
         for (int i = 0; i < 9; ++i)
             game->m_pieceTextures.push_back("t" + std::to_string(i) + ".png");
         game->BuildBoard();
+        // Back on the cells they were made on, in board order (the deal
+        // moved them), so board order is row by row.
+        int32_t next = 0;
         for (const auto& piece : game->GetBoardPieces()) {
-            piece->m_type = piece->m_gridY * 3 + piece->m_gridX;
+            piece->m_gridX = next % 3;
+            piece->m_gridY = next / 3;
+            piece->m_type = next++;
             piece->SetTexture(game->GetPieceTexture(piece->m_type));
         }
+        game->LayoutPieces();
         return game;
     }
     // The types row by row, as the board's cells hold them.

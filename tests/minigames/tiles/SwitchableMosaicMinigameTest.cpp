@@ -273,6 +273,33 @@ TEST_F(MosaicTest, DraggingARowOrColumnTurnsItOnlyPastTheStep) {
     EXPECT_EQ(Cells(*game), cells);
 }
 
+TEST_F(MosaicTest, ADraggedLineStaysUnderThePointerWithSpacesBetweenCells) {
+    // Cells of 60 plus a space of 10: the line follows the pointer pixel
+    // for pixel, and turns only past 0.6 of a cell of 70.
+    auto game = Board([](CSwitchableMosaicMinigame& board) {
+        board.m_space = 10;
+        board.m_oneType = false;
+    });
+    game->Start();
+    const std::string row = Line(*game, 4, false);
+    const auto piece = game->GetPiece(4, 4);
+    const vec2 rest = piece->GetPosition();
+    const vec2 from = At(*game, 4, 4);
+    MoveTo(from);
+    m_input->GetQueue()->OnButtonDown(from, 0, 0);
+    Frame();
+    for (int i = 1; i <= 4; ++i)
+        MoveTo(vec2{from.x + 10.0f * static_cast<float>(i), from.y});
+    ASSERT_TRUE(game->IsDragging());
+    EXPECT_NEAR(piece->GetTarget().x - rest.x, 40.0f, 0.01f);
+    EXPECT_EQ(Line(*game, 4, false), row) << "40 of 70 pixels is no step";
+    m_input->GetQueue()->OnButtonUp(vec2{from.x + 40.0f, from.y}, 0, 0);
+    Frame();
+    Settle(*game);
+    EXPECT_EQ(Line(*game, 4, false), row);
+    EXPECT_TRUE(AllOnTheirCells(*game));
+}
+
 TEST_F(MosaicTest, ACancelledDragEndsLikeARelease) {
     auto game = Board();
     game->m_oneType = false;
