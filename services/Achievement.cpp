@@ -20,7 +20,7 @@ constexpr uint32_t kIntegerListFlag = 0x40;
 } // namespace
 } // namespace AchievementCpp
 
-ORVEX_REGISTER_CLASS(CAchievement, 0) {
+ORVEX_REGISTER_CLASS(CAchievement, CLASSFLAG_NOT_LISTED) {
     using C = CAchievement;
     b.Field("Identifiers", "Primary Type", &C::m_primaryType).Extra(0).Flags(AchievementCpp::kIntegerListFlag);
     b.Field("Identifiers", "GameCenter ID", &C::m_gameCenterId);

@@ -334,8 +334,9 @@ std::shared_ptr<CClassField> MakeFlagField(const char* prefix, const char* name,
     return field;
 }
 
-void LogListCountTooLarge(const std::string& field, uint32_t count) {
-    LogWarning("List \"%s\": the stored count %u exceeds the data left; the list is not read", field.c_str(), count);
+void LogListCountTooLarge(const std::string& field, uint32_t count, uint32_t read) {
+    LogWarning("List \"%s\": the stored count %u exceeds the data left; %u elements read", field.c_str(), count,
+               read);
 }
 
 // ---------------------------------------------------------------------------

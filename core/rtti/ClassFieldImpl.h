@@ -584,8 +584,9 @@ private:
     void SetBit(CRttiClass* object, bool on) const;
 };
 
-// Logs a stored list count that the stream cannot hold (ClassField.cpp).
-void LogListCountTooLarge(const std::string& field, uint32_t count);
+// Logs a stored list count that the stream cannot hold, and how many
+// elements were read (ClassField.cpp).
+void LogListCountTooLarge(const std::string& field, uint32_t count, uint32_t read);
 
 // ---------------------------------------------------------------------------
 // cClassVectorFieldImpl: a std::vector<T> member
@@ -652,8 +653,9 @@ public:
     std::shared_ptr<IValue> CreateValue() const override { return std::make_shared<CVectorValue<T>>(); }
 
     // The stored count, then the elements read in place. A count that the
-    // bytes left in the stream cannot hold is refused before anything is
-    // allocated: the list stays as it was and only the count is consumed.
+    // bytes left in the stream cannot hold is bounded by them before
+    // anything is allocated: the elements that are there are read, the list
+    // ends with the last one the bytes began, and the short list is logged.
     int32_t ReadBinary(CRttiClass* object, IStreamReader& stream) const override {
         if constexpr (!FieldBinary<T>::kStored) {
             return 0;
@@ -665,13 +667,15 @@ public:
             int32_t total = stream.ReadUnsigned(count);
             if (total != 4)
                 return total;
-            if (!CountFits(stream, count)) {
-                LogListCountTooLarge(this->GetFullName(), count);
-                return total;
-            }
-            list->resize(count);
-            for (T& element : *list)
-                total += ReadElement(stream, element);
+            const uint64_t fits = RemainingBytes(stream) / FieldBinary<T>::kMinBytes;
+            const uint32_t bounded = count <= fits ? count : static_cast<uint32_t>(fits);
+            list->resize(bounded);
+            size_t read = 0;
+            for (; read < bounded && RemainingBytes(stream) >= FieldBinary<T>::kMinBytes; ++read)
+                total += ReadElement(stream, (*list)[read]);
+            list->resize(read);
+            if (read < count)
+                LogListCountTooLarge(this->GetFullName(), count, static_cast<uint32_t>(read));
             return total;
         }
     }
@@ -779,14 +783,13 @@ private:
             return FieldBinary<T>::Read(stream, element);
     }
 
-    // Whether count elements of at least kMinBytes each fit in what remains.
-    static bool CountFits(IStreamReader& stream, uint32_t count) {
+    // The bytes the stream holds after its position.
+    static uint64_t RemainingBytes(IStreamReader& stream) {
         int32_t position = stream.Tell();
         uint32_t size = stream.GetSize();
-        uint64_t remaining = (position >= 0 && static_cast<uint32_t>(position) <= size)
-                                 ? static_cast<uint64_t>(size - static_cast<uint32_t>(position))
-                                 : 0;
-        return static_cast<uint64_t>(count) * FieldBinary<T>::kMinBytes <= remaining;
+        return (position >= 0 && static_cast<uint32_t>(position) <= size)
+                   ? static_cast<uint64_t>(size - static_cast<uint32_t>(position))
+                   : 0;
     }
 };
 

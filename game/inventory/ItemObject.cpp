@@ -38,7 +38,7 @@ ORVEX_REGISTER_CLASS(CItemObject, 0) {
     b.Field("Resize On Flight End", &C::m_resizeOnFlightEnd);
     b.Method("ItemFlightEnd", &C::ItemFlightEnd);
     b.Method("InsertItem", &C::InsertItem);
-    b.Method("UseOnObject", &C::UseOnObject);
+    b.Method("UseOnObject", &C::BoundUseOnObject);
     b.Method("UseObject", &C::HandleClick);
     b.Method("ShowDraggedItem", &C::ShowDraggedItem);
     b.Method("HideDraggedItem", &C::HideDraggedItem);

@@ -54,6 +54,8 @@ public:
     virtual bool InsertItem(std::shared_ptr<CItem> item);
     // An item offered to an item object does nothing.
     void UseOnObject(std::shared_ptr<CHierarchyObject> item) override {}
+    // Bound as "UseOnObject": the item offered, as the item it is.
+    void BoundUseOnObject(std::shared_ptr<CItem> item) { UseOnObject(std::move(item)); }
     // Bound as "UseObject": the comments hide, then PickUp (not instant).
     void HandleClick() override;
     // Ask the current inventory to show or hide the held item's picture.

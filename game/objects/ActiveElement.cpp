@@ -69,7 +69,7 @@ ORVEX_REGISTER_CLASS(CActiveElement, 0) {
     b.Method("SetCursorType", &C::SetCursorType);
 }
 
-ORVEX_REGISTER_CLASS(CActiveElementState, 0) {
+ORVEX_REGISTER_CLASS(CActiveElementState, 0x8) {
     using C = CActiveElementState;
     b.Field("State Name", &C::m_stateName);
     b.Field("State Image", &C::m_stateImage).Flags(FIELDFLAG_FILE_NAME).Filter(ActiveElementFile::kImageFilter);

@@ -12,14 +12,14 @@ std::weak_ptr<CProject_CommentPresets> g_current;
 } // namespace
 } // namespace CommentPresetFile
 
-ORVEX_REGISTER_CLASS(CCommentPreset, 0) {
+ORVEX_REGISTER_CLASS(CCommentPreset, 0x8) {
     using C = CCommentPreset;
     b.Field("Preset Name", &C::m_presetName);
     b.Field("Font Name", &C::m_fontName).Flags(FIELDFLAG_FONT_NAME);
     b.Field("Font Color", &C::m_fontColor);
 }
 
-ORVEX_REGISTER_CLASS(CProject_CommentPresets, 0) {
+ORVEX_REGISTER_CLASS(CProject_CommentPresets, CLASSFLAG_MARK_FIELDS) {
     b.EditorEvent("", CProject_CommentPresets::kPresetsList).Flags(FIELDFLAG_READ_ONLY | FIELDFLAG_EDITOR_0x20);
 }
 

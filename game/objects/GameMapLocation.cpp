@@ -90,8 +90,8 @@ ORVEX_REGISTER_CLASS(CGameMapLocation, 0) {
     b.Field("Visited", &C::m_visited).Flags(FIELDFLAG_MARKED);
     b.Field("Revealed", &C::m_revealed).Flags(FIELDFLAG_MARKED);
     b.Field("First Load", &C::m_firstLoad).Flags(FIELDFLAG_MARKED);
-    b.Method(kOnEnterLocation, &C::OnEnterLocation);
-    b.Method(kOnLeaveLocation, &C::OnLeaveLocation);
+    b.Method(kOnEnterLocation, &C::OnEnterLocation, 1);
+    b.Method(kOnLeaveLocation, &C::OnLeaveLocation, 1);
     b.Event("Events", "OnLocationClicked");
     b.Event("Events", "OnLocationZoomed");
     b.Event("Events", "OnLocationUnzoomed");

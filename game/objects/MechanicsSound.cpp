@@ -24,7 +24,7 @@ bool CMechanicsSound::Play() {
     return m_sound != nullptr;
 }
 
-ORVEX_REGISTER_CLASS(CProject_MechanicsSounds, 0) {
+ORVEX_REGISTER_CLASS(CProject_MechanicsSounds, CLASSFLAG_MARK_FIELDS) {
     b.EditorEvent("", CProject_MechanicsSounds::kListName).Flags(FIELDFLAG_READ_ONLY | FIELDFLAG_EDITOR_0x20);
 }
 

@@ -12,7 +12,7 @@ std::weak_ptr<CObjectHighlightSettings> g_current;
 } // namespace
 } // namespace ObjectHighlightSettingsFile
 
-ORVEX_REGISTER_CLASS(CObjectHighlightSettings, 0) {
+ORVEX_REGISTER_CLASS(CObjectHighlightSettings, CLASSFLAG_MARK_FIELDS) {
     using C = CObjectHighlightSettings;
     b.Field("ActiveElement", "Enabled", &C::m_activeEnabled);
     b.Field("ActiveElement", "Intensity", &C::m_activeIntensity);

@@ -95,7 +95,7 @@ ORVEX_REGISTER_CLASS(CWaver2, 0) {
     RegisterWaveMembers(b, &CWaver2::m_customWord);
 }
 
-ORVEX_REGISTER_CLASS(CWaverElement, 0) {
+ORVEX_REGISTER_CLASS(CWaverElement, 0x8) {
     using C = CWaverElement;
     b.Field("Object", &C::m_object);
     b.Field("Saved Pos", &C::m_savedPosition).Flags(FIELDFLAG_MARKED);

@@ -222,7 +222,7 @@ void CToolBox::OnWidgetDragEnd(const SEventCallInfo&, SDragGestureEventInfo* rec
 
 void CToolBox::OnWidgetDragCancel(const SEventCallInfo&, SDragGestureEventInfo*) { Settle(false); }
 
-void CToolBox::OnWidgetClick(const SEventCallInfo&) { Settle(true); }
+void CToolBox::OnWidgetClick(vec2) { Settle(true); }
 
 // --- outside touches -------------------------------------------------------------------------------
 

@@ -67,7 +67,7 @@ public:
     void OnWidgetDragUpdate(const SEventCallInfo& info, SDragGestureEventInfo* record);
     void OnWidgetDragEnd(const SEventCallInfo& info, SDragGestureEventInfo* record);
     void OnWidgetDragCancel(const SEventCallInfo& info, SDragGestureEventInfo* record);
-    void OnWidgetClick(const SEventCallInfo& info);
+    void OnWidgetClick(vec2 position);
 
     // 0 at the hidden end, 1 at the shown end.
     float GetProgress() const { return m_progress; }

@@ -13,7 +13,12 @@
 // that failed, so one fault does not hide the rest. A class added later is
 // swept with no change here.
 //
-// ORVEX_SWEEP=full tries every value on every path; the default carries the
+// Before its bad values, each class is carried through a round trip: made
+// by name, every field set by text, written in the three saved forms and
+// read back into hierarchies with other tags (see RoundTrip).
+//
+// ORVEX_SWEEP=roundtrip runs the round trips alone; ORVEX_SWEEP=full tries
+// every value on every path; the default carries the
 // first values of each kind through the saved forms and writes the others
 // through the property interface and the text parser only.
 // ORVEX_SWEEP_CLASSES=a,b limits the sweep to those classes.
@@ -49,6 +54,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <set>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -344,13 +350,18 @@ struct SShared {
     std::atomic<uint64_t> faults;
     // Cases that made their object and played it.
     std::atomic<uint64_t> played;
+    // Classes carried through the round trip, their fields, and the fields
+    // no text moved off their defaults.
+    std::atomic<uint64_t> roundTrips;
+    std::atomic<uint64_t> roundTripFields;
+    std::atomic<uint64_t> roundTripUnset;
     SWorkerSlot slots[kMaxWorkers];
 };
 
 const char* const kStages[] = {"create", "write", "enter and update", "render", "save", "unload",
-                               "reload document", "reload binary", "leak check", "logged every frame"};
+                               "reload document", "reload binary", "leak check", "logged every frame", "round trip"};
 enum EStage { StageCreate, StageWrite, StageUpdate, StageRender, StageSave, StageUnload, StageDocument, StageBinary,
-              StageLeaks, StageLogFlood };
+              StageLeaks, StageLogFlood, StageRoundTrip };
 
 // A fault a child reports without dying (a leak of objects, a log flood).
 struct SSoftFault {
@@ -506,6 +517,348 @@ std::string RunCaseTwiceOnGrowth(SweepWorld& world, SShared& shared, SWorkerSlot
     return fault;
 }
 
+// --- the round trip ------------------------------------------------------------------------------
+//
+// Each class made by name: a fresh object writes no property; then every
+// stored field is set by text to a value other than its default, and the
+// hierarchy is written as a document, as an archive and as an object stream
+// from a hierarchy with a non-zero tag, and loaded back from each into a
+// hierarchy with another tag, where every field's text is the same as it
+// was written. A reference keeps its identifier and its tag in the binary
+// forms and takes the reader's tag from the document. Each form is then
+// loaded twice into two hierarchies with the writer's tag: the second copy's
+// references point at the second copy's objects.
+
+// ORVEX_SWEEP=roundtrip: the round trips alone, without the bad values.
+bool RoundTripOnly() {
+    const char* mode = std::getenv("ORVEX_SWEEP");
+    return mode && std::string(mode) == "roundtrip";
+}
+
+constexpr int32_t kWriterTag = 5;
+constexpr int32_t kReaderTag = 9;
+// Field flags that keep a field out of a document or the binary forms.
+constexpr uint32_t kNotRoundTripped = FIELDFLAG_NO_READ | FIELDFLAG_NO_WRITE | FIELDFLAG_NO_READ_2 |
+                                      FIELDFLAG_NO_WRITE_2;
+
+// Differences the round trip knows of and that are still to be settled:
+// "class" + "\t" + "field" ("*" for every class). Take an entry off when its
+// difference is mended.
+const std::set<std::string> kRoundTripKnown = {
+    // Run-time state that loading starts afresh: a finished board plays
+    // again, an animation key is stopped, a diary page shows.
+    "CSwitchableMosaicMinigame\tFinished",
+    "CPortalMinigame\tFinished",
+    "CAction\tPlaying",
+    "CActionBool\tPlaying",
+    "CActionColor\tPlaying",
+    "CActionFloat\tPlaying",
+    "CActionQuaternion\tPlaying",
+    "CActionVec2\tPlaying",
+    "CActionVec2Sin\tPlaying",
+    "CActionVec3\tPlaying",
+    "CDiaryPage\tVisible",
+    "CDiaryPageContent\tVisible",
+    // Placed by the object itself as it loads: the cut-scene invoker at the
+    // origin, the tool box at its hidden place, the chat panel faded out,
+    // the full-screen highlight over the screen and its parent, the item
+    // box's display panel made anew.
+    "CCutsceneInvoker\tPosition",
+    "CCutsceneInvokerLooped\tPosition",
+    "CToolBox\tPosition",
+    "CChatPanel\tColor",
+    "CHighLightEx\tPosition",
+    "CHighLightEx\tWidth",
+    "CHighLightEx\tHeight",
+    "CHighLightEx\tPivot",
+    "CHighLightEx\tParentObject",
+    "CItemBox\tm_DisplayPanel",
+};
+
+// Fields the round trip leaves at their defaults: a widget fitted to wide
+// screens takes its x scale from the screen whenever it loads, so its
+// "Scale" would not read back.
+const std::set<std::string> kLeftAtDefault = {"FitWidescreen"};
+
+bool IsKnownDifference(const std::string& className, const std::string& field) {
+    return kRoundTripKnown.count(className + "\t" + field) || kRoundTripKnown.count("*\t" + field);
+}
+
+bool IsRoundTripped(const CClassField& field) {
+    return field.GetValueTypeInfo() && (field.GetFlags() & kNotRoundTripped) == 0;
+}
+
+bool IsReferenceField(const CClassField& field) { return (field.GetValueTypeRef().mode & 0x80) != 0; }
+
+// Texts that are no default of a field of that kind, the likeliest first.
+std::vector<std::string> NonDefaultTexts(int kind, bool current, const std::string& target) {
+    const int element = kind & 0x7F;
+    std::vector<std::string> single;
+    switch (element) {
+    case 2: single = {"7", "3", "1", "-2"}; break;
+    case 3:
+    case 4: single = {"2.5", "0.5", "7", "-1.5"}; break;
+    case 5: single = {current ? "0" : "1"}; break;
+    case 6:
+    case 12:
+    case 13:
+    case 14: single = {"Sweep text", "sweep.png", "1"}; break;
+    case 7: single = {target}; break;
+    case 8: single = {"3:4", "0.5:0.25"}; break;
+    case 9: single = {"1:2:3", "0.5:0.25:0.75"}; break;
+    case 10: single = {"0:0:0.6:0.8", "0.5:0.5:0.5:0.5"}; break;
+    case 11: single = {"0.5:0.25:0.75:1", "1:0:0:1"}; break;
+    default: return {};
+    }
+    if (!(kind & 0x80))
+        return single;
+    std::vector<std::string> lists;
+    for (const std::string& text : single)
+        lists.push_back(element == 5 ? text : text + "|" + text);
+    return lists;
+}
+
+// What one field holds: its text and, for references, each stored
+// identifier with its tag.
+struct SFieldImage {
+    std::string text;
+    std::vector<LORQ_GUID> ids;
+};
+
+SFieldImage ImageOf(const CClassField& field, CRttiClass& object) {
+    SFieldImage image;
+    field.GetText(&object, image.text);
+    if (!IsReferenceField(field))
+        return image;
+    std::shared_ptr<IProperty> property;
+    for (int p = 0; p < object.GetPropertyCount() && !property; ++p) {
+        std::shared_ptr<IProperty> candidate = object.GetProperty(p);
+        if (candidate && candidate->GetField().get() == &field)
+            property = candidate;
+    }
+    if (!property)
+        return image;
+    if (field.IsVector()) {
+        const int32_t count = property->GetElementCount();
+        for (int32_t i = 0; i < count; ++i) {
+            LORQ_GUID id = GetNullObjectId();
+            property->GetElementId(static_cast<uint32_t>(i), id);
+            image.ids.push_back(id);
+        }
+    } else {
+        LORQ_GUID id = GetNullObjectId();
+        property->GetGuid(id);
+        image.ids.push_back(id);
+    }
+    return image;
+}
+
+std::string IdText(const LORQ_GUID& id) { return GuidToString(id) + " tag " + std::to_string(id.tag); }
+
+// The object of that name and class in the hierarchy.
+std::shared_ptr<CHierarchyObject> FindPlaced(CHierarchy& hierarchy, const std::string& name,
+                                             const std::string& className) {
+    std::vector<std::shared_ptr<IHierarchyObject>> all;
+    hierarchy.CollectAllObjects(all);
+    for (const std::shared_ptr<IHierarchyObject>& object : all) {
+        auto placed = std::dynamic_pointer_cast<CHierarchyObject>(object);
+        if (placed && placed->GetName() == name && placed->GetClassName() == className)
+            return placed;
+    }
+    return nullptr;
+}
+
+struct SSavedForms {
+    std::string document;
+    std::vector<uint8_t> archive;
+    std::vector<uint8_t> stream;
+};
+
+enum class EForm { Document, Archive, Stream };
+const char* const kFormNames[] = {"document", "archive", "object stream"};
+
+std::shared_ptr<CHierarchy> LoadForm(SweepWorld& world, const SSavedForms& forms, EForm form, int32_t tag) {
+    std::shared_ptr<CHierarchy> hierarchy = world.NewHierarchy();
+    hierarchy->SetTag(tag);
+    switch (form) {
+    case EForm::Document:
+        hierarchy->LoadDocumentNode(ParseXML(forms.document.data(), forms.document.size()), true);
+        break;
+    case EForm::Archive:
+        hierarchy->LoadBinaryStream(std::make_shared<CMemoryStreamReader>(forms.archive), true);
+        break;
+    case EForm::Stream:
+        hierarchy->ReadObjectStream(std::make_shared<CMemoryStreamReader>(forms.stream), hierarchy->GetRoot());
+        break;
+    }
+    return hierarchy;
+}
+
+// The fields a fresh object of the class writes to a document; empty when
+// it writes none (fields written whatever they hold are left out).
+std::string FreshWrites(CClassTypeInfo& cls) {
+    std::shared_ptr<CRttiClass> fresh = cls.CreateInstance(CreateObjectId(), "Fresh");
+    if (!fresh)
+        return std::string();
+    std::shared_ptr<IXMLNode> node = CreateXMLNode();
+    fresh->WriteNodes(node);
+    std::string written;
+    for (unsigned i = 0; i < node->GetChildCount(); ++i) {
+        std::shared_ptr<IXMLNode> child = node->GetChild(i);
+        if (!child || std::string(child->GetName()) != "PROPERTY")
+            continue;
+        const char* attribute = child->GetAttribute("NAME");
+        const std::string name = attribute ? attribute : "";
+        std::shared_ptr<CClassField> field = cls.FindFieldByFullName(name);
+        if ((field && (field->GetFlags() & FIELDFLAG_ALWAYS_WRITE)) || IsKnownDifference(cls.GetName(), name))
+            continue;
+        written += " \"" + name + "\"";
+    }
+    return written.empty() ? std::string() : "a fresh object writes" + written;
+}
+
+struct SRoundTripResult {
+    std::vector<std::string> faults;
+    // Fields whose value could not be moved off its default by text.
+    int unset = 0;
+    int fields = 0;
+};
+
+SRoundTripResult RoundTrip(SweepWorld& world, SWorkerSlot& slot, CClassTypeInfo& cls, bool placeable) {
+    SRoundTripResult result;
+    slot.stage = StageRoundTrip;
+    if (std::string fresh = FreshWrites(cls); !fresh.empty())
+        result.faults.push_back(fresh);
+    if (!placeable)
+        return result;
+
+    const std::string className = cls.GetName();
+    SSavedForms forms;
+    std::map<std::string, SFieldImage> written;
+    std::map<std::string, bool> referenceField;
+    LORQ_GUID stranger = GetNullObjectId();
+    {
+        std::shared_ptr<CHierarchy> hierarchy = world.NewHierarchy();
+        hierarchy->SetTag(kWriterTag);
+        std::shared_ptr<CHierarchyObject> object = world.Place(*hierarchy, className);
+        if (!object) {
+            SweepWorld::Close(hierarchy);
+            return result;
+        }
+        if (auto target = std::dynamic_pointer_cast<CRttiClass>(STargets::Stranger(*hierarchy)))
+            stranger = target->GetId();
+        const std::string target = GuidToString(stranger);
+        for (int p = 0; p < object->GetPropertyCount(); ++p) {
+            std::shared_ptr<IProperty> property = object->GetProperty(p);
+            std::shared_ptr<CClassField> field = property ? property->GetField() : nullptr;
+            if (!field || !IsRoundTripped(*field) || kLeftAtDefault.count(field->GetFullName()))
+                continue;
+            ++result.fields;
+            bool current = false;
+            if ((property->GetKind() & 0x7F) == 5)
+                property->GetBool(current);
+            bool moved = !field->IsDefault(object.get());
+            for (const std::string& text : NonDefaultTexts(property->GetKind(), current, target)) {
+                if (moved)
+                    break;
+                property->SetFromText(text);
+                moved = !field->IsDefault(object.get());
+            }
+            if (!moved)
+                ++result.unset;
+        }
+        // What every field holds once all are set (a setter may move others).
+        for (const std::shared_ptr<CClassField>& field : cls.GetFields()) {
+            if (!IsRoundTripped(*field))
+                continue;
+            written[field->GetFullName()] = ImageOf(*field, *object);
+            referenceField[field->GetFullName()] = IsReferenceField(*field);
+        }
+        slot.stage = StageSave;
+        forms.document = DocumentOf(*hierarchy);
+        forms.archive = BinaryOf(*hierarchy);
+        auto stream = std::make_shared<CMemoryStreamWriter>();
+        hierarchy->WriteObjectStream(stream, hierarchy->GetRoot());
+        forms.stream = stream->GetData();
+        object.reset();
+        SweepWorld::Close(hierarchy);
+    }
+
+    slot.stage = StageRoundTrip;
+    for (EForm form : {EForm::Document, EForm::Archive, EForm::Stream}) {
+        const std::string formName = kFormNames[static_cast<int>(form)];
+        std::shared_ptr<CHierarchy> hierarchy = LoadForm(world, forms, form, kReaderTag);
+        std::shared_ptr<CHierarchyObject> object = FindPlaced(*hierarchy, "Swept", className);
+        if (!object) {
+            result.faults.push_back(formName + ": the object is not loaded back");
+            SweepWorld::Close(hierarchy);
+            continue;
+        }
+        for (const auto& [name, image] : written) {
+            std::shared_ptr<CClassField> field = cls.FindFieldByFullName(name);
+            if (!field)
+                continue;
+            if (IsKnownDifference(className, name))
+                continue;
+            const SFieldImage read = ImageOf(*field, *object);
+            if (read.text != image.text) {
+                result.faults.push_back(formName + ": \"" + name + "\" reads back \"" + read.text.substr(0, 80) +
+                                        "\", written \"" + image.text.substr(0, 80) + "\"");
+                continue;
+            }
+            if (!referenceField[name] || read.ids.size() != image.ids.size())
+                continue;
+            for (size_t i = 0; i < read.ids.size(); ++i) {
+                LORQ_GUID expected = image.ids[i];
+                if (form == EForm::Document)
+                    expected.tag = kReaderTag;
+                if (!(read.ids[i] == expected))
+                    result.faults.push_back(formName + ": \"" + name + "\" holds " + IdText(read.ids[i]) +
+                                            ", expected " + IdText(expected));
+            }
+        }
+        object.reset();
+        SweepWorld::Close(hierarchy);
+    }
+
+    // Loaded twice: each copy's references to the stranger point at that
+    // copy's own stranger.
+    for (EForm form : {EForm::Document, EForm::Archive, EForm::Stream}) {
+        const std::string formName = kFormNames[static_cast<int>(form)];
+        std::shared_ptr<CHierarchy> first = LoadForm(world, forms, form, kWriterTag);
+        std::shared_ptr<CHierarchy> second = LoadForm(world, forms, form, kWriterTag);
+        for (const std::shared_ptr<CHierarchy>& copy : {first, second}) {
+            const char* which = copy == first ? "first" : "second";
+            std::shared_ptr<CHierarchyObject> object = FindPlaced(*copy, "Swept", className);
+            std::shared_ptr<CHierarchyObject> ownStranger = FindPlaced(*copy, "Stranger", "CHierarchyObject");
+            if (!object || !ownStranger) {
+                result.faults.push_back(formName + " loaded twice: the " + which + " copy lacks its objects");
+                continue;
+            }
+            for (const auto& [name, image] : written) {
+                if (!referenceField[name] || IsKnownDifference(className, name))
+                    continue;
+                std::shared_ptr<CClassField> field = cls.FindFieldByFullName(name);
+                if (!field)
+                    continue;
+                const SFieldImage read = ImageOf(*field, *object);
+                for (size_t i = 0; i < read.ids.size() && i < image.ids.size(); ++i) {
+                    // Only what pointed at the stranger when written.
+                    if (GuidToString(image.ids[i]) != GuidToString(stranger))
+                        continue;
+                    if (!(read.ids[i] == ownStranger->GetId()))
+                        result.faults.push_back(formName + " loaded twice: \"" + name + "\" of the " + which +
+                                                " copy points at " + IdText(read.ids[i]) + ", not its own " +
+                                                IdText(ownStranger->GetId()));
+                }
+            }
+        }
+        SweepWorld::Close(first);
+        SweepWorld::Close(second);
+    }
+    return result;
+}
+
 void CopyName(char (&out)[kNameBytes], const std::string& text) {
     std::snprintf(out, sizeof out, "%s", text.c_str());
 }
@@ -548,6 +901,28 @@ void CopyName(char (&out)[kNameBytes], const std::string& text) {
                 } else if (!fault.empty()) {
                     report(fault);
                 }
+            }
+            if (cls && !resuming) {
+                slot.property = -1;
+                slot.value = -1;
+                CopyName(slot.propertyName, "(round trip)");
+                CopyName(slot.valueLabel, "-");
+                ++slot.heartbeat;
+                const SRoundTripResult trip = RoundTrip(world, slot, *cls, placeable);
+                ++shared.roundTrips;
+                shared.roundTripFields += static_cast<uint64_t>(trip.fields);
+                shared.roundTripUnset += static_cast<uint64_t>(trip.unset);
+                for (std::string fault : trip.faults) {
+                    std::replace(fault.begin(), fault.end(), '\n', ' ');
+                    std::replace(fault.begin(), fault.end(), '\t', ' ');
+                    report(fault);
+                }
+            }
+            if (RoundTripOnly()) {
+                ++shared.classesDone;
+                resumeClass = -1;
+                classIndex = shared.nextClass++;
+                continue;
             }
             if (placeable) {
                 std::shared_ptr<CRttiClass> probe = cls->CreateInstance(CreateObjectId(), "Probe");
@@ -633,6 +1008,9 @@ struct SSweepResult {
     uint64_t properties = 0;
     uint64_t values = 0;
     uint64_t played = 0;
+    uint64_t roundTrips = 0;
+    uint64_t roundTripFields = 0;
+    uint64_t roundTripUnset = 0;
     int children = 0;
     std::vector<SFault> faults;
     // Scene-object classes that gave no object in a hierarchy.
@@ -792,6 +1170,9 @@ SSweepResult Sweep(const std::vector<std::string>& classes, bool full, std::chro
     result.properties = shared->properties.load();
     result.values = shared->values.load();
     result.played = shared->played.load();
+    result.roundTrips = shared->roundTrips.load();
+    result.roundTripFields = shared->roundTripFields.load();
+    result.roundTripUnset = shared->roundTripUnset.load();
     result.children = started;
     result.faults = std::move(faults);
     munmap(shared, sizeof(SShared));
@@ -810,6 +1191,10 @@ TEST(PropertySweep, EveryClassSurvivesTheBadValuesOfEveryProperty) {
                 full ? "full" : "quick", result.classes, static_cast<unsigned long long>(result.properties),
                 static_cast<unsigned long long>(result.values), static_cast<unsigned long long>(result.played),
                 result.faults.size(), result.children);
+    std::printf("round trip: %llu classes, %llu fields, %llu left at their defaults\n",
+                static_cast<unsigned long long>(result.roundTrips),
+                static_cast<unsigned long long>(result.roundTripFields),
+                static_cast<unsigned long long>(result.roundTripUnset));
     if (!result.notPlaced.empty()) {
         std::sort(result.notPlaced.begin(), result.notPlaced.end());
         std::string names;

@@ -1250,7 +1250,8 @@ TEST_F(ChunkFileTest, ShortOddAndReorderedPropertyChunksReadAlikeFromMemory) {
     EXPECT_EQ(second.m_target.GetGuid(), LORQ_GUID());
     EXPECT_FALSE(second.m_flag);
     EXPECT_EQ(second.m_tint, TChunkAll().m_tint);
-    EXPECT_TRUE(second.m_ints.empty());
+    // A list claiming more entries than its chunk holds reads the one there.
+    EXPECT_EQ(second.m_ints, (std::vector<int>{7}));
     EXPECT_EQ(second.m_speed, 2.0f);
 
     EXPECT_FALSE(fourth.ReadChunk(reader, remap));

@@ -240,41 +240,52 @@ TEST_F(VectorFieldTest, WidgetListsHaveNoStoredForm) {
     EXPECT_EQ(object->m_widgets[1], first);
 }
 
-// A damaged or hostile stream: the stored count is checked against the bytes
-// left before the list is sized.
+// A damaged or hostile stream: a stored count that the bytes left cannot
+// hold is bounded by them, and the elements that are there are read.
 TEST_F(VectorFieldTest, StoredCountsAreBoundedByTheRemainingBytes) {
     struct Case {
         const char* field;
         std::vector<uint8_t> bytes;
         int32_t expected;
+        const char* text;
     } cases[] = {
-        {"Ints", {0xff, 0xff, 0xff, 0xff, 1, 0, 0, 0}, 4},
-        {"Ints", {3, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0}, 4},
-        {"Names", {0xff, 0xff, 0xff, 0x0f, 0, 0, 0, 0}, 4},
-        {"Targets", {2, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}, 4},
-        {"Points", {0, 0, 0x80}, 3},
+        {"Ints", {0xff, 0xff, 0xff, 0xff, 1, 0, 0, 0}, 8, "1"},
+        {"Ints", {3, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0}, 12, "1|2"},
+        {"Ints", {0xff, 0xff, 0xff, 0xff}, 4, ""},
+        {"Names", {0xff, 0xff, 0xff, 0x0f, 2, 0, 0, 0, 'h', 'i', 1, 0, 0, 0, 'x'}, 15, "hi|x"},
+        {"Targets", {2, 0, 0, 0, 1, 0, 0, 0, 2, 0, 3, 0, 4, 5, 6, 7, 8, 9, 10, 11, 12, 0, 0, 0}, 24,
+         "1:2:3:4:5:6:7:8:9:10:11"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.field);
+        SCOPED_TRACE(std::string(c.field) + " " + c.text);
         std::shared_ptr<CClassField> field = KindsField(c.field);
         object->m_ints = {42};
         object->m_names = {"kept"};
-        std::string before;
-        field->GetText(object.get(), before);
         ScopedLogCapture log;
         CMemoryStreamReader reader(c.bytes);
         EXPECT_EQ(field->ReadBinary(object.get(), reader), c.expected);
-        EXPECT_EQ(Text(c.field), before) << "the list stays as it was";
-        if (c.expected == 4) {
-            EXPECT_EQ(log.Count(), 1);
-        }
+        EXPECT_EQ(Text(c.field), c.text) << "what the bytes hold is read";
+        EXPECT_EQ(log.Count(), 1) << "the short list is logged";
+    }
+    ASSERT_EQ(object->m_targets.size(), 1u);
+    EXPECT_EQ(object->m_targets[0].GetGuid().tag, 12u) << "the element read whole keeps its stored tag";
+
+    // A count that cannot be read leaves the list as it was.
+    {
+        object->m_points = {vec2{1, 2}};
+        std::vector<uint8_t> cut{0, 0, 0x80};
+        CMemoryStreamReader reader(cut);
+        EXPECT_EQ(KindsField("Points")->ReadBinary(object.get(), reader), 3);
+        EXPECT_EQ(object->m_points.size(), 1u);
     }
 
-    // A count that exactly fits is read.
+    // A count that exactly fits is read, without a log line.
+    ScopedLogCapture log;
     std::vector<uint8_t> exact{2, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0};
     CMemoryStreamReader reader(exact);
     EXPECT_EQ(KindsField("Ints")->ReadBinary(object.get(), reader), 12);
     EXPECT_EQ(object->m_ints, (std::vector<int>{1, 2}));
+    EXPECT_EQ(log.Count(), 0);
 }
 
 TEST_F(VectorFieldTest, ReadElementBinaryAppendsOneElement) {
