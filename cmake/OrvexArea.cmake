@@ -3,6 +3,41 @@
 
 set(ORVEX_AREAS "" CACHE INTERNAL "")
 
+# Unity batches of even cost for the test programs: a folder's tests are cut
+# into batches of about ORVEX_UNITY_BUDGET bytes of source each, as even as
+# the files allow. A test batch costs about 12 s of CPU plus 0.35 s per KB
+# under the sanitizers, so batches of 16 files ran past two minutes and the
+# longest of them bounded the build's wall time; batches by size keep every
+# one near the engine's longest (about a minute). The batch names are
+# numbers, so a source two programs share (the test entry point) joins each
+# one's first batch. (The engine's batches cost by the headers their layer
+# brings, not by size: they keep CMake's batches of 16.)
+set(ORVEX_UNITY_BUDGET 180000 CACHE STRING "Test unity batch size (bytes of source, plus a share per file)")
+set(ORVEX_UNITY_FILE_COST 1000 CACHE STRING "What one test source adds to its unity batch beyond its size (bytes)")
+function(orvex_unity_batches target)
+  get_target_property(srcs ${target} SOURCES)
+  set(costs "")
+  set(total 0)
+  foreach(src ${srcs})
+    file(SIZE ${src} size)
+    math(EXPR cost "${size} + ${ORVEX_UNITY_FILE_COST}")
+    list(APPEND costs ${cost})
+    math(EXPR total "${total} + ${cost}")
+  endforeach()
+  math(EXPR batches "(${total} + ${ORVEX_UNITY_BUDGET} - 1) / ${ORVEX_UNITY_BUDGET}")
+  set(done 0)
+  set(index 0)
+  foreach(src ${srcs})
+    list(GET costs ${index} cost)
+    # The batch whose share of the total this source's middle falls in.
+    math(EXPR batch "(${done} + ${cost} / 2) * ${batches} / ${total}")
+    set_source_files_properties(${src} PROPERTIES UNITY_GROUP ${batch})
+    math(EXPR done "${done} + ${cost}")
+    math(EXPR index "${index} + 1")
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD_MODE GROUP)
+endfunction()
+
 function(orvex_area name dir)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
        ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.c)
@@ -52,12 +87,31 @@ function(orvex_finish_areas)
 endfunction()
 
 # Programs link every area whole: static registrations must never be dropped.
+# In a build of the tests the areas are linked once, into one shared engine
+# library that every program of the build loads (ORVEX_SHARED_ENGINE): a
+# sanitized engine is hundreds of megabytes, and linking it into each of the
+# test programs was most of the build's time and folder. The game's own
+# builds link it statically.
 function(orvex_link_engine target)
+  set(thirdparty PkgConfig::PCRE2 PkgConfig::SDL2 PkgConfig::FREETYPE PkgConfig::TURBOJPEG PkgConfig::UNIBREAK
+      PkgConfig::VORBISFILE PkgConfig::THEORADEC PkgConfig::VPX OrvexWebm ${CMAKE_DL_LIBS} Threads::Threads)
   set(libs "")
   foreach(a ${ORVEX_AREAS})
     list(APPEND libs "$<LINK_LIBRARY:WHOLE_ARCHIVE,${a}>")
   endforeach()
-  target_link_libraries(${target} PRIVATE ${libs} PkgConfig::PCRE2 PkgConfig::SDL2 PkgConfig::FREETYPE PkgConfig::TURBOJPEG PkgConfig::UNIBREAK PkgConfig::VORBISFILE PkgConfig::THEORADEC PkgConfig::VPX OrvexWebm ${CMAKE_DL_LIBS})
+  if(ORVEX_SHARED_ENGINE)
+    if(NOT TARGET orvex_shared)
+      # Made at the first program, when every area exists.
+      add_library(orvex_shared SHARED ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
+      # The areas stay private: a program that also linked them would hold
+      # a second copy of every class and registration.
+      target_link_libraries(orvex_shared PRIVATE ${libs} ${thirdparty})
+    endif()
+    set(libs orvex_shared)
+  endif()
+  # The libraries the areas call are linked here too, for the include paths
+  # and for programs (tests) that call them themselves.
+  target_link_libraries(${target} PRIVATE ${libs} ${thirdparty})
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
 endfunction()
 
@@ -77,14 +131,17 @@ function(orvex_tests dir)
   endif()
   string(REPLACE "/" "_" name "test_${dir}")
   # The shared entry (tests/TestMain.cpp) runs the programs unpaced.
-  add_executable(${name} ${srcs} ${CMAKE_SOURCE_DIR}/tests/TestMain.cpp)
+  add_executable(${name} ${srcs})
+  orvex_unity_batches(${name})
+  target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/TestMain.cpp)
+  set_source_files_properties(${CMAKE_SOURCE_DIR}/tests/TestMain.cpp PROPERTIES UNITY_GROUP 0)
   orvex_link_engine(${name})
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   # The sanitizers' records hold millions of pointers, each a relocation in a
   # position-independent program: fixed-address test programs are a quarter
   # smaller and link in half the time. (ThreadSanitizer keeps the default.)
-  if(ORVEX_SANITIZE)
+  if(ORVEX_SANITIZE AND NOT ORVEX_SHARED_ENGINE)
     target_link_options(${name} PRIVATE -no-pie)
   endif()
   # One ctest entry per program (or per share of it): the suites are fast,
@@ -108,4 +165,11 @@ function(orvex_tests dir)
     set_tests_properties(${entry} PROPERTIES
                          ENVIRONMENT "${sharding}ORVEX_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data;HOME=${home};XDG_DATA_HOME=${home}/.local/share;XDG_CONFIG_HOME=${home}/.config")
   endforeach()
+endfunction()
+
+# orvex_test_runs(<test program> <program>): the tests run <program>, which
+# is made before the test program is linked. (A target dependency would also
+# hold back the compilation of the tests until the program is linked.)
+function(orvex_test_runs test program)
+  set_property(TARGET ${test} APPEND PROPERTY LINK_DEPENDS $<TARGET_FILE:${program}>)
 endfunction()

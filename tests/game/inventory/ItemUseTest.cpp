@@ -25,6 +25,7 @@
 #include "scene/hierarchy/HierarchyCompaction.h"
 #include "input/Cursor.h"
 #include "input/QuietCursorImpl.h"
+#include "input/WidgetsInputManager.h"
 #include "platform/windows/GestureEventInfo.h"
 
 #include <algorithm>
