@@ -172,6 +172,10 @@ TEST_F(DemoSwitchingTest, TheSimilarTilesStartSolvableAndTheirSolveShowsItselfAn
     auto solved = SceneCast<CWidget>(project.GetCurrentHierarchy()->FindObject("Scene.Solved"));
     ASSERT_TRUE(solved);
     EXPECT_FLOAT_EQ(solved->GetColor().a, 0.0f);
+    // The words fade with their panel: hidden until the solve.
+    auto words = SceneCast<CHierarchyObject2D>(solved->FindChild("Text"));
+    ASSERT_TRUE(words);
+    EXPECT_FLOAT_EQ(words->GetWorldColor().a, 0.0f);
     for (const auto& [a, b] : *swaps) {
         ASSERT_FALSE(game->IsFinished());
         ClickAt(project, a->GetWorldPosition(), 1);
@@ -185,6 +189,7 @@ TEST_F(DemoSwitchingTest, TheSimilarTilesStartSolvableAndTheirSolveShowsItselfAn
     RoadFrames(project, 30);
     EXPECT_EQ(CurrentName(project), "SwapSimilar") << "the moment of the solve comes first";
     EXPECT_GT(solved->GetColor().a, 0.5f);
+    EXPECT_GT(words->GetWorldColor().a, 0.5f);
     ASSERT_TRUE(BackInThePuzzleRoom());
     std::shared_ptr<IHierarchyObject> room = project.GetCurrentHierarchy()->GetRoot()->FindChild("Scene");
     ASSERT_NE(room, nullptr);
