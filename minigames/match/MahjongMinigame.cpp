@@ -1,15 +1,18 @@
 #include "minigames/match/MahjongMinigame.h"
 
-#include "core/engine/ILorq.h"
+#include "core/engine/Lorq.h"
 #include "core/rtti/ClassRegistration.h"
 #include "core/rtti/Geometry.h"
 #include "core/rtti/Log.h"
 #include "effects/ParticleEffect2D.h"
 #include "game/hiddenobject/HOInstance.h"
 #include "game/hiddenobject/HOInventory.h"
+#include "game/project/IProfileManager.h"
 #include "graphics/IGfxImage2D.h"
 #include "graphics/IGfxObject2D.h"
 #include "gui/widgets/Label.h"
+#include "input/ILowLevelInputSource.h"
+#include "input/NewInput.h"
 #include "minigames/framework/FileFilters.h"
 #include "scene/scenarios/Scenario.h"
 
@@ -482,16 +485,16 @@ void CMahjongMinigame::BuildTypeDeck(int32_t hoItems) {
     if (hoSource.empty())
         n = 0;
     for (int32_t i = 0; i < n; ++i)
-        m_deck.push_back(hoSource[RandomIndex(hoSource.size())]);
+        m_deck.push_back({hoSource[RandomIndex(hoSource.size())], true});
     const int32_t pairs = (special ? m_pieceCount - 2 : m_pieceCount) / 2 - std::max(n, 0);
     if (pairs <= 0 || m_normalTypes.empty())
         return;
     for (int32_t i = 0, j = 1; i < pairs; ++i, ++j) {
         const std::weak_ptr<CMahjongPieceType>& type = m_normalTypes[RandomIndex(m_normalTypes.size())];
-        m_deck.push_back(type);
+        m_deck.push_back({type, false});
         std::shared_ptr<CMahjongPieceType> drawn = type.lock();
         if (drawn && drawn->m_textures.size() == 4 && j < pairs) {
-            m_deck.push_back(type);
+            m_deck.push_back({type, false});
             ++i;
             ++j;
         }
@@ -557,15 +560,15 @@ std::pair<size_t, size_t> CMahjongMinigame::DrawTwo(size_t n) {
     return {a, b};
 }
 
-void CMahjongMinigame::DealPair(const std::shared_ptr<CMahjongPieceType>& type, CMahjongPiece& first,
-                                CMahjongPiece& second) {
+void CMahjongMinigame::DealPair(const SDeckEntry& entry, CMahjongPiece& first, CMahjongPiece& second) {
+    std::shared_ptr<CMahjongPieceType> type = entry.type.lock();
     if (!type)
         return;
     first.SetTexture(type->TakeTexture());
     second.SetTexture(type->TakeTexture());
     first.SetHitmapFile(type->m_hitmapFile);
     second.SetHitmapFile(type->m_hitmapFile);
-    if (type->m_hoItem) {
+    if (entry.picker || type->m_hoItem) {
         first.m_hoPicker = true;
         second.m_hoPicker = true;
     }
@@ -622,7 +625,7 @@ void CMahjongMinigame::BuildBoard() {
         }
         if (!m_deck.empty()) {
             const size_t pick = RandomIndex(m_deck.size());
-            DealPair(m_deck[pick].lock(), *first, *second);
+            DealPair(m_deck[pick], *first, *second);
             m_deck.erase(m_deck.begin() + static_cast<std::ptrdiff_t>(pick));
         }
         first->m_takenInSimulation = true;
@@ -643,7 +646,7 @@ void CMahjongMinigame::BuildBoard() {
                     SetPieceLocked(piece, true, special->m_textures[1], nullptr);
             }
         } else if (!m_deck.empty()) {
-            DealPair(m_deck.front().lock(), first, second);
+            DealPair(m_deck.front(), first, second);
             m_deck.erase(m_deck.begin());
         }
     }
@@ -738,6 +741,14 @@ void CMahjongMinigame::RefreshBoard() {
 
 void CMahjongMinigame::OnLoaded() {
     CollectPieceTypes();
+    // The counter of free pairs helps on the easiest difficulty only.
+    if (std::shared_ptr<CLabel> label = m_counterLabel.lock(); label && label->IsVisibleFlagSet()) {
+        CLorq* root = GetEngineRoot();
+        std::shared_ptr<IProfileManager> profiles = root ? root->GetProfileManager() : nullptr;
+        std::shared_ptr<IProfile> profile = profiles ? profiles->GetActiveProfile() : nullptr;
+        if (profile && profile->GetDifficulty() != 0)
+            label->SetVisible(false);
+    }
     if (!IsHierarchyEdited()) {
         if (!m_loadedFromSave) {
             if (CheckLevelDescription())
@@ -906,7 +917,14 @@ void CMahjongMinigame::Reshuffle() {
 }
 
 void CMahjongMinigame::Squeeze() {
-    const vec2 centre{512.0f, 384.0f};
+    // Half of what the attached input source reports; 1024 x 768 without one.
+    vec2 centre{512.0f, 384.0f};
+    CLorq* root = GetEngineRoot();
+    std::shared_ptr<CNewInput> input = std::dynamic_pointer_cast<CNewInput>(root ? root->GetInput() : nullptr);
+    if (std::shared_ptr<ILowLevelInputSource> source = input ? input->GetSource() : nullptr) {
+        const vec2 size = source->GetClientSize();
+        centre = vec2{size.x / 2, size.y / 2};
+    }
     for (const std::shared_ptr<CMahjongPiece>& piece : RemainingPieces())
         piece->SetWorldPosition(centre);
 }

@@ -122,6 +122,11 @@ class CMahjongMinigame : public CHOMinigame {
     ORVEX_CLASS(CMahjongMinigame, CHOMinigame)
 public:
     using PieceList = std::vector<std::shared_ptr<CMahjongPiece>>;
+    // One pair still to deal: its type, and whether it is an HO picker pair.
+    struct SDeckEntry {
+        std::weak_ptr<CMahjongPieceType> type;
+        bool picker = false;
+    };
     using PairList = std::vector<std::pair<std::shared_ptr<CMahjongPiece>, std::shared_ptr<CMahjongPiece>>>;
 
     CMahjongMinigame();
@@ -178,7 +183,7 @@ public:
     int32_t GetRows() const { return m_rows; }
     int32_t GetLayers() const { return m_layers; }
     int32_t GetPieceCount() const { return m_pieceCount; }
-    const std::vector<std::weak_ptr<CMahjongPieceType>>& GetDeck() const { return m_deck; }
+    const std::vector<SDeckEntry>& GetDeck() const { return m_deck; }
 
     void OnLoaded() override;
 
@@ -195,7 +200,7 @@ public:
     int32_t m_pieceWidth = 60;
     int32_t m_pieceHeight = 80;
     int32_t m_pieceCount = 0;
-    std::vector<std::weak_ptr<CMahjongPieceType>> m_deck;
+    std::vector<SDeckEntry> m_deck;
     std::weak_ptr<CMahjongPiece> m_selected;
     reference_ptr<CHierarchyObject> m_pieceParent;
     std::string m_collectSound;
@@ -226,7 +231,7 @@ private:
     bool SimEmpty(int32_t layer, int32_t row, int32_t column) const;
     // Two different random entries of the list (n >= 2).
     static std::pair<size_t, size_t> DrawTwo(size_t n);
-    void DealPair(const std::shared_ptr<CMahjongPieceType>& type, CMahjongPiece& first, CMahjongPiece& second);
+    void DealPair(const SDeckEntry& entry, CMahjongPiece& first, CMahjongPiece& second);
 };
 
 } // namespace Orvex

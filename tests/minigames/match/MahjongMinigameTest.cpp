@@ -247,6 +247,39 @@ TEST_F(MahjongTest, TheSpecialFinalPairIsLockedUnderItsSecondPictureAndStaysLast
     }
 }
 
+TEST_F(MahjongTest, PiecesWithoutAPartnerKeepTheirCellsThroughAShuffle) {
+    auto game = Load({"XXXXXX"}, kTypes);
+    const CMahjongMinigame::PieceList pieces = game->RemainingPieces();
+    ASSERT_EQ(pieces.size(), 6u);
+    const char* pictures[] = {"plain.png", "odd.png", "plain.png", "duo1.png", "other.png", "duo2.png"};
+    for (size_t i = 0; i < pieces.size(); ++i)
+        pieces[i]->SetTexture(pictures[i]);
+    const std::set<Cell> before = Cells(pieces);
+    game->Shuffle();
+    Step(1.1f);
+    EXPECT_EQ(Cells(game->RemainingPieces()), before);
+    EXPECT_EQ(pieces[1]->m_column, 1);
+    EXPECT_EQ(pieces[4]->m_column, 4);
+    for (const auto& piece : pieces)
+        EXPECT_EQ(game->At(piece->m_layer, piece->m_row, piece->m_column), piece);
+}
+
+TEST_F(MahjongTest, PickerPairsComeFromTheNormalTypesWhenThereAreNoHOTypes) {
+    auto game = Make<CMahjongMinigame>("CMahjongMinigame", "Game");
+    for (const SType& type : kTypes)
+        Set(Make<CMahjongPieceType>("CMahjongPieceType", type.name, game), "Textures", Join(type.textures));
+    game->m_levelDescription = {"XXXXXXXX"};
+    ASSERT_TRUE(game->CheckLevelDescription());
+    game->CollectPieceTypes();
+    ASSERT_TRUE(game->m_hoTypes.empty());
+    game->BuildTypeDeck(2);
+    ASSERT_EQ(game->GetDeck().size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_TRUE(game->GetDeck()[i].type.lock());
+        EXPECT_EQ(game->GetDeck()[i].picker, i < 2) << i;
+    }
+}
+
 TEST_F(MahjongTest, SqueezeGathersThePiecesOnTheCentreAndKeepsTheirCells) {
     auto game = Load(kPyramid, kTypes);
     const std::set<Cell> before = Cells(game->RemainingPieces());
@@ -296,6 +329,21 @@ TEST_F(MahjongTest, ASavedBoardComesBackWithItsCellsPicturesFlagsAndLocksWithout
             ASSERT_TRUE(piece->m_lockObj.lock());
             EXPECT_EQ(piece->m_lockObj.lock()->GetTextureName(), "chain.png");
         }
+}
+
+TEST_F(MahjongTest, ARestoredPieceNamingACellOutsideTheBoardStaysOutOfTheGrid) {
+    auto game = Load({"XXXX"}, kTypes);
+    auto stray = game->At(0, 0, 1);
+    ASSERT_TRUE(stray);
+    stray->m_column = 99;
+    game->At(0, 0, 2)->m_layer = -3;
+    auto restored = Reload(m_hierarchy);
+    ASSERT_TRUE(restored);
+    EXPECT_EQ(restored->CountRemainingPieces(), 2);
+    EXPECT_TRUE(restored->At(0, 0, 0));
+    EXPECT_FALSE(restored->At(0, 0, 1));
+    EXPECT_FALSE(restored->At(0, 0, 2));
+    EXPECT_TRUE(restored->At(0, 0, 3));
 }
 
 TEST_F(MahjongTest, APieceShowsItsLooksAndGlidesToItsTarget) {
