@@ -297,7 +297,9 @@ void CMahjongPiece::Update(float timeStep) {
     if (m_state == STATE_COLLECTED && GetColor().a > 0.0f) {
         if (m_duration > 0.0f) {
             m_time += timeStep;
-            if (m_time > m_duration) {
+            // Reaching the duration ends the fade: a last step that lands
+            // on it exactly would leave the piece transparent but shown.
+            if (m_time >= m_duration) {
                 m_time = m_duration;
                 SetAlpha(0.0f);
                 SetScale(vec2{0.6f, 0.6f});

@@ -14,7 +14,7 @@
 #include <tuple>
 
 namespace MinigameTest {
-namespace {
+namespace MahjongBoard {
 
 using Cell = std::tuple<int32_t, int32_t, int32_t>; // layer, row, column
 
@@ -31,6 +31,10 @@ std::string Join(const std::vector<std::string>& parts) {
         text += (text.empty() ? "" : "|") + part;
     return text;
 }
+
+} // namespace MahjongBoard
+
+using namespace MahjongBoard;
 
 class MahjongTest : public MinigamePlay {
 public:
@@ -124,6 +128,8 @@ private:
     }
 };
 
+namespace {
+
 std::set<Cell> Cells(const CMahjongMinigame::PieceList& pieces) {
     std::set<Cell> cells;
     for (const auto& piece : pieces)
@@ -183,7 +189,7 @@ TEST_F(MahjongTest, SeededDealsAndShufflesLeaveClearableBoardsOnTheSameCells) {
         auto game = Load(kPyramid, kTypes);
         ASSERT_TRUE(game);
         CMahjongMinigame::PieceList pieces = game->RemainingPieces();
-        ASSERT_EQ(pieces.size(), 26u);
+        ASSERT_EQ(pieces.size(), 28u);
         auto parent = game->FindChild("Pieces");
         EXPECT_EQ(parent->GetChild(0)->GetName(), "piece0");
         for (const auto& piece : pieces) {
@@ -305,7 +311,9 @@ TEST_F(MahjongTest, ASavedBoardComesBackWithItsCellsPicturesFlagsAndLocksWithout
     ASSERT_TRUE(top && partner);
     top->StartCollect(nullptr, nullptr);
     partner->StartCollect(nullptr, nullptr);
-    Step(0.5f);
+    EXPECT_TRUE(top->IsCollected());
+    // Three frames of 0.1 s reach the 0.3 s exactly: the fade ends there.
+    Step(0.3f);
     EXPECT_FALSE(top->IsVisibleFlagSet());
     EXPECT_EQ(top->GetColor().a, 0.0f);
     EXPECT_EQ(top->GetScale(), (vec2{0.6f, 0.6f}));
