@@ -1,0 +1,934 @@
+#include "minigames/match/MahjongMinigame.h"
+
+#include "core/engine/Lorq.h"
+#include "core/rtti/ClassRegistration.h"
+#include "core/rtti/Geometry.h"
+#include "core/rtti/Log.h"
+#include "effects/ParticleEffect2D.h"
+#include "game/hiddenobject/HOInstance.h"
+#include "game/hiddenobject/HOInventory.h"
+#include "game/project/IProfileManager.h"
+#include "graphics/IGfxImage2D.h"
+#include "graphics/IGfxObject2D.h"
+#include "gui/widgets/Label.h"
+#include "input/ILowLevelInputSource.h"
+#include "input/NewInput.h"
+#include "minigames/framework/FileFilters.h"
+#include "scene/scenarios/Scenario.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Orvex {
+
+namespace {
+
+constexpr float kMoveSeconds = 1.0f;
+constexpr float kCollectSeconds = 0.3f;
+
+// An index among n entries by the game's random draw.
+size_t RandomIndex(size_t n) {
+    const size_t index = static_cast<size_t>(std::trunc(Random01() * static_cast<float>(n)));
+    return std::min(index, n == 0 ? 0 : n - 1);
+}
+
+void ReplaceEscapedNewlines(std::string& text) {
+    for (size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n"))
+        text.replace(at, 2, "\n");
+}
+
+} // namespace
+
+ORVEX_REGISTER_CLASS(CMahjongPieceType, 0) {
+    using C = CMahjongPieceType;
+    b.Field("Textures", &C::m_textures).Flags(FIELDFLAG_FILE_NAME).Filter(kMinigameImageFilter);
+    b.Field("HO item", &C::m_hoItem);
+    b.Field("Special final item", &C::m_specialFinal);
+    b.Field("Hitmap file", &C::m_hitmapFile)
+        .Desc("Provide a filename of a hitmap file.")
+        .Flags(FIELDFLAG_FILE_NAME)
+        .Filter("");
+    b.CurrentGroup("Hitmap Generation");
+    b.Field("Generate hitmap", &C::m_generateHitmap).Desc("When this flag is selected, a hitmap will be generated.");
+    b.Field("Generation quality", &C::m_generationQuality)
+        .Desc("Select the desired hitmap generation quality from the drop-down list.")
+        .Flags(0x40)
+        .Extra(0);
+    b.Field("Hitmap generation base", &C::m_hitmapGenerationBase)
+        .Desc("An image file name to use as a base for hitmap generation.")
+        .Flags(FIELDFLAG_FILE_NAME);
+    b.CurrentGroup("");
+}
+
+ORVEX_REGISTER_CLASS(CMahjongPiece, 0) {
+    using C = CMahjongPiece;
+    b.Field("mahjong_column", &C::m_column).Flags(FIELDFLAG_MARKED);
+    b.Field("mahjong_layer", &C::m_layer).Flags(FIELDFLAG_MARKED);
+    b.Field("mahjong_row", &C::m_row).Flags(FIELDFLAG_MARKED);
+    b.Field("mahjong_ho_picker", &C::m_hoPicker).Flags(FIELDFLAG_MARKED);
+    b.Field("lock_obj", &C::m_lockObj).Flags(FIELDFLAG_MARKED);
+    b.Field("is_locked", &C::m_locked).Flags(FIELDFLAG_MARKED);
+}
+
+ORVEX_REGISTER_CLASS(CMahjongMinigame, 0) {
+    using C = CMahjongMinigame;
+    b.Field("Level description", &C::m_levelDescription);
+    b.Field("Piece width", &C::m_pieceWidth);
+    b.Field("Piece height", &C::m_pieceHeight);
+    b.Field("Piece margin X", &C::m_marginX);
+    b.Field("Piece margin Y", &C::m_marginY);
+    b.Field("Piece parent", &C::m_pieceParent);
+    b.Field("Collect sound", &C::m_collectSound).Flags(FIELDFLAG_FILE_NAME).Filter(kMinigameSoundFilter);
+    b.Field("Selection color", &C::m_selectionColor);
+    b.Field("Highlight color", &C::m_highlightColor);
+    b.Field("Pieces to collect count", &C::m_counterLabel);
+    b.Field("Not collectable color", &C::m_notCollectableColor);
+    b.Field("Hint particle effect 1", &C::m_hintEffect1);
+    b.Field("Hint particle effect 2", &C::m_hintEffect2);
+    b.Field("Unlock piece particle effect", &C::m_unlockEffect);
+    b.Field("Layer offset X", &C::m_layerOffsetX);
+    b.Field("Layer offset Y", &C::m_layerOffsetY);
+    b.Field("Selection panel 1", &C::m_selectionPanel);
+    b.Field("Collection scenario", &C::m_collectionScenario);
+    b.Field("Collection effect", &C::m_collectionEffect);
+    b.Field("Use additive selection", &C::m_useAdditiveSelection);
+    b.Field("Additive layer intensity", &C::m_additiveIntensity);
+    b.Field("Idle animation interval", &C::m_idleInterval);
+    b.Field("Pieces unlock sound", &C::m_unlockSound).Flags(FIELDFLAG_FILE_NAME).Filter(kMinigameSoundFilter);
+    b.Method("PerformShuffle", &C::PerformShuffle);
+    b.Method("Squeeze", &C::Squeeze);
+    b.Event("Events", "OnAutomaticReshuffle");
+}
+
+// --- piece types ---------------------------------------------------------------------------------
+
+std::string CMahjongPieceType::TakeTexture() {
+    if (m_textures.empty())
+        return std::string();
+    if (m_textureCursor < 0 || m_textureCursor >= static_cast<int32_t>(m_textures.size()))
+        m_textureCursor = 0;
+    std::string texture = m_textures[static_cast<size_t>(m_textureCursor)];
+    ++m_textureCursor;
+    if (m_textureCursor >= static_cast<int32_t>(m_textures.size()))
+        m_textureCursor = 0;
+    return texture;
+}
+
+// --- pieces --------------------------------------------------------------------------------------
+
+CMahjongPiece::CMahjongPiece() : m_idleTimer(15.0f + 25.0f * Random01()) {}
+
+std::shared_ptr<CMahjongMinigame> CMahjongPiece::GetMinigame() const { return m_owner.Get(*this); }
+
+bool CMahjongPiece::UsesAdditive() const {
+    std::shared_ptr<CMahjongMinigame> game = GetMinigame();
+    return !game || game->m_useAdditiveSelection;
+}
+
+void CMahjongPiece::EnsureAdditiveImage() {
+    if (m_additive)
+        return;
+    m_additive = CreateGfxImage();
+    if (!m_additive)
+        return;
+    m_additive->SetBlendMode(2);
+    if (IGfxImage2D* image = DrawableViewOf<IGfxImage2D>(m_additive.get(), &IGfxObject2D::AsImage2D)) {
+        image->SetImage(GetTextureName());
+        image->SetSize(GetWidth(), GetHeight());
+    }
+    m_additive->SetColor(color{0.0f, 0.0f, 0.0f, 0.0f});
+    m_additive->SetVisible(true);
+}
+
+void CMahjongPiece::ShowAdditive(bool shown) {
+    EnsureAdditiveImage();
+    if (!m_additive)
+        return;
+    if (!shown) {
+        m_additive->SetColor(color{1.0f, 1.0f, 1.0f, 0.0f});
+        return;
+    }
+    std::shared_ptr<CMahjongMinigame> game = GetMinigame();
+    color look = GetWorldColor();
+    look.a *= game ? game->m_additiveIntensity : 0.5f;
+    m_additive->SetColor(look);
+}
+
+void CMahjongPiece::HighlightOn() {
+    if (UsesAdditive()) {
+        if (!m_selected)
+            ShowAdditive(true);
+    } else if (!m_selected) {
+        if (std::shared_ptr<CMahjongMinigame> game = GetMinigame())
+            SetColor(game->m_highlightColor);
+    }
+    m_hovered = true;
+}
+
+void CMahjongPiece::HighlightOff() {
+    if (UsesAdditive()) {
+        if (!m_selected)
+            ShowAdditive(false);
+    } else if (!m_selected) {
+        SetColor(color{1.0f, 1.0f, 1.0f, 1.0f});
+    }
+    m_hovered = false;
+}
+
+void CMahjongPiece::ShowSelected() {
+    std::shared_ptr<CMahjongMinigame> game = GetMinigame();
+    if (game)
+        SetColor(game->m_selectionColor);
+    if (UsesAdditive())
+        ShowAdditive(true);
+}
+
+void CMahjongPiece::ShowUnselected() {
+    SetColor(color{1.0f, 1.0f, 1.0f, 1.0f});
+    if (UsesAdditive())
+        ShowAdditive(false);
+}
+
+void CMahjongPiece::RefreshLook() {
+    std::shared_ptr<CMahjongMinigame> game = GetMinigame();
+    if (!game)
+        return;
+    if (!game->IsPieceFree(*this) && IsIdle()) {
+        HighlightOff();
+        ShowUnselected();
+        SetColor(game->m_notCollectableColor);
+        return;
+    }
+    SetColor(color{1.0f, 1.0f, 1.0f, 1.0f});
+    if (m_hovered)
+        HighlightOn();
+    else
+        HighlightOff();
+    if (m_selected)
+        ShowSelected();
+    else
+        ShowUnselected();
+}
+
+void CMahjongPiece::StartCollect(const std::shared_ptr<CScenario>& scenario,
+                                 const std::shared_ptr<CParticleEffect2D>& effect) {
+    if (!IsIdle())
+        return;
+    if (scenario) {
+        m_collectionScenario = scenario;
+        scenario->Play();
+        m_duration = -1.0f;
+        if (effect) {
+            effect->Play();
+            m_collectionEffect = effect;
+        }
+    } else {
+        m_time = 0.0f;
+        m_duration = kCollectSeconds;
+    }
+    m_state = STATE_COLLECTED;
+    SetNoInput(true);
+}
+
+void CMahjongPiece::StartMove() {
+    if (!IsIdle())
+        return;
+    std::shared_ptr<CMahjongMinigame> game = GetMinigame();
+    m_state = STATE_MOVING;
+    m_time = 0.0f;
+    m_duration = kMoveSeconds;
+    m_moveStart = GetPosition();
+    m_moveTarget = game ? game->CellPosition(m_targetColumn, m_targetRow, m_targetLayer, GetWidth(), GetHeight())
+                        : m_moveStart;
+    SetNoInput(true);
+    m_layer = m_targetLayer;
+    m_column = m_targetColumn;
+    m_row = m_targetRow;
+}
+
+void CMahjongPiece::EndMove() {
+    m_time = m_duration;
+    SetPosition(m_moveTarget);
+    m_state = STATE_IDLE;
+    RefreshLook();
+    SetNoInput(false);
+}
+
+bool CMahjongPiece::IsAnimating(float& remaining) {
+    if (!IsIdle()) {
+        remaining = std::max(remaining, m_duration > 0.0f ? m_duration - m_time : 0.0f);
+        return true;
+    }
+    return CPanel::IsAnimating(remaining);
+}
+
+void CMahjongPiece::FinishAnimations() {
+    CPanel::FinishAnimations();
+    if (m_state == STATE_COLLECTED) {
+        m_time = m_duration;
+        SetAlpha(0.0f);
+        SetScale(vec2{0.6f, 0.6f});
+        SetVisible(false);
+        m_state = STATE_IDLE;
+    } else if (m_state == STATE_MOVING) {
+        EndMove();
+    } else {
+        m_state = STATE_IDLE;
+    }
+}
+
+void CMahjongPiece::Update(float timeStep) {
+    CPanel::Update(timeStep);
+    if (!m_locked) {
+        std::shared_ptr<CPanel> lock = m_lockObj.lock();
+        if (lock && lock->IsVisibleInHierarchy() && !lock->IsPlaying())
+            lock->SetVisible(false);
+    }
+    m_idleTimer -= timeStep;
+    if (m_idleTimer < 0.0f) {
+        if (GetFrameCount() > 1) {
+            SetFrame(0);
+            Play();
+        }
+        std::shared_ptr<CMahjongMinigame> game = GetMinigame();
+        const float interval = game ? game->m_idleInterval : 40.0f;
+        m_idleTimer = Random01() * interval + 0.5f * interval;
+    }
+    if (m_state == STATE_COLLECTED && GetColor().a > 0.0f) {
+        if (m_duration > 0.0f) {
+            m_time += timeStep;
+            // Reaching the duration ends the fade: a last step that lands
+            // on it exactly would leave the piece transparent but shown.
+            if (m_time >= m_duration) {
+                m_time = m_duration;
+                SetAlpha(0.0f);
+                SetScale(vec2{0.6f, 0.6f});
+                SetVisible(false);
+            } else {
+                SetAlpha(1.0f - m_time / m_duration);
+                const float scale = 1.0f - 0.4f * m_time / m_duration;
+                SetScale(vec2{scale, scale});
+            }
+        } else {
+            std::shared_ptr<CScenario> scenario = m_collectionScenario.lock();
+            if (!scenario || !scenario->IsPlaying()) {
+                if (m_collectionEffect)
+                    m_collectionEffect->StopEmitters();
+                SetAlpha(0.0f);
+            }
+        }
+    } else if (m_state == STATE_MOVING) {
+        m_time += timeStep;
+        if (m_time > m_duration) {
+            EndMove();
+        } else {
+            const float s = CatmullRomInterpolate(-0.1f, 0.0f, 1.0f, 0.1f, m_time / m_duration);
+            SetPosition(vec2{m_moveStart.x + (m_moveTarget.x - m_moveStart.x) * s,
+                             m_moveStart.y + (m_moveTarget.y - m_moveStart.y) * s});
+        }
+    }
+}
+
+void CMahjongPiece::OnLoaded() {
+    CPanel::OnLoaded();
+    ShowUnselected();
+    HighlightOff();
+    RefreshLook();
+}
+
+void CMahjongPiece::OnPropertyChanged(const std::shared_ptr<IProperty>& property) {
+    CPanel::OnPropertyChanged(property);
+    if (!m_additive || !property)
+        return;
+    const std::string& name = property->GetName();
+    if (name == "Width" || name == "Height")
+        if (IGfxImage2D* image = DrawableViewOf<IGfxImage2D>(m_additive.get(), &IGfxObject2D::AsImage2D))
+            image->SetSize(GetWidth(), GetHeight());
+}
+
+void CMahjongPiece::PushColorToGfx() {
+    CPanel::PushColorToGfx();
+    // Only the additive look follows: the tint look sets the colour itself.
+    if (!m_additive || !UsesAdditive())
+        return;
+    if (m_hovered)
+        HighlightOn();
+    else
+        HighlightOff();
+}
+
+void CMahjongPiece::OnMouseEnter(const std::shared_ptr<CWidget>& previous, const vec2& position) {
+    CPanel::OnMouseEnter(previous, position);
+    std::shared_ptr<CMahjongMinigame> game = GetMinigame();
+    if (game && game->IsPieceFree(*this))
+        HighlightOn();
+}
+
+void CMahjongPiece::OnMouseLeave(const std::shared_ptr<CWidget>& next, const vec2& position) {
+    CPanel::OnMouseLeave(next, position);
+    if (m_hovered)
+        HighlightOff();
+}
+
+void CMahjongPiece::OnMouseClick(int32_t kind, const vec2& position) {
+    CPanel::OnMouseClick(kind, position);
+    if (kind != CLICK_LEFT && kind != CLICK_TOUCH)
+        return;
+    std::shared_ptr<CMahjongMinigame> game = GetMinigame();
+    if (!game || !game->IsActive() || game->IsInHoMode() || game->IsHintScreenShown())
+        return;
+    game->OnPieceClicked(SceneCast<CMahjongPiece>(GetSelfObject()));
+}
+
+// --- the game: grid ------------------------------------------------------------------------------
+
+CMahjongMinigame::CMahjongMinigame() = default;
+
+CMahjongMinigame::~CMahjongMinigame() = default;
+
+size_t CMahjongMinigame::CellIndex(int32_t layer, int32_t row, int32_t column) const {
+    return (static_cast<size_t>(layer) * static_cast<size_t>(m_rows) + static_cast<size_t>(row)) *
+               static_cast<size_t>(m_columns) +
+           static_cast<size_t>(column);
+}
+
+bool CMahjongMinigame::InBoard(int32_t layer, int32_t row, int32_t column) const {
+    return layer >= 0 && layer < m_layers && row >= 0 && row < m_rows && column >= 0 && column < m_columns &&
+           CellIndex(layer, row, column) < m_grid.size();
+}
+
+std::shared_ptr<CMahjongPiece> CMahjongMinigame::At(int32_t layer, int32_t row, int32_t column) const {
+    return InBoard(layer, row, column) ? m_grid[CellIndex(layer, row, column)].lock() : nullptr;
+}
+
+void CMahjongMinigame::ResetGrid() {
+    m_grid.clear();
+    m_grid.resize(static_cast<size_t>(m_layers) * static_cast<size_t>(m_rows) * static_cast<size_t>(m_columns));
+}
+
+CMahjongMinigame::PieceList CMahjongMinigame::RemainingPieces() const {
+    PieceList pieces;
+    for (int32_t layer = 0; layer < m_layers; ++layer)
+        for (int32_t column = 0; column < m_columns; ++column)
+            for (int32_t row = 0; row < m_rows; ++row)
+                if (std::shared_ptr<CMahjongPiece> piece = At(layer, row, column); piece && !piece->IsCollected())
+                    pieces.push_back(piece);
+    return pieces;
+}
+
+// --- the level description -----------------------------------------------------------------------
+
+bool CMahjongMinigame::CheckLevelDescription() {
+    if (m_levelDescription.empty())
+        return false;
+    for (std::string& layer : m_levelDescription)
+        ReplaceEscapedNewlines(layer);
+    m_columns = m_rows = m_layers = m_pieceCount = 0;
+    const std::string& bottom = m_levelDescription.front();
+    const size_t firstNewline = bottom.find('\n');
+    const int32_t columns = static_cast<int32_t>(firstNewline == std::string::npos ? bottom.size() : firstNewline);
+    const int32_t rows = 1 + static_cast<int32_t>(std::count(bottom.begin(), bottom.end(), '\n'));
+    for (const std::string& layer : m_levelDescription) {
+        int32_t run = 0;
+        int32_t layerRows = 1;
+        for (char c : layer) {
+            if (c != '\n') {
+                ++run;
+                continue;
+            }
+            if (run != columns)
+                return false;
+            run = 0;
+            ++layerRows;
+        }
+        if (layerRows != rows)
+            return false;
+    }
+    int32_t count = 0;
+    for (const std::string& layer : m_levelDescription)
+        for (int32_t row = 0; row < rows; ++row)
+            for (int32_t column = 0; column < columns; ++column) {
+                // A short last row: the cells past the end of the text are empty.
+                const size_t at = static_cast<size_t>(row) * static_cast<size_t>(columns + 1) + static_cast<size_t>(column);
+                if (at < layer.size() && layer[at] == 'X')
+                    ++count;
+            }
+    if (count % 2 != 0)
+        return false;
+    m_columns = columns;
+    m_rows = rows;
+    m_layers = static_cast<int32_t>(m_levelDescription.size());
+    m_pieceCount = count;
+    return true;
+}
+
+void CMahjongMinigame::CollectPieceTypes() {
+    m_normalTypes.clear();
+    m_hoTypes.clear();
+    m_specialFinalType.reset();
+    std::vector<std::shared_ptr<CMahjongPieceType>> types;
+    CollectSubtreeOfClass<CMahjongPieceType>(GetSelfObject(), types);
+    for (const std::shared_ptr<CMahjongPieceType>& type : types) {
+        if (type->m_specialFinal)
+            m_specialFinalType = type;
+        else if (type->m_hoItem)
+            m_hoTypes.push_back(type);
+        else
+            m_normalTypes.push_back(type);
+    }
+}
+
+void CMahjongMinigame::BuildTypeDeck(int32_t hoItems) {
+    m_deck.clear();
+    const bool special = m_specialFinalType.lock() != nullptr;
+    int32_t n = special ? hoItems - 1 : hoItems;
+    // Without HO types the picker pairs are dealt from the normal types.
+    const std::vector<std::weak_ptr<CMahjongPieceType>>& hoSource = m_hoTypes.empty() ? m_normalTypes : m_hoTypes;
+    if (hoSource.empty())
+        n = 0;
+    for (int32_t i = 0; i < n; ++i)
+        m_deck.push_back({hoSource[RandomIndex(hoSource.size())], true});
+    const int32_t pairs = (special ? m_pieceCount - 2 : m_pieceCount) / 2 - std::max(n, 0);
+    if (pairs <= 0 || m_normalTypes.empty())
+        return;
+    for (int32_t i = 0, j = 1; i < pairs; ++i, ++j) {
+        const std::weak_ptr<CMahjongPieceType>& type = m_normalTypes[RandomIndex(m_normalTypes.size())];
+        m_deck.push_back({type, false});
+        std::shared_ptr<CMahjongPieceType> drawn = type.lock();
+        if (drawn && drawn->m_textures.size() == 4 && j < pairs) {
+            m_deck.push_back({type, false});
+            ++i;
+            ++j;
+        }
+    }
+}
+
+// --- the deal ------------------------------------------------------------------------------------
+
+vec2 CMahjongMinigame::CellPosition(int32_t column, int32_t row, int32_t layer, float width, float height) const {
+    const bool inProject = GetProject() != nullptr;
+    const float w = inProject ? 0.0f : 1280.0f;
+    const float h = inProject ? 0.0f : 768.0f;
+    const float pitchX = width - m_marginX;
+    const float pitchY = height - m_marginY;
+    const float l = static_cast<float>(layer);
+    return vec2{w / 2 - l * m_marginX - static_cast<float>(m_columns) * pitchX / 2 + static_cast<float>(column) * pitchX +
+                    l * m_layerOffsetX,
+                h / 2 - l * m_marginY - static_cast<float>(m_rows) * pitchY / 2 + static_cast<float>(row) * pitchY +
+                    l * m_layerOffsetY};
+}
+
+void CMahjongMinigame::PositionPiece(const std::shared_ptr<CMahjongPiece>& piece, int32_t column, int32_t row,
+                                     int32_t layer) {
+    const float width = static_cast<float>(m_pieceWidth);
+    const float height = static_cast<float>(m_pieceHeight);
+    piece->SetWidth(width);
+    piece->SetHeight(height);
+    piece->SetPivot(vec2{width / 2, height / 2});
+    piece->SetPosition(CellPosition(column, row, layer, width, height));
+    piece->SetBlendMode(1);
+    piece->m_layer = layer;
+    piece->m_column = column;
+    piece->m_row = row;
+}
+
+bool CMahjongMinigame::SimEmpty(int32_t layer, int32_t row, int32_t column) const {
+    std::shared_ptr<CMahjongPiece> piece = At(layer, row, column);
+    return !piece || piece->m_takenInSimulation || piece->IsCollected();
+}
+
+bool CMahjongMinigame::IsFreeInSimulation(const CMahjongPiece& piece) const {
+    const int32_t layer = piece.m_layer;
+    const int32_t row = piece.m_row;
+    const int32_t column = piece.m_column;
+    if (layer + 1 < m_layers && !SimEmpty(layer + 1, row, column))
+        return false;
+    if (column == 0 || column == m_columns - 1)
+        return true;
+    return SimEmpty(layer, row, column - 1) || SimEmpty(layer, row, column + 1);
+}
+
+void CMahjongMinigame::CollectSimFreePieces(const PieceList& list, PieceList& out, bool includeLocked) const {
+    for (const std::shared_ptr<CMahjongPiece>& piece : list)
+        if (IsFreeInSimulation(*piece) && (includeLocked || !piece->m_locked))
+            out.push_back(piece);
+}
+
+std::pair<size_t, size_t> CMahjongMinigame::DrawTwo(size_t n) {
+    const size_t a = RandomIndex(n);
+    size_t b = RandomIndex(n - 1);
+    if (b >= a)
+        ++b;
+    return {a, b};
+}
+
+void CMahjongMinigame::DealPair(const SDeckEntry& entry, CMahjongPiece& first, CMahjongPiece& second) {
+    std::shared_ptr<CMahjongPieceType> type = entry.type.lock();
+    if (!type)
+        return;
+    first.SetTexture(type->TakeTexture());
+    second.SetTexture(type->TakeTexture());
+    first.SetHitmapFile(type->m_hitmapFile);
+    second.SetHitmapFile(type->m_hitmapFile);
+    if (entry.picker || type->m_hoItem) {
+        first.m_hoPicker = true;
+        second.m_hoPicker = true;
+    }
+}
+
+void CMahjongMinigame::BuildBoard() {
+    ResetGrid();
+    std::shared_ptr<CHierarchyObject> parent = m_pieceParent.lock();
+    if (!parent) {
+        LogWarning("%s: \"Piece parent\" does not resolve; no board is built", GetName().c_str());
+        return;
+    }
+    if (m_normalTypes.empty()) {
+        LogWarning("%s: no normal piece types; no board is built", GetName().c_str());
+        return;
+    }
+    int32_t hoItems = 0;
+    if (std::shared_ptr<CHOInventory> inventory = CHOInventory::GetActive())
+        if (auto round = std::dynamic_pointer_cast<CHOInstance>(inventory->GetCurrentInstance()))
+            hoItems = std::max(round->GetItemsLeft(), 0);
+    BuildTypeDeck(hoItems);
+
+    PieceList positions;
+    for (int32_t layer = 0; layer < m_layers; ++layer) {
+        const std::string& text = m_levelDescription[static_cast<size_t>(layer)];
+        for (int32_t column = 0; column < m_columns; ++column)
+            for (int32_t row = 0; row < m_rows; ++row) {
+                const size_t at =
+                    static_cast<size_t>(row) * static_cast<size_t>(m_columns + 1) + static_cast<size_t>(column);
+                if (at >= text.size() || text[at] != 'X')
+                    continue;
+                auto piece = SceneCast<CMahjongPiece>(
+                    parent->CreateChild("piece" + std::to_string(positions.size()), "CMahjongPiece"));
+                if (!piece)
+                    continue;
+                m_grid[CellIndex(layer, row, column)] = piece;
+                positions.push_back(piece);
+                PositionPiece(piece, column, row, layer);
+            }
+    }
+
+    while (positions.size() > 2) {
+        PieceList free;
+        CollectSimFreePieces(positions, free, true);
+        std::shared_ptr<CMahjongPiece> first;
+        std::shared_ptr<CMahjongPiece> second;
+        if (free.size() < 2) {
+            first = positions[0];
+            second = positions[1];
+        } else {
+            const auto [a, b] = DrawTwo(free.size());
+            first = free[a];
+            second = free[b];
+        }
+        if (!m_deck.empty()) {
+            const size_t pick = RandomIndex(m_deck.size());
+            DealPair(m_deck[pick], *first, *second);
+            m_deck.erase(m_deck.begin() + static_cast<std::ptrdiff_t>(pick));
+        }
+        first->m_takenInSimulation = true;
+        second->m_takenInSimulation = true;
+        std::erase(positions, first);
+        std::erase(positions, second);
+    }
+    if (positions.size() == 2) {
+        CMahjongPiece& first = *positions[0];
+        CMahjongPiece& second = *positions[1];
+        if (std::shared_ptr<CMahjongPieceType> special = m_specialFinalType.lock()) {
+            const std::string texture = special->m_textures.empty() ? std::string() : special->m_textures[0];
+            for (const std::shared_ptr<CMahjongPiece>& piece : positions) {
+                piece->SetTexture(texture);
+                piece->SetHitmapFile(special->m_hitmapFile);
+                piece->m_hoPicker = true;
+                if (special->m_textures.size() > 1)
+                    SetPieceLocked(piece, true, special->m_textures[1], nullptr);
+            }
+        } else if (!m_deck.empty()) {
+            DealPair(m_deck.front(), first, second);
+            m_deck.erase(m_deck.begin());
+        }
+    }
+    for (const std::weak_ptr<CMahjongPiece>& cell : m_grid)
+        if (std::shared_ptr<CMahjongPiece> piece = cell.lock())
+            piece->m_takenInSimulation = false;
+}
+
+void CMahjongMinigame::SetPieceLocked(const std::shared_ptr<CMahjongPiece>& piece, bool locked,
+                                      const std::string& lockPicture,
+                                      const std::shared_ptr<CParticleEffect2D>& effect) {
+    if (!piece)
+        return;
+    piece->m_locked = locked;
+    if (locked && !lockPicture.empty()) {
+        if (auto lock = SceneCast<CPanel>(piece->CreateChild("lock", "CPanel"))) {
+            piece->m_lockObj = lock;
+            lock->SetTexture(lockPicture);
+            lock->SizeToImage();
+            lock->SetPivotInCenter(true);
+            lock->SetPosition(vec2{0.0f, 0.0f});
+            lock->SetBlendMode(1);
+            lock->SetNoInput(true);
+        }
+    } else if (!locked) {
+        if (std::shared_ptr<CPanel> lock = piece->m_lockObj.lock()) {
+            lock->SetFrame(0);
+            lock->Play();
+        }
+    }
+    if (effect) {
+        effect->Play();
+        effect->SetAutoDelete(true);
+    }
+}
+
+// --- rebuilding ----------------------------------------------------------------------------------
+
+void CMahjongMinigame::RebuildBoardFromTargets() {
+    PieceList pieces = RemainingPieces();
+    ResetGrid();
+    for (const std::shared_ptr<CMahjongPiece>& piece : pieces) {
+        piece->m_layer = piece->m_targetLayer;
+        piece->m_column = piece->m_targetColumn;
+        piece->m_row = piece->m_targetRow;
+        if (InBoard(piece->m_layer, piece->m_row, piece->m_column))
+            m_grid[CellIndex(piece->m_layer, piece->m_row, piece->m_column)] = piece;
+    }
+    int32_t k = 0;
+    for (int32_t layer = 0; layer < m_layers; ++layer)
+        for (int32_t row = 0; row < m_rows; ++row)
+            for (int32_t column = 0; column < m_columns; ++column) {
+                std::shared_ptr<CMahjongPiece> piece = At(layer, row, column);
+                if (!piece)
+                    continue;
+                std::shared_ptr<IHierarchyObject> parent = piece->GetParent();
+                if (parent)
+                    while (parent->GetChildIndex(piece) > k && piece->MoveUp()) {
+                    }
+                ++k;
+            }
+}
+
+void CMahjongMinigame::RebuildBoardFromChildren() {
+    if (!CheckLevelDescription()) {
+        m_columns = m_rows = m_layers = m_pieceCount = 0;
+        ResetGrid();
+        return;
+    }
+    ResetGrid();
+    std::vector<std::shared_ptr<CMahjongPiece>> pieces;
+    CollectSubtreeOfClass<CMahjongPiece>(GetSelfObject(), pieces);
+    for (const std::shared_ptr<CMahjongPiece>& piece : pieces) {
+        if (!InBoard(piece->m_layer, piece->m_row, piece->m_column)) {
+            LogWarning("%s: piece %s names a cell outside the board; left out", GetName().c_str(), piece->GetName().c_str());
+            continue;
+        }
+        m_grid[CellIndex(piece->m_layer, piece->m_row, piece->m_column)] = piece;
+    }
+}
+
+void CMahjongMinigame::RefreshBoard() {
+    for (std::weak_ptr<CMahjongPiece>& cell : m_grid) {
+        std::shared_ptr<CMahjongPiece> piece = cell.lock();
+        if (piece && (!piece->IsVisibleFlagSet() || piece->GetColor().a == 0.0f))
+            cell.reset();
+    }
+    for (const std::weak_ptr<CMahjongPiece>& cell : m_grid)
+        if (std::shared_ptr<CMahjongPiece> piece = cell.lock(); piece && !piece->IsCollected())
+            piece->RefreshLook();
+}
+
+void CMahjongMinigame::OnLoaded() {
+    CollectPieceTypes();
+    // The counter of free pairs helps on the easiest difficulty only.
+    if (std::shared_ptr<CLabel> label = m_counterLabel.lock(); label && label->IsVisibleFlagSet()) {
+        CLorq* root = GetEngineRoot();
+        std::shared_ptr<IProfileManager> profiles = root ? root->GetProfileManager() : nullptr;
+        std::shared_ptr<IProfile> profile = profiles ? profiles->GetActiveProfile() : nullptr;
+        if (profile && profile->GetDifficulty() != 0)
+            label->SetVisible(false);
+    }
+    if (!IsHierarchyEdited()) {
+        if (!m_loadedFromSave) {
+            if (CheckLevelDescription())
+                BuildBoard();
+            else
+                ResetGrid();
+            UpdateCounter();
+        } else {
+            RebuildBoardFromChildren();
+            RefreshBoard();
+        }
+    }
+    if (std::shared_ptr<CPanel> panel = m_selectionPanel.lock())
+        panel->SetVisible(false);
+    CHOMinigame::OnLoaded();
+}
+
+// --- rules ---------------------------------------------------------------------------------------
+
+bool CMahjongMinigame::IsFree(const CMahjongPiece& piece, bool movingCounts) const {
+    const bool atRest = piece.IsIdle() || (movingCounts && piece.IsMoving());
+    if (m_grid.empty() || piece.m_layer < 0 || piece.m_layer >= m_layers || !atRest || piece.m_locked)
+        return false;
+    auto empty = [this](int32_t layer, int32_t row, int32_t column) {
+        std::shared_ptr<CMahjongPiece> other = At(layer, row, column);
+        return !other || other->IsCollected();
+    };
+    if (piece.m_layer + 1 < m_layers && !empty(piece.m_layer + 1, piece.m_row, piece.m_column))
+        return false;
+    if (piece.m_column == 0 || piece.m_column == m_columns - 1)
+        return true;
+    return empty(piece.m_layer, piece.m_row, piece.m_column - 1) || empty(piece.m_layer, piece.m_row, piece.m_column + 1);
+}
+
+bool CMahjongMinigame::IsMatchingPair(const CMahjongPiece& a, const CMahjongPiece& b) const {
+    if (&a == &b)
+        return false;
+    if (a.GetTextureName() == b.GetTextureName())
+        return true;
+    for (const std::weak_ptr<CMahjongPieceType>& cell : m_normalTypes) {
+        std::shared_ptr<CMahjongPieceType> type = cell.lock();
+        if (!type)
+            continue;
+        const std::vector<std::string>& textures = type->m_textures;
+        if (std::find(textures.begin(), textures.end(), a.GetTextureName()) == textures.end())
+            continue;
+        return std::find(textures.begin(), textures.end(), b.GetTextureName()) != textures.end();
+    }
+    return false;
+}
+
+bool CMahjongMinigame::IsPieceFreeOrMoving(const CMahjongPiece& piece) const { return IsFree(piece, true); }
+
+int32_t CMahjongMinigame::CountFreePairs() const {
+    PieceList free;
+    for (const std::shared_ptr<CMahjongPiece>& piece : RemainingPieces())
+        if (IsPieceFreeOrMoving(*piece))
+            free.push_back(piece);
+    const PairList pairs = PairUpPieces(free);
+    return static_cast<int32_t>(std::count_if(pairs.begin(), pairs.end(), [](const auto& e) { return e.second != nullptr; }));
+}
+
+void CMahjongMinigame::UpdateCounter() {
+    if (std::shared_ptr<CLabel> label = m_counterLabel.lock())
+        label->SetText(std::to_string(CountFreePairs()));
+}
+
+int32_t CMahjongMinigame::CountRemainingPieces() const { return static_cast<int32_t>(RemainingPieces().size()); }
+
+CMahjongMinigame::PairList CMahjongMinigame::PairUpPieces(const PieceList& pieces) const {
+    PairList pairs;
+    for (const std::shared_ptr<CMahjongPiece>& piece : pieces) {
+        auto open = std::find_if(pairs.begin(), pairs.end(), [&](const auto& entry) {
+            return !entry.second && IsMatchingPair(*entry.first, *piece);
+        });
+        if (open != pairs.end())
+            open->second = piece;
+        else
+            pairs.emplace_back(piece, nullptr);
+    }
+    return pairs;
+}
+
+void CMahjongMinigame::OnPieceClicked(const std::shared_ptr<CMahjongPiece>& piece) {}
+
+void CMahjongMinigame::ClearSelection() {
+    if (std::shared_ptr<CMahjongPiece> selected = m_selected.lock()) {
+        selected->m_selected = false;
+        selected->ShowUnselected();
+        if (selected->m_hovered)
+            selected->HighlightOn();
+    }
+    m_selected.reset();
+}
+
+// --- shuffles ------------------------------------------------------------------------------------
+
+void CMahjongMinigame::Shuffle() {
+    for (const std::weak_ptr<CMahjongPiece>& cell : m_grid)
+        if (std::shared_ptr<CMahjongPiece> piece = cell.lock(); piece && piece->IsMoving())
+            return;
+    ClearSelection();
+    if (std::shared_ptr<CPanel> panel = m_selectionPanel.lock())
+        panel->SetVisible(false);
+    Reshuffle();
+    RebuildBoardFromTargets();
+    UpdateCounter();
+}
+
+void CMahjongMinigame::Reshuffle() {
+    PieceList remaining = RemainingPieces();
+    PieceList positions;
+    for (const std::shared_ptr<CMahjongPiece>& piece : remaining) {
+        piece->m_takenInSimulation = false;
+        // Every piece keeps its cell unless the shuffle gives it another.
+        piece->m_targetLayer = piece->m_layer;
+        piece->m_targetColumn = piece->m_column;
+        piece->m_targetRow = piece->m_row;
+        if (piece->m_locked)
+            positions.insert(positions.begin(), piece);
+        else
+            positions.push_back(piece);
+    }
+    PairList pairs = PairUpPieces(positions);
+    auto locked = std::find_if(pairs.begin(), pairs.end(), [](const auto& entry) { return entry.first->m_locked; });
+    if (locked != pairs.end())
+        std::rotate(locked, locked + 1, pairs.end());
+    // Only complete pairs move: a piece without a partner keeps its cell,
+    // and so does the cell it stands on.
+    for (const auto& [first, second] : pairs)
+        if (!second)
+            std::erase(positions, first);
+    PieceList cells = positions;
+    for (const auto& [first, second] : pairs) {
+        if (!second)
+            continue;
+        if (cells.size() < 2)
+            break;
+        PieceList free;
+        CollectSimFreePieces(cells, free, true);
+        std::shared_ptr<CMahjongPiece> cellA;
+        std::shared_ptr<CMahjongPiece> cellB;
+        if (free.size() < 2) {
+            cellA = cells[cells.size() - 1];
+            cellB = cells[cells.size() - 2];
+        } else {
+            const auto [a, b] = DrawTwo(free.size());
+            cellA = free[a];
+            cellB = free[b];
+        }
+        first->m_targetLayer = cellA->m_layer;
+        first->m_targetColumn = cellA->m_column;
+        first->m_targetRow = cellA->m_row;
+        second->m_targetLayer = cellB->m_layer;
+        second->m_targetColumn = cellB->m_column;
+        second->m_targetRow = cellB->m_row;
+        cellA->m_takenInSimulation = true;
+        cellB->m_takenInSimulation = true;
+        std::erase(cells, cellA);
+        std::erase(cells, cellB);
+    }
+    for (const std::shared_ptr<CMahjongPiece>& piece : remaining) {
+        piece->m_takenInSimulation = false;
+        piece->StartMove();
+    }
+}
+
+void CMahjongMinigame::Squeeze() {
+    // Half of what the attached input source reports; 1024 x 768 without one.
+    vec2 centre{512.0f, 384.0f};
+    CLorq* root = GetEngineRoot();
+    std::shared_ptr<CNewInput> input = std::dynamic_pointer_cast<CNewInput>(root ? root->GetInput() : nullptr);
+    if (std::shared_ptr<ILowLevelInputSource> source = input ? input->GetSource() : nullptr) {
+        const vec2 size = source->GetClientSize();
+        centre = vec2{size.x / 2, size.y / 2};
+    }
+    for (const std::shared_ptr<CMahjongPiece>& piece : RemainingPieces())
+        piece->SetWorldPosition(centre);
+}
+
+} // namespace Orvex
