@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstdarg>
 #include <cstdio>
+#include <mutex>
 
 namespace Orvex {
 
@@ -26,6 +28,46 @@ std::atomic<AudioLogDestination> g_logDestination{nullptr};
 constexpr uint32_t kWorkerStack = 0x10000;
 constexpr uint32_t kWorkerTickMs = 4;
 constexpr float kTickSeconds = 0.004f;
+// While only sounds held whole play: they need the worker only to be
+// noticed once they ended.
+constexpr uint32_t kWholeSoundWatchMs = 100;
+
+// The workers' wake-up: a count that every WakeAudioWorkers raises. A
+// worker reads it under the audio lock with the state it decided on, so a
+// change made after that (under the lock) raises it past what the worker
+// read, and the worker does not sleep through it. Taken inside the audio
+// lock, never around it.
+struct SWorkerWake {
+    std::mutex lock;
+    std::condition_variable changed;
+    uint64_t count = 0;
+};
+
+SWorkerWake& WorkerWake()
+{
+    static SWorkerWake* wake = new SWorkerWake; // never destroyed: workers may outlive statics
+    return *wake;
+}
+
+uint64_t WorkerWakeCount()
+{
+    SWorkerWake& wake = WorkerWake();
+    std::lock_guard<std::mutex> hold(wake.lock);
+    return wake.count;
+}
+
+// Sleeps until the count moved past seen or the milliseconds passed
+// (kWorkerWaitForWake: no limit).
+void WaitForWorkerWake(uint64_t seen, uint32_t milliseconds)
+{
+    SWorkerWake& wake = WorkerWake();
+    std::unique_lock<std::mutex> hold(wake.lock);
+    const auto woken = [&] { return wake.count != seen; };
+    if (milliseconds == kWorkerWaitForWake)
+        wake.changed.wait(hold, woken);
+    else
+        wake.changed.wait_for(hold, std::chrono::milliseconds(milliseconds), woken);
+}
 
 } // namespace
 } // namespace AudioSystemCpp
@@ -42,6 +84,16 @@ void SetGlobalVolumeFactor(float factor)
 {
     ScopedLock hold(GetAudioLock());
     AudioSystemCpp::g_globalVolumeFactor = factor;
+}
+
+void WakeAudioWorkers()
+{
+    AudioSystemCpp::SWorkerWake& wake = AudioSystemCpp::WorkerWake();
+    {
+        std::lock_guard<std::mutex> hold(wake.lock);
+        ++wake.count;
+    }
+    wake.changed.notify_all();
 }
 
 void SetAudioLogDestination(AudioLogDestination destination) { AudioSystemCpp::g_logDestination.store(destination); }
@@ -244,6 +296,8 @@ cSoundControler::~cSoundControler()
 {
     ScopedLock hold(GetAudioLock());
     m_buffer.reset();
+    // The buffer may now be free for the worker to release.
+    WakeAudioWorkers();
 }
 
 bool cSoundControler::Play(float seconds)
@@ -377,7 +431,8 @@ bool cSoundControler::ReservedQuery(uint32_t first, uint32_t second)
 
 // --- the system ----------------------------------------------------------------------
 
-cAudioSystem::~cAudioSystem() = default;
+// A worker waiting for work ends once it finds its system gone.
+cAudioSystem::~cAudioSystem() { WakeAudioWorkers(); }
 
 std::shared_ptr<ISoundControler> cAudioSystem::CloneSound(const std::shared_ptr<ISoundControler>& sound)
 {
@@ -430,6 +485,7 @@ void cAudioSystem::Fade(float seconds, float target)
     }
     m_fadeRate = 1.0f / seconds;
     m_fadeTarget = target;
+    WakeAudioWorkers();
 }
 
 void cAudioSystem::FadeOut(float seconds) { Fade(seconds, 0.0f); }
@@ -479,6 +535,7 @@ void cAudioSystem::AddActiveBuffer(const std::shared_ptr<cSoundBuffer>& buffer)
         return;
     m_activeBuffers.push_back(buffer);
     buffer->SetInActiveList(true);
+    WakeAudioWorkers();
 }
 
 void cAudioSystem::Update()
@@ -550,6 +607,29 @@ size_t cAudioSystem::GetActiveBufferCount()
     return m_activeBuffers.size();
 }
 
+uint64_t cAudioSystem::GetWorkerPassCount()
+{
+    ScopedLock hold(GetAudioLock());
+    return m_workerPasses;
+}
+
+uint32_t cAudioSystem::GetWorkerWait()
+{
+    ScopedLock hold(GetAudioLock());
+    if (m_fadeFactor != m_fadeTarget && m_fadeRate != 0.0f)
+        return AudioSystemCpp::kWorkerTickMs;
+    // Buffers no controller holds were released by the pass just run; the
+    // last controller's going wakes the worker for the next.
+    uint32_t wait = kWorkerWaitForWake;
+    for (const std::weak_ptr<cSoundBuffer>& entry : m_activeBuffers) {
+        const std::shared_ptr<cSoundBuffer> buffer = entry.lock();
+        if (!buffer || buffer->IsStreaming())
+            return AudioSystemCpp::kWorkerTickMs;
+        wait = AudioSystemCpp::kWholeSoundWatchMs;
+    }
+    return wait;
+}
+
 // --- the worker ----------------------------------------------------------------------
 
 void AudioWorkerLoop(void* argument)
@@ -569,9 +649,15 @@ void AudioWorkerLoop(void* argument)
             break;
         }
         system->Update();
+        system->CountWorkerPass();
+        const uint32_t wait = system->GetWorkerWait();
+        const uint64_t seen = AudioSystemCpp::WorkerWakeCount();
         system.reset();
         GetAudioLock().Leave();
-        SleepMs(AudioSystemCpp::kWorkerTickMs);
+        if (wait == AudioSystemCpp::kWorkerTickMs)
+            SleepMs(AudioSystemCpp::kWorkerTickMs);
+        else
+            AudioSystemCpp::WaitForWorkerWake(seen, wait);
     }
 }
 

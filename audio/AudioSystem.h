@@ -3,7 +3,10 @@
 // the loaded sound buffer and the controller that callers hold.
 //
 // Threads: the game thread calls the system and the controllers; the worker
-// wakes every 4 ms and runs Update. Both meet only under the audio lock
+// runs Update every 4 ms while a stream plays or a fade moves, every 100 ms
+// while only sounds held whole play (to notice their end), and otherwise
+// sleeps until a call gives it work (a sound started, a fade begun, a
+// controller gone, the system shut down). Both meet only under the audio lock
 // (GetAudioLock, re-entrant): every controller call, load, clone, volume and
 // fade call, and every Update hold it for their whole duration. Buffers are
 // touched only under it.
@@ -186,6 +189,9 @@ private:
     std::shared_ptr<cSoundBuffer> m_buffer;
 };
 
+// The worker's wait that only a wake-up ends (see GetWorkerWait).
+inline constexpr uint32_t kWorkerWaitForWake = 0xFFFFFFFF;
+
 class cAudioSystem : public IAudioSystem {
 public:
     cAudioSystem() = default;
@@ -217,10 +223,18 @@ public:
     // Starts the worker with a 64 KB stack; false when it cannot start.
     bool StartWorker();
 
+    // How long the worker may wait after a pass (lock held): 4 ms while a
+    // stream plays or the fade moves, 100 ms while only whole sounds play,
+    // else no limit (kWorkerWaitForWake): only WakeAudioWorkers ends it.
+    uint32_t GetWorkerWait();
+    // Counted by the worker after each of its passes (lock held).
+    void CountWorkerPass() { ++m_workerPasses; }
+
     // The state the worker moves, for checks.
     float GetFadeFactor();
     size_t GetLoadedBufferCount();
     size_t GetActiveBufferCount();
+    uint64_t GetWorkerPassCount();
 
 protected:
     void Fade(float seconds, float target);
@@ -235,7 +249,13 @@ protected:
     float m_fadeRate = 1.0f;
     float m_masterVolume = 1.0f;
     ThreadHandle m_worker;
+    uint64_t m_workerPasses = 0;
 };
+
+// Ends the wait of every worker that sleeps for want of work, so that it
+// looks at its system again; called after a change that gives a worker
+// work or ends it (with or without the audio lock held).
+void WakeAudioWorkers();
 
 // The system that Initialize made current (empty when none).
 std::shared_ptr<cAudioSystem> GetCurrentAudioSystemCore();
@@ -243,8 +263,9 @@ void SetCurrentAudioSystem(const std::shared_ptr<cAudioSystem>& system);
 
 // The worker: its entry runs the loop under the crash guard; after a crash
 // it writes the trace file and ends the process through the host's crash
-// handling. The loop ticks every 4 ms until its system is gone or no longer
-// runs. The argument is a heap copy of the system's shared pointer.
+// handling. The loop runs a pass, then sleeps as long as the system's
+// GetWorkerWait allows, until its system is gone or no longer runs. The
+// argument is a heap copy of the system's shared pointer.
 uint32_t AudioWorkerEntry(void* argument, ThreadHandle* thread);
 void AudioWorkerLoop(void* argument);
 // Writes the trace to "./Out/AudioCrash%03d.txt" with the first free

@@ -344,6 +344,8 @@ bool cDSAudioSystem::Shutdown()
     if (!current || current.get() == this)
         SetCurrentAudioSystem(nullptr);
     Log(0, "Deinitialize of Direct Sound audio system ... OK");
+    // A worker waiting for work ends at once.
+    WakeAudioWorkers();
     return true;
 }
 

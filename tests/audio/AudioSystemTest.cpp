@@ -321,6 +321,102 @@ TEST_F(RunningAudio, BufferWhoseLastControllerGoesIsFreedAtTheNextTick)
     EXPECT_TRUE(clone->PlayFromStart()) << "the clone keeps the shared samples";
 }
 
+// The worker's own passes over a stretch of wall time.
+uint64_t WorkerPassesOver(cAudioSystem& system, std::chrono::milliseconds stretch)
+{
+    const uint64_t before = system.GetWorkerPassCount();
+    std::this_thread::sleep_for(stretch);
+    return system.GetWorkerPassCount() - before;
+}
+
+// Polls until done answers true or the limit passed; done's last answer.
+template <class Done> bool Eventually(Done done, std::chrono::milliseconds limit = std::chrono::seconds(2))
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return done();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+size_t ThreadsOfThisProcess()
+{
+    size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+        ++count;
+    return count;
+}
+
+// Nothing playing, the worker sleeps; a stream started wakes it at once and
+// keeps it passing every 4 ms, refilling the half the output left, until
+// the stream stops.
+TEST_F(RunningAudio, WorkerSleepsWithoutWorkAndPassesEvery4MsWhileAStreamPlays)
+{
+    using std::chrono::milliseconds;
+    std::this_thread::sleep_for(milliseconds(20));
+    EXPECT_LE(WorkerPassesOver(*m_system, milliseconds(400)), 1u) << "ticking, it would pass about 100 times";
+
+    const std::string path = Write("stream.wav", OrvexTest::PlainWav(Pattern(441000), 2, 44100));
+    auto stream = m_system->LoadSound(path.c_str(), true);
+    ASSERT_TRUE(stream);
+    const std::shared_ptr<cSoundBuffer> buffer = BufferOf(stream);
+    ASSERT_TRUE(buffer->IsStreaming());
+    const uint64_t beforePlay = m_system->GetWorkerPassCount();
+    ASSERT_TRUE(stream->PlayFromStart());
+    EXPECT_TRUE(Eventually([&] { return m_system->GetWorkerPassCount() > beforePlay; }, milliseconds(50)))
+        << "a start wakes the worker at once";
+    const uint64_t passes = WorkerPassesOver(*m_system, milliseconds(400));
+    EXPECT_GE(passes, 40u) << "a pass every 4 ms (and its own work)";
+    EXPECT_LE(passes, 101u);
+
+    const auto decoded = [&] {
+        ScopedLock hold(GetAudioLock());
+        return buffer->GetDecodePosition();
+    };
+    const uint32_t filled = decoded();
+    m_system->GetDevice()->AdvanceVirtualOutput(32768 + 64); // into the ring's second half
+    EXPECT_TRUE(Eventually([&] { return decoded() == filled + 131072; })) << "the worker refilled the first half";
+
+    stream->Stop();
+    EXPECT_TRUE(Eventually([&] { return m_system->GetActiveBufferCount() == 0; }));
+    std::this_thread::sleep_for(milliseconds(10));
+    EXPECT_LE(WorkerPassesOver(*m_system, milliseconds(400)), 1u) << "asleep again once the stream stopped";
+}
+
+// The other work wakes the sleeping worker too: a sound held whole is
+// watched for its end at a relaxed pace, a fade moves at the 4 ms step, a
+// buffer whose last controller went is released, and a shutdown ends the
+// thread.
+TEST_F(RunningAudio, WorkerWakesForWholeSoundsFadesReleasesAndShutdown)
+{
+    using std::chrono::milliseconds;
+    auto whole = m_system->LoadSound(Write("whole.wav", OrvexTest::PlainWav(Pattern(22050), 2, 44100)).c_str(), false);
+    ASSERT_TRUE(whole);
+    ASSERT_FALSE(BufferOf(whole)->IsStreaming());
+    ASSERT_TRUE(whole->PlayFromStart());
+    const uint64_t watching = WorkerPassesOver(*m_system, milliseconds(400));
+    EXPECT_GE(watching, 2u);
+    EXPECT_LE(watching, 8u) << "about one pass in 100 ms";
+    m_system->GetDevice()->AdvanceVirtualOutput(22050 + 64);
+    EXPECT_TRUE(Eventually([&] { return m_system->GetActiveBufferCount() == 0; })) << "its end noticed";
+
+    m_system->FadeOut(0.2f);
+    EXPECT_TRUE(Eventually([&] { return m_system->GetFadeFactor() == 0.0f; }));
+    EXPECT_EQ(GetGlobalVolumeFactor(), 0.0f);
+    m_system->FadeIn(0.0f);
+
+    whole.reset();
+    EXPECT_TRUE(Eventually([&] { return m_system->GetLoadedBufferCount() == 0; })) << "released";
+    std::this_thread::sleep_for(milliseconds(10));
+    EXPECT_LE(WorkerPassesOver(*m_system, milliseconds(200)), 1u);
+
+    const size_t threads = ThreadsOfThisProcess();
+    m_system->Shutdown();
+    EXPECT_TRUE(Eventually([&] { return ThreadsOfThisProcess() < threads; })) << "the worker ended";
+}
+
 // The master fade: the worker's ticks move the factor, the master volume
 // stays. A system that is not initialised has no worker: the test ticks.
 TEST(AudioSystemFade, FadeOutOverTwoSecondsTakesAbout500Ticks)
