@@ -66,13 +66,18 @@ private:
 
 } // namespace
 
-std::shared_ptr<CHierarchyObject2D> CreateNamedChild(const std::shared_ptr<CHierarchyObject>& parent,
-                                                    const std::string& className, const std::string& name) {
+std::shared_ptr<CHierarchyObject> CreateGeneratedGroup(const std::shared_ptr<CHierarchyObject>& parent,
+                                                      const std::string& className, const std::string& name) {
     std::shared_ptr<IHierarchy> hierarchy = parent ? parent->GetHierarchy() : nullptr;
     if (!hierarchy)
         return nullptr;
     CStateFlagScope scope;
-    return std::dynamic_pointer_cast<CHierarchyObject2D>(hierarchy->CreateNamedObject(name, className, parent));
+    return std::dynamic_pointer_cast<CHierarchyObject>(hierarchy->CreateNamedObject(name, className, parent));
+}
+
+std::shared_ptr<CHierarchyObject2D> CreateNamedChild(const std::shared_ptr<CHierarchyObject>& parent,
+                                                    const std::string& className, const std::string& name) {
+    return std::dynamic_pointer_cast<CHierarchyObject2D>(CreateGeneratedGroup(parent, className, name));
 }
 
 std::shared_ptr<CHierarchyObject2D> CreateGridPiece(const std::shared_ptr<CHierarchyObject>& board,
@@ -93,6 +98,32 @@ std::shared_ptr<CHierarchyObject2D> CreateGridPiece(const std::shared_ptr<CHiera
 void DeleteGridPiece(const std::shared_ptr<CHierarchyObject>& piece) {
     if (auto hierarchy = std::dynamic_pointer_cast<CHierarchy>(piece ? piece->GetHierarchy() : nullptr))
         hierarchy->DeleteObject(piece);
+}
+
+void DeleteGeneratedGroups(const std::shared_ptr<CHierarchyObject>& parent, const std::vector<std::string>& names) {
+    if (!parent)
+        return;
+    for (const std::string& name : names) {
+        for (int i = 0; i < parent->GetChildCount(); ++i) {
+            std::shared_ptr<IHierarchyObject> child = parent->GetChild(i);
+            if (child && child->GetName() == name) {
+                DeleteGridPiece(std::dynamic_pointer_cast<CHierarchyObject>(child));
+                break;
+            }
+        }
+    }
+}
+
+std::shared_ptr<CHierarchyObject2D> CreateGeneratedPiece(const std::shared_ptr<CHierarchyObject>& parent,
+                                                        const std::string& className, const std::string& name,
+                                                        const vec2& size, const vec2& position) {
+    auto piece = CreateNamedChild(parent, className, name);
+    if (piece) {
+        piece->SetWidth(size.x);
+        piece->SetHeight(size.y);
+        piece->SetPosition(position);
+    }
+    return piece;
 }
 
 void ResizeKeepingGridCell(CHierarchyObject2D& piece, const vec2& size) {

@@ -88,6 +88,21 @@ std::shared_ptr<CHierarchyObject2D> CreateGridPiece(const std::shared_ptr<CHiera
 // Deletes the object from its hierarchy.
 void DeleteGridPiece(const std::shared_ptr<CHierarchyObject>& piece);
 
+// The pieces a board builder generates from its data: DeleteGeneratedGroups
+// deletes the parent's direct children of those names (with everything
+// below them), what the builder made before; CreateGeneratedPiece makes a
+// 2-D object of the class, named, under the parent, sized and placed, while
+// the engine root's state flag is set. Empty when the parent is in no
+// hierarchy or the class makes no 2-D object.
+void DeleteGeneratedGroups(const std::shared_ptr<CHierarchyObject>& parent, const std::vector<std::string>& names);
+// A new object of the class (a group of generated pieces, 2-D or not),
+// named, under the parent, made under the state flag.
+std::shared_ptr<CHierarchyObject> CreateGeneratedGroup(const std::shared_ptr<CHierarchyObject>& parent,
+                                                      const std::string& className, const std::string& name);
+std::shared_ptr<CHierarchyObject2D> CreateGeneratedPiece(const std::shared_ptr<CHierarchyObject>& parent,
+                                                        const std::string& className, const std::string& name,
+                                                        const vec2& size, const vec2& position);
+
 // The piece keeps its grid cell, floor((position - pivot) / old size) per
 // axis, while it takes the new size: it is placed at cell x size + its new
 // pivot.

@@ -5,8 +5,8 @@
 // points through the input queue and the widget input manager (on the input
 // clock, one frame per step), steps frames, and records triggers and action
 // lists as "<object> <event>" in the journal. A cursor keeps what each layer
-// shows, calls a bound method by name with a text and steps frames until a
-// mini-game is idle. Later mini-game tests extend this header. Each test program
+// shows, calls a bound method by name with a text, writes a text property as
+// the editor does and steps frames until a mini-game is idle. Later mini-game tests extend this header. Each test program
 // registers the fixture's classes once (ORVEX_REGISTER_ACTION(TPlayNoteAction)
 // beside those of MinigameTestSupport.h).
 #pragma once
@@ -281,6 +281,15 @@ public:
             return false;
         call(SEventCallInfo{}, text);
         return true;
+    }
+    // Writes the text into the object's property of that name as the editor
+    // or a script does, so the object hears of the change; false when it has
+    // no such property.
+    static bool SetTextProperty(const std::shared_ptr<IHierarchyObject>& object, const std::string& name,
+                                const std::string& text) {
+        auto rtti = std::dynamic_pointer_cast<CRttiClass>(object);
+        std::shared_ptr<IProperty> property = rtti ? rtti->FindProperty(name, "") : nullptr;
+        return property && property->SetString(text);
     }
     // Frames until the object has nothing left to animate (IsAnimating
     // false), at most maxFrames of the length; true when it came to rest.

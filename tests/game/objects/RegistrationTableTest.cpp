@@ -53,8 +53,7 @@ namespace RegistrationTableTest_ {
 
 // Classes these tables list that are still being built: their rows are
 // skipped until they land. Empty this list as they do.
-const std::set<std::string> kStillToCome = {"CLampsMinigame", "CSequenceList", "CSequenceObject2",
-                                            "CCollectMoneyMinigame"};
+const std::set<std::string> kStillToCome = {"CCollectMoneyMinigame"};
 
 // --- the tables --------------------------------------------------------------------------------
 

@@ -1,15 +1,19 @@
 // The demo's walk from the mini-game hall into the paths room, where each
 // puzzle is solved by synthetic input as a player would: the route dragged
 // over the map, the map walked by clicks on its move tiles, the ships sailed
-// home by clicks and a drag. Each finish leads back to the paths room.
+// home by clicks and a drag, the balls rolled onto their rings by clicks on
+// balls and arrows, the balls dropped by a shift button and a row dragged.
+// Each finish leads back to the paths room.
 #include "DemoWalkSupport.h"
 
 #include "game/project/Project.h"
 #include "input/NewInput.h"
+#include "minigames/paths/BallDropMinigame.h"
 #include "minigames/paths/FindPathMinigame.h"
 #include "minigames/paths/HarborMinigame.h"
 #include "minigames/paths/MapMinigame.h"
 #include "minigames/paths/Pathpoint.h"
+#include "minigames/paths/RollingBallsMinigame.h"
 
 #include <gtest/gtest.h>
 
@@ -137,6 +141,77 @@ TEST_F(DemoSwitchingPathsTest, TheShipsSailHomeByClicksAndADragAndTheFinishLeads
     EXPECT_EQ(blue->GetCurrentHarbor(), h1);
     RoadClick(*m_project, *m_input, red->GetWorldPosition());
     EXPECT_TRUE(sailed(red));
+    EXPECT_TRUE(game->IsFinished());
+    EXPECT_TRUE(BackInThePathsRoom());
+}
+
+// A generated piece: the child of that name of the game's group.
+template <class T>
+std::shared_ptr<T> GeneratedPiece(const CHierarchyObject& game, const char* group, const char* name)
+{
+    std::shared_ptr<IHierarchyObject> parent = game.FindChild(group);
+    return parent ? SceneCast<T>(parent->FindChild(name)) : nullptr;
+}
+
+vec2 MiddleOf(CHierarchyObject2D& object)
+{
+    const vec2 at = object.GetWorldPosition();
+    return vec2{at.x + object.GetWidth() / 2.0f, at.y + object.GetHeight() / 2.0f};
+}
+
+TEST_F(DemoSwitchingPathsTest, TheBallsRollOntoTheirRingsByClicksAndTheFinishLeadsBack)
+{
+    auto game = EnterThePathsGame<CRollingBallsMinigame>("RollingBallsPuzzle", "RollingBalls");
+    ASSERT_NE(game, nullptr);
+    EXPECT_TRUE(game->IsActive());
+    EXPECT_EQ(game->GetBalls().size(), 2u);
+    auto roll = [&](const char* ball, const char* button) {
+        auto piece = GeneratedPiece<CRBBall>(*game, "Balls", ball);
+        ASSERT_TRUE(piece) << ball;
+        if (game->GetSelectedBall() != piece)
+            RoadClick(*m_project, *m_input, MiddleOf(*piece));
+        auto arrow = GeneratedPiece<CRBMoveButton>(*game, "MoveButtons", button);
+        ASSERT_TRUE(arrow && arrow->IsVisibleFlagSet()) << button;
+        RoadClick(*m_project, *m_input, MiddleOf(*arrow));
+        for (int frame = 0; frame < 240 && game->IsRolling(); ++frame)
+            RoadFrames(*m_project, 1);
+        EXPECT_FALSE(game->IsRolling());
+    };
+    roll("Ball9", "MoveButton_Right");
+    EXPECT_EQ(GeneratedPiece<CRBBall>(*game, "Balls", "Ball9")->m_column, 5);
+    EXPECT_FALSE(game->IsFinished());
+    roll("Ball17", "MoveButton_Down");
+    roll("Ball17", "MoveButton_Right");
+    EXPECT_TRUE(game->IsFinished());
+    EXPECT_TRUE(BackInThePathsRoom());
+}
+
+TEST_F(DemoSwitchingPathsTest, TheBallsDropByAShiftButtonAndADraggedRowAndTheFinishLeadsBack)
+{
+    auto game = EnterThePathsGame<CBallDropMinigame>("BallDropPuzzle", "BallDrop");
+    ASSERT_NE(game, nullptr);
+    EXPECT_TRUE(game->IsActive());
+    EXPECT_EQ(game->GetRowCount(), 3u);
+    auto rest = [&] {
+        for (int frame = 0; frame < 240 && game->IsBusy(); ++frame)
+            RoadFrames(*m_project, 1);
+        return !game->IsBusy();
+    };
+    ASSERT_TRUE(rest());
+    auto button = GeneratedPiece<CBDControllButton>(*game, "Buttons", "ControllButtonR1");
+    ASSERT_TRUE(button);
+    RoadClick(*m_project, *m_input, MiddleOf(*button));
+    EXPECT_TRUE(rest());
+    EXPECT_EQ(GeneratedPiece<CBDBall>(*game, "Balls", "Ball0")->m_currentRow, 2);
+    EXPECT_FALSE(game->IsFinished());
+    // The middle row dragged half a cell to the right snaps one cell on.
+    auto row = GeneratedPiece<CBDBlocksRow>(*game, "Rows", "Row1");
+    ASSERT_TRUE(row);
+    // Pressed on a block, clear of the ball the row carries.
+    const vec2 from{MiddleOf(*row).x + 32.0f, MiddleOf(*row).y};
+    DragThrough({from, vec2{from.x + game->m_blockSize / 2.0f, from.y}});
+    EXPECT_TRUE(rest());
+    EXPECT_EQ(row->m_currentShift, 2);
     EXPECT_TRUE(game->IsFinished());
     EXPECT_TRUE(BackInThePathsRoom());
 }
