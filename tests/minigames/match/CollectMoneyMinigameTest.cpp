@@ -83,10 +83,12 @@ TEST_F(CollectMoneyTest, ACarriedPieceBlocksOtherWidgetsAndLosesItsHighlightWith
     game->Start();
     TakeJournal();
     m_junk[3]->SetHighlight(true);
+    std::shared_ptr<CWidgetsInputManager> manager = m_input->GetWidgetsInputManager();
+    ASSERT_NE(manager, nullptr);
     Grab(vec2{230, 220}, vec2{500, 400}, false);
-    Click(vec2{920, 520});
-    EXPECT_TRUE(TakeJournal().empty()) << "the outside panel takes no click while a piece is carried";
+    EXPECT_FALSE(manager->GetFilter().IsAllowed(m_outside)) << "nothing outside the game while a piece is carried";
     Click(vec2{500, 400});
+    EXPECT_TRUE(manager->GetFilter().IsAllowed(m_outside));
     EXPECT_FALSE(m_junk[3]->GetGlimmer().IsOn());
     EXPECT_GT(m_junk[3]->GetWorldPosition().x, 400.0f);
     Click(vec2{920, 520});
