@@ -31,6 +31,10 @@ public:
         if (scenarios) {
             game->m_properMatchScenario = MakeScenario("Proper", game, 1.0f, nullptr);
             game->m_wrongMatchScenario = MakeScenario("Wrong", game, 1.0f, nullptr);
+            auto effect = Make<CPanel>("CPanel", "Effect", game);
+            effect->SetNoInput(true);
+            MakeScenario("Pulse", effect, 0.5f, nullptr);
+            game->m_selectEffectPanel = effect;
         }
         RecordTrigger(game, "Minigame finished");
         RecordList(game, "OnFinished");
@@ -87,6 +91,16 @@ TEST_F(MatchMinigameTest, AWrongPairPlaysCopiesAndTheRightPairFinishesAtThePrope
     EXPECT_TRUE(game->m_properMatchScenario.lock()->IsPlaying());
     EXPECT_FALSE(game->IsFinished()) << "still active until the scenario ends";
     EXPECT_TRUE(TakeJournal().empty());
+    // C was selected twice: its effect was copied once, and replayed.
+    int effects = 0;
+    for (int i = 0; i < m_pieces[2]->GetChildCount(); ++i)
+        effects += m_pieces[2]->GetChild(i)->GetName() == CMatchMinigame::kSelectEffectName;
+    EXPECT_EQ(effects, 1);
+    auto copied = m_pieces[2]->FindChild(CMatchMinigame::kSelectEffectName);
+    ASSERT_TRUE(copied);
+    auto pulse = SceneCast<CScenario>(copied->GetChild(0));
+    ASSERT_TRUE(pulse);
+    EXPECT_TRUE(pulse->IsPlaying());
     Step(1.5f);
     EXPECT_TRUE(game->IsFinished());
     const Strings journal = TakeJournal();
