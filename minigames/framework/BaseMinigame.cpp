@@ -314,6 +314,21 @@ void CBaseMinigame::SetInputClassFilter(bool on) {
     filter->AddAllowedClass("CBaseMinigame", kFilterKey);
 }
 
+void CBaseMinigame::BlockInputClass(const std::string& className) {
+    if (CActiveWidgetsFilter* filter = BMF::EngineFilter())
+        filter->AddBlockedClass(className, kFilterKey);
+}
+
+void CBaseMinigame::AdmitInputObject(const std::shared_ptr<IHierarchyObject>& object) {
+    if (CActiveWidgetsFilter* filter = BMF::EngineFilter())
+        filter->AddAllowedObject(object, kFilterKey);
+}
+
+void CBaseMinigame::ClearInputLayer() {
+    if (CActiveWidgetsFilter* filter = BMF::EngineFilter())
+        filter->ClearEntry(kFilterKey);
+}
+
 void CBaseMinigame::SetCursor(const std::string& texture, const vec2& hotspot) {
     const bool wasCustom = m_customCursor;
     m_customCursor = !texture.empty();

@@ -240,6 +240,11 @@ protected:
     // While an object is held only mini-game objects and mini-games take
     // pointer input.
     void SetInputClassFilter(bool on);
+    // Input-filter layer kFilterKey by hand: a class blocked, one object
+    // admitted, the layer cleared.
+    void BlockInputClass(const std::string& className);
+    void AdmitInputObject(const std::shared_ptr<IHierarchyObject>& object);
+    void ClearInputLayer();
     template <class A>
     std::shared_ptr<A> Append(std::shared_ptr<A> action, float delay) {
         action->SetDelay(delay);

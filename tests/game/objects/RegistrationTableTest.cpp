@@ -53,7 +53,7 @@ namespace RegistrationTableTest_ {
 
 // Classes these tables list that are still being built: their rows are
 // skipped until they land. Empty this list as they do.
-const std::set<std::string> kStillToCome = {"CCollectMoneyMinigame"};
+const std::set<std::string> kStillToCome = {};
 
 // --- the tables --------------------------------------------------------------------------------
 

@@ -1,0 +1,91 @@
+// The demo's games room walked by a player: through the mini-game hall into
+// the games room and on into its puzzles, each played by clicks and drags
+// through the input service until it finishes and leads back to the room.
+#include "DemoWalkSupport.h"
+
+#include "minigames/match/CollectMoneyMinigame.h"
+#include "minigames/match/MatchMinigame.h"
+
+namespace Orvex {
+namespace DemoGamesWalkTest_ {
+
+using namespace DemoWalk;
+
+class DemoSwitchingGamesTest : public DemoSwitchingTest {
+protected:
+    // From the menu through the Lighthouse, the puzzle room, the hall and
+    // the games room into the mini-game; its "Scene.Game" of the class.
+    template <class TGame>
+    std::shared_ptr<TGame> EnterTheGame(const char* switcher, const char* hierarchy)
+    {
+        if (!EnterTheLighthouse())
+            return nullptr;
+        TakeStep({"Door", nullptr, "PuzzleRoom", true});
+        TakeStep({"ToMinigameHall", nullptr, "MinigameHall", true});
+        TakeStep({"ToGamesRoom", nullptr, "GamesRoom", true});
+        if (::testing::Test::HasFatalFailure() || CurrentName(*m_project) != "GamesRoom")
+            return nullptr;
+        TakeStep({switcher, nullptr, hierarchy, true});
+        if (CurrentName(*m_project) != hierarchy)
+            return nullptr;
+        return SceneCast<TGame>(m_project->GetCurrentHierarchy()->FindObject("Scene.Game"));
+    }
+    bool BackIn(const char* room)
+    {
+        for (int frame = 0; frame < 300 && CurrentName(*m_project) != room; ++frame)
+            m_project->Update(1.0 / 60);
+        return CurrentName(*m_project) == room;
+    }
+    std::shared_ptr<CWidget> Widget(const char* path)
+    {
+        return SceneCast<CWidget>(m_project->GetCurrentHierarchy()->FindObject(path));
+    }
+};
+
+TEST_F(DemoSwitchingGamesTest, ThePairsTakeAWrongPairAndThenTheTwoStars)
+{
+    auto game = EnterTheGame<CMatchMinigame>("PairMatchPuzzle", "PairMatch");
+    ASSERT_NE(game, nullptr);
+    EXPECT_TRUE(game->IsActive());
+    auto input = std::dynamic_pointer_cast<CNewInput>(GetEngineRoot()->GetInput());
+    ASSERT_NE(input, nullptr);
+    CProject& project = *m_project;
+    RoadClick(project, *input, MiddleOf(*Widget("Scene.Game.Board.Moon")));
+    EXPECT_NE(game->m_selected.lock(), nullptr);
+    RoadClick(project, *input, MiddleOf(*Widget("Scene.Game.Board.Sun")));
+    EXPECT_EQ(game->m_selected.lock(), nullptr);
+    RoadFrames(project, 60);
+    RoadClick(project, *input, MiddleOf(*Widget("Scene.Game.Board.StarB")));
+    RoadClick(project, *input, MiddleOf(*Widget("Scene.Game.Board.StarA")));
+    RoadFrames(project, 90);
+    EXPECT_TRUE(game->IsFinished());
+    EXPECT_TRUE(BackIn("GamesRoom"));
+}
+
+TEST_F(DemoSwitchingGamesTest, TheJunkIsDraggedOffTheCoinWhichFinishes)
+{
+    auto game = EnterTheGame<CCollectMoneyMinigame>("JunkPilePuzzle", "JunkPile");
+    ASSERT_NE(game, nullptr);
+    EXPECT_TRUE(game->IsActive());
+    auto input = std::dynamic_pointer_cast<CNewInput>(GetEngineRoot()->GetInput());
+    ASSERT_NE(input, nullptr);
+    CProject& project = *m_project;
+    // Into the chest the plank springs back; elsewhere each piece stays.
+    auto plank = Widget("Scene.Game.Pile.Plank");
+    const vec2 start = plank->GetWorldPosition();
+    RoadDrag(project, *input, MiddleOf(*plank), vec2{1000.0f, 200.0f});
+    EXPECT_EQ(plank->GetWorldPosition(), start);
+    float y = 520.0f;
+    for (const char* piece : {"Plank", "Rag", "Can", "Crate"}) {
+        auto junk = Widget((std::string("Scene.Game.Pile.") + piece).c_str());
+        RoadDrag(project, *input, MiddleOf(*junk), vec2{200.0f, y});
+        EXPECT_NE(junk->GetWorldPosition(), start) << piece;
+        y -= 110.0f;
+    }
+    RoadClick(project, *input, MiddleOf(*Widget("Scene.Game.Pile.Coin")));
+    EXPECT_TRUE(game->IsFinished());
+    EXPECT_TRUE(BackIn("GamesRoom"));
+}
+
+} // namespace DemoGamesWalkTest_
+} // namespace Orvex
