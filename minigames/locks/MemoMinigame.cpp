@@ -61,7 +61,7 @@ ORVEX_REGISTER_CLASS(CMemoMinigame, 0) {
     b.Field("Pairs", &C::m_pairs).Flags(FIELDFLAG_MARKED);
     b.Field("Selected 1", &C::m_selected1).Flags(FIELDFLAG_MARKED);
     b.Field("Selected 2", &C::m_selected2).Flags(FIELDFLAG_MARKED);
-    b.Event("Logic", MMF::kOnPairCollected);
+    b.Event("Events", MMF::kOnPairCollected);
     b.Trigger<void()>(MMF::kOnPairCollected);
     b.Method(MMF::kSelectedMethod, &C::ObjectSelected);
     b.Method(MMF::kCheckMethod, &C::CheckSelected);

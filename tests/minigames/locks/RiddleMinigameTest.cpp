@@ -45,9 +45,13 @@ public:
         m_game->SetNoInput(true);
         RecordList(m_game, "OnFinished");
         auto row = Make<CHierarchyObject2D>("CHierarchyObject2D", "Row");
-        for (int i = 0; i < letters; ++i)
-            Piece<CRiddleLetter>("L" + std::to_string(i), 100.0f + 50.0f * static_cast<float>(i), 300, kLetterSide, kLetterSide,
-                                 row, "CRiddleLetter");
+        for (int i = 0; i < letters; ++i) {
+            auto letter = Piece<CRiddleLetter>("L" + std::to_string(i), 100.0f + 50.0f * static_cast<float>(i), 300,
+                                               kLetterSide, kLetterSide, row, "CRiddleLetter");
+            // Centred in a fixed box: the height does not follow the text.
+            letter->SetVerticalAlign(2);
+            letter->SetHeight(kLetterSide);
+        }
         m_description = Make<CLabel>("CLabel", "Question");
         auto riddles = Make<CHierarchyObject>("CHierarchyObject", "Riddles", m_game);
         m_riddle = Make<CWordRiddle>("CWordRiddle", "R1", riddles);
