@@ -2,7 +2,7 @@
 // the lock room, whose runes take a wrong code (every rune dims again) and
 // then the right one (the runes open), on into its puzzles (the bells, the
 // padlock, the picklocks) and through its way on into the code room's trap
-// door, each opened by clicks and drags through the input service and found
+// door and pairs, each opened by clicks and drags through the input service and found
 // finished.
 #include "DemoWalkSupport.h"
 
@@ -11,9 +11,11 @@
 #include "minigames/locks/PicklockMinigame.h"
 #include "minigames/locks/SequenceMinigame.h"
 #include "minigames/locks/SequenceObject.h"
+#include "minigames/locks/MemoMinigame.h"
 #include "minigames/locks/TrapDoorMinigame.h"
 
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -44,6 +46,19 @@ protected:
     {
         if (!EnterTheLockRoom())
             return nullptr;
+        TakeStep({switcher, nullptr, hierarchy, true});
+        if (CurrentName(*m_project) != hierarchy)
+            return nullptr;
+        return SceneCast<TGame>(m_project->GetCurrentHierarchy()->FindObject("Scene.Game"));
+    }
+    // On from the lock room through its way on into the code room and
+    // through the switcher into the mini-game; its "Scene.Game" of the class.
+    template <class TGame>
+    std::shared_ptr<TGame> EnterTheCodeRoomGame(const char* switcher, const char* hierarchy)
+    {
+        if (!EnterTheLockRoom())
+            return nullptr;
+        TakeStep({"ToCodeRoom", nullptr, "CodeRoom", true});
         TakeStep({switcher, nullptr, hierarchy, true});
         if (CurrentName(*m_project) != hierarchy)
             return nullptr;
@@ -196,6 +211,34 @@ TEST_F(DemoSwitchingLocksTest, TheCodeRoomsTrapDoorOpensWhenEverySickleIsTurnedH
         EXPECT_TRUE(game->IsDocked(n));
     }
     RoadFrames(project, 10);
+    EXPECT_TRUE(game->IsFinished());
+    EXPECT_TRUE(BackIn("CodeRoom"));
+}
+
+TEST_F(DemoSwitchingLocksTest, TheCodeRoomsPairsAreAllTurnedByClicks)
+{
+    auto game = EnterTheCodeRoomGame<CMemoMinigame>("PairsPuzzle", "Pairs");
+    ASSERT_NE(game, nullptr);
+    CProject& project = *m_project;
+    EXPECT_EQ(game->m_pairs, 4);
+    std::shared_ptr<IHierarchyObject> cards = project.GetCurrentHierarchy()->FindObject("Scene.Cards");
+    ASSERT_NE(cards, nullptr);
+    std::map<std::string, std::vector<std::shared_ptr<CWidget>>> byTag;
+    for (int i = 0; i < cards->GetChildCount(); ++i)
+        if (auto card = SceneCast<CWidget>(cards->GetChild(i)))
+            byTag[card->GetTag()].push_back(card);
+    ASSERT_EQ(byTag.size(), 4u);
+    for (const auto& [tag, pair] : byTag) {
+        SCOPED_TRACE(tag);
+        ASSERT_EQ(pair.size(), 2u);
+        for (const auto& card : pair) {
+            ClickWidgetThroughInput(project, card);
+            RoadFrames(project, 30);
+        }
+        RoadFrames(project, 30);
+        EXPECT_TRUE(pair[0]->GetTag().empty());
+    }
+    EXPECT_EQ(game->m_pairs, 0);
     EXPECT_TRUE(game->IsFinished());
     EXPECT_TRUE(BackIn("CodeRoom"));
 }
