@@ -573,6 +573,26 @@ const std::set<std::string> kRoundTripKnown = {
     "CHighLightEx\tPivot",
     "CHighLightEx\tParentObject",
     "CItemBox\tm_DisplayPanel",
+    // Saved play state that a mini-game's load checks against its board and
+    // refuses or derives again (a walk that does not fit the field, a letter
+    // or picklock index out of range, a state the pieces do not show).
+    "CMapMinigame\tCur Dest",
+    "CMapMinigame\tDest Num",
+    "CMapMinigame\tFoot Rot",
+    "CMapMinigame\tGood Steps",
+    "CMapMinigame\tLast Steps",
+    "CMapMinigame\tMoving",
+    "CMapMinigame\tPlayer Pos",
+    "CMapMinigame\tReturning",
+    "CRiddleLetter\tIndex",
+    "CPicklockMinigame\tPicklock index",
+    "CPicklockMinigame\tPicklock state",
+    "CPlaceAndToggleMinigame\tGameState",
+    "CPadlockPiece\tInitial state",
+    // Set by the object itself as it loads: a mahjong piece's colour from its
+    // look; the positions' element textures, which a fresh board also writes.
+    "CMahjongPiece\tColor",
+    "CPositionsMinigame\tElement textures",
 };
 
 // Fields the round trip leaves at their defaults: a widget fitted to wide

@@ -37,6 +37,8 @@ const std::set<std::pair<std::string, std::string>> kOtherEditorEntries = {
     {"CProject_MechanicsSounds", "Mechanics Sounds"},
     {"CProject_CommentPresets", "Presets"},
     {"CActiveElement", "States"},
+    {"CMapMinigame", "Destinations"},
+    {"CRiddleMinigame", "Riddles.Riddles"},
 };
 
 // The lists of child objects whose editor choice is a class family: the
@@ -47,6 +49,7 @@ const std::map<std::pair<std::string, std::string>, std::string> kClassChoiceLis
     {{"CHOInventory", "Open Behavior"}, "CInvOpenBehavior"},
     {{"CPhysicsObject2D", "PhysicsBody"}, "CPhysicsBody2D"},
     {{"CSequenceMinigame2", "Sequences"}, "CSequenceList2"},
+    {{"CSequenceMinigame", "Sequences"}, "CSequenceList"},
     {{"CCutsceneInvoker", "Scenarios"}, "CInvokeCutsceneAction"},
 };
 
