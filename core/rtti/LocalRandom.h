@@ -10,6 +10,12 @@
 
 namespace Orvex {
 
+// The generator's step, the number a state gives and the unit fraction of a
+// number: the one formula the engine's generator and its copies share.
+inline uint32_t RandNextState(uint32_t state) { return state * 1103515245u + 12345u; }
+inline int32_t RandOfState(uint32_t state) { return static_cast<int32_t>((state >> 16) & 0x7FFFu); }
+inline float RandUnitOf(int32_t number) { return static_cast<float>(number % 10000) / 10000.0f; }
+
 class ScopedLocalRandom {
 public:
     ScopedLocalRandom();
@@ -17,15 +23,10 @@ public:
     ScopedLocalRandom(const ScopedLocalRandom&) = delete;
     ScopedLocalRandom& operator=(const ScopedLocalRandom&) = delete;
 
-    // The next state of the copy.
-    uint32_t Advance();
     // The next numbers of the copy as OrvexRand and OrvexRandUnit give them,
     // drawn inline for loops that draw by the hundred thousand.
-    int32_t Rand() {
-        m_state = m_state * 1103515245u + 12345u;
-        return static_cast<int32_t>((m_state >> 16) & 0x7FFFu);
-    }
-    float Unit() { return static_cast<float>(Rand() % 10000) / 10000.0f; }
+    int32_t Rand() { return RandOfState(m_state = RandNextState(m_state)); }
+    float Unit() { return RandUnitOf(Rand()); }
     // OrvexSrand reaches the copies too.
     void Reseed(uint32_t seed);
 

@@ -10,8 +10,6 @@ namespace {
 
 std::atomic<uint32_t> g_randState{1};
 
-uint32_t NextState(uint32_t state) { return state * 1103515245u + 12345u; }
-
 thread_local ScopedLocalRandom* t_local = nullptr;
 
 } // namespace
@@ -21,8 +19,6 @@ ScopedLocalRandom::ScopedLocalRandom()
     : m_outer(Random_::t_local), m_state(m_outer ? m_outer->m_state : Random_::g_randState.load(std::memory_order_relaxed)) {
     Random_::t_local = this;
 }
-
-uint32_t ScopedLocalRandom::Advance() { return m_state = Random_::NextState(m_state); }
 
 void ScopedLocalRandom::Reseed(uint32_t seed) {
     m_state = seed;
@@ -46,15 +42,15 @@ void OrvexSrand(uint32_t seed) {
 
 int32_t OrvexRand() {
     if (ScopedLocalRandom* local = Random_::t_local)
-        return static_cast<int32_t>((local->Advance() >> 16) & 0x7FFFu);
+        return local->Rand();
     uint32_t state = Random_::g_randState.load(std::memory_order_relaxed);
-    uint32_t next = Random_::NextState(state);
+    uint32_t next = RandNextState(state);
     while (!Random_::g_randState.compare_exchange_weak(state, next, std::memory_order_relaxed))
-        next = Random_::NextState(state);
-    return static_cast<int32_t>((next >> 16) & 0x7FFFu);
+        next = RandNextState(state);
+    return RandOfState(next);
 }
 
-float OrvexRandUnit() { return static_cast<float>(OrvexRand() % 10000) / 10000.0f; }
+float OrvexRandUnit() { return RandUnitOf(OrvexRand()); }
 
 size_t OrvexRandIndex(size_t n) {
     if (n == 0)
