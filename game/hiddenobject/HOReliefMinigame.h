@@ -22,6 +22,7 @@
 #include "core/rtti/Reference.h"
 #include "game/hiddenobject/HoMinigameBase.h"
 #include "game/hiddenobject/HoMinigameConfig.h"
+#include "game/hiddenobject/ReliefBoard.h"
 
 #include <cstdint>
 #include <memory>
@@ -51,37 +52,6 @@ public:
     std::string m_selectImage;
     std::string m_swapSound;
     reference_ptr<CLabel> m_debugLabel;
-};
-
-// One piece of the board.
-class CHOReliefPiece {
-public:
-    // Starts a glide to (x, y): never slower than the speed floor, never
-    // longer than the longest travel time.
-    void MoveTo(float x, float y);
-    // Puts the piece at (x, y) at once.
-    void PlaceAt(float x, float y);
-    // This piece glides to the other's place and the other to this one's,
-    // each when it stands elsewhere; nothing when either moves.
-    void SwapWith(const std::shared_ptr<CHOReliefPiece>& other);
-    // One motion step; arrived is set when the move ends in it.
-    void Update(float dt, bool* arrived = nullptr);
-    bool StandsAt(const vec2& point) const { return position == point; }
-
-    int32_t column = 0;
-    int32_t row = 0;
-    float cellWidth = 0.0f;
-    float cellHeight = 0.0f;
-    std::shared_ptr<IGfxObject2D> image;
-    bool moving = false;
-    float moveLength = 0.0f;
-    float speed = 0.0f;
-    vec2 position;
-    vec2 target;
-
-private:
-    // The image's transform for the piece's place and swell.
-    void ApplyTransform(float scale);
 };
 
 class CHOReliefMinigame : public CHoMinigameBase {
@@ -141,25 +111,20 @@ public:
     void RestampDrawOrder(bool flag = false) override;
 
     // --- state ---------------------------------------------------------------------------
-    const std::vector<std::shared_ptr<CHOReliefPiece>>& GetPieces() const { return m_pieces; }
-    const std::vector<std::shared_ptr<IGfxObject2D>>& GetDrawList() const { return m_drawList; }
-    std::shared_ptr<CHOReliefPiece> GetSelected() const { return m_selected; }
-    const std::shared_ptr<IGfxObject2D>& GetSelectionImage() const { return m_selectionImage; }
-    bool IsSolving() const { return m_solving; }
+    const ReliefPieces& GetPieces() const { return m_board.GetPieces(); }
+    const std::vector<std::shared_ptr<IGfxObject2D>>& GetDrawList() const { return m_board.GetDrawList(); }
+    std::shared_ptr<CHOReliefPiece> GetSelected() const { return m_board.GetSelected(); }
+    const std::shared_ptr<IGfxObject2D>& GetSelectionImage() const { return m_board.GetSelectionImage(); }
+    bool IsSolving() const { return m_board.IsSolving(); }
     // The part of the picture a piece shows, at the current size: its home
     // cell less half the gap on each side.
-    struct STexturePart {
-        float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
-    };
+    using STexturePart = SReliefTexturePart;
     STexturePart TexturePartOf(const CHOReliefPiece& piece) const;
-    // trunc(value / size): the cell index along one axis; 0 without cells
-    // (size not above 0) and for a quotient that is not a number, and held
-    // within ±2^30 so that sizes and gaps from a damaged file cannot
-    // overflow it.
-    static int32_t CellIndex(float value, float size);
+    // trunc(value / size): the cell index along one axis (ReliefCellIndex).
+    static int32_t CellIndex(float value, float size) { return ReliefCellIndex(value, size); }
     // The cell size at the widget's current size; 0 without cells.
-    float CellWidth() const;
-    float CellHeight() const;
+    float CellWidth() const { return m_board.CellWidth(Settings()); }
+    float CellHeight() const { return m_board.CellHeight(Settings()); }
     // The program-wide count of active updates shown on the debug label.
     static int32_t GetTickCount();
 
@@ -172,40 +137,14 @@ public:
     std::string m_saveString;
 
 private:
-    // The saved arrangement keeps a column and a row in 8 bits each: a grid
-    // beyond 256 × 256 (a damaged file) is no grid.
-    static constexpr int32_t kMaxGridSide = 256;
-    bool HasGrid() const {
-        return m_columns >= 1 && m_rows >= 1 && m_columns <= kMaxGridSide && m_rows <= kMaxGridSide;
-    }
+    // The board's grid and looks: the puzzle's fields and its configuration.
+    SReliefSettings Settings() const;
     bool CanPlay() const { return !m_solved && m_active; }
-    // The cell (column, row) of a local point; false without cells.
-    bool CellOf(const vec2& local, int32_t& column, int32_t& row) const;
     // The pointer (plus the drag offset when asked) in local coordinates.
     vec2 ToLocal(const vec2& point, bool withDragOffset);
-    vec2 HomeOf(const CHOReliefPiece& piece) const;
-    // Gives every piece the current cell size, image size and texture part,
-    // and places it at home.
-    void LayOut();
-    void SetPieceColor(const std::shared_ptr<CHOReliefPiece>& piece, const color& value);
-    void HideSelectionImage();
-    void ShowSelectionImageAt(float x, float y);
-    void RemoveFromDrawList(const std::shared_ptr<IGfxObject2D>& image);
-    void AppendToDrawList(const std::shared_ptr<IGfxObject2D>& image);
-    // Clears the selection, giving a selected piece its colour back.
-    void DropSelection();
-    void PlaySwapSound();
-    // The all-zero transform, which keeps a drawable out of sight.
-    static const Matrix4& ZeroTransform();
     static int32_t& TickCounter();
 
-    std::shared_ptr<CHOReliefPiece> m_selected;
-    vec2 m_dragOrigin;
-    std::shared_ptr<IGfxObject2D> m_selectionImage;
-    uint32_t m_drawOrderBase = 0;
-    bool m_solving = false;
-    std::vector<std::shared_ptr<CHOReliefPiece>> m_pieces;
-    std::vector<std::shared_ptr<IGfxObject2D>> m_drawList;
+    CReliefBoard m_board;
 };
 
 } // namespace Orvex

@@ -189,8 +189,28 @@ void CSwapSimilarBoard::OnPropertyChanged(const std::shared_ptr<IProperty>& prop
 
 void CSwapSimilarBoard::SetUpGame() {
     TGridBoard::SetUpGame();
-    if (IsHierarchyEdited() || m_randomized)
+    if (m_prepare != EPrepare::AtFirstSetUp || IsHierarchyEdited() || m_randomized)
         return;
+    RecordSolution();
+    for (int shuffles = 0; shuffles < kMaxSetUpShuffles; ++shuffles) {
+        Shuffle();
+        if (!IsSolved())
+            break;
+    }
+    m_randomized = true;
+}
+
+void CSwapSimilarBoard::StartGame() {
+    TGridBoard::StartGame();
+    // Only the first start: a start after a stop, or of a saved game, keeps
+    // the board.
+    if (m_prepare != EPrepare::AtFirstStart || IsHierarchyEdited() || !IsFirstTimeStarted())
+        return;
+    RecordSolution();
+    Shuffle();
+}
+
+void CSwapSimilarBoard::RecordSolution() {
     std::shared_ptr<CParticleEffect2D> effect = m_similarEffect.lock();
     for (const auto& piece : m_pieces) {
         if (!effect)
@@ -202,12 +222,6 @@ void CSwapSimilarBoard::SetUpGame() {
     }
     for (const auto& piece : m_pieces)
         piece->m_correctLocation = piece->GetPosition();
-    for (int shuffles = 0; shuffles < kMaxSetUpShuffles; ++shuffles) {
-        Shuffle();
-        if (!IsSolved())
-            break;
-    }
-    m_randomized = true;
 }
 
 void CSwapSimilarBoard::Solve() {

@@ -24,7 +24,9 @@
 // and CSwapSimilarPiece (a grid piece), unregistered C++ bases: CZPSwapSimilarMinigame / CZPSwapSimilarMGElement here and the
 // engine library's twins derive from them and register the same fields
 // (RegisterSwapSimilarBoardFields, RegisterSwapSimilarPieceFields), naming
-// only their own piece class.
+// only their own piece class. A board says when it is made ready for play
+// (EPrepare): this one at its first set-up, marked by "Randomized"; the
+// twins at their first start, with one shuffle and no "Randomized".
 #pragma once
 
 #include "core/rtti/ClassRegistration.h"
@@ -55,7 +57,15 @@ public:
     // The most feature slots a piece keeps and the pair check compares.
     static constexpr uint32_t kMaxFeatures = 256;
 
-    CSwapSimilarBoard() { m_moveSpeed = kDefaultSpeed; }
+    // When the board is made ready for play (markers, solution, shuffle):
+    // at the first set-up for play, which sets "Randomized" and shuffles
+    // again while the board comes out solved; or at the first start, with
+    // one shuffle.
+    enum class EPrepare { AtFirstSetUp, AtFirstStart };
+
+    explicit CSwapSimilarBoard(EPrepare prepare = EPrepare::AtFirstSetUp) : m_prepare(prepare) {
+        m_moveSpeed = kDefaultSpeed;
+    }
 
     // --- rules -------------------------------------------------------------------------------
     // The distance of two board points in cells.
@@ -87,9 +97,13 @@ public:
 
     // --- overrides -----------------------------------------------------------------------------
     void OnPropertyChanged(const std::shared_ptr<IProperty>& property) override;
-    // Pieces collected and linked; the first time for play: markers,
-    // correct locations, the shuffle, "Randomized".
+    // Pieces collected and linked; the first time for play (when the board
+    // prepares at its set-up): markers, correct locations, the shuffle,
+    // "Randomized".
     void SetUpGame() override;
+    // The first start of a board that prepares at its start: markers,
+    // correct locations, one shuffle.
+    void StartGame() override;
     // The framework's solve (the finish), then the solution shown.
     void Solve() override;
     // One more shuffle.
@@ -108,6 +122,11 @@ protected:
 
 private:
     void FinishWhenSolved();
+    // Markers under every piece, every position recorded as its correct
+    // location.
+    void RecordSolution();
+
+    EPrepare m_prepare;
 };
 
 class CSwapSimilarPiece : public CGridPiece {
@@ -154,8 +173,9 @@ private:
 };
 
 // The registered fields of a swap-similar board, in their order.
+// A board that prepares at its first start registers no "Randomized".
 template <class C>
-void RegisterSwapSimilarBoardFields(ClassBuilder<C>& b) {
+void RegisterSwapSimilarBoardFields(ClassBuilder<C>& b, bool withRandomized = true) {
     static const char* const kSoundFilter = "Sounds (*.snd *.wav);; Sound script (*.snd);; WAV (*.wav)";
     b.Field("Element features", &C::m_elementFeatures);
     b.Field("Element Tile Size", &C::m_cellSize);
@@ -168,7 +188,8 @@ void RegisterSwapSimilarBoardFields(ClassBuilder<C>& b) {
     b.Field("Is Similar FX", &C::m_similarEffect).Filter("Effect (*.orvexeffect)");
     b.Field("Select Sound", &C::m_selectSound).Flags(FIELDFLAG_FILE_NAME).Filter(kSoundFilter);
     b.Field("Swap Sound", &C::m_swapSound).Flags(FIELDFLAG_FILE_NAME).Filter(kSoundFilter);
-    b.Field("Randomized", &C::m_randomized).Flags(FIELDFLAG_MARKED);
+    if (withRandomized)
+        b.Field("Randomized", &C::m_randomized).Flags(FIELDFLAG_MARKED);
 }
 
 // The registered fields of a swap-similar piece, in their order.
