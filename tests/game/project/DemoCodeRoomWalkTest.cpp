@@ -1,11 +1,16 @@
 // The demo's code room walked on by a player: through the mini-game hall
 // and the lock room into the code room, then into its memory gate, whose
 // gems are released by the gate's button and carried home one by one
-// through the input service until the gate finishes.
+// through the input service until the gate finishes; its vending machine,
+// whose shelves are slid by their arrow buttons to the code; its meter,
+// whose sliders are moved by their arrows until the dial has stopped on
+// both proper numbers.
 #include "DemoWalkSupport.h"
 
 #include "core/engine/IPortingManager.h"
 #include "minigames/locks/MemoGateMinigame.h"
+#include "minigames/locks/MeterMinigame.h"
+#include "minigames/locks/VendingMachineMinigame.h"
 
 #include <cmath>
 #include <string>
@@ -117,6 +122,56 @@ TEST_F(DemoSwitchingCodeRoomTest, TheMemoryGatesGemsAreReleasedAndCarriedHome)
         }
     }
     RoadFrames(project, 120);
+    EXPECT_TRUE(game->IsFinished());
+    EXPECT_TRUE(BackIn("CodeRoom"));
+}
+
+TEST_F(DemoSwitchingCodeRoomTest, TheVendingMachinesShelvesAreSlidToTheCode)
+{
+    auto game = EnterTheCodeRoomGame<CVendingMachineMinigame>("VendingPuzzle", "Vending");
+    ASSERT_NE(game, nullptr);
+    CProject& project = *m_project;
+    ASSERT_TRUE(game->IsActive());
+    ASSERT_EQ(game->GetShelves().size(), 3u);
+    EXPECT_EQ(game->GetCode(), "222");
+    RoadFrames(project, 60);
+    const auto& middle = game->GetShelves()[0]->GetSlots()[2];
+    EXPECT_TRUE(middle.selected->IsVisibleFlagSet()) << "the start lights the selected slots";
+    EXPECT_FALSE(game->GetShelves()[0]->GetSlots()[0].selected->IsVisibleFlagSet());
+    const struct {
+        const char* button;
+        const char* code;
+    } presses[] = {{"Shelf1Left", "102"}, {"Shelf2Right", "014"}, {"Shelf2Right", "421"}};
+    for (const auto& press : presses) {
+        SCOPED_TRACE(press.button);
+        ClickWidgetThroughInput(project, SceneWidget(press.button));
+        RoadFrames(project, 50);
+        EXPECT_EQ(game->GetCode(), press.code);
+    }
+    EXPECT_TRUE(game->IsFinished());
+    EXPECT_TRUE(BackIn("CodeRoom"));
+}
+
+TEST_F(DemoSwitchingCodeRoomTest, TheMetersSlidersStopTheDialOnBothNumbers)
+{
+    auto game = EnterTheCodeRoomGame<CMeterMinigame>("MeterPuzzle", "Meter");
+    ASSERT_NE(game, nullptr);
+    CProject& project = *m_project;
+    ASSERT_TRUE(game->IsActive());
+    std::shared_ptr<CMeter> meter = game->GetMeter();
+    ASSERT_NE(meter, nullptr);
+    const struct {
+        const char* button;
+        uint32_t step;
+    } presses[] = {{"BigSlideRight", 5}, {"SmallSlideRight", 6}, {"SmallSlideRight", 7}, {"BigSlideRight", 12}};
+    for (const auto& press : presses) {
+        SCOPED_TRACE(press.button);
+        ClickWidgetThroughInput(project, SceneWidget(press.button));
+        RoadFrames(project, 70);
+        EXPECT_EQ(meter->m_currentStep, press.step);
+    }
+    EXPECT_EQ(meter->m_toLastProperStep, 1);
+    RoadFrames(project, 10);
     EXPECT_TRUE(game->IsFinished());
     EXPECT_TRUE(BackIn("CodeRoom"));
 }
