@@ -593,6 +593,10 @@ const std::set<std::string> kRoundTripKnown = {
     // look; the positions' element textures, which a fresh board also writes.
     "CMahjongPiece\tColor",
     "CPositionsMinigame\tElement textures",
+    // A saved slot past the shelf's slots, progress outside the meter's
+    // proper values: bounded as they load.
+    "CVendingMachineShelf\tSelected Slot",
+    "CMeter\tTo Last Proper Step",
 };
 
 // Fields the round trip leaves at their defaults: a widget fitted to wide
