@@ -152,7 +152,7 @@ const char* const kReferenceTargets[] = {
 // type record names the nearest class that layer knows, and the code that
 // follows the reference tests the class of what it finds.
 const std::set<std::string> kTargetsNamedThroughABase = {
-    "CActiveElement", "CCloth2D", "CCutsceneInvoker", "CDiaryObjective", "CDiaryTab", "CGameObject",
+    "CCloth2D", "CCutsceneInvoker", "CDiaryObjective", "CDiaryTab", "CGameObject",
     "CItemBox", "CItemObject", "CLocation", "CLocationSwitcher", "CPhysicsObject2D", "CPopupSwitcher",
     "CStageMinigame", "CSuddenZoom", "CTutorialObject", "CWaver", "CZoomScene",
 };
