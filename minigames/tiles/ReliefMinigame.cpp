@@ -168,7 +168,9 @@ void CReliefMinigame::Update(float timeStep) {
     if (IsHierarchyEdited() || !IsActive())
         return;
     m_board.Step(timeStep);
-    if (IsSolved())
+    // A relief that could build no board is not solved by having none; a
+    // skip still finishes it.
+    if (!GetPieces().empty() && IsSolved())
         OnSolved();
 }
 
@@ -181,7 +183,11 @@ void CReliefMinigame::OnSolved() {
 }
 
 void CReliefMinigame::MovePiecesHome() {
-    if (!m_reliefFinished)
+    if (m_reliefFinished)
+        return;
+    if (GetPieces().empty())
+        Finish();
+    else
         m_board.MoveHome(Settings());
 }
 

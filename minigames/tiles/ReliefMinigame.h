@@ -17,7 +17,9 @@
 // of a saved game, keeps the arrangement.
 //
 // Events: "OnSelect", "OnDeselect", "OnSwap"; the framework's "OnFinished"
-// fires once at the finish.
+// fires once at the finish. A relief that could build no board (no grid, or
+// a "Select Image" that could not be made) never finishes by itself; a
+// skip finishes it.
 #pragma once
 
 #include "game/hiddenobject/ReliefBoard.h"

@@ -298,5 +298,18 @@ TEST_F(ReliefMinigameTest, SkipResetAndASavedGame) {
     EXPECT_TRUE(m_game->GetPieces().empty());
 }
 
+// A relief that builds no board (no columns) is not taken for solved: it
+// runs until a skip finishes it.
+TEST_F(ReliefMinigameTest, ABoardThatCouldNotBeBuiltWaitsForASkip) {
+    NewRelief(0, 3);
+    ASSERT_TRUE(m_game->GetPieces().empty());
+    m_game->Start();
+    Step(0.5f);
+    EXPECT_FALSE(m_game->IsFinished());
+    EXPECT_TRUE(m_game->IsActive());
+    m_game->Skip();
+    EXPECT_TRUE(m_game->IsFinished());
+}
+
 } // namespace
 } // namespace MinigameTest
