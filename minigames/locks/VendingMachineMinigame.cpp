@@ -84,7 +84,7 @@ void CVendingMachineShelf::OnLoaded() {
         m_selected = m_savedIndex;
     }
     m_savedIndex = m_selected;
-    PlacePointer();
+    PlacePointer(false);
     if (owner)
         owner->RegisterShelf(SceneCast<CVendingMachineShelf>(GetSelfObject()));
 }
@@ -95,10 +95,15 @@ void CVendingMachineShelf::DetachFromHierarchy() {
     CGameObject::DetachFromHierarchy();
 }
 
-void CVendingMachineShelf::PlacePointer() {
+void CVendingMachineShelf::PlacePointer(bool slide) {
     if (!m_pointer || m_selected < 0 || m_selected >= static_cast<int32_t>(m_slots.size()))
         return;
-    m_pointer->SetPosition(vec2{VMF::SlotX(m_slots[static_cast<size_t>(m_selected)]), m_pointer->GetPosition().y});
+    const vec2 from = m_pointer->GetPosition();
+    const vec2 to{VMF::SlotX(m_slots[static_cast<size_t>(m_selected)]), from.y};
+    // A slide takes as long as the looks' fades; a running slide is
+    // replaced from where the pointer stands.
+    if (!slide || !m_pointer->StartFlight(from, to, kFadeSeconds, false, 0))
+        m_pointer->SetPosition(to);
 }
 
 void CVendingMachineShelf::ReceiveCustomValue(const std::string& text) {
@@ -129,13 +134,13 @@ void CVendingMachineShelf::Select(int32_t index) {
     m_savedIndex = index;
     const SSlot& now = m_slots[static_cast<size_t>(index)];
     VMF::ShowLook(now.selected, now.normal);
-    PlacePointer();
+    PlacePointer(true);
 }
 
 void CVendingMachineShelf::ResetSelection() {
     m_selected = static_cast<int32_t>(m_slots.size()) / 2;
     m_savedIndex = m_selected;
-    PlacePointer();
+    PlacePointer(true);
     RefreshImages();
 }
 

@@ -46,7 +46,8 @@ public:
     void ReceiveCustomValueBound(const SEventCallInfo&, const std::string& text) { ReceiveCustomValue(text); }
     // By the steps, wrapping at both ends; nothing for 0 or without slots.
     virtual void Move(int32_t steps);
-    // Ignored past the last slot: the looks fade over, the pointer follows.
+    // Ignored past the last slot: the looks fade over, the pointer slides
+    // under the new slot.
     virtual void Select(int32_t index);
     virtual int32_t GetSelectedIndex() const { return m_selected; }
     // The middle slot, looks refreshed.
@@ -65,7 +66,8 @@ public:
     int32_t m_savedIndex = -1;
 
 private:
-    void PlacePointer();
+    // Under the selected slot, sliding there or at once.
+    void PlacePointer(bool slide);
 
     std::vector<SSlot> m_slots;
     std::shared_ptr<CWidget> m_pointer;

@@ -80,8 +80,9 @@ TEST_F(VendingMachineMinigameTest, ButtonsSlideTheShelvesUntilTheCodeOpensTheMac
     EXPECT_EQ(pointer->GetPosition().x, Shelf(0)->GetSlots()[2].selected->GetPosition().x);
     Press(0, true);
     EXPECT_EQ(m_game->GetCode(), "102");
-    EXPECT_EQ(pointer->GetPosition().x, Shelf(0)->GetSlots()[1].selected->GetPosition().x) << "the pointer follows";
+    EXPECT_TRUE(pointer->IsMotionRunning()) << "the pointer slides";
     Step(1.0f);
+    EXPECT_EQ(pointer->GetPosition().x, Shelf(0)->GetSlots()[1].selected->GetPosition().x) << "the pointer follows";
     const auto& slots = Shelf(0)->GetSlots();
     EXPECT_TRUE(slots[1].selected->IsVisibleFlagSet());
     EXPECT_FALSE(slots[1].normal->IsVisibleFlagSet()) << "the selected look shows";
