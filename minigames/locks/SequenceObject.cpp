@@ -5,6 +5,7 @@
 #include "game/inventory/IInventory.h"
 #include "game/objects/Comment.h"
 #include "gui/widgets/Widget.h"
+#include "minigames/locks/HintTextFonts.h"
 #include "minigames/locks/LockFields.h"
 #include "scene/hierarchy/HierarchyCompaction.h"
 
@@ -113,18 +114,13 @@ void CSymbolCodeObject::Use(const std::shared_ptr<CHierarchyObject>& item) {
 
 bool CSymbolCodeObject::CollectUsedFonts(const std::string& property, int contentType,
                                          std::vector<std::string>& fonts, const std::string& extra) {
-    if (property == SOF::kHintTextField) {
-        fonts.push_back(kHintFont + GetEditionSuffix(contentType));
-        return true;
-    }
-    return CGameObject::CollectUsedFonts(property, contentType, fonts, extra);
+    return HintTextFonts::Report(property, contentType, fonts) ||
+           CGameObject::CollectUsedFonts(property, contentType, fonts, extra);
 }
 
 void CSymbolCodeObject::CollectFontTexts(std::vector<std::pair<std::string, std::string>>& texts) {
     CGameObject::CollectFontTexts(texts);
-    std::string font;
-    if (CollectCommentPresetFonts(font))
-        texts.emplace_back(font, m_hintText);
+    HintTextFonts::AddText(texts, m_hintText);
 }
 
 // --- CSequenceObject ---------------------------------------------------------------------------------

@@ -589,6 +589,12 @@ const std::set<std::string> kRoundTripKnown = {
     "CPicklockMinigame\tPicklock state",
     "CPlaceAndToggleMinigame\tGameState",
     "CPadlockPiece\tInitial state",
+    // A cipher wheel's symbols start on "Initial position" at its first
+    // load, and a saved symbol beyond the loop comes back into it.
+    "CCipherSlideField\tcurrent",
+    "CCipherSlideField\ttarget",
+    "CCipherRotateField\tcurrent",
+    "CCipherRotateField\ttarget",
     // Set by the object itself as it loads: a mahjong piece's colour from its
     // look; the positions' element textures, which a fresh board also writes.
     "CMahjongPiece\tColor",
