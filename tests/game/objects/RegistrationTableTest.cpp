@@ -153,7 +153,7 @@ const char* const kReferenceTargets[] = {
 // follows the reference tests the class of what it finds.
 const std::set<std::string> kTargetsNamedThroughABase = {
     "CCloth2D", "CCutsceneInvoker", "CDiaryObjective", "CDiaryTab", "CGameObject",
-    "CItemBox", "CItemObject", "CLocation", "CLocationSwitcher", "CPhysicsObject2D", "CPopupSwitcher",
+    "CItemObject", "CLocation", "CLocationSwitcher", "CPhysicsObject2D", "CPopupSwitcher",
     "CStageMinigame", "CSuddenZoom", "CTutorialObject", "CWaver", "CZoomScene",
 };
 

@@ -1,0 +1,182 @@
+// The demo's walk from the mini-game hall into the wires room, where each
+// puzzle is solved by synthetic input as a player would: the adder's tiles
+// turned by clicks, the dice rolled by clicks, the battery's cells taken
+// from the inventory bar into its sockets, the switches clicked to light
+// the lamps (after one over-lit lamp has reset the board). Each finish
+// leads back to the wires room.
+#include "DemoWalkSupport.h"
+
+#include "game/inventory/Inventory.h"
+#include "game/inventory/InventorySlot.h"
+#include "game/inventory/Item.h"
+#include "game/inventory/ItemBox.h"
+#include "game/logic/actions/ItemActions.h"
+#include "game/project/Project.h"
+#include "input/NewInput.h"
+#include "minigames/locks/AdderMinigame.h"
+#include "minigames/paths/BatteryMinigame.h"
+#include "minigames/paths/CheckSolutionMinigame.h"
+#include "minigames/paths/CrossedWiresMinigame.h"
+#include "minigames/paths/DiceMinigame.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace Orvex {
+namespace {
+
+using namespace DemoWalk;
+
+class DemoSwitchingWiresTest : public DemoSwitchingTest {
+protected:
+    // Through the wires room's switcher into the mini-game; its "Scene.Game"
+    // of the class.
+    template <class TGame>
+    std::shared_ptr<TGame> EnterTheWiresGame(const char* switcher, const char* hierarchy)
+    {
+        if (!EnterTheLighthouse())
+            return nullptr;
+        TakeStep({"Door", nullptr, "PuzzleRoom", true});
+        TakeStep({"ToMinigameHall", nullptr, "MinigameHall", true});
+        TakeStep({"ToWiresRoom", nullptr, "WiresRoom", true});
+        TakeStep({switcher, nullptr, hierarchy, true});
+        if (CurrentName(*m_project) != hierarchy)
+            return nullptr;
+        m_input = std::dynamic_pointer_cast<CNewInput>(GetEngineRoot()->GetInput());
+        return SceneCast<TGame>(m_project->GetCurrentHierarchy()->FindObject("Scene.Game"));
+    }
+    // Frames (at most four seconds) until the way back has led to the wires
+    // room; whether it did.
+    bool BackInTheWiresRoom()
+    {
+        for (int frame = 0; frame < 240 && CurrentName(*m_project) != "WiresRoom"; ++frame)
+            m_project->Update(1.0 / 60);
+        return CurrentName(*m_project) == "WiresRoom";
+    }
+    template <class T>
+    std::shared_ptr<T> Widget(const std::string& path)
+    {
+        return SceneCast<T>(m_project->GetCurrentHierarchy()->FindObject(path));
+    }
+    std::shared_ptr<CNewInput> m_input;
+};
+
+TEST_F(DemoSwitchingWiresTest, TheAdderTilesAreTurnedByClicksToTheirSumAndTheFinishLeadsBack)
+{
+    auto game = EnterTheWiresGame<CCheckSolutionMinigame>("AdderPuzzle", "Adder");
+    ASSERT_NE(game, nullptr);
+    EXPECT_TRUE(game->IsActive());
+    auto sum = Widget<CAdderConnector>("Scene.Game.Sum");
+    ASSERT_TRUE(sum);
+    EXPECT_EQ(sum->m_elements.size(), 4u);
+    auto turn = [&](const char* tile) {
+        auto piece = Widget<CAdderElement>(std::string("Scene.Game.") + tile);
+        ASSERT_TRUE(piece) << tile;
+        RoadClick(*m_project, *m_input, piece->GetWorldPosition());
+        RoadFrames(*m_project, 40);
+    };
+    turn("T1");
+    EXPECT_EQ(Widget<CAdderElement>("Scene.Game.T1")->m_rotationState, 1);
+    EXPECT_FALSE(game->IsFinished());
+    turn("T2");
+    turn("T2");
+    EXPECT_TRUE(sum->m_combinationSet);
+    EXPECT_TRUE(game->IsFinished());
+    EXPECT_TRUE(BackInTheWiresRoom());
+}
+
+TEST_F(DemoSwitchingWiresTest, TheDiceAreRolledByClicksToEverySumAndTheFinishLeadsBack)
+{
+    auto game = EnterTheWiresGame<CDiceMinigame>("DicePuzzle", "Dice");
+    ASSERT_NE(game, nullptr);
+    EXPECT_TRUE(game->IsActive());
+    EXPECT_EQ(game->GetLinks().size(), 2u);
+    auto roll = [&](const char* die, int times) {
+        auto piece = Widget<CDiceObject>(std::string("Scene.") + die);
+        ASSERT_TRUE(piece) << die;
+        for (int i = 0; i < times; ++i) {
+            RoadClick(*m_project, *m_input, MiddleOf(*piece));
+            RoadFrames(*m_project, 5);
+        }
+    };
+    roll("D1", 1);
+    roll("D2", 2);
+    EXPECT_EQ(Widget<CDiceLink>("Scene.L12")->GetTextureName(), "link_good.png");
+    EXPECT_FALSE(game->IsFinished());
+    roll("D3", 2);
+    EXPECT_TRUE(game->IsFinished());
+    EXPECT_TRUE(BackInTheWiresRoom());
+}
+
+TEST_F(DemoSwitchingWiresTest, TheBatteryIsFilledWithTheCellsGivenOnEntryAndTheFinishLeadsBack)
+{
+    auto game = EnterTheWiresGame<CBatteryMinigame>("BatteryPuzzle", "Battery");
+    ASSERT_NE(game, nullptr);
+    EXPECT_TRUE(game->IsActive());
+    std::shared_ptr<IHierarchyObject> hud = m_project->GetHUDScene();
+    ASSERT_TRUE(hud);
+    auto bar = std::dynamic_pointer_cast<CInventory>(hud->FindChild("Inventory"));
+    ASSERT_TRUE(bar);
+    RoadFrames(*m_project, 120);
+    auto link = Widget<CBatteryLink>("Scene.Game.Link");
+    ASSERT_TRUE(link);
+    for (int n = 1; n <= 4; ++n) {
+        SCOPED_TRACE(n);
+        auto give = Widget<CAddItemAction>("Scene.Game.OnEnter_Cell" + std::to_string(n));
+        ASSERT_TRUE(give);
+        auto cell = SceneCast<CItem>(give->m_target.lock());
+        ASSERT_TRUE(cell);
+        std::shared_ptr<CInventorySlot> slot = cell->GetInventorySlot();
+        ASSERT_TRUE(slot);
+        // Taken from the bar into the hand: its slot's click.
+        ASSERT_TRUE(cell->IsPresentInInventory());
+        slot->UseObject(true);
+        RoadFrames(*m_project, 10);
+        ASSERT_EQ(bar->GetHeldItem(), cell);
+        auto socket = Widget<CItemBox>("Scene.Game.Socket" + std::to_string(n));
+        ASSERT_TRUE(socket);
+        // Used on the socket, as the bar offers a held item dropped on it.
+        socket->UseOnObject(cell);
+        RoadFrames(*m_project, 30);
+        EXPECT_EQ(socket->GetInsertedItem(), cell);
+        if (n < 4) {
+            EXPECT_FALSE(game->IsFinished());
+        }
+    }
+    EXPECT_EQ(link->m_sum, 10);
+    EXPECT_TRUE(link->m_on);
+    EXPECT_EQ(Widget<CItemBox>("Scene.Game.Socket3")->GetColor().b, 1.0f) << "tinted by the cell's tag";
+    EXPECT_TRUE(game->IsFinished());
+    EXPECT_TRUE(BackInTheWiresRoom());
+}
+
+TEST_F(DemoSwitchingWiresTest, TheSwitchesLightTheLampsAfterAnOverLitLampResetTheBoardAndTheFinishLeadsBack)
+{
+    auto game = EnterTheWiresGame<CCrossedWiresMinigame>("CrossedWiresPuzzle", "CrossedWires");
+    ASSERT_NE(game, nullptr);
+    EXPECT_TRUE(game->IsActive());
+    EXPECT_EQ(game->GetSwitches().size(), 3u);
+    EXPECT_EQ(game->GetLamps().size(), 3u);
+    auto toggle = [&](int n) {
+        auto button = Widget<CCrossedWiresMGButton>("Scene.Game.Switch" + std::to_string(n));
+        ASSERT_TRUE(button) << n;
+        RoadClick(*m_project, *m_input, MiddleOf(*button));
+        RoadFrames(*m_project, 40);
+    };
+    // The second switch with the first lights the middle lamp twice: the
+    // board resets.
+    toggle(2);
+    toggle(1);
+    EXPECT_FALSE(Widget<CCrossedWiresMGButton>("Scene.Game.Switch1")->IsChecked());
+    EXPECT_FALSE(Widget<CCrossedWiresMGButton>("Scene.Game.Switch2")->IsChecked());
+    EXPECT_EQ(Widget<CCrossedWiresMGElement>("Scene.Game.Lamp2")->m_activeConnections, 0u);
+    EXPECT_FALSE(game->IsFinished());
+    toggle(1);
+    toggle(3);
+    EXPECT_TRUE(game->IsFinished());
+    EXPECT_TRUE(BackInTheWiresRoom());
+}
+
+} // namespace
+} // namespace Orvex
