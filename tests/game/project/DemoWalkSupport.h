@@ -385,6 +385,32 @@ protected:
             EXPECT_EQ(piece->GetPosition(), piece->m_correctLocation) << piece->GetName();
         EXPECT_TRUE(BackInThePuzzleRoom());
     }
+    // From the Lighthouse through the puzzle room into the mini-game hall,
+    // through the hall's door into the room and through the room's
+    // mini-game switcher; the mini-game "Scene.Game" of the class, none
+    // when a step failed.
+    template <class TGame>
+    std::shared_ptr<TGame> EnterTheHallGame(const char* door, const char* room, const char* switcher,
+                                            const char* hierarchy)
+    {
+        if (!EnterTheLighthouse())
+            return nullptr;
+        TakeStep({"Door", nullptr, "PuzzleRoom", true});
+        TakeStep({"ToMinigameHall", nullptr, "MinigameHall", true});
+        TakeStep({door, nullptr, room, true});
+        TakeStep({switcher, nullptr, hierarchy, true});
+        if (::testing::Test::HasFatalFailure() || CurrentName(*m_project) != hierarchy)
+            return nullptr;
+        return SceneCast<TGame>(m_project->GetCurrentHierarchy()->FindObject("Scene.Game"));
+    }
+    // Frames (at most four seconds) until a finished game's way back has led
+    // to the room; whether it did.
+    bool BackInTheRoom(const char* room)
+    {
+        for (int frame = 0; frame < 240 && CurrentName(*m_project) != room; ++frame)
+            m_project->Update(1.0 / 60);
+        return CurrentName(*m_project) == room;
+    }
     // Clicks the main menu's Quit and lets the question fade in; answers
     // the question, open on the menu's dialog stack.
     std::shared_ptr<CDialog> AskToQuit()
