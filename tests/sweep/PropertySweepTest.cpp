@@ -593,6 +593,9 @@ const std::set<std::string> kRoundTripKnown = {
     // look; the positions' element textures, which a fresh board also writes.
     "CMahjongPiece\tColor",
     "CPositionsMinigame\tElement textures",
+    // The grog ladle's gestures, set from its settings as it loads.
+    "CGrogLadleObject\tAllow Drag",
+    "CGrogLadleObject\tAllow Grab",
 };
 
 // Fields the round trip leaves at their defaults: a widget fitted to wide
