@@ -1,6 +1,6 @@
 // Plane geometry of straight segments that the path mini-games share: the
 // projection of a point onto a segment's line, the segment's closest point
-// to it and the distance between them.
+// to it and the distance between them, and whether two segments cross.
 #pragma once
 
 #include "core/rtti/RttiTypes.h"
@@ -19,5 +19,10 @@ vec2 ClosestPointOnSegment(const vec2& point, const vec2& a, const vec2& b);
 float DistanceToSegment(const vec2& point, const vec2& a, const vec2& b);
 // The straight distance between two points.
 float DistanceBetween(const vec2& a, const vec2& b);
+// Whether the segments a1-a2 and b1-b2 have a point in common: they cross,
+// one touches the other (an end lying on it counts), or, lying on one
+// line, they overlap or meet end to end. Segments on one line that lie
+// apart do not cross.
+bool SegmentsCross(const vec2& a1, const vec2& a2, const vec2& b1, const vec2& b2);
 
 } // namespace Orvex

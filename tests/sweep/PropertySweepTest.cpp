@@ -603,6 +603,9 @@ const std::set<std::string> kRoundTripKnown = {
     // proper values: bounded as they load.
     "CVendingMachineShelf\tSelected Slot",
     "CMeter\tTo Last Proper Step",
+    // The grog ladle's gestures, set from its settings as it loads.
+    "CGrogLadleObject\tAllow Drag",
+    "CGrogLadleObject\tAllow Grab",
 };
 
 // Fields the round trip leaves at their defaults: a widget fitted to wide

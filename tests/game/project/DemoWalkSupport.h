@@ -35,11 +35,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace Orvex {
 namespace DemoWalk {
@@ -510,6 +512,28 @@ inline void RepeatTheShownSequence(CProject& project, CSequenceBoard& game)
         ClickWidgetThroughInput(project, entry.lock());
         RoadFrames(project, 60);
     }
+}
+
+// A press at the first point, the pointer carried through the others in
+// steps of at most 8 pixels, a frame each, and the release at the last.
+inline void RoadDragThrough(CProject& project, CNewInput& input, const std::vector<vec2>& corners)
+{
+    if (corners.empty())
+        return;
+    input.GetQueue()->OnMove(corners.front(), 0);
+    RoadFrames(project, 1);
+    input.GetQueue()->OnButtonDown(corners.front(), 0, 0);
+    RoadFrames(project, 1);
+    for (size_t i = 1; i < corners.size(); ++i) {
+        const vec2 a = corners[i - 1], b = corners[i];
+        const int steps = std::max(1, static_cast<int>(std::hypot(b.x - a.x, b.y - a.y) / 8.0f));
+        for (int k = 1; k <= steps; ++k) {
+            input.GetQueue()->OnMove(vec2::Lerp(a, b, static_cast<float>(k) / static_cast<float>(steps)), 0);
+            RoadFrames(project, 1);
+        }
+    }
+    input.GetQueue()->OnButtonUp(corners.back(), 0, 0);
+    RoadFrames(project, 1);
 }
 
 // The middle of the widget's picture, wherever its pivot lies.

@@ -18,10 +18,14 @@
 #include "minigames/paths/CheckSolutionMinigame.h"
 #include "minigames/paths/CrossedWiresMinigame.h"
 #include "minigames/paths/DiceMinigame.h"
+#include "minigames/paths/UntangleMinigame.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
 namespace Orvex {
 namespace {
@@ -174,6 +178,28 @@ TEST_F(DemoSwitchingWiresTest, TheSwitchesLightTheLampsAfterAnOverLitLampResetTh
     EXPECT_FALSE(game->IsFinished());
     toggle(1);
     toggle(3);
+    EXPECT_TRUE(game->IsFinished());
+    EXPECT_TRUE(BackInTheWiresRoom());
+}
+
+TEST_F(DemoSwitchingWiresTest, TheKnotsAreDraggedApartUntilNoThreadCrossesAndTheFinishLeadsBack)
+{
+    auto game = EnterTheWiresGame<CUntangleMinigame>("UntanglePuzzle", "Untangle");
+    ASSERT_NE(game, nullptr);
+    EXPECT_TRUE(game->IsActive());
+    EXPECT_EQ(game->GetKnots().size(), 5u);
+    EXPECT_EQ(game->GetThreads().size(), 6u);
+    EXPECT_FALSE(game->IsUntangled());
+    for (const std::shared_ptr<CUntangledKnot>& knot : game->GetKnots()) {
+        if (game->IsFinished())
+            break;
+        const vec2 from = knot->GetWorldPosition();
+        const vec2 to{from.x + knot->m_solution.x - knot->GetPosition().x,
+                      from.y + knot->m_solution.y - knot->GetPosition().y};
+        RoadDragThrough(*m_project, *m_input, {from, to});
+        RoadFrames(*m_project, 5);
+    }
+    EXPECT_TRUE(game->IsUntangled());
     EXPECT_TRUE(game->IsFinished());
     EXPECT_TRUE(BackInTheWiresRoom());
 }
