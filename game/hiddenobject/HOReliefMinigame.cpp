@@ -162,11 +162,14 @@ void CHOReliefMinigame::OnPropertyChanged(const std::shared_ptr<IProperty>& prop
 // --- drawing order ------------------------------------------------------------------------------------------------
 
 void CHOReliefMinigame::RefreshGraphics() {
-    CHoMinigameBase::RefreshGraphics();
+    // The block is reserved first: the refresh below restamps the draw list
+    // from it, so the pieces are drawn after whatever was refreshed before
+    // this object.
     ILorq* root = GetEngineInterface();
     std::shared_ptr<IGfxRenderer> renderer = root ? root->GetGfxRenderer() : nullptr;
     if (renderer && !m_board.GetDrawList().empty())
         m_board.ReserveDrawOrder(*renderer);
+    CHoMinigameBase::RefreshGraphics();
 }
 
 void CHOReliefMinigame::RestampDrawOrder(bool flag) {

@@ -149,11 +149,14 @@ void CReliefMinigame::OnPropertyChanged(const std::shared_ptr<IProperty>& proper
 // --- drawing order -----------------------------------------------------------------------------------------------
 
 void CReliefMinigame::RefreshGraphics() {
-    CBaseMinigame::RefreshGraphics();
+    // The block is reserved first: the refresh below restamps the draw list
+    // from it, so the pieces are drawn after whatever was refreshed before
+    // this object.
     ILorq* root = GetEngineInterface();
     std::shared_ptr<IGfxRenderer> renderer = root ? root->GetGfxRenderer() : nullptr;
     if (renderer && !m_board.GetDrawList().empty())
         m_board.ReserveDrawOrder(*renderer);
+    CBaseMinigame::RefreshGraphics();
 }
 
 void CReliefMinigame::RestampDrawOrder(bool flag) {

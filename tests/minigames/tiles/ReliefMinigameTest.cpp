@@ -15,6 +15,16 @@
 namespace MinigameTest {
 namespace {
 
+// A renderer whose draw-order numbers count up, as the real one's do.
+class TCountingRenderer final : public TStubGfxRenderer {
+public:
+    std::shared_ptr<IGfxImage2D> CreateImage2D() override { return std::make_shared<TPlayImage>(); }
+    uint32_t NextDrawOrder() override { return ++m_next; }
+
+private:
+    uint32_t m_next = 100;
+};
+
 class ReliefMinigameTest : public MinigamePlay {
 public:
     static constexpr float kOrigin = 100.0f;
@@ -131,6 +141,29 @@ TEST_F(ReliefMinigameTest, TheGeometryOfTheCells) {
     }
     EXPECT_EQ(m_game->GetDrawList().size(), 12u) << "the highlight joins the list when it shows";
     EXPECT_EQ(m_game->m_saveString, "") << "nothing saved before a move";
+}
+
+// The pieces and the highlight take a block of draw-order numbers after
+// every number handed out before the relief's refresh (the scene's
+// background among them), in the draw list's order.
+TEST_F(ReliefMinigameTest, ThePiecesAreDrawnAfterWhatCameBefore) {
+    auto renderer = std::make_shared<TCountingRenderer>();
+    m_root.Services().gfxRenderer = renderer;
+    NewRelief();
+    m_game->Start();
+    ASSERT_TRUE(StepUntilIdle(*m_game));
+    Click(At(1, 1));
+    ASSERT_EQ(m_game->GetDrawList().size(), 10u) << "the highlight joins the pieces";
+    for (int refresh = 0; refresh < 2; ++refresh) {
+        SCOPED_TRACE(refresh);
+        const uint32_t before = renderer->NextDrawOrder();
+        m_game->RefreshGraphics();
+        uint32_t last = before;
+        for (const auto& image : m_game->GetDrawList()) {
+            EXPECT_GT(image->GetOrder(), last);
+            last = image->GetOrder();
+        }
+    }
 }
 
 // A glide is never slower than "Piece Move Speed" nor longer than "Max Move
