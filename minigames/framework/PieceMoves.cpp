@@ -5,6 +5,7 @@
 #include "graphics/IGfxRenderer.h"
 #include "gui/widgets/Widget.h"
 #include "minigames/framework/IMinigame.h"
+#include "platform/windows/ICursor.h"
 #include "scene/hierarchy/Hierarchy.h"
 #include "scene/hierarchy/HierarchyObject2D.h"
 
@@ -39,6 +40,16 @@ void ShuffleByPairDraws(size_t n, uint32_t steps, const std::function<void(size_
 
 bool PassesPieceClickGate(const IMinigame* board, int32_t kind) {
     return board && board->IsActive() && !board->IsInHoMode() && (kind == CLICK_LEFT || kind == CLICK_TOUCH);
+}
+
+bool IsEngineCursorShown() {
+    ILorq* root = GetEngineInterface();
+    std::shared_ptr<ICursor> cursor = root ? root->GetCursor() : nullptr;
+    return !cursor || cursor->GetCurrentState().enabled != 0;
+}
+
+bool PassesPieceClickGate(const IMinigame* board, int32_t kind, const SPieceClickTests& tests) {
+    return PassesPieceClickGate(board, kind) && (!tests.cursorShown || IsEngineCursorShown()) && tests.pieceIdle;
 }
 
 namespace {

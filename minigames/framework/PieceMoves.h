@@ -44,6 +44,17 @@ void ShuffleByPairDraws(size_t n, uint32_t steps, const std::function<void(size_
 // exists, runs and is not in its hidden-object mode, and the click is a left
 // click or a touch.
 bool PassesPieceClickGate(const IMinigame* board, int32_t kind);
+// The further tests some pieces add to the gate: the engine's cursor shown
+// (its current state enabled), and the piece itself idle.
+struct SPieceClickTests {
+    bool cursorShown = false;
+    bool pieceIdle = true;
+};
+// The gate above, then, when asked, the cursor shown; then the piece idle.
+bool PassesPieceClickGate(const IMinigame* board, int32_t kind, const SPieceClickTests& tests);
+// Whether the engine root's cursor is shown (its current state enabled); a
+// root or cursor that is missing counts as shown.
+bool IsEngineCursorShown();
 
 // A row-by-row grid of builtRows x builtColumns cells (a shorter list is
 // read as padded with empty cells) made rows x columns: each cell keeps its

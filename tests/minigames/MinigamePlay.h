@@ -72,6 +72,12 @@ public:
         shown.erase(layer);
         hidden.erase(layer);
     }
+    // The current state: enabled unless currentHidden is set.
+    SCursorState GetCurrentState() override {
+        SCursorState state;
+        state.enabled = currentHidden ? 0 : 1;
+        return state;
+    }
     // What the layer shows; empty when nothing.
     std::string At(int32_t layer) const {
         auto it = shown.find(layer);
@@ -79,6 +85,7 @@ public:
     }
     std::map<int32_t, std::string> shown;
     std::map<int32_t, bool> hidden;
+    bool currentHidden = false;
 };
 
 // An image drawable that keeps its image name and size.
@@ -211,6 +218,18 @@ public:
         action->event = event;
     }
 
+    // The notes of the objects' own lists ("<object> On..."), without the
+    // framework's sounds and reports or the empty notes that a reloaded
+    // copy's recorders write.
+    static Strings PlayNotes(const Strings& lines) {
+        Strings notes;
+        for (const std::string& line : lines) {
+            const size_t blank = line.find(' ');
+            if (blank != std::string::npos && line.compare(blank + 1, 2, "On") == 0)
+                notes.push_back(line);
+        }
+        return notes;
+    }
     // How many "<object> OnFinished" notes the journal lines hold.
     static long OnFinishedCount(const Strings& lines) {
         return std::count_if(lines.begin(), lines.end(), [](const std::string& line) {

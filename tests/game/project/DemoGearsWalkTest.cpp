@@ -1,0 +1,95 @@
+// The demo's walk from the mini-game hall into the gears room, where the
+// pipes are turned by clicks until the water runs from the source to the
+// drain, and the circuit's connectors are turned until the three lamps
+// light. Each finish leads back to the gears room.
+#include "DemoWalkSupport.h"
+
+#include "game/project/Project.h"
+#include "input/NewInput.h"
+#include "minigames/paths/CircuitMinigame.h"
+#include "minigames/paths/PipesMinigame.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace Orvex {
+namespace {
+
+using namespace DemoWalk;
+
+class DemoSwitchingGearsTest : public DemoSwitchingTest {
+protected:
+    template <class TGame>
+    std::shared_ptr<TGame> EnterTheGearsGame(const char* switcher, const char* hierarchy)
+    {
+        auto game = EnterTheHallGame<TGame>("ToGearsRoom", "GearsRoom", switcher, hierarchy);
+        m_input = std::dynamic_pointer_cast<CNewInput>(GetEngineRoot()->GetInput());
+        return game;
+    }
+    // A click on the piece's middle (its pivot), then frames until its
+    // quarter turn has ended.
+    template <class TPiece>
+    void TurnOnce(TPiece& piece)
+    {
+        RoadClick(*m_project, *m_input, piece.GetWorldPosition());
+        for (int frame = 0; frame < 120 && piece.IsTurning(); ++frame)
+            RoadFrames(*m_project, 1);
+        EXPECT_FALSE(piece.IsTurning()) << piece.GetName();
+    }
+    std::shared_ptr<CNewInput> m_input;
+};
+
+TEST_F(DemoSwitchingGearsTest, ThePipesAreTurnedUntilTheWaterRunsAndTheFinishLeadsBack)
+{
+    auto game = EnterTheGearsGame<CPipesMinigame>("PipesPuzzle", "Pipes");
+    ASSERT_NE(game, nullptr);
+    EXPECT_TRUE(game->IsActive());
+    ASSERT_EQ(game->GetGrid().size(), 3u);
+    auto pipe = [&](const char* name) { return SceneCast<CPipesElement>(game->FindChild(name)); };
+    // The openings each solution piece needs.
+    const struct {
+        const char* name;
+        EPieceSide a;
+        EPieceSide b;
+    } solution[] = {{"Across", kSideLeft, kSideRight}, {"Bend", kSideLeft, kSideDown}, {"Down", kSideUp, kSideDown}};
+    for (const auto& step : solution) {
+        auto piece = pipe(step.name);
+        ASSERT_TRUE(piece) << step.name;
+        for (int click = 0; click < 4 && !(piece->IsOpen(step.a) && piece->IsOpen(step.b)); ++click)
+            TurnOnce(*piece);
+        EXPECT_TRUE(piece->IsOpen(step.a) && piece->IsOpen(step.b)) << step.name;
+    }
+    EXPECT_TRUE(game->IsFinishPending() || game->IsFinished());
+    for (int frame = 0; frame < 180 && !game->IsFinished(); ++frame)
+        RoadFrames(*m_project, 1);
+    EXPECT_TRUE(game->IsFinished());
+    EXPECT_TRUE(BackInTheRoom("GearsRoom"));
+}
+
+TEST_F(DemoSwitchingGearsTest, TheConnectorsAreTurnedUntilTheLampsLightAndTheFinishLeadsBack)
+{
+    auto game = EnterTheGearsGame<CCircuitMinigame>("CircuitPuzzle", "Circuit");
+    ASSERT_NE(game, nullptr);
+    EXPECT_TRUE(game->IsActive());
+    ASSERT_EQ(game->GetConnectors().size(), 3u);
+    for (const char* name : {"Connector1", "Connector2", "Connector3"}) {
+        auto connector = SceneCast<CCircuitConnector>(game->FindChild(name));
+        ASSERT_TRUE(connector) << name;
+        TurnOnce(*connector);
+    }
+    for (const char* name : {"Lamp1", "Lamp2", "Lamp3"}) {
+        auto lamp = SceneCast<CCircuitFragment>(game->FindChild(name));
+        ASSERT_TRUE(lamp) << name;
+        EXPECT_TRUE(lamp->IsPowered()) << name;
+        auto glow = SceneCast<CHierarchyObject2D>(lamp->FindChild("Glow"));
+        EXPECT_TRUE(glow && glow->IsVisibleFlagSet()) << name << " shows its glow";
+    }
+    for (int frame = 0; frame < 120 && !game->IsFinished(); ++frame)
+        RoadFrames(*m_project, 1);
+    EXPECT_TRUE(game->IsFinished());
+    EXPECT_TRUE(BackInTheRoom("GearsRoom"));
+}
+
+} // namespace
+} // namespace Orvex
