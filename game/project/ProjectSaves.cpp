@@ -242,7 +242,9 @@ void CProject_GameContent::LoadContent(const std::string& prefix)
     const bool fromSave = !prefix.empty();
     std::shared_ptr<IFileSystem> files = PSv::FileSystem();
 
-    const float step = m_entries.empty() ? 0.0f : 1.0f / static_cast<float>(m_entries.size());
+    // The share of the entries read so far (a sum of equal steps would stop
+    // short of 1 on some counts).
+    size_t done = 0;
     std::shared_ptr<CProject_Hierarchy> found;
     for (const CProject_Hierarchy* key : m_entryOrder) {
         SGameContentRecord& record = m_entries.at(key);
@@ -279,7 +281,7 @@ void CProject_GameContent::LoadContent(const std::string& prefix)
                 }
             }
         }
-        m_progress.store(m_progress.load() + step);
+        m_progress.store(static_cast<float>(++done) / static_cast<float>(m_entries.size()));
     }
 
     if (m_hudSearchPending && !found && !m_hudFile.empty()) {
