@@ -359,14 +359,6 @@ void CSokobanBoard::ResetObjects() {
     m_solved = false;
 }
 
-// --- walk (the planned moves come with the walk) -----------------------------------------------------
-
-void CSokobanBoard::BeginWalk() {}
-
-void CSokobanBoard::UpdateWalk(float) {}
-
-void CSokobanBoard::EndWalk() {}
-
 // --- overrides -----------------------------------------------------------------------------------------
 
 void CSokobanBoard::Update(float timeStep) {

@@ -96,10 +96,39 @@ public:
     bool IsBuilt() const { return !m_firstBuild; }
     const std::shared_ptr<CDebugShapes>& GetDebugShapes() const { return m_debugShapes; }
 
+    // --- planning ----------------------------------------------------------------------------------
+    // The path of a gesture from the start cell to the end cell: a walk, a
+    // push of the neighbouring block, or a drag push with its approach
+    // (stopped at the first attacked cell). False (path untouched) when no
+    // move fits.
+    bool PlanMove(std::shared_ptr<CSokobanCell> start, const std::shared_ptr<CSokobanCell>& end);
+    // Whether the player on a may push the piece on the neighbouring b.
+    bool CanPush(const std::shared_ptr<CSokobanCell>& a, const std::shared_ptr<CSokobanCell>& b);
+    // The shortest walk over free floor (an attacked cell costs rows x
+    // columns + 1) appended to the output; false when there is none.
+    bool FindPath(const std::shared_ptr<CSokobanCell>& from, const std::shared_ptr<CSokobanCell>& to,
+                  std::vector<std::shared_ptr<CSokobanCell>>& output, bool includeStart) const;
+
     // --- walk and solution ---------------------------------------------------------------------------
+    struct SWalkPoint {
+        vec2 point;
+        vec2 tangent;
+    };
+    // The angle of a direction: 0 up, π/2 right, π down, -π/2 left.
+    static float DirectionAngle(float x, float y);
     void BeginWalk();
     void UpdateWalk(float timeStep);
     void EndWalk();
+    // The smoothed walk through the path's cell centres at the element and
+    // the progress towards the next.
+    SWalkPoint GetWalkPoint(int32_t index, float progress) const;
+    // Every block goal holds a block and, when player goals exist, the
+    // player stands on one.
+    bool CheckSolved() const;
+    // "Skip": locks the board; reports "OnSolved" once when it is solved.
+    void Skip();
+    // "Reset": unlocks the board, puts every piece back, "OnReset".
+    void Reset();
     bool IsWalking() const { return m_walking; }
     const std::vector<std::shared_ptr<CSokobanCell>>& GetPath() const { return m_path; }
     bool IsSolved() const { return m_solved; }
@@ -117,6 +146,12 @@ public:
     void AttachToHierarchy(const std::shared_ptr<IHierarchy>& hierarchy) override;
     void OnLoaded() override;
     void OnPropertyChanged(const std::shared_ptr<IProperty>& property) override;
+    void RegisterGestureKinds(std::set<int32_t>& kinds) const override;
+    void DoDragStart(SDragGestureEventInfo& record) override;
+    void DoDragUpdate(SDragGestureEventInfo& record) override;
+    void DoDragEnd(SDragGestureEventInfo& record) override;
+    void DoDragCancel(SDragGestureEventInfo& record) override;
+    void OnMouseClick(int32_t kind, const vec2& position) override;
 
     std::string m_boardLayout;
     float m_walkSpeed = 10.0f;
@@ -132,6 +167,14 @@ private:
     void ForEachCovered(const CSokobanObject& piece, F visit) const;
     void FireEvent(const char* name) { FireBoardEvent(*this, name); }
     void BuildNow();
+    // "OnPushBegin" or "OnPushEnd" on the pushed piece, then the player;
+    // nothing while nothing is pushed.
+    void FirePush(const char* event);
+    // The cell's movable occupant (not the player) becomes the pushed piece.
+    void TakePushedPiece(const std::shared_ptr<CSokobanCell>& cell);
+    // Before stepping into an attacked cell: the path turns back there
+    // unless pushing its piece on would shield it.
+    void TestDanger(size_t index);
     std::shared_ptr<IHierarchyObject> FindOrCreateCellsGroup();
 
     STextBoardGrid m_grid;
