@@ -593,6 +593,8 @@ const std::set<std::string> kRoundTripKnown = {
     // look; the positions' element textures, which a fresh board also writes.
     "CMahjongPiece\tColor",
     "CPositionsMinigame\tElement textures",
+    // A snow-dome face's tint is its highlight: loading clears it to white.
+    "CSnowdomeElement\tColor",
 };
 
 // Fields the round trip leaves at their defaults: a widget fitted to wide
