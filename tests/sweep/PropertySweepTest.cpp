@@ -606,6 +606,8 @@ const std::set<std::string> kRoundTripKnown = {
     // The grog ladle's gestures, set from its settings as it loads.
     "CGrogLadleObject\tAllow Drag",
     "CGrogLadleObject\tAllow Grab",
+    // A snow-dome face's tint is its highlight: loading clears it to white.
+    "CSnowdomeElement\tColor",
 };
 
 // Fields the round trip leaves at their defaults: a widget fitted to wide
