@@ -1,10 +1,12 @@
 // The demo's walk from the mini-game hall into the boards room, where each
 // board puzzle is solved by synthetic input as a player would: the Sokoban's
-// crates pushed home by clicks. Each finish leads back to the boards room.
+// crates pushed home by clicks, the slider's blocks dragged home. Each
+// finish leads back to the boards room.
 #include "DemoWalkSupport.h"
 
 #include "game/project/Project.h"
 #include "input/NewInput.h"
+#include "minigames/paths/SliderBoard.h"
 #include "minigames/paths/SokobanMinigame.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +67,25 @@ TEST_F(DemoSwitchingBoardsTest, TheSokobanCratesArePushedHomeByClicksAndTheFinis
     EXPECT_FALSE(game->IsFinished());
     click(3, 3);
     EXPECT_EQ(board->GetPlayer()->GetCoordinate(), (SCellOffset{4, 0}));
+    EXPECT_TRUE(game->IsFinished());
+    EXPECT_TRUE(BackInTheBoardsRoom());
+}
+
+TEST_F(DemoSwitchingBoardsTest, TheSliderBlocksAreDraggedHomeAndTheFinishLeadsBack)
+{
+    auto game = EnterTheBoardsGame<CSliderMinigame>("SliderPuzzle", "Slider");
+    ASSERT_NE(game, nullptr);
+    EXPECT_TRUE(game->IsActive());
+    RoadFrames(*m_project, 2);
+    std::shared_ptr<CSliderBoard> board = game->GetBoard();
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(board->GetBlocks().size(), 3u);
+    const STextBoardGrid& grid = board->GetGrid();
+    auto at = [&](int32_t x, int32_t y) { return board->LocalToWorld(grid.CellCentre(x, y), true); };
+    RoadDrag(*m_project, *m_input, at(4, 0), at(4, 1));
+    RoadDrag(*m_project, *m_input, at(0, 1), at(1, 1));
+    EXPECT_FALSE(game->IsFinished());
+    RoadDrag(*m_project, *m_input, at(0, 0), at(0, 2));
     EXPECT_TRUE(game->IsFinished());
     EXPECT_TRUE(BackInTheBoardsRoom());
 }
