@@ -22,6 +22,7 @@
 #include "input/NewInput.h"
 #include "scene/hierarchy/Hierarchy.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace Orvex {
@@ -242,7 +243,10 @@ void CProject_GameContent::LoadContent(const std::string& prefix)
     const bool fromSave = !prefix.empty();
     std::shared_ptr<IFileSystem> files = PSv::FileSystem();
 
-    const float step = m_entries.empty() ? 0.0f : 1.0f / static_cast<float>(m_entries.size());
+    // The share of the entries done, counted rather than summed, so that
+    // the last entry brings the bar to 1 exactly.
+    const float total = static_cast<float>(m_entries.size());
+    size_t done = 0;
     std::shared_ptr<CProject_Hierarchy> found;
     for (const CProject_Hierarchy* key : m_entryOrder) {
         SGameContentRecord& record = m_entries.at(key);
@@ -279,7 +283,7 @@ void CProject_GameContent::LoadContent(const std::string& prefix)
                 }
             }
         }
-        m_progress.store(m_progress.load() + step);
+        m_progress.store(std::min(1.0f, static_cast<float>(++done) / total));
     }
 
     if (m_hudSearchPending && !found && !m_hudFile.empty()) {
