@@ -217,6 +217,8 @@ void CCatchPreyMinigame::BuildBoard() {
             block->SetWidth(m_blockSize.x);
             block->SetHeight(m_blockSize.y);
             block->SetPivotInCenter(true);
+            // Round or shaped block pictures blend as the board does.
+            block->SetBlendMode(GetBlendMode());
             block->SetPosition(vec2{static_cast<float>(x) * m_blockSize.x + ((y % 2) != 0 ? shift : 0.0f),
                                     static_cast<float>(y) * (m_blockSize.y + m_rowVerticalShift)});
             SetBlockType(block, kFree, m_normalTexture);

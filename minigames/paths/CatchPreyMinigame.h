@@ -16,6 +16,7 @@
 // "Element_<x>_<y>", and keep their state in "BoardPositionX",
 // "BoardPositionY" and "BlockType" (0 free, 1 locked, 2 prey), so a saved
 // game is rebuilt from them (RestoreBoard) with its prey found again.
+// A build lays every block out with the board's own "Alpha Blend Mode".
 // Boards over the board bound are refused with a log line; random locks at
 // start are cut at kMaxLockDraws.
 #pragma once

@@ -29,7 +29,6 @@ const char* const kMoveEvents[] = {"OnCharacterMoveRight", "OnCharacterMoveDown"
 const char* const kOnStop = "OnCharacterStop";
 const char* const kOnStartMove = "OnCharacterStartMove";
 const char* const kOnReturn = "OnCharacterReturn";
-constexpr size_t kTextureCount = 16;
 constexpr float kKeyFadeSeconds = 0.2f;
 constexpr float kQuarterTurn = 1.5707964f;
 // The unit steps of the four arrow directions; y grows downwards.
@@ -76,7 +75,7 @@ ORVEX_REGISTER_CLASS(CMazeMinigame, 0) {
     b.Method(MZF::kBoardMethod, &C::BoardPressed);
 }
 
-CMazeMinigame::CMazeMinigame() : m_textureFiles(MZF::kTextureCount) {}
+CMazeMinigame::CMazeMinigame() = default;
 
 CMazeMinigame::~CMazeMinigame() = default;
 

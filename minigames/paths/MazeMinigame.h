@@ -130,6 +130,9 @@ public:
     reference_ptr<CParticleEffect2D> m_keyCollectedParticle;
     reference_ptr<CParticleEffect2D> m_arrowCollectedParticle;
     reference_ptr<CParticleEffect2D> m_keySpawnParticle;
+    // Sixteen names, one per wall pattern; empty by default (a missing name
+    // draws with the empty texture, as sixteen empty names would, and the
+    // text form of a list cannot tell empty names from none).
     std::vector<std::string> m_textureFiles;
     std::string m_arrowCollectedSound;
     std::string m_arrowPlacedSound;

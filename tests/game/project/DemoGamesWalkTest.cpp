@@ -13,33 +13,13 @@ using namespace DemoWalk;
 
 class DemoSwitchingGamesTest : public DemoSwitchingTest {
 protected:
-    // From the menu through the Lighthouse, the puzzle room, the hall and
-    // the games room into the mini-game; its "Scene.Game" of the class.
     template <class TGame>
     std::shared_ptr<TGame> EnterTheGame(const char* switcher, const char* hierarchy)
     {
-        if (!EnterTheLighthouse())
-            return nullptr;
-        TakeStep({"Door", nullptr, "PuzzleRoom", true});
-        TakeStep({"ToMinigameHall", nullptr, "MinigameHall", true});
-        TakeStep({"ToGamesRoom", nullptr, "GamesRoom", true});
-        if (::testing::Test::HasFatalFailure() || CurrentName(*m_project) != "GamesRoom")
-            return nullptr;
-        TakeStep({switcher, nullptr, hierarchy, true});
-        if (CurrentName(*m_project) != hierarchy)
-            return nullptr;
-        return SceneCast<TGame>(m_project->GetCurrentHierarchy()->FindObject("Scene.Game"));
+        return EnterTheGamesRoomGame<TGame>(switcher, hierarchy);
     }
-    bool BackIn(const char* room)
-    {
-        for (int frame = 0; frame < 300 && CurrentName(*m_project) != room; ++frame)
-            m_project->Update(1.0 / 60);
-        return CurrentName(*m_project) == room;
-    }
-    std::shared_ptr<CWidget> Widget(const char* path)
-    {
-        return SceneCast<CWidget>(m_project->GetCurrentHierarchy()->FindObject(path));
-    }
+    bool BackIn(const char* room) { return BackInRoom(room); }
+    std::shared_ptr<CWidget> Widget(const char* path) { return CurrentWidget(path); }
 };
 
 TEST_F(DemoSwitchingGamesTest, ThePairsTakeAWrongPairAndThenTheTwoStars)

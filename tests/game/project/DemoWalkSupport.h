@@ -8,6 +8,7 @@
 #include "ProjectTestSupport.h"
 #include "game/objects/PointerSourceStub.h"
 
+#include "core/engine/ILocaleSystem.h"
 #include "core/engine/JSONManager.h"
 #include "core/files/IOManager.h"
 #include "game/conversations/CutsceneInvoker.h"
@@ -38,6 +39,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <thread>
@@ -165,6 +167,7 @@ protected:
         if (m_project)
             m_project->Shutdown(true);
         m_project.reset();
+        m_root.Services().localeSystem.reset();
         m_root.Services().ioManager.reset();
         m_root.Services().host = nullptr;
         ProfileFolderFixture::TearDown();
@@ -375,6 +378,62 @@ protected:
             EXPECT_TRUE(game->IsActive()) << hierarchy;
         }
         return game;
+    }
+    // A way on from one room of the mini-game hall to the next: the
+    // switcher clicked and the room it leads to.
+    struct SWay {
+        const char* click;
+        const char* room;
+    };
+    // From the menu through the Lighthouse and the puzzle room into the
+    // mini-game hall, along the ways, and into the mini-game behind the
+    // switcher: its "Scene.Game" of the class; none when a step failed.
+    template <class TGame>
+    std::shared_ptr<TGame> EnterTheHallGame(std::initializer_list<SWay> ways, const char* switcher,
+                                            const char* hierarchy)
+    {
+        if (!EnterTheLighthouse())
+            return nullptr;
+        TakeStep({"Door", nullptr, "PuzzleRoom", true});
+        TakeStep({"ToMinigameHall", nullptr, "MinigameHall", true});
+        for (const SWay& way : ways) {
+            TakeStep({way.click, nullptr, way.room, true});
+            if (::testing::Test::HasFatalFailure() || CurrentName(*m_project) != way.room)
+                return nullptr;
+        }
+        TakeStep({switcher, nullptr, hierarchy, true});
+        if (CurrentName(*m_project) != hierarchy)
+            return nullptr;
+        return SceneCast<TGame>(m_project->GetCurrentHierarchy()->FindObject("Scene.Game"));
+    }
+    // The same through the games room.
+    template <class TGame>
+    std::shared_ptr<TGame> EnterTheGamesRoomGame(const char* switcher, const char* hierarchy)
+    {
+        return EnterTheHallGame<TGame>({{"ToGamesRoom", "GamesRoom"}}, switcher, hierarchy);
+    }
+    // The English texts, as the game reads them ("text.xml" of the demo),
+    // for the walks that read what the player sees (a riddle's letters).
+    // Without it, texts stay their keys.
+    void UseTheGameTexts()
+    {
+        std::shared_ptr<ILocaleSystem> texts = m_root.MakeLocaleSystem();
+        ASSERT_NE(texts, nullptr);
+        texts->LoadDictionaries("text.xml");
+        m_root.Services().localeSystem = texts;
+    }
+    // Frames (at most five seconds) until the current hierarchy is the
+    // room; whether it is.
+    bool BackInRoom(const char* room)
+    {
+        for (int frame = 0; frame < 300 && CurrentName(*m_project) != room; ++frame)
+            m_project->Update(1.0 / 60);
+        return CurrentName(*m_project) == room;
+    }
+    // The widget at the path ("Scene.Go") of the current hierarchy.
+    std::shared_ptr<CWidget> CurrentWidget(const char* path)
+    {
+        return SceneCast<CWidget>(m_project->GetCurrentHierarchy()->FindObject(path));
     }
     // The grid puzzle skipped through the HUD: it finishes with every piece
     // on its correct location, and its way back leads to the puzzle room.

@@ -30,6 +30,7 @@ public:
         game->SetHeight(kSide);
         game->SetNoInput(false);
         game->m_characterMoveTime = moveTime;
+        game->m_textureFiles.resize(16);
         for (size_t i = 0; i < game->m_textureFiles.size(); ++i)
             game->m_textureFiles[i] = "wall" + std::to_string(i) + ".png";
         auto character = Piece<CWidget>("Figure", 0, 0, 20, 20, game, "CWidget");

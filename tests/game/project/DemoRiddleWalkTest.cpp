@@ -1,0 +1,53 @@
+// The demo's letter riddle walked by a player who reads the game's English
+// texts: through the hall, the lock room and the code room into the
+// riddle, whose letters are clicked until the row spells the answer.
+#include "DemoWalkSupport.h"
+
+#include "minigames/locks/RiddleMinigame.h"
+
+namespace Orvex {
+namespace DemoRiddleWalkTest_ {
+
+using namespace DemoWalk;
+
+using DemoSwitchingRiddleTest = DemoSwitchingTest;
+
+TEST_F(DemoSwitchingRiddleTest, EachLetterIsClickedUntilTheRowSpellsTheAnswer)
+{
+    UseTheGameTexts();
+    auto game = EnterTheHallGame<CRiddleMinigame>({{"ToLockRoom", "LockRoom"}, {"ToCodeRoom", "CodeRoom"}},
+                                                  "RiddlePuzzle", "Riddle");
+    ASSERT_NE(game, nullptr);
+    EXPECT_TRUE(game->IsActive());
+    CProject& project = *m_project;
+    // The question as the player reads it, and the answer it asks for.
+    auto question = SceneCast<CLabel>(project.GetCurrentHierarchy()->FindObject("Scene.Question"));
+    ASSERT_NE(question, nullptr);
+    const std::string asked = GetEngineRoot()->GetLocaleSystem()->TranslateText(question->GetCaption().c_str());
+    const bool clock = asked.find("hands and a face") != std::string::npos;
+    EXPECT_TRUE(clock || asked.find("many keys") != std::string::npos) << asked;
+    const std::string answer = clock ? "CLOCK" : "PIANO";
+    std::string spelled;
+    for (const auto& letter : game->GetLetters()) {
+        if (!letter->IsVisibleFlagSet())
+            continue;
+        SCOPED_TRACE(letter->GetName());
+        const std::string right = letter->m_letters[0];
+        for (int click = 0; click < CRiddleLetter::kCandidates && letter->Shown() != right; ++click) {
+            EXPECT_FALSE(letter->m_locked);
+            ClickWidgetThroughInput(project, letter);
+            RoadFrames(project, 5);
+        }
+        EXPECT_EQ(letter->Shown(), right);
+        spelled += letter->Shown();
+    }
+    EXPECT_EQ(spelled, answer);
+    RoadFrames(project, 30);
+    EXPECT_TRUE(game->IsFinished());
+    for (int frame = 0; frame < 300 && CurrentName(project) != "CodeRoom"; ++frame)
+        project.Update(1.0 / 60);
+    EXPECT_EQ(CurrentName(project), "CodeRoom");
+}
+
+} // namespace DemoRiddleWalkTest_
+} // namespace Orvex
