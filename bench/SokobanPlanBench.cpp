@@ -12,6 +12,7 @@
 #include "PairedRounds.h"
 
 #include "core/engine/Lorq.h"
+#include "core/rtti/RttiSystem.h"
 #include "minigames/paths/SokobanBoard.h"
 #include "scene/hierarchy/Hierarchy.h"
 
@@ -42,6 +43,7 @@ struct SSokobanWorld {
     }
 
     SSokobanWorld() {
+        CompleteTypeRegistration();
         root.SetHierarchyFactory([](bool editor) { return std::make_shared<CHierarchy>(editor); });
         previous = SetEngineRoot(&root);
         scene = std::dynamic_pointer_cast<CHierarchy>(root.CreateHierarchy(false));
