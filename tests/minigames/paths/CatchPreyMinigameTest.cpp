@@ -15,11 +15,6 @@
 #include <utility>
 #include <vector>
 
-// The trigger listener of the journal, registered once for this program.
-namespace JournalTest {
-ORVEX_REGISTER_CLASS(TListener, 0) { b.Method("Note", &TListener::Note); }
-} // namespace JournalTest
-
 namespace MinigameTest {
 namespace {
 

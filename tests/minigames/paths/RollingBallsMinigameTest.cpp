@@ -5,6 +5,7 @@
 // and the board bound.
 #include "../MinigamePlay.h"
 
+#include "core/rtti/Log.h"
 #include "minigames/paths/RollingBallsMinigame.h"
 
 #include <algorithm>

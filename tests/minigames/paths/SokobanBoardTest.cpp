@@ -12,11 +12,6 @@
 #include <string>
 #include <vector>
 
-// The listener that notes triggers, registered once for this program.
-namespace JournalTest {
-ORVEX_REGISTER_CLASS(TListener, 0) { b.Method("Note", &TListener::Note); }
-} // namespace JournalTest
-
 namespace MinigameTest {
 namespace {
 

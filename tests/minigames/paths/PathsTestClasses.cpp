@@ -1,0 +1,7 @@
+// The test classes this program registers once for all its tests: the
+// listener that notes triggers.
+#include "../MinigamePlay.h"
+
+namespace JournalTest {
+ORVEX_REGISTER_CLASS(TListener, 0) { b.Method("Note", &TListener::Note); }
+} // namespace JournalTest
