@@ -14,6 +14,7 @@
 
 #include "core/engine/Lorq.h"
 #include "core/rtti/Random.h"
+#include "core/rtti/RttiSystem.h"
 #include "minigames/match/MahjongMinigame.h"
 #include "scene/hierarchy/Hierarchy.h"
 
@@ -45,6 +46,8 @@ struct SMahjongWorld {
     }
 
     SMahjongWorld() {
+        // The classes are made by name: the registry must be complete.
+        CompleteTypeRegistration();
         root.SetHierarchyFactory([](bool editor) { return std::make_shared<CHierarchy>(editor); });
         previous = SetEngineRoot(&root);
         scene = std::dynamic_pointer_cast<CHierarchy>(root.CreateHierarchy(false));
