@@ -4,6 +4,7 @@
 #include "minigames/framework/MinigameHelpers.h"
 #include "minigames/locks/CipherRotateField.h"
 #include "minigames/locks/CipherSlideField.h"
+#include "minigames/locks/CipherSlideField2.h"
 #include "minigames/locks/CipherWheel.h"
 #include "minigames/locks/HintTextFonts.h"
 
@@ -71,11 +72,13 @@ void CCipherSlideRoot::OnLoaded() {
         return;
     CSR::CollectAndWire(*this, m_slideFields);
     CSR::CollectAndWire(*this, m_rotateFields);
+    CSR::CollectAndWire(*this, m_slideFields2);
 }
 
 bool CCipherSlideRoot::IsSolved() const {
     return CSR::AllOf(m_slideFields, [](const CCipherSlideField& wheel) { return wheel.IsAtSolution(); }) &&
-           CSR::AllOf(m_rotateFields, [](const CCipherRotateField& wheel) { return wheel.IsSolved(); });
+           CSR::AllOf(m_rotateFields, [](const CCipherRotateField& wheel) { return wheel.IsSolved(); }) &&
+           CSR::AllOf(m_slideFields2, [](const CCipherSlideField2& wheel) { return wheel.IsSolved(); });
 }
 
 void CCipherSlideRoot::CiphersHasBeenSolved() {
@@ -86,6 +89,7 @@ void CCipherSlideRoot::CiphersHasBeenSolved() {
 void CCipherSlideRoot::Solve() {
     CSR::SolveAll(m_slideFields);
     CSR::SolveAll(m_rotateFields);
+    CSR::SolveAll(m_slideFields2);
 }
 
 void CCipherSlideRoot::Use(const std::shared_ptr<CHierarchyObject>&) { Solve(); }

@@ -20,6 +20,7 @@ namespace Orvex {
 
 class CCipherSlideField;
 class CCipherRotateField;
+class CCipherSlideField2;
 
 class CCipherSlideRoot : public CGameObject {
     ORVEX_CLASS(CCipherSlideRoot, CGameObject)
@@ -36,6 +37,7 @@ public:
 
     const std::vector<std::weak_ptr<CCipherSlideField>>& GetSlideFields() const { return m_slideFields; }
     const std::vector<std::weak_ptr<CCipherRotateField>>& GetRotateFields() const { return m_rotateFields; }
+    const std::vector<std::weak_ptr<CCipherSlideField2>>& GetSlideFields2() const { return m_slideFields2; }
 
     // --- overrides -------------------------------------------------------------------------------
     bool CollectUsedFonts(const std::string& property, int contentType, std::vector<std::string>& fonts,
@@ -56,6 +58,7 @@ public:
 private:
     std::vector<std::weak_ptr<CCipherSlideField>> m_slideFields;
     std::vector<std::weak_ptr<CCipherRotateField>> m_rotateFields;
+    std::vector<std::weak_ptr<CCipherSlideField2>> m_slideFields2;
 };
 
 } // namespace Orvex

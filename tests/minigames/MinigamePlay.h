@@ -282,6 +282,29 @@ public:
         m_input->GetQueue()->OnButtonUp(path.back(), 0, 0);
         Frame();
     }
+    // The left button down at the first point, the pointer through every
+    // point with a hierarchy frame of the length after each move (so the
+    // objects see the drag move in time), and up at the last unless told
+    // not to (ReleaseAt then ends it).
+    void DragAlongInFrames(const std::vector<vec2>& path, float frame = 0.05f, bool release = true) {
+        if (path.empty())
+            return;
+        MoveTo(path.front());
+        m_input->GetQueue()->OnButtonDown(path.front(), 0, 0);
+        Frame();
+        m_hierarchy->Update(frame);
+        for (size_t i = 1; i < path.size(); ++i) {
+            MoveTo(path[i]);
+            m_hierarchy->Update(frame);
+        }
+        if (release)
+            ReleaseAt(path.back());
+    }
+    // The left button up at the point.
+    void ReleaseAt(const vec2& at) {
+        m_input->GetQueue()->OnButtonUp(at, 0, 0);
+        Frame();
+    }
     // A mouse grab: a click takes the piece, the pointer carries it, a
     // second click puts it down (none when drop is false).
     void Grab(const vec2& at, const vec2& to, bool drop = true) {

@@ -595,6 +595,11 @@ const std::set<std::string> kRoundTripKnown = {
     "CCipherSlideField\ttarget",
     "CCipherRotateField\tcurrent",
     "CCipherRotateField\ttarget",
+    // The inertial wheel's lists made by its constructor (ten empty texture
+    // names, the valid position 0): a list of empty texts reads back as no
+    // list.
+    "CCipherSlideField2\tSymbol Textures",
+    "CCipherSlideField2\tValid Positions",
     // Set by the object itself as it loads: a mahjong piece's colour from its
     // look; the positions' element textures, which a fresh board also writes.
     "CMahjongPiece\tColor",

@@ -5,9 +5,14 @@
 #include "DemoWalkSupport.h"
 
 #include "minigames/framework/BaseMinigame.h"
+#include "minigames/locks/BasementSafeMinigame.h"
 #include "minigames/locks/CipherRotateField.h"
 #include "minigames/locks/CipherSlideField.h"
+#include "minigames/locks/CipherSlideField2.h"
 #include "minigames/locks/CipherSlideRoot.h"
+#include "minigames/locks/DigitMask.h"
+
+#include "core/rtti/Function.h"
 
 #include <string>
 
@@ -71,6 +76,26 @@ TEST_F(DemoSwitchingSafeRoomTest, TheCipherFinishesOnceTheWheelsShowTheCode)
     EXPECT_EQ(first->m_current, 1);
     EXPECT_EQ(second->m_current, 9);
     EXPECT_TRUE(root->IsHintTarget());
+    auto spin = SceneCast<CCipherSlideField2>(root->FindChild("Spin"));
+    ASSERT_TRUE(spin);
+    EXPECT_EQ(spin->m_currentPosition, 0);
+    auto input = std::dynamic_pointer_cast<CNewInput>(GetEngineRoot()->GetInput());
+    ASSERT_NE(input, nullptr);
+
+    // The spinning wheel flung upwards runs on and comes to rest on a
+    // digit; its bound "Solve" then slides it the shorter way to 5.
+    const vec2 corner = spin->GetWorldPosition();
+    const float middleX = corner.x + spin->GetWidth() / 2;
+    const float middleY = corner.y + spin->GetHeight() / 2;
+    RoadDrag(project, *input, vec2{middleX, middleY + 60.0f}, vec2{middleX, middleY - 60.0f}, 4);
+    RoadFrames(project, 240);
+    EXPECT_EQ(spin->GetScrollSpeed(), 0.0f);
+    EXPECT_NE(spin->m_currentPosition, 0) << "the fling moved the wheel";
+    Function<void()> solve;
+    ASSERT_TRUE(spin->BindFunction("Solve", solve));
+    solve(SEventCallInfo{});
+    RoadFrames(project, 240);
+    EXPECT_EQ(spin->m_currentPosition, 5);
 
     // 1 up to 4, 9 down to 7, the round wheel 0 on to 2.
     for (int click = 0; click < 3; ++click)
@@ -86,6 +111,32 @@ TEST_F(DemoSwitchingSafeRoomTest, TheCipherFinishesOnceTheWheelsShowTheCode)
     }
     EXPECT_EQ(round->m_current, 2);
     EXPECT_TRUE(root->IsSolved());
+    EXPECT_TRUE(game->IsFinished());
+    EXPECT_TRUE(BackInTheSafeRoom());
+}
+
+TEST_F(DemoSwitchingSafeRoomTest, TheBasementSafeOpensToItsWordAndFinishes)
+{
+    auto game = EnterTheSafeRoomGame<CBasementSafeMinigame>("BasementSafePuzzle", "BasementSafe");
+    ASSERT_NE(game, nullptr);
+    CProject& project = *m_project;
+    EXPECT_TRUE(game->IsActive());
+    std::shared_ptr<IHierarchyObject> scene = project.GetCurrentHierarchy()->GetRoot()->FindChild("Scene");
+    auto mask = SceneCast<CDigitMask>(scene->FindChild("Mask"));
+    ASSERT_TRUE(mask);
+    RoadFrames(project, 120);
+    EXPECT_FALSE(mask->IsVisibleFlagSet()) << "the plate is wiped away when the game starts";
+    ASSERT_EQ(game->GetWindows().size(), 4u);
+    // O, P, E, N: 3, 4, 2 and 7 letters to the right.
+    for (const char* button : {"Turn3Right", "Turn4Right", "Turn2Right", "Turn7Right"}) {
+        SCOPED_TRACE(button);
+        EXPECT_FALSE(game->IsFinished());
+        ClickWidgetThroughInput(project, scene->FindChild(button));
+        for (int frame = 0; frame < 300 && (frame < 2 || game->IsBusy()); ++frame)
+            RoadFrames(project, 1);
+        RoadFrames(project, 2);
+    }
+    EXPECT_TRUE(game->IsCodeCorrect());
     EXPECT_TRUE(game->IsFinished());
     EXPECT_TRUE(BackInTheSafeRoom());
 }
