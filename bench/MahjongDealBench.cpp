@@ -9,7 +9,8 @@
 //     pictures pair by pair on cells free in simulation (the pieces of the
 //     previous round are deleted untimed).
 //   Reshuffle: new target cells for all 576 pieces, pair by pair, and their
-//     moves started (the moves are finished and the grid rebuilt untimed).
+//     moves started (the moves are finished and the grid rebuilt from the
+//     targets untimed, after it: a dealt board has no targets of its own).
 #include "PairedRounds.h"
 
 #include "core/engine/Lorq.h"
@@ -78,6 +79,7 @@ struct SMahjongWorld {
         while (pieces->GetChildCount() > 0)
             scene->DeleteObject(pieces->GetChild(pieces->GetChildCount() - 1));
     }
+    // The pieces on the cells the last reshuffle gave them.
     void SettlePieces() {
         for (const std::shared_ptr<CMahjongPiece>& piece : game->RemainingPieces())
             piece->FinishAnimations();
@@ -99,9 +101,12 @@ void BM_MahjongDealAndReshuffle(benchmark::State& state) {
     PairedRounds::Run(state, {
                                  {"fill", [&] { world.Fill(); }, nullptr, nullptr},
                                  {"deal", [&] { world.game->BuildBoard(); }, [&] { world.ClearPieces(); }, nullptr},
-                                 {"reshuffle", [&] { world.game->Reshuffle(); }, [&] { world.SettlePieces(); },
-                                  nullptr},
+                                 {"reshuffle", [&] { world.game->Reshuffle(); }, nullptr,
+                                  [&] { world.SettlePieces(); }},
                              });
+    // Every round must have played on the whole board.
+    if (world.game->RemainingPieces().size() != size_t(kLayers * kRows * kColumns))
+        state.SkipWithError("the board lost pieces between the rounds");
 }
 
 } // namespace
