@@ -281,6 +281,7 @@ const std::vector<SMethodRow> kMethods = {
     {"CSuddenZoom", &kVoid, {"OnScenarioEnd"}, 0, nullptr},
     {"CGameMapLocation", &kVoid, {"OnEnterLocation", "OnLeaveLocation"}, 1, nullptr},
     {"CGameMap", &kVoid, {"RefreshMap"}, 0, nullptr},
+    {"CMatchManyMinigame", &kVoid, {"PerformTransformation"}, 0, nullptr},
 };
 
 // The classes whose callers call methods with a bool result; every other

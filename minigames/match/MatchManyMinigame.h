@@ -1,0 +1,146 @@
+// CMatchManyMinigame: the match-three game played inside a hidden-object
+// round. Its board is the tiles (CMMTile) it holds, arranged by their
+// positions (the position grid: 10 px tolerance, one empty row or column
+// filling a gap of about two pitches; a missing tile is a hole). Pieces
+// (CMMObject) stand in the tiles; pick items on the board find items of the
+// round, and the round's "all found" plays the win.
+//
+//   loaded first (paused, inactive) --start--> board prepared, active
+//   saved mid-game, reloaded --> grid and lists rebuilt, active at once
+//   active --all found--> win scenario, board cleared --its end--> round ended
+//
+// It keeps its own "is_paused", "loaded_from_save", "Activate scenario",
+// "Deactivate scenario" and "Hint screen" (declared again under the base's
+// names; the base's are left alone), and does not use the base's start and
+// win scenarios. In the editor "Generate tiles" fills the child "Tiles" with
+// "tile_<row>_<column>" tiles.
+#pragma once
+
+#include "core/rtti/Reference.h"
+#include "minigames/framework/PositionGrid.h"
+#include "minigames/match/HOMinigame.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Orvex {
+
+class CHOItemBase;
+class CMMGem;
+class CMMGhost;
+class CMMHOItemGenerator;
+class CMMHOPickItem;
+class CMMObject;
+class CMMPowerExplosion;
+class CMMTile;
+
+class CMatchManyMinigame : public CHOMinigame {
+    ORVEX_CLASS(CMatchManyMinigame, CHOMinigame)
+public:
+    static constexpr const char* kTilesGroup = "Tiles";
+    static constexpr const char* kGenerateTiles = "Generate tiles";
+    static constexpr const char* kTilesGeneration = "Tiles generation";
+
+    CMatchManyMinigame();
+    ~CMatchManyMinigame() override;
+
+    // --- what the round and the pieces ask -------------------------------------------------------
+    bool IsBoardActive() const { return m_boardActive; }
+    bool IsActive() const override { return m_boardActive; }
+    // Its own "is_paused", or one of its activate, deactivate and win
+    // scenarios plays.
+    bool IsInHoMode() const override;
+    bool IsPausedOrPlaying() const { return IsInHoMode(); }
+    bool IsWinScenarioPlaying() const;
+    // Pause (true) or resume: "Deactivate scenario" or the parent hidden;
+    // the parent shown and "Activate scenario".
+    void SetHoMode(bool pause) override;
+    bool MayEndRound() const override { return m_isPaused || m_finished; }
+    // The win: its scenario (with a found item) and the pieces destroyed,
+    // else finished at once; the board cleared, the round's end pending.
+    void OnRoundItemsFound() override;
+    bool IsHintScreenShown() override;
+    void ShowHint() override;
+    std::shared_ptr<CHierarchyObject> GetGarbage() const;
+    // Every tile's piece hears that a piece has settled.
+    void NotifyObjectSettled();
+    // A piece has been destroyed (its tile reports it).
+    void OnObjectDestroyed(const std::shared_ptr<CMMObject>& object);
+    // Scripts: turns part of the gems into one kind (the play rules).
+    void PerformTransformation();
+
+    // --- life cycle ------------------------------------------------------------------------------
+    void OnLoaded() override;
+    void StartGame() override { PrepareBoard(); }
+    void Finish() override;
+    void Solve() override {}
+    void Update(float timeStep) override;
+    void DetachFromHierarchy() override;
+    void OnPropertyChanged(const std::shared_ptr<IProperty>& property) override;
+
+    virtual void PrepareBoard();
+    virtual void ClearBoard();
+
+    // --- the board -------------------------------------------------------------------------------
+    // The grid from the tiles of the subtree.
+    void BuildGrid();
+    // Editor aid: "Rows count" x "Columns count" tiles under "Tiles".
+    void GenerateTiles();
+    const PositionGrid<CMMTile>& GetGrid() const { return m_grid; }
+    const std::vector<std::shared_ptr<CMMGem>>& GetGemTemplates() const { return m_gemTemplates; }
+    const std::vector<std::shared_ptr<CMMTile>>& GetGenerationPoints() const { return m_generationPoints; }
+    const std::vector<std::shared_ptr<CMMPowerExplosion>>& GetPowerUps() const { return m_powerUps; }
+    std::shared_ptr<CMMHOItemGenerator> GetItemGenerator() const { return m_itemGenerator; }
+    const std::vector<reference_ptr<CMMGhost>>& GetGhostPool() const { return m_ghostPool; }
+    bool IsGameFinished() const { return m_finished; }
+    bool IsFinishPending() const { return m_finishPending; }
+    bool IsPausedHere() const { return m_isPaused; }
+    bool IsLoadedFromSaveHere() const { return m_loadedFromSaveHere; }
+
+    int32_t m_columnsCount = 30;
+    int32_t m_rowsCount = 15;
+    float m_tileSize = 25.0f;
+    bool m_generateTiles = false;
+    std::string m_generationTexture = "tile_template.png";
+    PositionGrid<CMMTile> m_grid;
+    std::vector<std::shared_ptr<CMMTile>> m_generationPoints;
+    std::shared_ptr<CMMHOItemGenerator> m_itemGenerator;
+    std::vector<std::shared_ptr<CMMPowerExplosion>> m_powerUps;
+    reference_ptr<CHierarchyObject> m_gemTemplatesRoot;
+    std::vector<std::shared_ptr<CMMGem>> m_gemTemplates;
+    reference_ptr<CHierarchyObject> m_garbage;
+    reference_ptr<CMMHOPickItem> m_hoItemTemplate;
+    reference_ptr<CHierarchyObject> m_obstacles;
+    bool m_boardActive = false;
+    bool m_isPaused = false;
+    reference_ptr<CScenario> m_activateScenarioHere;
+    reference_ptr<CScenario> m_deactivateScenarioHere;
+    reference_ptr<CScenario> m_winScenarioHere;
+    bool m_finished = false;
+    std::shared_ptr<CHOItemBase> m_lastFoundItem;
+    bool m_finishPending = false;
+    bool m_disableBarricades = false;
+    std::string m_ghostTexture;
+    bool m_loadedFromSaveHere = false;
+    float m_elapsed = 0.0f;
+    float m_destroySoundInterval = 0.1f;
+    int32_t m_maxPickItems = 0;
+    reference_ptr<CScenario> m_itemCreateScenario;
+    bool m_pickItemDue = false;
+    std::weak_ptr<CMMTile> m_pickItemTile;
+    float m_destroyTime = 3.0f;
+    bool m_destroyGemsAtEnd = false;
+    std::vector<reference_ptr<CMMGhost>> m_ghostPool;
+    std::weak_ptr<CMMTile> m_lastCreatedPickTile;
+    std::weak_ptr<CMMTile> m_lastPickUpTile;
+    reference_ptr<CWidget> m_hintScreenHere;
+
+private:
+    // Generation points, power-ups and the item generator from the board.
+    void CollectBoardParts();
+    void DestroyAllPieces(float totalTime);
+};
+
+} // namespace Orvex
