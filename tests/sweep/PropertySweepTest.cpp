@@ -541,9 +541,12 @@ constexpr int32_t kReaderTag = 9;
 constexpr uint32_t kNotRoundTripped = FIELDFLAG_NO_READ | FIELDFLAG_NO_WRITE | FIELDFLAG_NO_READ_2 |
                                       FIELDFLAG_NO_WRITE_2;
 
-// Differences the round trip knows of and that are still to be settled:
-// "class" + "\t" + "field" ("*" for every class). Take an entry off when its
-// difference is mended.
+// Fields whose class sets them again as it loads, so that what is read back
+// is the class's own start and not the text written: "class" + "\t" +
+// "field" ("*" for every class). Each is the class's own load behaviour
+// (play state started afresh, a place or look derived from the object
+// itself, saved play state checked against the board); take an entry off
+// when its class stops doing so.
 const std::set<std::string> kRoundTripKnown = {
     // Run-time state that loading starts afresh: a finished board plays
     // again, an animation key is stopped, a diary page shows.
