@@ -173,17 +173,10 @@ void CCipherRotateField::OnMouseLeave(const std::shared_ptr<CWidget>& next, cons
 
 void CCipherRotateField::OnLoaded() {
     CWidget::OnLoaded();
-    const int32_t count = Count();
-    if (!m_loadedFromSave) {
-        m_current = CW::Wrap(m_initialPosition, count);
-        m_target = m_current;
-    } else {
-        m_current = CW::Wrap(m_current, count);
-        m_target = CW::Wrap(m_target, count);
-    }
+    // The wheel stays on the symbol the player left, however many symbols it
+    // now has.
+    CW::LoadIndices(*this, m_initialPosition, Count(), m_current, m_target, m_loadedFromSave);
     RebuildImages();
-    if (!CW::IsInEditor(*this))
-        m_loadedFromSave = true;
 }
 
 void CCipherRotateField::OnPropertyChanged(const std::shared_ptr<IProperty>& property) {

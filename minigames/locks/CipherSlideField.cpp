@@ -308,18 +308,10 @@ void CCipherSlideField::RegisterGestureKinds(std::set<int32_t>& kinds) const {
 
 void CCipherSlideField::OnLoaded() {
     CGameObject::OnLoaded();
-    const int32_t count = Count();
-    if (!m_loadedFromSave) {
-        m_current = CW::Wrap(m_initialPosition, count);
-        m_target = m_current;
-    } else {
-        // A saved symbol beyond the loop comes back into it.
-        m_current = CW::Wrap(m_current, count);
-        m_target = CW::Wrap(m_target, count);
-    }
+    // The wheel stays on the symbol the player left, however many symbols it
+    // now has.
+    CW::LoadIndices(*this, m_initialPosition, Count(), m_current, m_target, m_loadedFromSave);
     RebuildCells();
-    if (!CW::IsInEditor(*this))
-        m_loadedFromSave = true;
 }
 
 void CCipherSlideField::OnPropertyChanged(const std::shared_ptr<IProperty>& property) {

@@ -13,6 +13,19 @@
 namespace Orvex {
 namespace CipherWheel {
 
+void LoadIndices(CHierarchyObject& wheel, int32_t initial, int32_t count, int32_t& current, int32_t& target,
+                 bool& loadedFromSave) {
+    if (!loadedFromSave) {
+        current = Wrap(initial, count);
+        target = current;
+    } else {
+        current = Wrap(current, count);
+        target = Wrap(target, count);
+    }
+    if (!IsInEditor(wheel))
+        loadedFromSave = true;
+}
+
 int32_t Wrap(int64_t index, int32_t count) {
     if (count <= 0)
         return 0;

@@ -55,6 +55,13 @@ bool SetCursorOfType(int32_t type);
 // Whether the object's hierarchy is open in the editor.
 bool IsInEditor(const CHierarchyObject& wheel);
 
+// A wheel's symbol indices as it loads: a fresh wheel stands on its initial
+// position, a saved one keeps its symbols, brought back into the loop when
+// they lie beyond it. Outside the editor the wheel then counts as loaded
+// from a save, so that a later load keeps what the player turned.
+void LoadIndices(CHierarchyObject& wheel, int32_t initial, int32_t count, int32_t& current, int32_t& target,
+                 bool& loadedFromSave);
+
 // How a symbol cell looks when it is made.
 struct SCellLook {
     int32_t blendMode = 1;

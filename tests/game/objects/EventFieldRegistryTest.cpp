@@ -48,6 +48,7 @@ const std::map<std::pair<std::string, std::string>, std::string> kClassChoiceLis
     {{"CInventoryBase", "Open Behavior"}, "CInvOpenBehavior"},
     {{"CHOInventory", "Open Behavior"}, "CInvOpenBehavior"},
     {{"CPhysicsObject2D", "PhysicsBody"}, "CPhysicsBody2D"},
+    {{"CMMObject", "Texture Stages"}, "CPhysicsBody2D"},
     {{"CSequenceMinigame2", "Sequences"}, "CSequenceList2"},
     {{"CSequenceMinigame", "Sequences"}, "CSequenceList"},
     {{"CCutsceneInvoker", "Scenarios"}, "CInvokeCutsceneAction"},
