@@ -152,6 +152,8 @@ void CBallDropMinigame::BuildBoard() {
                 if (!ball)
                     return;
                 ball->SetTexture(m_ballTexture);
+                // A round ball blends into the board as the board does.
+                ball->SetBlendMode(GetBlendMode());
                 ball->m_positionInRow = ball->m_startPositionInRow = n;
                 ball->m_currentRow = ball->m_startRow = static_cast<int32_t>(r);
                 ball->m_startPosition = at;

@@ -146,6 +146,7 @@ void CRollingBallsMinigame::BuildBoard() {
             continue;
         button->m_direction = i;
         button->SetTexture(m_buttonTexture);
+        button->SetBlendMode(GetBlendMode());
         button->SetVisible(false);
         m_buttons.push_back(button);
     }
@@ -171,6 +172,9 @@ void CRollingBallsMinigame::BuildBoard() {
                 continue;
             piece->m_column = x;
             piece->m_row = y;
+            // The pieces draw as the board does: round balls and rings blend
+            // into it rather than showing their pictures' corners.
+            piece->SetBlendMode(GetBlendMode());
             if (auto ball = SceneCast<CRBBall>(piece)) {
                 ball->m_startColumn = x;
                 ball->m_startRow = y;

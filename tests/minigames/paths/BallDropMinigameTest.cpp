@@ -117,6 +117,12 @@ TEST_F(BallDropTest, BuilderReadsTheTextFormat) {
         }
         EXPECT_EQ(balls, row.balls) << row.text;
     }
+    // The balls take the board's blend mode as they are made.
+    game->SetBlendMode(1);
+    ASSERT_TRUE(SetTextProperty(game, "Board description", "#@#"));
+    auto ball = SceneCast<CBDBall>(game->FindChild("Balls")->GetChild(0));
+    ASSERT_TRUE(ball);
+    EXPECT_EQ(ball->GetBlendMode(), 1);
 }
 
 TEST_F(BallDropTest, ShiftButtonsBringBothBallsDown) {

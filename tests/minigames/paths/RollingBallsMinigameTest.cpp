@@ -137,6 +137,15 @@ TEST_F(RollingBallsTest, BuilderReadsTheTextFormat) {
     ASSERT_TRUE(rebuilt);
     EXPECT_NE(rebuilt, ball);
     EXPECT_EQ(rebuilt->m_pattern, "");
+    // The pieces take the board's blend mode as they are made.
+    EXPECT_EQ(rebuilt->GetBlendMode(), game->GetBlendMode());
+    game->SetBlendMode(1);
+    ASSERT_TRUE(SetTextProperty(game, "Board description", ".\\n.@_"));
+    for (const char* name : {"Ball3", "FinishPoint4"}) {
+        auto piece = Piece<CRBObject>(*game, name);
+        ASSERT_TRUE(piece) << name;
+        EXPECT_EQ(piece->GetBlendMode(), 1) << name;
+    }
 }
 
 TEST_F(RollingBallsTest, BuilderStopsAtTheBoardBound) {
