@@ -110,14 +110,21 @@ TEST(GeometryCatmullRom, NestedEvaluationInSinglePrecision) {
 TEST(GeometryTimer, LeavesWholeElapsedMillisecondsEvenOnThrow) {
     const int64_t counts = GetPerformanceFrequency() * 25 / 10000; // 2.5 ms
     int64_t slot = -1;
+    int64_t begun = 0;
     {
         ScopedTimer timer(&slot);
         const int64_t now = GetPerformanceCounter();
         EXPECT_LE(slot, now) << "the slot holds the counter while the scope runs";
         EXPECT_GT(slot, now - GetPerformanceFrequency());
         slot -= counts; // as if the scope had begun 2.5 ms earlier
+        begun = slot;
     }
-    EXPECT_EQ(slot, 2) << "2.5 ms truncate to 2";
+    // The scope lasted 2.5 ms and whatever the machine took besides: at most
+    // until now. On a machine that let it run at once that is under 3 ms,
+    // and the 2.5 ms truncate to 2 (rounding would give 3).
+    const int64_t most = (GetPerformanceCounter() - begun) * 1000 / GetPerformanceFrequency();
+    EXPECT_GE(slot, 2);
+    EXPECT_LE(slot, most) << "whole milliseconds, truncated";
 
     int64_t thrown = -1;
     try {
