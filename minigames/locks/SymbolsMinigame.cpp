@@ -422,9 +422,10 @@ void CSymbolsMinigame::MoveCursorPanel(const vec2& point) {
 
 void CSymbolsMinigame::OnMGGetExpectedGestures(const SEventCallInfo& info) {
     if (std::shared_ptr<CMinigameObject> slot = std::dynamic_pointer_cast<CMinigameObject>(info.sender)) {
-        const bool showsKey = !slot->HasEmptyTexture();
-        slot->SetAllowGrab(showsKey);
-        slot->SetAllowDrag(showsKey);
+        // Only while the game runs: the set-up's and the finish's locks hold.
+        const bool takesKey = m_active && !slot->HasEmptyTexture();
+        slot->SetAllowGrab(takesKey);
+        slot->SetAllowDrag(takesKey);
     }
 }
 

@@ -129,7 +129,8 @@ public:
     void OnMGODragStart(const SEventCallInfo& info, SDragGestureEventInfo* record);
     void OnMGODragEnd(const SEventCallInfo& info, SDragGestureEventInfo* record);
     void OnMGODragUpdate(const SEventCallInfo& info, SDragGestureEventInfo* record);
-    // A slot may be grabbed and dragged only while it shows a key.
+    // A slot may be grabbed and dragged only while it shows a key and the
+    // game runs.
     virtual void OnMGGetExpectedGestures(const SEventCallInfo& info);
 
     // --- overrides -----------------------------------------------------------------------------------

@@ -496,6 +496,9 @@ TEST_F(SymbolsMinigameTest, TheSlotsGesturesAreWiredOnceAndFollowTheirKeys) {
     m_game->OnEnter();
     EXPECT_FALSE(Letter(0)->m_allowGrab || Letter(0)->m_allowDrag) << "locked before the start";
     EXPECT_FALSE(Letter(0)->m_moveWithDrag);
+    std::set<int32_t> before;
+    Letter(0)->RegisterGestureKinds(before);
+    EXPECT_EQ(before.count(GESTURE_GRAB) + before.count(GESTURE_DRAG), 0u) << "the input's question keeps the lock";
     m_game->Start();
     EXPECT_TRUE(Letter(0)->m_allowGrab && Letter(0)->m_allowDrag && Letter(0)->m_hideCursorOnGrab);
     std::set<int32_t> kinds;
@@ -517,6 +520,13 @@ TEST_F(SymbolsMinigameTest, TheSlotsGesturesAreWiredOnceAndFollowTheirKeys) {
     m_game->DetachFromHierarchy();
     EXPECT_TRUE(m_game->GetLetters().empty() && m_game->GetLabels().empty());
     EXPECT_FALSE(m_game->IsHoldingKey());
+
+    Board({});
+    m_game->Start();
+    m_game->Finish();
+    kinds.clear();
+    Letter(1)->RegisterGestureKinds(kinds);
+    EXPECT_EQ(kinds.count(GESTURE_GRAB) + kinds.count(GESTURE_DRAG), 0u) << "nor after the finish";
 }
 
 } // namespace
