@@ -4,6 +4,17 @@
 // listeners. Handlers
 // read the touch point, the offset from it to the dragged object (its place
 // is touch point + offset) and the widget under the drop point.
+//
+// Handlers that tell the pointer's devices apart read the records this way:
+// - the record's first member, SGestureEvent::source, is 1
+//   (GESTURESOURCE_MOUSE) for the mouse and 8 for a touch;
+// - the grab's hold member is SGrabGestureEventInfo::button: 1 when the
+//   right button ended a mouse grab (0 the left, 2 the middle, 3 a touch);
+// - a grab goes on after its end in one way per device: a touch grab when
+//   the end handler sets SGrabGestureEventInfo::keepRaised (the recogniser
+//   keeps it running), a mouse grab when the handler hands it to a widget
+//   with CWidgetsInputManager::TransferGrab (the manager clears keepRaised
+//   after every mouse grab end).
 #pragma once
 
 #include "platform/windows/GestureEvent.h"
