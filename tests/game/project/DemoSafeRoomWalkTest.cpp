@@ -15,6 +15,7 @@
 #include "core/rtti/Function.h"
 
 #include <string>
+#include <utility>
 
 namespace Orvex {
 namespace DemoSafeRoomWalkTest_ {
@@ -82,11 +83,21 @@ TEST_F(DemoSwitchingSafeRoomTest, TheCipherFinishesOnceTheWheelsShowTheCode)
     auto input = std::dynamic_pointer_cast<CNewInput>(GetEngineRoot()->GetInput());
     ASSERT_NE(input, nullptr);
 
-    // The spinning wheel flung upwards runs on and comes to rest on a
-    // digit; its bound "Solve" then slides it the shorter way to 5.
+    // A click on the spinning wheel's upper cell moves it one digit down the
+    // loop, one on its lower cell moves it back, one on the middle nothing.
     const vec2 corner = spin->GetWorldPosition();
     const float middleX = corner.x + spin->GetWidth() / 2;
     const float middleY = corner.y + spin->GetHeight() / 2;
+    for (const auto& [dy, digit] : {std::pair{-80.0f, 9}, std::pair{80.0f, 0}, std::pair{0.0f, 0}}) {
+        SCOPED_TRACE(dy);
+        RoadClick(project, *input, vec2{middleX, middleY + dy});
+        RoadFrames(project, 90);
+        EXPECT_EQ(spin->GetScrollSpeed(), 0.0f);
+        EXPECT_EQ(spin->m_currentPosition, digit);
+    }
+
+    // The spinning wheel flung upwards runs on and comes to rest on a
+    // digit; its bound "Solve" then slides it the shorter way to 5.
     RoadDrag(project, *input, vec2{middleX, middleY + 60.0f}, vec2{middleX, middleY - 60.0f}, 4);
     RoadFrames(project, 240);
     EXPECT_EQ(spin->GetScrollSpeed(), 0.0f);
