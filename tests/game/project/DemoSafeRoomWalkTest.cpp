@@ -22,34 +22,8 @@ namespace DemoSafeRoomWalkTest_ {
 
 using namespace DemoWalk;
 
-class DemoSwitchingSafeRoomTest : public DemoSwitchingTest {
+class DemoSwitchingSafeRoomTest : public DemoSafeRoomTest {
 protected:
-    // From the menu through the Lighthouse, the puzzle room and the hall
-    // into the safe room and through the switcher into the mini-game; its
-    // "Scene.Game" of the class, none when a step failed.
-    template <class TGame>
-    std::shared_ptr<TGame> EnterTheSafeRoomGame(const char* switcher, const char* hierarchy)
-    {
-        if (!EnterTheLighthouse())
-            return nullptr;
-        TakeStep({"Door", nullptr, "PuzzleRoom", true});
-        TakeStep({"ToMinigameHall", nullptr, "MinigameHall", true});
-        TakeStep({"ToSafeRoom", nullptr, "SafeRoom", true});
-        if (::testing::Test::HasFatalFailure() || CurrentName(*m_project) != "SafeRoom")
-            return nullptr;
-        TakeStep({switcher, nullptr, hierarchy, true});
-        if (CurrentName(*m_project) != hierarchy)
-            return nullptr;
-        return SceneCast<TGame>(m_project->GetCurrentHierarchy()->FindObject("Scene.Game"));
-    }
-    // Frames (at most four seconds) until the way back has led to the safe
-    // room; whether it did.
-    bool BackInTheSafeRoom()
-    {
-        for (int frame = 0; frame < 240 && CurrentName(*m_project) != "SafeRoom"; ++frame)
-            m_project->Update(1.0 / 60);
-        return CurrentName(*m_project) == "SafeRoom";
-    }
     // A click on the slide wheel below (up) or above (down) its middle.
     void ClickSlideWheel(CCipherSlideField& wheel, bool up)
     {
