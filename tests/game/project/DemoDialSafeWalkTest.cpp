@@ -59,8 +59,11 @@ TEST_F(DemoDialSafeWalkTest, TheDoorHandleTurnsAQuarterAtEachClickAndTheDoorIsPu
     ASSERT_TRUE(handle);
     RoadFrames(project, 120);
     EXPECT_NEAR(Degrees(*handle), 540.0f, 0.1f) << "the start spins the handle one and a half turns";
+    auto input = Input();
+    ASSERT_TRUE(input);
     for (int click = 1; click <= 4; ++click) {
-        ClickWidgetThroughInput(project, handle);
+        // The handle turns about its middle, where its pivot lies.
+        RoadClick(project, *input, MiddleOf(*handle));
         RoadFrames(project, 130);
         EXPECT_NEAR(Degrees(*handle), 540.0f + 90.0f * static_cast<float>(click), 0.1f) << click;
     }
