@@ -380,10 +380,10 @@ void CCipherSlideField2::RegisterGestureKinds(std::set<int32_t>& kinds) const {
 }
 
 float CCipherSlideField2::AxisFromMiddle(const vec2& position) {
-    // Pointer positions are scene units, as the field's world position is.
-    const vec2 corner = GetWorldPosition();
-    const vec2 pivot = GetPivot();
-    const float a = Project(vec2{position.x - corner.x + pivot.x, position.y - corner.y + pivot.y});
+    // In the field's own frame, as its cells are laid out and as the hit
+    // test finds it: a scaled or turned scene (or parent) moves the middle
+    // and stretches the cells on screen alike.
+    const float a = Project(WorldToLocal(position, true));
     const float m = Project(vec2{GetWidth() * 0.5f, GetHeight() * 0.5f});
     return a - m;
 }

@@ -2,6 +2,7 @@
 
 #include "minigames/framework/Angles.h"
 #include "minigames/framework/BaseMinigame.h"
+#include "minigames/framework/MinigameObject.h"
 
 #include <cmath>
 
@@ -33,6 +34,33 @@ void CLeverDrag::Dock(CBaseMinigame& game, const std::shared_ptr<CHierarchyObjec
 void CLeverDrag::SpringBack(CBaseMinigame& game, const std::shared_ptr<CHierarchyObject2D>& picture) {
     if (picture)
         game.RotateObject(picture, Angles::RadiansToDegrees(-picture->GetWorldRotation()), kSpringBackSeconds, 0.0f);
+}
+
+float CLeverDrag::FinalAngle(const FinalAngles& degrees, size_t n) {
+    return n < kLevers ? Angles::DegreesToRadians(degrees[n]) : 0.0f;
+}
+
+bool CLeverDrag::AllAtFinalAngle(const std::vector<std::shared_ptr<CMinigameObject>>& pictures,
+                                 const FinalAngles& degrees) {
+    for (size_t n = 0; n < pictures.size(); ++n) {
+        if (n >= kLevers)
+            return false;
+        // The framework's turn ends at its final angle through degrees,
+        // which may fall a rounding short of the angle in radians.
+        if (std::fabs(pictures[n]->GetWorldRotation()) < std::fabs(FinalAngle(degrees, n)) - kAngleTolerance)
+            return false;
+    }
+    return true;
+}
+
+void CLeverDrag::TurnAllHome(CBaseMinigame& game, const std::vector<std::shared_ptr<CMinigameObject>>& pictures,
+                             const FinalAngles& degrees, float seconds) {
+    for (size_t n = 0; n < pictures.size() && n < kLevers; ++n) {
+        const float rotation = pictures[n]->GetWorldRotation();
+        const float finalAngle = FinalAngle(degrees, n);
+        if (std::fabs(rotation) < std::fabs(finalAngle))
+            game.RotateObject(pictures[n], Angles::RadiansToDegrees(finalAngle - rotation), seconds, 0.0f);
+    }
 }
 
 } // namespace Orvex

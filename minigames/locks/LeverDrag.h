@@ -10,12 +10,16 @@
 
 #include "core/rtti/RttiTypes.h"
 
+#include <array>
+#include <cstddef>
 #include <memory>
+#include <vector>
 
 namespace Orvex {
 
 class CBaseMinigame;
 class CHierarchyObject2D;
+class CMinigameObject;
 
 class CLeverDrag {
 public:
@@ -33,6 +37,24 @@ public:
                      float finalAngle, float seconds);
     // The picture turns back to 0 over the spring back's seconds.
     static void SpringBack(CBaseMinigame& game, const std::shared_ptr<CHierarchyObject2D>& picture);
+
+    // A lock of up to six levers: their final angles in degrees, one per
+    // picture in order.
+    static constexpr size_t kLevers = 6;
+    using FinalAngles = std::array<float, kLevers>;
+    // Radians a picture may stand short of its final angle and pass: the
+    // rounding of a turn made in degrees (a ten-thousandth of a radian).
+    static constexpr float kAngleTolerance = 1e-4f;
+    // The final angle of picture n in radians; 0 past the sixth.
+    static float FinalAngle(const FinalAngles& degrees, size_t n);
+    // Every picture at or beyond its final angle (no pictures: true; a
+    // seventh picture: false).
+    static bool AllAtFinalAngle(const std::vector<std::shared_ptr<CMinigameObject>>& pictures,
+                                const FinalAngles& degrees);
+    // Every picture short of its final angle turns the rest of the way over
+    // the seconds (a skip).
+    static void TurnAllHome(CBaseMinigame& game, const std::vector<std::shared_ptr<CMinigameObject>>& pictures,
+                            const FinalAngles& degrees, float seconds);
 
     // The press: the pointer's angle now.
     void Press(float dragAngle) { m_pressAngle = dragAngle; }

@@ -68,21 +68,9 @@ float CTrapDoorMinigame::GetDragAngle(const std::shared_ptr<CMinigameObject>& pi
     return image ? CLeverDrag::DragAngle(image->GetWorldPosition(), piece->GetLastDragPoint()) : 0.0f;
 }
 
-float CTrapDoorMinigame::GetFinalAngle(size_t n) const {
-    return n < kSickles ? Angles::DegreesToRadians(m_finalAngles[n]) : 0.0f;
-}
+float CTrapDoorMinigame::GetFinalAngle(size_t n) const { return CLeverDrag::FinalAngle(m_finalAngles, n); }
 
-bool CTrapDoorMinigame::AllSicklesAtFinalAngle() {
-    for (size_t n = 0; n < m_images.size(); ++n) {
-        if (n >= kSickles)
-            return false;
-        // The framework's turn ends at its final angle through degrees,
-        // which may fall a rounding short of the angle in radians.
-        if (std::fabs(m_images[n]->GetWorldRotation()) < std::fabs(GetFinalAngle(n)) - kAngleTolerance)
-            return false;
-    }
-    return true;
-}
+bool CTrapDoorMinigame::AllSicklesAtFinalAngle() { return CLeverDrag::AllAtFinalAngle(m_images, m_finalAngles); }
 
 // --- set-up and start ----------------------------------------------------------------------------
 
@@ -206,12 +194,7 @@ void CTrapDoorMinigame::TurnHeldLever(float timeStep) {
 void CTrapDoorMinigame::Solve() {
     SetObjectsInputEnabled(m_pieces, false);
     m_held.reset();
-    for (size_t n = 0; n < m_images.size() && n < kSickles; ++n) {
-        const float rotation = m_images[n]->GetWorldRotation();
-        const float finalAngle = GetFinalAngle(n);
-        if (std::fabs(rotation) < std::fabs(finalAngle))
-            RotateObject(m_images[n], Angles::RadiansToDegrees(finalAngle - rotation), kSolveSeconds, 0.0f);
-    }
+    CLeverDrag::TurnAllHome(*this, m_images, m_finalAngles, kSolveSeconds);
 }
 
 void CTrapDoorMinigame::DetachFromHierarchy() {

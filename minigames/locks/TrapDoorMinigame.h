@@ -34,12 +34,10 @@ struct SDragGestureEventInfo;
 class CTrapDoorMinigame : public CBaseMinigame {
     ORVEX_CLASS(CTrapDoorMinigame, CBaseMinigame)
 public:
-    static constexpr size_t kSickles = 6;
+    static constexpr size_t kSickles = CLeverDrag::kLevers;
     static constexpr float kDefaultFinalAngle = 120.0f;
     static constexpr float kSolveSeconds = 3.0f;
-    // Radians a picture may stand short of its final angle and pass: the
-    // rounding of a turn made in degrees (a ten-thousandth of a radian).
-    static constexpr float kAngleTolerance = 1e-4f;
+    static constexpr float kAngleTolerance = CLeverDrag::kAngleTolerance;
 
     CTrapDoorMinigame();
 
@@ -92,7 +90,7 @@ public:
     float m_dockTime = 0.5f;
     std::string m_rotateSound;
     float m_soundInterval = 0.2f;
-    std::array<float, kSickles> m_finalAngles;
+    CLeverDrag::FinalAngles m_finalAngles;
 
 private:
     void TurnHeldLever(float timeStep);

@@ -6,7 +6,8 @@
 // clock, one frame per step), steps frames, and records triggers and action
 // lists as "<object> <event>" in the journal. A cursor keeps what each layer
 // shows, calls a bound method by name with a text, writes a text property as
-// the editor does and steps frames until a mini-game is idle. Later mini-game tests extend this header. Each test program
+// the editor does, steps frames until a mini-game is idle and turns two
+// touches round a point. Later mini-game tests extend this header. Each test program
 // registers the fixture's classes once (ORVEX_REGISTER_ACTION(TPlayNoteAction)
 // beside those of MinigameTestSupport.h).
 #pragma once
@@ -25,6 +26,7 @@
 #include "minigames/framework/MinigameObject.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <string>
@@ -299,6 +301,33 @@ public:
         }
         if (release)
             ReleaseAt(path.back());
+    }
+    // Two touches on opposite sides of the centre at the radius, carried
+    // round it from one angle to the other (degrees, clockwise on screen
+    // from the right) in steps, a hierarchy frame of the length after each
+    // move, and lifted at the end: a two-finger rotation.
+    void TwoFingerTurn(const vec2& centre, float radius, float fromDegrees, float toDegrees, float stepDegrees = 5.0f,
+                       float frame = 0.05f) {
+        const auto at = [&](float degrees, float side) {
+            const float r = degrees * 3.1415927f / 180.0f;
+            return vec2{centre.x + side * radius * std::cos(r), centre.y + side * radius * std::sin(r)};
+        };
+        m_input->GetQueue()->OnTouchBegin(1, at(fromDegrees, 1.0f), true);
+        m_input->GetQueue()->OnTouchBegin(2, at(fromDegrees, -1.0f), false);
+        Frame();
+        m_hierarchy->Update(frame);
+        const float step = toDegrees >= fromDegrees ? std::fabs(stepDegrees) : -std::fabs(stepDegrees);
+        float degrees = fromDegrees;
+        while (std::fabs(toDegrees - degrees) > 0.001f) {
+            degrees = std::fabs(toDegrees - degrees) < std::fabs(step) ? toDegrees : degrees + step;
+            m_input->GetQueue()->OnTouchMove(1, at(degrees, 1.0f), true);
+            m_input->GetQueue()->OnTouchMove(2, at(degrees, -1.0f), false);
+            Frame();
+            m_hierarchy->Update(frame);
+        }
+        m_input->GetQueue()->OnTouchEnd(1, at(toDegrees, 1.0f), true);
+        m_input->GetQueue()->OnTouchEnd(2, at(toDegrees, -1.0f), false);
+        Frame();
     }
     // The left button up at the point.
     void ReleaseAt(const vec2& at) {

@@ -15,40 +15,15 @@
 #include "core/rtti/Function.h"
 
 #include <string>
+#include <utility>
 
 namespace Orvex {
 namespace DemoSafeRoomWalkTest_ {
 
 using namespace DemoWalk;
 
-class DemoSwitchingSafeRoomTest : public DemoSwitchingTest {
+class DemoSwitchingSafeRoomTest : public DemoSafeRoomTest {
 protected:
-    // From the menu through the Lighthouse, the puzzle room and the hall
-    // into the safe room and through the switcher into the mini-game; its
-    // "Scene.Game" of the class, none when a step failed.
-    template <class TGame>
-    std::shared_ptr<TGame> EnterTheSafeRoomGame(const char* switcher, const char* hierarchy)
-    {
-        if (!EnterTheLighthouse())
-            return nullptr;
-        TakeStep({"Door", nullptr, "PuzzleRoom", true});
-        TakeStep({"ToMinigameHall", nullptr, "MinigameHall", true});
-        TakeStep({"ToSafeRoom", nullptr, "SafeRoom", true});
-        if (::testing::Test::HasFatalFailure() || CurrentName(*m_project) != "SafeRoom")
-            return nullptr;
-        TakeStep({switcher, nullptr, hierarchy, true});
-        if (CurrentName(*m_project) != hierarchy)
-            return nullptr;
-        return SceneCast<TGame>(m_project->GetCurrentHierarchy()->FindObject("Scene.Game"));
-    }
-    // Frames (at most four seconds) until the way back has led to the safe
-    // room; whether it did.
-    bool BackInTheSafeRoom()
-    {
-        for (int frame = 0; frame < 240 && CurrentName(*m_project) != "SafeRoom"; ++frame)
-            m_project->Update(1.0 / 60);
-        return CurrentName(*m_project) == "SafeRoom";
-    }
     // A click on the slide wheel below (up) or above (down) its middle.
     void ClickSlideWheel(CCipherSlideField& wheel, bool up)
     {
@@ -82,11 +57,21 @@ TEST_F(DemoSwitchingSafeRoomTest, TheCipherFinishesOnceTheWheelsShowTheCode)
     auto input = std::dynamic_pointer_cast<CNewInput>(GetEngineRoot()->GetInput());
     ASSERT_NE(input, nullptr);
 
-    // The spinning wheel flung upwards runs on and comes to rest on a
-    // digit; its bound "Solve" then slides it the shorter way to 5.
+    // A click on the spinning wheel's upper cell moves it one digit down the
+    // loop, one on its lower cell moves it back, one on the middle nothing.
     const vec2 corner = spin->GetWorldPosition();
     const float middleX = corner.x + spin->GetWidth() / 2;
     const float middleY = corner.y + spin->GetHeight() / 2;
+    for (const auto& [dy, digit] : {std::pair{-80.0f, 9}, std::pair{80.0f, 0}, std::pair{0.0f, 0}}) {
+        SCOPED_TRACE(dy);
+        RoadClick(project, *input, vec2{middleX, middleY + dy});
+        RoadFrames(project, 90);
+        EXPECT_EQ(spin->GetScrollSpeed(), 0.0f);
+        EXPECT_EQ(spin->m_currentPosition, digit);
+    }
+
+    // The spinning wheel flung upwards runs on and comes to rest on a
+    // digit; its bound "Solve" then slides it the shorter way to 5.
     RoadDrag(project, *input, vec2{middleX, middleY + 60.0f}, vec2{middleX, middleY - 60.0f}, 4);
     RoadFrames(project, 240);
     EXPECT_EQ(spin->GetScrollSpeed(), 0.0f);

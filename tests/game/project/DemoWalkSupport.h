@@ -603,5 +603,62 @@ inline vec2 MiddleOf(CWidget& widget)
     return vec2{corner.x - pivot.x + widget.GetWidth() / 2, corner.y - pivot.y + widget.GetHeight() / 2};
 }
 
+// A press at the angle round the centre (degrees, clockwise on screen from
+// the right), the pointer carried round to the other angle in steps of 5
+// degrees with a frame after each, and the release there unless told.
+inline void RoadCircle(CProject& project, CNewInput& input, const vec2& centre, float radius, float fromDegrees,
+                       float toDegrees, bool release = true)
+{
+    const auto at = [&](float degrees) {
+        const float r = degrees * 3.1415927f / 180.0f;
+        return vec2{centre.x + radius * std::cos(r), centre.y + radius * std::sin(r)};
+    };
+    input.GetQueue()->OnMove(at(fromDegrees), 0);
+    RoadFrames(project, 1);
+    input.GetQueue()->OnButtonDown(at(fromDegrees), 0, 0);
+    RoadFrames(project, 1);
+    const float step = toDegrees >= fromDegrees ? 5.0f : -5.0f;
+    for (float degrees = fromDegrees; std::fabs(toDegrees - degrees) > 0.001f;) {
+        degrees = std::fabs(toDegrees - degrees) < 5.0f ? toDegrees : degrees + step;
+        input.GetQueue()->OnMove(at(degrees), 0);
+        RoadFrames(project, 1);
+    }
+    if (release) {
+        input.GetQueue()->OnButtonUp(at(toDegrees), 0, 0);
+        RoadFrames(project, 1);
+    }
+}
+
+// The walk into the safe room's puzzles.
+class DemoSafeRoomTest : public DemoSwitchingTest {
+protected:
+    // From the menu through the Lighthouse, the puzzle room and the hall
+    // into the safe room and through the switcher into the mini-game; its
+    // "Scene.Game" of the class, none when a step failed.
+    template <class TGame>
+    std::shared_ptr<TGame> EnterTheSafeRoomGame(const char* switcher, const char* hierarchy)
+    {
+        if (!EnterTheLighthouse())
+            return nullptr;
+        TakeStep({"Door", nullptr, "PuzzleRoom", true});
+        TakeStep({"ToMinigameHall", nullptr, "MinigameHall", true});
+        TakeStep({"ToSafeRoom", nullptr, "SafeRoom", true});
+        if (::testing::Test::HasFatalFailure() || CurrentName(*m_project) != "SafeRoom")
+            return nullptr;
+        TakeStep({switcher, nullptr, hierarchy, true});
+        if (CurrentName(*m_project) != hierarchy)
+            return nullptr;
+        return SceneCast<TGame>(m_project->GetCurrentHierarchy()->FindObject("Scene.Game"));
+    }
+    // Frames (at most four seconds) until the way back has led to the safe
+    // room; whether it did.
+    bool BackInTheSafeRoom()
+    {
+        for (int frame = 0; frame < 240 && CurrentName(*m_project) != "SafeRoom"; ++frame)
+            m_project->Update(1.0 / 60);
+        return CurrentName(*m_project) == "SafeRoom";
+    }
+};
+
 } // namespace DemoWalk
 } // namespace Orvex

@@ -219,8 +219,10 @@ class InertialWheelTest : public SafeAndMaskTest {
 public:
     // A vertical wheel of ten symbols in stretch mode, 1 + 1 + 1 cells on
     // 60 x 300: cells of 100.
-    std::shared_ptr<CCipherSlideField2> Wheel(int32_t current, int32_t valid) {
-        auto wheel = Piece<CCipherSlideField2>("Spin", 100, 100, 60, 300, nullptr, "CCipherSlideField2");
+    std::shared_ptr<CCipherSlideField2> Wheel(int32_t current, int32_t valid,
+                                              const std::shared_ptr<IHierarchyObject>& parent = nullptr,
+                                              const vec2& at = vec2{100, 100}) {
+        auto wheel = Piece<CCipherSlideField2>("Spin", at.x, at.y, 60, 300, parent, "CCipherSlideField2");
         for (int i = 0; i < 10; ++i)
             wheel->m_symbolTextures[static_cast<size_t>(i)] = "s" + std::to_string(i) + ".png";
         wheel->m_stretchImages = true;
@@ -300,6 +302,31 @@ TEST_F(InertialWheelTest, ClicksBesideTheMiddleMoveOneSymbolAndADragHeldStillLea
     EXPECT_FALSE(wheel->IsPressed());
     ASSERT_TRUE(RestOf(*wheel));
     EXPECT_EQ(wheel->m_currentPosition, wheel->NearestSymbolAt(held));
+}
+
+TEST_F(InertialWheelTest, ClicksFindTheMiddleOfAWheelInAScaledScene) {
+    // A zoomed scene: the wheel's 60 x 300 at half size from (100, 100), so
+    // its cells stand 50 high on screen, the middle one from 150 to 200.
+    auto zoom = Make<CHierarchyObject2D>("CHierarchyObject2D", "Zoom", nullptr);
+    zoom->SetPosition(vec2{100, 100});
+    zoom->SetScale(vec2{0.5f, 0.5f});
+    auto wheel = Wheel(5, 0, zoom, vec2{});
+    const struct {
+        float y;
+        int32_t symbol;
+    } clicks[] = {
+        {225.0f, 6},  // the lower cell: towards higher indices
+        {175.0f, 6},  // the middle cell: nothing
+        {125.0f, 5},  // the upper cell: back
+        {195.0f, 5},  // the middle cell's lower edge: nothing
+        {205.0f, 6},  // just below it
+    };
+    for (const auto& click : clicks) {
+        SCOPED_TRACE(click.y);
+        Click(vec2{115, click.y});
+        ASSERT_TRUE(RestOf(*wheel));
+        EXPECT_EQ(wheel->m_currentPosition, click.symbol);
+    }
 }
 
 TEST_F(InertialWheelTest, AWheelHeldIsNeverSolved) {
