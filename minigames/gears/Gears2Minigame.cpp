@@ -102,12 +102,6 @@ void CGear2Pin::OnLoaded() {
     CPanel::OnLoaded();
 }
 
-void CGear2Pin::OnCreatedInHierarchy(bool loadedFromFile) {
-    CPanel::OnCreatedInHierarchy(loadedFromFile);
-    if (!loadedFromFile)
-        SetPivotInCenter(true);
-}
-
 // --- the gear --------------------------------------------------------------------------------------
 
 CGear2Object::CGear2Object() = default;
@@ -179,12 +173,6 @@ void CGear2Object::RefreshGraphics() {
 void CGear2Object::OnLoaded() {
     SetPivotInCenter(true);
     CPanel::OnLoaded();
-}
-
-void CGear2Object::OnCreatedInHierarchy(bool loadedFromFile) {
-    CPanel::OnCreatedInHierarchy(loadedFromFile);
-    if (!loadedFromFile)
-        SetPivotInCenter(true);
 }
 
 void CGear2Object::OnPropertyChanged(const std::shared_ptr<IProperty>& property) {

@@ -38,7 +38,6 @@ public:
 
     // Centred, then the panel's.
     void OnLoaded() override;
-    void OnCreatedInHierarchy(bool loadedFromFile) override;
 
     int32_t m_allowedGearsMask = 1;
 };
@@ -87,8 +86,8 @@ public:
     // --- overrides -------------------------------------------------------------------------
     // The 2-D refresh; in an editor hierarchy the meshing circles.
     void RefreshGraphics() override;
+    // Centred, then the panel's.
     void OnLoaded() override;
-    void OnCreatedInHierarchy(bool loadedFromFile) override;
     // The panel's; a new size keeps "Radius" at half the smaller side.
     void OnPropertyChanged(const std::shared_ptr<IProperty>& property) override;
     // A loose gear of a running game: grab, and drag on mobile devices.

@@ -27,6 +27,7 @@ public:
         auto gear = Make<CGear2Object>("CGear2Object", name, parent);
         gear->SetWidth(radius * 2.0f);
         gear->SetHeight(radius * 2.0f);
+        gear->SetPivotInCenter(true);
         gear->SetPosition(at);
         return gear;
     }
@@ -36,6 +37,7 @@ public:
         pin->SetWidth(20.0f);
         pin->SetHeight(20.0f);
         pin->SetNoInput(true);
+        pin->SetPivotInCenter(true);
         pin->SetPosition(at);
         return pin;
     }
