@@ -222,8 +222,10 @@ void CRingsMinigame::DropHoldObject() {
 }
 
 void CRingsMinigame::SetRingsHover(bool on) {
+    std::vector<Ring> rings;
     for (const RingRecord& record : m_rings)
-        record.ring->SetHover(on ? CMinigameObject::kCursorHand : CMinigameObject::kCursorDefault);
+        rings.push_back(record.ring);
+    SetObjectsHover(rings, on);
 }
 
 void CRingsMinigame::Finish() {

@@ -252,3 +252,38 @@ TEST_F(CirclesTest, UnresolvedEntriesAreSkippedAndAnEmptyListIsNotShuffled) {
 
 } // namespace
 } // namespace MinigameTest
+
+namespace MinigameTest {
+namespace {
+
+class CirclesEditorTest : public CirclesTest {};
+
+TEST_F(CirclesEditorTest, TheEditorExcludesTheLowerCirclesSharedSlotPrunesTheRestAndSizesTheCircles) {
+    m_hierarchy = NewHierarchy(true);
+    m_hierarchy->SetProject(m_project);
+    auto game = Board();
+    m_a->m_excludedPieces = {3, 3, 9};
+    game->RefreshGraphics();
+    // Built in the editor from "Starting Piece Types"; the stray and
+    // doubled exclusions pruned, the shared slot of the lower circle added.
+    EXPECT_TRUE(m_a->IsBuilt());
+    EXPECT_EQ(m_a->m_excludedPieces, (std::vector<int32_t>{1}));
+    EXPECT_TRUE(m_b->m_excludedPieces.empty());
+    m_a->RefreshGraphics();
+    EXPECT_EQ(m_a->m_startingPieceTypes.size(), 6u);
+
+    // A property change sizes the circle round its ring and clamps the
+    // rotation to half a step.
+    ASSERT_TRUE(SetTextProperty(m_a, "Number of pieces", "12"));
+    EXPECT_FLOAT_EQ(m_a->m_circleRadius, std::max(kRadius, kPiece * 12.0f / Orvex::Angles::kPi));
+    EXPECT_FLOAT_EQ(m_a->GetWidth(), 2.0f * (m_a->m_circleRadius + kPiece));
+    EXPECT_TRUE(m_a->IsPivotInCenter());
+    EXPECT_EQ(m_a->GetSlotTypes().size(), 12u);
+    ASSERT_TRUE(SetTextProperty(m_a, "Rotation", "1"));
+    EXPECT_FLOAT_EQ(m_a->GetRotation(), Orvex::Angles::kPi / 12.0f);
+    // In the editor the whole widget takes the pointer.
+    EXPECT_TRUE(m_a->HitTest(m_a->GetWorldPosition().x, m_a->GetWorldPosition().y));
+}
+
+} // namespace
+} // namespace MinigameTest
