@@ -199,6 +199,7 @@ const SListRow kLists[] = {
     {"CSequenceList2", "Sequence", "CWidget"},
     {"CCollectMoneyMinigame", "Grab Closed Area", "CWidget"},
     {"CGears2Minigame", "Finish Gears", "CGear2Object"},
+    {"CIntersectingCirclesMinigame", "Connected Elements", "CCirclesMinigameElement"},
     // A list of references to any scene object, described by its class.
     {"CBasicAchievement", "Objects", "CHierarchyObject"},
 };
