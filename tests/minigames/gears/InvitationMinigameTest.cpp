@@ -257,3 +257,28 @@ TEST_F(InvitationTest, ResetShowsTheFrameworksCommentAndChangesNothing) {
 
 } // namespace
 } // namespace MinigameTest
+
+namespace MinigameTest {
+namespace {
+
+TEST_F(InvitationTest, WithoutGearsInTheSlotsNothingTurnsAndTheSkipStillFinishes) {
+    MakeHudAndInventory();
+    auto game = Make<CInvitationMinigame>("CInvitationMinigame", "Invitation");
+    auto pins = Make<CHierarchyObject2D>("CHierarchyObject2D", "Pins", game);
+    auto pin = Box("Lone", vec2{300.0f, 300.0f}, pins);
+    game->m_leftPinGroup = pins;
+    RecordTrigger(game, "Minigame finished");
+    Play(m_hierarchy);
+    game->Start();
+    EXPECT_EQ(game->GetWidestGear(), 0.0f);
+    ASSERT_EQ(game->GetLeftPins().size(), 1u);
+    game->Skip();
+    EXPECT_TRUE(game->IsSolved());
+    Step(2.2f);
+    EXPECT_TRUE(game->IsFinished());
+    EXPECT_EQ(pin->GetRotation(), 0.0f);
+    EXPECT_EQ(Finishes(TakeJournal()), 1);
+}
+
+} // namespace
+} // namespace MinigameTest
