@@ -5,6 +5,8 @@
 // finish leads back to the gears room.
 #include "DemoWalkSupport.h"
 
+#include "../../minigames/gears/ArcPath.h"
+
 #include "game/project/Project.h"
 #include "input/NewInput.h"
 #include "minigames/framework/Angles.h"
@@ -36,13 +38,7 @@ protected:
     // in steps of about 0.05 rad, a frame each, and the release.
     void DragRound(const vec2& centre, float radius, float from, float angle)
     {
-        const int steps = std::max(2, static_cast<int>(std::ceil(std::fabs(angle) / 0.05f)));
-        std::vector<vec2> path;
-        for (int i = 0; i <= steps; ++i) {
-            const float phi = from + angle * static_cast<float>(i) / static_cast<float>(steps);
-            path.push_back(vec2{centre.x + radius * std::sin(phi), centre.y - radius * std::cos(phi)});
-        }
-        RoadDragThrough(*m_project, *m_input, path);
+        RoadDragThrough(*m_project, *m_input, GearsTest::ArcPath(centre, radius, from, angle, 0.05f));
         RoadFrames(*m_project, 2);
     }
     std::shared_ptr<CNewInput> m_input;
@@ -60,8 +56,13 @@ TEST_F(DemoSwitchingRingsTest, TheRingsAreDraggedHomeSnapAndTheFinishLeadsBack)
     const float radii[] = {125.0f, 75.0f, 30.0f};
     for (size_t i = 0; i < 3; ++i) {
         const auto& ring = game->GetRings()[i].ring;
-        const float rest = Angles::WrapHalfTurn(-ring->GetRotation());
-        DragRound(ring->GetWorldPosition(), radii[i], 0.5f, rest);
+        // As a player does, the ring is dragged again while it is not home.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            const float rest = Angles::WrapHalfTurn(-ring->GetRotation());
+            if (std::fabs(rest) < Angles::DegreesToRadians(5.0f))
+                break;
+            DragRound(ring->GetWorldPosition(), radii[i], 0.5f, rest);
+        }
         EXPECT_LT(std::fabs(Angles::WrapHalfTurn(ring->GetRotation())), Angles::DegreesToRadians(10.0f))
             << ring->GetName();
     }

@@ -5,6 +5,7 @@
 // comes back as the set-up builds it; the skip, Reset and the refused
 // element values.
 #include "../MinigamePlay.h"
+#include "ArcPath.h"
 
 #include "minigames/framework/Angles.h"
 #include "minigames/gears/IntersectingCircles.h"
@@ -66,13 +67,7 @@ public:
     // A drag along the circle's ring from the bearing (clockwise from the
     // top) by the angle, in steps of at most 0.1 rad, then its release.
     void DragRing(CCirclesMinigameElement& circle, float from, float angle) {
-        const vec2 centre = circle.GetWorldPosition();
-        const int steps = static_cast<int>(std::ceil(std::fabs(angle) / 0.1f)) + 1;
-        std::vector<vec2> path;
-        for (int i = 0; i <= steps; ++i) {
-            const float phi = from + angle * static_cast<float>(i) / static_cast<float>(steps);
-            path.push_back(vec2{centre.x + kRadius * std::sin(phi), centre.y - kRadius * std::cos(phi)});
-        }
+        std::vector<vec2> path = GearsTest::ArcPath(circle.GetWorldPosition(), kRadius, from, angle, 0.1f);
         path.insert(path.begin(), path.front());
         DragAlongInFrames(path, 0.02f);
         Frame();

@@ -4,6 +4,7 @@
 // angle test; Reset's shuffle over a second (and none while snapping); a
 // reload in the middle of play; the skip.
 #include "../MinigamePlay.h"
+#include "ArcPath.h"
 
 #include "minigames/framework/Angles.h"
 #include "minigames/gears/RingsMinigame.h"
@@ -39,12 +40,7 @@ public:
     // bearing (clockwise from the top) by the angle, in steps of at most
     // 0.1 rad, with a frame after each move.
     void TurnBy(float radius, float from, float angle) {
-        const int steps = std::max(2, static_cast<int>(std::ceil(std::fabs(angle) / 0.1f)) + 1);
-        std::vector<vec2> path;
-        for (int i = 0; i <= steps; ++i) {
-            const float phi = from + angle * static_cast<float>(i) / static_cast<float>(steps);
-            path.push_back(vec2{kCentre.x + radius * std::sin(phi), kCentre.y - radius * std::cos(phi)});
-        }
+        std::vector<vec2> path = GearsTest::ArcPath(kCentre, radius, from, angle, 0.1f);
         // A first move along the ring lets the drag begin where the pointer
         // went down.
         path.insert(path.begin(), path.front());
