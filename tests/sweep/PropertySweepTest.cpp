@@ -576,6 +576,7 @@ const std::set<std::string> kRoundTripKnown = {
     "CHighLightEx\tPivot",
     "CHighLightEx\tParentObject",
     "CItemBox\tm_DisplayPanel",
+    "CInvitationPin\tm_DisplayPanel",
     // Saved play state that a mini-game's load checks against its board and
     // refuses or derives again (a walk that does not fit the field, a letter
     // or picklock index out of range, a state the pieces do not show).

@@ -198,6 +198,8 @@ const SListRow kLists[] = {
     {"CSequenceList", "Sequence", "CWidget"},
     {"CSequenceList2", "Sequence", "CWidget"},
     {"CCollectMoneyMinigame", "Grab Closed Area", "CWidget"},
+    {"CGears2Minigame", "Finish Gears", "CGear2Object"},
+    {"CIntersectingCirclesMinigame", "Connected Elements", "CCirclesMinigameElement"},
     // A list of references to any scene object, described by its class.
     {"CBasicAchievement", "Objects", "CHierarchyObject"},
 };
