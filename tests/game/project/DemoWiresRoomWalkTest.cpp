@@ -155,6 +155,7 @@ TEST_F(DemoSwitchingWiresTest, TheBatteryIsFilledWithTheCellsGivenOnEntryAndTheF
     }
     EXPECT_EQ(link->m_sum, 10);
     EXPECT_TRUE(link->m_on);
+    EXPECT_EQ(link->GetTextureName(), "link_good.png") << "the link shows its power";
     EXPECT_EQ(Widget<CItemBox>("Scene.Game.Socket3")->GetColor().b, 1.0f) << "tinted by the cell's tag";
     EXPECT_TRUE(game->IsFinished());
     EXPECT_TRUE(BackInTheWiresRoom());
