@@ -52,6 +52,17 @@ void LightPiece(CGrogFocusObject& piece) {
     piece.m_active = true;
 }
 
+// Whether the focus object covers the scene point, its edges included: a
+// pointer resting exactly on the edge two touching pieces share is over one
+// of them, not over the mask below or over nothing (either of which wipes
+// the trace in the middle of a correct stroke).
+bool CoversPoint(CGrogFocusObject& focus, const vec2& point) {
+    if (focus.HitTest(point.x, point.y))
+        return true;
+    const vec2 local = focus.WorldToLocal(point, true);
+    return local.x >= 0.0f && local.x <= focus.GetWidth() && local.y >= 0.0f && local.y <= focus.GetHeight();
+}
+
 std::shared_ptr<CWidget> GroupOf(const CGrogMinigame::SSymbol& symbol) {
     std::shared_ptr<CGrogFocusObject> first = symbol.empty() ? nullptr : symbol.front().lock();
     return first ? SceneCast<CWidget>(first->GetParent()) : nullptr;
@@ -269,7 +280,7 @@ std::shared_ptr<CGrogFocusObject> CGrogMinigame::FocusObjectAt(const vec2& point
     std::vector<std::shared_ptr<CGrogFocusObject>> all;
     CollectSubtreeOfClass<CGrogFocusObject>(m_symbolsParent.lock(), all);
     for (auto it = all.rbegin(); it != all.rend(); ++it)
-        if ((*it)->IsVisibleInHierarchy() && (*it)->HitTest(point.x, point.y))
+        if ((*it)->IsVisibleInHierarchy() && GMF::CoversPoint(**it, point))
             return *it;
     return nullptr;
 }

@@ -181,7 +181,8 @@ void CBallDropMinigame::BuildBoard() {
             if (!button)
                 return;
             button->Connect(me, row, left);
-            button->SetTextures(m_buttonTexture);
+            // The arrows blend into the board as the balls do.
+            button->SetTextures(m_buttonTexture, GetBlendMode());
         }
     }
 }
@@ -495,9 +496,12 @@ void CBDControllButton::Connect(const std::shared_ptr<CBallDropMinigame>& miniga
     m_left = left;
 }
 
-void CBDControllButton::SetTextures(const std::string& name) {
+void CBDControllButton::SetTextures(const std::string& name, int32_t blendMode) {
+    // The button's fields are shown under "Graphics" but named without it.
+    if (std::shared_ptr<IProperty> property = FindProperty("Alpha Blend Mode", ""))
+        property->SetInt(blendMode);
     for (const char* field : {"Texture Name (up)", "Texture Name (down)", "Texture Name (over)"})
-        if (std::shared_ptr<IProperty> property = FindProperty(field, "Graphics"))
+        if (std::shared_ptr<IProperty> property = FindProperty(field, ""))
             property->SetString(name);
 }
 

@@ -135,8 +135,9 @@ public:
 
     void Connect(const std::shared_ptr<CBallDropMinigame>& minigame, const std::shared_ptr<CBDBlocksRow>& row,
                  bool left);
-    // The normal, pressed and pointer-over images all of that name.
-    void SetTextures(const std::string& name);
+    // The normal, pressed and pointer-over images all of that name, drawn
+    // in the blend mode.
+    void SetTextures(const std::string& name, int32_t blendMode);
     void OnMouseClick(int32_t kind, const vec2& position) override;
 
     reference_ptr<CBDBlocksRow> m_row;

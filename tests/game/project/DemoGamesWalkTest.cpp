@@ -53,7 +53,9 @@ TEST_F(DemoSwitchingGamesTest, TheJunkIsDraggedOffTheCoinWhichFinishes)
     // Into the chest the plank springs back; elsewhere each piece stays.
     auto plank = Widget("Scene.Game.Pile.Plank");
     const vec2 start = plank->GetWorldPosition();
-    RoadDrag(project, *input, MiddleOf(*plank), vec2{1000.0f, 200.0f});
+    auto chest = Widget("Scene.Game.Chest");
+    ASSERT_TRUE(chest);
+    RoadDrag(project, *input, MiddleOf(*plank), MiddleOf(*chest));
     EXPECT_EQ(plank->GetWorldPosition(), start);
     float y = 520.0f;
     for (const char* piece : {"Plank", "Rag", "Can", "Crate"}) {

@@ -200,6 +200,13 @@ TEST_F(DemoSwitchingPathsTest, TheBallsDropByAShiftButtonAndADraggedRowAndTheFin
     ASSERT_TRUE(rest());
     auto button = GeneratedPiece<CBDControllButton>(*game, "Buttons", "ControllButtonR1");
     ASSERT_TRUE(button);
+    // The arrow shows the board's arrow picture, blended as the board is.
+    std::string arrow;
+    button->FindProperty("Texture Name (up)", "")->GetString(arrow);
+    EXPECT_EQ(arrow, "shift_arrow.png");
+    int32_t blend = 0;
+    button->FindProperty("Alpha Blend Mode", "")->GetInt(blend);
+    EXPECT_EQ(blend, 1);
     RoadClick(*m_project, *m_input, MiddleOf(*button));
     EXPECT_TRUE(rest());
     EXPECT_EQ(GeneratedPiece<CBDBall>(*game, "Balls", "Ball0")->m_currentRow, 2);

@@ -133,16 +133,21 @@ TEST_F(DemoSwitchingWiresTest, TheBatteryIsFilledWithTheCellsGivenOnEntryAndTheF
         ASSERT_TRUE(cell);
         std::shared_ptr<CInventorySlot> slot = cell->GetInventorySlot();
         ASSERT_TRUE(slot);
-        // Taken from the bar into the hand: its slot's click.
         ASSERT_TRUE(cell->IsPresentInInventory());
-        slot->UseObject(true);
-        RoadFrames(*m_project, 10);
+        // The bar opens under the pointer; a click on the cell's slot takes
+        // it into the hand.
+        m_input->GetQueue()->OnMove(vec2{640.0f, 760.0f}, 0);
+        RoadFrames(*m_project, 60);
+        ASSERT_TRUE(bar->IsOpen());
+        RoadClick(*m_project, *m_input, MiddleOf(*slot));
+        RoadFrames(*m_project, 30);
         ASSERT_EQ(bar->GetHeldItem(), cell);
         auto socket = Widget<CItemBox>("Scene.Game.Socket" + std::to_string(n));
         ASSERT_TRUE(socket);
-        // Used on the socket, as the bar offers a held item dropped on it.
-        socket->UseOnObject(cell);
+        // A click on its socket puts it in.
+        RoadClick(*m_project, *m_input, MiddleOf(*socket));
         RoadFrames(*m_project, 30);
+        EXPECT_FALSE(bar->GetHeldItem());
         EXPECT_EQ(socket->GetInsertedItem(), cell);
         if (n < 4) {
             EXPECT_FALSE(game->IsFinished());
@@ -150,6 +155,7 @@ TEST_F(DemoSwitchingWiresTest, TheBatteryIsFilledWithTheCellsGivenOnEntryAndTheF
     }
     EXPECT_EQ(link->m_sum, 10);
     EXPECT_TRUE(link->m_on);
+    EXPECT_EQ(link->GetTextureName(), "link_good.png") << "the link shows its power";
     EXPECT_EQ(Widget<CItemBox>("Scene.Game.Socket3")->GetColor().b, 1.0f) << "tinted by the cell's tag";
     EXPECT_TRUE(game->IsFinished());
     EXPECT_TRUE(BackInTheWiresRoom());

@@ -188,6 +188,30 @@ TEST_F(GrogTest, OutOfTurnWipesPieceZeroRestartsAndTheSwitchDelayIsStrict) {
     EXPECT_TRUE(m_game->IsFinished()) << "one symbol to generate";
 }
 
+// A pointer resting exactly on the edge two touching pieces share is over
+// one of them: a slow stroke across the edges keeps its trace, with the bare
+// pointer and with the ladle.
+TEST_F(GrogTest, AStrokeAcrossTheSharedEdgesOfThePiecesKeepsItsTrace) {
+    for (const bool withLadle : {false, true}) {
+        SCOPED_TRACE(withLadle);
+        Board(withLadle, 1);
+        ASSERT_TRUE(Enter());
+        const std::vector<vec2> stroke{PieceCentre(0), vec2{200, 150}, PieceCentre(1), vec2{300, 150},
+                                       PieceCentre(2)};
+        if (withLadle) {
+            Click(vec2{630, 430});
+            std::vector<vec2> path{vec2{630, 430}};
+            path.insert(path.end(), stroke.begin(), stroke.end());
+            DragAlong(path);
+        } else {
+            for (const vec2& at : stroke)
+                MoveTo(at);
+        }
+        EXPECT_EQ(Reached(), (std::vector<bool>{true, true, true}));
+        EXPECT_EQ(m_game->m_state, CGrogMinigame::StateTraced);
+    }
+}
+
 TEST_F(GrogTest, SymbolsWithoutFocusObjectsAreLeftOutAndAMissingPredecessorRefusesThePiece) {
     Board(false, 1);
     auto parent = m_hierarchy->GetRoot()->FindChild("Game")->FindChild("Symbols");

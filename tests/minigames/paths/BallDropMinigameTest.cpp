@@ -206,6 +206,34 @@ TEST_F(BallDropTest, SkipLaysTheProperBallsInTheBottomRow) {
     EXPECT_EQ(OnFinishedCount(TakeJournal()), 1);
 }
 
+// The shift arrows are drawn: each button made by the builder shows the
+// "Button Texture" in the board's blend mode, once the board is read back
+// as the game reads it.
+TEST_F(BallDropTest, TheShiftArrowsShowTheButtonTexture) {
+    UseDrawables();
+    auto built = Make<CBallDropMinigame>("CBallDropMinigame", "Game");
+    built->SetPosition(kDropOrigin);
+    built->SetBlendMode(1);
+    ASSERT_TRUE(SetTextProperty(built, "Button Texture", "arrow.png"));
+    ASSERT_TRUE(SetTextProperty(built, "Board description", kDropBoard));
+    auto game = Enter(SaveAndLoad(m_hierarchy));
+    ASSERT_TRUE(game);
+    auto buttons = game->FindChild("Buttons");
+    ASSERT_TRUE(buttons);
+    ASSERT_EQ(buttons->GetChildCount(), 6);
+    for (int b = 0; b < buttons->GetChildCount(); ++b) {
+        auto button = SceneCast<CBDControllButton>(buttons->GetChild(b));
+        ASSERT_TRUE(button);
+        SCOPED_TRACE(button->GetName());
+        const std::shared_ptr<IGfxObject2D>& image = button->GetNormalImage();
+        ASSERT_TRUE(image);
+        ASSERT_TRUE(image->AsImage2D());
+        EXPECT_EQ(image->AsImage2D()->GetImageName(), "arrow.png");
+        EXPECT_TRUE(image->GetVisible());
+        EXPECT_EQ(image->GetBlendMode(), 1);
+    }
+}
+
 TEST_F(BallDropTest, ASavedGamePlaysOnToTheFinish) {
     UseDrawables();
     auto game = Board();
