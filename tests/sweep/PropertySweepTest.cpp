@@ -616,8 +616,6 @@ const std::set<std::string> kRoundTripKnown = {
     "CGrogLadleObject\tAllow Grab",
     // A snow-dome face's tint is its highlight: loading clears it to white.
     "CSnowdomeElement\tColor",
-    // A statue piece captures its size as it first loads.
-    "CStatueObject\tDefault Size",
 };
 
 // Fields the round trip leaves at their defaults: a widget fitted to wide

@@ -1,12 +1,13 @@
 // The demo's workshop room walked by a player: through the mini-game hall's
-// door into the workshop and on into each of its puzzles of carried pieces,
-// each solved through the input service until it finishes, shows its mark
-// in the room and leads back there.
+// door into the workshop and on into each of its puzzles (the statue, the
+// chapel heads, the separate discs), each solved through the input service
+// until it finishes, shows its mark in the room and leads back there.
 #include "DemoWalkSupport.h"
 
 #include "minigames/framework/MinigameObject.h"
 #include "minigames/framework/SegmentGeometry.h"
 #include "minigames/tiles/ChapelMinigame.h"
+#include "minigames/tiles/SeparateMinigame.h"
 #include "minigames/tiles/StatueMinigame.h"
 
 #include <string>
@@ -108,6 +109,37 @@ TEST_F(DemoSwitchingWorkshopTest, TheChapelHeadsAreSetRightByClicks)
     RoadFrames(project, 10);
     EXPECT_TRUE(game->IsFinished());
     ExpectBackWithTheMark("ChapelPuzzleSolved");
+}
+
+// The discs dragged out of their clump one after another, the topmost
+// first, to three places far apart inside the area; the frames then run
+// until the closing scenario has ended.
+TEST_F(DemoSwitchingWorkshopTest, TheSeparateDiscsAreDraggedApart)
+{
+    auto game = EnterTheWorkshopGame<CSeparateMinigame>("SeparatePuzzle", "Separate");
+    ASSERT_NE(game, nullptr);
+    CProject& project = *m_project;
+    ASSERT_EQ(game->m_floatingObjects.size(), 3u);
+    EXPECT_EQ(game->m_floatSpeed, 20.0f) << "the demo's discs drift slowly";
+    RoadFrames(project, 30);
+    for (const auto& entry : game->m_floatingObjects) {
+        auto disc = entry.lock();
+        ASSERT_TRUE(disc);
+        EXPECT_FALSE(disc->IsMarkedSeparated()) << disc->GetName() << " starts in the clump";
+        EXPECT_EQ(disc->GetChildCount(), 2) << "its two faders";
+    }
+    const vec2 places[] = {{490, 390}, {760, 280}, {760, 500}};
+    for (int k = 2; k >= 0; --k) {
+        auto disc = game->m_floatingObjects[static_cast<size_t>(k)].lock();
+        RoadDragThrough(project, *m_input, {disc->GetWorldPosition(), places[k]});
+        RoadFrames(project, 10);
+    }
+    for (int frame = 0; frame < 600 && !game->IsFinished(); ++frame)
+        RoadFrames(project, 1);
+    EXPECT_TRUE(game->IsFinished());
+    for (const auto& entry : game->m_floatingObjects)
+        EXPECT_TRUE(entry.lock()->IsMarkedSeparated());
+    ExpectBackWithTheMark("SeparatePuzzleSolved");
 }
 
 } // namespace DemoWorkshopWalkTest_
