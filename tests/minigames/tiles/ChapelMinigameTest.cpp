@@ -7,6 +7,7 @@
 #include "../MinigamePlay.h"
 
 #include "effects/ParticleEffect2D.h"
+#include "game/logic/actions/SignalActions.h"
 #include "game/objects/GameObject.h"
 #include "minigames/framework/MinigameObject.h"
 #include "minigames/framework/SegmentGeometry.h"
@@ -153,6 +154,32 @@ TEST_F(ChapelMinigameTest, APutOnAHeadHandsThatHeadToTheCursorWhileTheFirstFlies
     EXPECT_NEAR(Place("H1")->GetPosition().x, target.x, 0.01f);
     EXPECT_NEAR(Place("H1")->GetPosition().y, target.y, 0.01f);
     EXPECT_FALSE(Element("H1")->IsEmpty());
+}
+
+TEST_F(ChapelMinigameTest, IdiotModeLocksAHeadPutHomeAndTheInsertActionRunsAtEveryPut) {
+    Board([&] {
+        m_game->m_idiotMode = true;
+        auto action = Make<CCustomAction>("CCustomAction", "Inserted", m_game);
+        m_game->m_insertHeadAction = action;
+    });
+    RecordList(m_game->m_insertHeadAction.lock(), "OnTrigger");
+    m_game->Start();
+    InsertMissingHead();
+    std::string name;
+    for (const char* place : {"H1", "H2", "H3", "H4"})
+        if (name.empty() && !Element(place)->IsCorrect())
+            name = place;
+    ASSERT_FALSE(name.empty());
+    TakeJournal();
+    Click(Middle(name));
+    Click(Middle(PlaceAt(Place(name)->GetSavedPosition())));
+    EXPECT_TRUE(Element(name)->IsCorrect());
+    EXPECT_TRUE(Place(name)->IsNoInput()) << "a head put home is locked";
+    const Strings notes = Events();
+    EXPECT_NE(std::find(notes.begin(), notes.end(), "Inserted OnTrigger"), notes.end());
+    for (const char* place : {"H1", "H2", "H3", "H4"})
+        if (place != name && !Element(place)->IsCorrect())
+            EXPECT_FALSE(Place(place)->IsNoInput()) << place;
 }
 
 TEST_F(ChapelMinigameTest, AHeadIsHomeNearerThanFivePixels) {
