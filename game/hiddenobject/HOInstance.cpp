@@ -66,6 +66,8 @@ ORVEX_REGISTER_CLASS(CHOInstance, 0) {
     b.Trigger<void()>(F::kOnPaused);
     b.Method("StartHoGame", &C::StartHoGame);
     b.Method("OnMinigameLoaded", &C::OnMinigameLoaded);
+    b.Method("ShowMinigameInFront", &C::ShowMinigameInFront);
+    b.Method("ShowSceneInFront", &C::ShowSceneInFront);
 }
 
 CHOInstance::CHOInstance() = default;

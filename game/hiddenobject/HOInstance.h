@@ -117,6 +117,10 @@ public:
     virtual bool IsMinigameLoaded() const;
     virtual bool IsMinigameActive() const;
     virtual void ShowMinigame(bool front);
+    // "ShowMinigameInFront" and "ShowSceneInFront": the switch between the
+    // round's mini-game and its scene for authored buttons.
+    void ShowMinigameInFront() { ShowMinigame(true); }
+    void ShowSceneInFront() { ShowMinigame(false); }
     virtual bool IsHoMinigameActive() const;
     virtual bool IsHoMinigameRevealed() const;
     virtual bool HasHoMinigame() const;

@@ -80,9 +80,14 @@ void CHOSwitcher::Update(float timeStep) {
 }
 
 void CHOSwitcher::BuildInstanceList() {
+    std::shared_ptr<IHierarchy> target = GetTargetHierarchy();
+    // The rounds of a target still loading are not known yet: the list is
+    // made at a later refresh, once the target's hierarchy is there.
+    if (!target && GetTarget())
+        return;
     m_listBuilt = true;
     std::vector<std::shared_ptr<CHOInstance>> found;
-    if (std::shared_ptr<IHierarchy> target = GetTargetHierarchy()) {
+    if (target) {
         for (const std::shared_ptr<IHierarchyObject>& object :
              target->CollectObjectsOfType(CHOInstance::GetStaticTypeInfo()))
             if (auto instance = SceneCast<CHOInstance>(object))

@@ -5,7 +5,8 @@
 // it leads to and of its "Mini Ho Zoom" (a close-up holding a small
 // hidden-object scene), those of the extras content while the extras play
 // and the others otherwise, in ascending "Order Number"; the list is made
-// once, at the first refresh, and kept.
+// once, at the first refresh that finds the target's hierarchy loaded (or
+// that finds the switcher without a target), and kept.
 //
 // Any click, of any button, also opens the "Mini Ho Zoom". The switcher
 // shows the close-up cursor (as a mini-game switcher does), switches

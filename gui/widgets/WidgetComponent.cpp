@@ -2,6 +2,7 @@
 
 #include "core/engine/ILorq.h"
 #include "core/engine/PropertyLookup.h"
+#include "core/engine/TextRoutines.h"
 #include "core/files/IFileSystem.h"
 #include "core/files/ImageData.h"
 #include "core/files/Streams.h"
@@ -34,6 +35,44 @@ bool Contains(ILorq& root, const char* pattern, const std::string& text) {
 
 } // namespace
 } // namespace WidgetComponentCpp
+
+std::string GenerateHitmapBeside(const std::string& base, int32_t quality, EHitmapNameCase nameCase) {
+    using namespace WidgetComponentCpp;
+    ILorq* root = GetEngineInterface();
+    std::shared_ptr<IFileSystem> files = root ? root->GetFileSystem() : nullptr;
+    if (!files || base.empty())
+        return std::string();
+    const bool lower = nameCase == EHitmapNameCase::Lower;
+    std::string tested = base;
+    if (lower)
+        ToUpperAscii(tested);
+    const bool png = Contains(*root, kPngFilePattern, tested);
+    if (!png && !Contains(*root, kDdsFilePattern, tested))
+        return std::string();
+    std::shared_ptr<IStreamReader> stream = files->OpenRead(base, false);
+    if (!stream)
+        return std::string();
+    std::shared_ptr<SImageData> image = png ? SImageData::LoadPNG(stream) : SImageData::LoadDDS(stream);
+    if (!image) {
+        LogWarning("Hit map generation: cannot decode %s", base.c_str());
+        return std::string();
+    }
+    std::shared_ptr<IHitMapMask> mask = BuildHitMapMask(*image, CWidgetHitmapComponent::StepForQuality(quality));
+    if (!mask)
+        return std::string();
+
+    std::string output = root->ReplacePattern(png ? kPngExtension : kDdsExtension, tested, kHitmapSuffix);
+    if (lower)
+        ToLowerAscii(output);
+    const std::string folder = WidgetFiles::FolderOf(files->FileExists(output) ? files->GetFilePath(output)
+                                                                               : WidgetFiles::PhysicalPathOf(*files, base));
+    std::shared_ptr<IStreamWriter> writer = WidgetFiles::OpenWriterIn(*files, output, folder);
+    if (!writer || !mask->WriteBmp(*writer)) {
+        LogWarning("Hit map generation: cannot write %s", output.c_str());
+        return std::string();
+    }
+    return output;
+}
 
 ORVEX_REGISTER_CLASS(CWidgetComponent, 0) {}
 
@@ -82,38 +121,10 @@ bool CWidgetHitmapComponent::GenerateHitmap() {
         self->SetBool(false);
     m_generate = false;
 
-    ILorq* root = GetEngineInterface();
-    std::shared_ptr<IFileSystem> files = root ? root->GetFileSystem() : nullptr;
-    if (!files)
-        return false;
     std::shared_ptr<CWidget> owner = GetOwnerWidget();
-    const std::string base = BaseName(owner);
-    if (base.empty())
+    const std::string output = GenerateHitmapBeside(BaseName(owner), m_quality, EHitmapNameCase::AsGiven);
+    if (output.empty())
         return false;
-    const bool png = Contains(*root, kPngFilePattern, base);
-    if (!png && !Contains(*root, kDdsFilePattern, base))
-        return false;
-    std::shared_ptr<IStreamReader> stream = files->OpenRead(base, false);
-    if (!stream)
-        return false;
-    std::shared_ptr<SImageData> image = png ? SImageData::LoadPNG(stream) : SImageData::LoadDDS(stream);
-    if (!image) {
-        LogWarning("Hit map generation: cannot decode %s", base.c_str());
-        return false;
-    }
-    std::shared_ptr<IHitMapMask> mask = BuildHitMapMask(*image, StepForQuality(m_quality));
-    if (!mask)
-        return false;
-
-    const std::string output = root->ReplacePattern(png ? kPngExtension : kDdsExtension, base, kHitmapSuffix);
-    const std::string folder = WidgetFiles::FolderOf(files->FileExists(output) ? files->GetFilePath(output)
-                                                                               : WidgetFiles::PhysicalPathOf(*files, base));
-    std::shared_ptr<IStreamWriter> writer = WidgetFiles::OpenWriterIn(*files, output, folder);
-    if (!writer || !mask->WriteBmp(*writer)) {
-        LogWarning("Hit map generation: cannot write %s", output.c_str());
-        return false;
-    }
-    writer.reset();
     if (!owner)
         return false;
     if (std::shared_ptr<IProperty> hitmapFile = FindPropertyByName(*owner, "Hitmap file"))

@@ -24,6 +24,23 @@ namespace Orvex {
 
 class CWidget;
 
+// How a generated hit map is named from its base image's name.
+enum class EHitmapNameCase {
+    // The name as given, which must end in ".PNG" or ".DDS" in upper case.
+    AsGiven,
+    // The name tested upper-cased (any case of the extension), the result
+    // all lower case.
+    Lower,
+};
+
+// Writes the 1-bit mask of the base image (PNG or DDS, told by the name;
+// "Generation quality" 0: one mask pixel per 2 x 2 block, otherwise per
+// pixel) beside it, or over the file of the same name where one is mapped,
+// named as the base with "_hitmap.bmp" for its extension. The written name;
+// empty (nothing written) when the name is neither kind, the file does not
+// open or decode, or the mask cannot be written.
+std::string GenerateHitmapBeside(const std::string& base, int32_t quality, EHitmapNameCase nameCase);
+
 class CWidgetComponent : public CHierarchyObject {
     ORVEX_CLASS(CWidgetComponent, CHierarchyObject)
 public:

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "scene/hierarchy/HierarchyObject.h"
+#include "scene/hierarchy/IHierarchy.h"
 
 #include <memory>
 #include <vector>
@@ -59,6 +60,18 @@ void CollectSubtreeOfClass(const std::shared_ptr<IHierarchyObject>& root, std::v
         found.push_back(object);
     for (int i = 0; i < root->GetChildCount(); ++i)
         CollectSubtreeOfClass<T>(root->GetChild(i), found);
+}
+
+// The one object of class T in the object's hierarchy (the root and all its
+// descendants); empty when the hierarchy holds none or several, or the
+// object belongs to none.
+template <class T>
+std::shared_ptr<T> FindSingleInHierarchy(const IHierarchyObject& object) {
+    std::shared_ptr<IHierarchy> hierarchy = object.GetHierarchy();
+    std::vector<std::shared_ptr<T>> found;
+    if (hierarchy)
+        CollectSubtreeOfClass<T>(hierarchy->GetRoot(), found);
+    return found.size() == 1 ? found.front() : nullptr;
 }
 
 } // namespace Orvex

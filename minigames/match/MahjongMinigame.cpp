@@ -1,20 +1,27 @@
 #include "minigames/match/MahjongMinigame.h"
 
 #include "core/engine/Lorq.h"
+#include "core/engine/SoundByName.h"
 #include "core/rtti/ClassRegistration.h"
 #include "core/rtti/Geometry.h"
 #include "core/rtti/Log.h"
 #include "effects/ParticleEffect2D.h"
 #include "game/hiddenobject/HOInstance.h"
 #include "game/hiddenobject/HOInventory.h"
+#include "game/hiddenobject/HOItemBase.h"
 #include "game/project/IProfileManager.h"
 #include "graphics/IGfxImage2D.h"
 #include "graphics/IGfxObject2D.h"
 #include "gui/widgets/Label.h"
+#include "gui/widgets/WidgetComponent.h"
 #include "input/ILowLevelInputSource.h"
 #include "input/NewInput.h"
 #include "minigames/framework/FileFilters.h"
+#include "minigames/framework/MinigameEffects.h"
+#include "scene/hierarchy/IHierarchy.h"
+#include "scene/scenarios/BaseScene2D.h"
 #include "scene/scenarios/Scenario.h"
+#include "scene/scenarios/ScenarioKeys.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,6 +32,8 @@ namespace {
 
 constexpr float kMoveSeconds = 1.0f;
 constexpr float kCollectSeconds = 0.3f;
+// Flying pieces and their effects draw above the board.
+constexpr int32_t kFlightLayer = 12;
 
 // An index among n entries by the game's random draw.
 size_t RandomIndex(size_t n) {
@@ -58,6 +67,13 @@ ORVEX_REGISTER_CLASS(CMahjongPieceType, 0) {
         .Desc("An image file name to use as a base for hitmap generation.")
         .Flags(FIELDFLAG_FILE_NAME);
     b.CurrentGroup("");
+}
+
+ORVEX_REGISTER_CLASS(CMahjongShuffleButton, 0) {
+    using C = CMahjongShuffleButton;
+    b.Field("Recharge time", &C::m_rechargeTime);
+    b.Field("Recharge scenario", &C::m_rechargeScenario);
+    b.Field("Use scenario", &C::m_useScenario);
 }
 
 ORVEX_REGISTER_CLASS(CMahjongPiece, 0) {
@@ -114,6 +130,64 @@ std::string CMahjongPieceType::TakeTexture() {
     return texture;
 }
 
+void CMahjongPieceType::OnPropertyChanged(const std::shared_ptr<IProperty>& property) {
+    CHierarchyObject::OnPropertyChanged(property);
+    if (!property || property->GetName() != "Generate hitmap" || !m_generateHitmap)
+        return;
+    // The tick works as a button: it reads false again whatever follows.
+    if (std::shared_ptr<IProperty> tick = FindProperty("Generate hitmap", std::string()))
+        tick->SetBool(false);
+    m_generateHitmap = false;
+    std::string base = m_hitmapGenerationBase;
+    if (base.empty() && !m_textures.empty())
+        base = m_textures.front();
+    // The written name is the upper-cased base's, lower-cased in the end.
+    const std::string written = GenerateHitmapBeside(base, m_generationQuality, EHitmapNameCase::Lower);
+    if (!written.empty())
+        if (std::shared_ptr<IProperty> file = FindProperty("Hitmap file", std::string()))
+            file->SetString(written);
+}
+
+// --- the shuffle button ------------------------------------------------------------------------
+
+std::shared_ptr<CMahjongMinigame> CMahjongShuffleButton::FindMinigame() const {
+    return FindSingleInHierarchy<CMahjongMinigame>(*this);
+}
+
+void CMahjongShuffleButton::OnMouseClick(int32_t kind, const vec2& position) {
+    CButton::OnMouseClick(kind, position);
+    if (kind != CLICK_LEFT && kind != CLICK_TOUCH)
+        return;
+    if (std::shared_ptr<CMahjongMinigame> game = FindMinigame())
+        game->Shuffle();
+    std::shared_ptr<CScenario> use = m_useScenario.lock();
+    std::shared_ptr<CScenario> recharge = m_rechargeScenario.lock();
+    if (recharge)
+        recharge->ScaleToDuration(m_rechargeTime);
+    if (use) {
+        use->Play();
+        SetNoInput(true);
+        // The recharge follows every use: one connection serves them all.
+        if (recharge)
+            use->ConnectTriggerOnce("OnEnd", recharge, "Play");
+    } else if (recharge) {
+        recharge->Play();
+        SetNoInput(true);
+    }
+}
+
+void CMahjongShuffleButton::Update(float timeStep) {
+    CButton::Update(timeStep);
+    if (!IsNoInput())
+        return;
+    auto plays = [](const reference_ptr<CScenario>& reference) {
+        std::shared_ptr<CScenario> scenario = reference.lock();
+        return scenario && scenario->IsPlaying();
+    };
+    if (!plays(m_useScenario) && !plays(m_rechargeScenario))
+        SetNoInput(false);
+}
+
 // --- pieces --------------------------------------------------------------------------------------
 
 CMahjongPiece::CMahjongPiece() : m_idleTimer(15.0f + 25.0f * Random01()) {}
@@ -138,6 +212,13 @@ void CMahjongPiece::EnsureAdditiveImage() {
     }
     m_additive->SetColor(color{0.0f, 0.0f, 0.0f, 0.0f});
     m_additive->SetVisible(true);
+}
+
+void CMahjongPiece::DropAdditiveImage() {
+    if (!m_additive)
+        return;
+    RemoveGfxItem(std::dynamic_pointer_cast<CGfxObject>(m_additive));
+    m_additive.reset();
 }
 
 void CMahjongPiece::ShowAdditive(bool shown) {
@@ -566,8 +647,11 @@ void CMahjongMinigame::DealPair(const SDeckEntry& entry, CMahjongPiece& first, C
     std::shared_ptr<CMahjongPieceType> type = entry.type.lock();
     if (!type)
         return;
-    first.SetTexture(type->TakeTexture());
-    second.SetTexture(type->TakeTexture());
+    // Only the pictures of a normal type match one another: a pair of any
+    // other type shows one picture twice, or it could never be taken.
+    const std::string texture = type->TakeTexture();
+    first.SetTexture(texture);
+    second.SetTexture(type->m_hoItem ? texture : type->TakeTexture());
     first.SetHitmapFile(type->m_hitmapFile);
     second.SetHitmapFile(type->m_hitmapFile);
     if (entry.picker || type->m_hoItem) {
@@ -834,7 +918,254 @@ CMahjongMinigame::PairList CMahjongMinigame::PairUpPieces(const PieceList& piece
     return pairs;
 }
 
-void CMahjongMinigame::OnPieceClicked(const std::shared_ptr<CMahjongPiece>& piece) {}
+void CMahjongMinigame::HideSelectionPanel() {
+    if (std::shared_ptr<CPanel> panel = m_selectionPanel.lock())
+        panel->SetVisible(false);
+}
+
+void CMahjongMinigame::OnPieceClicked(const std::shared_ptr<CMahjongPiece>& piece) {
+    if (!piece || !IsPieceFree(*piece))
+        return;
+    std::shared_ptr<CMahjongPiece> selected = m_selected.lock();
+    if (selected && selected->IsCollected()) {
+        m_selected.reset();
+        selected.reset();
+    }
+    if (selected) {
+        if (selected != piece && IsMatchingPair(*selected, *piece)) {
+            TakePair(selected, piece);
+            return;
+        }
+        // No match, or the selection clicked again: nothing stays selected.
+        ClearSelection();
+        HideSelectionPanel();
+        return;
+    }
+    if (piece->m_selected) {
+        piece->m_selected = false;
+        piece->ShowUnselected();
+        if (piece->m_hovered)
+            piece->HighlightOn();
+        return;
+    }
+    piece->m_selected = true;
+    piece->ShowSelected();
+    m_selected = piece;
+    if (std::shared_ptr<CPanel> panel = m_selectionPanel.lock()) {
+        panel->SetVisible(true);
+        if (std::shared_ptr<IHierarchy> hierarchy = GetHierarchy())
+            hierarchy->MoveObject(panel, piece, false);
+    }
+    PlayMechanicsSound("Mahjong_Piece_Selection");
+}
+
+std::pair<std::shared_ptr<CScenario>, std::shared_ptr<CParticleEffect2D>>
+CMahjongMinigame::PrepareFlight(const std::shared_ptr<CMahjongPiece>& piece, const vec2& worldTarget) {
+    std::shared_ptr<CScenario> flight;
+    if (std::shared_ptr<CScenario> authored = m_collectionScenario.lock())
+        flight = authored->CloneFor(piece, piece);
+    if (!flight)
+        return {};
+    flight->SetAutoDelete(true);
+    // The keys between the ends are authored for the scene's base size.
+    vec2 scale{1.0f, 1.0f};
+    if (std::shared_ptr<CBaseScene2D> scene = GetScene2D())
+        scale = scene->GetResolutionRatio();
+    AimScenarioMotion(*flight, piece->GetPosition(), piece->WorldToParent(worldTarget, false),
+                      [&](const vec2& authored) {
+                          return piece->WorldToParent(vec2{authored.x * scale.x, authored.y * scale.y}, false);
+                      });
+    piece->SetLayer(kFlightLayer);
+    std::shared_ptr<CParticleEffect2D> effect = InstantiateParticleEffect(m_collectionEffect.lock(), piece);
+    if (effect)
+        effect->SetLayer(kFlightLayer);
+    return {flight, effect};
+}
+
+void CMahjongMinigame::TakePair(const std::shared_ptr<CMahjongPiece>& first,
+                                const std::shared_ptr<CMahjongPiece>& second) {
+    std::pair<std::shared_ptr<CScenario>, std::shared_ptr<CParticleEffect2D>> flights[2];
+    if (second->m_hoPicker) {
+        // The round finds one of its items as if it had been clicked; the
+        // pair flies to it.
+        std::shared_ptr<CHOInventory> inventory = CHOInventory::GetActive();
+        std::shared_ptr<CHOItemBase> item = inventory ? inventory->FindRandomItem() : nullptr;
+        if (item && m_collectionScenario.lock()) {
+            const vec2 target = item->GetAnchorPoint();
+            flights[0] = PrepareFlight(first, target);
+            flights[1] = PrepareFlight(second, target);
+        }
+    } else if (!m_collectSound.empty()) {
+        PlaySoundByName(m_collectSound);
+    }
+    if (std::shared_ptr<CPanel> panel = m_selectionPanel.lock()) {
+        if (std::shared_ptr<IHierarchy> hierarchy = GetHierarchy())
+            hierarchy->MoveObject(panel, GetSelfObject(), false);
+        panel->SetVisible(false);
+    }
+    first->StartCollect(flights[0].first, flights[0].second);
+    second->StartCollect(flights[1].first, flights[1].second);
+    if (CountRemainingPieces() == 2)
+        UnlockLastPair();
+    Unstack();
+    UpdateCounter();
+    if (CountFreePairs() == 0 && CountRemainingPieces() > 0) {
+        Shuffle();
+        FireEventActions("OnAutomaticReshuffle");
+    }
+    RefreshBoard();
+}
+
+std::pair<std::shared_ptr<CMahjongPiece>, std::shared_ptr<CMahjongPiece>> CMahjongMinigame::FindFreePair() const {
+    PieceList free;
+    for (const std::shared_ptr<CMahjongPiece>& piece : RemainingPieces())
+        if (IsPieceFree(*piece))
+            free.push_back(piece);
+    PairList pairs = PairUpPieces(free);
+    std::erase_if(pairs, [](const auto& entry) { return !entry.second; });
+    if (pairs.empty())
+        return {};
+    return pairs[RandomIndex(pairs.size())];
+}
+
+void CMahjongMinigame::UnlockLastPair() {
+    const PieceList remaining = RemainingPieces();
+    if (remaining.size() < 2 || !remaining.front()->m_locked)
+        return;
+    for (size_t i = 0; i < 2; ++i) {
+        std::shared_ptr<CParticleEffect2D> effect = InstantiateParticleEffect(m_unlockEffect.lock(), remaining[i]);
+        if (effect)
+            effect->SetLayer(kFlightLayer);
+        SetPieceLocked(remaining[i], false, std::string(), effect);
+    }
+    if (!m_unlockSound.empty())
+        PlaySoundByName(m_unlockSound);
+}
+
+void CMahjongMinigame::Unstack() {
+    const PieceList remaining = RemainingPieces();
+    if (remaining.size() < 2)
+        return;
+    for (const std::shared_ptr<CMahjongPiece>& piece : remaining)
+        if (piece->m_row != remaining.front()->m_row || piece->m_column != remaining.front()->m_column)
+            return;
+    // All on one cell: the highest comes down beside the one under it.
+    const std::shared_ptr<CMahjongPiece>& top = remaining.back();
+    const std::shared_ptr<CMahjongPiece>& under = remaining[remaining.size() - 2];
+    top->m_targetLayer = 0;
+    top->m_targetRow = top->m_row;
+    top->m_targetColumn = top->m_column;
+    if (top->m_column > 0)
+        top->m_targetColumn = top->m_column - 1;
+    else if (top->m_column < m_columns - 1)
+        top->m_targetColumn = top->m_column + 1;
+    else if (top->m_row > 0)
+        top->m_targetRow = top->m_row - 1;
+    else if (top->m_row < m_rows - 1)
+        top->m_targetRow = top->m_row + 1;
+    under->m_targetLayer = under->m_layer;
+    under->m_targetRow = under->m_row;
+    under->m_targetColumn = under->m_column;
+    // The pieces below keep their cells when the grid is rebuilt.
+    for (const std::shared_ptr<CMahjongPiece>& piece : remaining)
+        if (piece != top && piece != under) {
+            piece->m_targetLayer = piece->m_layer;
+            piece->m_targetRow = piece->m_row;
+            piece->m_targetColumn = piece->m_column;
+        }
+    top->StartMove();
+    under->StartMove();
+    RebuildBoardFromTargets();
+}
+
+void CMahjongMinigame::ReconcilePickers() {
+    std::shared_ptr<CHOInventory> inventory = CHOInventory::GetActive();
+    auto round = inventory ? std::dynamic_pointer_cast<CHOInstance>(inventory->GetCurrentInstance()) : nullptr;
+    const int32_t itemsLeft = round ? round->GetItemsLeft() : 0;
+    if (itemsLeft <= 0)
+        return;
+    PieceList pickers;
+    bool anyLocked = false;
+    for (const std::shared_ptr<CMahjongPiece>& piece : RemainingPieces()) {
+        anyLocked = anyLocked || piece->m_locked;
+        if (!piece->m_locked && piece->m_hoPicker)
+            pickers.push_back(piece);
+    }
+    const PairList pairs = PairUpPieces(pickers);
+    const int32_t standing = static_cast<int32_t>(pairs.size()) + (anyLocked ? 1 : 0);
+    if (standing <= itemsLeft || m_normalTypes.empty())
+        return;
+    // Only whole pairs change; a picker without a partner keeps its picture.
+    int32_t surplus = standing - itemsLeft;
+    for (const auto& [first, second] : pairs) {
+        if (surplus <= 0)
+            break;
+        if (!second)
+            continue;
+        --surplus;
+        std::shared_ptr<CMahjongPieceType> type = m_normalTypes[RandomIndex(m_normalTypes.size())].lock();
+        if (!type)
+            continue;
+        for (const std::shared_ptr<CMahjongPiece>& piece : {first, second}) {
+            piece->m_hoPicker = false;
+            piece->SetTexture(type->TakeTexture());
+            piece->DropAdditiveImage();
+        }
+    }
+}
+
+void CMahjongMinigame::SetHoMode(bool pause) {
+    CHOMinigame::SetHoMode(pause);
+    if (pause)
+        return;
+    RefreshBoard();
+    ReconcilePickers();
+    UpdateCounter();
+}
+
+void CMahjongMinigame::OnEnter() {
+    CHOMinigame::OnEnter();
+    RefreshBoard();
+    ClearSelection();
+    HideSelectionPanel();
+}
+
+void CMahjongMinigame::Update(float timeStep) {
+    CHOMinigame::Update(timeStep);
+    std::shared_ptr<CLabel> label = m_counterLabel.lock();
+    CLorq* root = GetEngineRoot();
+    std::shared_ptr<IProfileManager> profiles = root ? root->GetProfileManager() : nullptr;
+    std::shared_ptr<IProfile> profile = profiles ? profiles->GetActiveProfile() : nullptr;
+    if (!label || !profile)
+        return;
+    const bool shown = profile->GetDifficulty() == 0;
+    if (label->IsVisibleInHierarchy() != shown)
+        label->SetVisible(shown);
+}
+
+void CMahjongMinigame::ShowHint() {
+    std::shared_ptr<CParticleEffect2D> first = m_hintEffect1.lock();
+    std::shared_ptr<CParticleEffect2D> second = m_hintEffect2.lock();
+    if (!first || !second) {
+        CHOMinigame::ShowHint();
+        return;
+    }
+    const auto [a, b] = FindFreePair();
+    if (!a || !b)
+        return;
+    first->Stop();
+    second->Stop();
+    first->SetWorldPosition(a->GetWorldPosition());
+    second->SetWorldPosition(b->GetWorldPosition());
+    first->Play();
+    second->Play();
+}
+
+void CMahjongMinigame::CollectFontTexts(std::vector<std::pair<std::string, std::string>>& texts) {
+    CHOMinigame::CollectFontTexts(texts);
+    if (std::shared_ptr<CLabel> label = m_counterLabel.lock())
+        texts.emplace_back(label->GetFontName(), "0123456789");
+}
 
 void CMahjongMinigame::ClearSelection() {
     if (std::shared_ptr<CMahjongPiece> selected = m_selected.lock()) {

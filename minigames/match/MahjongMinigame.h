@@ -15,6 +15,7 @@
 #pragma once
 
 #include "core/rtti/Reference.h"
+#include "gui/widgets/Button.h"
 #include "gui/widgets/Panel.h"
 #include "minigames/framework/MinigameHelpers.h"
 #include "minigames/match/HOMinigame.h"
@@ -37,6 +38,12 @@ public:
     // The next picture to deal; the cursor moves on (wrapping). Empty when
     // the type has no pictures.
     std::string TakeTexture();
+    // The editor's "Generate hitmap" tick: the tick is cleared and the mask
+    // of the base image ("Hitmap generation base", else the first texture;
+    // PNG or DDS by name, in any case) is written beside it as the lower-case
+    // name with "_hitmap.bmp" for the extension, which becomes "Hitmap
+    // file". Any failure ends it silently.
+    void OnPropertyChanged(const std::shared_ptr<IProperty>& property) override;
 
     bool m_hoItem = false;
     bool m_specialFinal = false;
@@ -74,6 +81,9 @@ public:
     bool IsCollected() const { return m_state == STATE_COLLECTED; }
     bool IsMoving() const { return m_state == STATE_MOVING; }
     const std::shared_ptr<IGfxObject2D>& GetAdditiveImage() const { return m_additive; }
+    // Releases the additive image; the next look makes it again from the
+    // piece's texture.
+    void DropAdditiveImage();
 
     // Busy while moving or collected; otherwise the panel's answer.
     bool IsAnimating(float& remaining) override;
@@ -118,6 +128,25 @@ private:
     std::shared_ptr<IGfxObject2D> m_additive;
 };
 
+// A button that shuffles the one mahjong game of its hierarchy, then locks
+// itself ("No Input") while "Use scenario" and the "Recharge scenario"
+// (stretched to "Recharge time") play one after the other.
+class CMahjongShuffleButton : public CButton {
+    ORVEX_CLASS(CMahjongShuffleButton, CButton)
+public:
+    // The only mahjong game of the button's hierarchy; empty with none or
+    // several.
+    std::shared_ptr<CMahjongMinigame> FindMinigame() const;
+
+    void OnMouseClick(int32_t kind, const vec2& position) override;
+    // Takes input again once neither scenario plays.
+    void Update(float timeStep) override;
+
+    float m_rechargeTime = 15.0f;
+    reference_ptr<CScenario> m_rechargeScenario;
+    reference_ptr<CScenario> m_useScenario;
+};
+
 class CMahjongMinigame : public CHOMinigame {
     ORVEX_CLASS(CMahjongMinigame, CHOMinigame)
 public:
@@ -160,9 +189,19 @@ public:
     // The remaining pieces (in the grid, not collected) in grid order
     // (layer, column, row).
     PieceList RemainingPieces() const;
-    // Called by a piece's accepted click.
+    // Called by a piece's accepted click: selects, deselects or takes a pair.
     virtual void OnPieceClicked(const std::shared_ptr<CMahjongPiece>& piece);
     void ClearSelection();
+    // A random free matching pair (both pieces set); none when there is none.
+    std::pair<std::shared_ptr<CMahjongPiece>, std::shared_ptr<CMahjongPiece>> FindFreePair() const;
+    // With two pieces left and the first locked: both unlocked with the
+    // unlock effect and sound.
+    void UnlockLastPair();
+    // A last stack on one cell: its top piece moves to layer 0 beside it.
+    void Unstack();
+    // On resume: picker pairs beyond the items still to find become normal
+    // pairs.
+    void ReconcilePickers();
     // The free-piece rule for pieces at rest or moving; a locked piece is
     // never free.
     bool IsPieceFreeOrMoving(const CMahjongPiece& piece) const;
@@ -186,6 +225,22 @@ public:
     const std::vector<SDeckEntry>& GetDeck() const { return m_deck; }
 
     void OnLoaded() override;
+
+    // --- in the hidden-object round ---------------------------------------------------------------
+    // The round's pause and resume; a resume refreshes the board, turns
+    // surplus picker pairs into normal ones and updates the counter.
+    void SetHoMode(bool pause) override;
+    // Playable (and a hint target) while neither paused nor playing a
+    // scenario.
+    bool CanInteract() override { return !IsInHoMode(); }
+    void OnEnter() override;
+    // The counter shows only at the easiest difficulty.
+    void Update(float timeStep) override;
+    // With both hint effects: they play on a random free pair; otherwise
+    // the hint screen.
+    void ShowHint() override;
+    // The counter's font with the digits.
+    void CollectFontTexts(std::vector<std::pair<std::string, std::string>>& texts) override;
 
     std::vector<std::weak_ptr<CMahjongPieceType>> m_normalTypes;
     std::vector<std::weak_ptr<CMahjongPieceType>> m_hoTypes;
@@ -232,6 +287,16 @@ private:
     // Two different random entries of the list (n >= 2).
     static std::pair<size_t, size_t> DrawTwo(size_t n);
     void DealPair(const SDeckEntry& entry, CMahjongPiece& first, CMahjongPiece& second);
+    // Removes a matching pair: the find or the collect sound, the
+    // collection (a flight to the found item for a picker pair), then the
+    // last-pair unlock, the unstack, the counter and, when no free pair is
+    // left, the automatic shuffle.
+    void TakePair(const std::shared_ptr<CMahjongPiece>& first, const std::shared_ptr<CMahjongPiece>& second);
+    // The piece's copy of "Collection scenario" aimed from the piece to the
+    // found item's point, on layer 12 with its copy of "Collection effect".
+    std::pair<std::shared_ptr<CScenario>, std::shared_ptr<CParticleEffect2D>>
+    PrepareFlight(const std::shared_ptr<CMahjongPiece>& piece, const vec2& worldTarget);
+    void HideSelectionPanel();
 };
 
 } // namespace Orvex

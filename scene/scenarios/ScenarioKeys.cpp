@@ -4,13 +4,19 @@
 #include "scene/scenarios/Track.h"
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace Orvex {
 
 namespace {
 
+std::shared_ptr<CTrack> FirstTrack(CScenario& scenario) {
+    return scenario.GetTrackCount() > 0 ? scenario.GetTrack(0) : nullptr;
+}
+
 bool SetFirstTrackKey(CScenario& scenario, const vec2& value, bool last) {
-    std::shared_ptr<CTrack> track = scenario.GetTrackCount() > 0 ? scenario.GetTrack(0) : nullptr;
+    std::shared_ptr<CTrack> track = FirstTrack(scenario);
     if (!track)
         return false;
     const unsigned count = track->GetKeyCount();
@@ -28,5 +34,24 @@ bool SetFirstTrackKey(CScenario& scenario, const vec2& value, bool last) {
 bool SetScenarioFirstKey(CScenario& scenario, const vec2& value) { return SetFirstTrackKey(scenario, value, false); }
 
 bool SetScenarioLastKey(CScenario& scenario, const vec2& value) { return SetFirstTrackKey(scenario, value, true); }
+
+bool AimScenarioMotion(CScenario& scenario, const vec2& first, const vec2& last,
+                       const std::function<vec2(const vec2&)>& between) {
+    std::shared_ptr<CTrack> track = FirstTrack(scenario);
+    if (!track)
+        return false;
+    std::vector<std::pair<unsigned, vec2>> keys;
+    for (unsigned index = 0; index < track->GetKeyCount(); ++index)
+        if (vec2 held; track->GetKeyVec2(index, held))
+            keys.emplace_back(index, held);
+    if (keys.size() < 2)
+        return false;
+    bool all = true;
+    for (size_t n = 0; n < keys.size(); ++n) {
+        const vec2 value = n == 0 ? first : n + 1 == keys.size() ? last : between(keys[n].second);
+        all = track->SetKeyVec2(keys[n].first, value) && all;
+    }
+    return all;
+}
 
 } // namespace Orvex

@@ -6,6 +6,8 @@
 
 #include "core/rtti/RttiTypes.h"
 
+#include <functional>
+
 namespace Orvex {
 
 class CScenario;
@@ -13,5 +15,12 @@ class CScenario;
 // False when the scenario has no first track or the track no 2-D key.
 bool SetScenarioFirstKey(CScenario& scenario, const vec2& value);
 bool SetScenarioLastKey(CScenario& scenario, const vec2& value);
+// Aims the whole motion of the first track: its first 2-D key takes first,
+// its last one last, and every 2-D key between takes between(its authored
+// value) (a flight authored for the base size, scaled and moved into the
+// flying object's space). False when the track has fewer than two 2-D keys;
+// nothing is changed then.
+bool AimScenarioMotion(CScenario& scenario, const vec2& first, const vec2& last,
+                       const std::function<vec2(const vec2&)>& between);
 
 } // namespace Orvex

@@ -13,6 +13,7 @@
 #include "game/logic/Condition.h"
 #include "game/logic/LogicClass.h"
 #include "game/project/ProfileManager.h"
+#include "game/project/ProjectParts.h"
 #include "game/zoom/BackSwitcher.h"
 #include "game/zoom/ExitGameSwitcher.h"
 #include "game/zoom/FullscreenZoomSwitcher.h"
@@ -335,6 +336,23 @@ TEST_F(HOSwitcherTest, ItsRoundsAreTheMatchingOnesInOrderAndItsInputAndParticles
     ASSERT_NE(later, nullptr);
     m_switcher->Update(0.1f);
     EXPECT_EQ(m_switcher->GetInstances().size(), 2u);
+}
+
+TEST_F(HOSwitcherTest, ATargetWhoseHierarchyIsNotLoadedYetLeavesTheListToALaterRefresh)
+{
+    // The entry stands in no project here, so its hierarchy is never found.
+    auto entry = New<CProject_HOGame>("CProject_HOGame", "Attic");
+    ASSERT_NE(entry, nullptr);
+    Set(m_switcher, "Target", GuidToString(entry->GetId()));
+    m_early->SetRunning(true);
+    m_switcher->Update(0.1f);
+    EXPECT_FALSE(m_switcher->IsInstanceListBuilt()) << "its rounds are not known yet";
+    EXPECT_TRUE(m_switcher->IsNoInput());
+    // Without a target the mini zoom's rounds are all there is.
+    Set(m_switcher, "Target", "");
+    m_switcher->Update(0.1f);
+    EXPECT_TRUE(m_switcher->IsInstanceListBuilt());
+    EXPECT_FALSE(m_switcher->IsNoInput());
 }
 
 TEST_F(HOSwitcherTest, InExpertPlayTheEffectStaysStoppedWhileTheInputStillFollows)

@@ -14,13 +14,26 @@
 namespace Orvex {
 namespace {
 
-TEST(ScenarioKeysTest, TheFirstAndLastTwoDimensionalKeysOfTheFirstTrackAreAimed) {
-    ASSERT_TRUE(CompleteTypeRegistration());
+// A published engine root and a hierarchy to make scenarios in.
+class ScenarioKeysTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(CompleteTypeRegistration());
+        previous = SetEngineRoot(&root);
+        hierarchy->SetSelf(hierarchy);
+        hierarchy->CreateNamedObject("Root", "CHierarchyRoot", nullptr);
+    }
+    void TearDown() override {
+        hierarchy->Unload();
+        SetEngineRoot(previous);
+    }
+
     CLorq root;
-    CLorq* previous = SetEngineRoot(&root);
-    auto hierarchy = std::make_shared<CHierarchy>(false);
-    hierarchy->SetSelf(hierarchy);
-    hierarchy->CreateNamedObject("Root", "CHierarchyRoot", nullptr);
+    CLorq* previous = nullptr;
+    std::shared_ptr<CHierarchy> hierarchy = std::make_shared<CHierarchy>(false);
+};
+
+TEST_F(ScenarioKeysTest, TheFirstAndLastTwoDimensionalKeysOfTheFirstTrackAreAimed) {
     auto make = [&](const std::string& name, const std::string& cls, const std::shared_ptr<IHierarchyObject>& parent) {
         return hierarchy->CreateNamedObject(name, cls, parent ? parent : hierarchy->GetRoot());
     };
@@ -45,8 +58,30 @@ TEST(ScenarioKeysTest, TheFirstAndLastTwoDimensionalKeysOfTheFirstTrackAreAimed)
     EXPECT_EQ(value, (vec2{3, 4}));
     ASSERT_TRUE(second->GetKeyVec2(0, value));
     EXPECT_EQ(value, (vec2{0, 0})) << "other tracks keep theirs";
-    hierarchy->Unload();
-    SetEngineRoot(previous);
+}
+
+TEST_F(ScenarioKeysTest, AWholeMotionIsAimedWithItsMiddleKeysMappedAndNeedsTwoKeys) {
+    auto scenario = SceneCast<CScenario>(hierarchy->CreateNamedObject("Fly", "CScenario", hierarchy->GetRoot()));
+    auto track = SceneCast<CTrack>(hierarchy->CreateNamedObject("Move", "CTrack", scenario));
+    auto doubled = [](const vec2& v) { return vec2{v.x * 2.0f, v.y * 2.0f}; };
+    auto key = [&](const char* name, const vec2& value) {
+        auto made = SceneCast<CKeyVec2>(hierarchy->CreateNamedObject(name, "CKeyVec2", track));
+        made->SetValue(value);
+    };
+    key("A", vec2{5, 5});
+    EXPECT_FALSE(AimScenarioMotion(*scenario, vec2{1, 1}, vec2{9, 9}, doubled)) << "one key";
+    vec2 value;
+    ASSERT_TRUE(track->GetKeyVec2(0, value));
+    EXPECT_EQ(value, (vec2{5, 5})) << "left as it was";
+    key("B", vec2{3, 4});
+    key("C", vec2{-1, 2});
+    key("D", vec2{7, 7});
+    EXPECT_TRUE(AimScenarioMotion(*scenario, vec2{1, 1}, vec2{9, 9}, doubled));
+    const vec2 expected[] = {{1, 1}, {6, 8}, {-2, 4}, {9, 9}};
+    for (unsigned i = 0; i < 4; ++i) {
+        ASSERT_TRUE(track->GetKeyVec2(i, value));
+        EXPECT_EQ(value, expected[i]) << i;
+    }
 }
 
 } // namespace

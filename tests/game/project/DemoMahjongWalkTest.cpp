@@ -1,0 +1,65 @@
+// The demo's walk from the mini-game hall into the games room and through
+// its hidden-object switcher into the mahjong round: the button brings the
+// board in front, free matching pairs are clicked until the round's three
+// things are found (the purple pairs and the locked key pair find them),
+// and the inventory's way back leads to the games room, whose switcher then
+// takes no more clicks.
+#include "DemoWalkSupport.h"
+
+#include "game/hiddenobject/HOInstance.h"
+#include "game/project/Project.h"
+#include "input/NewInput.h"
+#include "minigames/match/MahjongMinigame.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace Orvex {
+namespace {
+
+using namespace DemoWalk;
+
+class DemoSwitchingMahjongTest : public DemoSwitchingTest {};
+
+TEST_F(DemoSwitchingMahjongTest, ThePairsAreClearedUntilTheRoundsThingsAreFoundAndTheWayLeadsBack)
+{
+    EnterTheGamesRoomGame<CHierarchyObject>("MahjongPuzzle", "MahjongHO");
+    ASSERT_EQ(CurrentName(*m_project), "MahjongHO");
+    auto input = std::dynamic_pointer_cast<CNewInput>(GetEngineRoot()->GetInput());
+    ASSERT_NE(input, nullptr);
+    std::shared_ptr<CHierarchy> scene = m_project->GetCurrentHierarchy();
+    auto round = SceneCast<CHOInstance>(scene->FindObject("Scene.Background.Round"));
+    ASSERT_NE(round, nullptr);
+    for (int frame = 0; frame < 120 && !round->GetMinigame(); ++frame)
+        RoadFrames(*m_project, 1);
+    auto game = SceneCast<CMahjongMinigame>(scene->FindObject("Scene.Board.Game"));
+    ASSERT_NE(game, nullptr) << "the round has loaded its board";
+    EXPECT_EQ(game->CountRemainingPieces(), 32);
+    EXPECT_TRUE(game->IsInHoMode()) << "the scene is in front first";
+
+    auto front = CurrentWidget("Scene.PlayBoard");
+    ASSERT_NE(front, nullptr);
+    RoadClick(*m_project, *input, MiddleOf(*front));
+    RoadFrames(*m_project, 30);
+    ASSERT_FALSE(game->IsInHoMode()) << "the button brings the board in front";
+
+    for (int turn = 0; turn < 40 && !round->AreAllItemsFound(); ++turn) {
+        const auto [a, b] = game->FindFreePair();
+        ASSERT_TRUE(a && b) << "a free pair at every turn, turn " << turn;
+        RoadClick(*m_project, *input, a->GetWorldPosition());
+        EXPECT_EQ(game->m_selected.lock(), a) << a->GetName();
+        RoadClick(*m_project, *input, b->GetWorldPosition());
+        EXPECT_TRUE(b->IsCollected() || round->AreAllItemsFound()) << b->GetName();
+        RoadFrames(*m_project, 75);
+    }
+    EXPECT_TRUE(round->AreAllItemsFound());
+    EXPECT_TRUE(BackInRoom("GamesRoom"));
+    auto door = CurrentWidget("Scene.MahjongPuzzle");
+    ASSERT_NE(door, nullptr);
+    RoadFrames(*m_project, 2);
+    EXPECT_TRUE(door->IsNoInput()) << "the round is done: the switcher takes no more clicks";
+}
+
+} // namespace
+} // namespace Orvex
