@@ -617,6 +617,14 @@ const std::set<std::string> kRoundTripKnown = {
     "CGrogLadleObject\tAllow Grab",
     // A snow-dome face's tint is its highlight: loading clears it to white.
     "CSnowdomeElement\tColor",
+    // The free dial derives its expected step counts from its solutions and
+    // stands on its saved position as it loads.
+    "CNewSafeLockMinigame\tRotation",
+    "CNewSafeLockMinigame\tSolution2_0",
+    "CNewSafeLockMinigame\tSolution2_1",
+    "CNewSafeLockMinigame\tSolution2_2",
+    "CNewSafeLockMinigame\tSolution2_3",
+    "CNewSafeLockMinigame\tSolution2_4",
 };
 
 // Fields the round trip leaves at their defaults: a widget fitted to wide
