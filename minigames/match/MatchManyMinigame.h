@@ -42,6 +42,8 @@ public:
     static constexpr const char* kTilesGroup = "Tiles";
     static constexpr const char* kGenerateTiles = "Generate tiles";
     static constexpr const char* kTilesGeneration = "Tiles generation";
+    // The seconds a group member waits per pixel from the clicked gem.
+    static constexpr float kDestroyDelayPerPixel = 0.0025f;
 
     CMatchManyMinigame();
     ~CMatchManyMinigame() override;
@@ -68,8 +70,41 @@ public:
     void NotifyObjectSettled();
     // A piece has been destroyed (its tile reports it).
     void OnObjectDestroyed(const std::shared_ptr<CMMObject>& object);
-    // Scripts: turns part of the gems into one kind (the play rules).
+    // Scripts (and the shuffle button): a third of the idle gems start
+    // turning into one random kind; the item generator empties.
     void PerformTransformation();
+
+    // --- play rules ------------------------------------------------------------------------------
+    // A click on a gem: its group goes when it holds at least three gems,
+    // each member after 0.0025 s per pixel from the clicked gem.
+    void OnGemClicked(const std::shared_ptr<CMMGem>& gem);
+    // Appends the gem's group (gems of its kind joined up, down, left and
+    // right, and the special pieces touching them).
+    void CollectGroup(const std::shared_ptr<CMMGem>& gem, std::vector<std::shared_ptr<CMMObject>>& group) const;
+    // The flood behind CollectGroup from the piece at (row, column) for the
+    // template identity.
+    static void FloodGroup(const PositionGrid<CMMTile>& grid, std::vector<std::shared_ptr<CMMObject>>& group,
+                           const std::shared_ptr<CMMObject>& piece, int row, int column, const LORQ_GUID& kind);
+    // The piece that now fills the empty tile: a new gem one tile above a
+    // drop target at the top, the gem above falling in, or one sliding in
+    // from above-left, then above-right; empty when none comes.
+    std::shared_ptr<CMMObject> SpawnGemForTile(const std::shared_ptr<CMMTile>& tile);
+    // A ghost flies from the piece to its target (or "Garbage").
+    std::shared_ptr<CMMGhost> SpawnGhost(const std::shared_ptr<CMMObject>& piece);
+    // Picks the tile of the next pick item; its scenario first, when set.
+    void ChooseHOPickItemTile();
+    // The pick item into the chosen tile, replacing what stands there.
+    void CreateHOPickItem();
+    // The pick items of the generation points that get one at the start.
+    void CreateInitialHOPickItems();
+    // A copy of the template as the empty tile's piece.
+    void PlaceObjectInTile(const std::shared_ptr<CMMTile>& tile, const std::shared_ptr<CMMObject>& source,
+                           bool barricades);
+    // Every piece and shield destroyed, the lowest at once, the topmost
+    // after the total time (all of one height: all at once).
+    void DestroyAllPieces(float totalTime);
+    std::shared_ptr<CMMTile> GetPickItemTile() const { return m_pickItemTile.lock(); }
+    bool IsPickItemDue() const { return m_pickItemDue; }
 
     // --- life cycle ------------------------------------------------------------------------------
     void OnLoaded() override;
@@ -140,7 +175,11 @@ public:
 private:
     // Generation points, power-ups and the item generator from the board.
     void CollectBoardParts();
-    void DestroyAllPieces(float totalTime);
+    // The tile's (column, row) in the grid; negative when it is in none.
+    vec2 FindTile(const std::shared_ptr<CMMTile>& tile) const { return FindObjectGroup(tile, m_grid); }
+    std::shared_ptr<CMMTile> TileAt(int row, int column) const;
+    // trunc(Random01 x count), for count > 0.
+    static size_t RandomIndex(size_t count);
 };
 
 } // namespace Orvex

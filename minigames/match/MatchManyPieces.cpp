@@ -3,13 +3,17 @@
 #include "core/engine/Lorq.h"
 #include "core/rtti/ClassRegistration.h"
 #include "core/rtti/Guid.h"
+#include "core/rtti/Geometry.h"
 #include "core/rtti/Random.h"
+#include "graphics/IGfxImage2D.h"
+#include "minigames/framework/PieceMoves.h"
 #include "input/NewInput.h"
 #include "minigames/framework/FileFilters.h"
 #include "minigames/match/MatchManyMinigame.h"
 #include "scene/hierarchy/Hierarchy.h"
 #include "scene/scenarios/Group.h"
 #include "scene/scenarios/Scenario.h"
+#include "scene/scenarios/Track.h"
 
 #include <cmath>
 
@@ -44,8 +48,14 @@ void Delete(const std::shared_ptr<IHierarchyObject>& object) {
 
 ORVEX_REGISTER_CLASS(CMMTile, 0) {
     using C = CMMTile;
+    b.Field("Gem", &C::m_gemTemplate);
+    b.Field("Shield", &C::m_shieldTemplate);
+    b.Field("current gem", &C::m_currentGem).Flags(FIELDFLAG_MARKED);
+    b.Field("current shield", &C::m_currentShield).Flags(FIELDFLAG_MARKED);
     b.Field("Is HO generation point", &C::m_isGenerationPoint);
     b.Field("HOPickItem generate at start", &C::m_pickItemAtStart);
+    b.Field("Is Gem Drop Target", &C::m_isGemDropTarget)
+        .Desc("When selected, new gems can be generated above and dropped on this tile.");
 }
 
 ORVEX_REGISTER_CLASS(CMMObject, 0) {
@@ -69,7 +79,14 @@ ORVEX_REGISTER_CLASS(CMMObject, 0) {
 }
 
 ORVEX_REGISTER_CLASS(CMMTexture, 0) { b.Field("Texture", &CMMTexture::m_texture).Flags(FIELDFLAG_FILE_NAME).Filter(kMinigameImageFilter); }
-ORVEX_REGISTER_CLASS(CMMGem, 0) {}
+ORVEX_REGISTER_CLASS(CMMGem, 0) {
+    using C = CMMGem;
+    b.Field("Idle random interval", &C::m_idleInterval);
+    b.Field("Idle animation", &C::m_idleAnimation).Flags(FIELDFLAG_FILE_NAME).Filter("LORQ image (*.lorqimage)");
+    b.Field("Idle special animation", &C::m_idleSpecialAnimation)
+        .Flags(FIELDFLAG_FILE_NAME)
+        .Filter("LORQ image (*.lorqimage)");
+}
 ORVEX_REGISTER_CLASS(CMMShield, 0) {}
 ORVEX_REGISTER_CLASS(CMMObstacle, 0) {}
 ORVEX_REGISTER_CLASS(CMMExplosiveItem, 0) {}
@@ -80,29 +97,230 @@ ORVEX_REGISTER_CLASS(CMMGhost, 0) {}
 
 // --- tile ------------------------------------------------------------------------------------------
 
+std::shared_ptr<IHierarchyObject> CloneTemplateObject(const std::shared_ptr<IHierarchyObject>& parent,
+                                                      const std::shared_ptr<IHierarchyObject>& source) {
+    if (!parent || !source)
+        return nullptr;
+    auto hierarchy = std::dynamic_pointer_cast<CHierarchy>(parent->GetHierarchy());
+    return hierarchy ? hierarchy->CloneObject(source, parent) : nullptr;
+}
+
 CMMTile::CMMTile() = default;
 CMMTile::~CMMTile() = default;
 
+std::shared_ptr<CMMObject> CMMTile::GetCurrentGem() const { return m_currentGem.lock(); }
+
+std::shared_ptr<CMMShield> CMMTile::GetCurrentShield() const { return m_currentShield.lock(); }
+
+void CMMTile::SetCurrentGem(const std::shared_ptr<CMMObject>& gem) {
+    if (gem)
+        m_currentGem = gem;
+    else
+        m_currentGem = reference_ptr<CMMObject>();
+}
+
+void CMMTile::SetCurrentShield(const std::shared_ptr<CMMObject>& shield) {
+    if (std::shared_ptr<CMMShield> held = SceneCast<CMMShield>(shield))
+        m_currentShield = held;
+    else
+        m_currentShield = reference_ptr<CMMShield>();
+}
+
+std::shared_ptr<CMatchManyMinigame> CMMTile::GetMinigame() { return m_minigame.Get(*this); }
+
+bool CMMTile::HasNoGem() const { return !m_gemTemplate.lock(); }
+
 void CMMTile::ClearCurrentObjects() {
-    m_currentGem.reset();
-    m_currentShield.reset();
+    m_currentGem = reference_ptr<CMMObject>();
+    m_currentShield = reference_ptr<CMMShield>();
 }
 
 void CMMTile::Clear() {
     for (int i = GetChildCount() - 1; i >= 0; --i)
         MatchPieces::Delete(GetChild(i));
     ClearCurrentObjects();
+    m_shieldTemplate = reference_ptr<CMMShield>();
+}
+
+void CMMTile::ShowPreview() {
+    if (std::shared_ptr<CMMObject> source = m_gemTemplate.lock())
+        SetTexture(source->GetTextureStageCount() != 0 ? source->GetTextureStageName(0) : std::string());
+    else
+        SetTexture(kEmptyPreview);
+}
+
+void CMMTile::OnLoaded() {
+    CPanel::OnLoaded();
+    if (MatchPieces::InEditor(*this)) {
+        ShowPreview();
+        return;
+    }
+    if (m_prepared)
+        return;
+    SetTexture(std::string());
+    SetPivot(vec2{GetWidth() / 2.0f, GetHeight() / 2.0f});
+    std::shared_ptr<IHierarchyObject> self = GetSelfObject();
+    if (!m_currentGem.lock())
+        if (std::shared_ptr<CMMObject> source = m_gemTemplate.lock()) {
+            std::shared_ptr<CMMObject> copy = CloneTemplate<CMMObject>(self, source);
+            SetCurrentGem(copy);
+            if (copy)
+                SetUpCopy(*copy, *source);
+        }
+    if (!m_currentShield.lock())
+        if (std::shared_ptr<CMMShield> source = m_shieldTemplate.lock()) {
+            std::shared_ptr<CMMShield> copy = CloneTemplate<CMMShield>(self, source);
+            SetCurrentShield(copy);
+            if (copy)
+                SetUpCopy(*copy, *source);
+        }
+    m_prepared = true;
+}
+
+void CMMTile::OnPropertyChanged(const std::shared_ptr<IProperty>& property) {
+    CPanel::OnPropertyChanged(property);
+    if (property && property->GetName() == "Gem")
+        ShowPreview();
+}
+
+void CMMTile::Update(float timeStep) {
+    CPanel::Update(timeStep);
+    std::shared_ptr<CMatchManyMinigame> game = GetMinigame();
+    if (!game || !game->IsBoardActive() || game->IsPausedOrPlaying())
+        return;
+    if (m_currentGem.lock() || !m_gemTemplate.lock())
+        return;
+    std::shared_ptr<CMMTile> self = SceneCast<CMMTile>(GetSelfObject());
+    SetCurrentGem(game->SpawnGemForTile(self));
+}
+
+void CMMTile::SetUpCopyLooks(CMMObject& copy, const CMMObject& source) {
+    copy.SetTexture(source.GetTextureStageName(0));
+    copy.SetWidth(GetWidth());
+    copy.SetHeight(GetHeight());
+    copy.SetPivot(vec2{GetWidth() / 2.0f, GetHeight() / 2.0f});
+    copy.SetPosition(vec2{});
+    copy.SetTemplate(SceneCast<CMMObject>(const_cast<CMMObject&>(source).GetSelfObject()));
+    copy.m_destructionType = source.m_destructionType;
+    copy.SetVisible(true);
+}
+
+namespace MatchPieces {
+namespace {
+
+// The copy's own scenario of the template scenario's name, aimed at the copy
+// and set as its reference; a scenario the copy does not hold leaves the
+// reference as it was.
+void RetargetOwnScenario(CMMObject& copy, const std::shared_ptr<CScenario>& sourceScenario,
+                         reference_ptr<CScenario>& reference) {
+    if (!sourceScenario)
+        return;
+    std::shared_ptr<CScenario> own = SceneCast<CScenario>(copy.FindChild(sourceScenario->GetName()));
+    if (!own)
+        return;
+    reference = own;
+    for (int i = 0; i < own->GetChildCount(); ++i)
+        if (std::shared_ptr<CTrack> track = SceneCast<CTrack>(own->GetChild(i)))
+            track->SetTargetByGuid(copy.GetId());
+}
+
+} // namespace
+} // namespace MatchPieces
+
+void CMMTile::SetUpCopy(CMMObject& copy, const CMMObject& source) {
+    SetUpCopyLooks(copy, source);
+    if (copy.m_destructionType == CMMObject::CustomScenario)
+        MatchPieces::RetargetOwnScenario(copy, source.GetDestroyScenario(), copy.m_destroyScenario);
+    MatchPieces::RetargetOwnScenario(copy, source.GetIdleScenario(), copy.m_idleScenario);
+}
+
+std::shared_ptr<CMMGem> CMMTile::HandOverGem(const std::shared_ptr<IHierarchyObject>& parent) {
+    std::shared_ptr<CMMObject> current = m_currentGem.lock();
+    if (!parent || !current)
+        return nullptr;
+    const int32_t state = current->GetState();
+    if (state == CMMObject::Delayed || state == CMMObject::Detaching || state == CMMObject::Falling ||
+        state == CMMObject::Transforming)
+        return nullptr;
+    std::shared_ptr<CMMGem> gem = SceneCast<CMMGem>(current);
+    if (!gem)
+        return nullptr;
+    m_currentGem = reference_ptr<CMMObject>();
+    const vec2 at = gem->GetWorldPosition();
+    if (std::shared_ptr<IHierarchy> hierarchy = GetHierarchy())
+        hierarchy->MoveObject(gem, parent, false);
+    gem->SetWorldPosition(at);
+    gem->m_minigame.Reset();
+    while (gem->MoveUp()) {
+    }
+    if (std::shared_ptr<CMatchManyMinigame> game = GetMinigame())
+        game->NotifyObjectSettled();
+    return gem;
+}
+
+void CMMTile::PlaceObstacle(const std::shared_ptr<CMMObject>& obstacle) {
+    if (m_currentGem.lock() || !obstacle)
+        return;
+    std::shared_ptr<CMMObstacle> copy = CloneTemplate<CMMObstacle>(GetSelfObject(), obstacle);
+    SetCurrentGem(copy);
+    if (!copy)
+        return;
+    SetUpCopyLooks(*copy, *obstacle);
+    if (obstacle->m_destructionType == CMMObject::CustomScenario)
+        if (std::shared_ptr<CScenario> scenario = obstacle->GetDestroyScenario())
+            if (std::shared_ptr<CScenario> own = scenario->CloneFor(copy, copy))
+                copy->m_destroyScenario = own;
+    if (std::shared_ptr<CScenario> scenario = obstacle->GetIdleScenario())
+        if (std::shared_ptr<CScenario> own = scenario->CloneFor(copy, copy))
+            copy->m_idleScenario = own;
 }
 
 void CMMTile::OnObjectDestroyed(const std::shared_ptr<CMMObject>& object) {
     if (!object)
         return;
-    if (GetCurrentGem() == object)
-        m_currentGem.reset();
-    if (GetCurrentShield() == object)
-        m_currentShield.reset();
-    if (std::shared_ptr<CMatchManyMinigame> game = FindAncestorOfClass<CMatchManyMinigame>(*this))
+    if (std::shared_ptr<CMatchManyMinigame> game = GetMinigame())
         game->OnObjectDestroyed(object);
+    if (std::shared_ptr<CMMObject> current = m_currentGem.lock(); current && current->GetId() == object->GetId()) {
+        m_currentGem = reference_ptr<CMMObject>();
+    } else if (std::shared_ptr<CMMShield> shield = m_currentShield.lock(); shield && shield->GetId() == object->GetId()) {
+        m_currentShield = reference_ptr<CMMShield>();
+        m_shieldTemplate = reference_ptr<CMMShield>();
+    }
+}
+
+void CMMTile::DestroyShield(float delay) {
+    if (std::shared_ptr<CMMShield> shield = m_currentShield.lock()) {
+        shield->Destroy(delay);
+        m_shieldTemplate = reference_ptr<CMMShield>();
+    }
+}
+
+// --- texture stage ---------------------------------------------------------------------------------
+
+CMMTexture::CMMTexture() = default;
+CMMTexture::~CMMTexture() = default;
+
+std::shared_ptr<CMMObject> CMMTexture::GetOwnerObject() const {
+    std::shared_ptr<IHierarchyObject> parent = GetParent();
+    if (!parent)
+        return nullptr;
+    if (std::shared_ptr<CMMObject> owner = SceneCast<CMMObject>(parent->GetParent()))
+        return owner;
+    return SceneCast<CMMObject>(parent);
+}
+
+void CMMTexture::SetParent(const std::shared_ptr<IHierarchyObject>& parent) {
+    CHierarchyObject::SetParent(parent);
+    if (std::shared_ptr<CMMObject> owner = GetOwnerObject())
+        owner->AddTextureStage(SceneCast<CMMTexture>(GetSelfObject()));
+}
+
+void CMMTexture::OnPropertyChanged(const std::shared_ptr<IProperty>& property) {
+    CHierarchyObject::OnPropertyChanged(property);
+    if (!property || property->GetName() != "Texture")
+        return;
+    if (std::shared_ptr<CMMObject> owner = GetOwnerObject())
+        owner->OnTextureStageChanged(SceneCast<CMMTexture>(GetSelfObject()));
 }
 
 // --- board object ------------------------------------------------------------------------------------
@@ -142,22 +360,26 @@ void CMMObject::OnLoaded() {
     CPhysicsObject2D::OnLoaded();
     if (MatchPieces::InEditor(*this))
         return;
-    if (!GetBody() && (m_destructionType == Physics1 || m_destructionType == Physics2)) {
-        std::shared_ptr<IHierarchyObject> group = FindChild(kBodyGroup);
-        if (!group)
-            group = CreateChild(kBodyGroup, "CGroup");
-        if (group) {
-            std::shared_ptr<CPhysicsBody2D> body = SceneCast<CPhysicsBody2D>(group->FindChild(kBodyName));
-            if (!body)
-                body = SceneCast<CPhysicsBody2D>(group->CreateChild(kBodyName, "CPhysicsBodyPoint2D"));
-            if (body)
-                SetBody(body);
-        }
-    }
+    AttachBody();
     if (GetTextureStageCount() != 0)
         SetTexture(GetTextureStageName(0));
     if (!m_textureStage[0].empty())
         SetTexture(m_textureStage[0]);
+}
+
+void CMMObject::AttachBody() {
+    if (GetBody() || (m_destructionType != Physics1 && m_destructionType != Physics2))
+        return;
+    std::shared_ptr<IHierarchyObject> group = FindChild(kBodyGroup);
+    if (!group)
+        group = CreateChild(kBodyGroup, "CGroup");
+    if (!group)
+        return;
+    std::shared_ptr<CPhysicsBody2D> body = SceneCast<CPhysicsBody2D>(group->FindChild(kBodyName));
+    if (!body)
+        body = SceneCast<CPhysicsBody2D>(group->CreateChild(kBodyName, "CPhysicsBodyPoint2D"));
+    if (body)
+        SetBody(body);
 }
 
 // --- texture stages --------------------------------------------------------------------------------
@@ -384,10 +606,225 @@ void CMMObject::Update(float timeStep) {
     }
 }
 
-CMMTexture::CMMTexture() = default;
-CMMTexture::~CMMTexture() = default;
+// --- gem -------------------------------------------------------------------------------------------
+
+namespace MatchPieces {
+namespace {
+
+// The transformation's scale curve: from 0 to 1 with a slight overshoot at
+// both ends.
+float TransformCurve(float u) { return CatmullRomInterpolate(-0.1f, 0.0f, 1.0f, 1.1f, u); }
+
+// The turn of a transformation at progress t; the value was authored in
+// degrees.
+constexpr float kTransformTurnDegrees = 6.2831855f;
+constexpr float kDegreesToRadians = 3.14159265f / 180.0f;
+
+} // namespace
+} // namespace MatchPieces
+
 CMMGem::CMMGem() = default;
 CMMGem::~CMMGem() = default;
+
+bool CMMGem::IsAnimating(float& remaining) {
+    if (m_state == Detaching || m_state == Vanishing || m_state == Falling || m_state == Transforming)
+        return true;
+    return CPanel::IsAnimating(remaining);
+}
+
+void CMMGem::FinishAnimations() {
+    CMMObject::FinishAnimations();
+    if (m_state != Transforming)
+        return;
+    SetScale(vec2{1.0f, 1.0f});
+    SetRotation(0.0f);
+    m_state = Idle;
+    if (std::shared_ptr<CMMGem> kind = m_pendingTemplate.lock())
+        ApplyTemplate(kind);
+    m_pendingTemplate.reset();
+}
+
+void CMMGem::OnLoaded() {
+    CMMObject::OnLoaded();
+    StartIdle();
+    OnHoverEnd();
+}
+
+void CMMGem::ShowAnimation(const std::string& animation) {
+    SetTexture(animation);
+    SetLooped(true);
+    if (!IsPlaying())
+        Play();
+}
+
+void CMMGem::StartIdle() {
+    m_idleTimer = m_idleInterval * Random01();
+    if (!m_idleAnimation.empty())
+        ShowAnimation(m_idleAnimation);
+}
+
+bool CMMGem::StartTransform(const std::shared_ptr<CMMGem>& kind) {
+    if (!kind)
+        return false;
+    m_pendingTemplate = kind;
+    m_transformProgress = 0.0f;
+    m_state = Transforming;
+    return true;
+}
+
+void CMMGem::ApplyTemplate(const std::shared_ptr<CMMGem>& kind) {
+    if (!kind)
+        return;
+    SetTexture(kind->GetTextureStageName(0));
+    SetTemplate(kind);
+    m_destructionType = kind->m_destructionType;
+    std::shared_ptr<IHierarchyObject> self = GetSelfObject();
+    for (int i = GetChildCount() - 1; i >= 0; --i)
+        MatchPieces::Delete(GetChild(i));
+    for (int i = 0; i < kind->GetChildCount(); ++i)
+        CloneTemplateObject(self, kind->GetChild(i));
+    // The body went with the old children: the copied one serves.
+    SetBody(nullptr);
+    AttachBody();
+    if (m_destructionType == CustomScenario && kind->GetDestroyScenario())
+        if (std::shared_ptr<CScenario> own = m_destroyScenario.lock())
+            for (int i = 0; i < own->GetChildCount(); ++i)
+                if (std::shared_ptr<CTrack> track = SceneCast<CTrack>(own->GetChild(i)))
+                    track->SetTargetByGuid(GetId());
+    if (kind->GetIdleScenario())
+        if (std::shared_ptr<CScenario> own = m_idleScenario.lock())
+            for (int i = 0; i < own->GetChildCount(); ++i)
+                if (std::shared_ptr<CTrack> track = SceneCast<CTrack>(own->GetChild(i)))
+                    track->SetTargetByGuid(GetId());
+    for (int i = 0; i < 4; ++i)
+        m_textureStage[i] = kind->m_textureStage[i];
+    m_destructionTexture = kind->m_destructionTexture;
+    m_ghostTexture = kind->m_ghostTexture;
+    m_destroySound = kind->m_destroySound;
+    m_idleAnimation = kind->m_idleAnimation;
+    m_idleSpecialAnimation = kind->m_idleSpecialAnimation;
+    m_ghostTarget = kind->m_ghostTarget;
+    StartIdle();
+}
+
+void CMMGem::OnMouseEnter(const std::shared_ptr<CWidget>& previous, const vec2& position) {
+    CMMObject::OnMouseEnter(previous, position);
+    std::shared_ptr<CMMTile> tile = GetTile();
+    if (m_state == Idle && tile && !tile->GetCurrentShield())
+        OnHoverStart();
+}
+
+void CMMGem::OnMouseLeave(const std::shared_ptr<CWidget>& next, const vec2& position) {
+    CMMObject::OnMouseLeave(next, position);
+    OnHoverEnd();
+}
+
+void CMMGem::OnMouseClick(int32_t kind, const vec2& position) {
+    CMMObject::OnMouseClick(kind, position);
+    std::shared_ptr<CMatchManyMinigame> game = GetMinigame();
+    if (!game || !game->IsBoardActive() || game->IsPausedOrPlaying() || game->IsHintScreenShown())
+        return;
+    if (kind != CLICK_LEFT && kind != CLICK_TOUCH)
+        return;
+    if (!IsEngineCursorShown())
+        return;
+    if (std::shared_ptr<CMMTile> tile = GetTile(); tile && tile->GetCurrentShield())
+        return;
+    game->OnGemClicked(SceneCast<CMMGem>(GetSelfObject()));
+}
+
+void CMMGem::Destroy(float delay) {
+    CMMObject::Destroy(delay);
+    if (std::shared_ptr<CMMTile> tile = GetTile(); tile && tile->GetCurrentShield())
+        tile->DestroyShield(delay);
+}
+
+void CMMGem::OnHoverStart() {
+    m_highlighted = true;
+    m_highlightedGems.clear();
+    std::shared_ptr<CMatchManyMinigame> game = GetMinigame();
+    if (!game)
+        return;
+    std::vector<std::shared_ptr<CMMObject>> group;
+    game->CollectGroup(SceneCast<CMMGem>(GetSelfObject()), group);
+    for (const std::shared_ptr<CMMObject>& member : group)
+        if (member->GetClassName() == "CMMGem")
+            m_highlightedGems.push_back(std::static_pointer_cast<CMMGem>(member));
+    if (m_highlightedGems.size() < 3) {
+        m_highlightedGems.clear();
+        return;
+    }
+    for (const std::weak_ptr<CMMGem>& listed : m_highlightedGems)
+        if (std::shared_ptr<CMMGem> gem = listed.lock())
+            gem->SetScale(vec2{kHighlightScale, kHighlightScale});
+}
+
+void CMMGem::OnHoverEnd() {
+    m_highlighted = false;
+    for (const std::weak_ptr<CMMGem>& listed : m_highlightedGems)
+        if (std::shared_ptr<CMMGem> gem = listed.lock())
+            gem->SetScale(vec2{1.0f, 1.0f});
+    m_highlightedGems.clear();
+}
+
+void CMMGem::OnBoardSettled() {
+    if (m_highlighted)
+        OnHoverStart();
+}
+
+void CMMGem::StepIdle(float timeStep) {
+    if (m_idleInterval > 0.0f)
+        m_idleTimer += timeStep;
+    const std::shared_ptr<IGfxImage2D>& image = GetImage();
+    if (!image || !(image->HasAnimationFinished() || image->HasAnimationWrapped()))
+        return;
+    std::string next;
+    if (m_idleInterval < m_idleTimer)
+        next = m_idleSpecialAnimation;
+    else if (!m_idleAnimation.empty() && GetTextureName() == m_idleSpecialAnimation)
+        next = m_idleAnimation;
+    if (next.empty())
+        return;
+    m_idleTimer = 0.0f;
+    SetTexture(next);
+    SetLooped(true);
+    Play();
+}
+
+void CMMGem::StepTransform(float timeStep) {
+    float t = m_transformProgress + timeStep;
+    if (t > 1.0f) {
+        m_transformProgress = 1.0f;
+        SetScale(vec2{1.0f, 1.0f});
+        SetRotation(0.0f);
+        m_state = Idle;
+        return;
+    }
+    m_transformProgress = t;
+    const float turn = t * MatchPieces::kTransformTurnDegrees * MatchPieces::kDegreesToRadians;
+    if (t < 0.5f) {
+        const float scale = 1.0f - MatchPieces::TransformCurve(2.0f * t);
+        SetScale(vec2{scale, scale});
+        SetRotation(turn);
+        return;
+    }
+    const float scale = MatchPieces::TransformCurve(2.0f * (t - 0.5f));
+    SetScale(vec2{scale, scale});
+    SetRotation(turn);
+    if (std::shared_ptr<CMMGem> kind = m_pendingTemplate.lock()) {
+        m_pendingTemplate.reset();
+        ApplyTemplate(kind);
+    }
+}
+
+void CMMGem::Update(float timeStep) {
+    if (m_state == Idle)
+        StepIdle(timeStep);
+    else if (m_state == Transforming)
+        StepTransform(timeStep);
+    CMMObject::Update(timeStep);
+}
+
 CMMShield::CMMShield() = default;
 CMMShield::~CMMShield() = default;
 CMMObstacle::CMMObstacle() = default;
@@ -400,6 +837,7 @@ CMMPowerExplosion::CMMPowerExplosion() = default;
 CMMPowerExplosion::~CMMPowerExplosion() = default;
 CMMHOItemGenerator::CMMHOItemGenerator() = default;
 CMMHOItemGenerator::~CMMHOItemGenerator() = default;
+void CMMHOItemGenerator::ResetFill() { SetValue(0.0f); }
 CMMGhost::CMMGhost() = default;
 CMMGhost::~CMMGhost() = default;
 

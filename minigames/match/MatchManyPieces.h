@@ -33,39 +33,15 @@ namespace Orvex {
 
 class CHierarchyObject2D;
 class CMatchManyMinigame;
+class CMMGem;
 class CMMObject;
+class CMMShield;
 class CMMTexture;
+class CMMTile;
 class CScenario;
 
 // The value names of "Destruction type".
 extern const char* const kMMDestructionTypeNames[4];
-
-// A board cell. It knows its current piece and shield.
-class CMMTile : public CPanel {
-    ORVEX_CLASS(CMMTile, CPanel)
-public:
-    CMMTile();
-    ~CMMTile() override;
-
-    std::shared_ptr<CMMObject> GetCurrentGem() const { return m_currentGem.lock(); }
-    std::shared_ptr<CMMObject> GetCurrentShield() const { return m_currentShield.lock(); }
-    void SetCurrentGem(const std::shared_ptr<CMMObject>& gem) { m_currentGem = gem; }
-    void SetCurrentShield(const std::shared_ptr<CMMObject>& shield) { m_currentShield = shield; }
-    // Forgets the piece and the shield.
-    virtual void ClearCurrentObjects();
-    // Its children deleted, the piece and the shield forgotten.
-    virtual void Clear();
-    // A piece of the tile has left it: forgotten when it is the piece or the
-    // shield, and the game told.
-    virtual void OnObjectDestroyed(const std::shared_ptr<CMMObject>& object);
-
-    bool m_isGenerationPoint = false;
-    bool m_pickItemAtStart = false;
-
-private:
-    std::weak_ptr<CMMObject> m_currentGem;
-    std::weak_ptr<CMMObject> m_currentShield;
-};
 
 class CMMObject : public CPhysicsObject2D {
     ORVEX_CLASS(CMMObject, CPhysicsObject2D)
@@ -127,6 +103,9 @@ public:
     std::shared_ptr<CHierarchyObject2D> GetGhostTarget() const;
 
     int32_t GetState() const { return m_state; }
+    // A physical piece without a body gets its point body (found in its
+    // body group, or made there).
+    void AttachBody();
     const vec2& GetFallSpeed() const { return m_fallSpeed; }
     float GetIdleCountdown() const { return m_idleCountdown; }
 
@@ -164,20 +143,76 @@ private:
     void StepFalling(float timeStep);
 };
 
-// A picture stage of its parent piece.
+// A picture stage of the piece it sits under (directly, or one level
+// deeper, in a group): attached there, it becomes that piece's next stage.
 class CMMTexture : public CHierarchyObject {
     ORVEX_CLASS(CMMTexture, CHierarchyObject)
 public:
     CMMTexture();
     ~CMMTexture() override;
+    void SetParent(const std::shared_ptr<IHierarchyObject>& parent) override;
+    void OnPropertyChanged(const std::shared_ptr<IProperty>& property) override;
+    // The grandparent when it is a piece, else the parent when it is one.
+    std::shared_ptr<CMMObject> GetOwnerObject() const;
+    const std::string& GetTextureName() const { return m_texture; }
     std::string m_texture;
 };
 
+// The ordinary piece: its kind is its template. It alternates two idle
+// animations, enlarges its group while the pointer is over it, asks the
+// game to clear its group when clicked, takes its tile's shield with it
+// when destroyed, and can turn into another kind:
+//
+//   Idle --StartTransform(kind)--> Transforming (shrinks, turns, the new
+//   kind at the midpoint, grows back) --1 s--> Idle
 class CMMGem : public CMMObject {
     ORVEX_CLASS(CMMGem, CMMObject)
 public:
+    // The enlarged scale of a hovered group.
+    static constexpr float kHighlightScale = 1.15f;
+
     CMMGem();
     ~CMMGem() override;
+
+    // Busy while Detaching, Vanishing, Falling or Transforming, else the
+    // panel's answer.
+    bool IsAnimating(float& remaining) override;
+    void FinishAnimations() override;
+    void Update(float timeStep) override;
+    void OnLoaded() override;
+    void OnMouseEnter(const std::shared_ptr<CWidget>& previous, const vec2& position) override;
+    void OnMouseLeave(const std::shared_ptr<CWidget>& next, const vec2& position) override;
+    void OnMouseClick(int32_t kind, const vec2& position) override;
+    void Destroy(float delay) override;
+    void OnHoverStart() override;
+    void OnHoverEnd() override;
+    void OnBoardSettled() override;
+
+    // Starts turning into the template's kind; false for no template.
+    virtual bool StartTransform(const std::shared_ptr<CMMGem>& kind);
+    // The idle timer at a random point of its interval, the idle animation
+    // shown.
+    void StartIdle();
+    // Makes this gem a copy of the template's kind.
+    void ApplyTemplate(const std::shared_ptr<CMMGem>& kind);
+    bool IsHighlighted() const { return m_highlighted; }
+    float GetIdleTimer() const { return m_idleTimer; }
+    float GetTransformProgress() const { return m_transformProgress; }
+
+    float m_idleInterval = -1.0f;
+    float m_idleTimer = 0.0f;
+    std::vector<std::weak_ptr<CMMGem>> m_highlightedGems;
+    std::string m_idleAnimation;
+    std::string m_idleSpecialAnimation;
+    bool m_highlighted = false;
+    std::weak_ptr<CMMGem> m_pendingTemplate;
+    float m_transformProgress = 0.0f;
+
+private:
+    // The panel shows the animation from its start, looping.
+    void ShowAnimation(const std::string& animation);
+    void StepIdle(float timeStep);
+    void StepTransform(float timeStep);
 };
 
 class CMMShield : public CMMObject {
@@ -206,6 +241,9 @@ class CMMHOPickItem : public CMMObject {
 public:
     CMMHOPickItem();
     ~CMMHOPickItem() override;
+    // The barricades around a pick item placed at the start (the pick
+    // items' own rules).
+    virtual void SpawnBarricadesNow() {}
 };
 
 class CMMPowerExplosion : public CProgressBar {
@@ -220,6 +258,10 @@ class CMMHOItemGenerator : public CProgressBar {
 public:
     CMMHOItemGenerator();
     ~CMMHOItemGenerator() override;
+    // A destroyed piece that no power-up took (the generator's own rules).
+    virtual void AddOne(const std::shared_ptr<CMMObject>&) {}
+    // Empty again: fill 0, bar 0.
+    virtual void ResetFill();
 };
 
 class CMMGhost : public CPanel {
@@ -228,5 +270,88 @@ public:
     CMMGhost();
     ~CMMGhost() override;
 };
+
+// A board cell: a panel (drawn only in the editor, as a preview of its
+// piece) whose children are the pieces standing in it. Its "Gem" and
+// "Shield" templates become copies when it is first loaded in play; an
+// empty tile of an active, idle game asks the game for a piece every frame.
+class CMMTile : public CPanel {
+    ORVEX_CLASS(CMMTile, CPanel)
+public:
+    // The preview of a tile without a "Gem" template.
+    static constexpr const char* kEmptyPreview = "tile_template.png";
+
+    CMMTile();
+    ~CMMTile() override;
+
+    void Update(float timeStep) override;
+    void OnLoaded() override;
+    void OnPropertyChanged(const std::shared_ptr<IProperty>& property) override;
+
+    virtual std::shared_ptr<CMMObject> GetCurrentGem() const;
+    virtual std::shared_ptr<CMMShield> GetCurrentShield() const;
+    // The shield's destruction after the delay; the tile gets no new shield.
+    virtual void DestroyShield(float delay);
+    // A piece of the tile has left it: the game told, then the piece or the
+    // shield forgotten (a shield for good).
+    virtual void OnObjectDestroyed(const std::shared_ptr<CMMObject>& object);
+    virtual bool IsGemDropTarget() const { return m_isGemDropTarget; }
+
+    void SetCurrentGem(const std::shared_ptr<CMMObject>& gem);
+    void SetCurrentShield(const std::shared_ptr<CMMObject>& shield);
+    // The owning game, cached.
+    std::shared_ptr<CMatchManyMinigame> GetMinigame();
+    // Forgets the piece and the shield.
+    virtual void ClearCurrentObjects();
+    // Its children deleted, the piece and the shield forgotten, no shield
+    // template left.
+    virtual void Clear();
+    // No "Gem" template: the tile is no playing cell.
+    bool HasNoGem() const;
+    // The idle gem moved under the new parent (keeping its place on the
+    // screen, in front of its new siblings); empty for a piece that is not
+    // an idle gem. The caller makes it fall.
+    std::shared_ptr<CMMGem> HandOverGem(const std::shared_ptr<IHierarchyObject>& parent);
+    // A copy of the obstacle template as the tile's piece, when it has none.
+    void PlaceObstacle(const std::shared_ptr<CMMObject>& obstacle);
+    // What tutorials point at: the current piece.
+    bool HasContent() const { return GetCurrentGem() != nullptr; }
+    std::shared_ptr<CMMObject> GetContent() const { return GetCurrentGem(); }
+    // The copy set-up of a piece made from a template for this tile:
+    // picture, size, centred pivot, place, template, destruction kind,
+    // shown, and its own copies of the template's scenarios aimed at it.
+    void SetUpCopy(CMMObject& copy, const CMMObject& source);
+    // The same without the scenarios (the refill's new gems and obstacles
+    // take theirs their own way).
+    void SetUpCopyLooks(CMMObject& copy, const CMMObject& source);
+    bool IsPrepared() const { return m_prepared; }
+
+    reference_ptr<CMMObject> m_gemTemplate;
+    reference_ptr<CMMShield> m_shieldTemplate;
+    reference_ptr<CMMObject> m_currentGem;
+    reference_ptr<CMMShield> m_currentShield;
+    TAncestorCache<CMatchManyMinigame> m_minigame;
+    bool m_isGenerationPoint = false;
+    bool m_pickItemAtStart = false;
+    bool m_prepared = false;
+    bool m_isGemDropTarget = true;
+
+private:
+    void ShowPreview();
+};
+
+// A copy of the template and its subtree made under the parent by the
+// parent's hierarchy, as a T; empty when either is missing or the copy is
+// no T.
+template <class T>
+std::shared_ptr<T> CloneTemplate(const std::shared_ptr<IHierarchyObject>& parent,
+                                 const std::shared_ptr<IHierarchyObject>& source);
+std::shared_ptr<IHierarchyObject> CloneTemplateObject(const std::shared_ptr<IHierarchyObject>& parent,
+                                                      const std::shared_ptr<IHierarchyObject>& source);
+template <class T>
+std::shared_ptr<T> CloneTemplate(const std::shared_ptr<IHierarchyObject>& parent,
+                                 const std::shared_ptr<IHierarchyObject>& source) {
+    return SceneCast<T>(CloneTemplateObject(parent, source));
+}
 
 } // namespace Orvex
