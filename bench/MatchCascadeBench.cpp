@@ -17,6 +17,7 @@
 #include "minigames/match/MatchManyMinigame.h"
 #include "minigames/match/MatchManyPieces.h"
 #include "scene/hierarchy/Hierarchy.h"
+#include "scene/scenarios/Scenario.h"
 
 #include <benchmark/benchmark.h>
 

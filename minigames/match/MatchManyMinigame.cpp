@@ -9,6 +9,7 @@
 #include "game/hiddenobject/HOInventory.h"
 #include "gui/widgets/Widget.h"
 #include "effects/ParticleEffect2D.h"
+#include "effects/PhysicsObject2D.h"
 #include "minigames/framework/FileFilters.h"
 #include "minigames/framework/MinigameEffects.h"
 #include "minigames/framework/PieceMoves.h"
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace Orvex {
 
@@ -129,17 +131,166 @@ void CMatchManyMinigame::NotifyObjectSettled() {
 void CMatchManyMinigame::OnObjectDestroyed(const std::shared_ptr<CMMObject>& object) {
     if (!object)
         return;
+    for (const std::shared_ptr<CMMPowerExplosion>& powerUp : m_powerUps)
+        powerUp->CountDestroyedObject(object);
     if (m_elapsed > m_destroySoundInterval && !object->m_destroySound.empty()) {
         PlaySoundByName(object->m_destroySound);
         m_elapsed = 0.0f;
     }
-    if (m_itemGenerator)
+    const bool claimed = std::any_of(m_powerUps.begin(), m_powerUps.end(),
+                                     [&](const std::shared_ptr<CMMPowerExplosion>& powerUp) { return powerUp->AcceptsObject(object); });
+    if (!claimed && m_itemGenerator)
         m_itemGenerator->AddOne(object);
     if (object->GetGhostTarget() && !IsWinScenarioPlaying())
         SpawnGhost(object);
 }
 
-std::shared_ptr<CMMGhost> CMatchManyMinigame::SpawnGhost(const std::shared_ptr<CMMObject>&) { return nullptr; }
+std::shared_ptr<CMMGhost> CMatchManyMinigame::SpawnGhost(const std::shared_ptr<CMMObject>& piece) {
+    if (!piece || m_ghostPool.empty())
+        return nullptr;
+    std::shared_ptr<CHierarchyObject2D> destination = piece->GetGhostTarget();
+    if (!destination)
+        destination = SceneCast<CHierarchyObject2D>(GetGarbage());
+    if (!destination)
+        return nullptr;
+    std::shared_ptr<CMMGhost> ghost = m_ghostPool.back().lock();
+    m_ghostPool.pop_back();
+    if (!ghost)
+        return nullptr;
+    ghost->SetVisible(true);
+    ghost->SetTexture(piece->m_ghostTexture);
+    ghost->SizeToImage();
+    ghost->StartFlight(piece->GetWorldPosition(), destination->GetWorldPosition(), kGhostFlight);
+    if (std::shared_ptr<IHierarchy> hierarchy = GetHierarchy())
+        if (ghost->GetParent() != destination)
+            hierarchy->MoveObject(ghost, destination, false);
+    ghost->m_minigame.Reset();
+    return ghost;
+}
+
+void CMatchManyMinigame::OnGhostArrived(const std::shared_ptr<CMMGhost>& ghost) {
+    if (!ghost)
+        return;
+    m_ghostPool.emplace_back(ghost);
+    std::shared_ptr<CHierarchyObject> garbage = GetGarbage();
+    if (garbage && ghost->GetParent() != garbage)
+        if (std::shared_ptr<IHierarchy> hierarchy = GetHierarchy())
+            hierarchy->MoveObject(ghost, garbage, false);
+}
+
+// --- explosions --------------------------------------------------------------------------------------
+
+void CMatchManyMinigame::ExplodeObjects(int32_t type, const std::shared_ptr<CMMObject>& centre, int32_t size,
+                                        bool excludeCentre) {
+    std::shared_ptr<CMMTile> tile = centre ? centre->GetTile() : nullptr;
+    const vec2 place = FindTile(tile);
+    if (place.x < 0.0f || place.y < 0.0f)
+        return;
+    const int r = static_cast<int>(place.y);
+    const int c = static_cast<int>(place.x);
+    const int rows = static_cast<int>(m_grid.size());
+    const int columns = static_cast<int>(m_grid[static_cast<size_t>(r)].size());
+    std::vector<std::shared_ptr<CMMObject>> pieces;
+    const auto take = [&](int row, int column) {
+        if (std::shared_ptr<CMMTile> at = TileAt(row, column))
+            if (std::shared_ptr<CMMObject> piece = at->GetCurrentGem())
+                pieces.push_back(piece);
+    };
+    switch (type) {
+    case Rectangle: {
+        // A size beyond the board reaches no further than the board.
+        const int reach = std::min(size, std::max(rows, columns));
+        for (int column = c - reach; column <= c + reach; ++column)
+            for (int row = r - reach; row <= r + reach; ++row)
+                take(row, column);
+        break;
+    }
+    case Cross:
+        for (int column = 0; column < columns; ++column)
+            if (column != c)
+                take(r, column);
+        for (int row = 0; row < rows; ++row)
+            if (row != r)
+                take(row, c);
+        take(r, c);
+        break;
+    case Horizontal:
+        for (int row = 0; row < rows; ++row)
+            take(row, c);
+        break;
+    case Vertical:
+        for (int column = 0; column < columns; ++column)
+            take(r, column);
+        break;
+    default:
+        take(r, c);
+        break;
+    }
+    const vec2 from = centre->GetWorldPosition();
+    for (const std::shared_ptr<CMMObject>& piece : pieces) {
+        if (excludeCentre && piece->GetId() == centre->GetId())
+            continue;
+        const vec2 at = piece->GetWorldPosition();
+        piece->Destroy(std::sqrt((at.x - from.x) * (at.x - from.x) + (at.y - from.y) * (at.y - from.y)) *
+                       kExplosionDelayPerPixel);
+    }
+}
+
+std::shared_ptr<CMMTile> CMatchManyMinigame::FindNearestTile(const vec2& point) const {
+    std::shared_ptr<CMMTile> nearest;
+    float best = std::numeric_limits<float>::max();
+    for (const std::vector<std::shared_ptr<CMMTile>>& row : m_grid)
+        for (const std::shared_ptr<CMMTile>& tile : row) {
+            if (!tile || !tile->GetCurrentGem())
+                continue;
+            const vec2 at = tile->GetWorldPosition();
+            const float distance = std::sqrt((at.x - point.x) * (at.x - point.x) + (at.y - point.y) * (at.y - point.y));
+            if (distance < best) {
+                best = distance;
+                nearest = tile;
+            }
+        }
+    return nearest;
+}
+
+bool CMatchManyMinigame::ExplodeAt(int32_t type, const vec2& point, int32_t size) {
+    std::shared_ptr<CMMTile> tile = FindNearestTile(point);
+    if (!tile)
+        return false;
+    ExplodeObjects(type, tile->GetCurrentGem(), size, false);
+    return true;
+}
+
+bool CMatchManyMinigame::FindNearestObjectPosition(const vec2& point, vec2& found) const {
+    std::shared_ptr<CMMTile> tile = FindNearestTile(point);
+    std::shared_ptr<CMMObject> piece = tile ? tile->GetCurrentGem() : nullptr;
+    if (!piece)
+        return false;
+    found = piece->GetWorldPosition();
+    return true;
+}
+
+std::shared_ptr<CPhysicsObject2D> CMatchManyMinigame::FindPhysicsObject() {
+    if (std::shared_ptr<CPhysicsObject2D> held = m_physicsObject.lock())
+        return held;
+    for (int i = 0; i < GetChildCount(); ++i) {
+        std::shared_ptr<IHierarchyObject> child = GetChild(i);
+        std::shared_ptr<CPhysicsObject2D> physics = SceneCast<CPhysicsObject2D>(child);
+        if (physics && physics->GetClassName() == "CPhysicsObject2D") {
+            m_physicsObject = physics;
+            return physics;
+        }
+    }
+    return nullptr;
+}
+
+void CMatchManyMinigame::ShakeBoard(float power) {
+    std::shared_ptr<CPhysicsObject2D> physics = FindPhysicsObject();
+    if (!physics)
+        return;
+    const float angle = Random01() * 6.2831855f;
+    physics->ApplyForce(vec2{std::cos(angle) * power, std::sin(angle) * power});
+}
 
 void CMatchManyMinigame::PerformTransformation() {
     std::vector<std::shared_ptr<CMMGem>> candidates;
@@ -220,16 +371,24 @@ bool Listed(const std::vector<std::shared_ptr<CMMObject>>& group, const std::sha
 void CMatchManyMinigame::FloodGroup(const PositionGrid<CMMTile>& grid, std::vector<std::shared_ptr<CMMObject>>& group,
                                     const std::shared_ptr<CMMObject>& piece, int row, int column, const LORQ_GUID& kind) {
     // Depth first in the order up, left, down, right, as a recursion would
-    // visit, on a stack of its own: a board-sized group never runs deep on
-    // the call stack.
-    struct SVisit {
-        int row;
-        int column;
-        int next; // the next neighbour to try: 0 up, 1 left, 2 down, 3 right
-    };
-    const auto joins = [&](const std::shared_ptr<CMMObject>& candidate) {
-        if (!candidate || Listed(group, candidate))
-            return false;
+    // visit, on a stack of its own (a board-sized group never runs deep on
+    // the call stack). Each cell holds one piece, so a mark per cell tells
+    // whether its piece is listed already.
+    if (grid.empty() || !piece || Listed(group, piece))
+        return;
+    const int rows = static_cast<int>(grid.size());
+    size_t widest = 0;
+    for (const std::vector<std::shared_ptr<CMMTile>>& line : grid)
+        widest = std::max(widest, line.size());
+    const int stride = static_cast<int>(widest);
+    std::vector<uint8_t> seen(static_cast<size_t>(rows) * widest, 0);
+    const auto joins = [&](const std::shared_ptr<CMMObject>& candidate, int r, int c) {
+        if (r >= 0 && c >= 0 && r < rows && c < stride) {
+            uint8_t& mark = seen[static_cast<size_t>(r * stride + c)];
+            if (mark)
+                return false;
+            mark = 1;
+        }
         if (IsSpecialPiece(*candidate)) {
             group.push_back(candidate);
             return false;
@@ -240,10 +399,14 @@ void CMatchManyMinigame::FloodGroup(const PositionGrid<CMMTile>& grid, std::vect
         group.push_back(candidate);
         return true;
     };
-    if (grid.empty() || !joins(piece))
+    if (!joins(piece, row, column))
         return;
+    struct SVisit {
+        int row;
+        int column;
+        int next; // the next neighbour to try: 0 up, 1 left, 2 down, 3 right
+    };
     std::vector<SVisit> stack{{row, column, 0}};
-    const int rows = static_cast<int>(grid.size());
     while (!stack.empty()) {
         SVisit& at = stack.back();
         if (at.next > 3) {
@@ -264,11 +427,12 @@ void CMatchManyMinigame::FloodGroup(const PositionGrid<CMMTile>& grid, std::vect
             ++c;
         else
             continue;
-        if (static_cast<size_t>(c) >= grid[static_cast<size_t>(r)].size())
+        if (r < 0 || r >= rows || c < 0 || static_cast<size_t>(c) >= grid[static_cast<size_t>(r)].size() ||
+            seen[static_cast<size_t>(r * stride + c)])
             continue;
         const std::shared_ptr<CMMTile>& tile = grid[static_cast<size_t>(r)][static_cast<size_t>(c)];
         std::shared_ptr<CMMObject> next = tile ? tile->GetCurrentGem() : nullptr;
-        if (next && joins(next))
+        if (next && joins(next, r, c))
             stack.push_back(SVisit{r, c, 0});
     }
 }
@@ -498,6 +662,8 @@ void CMatchManyMinigame::ClearBoard() {
         for (const std::shared_ptr<CMMTile>& tile : row)
             if (tile && tile->GetChildCount() > 0)
                 tile->Clear();
+    for (const std::shared_ptr<CMMPowerExplosion>& powerUp : m_powerUps)
+        powerUp->Reset();
     if (m_itemGenerator)
         m_itemGenerator->ResetFill();
     m_powerUps.clear();

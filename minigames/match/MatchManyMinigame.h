@@ -35,6 +35,7 @@ class CMMHOPickItem;
 class CMMObject;
 class CMMPowerExplosion;
 class CMMTile;
+class CPhysicsObject2D;
 
 class CMatchManyMinigame : public CHOMinigame {
     ORVEX_CLASS(CMatchManyMinigame, CHOMinigame)
@@ -44,6 +45,8 @@ public:
     static constexpr const char* kTilesGeneration = "Tiles generation";
     // The seconds a group member waits per pixel from the clicked gem.
     static constexpr float kDestroyDelayPerPixel = 0.0025f;
+    // The seconds a ghost flies.
+    static constexpr float kGhostFlight = 0.65f;
 
     CMatchManyMinigame();
     ~CMatchManyMinigame() override;
@@ -103,6 +106,28 @@ public:
     // Every piece and shield destroyed, the lowest at once, the topmost
     // after the total time (all of one height: all at once).
     void DestroyAllPieces(float totalTime);
+    // A ghost is back: at the end of the pool, under "Garbage".
+    void OnGhostArrived(const std::shared_ptr<CMMGhost>& ghost);
+
+    // --- explosions --------------------------------------------------------------------------------
+    // The explosion shapes.
+    enum EExplosion : int32_t { Rectangle = 0, Cross = 1, Horizontal = 2, Vertical = 3 };
+    // The seconds a piece waits per pixel from the centre of an explosion.
+    static constexpr float kExplosionDelayPerPixel = 0.001f;
+    // The pieces of the shape around the centre's tile get their
+    // destruction requests (the centre left out when asked).
+    void ExplodeObjects(int32_t type, const std::shared_ptr<CMMObject>& centre, int32_t size, bool excludeCentre);
+    // The same around the piece nearest to the world point; false when the
+    // board holds no piece.
+    bool ExplodeAt(int32_t type, const vec2& point, int32_t size);
+    // The world position of the piece whose tile is nearest to the point;
+    // false when the board holds no piece.
+    bool FindNearestObjectPosition(const vec2& point, vec2& found) const;
+    // A force of the power in a random direction on the board's physics.
+    void ShakeBoard(float power);
+    // The first child of exactly the class "CPhysicsObject2D", kept.
+    std::shared_ptr<CPhysicsObject2D> FindPhysicsObject();
+
     std::shared_ptr<CMMTile> GetPickItemTile() const { return m_pickItemTile.lock(); }
     bool IsPickItemDue() const { return m_pickItemDue; }
 
@@ -171,6 +196,7 @@ public:
     std::weak_ptr<CMMTile> m_lastCreatedPickTile;
     std::weak_ptr<CMMTile> m_lastPickUpTile;
     reference_ptr<CWidget> m_hintScreenHere;
+    std::weak_ptr<CPhysicsObject2D> m_physicsObject;
 
 private:
     // Generation points, power-ups and the item generator from the board.
@@ -178,6 +204,8 @@ private:
     // The tile's (column, row) in the grid; negative when it is in none.
     vec2 FindTile(const std::shared_ptr<CMMTile>& tile) const { return FindObjectGroup(tile, m_grid); }
     std::shared_ptr<CMMTile> TileAt(int row, int column) const;
+    // The tile nearest to the world point among those holding a piece.
+    std::shared_ptr<CMMTile> FindNearestTile(const vec2& point) const;
     // trunc(Random01 x count), for count > 0.
     static size_t RandomIndex(size_t count);
 };

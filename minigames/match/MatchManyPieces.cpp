@@ -7,7 +7,16 @@
 #include "core/rtti/Random.h"
 #include "graphics/IGfxImage2D.h"
 #include "minigames/framework/PieceMoves.h"
+#include "core/engine/IPortingManager.h"
+#include "core/engine/PlatformKinds.h"
+#include "effects/ParticleEffect2D.h"
+#include "game/project/Project.h"
+#include "input/ActiveWidgetsFilter.h"
 #include "input/NewInput.h"
+#include "minigames/framework/MinigameEffects.h"
+#include "minigames/framework/MinigameObject.h"
+#include "platform/windows/ICursor.h"
+#include "scene/scenarios/ScenarioKeys.h"
 #include "minigames/framework/FileFilters.h"
 #include "minigames/match/MatchManyMinigame.h"
 #include "scene/hierarchy/Hierarchy.h"
@@ -15,6 +24,7 @@
 #include "scene/scenarios/Scenario.h"
 #include "scene/scenarios/Track.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Orvex {
@@ -89,9 +99,35 @@ ORVEX_REGISTER_CLASS(CMMGem, 0) {
 }
 ORVEX_REGISTER_CLASS(CMMShield, 0) {}
 ORVEX_REGISTER_CLASS(CMMObstacle, 0) {}
-ORVEX_REGISTER_CLASS(CMMExplosiveItem, 0) {}
+ORVEX_REGISTER_CLASS(CMMExplosiveItem, 0) {
+    using C = CMMExplosiveItem;
+    b.Field("Explosion type", &C::m_explosionType).Flags(0x40).Extra(0);
+    b.Field("Explosion size", &C::m_explosionSize);
+    b.Field("Explosion particle effect", &C::m_explosionEffect);
+}
 ORVEX_REGISTER_CLASS(CMMHOPickItem, 0) {}
-ORVEX_REGISTER_CLASS(CMMPowerExplosion, 0) {}
+ORVEX_REGISTER_CLASS(CMMPowerExplosion, 0) {
+    using C = CMMPowerExplosion;
+    b.Field("Activation object count", &C::m_activationCount);
+    b.Field("corrent_objects_count", &C::m_charge).Flags(FIELDFLAG_MARKED);
+    b.Field("Object template", &C::m_objectTemplate);
+    b.Field("Shake power", &C::m_shakePower);
+    b.Field("Shake count", &C::m_shakeCount);
+    b.Field("Shake interval", &C::m_shakeInterval);
+    b.Field("Explosion type", &C::m_explosionType).Flags(0x40).Extra(0);
+    b.Field("Explosion size", &C::m_explosionSize);
+    b.Field("Explosion max offset", &C::m_explosionMaxOffset);
+    b.Field("Explosion particle effect", &C::m_explosionEffect);
+    b.Field("Center particle effect", &C::m_centerEffect);
+    b.Field("OnFull scenario", &C::m_onFullScenario);
+    b.Field("OnUse scenario", &C::m_onUseScenario);
+    b.Field("Progress scenario", &C::m_progressScenario);
+    b.Field("Set powerup to mouse height", &C::m_alignUseY);
+    b.Field("Set powerup to mouse X", &C::m_alignUseX);
+    b.Field("Delay to explosion", &C::m_explosionDelay);
+    b.Event("Events", "OnPowerUpFull");
+    b.Method("OnOpenDialog", &C::OnOpenDialog);
+}
 ORVEX_REGISTER_CLASS(CMMHOItemGenerator, 0) {}
 ORVEX_REGISTER_CLASS(CMMGhost, 0) {}
 
@@ -825,20 +861,328 @@ void CMMGem::Update(float timeStep) {
     CMMObject::Update(timeStep);
 }
 
+// --- shield, obstacle, explosive ---------------------------------------------------------------------
+
 CMMShield::CMMShield() = default;
 CMMShield::~CMMShield() = default;
+
+void CMMShield::OnLoaded() {
+    CMMObject::OnLoaded();
+    SetNoInput(true);
+}
+
 CMMObstacle::CMMObstacle() = default;
 CMMObstacle::~CMMObstacle() = default;
+
+void CMMObstacle::OnLoaded() {
+    CMMObject::OnLoaded();
+    if (m_currentTexStage > 0 && m_currentTexStage < GetTextureStageCount())
+        SetTexture(GetTextureStageName(static_cast<unsigned>(m_currentTexStage)));
+}
+
+void CMMObstacle::Destroy(float delay) {
+    const int stages = GetTextureStageCount();
+    std::shared_ptr<CMatchManyMinigame> game = GetMinigame();
+    // An obstacle without stages has nothing more to show: its first hit
+    // destroys it.
+    if (stages <= 0 || m_currentTexStage >= stages - 1 || (game && game->IsWinScenarioPlaying())) {
+        CMMObject::Destroy(delay);
+        return;
+    }
+    m_currentTexStage = std::max(0, m_currentTexStage + 1);
+    SetTexture(GetTextureStageName(static_cast<unsigned>(m_currentTexStage)));
+}
+
 CMMExplosiveItem::CMMExplosiveItem() = default;
 CMMExplosiveItem::~CMMExplosiveItem() = default;
-CMMHOPickItem::CMMHOPickItem() = default;
-CMMHOPickItem::~CMMHOPickItem() = default;
+
+void CMMExplosiveItem::Destroy(float delay) {
+    CMMObject::Destroy(delay);
+    std::shared_ptr<CMatchManyMinigame> game = GetMinigame();
+    if (!game || m_exploded)
+        return;
+    m_exploded = true;
+    if (std::shared_ptr<CMMTile> tile = GetTile(); tile && tile->GetCurrentShield())
+        tile->DestroyShield(delay);
+    game->ExplodeObjects(m_explosionType, SceneCast<CMMObject>(GetSelfObject()), m_explosionSize, true);
+    // A copy of the effect plays where the effect stands, so explosions
+    // close together each show their own.
+    if (std::shared_ptr<CParticleEffect2D> effect = m_explosionEffect.lock())
+        PlayParticleEffectCopyAt(effect, effect->GetWorldPosition());
+}
+
+// --- power-up ------------------------------------------------------------------------------------------
+
+namespace MatchPieces {
+namespace {
+
+int32_t DeviceClass() {
+    CLorq* root = GetEngineRoot();
+    return root ? root->GetDeviceClass() : DEVICE_CLASS_NONE;
+}
+
+bool IsMobileDevice(int32_t device) { return device == 2 || device == 3 || device == 4; }
+
+bool SameKind(const std::shared_ptr<CMMObject>& piece, const std::shared_ptr<CMMObject>& kind) {
+    std::shared_ptr<CMMObject> source = piece ? piece->GetTemplate() : nullptr;
+    return source && kind && source->GetId() == kind->GetId();
+}
+
+float Distance(const vec2& a, const vec2& b) { return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y)); }
+
+} // namespace
+} // namespace MatchPieces
+
 CMMPowerExplosion::CMMPowerExplosion() = default;
 CMMPowerExplosion::~CMMPowerExplosion() = default;
+
+std::shared_ptr<CMatchManyMinigame> CMMPowerExplosion::GetMinigame() { return m_minigame.Get(*this); }
+
+void CMMPowerExplosion::ShowCharge() {
+    const float share = m_activationCount > 0 ? static_cast<float>(m_charge) / static_cast<float>(m_activationCount) : 0.0f;
+    SetValue(share);
+    if (std::shared_ptr<CScenario> progress = m_progressScenario.lock())
+        progress->SetTime(progress->GetDuration() * share);
+}
+
+void CMMPowerExplosion::CountDestroyedObject(const std::shared_ptr<CMMObject>& piece) {
+    if (MatchPieces::SameKind(piece, m_objectTemplate.lock())) {
+        if (m_charge + 1 == m_activationCount)
+            if (std::shared_ptr<CScenario> full = m_onFullScenario.lock()) {
+                full->Play();
+                FireEventActions("OnPowerUpFull");
+            }
+        ++m_charge;
+    }
+    m_charge = std::min(m_charge, m_activationCount);
+    ShowCharge();
+}
+
+bool CMMPowerExplosion::AcceptsObject(const std::shared_ptr<CMMObject>& piece) const {
+    return MatchPieces::SameKind(piece, m_objectTemplate.lock());
+}
+
+void CMMPowerExplosion::Reset() {
+    m_charge = 0;
+    SetValue(0.0f);
+    if (std::shared_ptr<CScenario> progress = m_progressScenario.lock())
+        progress->SetTime(0.0f);
+}
+
+void CMMPowerExplosion::OnOpenDialog() {
+    if (m_dragging)
+        ReturnHome();
+}
+
+void CMMPowerExplosion::RestrictInput() {
+    CActiveWidgetsFilter* filter = GetEngineWidgetsFilter();
+    if (!filter)
+        return;
+    filter->ClearEntry(kFilterKey);
+    filter->AddBlockedClass("CWidget", kFilterKey);
+    for (const char* admitted : {"CMMGem", "CMMShield", "CMMObject", "CMMPowerExplosion"})
+        filter->AddAllowedClass(admitted, kFilterKey);
+}
+
+void CMMPowerExplosion::ClearInputRestriction() {
+    if (CActiveWidgetsFilter* filter = GetEngineWidgetsFilter())
+        filter->ClearEntry(kFilterKey);
+}
+
+void CMMPowerExplosion::ReturnHome() {
+    m_dragging = false;
+    SetPosition(m_home);
+    if (std::shared_ptr<ICursor> cursor = GetEngineCursor())
+        cursor->RemoveLayer(CMinigameObject::kGrabCursorKey);
+    ClearInputRestriction();
+}
+
+void CMMPowerExplosion::RegisterGestureKinds(std::set<int32_t>& kinds) const {
+    std::shared_ptr<CMatchManyMinigame> game = const_cast<CMMPowerExplosion*>(this)->GetMinigame();
+    if ((game && game->IsHintScreenShown()) || m_charge != m_activationCount)
+        return;
+    const int32_t device = MatchPieces::DeviceClass();
+    if (IsDesktopPlatform(device))
+        kinds.insert(GESTURE_GRAB);
+    else if (MatchPieces::IsMobileDevice(device))
+        kinds.insert(GESTURE_DRAG);
+}
+
+void CMMPowerExplosion::BeginCarry() {
+    m_home = GetPosition();
+    if (std::shared_ptr<ICursor> cursor = GetEngineCursor())
+        cursor->SetLayerEnabled(CMinigameObject::kGrabCursorKey, false);
+    RestrictInput();
+    m_dragging = true;
+}
+
+void CMMPowerExplosion::DoDragStart(SDragGestureEventInfo&) { BeginCarry(); }
+void CMMPowerExplosion::DoGrabStart(SGrabGestureEventInfo&) { BeginCarry(); }
+
+void CMMPowerExplosion::DoDragUpdate(SDragGestureEventInfo& record) {
+    if (m_dragging)
+        SetWorldPosition(vec2{record.position.x + record.offset.x, record.position.y + record.offset.y});
+}
+
+void CMMPowerExplosion::DoGrabUpdate(SGrabGestureEventInfo& record) {
+    if (m_dragging)
+        SetWorldPosition(vec2{record.position.x + record.offset.x, record.position.y + record.offset.y});
+}
+
+void CMMPowerExplosion::DoDragEnd(SDragGestureEventInfo& record) {
+    m_dragging = false;
+    if (!TryUseAt(vec2{record.position.x + record.offset.x, record.position.y + record.offset.y}))
+        ReturnHome();
+}
+
+void CMMPowerExplosion::DoGrabEnd(SGrabGestureEventInfo& record) {
+    // The right button ends the grab: home again.
+    if (record.button == 1) {
+        ReturnHome();
+        return;
+    }
+    m_dragging = false;
+    // Refused: home again, still full, as after a drag (a grab kept raised
+    // past its end would stay blocked to the pointer for good).
+    if (!TryUseAt(vec2{record.position.x + record.offset.x, record.position.y + record.offset.y}))
+        ReturnHome();
+}
+
+void CMMPowerExplosion::DoDragCancel(SDragGestureEventInfo&) { ReturnHome(); }
+void CMMPowerExplosion::DoGrabCancel(SGrabGestureEventInfo&) { ReturnHome(); }
+
+bool CMMPowerExplosion::TryUseAt(const vec2& point) {
+    m_usePoint = point;
+    std::shared_ptr<CMatchManyMinigame> game = GetMinigame();
+    vec2 nearest;
+    // A board without pieces has nothing to use it on.
+    if (!game || !game->FindNearestObjectPosition(point, nearest) || MatchPieces::Distance(nearest, point) >= kUseDistance) {
+        m_dragging = true;
+        return false;
+    }
+    if (std::shared_ptr<CScenario> use = m_onUseScenario.lock()) {
+        if (m_alignUseY)
+            AlignScenarioAxis(*use, 1, nearest.y);
+        if (m_alignUseX)
+            AlignScenarioAxis(*use, 0, nearest.x);
+    }
+    SetPosition(m_home);
+    ClearInputRestriction();
+    if (std::shared_ptr<CParticleEffect2D> effect = m_explosionEffect.lock()) {
+        if (m_centerEffect)
+            effect->SetWorldPosition(point);
+        effect->Play();
+    }
+    if (std::shared_ptr<CScenario> use = m_onUseScenario.lock())
+        use->Play();
+    if (std::shared_ptr<ICursor> cursor = GetEngineCursor())
+        cursor->RemoveLayer(CMinigameObject::kGrabCursorKey);
+    Reset();
+    if (m_explosionDelay > 0.0f)
+        m_delayTimer = 0.0f;
+    else
+        Explode();
+    return true;
+}
+
+void CMMPowerExplosion::Explode() {
+    std::shared_ptr<CMatchManyMinigame> game = GetMinigame();
+    if (!game)
+        return;
+    game->ExplodeAt(m_explosionType, m_usePoint, m_explosionSize);
+    game->ShakeBoard(m_shakePower);
+}
+
+void CMMPowerExplosion::ConnectDialogEvent() {
+    if (std::shared_ptr<CProject> project = GetProject())
+        project->ConnectTriggerOnce("OnOpenDialog", GetSelfObject(), "OnOpenDialog");
+}
+
+void CMMPowerExplosion::Update(float timeStep) {
+    CProgressBar::Update(timeStep);
+    if (m_dragging) {
+        std::shared_ptr<CMatchManyMinigame> game = GetMinigame();
+        if (!game || !game->IsBoardActive() || game->IsPausedOrPlaying() || timeStep == 0.0f) {
+            ReturnHome();
+            return;
+        }
+    }
+    if (!m_connected && m_connectPending) {
+        m_connected = true;
+        ConnectDialogEvent();
+    }
+    if (m_delayTimer >= 0.0f) {
+        m_delayTimer += timeStep;
+        if (m_delayTimer > m_explosionDelay) {
+            m_delayTimer = -1.0f;
+            Explode();
+        }
+    }
+}
+
+void CMMPowerExplosion::OnEnter() {
+    CProgressBar::OnEnter();
+    ConnectDialogEvent();
+    m_connected = true;
+    m_connectPending = false;
+}
+
+void CMMPowerExplosion::OnLeave() {
+    CProgressBar::OnLeave();
+    if (std::shared_ptr<CProject> project = GetProject())
+        project->DisconnectTrigger("OnOpenDialog", GetSelfObject(), "OnOpenDialog");
+    m_connected = false;
+    m_connectPending = false;
+}
+
+void CMMPowerExplosion::OnLoaded() {
+    CProgressBar::OnLoaded();
+    m_home = GetPosition();
+}
+
+// --- ghost ---------------------------------------------------------------------------------------------
+
+CMMGhost::CMMGhost() = default;
+CMMGhost::~CMMGhost() = default;
+
+std::shared_ptr<CMatchManyMinigame> CMMGhost::GetMinigame() { return m_minigame.Get(*this); }
+
+void CMMGhost::OnLoaded() {
+    CPanel::OnLoaded();
+    SetAlpha(0.0f);
+}
+
+void CMMGhost::StartFlight(const vec2& start, const vec2& target, float duration) {
+    m_start = start;
+    m_target = target;
+    m_duration = duration;
+    CreateImage();
+    m_flying = true;
+}
+
+void CMMGhost::Update(float timeStep) {
+    CPanel::Update(timeStep);
+    if (!m_flying)
+        return;
+    m_elapsed += timeStep;
+    if (m_duration < m_elapsed) {
+        SetVisible(false);
+        m_elapsed = 0.0f;
+        m_flying = false;
+        // A ghost whose target lies outside its game stays hidden there.
+        if (std::shared_ptr<CMatchManyMinigame> game = GetMinigame())
+            game->OnGhostArrived(SceneCast<CMMGhost>(GetSelfObject()));
+        return;
+    }
+    const float share = m_duration > 0.0f ? m_elapsed / m_duration : 1.0f;
+    SetWorldPosition(vec2{m_start.x + (m_target.x - m_start.x) * share, m_start.y + (m_target.y - m_start.y) * share});
+    SetAlpha(std::clamp(m_elapsed / kFadeIn, 0.0f, 1.0f));
+}
+
+CMMHOPickItem::CMMHOPickItem() = default;
+CMMHOPickItem::~CMMHOPickItem() = default;
 CMMHOItemGenerator::CMMHOItemGenerator() = default;
 CMMHOItemGenerator::~CMMHOItemGenerator() = default;
 void CMMHOItemGenerator::ResetFill() { SetValue(0.0f); }
-CMMGhost::CMMGhost() = default;
-CMMGhost::~CMMGhost() = default;
 
 } // namespace Orvex

@@ -23,9 +23,11 @@
 #include "gui/widgets/Panel.h"
 #include "gui/widgets/ProgressBar.h"
 #include "minigames/framework/MinigameHelpers.h"
+#include "platform/windows/GestureEventInfo.h"
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,7 @@ namespace Orvex {
 
 class CHierarchyObject2D;
 class CMatchManyMinigame;
+class CParticleEffect2D;
 class CMMGem;
 class CMMObject;
 class CMMShield;
@@ -215,25 +218,44 @@ private:
     void StepTransform(float timeStep);
 };
 
+// Covers its tile's gem; takes no input itself (clicks and hover reach the
+// gem, which ignores them while shielded). It goes with the gem.
 class CMMShield : public CMMObject {
     ORVEX_CLASS(CMMShield, CMMObject)
 public:
     CMMShield();
     ~CMMShield() override;
+    void OnLoaded() override;
 };
 
+// A piece of several hits: each destruction request but the last shows its
+// next texture stage; the one at its last stage (or any while the game's
+// win scenario plays) destroys it. Without stages the first hit does.
 class CMMObstacle : public CMMObject {
     ORVEX_CLASS(CMMObstacle, CMMObject)
 public:
     CMMObstacle();
     ~CMMObstacle() override;
+    // A restored obstacle shows the stage it had reached.
+    void OnLoaded() override;
+    void Destroy(float delay) override;
 };
 
+// Explodes at its first destruction request, in its shape around its tile
+// (the game's ExplodeObjects), itself left out; explosives reached explode
+// in turn, each once.
 class CMMExplosiveItem : public CMMObject {
     ORVEX_CLASS(CMMExplosiveItem, CMMObject)
 public:
     CMMExplosiveItem();
     ~CMMExplosiveItem() override;
+    void Destroy(float delay) override;
+    bool HasExploded() const { return m_exploded; }
+
+    int32_t m_explosionType = 1;
+    int32_t m_explosionSize = 1;
+    reference_ptr<CParticleEffect2D> m_explosionEffect;
+    bool m_exploded = false;
 };
 
 class CMMHOPickItem : public CMMObject {
@@ -246,11 +268,90 @@ public:
     virtual void SpawnBarricadesNow() {}
 };
 
+// The power-up: a progress bar beside the board charged by the destroyed
+// pieces of its "Object template" kind. Full, it may be carried (grabbed on
+// desktops, dragged on mobiles) with the cursor hidden and the input kept
+// to the board; dropped within 50 px of a piece it goes home, empties and
+// explodes at the drop (at once or after its delay), shaking the board.
+//
+//   charging --full--> carried --drop near a piece--> used (home, empty)
+//                              --drop elsewhere / cancel / dialog / game
+//                                busy--> home, still full
 class CMMPowerExplosion : public CProgressBar {
     ORVEX_CLASS(CMMPowerExplosion, CProgressBar)
 public:
+    // A drop must come nearer to a piece than this.
+    static constexpr float kUseDistance = 50.0f;
+    // The level of the input filter held while it is carried.
+    static constexpr int32_t kFilterKey = 5;
+
     CMMPowerExplosion();
     ~CMMPowerExplosion() override;
+
+    void Update(float timeStep) override;
+    void OnEnter() override;
+    void OnLeave() override;
+    void OnLoaded() override;
+    void RegisterGestureKinds(std::set<int32_t>& kinds) const override;
+    void DoDragStart(SDragGestureEventInfo& record) override;
+    void DoGrabStart(SGrabGestureEventInfo& record) override;
+    void DoDragUpdate(SDragGestureEventInfo& record) override;
+    void DoGrabUpdate(SGrabGestureEventInfo& record) override;
+    void DoDragEnd(SDragGestureEventInfo& record) override;
+    void DoGrabEnd(SGrabGestureEventInfo& record) override;
+    void DoDragCancel(SDragGestureEventInfo& record) override;
+    void DoGrabCancel(SGrabGestureEventInfo& record) override;
+
+    // A destroyed piece of its kind charges it by one, up to full.
+    void CountDestroyedObject(const std::shared_ptr<CMMObject>& piece);
+    // Whether the piece is of its kind (both have a kind, the same one).
+    bool AcceptsObject(const std::shared_ptr<CMMObject>& piece) const;
+    // Scripts: a dialog opens; a carried power-up goes home.
+    void OnOpenDialog();
+    // Empty: charge 0, bar 0, the progress scenario at its start.
+    void Reset();
+    // The drop at the world point: false when refused (no piece within
+    // 50 px; it stays carried).
+    bool TryUseAt(const vec2& point);
+    void Explode();
+    void ReturnHome();
+    bool IsFull() const { return m_activationCount > 0 && m_charge == m_activationCount; }
+    bool IsDragging() const { return m_dragging; }
+    bool IsWaitingToExplode() const { return m_delayTimer >= 0.0f; }
+    std::shared_ptr<CMatchManyMinigame> GetMinigame();
+
+    reference_ptr<CMMObject> m_objectTemplate;
+    int32_t m_activationCount = 50;
+    int32_t m_charge = 0;
+    reference_ptr<CParticleEffect2D> m_explosionEffect;
+    bool m_centerEffect = true;
+    float m_shakePower = 15000.0f;
+    int32_t m_shakeCount = 1;
+    float m_shakeInterval = 0.1f;
+    int32_t m_explosionMaxOffset = 3;
+    bool m_dragging = false;
+    vec2 m_home;
+    TAncestorCache<CMatchManyMinigame> m_minigame;
+    vec2 m_usePoint;
+    float m_explosionDelay = 0.0f;
+    float m_delayTimer = -1.0f;
+    bool m_connected = false;
+    bool m_connectPending = true;
+    int32_t m_explosionType = 0;
+    int32_t m_explosionSize = 3;
+    reference_ptr<CScenario> m_onFullScenario;
+    reference_ptr<CScenario> m_onUseScenario;
+    reference_ptr<CScenario> m_progressScenario;
+    bool m_alignUseY = false;
+    bool m_alignUseX = false;
+
+private:
+    void BeginCarry();
+    void RestrictInput();
+    void ClearInputRestriction();
+    // The bar and the progress scenario show the charge.
+    void ShowCharge();
+    void ConnectDialogEvent();
 };
 
 class CMMHOItemGenerator : public CProgressBar {
@@ -264,11 +365,29 @@ public:
     virtual void ResetFill();
 };
 
+// A picture flying in a straight line from a destroyed piece to its
+// target, fading in over its first 0.1 s; on arrival it hides and goes back
+// to its game's pool under "Garbage".
 class CMMGhost : public CPanel {
     ORVEX_CLASS(CMMGhost, CPanel)
 public:
+    static constexpr float kFadeIn = 0.1f;
+
     CMMGhost();
     ~CMMGhost() override;
+    void Update(float timeStep) override;
+    void OnLoaded() override;
+    // Flies from start to target (world points) in the seconds.
+    void StartFlight(const vec2& start, const vec2& target, float duration);
+    bool IsFlying() const { return m_flying; }
+    std::shared_ptr<CMatchManyMinigame> GetMinigame();
+
+    vec2 m_start;
+    vec2 m_target;
+    float m_elapsed = 0.0f;
+    float m_duration = 0.0f;
+    bool m_flying = false;
+    TAncestorCache<CMatchManyMinigame> m_minigame;
 };
 
 // A board cell: a panel (drawn only in the editor, as a preview of its

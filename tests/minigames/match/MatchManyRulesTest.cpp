@@ -3,123 +3,13 @@
 // their templates, clicks clear groups, empty tiles refill from above and
 // from the diagonals, gems transform, and a whole round is played by
 // queued pointer events inside a hidden-object round.
-#include "../MinigamePlay.h"
+#include "MatchManyLevel.h"
 
-#include "core/rtti/Guid.h"
 #include "game/hiddenobject/HOInventory.h"
 #include "game/hiddenobject/HOInventoryTestSupport.h"
 #include "game/hiddenobject/HOItem.h"
 #include "game/project/ProjectCustomMap.h"
-#include "minigames/match/MatchManyMinigame.h"
-#include "minigames/match/MatchManyPieces.h"
-
-#include <cmath>
-
 namespace MinigameTest {
-
-namespace MatchRules {
-
-std::string IdOf(const std::shared_ptr<IHierarchyObject>& object) { return GuidToString(object->GetId()); }
-
-// The board's pieces as letters, row by row: the first letter of the
-// piece's template name ('.' an empty tile, ' ' no tile), rows joined by
-// '/'.
-std::string Letters(const CMatchManyMinigame& game) {
-    std::string text;
-    for (const auto& row : game.GetGrid()) {
-        if (!text.empty())
-            text += '/';
-        for (const auto& tile : row) {
-            std::shared_ptr<CMMObject> piece = tile ? tile->GetCurrentGem() : nullptr;
-            std::shared_ptr<CMMObject> kind = piece ? piece->GetTemplate() : nullptr;
-            text += !tile ? ' ' : !piece ? '.' : kind ? kind->GetName()[0] : '?';
-        }
-    }
-    return text;
-}
-
-} // namespace MatchRules
-
-using namespace MatchRules;
-
-class MatchRulesTest : public MinigamePlay {
-public:
-    static constexpr float kTile = 50.0f;
-
-    // A level "Holder" / "Game" whose tiles are laid out by the map (rows
-    // joined by '/'): 'R', 'G', 'B', 'Y' gems of those kinds, 'S' a gem of
-    // its own kind with Red's picture, 'O' an obstacle, 'X' an explosive,
-    // 'P' a pick item, '.' a tile of the map's fill kind whose piece is
-    // gone, ' ' no tile. Tiles are kTile apart from (100, 100); pieces
-    // vanish without a show (a custom scenario that is not set).
-    std::shared_ptr<CHierarchy> Level(const std::vector<std::string>& rows) {
-        auto source = NewHierarchy(false);
-        auto holder = Make<CWidget>("CWidget", "Holder", nullptr, source);
-        auto game = Make<CMatchManyMinigame>("CMatchManyMinigame", "Game", holder, source);
-        auto templates = Make<CWidget>("CWidget", "Templates", game, source);
-        auto specials = Make<CWidget>("CWidget", "Specials", game, source);
-        std::map<char, std::shared_ptr<CMMObject>> kinds;
-        for (const auto& [letter, name] : std::vector<std::pair<char, std::string>>{
-                 {'R', "Red"}, {'G', "Green"}, {'B', "Blue"}, {'Y', "Yellow"}}) {
-            auto gem = Make<CMMGem>("CMMGem", name, templates, source);
-            Set(gem, "Texture stage 0", name + ".png");
-            Set(gem, "Destruction type", "2");
-            kinds[letter] = gem;
-        }
-        const std::tuple<char, const char*, const char*> others[] = {{'S', "Same", "CMMGem"},
-                                                                     {'O', "Obstacle", "CMMObstacle"},
-                                                                     {'X', "Explosive", "CMMExplosiveItem"},
-                                                                     {'P', "PickItem", "CMMHOPickItem"}};
-        for (const auto& [letter, name, cls] : others) {
-            auto piece = Make<CMMObject>(cls, name, specials, source);
-            Set(piece, "Texture stage 0", letter == 'S' ? "Red.png" : std::string(name) + ".png");
-            Set(piece, "Destruction type", "2");
-            kinds[letter] = piece;
-        }
-        auto garbage = Make<CWidget>("CWidget", "Garbage", game, source);
-        auto group = Make<CWidget>("CWidget", "Tiles", game, source);
-        Set(game, "Gem templates", IdOf(templates));
-        Set(game, "Garbage", IdOf(garbage));
-        for (size_t r = 0; r < rows.size(); ++r)
-            for (size_t c = 0; c < rows[r].size(); ++c) {
-                const char letter = rows[r][c];
-                if (letter == ' ')
-                    continue;
-                auto tile = Piece<CMMTile>("tile_" + std::to_string(r) + "_" + std::to_string(c), 100 + c * kTile,
-                                           100 + r * kTile, kTile, kTile, group, "CMMTile");
-                Set(tile, "Gem", IdOf(letter == '.' ? kinds['R'] : kinds[letter]));
-            }
-        return source;
-    }
-    // The level read back, played, started and in front; '.' tiles emptied.
-    void Start(const std::vector<std::string>& rows) {
-        m_level = SaveAndLoad(Level(rows));
-        Play(m_level);
-        m_game = SceneCast<CMatchManyMinigame>(m_level->FindObject("Holder.Game"));
-        ASSERT_TRUE(m_game);
-        m_game->Start();
-        m_game->SetHoMode(false);
-        for (size_t r = 0; r < rows.size(); ++r)
-            for (size_t c = 0; c < rows[r].size(); ++c)
-                if (rows[r][c] == '.')
-                    Tile(r, c)->GetCurrentGem()->DestroyNow();
-    }
-    std::shared_ptr<CMMTile> Tile(size_t row, size_t column) const { return m_game->GetGrid()[row][column]; }
-    std::shared_ptr<CMMObject> At(size_t row, size_t column) const { return Tile(row, column)->GetCurrentGem(); }
-    std::shared_ptr<CMMGem> GemAt(size_t row, size_t column) const { return SceneCast<CMMGem>(At(row, column)); }
-    // The places whose pieces wait for their destruction.
-    std::string Doomed() const {
-        std::string text;
-        for (size_t r = 0; r < m_game->GetGrid().size(); ++r)
-            for (size_t c = 0; c < m_game->GetGrid()[r].size(); ++c)
-                if (auto piece = At(r, c); piece && piece->GetState() == CMMObject::Delayed)
-                    text += (text.empty() ? "" : " ") + std::to_string(r) + std::to_string(c);
-        return text;
-    }
-
-    std::shared_ptr<CHierarchy> m_level;
-    std::shared_ptr<CMatchManyMinigame> m_game;
-};
 
 // --- tiles ----------------------------------------------------------------------------------------
 
