@@ -616,6 +616,11 @@ const std::set<std::string> kRoundTripKnown = {
     "CGrogLadleObject\tAllow Grab",
     // A snow-dome face's tint is its highlight: loading clears it to white.
     "CSnowdomeElement\tColor",
+    // A match-three ghost is invisible until it flies (its alpha cleared as
+    // it loads); a tile in play draws nothing (its picture cleared when it
+    // prepares its pieces).
+    "CMMGhost\tColor",
+    "CMMTile\tTexture Name",
 };
 
 // Fields the round trip leaves at their defaults: a widget fitted to wide
