@@ -1,5 +1,7 @@
 #include "minigames/framework/BaseMinigame.h"
 
+#include "minigames/framework/PieceMoves.h"
+
 #include "core/engine/Lorq.h"
 #include "core/engine/ProjectEventRecord.h"
 #include "core/rtti/ClassRegistration.h"
@@ -45,15 +47,9 @@ std::shared_ptr<CNewInput> EngineInput() {
     return std::dynamic_pointer_cast<CNewInput>(root ? root->GetInput() : nullptr);
 }
 
-std::shared_ptr<ICursor> EngineCursor() {
-    CLorq* root = GetEngineRoot();
-    return root ? root->GetCursor() : nullptr;
-}
+std::shared_ptr<ICursor> EngineCursor() { return GetEngineCursor(); }
 
-CActiveWidgetsFilter* EngineFilter() {
-    std::shared_ptr<CWidgetsInputManager> manager = CNewInput::GetEngineWidgetsInputManager();
-    return manager ? &manager->GetFilter() : nullptr;
-}
+CActiveWidgetsFilter* EngineFilter() { return GetEngineWidgetsFilter(); }
 
 } // namespace
 } // namespace BaseMinigameFile

@@ -4,6 +4,8 @@
 #include "core/rtti/Random.h"
 #include "graphics/IGfxRenderer.h"
 #include "gui/widgets/Widget.h"
+#include "input/NewInput.h"
+#include "input/WidgetsInputManager.h"
 #include "minigames/framework/IMinigame.h"
 #include "platform/windows/ICursor.h"
 #include "scene/hierarchy/Hierarchy.h"
@@ -46,6 +48,16 @@ bool IsEngineCursorShown() {
     ILorq* root = GetEngineInterface();
     std::shared_ptr<ICursor> cursor = root ? root->GetCursor() : nullptr;
     return !cursor || cursor->GetCurrentState().enabled != 0;
+}
+
+std::shared_ptr<ICursor> GetEngineCursor() {
+    ILorq* root = GetEngineInterface();
+    return root ? root->GetCursor() : nullptr;
+}
+
+CActiveWidgetsFilter* GetEngineWidgetsFilter() {
+    std::shared_ptr<CWidgetsInputManager> manager = CNewInput::GetEngineWidgetsInputManager();
+    return manager ? &manager->GetFilter() : nullptr;
 }
 
 bool PassesPieceClickGate(const IMinigame* board, int32_t kind, const SPieceClickTests& tests) {

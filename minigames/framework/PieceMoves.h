@@ -25,8 +25,10 @@ inline bool BoardSizeFits(int64_t columns, int64_t rows) {
     return columns >= 1 && rows >= 1 && static_cast<uint64_t>(columns) * static_cast<uint64_t>(rows) <= kMaxBoardCells;
 }
 
+class CActiveWidgetsFilter;
 class CHierarchyObject;
 class CHierarchyObject2D;
+class ICursor;
 class IGfxRenderer;
 class IMinigame;
 
@@ -55,6 +57,10 @@ bool PassesPieceClickGate(const IMinigame* board, int32_t kind, const SPieceClic
 // Whether the engine root's cursor is shown (its current state enabled); a
 // root or cursor that is missing counts as shown.
 bool IsEngineCursorShown();
+// The engine root's cursor and the engine's widget input filter; empty
+// (null) when there is none.
+std::shared_ptr<ICursor> GetEngineCursor();
+CActiveWidgetsFilter* GetEngineWidgetsFilter();
 
 // A row-by-row grid of builtRows x builtColumns cells (a shorter list is
 // read as padded with empty cells) made rows x columns: each cell keeps its

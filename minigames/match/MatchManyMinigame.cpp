@@ -1,17 +1,27 @@
 #include "minigames/match/MatchManyMinigame.h"
 
+#include "core/engine/SoundByName.h"
 #include "core/rtti/ClassRegistration.h"
+#include "core/rtti/Geometry.h"
+#include "core/rtti/Guid.h"
 #include "core/rtti/Log.h"
 #include "core/rtti/Property.h"
 #include "game/hiddenobject/HOInventory.h"
 #include "gui/widgets/Widget.h"
+#include "effects/ParticleEffect2D.h"
+#include "effects/PhysicsObject2D.h"
 #include "minigames/framework/FileFilters.h"
+#include "minigames/framework/MinigameEffects.h"
 #include "minigames/framework/PieceMoves.h"
 #include "minigames/match/MatchManyPieces.h"
 #include "scene/hierarchy/Hierarchy.h"
 #include "scene/scenarios/Scenario.h"
+#include "scene/scenarios/Track.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace Orvex {
 
@@ -118,11 +128,469 @@ void CMatchManyMinigame::NotifyObjectSettled() {
                 piece->OnBoardSettled();
 }
 
-void CMatchManyMinigame::OnObjectDestroyed(const std::shared_ptr<CMMObject>&) {}
+void CMatchManyMinigame::OnObjectDestroyed(const std::shared_ptr<CMMObject>& object) {
+    if (!object)
+        return;
+    for (const std::shared_ptr<CMMPowerExplosion>& powerUp : m_powerUps)
+        powerUp->CountDestroyedObject(object);
+    if (m_elapsed > m_destroySoundInterval && !object->m_destroySound.empty()) {
+        PlaySoundByName(object->m_destroySound);
+        m_elapsed = 0.0f;
+    }
+    const bool claimed = std::any_of(m_powerUps.begin(), m_powerUps.end(),
+                                     [&](const std::shared_ptr<CMMPowerExplosion>& powerUp) { return powerUp->AcceptsObject(object); });
+    if (!claimed && m_itemGenerator)
+        m_itemGenerator->AddOne(object);
+    if (object->GetGhostTarget() && !IsWinScenarioPlaying())
+        SpawnGhost(object);
+}
 
-void CMatchManyMinigame::PerformTransformation() {}
+std::shared_ptr<CMMGhost> CMatchManyMinigame::SpawnGhost(const std::shared_ptr<CMMObject>& piece) {
+    if (!piece || m_ghostPool.empty())
+        return nullptr;
+    std::shared_ptr<CHierarchyObject2D> destination = piece->GetGhostTarget();
+    if (!destination)
+        destination = SceneCast<CHierarchyObject2D>(GetGarbage());
+    if (!destination)
+        return nullptr;
+    std::shared_ptr<CMMGhost> ghost = m_ghostPool.back().lock();
+    m_ghostPool.pop_back();
+    if (!ghost)
+        return nullptr;
+    ghost->SetVisible(true);
+    ghost->SetTexture(piece->m_ghostTexture);
+    ghost->SizeToImage();
+    ghost->StartFlight(piece->GetWorldPosition(), destination->GetWorldPosition(), kGhostFlight);
+    if (std::shared_ptr<IHierarchy> hierarchy = GetHierarchy())
+        if (ghost->GetParent() != destination)
+            hierarchy->MoveObject(ghost, destination, false);
+    ghost->m_minigame.Reset();
+    return ghost;
+}
 
-void CMatchManyMinigame::DestroyAllPieces(float) {}
+void CMatchManyMinigame::OnGhostArrived(const std::shared_ptr<CMMGhost>& ghost) {
+    if (!ghost)
+        return;
+    m_ghostPool.emplace_back(ghost);
+    std::shared_ptr<CHierarchyObject> garbage = GetGarbage();
+    if (garbage && ghost->GetParent() != garbage)
+        if (std::shared_ptr<IHierarchy> hierarchy = GetHierarchy())
+            hierarchy->MoveObject(ghost, garbage, false);
+}
+
+// --- explosions --------------------------------------------------------------------------------------
+
+void CMatchManyMinigame::ExplodeObjects(int32_t type, const std::shared_ptr<CMMObject>& centre, int32_t size,
+                                        bool excludeCentre) {
+    std::shared_ptr<CMMTile> tile = centre ? centre->GetTile() : nullptr;
+    const vec2 place = FindTile(tile);
+    if (place.x < 0.0f || place.y < 0.0f)
+        return;
+    const int r = static_cast<int>(place.y);
+    const int c = static_cast<int>(place.x);
+    const int rows = static_cast<int>(m_grid.size());
+    const int columns = static_cast<int>(m_grid[static_cast<size_t>(r)].size());
+    std::vector<std::shared_ptr<CMMObject>> pieces;
+    const auto take = [&](int row, int column) {
+        if (std::shared_ptr<CMMTile> at = TileAt(row, column))
+            if (std::shared_ptr<CMMObject> piece = at->GetCurrentGem())
+                pieces.push_back(piece);
+    };
+    switch (type) {
+    case Rectangle: {
+        // A size beyond the board reaches no further than the board.
+        const int reach = std::min(size, std::max(rows, columns));
+        for (int column = c - reach; column <= c + reach; ++column)
+            for (int row = r - reach; row <= r + reach; ++row)
+                take(row, column);
+        break;
+    }
+    case Cross:
+        for (int column = 0; column < columns; ++column)
+            if (column != c)
+                take(r, column);
+        for (int row = 0; row < rows; ++row)
+            if (row != r)
+                take(row, c);
+        take(r, c);
+        break;
+    case Horizontal:
+        for (int row = 0; row < rows; ++row)
+            take(row, c);
+        break;
+    case Vertical:
+        for (int column = 0; column < columns; ++column)
+            take(r, column);
+        break;
+    default:
+        take(r, c);
+        break;
+    }
+    const vec2 from = centre->GetWorldPosition();
+    for (const std::shared_ptr<CMMObject>& piece : pieces) {
+        if (excludeCentre && piece->GetId() == centre->GetId())
+            continue;
+        const vec2 at = piece->GetWorldPosition();
+        piece->Destroy(std::sqrt((at.x - from.x) * (at.x - from.x) + (at.y - from.y) * (at.y - from.y)) *
+                       kExplosionDelayPerPixel);
+    }
+}
+
+std::shared_ptr<CMMTile> CMatchManyMinigame::FindNearestTile(const vec2& point) const {
+    std::shared_ptr<CMMTile> nearest;
+    float best = std::numeric_limits<float>::max();
+    for (const std::vector<std::shared_ptr<CMMTile>>& row : m_grid)
+        for (const std::shared_ptr<CMMTile>& tile : row) {
+            if (!tile || !tile->GetCurrentGem())
+                continue;
+            const vec2 at = tile->GetWorldPosition();
+            const float distance = std::sqrt((at.x - point.x) * (at.x - point.x) + (at.y - point.y) * (at.y - point.y));
+            if (distance < best) {
+                best = distance;
+                nearest = tile;
+            }
+        }
+    return nearest;
+}
+
+bool CMatchManyMinigame::ExplodeAt(int32_t type, const vec2& point, int32_t size) {
+    std::shared_ptr<CMMTile> tile = FindNearestTile(point);
+    if (!tile)
+        return false;
+    ExplodeObjects(type, tile->GetCurrentGem(), size, false);
+    return true;
+}
+
+bool CMatchManyMinigame::FindNearestObjectPosition(const vec2& point, vec2& found) const {
+    std::shared_ptr<CMMTile> tile = FindNearestTile(point);
+    std::shared_ptr<CMMObject> piece = tile ? tile->GetCurrentGem() : nullptr;
+    if (!piece)
+        return false;
+    found = piece->GetWorldPosition();
+    return true;
+}
+
+std::shared_ptr<CPhysicsObject2D> CMatchManyMinigame::FindPhysicsObject() {
+    if (std::shared_ptr<CPhysicsObject2D> held = m_physicsObject.lock())
+        return held;
+    for (int i = 0; i < GetChildCount(); ++i) {
+        std::shared_ptr<IHierarchyObject> child = GetChild(i);
+        std::shared_ptr<CPhysicsObject2D> physics = SceneCast<CPhysicsObject2D>(child);
+        if (physics && physics->GetClassName() == "CPhysicsObject2D") {
+            m_physicsObject = physics;
+            return physics;
+        }
+    }
+    return nullptr;
+}
+
+void CMatchManyMinigame::ShakeBoard(float power) {
+    std::shared_ptr<CPhysicsObject2D> physics = FindPhysicsObject();
+    if (!physics)
+        return;
+    const float angle = Random01() * 6.2831855f;
+    physics->ApplyForce(vec2{std::cos(angle) * power, std::sin(angle) * power});
+}
+
+void CMatchManyMinigame::PerformTransformation() {
+    std::vector<std::shared_ptr<CMMGem>> candidates;
+    for (const std::vector<std::shared_ptr<CMMTile>>& row : m_grid)
+        for (const std::shared_ptr<CMMTile>& tile : row) {
+            std::shared_ptr<CMMGem> gem = SceneCast<CMMGem>(tile ? tile->GetCurrentGem() : nullptr);
+            if (!gem)
+                continue;
+            const int32_t state = gem->GetState();
+            if (state != CMMObject::Delayed && state != CMMObject::Detaching && state != CMMObject::Falling &&
+                state != CMMObject::Transforming)
+                candidates.push_back(gem);
+        }
+    if (m_gemTemplates.empty())
+        return;
+    const std::shared_ptr<CMMGem> kind = m_gemTemplates[RandomIndex(m_gemTemplates.size())];
+    for (size_t k = candidates.size() / 3; k > 0; --k) {
+        const size_t i = RandomIndex(candidates.size());
+        candidates[i]->StartTransform(kind);
+        candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    if (m_itemGenerator)
+        m_itemGenerator->ResetFill();
+}
+
+void CMatchManyMinigame::DestroyAllPieces(float totalTime) {
+    std::vector<std::shared_ptr<CMMObject>> pieces;
+    for (const std::vector<std::shared_ptr<CMMTile>>& row : m_grid)
+        for (const std::shared_ptr<CMMTile>& tile : row) {
+            if (!tile)
+                continue;
+            if (std::shared_ptr<CMMObject> piece = tile->GetCurrentGem())
+                pieces.push_back(piece);
+            if (std::shared_ptr<CMMShield> shield = tile->GetCurrentShield())
+                pieces.push_back(shield);
+        }
+    int top = 65535;
+    int bottom = 0;
+    for (const std::shared_ptr<CMMObject>& piece : pieces) {
+        const int y = static_cast<int>(piece->GetWorldPosition().y);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+    }
+    // Pieces all of one height are all the lowest: they go at once.
+    const float span = static_cast<float>(bottom - top);
+    for (const std::shared_ptr<CMMObject>& piece : pieces) {
+        const float share = span > 0.0f ? (piece->GetWorldPosition().y - static_cast<float>(top)) / span : 1.0f;
+        piece->Destroy((1.0f - share) * totalTime);
+    }
+}
+
+// --- play rules ------------------------------------------------------------------------------------
+
+size_t CMatchManyMinigame::RandomIndex(size_t count) {
+    return std::min(count - 1, static_cast<size_t>(Random01() * static_cast<float>(count)));
+}
+
+std::shared_ptr<CMMTile> CMatchManyMinigame::TileAt(int row, int column) const {
+    if (row < 0 || column < 0 || static_cast<size_t>(row) >= m_grid.size() ||
+        static_cast<size_t>(column) >= m_grid[static_cast<size_t>(row)].size())
+        return nullptr;
+    return m_grid[static_cast<size_t>(row)][static_cast<size_t>(column)];
+}
+
+namespace {
+
+bool IsSpecialPiece(const CMMObject& piece) {
+    const std::string& name = piece.GetClassName();
+    return name == "CMMObstacle" || name == "CMMExplosiveItem" || name == "CMMHOPickItem";
+}
+
+bool Listed(const std::vector<std::shared_ptr<CMMObject>>& group, const std::shared_ptr<CMMObject>& piece) {
+    return std::find(group.begin(), group.end(), piece) != group.end();
+}
+
+} // namespace
+
+void CMatchManyMinigame::FloodGroup(const PositionGrid<CMMTile>& grid, std::vector<std::shared_ptr<CMMObject>>& group,
+                                    const std::shared_ptr<CMMObject>& piece, int row, int column, const LORQ_GUID& kind) {
+    // Depth first in the order up, left, down, right, as a recursion would
+    // visit, on a stack of its own (a board-sized group never runs deep on
+    // the call stack). Each cell holds one piece, so a mark per cell tells
+    // whether its piece is listed already.
+    if (grid.empty() || !piece || Listed(group, piece))
+        return;
+    const int rows = static_cast<int>(grid.size());
+    size_t widest = 0;
+    for (const std::vector<std::shared_ptr<CMMTile>>& line : grid)
+        widest = std::max(widest, line.size());
+    const int stride = static_cast<int>(widest);
+    std::vector<uint8_t> seen(static_cast<size_t>(rows) * widest, 0);
+    const auto joins = [&](const std::shared_ptr<CMMObject>& candidate, int r, int c) {
+        if (r >= 0 && c >= 0 && r < rows && c < stride) {
+            uint8_t& mark = seen[static_cast<size_t>(r * stride + c)];
+            if (mark)
+                return false;
+            mark = 1;
+        }
+        if (IsSpecialPiece(*candidate)) {
+            group.push_back(candidate);
+            return false;
+        }
+        std::shared_ptr<CMMObject> source = candidate->GetTemplate();
+        if (!source || source->GetId() != kind)
+            return false;
+        group.push_back(candidate);
+        return true;
+    };
+    if (!joins(piece, row, column))
+        return;
+    struct SVisit {
+        int row;
+        int column;
+        int next; // the next neighbour to try: 0 up, 1 left, 2 down, 3 right
+    };
+    std::vector<SVisit> stack{{row, column, 0}};
+    while (!stack.empty()) {
+        SVisit& at = stack.back();
+        if (at.next > 3) {
+            stack.pop_back();
+            continue;
+        }
+        const int direction = at.next++;
+        int r = at.row;
+        int c = at.column;
+        const int lastColumn = r >= 0 && r < rows ? static_cast<int>(grid[static_cast<size_t>(r)].size()) - 1 : -1;
+        if (direction == 0 && r > 0)
+            --r;
+        else if (direction == 1 && c > 0)
+            --c;
+        else if (direction == 2 && r < rows - 1)
+            ++r;
+        else if (direction == 3 && c < lastColumn)
+            ++c;
+        else
+            continue;
+        if (r < 0 || r >= rows || c < 0 || static_cast<size_t>(c) >= grid[static_cast<size_t>(r)].size() ||
+            seen[static_cast<size_t>(r * stride + c)])
+            continue;
+        const std::shared_ptr<CMMTile>& tile = grid[static_cast<size_t>(r)][static_cast<size_t>(c)];
+        std::shared_ptr<CMMObject> next = tile ? tile->GetCurrentGem() : nullptr;
+        if (next && joins(next, r, c))
+            stack.push_back(SVisit{r, c, 0});
+    }
+}
+
+void CMatchManyMinigame::CollectGroup(const std::shared_ptr<CMMGem>& gem,
+                                      std::vector<std::shared_ptr<CMMObject>>& group) const {
+    std::shared_ptr<CMMTile> tile = gem ? gem->GetTile() : nullptr;
+    const vec2 place = FindTile(tile);
+    if (place.x < 0.0f || place.y < 0.0f)
+        return;
+    std::shared_ptr<CMMObject> source = gem->GetTemplate();
+    FloodGroup(m_grid, group, gem, static_cast<int>(place.y), static_cast<int>(place.x),
+               source ? source->GetId() : GetNullObjectId());
+}
+
+void CMatchManyMinigame::OnGemClicked(const std::shared_ptr<CMMGem>& gem) {
+    std::vector<std::shared_ptr<CMMObject>> group;
+    CollectGroup(gem, group);
+    const auto gems = std::count_if(group.begin(), group.end(),
+                                    [](const std::shared_ptr<CMMObject>& piece) { return piece->GetClassName() == "CMMGem"; });
+    if (gems < 3)
+        return;
+    const vec2 from = gem->GetWorldPosition();
+    for (const std::shared_ptr<CMMObject>& piece : group) {
+        const vec2 at = piece->GetWorldPosition();
+        const float distance = std::sqrt((at.x - from.x) * (at.x - from.x) + (at.y - from.y) * (at.y - from.y));
+        piece->Destroy(distance * kDestroyDelayPerPixel);
+    }
+}
+
+std::shared_ptr<CMMObject> CMatchManyMinigame::SpawnGemForTile(const std::shared_ptr<CMMTile>& tile) {
+    const vec2 place = FindTile(tile);
+    if (place.x < 0.0f || place.y < 0.0f)
+        return nullptr;
+    const int row = static_cast<int>(place.y);
+    const int column = static_cast<int>(place.x);
+    if (tile->IsGemDropTarget() && (row == 0 || !TileAt(row - 1, column))) {
+        if (m_gemTemplates.empty())
+            return nullptr;
+        const std::shared_ptr<CMMGem>& source = m_gemTemplates[RandomIndex(m_gemTemplates.size())];
+        std::shared_ptr<CMMGem> gem = CloneTemplate<CMMGem>(tile, source);
+        if (!gem)
+            return nullptr;
+        tile->SetUpCopy(*gem, *source);
+        gem->SetPosition(vec2{0.0f, -tile->GetHeight()});
+        gem->SetState(CMMObject::Falling);
+        gem->StartIdle();
+        return gem;
+    }
+    // The gem handed over from the tile, made to fall; empty when it stays.
+    const auto fallFrom = [&](const std::shared_ptr<CMMTile>& from) -> std::shared_ptr<CMMObject> {
+        std::shared_ptr<CMMGem> gem = from->HandOverGem(tile);
+        if (gem)
+            gem->SetState(CMMObject::Falling);
+        return gem;
+    };
+    std::shared_ptr<CMMTile> above = TileAt(row - 1, column);
+    if (std::shared_ptr<CMMObject> piece = above ? above->GetCurrentGem() : nullptr)
+        return SceneCast<CMMGem>(piece) ? fallFrom(above) : nullptr;
+    const auto holdsNothing = [](const std::shared_ptr<CMMTile>& side) { return side && !side->GetCurrentGem(); };
+    if (std::shared_ptr<CMMTile> aboveLeft = TileAt(row - 1, column - 1);
+        aboveLeft && SceneCast<CMMGem>(aboveLeft->GetCurrentGem()))
+        return holdsNothing(TileAt(row, column - 1)) ? nullptr : fallFrom(aboveLeft);
+    if (std::shared_ptr<CMMTile> aboveRight = TileAt(row - 1, column + 1);
+        aboveRight && SceneCast<CMMGem>(aboveRight->GetCurrentGem()))
+        return holdsNothing(TileAt(row, column + 1)) ? nullptr : fallFrom(aboveRight);
+    return nullptr;
+}
+
+// --- pick items --------------------------------------------------------------------------------------
+
+void CMatchManyMinigame::ChooseHOPickItemTile() {
+    if (!m_hoItemTemplate.lock())
+        return;
+    std::shared_ptr<CMMTile> lastCreated = m_lastCreatedPickTile.lock();
+    std::shared_ptr<CMMTile> lastPickedUp = m_lastPickUpTile.lock();
+    std::shared_ptr<CMMTile> firstFallback;
+    std::shared_ptr<CMMTile> secondFallback;
+    std::vector<std::shared_ptr<CMMTile>> candidates;
+    int32_t holding = 0;
+    for (const std::shared_ptr<CMMTile>& point : m_generationPoints) {
+        std::shared_ptr<CMMObject> piece = point->GetCurrentGem();
+        if (piece && piece->GetClassName() == "CMMHOPickItem")
+            ++holding;
+        else if (point == lastCreated)
+            firstFallback = point;
+        else if (point == lastPickedUp)
+            secondFallback = point;
+        else
+            candidates.push_back(point);
+    }
+    if (m_maxPickItems >= 1 && holding >= m_maxPickItems)
+        return;
+    std::shared_ptr<CMMTile> chosen = !candidates.empty() ? candidates[RandomIndex(candidates.size())]
+                                      : firstFallback     ? firstFallback
+                                                          : secondFallback;
+    if (!chosen)
+        return;
+    m_pickItemTile = chosen;
+    std::shared_ptr<CScenario> create = m_itemCreateScenario.lock();
+    if (!create) {
+        CreateHOPickItem();
+        return;
+    }
+    m_pickItemDue = true;
+    const vec2 at = chosen->GetWorldPosition();
+    for (int i = 0; i < create->GetChildCount(); ++i)
+        if (std::shared_ptr<CTrack> track = SceneCast<CTrack>(create->GetChild(i)))
+            if (std::shared_ptr<CHierarchyObject2D> animated = SceneCast<CHierarchyObject2D>(track->GetTarget()))
+                animated->SetWorldPosition(at);
+    create->Play();
+}
+
+void CMatchManyMinigame::CreateHOPickItem() {
+    std::shared_ptr<CMMTile> tile = m_pickItemTile.lock();
+    if (!tile)
+        return;
+    if (std::shared_ptr<CMMObject> piece = tile->GetCurrentGem())
+        piece->DestroyNow();
+    if (std::shared_ptr<CMMShield> shield = tile->GetCurrentShield())
+        shield->DestroyNow();
+    PlaceObjectInTile(tile, m_hoItemTemplate.lock(), false);
+    m_lastCreatedPickTile = tile;
+}
+
+void CMatchManyMinigame::CreateInitialHOPickItems() {
+    for (const std::shared_ptr<CMMTile>& point : m_generationPoints)
+        if (point->m_pickItemAtStart) {
+            point->Clear();
+            PlaceObjectInTile(point, m_hoItemTemplate.lock(), true);
+        }
+}
+
+void CMatchManyMinigame::PlaceObjectInTile(const std::shared_ptr<CMMTile>& tile, const std::shared_ptr<CMMObject>& source,
+                                           bool barricades) {
+    if (!tile || tile->GetCurrentGem() || !source)
+        return;
+    std::shared_ptr<CMMObject> copy = CloneTemplate<CMMObject>(tile, source);
+    tile->SetCurrentGem(copy);
+    if (!copy)
+        return;
+    tile->SetUpCopy(*copy, *source);
+    std::shared_ptr<IProperty> effectProperty = source->FindProperty("Barricade particle effect", "");
+    std::string effectText;
+    if (effectProperty)
+        effectProperty->GetString(effectText);
+    if (!effectText.empty())
+        if (std::shared_ptr<CParticleEffect2D> effect = reference_ptr<CParticleEffect2D>(effectText).lock())
+            if (std::shared_ptr<CParticleEffect2D> own = InstantiateParticleEffect(effect, copy)) {
+                own->SetName(own->GetName() + GuidToString(own->GetId()));
+                if (std::shared_ptr<CHierarchyObject> garbage = GetGarbage())
+                    if (std::shared_ptr<IHierarchy> hierarchy = GetHierarchy())
+                        hierarchy->MoveObject(own, garbage, false);
+            }
+    if (barricades)
+        if (std::shared_ptr<CMMHOPickItem> pickItem = SceneCast<CMMHOPickItem>(copy))
+            pickItem->SpawnBarricadesNow();
+}
 
 // --- life cycle ------------------------------------------------------------------------------------
 
@@ -185,6 +653,7 @@ void CMatchManyMinigame::PrepareBoard() {
             m_ghostPool.emplace_back(ghost);
         }
     }
+    CreateInitialHOPickItems();
     m_boardActive = true;
 }
 
@@ -193,6 +662,10 @@ void CMatchManyMinigame::ClearBoard() {
         for (const std::shared_ptr<CMMTile>& tile : row)
             if (tile && tile->GetChildCount() > 0)
                 tile->Clear();
+    for (const std::shared_ptr<CMMPowerExplosion>& powerUp : m_powerUps)
+        powerUp->Reset();
+    if (m_itemGenerator)
+        m_itemGenerator->ResetFill();
     m_powerUps.clear();
     m_itemGenerator.reset();
     if (std::shared_ptr<CHierarchyObject> garbage = m_garbage.lock())

@@ -35,6 +35,7 @@ class CMMHOPickItem;
 class CMMObject;
 class CMMPowerExplosion;
 class CMMTile;
+class CPhysicsObject2D;
 
 class CMatchManyMinigame : public CHOMinigame {
     ORVEX_CLASS(CMatchManyMinigame, CHOMinigame)
@@ -42,6 +43,10 @@ public:
     static constexpr const char* kTilesGroup = "Tiles";
     static constexpr const char* kGenerateTiles = "Generate tiles";
     static constexpr const char* kTilesGeneration = "Tiles generation";
+    // The seconds a group member waits per pixel from the clicked gem.
+    static constexpr float kDestroyDelayPerPixel = 0.0025f;
+    // The seconds a ghost flies.
+    static constexpr float kGhostFlight = 0.65f;
 
     CMatchManyMinigame();
     ~CMatchManyMinigame() override;
@@ -68,8 +73,63 @@ public:
     void NotifyObjectSettled();
     // A piece has been destroyed (its tile reports it).
     void OnObjectDestroyed(const std::shared_ptr<CMMObject>& object);
-    // Scripts: turns part of the gems into one kind (the play rules).
+    // Scripts (and the shuffle button): a third of the idle gems start
+    // turning into one random kind; the item generator empties.
     void PerformTransformation();
+
+    // --- play rules ------------------------------------------------------------------------------
+    // A click on a gem: its group goes when it holds at least three gems,
+    // each member after 0.0025 s per pixel from the clicked gem.
+    void OnGemClicked(const std::shared_ptr<CMMGem>& gem);
+    // Appends the gem's group (gems of its kind joined up, down, left and
+    // right, and the special pieces touching them).
+    void CollectGroup(const std::shared_ptr<CMMGem>& gem, std::vector<std::shared_ptr<CMMObject>>& group) const;
+    // The flood behind CollectGroup from the piece at (row, column) for the
+    // template identity.
+    static void FloodGroup(const PositionGrid<CMMTile>& grid, std::vector<std::shared_ptr<CMMObject>>& group,
+                           const std::shared_ptr<CMMObject>& piece, int row, int column, const LORQ_GUID& kind);
+    // The piece that now fills the empty tile: a new gem one tile above a
+    // drop target at the top, the gem above falling in, or one sliding in
+    // from above-left, then above-right; empty when none comes.
+    std::shared_ptr<CMMObject> SpawnGemForTile(const std::shared_ptr<CMMTile>& tile);
+    // A ghost flies from the piece to its target (or "Garbage").
+    std::shared_ptr<CMMGhost> SpawnGhost(const std::shared_ptr<CMMObject>& piece);
+    // Picks the tile of the next pick item; its scenario first, when set.
+    void ChooseHOPickItemTile();
+    // The pick item into the chosen tile, replacing what stands there.
+    void CreateHOPickItem();
+    // The pick items of the generation points that get one at the start.
+    void CreateInitialHOPickItems();
+    // A copy of the template as the empty tile's piece.
+    void PlaceObjectInTile(const std::shared_ptr<CMMTile>& tile, const std::shared_ptr<CMMObject>& source,
+                           bool barricades);
+    // Every piece and shield destroyed, the lowest at once, the topmost
+    // after the total time (all of one height: all at once).
+    void DestroyAllPieces(float totalTime);
+    // A ghost is back: at the end of the pool, under "Garbage".
+    void OnGhostArrived(const std::shared_ptr<CMMGhost>& ghost);
+
+    // --- explosions --------------------------------------------------------------------------------
+    // The explosion shapes.
+    enum EExplosion : int32_t { Rectangle = 0, Cross = 1, Horizontal = 2, Vertical = 3 };
+    // The seconds a piece waits per pixel from the centre of an explosion.
+    static constexpr float kExplosionDelayPerPixel = 0.001f;
+    // The pieces of the shape around the centre's tile get their
+    // destruction requests (the centre left out when asked).
+    void ExplodeObjects(int32_t type, const std::shared_ptr<CMMObject>& centre, int32_t size, bool excludeCentre);
+    // The same around the piece nearest to the world point; false when the
+    // board holds no piece.
+    bool ExplodeAt(int32_t type, const vec2& point, int32_t size);
+    // The world position of the piece whose tile is nearest to the point;
+    // false when the board holds no piece.
+    bool FindNearestObjectPosition(const vec2& point, vec2& found) const;
+    // A force of the power in a random direction on the board's physics.
+    void ShakeBoard(float power);
+    // The first child of exactly the class "CPhysicsObject2D", kept.
+    std::shared_ptr<CPhysicsObject2D> FindPhysicsObject();
+
+    std::shared_ptr<CMMTile> GetPickItemTile() const { return m_pickItemTile.lock(); }
+    bool IsPickItemDue() const { return m_pickItemDue; }
 
     // --- life cycle ------------------------------------------------------------------------------
     void OnLoaded() override;
@@ -136,11 +196,18 @@ public:
     std::weak_ptr<CMMTile> m_lastCreatedPickTile;
     std::weak_ptr<CMMTile> m_lastPickUpTile;
     reference_ptr<CWidget> m_hintScreenHere;
+    std::weak_ptr<CPhysicsObject2D> m_physicsObject;
 
 private:
     // Generation points, power-ups and the item generator from the board.
     void CollectBoardParts();
-    void DestroyAllPieces(float totalTime);
+    // The tile's (column, row) in the grid; negative when it is in none.
+    vec2 FindTile(const std::shared_ptr<CMMTile>& tile) const { return FindObjectGroup(tile, m_grid); }
+    std::shared_ptr<CMMTile> TileAt(int row, int column) const;
+    // The tile nearest to the world point among those holding a piece.
+    std::shared_ptr<CMMTile> FindNearestTile(const vec2& point) const;
+    // trunc(Random01 x count), for count > 0.
+    static size_t RandomIndex(size_t count);
 };
 
 } // namespace Orvex

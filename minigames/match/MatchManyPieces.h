@@ -23,9 +23,11 @@
 #include "gui/widgets/Panel.h"
 #include "gui/widgets/ProgressBar.h"
 #include "minigames/framework/MinigameHelpers.h"
+#include "platform/windows/GestureEventInfo.h"
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,39 +35,16 @@ namespace Orvex {
 
 class CHierarchyObject2D;
 class CMatchManyMinigame;
+class CParticleEffect2D;
+class CMMGem;
 class CMMObject;
+class CMMShield;
 class CMMTexture;
+class CMMTile;
 class CScenario;
 
 // The value names of "Destruction type".
 extern const char* const kMMDestructionTypeNames[4];
-
-// A board cell. It knows its current piece and shield.
-class CMMTile : public CPanel {
-    ORVEX_CLASS(CMMTile, CPanel)
-public:
-    CMMTile();
-    ~CMMTile() override;
-
-    std::shared_ptr<CMMObject> GetCurrentGem() const { return m_currentGem.lock(); }
-    std::shared_ptr<CMMObject> GetCurrentShield() const { return m_currentShield.lock(); }
-    void SetCurrentGem(const std::shared_ptr<CMMObject>& gem) { m_currentGem = gem; }
-    void SetCurrentShield(const std::shared_ptr<CMMObject>& shield) { m_currentShield = shield; }
-    // Forgets the piece and the shield.
-    virtual void ClearCurrentObjects();
-    // Its children deleted, the piece and the shield forgotten.
-    virtual void Clear();
-    // A piece of the tile has left it: forgotten when it is the piece or the
-    // shield, and the game told.
-    virtual void OnObjectDestroyed(const std::shared_ptr<CMMObject>& object);
-
-    bool m_isGenerationPoint = false;
-    bool m_pickItemAtStart = false;
-
-private:
-    std::weak_ptr<CMMObject> m_currentGem;
-    std::weak_ptr<CMMObject> m_currentShield;
-};
 
 class CMMObject : public CPhysicsObject2D {
     ORVEX_CLASS(CMMObject, CPhysicsObject2D)
@@ -127,6 +106,9 @@ public:
     std::shared_ptr<CHierarchyObject2D> GetGhostTarget() const;
 
     int32_t GetState() const { return m_state; }
+    // A physical piece without a body gets its point body (found in its
+    // body group, or made there).
+    void AttachBody();
     const vec2& GetFallSpeed() const { return m_fallSpeed; }
     float GetIdleCountdown() const { return m_idleCountdown; }
 
@@ -164,41 +146,116 @@ private:
     void StepFalling(float timeStep);
 };
 
-// A picture stage of its parent piece.
+// A picture stage of the piece it sits under (directly, or one level
+// deeper, in a group): attached there, it becomes that piece's next stage.
 class CMMTexture : public CHierarchyObject {
     ORVEX_CLASS(CMMTexture, CHierarchyObject)
 public:
     CMMTexture();
     ~CMMTexture() override;
+    void SetParent(const std::shared_ptr<IHierarchyObject>& parent) override;
+    void OnPropertyChanged(const std::shared_ptr<IProperty>& property) override;
+    // The grandparent when it is a piece, else the parent when it is one.
+    std::shared_ptr<CMMObject> GetOwnerObject() const;
+    const std::string& GetTextureName() const { return m_texture; }
     std::string m_texture;
 };
 
+// The ordinary piece: its kind is its template. It alternates two idle
+// animations, enlarges its group while the pointer is over it, asks the
+// game to clear its group when clicked, takes its tile's shield with it
+// when destroyed, and can turn into another kind:
+//
+//   Idle --StartTransform(kind)--> Transforming (shrinks, turns, the new
+//   kind at the midpoint, grows back) --1 s--> Idle
 class CMMGem : public CMMObject {
     ORVEX_CLASS(CMMGem, CMMObject)
 public:
+    // The enlarged scale of a hovered group.
+    static constexpr float kHighlightScale = 1.15f;
+
     CMMGem();
     ~CMMGem() override;
+
+    // Busy while Detaching, Vanishing, Falling or Transforming, else the
+    // panel's answer.
+    bool IsAnimating(float& remaining) override;
+    void FinishAnimations() override;
+    void Update(float timeStep) override;
+    void OnLoaded() override;
+    void OnMouseEnter(const std::shared_ptr<CWidget>& previous, const vec2& position) override;
+    void OnMouseLeave(const std::shared_ptr<CWidget>& next, const vec2& position) override;
+    void OnMouseClick(int32_t kind, const vec2& position) override;
+    void Destroy(float delay) override;
+    void OnHoverStart() override;
+    void OnHoverEnd() override;
+    void OnBoardSettled() override;
+
+    // Starts turning into the template's kind; false for no template.
+    virtual bool StartTransform(const std::shared_ptr<CMMGem>& kind);
+    // The idle timer at a random point of its interval, the idle animation
+    // shown.
+    void StartIdle();
+    // Makes this gem a copy of the template's kind.
+    void ApplyTemplate(const std::shared_ptr<CMMGem>& kind);
+    bool IsHighlighted() const { return m_highlighted; }
+    float GetIdleTimer() const { return m_idleTimer; }
+    float GetTransformProgress() const { return m_transformProgress; }
+
+    float m_idleInterval = -1.0f;
+    float m_idleTimer = 0.0f;
+    std::vector<std::weak_ptr<CMMGem>> m_highlightedGems;
+    std::string m_idleAnimation;
+    std::string m_idleSpecialAnimation;
+    bool m_highlighted = false;
+    std::weak_ptr<CMMGem> m_pendingTemplate;
+    float m_transformProgress = 0.0f;
+
+private:
+    // The panel shows the animation from its start, looping.
+    void ShowAnimation(const std::string& animation);
+    void StepIdle(float timeStep);
+    void StepTransform(float timeStep);
 };
 
+// Covers its tile's gem; takes no input itself (clicks and hover reach the
+// gem, which ignores them while shielded). It goes with the gem.
 class CMMShield : public CMMObject {
     ORVEX_CLASS(CMMShield, CMMObject)
 public:
     CMMShield();
     ~CMMShield() override;
+    void OnLoaded() override;
 };
 
+// A piece of several hits: each destruction request but the last shows its
+// next texture stage; the one at its last stage (or any while the game's
+// win scenario plays) destroys it. Without stages the first hit does.
 class CMMObstacle : public CMMObject {
     ORVEX_CLASS(CMMObstacle, CMMObject)
 public:
     CMMObstacle();
     ~CMMObstacle() override;
+    // A restored obstacle shows the stage it had reached.
+    void OnLoaded() override;
+    void Destroy(float delay) override;
 };
 
+// Explodes at its first destruction request, in its shape around its tile
+// (the game's ExplodeObjects), itself left out; explosives reached explode
+// in turn, each once.
 class CMMExplosiveItem : public CMMObject {
     ORVEX_CLASS(CMMExplosiveItem, CMMObject)
 public:
     CMMExplosiveItem();
     ~CMMExplosiveItem() override;
+    void Destroy(float delay) override;
+    bool HasExploded() const { return m_exploded; }
+
+    int32_t m_explosionType = 1;
+    int32_t m_explosionSize = 1;
+    reference_ptr<CParticleEffect2D> m_explosionEffect;
+    bool m_exploded = false;
 };
 
 class CMMHOPickItem : public CMMObject {
@@ -206,13 +263,95 @@ class CMMHOPickItem : public CMMObject {
 public:
     CMMHOPickItem();
     ~CMMHOPickItem() override;
+    // The barricades around a pick item placed at the start (the pick
+    // items' own rules).
+    virtual void SpawnBarricadesNow() {}
 };
 
+// The power-up: a progress bar beside the board charged by the destroyed
+// pieces of its "Object template" kind. Full, it may be carried (grabbed on
+// desktops, dragged on mobiles) with the cursor hidden and the input kept
+// to the board; dropped within 50 px of a piece it goes home, empties and
+// explodes at the drop (at once or after its delay), shaking the board.
+//
+//   charging --full--> carried --drop near a piece--> used (home, empty)
+//                              --drop elsewhere / cancel / dialog / game
+//                                busy--> home, still full
 class CMMPowerExplosion : public CProgressBar {
     ORVEX_CLASS(CMMPowerExplosion, CProgressBar)
 public:
+    // A drop must come nearer to a piece than this.
+    static constexpr float kUseDistance = 50.0f;
+    // The level of the input filter held while it is carried.
+    static constexpr int32_t kFilterKey = 5;
+
     CMMPowerExplosion();
     ~CMMPowerExplosion() override;
+
+    void Update(float timeStep) override;
+    void OnEnter() override;
+    void OnLeave() override;
+    void OnLoaded() override;
+    void RegisterGestureKinds(std::set<int32_t>& kinds) const override;
+    void DoDragStart(SDragGestureEventInfo& record) override;
+    void DoGrabStart(SGrabGestureEventInfo& record) override;
+    void DoDragUpdate(SDragGestureEventInfo& record) override;
+    void DoGrabUpdate(SGrabGestureEventInfo& record) override;
+    void DoDragEnd(SDragGestureEventInfo& record) override;
+    void DoGrabEnd(SGrabGestureEventInfo& record) override;
+    void DoDragCancel(SDragGestureEventInfo& record) override;
+    void DoGrabCancel(SGrabGestureEventInfo& record) override;
+
+    // A destroyed piece of its kind charges it by one, up to full.
+    void CountDestroyedObject(const std::shared_ptr<CMMObject>& piece);
+    // Whether the piece is of its kind (both have a kind, the same one).
+    bool AcceptsObject(const std::shared_ptr<CMMObject>& piece) const;
+    // Scripts: a dialog opens; a carried power-up goes home.
+    void OnOpenDialog();
+    // Empty: charge 0, bar 0, the progress scenario at its start.
+    void Reset();
+    // The drop at the world point: false when refused (no piece within
+    // 50 px; it stays carried).
+    bool TryUseAt(const vec2& point);
+    void Explode();
+    void ReturnHome();
+    bool IsFull() const { return m_activationCount > 0 && m_charge == m_activationCount; }
+    bool IsDragging() const { return m_dragging; }
+    bool IsWaitingToExplode() const { return m_delayTimer >= 0.0f; }
+    std::shared_ptr<CMatchManyMinigame> GetMinigame();
+
+    reference_ptr<CMMObject> m_objectTemplate;
+    int32_t m_activationCount = 50;
+    int32_t m_charge = 0;
+    reference_ptr<CParticleEffect2D> m_explosionEffect;
+    bool m_centerEffect = true;
+    float m_shakePower = 15000.0f;
+    int32_t m_shakeCount = 1;
+    float m_shakeInterval = 0.1f;
+    int32_t m_explosionMaxOffset = 3;
+    bool m_dragging = false;
+    vec2 m_home;
+    TAncestorCache<CMatchManyMinigame> m_minigame;
+    vec2 m_usePoint;
+    float m_explosionDelay = 0.0f;
+    float m_delayTimer = -1.0f;
+    bool m_connected = false;
+    bool m_connectPending = true;
+    int32_t m_explosionType = 0;
+    int32_t m_explosionSize = 3;
+    reference_ptr<CScenario> m_onFullScenario;
+    reference_ptr<CScenario> m_onUseScenario;
+    reference_ptr<CScenario> m_progressScenario;
+    bool m_alignUseY = false;
+    bool m_alignUseX = false;
+
+private:
+    void BeginCarry();
+    void RestrictInput();
+    void ClearInputRestriction();
+    // The bar and the progress scenario show the charge.
+    void ShowCharge();
+    void ConnectDialogEvent();
 };
 
 class CMMHOItemGenerator : public CProgressBar {
@@ -220,13 +359,118 @@ class CMMHOItemGenerator : public CProgressBar {
 public:
     CMMHOItemGenerator();
     ~CMMHOItemGenerator() override;
+    // A destroyed piece that no power-up took (the generator's own rules).
+    virtual void AddOne(const std::shared_ptr<CMMObject>&) {}
+    // Empty again: fill 0, bar 0.
+    virtual void ResetFill();
 };
 
+// A picture flying in a straight line from a destroyed piece to its
+// target, fading in over its first 0.1 s; on arrival it hides and goes back
+// to its game's pool under "Garbage".
 class CMMGhost : public CPanel {
     ORVEX_CLASS(CMMGhost, CPanel)
 public:
+    static constexpr float kFadeIn = 0.1f;
+
     CMMGhost();
     ~CMMGhost() override;
+    void Update(float timeStep) override;
+    void OnLoaded() override;
+    // Flies from start to target (world points) in the seconds.
+    void StartFlight(const vec2& start, const vec2& target, float duration);
+    bool IsFlying() const { return m_flying; }
+    std::shared_ptr<CMatchManyMinigame> GetMinigame();
+
+    vec2 m_start;
+    vec2 m_target;
+    float m_elapsed = 0.0f;
+    float m_duration = 0.0f;
+    bool m_flying = false;
+    TAncestorCache<CMatchManyMinigame> m_minigame;
 };
+
+// A board cell: a panel (drawn only in the editor, as a preview of its
+// piece) whose children are the pieces standing in it. Its "Gem" and
+// "Shield" templates become copies when it is first loaded in play; an
+// empty tile of an active, idle game asks the game for a piece every frame.
+class CMMTile : public CPanel {
+    ORVEX_CLASS(CMMTile, CPanel)
+public:
+    // The preview of a tile without a "Gem" template.
+    static constexpr const char* kEmptyPreview = "tile_template.png";
+
+    CMMTile();
+    ~CMMTile() override;
+
+    void Update(float timeStep) override;
+    void OnLoaded() override;
+    void OnPropertyChanged(const std::shared_ptr<IProperty>& property) override;
+
+    virtual std::shared_ptr<CMMObject> GetCurrentGem() const;
+    virtual std::shared_ptr<CMMShield> GetCurrentShield() const;
+    // The shield's destruction after the delay; the tile gets no new shield.
+    virtual void DestroyShield(float delay);
+    // A piece of the tile has left it: the game told, then the piece or the
+    // shield forgotten (a shield for good).
+    virtual void OnObjectDestroyed(const std::shared_ptr<CMMObject>& object);
+    virtual bool IsGemDropTarget() const { return m_isGemDropTarget; }
+
+    void SetCurrentGem(const std::shared_ptr<CMMObject>& gem);
+    void SetCurrentShield(const std::shared_ptr<CMMObject>& shield);
+    // The owning game, cached.
+    std::shared_ptr<CMatchManyMinigame> GetMinigame();
+    // Forgets the piece and the shield.
+    virtual void ClearCurrentObjects();
+    // Its children deleted, the piece and the shield forgotten, no shield
+    // template left.
+    virtual void Clear();
+    // No "Gem" template: the tile is no playing cell.
+    bool HasNoGem() const;
+    // The idle gem moved under the new parent (keeping its place on the
+    // screen, in front of its new siblings); empty for a piece that is not
+    // an idle gem. The caller makes it fall.
+    std::shared_ptr<CMMGem> HandOverGem(const std::shared_ptr<IHierarchyObject>& parent);
+    // A copy of the obstacle template as the tile's piece, when it has none.
+    void PlaceObstacle(const std::shared_ptr<CMMObject>& obstacle);
+    // What tutorials point at: the current piece.
+    bool HasContent() const { return GetCurrentGem() != nullptr; }
+    std::shared_ptr<CMMObject> GetContent() const { return GetCurrentGem(); }
+    // The copy set-up of a piece made from a template for this tile:
+    // picture, size, centred pivot, place, template, destruction kind,
+    // shown, and its own copies of the template's scenarios aimed at it.
+    void SetUpCopy(CMMObject& copy, const CMMObject& source);
+    // The same without the scenarios (the refill's new gems and obstacles
+    // take theirs their own way).
+    void SetUpCopyLooks(CMMObject& copy, const CMMObject& source);
+    bool IsPrepared() const { return m_prepared; }
+
+    reference_ptr<CMMObject> m_gemTemplate;
+    reference_ptr<CMMShield> m_shieldTemplate;
+    reference_ptr<CMMObject> m_currentGem;
+    reference_ptr<CMMShield> m_currentShield;
+    TAncestorCache<CMatchManyMinigame> m_minigame;
+    bool m_isGenerationPoint = false;
+    bool m_pickItemAtStart = false;
+    bool m_prepared = false;
+    bool m_isGemDropTarget = true;
+
+private:
+    void ShowPreview();
+};
+
+// A copy of the template and its subtree made under the parent by the
+// parent's hierarchy, as a T; empty when either is missing or the copy is
+// no T.
+template <class T>
+std::shared_ptr<T> CloneTemplate(const std::shared_ptr<IHierarchyObject>& parent,
+                                 const std::shared_ptr<IHierarchyObject>& source);
+std::shared_ptr<IHierarchyObject> CloneTemplateObject(const std::shared_ptr<IHierarchyObject>& parent,
+                                                      const std::shared_ptr<IHierarchyObject>& source);
+template <class T>
+std::shared_ptr<T> CloneTemplate(const std::shared_ptr<IHierarchyObject>& parent,
+                                 const std::shared_ptr<IHierarchyObject>& source) {
+    return SceneCast<T>(CloneTemplateObject(parent, source));
+}
 
 } // namespace Orvex

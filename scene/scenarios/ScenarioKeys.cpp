@@ -1,6 +1,7 @@
 #include "scene/scenarios/ScenarioKeys.h"
 
 #include "scene/scenarios/Scenario.h"
+#include "scene/hierarchy/HierarchyObject2D.h"
 #include "scene/scenarios/Track.h"
 
 #include <memory>
@@ -52,6 +53,25 @@ bool AimScenarioMotion(CScenario& scenario, const vec2& first, const vec2& last,
         all = track->SetKeyVec2(keys[n].first, value) && all;
     }
     return all;
+}
+
+void AlignScenarioAxis(CScenario& scenario, int axis, float value) {
+    const auto align = [&](vec2 point) {
+        (axis == 0 ? point.x : point.y) = value;
+        return point;
+    };
+    for (unsigned t = 0; t < scenario.GetTrackCount(); ++t) {
+        std::shared_ptr<CTrack> track = scenario.GetTrack(t);
+        if (!track)
+            continue;
+        if (std::shared_ptr<CHierarchyObject2D> animated = SceneCast<CHierarchyObject2D>(track->GetTarget()))
+            animated->SetWorldPosition(align(animated->GetWorldPosition()));
+        for (unsigned k = 0; k < track->GetKeyCount(); ++k) {
+            vec2 held;
+            if (track->GetKeyVec2(k, held))
+                track->SetKeyVec2(k, align(held));
+        }
+    }
 }
 
 } // namespace Orvex

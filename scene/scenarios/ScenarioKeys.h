@@ -23,4 +23,9 @@ bool SetScenarioLastKey(CScenario& scenario, const vec2& value);
 bool AimScenarioMotion(CScenario& scenario, const vec2& first, const vec2& last,
                        const std::function<vec2(const vec2&)>& between);
 
+// Lines a scenario's motion up on one axis (0 x, 1 y): on every track the
+// animated 2-D object moves to the value on that axis (world terms), and
+// every key holding a 2-D value takes the value on that axis.
+void AlignScenarioAxis(CScenario& scenario, int axis, float value);
+
 } // namespace Orvex

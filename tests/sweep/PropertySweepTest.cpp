@@ -625,6 +625,11 @@ const std::set<std::string> kRoundTripKnown = {
     "CNewSafeLockMinigame\tSolution2_2",
     "CNewSafeLockMinigame\tSolution2_3",
     "CNewSafeLockMinigame\tSolution2_4",
+    // A match-three ghost is invisible until it flies (its alpha cleared as
+    // it loads); a tile in play draws nothing (its picture cleared when it
+    // prepares its pieces).
+    "CMMGhost\tColor",
+    "CMMTile\tTexture Name",
 };
 
 // Fields the round trip leaves at their defaults: a widget fitted to wide

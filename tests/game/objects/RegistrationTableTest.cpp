@@ -284,6 +284,7 @@ const std::vector<SMethodRow> kMethods = {
     {"CGameMapLocation", &kVoid, {"OnEnterLocation", "OnLeaveLocation"}, 1, nullptr},
     {"CGameMap", &kVoid, {"RefreshMap"}, 0, nullptr},
     {"CMatchManyMinigame", &kVoid, {"PerformTransformation"}, 0, nullptr},
+    {"CMMPowerExplosion", &kVoid, {"OnOpenDialog"}, 0, nullptr},
 };
 
 // The classes whose callers call methods with a bool result; every other
