@@ -616,6 +616,8 @@ const std::set<std::string> kRoundTripKnown = {
     "CGrogLadleObject\tAllow Grab",
     // A snow-dome face's tint is its highlight: loading clears it to white.
     "CSnowdomeElement\tColor",
+    // A starfish stands at the angle of its state as it loads.
+    "CStarfishObject\tRotation",
 };
 
 // Fields the round trip leaves at their defaults: a widget fitted to wide
