@@ -6,7 +6,6 @@
 // and the mended step counts and speeds.
 #include "StepTurnsPlay.h"
 
-#include "core/rtti/Function.h"
 #include "minigames/framework/Angles.h"
 #include "minigames/gears/FishMinigame.h"
 
@@ -46,11 +45,7 @@ public:
         return SceneCast<CWidget>(game.FindChild(kRings[i]));
     }
     // Calls the bound method by name, as a button's action does.
-    static void Call(CFishMinigame& game, int i) {
-        Function<void()> call;
-        ASSERT_TRUE(game.BindFunction(kMethods[i], call)) << kMethods[i];
-        call(SEventCallInfo{});
-    }
+    static void Call(CFishMinigame& game, int i) { CallMethod(game, kMethods[i]); }
     // The ring's angle in steps.
     static float StepsAt(const CFishMinigame& game, int i) {
         const CFishMinigame::SRing ring = game.Ring(static_cast<CFishMinigame::ERing>(i));

@@ -5,6 +5,7 @@
 
 #include "../MinigamePlay.h"
 
+#include "core/rtti/Function.h"
 #include "game/objects/Comment.h"
 #include "gui/widgets/Label.h"
 
@@ -28,6 +29,12 @@ public:
     void ExpectTheFrameworksReset(TGame& game, CLabel& text) {
         game.Reset();
         EXPECT_EQ(text.GetCaption(), "Reset function not implemented in this minigame");
+    }
+    // Calls the object's bound method of that name, as an action does.
+    static void CallMethod(IHierarchyObject& object, const char* method) {
+        Function<void()> call;
+        ASSERT_TRUE(object.BindFunction(method, call)) << method;
+        call(SEventCallInfo{});
     }
     // The hierarchy played and entered; its "Game" of the class with its
     // "OnFinished" recorded, not yet started.
