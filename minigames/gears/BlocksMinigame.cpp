@@ -4,6 +4,7 @@
 #include "core/rtti/Geometry.h"
 #include "minigames/framework/Angles.h"
 #include "minigames/framework/MinigameHelpers.h"
+#include "minigames/gears/GearsHelpers.h"
 #include "minigames/framework/PieceMoves.h"
 #include "minigames/framework/SegmentGeometry.h"
 #include "minigames/framework/SpeedTurn.h"
@@ -34,12 +35,12 @@ SFloatRect WorldBox(CHierarchyObject2D& object) {
     return RectFromCorners(corners[0].x, corners[0].y, corners[3].x, corners[3].y);
 }
 
-template <class T>
-std::vector<std::weak_ptr<T>> CollectFromRoot(const CHierarchyObject& object) {
-    std::shared_ptr<IHierarchy> hierarchy = object.GetHierarchy();
-    std::vector<std::shared_ptr<T>> found;
-    CollectSubtreeOfClass(hierarchy ? hierarchy->GetRoot() : nullptr, found);
-    return std::vector<std::weak_ptr<T>>(found.begin(), found.end());
+// One frame of a swing at the turning speed, the way it turns; true when
+// the swing ended now.
+bool SwingStep(CHierarchyObject2D& object, float& angle, bool counterClockwise, float dt) {
+    const float step = SpendTurn(angle, kTurnSpeed, dt);
+    object.RotateBy(counterClockwise ? -step : step);
+    return angle <= 0.0f;
 }
 
 } // namespace
@@ -161,9 +162,7 @@ bool CBlock::IsAnimating(float& remaining) {
 void CBlock::Update(float timeStep) {
     if (!IsTurning())
         return;
-    const float step = SpendTurn(m_angleToRotate, BMGF::kTurnSpeed, timeStep);
-    RotateBy(m_counterClockwise ? -step : step);
-    if (m_angleToRotate > 0.0f)
+    if (!BMGF::SwingStep(*this, m_angleToRotate, m_counterClockwise, timeStep))
         return;
     SetPivotInCenter(true);
     m_startPoint = m_nextPoint;
@@ -280,9 +279,7 @@ bool CBlocksRotator::IsAnimating(float& remaining) {
 void CBlocksRotator::Update(float timeStep) {
     if (!IsTurning())
         return;
-    const float step = SpendTurn(m_angleToRotate, BMGF::kTurnSpeed, timeStep);
-    RotateBy(m_counterClockwise ? -step : step);
-    if (m_angleToRotate > 0.0f)
+    if (!BMGF::SwingStep(*this, m_angleToRotate, m_counterClockwise, timeStep))
         return;
     int64_t degrees = BMGF::WholeDegrees(GetRotation());
     while (degrees < 0)
@@ -331,15 +328,15 @@ CBlocksMinigame::~CBlocksMinigame() = default;
 
 void CBlocksMinigame::SetUpGame() {
     auto self = std::static_pointer_cast<CBlocksMinigame>(GetSelfObject());
-    m_points = BMGF::CollectFromRoot<CPathpoint>(*this);
+    m_points = CollectHierarchyOfClass<CPathpoint>(*this);
     for (const std::weak_ptr<CPathpoint>& weak : m_points)
         if (std::shared_ptr<CPathpoint> point = weak.lock())
             point->SetNoInput(false);
-    m_blocks = BMGF::CollectFromRoot<CBlock>(*this);
+    m_blocks = CollectHierarchyOfClass<CBlock>(*this);
     for (const std::weak_ptr<CBlock>& weak : m_blocks)
         if (std::shared_ptr<CBlock> block = weak.lock())
             block->SetMinigame(self);
-    m_rotators = BMGF::CollectFromRoot<CBlocksRotator>(*this);
+    m_rotators = CollectHierarchyOfClass<CBlocksRotator>(*this);
     for (const std::weak_ptr<CBlocksRotator>& weak : m_rotators)
         if (std::shared_ptr<CBlocksRotator> rotator = weak.lock()) {
             rotator->SetMinigame(self);
@@ -387,12 +384,8 @@ void CBlocksMinigame::CheckSolved() {
 }
 
 void CBlocksMinigame::Finish() {
-    for (const std::weak_ptr<CBlock>& weak : m_blocks)
-        if (std::shared_ptr<CBlock> block = weak.lock())
-            block->SetNoInput(true);
-    for (const std::weak_ptr<CBlocksRotator>& weak : m_rotators)
-        if (std::shared_ptr<CBlocksRotator> rotator = weak.lock())
-            rotator->SetNoInput(true);
+    TakeInputFrom(m_blocks);
+    TakeInputFrom(m_rotators);
     CBaseMinigame::Finish();
 }
 

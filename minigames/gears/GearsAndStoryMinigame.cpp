@@ -6,6 +6,7 @@
 #include "minigames/framework/Angles.h"
 #include "minigames/framework/FileFilters.h"
 #include "minigames/framework/MinigameHelpers.h"
+#include "minigames/gears/GearsHelpers.h"
 #include "minigames/framework/SpeedTurn.h"
 #include "minigames/locks/CipherWheel.h"
 #include "minigames/locks/LockFields.h"
@@ -23,12 +24,6 @@ constexpr uint32_t kChoiceFieldFlag = 0x40;
 const char* const kStartTexture = "Start texture number";
 const char* const kCorrectTexture = "Correct texture number";
 const char* const kTextureNames[CStoryPartGAS::kPictures] = {"Texture 0", "Texture 1", "Texture 2", "Texture 3"};
-
-// The hierarchy's root of the object; empty when it belongs to none.
-std::shared_ptr<IHierarchyObject> HierarchyRoot(const CHierarchyObject& object) {
-    std::shared_ptr<IHierarchy> hierarchy = object.GetHierarchy();
-    return hierarchy ? hierarchy->GetRoot() : nullptr;
-}
 
 void SetTexCoords(const std::shared_ptr<IGfxObject2D>& slot, float top, float bottom) {
     if (IGfxImage2D* image = DrawableViewOf(slot.get(), &IGfxObject2D::AsImage2D))
@@ -263,7 +258,7 @@ void CGearButtonGAS::OnMouseClick(int32_t kind, const vec2& position) {
         return;
     const bool wasActive = own->m_activeState;
     std::vector<std::shared_ptr<CGearGAS>> gears;
-    CollectSubtreeOfClass(GSF::HierarchyRoot(*this), gears);
+    CollectSubtreeOfClass(HierarchyRootOf(*this), gears);
     for (const std::shared_ptr<CGearGAS>& gear : gears)
         gear->SetActiveState(true);
     own->SetActiveState(!wasActive);
@@ -278,7 +273,7 @@ CGearsAndStoryMinigame::~CGearsAndStoryMinigame() = default;
 void CGearsAndStoryMinigame::SetUpGame() {
     m_storyParts.clear();
     std::vector<std::shared_ptr<CStoryPartGAS>> found;
-    CollectSubtreeOfClass(GSF::HierarchyRoot(*this), found);
+    CollectSubtreeOfClass(HierarchyRootOf(*this), found);
     m_storyParts.assign(found.begin(), found.end());
 }
 

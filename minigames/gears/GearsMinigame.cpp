@@ -5,6 +5,7 @@
 #include "input/NewInput.h"
 #include "minigames/framework/Angles.h"
 #include "minigames/framework/MinigameHelpers.h"
+#include "minigames/gears/GearsHelpers.h"
 #include "minigames/framework/SegmentGeometry.h"
 #include "minigames/paths/Pathpoint.h"
 #include "scene/hierarchy/IHierarchy.h"
@@ -117,9 +118,8 @@ CGearsMinigame::CGearsMinigame() = default;
 CGearsMinigame::~CGearsMinigame() = default;
 
 void CGearsMinigame::CollectPathpoints() {
-    std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
     std::vector<std::shared_ptr<CPathpoint>> found;
-    CollectSubtreeOfClass(hierarchy ? hierarchy->GetRoot() : nullptr, found);
+    CollectSubtreeOfClass(HierarchyRootOf(*this), found);
     m_points.assign(found.begin(), found.end());
     for (const std::shared_ptr<CPathpoint>& point : found) {
         if (point->IsStart())

@@ -3,6 +3,7 @@
 #include "core/rtti/ClassRegistration.h"
 #include "minigames/framework/FileFilters.h"
 #include "minigames/framework/MinigameHelpers.h"
+#include "minigames/gears/GearsHelpers.h"
 #include "minigames/locks/LockFields.h"
 #include "scene/hierarchy/IHierarchy.h"
 
@@ -13,14 +14,6 @@ namespace {
 
 const char* const kPointNames[CRotateButton::kPoints] = {"Stop Point 0", "Stop Point 1", "Stop Point 2",
                                                          "Stop Point 3"};
-
-template <class T>
-std::vector<std::weak_ptr<T>> CollectFromRoot(const CHierarchyObject& object) {
-    std::shared_ptr<IHierarchy> hierarchy = object.GetHierarchy();
-    std::vector<std::shared_ptr<T>> found;
-    CollectSubtreeOfClass(hierarchy ? hierarchy->GetRoot() : nullptr, found);
-    return std::vector<std::weak_ptr<T>>(found.begin(), found.end());
-}
 
 } // namespace
 } // namespace RotatingIconsMinigameFile
@@ -130,9 +123,9 @@ CRotatingIconsMinigame::CRotatingIconsMinigame() = default;
 CRotatingIconsMinigame::~CRotatingIconsMinigame() = default;
 
 void CRotatingIconsMinigame::SetUpGame() {
-    m_points = RIF::CollectFromRoot<CRotationStopPoint>(*this);
-    m_icons = RIF::CollectFromRoot<CRotatingIcon>(*this);
-    m_buttons = RIF::CollectFromRoot<CRotateButton>(*this);
+    m_points = CollectHierarchyOfClass<CRotationStopPoint>(*this);
+    m_icons = CollectHierarchyOfClass<CRotatingIcon>(*this);
+    m_buttons = CollectHierarchyOfClass<CRotateButton>(*this);
     auto self = std::static_pointer_cast<CRotatingIconsMinigame>(GetSelfObject());
     for (const std::weak_ptr<CRotateButton>& weak : m_buttons)
         if (std::shared_ptr<CRotateButton> button = weak.lock())
@@ -161,9 +154,7 @@ void CRotatingIconsMinigame::Update(float timeStep) {
 }
 
 void CRotatingIconsMinigame::Finish() {
-    for (const std::weak_ptr<CRotateButton>& weak : m_buttons)
-        if (std::shared_ptr<CRotateButton> button = weak.lock())
-            button->SetNoInput(true);
+    TakeInputFrom(m_buttons);
     CBaseMinigame::Finish();
 }
 

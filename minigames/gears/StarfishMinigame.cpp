@@ -5,6 +5,7 @@
 #include "minigames/framework/Angles.h"
 #include "minigames/framework/FileFilters.h"
 #include "minigames/framework/MinigameHelpers.h"
+#include "minigames/gears/GearsHelpers.h"
 #include "minigames/framework/PieceMoves.h"
 #include "minigames/locks/LockFields.h"
 #include "scene/hierarchy/IHierarchy.h"
@@ -238,9 +239,8 @@ CStarfishMinigame::~CStarfishMinigame() = default;
 
 void CStarfishMinigame::CollectStarfishObjects() {
     m_pieces.clear();
-    std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
     std::vector<std::shared_ptr<CStarfishObject>> found;
-    FindObjectsOfClass(found, hierarchy ? hierarchy->GetRoot() : nullptr);
+    FindObjectsOfClass(found, HierarchyRootOf(*this));
     for (const std::shared_ptr<CStarfishObject>& piece : found) {
         reference_ptr<CStarfishObject> reference;
         reference = piece;

@@ -618,6 +618,9 @@ const std::set<std::string> kRoundTripKnown = {
     "CSnowdomeElement\tColor",
     // A starfish stands at the angle of its state as it loads.
     "CStarfishObject\tRotation",
+    // A rotator between its quarter turns is set back to 0 as it loads.
+    "CBlocksRotator\tRotation",
+    "CBlocksRotator\tRotator Angle",
 };
 
 // Fields the round trip leaves at their defaults: a widget fitted to wide
