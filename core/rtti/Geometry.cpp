@@ -26,6 +26,24 @@ bool RectContainsPoint(const SFloatRect& rect, const vec2& point) {
     return rect.left <= point.x && point.x <= rect.right && rect.top <= point.y && point.y <= rect.bottom;
 }
 
+namespace rect {
+
+bool Intersect(SFloatRect& destination, const SFloatRect& a, const SFloatRect& b) {
+    auto empty = [](const SFloatRect& r) { return !(r.left < r.right) || !(r.top < r.bottom); };
+    if (empty(a) || empty(b))
+        return false;
+    const SFloatRect shared{a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top,
+                            a.right < b.right ? a.right : b.right, a.bottom < b.bottom ? a.bottom : b.bottom};
+    if (empty(shared)) {
+        destination = SFloatRect{};
+        return false;
+    }
+    destination = shared;
+    return true;
+}
+
+} // namespace rect
+
 float MaxOf(float a, float b) { return b < a ? a : b; }
 
 float SignOf(float x) {

@@ -28,6 +28,15 @@ SFloatRect RectFromCorners(float x1, float y1, float x2, float y2);
 // and neither does one whose left lies right of its right.
 bool RectContainsPoint(const SFloatRect& rect, const vec2& point);
 
+namespace rect {
+// The intersection of a and b into destination. A rectangle of zero or
+// negative width or height is empty: with an empty a or b the destination
+// is left as it was and the answer is false. Rectangles that do not
+// overlap (edges that only touch among them) give all zeros and false;
+// otherwise the shared rectangle and true.
+bool Intersect(SFloatRect& destination, const SFloatRect& a, const SFloatRect& b);
+} // namespace rect
+
 // b < a ? a : b.
 float MaxOf(float a, float b);
 

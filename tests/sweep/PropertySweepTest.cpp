@@ -630,6 +630,11 @@ const std::set<std::string> kRoundTripKnown = {
     // prepares its pieces).
     "CMMGhost\tColor",
     "CMMTile\tTexture Name",
+    // A starfish stands at the angle of its state as it loads.
+    "CStarfishObject\tRotation",
+    // A rotator between its quarter turns is set back to 0 as it loads.
+    "CBlocksRotator\tRotation",
+    "CBlocksRotator\tRotator Angle",
 };
 
 // Fields the round trip leaves at their defaults: a widget fitted to wide

@@ -41,6 +41,29 @@ TEST(GeometryRect, CornersAndContainment) {
             << c.point.x << ", " << c.point.y << ")";
 }
 
+TEST(GeometryRect, IntersectionApartTouchingNestedOverlappingAndEmpty) {
+    const SFloatRect kept{9, 9, 9, 9};
+    struct Row {
+        SFloatRect a;
+        SFloatRect b;
+        bool overlap;
+        SFloatRect result;
+    } rows[] = {
+        {{0, 0, 10, 10}, {20, 0, 30, 10}, false, {}},                 // apart
+        {{0, 0, 10, 10}, {10, 0, 20, 10}, false, {}},                 // touching edges
+        {{0, 0, 10, 10}, {10, 10, 20, 20}, false, {}},                // touching corners
+        {{0, 0, 10, 10}, {2, 3, 5, 6}, true, {2, 3, 5, 6}},           // nested
+        {{0, 0, 10, 10}, {5, -5, 15, 5}, true, {5, 0, 10, 5}},        // overlapping
+        {{0, 0, 10, 10}, {0, 0, 0, 10}, false, kept},                 // an empty input
+        {{5, 5, 0, 0}, {0, 0, 10, 10}, false, kept},                  // an inverted one
+    };
+    for (const Row& row : rows) {
+        SFloatRect out = kept;
+        EXPECT_EQ(rect::Intersect(out, row.a, row.b), row.overlap) << row.b.left << "," << row.b.top;
+        EXPECT_EQ(out, row.result) << row.b.left << "," << row.b.top;
+    }
+}
+
 TEST(GeometryScalars, MaxSignClampDistanceAndVectors) {
     EXPECT_EQ(MaxOf(1, 2), 2.0f);
     EXPECT_EQ(MaxOf(2, 1), 2.0f);

@@ -1,5 +1,5 @@
 // The test classes this program registers once for all its tests: the
-// listener that notes triggers and the action that notes its lists.
+// listener that notes triggers and the action that notes action lists.
 #include "../MinigamePlay.h"
 
 namespace JournalTest {
