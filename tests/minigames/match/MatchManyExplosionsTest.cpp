@@ -77,8 +77,9 @@ TEST_F(MatchSpecialsTest, ExplosionShapesTakeTheirRowsColumnsAndSquares) {
         EXPECT_EQ(DoomedCount(), c.doomed) << c.what;
         const std::string doomed = Doomed();
         EXPECT_NE(doomed.find(c.includes), std::string::npos) << c.what << ": " << doomed;
-        if (!c.excludes.empty())
+        if (!c.excludes.empty()) {
             EXPECT_EQ(doomed.find(c.excludes), std::string::npos) << c.what << ": " << doomed;
+        }
     }
     // One millisecond per pixel from the centre.
     Start(FullBoard());
