@@ -18,7 +18,7 @@ protected:
     {
         return EnterTheGamesRoomGame<TGame>(switcher, hierarchy);
     }
-    bool BackIn(const char* room) { return BackInRoom(room); }
+    bool BackIn(const char* room) { return BackInTheRoom(room); }
     std::shared_ptr<CWidget> Widget(const char* path) { return CurrentWidget(path); }
 };
 

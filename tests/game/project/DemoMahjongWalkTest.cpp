@@ -54,7 +54,7 @@ TEST_F(DemoSwitchingMahjongTest, ThePairsAreClearedUntilTheRoundsThingsAreFoundA
         RoadFrames(*m_project, 75);
     }
     EXPECT_TRUE(round->AreAllItemsFound());
-    EXPECT_TRUE(BackInRoom("GamesRoom"));
+    EXPECT_TRUE(BackInTheRoom("GamesRoom"));
     auto door = CurrentWidget("Scene.MahjongPuzzle");
     ASSERT_NE(door, nullptr);
     RoadFrames(*m_project, 2);

@@ -40,7 +40,7 @@ TEST_F(DemoSwitchingMazeTest, TwoArrowsLeadTheWalkerOverTheKeyToTheExit)
     RoadFrames(project, 300);
     EXPECT_TRUE(game->IsFinished());
     EXPECT_EQ(game->GetKeysPicked(), 1);
-    EXPECT_TRUE(BackInRoom("GamesRoom"));
+    EXPECT_TRUE(BackInTheRoom("GamesRoom"));
 }
 
 TEST_F(DemoSwitchingMazeTest, ThePreyIsLockedInByClicks)
@@ -70,7 +70,7 @@ TEST_F(DemoSwitchingMazeTest, ThePreyIsLockedInByClicks)
         RoadFrames(project, 60);
     }
     EXPECT_TRUE(game->IsFinished());
-    EXPECT_TRUE(BackInRoom("GamesRoom"));
+    EXPECT_TRUE(BackInTheRoom("GamesRoom"));
 }
 
 } // namespace DemoMazeWalkTest_

@@ -38,14 +38,6 @@ protected:
         auto point = SceneCast<CPathpoint>(game.FindChild(name));
         return point ? point->GetWorldPosition() : vec2{};
     }
-    template <class TGame>
-    void ExpectFinishedAndBack(TGame& game)
-    {
-        for (int frame = 0; frame < 180 && !game.IsFinished(); ++frame)
-            RoadFrames(*m_project, 1);
-        EXPECT_TRUE(game.IsFinished());
-        EXPECT_TRUE(BackInTheRoom("GearsRoom2"));
-    }
     std::shared_ptr<CNewInput> m_input;
 };
 
@@ -73,7 +65,7 @@ TEST_F(DemoSwitchingPathPointGearsTest, TheBallIsSteeredThroughTheOpenedGateToTh
     m_input->GetQueue()->OnMove(end, 0);
     for (int frame = 0; frame < 600 && !game->IsFinished(); ++frame)
         RoadFrames(*m_project, 1);
-    ExpectFinishedAndBack(*game);
+    ExpectFinishedAndBackIn(*game, "GearsRoom2", 180);
 }
 
 TEST_F(DemoSwitchingPathPointGearsTest, TheBlocksAreDraggedAndCarriedOntoTheirOutlinesAndTheFinishLeadsBack)
@@ -96,7 +88,7 @@ TEST_F(DemoSwitchingPathPointGearsTest, TheBlocksAreDraggedAndCarriedOntoTheirOu
     RoadDragThrough(*m_project, *m_input, {PointAt(*game, "Right"), PointAt(*game, "P3")});
     EXPECT_FALSE(game->IsFinished());
     RoadDragThrough(*m_project, *m_input, {PointAt(*game, "P1"), PointAt(*game, "P2")});
-    ExpectFinishedAndBack(*game);
+    ExpectFinishedAndBackIn(*game, "GearsRoom2", 180);
 }
 
 TEST_F(DemoSwitchingPathPointGearsTest, TheIconsAreTurnedOntoTheirOwnPlacesAndTheFinishLeadsBack)
@@ -112,7 +104,7 @@ TEST_F(DemoSwitchingPathPointGearsTest, TheIconsAreTurnedOntoTheirOwnPlacesAndTh
         RoadFrames(*m_project, 75);
     }
     EXPECT_TRUE(game->AreAllPointsCorrect());
-    ExpectFinishedAndBack(*game);
+    ExpectFinishedAndBackIn(*game, "GearsRoom2", 180);
 }
 
 } // namespace

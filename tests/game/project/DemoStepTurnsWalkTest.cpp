@@ -42,16 +42,6 @@ protected:
             RoadFrames(*m_project, 1);
         EXPECT_FALSE(object.IsAnimating(remaining)) << object.GetName();
     }
-    // Frames until the game has finished and its way back has led to the
-    // gears room.
-    template <class TGame>
-    void ExpectFinishedAndBack(TGame& game)
-    {
-        for (int frame = 0; frame < 120 && !game.IsFinished(); ++frame)
-            RoadFrames(*m_project, 1);
-        EXPECT_TRUE(game.IsFinished());
-        EXPECT_TRUE(BackInTheRoom("GearsRoom"));
-    }
     std::shared_ptr<CNewInput> m_input;
 };
 
@@ -69,7 +59,7 @@ TEST_F(DemoSwitchingStepTurnsTest, TheLanternsPartsAreClickedHomeAndTheFinishLea
             ClickAndWait(*part, part->GetWorldPosition());
     for (const auto& part : parts)
         EXPECT_EQ(part->m_currentPosition, 0) << part->GetName();
-    ExpectFinishedAndBack(*game);
+    ExpectFinishedAndBackIn(*game, "GearsRoom", 120);
 }
 
 TEST_F(DemoSwitchingStepTurnsTest, TheFishRingsAreTurnedHomeByTheirButtonsAndTheFinishLeadsBack)
@@ -92,7 +82,7 @@ TEST_F(DemoSwitchingStepTurnsTest, TheFishRingsAreTurnedHomeByTheirButtonsAndThe
             ClickAndWait(*game, MiddleOf(*button));
         EXPECT_TRUE(game->IsFinished() || game->IsRingHome(game->Ring(step.ring))) << step.button;
     }
-    ExpectFinishedAndBack(*game);
+    ExpectFinishedAndBackIn(*game, "GearsRoom", 120);
 }
 
 TEST_F(DemoSwitchingStepTurnsTest, TheStarfishAreTurnedUntilEveryPairMatchesAndTheFinishLeadsBack)
@@ -116,7 +106,7 @@ TEST_F(DemoSwitchingStepTurnsTest, TheStarfishAreTurnedUntilEveryPairMatchesAndT
         ASSERT_NE(window, nullptr) << name;
         EXPECT_TRUE(window->IsMatched()) << name;
     }
-    ExpectFinishedAndBack(*game);
+    ExpectFinishedAndBackIn(*game, "GearsRoom", 120);
 }
 
 TEST_F(DemoSwitchingStepTurnsTest, TheGearsRollTheStripsUntilTheStoryIsToldAndTheFinishLeadsBack)
@@ -140,7 +130,7 @@ TEST_F(DemoSwitchingStepTurnsTest, TheGearsRollTheStripsUntilTheStoryIsToldAndTh
     }
     EXPECT_FALSE(game->IsFinished());
     ClickAndWait(*gear("Gear3"), gear("Gear3")->GetWorldPosition());
-    ExpectFinishedAndBack(*game);
+    ExpectFinishedAndBackIn(*game, "GearsRoom", 120);
 }
 
 } // namespace

@@ -422,14 +422,6 @@ protected:
         texts->LoadDictionaries("text.xml");
         m_root.Services().localeSystem = texts;
     }
-    // Frames (at most five seconds) until the current hierarchy is the
-    // room; whether it is.
-    bool BackInRoom(const char* room)
-    {
-        for (int frame = 0; frame < 300 && CurrentName(*m_project) != room; ++frame)
-            m_project->Update(1.0 / 60);
-        return CurrentName(*m_project) == room;
-    }
     // The widget at the path ("Scene.Go") of the current hierarchy.
     std::shared_ptr<CWidget> CurrentWidget(const char* path)
     {
@@ -464,13 +456,23 @@ protected:
             return nullptr;
         return SceneCast<TGame>(m_project->GetCurrentHierarchy()->FindObject("Scene.Game"));
     }
-    // Frames (at most four seconds) until a finished game's way back has led
+    // Frames (at most five seconds) until a finished game's way back has led
     // to the room; whether it did.
     bool BackInTheRoom(const char* room)
     {
-        for (int frame = 0; frame < 240 && CurrentName(*m_project) != room; ++frame)
+        for (int frame = 0; frame < 300 && CurrentName(*m_project) != room; ++frame)
             m_project->Update(1.0 / 60);
         return CurrentName(*m_project) == room;
+    }
+    // Frames (at most the count) until the game has finished, then its way
+    // back to the room.
+    template <class TGame>
+    void ExpectFinishedAndBackIn(TGame& game, const char* room, int frames)
+    {
+        for (int frame = 0; frame < frames && !game.IsFinished(); ++frame)
+            m_project->Update(1.0 / 60);
+        EXPECT_TRUE(game.IsFinished());
+        EXPECT_TRUE(BackInTheRoom(room));
     }
     // Clicks the main menu's Quit and lets the question fade in; answers
     // the question, open on the menu's dialog stack.
