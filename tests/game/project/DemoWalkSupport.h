@@ -141,6 +141,21 @@ public:
     int32_t screen[2] = {1920, 1080};
 };
 
+// The walks' input clock: the demo project's own run time, so that a
+// gesture's press and release lie as far apart as the frames between them
+// say, however long those frames really take on a loaded machine.
+inline std::weak_ptr<CProject>& WalkClockProject()
+{
+    static std::weak_ptr<CProject> project;
+    return project;
+}
+
+inline uint32_t WalkClock()
+{
+    std::shared_ptr<CProject> project = WalkClockProject().lock();
+    return 1000u + (project ? static_cast<uint32_t>(project->GetRunTime() * 1000.0) : 0u);
+}
+
 class DemoSwitchingTest : public GameContentTestSupport::ProfileFolderFixture {
 protected:
     void SetUp() override
@@ -161,9 +176,12 @@ protected:
         // The start-up loader and the screens' jobs run on workers, as in
         // the game.
         m_root.Services().ioManager = CreateIOManager();
+        SetInputClock(&WalkClock);
     }
     void TearDown() override
     {
+        SetInputClock(nullptr);
+        WalkClockProject().reset();
         if (m_project)
             m_project->Shutdown(true);
         m_project.reset();
@@ -179,6 +197,7 @@ protected:
         m_project = std::dynamic_pointer_cast<CProject>(m_root.LoadProject("demo.lorqproject", 0, false));
         if (!m_project)
             return false;
+        WalkClockProject() = m_project;
         m_project->Start();
         m_project->EnterFirstHierarchy();
         // The start-up job ends well within the seconds of the splash
