@@ -28,10 +28,7 @@ protected:
     template <class TGame>
     std::shared_ptr<TGame> EnterTheRoom2Game(const char* switcher, const char* hierarchy)
     {
-        auto game = EnterTheHallGame<TGame>({{"ToGearsRoom", "GearsRoom"}, {"ToGearsRoom2", "GearsRoom2"}}, switcher,
-                                            hierarchy);
-        m_input = std::dynamic_pointer_cast<CNewInput>(GetEngineRoot()->GetInput());
-        return game;
+        return EnterTheGearsRoomGame<TGame>(switcher, hierarchy, m_input, true);
     }
     vec2 PointAt(CBaseMinigame& game, const char* name)
     {

@@ -27,9 +27,7 @@ protected:
     template <class TGame>
     std::shared_ptr<TGame> EnterTheGearsGame(const char* switcher, const char* hierarchy)
     {
-        auto game = EnterTheHallGame<TGame>("ToGearsRoom", "GearsRoom", switcher, hierarchy);
-        m_input = std::dynamic_pointer_cast<CNewInput>(GetEngineRoot()->GetInput());
-        return game;
+        return EnterTheGearsRoomGame<TGame>(switcher, hierarchy, m_input);
     }
     // A click at the point, then frames (at most four seconds) until the
     // object has nothing left to animate.

@@ -425,6 +425,18 @@ protected:
             return nullptr;
         return SceneCast<TGame>(m_project->GetCurrentHierarchy()->FindObject("Scene.Game"));
     }
+    // The same through the gears room, or on through it into the second
+    // gears room; the input the walk clicks through is handed back too.
+    template <class TGame>
+    std::shared_ptr<TGame> EnterTheGearsRoomGame(const char* switcher, const char* hierarchy,
+                                                 std::shared_ptr<CNewInput>& input, bool secondRoom = false)
+    {
+        auto game = secondRoom ? EnterTheHallGame<TGame>({{"ToGearsRoom", "GearsRoom"}, {"ToGearsRoom2", "GearsRoom2"}},
+                                                         switcher, hierarchy)
+                               : EnterTheHallGame<TGame>({{"ToGearsRoom", "GearsRoom"}}, switcher, hierarchy);
+        input = std::dynamic_pointer_cast<CNewInput>(GetEngineRoot()->GetInput());
+        return game;
+    }
     // The same through the games room.
     template <class TGame>
     std::shared_ptr<TGame> EnterTheGamesRoomGame(const char* switcher, const char* hierarchy)
