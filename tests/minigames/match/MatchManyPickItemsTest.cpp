@@ -305,6 +305,32 @@ TEST_F(MatchGeneratorTest, TheBarFillsByActiveTimeAndByEveryUnclaimedDestroyedPi
     EXPECT_FLOAT_EQ(m_generator->GetFill(), 0.0f) << "a transformation empties it";
 }
 
+TEST_F(MatchGeneratorTest, ASavedGameComesBackWithItsPickItemsAnEmptyBarAndBarricadesAtOnce) {
+    StartWithGenerator({"RPG", "BYR", "GBY"}, "2", "500", [&](const std::shared_ptr<CHierarchy>& level) {
+        Set(In(level, ""), "Obstacles", IdOf(In(level, "Specials")));
+    });
+    Step(10.0f, 0.5f);
+    EXPECT_FLOAT_EQ(m_generator->GetFill(), 20.0f);
+    const std::string board = Letters(*m_game);
+    EXPECT_EQ(board, "OPO/OOO/GBY");
+
+    auto restored = SaveAndLoad(m_level);
+    Play(restored);
+    auto game = SceneCast<CMatchManyMinigame>(restored->FindObject("Holder.Game"));
+    ASSERT_TRUE(game);
+    ASSERT_TRUE(game->IsBoardActive());
+    EXPECT_EQ(Letters(*game), board);
+    auto generator = game->GetItemGenerator();
+    ASSERT_TRUE(generator);
+    EXPECT_EQ(generator->GetFill(), 0.0f) << "the fill is not saved";
+    auto pickItem = SceneCast<CMMHOPickItem>(game->GetGrid()[0][1]->GetCurrentGem());
+    ASSERT_TRUE(pickItem);
+    EXPECT_EQ(pickItem->GetBarricadeTimer(), 0.0f) << "nor the barricade timer";
+    Step(0.5f, 0.5f);
+    EXPECT_GE(pickItem->GetBarricadeTimer(), 5.0f) << "it walls itself in at the first frame";
+    EXPECT_FLOAT_EQ(generator->GetFill(), 1.0f);
+}
+
 TEST_F(MatchGeneratorTest, AFullBarMakesAPickItemOnlyWhileFewerPointsAreFreeOrHoldOneThanItemsRemain) {
     struct SCase {
         const char* what;
