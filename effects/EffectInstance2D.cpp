@@ -339,14 +339,17 @@ EFFECT_INLINE void EffectDampedAxis(float& velocity, float& position, float gain
 template <class Step>
 void EffectKeepLiving(SEmitterState& state, Step&& step) {
     const size_t count = std::min(state.renderInfos.size(), state.motions.size());
+    SParticleRenderInfo* renders = state.renderInfos.data();
+    SParticleMotion* motions = state.motions.data();
+    // Stepped where they lie; a copy only for those that move down.
     size_t kept = 0;
     for (size_t i = 0; i < count; ++i) {
-        SParticleMotion motion = state.motions[i];
-        SParticleRenderInfo render = state.renderInfos[i];
-        if (!step(i, render, motion))
+        if (!step(i, renders[i], motions[i]))
             continue;
-        state.motions[kept] = motion;
-        state.renderInfos[kept] = render;
+        if (kept != i) {
+            renders[kept] = renders[i];
+            motions[kept] = motions[i];
+        }
         ++kept;
     }
     state.motions.resize(kept);
@@ -688,13 +691,16 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
                             ++f.deaths[dies];
                             continue;
                         }
-                        SParticleRenderInfo render;
-                        SParticleMotion motion;
+                        // Made and moved in its place at the ends of the lists
+                        // (records built on the stack and copied cost more than the
+                        // work on them), and taken off again when it dies on the way.
+                        SParticleRenderInfo& render = emitterState.renderInfos.emplace_back();
+                        SParticleMotion& motion = emitterState.motions.emplace_back();
                         MakeParticle(emitter, context, float(k) / float(count), &life, draw, render, motion);
-                        if (!move(emitter, f, i, render, motion))
-                            continue;
-                        emitterState.renderInfos.push_back(render);
-                        emitterState.motions.push_back(motion);
+                        if (!move(emitter, f, i, render, motion)) {
+                            emitterState.renderInfos.pop_back();
+                            emitterState.motions.pop_back();
+                        }
                     }
                 }
                 f.alive += count;
