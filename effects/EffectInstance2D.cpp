@@ -284,12 +284,21 @@ struct SEffectSubSteps {
 // turning it): the velocity and the position as the sub-steps one by one
 // leave them, in closed form over the runs in which the velocity keeps its
 // sign and changes by the same amount every sub-step.
+//
+// A velocity goes through at most three stages: a run while it keeps its
+// sign (to the end when its speed never falls), the sub-step in which it
+// stops or turns, then a run at the pace gravity beyond damping gives (none
+// when damping holds it at rest). All three are worked out for every
+// particle, an empty stage changing nothing, with selects rather than
+// branches: the signs of a spray of particles follow no pattern, and a
+// mispredicted branch costs more than the stage. What rounding leaves
+// outside that course goes on sub-step by sub-step.
 EFFECT_INLINE void EffectDampedAxis(float& velocity, float& position, float gain, float damp, int64_t count,
                                     float step) {
-    const auto oneStep = [&] {
-        const float w = velocity + gain;
-        velocity = w - EffectSign(w) * std::min(damp, std::fabs(w));
-        position += velocity * step;
+    // One sub-step; sign(0) may be taken as 1 here, as 0 - min(damp, 0) is 0.
+    const auto stepped = [&](float v) {
+        const float w = v + gain;
+        return w - std::copysign(1.0f, w) * std::min(damp, std::fabs(w));
     };
     // A run of n sub-steps in which the velocity changes by change each.
     const auto run = [&](int64_t n, float change) {
@@ -297,53 +306,52 @@ EFFECT_INLINE void EffectDampedAxis(float& velocity, float& position, float gain
         position += float(double(step) * (dn * double(velocity) + double(change) * dn * (dn + 1.0) * 0.5));
         velocity += float(dn * double(change));
     };
-    // Each round ends in a run to the end or in a change of regime (the
-    // velocity stops or turns); a few rounds settle every case, the
-    // sub-step by sub-step rest covers what rounding leaves.
-    for (int round = 0; round < 4 && count > 0; ++round) {
-        if (velocity == 0.0f) {
-            if (std::fabs(gain) <= damp)
-                return;
-            oneStep();
-            --count;
-            continue;
+    if (count <= 0)
+        return;
+    // 1. The run while the velocity keeps its sign: to the end when the speed
+    // never falls, else up to the sub-step in which it would stop or turn,
+    // ceil(q) - 1 sub-steps (q bounded so that it converts); none from rest.
+    const bool moving = velocity != 0.0f;
+    const float change = gain - std::copysign(1.0f, velocity) * damp;
+    const bool keeps = moving && std::copysign(1.0f, velocity) * change >= 0.0f;
+    const double ratio = double(std::fabs(velocity)) / double(std::fabs(change));
+    const double q = moving && !keeps ? std::min(ratio, double(count) + 1.0) : 0.0;
+    const auto whole = static_cast<int64_t>(q);
+    const int64_t steady = std::max<int64_t>(std::min(count, double(whole) == q ? whole - 1 : whole), 0);
+    const int64_t first = keeps ? count : steady;
+    run(first, change);
+    count -= first;
+    // 2. The sub-step in which it stops or turns, when there is one left.
+    const bool turns = count > 0;
+    const float after = stepped(velocity);
+    velocity = turns ? after : velocity;
+    position += turns ? after * step : 0.0f;
+    count = turns ? count - 1 : 0;
+    // 3. From there on it keeps the sign of gravity, gaining what damping
+    // leaves each sub-step, or stays at rest.
+    const float pace = std::fabs(gain) > damp ? gain - std::copysign(1.0f, gain) * damp : 0.0f;
+    if (!(velocity == 0.0f || velocity * pace > 0.0f) & turns) {
+        // Rounding left it elsewhere.
+        for (; count > 0; --count) {
+            velocity = stepped(velocity);
+            position += velocity * step;
         }
-        const float sign = velocity > 0.0f ? 1.0f : -1.0f;
-        const float change = gain - sign * damp;
-        if (change * sign >= 0.0f) {
-            // The speed never falls: one run to the end.
-            run(count, change);
-            return;
-        }
-        // The sub-steps before the velocity stops or turns, ceil(q) - 1
-        // (q bounded so that it converts).
-        const double q = std::min(double(std::fabs(velocity)) / double(std::fabs(change)), double(count) + 1.0);
-        const auto whole = static_cast<int64_t>(q);
-        const int64_t steady = std::min(count, double(whole) == q ? whole - 1 : whole);
-        if (steady > 0) {
-            run(steady, change);
-            count -= steady;
-        }
-        if (count > 0) {
-            oneStep();
-            --count;
-        }
+        return;
     }
-    for (; count > 0; --count)
-        oneStep();
+    run(count, pace);
 }
 
 // Runs step (index, render record, motion) on every particle of the state
-// in order; those it answers false for leave, the others move down over
-// them, order kept.
+// from index from on, in order; those it answers false for leave, the
+// others move down over them, order kept.
 template <class Step>
-void EffectKeepLiving(SEmitterState& state, Step&& step) {
+void EffectKeepLiving(SEmitterState& state, Step&& step, size_t from = 0) {
     const size_t count = std::min(state.renderInfos.size(), state.motions.size());
     SParticleRenderInfo* renders = state.renderInfos.data();
     SParticleMotion* motions = state.motions.data();
     // Stepped where they lie; a copy only for those that move down.
-    size_t kept = 0;
-    for (size_t i = 0; i < count; ++i) {
+    size_t kept = std::min(from, count);
+    for (size_t i = kept; i < count; ++i) {
         if (!step(i, renders[i], motions[i]))
             continue;
         if (kept != i) {
@@ -600,11 +608,14 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
         }
     }
 
-    // A particle born in sub-step born moves to the end: through its whole
-    // sub-steps one by one while the fast-forward's budget for that lasts,
-    // else in spans; then through the last sub-step (which may be shorter).
-    // False when it dies on the way.
+    // A particle born in sub-step born moves to the end: in closed form over
+    // its whole sub-steps at once when that is exact, else through them one
+    // by one while the fast-forward's budget for that lasts, else in spans;
+    // then through the last sub-step (which may be shorter). False when it
+    // dies on the way.
     int64_t fineLeft = kFastForwardFineSteps;
+    // Particles made before they are moved (a few tens of kilobytes).
+    constexpr int64_t kForwardBatch = 256;
     const int64_t spans = std::clamp<int64_t>(mayLive > 0 ? kFastForwardSpanWork / mayLive : 1, 1, kFastForwardSpans);
     const auto move = [&](const SEmitterDesc& emitter, const SForward& f, size_t born, SParticleRenderInfo& render,
                           SParticleMotion& motion) EFFECT_INLINE_LAMBDA {
@@ -612,14 +623,14 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
         const size_t whole = steps - born - 1;
         const bool newborn = motion.age == 0.0f;
         int64_t left = int64_t(whole);
-        if (left <= fineLeft) {
+        if (!f.exact && left <= fineLeft) {
             fineLeft -= left;
             for (size_t i = born; i + 1 < steps && lives; ++i)
                 lives = StepParticle(emitter, render, motion, lengths[i], f.anyCurve);
             left = 0;
         }
         for (int64_t parts = f.exact ? 1 : spans; left > 0 && lives; --parts) {
-            const int64_t count = (left + parts - 1) / parts;
+            const int64_t count = parts == 1 ? left : (left + parts - 1) / parts;
             const float span = float(count) * kEffectMaxSubStep;
             const float tau = f.anyCurve ? (motion.age + 0.5f * span) / motion.lifeTime : 0.0f;
             const SEffectForces forces = EffectForcesAt(emitter, motion, f.anyCurve, tau);
@@ -684,23 +695,29 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
                 if (i < tail) {
                     f.deaths[sub.DeathStep(i, EffectMeanLife(emitter.lifeTime))] += count;
                 } else {
-                    for (int64_t k = 0; k < count; ++k) {
-                        const float life = EffectSample(emitter.lifeTime, draw);
-                        const size_t dies = sub.DeathStep(i, life);
-                        if (dies < steps) {
-                            ++f.deaths[dies];
-                            continue;
+                    // Made in batches at the ends of the lists, then moved to the
+                    // end in birth order, those dying on the way taken out: the
+                    // moves of a batch overlap where one particle's making and
+                    // moving in turn would wait on each other.
+                    for (int64_t k = 0; k < count;) {
+                        const size_t batch = emitterState.renderInfos.size();
+                        for (const int64_t end = std::min(count, k + kForwardBatch); k < end; ++k) {
+                            const float life = EffectSample(emitter.lifeTime, draw);
+                            const size_t dies = sub.DeathStep(i, life);
+                            if (dies < steps) {
+                                ++f.deaths[dies];
+                                continue;
+                            }
+                            SParticleRenderInfo& render = emitterState.renderInfos.emplace_back();
+                            SParticleMotion& motion = emitterState.motions.emplace_back();
+                            MakeParticle(emitter, context, float(k) / float(count), &life, draw, render, motion);
                         }
-                        // Made and moved in its place at the ends of the lists
-                        // (records built on the stack and copied cost more than the
-                        // work on them), and taken off again when it dies on the way.
-                        SParticleRenderInfo& render = emitterState.renderInfos.emplace_back();
-                        SParticleMotion& motion = emitterState.motions.emplace_back();
-                        MakeParticle(emitter, context, float(k) / float(count), &life, draw, render, motion);
-                        if (!move(emitter, f, i, render, motion)) {
-                            emitterState.renderInfos.pop_back();
-                            emitterState.motions.pop_back();
-                        }
+                        EffectKeepLiving(
+                            emitterState,
+                            [&](size_t, SParticleRenderInfo& render, SParticleMotion& motion) EFFECT_INLINE_LAMBDA {
+                                return move(emitter, f, i, render, motion);
+                            },
+                            batch);
                     }
                 }
                 f.alive += count;
@@ -865,7 +882,9 @@ void CEffectInstance2D::UpdateParticles(const SEmitterDesc& emitter, SEmitterSta
     });
 }
 
-bool CEffectInstance2D::StepParticle(const SEmitterDesc& emitter, SParticleRenderInfo& render, SParticleMotion& motion,
+// Inlined into the loops over particles, where a call each costs as much as
+// the step.
+EFFECT_INLINE bool CEffectInstance2D::StepParticle(const SEmitterDesc& emitter, SParticleRenderInfo& render, SParticleMotion& motion,
                                      float dt, bool anyCurve) {
     motion.age += dt;
     if (motion.lifeTime <= motion.age)
@@ -893,8 +912,11 @@ bool CEffectInstance2D::StepParticle(const SEmitterDesc& emitter, SParticleRende
         reduceX = std::min(unit.x * amount, speedX);
         reduceY = std::min(unit.y * amount, speedY);
     }
-    motion.velocityX -= EffectSign(motion.velocityX) * reduceX;
-    motion.velocityY -= EffectSign(motion.velocityY) * reduceY;
+    // Each reduction is at most the speed (0 at rest), so the sign of a zero
+    // does not matter: no branch on the sign, which a spray of particles
+    // would mispredict half the time.
+    motion.velocityX -= std::copysign(reduceX, motion.velocityX);
+    motion.velocityY -= std::copysign(reduceY, motion.velocityY);
 
     render.rotation += forces.omega * dt;
     render.x += motion.velocityX * dt;
