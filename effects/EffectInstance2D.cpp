@@ -8,6 +8,7 @@
 #include "scene/scenarios/IHitMapCache.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -279,11 +280,26 @@ struct SEffectSubSteps {
     }
 };
 
-// One axis of a particle over count sub-steps of length step, each adding
-// gain to the velocity and then taking up to damp off its size (never
-// turning it): the velocity and the position as the sub-steps one by one
-// leave them, in closed form over the runs in which the velocity keeps its
-// sign and changes by the same amount every sub-step.
+// The two axes of a particle side by side: the same work on both, in one
+// register where the machine has them.
+using EffectFloats2 = float __attribute__((vector_size(8)));
+using EffectInts2 = int32_t __attribute__((vector_size(8)));
+using EffectDoubles2 = double __attribute__((vector_size(16)));
+using EffectLongs2 = int64_t __attribute__((vector_size(16)));
+
+EFFECT_INLINE EffectFloats2 EffectCopySign(float magnitude, EffectFloats2 sign) {
+    const EffectFloats2 size{magnitude, magnitude};
+    return (EffectFloats2)(((EffectInts2)sign & INT32_MIN) | ((EffectInts2)size & INT32_MAX));
+}
+EFFECT_INLINE EffectFloats2 EffectAbs(EffectFloats2 value) { return (EffectFloats2)((EffectInts2)value & INT32_MAX); }
+EFFECT_INLINE EffectDoubles2 EffectWiden(EffectFloats2 value) { return __builtin_convertvector(value, EffectDoubles2); }
+EFFECT_INLINE EffectLongs2 EffectWiden(EffectInts2 mask) { return __builtin_convertvector(mask, EffectLongs2); }
+
+// The two axes of a particle over count sub-steps of length step, each
+// adding gain to the velocity and then taking up to damp off its size
+// (never turning it): the velocity and the position as the sub-steps one by
+// one leave them, in closed form over the runs in which the velocity keeps
+// its sign and changes by the same amount every sub-step.
 //
 // A velocity goes through at most three stages: a run while it keeps its
 // sign (to the end when its speed never falls), the sub-step in which it
@@ -293,52 +309,74 @@ struct SEffectSubSteps {
 // branches: the signs of a spray of particles follow no pattern, and a
 // mispredicted branch costs more than the stage. What rounding leaves
 // outside that course goes on sub-step by sub-step.
-EFFECT_INLINE void EffectDampedAxis(float& velocity, float& position, float gain, float damp, int64_t count,
-                                    float step) {
-    // One sub-step; sign(0) may be taken as 1 here, as 0 - min(damp, 0) is 0.
-    const auto stepped = [&](float v) {
-        const float w = v + gain;
-        return w - std::copysign(1.0f, w) * std::min(damp, std::fabs(w));
-    };
-    // A run of n sub-steps in which the velocity changes by change each.
-    const auto run = [&](int64_t n, float change) {
-        const double dn = double(n);
-        position += float(double(step) * (dn * double(velocity) + double(change) * dn * (dn + 1.0) * 0.5));
-        velocity += float(dn * double(change));
-    };
+EFFECT_INLINE void EffectDampedAxes(float& velocityX, float& velocityY, float& positionX, float& positionY,
+                                    EffectFloats2 gain, EffectFloats2 damp, int64_t count, float step) {
     if (count <= 0)
         return;
+    const EffectFloats2 zero{0.0f, 0.0f};
+    EffectFloats2 velocity{velocityX, velocityY};
+    EffectFloats2 position{positionX, positionY};
+    // A run of n sub-steps in which the velocity changes by change each.
+    const auto run = [&](EffectDoubles2 n, EffectFloats2 change) {
+        const EffectDoubles2 c = EffectWiden(change);
+        position += __builtin_convertvector(double(step) * (n * EffectWiden(velocity) + c * n * (n + 1.0) * 0.5),
+                                            EffectFloats2);
+        velocity += __builtin_convertvector(n * c, EffectFloats2);
+    };
+    // One sub-step's velocity; the sign of a zero does not matter, as
+    // 0 - min(damp, 0) is 0.
+    const auto stepped = [&](EffectFloats2 v) {
+        const EffectFloats2 w = v + gain;
+        const EffectFloats2 size = EffectAbs(w);
+        return w - EffectCopySign(1.0f, w) * (size < damp ? size : damp);
+    };
+    const double all = double(count);
     // 1. The run while the velocity keeps its sign: to the end when the speed
     // never falls, else up to the sub-step in which it would stop or turn,
     // ceil(q) - 1 sub-steps (q bounded so that it converts); none from rest.
-    const bool moving = velocity != 0.0f;
-    const float change = gain - std::copysign(1.0f, velocity) * damp;
-    const bool keeps = moving && std::copysign(1.0f, velocity) * change >= 0.0f;
-    const double ratio = double(std::fabs(velocity)) / double(std::fabs(change));
-    const double q = moving && !keeps ? std::min(ratio, double(count) + 1.0) : 0.0;
-    const auto whole = static_cast<int64_t>(q);
-    const int64_t steady = std::max<int64_t>(std::min(count, double(whole) == q ? whole - 1 : whole), 0);
-    const int64_t first = keeps ? count : steady;
+    const EffectInts2 moving = velocity != zero;
+    const EffectFloats2 change = gain - EffectCopySign(1.0f, velocity) * damp;
+    const EffectInts2 keeps = moving & (EffectCopySign(1.0f, velocity) * change >= zero);
+    const EffectDoubles2 ratio = EffectWiden(EffectAbs(velocity)) / EffectWiden(EffectAbs(change));
+    const EffectDoubles2 bound = EffectDoubles2{all, all} + 1.0;
+    EffectDoubles2 q = bound < ratio ? bound : ratio;
+    q = EffectWiden(moving & ~keeps) ? q : EffectDoubles2{0.0, 0.0};
+    const EffectDoubles2 whole = __builtin_convertvector(__builtin_convertvector(q, EffectLongs2), EffectDoubles2);
+    EffectDoubles2 steady = whole == q ? whole - 1.0 : whole;
+    steady = steady < all ? steady : EffectDoubles2{all, all};
+    steady = steady > 0.0 ? steady : EffectDoubles2{0.0, 0.0};
+    const EffectDoubles2 first = EffectWiden(keeps) ? EffectDoubles2{all, all} : steady;
     run(first, change);
-    count -= first;
+    EffectDoubles2 left = all - first;
     // 2. The sub-step in which it stops or turns, when there is one left.
-    const bool turns = count > 0;
-    const float after = stepped(velocity);
+    const EffectLongs2 turnsWide = left > 0.0;
+    const EffectInts2 turns = __builtin_convertvector(turnsWide, EffectInts2);
+    const EffectFloats2 after = stepped(velocity);
     velocity = turns ? after : velocity;
-    position += turns ? after * step : 0.0f;
-    count = turns ? count - 1 : 0;
+    position += turns ? after * step : zero;
+    left = turnsWide ? left - 1.0 : EffectDoubles2{0.0, 0.0};
     // 3. From there on it keeps the sign of gravity, gaining what damping
     // leaves each sub-step, or stays at rest.
-    const float pace = std::fabs(gain) > damp ? gain - std::copysign(1.0f, gain) * damp : 0.0f;
-    if (!(velocity == 0.0f || velocity * pace > 0.0f) & turns) {
-        // Rounding left it elsewhere.
-        for (; count > 0; --count) {
-            velocity = stepped(velocity);
-            position += velocity * step;
+    const EffectFloats2 pace = EffectAbs(gain) > damp ? gain - EffectCopySign(1.0f, gain) * damp : zero;
+    const EffectInts2 astray = turns & ~((velocity == zero) | (velocity * pace > zero));
+    if (astray[0] | astray[1]) {
+        // Rounding left an axis elsewhere: that one goes on sub-step by
+        // sub-step.
+        for (int axis = 0; axis < 2; ++axis) {
+            if (!astray[axis])
+                continue;
+            for (auto k = static_cast<int64_t>(left[axis]); k > 0; --k) {
+                velocity[axis] = stepped(velocity)[axis];
+                position[axis] += velocity[axis] * step;
+            }
+            left[axis] = 0.0;
         }
-        return;
     }
-    run(count, pace);
+    run(left, pace);
+    velocityX = velocity[0];
+    velocityY = velocity[1];
+    positionX = position[0];
+    positionY = position[1];
 }
 
 // Runs step (index, render record, motion) on every particle of the state
@@ -646,10 +684,9 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
                 reduceX = unit.x * amount;
                 reduceY = unit.y * amount;
             }
-            EffectDampedAxis(motion.velocityX, render.x, forces.gx * kEffectMaxSubStep, reduceX, count,
-                             kEffectMaxSubStep);
-            EffectDampedAxis(motion.velocityY, render.y, forces.gy * kEffectMaxSubStep, reduceY, count,
-                             kEffectMaxSubStep);
+            EffectDampedAxes(motion.velocityX, motion.velocityY, render.x, render.y,
+                             EffectFloats2{forces.gx * kEffectMaxSubStep, forces.gy * kEffectMaxSubStep},
+                             EffectFloats2{reduceX, reduceY}, count, kEffectMaxSubStep);
             render.rotation += forces.omega * span;
             left -= count;
             // A particle born in the fast-forward ages exactly as a full run
