@@ -8,6 +8,7 @@
 #include "scene/scenarios/IHitMapCache.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -279,74 +280,122 @@ struct SEffectSubSteps {
     }
 };
 
-// One axis of a particle over count sub-steps of length step, each adding
-// gain to the velocity and then taking up to damp off its size (never
-// turning it): the velocity and the position as the sub-steps one by one
-// leave them, in closed form over the runs in which the velocity keeps its
-// sign and changes by the same amount every sub-step.
-EFFECT_INLINE void EffectDampedAxis(float& velocity, float& position, float gain, float damp, int64_t count,
-                                    float step) {
-    const auto oneStep = [&] {
-        const float w = velocity + gain;
-        velocity = w - EffectSign(w) * std::min(damp, std::fabs(w));
-        position += velocity * step;
-    };
+// The two axes of a particle side by side: the same work on both, in one
+// register where the machine has them.
+using EffectFloats2 = float __attribute__((vector_size(8)));
+using EffectInts2 = int32_t __attribute__((vector_size(8)));
+using EffectDoubles2 = double __attribute__((vector_size(16)));
+using EffectLongs2 = int64_t __attribute__((vector_size(16)));
+
+EFFECT_INLINE EffectFloats2 EffectCopySign(float magnitude, EffectFloats2 sign) {
+    const EffectFloats2 size{magnitude, magnitude};
+    return (EffectFloats2)(((EffectInts2)sign & INT32_MIN) | ((EffectInts2)size & INT32_MAX));
+}
+EFFECT_INLINE EffectFloats2 EffectAbs(EffectFloats2 value) { return (EffectFloats2)((EffectInts2)value & INT32_MAX); }
+EFFECT_INLINE EffectDoubles2 EffectWiden(EffectFloats2 value) { return __builtin_convertvector(value, EffectDoubles2); }
+EFFECT_INLINE EffectLongs2 EffectWiden(EffectInts2 mask) { return __builtin_convertvector(mask, EffectLongs2); }
+
+// The two axes of a particle over count sub-steps of length step, each
+// adding gain to the velocity and then taking up to damp off its size
+// (never turning it): the velocity and the position as the sub-steps one by
+// one leave them, in closed form over the runs in which the velocity keeps
+// its sign and changes by the same amount every sub-step.
+//
+// A velocity goes through at most three stages: a run while it keeps its
+// sign (to the end when its speed never falls), the sub-step in which it
+// stops or turns, then a run at the pace gravity beyond damping gives (none
+// when damping holds it at rest). All three are worked out for every
+// particle, an empty stage changing nothing, with selects rather than
+// branches: the signs of a spray of particles follow no pattern, and a
+// mispredicted branch costs more than the stage. What rounding leaves
+// outside that course goes on sub-step by sub-step.
+EFFECT_INLINE void EffectDampedAxes(float& velocityX, float& velocityY, float& positionX, float& positionY,
+                                    EffectFloats2 gain, EffectFloats2 damp, int64_t count, float step) {
+    if (count <= 0)
+        return;
+    const EffectFloats2 zero{0.0f, 0.0f};
+    EffectFloats2 velocity{velocityX, velocityY};
+    EffectFloats2 position{positionX, positionY};
     // A run of n sub-steps in which the velocity changes by change each.
-    const auto run = [&](int64_t n, float change) {
-        const double dn = double(n);
-        position += float(double(step) * (dn * double(velocity) + double(change) * dn * (dn + 1.0) * 0.5));
-        velocity += float(dn * double(change));
+    const auto run = [&](EffectDoubles2 n, EffectFloats2 change) {
+        const EffectDoubles2 c = EffectWiden(change);
+        position += __builtin_convertvector(double(step) * (n * EffectWiden(velocity) + c * n * (n + 1.0) * 0.5),
+                                            EffectFloats2);
+        velocity += __builtin_convertvector(n * c, EffectFloats2);
     };
-    // Each round ends in a run to the end or in a change of regime (the
-    // velocity stops or turns); a few rounds settle every case, the
-    // sub-step by sub-step rest covers what rounding leaves.
-    for (int round = 0; round < 4 && count > 0; ++round) {
-        if (velocity == 0.0f) {
-            if (std::fabs(gain) <= damp)
-                return;
-            oneStep();
-            --count;
-            continue;
-        }
-        const float sign = velocity > 0.0f ? 1.0f : -1.0f;
-        const float change = gain - sign * damp;
-        if (change * sign >= 0.0f) {
-            // The speed never falls: one run to the end.
-            run(count, change);
-            return;
-        }
-        // The sub-steps before the velocity stops or turns, ceil(q) - 1
-        // (q bounded so that it converts).
-        const double q = std::min(double(std::fabs(velocity)) / double(std::fabs(change)), double(count) + 1.0);
-        const auto whole = static_cast<int64_t>(q);
-        const int64_t steady = std::min(count, double(whole) == q ? whole - 1 : whole);
-        if (steady > 0) {
-            run(steady, change);
-            count -= steady;
-        }
-        if (count > 0) {
-            oneStep();
-            --count;
+    // One sub-step's velocity; the sign of a zero does not matter, as
+    // 0 - min(damp, 0) is 0.
+    const auto stepped = [&](EffectFloats2 v) {
+        const EffectFloats2 w = v + gain;
+        const EffectFloats2 size = EffectAbs(w);
+        return w - EffectCopySign(1.0f, w) * (size < damp ? size : damp);
+    };
+    const double all = double(count);
+    // 1. The run while the velocity keeps its sign: to the end when the speed
+    // never falls, else up to the sub-step in which it would stop or turn,
+    // ceil(q) - 1 sub-steps (q bounded so that it converts); none from rest.
+    const EffectInts2 moving = velocity != zero;
+    const EffectFloats2 change = gain - EffectCopySign(1.0f, velocity) * damp;
+    const EffectInts2 keeps = moving & (EffectCopySign(1.0f, velocity) * change >= zero);
+    const EffectDoubles2 ratio = EffectWiden(EffectAbs(velocity)) / EffectWiden(EffectAbs(change));
+    const EffectDoubles2 bound = EffectDoubles2{all, all} + 1.0;
+    EffectDoubles2 q = bound < ratio ? bound : ratio;
+    q = EffectWiden(moving & ~keeps) ? q : EffectDoubles2{0.0, 0.0};
+    const EffectDoubles2 whole = __builtin_convertvector(__builtin_convertvector(q, EffectLongs2), EffectDoubles2);
+    EffectDoubles2 steady = whole == q ? whole - 1.0 : whole;
+    steady = steady < all ? steady : EffectDoubles2{all, all};
+    steady = steady > 0.0 ? steady : EffectDoubles2{0.0, 0.0};
+    const EffectDoubles2 first = EffectWiden(keeps) ? EffectDoubles2{all, all} : steady;
+    run(first, change);
+    EffectDoubles2 left = all - first;
+    // 2. The sub-step in which it stops or turns, when there is one left.
+    const EffectLongs2 turnsWide = left > 0.0;
+    const EffectInts2 turns = __builtin_convertvector(turnsWide, EffectInts2);
+    const EffectFloats2 after = stepped(velocity);
+    velocity = turns ? after : velocity;
+    position += turns ? after * step : zero;
+    left = turnsWide ? left - 1.0 : EffectDoubles2{0.0, 0.0};
+    // 3. From there on it keeps the sign of gravity, gaining what damping
+    // leaves each sub-step, or stays at rest.
+    const EffectFloats2 pace = EffectAbs(gain) > damp ? gain - EffectCopySign(1.0f, gain) * damp : zero;
+    const EffectInts2 astray = turns & ~((velocity == zero) | (velocity * pace > zero));
+    if (astray[0] | astray[1]) {
+        // Rounding left an axis elsewhere: that one goes on sub-step by
+        // sub-step.
+        for (int axis = 0; axis < 2; ++axis) {
+            if (!astray[axis])
+                continue;
+            for (auto k = static_cast<int64_t>(left[axis]); k > 0; --k) {
+                velocity[axis] = stepped(velocity)[axis];
+                position[axis] += velocity[axis] * step;
+            }
+            left[axis] = 0.0;
         }
     }
-    for (; count > 0; --count)
-        oneStep();
+    run(left, pace);
+    velocityX = velocity[0];
+    velocityY = velocity[1];
+    positionX = position[0];
+    positionY = position[1];
 }
 
 // Runs step (index, render record, motion) on every particle of the state
-// in order; those it answers false for leave, the others move down over
-// them, order kept.
+// from index from on, in order; those it answers false for leave, the
+// others move down over them, order kept.
 template <class Step>
-void EffectKeepLiving(SEmitterState& state, Step&& step) {
+void EffectKeepLiving(SEmitterState& state, Step&& step, size_t from = 0) {
     const size_t count = std::min(state.renderInfos.size(), state.motions.size());
-    size_t kept = 0;
-    for (size_t i = 0; i < count; ++i) {
-        SParticleMotion motion = state.motions[i];
-        SParticleRenderInfo render = state.renderInfos[i];
-        if (!step(i, render, motion))
+    SParticleRenderInfo* renders = state.renderInfos.data();
+    SParticleMotion* motions = state.motions.data();
+    // Stepped where they lie; a copy only for those that move down.
+    size_t kept = std::min(from, count);
+    for (size_t i = kept; i < count; ++i) {
+        if (!step(i, renders[i], motions[i]))
             continue;
-        state.motions[kept] = motion;
-        state.renderInfos[kept] = render;
+        if (kept != i) {
+            renders[kept] = renders[i];
+            motions[kept] = motions[i];
+        }
         ++kept;
     }
     state.motions.resize(kept);
@@ -597,11 +646,14 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
         }
     }
 
-    // A particle born in sub-step born moves to the end: through its whole
-    // sub-steps one by one while the fast-forward's budget for that lasts,
-    // else in spans; then through the last sub-step (which may be shorter).
-    // False when it dies on the way.
+    // A particle born in sub-step born moves to the end: in closed form over
+    // its whole sub-steps at once when that is exact, else through them one
+    // by one while the fast-forward's budget for that lasts, else in spans;
+    // then through the last sub-step (which may be shorter). False when it
+    // dies on the way.
     int64_t fineLeft = kFastForwardFineSteps;
+    // Particles made before they are moved (a few tens of kilobytes).
+    constexpr int64_t kForwardBatch = 256;
     const int64_t spans = std::clamp<int64_t>(mayLive > 0 ? kFastForwardSpanWork / mayLive : 1, 1, kFastForwardSpans);
     const auto move = [&](const SEmitterDesc& emitter, const SForward& f, size_t born, SParticleRenderInfo& render,
                           SParticleMotion& motion) EFFECT_INLINE_LAMBDA {
@@ -609,14 +661,14 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
         const size_t whole = steps - born - 1;
         const bool newborn = motion.age == 0.0f;
         int64_t left = int64_t(whole);
-        if (left <= fineLeft) {
+        if (!f.exact && left <= fineLeft) {
             fineLeft -= left;
             for (size_t i = born; i + 1 < steps && lives; ++i)
                 lives = StepParticle(emitter, render, motion, lengths[i], f.anyCurve);
             left = 0;
         }
         for (int64_t parts = f.exact ? 1 : spans; left > 0 && lives; --parts) {
-            const int64_t count = (left + parts - 1) / parts;
+            const int64_t count = parts == 1 ? left : (left + parts - 1) / parts;
             const float span = float(count) * kEffectMaxSubStep;
             const float tau = f.anyCurve ? (motion.age + 0.5f * span) / motion.lifeTime : 0.0f;
             const SEffectForces forces = EffectForcesAt(emitter, motion, f.anyCurve, tau);
@@ -632,10 +684,9 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
                 reduceX = unit.x * amount;
                 reduceY = unit.y * amount;
             }
-            EffectDampedAxis(motion.velocityX, render.x, forces.gx * kEffectMaxSubStep, reduceX, count,
-                             kEffectMaxSubStep);
-            EffectDampedAxis(motion.velocityY, render.y, forces.gy * kEffectMaxSubStep, reduceY, count,
-                             kEffectMaxSubStep);
+            EffectDampedAxes(motion.velocityX, motion.velocityY, render.x, render.y,
+                             EffectFloats2{forces.gx * kEffectMaxSubStep, forces.gy * kEffectMaxSubStep},
+                             EffectFloats2{reduceX, reduceY}, count, kEffectMaxSubStep);
             render.rotation += forces.omega * span;
             left -= count;
             // A particle born in the fast-forward ages exactly as a full run
@@ -681,20 +732,29 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
                 if (i < tail) {
                     f.deaths[sub.DeathStep(i, EffectMeanLife(emitter.lifeTime))] += count;
                 } else {
-                    for (int64_t k = 0; k < count; ++k) {
-                        const float life = EffectSample(emitter.lifeTime, draw);
-                        const size_t dies = sub.DeathStep(i, life);
-                        if (dies < steps) {
-                            ++f.deaths[dies];
-                            continue;
+                    // Made in batches at the ends of the lists, then moved to the
+                    // end in birth order, those dying on the way taken out: the
+                    // moves of a batch overlap where one particle's making and
+                    // moving in turn would wait on each other.
+                    for (int64_t k = 0; k < count;) {
+                        const size_t batch = emitterState.renderInfos.size();
+                        for (const int64_t end = std::min(count, k + kForwardBatch); k < end; ++k) {
+                            const float life = EffectSample(emitter.lifeTime, draw);
+                            const size_t dies = sub.DeathStep(i, life);
+                            if (dies < steps) {
+                                ++f.deaths[dies];
+                                continue;
+                            }
+                            SParticleRenderInfo& render = emitterState.renderInfos.emplace_back();
+                            SParticleMotion& motion = emitterState.motions.emplace_back();
+                            MakeParticle(emitter, context, float(k) / float(count), &life, draw, render, motion);
                         }
-                        SParticleRenderInfo render;
-                        SParticleMotion motion;
-                        MakeParticle(emitter, context, float(k) / float(count), &life, draw, render, motion);
-                        if (!move(emitter, f, i, render, motion))
-                            continue;
-                        emitterState.renderInfos.push_back(render);
-                        emitterState.motions.push_back(motion);
+                        EffectKeepLiving(
+                            emitterState,
+                            [&](size_t, SParticleRenderInfo& render, SParticleMotion& motion) EFFECT_INLINE_LAMBDA {
+                                return move(emitter, f, i, render, motion);
+                            },
+                            batch);
                     }
                 }
                 f.alive += count;
@@ -859,7 +919,9 @@ void CEffectInstance2D::UpdateParticles(const SEmitterDesc& emitter, SEmitterSta
     });
 }
 
-bool CEffectInstance2D::StepParticle(const SEmitterDesc& emitter, SParticleRenderInfo& render, SParticleMotion& motion,
+// Inlined into the loops over particles, where a call each costs as much as
+// the step.
+EFFECT_INLINE bool CEffectInstance2D::StepParticle(const SEmitterDesc& emitter, SParticleRenderInfo& render, SParticleMotion& motion,
                                      float dt, bool anyCurve) {
     motion.age += dt;
     if (motion.lifeTime <= motion.age)
@@ -887,8 +949,11 @@ bool CEffectInstance2D::StepParticle(const SEmitterDesc& emitter, SParticleRende
         reduceX = std::min(unit.x * amount, speedX);
         reduceY = std::min(unit.y * amount, speedY);
     }
-    motion.velocityX -= EffectSign(motion.velocityX) * reduceX;
-    motion.velocityY -= EffectSign(motion.velocityY) * reduceY;
+    // Each reduction is at most the speed (0 at rest), so the sign of a zero
+    // does not matter: no branch on the sign, which a spray of particles
+    // would mispredict half the time.
+    motion.velocityX -= std::copysign(reduceX, motion.velocityX);
+    motion.velocityY -= std::copysign(reduceY, motion.velocityY);
 
     render.rotation += forces.omega * dt;
     render.x += motion.velocityX * dt;

@@ -295,13 +295,13 @@ public:
     //   particle born longer before the offset than any particle of the
     //   effect lives counts with its emitter's mean life time);
     // - each such particle is made at its birth and moved to the offset at
-    //   once: through its sub-steps one by one while the fast-forward's
-    //   budget for that lasts (kFastForwardFineSteps in all, handed out in
-    //   birth order), else in closed form
-    //   over runs of sub-steps: exact for gravity with damping per axis, and
-    //   with curves or damping along the velocity in up to
-    //   kFastForwardSpans spans, each taking its curves and its damping's
-    //   direction at its middle and start.
+    //   once, in closed form over runs of sub-steps: exact for gravity with
+    //   damping per axis; with curves on the forces or damping along the
+    //   velocity, where the closed form is an approximation, through its
+    //   sub-steps one by one while the fast-forward's budget for that lasts
+    //   (kFastForwardFineSteps in all, handed out in birth order), else in
+    //   up to kFastForwardSpans spans, each taking its curves and its
+    //   damping's direction at its middle and start.
     // The random numbers are drawn in another order than a full run's, so
     // the particles differ one by one but not in kind.
     // Answers what Advance answers (false when not advanced).

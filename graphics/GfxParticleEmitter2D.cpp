@@ -73,7 +73,11 @@ bool CGfxParticleEmitter2D::DoSetImageName(const std::string& name)
 
 bool CGfxParticleEmitter2D::DoSetParticles(const std::vector<SParticleRenderData>& particles)
 {
-    m_particles = particles;
+    // Only the particles a frame draws are kept: an emitter of the largest
+    // effects holds four times as many as 16-bit indices address, and
+    // copying them all every frame costs more than the frame's other work.
+    const size_t kept = std::min<size_t>(particles.size(), kEmitterMaxParticles);
+    m_particles.assign(particles.begin(), particles.begin() + static_cast<std::ptrdiff_t>(kept));
     m_vertices.dirty = true;
     return true;
 }

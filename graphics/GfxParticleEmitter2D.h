@@ -53,6 +53,7 @@ public:
     // Quads reserved for n particles: the smallest multiple of 30 above n.
     static uint32_t CapacityFor(size_t particles);
 
+    // The particles handed in that the frames draw (the first of them).
     const std::vector<SParticleRenderData>& GetParticles() const { return m_particles; }
     const std::shared_ptr<CGfxImage>& GetHeldImage() const { return m_image; }
     const VertexRangeHandle& GetVertexRange() const { return m_vertices; }
@@ -62,8 +63,9 @@ private:
     void ReserveRanges(uint32_t quads);
     bool BuildParticleVertices();
     bool BuildParticleIndices();
-    // The particles drawn: all of them, at most kMaxQuads - 1 (a larger
-    // array is cut, since its indices would not fit 16 bits).
+    // The particles drawn: all of them, at most the largest block capacity
+    // 16-bit indices address less one (a larger array is cut as it is
+    // handed in, since its indices would not fit 16 bits).
     uint32_t GetDrawnCount() const;
 
     std::string m_imageName;

@@ -164,6 +164,9 @@ TEST_F(ParticleEmitter, BlendModesAndTheDetachedStateHoldNoResources)
 TEST_F(ParticleEmitter, MoreParticlesThanSixteenBitIndicesReachAreCut)
 {
     auto emitter = Emitter(20000);
+    // Only the particles drawn are kept, the first ones in their order.
+    ASSERT_EQ(emitter->GetParticles().size(), 16379u);
+    EXPECT_EQ(emitter->GetParticles().back().x, 16378.0f);
     ASSERT_TRUE(r.Draw(*emitter));
     EXPECT_EQ(emitter->GetVertexRange().count, 4 * 16380);
     ASSERT_EQ(r.backEnd->stageDraws.size(), 1u);
