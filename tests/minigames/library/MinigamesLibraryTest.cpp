@@ -632,6 +632,25 @@ TEST_F(MinigamesLibraryTest, TheCipherRootsSolvedQuestionIsCalledWithABoolResult
     }
 }
 
+// A caller finds its target by identifier and tests its class at each use: a
+// gear's turn pointed at a path point is not valid, and valid again at the
+// gear.
+TEST_F(MinigamesLibraryTest, ACallerPointedAtAnObjectOfAnotherClassIsNotValid) {
+    std::shared_ptr<IHierarchyObject> gear = m_hierarchy->CreateNamedObject("Gear", "CGear", m_hierarchy->GetRoot());
+    std::shared_ptr<IHierarchyObject> point =
+        m_hierarchy->CreateNamedObject("Point", "CPathpoint", m_hierarchy->GetRoot());
+    ASSERT_TRUE(gear && point);
+    Function<void()> turn;
+    ASSERT_TRUE(std::dynamic_pointer_cast<CRttiClass>(gear)->BindFunction("RotateLeft45", turn));
+    ASSERT_TRUE(turn.IsValid());
+    CallerBase* caller = turn.GetCaller(false);
+    ASSERT_NE(caller, nullptr);
+    caller->SetTargetId(point->GetId());
+    EXPECT_FALSE(turn.IsValid());
+    caller->SetTargetId(gear->GetId());
+    EXPECT_TRUE(turn.IsValid());
+}
+
 // A callable bound to a telescope's skip reaches the telescope by its
 // identifier: not while its hierarchy is unloaded, and again, the new
 // object, once the hierarchy is loaded from its saved document.
