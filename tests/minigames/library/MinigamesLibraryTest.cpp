@@ -257,6 +257,8 @@ struct SKind {
 };
 const SKind kKinds[] = {
     {'A', "0.void %s()", "0.void %s()", "void"},
+    // A text argument is written as a plain value, as the engine's methods
+    // write it; the constant-reference spelling finds the method too.
     {'C', "0.void %s(0.string)", "0.void %s(6.string)", "void"},
     {'D', "0.void %s(0.vec2)", "0.void %s(0.vec2)", "void"},
     {'E', "0.void %s(16.SDragGestureEventInfo)", "0.void %s(16.SDragGestureEventInfo)", "void"},
