@@ -156,7 +156,10 @@ void CreateAndRegisterObjectLibraries(ILorq* root)
 {
     if (!root)
         return;
-    root->RegisterObjectLibraries(OrvexMinigamesObjectsLibrary::Create(root));
+    std::shared_ptr<OrvexMinigamesObjectsLibrary> minigames = OrvexMinigamesObjectsLibrary::Create(root);
+    if (minigames)
+        OrvexMinigamesObjectsLibrary::Initialize();
+    root->RegisterObjectLibraries(std::move(minigames));
     root->RegisterObjectLibraries(CreateFeaturePackLibrary(root));
     RegisterGameObjectsLibrary(root);
 }

@@ -70,6 +70,11 @@ public:
 
     static std::shared_ptr<OrvexMinigamesObjectsLibrary> Create(ILorq* root);
     static ILorq* GetRoot();
+    // Makes sure every mini-game class of the library's set is registered,
+    // in the library's order. The mini-game module defines it
+    // (minigames/library/MinigamesLibrary.cpp); the library's creation by
+    // the host runs it.
+    static void Initialize();
 
     explicit OrvexMinigamesObjectsLibrary(ILorq* root) : CObjectLibrary(kName, root) {}
 };

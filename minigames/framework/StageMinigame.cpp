@@ -42,7 +42,6 @@ ORVEX_REGISTER_CLASS(CStageMinigame, 0) {
         b.Event("Events", event);
     b.Event("Events", "OnShowHintWhenMGIsntActive");
     b.Method(SMF::kStageFinishedMethod, &C::MinigameHasFinished);
-    b.Method("StartNextStage", &C::StartNextStage);
 }
 
 ORVEX_REGISTER_CLASS(CMultiMinigame, 0) {

@@ -93,7 +93,7 @@ void CRiddleLetter::OnLoaded() {
 
 // --- the riddle ----------------------------------------------------------------------------------------
 
-ORVEX_REGISTER_CLASS(CWordRiddle, 0) {
+ORVEX_REGISTER_CLASS(CWordRiddle, 0x8) {
     using C = CWordRiddle;
     b.Field(RMF::kDescriptionField, &C::m_description).Flags(FIELDFLAG_TEXT_KEY);
     b.Field("Riddle Description Font", &C::m_descriptionFont);

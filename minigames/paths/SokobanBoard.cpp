@@ -48,6 +48,8 @@ ORVEX_REGISTER_CLASS(CSokobanBoard, 0) {
         .Desc("Turns per second of the player.")
         .Ref(F::s_rotationSpeedField);
     DeclareBoardEvents(b, {"OnReset", "OnSolved"});
+    b.Method("Skip", &C::Skip);
+    b.Method("Reset", &C::Reset);
 }
 
 CSokobanBoard::CSokobanBoard() : m_boardLayout(kDefaultLayout) {}

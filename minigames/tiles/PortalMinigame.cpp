@@ -9,7 +9,7 @@
 
 namespace Orvex {
 
-ORVEX_REGISTER_CLASS(CPortalPiece, 0) { RegisterShiftingPieceFields(b); }
+ORVEX_REGISTER_CLASS(CPortalPiece, 0x8) { RegisterShiftingPieceFields(b); }
 
 ORVEX_REGISTER_CLASS(CPortalMinigame, 0) {
     using C = CPortalMinigame;

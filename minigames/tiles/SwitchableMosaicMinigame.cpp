@@ -21,7 +21,7 @@ int32_t Trunc(float value) { return static_cast<int32_t>(value); }
 
 namespace MF = MosaicFile;
 
-ORVEX_REGISTER_CLASS(CMosaicMGPiece, 0) { RegisterShiftingPieceFields(b); }
+ORVEX_REGISTER_CLASS(CMosaicMGPiece, 0x8) { RegisterShiftingPieceFields(b); }
 
 ORVEX_REGISTER_CLASS(CSwitchableMosaicMinigame, 0) {
     using C = CSwitchableMosaicMinigame;

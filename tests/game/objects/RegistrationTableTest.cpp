@@ -8,6 +8,8 @@
 // Members are looked up through the class chain, as calls by name reach
 // them; a member that a base declares is noted with the class that declares
 // it. A missing class or member is reported by class and member name.
+#include "game/objects/RegistrationAudit.h"
+
 #include "core/engine/ObjectLibrary.h"
 #include "core/rtti/ClassField.h"
 #include "core/rtti/ClassRegistration.h"
@@ -57,11 +59,9 @@ const std::set<std::string> kStillToCome = {};
 
 // --- the tables --------------------------------------------------------------------------------
 
-struct SClassRow {
-    const char* name;
-    const char* base;
-    uint32_t flags;
-};
+using RegistrationAudit::Join;
+using RegistrationAudit::SClassRow;
+using RegistrationAudit::Spell;
 
 // Classes made by creator thunks: name, base class and class flags.
 const SClassRow kClasses[] = {
@@ -326,34 +326,13 @@ std::shared_ptr<CFunctionType> TypeOf(ESignature signature) {
 constexpr uint32_t kReferenceMode = 0x80;
 constexpr uint32_t kListMode = 0x100;
 
-class CRegistrationAudit {
+class CRegistrationAudit : public RegistrationAudit::CAudit {
 public:
-    explicit CRegistrationAudit(std::set<std::string> toCome) : m_toCome(std::move(toCome)) {}
+    explicit CRegistrationAudit(std::set<std::string> toCome) : CAudit(std::move(toCome)) {}
 
-    const std::vector<std::string>& Problems() const { return m_problems; }
-    int Checked() const { return m_checked; }
     // Members found on a base of the class the table names them for:
     // "class.member: declaring class".
     const std::map<std::string, std::string>& Inherited() const { return m_inherited; }
-
-    void CheckClasses(const SClassRow* rows, size_t count) {
-        for (size_t i = 0; i < count; ++i) {
-            const SClassRow& row = rows[i];
-            std::shared_ptr<CClassTypeInfo> cls = Class(row.name);
-            if (!cls)
-                continue;
-            ++m_checked;
-            std::shared_ptr<CClassTypeInfo> base = cls->GetBaseClass();
-            if (!base || base->GetName() != row.base)
-                Fail(row.name, "(base)", "bound to " + (base ? base->GetName() : std::string("nothing")) +
-                                            ", not " + row.base);
-            if (cls->GetClassFlags() != row.flags)
-                Fail(row.name, "(class flags)", "registered with " + std::to_string(cls->GetClassFlags()) +
-                                                    ", not " + std::to_string(row.flags));
-            if (!cls->HasFactory())
-                Fail(row.name, "(factory)", "cannot be made by name");
-        }
-    }
 
     // Every target is a registered class that some reference field names.
     void CheckReferenceTargets(const char* const* targets, size_t count) {
@@ -509,17 +488,6 @@ public:
     }
 
 private:
-    std::shared_ptr<CClassTypeInfo> Class(const std::string& name) {
-        if (m_toCome.count(name))
-            return nullptr;
-        std::shared_ptr<CClassTypeInfo> cls = CRTTISystem::Get() ? CRTTISystem::Get()->FindClass(name) : nullptr;
-        if (!cls || cls->GetName() != name) {
-            Fail(name, "(class)", "not registered");
-            return nullptr;
-        }
-        return cls;
-    }
-
     static std::shared_ptr<CClassField> FieldNamed(const CClassTypeInfo& cls, const std::string& name) {
         if (std::shared_ptr<CClassField> field = cls.FindFieldByFullName(name))
             return field;
@@ -540,34 +508,14 @@ private:
         }
     }
 
-    static std::string Spell(const char* pattern, const std::string& name) {
-        std::string text = pattern;
-        text.replace(text.find("%s"), 2, name);
-        return text;
-    }
-
     void NoteDeclaring(const CClassTypeInfo& cls, const std::string& member,
                        const std::shared_ptr<CClassTypeInfo>& owner) {
         if (owner && owner.get() != &cls)
             m_inherited[cls.GetName() + "." + member] = owner->GetName();
     }
 
-    void Fail(const std::string& cls, const std::string& member, const std::string& what) {
-        m_problems.push_back(cls + " " + member + ": " + what);
-    }
-
-    const std::set<std::string> m_toCome;
-    std::vector<std::string> m_problems;
     std::map<std::string, std::string> m_inherited;
-    int m_checked = 0;
 };
-
-std::string Join(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines)
-        text += "\n  " + line;
-    return text;
-}
 
 class RegistrationTableTest : public ::testing::Test {
 protected:

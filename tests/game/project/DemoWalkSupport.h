@@ -10,6 +10,7 @@
 
 #include "core/engine/ILocaleSystem.h"
 #include "core/engine/JSONManager.h"
+#include "core/engine/ObjectLibrary.h"
 #include "core/files/IOManager.h"
 #include "game/conversations/CutsceneInvoker.h"
 #include "game/inventory/Inventory.h"
@@ -176,6 +177,8 @@ protected:
         // The start-up loader and the screens' jobs run on workers, as in
         // the game.
         m_root.Services().ioManager = CreateIOManager();
+        // The object libraries the host makes for its root.
+        CreateAndRegisterObjectLibraries(&m_root);
         SetInputClock(&WalkClock);
     }
     void TearDown() override
@@ -185,6 +188,7 @@ protected:
         if (m_project)
             m_project->Shutdown(true);
         m_project.reset();
+        m_root.ReleaseObjectLibraries();
         m_root.Services().localeSystem.reset();
         m_root.Services().ioManager.reset();
         m_root.Services().host = nullptr;

@@ -3401,10 +3401,10 @@ TEST_F(DemoSwitchingTilesTest, TheTilesRoomsPositionsAreDraggedToTheirPlacesAndT
 
 TEST_F(DemoSwitchingTest, TheMainMenusRateButtonRunsTheNativePromptWhoseAnswerIsKept)
 {
-    // The feature pack of the game, made with its library for this root.
-    std::shared_ptr<FeaturePackObjectsLibrary> library = CreateFeaturePackLibrary(&m_root);
+    // The feature pack of the game, made with its library for this root as
+    // the host makes the libraries.
+    std::shared_ptr<FeaturePackObjectsLibrary> library = GetFeaturePackLibrary();
     ASSERT_NE(library, nullptr);
-    m_root.RegisterObjectLibraries(library);
     ASSERT_NE(m_root.GetFeaturePack(), nullptr);
     // The player answers "No, thanks" (the prompt's cancel button).
     const int32_t previous = Shim::SetScriptedDialogAnswer(Shim::IDCANCEL);
@@ -3427,7 +3427,6 @@ TEST_F(DemoSwitchingTest, TheMainMenusRateButtonRunsTheNativePromptWhoseAnswerIs
     m_project->Shutdown(true);
     m_project.reset();
     library.reset();
-    m_root.ReleaseObjectLibraries();
 }
 
 // Picking up the Harbour's key completes the demo's "item collected"
