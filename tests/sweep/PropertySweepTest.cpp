@@ -295,6 +295,17 @@ std::vector<SBadValue> ValuesOfKind(int kind) {
     return values;
 }
 
+// The bad values of a property. A list of shared object pointers (a
+// widget list) has no editor kind, but its entries are edited all the same:
+// it gets the list edits.
+std::vector<SBadValue> ValuesOf(IProperty& property) {
+    const int kind = property.GetKind();
+    std::shared_ptr<CClassField> field = property.GetField();
+    if (!(kind & 0x80) && field && field->IsVector())
+        return ListValues(0x80 | kind);
+    return ValuesOfKind(kind);
+}
+
 // How many values of each property the saved forms carry in the quick mode.
 constexpr size_t kQuickSavedValues = 3;
 
@@ -1001,8 +1012,7 @@ void CopyName(char (&out)[kNameBytes], const std::string& text) {
                     std::shared_ptr<IProperty> property = probe->GetProperty(p);
                     if (!property)
                         continue;
-                    const int kind = property->GetKind();
-                    std::vector<SBadValue> values = ValuesOfKind(kind);
+                    std::vector<SBadValue> values = ValuesOf(*property);
                     if (values.empty())
                         continue;
                     slot.property = p;
@@ -1029,7 +1039,7 @@ void CopyName(char (&out)[kNameBytes], const std::string& text) {
                     std::shared_ptr<IProperty> property = object->GetProperty(p);
                     if (!property)
                         continue;
-                    std::vector<SBadValue> values = ValuesOfKind(property->GetKind());
+                    std::vector<SBadValue> values = ValuesOf(*property);
                     if (values.empty())
                         continue;
                     slot.property = p;
