@@ -433,9 +433,32 @@ SObjectField Made(const std::string& className, const std::string& property) {
     return made;
 }
 
-TEST_F(MinigameFieldsTest, FloatListTextForms) {
-    const SObjectField degrees = Made("CRingsMinigame", "Desired Degrees");
-    ASSERT_TRUE(degrees.field);
+// A float, an integer and a point list of real classes.
+class MinigameListFormsTest : public MinigameFieldsTest {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(MinigameFieldsTest::SetUp());
+        degrees = Made("CRingsMinigame", "Desired Degrees");
+        features = Made("CSwapSimilarMGElement", "Features");
+        slots = Made("CPositionsMinigameElement", "Slots");
+        ASSERT_TRUE(degrees.field && features.field && slots.field);
+    }
+
+    void ExpectPoints(const std::vector<vec2>& expected) const {
+        const std::vector<vec2>& list = slots.List<vec2>();
+        ASSERT_EQ(list.size(), expected.size());
+        for (size_t i = 0; i < list.size(); ++i) {
+            EXPECT_EQ(list[i].x, expected[i].x) << "point " << i;
+            EXPECT_EQ(list[i].y, expected[i].y) << "point " << i;
+        }
+    }
+
+    SObjectField degrees;
+    SObjectField features;
+    SObjectField slots;
+};
+
+TEST_F(MinigameListFormsTest, FloatListTextForms) {
     struct Case {
         const char* text;
         std::vector<float> list;
@@ -461,10 +484,7 @@ TEST_F(MinigameFieldsTest, FloatListTextForms) {
     EXPECT_FALSE(degrees.field->IsDefault(degrees.object.get())) << "one element 0 is no default";
 }
 
-TEST_F(MinigameFieldsTest, IntAndPointListTextForms) {
-    const SObjectField features = Made("CSwapSimilarMGElement", "Features");
-    const SObjectField slots = Made("CPositionsMinigameElement", "Slots");
-    ASSERT_TRUE(features.field && slots.field);
+TEST_F(MinigameListFormsTest, IntAndPointListTextForms) {
     const std::pair<const char*, std::vector<int>> ints[] = {
         {"-1|7", {-1, 7}}, {"3.9", {3}}, {"12abc", {12}}, {"12abc|x", {12, 0}}};
     for (const auto& [text, list] : ints) {
@@ -480,20 +500,13 @@ TEST_F(MinigameFieldsTest, IntAndPointListTextForms) {
     for (const auto& [text, list] : points) {
         SCOPED_TRACE(text);
         EXPECT_TRUE(slots.FromText(text));
-        ASSERT_EQ(slots.List<vec2>().size(), list.size());
-        for (size_t i = 0; i < list.size(); ++i) {
-            EXPECT_EQ(slots.List<vec2>()[i].x, list[i].x);
-            EXPECT_EQ(slots.List<vec2>()[i].y, list[i].y);
-        }
+        ExpectPoints(list);
     }
     slots.List<vec2>() = {{1, 2}, {3, 4}};
     EXPECT_EQ(slots.Text(), "1:2|3:4");
 }
 
-TEST_F(MinigameFieldsTest, ListEditingOnNumbersAndPoints) {
-    const SObjectField features = Made("CSwapSimilarMGElement", "Features");
-    const SObjectField slots = Made("CPositionsMinigameElement", "Slots");
-    ASSERT_TRUE(features.field && slots.field);
+TEST_F(MinigameListFormsTest, ListEditingOnNumbersAndPoints) {
     CRttiClass* o = features.object.get();
     const CClassField& f = *features.field;
     std::vector<int>& list = features.List<int>();
@@ -528,15 +541,10 @@ TEST_F(MinigameFieldsTest, ListEditingOnNumbersAndPoints) {
 
     slots.List<vec2>() = {{1, 2}};
     EXPECT_TRUE(slots.field->InsertDefaultElement(slots.object.get(), 0));
-    EXPECT_EQ(slots.List<vec2>()[0].x, 0.0f);
-    EXPECT_EQ(slots.List<vec2>()[0].y, 0.0f);
+    ExpectPoints({{0, 0}, {1, 2}});
 }
 
-TEST_F(MinigameFieldsTest, NumberAndPointListBinaryForms) {
-    const SObjectField degrees = Made("CRingsMinigame", "Desired Degrees");
-    const SObjectField features = Made("CSwapSimilarMGElement", "Features");
-    const SObjectField slots = Made("CPositionsMinigameElement", "Slots");
-    ASSERT_TRUE(degrees.field && features.field && slots.field);
+TEST_F(MinigameListFormsTest, NumberAndPointListBinaryForms) {
 
     int32_t answer = 0;
     degrees.List<float>() = {1.0f, -2.0f};
@@ -560,19 +568,13 @@ TEST_F(MinigameFieldsTest, NumberAndPointListBinaryForms) {
     EXPECT_EQ(answer, 12);
     slots.List<vec2>().clear();
     EXPECT_EQ(slots.Read({1, 0, 0, 0, 0, 0, 0x40, 0x40, 0, 0, 0x80, 0x40}), 12);
-    ASSERT_EQ(slots.List<vec2>().size(), 1u);
-    EXPECT_EQ(slots.List<vec2>()[0].x, 3.0f);
-    EXPECT_EQ(slots.List<vec2>()[0].y, 4.0f);
+    ExpectPoints({{3, 4}});
 }
 
 // A damaged property: a stored count beyond the property's own bytes reads
 // the elements that are there whole, and an element cut short is 0, never
 // what the list held before.
-TEST_F(MinigameFieldsTest, AListCutShortReadsItsWholeElementsAndZeros) {
-    const SObjectField degrees = Made("CRingsMinigame", "Desired Degrees");
-    const SObjectField features = Made("CSwapSimilarMGElement", "Features");
-    const SObjectField slots = Made("CPositionsMinigameElement", "Slots");
-    ASSERT_TRUE(degrees.field && features.field && slots.field);
+TEST_F(MinigameListFormsTest, AListCutShortReadsItsWholeElementsAndZeros) {
 
     // Three floats stored, the property's chunk ending two bytes into the
     // third; the next property's bytes follow.
@@ -610,9 +612,7 @@ TEST_F(MinigameFieldsTest, AListCutShortReadsItsWholeElementsAndZeros) {
         slots.List<vec2>().clear();
         CMemoryStreamReader cutPoint(std::vector<uint8_t>{0, 0, 0x80, 0x3F, 0, 0});
         EXPECT_EQ(slots.field->ReadElementBinary(slots.object.get(), cutPoint), 6);
-        ASSERT_EQ(slots.List<vec2>().size(), 1u);
-        EXPECT_EQ(slots.List<vec2>()[0].x, 0.0f);
-        EXPECT_EQ(slots.List<vec2>()[0].y, 0.0f);
+        ExpectPoints({{0, 0}});
 
         CMemoryStreamReader whole(std::vector<uint8_t>{5, 0, 0, 0});
         EXPECT_EQ(features.field->ReadElementBinary(features.object.get(), whole), 4);
