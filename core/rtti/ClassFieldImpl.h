@@ -79,7 +79,9 @@ std::shared_ptr<CTypeInfo> TargetClassOf() {
 }
 
 // The value type of a member: mode word and descriptor. Mode 0 for plain
-// values, 0x80 references, 0x100 lists, 0x180 lists of references.
+// values, 0x80 references, 0x100 lists, 0x180 lists of references, 0x120
+// lists of shared pointers to objects (the pointee's class descriptor; such
+// a list has no editor kind and no value code).
 template <class T>
 STypeRef TypeRefOf() {
     if constexpr (IsList<T>::value) {
@@ -88,7 +90,7 @@ STypeRef TypeRefOf() {
     } else if constexpr (IsReference<T>::value) {
         return STypeRef(0x80u, TargetClassOf<typename T::element_type>());
     } else if constexpr (IsSharedObject<T>::value) {
-        return STypeRef(0u, TargetClassOf<typename T::element_type>());
+        return STypeRef(0x20u, TargetClassOf<typename T::element_type>());
     } else {
         return STypeRef(0u, GetBasicTypeInfo(BasicTypeOf<T>::value));
     }
@@ -653,9 +655,11 @@ public:
     std::shared_ptr<IValue> CreateValue() const override { return std::make_shared<CVectorValue<T>>(); }
 
     // The stored count, then the elements read in place. A count that the
-    // bytes left in the stream cannot hold is bounded by them before
-    // anything is allocated: the elements that are there are read, the list
-    // ends with the last one the bytes began, and the short list is logged.
+    // bytes left in the stream (a property's own chunk or record) cannot
+    // hold is bounded by them before anything is allocated: the elements the
+    // bytes hold whole are read, the list ends with the last of them (an
+    // element cut off by the end of the bytes is not made), and the short
+    // list is logged.
     int32_t ReadBinary(CRttiClass* object, IStreamReader& stream) const override {
         if constexpr (!FieldBinary<T>::kStored) {
             return 0;
@@ -776,11 +780,21 @@ public:
     }
 
 private:
+    // One element's image. An element of a fixed size that the stream cuts
+    // short is the default element: a short read changes only the bytes it
+    // delivered, which would mix them with what the element held before (an
+    // old value, or nothing that was ever stored).
     static int32_t ReadElement(IStreamReader& stream, T& element) {
+        int32_t read = 0;
         if constexpr (FieldDetail::IsReference<T>::value)
-            return FieldBinary<T>::Read(stream, static_cast<base_reference_ptr&>(element));
+            read = FieldBinary<T>::Read(stream, static_cast<base_reference_ptr&>(element));
         else
-            return FieldBinary<T>::Read(stream, element);
+            read = FieldBinary<T>::Read(stream, element);
+        if constexpr (!std::is_same_v<T, std::string>) {
+            if (read < static_cast<int32_t>(FieldBinary<T>::kMinBytes))
+                element = T{};
+        }
+        return read;
     }
 
     // The bytes the stream holds after its position.

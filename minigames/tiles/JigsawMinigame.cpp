@@ -68,11 +68,8 @@ CJigsawMinigame::~CJigsawMinigame() = default;
 // --- set-up ------------------------------------------------------------------------------------------
 
 void CJigsawMinigame::SetUpGame() {
-    m_tray.clear();
     m_blockHomeVec.clear();
-    FindObjectsOfClass<CWidget>(m_tray, m_blocksHomeParent.lock());
-    for (const auto& strip : m_tray)
-        m_blockHomeVec.emplace_back(strip);
+    FindObjectsOfClass<CWidget>(m_blockHomeVec, m_blocksHomeParent.lock());
     m_blockList.clear();
     if (!IsFirstTimeInitialized()) {
         for (const auto& entry : m_blocksVec)
@@ -98,13 +95,17 @@ void CJigsawMinigame::SetUpGame() {
 }
 
 vec2 CJigsawMinigame::GetTrayPoint(size_t index) const {
-    if (m_blockList.empty() || m_tray.empty())
+    if (m_blockList.empty() || m_blockHomeVec.empty())
         return JGF::kNoTray;
     const float t = (static_cast<float>(index) + 0.5f) / static_cast<float>(m_blockList.size()) *
-                    static_cast<float>(m_tray.size());
-    const size_t strip = std::min(static_cast<size_t>(t), m_tray.size() - 1);
+                    static_cast<float>(m_blockHomeVec.size());
+    const size_t strip = std::min(static_cast<size_t>(t), m_blockHomeVec.size() - 1);
     const float f = t - std::trunc(t);
-    CWidget& widget = *m_tray[strip];
+    // The list is open to the editor's list operations, which insert empty
+    // entries.
+    if (!m_blockHomeVec[strip])
+        return JGF::kNoTray;
+    CWidget& widget = *m_blockHomeVec[strip];
     const vec2 local = widget.GetWidth() < widget.GetHeight() ? vec2{0.0f, f * widget.GetHeight()}
                                                               : vec2{f * widget.GetWidth(), 0.0f};
     return widget.LocalToWorld(local, true);
@@ -134,7 +135,7 @@ void CJigsawMinigame::Finish() {
 void CJigsawMinigame::DetachFromHierarchy() {
     m_blockList.clear();
     m_blocksVec.clear();
-    m_tray.clear();
+    m_blockHomeVec.clear();
     m_held.reset();
     CBaseMinigame::DetachFromHierarchy();
 }

@@ -82,7 +82,9 @@ public:
     int32_t m_notFakeBlocksCount = 1000;
     bool m_correctPieceToBottom = false;
     std::vector<reference_ptr<CMinigameObject>> m_blocksVec;
-    std::vector<reference_ptr<CWidget>> m_blockHomeVec;
+    // The tray strips the blocks are scattered along: kept by the game,
+    // stored with the object as a count of 0, found again at each set-up.
+    std::vector<std::shared_ptr<CWidget>> m_blockHomeVec;
 
 private:
     // The block of the sender; empty when it is none.
@@ -95,7 +97,6 @@ private:
     void Turn(float change);
 
     std::vector<Block> m_blockList;
-    std::vector<std::shared_ptr<CWidget>> m_tray;
     Block m_held;
     vec2 m_pressPosition;
 };

@@ -39,6 +39,7 @@
 #include "Source/LowLevel/Null/NullRenderer.h"
 #include "graphics/NullGraphicsRoot.h"
 #include "platform/shim/ShimTestSupport.h"
+#include "sweep/MinigameClasses.h"
 
 #include <gtest/gtest.h>
 
@@ -294,6 +295,17 @@ std::vector<SBadValue> ValuesOfKind(int kind) {
     return values;
 }
 
+// The bad values of a property. A list of shared object pointers (a
+// widget list) has no editor kind, but its entries are edited all the same:
+// it gets the list edits.
+std::vector<SBadValue> ValuesOf(IProperty& property) {
+    const int kind = property.GetKind();
+    std::shared_ptr<CClassField> field = property.GetField();
+    if (!(kind & 0x80) && field && field->IsVector())
+        return ListValues(0x80 | kind);
+    return ValuesOfKind(kind);
+}
+
 // How many values of each property the saved forms carry in the quick mode.
 constexpr size_t kQuickSavedValues = 3;
 
@@ -529,10 +541,17 @@ std::string RunCaseTwiceOnGrowth(SweepWorld& world, SShared& shared, SWorkerSlot
 // loaded twice into two hierarchies with the writer's tag: the second copy's
 // references point at the second copy's objects.
 
+// Set by a test that sweeps the round trips alone; the children it starts
+// inherit it.
+bool& RoundTripOnlyAsked() {
+    static bool asked = false;
+    return asked;
+}
+
 // ORVEX_SWEEP=roundtrip: the round trips alone, without the bad values.
 bool RoundTripOnly() {
     const char* mode = std::getenv("ORVEX_SWEEP");
-    return mode && std::string(mode) == "roundtrip";
+    return RoundTripOnlyAsked() || (mode && std::string(mode) == "roundtrip");
 }
 
 constexpr int32_t kWriterTag = 5;
@@ -993,8 +1012,7 @@ void CopyName(char (&out)[kNameBytes], const std::string& text) {
                     std::shared_ptr<IProperty> property = probe->GetProperty(p);
                     if (!property)
                         continue;
-                    const int kind = property->GetKind();
-                    std::vector<SBadValue> values = ValuesOfKind(kind);
+                    std::vector<SBadValue> values = ValuesOf(*property);
                     if (values.empty())
                         continue;
                     slot.property = p;
@@ -1021,7 +1039,7 @@ void CopyName(char (&out)[kNameBytes], const std::string& text) {
                     std::shared_ptr<IProperty> property = object->GetProperty(p);
                     if (!property)
                         continue;
-                    std::vector<SBadValue> values = ValuesOfKind(property->GetKind());
+                    std::vector<SBadValue> values = ValuesOf(*property);
                     if (values.empty())
                         continue;
                     slot.property = p;
@@ -1267,6 +1285,36 @@ TEST(PropertySweep, EveryClassSurvivesTheBadValuesOfEveryProperty) {
     for (const SFault& fault : result.faults) {
         ADD_FAILURE() << fault.className << " \"" << fault.property << "\" = " << fault.value << " (" << fault.stage
                       << "): " << fault.what;
+    }
+}
+
+// Every mini-game class is among the swept ones: made by name in a scene,
+// every field set, and loaded back from a document, an archive and an
+// object stream with each field as written.
+TEST(PropertySweep, EveryMinigameClassIsMadeByNameAndComesBackFromEveryForm) {
+    ASSERT_TRUE(CompleteTypeRegistration());
+    const std::vector<std::string> swept = SweptClasses();
+    std::vector<std::string> classes;
+    for (const std::string& name : OrvexSweep::MinigameClasses()) {
+        std::shared_ptr<CClassTypeInfo> cls = CRTTISystem::Get()->FindClass(name);
+        if (!cls || std::find(swept.begin(), swept.end(), name) == swept.end()) {
+            ADD_FAILURE() << name << " is not swept: " << (cls ? "it cannot be made by name" : "not registered");
+            continue;
+        }
+        EXPECT_TRUE(IsSceneObjectClass(*cls)) << name << " is swept loose, outside a scene";
+        classes.push_back(name);
+    }
+    RoundTripOnlyAsked() = true;
+    SSweepResult result = Sweep(classes, false, std::chrono::seconds(60));
+    RoundTripOnlyAsked() = false;
+    EXPECT_EQ(result.roundTrips, classes.size());
+    std::printf("mini-game round trips: %llu classes, %llu fields, %llu left at their defaults\n",
+                static_cast<unsigned long long>(result.roundTrips),
+                static_cast<unsigned long long>(result.roundTripFields),
+                static_cast<unsigned long long>(result.roundTripUnset));
+    EXPECT_TRUE(result.notPlaced.empty()) << ::testing::PrintToString(result.notPlaced);
+    for (const SFault& fault : result.faults) {
+        ADD_FAILURE() << fault.className << " \"" << fault.property << "\" (" << fault.stage << "): " << fault.what;
     }
 }
 
