@@ -19,6 +19,7 @@
 #include "minigames/game/SwapSimilarMinigame.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Orvex {
@@ -226,6 +227,36 @@ TEST_F(DemoSwitchingTest, WhereNothingIsLeftToDoTheHintSaysSo)
     TakeStep({"Back", nullptr, "Lighthouse", true});
     RoadFrames(project, 90);
     EXPECT_FALSE(words->IsVisibleFlagSet());
+}
+
+// The mini-game hall and its rooms lead to puzzles loaded only when
+// entered, which the hint's search cannot see: no group of the indicator
+// names them, and the words do not claim there that nothing is left, even
+// on the way from a place where nothing was.
+TEST_F(DemoSwitchingTest, TheHallAndItsRoomsNeverSayNothingIsLeft)
+{
+    ASSERT_NE(EnterTheLighthouse(), nullptr);
+    CProject& project = *m_project;
+    std::shared_ptr<IHierarchyObject> hud = project.GetHUDScene();
+    ASSERT_NE(hud, nullptr);
+    auto words = SceneCast<CWidget>(hud->FindChild("NoHint"));
+    ASSERT_TRUE(words);
+    TakeStep({"Telescope", nullptr, "Telescope", true});
+    RoadFrames(project, 90);
+    ASSERT_TRUE(words->IsVisibleFlagSet()) << "nothing to do in the view";
+    TakeStep({"Back", nullptr, "Lighthouse", true});
+    TakeStep({"Door", nullptr, "PuzzleRoom", true});
+    const std::pair<const char*, const char*> ways[] = {
+        {"ToMinigameHall", "MinigameHall"}, {"ToTilesRoom", "TilesRoom"}, {"Back", "MinigameHall"},
+        {"ToGearsRoom", "GearsRoom"}};
+    for (const auto& [door, room] : ways) {
+        TakeStep({door, nullptr, room, true});
+        ASSERT_EQ(CurrentName(project), room);
+        for (int frame = 0; frame < 150; ++frame) {
+            project.Update(1.0 / 60);
+            ASSERT_FALSE(words->IsVisibleFlagSet()) << room << ", frame " << frame;
+        }
+    }
 }
 
 // --- the Lookout sign -------------------------------------------------------------------------------
