@@ -210,7 +210,10 @@ TEST_F(DemoSwitchingTest, TheSimilarTilesStartSolvableAndTheirSolveShowsItselfAn
 // The words under the Hint button say when nothing is left to do where the
 // player is: not in the Harbour at the start (the key lies there), but in
 // the view through the telescope, and no longer once back at the
-// Lighthouse.
+// Lighthouse. The mini-game hall and its rooms lead to puzzles loaded only
+// when entered, which the hint's search cannot see: no group of the
+// indicator names them, and the words never claim there that nothing is
+// left.
 TEST_F(DemoSwitchingTest, WhereNothingIsLeftToDoTheHintSaysSo)
 {
     ASSERT_NE(EnterTheLighthouse(), nullptr);
@@ -227,24 +230,7 @@ TEST_F(DemoSwitchingTest, WhereNothingIsLeftToDoTheHintSaysSo)
     TakeStep({"Back", nullptr, "Lighthouse", true});
     RoadFrames(project, 90);
     EXPECT_FALSE(words->IsVisibleFlagSet());
-}
 
-// The mini-game hall and its rooms lead to puzzles loaded only when
-// entered, which the hint's search cannot see: no group of the indicator
-// names them, and the words do not claim there that nothing is left, even
-// on the way from a place where nothing was.
-TEST_F(DemoSwitchingTest, TheHallAndItsRoomsNeverSayNothingIsLeft)
-{
-    ASSERT_NE(EnterTheLighthouse(), nullptr);
-    CProject& project = *m_project;
-    std::shared_ptr<IHierarchyObject> hud = project.GetHUDScene();
-    ASSERT_NE(hud, nullptr);
-    auto words = SceneCast<CWidget>(hud->FindChild("NoHint"));
-    ASSERT_TRUE(words);
-    TakeStep({"Telescope", nullptr, "Telescope", true});
-    RoadFrames(project, 90);
-    ASSERT_TRUE(words->IsVisibleFlagSet()) << "nothing to do in the view";
-    TakeStep({"Back", nullptr, "Lighthouse", true});
     TakeStep({"Door", nullptr, "PuzzleRoom", true});
     const std::pair<const char*, const char*> ways[] = {
         {"ToMinigameHall", "MinigameHall"}, {"ToTilesRoom", "TilesRoom"}, {"Back", "MinigameHall"},
