@@ -425,6 +425,9 @@ void CInventoryBase::CompleteStrip() {
     if (hierarchy && parent)
         m_refSlot = std::dynamic_pointer_cast<CSlotBase>(hierarchy->CloneObject(first, parent));
     if (std::shared_ptr<CSlotBase> reference = m_refSlot.lock()) {
+        // The first slot may already hold an item: the template, and so
+        // every slot made from it, starts empty.
+        reference->ForgetContent();
         reference->SetName(kRefSlotName);
         reference->SetPosition(vec2{10000.0f, 10000.0f});
         while (reference->MoveUp()) {

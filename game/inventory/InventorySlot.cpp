@@ -108,6 +108,8 @@ void CSlotBase::SetDisplayImage(const std::string& name, const vec2& size) {
     panel->SetPosition(vec2{0.0f, 0.0f});
 }
 
+void CSlotBase::ForgetContent() { SetDisplayImage("", vec2{0.0f, 0.0f}); }
+
 void CSlotBase::OnEnter() {
     CMovablePanel::OnEnter();
     if (IsInspectionLoad() || m_displayPanel.lock())
@@ -204,6 +206,13 @@ bool CInventorySlot::SwapContents(const std::shared_ptr<CInventorySlot>& other) 
     PutItem(theirs);
     other->PutItem(mine);
     return true;
+}
+
+void CInventorySlot::ForgetContent() {
+    m_item = std::shared_ptr<CItem>();
+    if (m_counterText)
+        m_counterText->SetVisible(false);
+    CSlotBase::ForgetContent();
 }
 
 void CInventorySlot::RefreshDisplay() {

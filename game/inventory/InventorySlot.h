@@ -46,6 +46,10 @@ public:
     // An empty name hides the display panel; any other shows it at that
     // size, centred on the slot's origin.
     virtual void SetDisplayImage(const std::string& name, const vec2& size);
+    // Leaves the slot showing and holding nothing, without telling what it
+    // held: for a copy of a filled slot, whose content stays in the
+    // original.
+    virtual void ForgetContent();
 
     // The running flight, else a new one made under the slot; empty when
     // none can be made.
@@ -106,6 +110,7 @@ public:
     bool SwapContents(const std::shared_ptr<CInventorySlot>& other);
     virtual void RefreshDisplay();
     void RefreshCounterText();
+    void ForgetContent() override;
     // Where the counter text's upper left corner goes in the slot: its lower
     // right corner "Counter Offset" pixels inside the slot's.
     static vec2 CounterTextOrigin(const vec2& slotSize, const vec2& textSize, const vec2& offset);

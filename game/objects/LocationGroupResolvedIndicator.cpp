@@ -62,7 +62,12 @@ void CLocationGroupResolvedIndicator::Check() {
             }
         }
     }
-    bool actionsFound = false;
+    // A scene in none of the groups is not known to be done: it counts as
+    // one with things left, so nothing is claimed to be resolved there (the
+    // groups need not name every place the indicator travels to with the
+    // HUD, and places whose things to do lie in scenes not loaded yet could
+    // not be judged anyway).
+    bool actionsFound = !group;
     if (group) {
         std::shared_ptr<IHintSystem> hints = IHintSystem::GetInstance();
         if (!hints)

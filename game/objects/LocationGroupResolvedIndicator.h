@@ -5,10 +5,10 @@
 // that name the group's scenes. Once a second (the first time in the first
 // update) it finds the first group that holds its own scene and asks the
 // hint system whether any loaded scene of that group has a hint target
-// left (a scene that is not loaded counts as done; no group at all as
-// nothing found). "indicate" holds whether the last answer was "nothing
-// left"; when the answer changes it flips and "OnActionsFound" or
-// "OnNoActionsFound" runs.
+// left (a scene that is not loaded counts as done). A scene in none of the
+// groups is not known to be done and counts as having things left.
+// "indicate" holds whether the last answer was "nothing left"; when the
+// answer changes it flips and "OnActionsFound" or "OnNoActionsFound" runs.
 #pragma once
 
 #include "core/rtti/Reference.h"

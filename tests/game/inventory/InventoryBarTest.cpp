@@ -100,6 +100,47 @@ TEST_F(InventoryBarTest, OneAuthoredSlotBecomesAStripOfTwentyAndATemplate) {
     EXPECT_EQ(inventory->GetSlots().size(), CInventoryBase::kStripSlots);
 }
 
+// A bar whose authored slot already holds an item when the strip is built
+// (its slot entered first and shows the picture): the copies start empty,
+// the first slot keeps its item and picture, and the next item goes into
+// the second slot.
+TEST_F(InventoryBarTest, AStripBuiltFromAFilledSlotStartsWithEmptyCopies) {
+    std::shared_ptr<CInventorySlot> authored = Slot(0);
+    authored->OnEnter();
+    auto key = Make<CItem>("CItem", "Key");
+    key->m_iconImage = "key.png";
+    ASSERT_TRUE(authored->PutItem(key));
+    ASSERT_TRUE(authored->GetDisplayPanel());
+    ASSERT_TRUE(authored->GetDisplayPanel()->IsVisibleFlagSet());
+
+    inventory->OnEnter();
+    ASSERT_EQ(inventory->GetSlots().size(), CInventoryBase::kStripSlots);
+    auto reference = std::dynamic_pointer_cast<CInventorySlot>(inventory->GetRefSlot());
+    ASSERT_TRUE(reference);
+    EXPECT_FALSE(reference->HasItem()) << "the template holds nothing";
+    Frames(1);
+    EXPECT_EQ(Slot(0), authored);
+    EXPECT_EQ(authored->GetSlotItem(), key);
+    EXPECT_EQ(key->GetOwner(), authored) << "the item stays where it was";
+    ASSERT_TRUE(authored->GetDisplayPanel());
+    EXPECT_EQ(authored->GetDisplayPanel()->GetTextureName(), "key.png");
+    for (size_t i = 1; i < CInventoryBase::kStripSlots; ++i) {
+        SCOPED_TRACE(i);
+        std::shared_ptr<CInventorySlot> copy = Slot(i);
+        EXPECT_FALSE(copy->HasItem());
+        std::shared_ptr<CPanel> display = copy->GetDisplayPanel();
+        if (display) {
+            EXPECT_NE(display, authored->GetDisplayPanel()) << "each copy shows through a panel of its own";
+            EXPECT_TRUE(display->GetTextureName().empty());
+            EXPECT_FALSE(display->IsVisibleFlagSet());
+        }
+    }
+    EXPECT_EQ(inventory->GetLastFilledSlot(), authored);
+    auto coin = Make<CItem>("CItem", "Coin");
+    ASSERT_TRUE(Slot(1)->PutItem(coin));
+    EXPECT_EQ(authored->GetSlotItem(), key);
+}
+
 TEST_F(InventoryBarTest, TwoAuthoredSlotsGiveTheStepBetweenThem) {
     auto second = Make<CInventorySlot>("CInventorySlot", "Second", panel);
     second->SetWidth(64.0f);

@@ -289,13 +289,19 @@ TEST_F(IndicatorTest, OnlyTheFirstGroupNamingTheSceneIsProbed) {
     EXPECT_EQ(Runs("OnActionsFound"), 1);
 }
 
-TEST_F(IndicatorTest, SceneInNoGroupAnswersNothingFound) {
+// A scene that no group names is not known to be done: the indicator
+// never says it is resolved there, and asks the hint system nothing.
+TEST_F(IndicatorTest, SceneInNoGroupIsNeverCalledResolved) {
     auto indicator = MakeIndicator(3, {{1, 2}, {-1}});
-    m_hints->SetTargetsIn(m_scenes[1], true);
-    indicator->m_indicate = false;
+    ASSERT_TRUE(indicator->m_indicate);
     m_scenes[0]->Update(0.01f);
-    EXPECT_TRUE(indicator->m_indicate);
-    EXPECT_EQ(Runs("OnNoActionsFound"), 1);
+    EXPECT_FALSE(indicator->m_indicate);
+    EXPECT_EQ(Runs("OnActionsFound"), 1);
+    m_scenes[0]->Update(1.01f);
+    m_scenes[0]->Update(1.01f);
+    EXPECT_FALSE(indicator->m_indicate);
+    EXPECT_EQ(Runs("OnActionsFound"), 1);
+    EXPECT_EQ(Runs("OnNoActionsFound"), 0);
     EXPECT_EQ(m_hints->GetTargetQueryCount(), 0);
 }
 

@@ -19,6 +19,7 @@
 #include "minigames/game/SwapSimilarMinigame.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Orvex {
@@ -209,7 +210,10 @@ TEST_F(DemoSwitchingTest, TheSimilarTilesStartSolvableAndTheirSolveShowsItselfAn
 // The words under the Hint button say when nothing is left to do where the
 // player is: not in the Harbour at the start (the key lies there), but in
 // the view through the telescope, and no longer once back at the
-// Lighthouse.
+// Lighthouse. The mini-game hall and its rooms lead to puzzles loaded only
+// when entered, which the hint's search cannot see: no group of the
+// indicator names them, and the words never claim there that nothing is
+// left.
 TEST_F(DemoSwitchingTest, WhereNothingIsLeftToDoTheHintSaysSo)
 {
     ASSERT_NE(EnterTheLighthouse(), nullptr);
@@ -226,6 +230,19 @@ TEST_F(DemoSwitchingTest, WhereNothingIsLeftToDoTheHintSaysSo)
     TakeStep({"Back", nullptr, "Lighthouse", true});
     RoadFrames(project, 90);
     EXPECT_FALSE(words->IsVisibleFlagSet());
+
+    TakeStep({"Door", nullptr, "PuzzleRoom", true});
+    const std::pair<const char*, const char*> ways[] = {
+        {"ToMinigameHall", "MinigameHall"}, {"ToTilesRoom", "TilesRoom"}, {"Back", "MinigameHall"},
+        {"ToGearsRoom", "GearsRoom"}};
+    for (const auto& [door, room] : ways) {
+        TakeStep({door, nullptr, room, true});
+        ASSERT_EQ(CurrentName(project), room);
+        for (int frame = 0; frame < 150; ++frame) {
+            project.Update(1.0 / 60);
+            ASSERT_FALSE(words->IsVisibleFlagSet()) << room << ", frame " << frame;
+        }
+    }
 }
 
 // --- the Lookout sign -------------------------------------------------------------------------------

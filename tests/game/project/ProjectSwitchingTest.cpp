@@ -3366,28 +3366,41 @@ TEST_F(DemoSwitchingTilesTest, TheTilesRoomsLightFieldsAreFilledByThreeDraggedCo
     EXPECT_TRUE(BackInTheTilesRoom());
 }
 
-// The tiles room's positions: each marker dragged ring by ring to its right
-// place, then the check button finishes it.
+// The tiles room's positions: each marker dragged ring by ring, as a
+// player's pointer goes (a few pixels a move), to the end of its chain,
+// back to its start and on to its right place, so that every step of
+// every chain is taken both ways whatever places the start drew; then the
+// check button finishes it.
 TEST_F(DemoSwitchingTilesTest, TheTilesRoomsPositionsAreDraggedToTheirPlacesAndTheCheckButtonFinishesThem)
 {
     auto game = EnterTheTilesGame<CPositionsMinigame>("PositionsPuzzle", "Positions");
     ASSERT_NE(game, nullptr);
     CProject& project = *m_project;
+    auto input = std::dynamic_pointer_cast<CNewInput>(GetEngineRoot()->GetInput());
+    ASSERT_NE(input, nullptr);
     EXPECT_TRUE(game->IsActive());
     ASSERT_EQ(game->m_elements.size(), 3u);
     for (const auto& entry : game->m_elements) {
         auto marker = entry.lock();
         ASSERT_NE(marker, nullptr);
-        for (int guard = 0; guard < 5 && marker->GetCurrentSlot() != marker->GetFinalSlot(); ++guard) {
-            const int32_t step = marker->GetFinalSlot() > marker->GetCurrentSlot() ? 1 : -1;
-            // A marker stands with its corner on its place: the pointer
-            // takes it just inside.
-            const vec2 from = marker->ParentToWorld(marker->GetSlot(marker->GetCurrentSlot()), false);
-            const vec2 to = marker->ParentToWorld(marker->GetSlot(marker->GetCurrentSlot() + step), false);
-            DragThroughInput(project, vec2{from.x + 1.0f, from.y + 1.0f}, vec2{to.x + 1.0f, to.y + 1.0f});
-            RoadFrames(project, 130);
+        SCOPED_TRACE(marker->GetName());
+        const int32_t last = marker->GetSlotCount() - 1;
+        ASSERT_GT(last, 0);
+        for (const int32_t goal : {last, 0, marker->GetFinalSlot()}) {
+            while (marker->GetCurrentSlot() != goal) {
+                const int32_t from = marker->GetCurrentSlot();
+                const int32_t to = from + (goal > from ? 1 : -1);
+                // A marker stands with its corner on its place: the pointer
+                // takes it just inside.
+                const vec2 a = marker->ParentToWorld(marker->GetSlot(from), false);
+                const vec2 b = marker->ParentToWorld(marker->GetSlot(to), false);
+                RoadDragThrough(project, *input, {vec2{a.x + 1.0f, a.y + 1.0f}, vec2{b.x + 1.0f, b.y + 1.0f}});
+                for (int frame = 0; frame < 150 && marker->IsMoving(); ++frame)
+                    RoadFrames(project, 1);
+                ASSERT_FALSE(marker->IsMoving());
+                ASSERT_EQ(marker->GetCurrentSlot(), to) << "from place " << from;
+            }
         }
-        EXPECT_EQ(marker->GetCurrentSlot(), marker->GetFinalSlot()) << marker->GetName();
     }
     auto scene = project.GetCurrentHierarchy()->GetRoot()->FindChild("Scene");
     ASSERT_NE(scene, nullptr);
