@@ -239,7 +239,7 @@ void MapSource(const DrawState& state, const ScreenVertex* v, uint32_t count, ui
 // vertices (a pixel's margin for lines and points), within its clip.
 FrameDraw DrawRecord(uint32_t type, const DrawState& state, uint64_t stateDigest, uint64_t stateShape,
                      const Target& target, const ClipRect& clip, const ScreenVertex* v, uint32_t count,
-                     uint32_t texSets)
+                     uint32_t texSets, std::vector<ClipRect>& pieces)
 {
     FrameDigest d;
     d.Add(uint64_t(type));
@@ -285,6 +285,10 @@ FrameDraw DrawRecord(uint32_t type, const DrawState& state, uint64_t stateDigest
     draw.bounds = InsideTarget(target, box);
     if (draw.bounds.x0 >= draw.bounds.x1 || draw.bounds.y0 >= draw.bounds.y1)
         draw.bounds = ClipRect{};
+    if (type == PT::TriangleList)
+        DrawPieces(v, count, draw.bounds, pieces);
+    else
+        pieces.clear();
     return draw;
 }
 
@@ -1336,8 +1340,8 @@ void Device::EmitDraw(uint32_t type, const uint8_t* vertexBase, uint32_t vertexC
     ClipRect bounds = clip;
     if (FrameLog* log = DeviceCore::LogOf(img)) {
         const FrameDraw record = DrawRecord(type, *state, s.snapshotDigest, s.snapshotShape, target, clip,
-                                            screen.data() + first, indexCount, texSets);
-        log->Add(record);
+                                            screen.data() + first, indexCount, texSets, m_core->pieces);
+        log->Add(record, &m_core->pieces);
         bounds = record.bounds;
     }
     m_core->pending.push_back(PendingDraw{type, state, target, clip, bounds, uint32_t(first), indexCount, texSets, 0});

@@ -17,11 +17,21 @@ namespace {
 // A frame whose changed rectangles cover more than this share of the target
 // is drawn whole: the draws' set-up is paid once either way.
 constexpr int64_t kPartialShareNumerator = 1, kPartialShareDenominator = 2;
-// Rectangles closer than this are drawn as one.
+// Rectangles closer than this are drawn as one when their union is at most
+// kJoinEighths / 8 of their area (and kJoinSlack pixels) larger.
 constexpr int kMergeGap = 8;
-// More rectangles than this are merged further, the pair whose union adds
-// the least area first.
-constexpr size_t kMostRectangles = 16;
+constexpr int64_t kJoinEighths = 10, kJoinEighthsDenominator = 8, kJoinSlack = 256;
+// More rectangles than this are merged further, those closer than twice the
+// gap, four times, ... until they are few enough. Each costs a pass over the
+// draws of its bands; a small spark's rectangle is cheap.
+constexpr size_t kMostRectangles = 128;
+// A draw's parts: at most this many kept; joined with the one before when
+// their union is at most this much larger than the two (in 1/8).
+constexpr size_t kMostPieces = 1024;
+constexpr int64_t kPieceJoinEighths = 9;
+// Draws that came or went between two drawings: more than this are not
+// matched one by one.
+constexpr size_t kMostEdits = 64;
 // A back buffer drawn this often without a present stops being compared.
 constexpr size_t kMostRecords = size_t(1) << 20;
 
@@ -67,19 +77,18 @@ ClipRect Union(const ClipRect& a, const ClipRect& b)
 
 int64_t Area(const ClipRect& r) { return Empty(r) ? 0 : int64_t(r.x1 - r.x0) * int64_t(r.y1 - r.y0); }
 
-bool Near(const ClipRect& a, const ClipRect& b)
+bool Near(const ClipRect& a, const ClipRect& b, int gap)
 {
-    return a.x0 < b.x1 + kMergeGap && b.x0 < a.x1 + kMergeGap && a.y0 < b.y1 + kMergeGap &&
-           b.y0 < a.y1 + kMergeGap;
+    return a.x0 < b.x1 + gap && b.x0 < a.x1 + gap && a.y0 < b.y1 + gap && b.y0 < a.y1 + gap;
 }
 
 // Adds r, absorbing every rectangle near it, so the list stays disjoint.
-void AddMerged(std::vector<ClipRect>& rects, ClipRect r)
+void AddMerged(std::vector<ClipRect>& rects, ClipRect r, int gap)
 {
     for (bool grown = true; grown;) {
         grown = false;
         for (size_t i = 0; i < rects.size(); ++i)
-            if (Near(rects[i], r)) {
+            if (Near(rects[i], r, gap)) {
                 r = Union(r, rects[i]);
                 rects[i] = rects.back();
                 rects.pop_back();
@@ -88,6 +97,63 @@ void AddMerged(std::vector<ClipRect>& rects, ClipRect r)
             }
     }
     rects.push_back(r);
+}
+
+int64_t Overlap(const ClipRect& a, const ClipRect& b)
+{
+    return Area(ClipRect{std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)});
+}
+
+// Adds r, joined with each rectangle near it where their union covers at
+// most a little more than the two (a sprite's place before and after a
+// step, the glyphs of a line): sparks scattered over a wide area stay many
+// small rectangles, not one growing union of them all. The list may overlap.
+void AddJoined(std::vector<ClipRect>& rects, ClipRect r)
+{
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (size_t i = 0; i < rects.size(); ++i) {
+            const ClipRect& e = rects[i];
+            if (!Near(e, r, kMergeGap))
+                continue;
+            const int64_t joined = Area(Union(e, r)), apart = Area(e) + Area(r) - Overlap(e, r);
+            if (joined * kJoinEighthsDenominator <= apart * kJoinEighths + kJoinSlack) {
+                r = Union(r, e);
+                rects[i] = rects.back();
+                rects.pop_back();
+                grown = true;
+                break;
+            }
+        }
+    }
+    rects.push_back(r);
+}
+
+// The same pixels as rects, in disjoint rectangles: where two overlap, the
+// later one keeps only its parts outside the earlier.
+void MakeDisjoint(std::vector<ClipRect>& rects)
+{
+    std::vector<ClipRect> left(rects.rbegin(), rects.rend()), disjoint;
+    while (!left.empty()) {
+        const ClipRect r = left.back();
+        left.pop_back();
+        const auto over = std::find_if(disjoint.begin(), disjoint.end(),
+                                       [&](const ClipRect& e) { return Overlap(e, r) > 0; });
+        if (over == disjoint.end()) {
+            disjoint.push_back(r);
+            continue;
+        }
+        // The rows above and below e, and beside it within its rows.
+        const ClipRect e = *over;
+        const ClipRect parts[4] = {{r.x0, r.y0, r.x1, std::min(r.y1, e.y0)},
+                                   {r.x0, std::max(r.y0, e.y1), r.x1, r.y1},
+                                   {r.x0, std::max(r.y0, e.y0), std::min(r.x1, e.x0), std::min(r.y1, e.y1)},
+                                   {std::max(r.x0, e.x1), std::max(r.y0, e.y0), r.x1, std::min(r.y1, e.y1)}};
+        for (const ClipRect& part : parts)
+            if (!Empty(part))
+                left.push_back(part);
+    }
+    rects.swap(disjoint);
 }
 
 // Two draws of a render target's contents that differ only in those
@@ -123,6 +189,55 @@ bool AddSourceChange(const FrameDraw& was, const FrameDraw& now, std::vector<Cli
             damage.push_back(mapped);
     }
     return true;
+}
+
+// Matches two runs of draws in order, the same draws to each other, with
+// the fewest draws left over (Myers' walk of the edit graph), and answers
+// the indices left over on each side; false when more than kMostEdits are.
+bool MatchRuns(const FrameDraw* a, size_t n, const FrameDraw* b, size_t m, std::vector<size_t>& leftA,
+               std::vector<size_t>& leftB)
+{
+    leftA.clear();
+    leftB.clear();
+    const int most = int(std::min<size_t>(n + m, kMostEdits));
+    const int offset = most + 1;
+    std::vector<int> v(size_t(2 * most + 3), 0);
+    std::vector<std::vector<int>> trace;
+    const int N = int(n), M = int(m);
+    for (int d = 0; d <= most; ++d) {
+        trace.push_back(v);
+        for (int k = -d; k <= d; k += 2) {
+            int x = k == -d || (k != d && v[size_t(offset + k - 1)] < v[size_t(offset + k + 1)])
+                        ? v[size_t(offset + k + 1)]
+                        : v[size_t(offset + k - 1)] + 1;
+            int y = x - k;
+            while (x < N && y < M && Same(a[x], b[y])) {
+                ++x;
+                ++y;
+            }
+            v[size_t(offset + k)] = x;
+            if (x < N || y < M)
+                continue;
+            // Walk back through the steps taken: a step right leaves a's
+            // draw over, a step down b's.
+            for (int back = d; back > 0; --back) {
+                const std::vector<int>& before = trace[size_t(back)];
+                const int kk = x - y;
+                const bool down = kk == -back ||
+                                  (kk != back && before[size_t(offset + kk - 1)] < before[size_t(offset + kk + 1)]);
+                const int px = before[size_t(offset + (down ? kk + 1 : kk - 1))];
+                const int py = px - (down ? kk + 1 : kk - 1);
+                if (down)
+                    leftB.push_back(size_t(py));
+                else
+                    leftA.push_back(size_t(px));
+                x = px;
+                y = py;
+            }
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -208,30 +323,21 @@ void ReportFrame(FrameOutcome outcome)
 int64_t MergeDamage(std::vector<ClipRect>& rects, int width, int height)
 {
     std::vector<ClipRect> merged;
+    merged.reserve(rects.size());
     for (ClipRect r : rects) {
         r.x0 = std::max(r.x0, 0);
         r.y0 = std::max(r.y0, 0);
         r.x1 = std::min(r.x1, width);
         r.y1 = std::min(r.y1, height);
         if (!Empty(r))
-            AddMerged(merged, r);
+            AddJoined(merged, r);
     }
-    while (merged.size() > kMostRectangles) {
-        size_t bestA = 0, bestB = 1;
-        int64_t bestGrowth = INT64_MAX;
-        for (size_t a = 0; a < merged.size(); ++a)
-            for (size_t b = a + 1; b < merged.size(); ++b) {
-                const int64_t growth = Area(Union(merged[a], merged[b])) - Area(merged[a]) - Area(merged[b]);
-                if (growth < bestGrowth) {
-                    bestGrowth = growth;
-                    bestA = a;
-                    bestB = b;
-                }
-            }
-        const ClipRect both = Union(merged[bestA], merged[bestB]);
-        merged.erase(merged.begin() + std::ptrdiff_t(bestB));
-        merged.erase(merged.begin() + std::ptrdiff_t(bestA));
-        AddMerged(merged, both);
+    MakeDisjoint(merged);
+    for (int gap = 2 * kMergeGap; merged.size() > kMostRectangles; gap *= 2) {
+        rects.swap(merged);
+        merged.clear();
+        for (const ClipRect& r : rects)
+            AddMerged(merged, r, gap);
     }
     int64_t area = 0;
     for (const ClipRect& r : merged)
@@ -240,13 +346,65 @@ int64_t MergeDamage(std::vector<ClipRect>& rects, int width, int height)
     return area;
 }
 
-void FrameLog::Add(const FrameDraw& draw)
+void DrawPieces(const ScreenVertex* v, uint32_t count, const ClipRect& bounds, std::vector<ClipRect>& pieces)
+{
+    pieces.clear();
+    // A quad or two: its bounds are its pieces.
+    constexpr uint32_t kQuad = 6;
+    if (count <= 2 * kQuad || Empty(bounds))
+        return;
+    for (uint32_t first = 0; first + 3 <= count; first += kQuad) {
+        const uint32_t end = std::min(count - count % 3, first + kQuad);
+        double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
+        for (uint32_t i = first; i < end; ++i) {
+            x0 = std::min(x0, v[i].x);
+            y0 = std::min(y0, v[i].y);
+            x1 = std::max(x1, v[i].x);
+            y1 = std::max(y1, v[i].y);
+        }
+        // The same margins as the draw's bounds; anything not finite or far
+        // out is left to them.
+        constexpr double kLimit = 1e9;
+        if (!(x0 > -kLimit && y0 > -kLimit && x1 < kLimit && y1 < kLimit)) {
+            pieces.clear();
+            return;
+        }
+        const ClipRect piece{std::max(bounds.x0, int(std::floor(x0)) - 1), std::max(bounds.y0, int(std::floor(y0)) - 1),
+                             std::min(bounds.x1, int(std::ceil(x1)) + 2), std::min(bounds.y1, int(std::ceil(y1)) + 2)};
+        if (Empty(piece))
+            continue;
+        if (!pieces.empty()) {
+            ClipRect& last = pieces.back();
+            const ClipRect both = Union(last, piece);
+            if (Area(both) * 8 <= (Area(last) + Area(piece)) * kPieceJoinEighths) {
+                last = both;
+                continue;
+            }
+        }
+        if (pieces.size() == kMostPieces) {
+            pieces.clear();
+            return;
+        }
+        pieces.push_back(piece);
+    }
+    if (pieces.size() == 1)
+        pieces.clear();
+}
+
+void FrameLog::Add(const FrameDraw& draw, const std::vector<ClipRect>* pieces)
 {
     if (m_drawing.size() >= kMostRecords) {
         m_selfContained = false;
         return;
     }
     m_drawing.push_back(draw);
+    FrameDraw& kept = m_drawing.back();
+    kept.firstPiece = uint32_t(m_drawingPieces.size());
+    kept.pieceCount = 0;
+    if (pieces && !pieces->empty() && m_drawingPieces.size() < kMostRecords) {
+        m_drawingPieces.insert(m_drawingPieces.end(), pieces->begin(), pieces->end());
+        kept.pieceCount = uint32_t(pieces->size());
+    }
     if (Empty(draw.bounds))
         return;
     if (draw.fill) {
@@ -275,19 +433,30 @@ FrameOutcome FrameLog::Plan(uint64_t targetVersion, std::vector<ClipRect>& damag
     // With as many draws as before, each draw stands where it stood: a pixel
     // that no changed draw touches (before or after) meets the same draws
     // in the same order, so only the changed draws' rectangles are drawn.
-    // Otherwise every draw between the same beginning and the same end is
-    // taken for changed.
-    const bool aligned = n == o;
-    for (size_t i = prefix; i < std::max(n, o) - suffix; ++i) {
-        const bool shown = i < o - suffix, drawing = i < n - suffix;
-        if (aligned && Same(m_drawing[i], m_shownDraws[i]))
-            continue;
-        if (shown && drawing && AddSourceChange(m_shownDraws[i], m_drawing[i], damage))
-            continue;
-        if (shown)
-            damage.push_back(m_shownDraws[i].bounds);
-        if (drawing)
-            damage.push_back(m_drawing[i].bounds);
+    // Otherwise (a draw came or went) the draws between the same beginning
+    // and the same end are matched in order where they are the same, and
+    // those left unmatched are drawn: a pixel none of them touches meets the
+    // matched draws only, in the same order. Too many differences to match
+    // take the whole run between for changed.
+    const size_t end = std::max(n, o) - suffix;
+    if (n != o && MatchRuns(m_shownDraws.data() + prefix, o - prefix - suffix, m_drawing.data() + prefix,
+                            n - prefix - suffix, m_unmatchedShown, m_unmatchedDrawing)) {
+        for (size_t i : m_unmatchedShown)
+            AddDamage(m_shownDraws[prefix + i], m_shownPieces, damage);
+        for (size_t i : m_unmatchedDrawing)
+            AddDamage(m_drawing[prefix + i], m_drawingPieces, damage);
+    } else {
+        for (size_t i = prefix; i < end; ++i) {
+            const bool shown = i < o - suffix, drawing = i < n - suffix;
+            if (n == o && Same(m_drawing[i], m_shownDraws[i]))
+                continue;
+            if (n == o && AddSourceChange(m_shownDraws[i], m_drawing[i], damage))
+                continue;
+            if (shown)
+                AddDamage(m_shownDraws[i], m_shownPieces, damage);
+            if (drawing)
+                AddDamage(m_drawing[i], m_drawingPieces, damage);
+        }
     }
     const int64_t area = MergeDamage(damage, m_target->width, m_target->height);
     if (damage.empty())
@@ -299,10 +468,22 @@ FrameOutcome FrameLog::Plan(uint64_t targetVersion, std::vector<ClipRect>& damag
     return FrameOutcome::Partial;
 }
 
+void FrameLog::AddDamage(const FrameDraw& draw, const std::vector<ClipRect>& pieces,
+                         std::vector<ClipRect>& damage) const
+{
+    if (draw.pieceCount == 0)
+        damage.push_back(draw.bounds);
+    else
+        damage.insert(damage.end(), pieces.begin() + draw.firstPiece,
+                      pieces.begin() + draw.firstPiece + draw.pieceCount);
+}
+
 void FrameLog::Drawn(uint64_t targetVersion)
 {
     m_shownDraws.swap(m_drawing);
     m_drawing.clear();
+    m_shownPieces.swap(m_drawingPieces);
+    m_drawingPieces.clear();
     m_shownValid = m_selfContained;
     m_shownVersion = targetVersion;
     m_selfContained = true;

@@ -10,8 +10,10 @@
 // order draw the same pixels, so they are not drawn at all and the target's
 // contents keep their version; where records differ, only the rectangles
 // those records touch (before and after) are drawn again: each record that
-// differs from the one in its place when the count stayed, else the whole
-// run between the same beginning and the same end. The
+// differs from the one in its place when the count stayed, else those left
+// over once the same records are matched in order (a draw that came or
+// went). A draw of many parts apart (a particle system's sparks) names the
+// rectangles of its parts, which are drawn in place of its whole bounds. The
 // comparison holds for drawings that do not depend on what the target held
 // before them: each draw lies in a rectangle filled (cleared) earlier in the
 // same drawing, and the target was not changed otherwise since.
@@ -73,14 +75,24 @@ struct FrameDraw {
     uint64_t sourceVersion = 0;
     uint64_t shape = 0;
     double texelToTarget[6] = {};
+    // A draw of many parts lying apart (a particle system's sparks, drawn at
+    // once): the rectangles of its parts, kept by its log, so that a change
+    // of the draw redraws those and not the whole of its bounds.
+    uint32_t firstPiece = 0, pieceCount = 0;
 };
+
+// The rectangles a triangle list touches, a pair of triangles (a quad) at a
+// time, neighbours joined where that adds little; empty when one rectangle
+// (its bounds) says as much, or the parts are too many to be worth keeping.
+// Each lies within bounds, the draw's own.
+void DrawPieces(const ScreenVertex* v, uint32_t count, const ClipRect& bounds, std::vector<ClipRect>& pieces);
 
 class FrameLog {
 public:
     explicit FrameLog(const Image* target) : m_target(target) {}
     const Image* Target() const { return m_target; }
 
-    void Add(const FrameDraw& draw);
+    void Add(const FrameDraw& draw, const std::vector<ClipRect>* pieces = nullptr);
     // How the draws recorded since the last drawing reach the target, whose
     // contents' version is targetVersion; damage gets the rectangles to draw
     // of a partial drawing (disjoint).
@@ -92,8 +104,13 @@ public:
     void Invalidate() { m_shownValid = false; }
 
 private:
+    // The rectangles a changed draw redraws: its pieces, else its bounds.
+    void AddDamage(const FrameDraw& draw, const std::vector<ClipRect>& pieces, std::vector<ClipRect>& damage) const;
+
     const Image* m_target;
     std::vector<FrameDraw> m_drawing, m_shownDraws;
+    std::vector<ClipRect> m_drawingPieces, m_shownPieces;
+    mutable std::vector<size_t> m_unmatchedShown, m_unmatchedDrawing; // Plan's scratch
     std::vector<ClipRect> m_cleared; // the fills of the frame so far
     bool m_selfContained = true;     // every draw so far lies in one of them
     bool m_shownValid = false;

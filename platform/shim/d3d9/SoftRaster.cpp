@@ -1126,6 +1126,8 @@ void RasterQueue::RunBand(int band, const ClipRect& clip)
             break;
         case Command::Tri: {
             const Triangle& t = m_triangles[cmd.index];
+            if (t.box.x1 <= clip.x0 || clip.x1 <= t.box.x0)
+                break; // beside the rectangle drawn
             if (t.rect) {
                 const int x0 = std::max(t.box.x0, clip.x0), x1 = std::min(t.box.x1, clip.x1);
                 if (x0 < x1)

@@ -269,6 +269,7 @@ struct DeviceCore {
     RasterQueue queue;
     std::vector<PendingDraw> pending;
     std::vector<ScreenVertex> pendingVertices;
+    std::vector<ClipRect> pieces; // the parts of the draw being recorded
     std::vector<std::shared_ptr<Image>> targetsInUse; // kept alive until drawn
     std::vector<const Image*> sampledInUse;           // textures the queued draws read
     bool alive = true;

@@ -24,6 +24,30 @@ struct SceneState {
     float angle = 0.3f;
     uint32_t clearColor = 0x00203040u;
     bool clear = true;
+    // A badge drawn between the rotated quad and the sprite, when shown.
+    bool badge = false;
+    // A movie's picture drawn over the label, when shown.
+    bool movie = false;
+    // Sparks drawn last, all in one draw: small quads added on what is there.
+    std::vector<std::pair<float, float>> sparks;
+};
+
+// The presented rectangles of each frame (none: presented whole).
+struct PresentedRects {
+    std::vector<std::vector<ClipRect>> frames;
+    static int64_t Area(const std::vector<ClipRect>& rects)
+    {
+        int64_t area = 0;
+        for (const ClipRect& r : rects)
+            area += int64_t(r.x1 - r.x0) * (r.y1 - r.y0);
+        return area;
+    }
+    static bool Meets(const std::vector<ClipRect>& rects, const ClipRect& a)
+    {
+        return std::any_of(rects.begin(), rects.end(), [&](const ClipRect& r) {
+            return r.x0 < a.x1 && a.x0 < r.x1 && r.y0 < a.y1 && a.y0 < r.y1;
+        });
+    }
 };
 
 class FrameReuseTest : public DeviceFixture {
@@ -40,13 +64,14 @@ public:
         background = MakeTexture(16, 16, bg);
         spriteTexture = MakeTexture(8, 8, sprite);
         glyphs = MakeTexture(4, 4, glyph);
+        movieTexture = MakeTexture(8, 8, sprite);
         SetFrameHook([this](FrameOutcome outcome) { outcomes.push_back(outcome); });
     }
     void TearDown() override
     {
         SetFrameHook(nullptr);
         SetFrameReuse(true);
-        for (Texture* t : {background, spriteTexture, glyphs})
+        for (Texture* t : {background, spriteTexture, glyphs, movieTexture})
             if (t)
                 t->Release();
         DeviceFixture::TearDown();
@@ -102,12 +127,21 @@ public:
         Blend(true);
         device->SetTexture(0, spriteTexture);
         DrawVertices(rotated, 6);
+        if (s.badge) {
+            device->SetTexture(0, nullptr);
+            Quad(100, 8, 110, 18, 0xC0FFFF00u);
+            device->SetTexture(0, spriteTexture);
+        }
         Filter(TexFilter::Point);
         Quad(s.spriteX, s.spriteY, s.spriteX + 12, s.spriteY + 12, 0xFFFFFFFF);
         device->SetTexture(0, glyphs);
         for (size_t i = 0; i < s.label.size(); ++i) {
             const float x = 6 + 5 * float(i), top = 80 - float(s.label[i] % 5);
             Quad(x, top, x + 4, top + 6, 0xFF000000u | uint32_t(uint8_t(s.label[i])) * 0x010101u);
+        }
+        if (s.movie) {
+            device->SetTexture(0, movieTexture);
+            Quad(60, 50, 72, 62, 0xFFFFFFFF);
         }
         device->SetTexture(0, nullptr);
         const QuadVertex line[2] = {{2.5f, 2.5f, 0, 0xFFFF0000u, 0, 0}, {60.5f, 20.5f, 0, 0xFFFF0000u, 0, 0}};
@@ -116,6 +150,17 @@ public:
         std::memcpy(data, line, sizeof line);
         vb->Unlock();
         device->DrawPrimitive(PT::LineList, 0, 1);
+        if (!s.sparks.empty()) {
+            std::vector<QuadVertex> quads;
+            static constexpr float kCorners[6][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 0}, {1, 1}, {0, 1}};
+            for (const auto& [x, y] : s.sparks)
+                for (const auto& c : kCorners)
+                    quads.push_back(QuadVertex{x + 3 * c[0], y + 3 * c[1], 0, 0xFF806040u, c[0], c[1]});
+            device->SetTexture(0, glyphs);
+            device->SetRenderState(RS::DestBlend, Blend::One);
+            DrawVertices(quads.data(), int(quads.size()));
+            device->SetRenderState(RS::DestBlend, Blend::InvSrcAlpha);
+        }
     }
 
     FrameOutcome Present()
@@ -141,19 +186,31 @@ public:
         return presented;
     }
 
-    void RewriteSprite(uint32_t color)
+    void RecordPresentedRects(PresentedRects& record)
     {
+        SetPresentHook([this, &record](void*, const uint32_t* px, int, int h, int pitch) {
+            presented.assign(px, px + size_t(pitch) * h);
+            ++presents;
+            record.frames.push_back(PresentRects() ? *PresentRects() : std::vector<ClipRect>{});
+            return true;
+        });
+    }
+
+    void RewriteSprite(uint32_t color, Texture* texture = nullptr)
+    {
+        texture = texture ? texture : spriteTexture;
         LockedRect lr;
-        ASSERT_EQ(spriteTexture->LockRect(0, &lr, nullptr, 0), kOk);
+        ASSERT_EQ(texture->LockRect(0, &lr, nullptr, 0), kOk);
         for (int y = 0; y < 8; ++y)
             for (int x = 0; x < 8; ++x)
                 reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(lr.bits) + size_t(y) * lr.pitch)[x] = color;
-        spriteTexture->UnlockRect(0);
+        texture->UnlockRect(0);
     }
 
     Texture* background = nullptr;
     Texture* spriteTexture = nullptr;
     Texture* glyphs = nullptr;
+    Texture* movieTexture = nullptr;
     std::vector<FrameOutcome> outcomes;
 };
 
@@ -337,6 +394,144 @@ TEST_F(FrameReuseTest, PartlyDrawnFramesEqualWholeDrawingsPixelForPixel)
     EXPECT_GT(std::count(outcomes.begin(), outcomes.end(), FrameOutcome::Skipped), 4);
 }
 
+// Sparks drawn all at once, scattered round a sprite that stays: as they
+// rise, only their own small rectangles are drawn again, not the box that
+// holds them all (the sprite in its middle), with the pixels of a whole
+// drawing.
+TEST_F(FrameReuseTest, ScatteredPartsOfOneDrawRedrawOnlyTheirOwnRectangles)
+{
+    SceneState s;
+    s.spriteX = 56;
+    s.spriteY = 40;
+    const ClipRect sprite{56, 40, 68, 52};
+    s.sparks = {{6, 20}, {30, 60}, {10, 88}, {50, 84}, {80, 30}, {118, 12}, {100, 86}, {118, 60}, {40, 8}};
+    PresentedRects record;
+    RecordPresentedRects(record);
+    Frame(s);
+    ASSERT_EQ(Frame(s), FrameOutcome::Skipped);
+    for (int step = 0; step < 4; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        for (auto& spark : s.sparks)
+            spark.second -= 1.25f;
+        ASSERT_EQ(Frame(s), FrameOutcome::Partial);
+        const std::vector<ClipRect> rects = record.frames.back();
+        ASSERT_FALSE(rects.empty()) << "presented whole";
+        EXPECT_FALSE(PresentedRects::Meets(rects, sprite)) << "the sprite, which stayed, drawn again";
+        // Nine sparks of 3 x 3 pixels, each with its margins and its place
+        // before: far less than the 112 x 80 box they lie in.
+        EXPECT_LT(PresentedRects::Area(rects), 112 * 80 / 4);
+        const std::vector<uint32_t> shown = presented;
+        EXPECT_EQ(shown, WholeDrawing(s));
+    }
+}
+
+// A draw that comes between unchanged ones, and goes again: only its own
+// rectangle is drawn, not those of the draws after it (the sprite, the
+// label), with the pixels of a whole drawing.
+TEST_F(FrameReuseTest, ADrawThatComesOrGoesRedrawsOnlyItsOwnRectangle)
+{
+    SceneState s;
+    const ClipRect badge{100, 8, 110, 18}, sprite{40, 30, 53, 43};
+    PresentedRects record;
+    RecordPresentedRects(record);
+    Frame(s);
+    ASSERT_EQ(Frame(s), FrameOutcome::Skipped);
+    for (bool shown : {true, false}) {
+        SCOPED_TRACE(shown ? "shown" : "hidden");
+        s.badge = shown;
+        ASSERT_EQ(Frame(s), FrameOutcome::Partial);
+        const std::vector<ClipRect> rects = record.frames.back();
+        ASSERT_FALSE(rects.empty()) << "presented whole";
+        EXPECT_TRUE(PresentedRects::Meets(rects, badge));
+        EXPECT_FALSE(PresentedRects::Meets(rects, sprite)) << "the sprite drawn after it drawn again";
+        EXPECT_LE(PresentedRects::Area(rects), 16 * 16);
+        const std::vector<uint32_t> now = presented;
+        EXPECT_EQ(now, WholeDrawing(s));
+        EXPECT_EQ(Frame(s), FrameOutcome::Skipped);
+    }
+}
+
+// A movie's texture changes at its own rate, slower than the frames: the
+// frames between its changes are skipped, and a change draws only the
+// movie's rectangle, with the pixels of a whole drawing.
+TEST_F(FrameReuseTest, AMovieFrameRedrawsOnlyItsRectangleAndAFrameWithoutOneSkips)
+{
+    SceneState s;
+    s.movie = true;
+    const ClipRect movie{58, 48, 74, 64};
+    PresentedRects record;
+    RecordPresentedRects(record);
+    RewriteSprite(0x8000FF00u, movieTexture);
+    Frame(s);
+    ASSERT_EQ(Frame(s), FrameOutcome::Skipped);
+    // Three frames of the display per frame of the movie (20 of 60 a second).
+    const uint32_t movieFrames[] = {0x80FF0000u, 0x800000FFu, 0xFF00FF00u, 0x40FFFFFFu};
+    for (uint32_t colour : movieFrames) {
+        RewriteSprite(colour, movieTexture);
+        ASSERT_EQ(Frame(s), FrameOutcome::Partial);
+        const std::vector<ClipRect> rects = record.frames.back();
+        ASSERT_FALSE(rects.empty());
+        for (const ClipRect& r : rects)
+            EXPECT_TRUE(r.x0 >= movie.x0 && r.y0 >= movie.y0 && r.x1 <= movie.x1 && r.y1 <= movie.y1)
+                << "[" << r.x0 << " " << r.y0 << " " << r.x1 << " " << r.y1 << "] outside the movie";
+        const std::vector<uint32_t> shown = presented;
+        EXPECT_EQ(Frame(s), FrameOutcome::Skipped);
+        EXPECT_EQ(Frame(s), FrameOutcome::Skipped);
+        EXPECT_EQ(shown, WholeDrawing(s));
+    }
+}
+
+// The rectangles a partial drawing draws: disjoint, within the target, every
+// changed pixel in one of them; small ones apart stay apart, overlapping or
+// neighbouring ones that fill their union become one.
+TEST(FrameDamage, MergedRectanglesAreDisjointCoverWhatChangedAndStaySmall)
+{
+    struct Case {
+        const char* name;
+        std::vector<ClipRect> rects;
+        size_t mostRects;
+        int64_t mostArea;
+    };
+    std::vector<ClipRect> scattered, many;
+    for (int i = 0; i < 12; ++i)
+        scattered.push_back(ClipRect{(i % 4) * 60 + 5, (i / 4) * 60 + 5, (i % 4) * 60 + 15, (i / 4) * 60 + 15});
+    for (int i = 0; i < 400; ++i)
+        many.push_back(ClipRect{(i % 20) * 12, (i / 20) * 12, (i % 20) * 12 + 3, (i / 20) * 12 + 3});
+    const Case cases[] = {
+        {"a sprite before and after a step", {{10, 10, 30, 30}, {12, 10, 32, 30}}, 1, 22 * 20},
+        {"the glyphs of a line", {{10, 10, 16, 20}, {17, 10, 23, 20}, {24, 10, 30, 20}}, 1, 20 * 10},
+        {"sparks apart", scattered, 12, 12 * 100},
+        {"two crossing bars", {{0, 40, 240, 50}, {100, 0, 110, 200}}, 5, 240 * 10 + 200 * 10},
+        {"a large one and a long one reaching into it", {{20, 20, 120, 120}, {110, 60, 160, 70}}, 4,
+         100 * 100 + 40 * 10},
+        {"beyond the target's edges", {{-20, -20, 10, 10}, {230, 190, 300, 300}}, 2, 100 + 100},
+        {"too many to draw one by one", many, 128, 240 * 240},
+    };
+    constexpr int kWidth = 240, kHeight = 200;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<ClipRect> merged = c.rects;
+        const int64_t area = MergeDamage(merged, kWidth, kHeight);
+        EXPECT_LE(merged.size(), c.mostRects);
+        EXPECT_LE(area, c.mostArea);
+        std::vector<int> cover(size_t(kWidth) * kHeight, 0);
+        int64_t counted = 0;
+        for (const ClipRect& r : merged) {
+            ASSERT_TRUE(r.x0 >= 0 && r.y0 >= 0 && r.x1 <= kWidth && r.y1 <= kHeight && r.x0 < r.x1 && r.y0 < r.y1);
+            for (int y = r.y0; y < r.y1; ++y)
+                for (int x = r.x0; x < r.x1; ++x)
+                    ++cover[size_t(y) * kWidth + size_t(x)];
+            counted += int64_t(r.x1 - r.x0) * (r.y1 - r.y0);
+        }
+        EXPECT_EQ(counted, area);
+        EXPECT_EQ(std::count_if(cover.begin(), cover.end(), [](int n) { return n > 1; }), 0) << "overlapping";
+        for (const ClipRect& r : c.rects)
+            for (int y = std::max(r.y0, 0); y < std::min(r.y1, kHeight); ++y)
+                for (int x = std::max(r.x0, 0); x < std::min(r.x1, kWidth); ++x)
+                    ASSERT_EQ(cover[size_t(y) * kWidth + size_t(x)], 1) << "pixel " << x << "," << y << " left out";
+    }
+}
+
 // The picture drawn first into a render texture, then onto the back buffer
 // scaled up: a sprite moving in the texture redraws only the part of the back
 // buffer its texels land on, with the pixels of a whole drawing.
@@ -483,12 +678,7 @@ TEST(FrameDamageTest, RectanglesMergeIntoDisjointOnesCoveringThem)
                 EXPECT_TRUE(rects[i].x1 <= rects[j].x0 || rects[j].x1 <= rects[i].x0 || rects[i].y1 <= rects[j].y0 ||
                             rects[j].y1 <= rects[i].y0);
     }
-    // Many scattered rectangles end as a few.
-    std::vector<ClipRect> scattered;
-    for (int i = 0; i < 40; ++i)
-        scattered.push_back(ClipRect{(i * 37) % 90, (i * 53) % 90, (i * 37) % 90 + 2, (i * 53) % 90 + 2});
-    MergeDamage(scattered, 100, 100);
-    EXPECT_LE(scattered.size(), 16u);
+    // Many scattered rectangles end as fewer (the case of too many below).
 }
 
 } // namespace

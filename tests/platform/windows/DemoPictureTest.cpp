@@ -12,6 +12,7 @@
 #include "core/engine/EngineStartup.h"
 #include "core/engine/IConfig.h"
 #include "core/engine/Lorq.h"
+#include "effects/IParticleEffect2D.h"
 #include "effects/SimpleCloth.h"
 #include "effects/VertexImage.h"
 #include "game/conversations/CutsceneInvoker.h"
@@ -482,6 +483,31 @@ TEST_F(DemoPictureTest, FramesDrawnInPartOrSkippedHaveThePixelsOfWholeDrawings)
     EXPECT_GT(after.partial - before.partial + after.skipped - before.skipped, 20u)
         << "drawn whole " << after.drawn - before.drawn;
     EXPECT_EQ(D3D9::FrameCheckMismatches(), m_mismatches);
+}
+
+// The main menu on a 4:3 screen once its sparks rise: the sparks, the waving
+// banner and the looping movie change every frame, each in small places
+// (the sparks' box spans most of the screen, the sparks themselves little
+// of it), so no frame is drawn whole, with the pixels of whole drawings.
+TEST_F(DemoPictureTest, TheMenuWithItsSparksBannerAndMovieIsDrawnInPart)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAtTheMenu(1024, 768));
+    PointAt(Shim::WinPoint{4, 4});
+    auto sparks = std::dynamic_pointer_cast<IParticleEffect2D>(
+        app->GetProject()->GetCurrentHierarchy()->FindObject("Scene.Sparks"));
+    ASSERT_NE(sparks, nullptr);
+    // They begin a few seconds after the menu shows and rise for a few more,
+    // over most of the screen's width and half its height.
+    Frames(540);
+    ASSERT_TRUE(sparks->IsPlaying());
+    Frames(3, true);
+    const D3D9::FrameCounts before = D3D9::GetFrameCounts();
+    Frames(40, true);
+    const D3D9::FrameCounts after = D3D9::GetFrameCounts();
+    EXPECT_LE(after.drawn - before.drawn, 2u) << "in part " << after.partial - before.partial;
+    EXPECT_GE(after.partial - before.partial, 30u);
+    EXPECT_EQ(D3D9::FrameCheckMismatches(), m_mismatches);
+    app.reset();
 }
 
 // The Harbour left alone: everything rests but the HUD's hint compass, whose
