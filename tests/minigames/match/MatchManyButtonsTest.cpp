@@ -1,12 +1,18 @@
-// The match-three game's launch and shuffle buttons and its tile condition:
-// the condition on a board read back the way a level loads; the buttons in
-// the scene of a real hidden-object round and inventory, clicked through the
-// input queue, with the board delivered below the round's target node (or,
-// for the launch button, a relief puzzle as the round's HO mini-game).
+// The match-three game's launch and shuffle buttons and its tile condition,
+// and the whole game played inside a round: the condition on a board read
+// back the way a level loads; the buttons in the scene of a real
+// hidden-object round and inventory, clicked through the input queue, with
+// the board delivered below the round's target node (or, for the launch
+// button, a relief puzzle as the round's HO mini-game); a scripted player
+// clearing groups until the board's pick items have found the round's
+// items, a save reloaded mid-game, the skip and the reset.
 #include "MatchManyLevel.h"
+#include "MatchThreePlayer.h"
 
 #include "game/hiddenobject/HOReliefMinigame.h"
 #include "game/hiddenobject/HoMinigameBackground.h"
+#include "game/objects/Comment.h"
+#include "gui/widgets/Label.h"
 #include "game/project/ProjectParts.h"
 #include "minigames/match/MatchManyButtons.h"
 
@@ -281,6 +287,164 @@ TEST_F(MatchButtonsTest, TheLaunchButtonOpensAndClosesAReliefPuzzleAsTheRoundsFr
     EXPECT_EQ(PlayNotes(TakeJournal()), Strings{"Launch OnMinigameActivated"}) << "resumed, not started again";
     EXPECT_TRUE(m_round->IsHoMinigameRevealed());
     EXPECT_FALSE(relief->m_paused);
+}
+
+// --- the whole game ---------------------------------------------------------------------------------
+
+class MatchGameTest : public MatchButtonsTest {
+public:
+    // A seeded 6 x 6 board with a pick item on one of four generation
+    // points, the item generator (a new pick item every 20 units, 2 a
+    // second), a second's win scenario and the pieces destroyed over a
+    // second at the end, launched by a click on the launch button.
+    void LaunchGame(unsigned seed) {
+        OrvexSrand(seed);
+        Build(false);
+        RecordList(m_hoInventory, "OnHoFinished");
+        auto source = Level({"RRGBYG", "RGBYGB", "GBPRBY", "BYRRYR", "YGBGRG", "GYRBGB"});
+        auto game = source->FindObject("Holder.Game");
+        for (const char* point : {"tile_2_2", "tile_0_4", "tile_4_1", "tile_5_5"})
+            Set(source->FindObject(std::string("Holder.Game.Tiles.") + point), "Is HO generation point", "1");
+        Set(game, "HO item template", IdOf(source->FindObject("Holder.Game.Specials.PickItem")));
+        Set(game, "Activate scenario", IdOf(MakeScenario("Activate", game, kScenario, source)));
+        Set(game, "Win scenario", IdOf(MakeScenario("Win", game, kScenario, source)));
+        Set(game, "Destroy gems at end", "1");
+        Set(game, "Minigame destroy time", "1");
+        auto generator = Make<CMMHOItemGenerator>("CMMHOItemGenerator", "Generator", game, source);
+        Set(generator, "Number to generate", "20");
+        Set(generator, "Autofill scale", "2");
+        Deliver(source);
+        Click(kLaunchAt);
+        ASSERT_EQ(PlayNotes(TakeJournal()), Strings{"Launch OnMinigameActivated"});
+        Step(kScenario + 0.2f);
+        ASSERT_TRUE(m_round->IsMinigameActive());
+        ASSERT_TRUE(MatchThreePlayer::HasPickItem(*m_game));
+    }
+    // Frames until every piece stands still in its tile.
+    bool Settle() {
+        for (int i = 0; i < 100 && !MatchThreePlayer::IsSettled(*m_game); ++i)
+            Step(0.1f);
+        return MatchThreePlayer::IsSettled(*m_game);
+    }
+    vec2 CellOf(const std::shared_ptr<CMMObject>& piece) const {
+        for (size_t r = 0; r < m_game->GetGrid().size(); ++r)
+            for (size_t c = 0; c < m_game->GetGrid()[r].size(); ++c)
+                if (At(r, c) == piece)
+                    return Cell(r, c);
+        return vec2{};
+    }
+    // The scripted player's turn: the board settles and the best group is
+    // clicked (the shuffle button when none would clear); then frames of
+    // 0.05 s until the board moves no more or the win starts.
+    void PlayATurn() {
+        ASSERT_TRUE(Settle());
+        std::shared_ptr<CMMGem> gem = MatchThreePlayer::ChooseGem(*m_game);
+        if (!gem) {
+            Click(kShuffleAt);
+            return;
+        }
+        Click(CellOf(gem));
+        ASSERT_NE(gem->GetState(), CMMObject::Idle) << "the clicked group goes";
+        for (int i = 0; i < 60 && !m_game->IsWinScenarioPlaying(); ++i)
+            Step(0.05f, 0.05f);
+    }
+    int32_t FoundItems() const { return m_round->m_foundItems; }
+    int PickItems() const {
+        int count = 0;
+        for (const auto& row : m_game->GetGrid())
+            for (const auto& tile : row)
+                if (auto piece = tile->GetCurrentGem(); piece && piece->GetClassName() == "CMMHOPickItem")
+                    ++count;
+        return count;
+    }
+};
+
+TEST_F(MatchGameTest, DISABLED_APlayerClearsGroupsUntilThePickItemsHaveFoundEveryItemAndTheWinEndsTheRound) {
+    LaunchGame(5);
+    int turns = 0;
+    int32_t found = 0;
+    for (; turns < 150 && !m_game->IsWinScenarioPlaying(); ++turns) {
+        PlayATurn();
+        ASSERT_FALSE(HasFatalFailure()) << "turn " << turns;
+        ASSERT_GE(FoundItems(), found) << "turn " << turns;
+        found = FoundItems();
+    }
+    ASSERT_TRUE(m_game->IsWinScenarioPlaying()) << "after " << turns << " turns, " << FoundItems() << " found";
+    EXPECT_EQ(FoundItems(), 3);
+    EXPECT_EQ(PlayNotes(TakeJournal()), Strings{}) << "the round waits for the win";
+
+    // The pieces go from the bottom up: after 0.3 s of the second the two
+    // lowest rows are gone and the three highest still wait.
+    Step(0.3f, 0.05f);
+    const std::string letters = Letters(*m_game);
+    EXPECT_EQ(letters.substr(4 * 7), "....../......") << letters;
+    for (size_t r = 0; r < 3; ++r)
+        for (size_t c = 0; c < 6; ++c)
+            if (auto piece = At(r, c))
+                EXPECT_EQ(piece->GetState(), CMMObject::Delayed) << r << "," << c;
+    Step(kScenario + 0.5f);
+    EXPECT_EQ(Letters(*m_game), "....../....../....../....../....../......");
+    EXPECT_EQ(PlayNotes(TakeJournal()), Strings{"HOInventory OnHoFinished"}) << "the inventory finishes the round";
+    EXPECT_NE(m_hoInventory->GetCurrentRound(), m_round);
+    EXPECT_TRUE(m_round->AreAllItemsFound());
+}
+
+TEST_F(MatchGameTest, DISABLED_ASaveReloadedMidGameResumesWithItsBoardAndPickItemsAndPlaysOnToTheEnd) {
+    LaunchGame(8);
+    for (int turn = 0; turn < 4; ++turn)
+        PlayATurn();
+    ASSERT_TRUE(Settle());
+    const std::string letters = Letters(*m_game);
+    const int pickItems = PickItems();
+    const int32_t found = FoundItems();
+    ASSERT_LT(found, 3);
+    std::shared_ptr<CHierarchy> restored = SaveLeaveAndLoad(m_hierarchy);
+    Play(restored);
+    restored->Enter();
+    m_hoInventory = SceneCast<CHOInventory>(restored->GetRoot()->FindChild("HOInventory"));
+    m_round = SceneCast<CHOInstance>(restored->GetRoot()->FindChild("Round"));
+    m_target = SceneCast<CWidget>(restored->GetRoot()->FindChild("Target"));
+    ASSERT_TRUE(m_hoInventory && m_round && m_target);
+    m_game = SceneCast<CMatchManyMinigame>(m_target->FindChild("Holder")->FindChild("Game"));
+    ASSERT_TRUE(m_game);
+    EXPECT_TRUE(m_game->IsBoardActive()) << "a saved board comes back active";
+    EXPECT_EQ(Letters(*m_game), letters);
+    EXPECT_EQ(PickItems(), pickItems);
+    EXPECT_EQ(FoundItems(), found);
+
+    m_round->StartHoGame();
+    m_round->ShowMinigame(true);
+    Step(kScenario + 0.2f);
+    ASSERT_FALSE(m_game->IsPausedOrPlaying());
+    for (int turn = 0; turn < 150 && !m_game->IsWinScenarioPlaying(); ++turn) {
+        PlayATurn();
+        ASSERT_FALSE(HasFatalFailure()) << "turn " << turn;
+    }
+    EXPECT_EQ(FoundItems(), 3);
+    Step(kScenario + 1.0f);
+    EXPECT_NE(m_hoInventory->GetCurrentRound(), m_round);
+}
+
+TEST_F(MatchGameTest, DISABLED_ASkipChangesNothingAndResetSaysItIsNotAvailable) {
+    auto comment = Make<CComment>("CComment", "Comment");
+    auto text = Make<CLabel>("CLabel", "Text", comment);
+    comment->m_textLabel = text;
+    comment->SetVisible(false);
+    comment->OnLoaded();
+    LaunchGame(3);
+    PlayATurn();
+    ASSERT_TRUE(Settle());
+    const std::string letters = Letters(*m_game);
+    const int32_t found = FoundItems();
+    m_game->TrySkip();
+    Step(0.5f);
+    EXPECT_EQ(Letters(*m_game), letters);
+    EXPECT_EQ(FoundItems(), found);
+    EXPECT_TRUE(m_game->IsBoardActive());
+    EXPECT_FALSE(m_game->IsGameFinished());
+    m_game->Reset();
+    EXPECT_EQ(text->GetCaption(), "Reset function not implemented in this minigame");
+    EXPECT_EQ(Letters(*m_game), letters);
 }
 
 } // namespace

@@ -164,6 +164,8 @@ public:
         Step(0.1f);
     }
 
+    // The world centre of the cell.
+    static vec2 Cell(size_t row, size_t column) { return vec2{100 + column * kTile + kTile / 2, 100 + row * kTile + kTile / 2}; }
     std::shared_ptr<CMMTile> Tile(size_t row, size_t column) const { return m_game->GetGrid()[row][column]; }
     std::shared_ptr<CMMObject> At(size_t row, size_t column) const { return Tile(row, column)->GetCurrentGem(); }
     std::shared_ptr<CMMGem> GemAt(size_t row, size_t column) const { return SceneCast<CMMGem>(At(row, column)); }

@@ -311,8 +311,6 @@ public:
         Deliver(source);
     }
     void Front(bool front) { m_round->ShowMinigame(front); }
-    // The world centre of the cell.
-    static vec2 Cell(size_t row, size_t column) { return vec2{100 + column * kTile + kTile / 2, 100 + row * kTile + kTile / 2}; }
 };
 
 TEST_F(MatchRoundTest, ClicksClearGroupsOnlyWhileTheBoardIsInFrontAndIdle) {
