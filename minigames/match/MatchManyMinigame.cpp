@@ -6,6 +6,7 @@
 #include "core/rtti/Guid.h"
 #include "core/rtti/Log.h"
 #include "core/rtti/Property.h"
+#include "game/hiddenobject/HOInstance.h"
 #include "game/hiddenobject/HOInventory.h"
 #include "gui/widgets/Widget.h"
 #include "effects/ParticleEffect2D.h"
@@ -504,6 +505,70 @@ std::shared_ptr<CMMObject> CMatchManyMinigame::SpawnGemForTile(const std::shared
 
 // --- pick items --------------------------------------------------------------------------------------
 
+namespace {
+
+// The class name in full: pieces of classes made from it do not count.
+bool HoldsPickItem(const CMMTile& tile) {
+    std::shared_ptr<CMMObject> piece = tile.GetCurrentGem();
+    return piece && piece->GetClassName() == "CMMHOPickItem";
+}
+
+} // namespace
+
+int32_t CMatchManyMinigame::CountFreeOrPickItemTiles() const {
+    return static_cast<int32_t>(std::count_if(m_generationPoints.begin(), m_generationPoints.end(),
+                                              [](const std::shared_ptr<CMMTile>& point) {
+                                                  return !point->GetCurrentGem() || HoldsPickItem(*point);
+                                              }));
+}
+
+int32_t CMatchManyMinigame::GetRemainingHOItemCount() const {
+    std::shared_ptr<CHOInventory> inventory = CHOInventory::GetActive();
+    std::shared_ptr<CHOInstance> round = inventory ? inventory->GetCurrentRound() : nullptr;
+    return round ? round->GetItemsLeft() : 0;
+}
+
+bool CMatchManyMinigame::CanAddHOPickItem() const {
+    if (m_maxPickItems < 1)
+        return true;
+    const auto holding = std::count_if(m_generationPoints.begin(), m_generationPoints.end(),
+                                       [](const std::shared_ptr<CMMTile>& point) { return HoldsPickItem(*point); });
+    return holding < m_maxPickItems;
+}
+
+void CMatchManyMinigame::SpawnBarricades(const std::shared_ptr<CMMTile>& tile) {
+    if (m_disableBarricades)
+        return;
+    const vec2 place = FindTile(tile);
+    std::shared_ptr<CHierarchyObject> obstacles = m_obstacles.lock();
+    if (place.x < 0.0f || place.y < 0.0f || !obstacles)
+        return;
+    const int row = static_cast<int>(place.y);
+    const int column = static_cast<int>(place.x);
+    // Column by column, each from the row above to the row below; playing
+    // cells only; obstacles already there stay.
+    std::vector<std::shared_ptr<CMMTile>> candidates;
+    for (int c = column - 1; c <= column + 1; ++c)
+        for (int r = row - 1; r <= row + 1; ++r) {
+            std::shared_ptr<CMMTile> around = r == row && c == column ? nullptr : TileAt(r, c);
+            if (!around || around->HasNoGem())
+                continue;
+            std::shared_ptr<CMMObject> piece = around->GetCurrentGem();
+            if (!piece || piece->GetClassName() != "CMMObstacle")
+                candidates.push_back(around);
+        }
+    // Cleared without a show or a count: a pick item among them finds nothing.
+    for (const std::shared_ptr<CMMTile>& around : candidates)
+        around->Clear();
+    std::shared_ptr<CMMObstacle> obstacle;
+    for (int i = 0; i < obstacles->GetChildCount() && !obstacle; ++i)
+        obstacle = SceneCast<CMMObstacle>(obstacles->GetChild(i));
+    if (!obstacle)
+        return;
+    for (const std::shared_ptr<CMMTile>& around : candidates)
+        around->PlaceObstacle(obstacle);
+}
+
 void CMatchManyMinigame::ChooseHOPickItemTile() {
     if (!m_hoItemTemplate.lock())
         return;
@@ -514,8 +579,7 @@ void CMatchManyMinigame::ChooseHOPickItemTile() {
     std::vector<std::shared_ptr<CMMTile>> candidates;
     int32_t holding = 0;
     for (const std::shared_ptr<CMMTile>& point : m_generationPoints) {
-        std::shared_ptr<CMMObject> piece = point->GetCurrentGem();
-        if (piece && piece->GetClassName() == "CMMHOPickItem")
+        if (HoldsPickItem(*point))
             ++holding;
         else if (point == lastCreated)
             firstFallback = point;

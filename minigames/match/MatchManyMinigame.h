@@ -128,6 +128,25 @@ public:
     // The first child of exactly the class "CPhysicsObject2D", kept.
     std::shared_ptr<CPhysicsObject2D> FindPhysicsObject();
 
+    // --- pick items and their generator ------------------------------------------------------------
+    // The generation points that are empty or hold a pick item.
+    int32_t CountFreeOrPickItemTiles() const;
+    // The items the active HO inventory's round has still to find (finds
+    // under way left out); 0 without an inventory or a round.
+    int32_t GetRemainingHOItemCount() const;
+    // Below "Max HO pick items" pick items on the generation points (any
+    // number when it is below 1).
+    bool CanAddHOPickItem() const;
+    // The playing cells around the tile (the tile left out) become copies of
+    // the first obstacle of "Obstacles"; obstacles stay. Nothing while
+    // "Disable barricades" is set.
+    void SpawnBarricades(const std::shared_ptr<CMMTile>& tile);
+    // The records of the last pick-up: the item found, the tile it left.
+    void SetLastFoundHOItem(const std::shared_ptr<CHOItemBase>& item) { m_lastFoundItem = item; }
+    void SetLastPickTile(const std::shared_ptr<CMMTile>& tile) { m_lastPickUpTile = tile; }
+    const std::shared_ptr<CHOItemBase>& GetLastFoundHOItem() const { return m_lastFoundItem; }
+    std::shared_ptr<CMMTile> GetLastPickTile() const { return m_lastPickUpTile.lock(); }
+
     std::shared_ptr<CMMTile> GetPickItemTile() const { return m_pickItemTile.lock(); }
     bool IsPickItemDue() const { return m_pickItemDue; }
 

@@ -10,6 +10,8 @@
 #include "core/engine/IPortingManager.h"
 #include "core/engine/PlatformKinds.h"
 #include "effects/ParticleEffect2D.h"
+#include "game/hiddenobject/HOInventory.h"
+#include "game/hiddenobject/HOItemBase.h"
 #include "game/project/Project.h"
 #include "input/ActiveWidgetsFilter.h"
 #include "input/NewInput.h"
@@ -105,7 +107,12 @@ ORVEX_REGISTER_CLASS(CMMExplosiveItem, 0) {
     b.Field("Explosion size", &C::m_explosionSize);
     b.Field("Explosion particle effect", &C::m_explosionEffect);
 }
-ORVEX_REGISTER_CLASS(CMMHOPickItem, 0) {}
+ORVEX_REGISTER_CLASS(CMMHOPickItem, 0) {
+    using C = CMMHOPickItem;
+    b.Field("Time between barricades", &C::m_barricadeInterval);
+    b.Field("Barricade particle effect", &C::m_barricadeEffect);
+    b.Field("PickUp scenario", &C::m_pickUpScenario);
+}
 ORVEX_REGISTER_CLASS(CMMPowerExplosion, 0) {
     using C = CMMPowerExplosion;
     b.Field("Activation object count", &C::m_activationCount);
@@ -128,7 +135,14 @@ ORVEX_REGISTER_CLASS(CMMPowerExplosion, 0) {
     b.Event("Events", "OnPowerUpFull");
     b.Method("OnOpenDialog", &C::OnOpenDialog);
 }
-ORVEX_REGISTER_CLASS(CMMHOItemGenerator, 0) {}
+ORVEX_REGISTER_CLASS(CMMHOItemGenerator, 0) {
+    using C = CMMHOItemGenerator;
+    b.Field("Number to generate", &C::m_numberToGenerate);
+    b.Field("Autofill scale", &C::m_autofillScale);
+    b.Field("OnFull scenario", &C::m_onFullScenario);
+    b.Field("Progress scenario", &C::m_progressScenario);
+    b.Field("Emptying scenario", &C::m_emptyingScenario);
+}
 ORVEX_REGISTER_CLASS(CMMGhost, 0) {}
 
 // --- tile ------------------------------------------------------------------------------------------
@@ -1179,10 +1193,115 @@ void CMMGhost::Update(float timeStep) {
     SetAlpha(std::clamp(m_elapsed / kFadeIn, 0.0f, 1.0f));
 }
 
+// --- pick item -----------------------------------------------------------------------------------------
+
 CMMHOPickItem::CMMHOPickItem() = default;
 CMMHOPickItem::~CMMHOPickItem() = default;
+
+void CMMHOPickItem::Update(float timeStep) {
+    std::shared_ptr<CHierarchyObject> self = GetSelfObject();
+    // Only copies on the board wall themselves in, and only while the game
+    // is active and idle; the template among the game's templates never.
+    std::shared_ptr<CMatchManyMinigame> game = GetMinigame();
+    if (game && game->IsBoardActive() && !game->IsPausedOrPlaying() && GetTemplate()) {
+        m_barricadeTimer -= timeStep;
+        if (m_barricadeTimer < 0.0f) {
+            SpawnBarricadesNow();
+            if (std::shared_ptr<CParticleEffect2D> effect = m_barricadeEffect.lock()) {
+                effect->SetWorldPosition(GetWorldPosition());
+                effect->Play();
+            }
+        }
+    }
+    CMMObject::Update(timeStep);
+}
+
+void CMMHOPickItem::SpawnBarricadesNow() {
+    m_barricadeTimer = m_barricadeInterval + m_barricadeInterval * 0.2f * Random01();
+    if (std::shared_ptr<CMatchManyMinigame> game = GetMinigame())
+        game->SpawnBarricades(GetTile());
+}
+
+void CMMHOPickItem::Destroy(float delay) {
+    // A piece hit twice in one move (its group and an explosion) gets a
+    // second request while its destruction runs: only the request that
+    // starts it finds an item.
+    const int32_t before = m_state;
+    CMMObject::Destroy(delay);
+    if (before == Delayed || before == Detaching || before == Vanishing || before == Transforming ||
+        m_state != Delayed)
+        return;
+    PickUpItem();
+}
+
+void CMMHOPickItem::PickUpItem() {
+    std::shared_ptr<CHOInventory> inventory = CHOInventory::GetActive();
+    std::shared_ptr<CHOItemBase> item = inventory ? inventory->FindRandomItem() : nullptr;
+    if (!item)
+        return;
+    if (std::shared_ptr<CScenario> pickUp = m_pickUpScenario.lock()) {
+        SetScenarioStartPoint(*pickUp, GetWorldPosition());
+        SetScenarioEndPoint(*pickUp, item->GetAnchorPoint());
+        pickUp->Play();
+    }
+    if (std::shared_ptr<CMatchManyMinigame> game = GetMinigame()) {
+        game->SetLastFoundHOItem(item);
+        game->SetLastPickTile(GetTile());
+    }
+}
+
+// --- item generator ------------------------------------------------------------------------------------
+
 CMMHOItemGenerator::CMMHOItemGenerator() = default;
 CMMHOItemGenerator::~CMMHOItemGenerator() = default;
-void CMMHOItemGenerator::ResetFill() { SetValue(0.0f); }
+
+std::shared_ptr<CMatchManyMinigame> CMMHOItemGenerator::GetMinigame() { return m_minigame.Get(*this); }
+
+void CMMHOItemGenerator::Update(float timeStep) {
+    CProgressBar::Update(timeStep);
+    std::shared_ptr<CMatchManyMinigame> game = GetMinigame();
+    if (!game || !game->IsActive() || game->IsPausedOrPlaying())
+        return;
+    Fill(timeStep * m_autofillScale);
+}
+
+void CMMHOItemGenerator::AddOne(const std::shared_ptr<CMMObject>&) { Fill(1.0f); }
+
+void CMMHOItemGenerator::Fill(float amount) {
+    std::shared_ptr<CHierarchyObject> self = GetSelfObject();
+    m_fill += amount;
+    const float full = static_cast<float>(m_numberToGenerate);
+    if (m_fill >= full) {
+        // A new pick item only while fewer generation points are free or
+        // hold one than items remain to be found; else the bar stays full.
+        std::shared_ptr<CMatchManyMinigame> game = GetMinigame();
+        if (game && game->CountFreeOrPickItemTiles() < game->GetRemainingHOItemCount() && game->CanAddHOPickItem()) {
+            m_fill = 0.0f;
+            game->ChooseHOPickItemTile();
+            if (std::shared_ptr<CScenario> onFull = m_onFullScenario.lock())
+                onFull->Play();
+            if (std::shared_ptr<CScenario> emptying = m_emptyingScenario.lock())
+                emptying->Play();
+        } else {
+            m_fill = full;
+        }
+    }
+    ShowFill();
+}
+
+void CMMHOItemGenerator::ShowFill() {
+    // A capacity of 0 or less is always full.
+    const float share = m_numberToGenerate > 0 ? m_fill / static_cast<float>(m_numberToGenerate) : 1.0f;
+    SetValue(share);
+    std::shared_ptr<CScenario> progress = m_progressScenario.lock();
+    std::shared_ptr<CScenario> emptying = m_emptyingScenario.lock();
+    if (progress && !(emptying && emptying->IsPlaying()))
+        progress->SetTime(progress->GetDuration() * share);
+}
+
+void CMMHOItemGenerator::ResetFill() {
+    m_fill = 0.0f;
+    SetValue(0.0f);
+}
 
 } // namespace Orvex

@@ -258,14 +258,32 @@ public:
     bool m_exploded = false;
 };
 
+// A piece that stands for an item of the hidden-object round. On the board
+// (a copy, in an active and idle game) it walls itself in every "Time
+// between barricades" to 1.2 times that seconds: the game turns its
+// neighbours into obstacles, and "Barricade particle effect" plays at it.
+// The request that starts its destruction has the active HO inventory find
+// one item of the round, and "PickUp scenario" flies from the piece to it.
 class CMMHOPickItem : public CMMObject {
     ORVEX_CLASS(CMMHOPickItem, CMMObject)
 public:
     CMMHOPickItem();
     ~CMMHOPickItem() override;
-    // The barricades around a pick item placed at the start (the pick
-    // items' own rules).
-    virtual void SpawnBarricadesNow() {}
+    void Update(float timeStep) override;
+    void Destroy(float delay) override;
+
+    // Barricades around its tile at once; the timer starts again.
+    virtual void SpawnBarricadesNow();
+    float GetBarricadeTimer() const { return m_barricadeTimer; }
+
+    float m_barricadeTimer = 0.0f;
+    float m_barricadeInterval = 5.0f;
+    reference_ptr<CParticleEffect2D> m_barricadeEffect;
+    reference_ptr<CScenario> m_pickUpScenario;
+
+private:
+    // The round finds an item; the pick-up flies to it.
+    void PickUpItem();
 };
 
 // The power-up: a progress bar beside the board charged by the destroyed
@@ -354,15 +372,41 @@ private:
     void ConnectDialogEvent();
 };
 
+// The pick-item generator: a bar beside the board that fills by "Autofill
+// scale" units per second while its game is active and idle, and by one for
+// every destroyed piece no power-up takes. Full ("Number to generate"), it
+// asks the game for a new pick item when the board has room for one (fewer
+// free or pick-item generation points than items left to find, under "Max
+// HO pick items"), empties and plays "OnFull scenario" and "Emptying
+// scenario"; without room it stays full and asks again every frame.
+// "Progress scenario" shows the fill except while "Emptying scenario"
+// plays. The fill is not saved.
 class CMMHOItemGenerator : public CProgressBar {
     ORVEX_CLASS(CMMHOItemGenerator, CProgressBar)
 public:
     CMMHOItemGenerator();
     ~CMMHOItemGenerator() override;
-    // A destroyed piece that no power-up took (the generator's own rules).
-    virtual void AddOne(const std::shared_ptr<CMMObject>&) {}
+    void Update(float timeStep) override;
+    // A destroyed piece that no power-up took: one unit more.
+    virtual void AddOne(const std::shared_ptr<CMMObject>& piece);
     // Empty again: fill 0, bar 0.
     virtual void ResetFill();
+    // The nearest ancestor game, cached.
+    std::shared_ptr<CMatchManyMinigame> GetMinigame();
+    float GetFill() const { return m_fill; }
+
+    int32_t m_numberToGenerate = 500;
+    float m_fill = 0.0f;
+    TAncestorCache<CMatchManyMinigame> m_minigame;
+    float m_autofillScale = 2.0f;
+    reference_ptr<CScenario> m_onFullScenario;
+    reference_ptr<CScenario> m_progressScenario;
+    reference_ptr<CScenario> m_emptyingScenario;
+
+private:
+    // The fill grown by the amount, then the generation test and the bar.
+    void Fill(float amount);
+    void ShowFill();
 };
 
 // A picture flying in a straight line from a destroyed piece to its

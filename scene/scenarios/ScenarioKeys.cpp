@@ -1,5 +1,6 @@
 #include "scene/scenarios/ScenarioKeys.h"
 
+#include "scene/scenarios/Action.h"
 #include "scene/scenarios/Scenario.h"
 #include "scene/hierarchy/HierarchyObject2D.h"
 #include "scene/scenarios/Track.h"
@@ -30,7 +31,32 @@ bool SetFirstTrackKey(CScenario& scenario, const vec2& value, bool last) {
     return false;
 }
 
+// The first (last) vec2 action of the first track aimed at the value.
+bool SetFirstTrackAction(CScenario& scenario, const vec2& value, bool last) {
+    std::shared_ptr<CTrack> track = FirstTrack(scenario);
+    if (!track)
+        return false;
+    const unsigned count = track->GetActionCount();
+    for (unsigned n = 0; n < count; ++n)
+        if (std::shared_ptr<CActionVec2> action = SceneCast<CActionVec2>(track->GetAction(last ? count - 1 - n : n))) {
+            action->SetTargetValue(value);
+            action->ResetInitState();
+            return true;
+        }
+    return false;
+}
+
 } // namespace
+
+bool SetScenarioStartPoint(CScenario& scenario, const vec2& point) {
+    const bool action = SetFirstTrackAction(scenario, point, false);
+    return SetFirstTrackKey(scenario, point, false) || action;
+}
+
+bool SetScenarioEndPoint(CScenario& scenario, const vec2& point) {
+    const bool action = SetFirstTrackAction(scenario, point, true);
+    return SetFirstTrackKey(scenario, point, true) || action;
+}
 
 bool SetScenarioFirstKey(CScenario& scenario, const vec2& value) { return SetFirstTrackKey(scenario, value, false); }
 

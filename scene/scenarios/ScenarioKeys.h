@@ -15,6 +15,12 @@ class CScenario;
 // False when the scenario has no first track or the track no 2-D key.
 bool SetScenarioFirstKey(CScenario& scenario, const vec2& value);
 bool SetScenarioLastKey(CScenario& scenario, const vec2& value);
+// The start (end) point of a motion played by actions as well as keys: on
+// the first track, the first (last) vec2 action takes the point as its
+// target and captures its start again when it next runs, and the first
+// (last) 2-D key takes the point too. False when neither was there.
+bool SetScenarioStartPoint(CScenario& scenario, const vec2& point);
+bool SetScenarioEndPoint(CScenario& scenario, const vec2& point);
 // Aims the whole motion of the first track: its first 2-D key takes first,
 // its last one last, and every 2-D key between takes between(its authored
 // value) (a flight authored for the base size, scaled and moved into the

@@ -1,9 +1,11 @@
 // Aiming a scenario's motion: the first and the last key holding a 2-D
 // value on the first track take the new value; other keys and tracks keep
-// theirs; a scenario without such a key answers false.
+// theirs; a scenario without such a key answers false. A start or end point
+// aims the first or last vec2 action of the first track as well.
 #include "core/engine/Lorq.h"
 #include "core/rtti/RttiSystem.h"
 #include "scene/hierarchy/Hierarchy.h"
+#include "scene/scenarios/Action.h"
 #include "scene/scenarios/Key.h"
 #include "scene/scenarios/Scenario.h"
 #include "scene/scenarios/ScenarioKeys.h"
@@ -82,6 +84,50 @@ TEST_F(ScenarioKeysTest, AWholeMotionIsAimedWithItsMiddleKeysMappedAndNeedsTwoKe
         ASSERT_TRUE(track->GetKeyVec2(i, value));
         EXPECT_EQ(value, expected[i]) << i;
     }
+}
+
+TEST_F(ScenarioKeysTest, StartAndEndPointsAimTheFirstAndLastVec2ActionsAndKeys) {
+    auto make = [&](const std::string& name, const std::string& cls, const std::shared_ptr<IHierarchyObject>& parent) {
+        return hierarchy->CreateNamedObject(name, cls, parent);
+    };
+    auto scenario = SceneCast<CScenario>(make("Fly", "CScenario", hierarchy->GetRoot()));
+    EXPECT_FALSE(SetScenarioStartPoint(*scenario, vec2{1, 1})) << "no track";
+    auto track = SceneCast<CTrack>(make("Move", "CTrack", scenario));
+    auto other = SceneCast<CTrack>(make("Other", "CTrack", scenario));
+    auto otherMove = SceneCast<CActionVec2>(make("OtherMove", "CActionVec2", other));
+    EXPECT_FALSE(SetScenarioEndPoint(*scenario, vec2{1, 1})) << "neither action nor key on the first track";
+
+    // Actions alone: the first and the last vec2 action, each to capture
+    // its start again; a float action and the middle one are left alone.
+    make("Fade", "CActionFloat", track);
+    auto first = SceneCast<CActionVec2>(make("A", "CActionVec2", track));
+    auto middle = SceneCast<CActionVec2>(make("B", "CActionVec2Sin", track));
+    auto last = SceneCast<CActionVec2>(make("C", "CActionVec2", track));
+    ASSERT_TRUE(first && middle && last && otherMove);
+    for (const auto& action : {first, middle, last})
+        action->m_initialized = true;
+    EXPECT_TRUE(SetScenarioStartPoint(*scenario, vec2{1, 2}));
+    EXPECT_TRUE(SetScenarioEndPoint(*scenario, vec2{3, 4}));
+    EXPECT_EQ(first->m_position, (vec2{1, 2}));
+    EXPECT_FALSE(first->m_initialized);
+    EXPECT_EQ(last->m_position, (vec2{3, 4}));
+    EXPECT_FALSE(last->m_initialized);
+    EXPECT_EQ(middle->m_position, (vec2{0, 0}));
+    EXPECT_TRUE(middle->m_initialized);
+    EXPECT_EQ(otherMove->m_position, (vec2{0, 0})) << "other tracks keep theirs";
+
+    // Keys beside them take the points too.
+    for (const char* name : {"K1", "K2"})
+        make(name, "CKeyVec2", track);
+    EXPECT_TRUE(SetScenarioStartPoint(*scenario, vec2{5, 6}));
+    EXPECT_TRUE(SetScenarioEndPoint(*scenario, vec2{7, 8}));
+    vec2 value;
+    ASSERT_TRUE(track->GetKeyVec2(0, value));
+    EXPECT_EQ(value, (vec2{5, 6}));
+    ASSERT_TRUE(track->GetKeyVec2(1, value));
+    EXPECT_EQ(value, (vec2{7, 8}));
+    EXPECT_EQ(first->m_position, (vec2{5, 6}));
+    EXPECT_EQ(last->m_position, (vec2{7, 8}));
 }
 
 } // namespace
