@@ -26,16 +26,21 @@ using namespace DemoWalk;
 
 class DemoSwitchingMatchThreeTest : public DemoSwitchingTest {
 protected:
-    // Frames (at most the count) until the board has settled.
+    // Frames (at most the count) until every piece has stood still in two
+    // frames running.
     bool Settle(const CMatchManyMinigame& game, int frames = 600)
     {
-        for (int frame = 0; frame < frames && !MatchThreePlayer::IsSettled(game); ++frame)
+        for (int frame = 0, still = 0; frame < frames; ++frame) {
             RoadFrames(*m_project, 1);
-        return MatchThreePlayer::IsSettled(game);
+            still = MatchThreePlayer::IsSettled(game) ? still + 1 : 0;
+            if (still == 2)
+                return true;
+        }
+        return false;
     }
 };
 
-TEST_F(DemoSwitchingMatchThreeTest, DISABLED_GroupsAreClearedUntilTheChestsHaveFoundTheRoundsThingsAndTheWayLeadsBack)
+TEST_F(DemoSwitchingMatchThreeTest, GroupsAreClearedUntilTheChestsHaveFoundTheRoundsThingsAndTheWayLeadsBack)
 {
     EnterTheHallGame<CHierarchyObject>({{"ToGamesRoom", "GamesRoom"}, {"ToGamesRoom2", "GamesRoom2"}},
                                        "MatchThreePuzzle", "MatchThreeHO");
@@ -80,9 +85,13 @@ TEST_F(DemoSwitchingMatchThreeTest, DISABLED_GroupsAreClearedUntilTheChestsHaveF
             RoadClick(*m_project, *input, MiddleOf(*shuffle));
             continue;
         }
+        // Things found or on their way to the list.
+        const int32_t left = round->GetItemsLeft();
+        const bool chests = MatchThreePlayer::HasPickItem(*game);
         RoadClick(*m_project, *input, MiddleOf(*gem));
         EXPECT_NE(gem->GetState(), CMMObject::Idle) << "the clicked group goes, turn " << clears;
         RoadFrames(*m_project, 20);
+        EXPECT_LE(left - round->GetItemsLeft(), chests ? 1 : 0) << "a chest finds one thing, turn " << clears;
     }
     EXPECT_TRUE(round->AreAllItemsFound()) << "after " << clears << " clears";
     EXPECT_TRUE(BackInTheRoom("GamesRoom2"));

@@ -320,11 +320,15 @@ public:
         ASSERT_TRUE(m_round->IsMinigameActive());
         ASSERT_TRUE(MatchThreePlayer::HasPickItem(*m_game));
     }
-    // Frames until every piece stands still in its tile.
+    // Frames until every piece has stood still in two frames running.
     bool Settle() {
-        for (int i = 0; i < 100 && !MatchThreePlayer::IsSettled(*m_game); ++i)
-            Step(0.1f);
-        return MatchThreePlayer::IsSettled(*m_game);
+        for (int i = 0, still = 0; i < 200; ++i) {
+            Step(0.05f, 0.05f);
+            still = MatchThreePlayer::IsSettled(*m_game) ? still + 1 : 0;
+            if (still == 2)
+                return true;
+        }
+        return false;
     }
     vec2 CellOf(const std::shared_ptr<CMMObject>& piece) const {
         for (size_t r = 0; r < m_game->GetGrid().size(); ++r)
@@ -337,7 +341,7 @@ public:
     // clicked (the shuffle button when none would clear); then frames of
     // 0.05 s until the board moves no more or the win starts.
     void PlayATurn() {
-        ASSERT_TRUE(Settle());
+        ASSERT_TRUE(Settle()) << Letters(*m_game) << " " << States();
         std::shared_ptr<CMMGem> gem = MatchThreePlayer::ChooseGem(*m_game);
         if (!gem) {
             Click(kShuffleAt);
@@ -349,6 +353,16 @@ public:
             Step(0.05f, 0.05f);
     }
     int32_t FoundItems() const { return m_round->m_foundItems; }
+    // The pieces' states, row by row ('-' no piece).
+    std::string States() const {
+        std::string text;
+        for (const auto& row : m_game->GetGrid()) {
+            text += text.empty() ? "" : "/";
+            for (const auto& tile : row)
+                text += tile->GetCurrentGem() ? static_cast<char>('0' + tile->GetCurrentGem()->GetState()) : '-';
+        }
+        return text;
+    }
     int PickItems() const {
         int count = 0;
         for (const auto& row : m_game->GetGrid())
@@ -359,14 +373,18 @@ public:
     }
 };
 
-TEST_F(MatchGameTest, DISABLED_APlayerClearsGroupsUntilThePickItemsHaveFoundEveryItemAndTheWinEndsTheRound) {
+TEST_F(MatchGameTest, APlayerClearsGroupsUntilThePickItemsHaveFoundEveryItemAndTheWinEndsTheRound) {
     LaunchGame(5);
     int turns = 0;
     int32_t found = 0;
     for (; turns < 150 && !m_game->IsWinScenarioPlaying(); ++turns) {
+        // Items found or on their way to the list.
+        const int32_t left = m_round->GetItemsLeft();
+        const int pickItems = PickItems();
         PlayATurn();
         ASSERT_FALSE(HasFatalFailure()) << "turn " << turns;
         ASSERT_GE(FoundItems(), found) << "turn " << turns;
+        EXPECT_LE(left - m_round->GetItemsLeft(), pickItems > 0 ? 1 : 0) << "a pick item finds one item, turn " << turns;
         found = FoundItems();
     }
     ASSERT_TRUE(m_game->IsWinScenarioPlaying()) << "after " << turns << " turns, " << FoundItems() << " found";
@@ -383,13 +401,13 @@ TEST_F(MatchGameTest, DISABLED_APlayerClearsGroupsUntilThePickItemsHaveFoundEver
             if (auto piece = At(r, c))
                 EXPECT_EQ(piece->GetState(), CMMObject::Delayed) << r << "," << c;
     Step(kScenario + 0.5f);
-    EXPECT_EQ(Letters(*m_game), "....../....../....../....../....../......");
+    EXPECT_EQ(Letters(*m_game).find_first_not_of("./"), std::string::npos) << "the board is cleared";
     EXPECT_EQ(PlayNotes(TakeJournal()), Strings{"HOInventory OnHoFinished"}) << "the inventory finishes the round";
     EXPECT_NE(m_hoInventory->GetCurrentRound(), m_round);
     EXPECT_TRUE(m_round->AreAllItemsFound());
 }
 
-TEST_F(MatchGameTest, DISABLED_ASaveReloadedMidGameResumesWithItsBoardAndPickItemsAndPlaysOnToTheEnd) {
+TEST_F(MatchGameTest, ASaveReloadedMidGameResumesWithItsBoardAndPickItemsAndPlaysOnToTheEnd) {
     LaunchGame(8);
     for (int turn = 0; turn < 4; ++turn)
         PlayATurn();
@@ -425,7 +443,7 @@ TEST_F(MatchGameTest, DISABLED_ASaveReloadedMidGameResumesWithItsBoardAndPickIte
     EXPECT_NE(m_hoInventory->GetCurrentRound(), m_round);
 }
 
-TEST_F(MatchGameTest, DISABLED_ASkipChangesNothingAndResetSaysItIsNotAvailable) {
+TEST_F(MatchGameTest, ASkipChangesNothingAndResetSaysItIsNotAvailable) {
     auto comment = Make<CComment>("CComment", "Comment");
     auto text = Make<CLabel>("CLabel", "Text", comment);
     comment->m_textLabel = text;

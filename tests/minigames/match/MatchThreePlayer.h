@@ -14,16 +14,16 @@ namespace MatchThreePlayer {
 
 using namespace Orvex;
 
-// Every tile holds a piece and every piece stands still.
+// Every piece on the board stands still. A tile may stay empty: one under
+// a piece that does not fall (a pick item, an obstacle) is not refilled;
+// a tile that can be refilled gets its falling piece in the next frame, so
+// a board is settled when this holds in two frames running.
 inline bool IsSettled(const CMatchManyMinigame& game) {
     for (const auto& row : game.GetGrid())
-        for (const auto& tile : row) {
-            if (!tile)
-                continue;
-            std::shared_ptr<CMMObject> piece = tile->GetCurrentGem();
-            if (!piece || piece->GetState() != CMMObject::Idle)
-                return false;
-        }
+        for (const auto& tile : row)
+            if (std::shared_ptr<CMMObject> piece = tile ? tile->GetCurrentGem() : nullptr)
+                if (piece->GetState() != CMMObject::Idle)
+                    return false;
     return true;
 }
 
