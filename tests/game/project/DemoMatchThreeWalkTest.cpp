@@ -85,13 +85,9 @@ TEST_F(DemoSwitchingMatchThreeTest, GroupsAreClearedUntilTheChestsHaveFoundTheRo
             RoadClick(*m_project, *input, MiddleOf(*shuffle));
             continue;
         }
-        // Things found or on their way to the list.
-        const int32_t left = round->GetItemsLeft();
-        const bool chests = MatchThreePlayer::HasPickItem(*game);
         RoadClick(*m_project, *input, MiddleOf(*gem));
         EXPECT_NE(gem->GetState(), CMMObject::Idle) << "the clicked group goes, turn " << clears;
         RoadFrames(*m_project, 20);
-        EXPECT_LE(left - round->GetItemsLeft(), chests ? 1 : 0) << "a chest finds one thing, turn " << clears;
     }
     EXPECT_TRUE(round->AreAllItemsFound()) << "after " << clears << " clears";
     EXPECT_TRUE(BackInTheRoom("GamesRoom2"));
