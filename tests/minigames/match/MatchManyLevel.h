@@ -6,6 +6,10 @@
 #include "../MinigamePlay.h"
 
 #include "core/rtti/Guid.h"
+#include "game/hiddenobject/HOInstance.h"
+#include "game/hiddenobject/HOInventory.h"
+#include "game/hiddenobject/HOItem.h"
+#include "game/project/ProjectCustomMap.h"
 #include "minigames/match/MatchManyMinigame.h"
 #include "minigames/match/MatchManyPieces.h"
 
@@ -118,6 +122,50 @@ public:
                 if (rows[r][c] == '.')
                     Tile(r, c)->GetCurrentGem()->DestroyNow();
     }
+    // --- inside a hidden-object round ------------------------------------------------------------
+    // A hidden-object inventory and a round of the named items whose
+    // mini-game hierarchy (a custom map) goes below the node "Target"; the
+    // scene is entered and the round started.
+    void MakeRound(const std::vector<std::string>& items) {
+        m_project->contentType = 0;
+        m_hoInventory = Make<CHOInventory>("CHOInventory", "HOInventory");
+        m_round = Make<CHOInstance>("CHOInstance", "Round");
+        Set(m_round, "HO Required Items count", std::to_string(items.size()));
+        for (const std::string& name : items) {
+            auto item = Make<CHOItem>("CHOItem", name, m_round);
+            Set(item, "HO Item name", name);
+            item->OnLoaded();
+        }
+        m_round->LinkItems();
+        m_map = Make<CProject_CustomMap>("CProject_CustomMap", "PuzzleMap");
+        m_target = Make<CWidget>("CWidget", "Target");
+        Set(m_round, "Minigame hierarchy", IdOf(m_map));
+        Set(m_round, "Minigame target node", IdOf(m_target));
+        m_hierarchy->Enter();
+        m_round->StartHoGame();
+        ASSERT_EQ(CHOInventory::GetActive(), m_hoInventory);
+    }
+    // The level written out, read back and moved below the target as the
+    // custom map brings it in; the map reports its load and a frame runs.
+    void Deliver(const std::shared_ptr<CHierarchy>& source) {
+        std::vector<uint8_t> bytes;
+        source->SaveDocument(std::make_shared<CMemoryStreamWriter>(bytes));
+        source->Unload();
+        std::erase(m_hierarchies, source);
+        std::shared_ptr<CHierarchy> loaded = LoadText(std::string(bytes.begin(), bytes.end()));
+        std::shared_ptr<IHierarchyObject> top = loaded->GetRoot();
+        while (top->GetChildCount() > 0)
+            ASSERT_TRUE(loaded->MoveToHierarchy(top->GetChild(0), m_target));
+        m_map->FireTrigger("OnLoad");
+        auto holder = m_target->FindChild("Holder");
+        ASSERT_TRUE(holder);
+        m_game = SceneCast<CMatchManyMinigame>(holder->FindChild("Game"));
+        ASSERT_TRUE(m_game);
+        Step(0.1f);
+    }
+
+    // The world centre of the cell.
+    static vec2 Cell(size_t row, size_t column) { return vec2{100 + column * kTile + kTile / 2, 100 + row * kTile + kTile / 2}; }
     std::shared_ptr<CMMTile> Tile(size_t row, size_t column) const { return m_game->GetGrid()[row][column]; }
     std::shared_ptr<CMMObject> At(size_t row, size_t column) const { return Tile(row, column)->GetCurrentGem(); }
     std::shared_ptr<CMMGem> GemAt(size_t row, size_t column) const { return SceneCast<CMMGem>(At(row, column)); }
@@ -133,6 +181,10 @@ public:
 
     std::shared_ptr<CHierarchy> m_level;
     std::shared_ptr<CMatchManyMinigame> m_game;
+    std::shared_ptr<CHOInventory> m_hoInventory;
+    std::shared_ptr<CHOInstance> m_round;
+    std::shared_ptr<CProject_CustomMap> m_map;
+    std::shared_ptr<CWidget> m_target;
 };
 
 } // namespace MinigameTest

@@ -300,21 +300,7 @@ public:
     // whose mini-game hierarchy holds the board below "Target".
     void SetUp() override {
         MatchRulesTest::SetUp();
-        m_project->contentType = 0;
-        m_hoInventory = Make<CHOInventory>("CHOInventory", "HOInventory");
-        m_round = Make<CHOInstance>("CHOInstance", "Round");
-        Set(m_round, "HO Required Items count", "1");
-        auto item = Make<CHOItem>("CHOItem", "Cup", m_round);
-        Set(item, "HO Item name", "Cup");
-        item->OnLoaded();
-        m_round->LinkItems();
-        m_map = Make<CProject_CustomMap>("CProject_CustomMap", "PuzzleMap");
-        m_target = Make<CWidget>("CWidget", "Target");
-        Set(m_round, "Minigame hierarchy", IdOf(m_map));
-        Set(m_round, "Minigame target node", IdOf(m_target));
-        m_hierarchy->Enter();
-        m_round->StartHoGame();
-        ASSERT_EQ(CHOInventory::GetActive(), m_hoInventory);
+        MakeRound({"Cup"});
     }
     // The seeded 6 x 6 board delivered below the target, then brought to
     // the front.
@@ -322,29 +308,9 @@ public:
         auto source = Level({"RRGBYG", "RGBYGB", "GBYRBY", "BYRRYR", "YGBGRG", "GYRBGB"});
         auto game = source->FindObject("Holder.Game");
         Set(game, "Activate scenario", IdOf(MakeScenario("Activate", game, 1.0f, source)));
-        std::vector<uint8_t> bytes;
-        source->SaveDocument(std::make_shared<CMemoryStreamWriter>(bytes));
-        source->Unload();
-        std::erase(m_hierarchies, source);
-        std::shared_ptr<CHierarchy> loaded = LoadText(std::string(bytes.begin(), bytes.end()));
-        std::shared_ptr<IHierarchyObject> top = loaded->GetRoot();
-        while (top->GetChildCount() > 0)
-            ASSERT_TRUE(loaded->MoveToHierarchy(top->GetChild(0), m_target));
-        m_map->FireTrigger("OnLoad");
-        auto holder = m_target->FindChild("Holder");
-        ASSERT_TRUE(holder);
-        m_game = SceneCast<CMatchManyMinigame>(holder->FindChild("Game"));
-        ASSERT_TRUE(m_game);
-        Step(0.1f);
+        Deliver(source);
     }
     void Front(bool front) { m_round->ShowMinigame(front); }
-    // The world centre of the cell.
-    static vec2 Cell(size_t row, size_t column) { return vec2{100 + column * kTile + kTile / 2, 100 + row * kTile + kTile / 2}; }
-
-    std::shared_ptr<CHOInventory> m_hoInventory;
-    std::shared_ptr<CHOInstance> m_round;
-    std::shared_ptr<CProject_CustomMap> m_map;
-    std::shared_ptr<CWidget> m_target;
 };
 
 TEST_F(MatchRoundTest, ClicksClearGroupsOnlyWhileTheBoardIsInFrontAndIdle) {
