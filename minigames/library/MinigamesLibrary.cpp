@@ -47,6 +47,7 @@
 #include "minigames/match/CollectMoneyMinigame.h"
 #include "minigames/match/HOMinigame.h"
 #include "minigames/match/MahjongMinigame.h"
+#include "minigames/match/MatchManyButtons.h"
 #include "minigames/match/MatchManyMinigame.h"
 #include "minigames/match/MatchManyPieces.h"
 #include "minigames/match/MatchMinigame.h"
@@ -120,7 +121,10 @@ void OrvexMinigamesObjectsLibrary::Initialize()
     (void)CMMHOPickItem::GetStaticTypeInfo();
     (void)CMMExplosiveItem::GetStaticTypeInfo();
     (void)CMMHOItemGenerator::GetStaticTypeInfo();
+    (void)CMMLaunchButton::GetStaticTypeInfo();
+    (void)CMMShuffleButton::GetStaticTypeInfo();
     (void)CMMGhost::GetStaticTypeInfo();
+    (void)CMMIsTileInGroupCondition::GetStaticTypeInfo();
     (void)CDigitMask::GetStaticTypeInfo();
     (void)CUntangleMinigame::GetStaticTypeInfo();
     (void)CUntangledThread::GetStaticTypeInfo();

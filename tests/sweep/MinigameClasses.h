@@ -1,5 +1,6 @@
 // The mini-game classes: the mini-games' library in its order, the classes
 // registered beside it, and those of the library's list still being built.
+// The library's own test and the sweep share them.
 #pragma once
 
 #include <iterator>
@@ -52,7 +53,7 @@ inline const char* const kFurtherClasses[] = {
 
 // Classes of the library's list that are still being built: their rows are
 // skipped until they land. Empty this list as they do.
-inline const std::set<std::string> kStillToCome = {"CMMLaunchButton", "CMMShuffleButton", "CMMIsTileInGroupCondition"};
+inline const std::set<std::string> kStillToCome = {};
 
 inline std::set<std::string> MinigameClasses() {
     std::set<std::string> names(std::begin(kLibraryClasses), std::end(kLibraryClasses));

@@ -35,10 +35,16 @@ protected:
     }
     // A press on the circle of the radius round the centre at the bearing
     // (clockwise from the top), the pointer carried along it by the angle
-    // in steps of about 0.05 rad, a frame each, and the release.
+    // in steps of about 0.05 rad, a frame each, and the release. The pointer
+    // first swings back by a quarter turn and then forward, as a player's
+    // does: a turn of a few pixels alone is taken for a click.
     void DragRound(const vec2& centre, float radius, float from, float angle)
     {
-        RoadDragThrough(*m_project, *m_input, GearsTest::ArcPath(centre, radius, from, angle, 0.05f));
+        const float swing = std::copysign(0.4f, angle);
+        std::vector<vec2> path = GearsTest::ArcPath(centre, radius, from, -swing, 0.05f);
+        const std::vector<vec2> forward = GearsTest::ArcPath(centre, radius, from - swing, angle + swing, 0.05f);
+        path.insert(path.end(), forward.begin() + 1, forward.end());
+        RoadDragThrough(*m_project, *m_input, path);
         RoadFrames(*m_project, 2);
     }
     std::shared_ptr<CNewInput> m_input;
@@ -53,15 +59,17 @@ TEST_F(DemoSwitchingRingsTest, TheRingsAreDraggedHomeSnapAndTheFinishLeadsBack)
     EXPECT_FALSE(game->CheckAngles(game->m_ringAngleTolerance));
     // Widest first, each dragged within its own band; the outer ring's
     // partner is turned afterwards.
-    const float radii[] = {125.0f, 75.0f, 30.0f};
+    const float radii[] = {125.0f, 75.0f, 40.0f};
     for (size_t i = 0; i < 3; ++i) {
         const auto& ring = game->GetRings()[i].ring;
-        // As a player does, the ring is dragged again while it is not home.
-        for (int attempt = 0; attempt < 3; ++attempt) {
+        // As a player does, the ring is dragged again while it is not home,
+        // taken at another place each time (a first drag as the game comes
+        // in may find it not yet taking one).
+        for (int attempt = 0; attempt < 4; ++attempt) {
             const float rest = Angles::WrapHalfTurn(-ring->GetRotation());
             if (std::fabs(rest) < Angles::DegreesToRadians(5.0f))
                 break;
-            DragRound(ring->GetWorldPosition(), radii[i], 0.5f, rest);
+            DragRound(ring->GetWorldPosition(), radii[i], 0.5f + 1.7f * static_cast<float>(attempt), rest);
         }
         EXPECT_LT(std::fabs(Angles::WrapHalfTurn(ring->GetRotation())), Angles::DegreesToRadians(10.0f))
             << ring->GetName();

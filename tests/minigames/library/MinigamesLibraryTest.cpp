@@ -31,6 +31,7 @@
 #include "minigames/match/TelescopeMinigame.h"
 #include "scene/hierarchy/Hierarchy.h"
 #include "scene/hierarchy/HierarchyFixture.h"
+#include "sweep/MinigameClasses.h"
 
 #include <gtest/gtest.h>
 
@@ -56,46 +57,10 @@ namespace MinigamesLibraryTest_ {
 
 // --- the tables --------------------------------------------------------------------------------
 
-// The library's set, in its order.
-const char* const kLibrarySet[] = {
-    "CBookCaseMinigame", "CChapelMinigame", "CLadderMinigame", "CPicrossMinigame", "CTelescopeMinigame",
-    "CTableWareMinigame", "CSymbolsMinigame", "CLampsMinigame", "CLampsLantern", "CLampsTile", "CPadlockMinigame",
-    "CPadlockObject", "CPadlockPiece", "CPadlockButton", "CButtonsMinigame", "CJigsawMinigame", "CTrapDoorMinigame",
-    "CRingsMinigame", "CDoorLockMinigame", "CDoorPuzzleMinigame", "CMatchManyMinigame", "CReliefMinigame", "CMMTile",
-    "CMMObject", "CMMShield", "CMMGem", "CMMObstacle", "CMMTexture", "CMMPowerExplosion", "CMMHOPickItem",
-    "CMMExplosiveItem", "CMMHOItemGenerator", "CMMGhost", "CDigitMask", "CUntangleMinigame", "CUntangledThread",
-    "CUntangledKnot", "CStarfishMinigame", "CStarfishObject", "CStarfishNotifier", "CGrogMinigame",
-    "CGrogFocusObject", "CGrogLadleObject", "CCipherSlideField", "CCipherSlideField2", "CCipherRotateField",
-    "CSequenceObject", "CSequenceObject2", "CSafeLock", "CNewSafeLockMinigame", "CCollectMoneyMinigame",
-    "CVendingMachineMinigame", "CVendingMachineShelf", "CBasementSafeMinigame", "CPathpoint", "CGearsMinigame",
-    "CGear", "CPicklockMinigame", "CCircuitMinigame", "CCircuitConnector", "CCircuitFragment", "CCipherSlideRoot",
-    "CHOMinigame", "CMahjongMinigame", "CMahjongPiece", "CMahjongPieceType", "CMahjongShuffleButton",
-    "CPipesMinigame", "CPipesElement", "CBatteryMinigame", "CBatteryLink", "CPortalMinigame", "CPortalPiece",
-    "CSnowdomeMinigame", "CSnowdomeElement", "CSnowdomeTextureSet", "CSliderBlock", "CSliderBoard",
-    "CSliderMinigame", "CInvitationMinigame", "CInvitationGear", "CInvitationPin", "CFishMinigame",
-    "CLanternMinigame", "CLanternPart", "CSokobanTrap", "CSokobanPlayer", "CSokobanObject", "CSokobanBlock",
-    "CSokobanBoard", "CSokobanMinigame", "CAdderElement", "CAdderConnector", "CCheckSolutionMinigame",
-    "CSokobanCell", "CMazeMinigame", "CHarborMGShip", "CHarbor", "CHarborMinigame", "CMapMinigame",
-    "CSequenceMinigame", "CSequenceList", "CMatchMinigame", "CRiddleMinigame", "CRiddleLetter", "CMemoMinigame",
-    "CMemoGem", "CMemoGateMinigame", "CAutomatMinigame", "CAutomatJoystick", "CFindPathMinigame",
-    "CPositionMGCheckStateAction", "CPositionsMinigameElement", "CPositionsMinigame", "CDiceObject", "CDiceLink",
-    "CDiceMinigame", "CGearGAS", "CGearButtonGAS", "CStoryPartGAS", "CGearsAndStoryMinigame",
-    "CCirclesMinigameElement", "CIntersectingCirclesMinigame", "CMeter", "CMeterSlider", "CMeterMinigame", "CBlock",
-    "CBlocksRotator", "CBlocksMinigame", "CRotatingIcon", "CRotateButton", "CRotationStopPoint",
-    "CRotatingIconsMinigame", "CPlaceAndToggleMinigameElement", "CPlaceAndToggleMinigameElContainer",
-    "CPlaceAndToggleMinigame", "CMosaicMGPiece", "CSwitchableMosaicMinigame", "CJumpingBlock", "CJumpingBlocksBoard",
-    "CJumpingBlocksMinigame", "CRBObject", "CRBObstacle", "CRBBall", "CRBFinishPoint", "CRBMoveButton",
-    "CRollingBallsMinigame", "CBDControllButton", "CBDBall", "CBDBlocksRow", "CBallDropMinigame", "CCatchPreyBlock",
-    "CCatchPreyMinigame", "CGears2Minigame", "CStatueMinigame",
-};
-
-// Mini-game classes the library does not name: they register all the same.
-const char* const kUnnamedMinigameClasses[] = {
-    "CCrossedWiresMGButton", "CCrossedWiresMGElement", "CCrossedWiresMinigame", "CGear2Object", "CGear2Pin",
-    "CMapMGDestination", "CSeparateMGFloatingObject", "CSeparateMGGameArea", "CSeparateMGGroupingObject",
-    "CSeparateMinigame", "CStatueObject", "CStatueObjectSlot", "CSwapNeighboursMGElement", "CSwapNeighboursMinigame",
-    "CSwapSimilarMGElement", "CSwapSimilarMinigame", "CWordRiddle",
-};
+// The library's set, in its order, and the mini-game classes it does not
+// name, which register all the same.
+using OrvexSweep::kFurtherClasses;
+using OrvexSweep::kLibraryClasses;
 
 // The game library's set and the feature pack's classes, which must still
 // be made by name beside the mini-games.
@@ -501,7 +466,7 @@ protected:
 };
 
 TEST_F(MinigamesLibraryTest, EveryClassIsMadeByNameOnceTheLibrariesAreMade) {
-    ASSERT_EQ(std::size(kLibrarySet), 155u);
+    ASSERT_EQ(std::size(kLibraryClasses), 158u);
     std::vector<std::string> problems;
     const auto made = [&](const char* const* names, size_t count) {
         for (size_t i = 0; i < count; ++i) {
@@ -512,8 +477,8 @@ TEST_F(MinigamesLibraryTest, EveryClassIsMadeByNameOnceTheLibrariesAreMade) {
                 problems.push_back(names[i]);
         }
     };
-    made(kLibrarySet, std::size(kLibrarySet));
-    made(kUnnamedMinigameClasses, std::size(kUnnamedMinigameClasses));
+    made(kLibraryClasses, std::size(kLibraryClasses));
+    made(kFurtherClasses, std::size(kFurtherClasses));
     made(kGameSet, std::size(kGameSet));
     made(kFeaturePackClasses, std::size(kFeaturePackClasses));
     EXPECT_TRUE(problems.empty()) << "not made by name:" << Join(problems);
@@ -523,12 +488,12 @@ TEST_F(MinigamesLibraryTest, EveryClassIsMadeByNameOnceTheLibrariesAreMade) {
 // as often afterwards as before, and the registry is the same.
 TEST_F(MinigamesLibraryTest, InitialisingTheLibraryLeavesEveryDescriptorAsItWas) {
     std::vector<long> before;
-    for (const char* name : kLibrarySet)
+    for (const char* name : kLibraryClasses)
         before.push_back(CRTTISystem::Get()->FindClass(name).use_count());
     const size_t types = CRTTISystem::Get()->GetRegisteredTypes().size();
     OrvexMinigamesObjectsLibrary::Initialize();
-    for (size_t i = 0; i < std::size(kLibrarySet); ++i)
-        EXPECT_EQ(CRTTISystem::Get()->FindClass(kLibrarySet[i]).use_count(), before[i]) << kLibrarySet[i];
+    for (size_t i = 0; i < std::size(kLibraryClasses); ++i)
+        EXPECT_EQ(CRTTISystem::Get()->FindClass(kLibraryClasses[i]).use_count(), before[i]) << kLibraryClasses[i];
     EXPECT_EQ(CRTTISystem::Get()->GetRegisteredTypes().size(), types);
 }
 
@@ -563,8 +528,8 @@ TEST_F(MinigamesLibraryTest, TheClassesHaveTheirBasesAndClassFlags) {
             EXPECT_EQ(cls->GetClassFlags(), it == flagged.end() ? 0u : it->second) << names[i];
         }
     };
-    check(kLibrarySet, std::size(kLibrarySet));
-    check(kUnnamedMinigameClasses, std::size(kUnnamedMinigameClasses));
+    check(kLibraryClasses, std::size(kLibraryClasses));
+    check(kFurtherClasses, std::size(kFurtherClasses));
     // The hidden-object mini-game base is made by name but left out of the
     // property selection's class lists; its two games are offered.
     EXPECT_TRUE(CRTTISystem::Get()->FindClass("CHOMinigame")->TestFlag4());
