@@ -116,12 +116,13 @@ function(orvex_link_engine target)
 endfunction()
 
 # One GoogleTest program per source folder, built from tests/<dir>/*.cpp.
-# orvex_tests(<folder> [SHARDS n]): one test program for the folder's
-# sources. A long program is split into n ctest entries, each running its
-# share of the cases (the test framework's sharding), so that they run side
-# by side and none comes near the per-test time limit.
+# orvex_tests(<folder> [SHARDS n] [COST seconds]): one test program for the
+# folder's sources. A long program is split into n ctest entries, each
+# running its share of the cases (the test framework's sharding), so that
+# they run side by side and none comes near the per-test time limit. COST,
+# about what an entry takes, makes the long ones start first.
 function(orvex_tests dir)
-  cmake_parse_arguments(ARG "" "SHARDS" "" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS;COST" "" ${ARGN})
   if(NOT ARG_SHARDS)
     set(ARG_SHARDS 1)
   endif()
@@ -164,6 +165,12 @@ function(orvex_tests dir)
     file(MAKE_DIRECTORY ${home})
     set_tests_properties(${entry} PROPERTIES
                          ENVIRONMENT "${sharding}ORVEX_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data;HOME=${home};XDG_DATA_HOME=${home}/.local/share;XDG_CONFIG_HOME=${home}/.config")
+    # ctest starts the costliest entries first; the measured costs of an
+    # earlier run (Testing/Temporary) replace these, but a fresh build has
+    # none, and a long entry started last would hold up the end.
+    if(ARG_COST)
+      set_tests_properties(${entry} PROPERTIES COST ${ARG_COST})
+    endif()
   endforeach()
 endfunction()
 

@@ -55,15 +55,22 @@ struct vec3 {
     bool operator==(const vec3&) const = default;
 };
 
+// A float truncated toward zero into 32 bits. NaN and values beyond the
+// range have no such number (converting them is undefined): they give 0.
+constexpr int32_t TruncToInt32(float value) {
+    return value >= -2147483648.0f && value < 2147483648.0f ? static_cast<int32_t>(value) : 0;
+}
+
 struct color {
     float r = 0.0f, g = 0.0f, b = 0.0f, a = 0.0f;
     bool operator==(const color&) const = default;
 
     // One 32-bit vertex colour: alpha in bits 24-31, then red, green, blue.
     // Each component is multiplied by 255 and truncated toward zero, without
-    // clamping: keep the components within 0 to 1.
+    // clamping: keep the components within 0 to 1. A NaN or a product
+    // beyond 32 bits counts as 0.
     uint32_t ToARGB() const {
-        const auto channel = [](float value) { return static_cast<uint32_t>(static_cast<int32_t>(value * 255.0f)); };
+        const auto channel = [](float value) { return static_cast<uint32_t>(TruncToInt32(value * 255.0f)); };
         return (channel(a) << 24) + (channel(r) << 16) + (channel(g) << 8) + channel(b);
     }
     // Component by component, each product rounded to float; nothing is

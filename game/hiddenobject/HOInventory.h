@@ -135,8 +135,8 @@ public:
     void ConnectLabelHover(const std::shared_ptr<CLabel>& label);
 
     // --- showing ---------------------------------------------------------------------------
-    virtual void Open();
-    virtual void Close();
+    void Open() override;
+    void Close() override;
     // The developer cheat profile: every item of the current round found.
     virtual void DeveloperFindAll();
     bool SetShowVisualsOnHoItemFound(bool value) {

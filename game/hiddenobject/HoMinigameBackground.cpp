@@ -41,7 +41,7 @@ bool CHoMinigameBackground::AttachMinigame(const std::shared_ptr<CHoMinigameBase
         target = GetSelfObject();
     if (std::shared_ptr<IHierarchy> hierarchy = GetHierarchy())
         hierarchy->MoveObject(minigame, target, false);
-    minigame->SetPosition(vec2(0.0f, 0.0f));
+    minigame->SetPosition(vec2{0.0f, 0.0f});
     HideMinigame(true);
     return true;
 }

@@ -148,7 +148,7 @@ public:
 
     // --- switches ------------------------------------------------------------------------------
     void SetGlimmeringEnabled(bool enabled) { m_glimmeringEnabled = enabled; }
-    bool IsEnabled() const { return m_enabled; }
+    bool IsEnabled() const override { return m_enabled; }
     bool IsGlimmeringEnabled() const { return m_glimmeringEnabled; }
     float GetGlimmeringTimer() const { return m_glimmeringTimer; }
 

@@ -96,7 +96,7 @@ public:
     virtual void PositionCounterText();
 
     // --- the item -------------------------------------------------------------------------------
-    bool HasItem() const;
+    bool HasItem() const override;
     std::shared_ptr<CItem> GetSlotItem() const;
     // The owning inventory when it is the game inventory.
     std::shared_ptr<CInventory> GetOwnerInventory() const;

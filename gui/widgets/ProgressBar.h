@@ -68,7 +68,7 @@ public:
 
 private:
     // Each image is shown when its name is set and the widget is visible.
-    void RefreshVisibility();
+    void RefreshVisibility() override;
     void RefreshTextures();
 
     float m_topMargin = 2.0f;

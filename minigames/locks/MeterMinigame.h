@@ -71,7 +71,7 @@ public:
 private:
     void ComputeStepSize();
     void ApplyTextureRect();
-    void Stop();
+    void Stop() override;
 
     float m_stepSize = 1.0f;
     bool m_solved = false;

@@ -70,7 +70,7 @@ public:
     virtual void ShowSelected();
     virtual void ShowUnselected();
     // The look from the rules (free or not) and the piece's flags.
-    void RefreshLook();
+    void RefreshLook() override;
     // Collection: the scenario plays, or a 0.3 s fade; only from idle.
     void StartCollect(const std::shared_ptr<CScenario>& scenario, const std::shared_ptr<CParticleEffect2D>& effect);
     // A 1 s glide to the target cell, which becomes the piece's cell; only

@@ -125,8 +125,8 @@ private:
     std::weak_ptr<CDebugShapes> m_self;
     std::weak_ptr<CHierarchyObject2D> m_owner;
     bool m_showGrid = true;
-    bool m_showCells = true;
-    bool m_showDirections = true;
+    [[maybe_unused]] bool m_showCells = true;
+    [[maybe_unused]] bool m_showDirections = true;
     Matrix4 m_first;
     Matrix4 m_second;
     std::vector<vec2> m_points;

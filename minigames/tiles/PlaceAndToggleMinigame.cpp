@@ -212,8 +212,12 @@ CPlaceAndToggleMinigame::CPlaceAndToggleMinigame() = default;
 CPlaceAndToggleMinigame::~CPlaceAndToggleMinigame() = default;
 
 int32_t CPlaceAndToggleMinigame::Columns() const {
-    const int64_t columns = static_cast<int64_t>(std::max(0.0f, std::trunc(m_boardSize.x)));
-    const int64_t rows = static_cast<int64_t>(std::max(0.0f, std::trunc(m_boardSize.y)));
+    // A NaN counts as 0 and an infinite size as one far too large.
+    const auto count = [](float size) {
+        return static_cast<int64_t>(std::min(std::max(0.0f, std::trunc(size)), 2147483648.0f));
+    };
+    const int64_t columns = count(m_boardSize.x);
+    const int64_t rows = count(m_boardSize.y);
     return BoardSizeFits(columns, rows) ? static_cast<int32_t>(columns) : 0;
 }
 

@@ -14,7 +14,7 @@ namespace MosaicFile {
 namespace {
 
 
-int32_t Trunc(float value) { return static_cast<int32_t>(value); }
+int32_t Trunc(float value) { return TruncToInt32(value); }
 
 } // namespace
 } // namespace MosaicFile

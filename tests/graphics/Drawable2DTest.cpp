@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
 namespace Drawable2DTest {
 using namespace Orvex;
 using OrvexTest::RecordingRenderer;
@@ -71,6 +74,17 @@ TEST(Drawable2D, ColorPacksAsArgbTruncatingEachChannel)
     EXPECT_EQ((color{0.5f, 0.0f, 0.8f, 1.0f}.ToARGB()), 0xFF7F00CCu);
     EXPECT_EQ((color{0.0f, 0.0f, 0.0f, 0.0f}.ToARGB()), 0u);
     EXPECT_EQ((color{0.3f, 1.0f, 0.3f, 1.0f}.ToARGB()), 0xFF4CFF4Cu);
+    // A level's colour may hold anything: a component with no 32-bit
+    // truncation (NaN, an infinity, a huge number) packs as 0, the others
+    // as ever.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    EXPECT_EQ((color{nan, 1.0f, 0.0f, 1.0f}.ToARGB()), 0xFF00FF00u);
+    EXPECT_EQ((color{1.0f, inf, -inf, 1.0f}.ToARGB()), 0xFFFF0000u);
+    EXPECT_EQ((color{0.0f, 0.0f, 1e30f, 1.0f}.ToARGB()), 0xFF000000u);
+    EXPECT_EQ(TruncToInt32(-2147483648.0f), INT32_MIN);
+    EXPECT_EQ(TruncToInt32(-1.9f), -1);
+    EXPECT_EQ(TruncToInt32(2147483648.0f), 0);
 }
 
 TEST(Drawable2D, BlendModesSetTheirStatesForTheDrawAndRestoreThemAfter)

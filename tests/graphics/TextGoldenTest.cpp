@@ -189,6 +189,7 @@ TEST_F(TitleGolden, TheDemoTitleRendersTheExpectedPixels)
         inked += rgb[3 * i] > kGround + 64 ? 1 : 0;
     }
     EXPECT_LE(worst, 2);
+    EXPECT_GT(inked, 0u) << "the line drew some ink";
 
     // The stored golden image, written afresh when ORVEX_UPDATE_GOLDEN is set.
     if (std::getenv("ORVEX_UPDATE_GOLDEN"))

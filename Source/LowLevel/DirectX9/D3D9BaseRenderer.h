@@ -121,7 +121,7 @@ public:
     const std::vector<SD3D9AdapterMode>& GetAdapterModes() const { return m_adapterModes; }
 
 protected:
-    bool Init(const SNativeWindow& window, int32_t width, int32_t height);
+    bool Init(const SNativeWindow& window, int32_t width, int32_t height) override;
     bool ShutdownDevice();
     bool CreateD3D();
     uint32_t SelectDeviceInitMode(uint32_t& adapter, uint32_t& type);

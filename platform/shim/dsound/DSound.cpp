@@ -317,7 +317,9 @@ struct SoundMixer {
     // GCC 12's AVX-512 intrinsics start their results from an undefined
     // vector that its flow analysis takes for uninitialized.
 #pragma GCC diagnostic push
+#if !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
     // The left and right gains over the 16 lanes of interleaved frames.
     __attribute__((target("avx512f"))) static __m512 StereoGains512(float gainLeft, float gainRight)
     {

@@ -47,7 +47,8 @@ TEST(TextRoutinesText, NumbersAndBoolFromText) {
 
 TEST(TextRoutinesUtf8, CountingAndCutting) {
     EXPECT_EQ(Utf8Length(kAnB), 3u);
-    EXPECT_EQ(Utf8CharCount("\x80", "\x80" + 1), 1u);
+    const char* lone = "\x80";
+    EXPECT_EQ(Utf8CharCount(lone, lone + 1), 1u);
     EXPECT_EQ(Utf8Length(""), 0u);
     const char cut[] = {'a', '\xE2', '\x82'};  // a three-byte sequence cut by the end
     EXPECT_EQ(Utf8CharCount(cut, cut + 3), 2u);

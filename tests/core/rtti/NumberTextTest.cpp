@@ -75,8 +75,12 @@ TEST(NumberTextFormat, SpecialValuesAsTheCLibraryWritesThem) {
 TEST(NumberTextFormat, EveryConversionIsDelegated) {
     EXPECT_EQ(OrvexFormat("%d|%5d|%-5d|%05d|%+d", 42, 42, 42, -42, 7), "42|   42|42   |-0042|+7");
     EXPECT_EQ(OrvexFormat("%u %x %X %o %#x", 4294967295u, 255u, 255u, 8u, 255u), "4294967295 ff FF 10 0xff");
+    // An int given to %hhd and %hd is cut to its char and short, as printf does.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat"
     EXPECT_EQ(OrvexFormat("%ld %lld %zu %hhd %hd", -5L, 1LL << 40, static_cast<size_t>(7), 300, 70000),
               "-5 1099511627776 7 44 4464");
+#pragma GCC diagnostic pop
 // The Windows length modifiers are unknown to the compiler's format check.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat"

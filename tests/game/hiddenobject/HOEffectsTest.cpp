@@ -121,7 +121,7 @@ TEST_F(HOEffectsTest, TheSilhouetteKeepsTheItemsProportionsAndStaysTheShowTimeAf
         cup->SetWidth(c.width);
         cup->SetHeight(c.height);
         effects->ShowImageHint(true, cup, nullptr);
-        EXPECT_EQ(vec2(panel->GetWidth(), panel->GetHeight()), c.shown);
+        EXPECT_EQ((vec2{panel->GetWidth(), panel->GetHeight()}), c.shown);
         EXPECT_TRUE(panel->IsVisibleFlagSet());
     }
 

@@ -120,7 +120,7 @@ TEST_F(ReliefTest, TheDefaultBoardOnFourHundredByThreeHundredHasItsNumbersAndSav
     EXPECT_FLOAT_EQ(first.cellWidth, 100.0f);
     // Height over rows: 300 / 3 (the texture corners below agree).
     EXPECT_FLOAT_EQ(first.cellHeight, 100.0f);
-    EXPECT_EQ(first.position, vec2(1.0f, 1.0f));
+    EXPECT_EQ(first.position, (vec2{1.0f, 1.0f}));
     auto image = std::dynamic_pointer_cast<IGfxImage2D>(first.image);
     ASSERT_TRUE(image);
     EXPECT_FLOAT_EQ(image->GetWidth(), 98.0f);
@@ -140,7 +140,7 @@ TEST_F(ReliefTest, TheDefaultBoardOnFourHundredByThreeHundredHasItsNumbersAndSav
     EXPECT_FALSE(puzzle->IsSolved());
     Set(puzzle, "Space", "4");
     EXPECT_TRUE(puzzle->IsSolved());
-    EXPECT_EQ(puzzle->GetPieces()[0]->position, vec2(2.0f, 2.0f));
+    EXPECT_EQ(puzzle->GetPieces()[0]->position, (vec2{2.0f, 2.0f}));
     // A new grid builds a new board.
     Set(puzzle, "Horizontal Pieces", "2");
     EXPECT_EQ(puzzle->GetPieces().size(), 6u);
@@ -197,7 +197,7 @@ TEST_F(ReliefTest, MovesTakeTheirDistanceOverTheSpeedWithinTheLimits) {
             time += 0.001f;
         }
         EXPECT_NEAR(time, row.seconds, 0.002);
-        EXPECT_EQ(piece.position, vec2(row.distance, 0.0f));
+        EXPECT_EQ(piece.position, (vec2{row.distance, 0.0f}));
     }
     EXPECT_FLOAT_EQ(CHOReliefMinigame::GetSpeedFloor(), 1.0f);
     EXPECT_FLOAT_EQ(CHOReliefMinigame::GetMaxMoveTime(), 0.1f);
@@ -220,7 +220,7 @@ TEST_F(ReliefTest, APieceSwellsAboutItsCellCentreHalfwayAndFinishingMotionsSaves
     EXPECT_TRUE(puzzle->IsAnimating(remaining));
     puzzle->FinishAnimations();
     EXPECT_FALSE(puzzle->IsAnimating(remaining));
-    EXPECT_EQ(piece->position, vec2(201.0f, 1.0f));
+    EXPECT_EQ(piece->position, (vec2{201.0f, 1.0f}));
     EXPECT_EQ(puzzle->m_saveString.substr(0, 2), "2:") << "saved where the piece went";
 }
 
@@ -452,13 +452,13 @@ TEST_F(ReliefTest, DragsSwapWithoutMoveSendPiecesBackFromOutsideAndDropAClickSel
     EXPECT_EQ(puzzle->GetSelected(), pieces[10]);
     record.position = Dragged(vec2{-80.0f, 250.0f});
     puzzle->DoDragUpdate(record);
-    EXPECT_EQ(pieces[10]->position, vec2(0.0f, 200.0f));
+    EXPECT_EQ(pieces[10]->position, (vec2{0.0f, 200.0f}));
     record.position = Dragged(vec2{470.0f, 250.0f});
     puzzle->DoDragUpdate(record);
-    EXPECT_EQ(pieces[10]->position, vec2(300.0f, 200.0f));
+    EXPECT_EQ(pieces[10]->position, (vec2{300.0f, 200.0f}));
     puzzle->DoDragEnd(record);
     EXPECT_TRUE(pieces[10]->moving);
-    EXPECT_EQ(pieces[10]->target, vec2(201.0f, 201.0f));
+    EXPECT_EQ(pieces[10]->target, (vec2{201.0f, 201.0f}));
     EXPECT_EQ(TakeJournal(), (Strings{"OnSelect_note", "OnDeselect_note"}));
     Frames(4);
 
@@ -508,14 +508,14 @@ TEST_F(ReliefTest, TheSelectionMarkerFollowsTheSelectionAndTheCellUnderADrag) {
     EXPECT_EQ(list.back(), pieces[5]->image);
     record.position = Dragged(CellCentre(2, 1));
     puzzle->DoDragUpdate(record);
-    EXPECT_EQ(at(), vec2(200.0f, 100.0f));
+    EXPECT_EQ(at(), (vec2{200.0f, 100.0f}));
     record.position = Dragged(vec2{430.0f, 100.0f});
     puzzle->DoDragUpdate(record);
     EXPECT_TRUE(hidden());
     record.position = Dragged(vec2{-30.0f, 100.0f});
     puzzle->DoDragUpdate(record);
     EXPECT_FALSE(hidden());
-    EXPECT_EQ(at(), vec2(0.0f, 100.0f));
+    EXPECT_EQ(at(), (vec2{0.0f, 100.0f}));
 }
 
 TEST_F(ReliefTest, AOneByOneBoardFinishesAtItsFirstActiveUpdateAndTheDebugLabelCounts) {

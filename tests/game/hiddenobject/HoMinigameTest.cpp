@@ -131,7 +131,7 @@ TEST_F(HoMinigameTest, TheSetUpCopiesTheBoardMovesThePuzzleOntoItHiddenAndAimsIt
     // hide at once ends with the board taking input again.
     auto slot = m_copy->FindChild("Slot");
     EXPECT_EQ(m_puzzle->GetParent(), slot);
-    EXPECT_EQ(m_puzzle->GetPosition(), vec2(0.0f, 0.0f));
+    EXPECT_EQ(m_puzzle->GetPosition(), (vec2{0.0f, 0.0f}));
     EXPECT_TRUE(m_copy->IsHidden());
     EXPECT_TRUE(m_board->IsShown());
     EXPECT_TRUE(m_copy->IsEnabled());
@@ -216,7 +216,7 @@ void HoMinigameTest::RunLaunchSequence(bool animated) {
             Set(m_board, "Hide Scenario", Id(NewSlide("Hide", {0.0f, 0.0f}, {0.0f, 300.0f})));
         }
         Load();
-        EXPECT_EQ(m_copy->GetPosition(), animated ? vec2(0.0f, 300.0f) : vec2(0.0f, 0.0f)) << "hidden at its end state";
+        EXPECT_EQ(m_copy->GetPosition(), animated ? (vec2{0.0f, 300.0f}) : (vec2{0.0f, 0.0f})) << "hidden at its end state";
         // While a scenario runs the board takes no input; its end gives it back.
         const auto settle = [&] {
             EXPECT_EQ(m_copy->IsEnabled(), !animated);
@@ -229,7 +229,7 @@ void HoMinigameTest::RunLaunchSequence(bool animated) {
         EXPECT_TRUE(m_round->IsHoMinigameRevealed());
         EXPECT_TRUE(m_round->IsHoMinigameActive());
         settle();
-        EXPECT_EQ(m_copy->GetPosition(), vec2(0.0f, 0.0f));
+        EXPECT_EQ(m_copy->GetPosition(), (vec2{0.0f, 0.0f}));
 
         Press();
         EXPECT_EQ(TakeJournal(), Strings{"deactivated"});
@@ -311,7 +311,7 @@ TEST_F(HoMinigameTest, HidingAtOnceLeavesTheHideScenarioAtItsEndAndCallsTheEndDi
     ASSERT_TRUE(hide);
     EXPECT_FALSE(hide->IsPlaying());
     EXPECT_FLOAT_EQ(hide->GetTime(), 1.0f);
-    EXPECT_EQ(m_copy->GetPosition(), vec2(0.0f, 300.0f));
+    EXPECT_EQ(m_copy->GetPosition(), (vec2{0.0f, 300.0f}));
     EXPECT_TRUE(m_copy->IsEnabled());
     // Its "OnEnd" is not connected to the board.
     m_copy->SetEnabled(false);

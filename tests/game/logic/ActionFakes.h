@@ -33,7 +33,7 @@ public:
 class TRecordingActiveElement : public CActiveElement {
     ORVEX_CLASS(TRecordingActiveElement, CActiveElement)
 public:
-    bool SetState(const std::string& state, bool resize) {
+    bool SetState(const std::string& state, bool resize) override {
         Journal().push_back("set state " + state + (resize ? " resized" : ""));
         return state == "Default" || state == "Open";
     }

@@ -81,11 +81,8 @@ protected:
         const std::filesystem::path install =
             m_folder / (run == 0 ? std::string("install") : "install" + std::to_string(run));
         std::filesystem::remove_all(m_folder / "data");
-        if (run > 0) {
-            const std::string command =
-                std::string(ORVEX_DEMOGEN) + " " + ORVEX_DEMO_DIR + " " + install.string() + " > /dev/null";
-            ASSERT_EQ(std::system(command.c_str()), 0);
-        }
+        if (run > 0)
+            ASSERT_TRUE(OrvexTest::GenerateDemo(install));
         m_config->SetString("FileSystem.RootPaths", (install / "Game").string());
         Remount();
         m_root.Services().profileManager = std::make_shared<CProfileManager>();
@@ -174,12 +171,12 @@ protected:
 
         // From its slot onto the crate: the remark, and back into its slot.
         const auto pickFromSlot = [&]() {
-            input->GetQueue()->OnMove(vec2{640.0f, 760.0f}, 0);
+            road.input->GetQueue()->OnMove(vec2{640.0f, 760.0f}, 0);
             Frames(60);
-            ASSERT_TRUE(bar->IsOpen());
-            RoadClick(project, *input, MiddleOf(*slot));
+            ASSERT_TRUE(road.bar->IsOpen());
+            RoadClick(project, *road.input, MiddleOf(*slot));
             Frames(30);
-            ASSERT_EQ(bar->GetHeldItem(), key);
+            ASSERT_EQ(road.bar->GetHeldItem(), road.key);
         };
         pickFromSlot();
         if (HasFatalFailure())

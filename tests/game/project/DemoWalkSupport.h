@@ -4,6 +4,7 @@
 // Shared by the switching walk and the play-through.
 #pragma once
 
+#include "DemoInstall.h"
 #include "GameContentTestSupport.h"
 #include "ProjectTestSupport.h"
 #include "game/objects/PointerSourceStub.h"
@@ -163,9 +164,7 @@ protected:
     {
         ProfileFolderFixture::SetUp();
         const std::filesystem::path install = m_folder / "install";
-        const std::string command =
-            std::string(ORVEX_DEMOGEN) + " " + ORVEX_DEMO_DIR + " " + install.string() + " > /dev/null";
-        ASSERT_EQ(std::system(command.c_str()), 0);
+        ASSERT_TRUE(OrvexTest::InstallDemo(install));
         m_config->SetString("FileSystem.RootPaths", (install / "Game").string());
         m_config->SetString("FileSystem.NoPacks", "0");
         m_config->SetInt("USE_SAVE", 1);

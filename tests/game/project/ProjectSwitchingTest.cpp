@@ -374,9 +374,7 @@ TEST_F(DemoSwitchingTest, AGameSavedBeforeTheDemoIsRebuiltStillSwitchesAfterIt)
     m_project->Shutdown(true);
     m_project.reset();
 
-    const std::string command = std::string(ORVEX_DEMOGEN) + " " + ORVEX_DEMO_DIR + " " +
-                                (m_folder / "install") + " > /dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    ASSERT_TRUE(OrvexTest::GenerateDemo(m_folder / "install"));
     Remount();
     ASSERT_TRUE(StartDemo());
     TakeStep({"Play", "Loading", "Harbour", true});
@@ -445,9 +443,7 @@ TEST_F(DemoSwitchingTest, TheInstallHoldsThePlayersProfileWithARightHashAndKeeps
 
     // A rebuilt install keeps the profiles that playing wrote.
     std::ofstream(profile / "GlobalProfile.prf") << "<root><Profiles_count>5</Profiles_count></root>";
-    const std::string command = std::string(ORVEX_DEMOGEN) + " " + ORVEX_DEMO_DIR + " " +
-                                (m_folder / "install") + " > /dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    ASSERT_TRUE(OrvexTest::GenerateDemo(m_folder / "install"));
     std::ifstream in(profile / "GlobalProfile.prf");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "<root><Profiles_count>5</Profiles_count></root>");
 }
@@ -524,7 +520,9 @@ protected:
     void ExpectKept(const Files& before, const char* when)
     {
         const Files now = Snapshot(true);
-        for (const auto& [name, bytes] : before) {
+        for (const auto& entry : before) {
+            const auto& name = entry.first;
+            const auto& bytes = entry.second;
             bool found = std::any_of(now.begin(), now.end(), [&](const auto& file) { return file.second == bytes; });
             if (!found && name.find("Profile_") == 0)
                 found = std::any_of(now.begin(), now.end(), [&](const auto& file) {
@@ -564,7 +562,7 @@ TEST_F(PlayerFilesTest, NoDamagedOrUnwritableFileCostsThePlayerASavedGameAndEver
     auto overwrite = [this](const std::string& name, const std::string& bytes) {
         std::ofstream(m_profiles / name, std::ios::binary | std::ios::trunc) << bytes;
     };
-    auto flipMiddle = [this, &baseline, &overwrite](const std::string& name) {
+    auto flipMiddle = [&baseline, &overwrite](const std::string& name) {
         std::string bytes = baseline.at(name);
         bytes[bytes.size() / 2] ^= 0x5A;
         overwrite(name, bytes);
@@ -2097,7 +2095,7 @@ TEST_F(DemoSwitchingTest, TheHarboursKeyFliesIntoTheBarAndTheCrateSendsItBack)
     auto& [hud, keyObject, crate, bar, comment, key, input] = road;
     EXPECT_EQ(key->GetObjectState(), ITEMSTATE_IN_SCENE);
     auto frames = [&](int count) { RoadFrames(*m_project, count); };
-    auto clickAt = [&](const vec2& at) { RoadClick(*m_project, *input, at); };
+    auto clickAt = [&](const vec2& at) { RoadClick(*m_project, *road.input, at); };
     auto middle = [](CWidget& widget) { return MiddleOf(widget); };
 
     clickAt(middle(*keyObject));
@@ -2193,9 +2191,9 @@ TEST_F(DemoSwitchingTest, ByTouchTheKeyIsTappedUpAndDraggedOntoTheCrate)
     bar->Open();
     frames(60);
     auto tap = [&](const vec2& at) {
-        input->GetQueue()->OnTouchBegin(1, at, true);
+        road.input->GetQueue()->OnTouchBegin(1, at, true);
         frames(1);
-        input->GetQueue()->OnTouchEnd(1, at, true);
+        road.input->GetQueue()->OnTouchEnd(1, at, true);
         frames(30);
     };
     tap(middle(*slot));
@@ -2308,7 +2306,7 @@ TEST_F(DemoSwitchingTest, TheHarboursKeyOpensTheDoorAndLeavesTheBar)
     ASSERT_TRUE(door);
     EXPECT_EQ(door->GetCurrentState(), "Default");
     auto frames = [&](int count) { RoadFrames(*m_project, count); };
-    auto clickAt = [&](const vec2& at) { RoadClick(*m_project, *input, at); };
+    auto clickAt = [&](const vec2& at) { RoadClick(*m_project, *road.input, at); };
 
     clickAt(MiddleOf(*keyObject));
     for (int frame = 0; frame < 60 * 10 && key->IsFlying(); ++frame)

@@ -5,6 +5,7 @@
 // images (tests/data/golden/, a quarter of the size); ORVEX_UPDATE_GOLDENS=1
 // writes them anew, and ORVEX_PICTURE_DIR, when set, receives the presented
 // pictures at full size for a look.
+#include "game/project/DemoInstall.h"
 #include "platform/windows/Application.h"
 #include "audio/MusicManager.h"
 #include "game/project/ProjectMusic.h"
@@ -125,9 +126,7 @@ protected:
         m_env.Set("XDG_RUNTIME_DIR", m_runtime.Path());
         m_env.Set("XDG_DATA_HOME", m_data.Path());
         m_env.Set("HOME", m_data.Path());
-        const std::string command =
-            std::string(ORVEX_DEMOGEN) + " " + ORVEX_DEMO_DIR + " " + m_install.Path() + " > /dev/null";
-        ASSERT_EQ(std::system(command.c_str()), 0);
+        ASSERT_TRUE(OrvexTest::InstallDemo(m_install.Path()));
 
         // Every frame the device skips or draws in part is drawn whole as
         // well and compared.
