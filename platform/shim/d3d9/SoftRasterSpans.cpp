@@ -19,6 +19,38 @@ constexpr int64_t kHalfTexel = int64_t(1) << (kPlaneBits - 1);
 
 inline uint32_t Ch(uint32_t c, int i) { return (c >> (8 * i)) & 0xFF; }
 
+// The alpha values an alpha test lets through, as one range (or all but one
+// value): a pixel passes when (a - lo) <= span, unless inverted.
+struct AlphaRange {
+    uint32_t lo = 0, span = 255;
+    bool invert = false;
+    bool Passes(uint32_t a) const { return ((a - lo) <= span) != invert; }
+};
+
+AlphaRange AlphaRangeOf(const DrawState& st)
+{
+    const uint32_t ref = st.alphaRef & 0xFF;
+    const AlphaRange none{0, 255, true};
+    switch (st.alphaFunc) {
+    case Cmp::Never:
+        return none;
+    case Cmp::Less:
+        return ref == 0 ? none : AlphaRange{0, ref - 1, false};
+    case Cmp::Equal:
+        return AlphaRange{ref, 0, false};
+    case Cmp::LessEqual:
+        return AlphaRange{0, ref, false};
+    case Cmp::Greater:
+        return ref == 255 ? none : AlphaRange{ref + 1, 254 - ref, false};
+    case Cmp::NotEqual:
+        return AlphaRange{ref, 0, true};
+    case Cmp::GreaterEqual:
+        return AlphaRange{ref, 255 - ref, false};
+    default:
+        return AlphaRange{};
+    }
+}
+
 inline uint32_t ModulateWord(uint32_t t, uint32_t c)
 {
     return Mul255(Ch(t, 0), Ch(c, 0)) | Mul255(Ch(t, 1), Ch(c, 1)) << 8 | Mul255(Ch(t, 2), Ch(c, 2)) << 16 |
@@ -241,9 +273,9 @@ ORVEX_AVX2 inline __m256i TexelPairs(const uint32_t* a, const uint32_t* b)
 // Bilinear rows four pixels at a time: Bilinear16x2's steps on 256-bit
 // registers, pixels 0 and 1 in the low half, 2 and 3 in the high half. Every
 // pixel's four texels lie inside the texture. Answers the pixels done.
-template <TexMode TM, BlendMode BM>
+template <TexMode TM, BlendMode BM, bool AT>
 ORVEX_AVX2 int BilinearRunAvx2(const uint32_t* texels, int64_t w, uint32_t* row, int n, int64_t u, int64_t v,
-                               int64_t du, int64_t dv, uint32_t flat, uint32_t alphaOr)
+                               int64_t du, int64_t dv, uint32_t flat, uint32_t alphaOr, AlphaRange test)
 {
     constexpr uint64_t kSpread = 0x0001000100010001ull; // a 16-bit value in four lanes
     const __m256i zero = _mm256_setzero_si256();
@@ -292,6 +324,16 @@ ORVEX_AVX2 int BilinearRunAvx2(const uint32_t* texels, int64_t w, uint32_t* row,
         __m256i s16 = _mm256_packs_epi32(first, second);
         if constexpr (TM == TexMode::Modulate)
             s16 = Mul255y(s16, flat16);
+        // The alpha test: pixel k's source alpha is lane 4k + 3.
+        uint32_t passing = 0xF;
+        if constexpr (AT) {
+            passing = uint32_t(test.Passes(uint32_t(_mm256_extract_epi16(s16, 3)))) |
+                      uint32_t(test.Passes(uint32_t(_mm256_extract_epi16(s16, 7)))) << 1 |
+                      uint32_t(test.Passes(uint32_t(_mm256_extract_epi16(s16, 11)))) << 2 |
+                      uint32_t(test.Passes(uint32_t(_mm256_extract_epi16(s16, 15)))) << 3;
+            if (passing == 0)
+                continue;
+        }
         __m256i out = s16;
         if constexpr (BM != BlendMode::Opaque) {
             const __m128i d = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i)),
@@ -299,8 +341,16 @@ ORVEX_AVX2 int BilinearRunAvx2(const uint32_t* texels, int64_t w, uint32_t* row,
             out = Blend16y<BM>(s16, _mm256_cvtepu8_epi16(d));
         }
         const __m256i packed = _mm256_or_si256(_mm256_packus_epi16(out, zero), orv);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i),
-                         _mm256_castsi256_si128(_mm256_permute4x64_epi64(packed, 0x08)));
+        const __m128i four = _mm256_castsi256_si128(_mm256_permute4x64_epi64(packed, 0x08));
+        if (passing == 0xF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), four);
+        } else {
+            alignas(16) uint32_t drawn[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(drawn), four);
+            for (int k = 0; k < 4; ++k)
+                if (passing & (1u << k))
+                    row[i + k] = drawn[k];
+        }
     }
     return i;
 }
@@ -360,18 +410,23 @@ inline int64_t Wrapped(int64_t i, int64_t n, uint32_t mode)
     }
 }
 
-template <TexMode TM, BlendMode BM, bool Unit>
+// AT: with the alpha test, which the pixels' source alpha must pass to be
+// drawn (the unit loops are not used then).
+template <TexMode TM, BlendMode BM, bool Unit, bool AT>
 void SpanFast(const Triangle& t, uint32_t* row, int x0, int x1, int py)
 {
+    static_assert(!(Unit && AT), "alpha-tested draws take the stepping loops");
     const uint32_t alphaOr = t.target.alphaOr;
+    const AlphaRange test = AT ? AlphaRangeOf(*t.state) : AlphaRange{};
     if constexpr (TM == TexMode::DiffuseOnly) {
-        ConstantRun<TM, BM>(t.srcColor, row + x0, x1 - x0, alphaOr);
+        if (!AT || test.Passes(t.srcColor >> 24))
+            ConstantRun<TM, BM>(t.srcColor, row + x0, x1 - x0, alphaOr);
     } else {
         const StageSampling& smp = t.sampling[0];
         const StageState& st = t.state->stages[0];
         const Image& img = *smp.level;
         int64_t u = smp.u.At(x0, py), v = smp.v.At(x0, py);
-        if constexpr (Unit) {
+        if constexpr (Unit && !AT) {
             int64_t tu = u, tv = v;
             bool direct = true;
             if (smp.filter == TexFilter::Linear) {
@@ -427,6 +482,9 @@ void SpanFast(const Triangle& t, uint32_t* row, int x0, int x1, int py)
                             return;
                     if constexpr (TM == TexMode::Modulate)
                         s16 = Mul255x(s16, _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(t.flatColor)), zero));
+                    if constexpr (AT)
+                        if (!test.Passes(uint32_t(_mm_extract_epi16(s16, 3))))
+                            return;
                     __m128i out = s16;
                     if constexpr (BM != BlendMode::Opaque) {
                         __m128i d16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(row[px] | alphaOr)), zero);
@@ -441,6 +499,9 @@ void SpanFast(const Triangle& t, uint32_t* row, int x0, int x1, int py)
                     if ((tex >> 24) == 0)
                         return; // no change whatever the diffuse colour
                 uint32_t s = TM == TexMode::Modulate ? ModulateWord(tex, t.flatColor) : tex;
+                if constexpr (AT)
+                    if (!test.Passes(s >> 24))
+                        return;
                 row[px] = Combine<BM>(s, row[px], alphaOr);
             };
             // The pixels whose four texels lie inside the texture form one run
@@ -459,8 +520,8 @@ void SpanFast(const Triangle& t, uint32_t* row, int x0, int x1, int py)
             // AVX2, then two at a time.
             int px = lo;
             if (hi - lo >= 4 && HasAvx2()) {
-                const int done = BilinearRunAvx2<TM, BM>(texels, w, row + lo, hi - lo, u, v, du, dv, t.flatColor,
-                                                         alphaOr);
+                const int done = BilinearRunAvx2<TM, BM, AT>(texels, w, row + lo, hi - lo, u, v, du, dv,
+                                                             t.flatColor, alphaOr, test);
                 px += done;
                 u += done * du;
                 v += done * dv;
@@ -477,12 +538,25 @@ void SpanFast(const Triangle& t, uint32_t* row, int x0, int x1, int py)
                                            uint32_t(ul1 >> 16) & 0xFF, uint32_t(vl1 >> 16) & 0xFF);
                 if constexpr (TM == TexMode::Modulate)
                     s16 = Mul255x(s16, flat16);
+                bool first = true, second = true;
+                if constexpr (AT) {
+                    first = test.Passes(uint32_t(_mm_extract_epi16(s16, 3)));
+                    second = test.Passes(uint32_t(_mm_extract_epi16(s16, 7)));
+                }
                 __m128i out = s16;
                 if constexpr (BM != BlendMode::Opaque) {
                     __m128i d = _mm_or_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + px)), orv);
                     out = Blend16<BM>(s16, _mm_unpacklo_epi8(d, zero));
                 }
-                _mm_storel_epi64(reinterpret_cast<__m128i*>(row + px), _mm_or_si128(_mm_packus_epi16(out, zero), orv));
+                const __m128i two = _mm_or_si128(_mm_packus_epi16(out, zero), orv);
+                if (first && second) {
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(row + px), two);
+                } else {
+                    if (first)
+                        row[px] = uint32_t(_mm_cvtsi128_si32(two));
+                    if (second)
+                        row[px + 1] = uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(two, 4)));
+                }
             }
             if (px < hi)
                 single(px, u, v);
@@ -496,29 +570,59 @@ void SpanFast(const Triangle& t, uint32_t* row, int x0, int x1, int py)
                     if ((tex >> 24) == 0)
                         continue;
                 uint32_t s = TM == TexMode::Modulate ? ModulateWord(tex, t.flatColor) : tex;
+                if constexpr (AT)
+                    if (!test.Passes(s >> 24))
+                        continue;
                 row[px] = Combine<BM>(s, row[px], alphaOr);
             }
         }
     }
 }
 
-template <TexMode TM, bool Unit>
-SpanFn PickBlend(BlendMode bm)
+template <TexMode TM, bool Unit, bool AT>
+SpanFn PickBlendOf(BlendMode bm)
 {
     switch (bm) {
     case BlendMode::Opaque:
-        return &SpanFast<TM, BlendMode::Opaque, Unit>;
+        return &SpanFast<TM, BlendMode::Opaque, Unit, AT>;
     case BlendMode::Alpha:
-        return &SpanFast<TM, BlendMode::Alpha, Unit>;
+        return &SpanFast<TM, BlendMode::Alpha, Unit, AT>;
     case BlendMode::Additive:
-        return &SpanFast<TM, BlendMode::Additive, Unit>;
+        return &SpanFast<TM, BlendMode::Additive, Unit, AT>;
     case BlendMode::Premultiplied:
-        return &SpanFast<TM, BlendMode::Premultiplied, Unit>;
+        return &SpanFast<TM, BlendMode::Premultiplied, Unit, AT>;
     case BlendMode::AddOne:
-        return &SpanFast<TM, BlendMode::AddOne, Unit>;
+        return &SpanFast<TM, BlendMode::AddOne, Unit, AT>;
     default:
         return nullptr;
     }
+}
+
+// Alpha-tested draws step their texels (the unit loops have no test).
+template <TexMode TM, bool Unit>
+SpanFn PickBlend(BlendMode bm, bool alphaTest)
+{
+    if (alphaTest)
+        return PickBlendOf<TM, false, true>(bm);
+    return PickBlendOf<TM, Unit, false>(bm);
+}
+
+// A small texture level of one texel repeated (a plain rectangle's white
+// texture): whatever the filter, every sample inside it is that texel, and
+// every address mode but the border keeps samples inside.
+bool UniformTexel(const Triangle& tri, uint32_t& texel)
+{
+    constexpr size_t kMostTexels = 256;
+    const StageState& st = tri.state->stages[0];
+    const Image& img = *tri.sampling[0].level;
+    if (st.addressU == TAddress::Border || st.addressV == TAddress::Border || img.pixels.empty() ||
+        img.pixels.size() > kMostTexels || img.pixels.size() != size_t(img.width) * size_t(img.height))
+        return false;
+    texel = img.pixels[0];
+    for (uint32_t p : img.pixels)
+        if (p != texel)
+            return false;
+    return true;
 }
 
 } // namespace
@@ -530,7 +634,7 @@ SpanFn ChooseSpan(Triangle& tri, bool referenceOnly)
 {
     const DrawState& st = *tri.state;
     if (referenceOnly || st.texMode == TexMode::General || st.blendMode == BlendMode::General || !tri.flat ||
-        st.alphaTest || st.lighting)
+        st.lighting)
         return GeneralSpan();
     TexMode tm = st.texMode;
     Triangle& mutableTri = tri;
@@ -540,17 +644,22 @@ SpanFn ChooseSpan(Triangle& tri, bool referenceOnly)
         // No texture samples opaque white.
         mutableTri.srcColor = tm == TexMode::Modulate ? tri.flatColor : 0xFFFFFFFFu;
         tm = TexMode::DiffuseOnly;
+    } else if (uint32_t texel = 0; UniformTexel(tri, texel)) {
+        // Every sample is that texel: the draw is one colour.
+        mutableTri.srcColor = tm == TexMode::Modulate ? ModulateWord(texel, tri.flatColor) : texel;
+        tm = TexMode::DiffuseOnly;
     } else if (tm == TexMode::Modulate && tri.flatColor == 0xFFFFFFFFu) {
         tm = TexMode::TexOnly; // x 255 changes nothing
     }
     if (tm == TexMode::DiffuseOnly)
-        return PickBlend<TexMode::DiffuseOnly, false>(st.blendMode);
+        return PickBlend<TexMode::DiffuseOnly, false>(st.blendMode, st.alphaTest);
     const StageSampling& smp = tri.sampling[0];
     bool unit = smp.u.dx == (int64_t(1) << kPlaneBits) && smp.v.dx == 0;
     if (tm == TexMode::Modulate)
-        return unit ? PickBlend<TexMode::Modulate, true>(st.blendMode)
-                    : PickBlend<TexMode::Modulate, false>(st.blendMode);
-    return unit ? PickBlend<TexMode::TexOnly, true>(st.blendMode) : PickBlend<TexMode::TexOnly, false>(st.blendMode);
+        return unit ? PickBlend<TexMode::Modulate, true>(st.blendMode, st.alphaTest)
+                    : PickBlend<TexMode::Modulate, false>(st.blendMode, st.alphaTest);
+    return unit ? PickBlend<TexMode::TexOnly, true>(st.blendMode, st.alphaTest)
+                : PickBlend<TexMode::TexOnly, false>(st.blendMode, st.alphaTest);
 }
 
 } // namespace Orvex::D3D9
