@@ -263,6 +263,44 @@ ORVEX_AVX2 void UnitRunAvx2(const uint32_t* src, uint32_t* dst, int n, uint32_t 
     UnitRun<TM, BM>(src + i, dst + i, n - i, flat, alphaOr);
 }
 
+// Four source pixels in 16-bit lanes (pixels 0 and 1 in the low half, 2 and
+// 3 in the high half) modulated, alpha-tested and blended onto dst.
+template <TexMode TM, BlendMode BM, bool AT>
+ORVEX_AVX2 inline void FinishFour(__m256i s16, uint32_t* dst, uint32_t flat, uint32_t alphaOr, AlphaRange test)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i orv = _mm256_set1_epi32(int(alphaOr));
+    if constexpr (TM == TexMode::Modulate)
+        s16 = Mul255y(s16, _mm256_unpacklo_epi8(_mm256_set1_epi32(int(flat)), zero));
+    // The alpha test: pixel k's source alpha is lane 4k + 3.
+    uint32_t passing = 0xF;
+    if constexpr (AT) {
+        passing = uint32_t(test.Passes(uint32_t(_mm256_extract_epi16(s16, 3)))) |
+                  uint32_t(test.Passes(uint32_t(_mm256_extract_epi16(s16, 7)))) << 1 |
+                  uint32_t(test.Passes(uint32_t(_mm256_extract_epi16(s16, 11)))) << 2 |
+                  uint32_t(test.Passes(uint32_t(_mm256_extract_epi16(s16, 15)))) << 3;
+        if (passing == 0)
+            return;
+    }
+    __m256i out = s16;
+    if constexpr (BM != BlendMode::Opaque) {
+        const __m128i d =
+            _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(dst)), _mm256_castsi256_si128(orv));
+        out = Blend16y<BM>(s16, _mm256_cvtepu8_epi16(d));
+    }
+    const __m256i packed = _mm256_or_si256(_mm256_packus_epi16(out, zero), orv);
+    const __m128i four = _mm256_castsi256_si128(_mm256_permute4x64_epi64(packed, 0x08));
+    if (passing == 0xF) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), four);
+    } else {
+        alignas(16) uint32_t drawn[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(drawn), four);
+        for (int k = 0; k < 4; ++k)
+            if (passing & (1u << k))
+                dst[k] = drawn[k];
+    }
+}
+
 // The texel pair at a (low half) and at b (high half) in 16-bit lanes.
 ORVEX_AVX2 inline __m256i TexelPairs(const uint32_t* a, const uint32_t* b)
 {
@@ -278,9 +316,6 @@ ORVEX_AVX2 int BilinearRunAvx2(const uint32_t* texels, int64_t w, uint32_t* row,
                                int64_t du, int64_t dv, uint32_t flat, uint32_t alphaOr, AlphaRange test)
 {
     constexpr uint64_t kSpread = 0x0001000100010001ull; // a 16-bit value in four lanes
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i flat16 = _mm256_unpacklo_epi8(_mm256_set1_epi32(int(flat)), zero);
-    const __m256i orv = _mm256_set1_epi32(int(alphaOr));
     const __m256i round = _mm256_set1_epi32(32768);
     int i = 0;
     for (; i + 4 <= n; i += 4) {
@@ -321,36 +356,70 @@ ORVEX_AVX2 int BilinearRunAvx2(const uint32_t* texels, int64_t w, uint32_t* row,
         __m256i second = _mm256_add_epi32(_mm256_unpackhi_epi16(tl, th), _mm256_unpackhi_epi16(bl, bh));
         first = _mm256_srli_epi32(_mm256_add_epi32(first, round), 16);
         second = _mm256_srli_epi32(_mm256_add_epi32(second, round), 16);
-        __m256i s16 = _mm256_packs_epi32(first, second);
-        if constexpr (TM == TexMode::Modulate)
-            s16 = Mul255y(s16, flat16);
-        // The alpha test: pixel k's source alpha is lane 4k + 3.
-        uint32_t passing = 0xF;
-        if constexpr (AT) {
-            passing = uint32_t(test.Passes(uint32_t(_mm256_extract_epi16(s16, 3)))) |
-                      uint32_t(test.Passes(uint32_t(_mm256_extract_epi16(s16, 7)))) << 1 |
-                      uint32_t(test.Passes(uint32_t(_mm256_extract_epi16(s16, 11)))) << 2 |
-                      uint32_t(test.Passes(uint32_t(_mm256_extract_epi16(s16, 15)))) << 3;
-            if (passing == 0)
-                continue;
+        FinishFour<TM, BM, AT>(_mm256_packs_epi32(first, second), row + i, flat, alphaOr, test);
+    }
+    return i;
+}
+
+// Two pixels of a row mixed from the texels' vertical mixes (four 16-bit
+// channels each, the first at texel first): at0's in the low half, at2's in
+// the high half, as 32-bit lanes: left * 256 + (right - left) * fu, rounded.
+ORVEX_AVX2 inline __m256i MixedPair(const uint16_t* mixed, int64_t first, int64_t at0, int64_t at2)
+{
+    const __m256i p0 = _mm256_cvtepu16_epi32(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(mixed + 4 * ((at0 >> kPlaneBits) - first))));
+    const __m256i p2 = _mm256_cvtepu16_epi32(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(mixed + 4 * ((at2 >> kPlaneBits) - first))));
+    const __m256i left = _mm256_permute2x128_si256(p0, p2, 0x20);
+    const __m256i right = _mm256_permute2x128_si256(p0, p2, 0x31);
+    const int f0 = int(uint32_t(at0 >> 16) & 0xFF), f2 = int(uint32_t(at2 >> 16) & 0xFF);
+    const __m256i fu = _mm256_setr_epi32(f0, f0, f0, f0, f2, f2, f2, f2);
+    const __m256i sum =
+        _mm256_add_epi32(_mm256_slli_epi32(left, 8), _mm256_mullo_epi32(_mm256_sub_epi32(right, left), fu));
+    return _mm256_srli_epi32(_mm256_add_epi32(sum, _mm256_set1_epi32(32768)), 16);
+}
+
+// Bilinear rows four pixels at a time where v is the same along the row and
+// the texels are read at most one per pixel (magnified or 1:1): the rows
+// above and below are mixed once per texel, then each pixel mixes two of
+// those (the same integers as mixing each pixel's four texels: the weights
+// multiply out alike). Every pixel's four texels lie inside the texture.
+// Answers the pixels done.
+template <TexMode TM, BlendMode BM, bool AT>
+ORVEX_AVX2 int BilinearRowAvx2(const uint32_t* texels, int64_t w, uint32_t* row, int n, int64_t u, int64_t v,
+                               int64_t du, uint32_t flat, uint32_t alphaOr, AlphaRange test)
+{
+    constexpr int kChunk = 256;
+    const int64_t vl = v - kHalfTexel;
+    const uint32_t fv = uint32_t(vl >> 16) & 0xFF;
+    const uint32_t* above = texels + (vl >> kPlaneBits) * w;
+    const uint32_t* below = above + w;
+    const __m256i wAbove = _mm256_set1_epi16(int16_t(256 - fv)), wBelow = _mm256_set1_epi16(int16_t(fv));
+    // The texels' vertical mixes, four 16-bit channels each.
+    alignas(32) uint16_t mixed[4 * (kChunk + 8)];
+    int i = 0;
+    while (i + 4 <= n) {
+        const int count = std::min(kChunk, (n - i) & ~3);
+        const int64_t ul = u + i * du - kHalfTexel, ulLast = ul + (count - 1) * du;
+        const int64_t first = std::min(ul, ulLast) >> kPlaneBits, last = (std::max(ul, ulLast) >> kPlaneBits) + 1;
+        const int texelCount = int(last - first + 1);
+        int j = 0;
+        for (; j + 4 <= texelCount; j += 4) {
+            const __m256i a = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(above + first + j)));
+            const __m256i b = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(below + first + j)));
+            _mm256_store_si256(reinterpret_cast<__m256i*>(mixed + 4 * j),
+                               _mm256_add_epi16(_mm256_mullo_epi16(a, wAbove), _mm256_mullo_epi16(b, wBelow)));
         }
-        __m256i out = s16;
-        if constexpr (BM != BlendMode::Opaque) {
-            const __m128i d = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i)),
-                                           _mm256_castsi256_si128(orv));
-            out = Blend16y<BM>(s16, _mm256_cvtepu8_epi16(d));
+        for (; j < texelCount; ++j)
+            for (int c = 0; c < 4; ++c)
+                mixed[4 * j + c] = uint16_t(Ch(above[first + j], c) * (256 - fv) + Ch(below[first + j], c) * fv);
+        for (int k = 0; k < count; k += 4) {
+            const int64_t at = ul + k * du;
+            const int64_t at1 = at + du, at2 = at + 2 * du, at3 = at + 3 * du;
+            FinishFour<TM, BM, AT>(_mm256_packs_epi32(MixedPair(mixed, first, at, at2), MixedPair(mixed, first, at1, at3)),
+                                   row + i + k, flat, alphaOr, test);
         }
-        const __m256i packed = _mm256_or_si256(_mm256_packus_epi16(out, zero), orv);
-        const __m128i four = _mm256_castsi256_si128(_mm256_permute4x64_epi64(packed, 0x08));
-        if (passing == 0xF) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), four);
-        } else {
-            alignas(16) uint32_t drawn[4];
-            _mm_store_si128(reinterpret_cast<__m128i*>(drawn), four);
-            for (int k = 0; k < 4; ++k)
-                if (passing & (1u << k))
-                    row[i + k] = drawn[k];
-        }
+        i += count;
     }
     return i;
 }
@@ -520,8 +589,11 @@ void SpanFast(const Triangle& t, uint32_t* row, int x0, int x1, int py)
             // AVX2, then two at a time.
             int px = lo;
             if (hi - lo >= 4 && HasAvx2()) {
-                const int done = BilinearRunAvx2<TM, BM, AT>(texels, w, row + lo, hi - lo, u, v, du, dv,
-                                                             t.flatColor, alphaOr, test);
+                const bool rowWise = dv == 0 && du >= -(int64_t(1) << kPlaneBits) && du <= (int64_t(1) << kPlaneBits);
+                const int done = rowWise ? BilinearRowAvx2<TM, BM, AT>(texels, w, row + lo, hi - lo, u, v, du,
+                                                                       t.flatColor, alphaOr, test)
+                                         : BilinearRunAvx2<TM, BM, AT>(texels, w, row + lo, hi - lo, u, v, du, dv,
+                                                                       t.flatColor, alphaOr, test);
                 px += done;
                 u += done * du;
                 v += done * dv;
