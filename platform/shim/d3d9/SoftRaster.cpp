@@ -1093,15 +1093,67 @@ constexpr int64_t kMostPixelsDrawnAlone = 32 * 1024;
 } // namespace
 } // namespace SoftRasterCpp
 
+const uint32_t* RasterQueue::TargetPixels(const Command& cmd) const
+{
+    switch (cmd.kind) {
+    case Command::Fill:
+        return m_fills[cmd.index].target.pixels;
+    case Command::Pixel:
+        return m_pixels[cmd.index].target.pixels;
+    default:
+        return m_triangles[cmd.index].target.pixels;
+    }
+}
+
+const uint32_t* RasterQueue::Hides(const Command& cmd, int y0, int y1, const ClipRect& clip) const
+{
+    const Target* target = nullptr;
+    ClipRect covered;
+    if (cmd.kind == Command::Fill) {
+        target = &m_fills[cmd.index].target;
+        covered = m_fills[cmd.index].rect;
+    } else if (cmd.kind == Command::Tri) {
+        const Triangle& t = m_triangles[cmd.index];
+        if (!t.rect || t.state->blendMode != BlendMode::Opaque || t.state->alphaTest)
+            return nullptr;
+        target = &t.target;
+        covered = t.box;
+    } else {
+        return nullptr;
+    }
+    const int x0 = std::max(clip.x0, 0), x1 = std::min(clip.x1, target->width);
+    y1 = std::min(y1, target->height);
+    if (x0 >= x1 || y0 >= y1)
+        return nullptr;
+    const bool all = covered.x0 <= x0 && covered.x1 >= x1 && cmd.y0 <= y0 && cmd.y1 >= y1 && covered.y0 <= y0 &&
+                     covered.y1 >= y1;
+    return all ? target->pixels : nullptr;
+}
+
 // Every pixel a command changes in this band is computed from its own
 // coordinates alone (the spans step exact integer planes from their first
 // pixel), so a clipped run draws the pixels a whole one would.
+//
+// A command that overwrites every pixel of the band's part of the clip with
+// pixels of its own (an opaque fill or rectangle, no alpha test) hides the
+// commands on its target before it there: they are not drawn.
 void RasterQueue::RunBand(int band, const ClipRect& clip)
 {
     const int bandTop = band * m_bandHeight;
     const int by0 = std::max(bandTop, clip.y0), by1 = std::min(bandTop + m_bandHeight, clip.y1);
-    for (uint32_t ci : m_bins[size_t(band)]) {
-        const Command& cmd = m_commands[ci];
+    const std::vector<uint32_t>& bin = m_bins[size_t(band)];
+    size_t firstShown = 0;
+    const uint32_t* hidden = nullptr;
+    if (!g_referenceOnly)
+        for (size_t k = bin.size(); k-- > 1;)
+            if ((hidden = Hides(m_commands[bin[k]], by0, by1, clip))) {
+                firstShown = k;
+                break;
+            }
+    for (size_t k = 0; k < bin.size(); ++k) {
+        const Command& cmd = m_commands[bin[k]];
+        if (k < firstShown && TargetPixels(cmd) == hidden)
+            continue;
         int y0 = std::max(cmd.y0, by0), y1 = std::min(cmd.y1, by1);
         if (y0 >= y1)
             continue;

@@ -219,6 +219,10 @@ public:
 
 private:
     void RunBand(int band, const ClipRect& clip);
+    // The pixels of the target whose earlier commands cmd hides in rows y0
+    // to y1 of clip, else null.
+    const uint32_t* Hides(const Command& cmd, int y0, int y1, const ClipRect& clip) const;
+    const uint32_t* TargetPixels(const Command& cmd) const;
     void Clear();
     void SetUpSampling(const DrawState& state, const ScreenVertex* const* v, int count, uint32_t texCoordSets,
                        const double* grad, StageSampling* out) const;

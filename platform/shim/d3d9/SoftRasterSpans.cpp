@@ -19,6 +19,38 @@ constexpr int64_t kHalfTexel = int64_t(1) << (kPlaneBits - 1);
 
 inline uint32_t Ch(uint32_t c, int i) { return (c >> (8 * i)) & 0xFF; }
 
+// The alpha values an alpha test lets through, as one range (or all but one
+// value): a pixel passes when (a - lo) <= span, unless inverted.
+struct AlphaRange {
+    uint32_t lo = 0, span = 255;
+    bool invert = false;
+    bool Passes(uint32_t a) const { return ((a - lo) <= span) != invert; }
+};
+
+AlphaRange AlphaRangeOf(const DrawState& st)
+{
+    const uint32_t ref = st.alphaRef & 0xFF;
+    const AlphaRange none{0, 255, true};
+    switch (st.alphaFunc) {
+    case Cmp::Never:
+        return none;
+    case Cmp::Less:
+        return ref == 0 ? none : AlphaRange{0, ref - 1, false};
+    case Cmp::Equal:
+        return AlphaRange{ref, 0, false};
+    case Cmp::LessEqual:
+        return AlphaRange{0, ref, false};
+    case Cmp::Greater:
+        return ref == 255 ? none : AlphaRange{ref + 1, 254 - ref, false};
+    case Cmp::NotEqual:
+        return AlphaRange{ref, 0, true};
+    case Cmp::GreaterEqual:
+        return AlphaRange{ref, 255 - ref, false};
+    default:
+        return AlphaRange{};
+    }
+}
+
 inline uint32_t ModulateWord(uint32_t t, uint32_t c)
 {
     return Mul255(Ch(t, 0), Ch(c, 0)) | Mul255(Ch(t, 1), Ch(c, 1)) << 8 | Mul255(Ch(t, 2), Ch(c, 2)) << 16 |
@@ -231,6 +263,44 @@ ORVEX_AVX2 void UnitRunAvx2(const uint32_t* src, uint32_t* dst, int n, uint32_t 
     UnitRun<TM, BM>(src + i, dst + i, n - i, flat, alphaOr);
 }
 
+// Four source pixels in 16-bit lanes (pixels 0 and 1 in the low half, 2 and
+// 3 in the high half) modulated, alpha-tested and blended onto dst.
+template <TexMode TM, BlendMode BM, bool AT>
+ORVEX_AVX2 inline void FinishFour(__m256i s16, uint32_t* dst, uint32_t flat, uint32_t alphaOr, AlphaRange test)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i orv = _mm256_set1_epi32(int(alphaOr));
+    if constexpr (TM == TexMode::Modulate)
+        s16 = Mul255y(s16, _mm256_unpacklo_epi8(_mm256_set1_epi32(int(flat)), zero));
+    // The alpha test: pixel k's source alpha is lane 4k + 3.
+    uint32_t passing = 0xF;
+    if constexpr (AT) {
+        passing = uint32_t(test.Passes(uint32_t(_mm256_extract_epi16(s16, 3)))) |
+                  uint32_t(test.Passes(uint32_t(_mm256_extract_epi16(s16, 7)))) << 1 |
+                  uint32_t(test.Passes(uint32_t(_mm256_extract_epi16(s16, 11)))) << 2 |
+                  uint32_t(test.Passes(uint32_t(_mm256_extract_epi16(s16, 15)))) << 3;
+        if (passing == 0)
+            return;
+    }
+    __m256i out = s16;
+    if constexpr (BM != BlendMode::Opaque) {
+        const __m128i d =
+            _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(dst)), _mm256_castsi256_si128(orv));
+        out = Blend16y<BM>(s16, _mm256_cvtepu8_epi16(d));
+    }
+    const __m256i packed = _mm256_or_si256(_mm256_packus_epi16(out, zero), orv);
+    const __m128i four = _mm256_castsi256_si128(_mm256_permute4x64_epi64(packed, 0x08));
+    if (passing == 0xF) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), four);
+    } else {
+        alignas(16) uint32_t drawn[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(drawn), four);
+        for (int k = 0; k < 4; ++k)
+            if (passing & (1u << k))
+                dst[k] = drawn[k];
+    }
+}
+
 // The texel pair at a (low half) and at b (high half) in 16-bit lanes.
 ORVEX_AVX2 inline __m256i TexelPairs(const uint32_t* a, const uint32_t* b)
 {
@@ -241,14 +311,11 @@ ORVEX_AVX2 inline __m256i TexelPairs(const uint32_t* a, const uint32_t* b)
 // Bilinear rows four pixels at a time: Bilinear16x2's steps on 256-bit
 // registers, pixels 0 and 1 in the low half, 2 and 3 in the high half. Every
 // pixel's four texels lie inside the texture. Answers the pixels done.
-template <TexMode TM, BlendMode BM>
+template <TexMode TM, BlendMode BM, bool AT>
 ORVEX_AVX2 int BilinearRunAvx2(const uint32_t* texels, int64_t w, uint32_t* row, int n, int64_t u, int64_t v,
-                               int64_t du, int64_t dv, uint32_t flat, uint32_t alphaOr)
+                               int64_t du, int64_t dv, uint32_t flat, uint32_t alphaOr, AlphaRange test)
 {
     constexpr uint64_t kSpread = 0x0001000100010001ull; // a 16-bit value in four lanes
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i flat16 = _mm256_unpacklo_epi8(_mm256_set1_epi32(int(flat)), zero);
-    const __m256i orv = _mm256_set1_epi32(int(alphaOr));
     const __m256i round = _mm256_set1_epi32(32768);
     int i = 0;
     for (; i + 4 <= n; i += 4) {
@@ -289,18 +356,70 @@ ORVEX_AVX2 int BilinearRunAvx2(const uint32_t* texels, int64_t w, uint32_t* row,
         __m256i second = _mm256_add_epi32(_mm256_unpackhi_epi16(tl, th), _mm256_unpackhi_epi16(bl, bh));
         first = _mm256_srli_epi32(_mm256_add_epi32(first, round), 16);
         second = _mm256_srli_epi32(_mm256_add_epi32(second, round), 16);
-        __m256i s16 = _mm256_packs_epi32(first, second);
-        if constexpr (TM == TexMode::Modulate)
-            s16 = Mul255y(s16, flat16);
-        __m256i out = s16;
-        if constexpr (BM != BlendMode::Opaque) {
-            const __m128i d = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i)),
-                                           _mm256_castsi256_si128(orv));
-            out = Blend16y<BM>(s16, _mm256_cvtepu8_epi16(d));
+        FinishFour<TM, BM, AT>(_mm256_packs_epi32(first, second), row + i, flat, alphaOr, test);
+    }
+    return i;
+}
+
+// Two pixels of a row mixed from the texels' vertical mixes (four 16-bit
+// channels each, the first at texel first): at0's in the low half, at2's in
+// the high half, as 32-bit lanes: left * 256 + (right - left) * fu, rounded.
+ORVEX_AVX2 inline __m256i MixedPair(const uint16_t* mixed, int64_t first, int64_t at0, int64_t at2)
+{
+    const __m256i p0 = _mm256_cvtepu16_epi32(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(mixed + 4 * ((at0 >> kPlaneBits) - first))));
+    const __m256i p2 = _mm256_cvtepu16_epi32(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(mixed + 4 * ((at2 >> kPlaneBits) - first))));
+    const __m256i left = _mm256_permute2x128_si256(p0, p2, 0x20);
+    const __m256i right = _mm256_permute2x128_si256(p0, p2, 0x31);
+    const int f0 = int(uint32_t(at0 >> 16) & 0xFF), f2 = int(uint32_t(at2 >> 16) & 0xFF);
+    const __m256i fu = _mm256_setr_epi32(f0, f0, f0, f0, f2, f2, f2, f2);
+    const __m256i sum =
+        _mm256_add_epi32(_mm256_slli_epi32(left, 8), _mm256_mullo_epi32(_mm256_sub_epi32(right, left), fu));
+    return _mm256_srli_epi32(_mm256_add_epi32(sum, _mm256_set1_epi32(32768)), 16);
+}
+
+// Bilinear rows four pixels at a time where v is the same along the row and
+// the texels are read at most one per pixel (magnified or 1:1): the rows
+// above and below are mixed once per texel, then each pixel mixes two of
+// those (the same integers as mixing each pixel's four texels: the weights
+// multiply out alike). Every pixel's four texels lie inside the texture.
+// Answers the pixels done.
+template <TexMode TM, BlendMode BM, bool AT>
+ORVEX_AVX2 int BilinearRowAvx2(const uint32_t* texels, int64_t w, uint32_t* row, int n, int64_t u, int64_t v,
+                               int64_t du, uint32_t flat, uint32_t alphaOr, AlphaRange test)
+{
+    constexpr int kChunk = 256;
+    const int64_t vl = v - kHalfTexel;
+    const uint32_t fv = uint32_t(vl >> 16) & 0xFF;
+    const uint32_t* above = texels + (vl >> kPlaneBits) * w;
+    const uint32_t* below = above + w;
+    const __m256i wAbove = _mm256_set1_epi16(int16_t(256 - fv)), wBelow = _mm256_set1_epi16(int16_t(fv));
+    // The texels' vertical mixes, four 16-bit channels each.
+    alignas(32) uint16_t mixed[4 * (kChunk + 8)];
+    int i = 0;
+    while (i + 4 <= n) {
+        const int count = std::min(kChunk, (n - i) & ~3);
+        const int64_t ul = u + i * du - kHalfTexel, ulLast = ul + (count - 1) * du;
+        const int64_t first = std::min(ul, ulLast) >> kPlaneBits, last = (std::max(ul, ulLast) >> kPlaneBits) + 1;
+        const int texelCount = int(last - first + 1);
+        int j = 0;
+        for (; j + 4 <= texelCount; j += 4) {
+            const __m256i a = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(above + first + j)));
+            const __m256i b = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(below + first + j)));
+            _mm256_store_si256(reinterpret_cast<__m256i*>(mixed + 4 * j),
+                               _mm256_add_epi16(_mm256_mullo_epi16(a, wAbove), _mm256_mullo_epi16(b, wBelow)));
         }
-        const __m256i packed = _mm256_or_si256(_mm256_packus_epi16(out, zero), orv);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i),
-                         _mm256_castsi256_si128(_mm256_permute4x64_epi64(packed, 0x08)));
+        for (; j < texelCount; ++j)
+            for (int c = 0; c < 4; ++c)
+                mixed[4 * j + c] = uint16_t(Ch(above[first + j], c) * (256 - fv) + Ch(below[first + j], c) * fv);
+        for (int k = 0; k < count; k += 4) {
+            const int64_t at = ul + k * du;
+            const int64_t at1 = at + du, at2 = at + 2 * du, at3 = at + 3 * du;
+            FinishFour<TM, BM, AT>(_mm256_packs_epi32(MixedPair(mixed, first, at, at2), MixedPair(mixed, first, at1, at3)),
+                                   row + i + k, flat, alphaOr, test);
+        }
+        i += count;
     }
     return i;
 }
@@ -360,18 +479,23 @@ inline int64_t Wrapped(int64_t i, int64_t n, uint32_t mode)
     }
 }
 
-template <TexMode TM, BlendMode BM, bool Unit>
+// AT: with the alpha test, which the pixels' source alpha must pass to be
+// drawn (the unit loops are not used then).
+template <TexMode TM, BlendMode BM, bool Unit, bool AT>
 void SpanFast(const Triangle& t, uint32_t* row, int x0, int x1, int py)
 {
+    static_assert(!(Unit && AT), "alpha-tested draws take the stepping loops");
     const uint32_t alphaOr = t.target.alphaOr;
+    const AlphaRange test = AT ? AlphaRangeOf(*t.state) : AlphaRange{};
     if constexpr (TM == TexMode::DiffuseOnly) {
-        ConstantRun<TM, BM>(t.srcColor, row + x0, x1 - x0, alphaOr);
+        if (!AT || test.Passes(t.srcColor >> 24))
+            ConstantRun<TM, BM>(t.srcColor, row + x0, x1 - x0, alphaOr);
     } else {
         const StageSampling& smp = t.sampling[0];
         const StageState& st = t.state->stages[0];
         const Image& img = *smp.level;
         int64_t u = smp.u.At(x0, py), v = smp.v.At(x0, py);
-        if constexpr (Unit) {
+        if constexpr (Unit && !AT) {
             int64_t tu = u, tv = v;
             bool direct = true;
             if (smp.filter == TexFilter::Linear) {
@@ -427,6 +551,9 @@ void SpanFast(const Triangle& t, uint32_t* row, int x0, int x1, int py)
                             return;
                     if constexpr (TM == TexMode::Modulate)
                         s16 = Mul255x(s16, _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(t.flatColor)), zero));
+                    if constexpr (AT)
+                        if (!test.Passes(uint32_t(_mm_extract_epi16(s16, 3))))
+                            return;
                     __m128i out = s16;
                     if constexpr (BM != BlendMode::Opaque) {
                         __m128i d16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(row[px] | alphaOr)), zero);
@@ -441,6 +568,9 @@ void SpanFast(const Triangle& t, uint32_t* row, int x0, int x1, int py)
                     if ((tex >> 24) == 0)
                         return; // no change whatever the diffuse colour
                 uint32_t s = TM == TexMode::Modulate ? ModulateWord(tex, t.flatColor) : tex;
+                if constexpr (AT)
+                    if (!test.Passes(s >> 24))
+                        return;
                 row[px] = Combine<BM>(s, row[px], alphaOr);
             };
             // The pixels whose four texels lie inside the texture form one run
@@ -459,8 +589,11 @@ void SpanFast(const Triangle& t, uint32_t* row, int x0, int x1, int py)
             // AVX2, then two at a time.
             int px = lo;
             if (hi - lo >= 4 && HasAvx2()) {
-                const int done = BilinearRunAvx2<TM, BM>(texels, w, row + lo, hi - lo, u, v, du, dv, t.flatColor,
-                                                         alphaOr);
+                const bool rowWise = dv == 0 && du >= -(int64_t(1) << kPlaneBits) && du <= (int64_t(1) << kPlaneBits);
+                const int done = rowWise ? BilinearRowAvx2<TM, BM, AT>(texels, w, row + lo, hi - lo, u, v, du,
+                                                                       t.flatColor, alphaOr, test)
+                                         : BilinearRunAvx2<TM, BM, AT>(texels, w, row + lo, hi - lo, u, v, du, dv,
+                                                                       t.flatColor, alphaOr, test);
                 px += done;
                 u += done * du;
                 v += done * dv;
@@ -477,12 +610,25 @@ void SpanFast(const Triangle& t, uint32_t* row, int x0, int x1, int py)
                                            uint32_t(ul1 >> 16) & 0xFF, uint32_t(vl1 >> 16) & 0xFF);
                 if constexpr (TM == TexMode::Modulate)
                     s16 = Mul255x(s16, flat16);
+                bool first = true, second = true;
+                if constexpr (AT) {
+                    first = test.Passes(uint32_t(_mm_extract_epi16(s16, 3)));
+                    second = test.Passes(uint32_t(_mm_extract_epi16(s16, 7)));
+                }
                 __m128i out = s16;
                 if constexpr (BM != BlendMode::Opaque) {
                     __m128i d = _mm_or_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + px)), orv);
                     out = Blend16<BM>(s16, _mm_unpacklo_epi8(d, zero));
                 }
-                _mm_storel_epi64(reinterpret_cast<__m128i*>(row + px), _mm_or_si128(_mm_packus_epi16(out, zero), orv));
+                const __m128i two = _mm_or_si128(_mm_packus_epi16(out, zero), orv);
+                if (first && second) {
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(row + px), two);
+                } else {
+                    if (first)
+                        row[px] = uint32_t(_mm_cvtsi128_si32(two));
+                    if (second)
+                        row[px + 1] = uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(two, 4)));
+                }
             }
             if (px < hi)
                 single(px, u, v);
@@ -496,29 +642,59 @@ void SpanFast(const Triangle& t, uint32_t* row, int x0, int x1, int py)
                     if ((tex >> 24) == 0)
                         continue;
                 uint32_t s = TM == TexMode::Modulate ? ModulateWord(tex, t.flatColor) : tex;
+                if constexpr (AT)
+                    if (!test.Passes(s >> 24))
+                        continue;
                 row[px] = Combine<BM>(s, row[px], alphaOr);
             }
         }
     }
 }
 
-template <TexMode TM, bool Unit>
-SpanFn PickBlend(BlendMode bm)
+template <TexMode TM, bool Unit, bool AT>
+SpanFn PickBlendOf(BlendMode bm)
 {
     switch (bm) {
     case BlendMode::Opaque:
-        return &SpanFast<TM, BlendMode::Opaque, Unit>;
+        return &SpanFast<TM, BlendMode::Opaque, Unit, AT>;
     case BlendMode::Alpha:
-        return &SpanFast<TM, BlendMode::Alpha, Unit>;
+        return &SpanFast<TM, BlendMode::Alpha, Unit, AT>;
     case BlendMode::Additive:
-        return &SpanFast<TM, BlendMode::Additive, Unit>;
+        return &SpanFast<TM, BlendMode::Additive, Unit, AT>;
     case BlendMode::Premultiplied:
-        return &SpanFast<TM, BlendMode::Premultiplied, Unit>;
+        return &SpanFast<TM, BlendMode::Premultiplied, Unit, AT>;
     case BlendMode::AddOne:
-        return &SpanFast<TM, BlendMode::AddOne, Unit>;
+        return &SpanFast<TM, BlendMode::AddOne, Unit, AT>;
     default:
         return nullptr;
     }
+}
+
+// Alpha-tested draws step their texels (the unit loops have no test).
+template <TexMode TM, bool Unit>
+SpanFn PickBlend(BlendMode bm, bool alphaTest)
+{
+    if (alphaTest)
+        return PickBlendOf<TM, false, true>(bm);
+    return PickBlendOf<TM, Unit, false>(bm);
+}
+
+// A small texture level of one texel repeated (a plain rectangle's white
+// texture): whatever the filter, every sample inside it is that texel, and
+// every address mode but the border keeps samples inside.
+bool UniformTexel(const Triangle& tri, uint32_t& texel)
+{
+    constexpr size_t kMostTexels = 256;
+    const StageState& st = tri.state->stages[0];
+    const Image& img = *tri.sampling[0].level;
+    if (st.addressU == TAddress::Border || st.addressV == TAddress::Border || img.pixels.empty() ||
+        img.pixels.size() > kMostTexels || img.pixels.size() != size_t(img.width) * size_t(img.height))
+        return false;
+    texel = img.pixels[0];
+    for (uint32_t p : img.pixels)
+        if (p != texel)
+            return false;
+    return true;
 }
 
 } // namespace
@@ -530,7 +706,7 @@ SpanFn ChooseSpan(Triangle& tri, bool referenceOnly)
 {
     const DrawState& st = *tri.state;
     if (referenceOnly || st.texMode == TexMode::General || st.blendMode == BlendMode::General || !tri.flat ||
-        st.alphaTest || st.lighting)
+        st.lighting)
         return GeneralSpan();
     TexMode tm = st.texMode;
     Triangle& mutableTri = tri;
@@ -540,17 +716,22 @@ SpanFn ChooseSpan(Triangle& tri, bool referenceOnly)
         // No texture samples opaque white.
         mutableTri.srcColor = tm == TexMode::Modulate ? tri.flatColor : 0xFFFFFFFFu;
         tm = TexMode::DiffuseOnly;
+    } else if (uint32_t texel = 0; UniformTexel(tri, texel)) {
+        // Every sample is that texel: the draw is one colour.
+        mutableTri.srcColor = tm == TexMode::Modulate ? ModulateWord(texel, tri.flatColor) : texel;
+        tm = TexMode::DiffuseOnly;
     } else if (tm == TexMode::Modulate && tri.flatColor == 0xFFFFFFFFu) {
         tm = TexMode::TexOnly; // x 255 changes nothing
     }
     if (tm == TexMode::DiffuseOnly)
-        return PickBlend<TexMode::DiffuseOnly, false>(st.blendMode);
+        return PickBlend<TexMode::DiffuseOnly, false>(st.blendMode, st.alphaTest);
     const StageSampling& smp = tri.sampling[0];
     bool unit = smp.u.dx == (int64_t(1) << kPlaneBits) && smp.v.dx == 0;
     if (tm == TexMode::Modulate)
-        return unit ? PickBlend<TexMode::Modulate, true>(st.blendMode)
-                    : PickBlend<TexMode::Modulate, false>(st.blendMode);
-    return unit ? PickBlend<TexMode::TexOnly, true>(st.blendMode) : PickBlend<TexMode::TexOnly, false>(st.blendMode);
+        return unit ? PickBlend<TexMode::Modulate, true>(st.blendMode, st.alphaTest)
+                    : PickBlend<TexMode::Modulate, false>(st.blendMode, st.alphaTest);
+    return unit ? PickBlend<TexMode::TexOnly, true>(st.blendMode, st.alphaTest)
+                : PickBlend<TexMode::TexOnly, false>(st.blendMode, st.alphaTest);
 }
 
 } // namespace Orvex::D3D9

@@ -529,6 +529,8 @@ TEST_F(SoftRasterTest, SpecialisedLoopsAndThreadsMatchTheGeneralLoop)
             chain->GetBackBuffer(0, 0, &target);
             chain->Release();
         }
+        // Each drawing is drawn anew, not found the same as the last one.
+        SetFrameReuse(false);
         SetRasterReferenceOnly(true);
         SetRasterThreads(-1);
         auto reference = render(target, 64, 64);
@@ -537,6 +539,7 @@ TEST_F(SoftRasterTest, SpecialisedLoopsAndThreadsMatchTheGeneralLoop)
         SetRasterThreads(4);
         auto threaded = render(target, 64, 64);
         SetRasterThreads(0);
+        SetFrameReuse(true);
         int differences = 0;
         for (size_t i = 0; i < reference.size(); ++i) {
             if (reference[i] != fast[i] && differences++ < 5)
@@ -550,6 +553,139 @@ TEST_F(SoftRasterTest, SpecialisedLoopsAndThreadsMatchTheGeneralLoop)
     }
     tex->Release();
     odd->Release();
+}
+
+// The specialised loops with the alpha test, textures of one colour, and
+// drawings whose opaque rectangles and fills hide what was drawn before
+// them, against the general loop drawing every command: rotated, scaled and
+// 1:1 quads, each blend mode, texture mode and address mode, each comparison
+// with references at both ends and between.
+TEST_F(SoftRasterTest, AlphaTestedAndHiddenDrawsMatchTheGeneralLoop)
+{
+    std::mt19937 rng(4321);
+    auto rnd = [&](int n) { return int(rng() % uint32_t(n)); };
+    std::vector<uint32_t> texels(16 * 16);
+    for (uint32_t& t : texels) {
+        const uint32_t a = rnd(4) == 0 ? 0 : (rnd(3) == 0 ? 255 : uint32_t(rnd(256)));
+        t = a << 24 | (rng() & 0xFFFFFF);
+    }
+    Texture* tex = MakeTexture(16, 16, texels);
+    // One colour repeated (a plain rectangle's texture).
+    Texture* plain = MakeTexture(4, 4, std::vector<uint32_t>(16, 0x9A40C080u));
+    const uint32_t blends[5][3] = {{0, Blend::One, Blend::Zero},
+                                   {1, Blend::SrcAlpha, Blend::InvSrcAlpha},
+                                   {1, Blend::SrcAlpha, Blend::One},
+                                   {1, Blend::One, Blend::InvSrcAlpha},
+                                   {1, Blend::One, Blend::One}};
+    const uint32_t modes[3][3] = {{TOP::Modulate, TA::Texture, TA::Diffuse},
+                                  {TOP::SelectArg1, TA::Texture, TA::Diffuse},
+                                  {TOP::SelectArg2, TA::Texture, TA::Diffuse}};
+    struct Case {
+        uint32_t func, ref;
+    } cases[] = {{Cmp::Greater, 0},      {Cmp::Greater, 0x80},   {Cmp::Greater, 0xFF},  {Cmp::GreaterEqual, 0x40},
+                 {Cmp::GreaterEqual, 0}, {Cmp::Less, 0},         {Cmp::Less, 0x90},     {Cmp::LessEqual, 0xFF},
+                 {Cmp::Equal, 0xFF},     {Cmp::NotEqual, 0},     {Cmp::Never, 0x10},    {Cmp::Always, 0x10}};
+
+    // One drawing: a fill, then quads, some of them opaque rectangles over
+    // most of the target, a fill of a part, and alpha-tested sparks.
+    auto render = [&](Surface* target, const Case& c, uint32_t seed) {
+        std::mt19937 draws(seed);
+        auto pick = [&](int n) { return int(draws() % uint32_t(n)); };
+        device->Clear(0, nullptr, ClearFlag::Target, 0x80402010u, 1, 0);
+        device->SetRenderState(RS::AlphaFunc, c.func);
+        device->SetRenderState(RS::AlphaRef, c.ref);
+        for (int i = 0; i < 60; ++i) {
+            if (pick(12) == 0) {
+                const Rect part{pick(40), pick(40), 30 + pick(40), 30 + pick(40)};
+                device->SetRenderState(RS::AlphaTestEnable, 0);
+                device->Clear(1, &part, ClearFlag::Target, draws() | 0xFF000000u, 1, 0);
+                continue;
+            }
+            const int blend = pick(5), mode = pick(3), shape = pick(4);
+            const bool tested = shape == 0 ? false : pick(3) != 0;
+            device->SetRenderState(RS::AlphaTestEnable, tested ? 1 : 0);
+            const int texture = pick(5);
+            device->SetTexture(0, texture == 0 ? nullptr : (texture == 1 ? plain : tex));
+            device->SetRenderState(RS::AlphaBlendEnable, shape == 0 ? 0 : blends[blend][0]);
+            device->SetRenderState(RS::SrcBlend, blends[blend][1]);
+            device->SetRenderState(RS::DestBlend, blends[blend][2]);
+            for (uint32_t t : {TSS::ColorOp, TSS::AlphaOp})
+                device->SetTextureStageState(0, t, modes[mode][0]);
+            for (uint32_t t : {TSS::ColorArg1, TSS::AlphaArg1})
+                device->SetTextureStageState(0, t, modes[mode][1]);
+            for (uint32_t t : {TSS::ColorArg2, TSS::AlphaArg2})
+                device->SetTextureStageState(0, t, modes[mode][2]);
+            const uint32_t f = pick(3) ? TexFilter::Linear : TexFilter::Point;
+            device->SetSamplerState(0, Samp::MagFilter, f);
+            device->SetSamplerState(0, Samp::MinFilter, f);
+            const uint32_t addresses[4] = {TAddress::Clamp, TAddress::Wrap, TAddress::Mirror, TAddress::Border};
+            device->SetSamplerState(0, Samp::AddressU, addresses[pick(4)]);
+            device->SetSamplerState(0, Samp::AddressV, addresses[pick(4)]);
+            const uint32_t color = pick(3) == 0 ? 0xFFFFFFFFu : uint32_t(draws());
+            if (shape == 0) { // an opaque rectangle over much of the target
+                const float x = float(pick(24) - 8), y = float(pick(24) - 8);
+                Quad(x, y, x + 40 + float(pick(40)), y + 40 + float(pick(40)), color, 0, 0, float(1 + pick(3)),
+                     float(1 + pick(3)));
+            } else if (shape == 1) { // 1:1
+                const float x = float(pick(64) - 8), y = float(pick(64) - 8);
+                Quad(x, y, x + 16, y + 16, color);
+            } else if (shape == 2) { // scaled
+                const float x = float(pick(64) - 8), y = float(pick(64) - 8);
+                Quad(x, y, x + float(2 + pick(40)), y + float(2 + pick(40)), color, 0.1f, 0.2f,
+                     0.1f + float(1 + pick(30)) / 10.0f, 0.2f + float(1 + pick(30)) / 10.0f);
+            } else { // rotated
+                const float angle = float(pick(628)) / 100.0f, w = float(4 + pick(24)), h = float(4 + pick(24));
+                const float cx = float(pick(64)), cy = float(pick(64));
+                const float cs = std::cos(angle), sn = std::sin(angle);
+                auto at = [&](float px, float py, float u, float v) {
+                    px -= w / 2;
+                    py -= h / 2;
+                    return QuadVertex{cx + px * cs - py * sn, cy + px * sn + py * cs, 0, color, u, v};
+                };
+                QuadVertex q[6] = {at(0, 0, 0, 0), at(w, 0, 1, 0), at(0, h, 0, 1),
+                                   at(w, 0, 1, 0), at(w, h, 1, 1), at(0, h, 0, 1)};
+                DrawVertices(q, 6);
+            }
+        }
+        return ReadTarget(target);
+    };
+
+    SetFrameReuse(false);
+    for (int withAlpha = 0; withAlpha < 2; ++withAlpha) {
+        Surface* target = nullptr;
+        if (withAlpha) {
+            target = UseAlphaTarget(64, 64);
+        } else {
+            SwapChain* chain = nullptr;
+            device->GetSwapChain(0, &chain);
+            chain->GetBackBuffer(0, 0, &target);
+            chain->Release();
+        }
+        for (const Case& c : cases) {
+            const uint32_t seed = uint32_t(rng());
+            SetRasterReferenceOnly(true);
+            SetRasterThreads(-1);
+            const auto reference = render(target, c, seed);
+            SetRasterReferenceOnly(false);
+            const auto fast = render(target, c, seed);
+            SetRasterThreads(4);
+            const auto threaded = render(target, c, seed);
+            SetRasterThreads(0);
+            int differences = 0;
+            for (size_t i = 0; i < reference.size(); ++i)
+                if (reference[i] != fast[i] && differences++ < 3)
+                    ADD_FAILURE() << std::hex << "function " << c.func << " reference " << c.ref << " pixel " << std::dec
+                                  << i << std::hex << " general " << reference[i] << " specialised " << fast[i];
+            EXPECT_EQ(differences, 0) << "function " << c.func << " reference " << c.ref << " alpha " << withAlpha;
+            EXPECT_EQ(fast, threaded);
+        }
+        if (!withAlpha)
+            target->Release();
+    }
+    SetFrameReuse(true);
+    device->SetRenderState(RS::AlphaTestEnable, 0);
+    tex->Release();
+    plain->Release();
 }
 
 } // namespace
