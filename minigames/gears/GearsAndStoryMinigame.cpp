@@ -1,6 +1,7 @@
 #include "minigames/gears/GearsAndStoryMinigame.h"
 
 #include "core/rtti/ClassRegistration.h"
+#include "core/rtti/Log.h"
 #include "graphics/IGfxImage2D.h"
 #include "graphics/IGfxObject2D.h"
 #include "minigames/framework/Angles.h"
@@ -13,6 +14,8 @@
 #include "scene/hierarchy/IHierarchy.h"
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 namespace Orvex {
 
@@ -48,6 +51,7 @@ ORVEX_REGISTER_CLASS(CGearGAS, 0) {
     b.Field("Connected Gears", &C::m_connectedGears);
     b.Field("Connected Story Part", &C::m_storyPart);
     b.Field("Active State", &C::m_activeState);
+    b.Field("Remaining turn", &C::m_remainingTurn).Flags(FIELDFLAG_MARKED | FIELDFLAG_RADIANS);
 }
 
 ORVEX_REGISTER_CLASS(CGearButtonGAS, 0) { b.Field("Connected Gear", &CGearButtonGAS::m_gear); }
@@ -221,6 +225,16 @@ void CGearGAS::Update(float timeStep) {
 void CGearGAS::OnLoaded() {
     CPanel::OnLoaded();
     SetActiveState(m_activeState);
+    const float left = std::exchange(m_remainingTurn, 0.0f);
+    if (left == 0.0f)
+        return;
+    const float whole = Angles::DegreesToRadians(m_rotationAngle);
+    if (!std::isfinite(left) || !(std::fabs(left) <= std::fabs(whole) + 1e-4f) || (left > 0.0f) != (whole > 0.0f)) {
+        LogWarning("Gear '%s': a remaining turn of %g radians is no part of its turn; the gear stays where it is",
+                   GetName().c_str(), static_cast<double>(left));
+        return;
+    }
+    RotateBy(left - whole);
 }
 
 void CGearGAS::OnMouseEnter(const std::shared_ptr<CWidget>& previous, const vec2& position) {

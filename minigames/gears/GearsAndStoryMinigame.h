@@ -8,6 +8,11 @@
 // A strip holds up to four pictures drawn as two images of its own, front
 // and back, whose texture coordinates roll: the current picture slides up
 // out of the strip while the next slides in from below, over a second.
+//
+// A strip takes its next picture only when its roll ends, and the roll is
+// not kept in a saved game: a game saved mid-turn comes back with the
+// strips on the pictures they had before the turn, so the gears, which
+// keep the part of their turn still to go, go back to where it began.
 #pragma once
 
 #include "core/rtti/Reference.h"
@@ -85,6 +90,10 @@ public:
     bool IsAnimating(float& remaining) override;
     // Turns the running turn on; it does not run the panel's update.
     void Update(float timeStep) override;
+    // The panel's and the look of "Active State"; then a turn that was
+    // running when the game was saved undone: the gear back by the part
+    // already turned. A part still to go larger than a turn, of the other
+    // sign or not finite is damaged: logged and dropped.
     void OnLoaded() override;
     void OnMouseEnter(const std::shared_ptr<CWidget>& previous, const vec2& position) override;
     void OnMouseLeave(const std::shared_ptr<CWidget>& next, const vec2& position) override;
@@ -100,11 +109,11 @@ public:
     std::vector<reference_ptr<CGearGAS>> m_connectedGears;
     reference_ptr<CStoryPartGAS> m_storyPart;
     bool m_activeState = true;
+    // Radians of the running turn still to go; 0 at rest.
+    float m_remainingTurn = 0.0f;
 
 private:
     void StartTurn(std::vector<const CGearGAS*>& visited);
-
-    float m_remainingTurn = 0.0f;
 };
 
 class CGearButtonGAS : public CButton {

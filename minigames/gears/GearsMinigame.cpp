@@ -2,6 +2,7 @@
 
 #include "core/engine/Lorq.h"
 #include "core/rtti/ClassRegistration.h"
+#include "core/rtti/Log.h"
 #include "input/NewInput.h"
 #include "minigames/framework/Angles.h"
 #include "minigames/framework/MinigameHelpers.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace Orvex {
 
@@ -33,6 +35,7 @@ ORVEX_REGISTER_CLASS(CGear, 0) {
     b.Field("Solution 2", &C::m_solution2);
     b.Field("Pathpoint to block", &C::m_blockedPoint);
     b.Field("gear_current_setting", &C::m_setting).Flags(FIELDFLAG_MARKED);
+    b.Field("gear_remaining_turn", &C::m_remainingTurn).Flags(FIELDFLAG_MARKED | FIELDFLAG_RADIANS);
     b.Method("RotateLeft45", &C::RotateLeft45);
     b.Method("RotateLeft90", &C::RotateLeft90);
     b.Method("RotateRight90", &C::RotateRight90);
@@ -58,6 +61,7 @@ void CGear::StartTurn(int32_t degrees) {
     else if (m_setting < 0)
         m_setting += 360;
     m_turnAngle = -Angles::DegreesToRadians(static_cast<float>(degrees));
+    m_remainingTurn = m_turnAngle;
     m_elapsed = 0.0f;
     m_turning = true;
     m_startRotation = GetRotation();
@@ -68,6 +72,7 @@ void CGear::StartTurn(int32_t degrees) {
 
 void CGear::EndTurn() {
     m_turning = false;
+    m_remainingTurn = 0.0f;
     if (std::shared_ptr<CPathpoint> point = m_blockedPoint.lock())
         point->Unblock();
     CheckSolved();
@@ -107,8 +112,30 @@ void CGear::Update(float timeStep) {
     if (ended)
         m_elapsed = kTurnSeconds;
     SetRotation(m_startRotation + m_turnAngle * m_elapsed / kTurnSeconds);
+    m_remainingTurn = m_turnAngle * (1.0f - m_elapsed / kTurnSeconds);
     if (ended)
         EndTurn();
+}
+
+void CGear::OnLoaded() {
+    CPanel::OnLoaded();
+    if (m_turning)
+        return;
+    const float left = std::exchange(m_remainingTurn, 0.0f);
+    if (left == 0.0f)
+        return;
+    if (!std::isfinite(left) || std::fabs(left) > Angles::kPi / 2.0f + 1e-4f) {
+        LogWarning("Gear '%s': a remaining turn of %g radians is no part of a turn; the gear stays where it is",
+                   GetName().c_str(), static_cast<double>(left));
+        return;
+    }
+    // The setting already is the turn's: the gear goes to the turn's end
+    // now, and the next frame ends the turn.
+    m_turnAngle = left;
+    m_startRotation = GetRotation();
+    SetRotation(m_startRotation + m_turnAngle);
+    m_elapsed = kTurnSeconds;
+    m_turning = true;
 }
 
 // --- the mini-game -------------------------------------------------------------------------------

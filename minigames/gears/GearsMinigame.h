@@ -11,6 +11,9 @@
 // its "Pathpoint to block" meanwhile, and reports after each turn through
 // "On solved" or "On not solved" whether it stands at one of its two
 // solution settings; what a solved gear opens lies in the authored lists.
+// The part of a running turn still to go is kept with the gear's setting,
+// so a game saved mid-turn comes back with the gear at the end of the turn
+// (the setting it already holds) and ends the turn in its first frame.
 #pragma once
 
 #include "core/rtti/Reference.h"
@@ -47,11 +50,19 @@ public:
     bool IsAnimating(float& remaining) override;
     void FinishAnimations() override;
     void Update(float timeStep) override;
+    // The panel's; then a turn that was running when the game was saved
+    // (its part still to go, kept with the gear) put at its end at once and
+    // left to end in the next frame, which unblocks the path point and
+    // tests the setting. A part still to go beyond a quarter turn or not
+    // finite is damaged: logged and dropped.
+    void OnLoaded() override;
 
     int32_t m_solution1 = 0;
     int32_t m_solution2 = 0;
     reference_ptr<CPathpoint> m_blockedPoint;
     int32_t m_setting = 0;
+    // Radians of the running turn's 2D rotation still to go; 0 at rest.
+    float m_remainingTurn = 0.0f;
 
 private:
     // The setting moved by the degrees (a left turn raises it and lowers

@@ -81,6 +81,10 @@ void CRingsMinigame::SetUpGame() {
     std::shared_ptr<IHierarchyObject> self = GetSelfObject();
     for (const Ring& ring : found) {
         ring->SetAllowDrag(true);
+        // A ring has nothing to click: with a tap possible, the drag would
+        // wait until the pointer left a click's reach, and a short turn near
+        // the centre would end as a click that turns nothing.
+        ring->SetAllowTap(false);
         ring->SetMoveWithDrag(false);
         ring->SetDragDefaultRendergroup(true);
         // Once only: the set-up runs again after every load.

@@ -197,6 +197,15 @@ public:
         document.erase(open, close + std::string("</OBJECT>").size() - open);
         return true;
     }
+    // The value of the first property of that name in a saved document
+    // replaced.
+    static void ReplaceValue(std::string& document, const std::string& name, const std::string& value) {
+        const std::string tag = "<PROPERTY NAME=\"" + name + "\">";
+        const size_t at = document.find(tag);
+        ASSERT_NE(at, std::string::npos) << name;
+        const size_t open = at + tag.size();
+        document.replace(open, document.find('<', open) - open, value);
+    }
     // A fresh hierarchy read from the document text.
     std::shared_ptr<CHierarchy> LoadText(const std::string& text) {
         auto loaded = std::dynamic_pointer_cast<CHierarchy>(m_root.CreateHierarchy(false));

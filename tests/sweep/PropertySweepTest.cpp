@@ -654,6 +654,12 @@ const std::set<std::string> kRoundTripKnown = {
     // A rotator between its quarter turns is set back to 0 as it loads.
     "CBlocksRotator\tRotation",
     "CBlocksRotator\tRotator Angle",
+    // A gear's remaining turn is spent as it loads: the gear goes to the end of
+    // the turn, which ends in the next frame (a damaged one is dropped).
+    "CGear\tgear_remaining_turn",
+    // A gears-and-story gear's remaining turn is undone as it loads: the
+    // gear goes back to where its turn began (a damaged one is dropped).
+    "CGearGAS\tRemaining turn",
 };
 
 // Fields the round trip leaves at their defaults: a widget fitted to wide

@@ -28,12 +28,8 @@ TEST_F(DemoSwitchingMahjongTest, ThePairsAreClearedUntilTheRoundsThingsAreFoundA
     ASSERT_EQ(CurrentName(*m_project), "MahjongHO");
     auto input = std::dynamic_pointer_cast<CNewInput>(GetEngineRoot()->GetInput());
     ASSERT_NE(input, nullptr);
-    std::shared_ptr<CHierarchy> scene = m_project->GetCurrentHierarchy();
-    auto round = SceneCast<CHOInstance>(scene->FindObject("Scene.Background.Round"));
+    const auto [round, game] = LoadTheRoundsBoard<CMahjongMinigame>(*m_project);
     ASSERT_NE(round, nullptr);
-    for (int frame = 0; frame < 120 && !round->GetMinigame(); ++frame)
-        RoadFrames(*m_project, 1);
-    auto game = SceneCast<CMahjongMinigame>(scene->FindObject("Scene.Board.Game"));
     ASSERT_NE(game, nullptr) << "the round has loaded its board";
     EXPECT_EQ(game->CountRemainingPieces(), 32);
     EXPECT_TRUE(game->IsInHoMode()) << "the scene is in front first";

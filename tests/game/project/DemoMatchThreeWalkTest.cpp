@@ -47,12 +47,8 @@ TEST_F(DemoSwitchingMatchThreeTest, GroupsAreClearedUntilTheChestsHaveFoundTheRo
     ASSERT_EQ(CurrentName(*m_project), "MatchThreeHO");
     auto input = std::dynamic_pointer_cast<CNewInput>(GetEngineRoot()->GetInput());
     ASSERT_NE(input, nullptr);
-    std::shared_ptr<CHierarchy> scene = m_project->GetCurrentHierarchy();
-    auto round = SceneCast<CHOInstance>(scene->FindObject("Scene.Background.Round"));
+    const auto [round, game] = LoadTheRoundsBoard<CMatchManyMinigame>(*m_project);
     ASSERT_NE(round, nullptr);
-    for (int frame = 0; frame < 120 && !round->GetMinigame(); ++frame)
-        RoadFrames(*m_project, 1);
-    auto game = SceneCast<CMatchManyMinigame>(scene->FindObject("Scene.Board.Game"));
     ASSERT_NE(game, nullptr) << "the round has loaded its board";
     auto board = CurrentWidget("Scene.Board");
     auto launch = SceneCast<CMMLaunchButton>(CurrentWidget("Scene.Inventory.Launch"));

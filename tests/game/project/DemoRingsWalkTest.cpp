@@ -35,16 +35,10 @@ protected:
     }
     // A press on the circle of the radius round the centre at the bearing
     // (clockwise from the top), the pointer carried along it by the angle
-    // in steps of about 0.05 rad, a frame each, and the release. The pointer
-    // first swings back by a quarter turn and then forward, as a player's
-    // does: a turn of a few pixels alone is taken for a click.
+    // in steps of about 0.05 rad, a frame each, and the release.
     void DragRound(const vec2& centre, float radius, float from, float angle)
     {
-        const float swing = std::copysign(0.4f, angle);
-        std::vector<vec2> path = GearsTest::ArcPath(centre, radius, from, -swing, 0.05f);
-        const std::vector<vec2> forward = GearsTest::ArcPath(centre, radius, from - swing, angle + swing, 0.05f);
-        path.insert(path.end(), forward.begin() + 1, forward.end());
-        RoadDragThrough(*m_project, *m_input, path);
+        RoadDragThrough(*m_project, *m_input, GearsTest::ArcPath(centre, radius, from, angle, 0.05f));
         RoadFrames(*m_project, 2);
     }
     std::shared_ptr<CNewInput> m_input;
@@ -57,20 +51,12 @@ TEST_F(DemoSwitchingRingsTest, TheRingsAreDraggedHomeSnapAndTheFinishLeadsBack)
     EXPECT_TRUE(game->IsActive());
     ASSERT_EQ(game->GetRings().size(), 3u);
     EXPECT_FALSE(game->CheckAngles(game->m_ringAngleTolerance));
-    // Widest first, each dragged within its own band; the outer ring's
-    // partner is turned afterwards.
-    const float radii[] = {125.0f, 75.0f, 40.0f};
+    // Widest first, each dragged within its own band, once, the short way
+    // home; the outer ring's partner is turned afterwards.
+    const float radii[] = {125.0f, 75.0f, 30.0f};
     for (size_t i = 0; i < 3; ++i) {
         const auto& ring = game->GetRings()[i].ring;
-        // As a player does, the ring is dragged again while it is not home,
-        // taken at another place each time (a first drag as the game comes
-        // in may find it not yet taking one).
-        for (int attempt = 0; attempt < 4; ++attempt) {
-            const float rest = Angles::WrapHalfTurn(-ring->GetRotation());
-            if (std::fabs(rest) < Angles::DegreesToRadians(5.0f))
-                break;
-            DragRound(ring->GetWorldPosition(), radii[i], 0.5f + 1.7f * static_cast<float>(attempt), rest);
-        }
+        DragRound(ring->GetWorldPosition(), radii[i], 0.5f, Angles::WrapHalfTurn(-ring->GetRotation()));
         EXPECT_LT(std::fabs(Angles::WrapHalfTurn(ring->GetRotation())), Angles::DegreesToRadians(10.0f))
             << ring->GetName();
     }
@@ -78,6 +64,33 @@ TEST_F(DemoSwitchingRingsTest, TheRingsAreDraggedHomeSnapAndTheFinishLeadsBack)
         RoadFrames(*m_project, 1);
     EXPECT_TRUE(game->IsFinished());
     EXPECT_TRUE(BackInTheRoom("GearsRoom"));
+}
+
+// A ring is turned by a short, slow drag near its centre, the whole path
+// shorter than a click's reach (at radius 30 a turn of 0.42 rad moves the
+// pointer by about 12 pixels, 1.5 a frame), pressed at any bearing, either
+// way round.
+TEST_F(DemoSwitchingRingsTest, AShortSlowDragNearTheCentreTurnsTheInnerRing)
+{
+    auto game = EnterTheGearsGame<CRingsMinigame>("RingsPuzzle", "Rings");
+    ASSERT_NE(game, nullptr);
+    ASSERT_EQ(game->GetRings().size(), 3u);
+    RoadFrames(*m_project, 30);
+    ASSERT_TRUE(game->IsActive());
+    const auto& inner = game->GetRings()[2].ring;
+    const struct {
+        float bearing;
+        float offset;
+    } cases[] = {{0.5f, 0.42f}, {2.2f, 0.42f}, {3.9f, -0.42f}, {5.6f, -0.42f}};
+    for (const auto& c : cases) {
+        inner->SetRotation(c.offset);
+        DragRound(inner->GetWorldPosition(), 30.0f, c.bearing, -c.offset);
+        EXPECT_FALSE(game->IsSnapping());
+        EXPECT_EQ(game->GetHeldRing(), nullptr) << "the release lets the ring go";
+        EXPECT_LT(std::fabs(Angles::WrapHalfTurn(inner->GetRotation())), 0.03f)
+            << "pressed at bearing " << c.bearing << ", turned by " << -c.offset << ", now at "
+            << inner->GetRotation();
+    }
 }
 
 TEST_F(DemoSwitchingRingsTest, TheCirclesAreTurnedAPlaceEachUntilEveryPieceIsHomeAndTheFinishLeadsBack)

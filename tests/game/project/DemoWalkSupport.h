@@ -14,6 +14,7 @@
 #include "core/engine/ObjectLibrary.h"
 #include "core/files/IOManager.h"
 #include "game/conversations/CutsceneInvoker.h"
+#include "game/hiddenobject/HOInstance.h"
 #include "game/inventory/Inventory.h"
 #include "game/inventory/InventorySlot.h"
 #include "game/inventory/Item.h"
@@ -695,6 +696,30 @@ protected:
         return CurrentName(*m_project) == "SafeRoom";
     }
 };
+
+// A hidden-object round's scene as the walk finds it once switched in: its
+// round ("Scene.Background.Round") and, after the frames (at most two
+// seconds) the round takes to load its mini-game, the board's game
+// ("Scene.Board.Game") of the class; none where one is missing.
+template <class TGame>
+struct SRoundBoard {
+    std::shared_ptr<CHOInstance> round;
+    std::shared_ptr<TGame> game;
+};
+
+template <class TGame>
+SRoundBoard<TGame> LoadTheRoundsBoard(CProject& project)
+{
+    SRoundBoard<TGame> found;
+    std::shared_ptr<CHierarchy> scene = project.GetCurrentHierarchy();
+    found.round = scene ? SceneCast<CHOInstance>(scene->FindObject("Scene.Background.Round")) : nullptr;
+    if (!found.round)
+        return found;
+    for (int frame = 0; frame < 120 && !found.round->GetMinigame(); ++frame)
+        RoadFrames(project, 1);
+    found.game = SceneCast<TGame>(scene->FindObject("Scene.Board.Game"));
+    return found;
+}
 
 } // namespace DemoWalk
 } // namespace Orvex

@@ -6,12 +6,14 @@
 // rolling images, a reload mid-play, the skip and Reset's comment.
 #include "StepTurnsPlay.h"
 
+#include "core/rtti/Log.h"
 #include "graphics/IGfxImage2D.h"
 #include "minigames/framework/Angles.h"
 #include "minigames/gears/GearsAndStoryMinigame.h"
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 namespace MinigameTest {
 namespace {
@@ -140,6 +142,59 @@ TEST_F(GearsAndStoryTest, ClicksRollTheStripsUntilBothAreRightThroughAReload) {
     EXPECT_EQ(StripOf(*again, "Story1")->m_startTexture, 3);
     EXPECT_TRUE(again->IsFinished());
     EXPECT_EQ(OnFinishedCount(TakeJournal()), 1);
+}
+
+// A game saved while the gears turn comes back with the strips on the
+// pictures they had before the turn (a strip's roll is not kept), and so
+// with each gear where its turn began, at rest; a click then turns and
+// rolls them whole. A damaged remaining turn is logged and dropped.
+TEST_F(GearsAndStoryTest, AGameSavedMidTurnComesBackWithTheGearsWhereTheTurnBegan) {
+    auto game = Board();
+    ASSERT_TRUE(game);
+    const float start1 = GearOf(*game, "Gear1")->GetRotation();
+    const float start2 = GearOf(*game, "Gear2")->GetRotation();
+    ClickAt(*GearOf(*game, "Gear1"));
+    Step(0.5f);
+    ASSERT_TRUE(GearOf(*game, "Gear1")->IsTurning());
+    ASSERT_GT(std::fabs(GearOf(*game, "Gear2")->GetRotation() - start2), 0.5f);
+
+    auto again = Enter(SaveAndLoad(m_hierarchy));
+    ASSERT_TRUE(again);
+    for (const auto& [name, start] : {std::pair{"Gear1", start1}, std::pair{"Gear2", start2}}) {
+        EXPECT_FALSE(GearOf(*again, name)->IsTurning()) << name;
+        EXPECT_NEAR(GearOf(*again, name)->GetRotation(), start, 1e-4f) << name;
+    }
+    EXPECT_EQ(StripOf(*again, "Story1")->m_startTexture, 1);
+    EXPECT_EQ(StripOf(*again, "Story2")->m_startTexture, 0);
+    Step(1.0f);
+    EXPECT_NEAR(GearOf(*again, "Gear1")->GetRotation(), start1, 1e-4f) << "and stays there";
+    ClickAt(*GearOf(*again, "Gear1"));
+    Step(1.2f);
+    EXPECT_NEAR(GearOf(*again, "Gear1")->GetRotation() - start1, Angles::kTurn / 3.0f, 1e-4f);
+    EXPECT_NEAR(GearOf(*again, "Gear2")->GetRotation() - start2, Angles::kTurn / 3.0f, 1e-4f);
+    EXPECT_EQ(StripOf(*again, "Story1")->m_startTexture, 2);
+    EXPECT_EQ(StripOf(*again, "Story2")->m_startTexture, 1);
+
+    // Larger than the turn, of the other sign, not a number: dropped.
+    for (const char* value : {"7", "-1", "nan"}) {
+        SCOPED_TRACE(value);
+        auto gear = GearOf(*again, "Gear1");
+        const float before = gear->GetRotation();
+        ClickAt(*gear);
+        Step(0.5f);
+        ASSERT_TRUE(GearOf(*again, "Gear1")->IsTurning());
+        const float saved = GearOf(*again, "Gear1")->GetRotation();
+        ScopedLogCapture log;
+        again = Enter(SaveAndLoad(m_hierarchy, [&](std::string& document) {
+            ReplaceValue(document, "Remaining turn", value);
+        }));
+        ASSERT_TRUE(again);
+        EXPECT_EQ(log.Count(), 1) << log.Text();
+        EXPECT_FALSE(GearOf(*again, "Gear1")->IsTurning());
+        EXPECT_NEAR(GearOf(*again, "Gear1")->GetRotation(), saved, 1e-4f);
+        EXPECT_GT(std::fabs(saved - before), 0.5f);
+        Step(1.2f);
+    }
 }
 
 TEST_F(GearsAndStoryTest, ButtonsToggleCursorsShowAndCyclesOfStillGearsEnd) {

@@ -7,6 +7,7 @@
 // mid-play, the skip, the gear's turns and the segments' rules.
 #include "StepTurnsPlay.h"
 
+#include "core/rtti/Log.h"
 #include "game/logic/actions/SignalActions.h"
 #include "minigames/framework/Angles.h"
 #include "minigames/gears/GearsMinigame.h"
@@ -125,6 +126,79 @@ TEST_F(GearsBallTest, ThePointerSteersTheBallToTheEndOnceTheGearOpensTheGate) {
     EXPECT_TRUE(again->IsFinished());
     EXPECT_GT(BallAt(*again).x, 685.0f) << "within 5 % of the end";
     EXPECT_EQ(OnFinishedCount(TakeJournal()), 1);
+}
+
+// A game saved while its gear turns comes back with the gear at the end of
+// that turn (its setting already is the turn's): the first frame ends the
+// turn, opening the gate or keeping it shut as the setting says. Turns
+// each way from setting 0, one after the other, each saved mid-way.
+TEST_F(GearsBallTest, AGearSavedMidTurnComesBackAtTheEndOfItsTurn) {
+    auto game = Board();
+    ASSERT_TRUE(game);
+    const struct {
+        const char* method;
+        int32_t setting;
+        float rotation;
+        bool solved;
+    } turns[] = {{"RotateLeft90", 90, -Angles::kPi / 2.0f, true},
+                 {"RotateLeft45", 135, -0.75f * Angles::kPi, false},
+                 {"RotateRight90", 45, -Angles::kPi / 4.0f, false},
+                 {"RotateRight45", 0, 0.0f, false},
+                 {"RotateRight90", 270, Angles::kPi / 2.0f, true}};
+    for (const auto& turn : turns) {
+        SCOPED_TRACE(std::string(turn.method) + " to " + std::to_string(turn.setting));
+        CallMethod(*GearOf(*game), turn.method);
+        Step(0.2f);
+        ASSERT_TRUE(GearOf(*game)->IsTurning());
+        ASSERT_GT(std::fabs(GearOf(*game)->GetRotation() - turn.rotation), 0.1f) << "saved mid-way";
+        game = Enter(SaveAndLoad(m_hierarchy));
+        ASSERT_TRUE(game);
+        auto gear = GearOf(*game);
+        EXPECT_EQ(gear->m_setting, turn.setting);
+        EXPECT_NEAR(gear->GetRotation(), turn.rotation, 1e-4f) << "at the end of the turn at once";
+        TakeJournal();
+        Step(0.1f);
+        EXPECT_FALSE(gear->IsTurning());
+        EXPECT_NEAR(gear->GetRotation(), turn.rotation, 1e-4f);
+        EXPECT_EQ(PlayNotes(TakeJournal()), Strings{turn.solved ? "Gear On solved" : "Gear On not solved"});
+        EXPECT_EQ(PointOf(*game, "B")->IsBlocked(), !turn.solved);
+        Step(1.0f);
+        EXPECT_NEAR(gear->GetRotation(), turn.rotation, 1e-4f) << "and stays there";
+    }
+    // The last turn opened the gate: the ball runs through to the end.
+    Steer(vec2{700.0f, 300.0f}, 8.0f);
+    EXPECT_TRUE(game->IsFinished());
+}
+
+// A saved remaining turn that no turn leaves (beyond a quarter turn, not a
+// number) is logged and dropped: the gear stays where it was saved, at
+// rest, and turns on from there.
+TEST_F(GearsBallTest, ADamagedSavedRemainingTurnIsLoggedAndTheGearStaysWhereItWas) {
+    auto game = Board();
+    ASSERT_TRUE(game);
+    for (const char* value : {"1.6", "-7", "1e30", "nan", "inf"}) {
+        SCOPED_TRACE(value);
+        CallMethod(*GearOf(*game), "RotateLeft45");
+        Step(0.2f);
+        ASSERT_TRUE(GearOf(*game)->IsTurning());
+        const float saved = GearOf(*game)->GetRotation();
+        const int32_t setting = GearOf(*game)->m_setting;
+        ScopedLogCapture log;
+        game = Enter(SaveAndLoad(m_hierarchy, [&](std::string& document) {
+            ReplaceValue(document, "gear_remaining_turn", value);
+        }));
+        ASSERT_TRUE(game);
+        EXPECT_EQ(log.Count(), 1) << log.Text();
+        auto gear = GearOf(*game);
+        EXPECT_FALSE(gear->IsTurning());
+        EXPECT_EQ(gear->m_remainingTurn, 0.0f);
+        EXPECT_NEAR(gear->GetRotation(), saved, 1e-4f);
+        EXPECT_EQ(gear->m_setting, setting);
+        // It still turns, a whole step from where it stands.
+        CallMethod(*gear, "RotateLeft45");
+        Step(0.7f);
+        EXPECT_NEAR(gear->GetRotation(), saved - Angles::kPi / 4.0f, 1e-4f);
+    }
 }
 
 TEST_F(GearsBallTest, TheBallTakesTheWayThePointerShowsAndStopsAtADeadEnd) {

@@ -5,7 +5,7 @@
 // achievement visits, the round's click test, a save reloaded mid-round, the
 // round's end when all items are found, a left round, and what skip, solve,
 // finish, reset and the hint button do.
-#include "../MinigamePlay.h"
+#include "HORoundPlay.h"
 
 #include "core/rtti/Guid.h"
 #include "game/hiddenobject/HOInventory.h"
@@ -41,30 +41,14 @@ struct SScenarios {
     bool win = true;
 };
 
-class HOMinigameTest : public MinigamePlay {
+class HOMinigameTest : public HORoundPlay {
 public:
     // The scene: a hidden-object inventory and a started two-item round
     // whose mini-game hierarchy goes to the node "Target".
     void SetUp() override {
-        MinigamePlay::SetUp();
+        HORoundPlay::SetUp();
         m_project->part = std::make_shared<JournalTest::TAchievements>(HOTest::EventText);
-        m_project->contentType = 0;
-        m_hoInventory = Make<CHOInventory>("CHOInventory", "HOInventory");
-        m_round = Make<CHOInstance>("CHOInstance", "Round");
-        Set(m_round, "HO Required Items count", "2");
-        for (const char* name : {"Cup", "Key"}) {
-            auto item = Make<CHOItem>("CHOItem", name, m_round);
-            Set(item, "HO Item name", name);
-            item->OnLoaded();
-        }
-        m_round->LinkItems();
-        m_map = Make<CProject_CustomMap>("CProject_CustomMap", "PuzzleMap");
-        m_target = Make<CWidget>("CWidget", "Target");
-        Set(m_round, "Minigame hierarchy", Id(m_map));
-        Set(m_round, "Minigame target node", Id(m_target));
-        m_hierarchy->Enter();
-        m_round->StartHoGame();
-        ASSERT_EQ(CHOInventory::GetActive(), m_hoInventory);
+        MakeRound({"Cup", "Key"});
         ASSERT_TRUE(m_round->IsMinigameLoadRequested());
         TakeJournal();
     }
@@ -85,15 +69,7 @@ public:
         for (const auto& [made, name] : scenarios)
             if (made)
                 Set(game, std::string(name) + " scenario", Id(MakeScenario(name, game, 1.0f, source)));
-        std::vector<uint8_t> bytes;
-        source->SaveDocument(std::make_shared<CMemoryStreamWriter>(bytes));
-        source->Unload();
-        std::erase(m_hierarchies, source);
-        std::shared_ptr<CHierarchy> loaded = LoadText(std::string(bytes.begin(), bytes.end()));
-        std::shared_ptr<IHierarchyObject> top = loaded->GetRoot();
-        while (top->GetChildCount() > 0)
-            ASSERT_TRUE(loaded->MoveToHierarchy(top->GetChild(0), m_target));
-        m_map->FireTrigger("OnLoad");
+        DeliverBelowTarget(source);
         m_game = SceneCast<CHOMinigame>(m_target->FindChild("Game"));
         ASSERT_TRUE(m_game);
         ASSERT_EQ(m_round->GetMinigame(), std::dynamic_pointer_cast<IMinigame>(m_game));
@@ -130,10 +106,6 @@ public:
     }
     bool RoundPlays() const { return m_hoInventory->GetCurrentRound() == m_round; }
 
-    std::shared_ptr<CHOInventory> m_hoInventory;
-    std::shared_ptr<CHOInstance> m_round;
-    std::shared_ptr<CProject_CustomMap> m_map;
-    std::shared_ptr<CWidget> m_target;
     std::shared_ptr<CHOMinigame> m_game;
 };
 

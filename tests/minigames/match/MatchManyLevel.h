@@ -3,13 +3,9 @@
 // its tiles and pieces by row and column.
 #pragma once
 
-#include "../MinigamePlay.h"
+#include "HORoundPlay.h"
 
 #include "core/rtti/Guid.h"
-#include "game/hiddenobject/HOInstance.h"
-#include "game/hiddenobject/HOInventory.h"
-#include "game/hiddenobject/HOItem.h"
-#include "game/project/ProjectCustomMap.h"
 #include "minigames/match/MatchManyMinigame.h"
 #include "minigames/match/MatchManyPieces.h"
 
@@ -48,7 +44,7 @@ inline std::string Letters(const CMatchManyMinigame& game) {
 
 using namespace MatchRules;
 
-class MatchRulesTest : public MinigamePlay {
+class MatchRulesTest : public HORoundPlay {
 public:
     static constexpr float kTile = 50.0f;
 
@@ -122,41 +118,13 @@ public:
                 if (rows[r][c] == '.')
                     Tile(r, c)->GetCurrentGem()->DestroyNow();
     }
-    // --- inside a hidden-object round ------------------------------------------------------------
-    // A hidden-object inventory and a round of the named items whose
-    // mini-game hierarchy (a custom map) goes below the node "Target"; the
-    // scene is entered and the round started.
-    void MakeRound(const std::vector<std::string>& items) {
-        m_project->contentType = 0;
-        m_hoInventory = Make<CHOInventory>("CHOInventory", "HOInventory");
-        m_round = Make<CHOInstance>("CHOInstance", "Round");
-        Set(m_round, "HO Required Items count", std::to_string(items.size()));
-        for (const std::string& name : items) {
-            auto item = Make<CHOItem>("CHOItem", name, m_round);
-            Set(item, "HO Item name", name);
-            item->OnLoaded();
-        }
-        m_round->LinkItems();
-        m_map = Make<CProject_CustomMap>("CProject_CustomMap", "PuzzleMap");
-        m_target = Make<CWidget>("CWidget", "Target");
-        Set(m_round, "Minigame hierarchy", IdOf(m_map));
-        Set(m_round, "Minigame target node", IdOf(m_target));
-        m_hierarchy->Enter();
-        m_round->StartHoGame();
-        ASSERT_EQ(CHOInventory::GetActive(), m_hoInventory);
-    }
+    // --- inside a hidden-object round (made by MakeRound) ---------------------------------------
     // The level written out, read back and moved below the target as the
     // custom map brings it in; the map reports its load and a frame runs.
     void Deliver(const std::shared_ptr<CHierarchy>& source) {
-        std::vector<uint8_t> bytes;
-        source->SaveDocument(std::make_shared<CMemoryStreamWriter>(bytes));
-        source->Unload();
-        std::erase(m_hierarchies, source);
-        std::shared_ptr<CHierarchy> loaded = LoadText(std::string(bytes.begin(), bytes.end()));
-        std::shared_ptr<IHierarchyObject> top = loaded->GetRoot();
-        while (top->GetChildCount() > 0)
-            ASSERT_TRUE(loaded->MoveToHierarchy(top->GetChild(0), m_target));
-        m_map->FireTrigger("OnLoad");
+        DeliverBelowTarget(source);
+        if (::testing::Test::HasFatalFailure())
+            return;
         auto holder = m_target->FindChild("Holder");
         ASSERT_TRUE(holder);
         m_game = SceneCast<CMatchManyMinigame>(holder->FindChild("Game"));
@@ -181,10 +149,6 @@ public:
 
     std::shared_ptr<CHierarchy> m_level;
     std::shared_ptr<CMatchManyMinigame> m_game;
-    std::shared_ptr<CHOInventory> m_hoInventory;
-    std::shared_ptr<CHOInstance> m_round;
-    std::shared_ptr<CProject_CustomMap> m_map;
-    std::shared_ptr<CWidget> m_target;
 };
 
 } // namespace MinigameTest

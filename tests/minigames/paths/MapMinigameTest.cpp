@@ -216,15 +216,6 @@ TEST_F(MapWalkTest, ASavedWalkComesBackWithItsFootprintsAndPlaysOn) {
     EXPECT_EQ(OnFinishedCount(TakeJournal()), 1);
 }
 
-// The value of the named property in a saved document replaced.
-void ReplaceValue(std::string& document, const std::string& name, const std::string& value) {
-    const std::string tag = "<PROPERTY NAME=\"" + name + "\">";
-    const size_t at = document.find(tag);
-    ASSERT_NE(at, std::string::npos) << name;
-    const size_t open = at + tag.size();
-    document.replace(open, document.find('<', open) - open, value);
-}
-
 TEST_F(MapWalkTest, ASavedWalkNamingWhatIsNotThereIsRefusedAndStartsOver) {
     struct Case {
         const char* property;
