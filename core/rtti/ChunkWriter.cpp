@@ -10,6 +10,7 @@
 #include "core/rtti/TypeInfo.h"
 
 #include <algorithm>
+#include <mutex>
 
 namespace Orvex {
 
@@ -28,7 +29,7 @@ struct SCounters {
 
 // The highest serial number of every kind of descriptor the program holds:
 // all type descriptors, and the members of every class.
-SCounters CurrentCounters() {
+SCounters WalkCounters() {
     SCounters counters;
     for (CTypeInfo* type = CTypeInfo::GetTypeListHead(); type; type = type->GetNextInTypeList()) {
         counters.types = std::max(counters.types, type->GetSerial());
@@ -42,6 +43,25 @@ SCounters CurrentCounters() {
         for (const auto& method : cls->GetFunctions())
             counters.functions = std::max(counters.functions, method->GetSerial());
     }
+    return counters;
+}
+
+// The walk above, done again only when a descriptor list changed since the
+// last one: every file written walks thousands of descriptors otherwise.
+SCounters CurrentCounters() {
+    static std::mutex mutex;
+    static uint64_t walkedVersion = 0;
+    static SCounters walked;
+    const uint64_t version = CTypeInfo::GetDescriptorListsVersion();
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (walkedVersion == version)
+            return walked;
+    }
+    const SCounters counters = WalkCounters();
+    std::lock_guard<std::mutex> lock(mutex);
+    walked = counters;
+    walkedVersion = version;
     return counters;
 }
 

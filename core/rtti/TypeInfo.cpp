@@ -95,9 +95,11 @@ CTypeInfo::CTypeInfo(const char* name, uint16_t size, int32_t kind, int32_t valu
     m_serial = ++TypeInfoFile::g_typeSerial;
     m_next = TypeInfoFile::g_typeListHead;
     TypeInfoFile::g_typeListHead = this;
+    NoteDescriptorListsChange();
 }
 
 CTypeInfo::~CTypeInfo() {
+    NoteDescriptorListsChange();
     for (CTypeInfo** link = &TypeInfoFile::g_typeListHead; *link; link = &(*link)->m_next) {
         if (*link == this) {
             *link = m_next;
@@ -222,6 +224,7 @@ bool CClassTypeInfo::Complete(void* memory, size_t size) {
 
 void CClassTypeInfo::ClearMembers() {
     NoteFieldMapChange();
+    NoteDescriptorListsChange();
     m_allFields.clear();
     m_ownFields.clear();
     m_storedFields.clear();
@@ -360,10 +363,12 @@ std::shared_ptr<CClassField> CClassTypeInfo::AddField(const std::shared_ptr<CCla
         IndexField(&added.first->second);
     m_ownFieldMap[field->GetFullName()] = field;
     NoteFieldMapChange();
+    NoteDescriptorListsChange();
     return field;
 }
 
 void CClassTypeInfo::AddInheritedField(const std::shared_ptr<CClassField>& field) {
+    NoteDescriptorListsChange();
     m_allFields.push_back(field);
     auto added = m_allFieldMap.insert_or_assign(field->GetFullName(), field);
     if (added.second)
@@ -416,10 +421,12 @@ std::shared_ptr<CFunctionDef> CClassTypeInfo::AddFunction(const std::shared_ptr<
     m_methodSignatureMap[method->GetSignatureText()] = method;
     m_allMethods.push_back(method);
     m_ownMethods.push_back(method);
+    NoteDescriptorListsChange();
     return method;
 }
 
 void CClassTypeInfo::AddInheritedFunction(const std::shared_ptr<CFunctionDef>& method) {
+    NoteDescriptorListsChange();
     m_allMethods.push_back(method);
     m_allMethodMap[method->GetName()] = method;
     m_methodSignatureMap[method->GetSignatureText()] = method;
@@ -433,10 +440,12 @@ std::shared_ptr<CTriggerDef> CClassTypeInfo::AddTrigger(const std::shared_ptr<CT
     m_ownTriggerMap[trigger->GetName()] = trigger;
     m_allTriggers.push_back(trigger);
     m_ownTriggers.push_back(trigger);
+    NoteDescriptorListsChange();
     return trigger;
 }
 
 void CClassTypeInfo::AddInheritedTrigger(const std::shared_ptr<CTriggerDef>& trigger) {
+    NoteDescriptorListsChange();
     m_allTriggers.push_back(trigger);
     m_allTriggerMap[trigger->GetName()] = trigger;
 }

@@ -119,6 +119,10 @@ public:
 
     // The global list of every descriptor ever constructed, newest first.
     static CTypeInfo* GetTypeListHead();
+    // Moved whenever a descriptor is made or destroyed and whenever a class's
+    // lists of fields, functions or triggers change: what a walk over every
+    // descriptor found holds while this stays the same.
+    static uint64_t GetDescriptorListsVersion() { return s_descriptorListsVersion.load(std::memory_order_relaxed); }
     CTypeInfo* GetNextInTypeList() const { return m_next; }
 
     CTypeInfo* GetFirstChild() const { return m_firstChild; }
@@ -148,6 +152,9 @@ protected:
 
     // One less descendant on the base chain, one less child on the base.
     void RemoveDescendant();
+
+    static inline std::atomic<uint64_t> s_descriptorListsVersion{1};
+    static void NoteDescriptorListsChange() { s_descriptorListsVersion.fetch_add(1, std::memory_order_relaxed); }
 };
 
 class CRttiClass;

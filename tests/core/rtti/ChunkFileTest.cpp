@@ -455,6 +455,18 @@ TEST_F(ChunkFileTest, EmptyFileIsHeaderAndFourEmptySections) {
     EXPECT_EQ(reader.GetBytesLeft(), 0u);
 }
 
+// The type table's size follows the descriptors alive when each file is
+// written: one made after a file enlarges the next, and once it is gone the
+// size comes back.
+TEST_F(ChunkFileTest, TheTableSizesFollowDescriptorsMadeAndDestroyedBetweenFiles) {
+    const uint32_t before = U32At(WriteObjects({}), 16);
+    auto extra = std::make_shared<CTypeInfo>("ChunkFileTestExtra", 4, TYPEKIND_VALUE, VT_INT32);
+    EXPECT_EQ(U32At(WriteObjects({}), 16), extra->GetSerial() + 1);
+    EXPECT_GT(extra->GetSerial() + 1, before);
+    extra.reset();
+    EXPECT_EQ(U32At(WriteObjects({}), 16), before);
+}
+
 TEST_F(ChunkFileTest, ChunkLengthsCountTheirHeadersAndNestedChunks) {
     auto stream = std::make_shared<CMemoryStreamWriter>();
     CChunkWriter writer;
