@@ -24,6 +24,18 @@ protected:
         device->SetTransform(TS::Projection, &proj);
         return rtSurface;
     }
+    // The 64 x 64 target of a comparison: one with alpha, or the back buffer.
+    Surface* UseComparisonTarget(bool withAlpha)
+    {
+        if (withAlpha)
+            return UseAlphaTarget(64, 64);
+        Surface* target = nullptr;
+        SwapChain* chain = nullptr;
+        device->GetSwapChain(0, &chain);
+        chain->GetBackBuffer(0, 0, &target);
+        chain->Release();
+        return target;
+    }
     void TearDown() override
     {
         if (rtSurface)
@@ -520,15 +532,7 @@ TEST_F(SoftRasterTest, SpecialisedLoopsAndThreadsMatchTheGeneralLoop)
     };
 
     for (int withAlpha = 0; withAlpha < 2; ++withAlpha) {
-        Surface* target = nullptr;
-        if (withAlpha) {
-            target = UseAlphaTarget(64, 64);
-        } else {
-            SwapChain* chain = nullptr;
-            device->GetSwapChain(0, &chain);
-            chain->GetBackBuffer(0, 0, &target);
-            chain->Release();
-        }
+        Surface* target = UseComparisonTarget(withAlpha != 0);
         // Each drawing is drawn anew, not found the same as the last one.
         SetFrameReuse(false);
         SetRasterReferenceOnly(true);
@@ -652,15 +656,7 @@ TEST_F(SoftRasterTest, AlphaTestedAndHiddenDrawsMatchTheGeneralLoop)
 
     SetFrameReuse(false);
     for (int withAlpha = 0; withAlpha < 2; ++withAlpha) {
-        Surface* target = nullptr;
-        if (withAlpha) {
-            target = UseAlphaTarget(64, 64);
-        } else {
-            SwapChain* chain = nullptr;
-            device->GetSwapChain(0, &chain);
-            chain->GetBackBuffer(0, 0, &target);
-            chain->Release();
-        }
+        Surface* target = UseComparisonTarget(withAlpha != 0);
         for (const Case& c : cases) {
             const uint32_t seed = uint32_t(rng());
             SetRasterReferenceOnly(true);
