@@ -82,19 +82,38 @@ bool Near(const ClipRect& a, const ClipRect& b, int gap)
     return a.x0 < b.x1 + gap && b.x0 < a.x1 + gap && a.y0 < b.y1 + gap && b.y0 < a.y1 + gap;
 }
 
+// The first rectangle from index i on that is near r (rects.size() when none).
+// The rectangles are tested eight at a time without a branch between them,
+// which the compiler turns into a few vector compares: a frame of many
+// sparks scans long lists for each of their rectangles.
+size_t NextNear(const std::vector<ClipRect>& rects, size_t i, const ClipRect& r, int gap)
+{
+    const int x0 = r.x0 - gap, y0 = r.y0 - gap, x1 = r.x1 + gap, y1 = r.y1 + gap;
+    const ClipRect* data = rects.data();
+    const size_t n = rects.size();
+    constexpr size_t kBlock = 8;
+    for (; i + kBlock <= n; i += kBlock) {
+        unsigned near = 0;
+        for (size_t k = 0; k < kBlock; ++k) {
+            const ClipRect& e = data[i + k];
+            near |= unsigned((e.x0 < x1) & (x0 < e.x1) & (e.y0 < y1) & (y0 < e.y1)) << k;
+        }
+        if (near)
+            return i + size_t(__builtin_ctz(near));
+    }
+    for (; i < n; ++i)
+        if (Near(data[i], r, gap))
+            return i;
+    return n;
+}
+
 // Adds r, absorbing every rectangle near it, so the list stays disjoint.
 void AddMerged(std::vector<ClipRect>& rects, ClipRect r, int gap)
 {
-    for (bool grown = true; grown;) {
-        grown = false;
-        for (size_t i = 0; i < rects.size(); ++i)
-            if (Near(rects[i], r, gap)) {
-                r = Union(r, rects[i]);
-                rects[i] = rects.back();
-                rects.pop_back();
-                grown = true;
-                break;
-            }
+    for (size_t i = NextNear(rects, 0, r, gap); i < rects.size(); i = NextNear(rects, 0, r, gap)) {
+        r = Union(r, rects[i]);
+        rects[i] = rects.back();
+        rects.pop_back();
     }
     rects.push_back(r);
 }
@@ -112,10 +131,9 @@ void AddJoined(std::vector<ClipRect>& rects, ClipRect r)
 {
     for (bool grown = true; grown;) {
         grown = false;
-        for (size_t i = 0; i < rects.size(); ++i) {
+        for (size_t i = NextNear(rects, 0, r, kMergeGap); i < rects.size();
+             i = NextNear(rects, i + 1, r, kMergeGap)) {
             const ClipRect& e = rects[i];
-            if (!Near(e, r, kMergeGap))
-                continue;
             const int64_t joined = Area(Union(e, r)), apart = Area(e) + Area(r) - Overlap(e, r);
             if (joined * kJoinEighthsDenominator <= apart * kJoinEighths + kJoinSlack) {
                 r = Union(r, e);

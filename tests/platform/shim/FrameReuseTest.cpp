@@ -653,6 +653,33 @@ TEST_F(FrameReuseTest, AWindowShowsPartlyDrawnFramesWhole)
     SDL_DestroyWindow(window);
 }
 
+// Rectangles far apart in rows of many, and one more beside one of them: it
+// is joined with that one wherever that one stands in the list (the first,
+// the last, either side of a group of eight), and with no other.
+TEST(FrameDamageTest, ARectangleBesideOneOfManyJoinsThatOneWhereverItStands)
+{
+    for (int count : {1, 7, 8, 9, 16, 17, 40}) {
+        for (int beside : {0, 6, 7, 8, 9, 15, 16, count - 1}) {
+            if (beside >= count)
+                continue;
+            SCOPED_TRACE("beside the " + std::to_string(beside) + "th of " + std::to_string(count));
+            std::vector<ClipRect> rects;
+            for (int i = 0; i < count; ++i)
+                rects.push_back(ClipRect{(i % 10) * 40, (i / 10) * 40, (i % 10) * 40 + 10, (i / 10) * 40 + 10});
+            const ClipRect near = rects[size_t(beside)];
+            rects.push_back(ClipRect{near.x0 + 11, near.y0, near.x1 + 11, near.y1});
+            EXPECT_EQ(MergeDamage(rects, 400, 200), int64_t(count - 1) * 100 + 21 * 10);
+            ASSERT_EQ(rects.size(), size_t(count));
+            EXPECT_EQ(std::count_if(rects.begin(), rects.end(),
+                                    [&](const ClipRect& r) {
+                                        return r.x0 == near.x0 && r.y0 == near.y0 && r.x1 == near.x1 + 11 &&
+                                               r.y1 == near.y1;
+                                    }),
+                      1);
+        }
+    }
+}
+
 TEST(FrameDamageTest, RectanglesMergeIntoDisjointOnesCoveringThem)
 {
     struct Case {
