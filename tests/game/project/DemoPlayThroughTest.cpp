@@ -81,8 +81,9 @@ protected:
         const std::filesystem::path install =
             m_folder / (run == 0 ? std::string("install") : "install" + std::to_string(run));
         std::filesystem::remove_all(m_folder / "data");
-        if (run > 0)
+        if (run > 0) {
             ASSERT_TRUE(OrvexTest::GenerateDemo(install));
+        }
         m_config->SetString("FileSystem.RootPaths", (install / "Game").string());
         Remount();
         m_root.Services().profileManager = std::make_shared<CProfileManager>();

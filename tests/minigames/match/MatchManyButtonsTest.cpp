@@ -398,8 +398,9 @@ TEST_F(MatchGameTest, APlayerClearsGroupsUntilThePickItemsHaveFoundEveryItemAndT
     EXPECT_EQ(letters.substr(4 * 7), "....../......") << letters;
     for (size_t r = 0; r < 3; ++r)
         for (size_t c = 0; c < 6; ++c)
-            if (auto piece = At(r, c))
+            if (auto piece = At(r, c)) {
                 EXPECT_EQ(piece->GetState(), CMMObject::Delayed) << r << "," << c;
+            }
     Step(kScenario + 0.5f);
     EXPECT_EQ(Letters(*m_game).find_first_not_of("./"), std::string::npos) << "the board is cleared";
     EXPECT_EQ(PlayNotes(TakeJournal()), Strings{"HOInventory OnHoFinished"}) << "the inventory finishes the round";

@@ -178,8 +178,9 @@ TEST_F(ChapelMinigameTest, IdiotModeLocksAHeadPutHomeAndTheInsertActionRunsAtEve
     const Strings notes = Events();
     EXPECT_NE(std::find(notes.begin(), notes.end(), "Inserted OnTrigger"), notes.end());
     for (const char* place : {"H1", "H2", "H3", "H4"})
-        if (place != name && !Element(place)->IsCorrect())
+        if (place != name && !Element(place)->IsCorrect()) {
             EXPECT_FALSE(Place(place)->IsNoInput()) << place;
+        }
 }
 
 TEST_F(ChapelMinigameTest, AHeadIsHomeNearerThanFivePixels) {
