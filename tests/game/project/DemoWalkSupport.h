@@ -285,14 +285,21 @@ protected:
             // The screen runs its job, holds a moment and goes on; a load
             // moves the bar up to 1.
             EXPECT_EQ(CurrentName(project), step.through);
+            // The bar is held here: a job that outlasts the screen's hold
+            // sets the bar and leads away in one frame, and the screen's
+            // hierarchy may be gone before the frame's end.
+            std::shared_ptr<CBaseProgressBar> shown = loading->m_progressBar.lock();
             float bar = 0.0f;
             for (int frame = 0; frame < 3000 && CurrentName(project) == step.through; ++frame) {
                 project.Update(1.0 / 60);
                 // The job's worker gets its time.
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                if (std::shared_ptr<CBaseProgressBar> shown = loading->m_progressBar.lock())
+                if (!shown)
+                    shown = loading->m_progressBar.lock();
+                if (shown)
                     bar = std::max(bar, shown->GetValue());
             }
+            shown.reset();
             if (std::string(step.through) == "Loading") {
                 EXPECT_FLOAT_EQ(bar, 1.0f);
             }
