@@ -1137,20 +1137,48 @@ const uint32_t* RasterQueue::Hides(const Command& cmd, int y0, int y1, const Cli
 // A command that overwrites every pixel of the band's part of the clip with
 // pixels of its own (an opaque fill or rectangle, no alpha test) hides the
 // commands on its target before it there: they are not drawn.
+//
+// With a base layer the band's commands are drawn in two runs, those the
+// base holds and those after them, and a command hides only others of its
+// own run: the base keeps the pixels a whole flush leaves after its run.
 void RasterQueue::RunBand(int band, const ClipRect& clip)
 {
     const int bandTop = band * m_bandHeight;
     const int by0 = std::max(bandTop, clip.y0), by1 = std::min(bandTop + m_bandHeight, clip.y1);
     const std::vector<uint32_t>& bin = m_bins[size_t(band)];
+    if (!m_base) {
+        RunCommands(bin.data(), bin.size(), by0, by1, clip);
+        return;
+    }
+    const BaseLayer& base = *m_base;
+    const size_t split = size_t(std::lower_bound(bin.begin(), bin.end(), base.command) - bin.begin());
+    if (base.make)
+        RunCommands(bin.data(), split, by0, by1, clip);
+    const Target& t = base.target;
+    const int x0 = std::max(clip.x0, 0), x1 = std::min(clip.x1, t.width);
+    if (x0 < x1)
+        for (int y = std::max(by0, 0); y < std::min(by1, t.height); ++y) {
+            uint32_t* row = t.pixels + size_t(y) * t.pitch + x0;
+            uint32_t* kept = base.pixels + size_t(y) * t.pitch + x0;
+            if (base.make)
+                std::copy_n(row, x1 - x0, kept);
+            else
+                std::copy_n(kept, x1 - x0, row);
+        }
+    RunCommands(bin.data() + split, bin.size() - split, by0, by1, clip);
+}
+
+void RasterQueue::RunCommands(const uint32_t* bin, size_t count, int by0, int by1, const ClipRect& clip)
+{
     size_t firstShown = 0;
     const uint32_t* hidden = nullptr;
     if (!g_referenceOnly)
-        for (size_t k = bin.size(); k-- > 1;)
+        for (size_t k = count; k-- > 1;)
             if ((hidden = Hides(m_commands[bin[k]], by0, by1, clip))) {
                 firstShown = k;
                 break;
             }
-    for (size_t k = 0; k < bin.size(); ++k) {
+    for (size_t k = 0; k < count; ++k) {
         const Command& cmd = m_commands[bin[k]];
         if (k < firstShown && TargetPixels(cmd) == hidden)
             continue;
@@ -1195,15 +1223,17 @@ void RasterQueue::RunBand(int band, const ClipRect& clip)
     }
 }
 
-void RasterQueue::Flush(const std::vector<ClipRect>& only, bool keep)
+void RasterQueue::Flush(const std::vector<ClipRect>& only, bool keep, const BaseLayer* base)
 {
-    if (m_commands.empty()) {
+    if (m_commands.empty() && !base) {
         // The states kept for draws that left no command go as well.
         if (!keep && !m_states.empty())
             Clear();
         return;
     }
-    int maxRow = 0;
+    m_base = base;
+    // A base layer is copied over the whole target, or its rectangles.
+    int maxRow = base ? base->target.height : 0;
     for (const Command& c : m_commands)
         maxRow = std::max(maxRow, c.y1);
     int bands = (maxRow + m_bandHeight - 1) / m_bandHeight;
@@ -1238,6 +1268,7 @@ void RasterQueue::Flush(const std::vector<ClipRect>& only, bool keep)
     if (!only.empty() && area <= kMostPixelsDrawnAlone) {
         for (const Task& task : m_tasks)
             RunBand(task.band, task.clip);
+        m_base = nullptr;
         if (!keep)
             Clear();
         return;
@@ -1249,6 +1280,7 @@ void RasterQueue::Flush(const std::vector<ClipRect>& only, bool keep)
             queue->RunBand(queue->m_tasks[size_t(task)].band, queue->m_tasks[size_t(task)].clip);
         },
         this);
+    m_base = nullptr;
     if (!keep)
         Clear();
 }

@@ -71,6 +71,7 @@ public:
     {
         SetFrameHook(nullptr);
         SetFrameReuse(true);
+        SetBaseLayerCache(true);
         for (Texture* t : {background, spriteTexture, glyphs, movieTexture})
             if (t)
                 t->Release();
@@ -587,6 +588,98 @@ TEST_F(FrameReuseTest, AChangeInARenderTextureRedrawsOnlyWhereItLands)
     backBuffer->Release();
     pictureSurface->Release();
     picture->Release();
+}
+
+// Bottom layers kept apart: a cleared target, a filtered background, a movie
+// stretched over it all and a blended veil stay while a sprite moves over
+// them (blended, so it reads the veil's pixels), and changed rectangles
+// start from a copy of those layers. Every frame has the pixels of a whole
+// drawing while the layers stay, change in place (the movie's next
+// picture, a background rewritten), change in part (a badge among them
+// moves), change their blended top (the veil's colour) and while the
+// device is reset; with the copy switched off none is used.
+TEST_F(FrameReuseTest, FramesDrawnFromKeptBottomLayersEqualWholeDrawings)
+{
+    struct Layers {
+        float spriteX = 10.25f, badgeX = 100;
+        uint32_t movieColor = 0xFF336699u, backgroundColor = 0, veil = 0x40FFFFFFu;
+        bool reset = false;
+    };
+    std::vector<Layers> frames;
+    Layers l;
+    for (int t = 0; t < 56; ++t) {
+        l.spriteX += 1.37f;
+        l.reset = t == 44;
+        if (t == 14 || t == 30)
+            l.movieColor += 0x00102030u; // the movie's next picture
+        if (t == 20)
+            l.backgroundColor = 0xFF808080u;
+        if (t >= 24 && t < 27)
+            l.badgeX -= 3;
+        if (t == 36)
+            l.veil = 0x60FFE0C0u;
+        frames.push_back(l);
+    }
+    uint32_t movieColor = 0, backgroundColor = 0;
+    auto frame = [&](const Layers& f) {
+        if (f.reset)
+            ResetDevice(kPresentIntervalImmediate);
+        if (f.movieColor != movieColor)
+            RewriteSprite(movieColor = f.movieColor, movieTexture);
+        if (f.backgroundColor != backgroundColor) {
+            std::vector<uint32_t> bg(16 * 16);
+            for (size_t i = 0; i < bg.size(); ++i)
+                bg[i] = f.backgroundColor ^ uint32_t(i * 0x010203u);
+            LockedRect lr;
+            ASSERT_EQ(background->LockRect(0, &lr, nullptr, 0), kOk);
+            for (int y = 0; y < 16; ++y)
+                std::memcpy(static_cast<uint8_t*>(lr.bits) + size_t(y) * lr.pitch, bg.data() + y * 16, 16 * 4);
+            background->UnlockRect(0);
+            backgroundColor = f.backgroundColor;
+        }
+        device->Clear(0, nullptr, ClearFlag::Target, 0x00203040u, 1, 0);
+        Filter(TexFilter::Linear);
+        Blend(false);
+        device->SetTexture(0, background);
+        Quad(0, 0, float(width), float(height), 0xFFFFFFFF);
+        device->SetTexture(0, movieTexture);
+        Quad(0, 0, float(width), float(height), 0xFFFFFFFF, 0.1f, 0.05f, 0.9f, 0.8f);
+        Blend(true);
+        device->SetTexture(0, nullptr);
+        Quad(f.badgeX, 8, f.badgeX + 10, 18, 0xC0FFFF00u);
+        Quad(0, 0, float(width), float(height), f.veil);
+        device->SetTexture(0, spriteTexture);
+        Quad(f.spriteX, 30.5f, f.spriteX + 12, 42.5f, 0xFFFFFFFF);
+        device->SetTexture(0, glyphs);
+        Quad(6, 80, 10, 86, 0xFF808080u);
+        device->SetTexture(0, nullptr);
+        Present();
+    };
+    std::vector<std::vector<uint32_t>> whole;
+    SetFrameReuse(false);
+    for (const Layers& f : frames) {
+        frame(f);
+        whole.push_back(presented);
+    }
+    SetFrameReuse(true);
+    for (bool kept : {true, false}) {
+        SetBaseLayerCache(kept);
+        movieColor = backgroundColor = 0;
+        RedrawPresentedFrames();
+        outcomes.clear();
+        const FrameCounts before = GetFrameCounts();
+        for (size_t i = 0; i < frames.size(); ++i) {
+            frame(frames[i]);
+            ASSERT_EQ(presented, whole[i]) << "frame " << i << (kept ? " from kept layers" : " drawn in part");
+        }
+        const FrameCounts after = GetFrameCounts();
+        if (kept)
+            EXPECT_GT(after.fromKeptLayers - before.fromKeptLayers, 20u);
+        else
+            EXPECT_EQ(after.fromKeptLayers, before.fromKeptLayers);
+        EXPECT_GT(std::count(outcomes.begin(), outcomes.end(), FrameOutcome::Partial), 35);
+    }
+    SetBaseLayerCache(true);
 }
 
 // A partly drawn frame reaches a real window: the window shows what the
