@@ -193,12 +193,22 @@ bool AddSourceChange(const FrameDraw& was, const FrameDraw& now, std::vector<Cli
     const Image& source = *now.source;
     if (source.version != now.sourceVersion || source.changedFrom == 0 || source.changedFrom != was.sourceVersion)
         return false;
-    constexpr double kTexelMargin = 2, kPixelMargin = 2;
+    // A pixel whose texture coordinate s lies in [x0, x1) of changed texels
+    // reads one of them with point sampling, s in [x0 - 0.5, x1 + 0.5) with
+    // bilinear (the draw samples one level, clamped); a pixel's centre
+    // mapped within a pixel of the changed texels' mapped box covers the
+    // rounding of the rasterizer's fixed-point coordinates. Changed texels
+    // on the texture's edge are read by every pixel beyond it (clamped).
+    constexpr double kTexelMargin = 1, kPixelMargin = 1, kBeyondEdge = 1e4;
     const double* m = now.texelToTarget;
     for (const ClipRect& r : source.changed) {
+        const double s0 = r.x0 <= 0 ? -kBeyondEdge : r.x0 - kTexelMargin;
+        const double s1 = r.x1 >= source.width ? source.width + kBeyondEdge : r.x1 + kTexelMargin;
+        const double t0 = r.y0 <= 0 ? -kBeyondEdge : r.y0 - kTexelMargin;
+        const double t1 = r.y1 >= source.height ? source.height + kBeyondEdge : r.y1 + kTexelMargin;
         double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
-        for (double s : {r.x0 - kTexelMargin, r.x1 + kTexelMargin})
-            for (double t : {r.y0 - kTexelMargin, r.y1 + kTexelMargin}) {
+        for (double s : {s0, s1})
+            for (double t : {t0, t1}) {
                 const double x = m[0] * s + m[1] * t + m[2], y = m[3] * s + m[4] * t + m[5];
                 x0 = std::min(x0, x);
                 y0 = std::min(y0, y);

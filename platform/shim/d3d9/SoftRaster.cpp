@@ -318,7 +318,7 @@ public:
         m_started = false;
     }
 
-    void Run(int count, void (*job)(void*, int), void* context)
+    void Run(int count, void (*job)(void*, int), void* context, int helpers)
     {
         std::lock_guard<std::mutex> runLock(m_runMutex);
         if (!m_started)
@@ -338,7 +338,13 @@ public:
             m_done.store(0);
             m_next.store(uint64_t(generation) << 32);
         }
-        m_wake.notify_all();
+        // Only as many workers as the job is worth are woken (a worker
+        // that comes back late for its next job takes part all the same).
+        if (helpers >= int(m_threads.size()))
+            m_wake.notify_all();
+        else
+            for (int i = 0; i < helpers; ++i)
+                m_wake.notify_one();
         Work(generation, job, context, count);
         // The last items may still be drawing on workers: sleep until the
         // one that finishes the job wakes us.
@@ -433,7 +439,10 @@ using namespace SoftRasterCpp;
 
 void SetRasterThreads(int workers) { TheWorkerPool().Configure(workers); }
 void SetRasterReferenceOnly(bool on) { g_referenceOnly = on; }
-void RunParallel(int count, void (*job)(void*, int), void* context) { TheWorkerPool().Run(count, job, context); }
+void RunParallel(int count, void (*job)(void*, int), void* context, int helpers)
+{
+    TheWorkerPool().Run(count, job, context, helpers);
+}
 
 bool Image::IsRaw() const { return format == Format::A8 || format == Format::Dxt1 || format == Format::Dxt3 || format == Format::Dxt5; }
 
@@ -1088,8 +1097,11 @@ void DrawRows(const Triangle& t, int y0, int y1, int cx0, int cx1)
 // No clip: every pixel of every target.
 constexpr ClipRect kWholeTarget{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
 // A drawing of rectangles with no more pixels than this stays on the
-// calling thread.
-constexpr int64_t kMostPixelsDrawnAlone = 32 * 1024;
+// calling thread, and a larger one wakes a worker for each so many: waking
+// the workers costs the process more than a few hundred thousand pixels of
+// an idle scene's redraw (a menu's sparks drawn with all workers woken took
+// half as much processor time again as drawn alone).
+constexpr int64_t kMostPixelsDrawnAlone = 256 * 1024, kPixelsPerHelper = 256 * 1024;
 } // namespace
 } // namespace SoftRasterCpp
 
@@ -1273,13 +1285,14 @@ void RasterQueue::Flush(const std::vector<ClipRect>& only, bool keep, const Base
             Clear();
         return;
     }
+    const int helpers = only.empty() ? INT32_MAX : int(std::min<int64_t>(INT32_MAX, area / kPixelsPerHelper));
     RunParallel(
         int(m_tasks.size()),
         [](void* self, int task) {
             auto* queue = static_cast<RasterQueue*>(self);
             queue->RunBand(queue->m_tasks[size_t(task)].band, queue->m_tasks[size_t(task)].clip);
         },
-        this);
+        this, helpers);
     m_base = nullptr;
     if (!keep)
         Clear();

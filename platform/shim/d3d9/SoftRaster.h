@@ -14,6 +14,7 @@
 
 #include <array>
 #include <atomic>
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -317,7 +318,8 @@ struct DeviceCore {
     static FrameLog* LogOf(Image& target);
 };
 
-// The worker pool; Run calls job(i) for i below count, spread over threads.
-void RunParallel(int count, void (*job)(void* context, int index), void* context);
+// The worker pool; Run calls job(i) for i below count, spread over the
+// caller and at most `helpers` workers (at least those that are awake).
+void RunParallel(int count, void (*job)(void* context, int index), void* context, int helpers = INT32_MAX);
 
 } // namespace Orvex::D3D9

@@ -682,6 +682,76 @@ TEST_F(FrameReuseTest, FramesDrawnFromKeptBottomLayersEqualWholeDrawings)
     SetBaseLayerCache(true);
 }
 
+// A render texture drawn over the back buffer at several scales and
+// sub-texel offsets, bilinear and point sampled, changes in small places,
+// some on its edges: each frame drawn where the changed texels land has the
+// pixels of a whole drawing.
+TEST_F(FrameReuseTest, ChangedTexelsOfARenderTextureReachEveryPixelThatReadsThem)
+{
+    Texture* picture = nullptr;
+    ASSERT_EQ(device->CreateTexture(40, 30, 1, Usage::RenderTarget, Format::X8R8G8B8, Pool::Default, &picture), kOk);
+    Surface* pictureSurface = nullptr;
+    ASSERT_EQ(picture->GetSurfaceLevel(0, &pictureSurface), kOk);
+    Surface* backBuffer = nullptr;
+    ASSERT_EQ(device->GetRenderTarget(0, &backBuffer), kOk);
+    struct Placement {
+        float x0, y0, x1, y1;
+        uint32_t filter;
+    };
+    const Placement placements[] = {{0.5f, 0.5f, 40.5f, 30.5f, TexFilter::Linear},
+                                    {0.25f, 0.75f, 40.25f, 30.75f, TexFilter::Linear},
+                                    {3.3f, 2.1f, 3.3f + 40 * 1.37f, 2.1f + 30 * 1.37f, TexFilter::Linear},
+                                    {1.6f, 0.4f, 1.6f + 40 * 2.5f, 0.4f + 30 * 2.5f, TexFilter::Point},
+                                    {0, 0, float(width), float(height), TexFilter::Linear}};
+    // Where a small square is drawn into the texture, frame by frame: inside,
+    // on each edge and in a corner.
+    const float spots[][2] = {{10, 10}, {11, 10}, {0, 12}, {36, 12}, {18, 0}, {18, 26}, {36, 26}, {20, 14}};
+    for (const Placement& at : placements) {
+        auto frame = [&](float sx, float sy) {
+            device->SetRenderTarget(0, pictureSurface);
+            Matrix small = PixelProjection(40, 30);
+            device->SetTransform(TS::Projection, &small);
+            device->Clear(0, nullptr, ClearFlag::Target, 0x00102030u, 1, 0);
+            device->SetTexture(0, background);
+            Filter(TexFilter::Linear);
+            Blend(false);
+            Quad(0, 0, 40, 30, 0xFFFFFFFF);
+            device->SetTexture(0, nullptr);
+            Quad(sx, sy, sx + 4, sy + 4, 0xFFFFFF00u);
+            device->SetRenderTarget(0, backBuffer);
+            Matrix whole = PixelProjection(float(width), float(height));
+            device->SetTransform(TS::Projection, &whole);
+            device->Clear(0, nullptr, ClearFlag::Target, 0, 1, 0);
+            device->SetTexture(0, picture);
+            device->SetSamplerState(0, Samp::AddressU, TAddress::Clamp);
+            device->SetSamplerState(0, Samp::AddressV, TAddress::Clamp);
+            Filter(at.filter);
+            Quad(at.x0, at.y0, at.x1, at.y1, 0xFFFFFFFF);
+            device->SetSamplerState(0, Samp::AddressU, TAddress::Wrap);
+            device->SetSamplerState(0, Samp::AddressV, TAddress::Wrap);
+            return Present();
+        };
+        std::vector<std::vector<uint32_t>> whole;
+        SetFrameReuse(false);
+        for (const auto& spot : spots) {
+            frame(spot[0], spot[1]);
+            whole.push_back(presented);
+        }
+        SetFrameReuse(true);
+        RedrawPresentedFrames();
+        for (size_t i = 0; i < std::size(spots); ++i) {
+            const FrameOutcome outcome = frame(spots[i][0], spots[i][1]);
+            if (i > 0)
+                EXPECT_EQ(outcome, FrameOutcome::Partial) << "frame " << i << " placed at " << at.x0 << ", " << at.y0;
+            ASSERT_EQ(presented, whole[i]) << "frame " << i << " placed at " << at.x0 << ", " << at.y0;
+        }
+    }
+    device->SetTexture(0, nullptr);
+    backBuffer->Release();
+    pictureSurface->Release();
+    picture->Release();
+}
+
 // A partly drawn frame reaches a real window: the window shows what the
 // whole drawing would, frame after frame.
 TEST_F(FrameReuseTest, AWindowShowsPartlyDrawnFramesWhole)
