@@ -197,6 +197,20 @@ public:
         });
     }
 
+    // A cleared target of w x h pixels with the background over it, opaque
+    // and filtered.
+    void DrawBackgroundInto(Surface* target, int w, int h)
+    {
+        device->SetRenderTarget(0, target);
+        Matrix projection = PixelProjection(float(w), float(h));
+        device->SetTransform(TS::Projection, &projection);
+        device->Clear(0, nullptr, ClearFlag::Target, 0x00102030u, 1, 0);
+        device->SetTexture(0, background);
+        Filter(TexFilter::Linear);
+        Blend(false);
+        Quad(0, 0, float(w), float(h), 0xFFFFFFFF);
+    }
+
     void RewriteSprite(uint32_t color, Texture* texture = nullptr)
     {
         texture = texture ? texture : spriteTexture;
@@ -708,14 +722,7 @@ TEST_F(FrameReuseTest, ChangedTexelsOfARenderTextureReachEveryPixelThatReadsThem
     const float spots[][2] = {{10, 10}, {11, 10}, {0, 12}, {36, 12}, {18, 0}, {18, 26}, {36, 26}, {20, 14}};
     for (const Placement& at : placements) {
         auto frame = [&](float sx, float sy) {
-            device->SetRenderTarget(0, pictureSurface);
-            Matrix small = PixelProjection(40, 30);
-            device->SetTransform(TS::Projection, &small);
-            device->Clear(0, nullptr, ClearFlag::Target, 0x00102030u, 1, 0);
-            device->SetTexture(0, background);
-            Filter(TexFilter::Linear);
-            Blend(false);
-            Quad(0, 0, 40, 30, 0xFFFFFFFF);
+            DrawBackgroundInto(pictureSurface, 40, 30);
             device->SetTexture(0, nullptr);
             Quad(sx, sy, sx + 4, sy + 4, 0xFFFFFF00u);
             device->SetRenderTarget(0, backBuffer);
