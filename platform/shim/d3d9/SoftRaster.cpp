@@ -847,6 +847,8 @@ void RasterQueue::SetUpTriangle(const DrawState* state, const Target& target, co
     cmd.index = uint32_t(m_triangles.size() - 1);
     cmd.y0 = t.box.y0;
     cmd.y1 = t.box.y1;
+    cmd.x0 = t.box.x0;
+    cmd.x1 = t.box.x1;
     m_commands.push_back(cmd);
 }
 
@@ -903,8 +905,12 @@ bool RasterQueue::MergeHalves(Triangle& t, const int64_t* X, const int64_t* Y, c
         whole.box.x1 = int(std::min<int64_t>(clip.x1, CeilDiv(x1, kSubPixel)));
         whole.box.y0 = int(std::max<int64_t>(clip.y0, CeilDiv(y0, kSubPixel)));
         whole.box.y1 = int(std::min<int64_t>(clip.y1, CeilDiv(y1, kSubPixel)));
-        m_commands.back().y0 = whole.box.y0;
-        m_commands.back().y1 = std::max(whole.box.y0, whole.box.y1);
+        Command& cmd = m_commands.back();
+        cmd.y0 = whole.box.y0;
+        cmd.y1 = std::max(whole.box.y0, whole.box.y1);
+        cmd.x0 = whole.box.x0;
+        cmd.x1 = whole.box.x1;
+        cmd.mayHide = whole.state->blendMode == BlendMode::Opaque && !whole.state->alphaTest;
         h = HalfQuad{};
         return true;
     }
@@ -1058,9 +1064,12 @@ void RasterQueue::AddFill(const Target& target, const ClipRect& rect, uint32_t c
         return;
     Command cmd;
     cmd.kind = Command::Fill;
+    cmd.mayHide = true;
     cmd.index = uint32_t(m_fills.size());
     cmd.y0 = r.y0;
     cmd.y1 = r.y1;
+    cmd.x0 = r.x0;
+    cmd.x1 = r.x1;
     m_fills.push_back(FillRect{target, r, color | target.alphaOr});
     m_commands.push_back(cmd);
 }
@@ -1186,13 +1195,13 @@ void RasterQueue::RunCommands(const uint32_t* bin, size_t count, int by0, int by
     const uint32_t* hidden = nullptr;
     if (!g_referenceOnly)
         for (size_t k = count; k-- > 1;)
-            if ((hidden = Hides(m_commands[bin[k]], by0, by1, clip))) {
+            if (m_commands[bin[k]].mayHide && (hidden = Hides(m_commands[bin[k]], by0, by1, clip))) {
                 firstShown = k;
                 break;
             }
     for (size_t k = 0; k < count; ++k) {
         const Command& cmd = m_commands[bin[k]];
-        if (k < firstShown && TargetPixels(cmd) == hidden)
+        if (cmd.x1 <= clip.x0 || clip.x1 <= cmd.x0 || (k < firstShown && TargetPixels(cmd) == hidden))
             continue;
         int y0 = std::max(cmd.y0, by0), y1 = std::min(cmd.y1, by1);
         if (y0 >= y1)

@@ -172,9 +172,14 @@ struct ScreenVertex {
 
 struct Command {
     enum Kind : uint8_t { Tri, Fill, Pixel } kind = Tri;
+    // An opaque fill or rectangle, which may hide the commands before it.
+    bool mayHide = false;
     uint32_t index = 0; // into the triangle list, or the fill / pixel list
     uint32_t count = 1; // pixels of a line
     int y0 = 0, y1 = 0; // rows touched
+    // Columns touched (a band's commands are passed over by a rectangle
+    // beside them without reading their set-up).
+    int x0 = INT32_MIN, x1 = INT32_MAX;
 };
 
 struct FillRect {
