@@ -336,11 +336,12 @@ void QueueDraw(RasterQueue& queue, uint32_t type, const DrawState* state, const 
 // Draws the queue whole over the last frame's pixels and compares them with
 // what the reused frame (the last frame's pixels, or those drawn in the
 // damage) holds; the pixels are left as they were.
-void CheckReuse(DeviceCore& core, Image& img, const std::vector<ClipRect>& damage)
+void CheckReuse(DeviceCore& core, Image& img, const std::vector<ClipRect>& damage,
+                const RasterQueue::BaseLayer* base)
 {
     const std::vector<uint32_t> last = img.pixels;
     if (!damage.empty())
-        core.queue.Flush(damage, true);
+        core.queue.Flush(damage, true, base);
     const std::vector<uint32_t> reused = img.pixels;
     std::copy(last.begin(), last.end(), img.pixels.begin());
     core.queue.Flush({}, true);
@@ -377,15 +378,21 @@ bool DeviceCore::InUse(const Image* img) const
            std::find(sampledInUse.begin(), sampledInUse.end(), img) != sampledInUse.end();
 }
 
-void DeviceCore::QueuePending(const std::vector<ClipRect>& only)
+uint32_t DeviceCore::QueuePending(const std::vector<ClipRect>& only, size_t layers, bool skipLayers)
 {
     const auto reaches = [&](const ClipRect& b) {
         return only.empty() || std::any_of(only.begin(), only.end(), [&](const ClipRect& r) {
                    return b.x0 < r.x1 && r.x0 < b.x1 && b.y0 < r.y1 && r.y0 < b.y1;
                });
     };
-    for (const PendingDraw& d : pending) {
-        if (!reaches(d.bounds))
+    uint32_t split = 0;
+    for (size_t i = 0; i < pending.size(); ++i) {
+        const PendingDraw& d = pending[i];
+        if (i == layers) {
+            queue.Separate();
+            split = queue.CommandCount();
+        }
+        if ((skipLayers && i < layers) || !reaches(d.bounds))
             continue;
         if (d.type == 0)
             queue.AddFill(d.target, d.clip, d.color);
@@ -393,7 +400,10 @@ void DeviceCore::QueuePending(const std::vector<ClipRect>& only)
             QueueDraw(queue, d.type, d.state, d.target, d.clip, pendingVertices.data() + d.first, d.count,
                       d.texCoordSets);
     }
+    if (layers >= pending.size())
+        split = queue.CommandCount();
     pending.clear();
+    return split;
 }
 
 FrameLog* DeviceCore::LogOf(Image& target)
@@ -422,20 +432,34 @@ FrameOutcome DeviceCore::FlushLocked()
     Image* target = targetsInUse.size() == 1 ? targetsInUse[0].get() : nullptr;
     FrameLog* log = target ? target->frameLog.get() : nullptr;
     std::vector<ClipRect> damage;
-    if (log)
+    FrameLog::BasePlan base;
+    if (log) {
         outcome = log->Plan(target->version, damage);
-    const bool check = outcome != FrameOutcome::Drawn && IsFrameCheckOn();
+        // The target's bottom layers kept apart, when every draw queued is
+        // one of its log's.
+        if (pending.size() == log->DrawCount())
+            base = log->PlanBase(outcome, damage);
+    }
+    const bool fromBase = base.draws > 0 && !base.make;
+    const bool check = (outcome != FrameOutcome::Drawn || fromBase) && IsFrameCheckOn();
+    RasterQueue::BaseLayer layer;
     if (outcome == FrameOutcome::Skipped && !check)
         pending.clear();
     else
-        QueuePending(check ? std::vector<ClipRect>{} : damage);
+        layer.command = QueuePending(check ? std::vector<ClipRect>{} : damage, base.draws, fromBase && !check);
     pendingVertices.clear();
+    if (base.draws > 0) {
+        layer.pixels = base.pixels;
+        layer.target = Target{target->pixels.data(), target->width, target->height, target->width, 0};
+        layer.make = base.make;
+    }
+    const RasterQueue::BaseLayer* useLayer = base.draws > 0 ? &layer : nullptr;
     if (check)
-        CheckReuse(*this, *target, damage);
+        CheckReuse(*this, *target, damage, useLayer);
     if (outcome == FrameOutcome::Skipped) {
         queue.Discard();
     } else {
-        queue.Flush(damage);
+        queue.Flush(damage, false, useLayer);
         for (const std::shared_ptr<Image>& t : targetsInUse) {
             t->changedFrom = t.get() == target ? t->version : 0;
             t->version = NextImageVersion();

@@ -375,12 +375,19 @@ enum class FrameOutcome : uint8_t { Drawn, Partial, Skipped };
 // turns it off.
 void SetFrameReuse(bool on);
 bool IsFrameReuseOn();
+// Off: frames drawn in part draw every layer under their changed rectangles
+// again, none is kept apart. Without a call the environment decides:
+// ORVEX_BASE_CACHE set to "0" turns it off.
+void SetBaseLayerCache(bool on);
+bool IsBaseLayerCacheOn();
 // The windows lost their pictures (exposed, resized): each swap chain draws
 // and presents its next frame whole.
 void RedrawPresentedFrames();
 // Frames presented by outcome since the program started.
 struct FrameCounts {
     uint64_t drawn = 0, partial = 0, skipped = 0;
+    // Drawings of a render target started from its bottom layers kept apart.
+    uint64_t fromKeptLayers = 0;
 };
 FrameCounts GetFrameCounts();
 // Called at the end of every present, a skipped frame's too.

@@ -34,10 +34,18 @@ constexpr int64_t kPieceJoinEighths = 9;
 constexpr size_t kMostEdits = 64;
 // A back buffer drawn this often without a present stops being compared.
 constexpr size_t kMostRecords = size_t(1) << 20;
+// Drawings in part whose bottom layers stayed, but no base held them,
+// before one is drawn whole to make one (a still scene has no whole
+// drawings of its own); a base unused for this many drawings is freed.
+// The wait doubles, up to kMostMissesBeforeBase, while the bases so made go
+// unused.
+constexpr int kMissesBeforeBase = 8, kMostMissesBeforeBase = 1024;
+constexpr int kMostIdleBase = 600;
 
 std::atomic<int> g_reuse{-1};
+std::atomic<int> g_baseLayers{-1};
 std::atomic<uint64_t> g_epoch{0};
-std::atomic<uint64_t> g_drawn{0}, g_partial{0}, g_skipped{0};
+std::atomic<uint64_t> g_drawn{0}, g_partial{0}, g_skipped{0}, g_fromKeptLayers{0};
 std::atomic<uint64_t> g_version{0};
 std::atomic<bool> g_check{false};
 std::atomic<uint64_t> g_mismatches{0};
@@ -185,12 +193,22 @@ bool AddSourceChange(const FrameDraw& was, const FrameDraw& now, std::vector<Cli
     const Image& source = *now.source;
     if (source.version != now.sourceVersion || source.changedFrom == 0 || source.changedFrom != was.sourceVersion)
         return false;
-    constexpr double kTexelMargin = 2, kPixelMargin = 2;
+    // A pixel whose texture coordinate s lies in [x0, x1) of changed texels
+    // reads one of them with point sampling, s in [x0 - 0.5, x1 + 0.5) with
+    // bilinear (the draw samples one level, clamped); a pixel's centre
+    // mapped within a pixel of the changed texels' mapped box covers the
+    // rounding of the rasterizer's fixed-point coordinates. Changed texels
+    // on the texture's edge are read by every pixel beyond it (clamped).
+    constexpr double kTexelMargin = 1, kPixelMargin = 1, kBeyondEdge = 1e4;
     const double* m = now.texelToTarget;
     for (const ClipRect& r : source.changed) {
+        const double s0 = r.x0 <= 0 ? -kBeyondEdge : r.x0 - kTexelMargin;
+        const double s1 = r.x1 >= source.width ? source.width + kBeyondEdge : r.x1 + kTexelMargin;
+        const double t0 = r.y0 <= 0 ? -kBeyondEdge : r.y0 - kTexelMargin;
+        const double t1 = r.y1 >= source.height ? source.height + kBeyondEdge : r.y1 + kTexelMargin;
         double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
-        for (double s : {r.x0 - kTexelMargin, r.x1 + kTexelMargin})
-            for (double t : {r.y0 - kTexelMargin, r.y1 + kTexelMargin}) {
+        for (double s : {s0, s1})
+            for (double t : {t0, t1}) {
                 const double x = m[0] * s + m[1] * t + m[2], y = m[3] * s + m[4] * t + m[5];
                 x0 = std::min(x0, x);
                 y0 = std::min(y0, y);
@@ -280,6 +298,21 @@ bool IsFrameReuseOn()
     return reuse != 0;
 }
 
+void SetBaseLayerCache(bool on) { g_baseLayers = on ? 1 : 0; }
+
+bool IsBaseLayerCacheOn()
+{
+    int on = g_baseLayers.load();
+    if (on < 0) {
+        const char* setting = std::getenv("ORVEX_BASE_CACHE");
+        on = setting && std::strcmp(setting, "0") == 0 ? 0 : 1;
+        int expected = -1;
+        g_baseLayers.compare_exchange_strong(expected, on);
+        on = g_baseLayers.load();
+    }
+    return on != 0;
+}
+
 void SetFrameCheck(bool on) { g_check = on; }
 bool IsFrameCheckOn() { return g_check.load(); }
 uint64_t FrameCheckMismatches() { return g_mismatches.load(); }
@@ -303,6 +336,7 @@ FrameCounts GetFrameCounts()
     counts.drawn = g_drawn.load();
     counts.partial = g_partial.load();
     counts.skipped = g_skipped.load();
+    counts.fromKeptLayers = g_fromKeptLayers.load();
     return counts;
 }
 
@@ -437,12 +471,14 @@ void FrameLog::Add(const FrameDraw& draw, const std::vector<ClipRect>* pieces)
 FrameOutcome FrameLog::Plan(uint64_t targetVersion, std::vector<ClipRect>& damage) const
 {
     damage.clear();
+    m_samePrefix = 0;
     if (!IsFrameReuseOn() || !m_shownValid || !m_selfContained || targetVersion != m_shownVersion)
         return FrameOutcome::Drawn;
     const size_t n = m_drawing.size(), o = m_shownDraws.size();
     size_t prefix = 0;
     while (prefix < n && prefix < o && Same(m_drawing[prefix], m_shownDraws[prefix]))
         ++prefix;
+    m_samePrefix = prefix;
     if (prefix == n && n == o)
         return FrameOutcome::Skipped;
     size_t suffix = 0;
@@ -484,6 +520,97 @@ FrameOutcome FrameLog::Plan(uint64_t targetVersion, std::vector<ClipRect>& damag
         return FrameOutcome::Drawn;
     }
     return FrameOutcome::Partial;
+}
+
+bool FrameLog::BaseHolds() const
+{
+    const size_t k = m_baseDraws.size();
+    if (k == 0 || k > m_drawing.size() || m_base.size() != size_t(m_target->width) * size_t(m_target->height))
+        return false;
+    for (size_t i = 0; i < k; ++i)
+        if (!Same(m_drawing[i], m_baseDraws[i]))
+            return false;
+    return true;
+}
+
+bool FrameLog::WorthABase(size_t layers) const
+{
+    const ClipRect whole{0, 0, m_target->width, m_target->height};
+    bool filled = false;
+    int64_t drawn = 0;
+    for (size_t i = 0; i < layers && i < m_drawing.size(); ++i) {
+        const FrameDraw& draw = m_drawing[i];
+        if (draw.fill && Inside(whole, draw.bounds)) {
+            filled = true;
+            drawn = 0;
+        } else if (filled && !draw.fill) {
+            drawn += Area(draw.bounds);
+        }
+    }
+    return filled && drawn > Area(whole);
+}
+
+FrameLog::BasePlan FrameLog::PlanBase(FrameOutcome& outcome, std::vector<ClipRect>& damage)
+{
+    BasePlan plan;
+    if (outcome == FrameOutcome::Skipped)
+        return plan;
+    if (!IsFrameReuseOn() || !IsBaseLayerCacheOn() || !m_selfContained) {
+        m_baseDraws.clear();
+        return plan;
+    }
+    const bool holds = BaseHolds();
+    // The layers that stay: the leading draws the same as the last drawing's
+    // in a drawing in part, the fewest of them since a base last held.
+    if (outcome == FrameOutcome::Partial)
+        m_layers = holds || m_baseMisses == 0 ? m_samePrefix : std::min(m_layers, m_samePrefix);
+    const size_t layers = std::min(m_layers, m_drawing.size());
+    // A drawing drawn whole anyway makes a base of more layers than the one
+    // kept, when the last base was used.
+    const bool remake = outcome == FrameOutcome::Drawn && m_baseUsed && layers > m_baseDraws.size() &&
+                        WorthABase(layers);
+    if (holds && !remake) {
+        plan.draws = m_baseDraws.size();
+        plan.pixels = m_base.data();
+        if (outcome == FrameOutcome::Drawn)
+            damage.assign(1, ClipRect{0, 0, m_target->width, m_target->height});
+        m_baseMisses = 0;
+        m_baseIdle = 0;
+        m_baseUsed = true;
+        g_fromKeptLayers.fetch_add(1, std::memory_order_relaxed);
+        return plan;
+    }
+    if (++m_baseIdle > kMostIdleBase && !m_base.empty()) {
+        std::vector<uint32_t>().swap(m_base);
+        m_baseDraws.clear();
+    }
+    if (!WorthABase(layers))
+        return plan;
+    if (outcome == FrameOutcome::Drawn) {
+        // A whole drawing makes a base only after the last one paid.
+        if (!m_baseUsed)
+            return plan;
+    } else {
+        // Drawn in part with no base of the layers that stay: after a few
+        // such drawings, one drawing whole makes it; the more often a base
+        // made so went unused, the longer the wait.
+        if (++m_baseMisses < m_missesBeforeBase)
+            return plan;
+        m_missesBeforeBase = m_baseMade && !m_baseUsed ? std::min(2 * m_missesBeforeBase, kMostMissesBeforeBase)
+                                                       : kMissesBeforeBase;
+        outcome = FrameOutcome::Drawn;
+        damage.clear();
+    }
+    m_baseMisses = 0;
+    m_baseIdle = 0;
+    m_baseMade = true;
+    m_baseUsed = false;
+    m_base.resize(size_t(m_target->width) * size_t(m_target->height));
+    m_baseDraws.assign(m_drawing.begin(), m_drawing.begin() + std::ptrdiff_t(layers));
+    plan.draws = layers;
+    plan.make = true;
+    plan.pixels = m_base.data();
+    return plan;
 }
 
 void FrameLog::AddDamage(const FrameDraw& draw, const std::vector<ClipRect>& pieces,

@@ -17,6 +17,15 @@
 // comparison holds for drawings that do not depend on what the target held
 // before them: each draw lies in a rectangle filled (cleared) earlier in the
 // same drawing, and the target was not changed otherwise since.
+//
+// The bottom layers that stay while a few draws above them change (a
+// menu's background and movie under its sparks) are kept apart: a copy of
+// the target as its first draws left it, taken while a drawing is drawn
+// whole. A later drawing that begins with the same draws then starts each
+// changed rectangle from that copy and draws only the draws after them. The
+// copy is only kept where those first draws fill the whole target first, so
+// the pixels they leave depend on nothing else, and where they draw more
+// than the target's area over that fill.
 #pragma once
 
 #include "platform/shim/d3d9/SoftRaster.h"
@@ -100,10 +109,34 @@ public:
     // The draws recorded so far were drawn (or found drawn); the target's
     // contents' version is now targetVersion.
     void Drawn(uint64_t targetVersion);
-    // The next drawing is drawn whole.
-    void Invalidate() { m_shownValid = false; }
+    // The next drawing is drawn whole (and the base is made again).
+    void Invalidate()
+    {
+        m_shownValid = false;
+        m_baseDraws.clear();
+    }
+
+    // How a drawing uses the bottom layers kept apart: the first `draws`
+    // draws come from the base (pixels), copied into each rectangle drawn,
+    // or, with make, the base is taken from the target after them.
+    struct BasePlan {
+        size_t draws = 0; // 0: no base
+        bool make = false;
+        uint32_t* pixels = nullptr;
+    };
+    // After Plan: how the drawing about to be drawn uses the base; it may
+    // turn a partial drawing into a whole one that makes the base (damage
+    // then cleared), and gives a whole drawing that starts from the base the
+    // target's rectangle as its damage.
+    BasePlan PlanBase(FrameOutcome& outcome, std::vector<ClipRect>& damage);
+    size_t DrawCount() const { return m_drawing.size(); }
 
 private:
+    // Whether the base holds this drawing's first draws.
+    bool BaseHolds() const;
+    // Whether the first `layers` draws fill the whole target first and then
+    // draw more than its area over it.
+    bool WorthABase(size_t layers) const;
     // The rectangles a changed draw redraws: its pieces, else its bounds.
     void AddDamage(const FrameDraw& draw, const std::vector<ClipRect>& pieces, std::vector<ClipRect>& damage) const;
 
@@ -115,6 +148,14 @@ private:
     bool m_selfContained = true;     // every draw so far lies in one of them
     bool m_shownValid = false;
     uint64_t m_shownVersion = 0;
+    mutable size_t m_samePrefix = 0; // Plan: the leading draws the same as the last drawing's
+    size_t m_layers = 0;             // the leading draws that stayed in the last drawing in part
+    std::vector<uint32_t> m_base;    // the target after m_baseDraws
+    std::vector<FrameDraw> m_baseDraws;
+    int m_baseMisses = 0;            // drawings in part since the base last held (or was made)
+    int m_missesBeforeBase = 8;      // such drawings before one is drawn whole to make a base
+    int m_baseIdle = 0;              // drawings since the base was last used
+    bool m_baseMade = false, m_baseUsed = false; // the last base made was used since
 };
 
 // Merges rectangles into disjoint ones covering them (touching or nearly

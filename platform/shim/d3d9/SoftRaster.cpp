@@ -318,7 +318,7 @@ public:
         m_started = false;
     }
 
-    void Run(int count, void (*job)(void*, int), void* context)
+    void Run(int count, void (*job)(void*, int), void* context, int helpers)
     {
         std::lock_guard<std::mutex> runLock(m_runMutex);
         if (!m_started)
@@ -338,7 +338,13 @@ public:
             m_done.store(0);
             m_next.store(uint64_t(generation) << 32);
         }
-        m_wake.notify_all();
+        // Only as many workers as the job is worth are woken (a worker
+        // that comes back late for its next job takes part all the same).
+        if (helpers >= int(m_threads.size()))
+            m_wake.notify_all();
+        else
+            for (int i = 0; i < helpers; ++i)
+                m_wake.notify_one();
         Work(generation, job, context, count);
         // The last items may still be drawing on workers: sleep until the
         // one that finishes the job wakes us.
@@ -433,7 +439,10 @@ using namespace SoftRasterCpp;
 
 void SetRasterThreads(int workers) { TheWorkerPool().Configure(workers); }
 void SetRasterReferenceOnly(bool on) { g_referenceOnly = on; }
-void RunParallel(int count, void (*job)(void*, int), void* context) { TheWorkerPool().Run(count, job, context); }
+void RunParallel(int count, void (*job)(void*, int), void* context, int helpers)
+{
+    TheWorkerPool().Run(count, job, context, helpers);
+}
 
 bool Image::IsRaw() const { return format == Format::A8 || format == Format::Dxt1 || format == Format::Dxt3 || format == Format::Dxt5; }
 
@@ -838,6 +847,8 @@ void RasterQueue::SetUpTriangle(const DrawState* state, const Target& target, co
     cmd.index = uint32_t(m_triangles.size() - 1);
     cmd.y0 = t.box.y0;
     cmd.y1 = t.box.y1;
+    cmd.x0 = t.box.x0;
+    cmd.x1 = t.box.x1;
     m_commands.push_back(cmd);
 }
 
@@ -894,8 +905,12 @@ bool RasterQueue::MergeHalves(Triangle& t, const int64_t* X, const int64_t* Y, c
         whole.box.x1 = int(std::min<int64_t>(clip.x1, CeilDiv(x1, kSubPixel)));
         whole.box.y0 = int(std::max<int64_t>(clip.y0, CeilDiv(y0, kSubPixel)));
         whole.box.y1 = int(std::min<int64_t>(clip.y1, CeilDiv(y1, kSubPixel)));
-        m_commands.back().y0 = whole.box.y0;
-        m_commands.back().y1 = std::max(whole.box.y0, whole.box.y1);
+        Command& cmd = m_commands.back();
+        cmd.y0 = whole.box.y0;
+        cmd.y1 = std::max(whole.box.y0, whole.box.y1);
+        cmd.x0 = whole.box.x0;
+        cmd.x1 = whole.box.x1;
+        cmd.mayHide = whole.state->blendMode == BlendMode::Opaque && !whole.state->alphaTest;
         h = HalfQuad{};
         return true;
     }
@@ -1049,9 +1064,12 @@ void RasterQueue::AddFill(const Target& target, const ClipRect& rect, uint32_t c
         return;
     Command cmd;
     cmd.kind = Command::Fill;
+    cmd.mayHide = true;
     cmd.index = uint32_t(m_fills.size());
     cmd.y0 = r.y0;
     cmd.y1 = r.y1;
+    cmd.x0 = r.x0;
+    cmd.x1 = r.x1;
     m_fills.push_back(FillRect{target, r, color | target.alphaOr});
     m_commands.push_back(cmd);
 }
@@ -1088,8 +1106,11 @@ void DrawRows(const Triangle& t, int y0, int y1, int cx0, int cx1)
 // No clip: every pixel of every target.
 constexpr ClipRect kWholeTarget{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
 // A drawing of rectangles with no more pixels than this stays on the
-// calling thread.
-constexpr int64_t kMostPixelsDrawnAlone = 32 * 1024;
+// calling thread, and a larger one wakes a worker for each so many: waking
+// the workers costs the process more than a few hundred thousand pixels of
+// an idle scene's redraw (a menu's sparks drawn with all workers woken took
+// half as much processor time again as drawn alone).
+constexpr int64_t kMostPixelsDrawnAlone = 256 * 1024, kPixelsPerHelper = 256 * 1024;
 } // namespace
 } // namespace SoftRasterCpp
 
@@ -1137,22 +1158,50 @@ const uint32_t* RasterQueue::Hides(const Command& cmd, int y0, int y1, const Cli
 // A command that overwrites every pixel of the band's part of the clip with
 // pixels of its own (an opaque fill or rectangle, no alpha test) hides the
 // commands on its target before it there: they are not drawn.
+//
+// With a base layer the band's commands are drawn in two runs, those the
+// base holds and those after them, and a command hides only others of its
+// own run: the base keeps the pixels a whole flush leaves after its run.
 void RasterQueue::RunBand(int band, const ClipRect& clip)
 {
     const int bandTop = band * m_bandHeight;
     const int by0 = std::max(bandTop, clip.y0), by1 = std::min(bandTop + m_bandHeight, clip.y1);
     const std::vector<uint32_t>& bin = m_bins[size_t(band)];
+    if (!m_base) {
+        RunCommands(bin.data(), bin.size(), by0, by1, clip);
+        return;
+    }
+    const BaseLayer& base = *m_base;
+    const size_t split = size_t(std::lower_bound(bin.begin(), bin.end(), base.command) - bin.begin());
+    if (base.make)
+        RunCommands(bin.data(), split, by0, by1, clip);
+    const Target& t = base.target;
+    const int x0 = std::max(clip.x0, 0), x1 = std::min(clip.x1, t.width);
+    if (x0 < x1)
+        for (int y = std::max(by0, 0); y < std::min(by1, t.height); ++y) {
+            uint32_t* row = t.pixels + size_t(y) * t.pitch + x0;
+            uint32_t* kept = base.pixels + size_t(y) * t.pitch + x0;
+            if (base.make)
+                std::copy_n(row, x1 - x0, kept);
+            else
+                std::copy_n(kept, x1 - x0, row);
+        }
+    RunCommands(bin.data() + split, bin.size() - split, by0, by1, clip);
+}
+
+void RasterQueue::RunCommands(const uint32_t* bin, size_t count, int by0, int by1, const ClipRect& clip)
+{
     size_t firstShown = 0;
     const uint32_t* hidden = nullptr;
     if (!g_referenceOnly)
-        for (size_t k = bin.size(); k-- > 1;)
-            if ((hidden = Hides(m_commands[bin[k]], by0, by1, clip))) {
+        for (size_t k = count; k-- > 1;)
+            if (m_commands[bin[k]].mayHide && (hidden = Hides(m_commands[bin[k]], by0, by1, clip))) {
                 firstShown = k;
                 break;
             }
-    for (size_t k = 0; k < bin.size(); ++k) {
+    for (size_t k = 0; k < count; ++k) {
         const Command& cmd = m_commands[bin[k]];
-        if (k < firstShown && TargetPixels(cmd) == hidden)
+        if (cmd.x1 <= clip.x0 || clip.x1 <= cmd.x0 || (k < firstShown && TargetPixels(cmd) == hidden))
             continue;
         int y0 = std::max(cmd.y0, by0), y1 = std::min(cmd.y1, by1);
         if (y0 >= y1)
@@ -1195,15 +1244,17 @@ void RasterQueue::RunBand(int band, const ClipRect& clip)
     }
 }
 
-void RasterQueue::Flush(const std::vector<ClipRect>& only, bool keep)
+void RasterQueue::Flush(const std::vector<ClipRect>& only, bool keep, const BaseLayer* base)
 {
-    if (m_commands.empty()) {
+    if (m_commands.empty() && !base) {
         // The states kept for draws that left no command go as well.
         if (!keep && !m_states.empty())
             Clear();
         return;
     }
-    int maxRow = 0;
+    m_base = base;
+    // A base layer is copied over the whole target, or its rectangles.
+    int maxRow = base ? base->target.height : 0;
     for (const Command& c : m_commands)
         maxRow = std::max(maxRow, c.y1);
     int bands = (maxRow + m_bandHeight - 1) / m_bandHeight;
@@ -1238,17 +1289,20 @@ void RasterQueue::Flush(const std::vector<ClipRect>& only, bool keep)
     if (!only.empty() && area <= kMostPixelsDrawnAlone) {
         for (const Task& task : m_tasks)
             RunBand(task.band, task.clip);
+        m_base = nullptr;
         if (!keep)
             Clear();
         return;
     }
+    const int helpers = only.empty() ? INT32_MAX : int(std::min<int64_t>(INT32_MAX, area / kPixelsPerHelper));
     RunParallel(
         int(m_tasks.size()),
         [](void* self, int task) {
             auto* queue = static_cast<RasterQueue*>(self);
             queue->RunBand(queue->m_tasks[size_t(task)].band, queue->m_tasks[size_t(task)].clip);
         },
-        this);
+        this, helpers);
+    m_base = nullptr;
     if (!keep)
         Clear();
 }

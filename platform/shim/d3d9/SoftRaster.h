@@ -14,6 +14,7 @@
 
 #include <array>
 #include <atomic>
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -171,9 +172,14 @@ struct ScreenVertex {
 
 struct Command {
     enum Kind : uint8_t { Tri, Fill, Pixel } kind = Tri;
+    // An opaque fill or rectangle, which may hide the commands before it.
+    bool mayHide = false;
     uint32_t index = 0; // into the triangle list, or the fill / pixel list
     uint32_t count = 1; // pixels of a line
     int y0 = 0, y1 = 0; // rows touched
+    // Columns touched (a band's commands are passed over by a rectangle
+    // beside them without reading their set-up).
+    int x0 = INT32_MIN, x1 = INT32_MAX;
 };
 
 struct FillRect {
@@ -208,10 +214,25 @@ public:
                   uint32_t texCoordSets);
     void AddFill(const Target& target, const ClipRect& rect, uint32_t color);
     bool Empty() const { return m_commands.empty(); }
+    uint32_t CommandCount() const { return uint32_t(m_commands.size()); }
+    // The triangles queued next are not joined with those before (the
+    // boundary of a base layer).
+    void Separate() { m_half = HalfQuad{}; }
+    // The bottom layers of a drawing kept apart (a target-sized copy with the
+    // target's pitch): a flush either keeps in pixels what the commands
+    // before `command` left in the target (make; a whole flush), or starts
+    // each rectangle it draws from those pixels and draws only the commands
+    // from `command` on.
+    struct BaseLayer {
+        uint32_t* pixels = nullptr;
+        Target target;
+        uint32_t command = 0;
+        bool make = false;
+    };
     // Draws the queue; with rectangles only their pixels (they must not
     // overlap), each exactly as a whole flush would draw it. Kept, the queue
     // can be drawn again.
-    void Flush(const std::vector<ClipRect>& only = {}, bool keep = false);
+    void Flush(const std::vector<ClipRect>& only = {}, bool keep = false, const BaseLayer* base = nullptr);
     // Forgets the queue undrawn.
     void Discard();
     // Moves on at every flush: kept state pointers are void after it.
@@ -219,6 +240,7 @@ public:
 
 private:
     void RunBand(int band, const ClipRect& clip);
+    void RunCommands(const uint32_t* commands, size_t count, int by0, int by1, const ClipRect& clip);
     // The pixels of the target whose earlier commands cmd hides in rows y0
     // to y1 of clip, else null.
     const uint32_t* Hides(const Command& cmd, int y0, int y1, const ClipRect& clip) const;
@@ -245,6 +267,7 @@ private:
         ClipRect clip;
     };
     std::vector<Task> m_tasks;
+    const BaseLayer* m_base = nullptr; // during a flush
     struct HalfQuad { // the newest triangle, when it is half an axis-aligned rectangle
         uint32_t triangle = ~0u;
         int missing = -1; // its rectangle's corner it lacks: (x is right) + 2 (y is bottom)
@@ -291,14 +314,17 @@ struct DeviceCore {
     // Whether the queued draws write or read img.
     bool InUse(const Image* img) const;
     // Hands the pending draws to the queue: all of them (only empty), or
-    // those whose pixels reach one of the rectangles; forgets them.
-    void QueuePending(const std::vector<ClipRect>& only);
+    // those whose pixels reach one of the rectangles, but for the first
+    // `layers` when skipLayers; forgets them. Answers the queue's command
+    // count where the draw numbered layers begins.
+    uint32_t QueuePending(const std::vector<ClipRect>& only, size_t layers = 0, bool skipLayers = false);
     // The log of a render target's draws, made at its first draw (null for
     // other images).
     static FrameLog* LogOf(Image& target);
 };
 
-// The worker pool; Run calls job(i) for i below count, spread over threads.
-void RunParallel(int count, void (*job)(void* context, int index), void* context);
+// The worker pool; Run calls job(i) for i below count, spread over the
+// caller and at most `helpers` workers (at least those that are awake).
+void RunParallel(int count, void (*job)(void* context, int index), void* context, int helpers = INT32_MAX);
 
 } // namespace Orvex::D3D9

@@ -27,7 +27,7 @@ struct AlphaRange {
     bool Passes(uint32_t a) const { return ((a - lo) <= span) != invert; }
 };
 
-AlphaRange AlphaRangeOf(const DrawState& st)
+inline AlphaRange AlphaRangeOf(const DrawState& st)
 {
     const uint32_t ref = st.alphaRef & 0xFF;
     const AlphaRange none{0, 255, true};

@@ -71,6 +71,7 @@ public:
     {
         SetFrameHook(nullptr);
         SetFrameReuse(true);
+        SetBaseLayerCache(true);
         for (Texture* t : {background, spriteTexture, glyphs, movieTexture})
             if (t)
                 t->Release();
@@ -194,6 +195,20 @@ public:
             record.frames.push_back(PresentRects() ? *PresentRects() : std::vector<ClipRect>{});
             return true;
         });
+    }
+
+    // A cleared target of w x h pixels with the background over it, opaque
+    // and filtered.
+    void DrawBackgroundInto(Surface* target, int w, int h)
+    {
+        device->SetRenderTarget(0, target);
+        Matrix projection = PixelProjection(float(w), float(h));
+        device->SetTransform(TS::Projection, &projection);
+        device->Clear(0, nullptr, ClearFlag::Target, 0x00102030u, 1, 0);
+        device->SetTexture(0, background);
+        Filter(TexFilter::Linear);
+        Blend(false);
+        Quad(0, 0, float(w), float(h), 0xFFFFFFFF);
     }
 
     void RewriteSprite(uint32_t color, Texture* texture = nullptr)
@@ -582,6 +597,161 @@ TEST_F(FrameReuseTest, AChangeInARenderTextureRedrawsOnlyWhereItLands)
     for (size_t i = 0; i < std::size(positions); ++i) {
         EXPECT_EQ(frame(positions[i]), expected[i]) << "frame " << i;
         EXPECT_EQ(presented, whole[i]) << "frame " << i;
+    }
+    device->SetTexture(0, nullptr);
+    backBuffer->Release();
+    pictureSurface->Release();
+    picture->Release();
+}
+
+// Bottom layers kept apart: a cleared target, a filtered background, a movie
+// stretched over it all and a blended veil stay while a sprite moves over
+// them (blended, so it reads the veil's pixels), and changed rectangles
+// start from a copy of those layers. Every frame has the pixels of a whole
+// drawing while the layers stay, change in place (the movie's next
+// picture, a background rewritten), change in part (a badge among them
+// moves), change their blended top (the veil's colour) and while the
+// device is reset; with the copy switched off none is used.
+TEST_F(FrameReuseTest, FramesDrawnFromKeptBottomLayersEqualWholeDrawings)
+{
+    struct Layers {
+        float spriteX = 10.25f, badgeX = 100;
+        uint32_t movieColor = 0xFF336699u, backgroundColor = 0, veil = 0x40FFFFFFu;
+        bool reset = false;
+    };
+    std::vector<Layers> frames;
+    Layers l;
+    for (int t = 0; t < 56; ++t) {
+        l.spriteX += 1.37f;
+        l.reset = t == 44;
+        if (t == 14 || t == 30)
+            l.movieColor += 0x00102030u; // the movie's next picture
+        if (t == 20)
+            l.backgroundColor = 0xFF808080u;
+        if (t >= 24 && t < 27)
+            l.badgeX -= 3;
+        if (t == 36)
+            l.veil = 0x60FFE0C0u;
+        frames.push_back(l);
+    }
+    uint32_t movieColor = 0, backgroundColor = 0;
+    auto frame = [&](const Layers& f) {
+        if (f.reset)
+            ResetDevice(kPresentIntervalImmediate);
+        if (f.movieColor != movieColor)
+            RewriteSprite(movieColor = f.movieColor, movieTexture);
+        if (f.backgroundColor != backgroundColor) {
+            std::vector<uint32_t> bg(16 * 16);
+            for (size_t i = 0; i < bg.size(); ++i)
+                bg[i] = f.backgroundColor ^ uint32_t(i * 0x010203u);
+            LockedRect lr;
+            ASSERT_EQ(background->LockRect(0, &lr, nullptr, 0), kOk);
+            for (int y = 0; y < 16; ++y)
+                std::memcpy(static_cast<uint8_t*>(lr.bits) + size_t(y) * lr.pitch, bg.data() + y * 16, 16 * 4);
+            background->UnlockRect(0);
+            backgroundColor = f.backgroundColor;
+        }
+        device->Clear(0, nullptr, ClearFlag::Target, 0x00203040u, 1, 0);
+        Filter(TexFilter::Linear);
+        Blend(false);
+        device->SetTexture(0, background);
+        Quad(0, 0, float(width), float(height), 0xFFFFFFFF);
+        device->SetTexture(0, movieTexture);
+        Quad(0, 0, float(width), float(height), 0xFFFFFFFF, 0.1f, 0.05f, 0.9f, 0.8f);
+        Blend(true);
+        device->SetTexture(0, nullptr);
+        Quad(f.badgeX, 8, f.badgeX + 10, 18, 0xC0FFFF00u);
+        Quad(0, 0, float(width), float(height), f.veil);
+        device->SetTexture(0, spriteTexture);
+        Quad(f.spriteX, 30.5f, f.spriteX + 12, 42.5f, 0xFFFFFFFF);
+        device->SetTexture(0, glyphs);
+        Quad(6, 80, 10, 86, 0xFF808080u);
+        device->SetTexture(0, nullptr);
+        Present();
+    };
+    std::vector<std::vector<uint32_t>> whole;
+    SetFrameReuse(false);
+    for (const Layers& f : frames) {
+        frame(f);
+        whole.push_back(presented);
+    }
+    SetFrameReuse(true);
+    for (bool kept : {true, false}) {
+        SetBaseLayerCache(kept);
+        movieColor = backgroundColor = 0;
+        RedrawPresentedFrames();
+        outcomes.clear();
+        const FrameCounts before = GetFrameCounts();
+        for (size_t i = 0; i < frames.size(); ++i) {
+            frame(frames[i]);
+            ASSERT_EQ(presented, whole[i]) << "frame " << i << (kept ? " from kept layers" : " drawn in part");
+        }
+        const FrameCounts after = GetFrameCounts();
+        if (kept)
+            EXPECT_GT(after.fromKeptLayers - before.fromKeptLayers, 20u);
+        else
+            EXPECT_EQ(after.fromKeptLayers, before.fromKeptLayers);
+        EXPECT_GT(std::count(outcomes.begin(), outcomes.end(), FrameOutcome::Partial), 35);
+    }
+    SetBaseLayerCache(true);
+}
+
+// A render texture drawn over the back buffer at several scales and
+// sub-texel offsets, bilinear and point sampled, changes in small places,
+// some on its edges: each frame drawn where the changed texels land has the
+// pixels of a whole drawing.
+TEST_F(FrameReuseTest, ChangedTexelsOfARenderTextureReachEveryPixelThatReadsThem)
+{
+    Texture* picture = nullptr;
+    ASSERT_EQ(device->CreateTexture(40, 30, 1, Usage::RenderTarget, Format::X8R8G8B8, Pool::Default, &picture), kOk);
+    Surface* pictureSurface = nullptr;
+    ASSERT_EQ(picture->GetSurfaceLevel(0, &pictureSurface), kOk);
+    Surface* backBuffer = nullptr;
+    ASSERT_EQ(device->GetRenderTarget(0, &backBuffer), kOk);
+    struct Placement {
+        float x0, y0, x1, y1;
+        uint32_t filter;
+    };
+    const Placement placements[] = {{0.5f, 0.5f, 40.5f, 30.5f, TexFilter::Linear},
+                                    {0.25f, 0.75f, 40.25f, 30.75f, TexFilter::Linear},
+                                    {3.3f, 2.1f, 3.3f + 40 * 1.37f, 2.1f + 30 * 1.37f, TexFilter::Linear},
+                                    {1.6f, 0.4f, 1.6f + 40 * 2.5f, 0.4f + 30 * 2.5f, TexFilter::Point},
+                                    {0, 0, float(width), float(height), TexFilter::Linear}};
+    // Where a small square is drawn into the texture, frame by frame: inside,
+    // on each edge and in a corner.
+    const float spots[][2] = {{10, 10}, {11, 10}, {0, 12}, {36, 12}, {18, 0}, {18, 26}, {36, 26}, {20, 14}};
+    for (const Placement& at : placements) {
+        auto frame = [&](float sx, float sy) {
+            DrawBackgroundInto(pictureSurface, 40, 30);
+            device->SetTexture(0, nullptr);
+            Quad(sx, sy, sx + 4, sy + 4, 0xFFFFFF00u);
+            device->SetRenderTarget(0, backBuffer);
+            Matrix whole = PixelProjection(float(width), float(height));
+            device->SetTransform(TS::Projection, &whole);
+            device->Clear(0, nullptr, ClearFlag::Target, 0, 1, 0);
+            device->SetTexture(0, picture);
+            device->SetSamplerState(0, Samp::AddressU, TAddress::Clamp);
+            device->SetSamplerState(0, Samp::AddressV, TAddress::Clamp);
+            Filter(at.filter);
+            Quad(at.x0, at.y0, at.x1, at.y1, 0xFFFFFFFF);
+            device->SetSamplerState(0, Samp::AddressU, TAddress::Wrap);
+            device->SetSamplerState(0, Samp::AddressV, TAddress::Wrap);
+            return Present();
+        };
+        std::vector<std::vector<uint32_t>> whole;
+        SetFrameReuse(false);
+        for (const auto& spot : spots) {
+            frame(spot[0], spot[1]);
+            whole.push_back(presented);
+        }
+        SetFrameReuse(true);
+        RedrawPresentedFrames();
+        for (size_t i = 0; i < std::size(spots); ++i) {
+            const FrameOutcome outcome = frame(spots[i][0], spots[i][1]);
+            if (i > 0)
+                EXPECT_EQ(outcome, FrameOutcome::Partial) << "frame " << i << " placed at " << at.x0 << ", " << at.y0;
+            ASSERT_EQ(presented, whole[i]) << "frame " << i << " placed at " << at.x0 << ", " << at.y0;
+        }
     }
     device->SetTexture(0, nullptr);
     backBuffer->Release();
