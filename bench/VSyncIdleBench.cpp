@@ -263,12 +263,11 @@ struct SRecorder {
             clickFrame = framesSeen;
             PushMouse(*app, SDL_MOUSEMOTION, x, y);
         }
-        if (clickFrame >= 0 && WindowPointOf(*app, "OK", x, y)) {
-            if (framesSeen == clickFrame + 3)
-                PushMouse(*app, SDL_MOUSEBUTTONDOWN, x, y);
-            if (framesSeen == clickFrame + 6)
-                PushMouse(*app, SDL_MOUSEBUTTONUP, x, y);
-        }
+        // The button is looked up only in the frames that press it: a search
+        // of the hierarchy every frame would count in the measured time.
+        const bool press = clickFrame >= 0 && (framesSeen == clickFrame + 3 || framesSeen == clickFrame + 6);
+        if (press && WindowPointOf(*app, "OK", x, y))
+            PushMouse(*app, framesSeen == clickFrame + 3 ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP, x, y);
         // The pointer rests in a corner afterwards.
         if (framesSeen == clickFrame + 30)
             PushMouse(*app, SDL_MOUSEMOTION, 2, 2);
