@@ -31,7 +31,10 @@
 // (a comma-separated list, all by default), ORVEX_IDLE_REUSE "on" or "off"
 // only that setting (both by default, for a profiler's run); the rounds
 // interleave the two settings, so a change in the machine's load reaches
-// both.
+// both. ORVEX_IDLE_UNPACED set to anything but "" or "0" lets the frames run
+// as fast as they go (the presents do not wait for the refresh): the frames
+// per second then tell the cost of one frame with warm caches, a steadier
+// figure for comparing two builds than the processor time of a paced run.
 #include "core/engine/Lorq.h"
 #include "core/rtti/Property.h"
 #include "core/rtti/RttiClass.h"
@@ -263,12 +266,11 @@ struct SRecorder {
             clickFrame = framesSeen;
             PushMouse(*app, SDL_MOUSEMOTION, x, y);
         }
-        if (clickFrame >= 0 && WindowPointOf(*app, "OK", x, y)) {
-            if (framesSeen == clickFrame + 3)
-                PushMouse(*app, SDL_MOUSEBUTTONDOWN, x, y);
-            if (framesSeen == clickFrame + 6)
-                PushMouse(*app, SDL_MOUSEBUTTONUP, x, y);
-        }
+        // The button is looked up only in the frames that press it: a search
+        // of the hierarchy every frame would count in the measured time.
+        const bool press = clickFrame >= 0 && (framesSeen == clickFrame + 3 || framesSeen == clickFrame + 6);
+        if (press && WindowPointOf(*app, "OK", x, y))
+            PushMouse(*app, framesSeen == clickFrame + 3 ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP, x, y);
         // The pointer rests in a corner afterwards.
         if (framesSeen == clickFrame + 30)
             PushMouse(*app, SDL_MOUSEMOTION, 2, 2);
@@ -368,6 +370,8 @@ void RunPhase(SPhase& phase, double seconds)
     if (!renderer)
         return;
     renderer->EnableVSync(true);
+    const char* unpaced = std::getenv("ORVEX_IDLE_UNPACED");
+    D3D9::SetPresentPacing(!(unpaced && *unpaced && std::strcmp(unpaced, "0") != 0));
     // The window mode asked for, switched to as the player's Alt+Enter does.
     const char* mode = std::getenv("ORVEX_IDLE_MODE");
     if (mode && ((std::strcmp(mode, "full") == 0) != app->GetProject()->IsFullscreen()))
@@ -398,6 +402,7 @@ void RunPhase(SPhase& phase, double seconds)
     recorder.moving.reset();
     app.reset();
     D3D9::SetFrameReuse(true);
+    D3D9::SetPresentPacing(true);
 
     if (recorder.frames < 3 || recorder.wallEnd <= recorder.wallStart) {
         std::fprintf(stderr, "%d frames measured\n", recorder.frames);

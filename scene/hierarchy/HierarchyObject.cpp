@@ -336,17 +336,25 @@ void CHierarchyObject::Update(float timeStep) {
     // walk is updated in the same walk. A child may remove itself (or an
     // earlier sibling) while it updates: the walk goes on after the child's
     // new place, or at the same index when the child is gone.
-    for (int i = 0; i < GetChildCount();) {
-        std::shared_ptr<IHierarchyObject> child = GetChild(i);
+    // The child is held while it updates; its place is checked in the list
+    // itself, without another handle. The next child's first lines are
+    // fetched while this one updates.
+    for (size_t i = 0; i < m_children.size();) {
+        std::shared_ptr<IHierarchyObject> child = m_children[i];
+        if (i + 1 < m_children.size())
+            if (const char* next = reinterpret_cast<const char*>(m_children[i + 1].get())) {
+                Prefetch(next - 16);
+                Prefetch(next + 48);
+            }
         if (child)
             child->Update(timeStep);
-        if (GetChild(i) == child) {
+        if (i < m_children.size() ? m_children[i] == child : !child) {
             ++i;
             continue;
         }
         const int moved = GetChildIndex(child);
         if (moved >= 0)
-            i = moved + 1;
+            i = size_t(moved) + 1;
     }
 }
 

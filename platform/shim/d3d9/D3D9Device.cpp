@@ -169,27 +169,54 @@ void AddTarget(FrameDigest& digest, const Target& target)
 }
 
 // Everything of a draw state its pixels depend on, the textures' contents
-// by their versions (but for render targets' with withTargets false).
-uint64_t StateDigest(const DrawState& st, bool withTargets = true)
+// by their versions: full counts every texture's, shape all but render
+// targets' (one pass for both).
+void StateDigests(const DrawState& st, uint64_t& full, uint64_t& shape)
 {
-    FrameDigest d;
+    FrameDigest d, e;
+    auto add = [&](uint64_t v) {
+        d.Add(v);
+        e.Add(v);
+    };
     for (const StageState& g : st.stages) {
         for (uint32_t v : {g.colorOp, g.colorArg1, g.colorArg2, g.alphaOp, g.alphaArg1, g.alphaArg2, g.texCoordIndex,
                            g.constant, g.addressU, g.addressV, g.magFilter, g.minFilter, g.mipFilter})
-            d.Add(uint64_t(v));
-        d.Add(uint64_t(g.texture ? g.texture->size() : 0));
+            add(uint64_t(v));
+        add(uint64_t(g.texture ? g.texture->size() : 0));
         if (g.texture)
             for (const std::shared_ptr<Image>& level : *g.texture) {
-                d.Add(uint64_t(reinterpret_cast<uintptr_t>(level.get())));
-                if (withTargets || !(level->usage & Usage::RenderTarget))
-                    d.Add(level->version);
+                add(uint64_t(reinterpret_cast<uintptr_t>(level.get())));
+                d.Add(level->version);
+                if (!(level->usage & Usage::RenderTarget))
+                    e.Add(level->version);
             }
     }
-    d.Add(uint64_t(st.alphaBlend) | uint64_t(st.alphaTest) << 1 | uint64_t(st.lighting) << 2);
+    add(uint64_t(st.alphaBlend) | uint64_t(st.alphaTest) << 1 | uint64_t(st.lighting) << 2);
     for (uint32_t v : {st.srcBlend, st.dstBlend, st.blendOp, st.alphaFunc, st.alphaRef, st.blendFactor,
                        st.textureFactor, st.cull, st.fill, st.litColor})
-        d.Add(uint64_t(v));
-    return d.Value();
+        add(uint64_t(v));
+    full = d.Value();
+    shape = e.Value();
+}
+
+// Whether two draw states were made from the same device states (what the
+// rasterizer derives from them then agrees as well).
+bool SameInputs(const DrawState& a, const DrawState& b)
+{
+    for (int i = 0; i < 8; ++i) {
+        const StageState& x = a.stages[i];
+        const StageState& y = b.stages[i];
+        if (x.texture != y.texture || x.colorOp != y.colorOp || x.colorArg1 != y.colorArg1 ||
+            x.colorArg2 != y.colorArg2 || x.alphaOp != y.alphaOp || x.alphaArg1 != y.alphaArg1 ||
+            x.alphaArg2 != y.alphaArg2 || x.texCoordIndex != y.texCoordIndex || x.constant != y.constant ||
+            x.addressU != y.addressU || x.addressV != y.addressV || x.magFilter != y.magFilter ||
+            x.minFilter != y.minFilter || x.mipFilter != y.mipFilter)
+            return false;
+    }
+    return a.alphaBlend == b.alphaBlend && a.alphaTest == b.alphaTest && a.lighting == b.lighting &&
+           a.srcBlend == b.srcBlend && a.dstBlend == b.dstBlend && a.blendOp == b.blendOp &&
+           a.alphaFunc == b.alphaFunc && a.alphaRef == b.alphaRef && a.blendFactor == b.blendFactor &&
+           a.textureFactor == b.textureFactor && a.cull == b.cull && a.fill == b.fill && a.litColor == b.litColor;
 }
 
 // A triangle list drawing stage 0's render-target texture (and no other),
@@ -425,6 +452,9 @@ FrameOutcome DeviceCore::FlushLocked()
                 t->frameLog->Drawn(t->version);
         targetsInUse.clear();
         sampledInUse.clear();
+        // The states kept for draws that were dropped go with the textures
+        // they sample: those may change now without a flush.
+        queue.Discard();
         return outcome;
     }
     // The queue holds the draws of one target (the device draws what it
@@ -724,6 +754,21 @@ struct Device::State {
     const DrawState* snapshot = nullptr;
     uint64_t snapshotGeneration = ~uint64_t(0);
     uint64_t snapshotDigest = 0, snapshotShape = 0;
+    // The last draw states the queue keeps for its current generation, with
+    // their digests: a state set again (a texture drawn again after another)
+    // takes its kept copy. The queue's flush frees them, and no texture a
+    // queued draw samples changes before it (a lock flushes first), so the
+    // digests hold until then.
+    struct KeptState {
+        const DrawState* state;
+        uint64_t digest, shape;
+    };
+    static constexpr size_t kKeptStates = 8;
+    KeptState kept[kKeptStates] = {};
+    size_t keptCount = 0, keptNext = 0;
+    uint64_t keptGeneration = ~uint64_t(0);
+    // The vertex numbers of an indexed draw, kept from draw to draw.
+    std::vector<uint32_t> indexScratch;
 };
 
 Device::Device(const PresentParameters& pp, const Caps& caps, uint32_t adapter)
@@ -1217,7 +1262,8 @@ HResult Device::DrawIndexedPrimitive(uint32_t type, int32_t baseVertex, uint32_t
     uint64_t available = s.streamOffset >= s.stream->GetLength()
                              ? 0
                              : (s.stream->GetLength() - s.streamOffset) / s.streamStride;
-    std::vector<uint32_t> indices(count);
+    std::vector<uint32_t>& indices = s.indexScratch;
+    indices.resize(count);
     const uint8_t* ib = s.indices->Data() + size_t(startIndex) * indexSize;
     for (uint64_t i = 0; i < count; ++i) {
         uint32_t idx;
@@ -1246,9 +1292,9 @@ void Device::EmitDraw(uint32_t type, const uint8_t* vertexBase, uint32_t vertexC
     std::lock_guard<std::mutex> lock(m_core->mutex);
     RasterQueue& queue = m_core->queue;
     if (!s.snapshot || s.snapshotGeneration != queue.generation) {
-        auto st = std::make_unique<DrawState>();
+        DrawState made;
         for (int i = 0; i < 8; ++i) {
-            StageState& g = st->stages[i];
+            StageState& g = made.stages[i];
             const uint32_t* t = s.tss[i];
             g.colorOp = t[TSS::ColorOp];
             g.colorArg1 = t[TSS::ColorArg1];
@@ -1266,26 +1312,42 @@ void Device::EmitDraw(uint32_t type, const uint8_t* vertexBase, uint32_t vertexC
             if (s.textures[i])
                 g.texture = s.textures[i]->SharedLevels();
         }
-        st->alphaBlend = s.rs[RS::AlphaBlendEnable] != 0;
-        st->alphaTest = s.rs[RS::AlphaTestEnable] != 0;
-        st->lighting = s.rs[RS::Lighting] != 0;
-        st->srcBlend = s.rs[RS::SrcBlend];
-        st->dstBlend = s.rs[RS::DestBlend];
-        st->blendOp = s.rs[RS::BlendOp];
-        st->alphaFunc = s.rs[RS::AlphaFunc];
-        st->alphaRef = s.rs[RS::AlphaRef];
-        st->blendFactor = s.rs[RS::BlendFactor];
-        st->textureFactor = s.rs[RS::TextureFactor];
-        st->cull = s.rs[RS::CullMode];
-        st->fill = s.rs[RS::FillMode];
-        st->litColor = PackLit(s.material.ambient, s.rs[RS::Ambient], s.material.emissive);
-        for (const StageState& g : st->stages)
-            if (g.texture)
-                for (const std::shared_ptr<Image>& level : *g.texture)
-                    m_core->sampledInUse.push_back(level.get());
-        s.snapshotDigest = StateDigest(*st);
-        s.snapshotShape = StateDigest(*st, false);
-        s.snapshot = queue.Keep(std::move(st));
+        made.alphaBlend = s.rs[RS::AlphaBlendEnable] != 0;
+        made.alphaTest = s.rs[RS::AlphaTestEnable] != 0;
+        made.lighting = s.rs[RS::Lighting] != 0;
+        made.srcBlend = s.rs[RS::SrcBlend];
+        made.dstBlend = s.rs[RS::DestBlend];
+        made.blendOp = s.rs[RS::BlendOp];
+        made.alphaFunc = s.rs[RS::AlphaFunc];
+        made.alphaRef = s.rs[RS::AlphaRef];
+        made.blendFactor = s.rs[RS::BlendFactor];
+        made.textureFactor = s.rs[RS::TextureFactor];
+        made.cull = s.rs[RS::CullMode];
+        made.fill = s.rs[RS::FillMode];
+        made.litColor = PackLit(s.material.ambient, s.rs[RS::Ambient], s.material.emissive);
+        if (s.keptGeneration != queue.generation) {
+            s.keptCount = s.keptNext = 0;
+            s.keptGeneration = queue.generation;
+        }
+        const State::KeptState* found = nullptr;
+        for (size_t i = 0; i < s.keptCount && !found; ++i)
+            if (SameInputs(*s.kept[i].state, made))
+                found = &s.kept[i];
+        if (found) {
+            s.snapshot = found->state;
+            s.snapshotDigest = found->digest;
+            s.snapshotShape = found->shape;
+        } else {
+            for (const StageState& g : made.stages)
+                if (g.texture)
+                    for (const std::shared_ptr<Image>& level : *g.texture)
+                        m_core->sampledInUse.push_back(level.get());
+            StateDigests(made, s.snapshotDigest, s.snapshotShape);
+            s.snapshot = queue.Keep(std::make_unique<DrawState>(std::move(made)));
+            s.kept[s.keptNext] = State::KeptState{s.snapshot, s.snapshotDigest, s.snapshotShape};
+            s.keptNext = (s.keptNext + 1) % State::kKeptStates;
+            s.keptCount = std::max(s.keptCount, s.keptNext == 0 ? State::kKeptStates : s.keptNext);
+        }
         s.snapshotGeneration = queue.generation;
     }
     const DrawState* state = s.snapshot;

@@ -352,6 +352,35 @@ TEST_F(FrameReuseTest, DrawsQueuedBeforeATextureIsRewrittenShowItsOldContents)
     EXPECT_EQ(green, WholeDrawing(s));
 }
 
+// A state set again after others (a texture drawn again after another)
+// takes the copy the frame already made of it: the pixels are a whole
+// drawing's. A frame whose every draw was dropped (a vertex layout its stream
+// cannot hold) keeps none of its states: a texture rewritten after it shows
+// its new contents in the next frame.
+TEST_F(FrameReuseTest, StatesSetAgainDrawAsBeforeAndSeeTheirTexturesRewritten)
+{
+    SceneState s;
+    s.badge = true;
+    RewriteSprite(0x8000FF00u);
+    Frame(s);
+    ASSERT_EQ(Frame(s), FrameOutcome::Skipped);
+    EXPECT_EQ(presented, WholeDrawing(s));
+
+    Blend(true);
+    device->SetTexture(0, spriteTexture);
+    device->SetFVF(0x242);
+    for (uint32_t filter : {TexFilter::Linear, TexFilter::Point}) {
+        Filter(filter);
+        Quad(s.spriteX, s.spriteY, s.spriteX + 12, s.spriteY + 12, 0xFFFFFFFF);
+    }
+    device->SetFVF(0x142);
+    Present();
+    RewriteSprite(0x80FF0000u);
+    EXPECT_NE(Frame(s), FrameOutcome::Skipped);
+    const std::vector<uint32_t> red = presented;
+    EXPECT_EQ(red, WholeDrawing(s));
+}
+
 TEST_F(FrameReuseTest, AFrameThatDrawsOverWhatWasThereIsAlwaysDrawn)
 {
     SceneState s;

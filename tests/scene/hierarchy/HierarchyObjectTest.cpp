@@ -42,6 +42,24 @@ public:
 };
 ORVEX_REGISTER_CLASS(TSceneSpawner, 0) {}
 
+// An object whose first Update removes the named child of its parent (itself
+// or a sibling).
+class TSceneRemover : public CHierarchyObject {
+    ORVEX_CLASS(TSceneRemover, CHierarchyObject)
+public:
+    void Update(float timeStep) override {
+        Journal().push_back("update " + GetName());
+        auto parent = SceneCast<CHierarchyObject>(GetParent());
+        if (std::shared_ptr<IHierarchyObject> victim = parent && !target.empty() ? parent->FindChild(target) : nullptr) {
+            target.clear();
+            parent->RemoveChild(victim);
+        }
+        CHierarchyObject::Update(timeStep);
+    }
+    std::string target;
+};
+ORVEX_REGISTER_CLASS(TSceneRemover, 0) {}
+
 // An object with a font and two texts, one of them a text key.
 class TSceneLabel : public CHierarchyObject {
     ORVEX_CLASS(TSceneLabel, CHierarchyObject)
@@ -247,6 +265,32 @@ TEST_F(HierarchyObjectTest, AnUpdateWalkReachesChildrenAddedDuringTheWalk) {
     root->Update(0.1f);
     EXPECT_EQ(Journal(), (Strings{"update S", "update S+"})) << "the new sibling is updated in the same walk";
     EXPECT_EQ(Names(root), (Strings{"S", "Plain", "S+"}));
+}
+
+// A child that removes itself or a sibling while it updates: the walk goes
+// on with the next child not yet updated, each updated once; a child removed
+// while it updates lives until its update ends.
+TEST_F(HierarchyObjectTest, AnUpdateWalkGoesOnAfterAChildRemovesItselfOrASibling) {
+    struct Case {
+        const char* removed;
+        Strings updates, after;
+    };
+    const Case cases[] = {
+        {"R", {"update A", "update R", "update B"}, {"A", "B"}},
+        {"A", {"update A", "update R", "update B"}, {"R", "B"}},
+        {"B", {"update A", "update R"}, {"A", "R"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.removed);
+        auto root = MakeHierarchy("Loc");
+        Child<TSceneSpawner>(root, "A");
+        Child<TSceneRemover>(root, "R")->target = c.removed;
+        Child<TSceneSpawner>(root, "B");
+        Journal().clear();
+        root->Update(0.1f);
+        EXPECT_EQ(Journal(), c.updates);
+        EXPECT_EQ(Names(root), c.after);
+    }
 }
 
 TEST_F(HierarchyObjectTest, CollectionsListTheSubtreeDepthFirst) {
