@@ -76,7 +76,12 @@ void CProject_CutSceneWorkingThread::ShowProgress()
         if (std::shared_ptr<CProject_GameContent> content = GetContent())
             progress = content->GetProgress();
     }
-    if (std::shared_ptr<CBaseProgressBar> bar = m_progressBar.lock())
+    // The bar is set when what it shows changes. Setting it every frame
+    // would run its "OnDone" actions every frame once the load is done, for
+    // as long as the screen's entry lives (the project updates its entries
+    // every frame, shown or not).
+    std::shared_ptr<CBaseProgressBar> bar = m_progressBar.lock();
+    if (bar && bar->GetValue() != progress)
         bar->SetValue(progress);
 }
 

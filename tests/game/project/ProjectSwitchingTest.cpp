@@ -1598,6 +1598,13 @@ TEST_F(ProjectSwitchingTest, WhileTheLoadRunsOnItsTaskNoSwitchIsTakenAndTheBarFo
         m_project->GetCurrentHierarchy()->GetRoot()->FindChild("Scene")->FindChild("Bar"));
     ASSERT_NE(bar, nullptr);
     screen->m_progressBar = bar;
+    // The bar's "OnDone" actions count on a counter of the screen's own.
+    std::shared_ptr<IHierarchy> shown = m_project->GetCurrentHierarchy();
+    auto dones = std::dynamic_pointer_cast<TSwCounter>(
+        shown->CreateNamedObject("DoneCounter", "TSwCounter", shown->GetRoot()));
+    std::shared_ptr<IHierarchyObject> done = shown->CreateNamedObject("OnDone_Count", "CCallFunctionAction", bar);
+    done->FindProperty("Object", "")->SetString(GuidToString(dones->GetId()));
+    done->FindProperty("Function", "")->SetString("Count");
     Frames();
     ASSERT_NE(Content()->GetLoadTask(), nullptr);
     EXPECT_TRUE(Content()->GetLoadTask()->IsRunning());
@@ -1614,11 +1621,14 @@ TEST_F(ProjectSwitchingTest, WhileTheLoadRunsOnItsTaskNoSwitchIsTakenAndTheBarFo
     EXPECT_TRUE(Content()->IsLoaded());
     EXPECT_EQ(Content()->GetLoadTask(), nullptr);
     EXPECT_FLOAT_EQ(bar->GetValue(), 1.0f);
+    EXPECT_EQ(dones->count, 1) << "the full bar runs its actions once";
     // Now the raised switcher leads into the loaded game.
     Frames();
     EndFadeOut();
     Frames();
     EXPECT_EQ(CurrentName(*m_project), "A");
+    Frames(3);
+    EXPECT_EQ(dones->count, 1) << "a bar that stays full does not run them again";
     EXPECT_TRUE(m_project->IsContentOpen());
     EXPECT_EQ(m_project->GetHUDScene()->GetHierarchy(), m_project->GetCurrentHierarchy());
 }
