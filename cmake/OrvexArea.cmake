@@ -139,6 +139,22 @@ function(orvex_tests dir)
   orvex_link_engine(${name})
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  # The headers most test sources include are parsed once: the first test
+  # program compiles them, the others start from its result.
+  if(ORVEX_PCH)
+    # Without its timestamp, clang's header is the same file in every build,
+    # which ccache needs to reuse what it compiled.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+      target_compile_options(${name} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+    endif()
+    get_property(pch_owner GLOBAL PROPERTY ORVEX_TEST_PCH_TARGET)
+    if(pch_owner)
+      target_precompile_headers(${name} REUSE_FROM ${pch_owner})
+    else()
+      target_precompile_headers(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/CommonHeaders.h)
+      set_property(GLOBAL PROPERTY ORVEX_TEST_PCH_TARGET ${name})
+    endif()
+  endif()
   # The sanitizers' records hold millions of pointers, each a relocation in a
   # position-independent program: fixed-address test programs are a quarter
   # smaller and link in half the time. (ThreadSanitizer keeps the default.)
