@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <mutex>
 #include <set>
 #include <shared_mutex>
@@ -633,7 +634,11 @@ void CGfxRenderer::PlaceFullScreenImage()
         }
     }
     m_fullScreenImage->SetSize(w, h);
-    const Matrix4 placement = Matrix4().Translation(vec3{(W - w) * 0.5f, (H - h) * 0.5f, 0.0f});
+    // Centred on whole pixels: with an odd number of pixels to share between
+    // the bars, the middle is half a pixel off the grid, where every pixel of
+    // an unscaled picture would mix two texels.
+    const float x = std::floor((W - w) * 0.5f), y = std::floor((H - h) * 0.5f);
+    const Matrix4 placement = Matrix4().Translation(vec3{x, y, 0.0f});
     m_fullScreenImage->SetAbsoluteTransform(&placement);
     if (m_windowWidth > 0 && m_windowHeight > 0) {
         const Matrix4 scale = Matrix4::FromScale(

@@ -19,8 +19,9 @@
 namespace OrvexTest {
 
 // For one test: the drawing device's machine reset, its window of a fixed
-// client size, and the last presented frame kept (packed X8R8G8B8, row by
-// row); everything put back at the end.
+// client size on a desktop of a size the test may set, and the last
+// presented frame kept (packed X8R8G8B8, row by row); everything put back at
+// the end.
 class DeviceFrameCapture {
 public:
     DeviceFrameCapture(int width, int height)
@@ -37,7 +38,12 @@ public:
                                                                  h = height;
                                                                  return true;
                                                              },
-                                                             [](void*, int, int) { return true; }});
+                                                             [](void*, int, int) { return true; },
+                                                             [this](void*, int& w, int& h) {
+                                                                 w = desktopWidth;
+                                                                 h = desktopHeight;
+                                                                 return w > 0 && h > 0;
+                                                             }});
     }
     ~DeviceFrameCapture()
     {
@@ -49,6 +55,9 @@ public:
     DeviceFrameCapture& operator=(const DeviceFrameCapture&) = delete;
 
     std::vector<uint32_t> presented;
+    // The desktop a full-screen back buffer covers; unset (0), it keeps the
+    // size asked for.
+    int desktopWidth = 0, desktopHeight = 0;
 };
 
 // A host whose window has a fixed client size.
