@@ -645,22 +645,21 @@ void CGfxRenderer::PlaceFullScreenImage()
             vec3{w / static_cast<float>(m_windowWidth), h / static_cast<float>(m_windowHeight), 1.0f});
         scale.Multiply(placement, m_picturePlacement);
     }
-    PlaceCursorCopy(w, h);
+    PlaceCursorCopy();
 }
 
-void CGfxRenderer::PlaceCursorCopy(float width, float height)
+void CGfxRenderer::PlaceCursorCopy()
 {
     std::shared_ptr<CGfxImage2D> cursor = m_cursorImage.lock();
     if (!cursor || !cursor->GetVisible() || !m_cursorCopy)
         return;
     cursor->SetVisible(false);
     m_cursorCopy->SetVisible(true);
-    const float sx = width / static_cast<float>(m_windowWidth);
-    const float sy = height / static_cast<float>(m_windowHeight);
-    const vec2 p = m_cursorPivot;
-    const Matrix4 placement = Matrix4::FromScale(vec3{sx, sy, 1.0f}) * *cursor->GetWorldTransform() *
-                              Matrix4().Translation(vec3{p.x, p.y, 0.0f}) *
-                              Matrix4().Translation(vec3{-p.x * sx, -p.y * sy, 0.0f});
+    // The cursor stands in its scene like any drawable (its hot spot on the
+    // pointer's scene position); the copy goes where the picture shows that
+    // part of the scene, scaled as the picture is, but drawn at the screen's
+    // resolution.
+    const Matrix4 placement = *cursor->GetWorldTransform() * m_picturePlacement;
     m_cursorCopy->SetAbsoluteTransform(&placement);
     m_cursorCopy->SetBlendMode(CGfxObject2D::kBlendAlpha);
     m_cursorCopy->SetColor(*cursor->GetColor());

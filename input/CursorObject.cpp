@@ -91,12 +91,10 @@ void CCursorObject::MoveToPointer()
     auto input = root ? std::dynamic_pointer_cast<CNewInput>(root->GetInput()) : nullptr;
     if (!input)
         return;
-    const vec2 pointer = input->GetPointerPosition();
-    const CInputPositionsTransformer& transformer = input->GetPositionsTransformer();
-    const vec2 scale = transformer.GetScale();
-    const vec2 offset = transformer.GetOffset();
-    SetPosition({(scale.x != 0.0f ? pointer.x / scale.x : pointer.x) + offset.x,
-                 (scale.y != 0.0f ? pointer.y / scale.y : pointer.y) + offset.y});
+    // The pointer's scene position: the cursor is drawn in the scene's
+    // picture, which the window may show scaled and between bars; in full
+    // screen the graphics renderer's copy follows the picture's placement.
+    SetPosition(input->GetPointerPosition());
 }
 
 void CCursorObject::Update(float timeStep)

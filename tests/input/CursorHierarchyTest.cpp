@@ -77,6 +77,34 @@ TEST_F(CursorHierarchy, CursorObjectSetsTheDefaultCursorAsItJoins)
     EXPECT_FALSE(object->SetImage("", {}, {1, 1}, 0, {1, 1, 1, 1}));
 }
 
+// The cursor object is a scene object like any other: it stands on the
+// pointer's scene position, the window position mapped into the picture,
+// whatever the picture's offset and scale in the window.
+TEST_F(CursorHierarchy, CursorObjectStandsOnThePointersScenePosition)
+{
+    auto object = std::dynamic_pointer_cast<CCursorObject>(
+        hierarchy->CreateNamedObject("Cursor", "CCursorObject", hierarchy->GetRoot()));
+    ASSERT_TRUE(object);
+    CInputPositionsTransformer& mapping = input->GetPositionsTransformer();
+    // A 1024 x 768 picture shown 1440 x 1080 at x = 240 on a 1920 x 1080 screen.
+    mapping.SetOffset(vec2{240.0f, 0.0f});
+    mapping.SetScale(vec2{768.0f / 1080.0f, 768.0f / 1080.0f});
+    Queue().OnMove(vec2{960.0f, 540.0f}, 0);
+    Frame();
+    ASSERT_NEAR(input->GetPointerPosition().x, 512.0f, 0.01f);
+    object->SetShown(true);
+    EXPECT_NEAR(object->GetPosition().x, 512.0f, 0.01f);
+    EXPECT_NEAR(object->GetPosition().y, 384.0f, 0.01f);
+
+    // Each graphics refresh follows the pointer.
+    Queue().OnMove(vec2{240.0f, 1080.0f}, 0);
+    Frame();
+    object->RefreshGraphics();
+    EXPECT_NEAR(object->GetPosition().x, 0.0f, 0.01f);
+    EXPECT_NEAR(object->GetPosition().y, 768.0f, 0.01f);
+    hierarchy->DeleteObject(object);
+}
+
 // The real graphics renderer, noting what the cursor object hands it.
 class NotingRenderer final : public CGfxRenderer {
 public:
