@@ -13,6 +13,7 @@
 #include "graphics/GfxScene.h"
 #include "graphics/GfxText2D.h"
 #include "graphics/GfxWideImage2D.h"
+#include "graphics/PictureFit.h"
 #include "graphics/resources/GfxFont.h"
 #include "graphics/resources/GfxImage.h"
 #include "graphics/resources/GfxStream.h"
@@ -622,22 +623,10 @@ void CGfxRenderer::PlaceFullScreenImage()
         return;
     const float W = static_cast<float>(static_cast<uint16_t>(window->GetWidth()));
     const float H = static_cast<float>(static_cast<uint16_t>(window->GetHeight()));
-    float w = W, h = H;
-    if (m_keepAspect && m_windowHeight != 0) {
-        const float aspect = static_cast<float>(m_windowWidth) / static_cast<float>(m_windowHeight);
-        if (aspect < W / H) {
-            h = H;
-            w = static_cast<float>(RoundToInt(H * aspect));
-        } else {
-            w = W;
-            h = static_cast<float>(RoundToInt(W / aspect));
-        }
-    }
+    const SPictureRect picture = FitPictureRect(W, H, static_cast<float>(m_windowWidth),
+                                                static_cast<float>(m_windowHeight), m_keepAspect);
+    const float w = picture.width, h = picture.height, x = picture.x, y = picture.y;
     m_fullScreenImage->SetSize(w, h);
-    // Centred on whole pixels: with an odd number of pixels to share between
-    // the bars, the middle is half a pixel off the grid, where every pixel of
-    // an unscaled picture would mix two texels.
-    const float x = std::floor((W - w) * 0.5f), y = std::floor((H - h) * 0.5f);
     const Matrix4 placement = Matrix4().Translation(vec3{x, y, 0.0f});
     m_fullScreenImage->SetAbsoluteTransform(&placement);
     if (m_windowWidth > 0 && m_windowHeight > 0) {
