@@ -68,6 +68,8 @@ bool CCursorObject::SetImage(const std::string& file, const vec2& hotspot, const
         renderer->SetCursorImage(image);
     m_width = image ? image->GetImageWidth() : 0.0f;
     m_height = image ? image->GetImageHeight() : 0.0f;
+    if (image)
+        image->SetSize(m_width, m_height);
     drawable->SetVisible(m_shown);
     drawable->SetColor(tint);
     SetPivot({std::round(hotspot.x + m_width / 2.0f), std::round(hotspot.y + m_height / 2.0f)});

@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <ostream>
@@ -23,6 +22,9 @@
 
 namespace FullScreenPictureTest {
 using namespace Orvex;
+using OrvexTest::Describe;
+using OrvexTest::FindColour;
+using OrvexTest::Square;
 
 // Every pixel differs from each of its neighbours in every channel but
 // alpha: a picture shifted or blurred by any part of a pixel shows it.
@@ -246,32 +248,6 @@ protected:
         renderer->SetCursorPivot(pivot);
     }
 
-    struct Box {
-        int left = 0, top = 0, right = 0, bottom = 0, count = 0;
-    };
-    // The bounds (right and bottom exclusive) and number of the pixels of
-    // the cursor's colour.
-    static Box CursorPixels(const std::vector<uint32_t>& pixels, const Size& size)
-    {
-        Box box{size.width, size.height, 0, 0, 0};
-        for (int y = 0; y < size.height; ++y)
-            for (int x = 0; x < size.width; ++x) {
-                if (pixels[size_t(y) * size.width + x] != (kCursorColour & 0x00FFFFFFu))
-                    continue;
-                ++box.count;
-                box.left = std::min(box.left, x);
-                box.top = std::min(box.top, y);
-                box.right = std::max(box.right, x + 1);
-                box.bottom = std::max(box.bottom, y + 1);
-            }
-        return box;
-    }
-    static std::string Describe(const Box& box)
-    {
-        return "(" + std::to_string(box.left) + "," + std::to_string(box.top) + ")-(" + std::to_string(box.right) +
-               "," + std::to_string(box.bottom) + "), " + std::to_string(box.count) + " pixels";
-    }
-
     std::shared_ptr<CGfxImage2D> cursor;
 };
 
@@ -300,9 +276,9 @@ TEST_F(FullScreenCursor, SitsOnThePointOfThePictureItPointsAt)
         // Windowed, the cursor is part of the picture: the reference.
         Size shownSize{0, 0};
         SCOPED_TRACE("cursor scale " + std::to_string(cursorScale));
-        const Box windowed = CursorPixels(Frame(shownSize), shownSize);
-        EXPECT_EQ(Describe(windowed), Describe({int(x0), int(y0), int(x0 + side), int(y0 + side),
-                                                int(side * side)}));
+        const std::vector<uint32_t> windowed = Frame(shownSize);
+        EXPECT_EQ(Describe(FindColour(windowed, shownSize.width, shownSize.height, kCursorColour)),
+                  Describe(Square(int(x0), int(y0), int(side))));
 
         for (const Case& c : cases) {
             SCOPED_TRACE(std::to_string(c.screen.width) + " x " + std::to_string(c.screen.height));
@@ -310,8 +286,8 @@ TEST_F(FullScreenCursor, SitsOnThePointOfThePictureItPointsAt)
             ASSERT_FALSE(shown.empty());
             const int left = c.left + int(x0 * c.scale), top = c.top + int(y0 * c.scale);
             const int shownSide = int(side * c.scale);
-            EXPECT_EQ(Describe(CursorPixels(shown, c.screen)),
-                      Describe({left, top, left + shownSide, top + shownSide, shownSide * shownSide}));
+            EXPECT_EQ(Describe(FindColour(shown, c.screen.width, c.screen.height, kCursorColour)),
+                      Describe(Square(left, top, shownSide)));
             // Once drawn, the cursor is part of its own scene again.
             EXPECT_TRUE(cursor->GetVisible());
             ASSERT_TRUE(renderer->SetFullScreen(false));
