@@ -131,7 +131,7 @@ TEST_F(CursorHierarchy, CursorObjectStandsOnThePointersScenePosition)
 // game on a 128 x 72 screen shows its picture 96 x 72 at x = 16; the pointer
 // maps into the scene, the cursor object stands there, and the renderer's
 // copy of its image lands on the screen with the hot spot under the pointer,
-// scaled as the picture is.
+// scaled as the picture is, also when the cursor has a scale of its own.
 TEST_F(CursorHierarchy, InFullScreenTheDrawnCursorLandsUnderThePointer)
 {
     MountArrow(4, 4, {0xE0, 0xA0, 0x10, 0xFF});
@@ -145,11 +145,6 @@ TEST_F(CursorHierarchy, InFullScreenTheDrawnCursorLandsUnderThePointer)
     auto object = std::dynamic_pointer_cast<CCursorObject>(
         hierarchy->CreateNamedObject("Cursor", "CCursorObject", hierarchy->GetRoot()));
     ASSERT_TRUE(object);
-    // The hot spot at the image's centre: pivot (2, 2).
-    ASSERT_TRUE(object->SetImage("arrow.png", {0.0f, 0.0f}, {1.0f, 1.0f}, 0.0f, {1, 1, 1, 1}));
-    object->SetShown(true);
-    object->Update(0.016f);
-
     device.desktopWidth = 128;
     device.desktopHeight = 72;
     renderer->SetResolution(128, 72, 64, 48);
@@ -160,17 +155,28 @@ TEST_F(CursorHierarchy, InFullScreenTheDrawnCursorLandsUnderThePointer)
     // Screen pixel (49, 45) shows the scene point (22, 30).
     Queue().OnMove(vec2{49.0f, 45.0f}, 0);
     Frame();
-    object->RefreshGraphics();
-    EXPECT_TRUE(renderer->RenderFrame());
 
-    std::shared_ptr<IRenderTarget> window = backEnd->GetDefaultWindow();
-    ASSERT_TRUE(window);
-    ASSERT_EQ(int(window->GetWidth()), 128);
-    std::vector<uint32_t> pixels(size_t(128) * 72);
-    ASSERT_TRUE(window->ReadPixels(pixels.data(), uint32_t(pixels.size() * 4)));
-    // The 4-pixel image shown 6 pixels wide, 3 of them each side of (49, 45).
-    EXPECT_EQ(OrvexTest::Describe(OrvexTest::FindColour(pixels, 128, 72, 0xE0A010u)),
-              OrvexTest::Describe(OrvexTest::Square(46, 42, 6)));
+    // The 4-pixel image, its hot spot at its centre (pivot (2, 2)), shown
+    // 1.5 times as large as the scene has it, centred on (49, 45).
+    const struct {
+        float scale;
+        int left, top, side;
+    } cases[] = {{1.0f, 46, 42, 6}, {2.0f, 43, 39, 12}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scale);
+        ASSERT_TRUE(object->SetImage("arrow.png", {0.0f, 0.0f}, {c.scale, c.scale}, 0.0f, {1, 1, 1, 1}));
+        object->SetShown(true);
+        object->Update(0.016f);
+        object->RefreshGraphics();
+        EXPECT_TRUE(renderer->RenderFrame());
+        std::shared_ptr<IRenderTarget> window = backEnd->GetDefaultWindow();
+        ASSERT_TRUE(window);
+        ASSERT_EQ(int(window->GetWidth()), 128);
+        std::vector<uint32_t> pixels(size_t(128) * 72);
+        ASSERT_TRUE(window->ReadPixels(pixels.data(), uint32_t(pixels.size() * 4)));
+        EXPECT_EQ(OrvexTest::Describe(OrvexTest::FindColour(pixels, 128, 72, 0xE0A010u)),
+                  OrvexTest::Describe(OrvexTest::Square(c.left, c.top, c.side)));
+    }
 
     ASSERT_TRUE(renderer->SetFullScreen(false));
     hierarchy->DeleteObject(object);
