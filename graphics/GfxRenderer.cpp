@@ -13,6 +13,7 @@
 #include "graphics/GfxScene.h"
 #include "graphics/GfxText2D.h"
 #include "graphics/GfxWideImage2D.h"
+#include "graphics/PictureFit.h"
 #include "graphics/resources/GfxFont.h"
 #include "graphics/resources/GfxImage.h"
 #include "graphics/resources/GfxStream.h"
@@ -622,22 +623,10 @@ void CGfxRenderer::PlaceFullScreenImage()
         return;
     const float W = static_cast<float>(static_cast<uint16_t>(window->GetWidth()));
     const float H = static_cast<float>(static_cast<uint16_t>(window->GetHeight()));
-    float w = W, h = H;
-    if (m_keepAspect && m_windowHeight != 0) {
-        const float aspect = static_cast<float>(m_windowWidth) / static_cast<float>(m_windowHeight);
-        if (aspect < W / H) {
-            h = H;
-            w = static_cast<float>(RoundToInt(H * aspect));
-        } else {
-            w = W;
-            h = static_cast<float>(RoundToInt(W / aspect));
-        }
-    }
+    const SPictureRect picture = FitPictureRect(W, H, static_cast<float>(m_windowWidth),
+                                                static_cast<float>(m_windowHeight), m_keepAspect);
+    const float w = picture.width, h = picture.height, x = picture.x, y = picture.y;
     m_fullScreenImage->SetSize(w, h);
-    // Centred on whole pixels: with an odd number of pixels to share between
-    // the bars, the middle is half a pixel off the grid, where every pixel of
-    // an unscaled picture would mix two texels.
-    const float x = std::floor((W - w) * 0.5f), y = std::floor((H - h) * 0.5f);
     const Matrix4 placement = Matrix4().Translation(vec3{x, y, 0.0f});
     m_fullScreenImage->SetAbsoluteTransform(&placement);
     if (m_windowWidth > 0 && m_windowHeight > 0) {
@@ -645,22 +634,21 @@ void CGfxRenderer::PlaceFullScreenImage()
             vec3{w / static_cast<float>(m_windowWidth), h / static_cast<float>(m_windowHeight), 1.0f});
         scale.Multiply(placement, m_picturePlacement);
     }
-    PlaceCursorCopy(w, h);
+    PlaceCursorCopy();
 }
 
-void CGfxRenderer::PlaceCursorCopy(float width, float height)
+void CGfxRenderer::PlaceCursorCopy()
 {
     std::shared_ptr<CGfxImage2D> cursor = m_cursorImage.lock();
     if (!cursor || !cursor->GetVisible() || !m_cursorCopy)
         return;
     cursor->SetVisible(false);
     m_cursorCopy->SetVisible(true);
-    const float sx = width / static_cast<float>(m_windowWidth);
-    const float sy = height / static_cast<float>(m_windowHeight);
-    const vec2 p = m_cursorPivot;
-    const Matrix4 placement = Matrix4::FromScale(vec3{sx, sy, 1.0f}) * *cursor->GetWorldTransform() *
-                              Matrix4().Translation(vec3{p.x, p.y, 0.0f}) *
-                              Matrix4().Translation(vec3{-p.x * sx, -p.y * sy, 0.0f});
+    // The cursor stands in its scene like any drawable (its hot spot on the
+    // pointer's scene position); the copy goes where the picture shows that
+    // part of the scene, scaled as the picture is, but drawn at the screen's
+    // resolution.
+    const Matrix4 placement = *cursor->GetWorldTransform() * m_picturePlacement;
     m_cursorCopy->SetAbsoluteTransform(&placement);
     m_cursorCopy->SetBlendMode(CGfxObject2D::kBlendAlpha);
     m_cursorCopy->SetColor(*cursor->GetColor());

@@ -239,7 +239,7 @@ private:
     SScreenText* NextScreenText();
     void PrepareDrawables();
     void PlaceFullScreenImage();
-    void PlaceCursorCopy(float width, float height);
+    void PlaceCursorCopy();
     void RestoreCursor();
     void DrawPass(CGfxRenderTarget& target, const SPass& pass);
     void RecordFrameTime();
@@ -268,6 +268,8 @@ private:
     bool m_screenshotRequested = false;
     bool m_ready = true;
     std::shared_ptr<CGfxScene2D> m_overlayScene;
+    // The cursor object's hot spot, as it hands it over; the cursor's world
+    // transform already turns about it, so the copy's placement needs no more.
     vec2 m_cursorPivot;
     bool m_vsync = true;
     std::vector<SPass> m_passes;

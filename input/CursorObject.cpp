@@ -68,6 +68,8 @@ bool CCursorObject::SetImage(const std::string& file, const vec2& hotspot, const
         renderer->SetCursorImage(image);
     m_width = image ? image->GetImageWidth() : 0.0f;
     m_height = image ? image->GetImageHeight() : 0.0f;
+    if (image)
+        image->SetSize(m_width, m_height);
     drawable->SetVisible(m_shown);
     drawable->SetColor(tint);
     SetPivot({std::round(hotspot.x + m_width / 2.0f), std::round(hotspot.y + m_height / 2.0f)});
@@ -91,12 +93,10 @@ void CCursorObject::MoveToPointer()
     auto input = root ? std::dynamic_pointer_cast<CNewInput>(root->GetInput()) : nullptr;
     if (!input)
         return;
-    const vec2 pointer = input->GetPointerPosition();
-    const CInputPositionsTransformer& transformer = input->GetPositionsTransformer();
-    const vec2 scale = transformer.GetScale();
-    const vec2 offset = transformer.GetOffset();
-    SetPosition({(scale.x != 0.0f ? pointer.x / scale.x : pointer.x) + offset.x,
-                 (scale.y != 0.0f ? pointer.y / scale.y : pointer.y) + offset.y});
+    // The pointer's scene position: the cursor is drawn in the scene's
+    // picture, which the window may show scaled and between bars; in full
+    // screen the graphics renderer's copy follows the picture's placement.
+    SetPosition(input->GetPointerPosition());
 }
 
 void CCursorObject::Update(float timeStep)

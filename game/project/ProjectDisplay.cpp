@@ -9,6 +9,7 @@
 #include "core/files/OsLayer.h"
 #include "game/project/ProfileManager.h"
 #include "graphics/IGfxRenderer.h"
+#include "graphics/PictureFit.h"
 #include "input/ILowLevelInputSource.h"
 #include "input/NewInput.h"
 #include "platform/windows/ICursor.h"
@@ -73,7 +74,8 @@ bool InputViewSize(vec2& size)
 }
 
 // The mapping of a picture of the base size (W x H) shown in a surface of
-// w x h pixels: letterboxed when the aspect is kept, stretched otherwise.
+// w x h pixels: letterboxed when the aspect is kept, stretched otherwise,
+// placed as the graphics renderer and the window's presentation place it.
 struct SMapping {
     vec2 pad{0.0f, 0.0f};
     vec2 scale{1.0f, 1.0f};
@@ -84,20 +86,9 @@ struct SMapping {
 SMapping FitPicture(float W, float H, float w, float h, bool keepAspect)
 {
     SMapping m;
-    if (keepAspect) {
-        const float a = W / H;
-        if (a < w / h) {
-            m.pad.x = (w - h * a) * 0.5f;
-            m.scale.x = W / (w - 2.0f * m.pad.x);
-            m.scale.y = H / h;
-        } else {
-            m.pad.y = (h - w / a) * 0.5f;
-            m.scale.x = W / w;
-            m.scale.y = H / (h - 2.0f * m.pad.y);
-        }
-    } else {
-        m.scale = vec2{W / w, H / h};
-    }
+    const SPictureRect picture = FitPictureRect(w, h, W, H, keepAspect);
+    m.pad = vec2{picture.x, picture.y};
+    m.scale = vec2{W / picture.width, H / picture.height};
     m.clampMin = vec2{-m.pad.x, -m.pad.y};
     m.clampMax = vec2{(w - m.pad.x) * m.scale.x - CProject::kPointerEdgeMargin,
                       (h - m.pad.y) * m.scale.y - CProject::kPointerEdgeMargin};

@@ -22,6 +22,9 @@
 
 namespace FullScreenPictureTest {
 using namespace Orvex;
+using OrvexTest::Describe;
+using OrvexTest::FindColour;
+using OrvexTest::Square;
 
 // Every pixel differs from each of its neighbours in every channel but
 // alpha: a picture shifted or blurred by any part of a pixel shows it.
@@ -38,9 +41,14 @@ struct Size {
 };
 void PrintTo(const Size& size, std::ostream* out) { *out << size.width << " x " << size.height; }
 
-// Parameter: the window's size, which is the scene's and its texture's.
-class FullScreenPicture : public ::testing::TestWithParam<Size> {
+// A scene of the window's size filled by one picture, drawn by the renderer
+// through the back end and the software device.
+class PictureFrames : public ::testing::Test {
 protected:
+    explicit PictureFrames(Size window)
+        : width(window.width), height(window.height), device{width, height}, host{width, height}
+    {
+    }
     void SetUp() override
     {
         backEnd = std::make_shared<cD3D9Renderer>();
@@ -90,6 +98,23 @@ protected:
         return pixels;
     }
 
+    // One full-screen frame on a back buffer of the screen's size; empty
+    // when the back buffer is of another size.
+    std::vector<uint32_t> FullScreenFrame(const Size& screen)
+    {
+        device.desktopWidth = screen.width;
+        device.desktopHeight = screen.height;
+        renderer->SetResolution(screen.width, screen.height, width, height);
+        EXPECT_TRUE(renderer->SetFullScreen(true));
+        Size shown{0, 0};
+        std::vector<uint32_t> pixels = Frame(shown);
+        EXPECT_EQ(shown.width, screen.width);
+        EXPECT_EQ(shown.height, screen.height);
+        if (shown.width != screen.width || shown.height != screen.height)
+            pixels.clear();
+        return pixels;
+    }
+
     // The pixels of the picture at (left, top) that differ from the pattern,
     // the first few of them described in `first`.
     int Mismatches(const std::vector<uint32_t>& pixels, int pitch, int left, int top, std::string& first) const
@@ -109,13 +134,19 @@ protected:
         return count;
     }
 
-    const int width = GetParam().width, height = GetParam().height;
-    OrvexTest::DeviceFrameCapture device{width, height};
-    OrvexTest::FixedSizeHost host{width, height};
+    const int width, height;
+    OrvexTest::DeviceFrameCapture device;
+    OrvexTest::FixedSizeHost host;
     std::shared_ptr<cD3D9Renderer> backEnd;
     std::shared_ptr<CGfxRenderer> renderer;
     std::shared_ptr<CGfxScene2D> scene;
     std::shared_ptr<CGfxImage2D> image;
+};
+
+// Parameter: the window's size, which is the scene's and its texture's.
+class FullScreenPicture : public PictureFrames, public ::testing::WithParamInterface<Size> {
+protected:
+    FullScreenPicture() : PictureFrames(GetParam()) {}
 };
 
 // Full screen on a back buffer of the window's size, and on larger ones
@@ -143,13 +174,9 @@ TEST_P(FullScreenPicture, ReachesTheBackBufferPixelForPixel)
                           {{width, height + 7}, 0, 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.screen.width) + " x " + std::to_string(c.screen.height));
-        device.desktopWidth = c.screen.width;
-        device.desktopHeight = c.screen.height;
-        renderer->SetResolution(c.screen.width, c.screen.height, width, height);
-        ASSERT_TRUE(renderer->SetFullScreen(true));
-        std::vector<uint32_t> shown = Frame(shownSize);
-        ASSERT_EQ(shownSize.width, c.screen.width);
-        ASSERT_EQ(shownSize.height, c.screen.height);
+        const std::vector<uint32_t> shown = FullScreenFrame(c.screen);
+        ASSERT_FALSE(shown.empty());
+        shownSize = c.screen;
         EXPECT_EQ(Mismatches(shown, shownSize.width, c.left, c.top, first), 0) << first;
         // The bars keep the clear colour: none of the picture spills into them.
         if (c.left > 0 || c.top > 0) {
@@ -172,5 +199,101 @@ INSTANTIATE_TEST_SUITE_P(Sizes, FullScreenPicture, ::testing::Values(Size{64, 48
                          [](const ::testing::TestParamInfo<Size>& info) {
                              return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
                          });
+
+// The drawn cursor over a plain picture of 64 x 48: a small opaque image
+// whose pivot (its hot spot) is placed at a point of the scene, as the
+// cursor's scene object places it. In full screen the cursor is left out of
+// the picture and drawn by a copy straight onto the back buffer, which must
+// show it where the picture shows that point of the scene, as large as the
+// picture shows it.
+class FullScreenCursor : public PictureFrames {
+protected:
+    static constexpr uint32_t kGround = 0xFF203040u, kCursorColour = 0xFFE0A010u;
+    static constexpr int kCursorSide = 4;
+
+    FullScreenCursor() : PictureFrames({64, 48}) {}
+    void SetUp() override
+    {
+        PictureFrames::SetUp();
+        const std::vector<uint32_t> ground(size_t(width) * height, kGround);
+        ASSERT_TRUE(renderer->CreateImage("ground", ground.data(), uint32_t(width), uint32_t(height)));
+        image->SetImage("ground");
+        const std::vector<uint32_t> arrow(size_t(kCursorSide) * kCursorSide, kCursorColour);
+        ASSERT_TRUE(renderer->CreateImage("arrow", arrow.data(), kCursorSide, kCursorSide));
+        cursor = std::dynamic_pointer_cast<CGfxImage2D>(renderer->CreateImage2D());
+        ASSERT_TRUE(cursor);
+        cursor->SetImage("arrow");
+        cursor->SetSize(float(kCursorSide), float(kCursorSide));
+        cursor->SetBlendMode(CGfxObject2D::kBlendAlpha);
+        cursor->SetLayer(15);
+        cursor->Attach();
+        scene->AddObject(cursor);
+        renderer->SetCursorImage(cursor);
+    }
+    void TearDown() override
+    {
+        renderer->SetCursorImage(nullptr);
+        cursor.reset();
+        PictureFrames::TearDown();
+    }
+
+    // The cursor's world transform as its scene object makes it: about the
+    // pivot, scaled, then moved to the position.
+    void PlaceCursor(const vec2& position, const vec2& pivot, float scale)
+    {
+        const Matrix4 world = Matrix4::Translation(-pivot.x, -pivot.y, 0.0f) *
+                              Matrix4::FromScale(vec3{scale, scale, 1.0f}) *
+                              Matrix4::Translation(position.x, position.y, 0.0f);
+        cursor->SetAbsoluteTransform(&world);
+        renderer->SetCursorPivot(pivot);
+    }
+
+    std::shared_ptr<CGfxImage2D> cursor;
+};
+
+// Back buffers of the window's size, with bars beside the picture (an even
+// and an odd number of pixels to share out), with bars above and below, and
+// with the picture scaled by 1.5 and by 2; the cursor at its own size and
+// scaled by 2 about its hot spot.
+TEST_F(FullScreenCursor, SitsOnThePointOfThePictureItPointsAt)
+{
+    const vec2 position{22.0f, 30.0f}, pivot{2.0f, 2.0f};
+    struct Case {
+        Size screen;
+        int left, top; // where the picture starts
+        float scale;   // of the picture
+    };
+    const Case cases[] = {{{64, 48}, 0, 0, 1.0f},   {{96, 48}, 16, 0, 1.0f},  {{97, 48}, 16, 0, 1.0f},
+                          {{64, 60}, 0, 6, 1.0f},   {{128, 72}, 16, 0, 1.5f}, {{128, 96}, 0, 0, 2.0f},
+                          {{160, 96}, 16, 0, 2.0f}, {{96, 99}, 0, 13, 1.5f}};
+    for (const float cursorScale : {1.0f, 2.0f}) {
+        PlaceCursor(position, pivot, cursorScale);
+        // The cursor's square, in scene pixels, with its hot spot on the
+        // position.
+        const float x0 = position.x - pivot.x * cursorScale, y0 = position.y - pivot.y * cursorScale;
+        const float side = kCursorSide * cursorScale;
+
+        // Windowed, the cursor is part of the picture: the reference.
+        Size shownSize{0, 0};
+        SCOPED_TRACE("cursor scale " + std::to_string(cursorScale));
+        const std::vector<uint32_t> windowed = Frame(shownSize);
+        EXPECT_EQ(Describe(FindColour(windowed, shownSize.width, shownSize.height, kCursorColour)),
+                  Describe(Square(int(x0), int(y0), int(side))));
+
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(c.screen.width) + " x " + std::to_string(c.screen.height));
+            const std::vector<uint32_t> shown = FullScreenFrame(c.screen);
+            ASSERT_FALSE(shown.empty());
+            const int left = c.left + int(x0 * c.scale), top = c.top + int(y0 * c.scale);
+            const int shownSide = int(side * c.scale);
+            EXPECT_EQ(Describe(FindColour(shown, c.screen.width, c.screen.height, kCursorColour)),
+                      Describe(Square(left, top, shownSide)));
+            // Once drawn, the cursor is part of its own scene again.
+            EXPECT_TRUE(cursor->GetVisible());
+            ASSERT_TRUE(renderer->SetFullScreen(false));
+        }
+        renderer->SetResolution(width, height, width, height);
+    }
+}
 
 } // namespace FullScreenPictureTest

@@ -9,6 +9,7 @@
 #include "platform/shim/d3d9/D3D9Device.h"
 #include "platform/windows/IHost.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -130,5 +131,34 @@ inline SGoldenResult CompareWithGolden(const std::string& fileName, const std::v
     }
     return result;
 }
+
+// The pixels of one colour in a frame (0x00RRGGBB words; the top byte is
+// not compared): their bounds, right and bottom exclusive, and number, so
+// that one comparison shows where a shape landed and whether it is whole.
+struct SColourBox {
+    int left = 0, top = 0, right = 0, bottom = 0, count = 0;
+};
+inline SColourBox FindColour(const std::vector<uint32_t>& pixels, int width, int height, uint32_t rgb)
+{
+    SColourBox box{width, height, 0, 0, 0};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            if (((pixels[size_t(y) * width + x] ^ rgb) & 0x00FFFFFFu) != 0)
+                continue;
+            ++box.count;
+            box.left = std::min(box.left, x);
+            box.top = std::min(box.top, y);
+            box.right = std::max(box.right, x + 1);
+            box.bottom = std::max(box.bottom, y + 1);
+        }
+    return box;
+}
+inline std::string Describe(const SColourBox& box)
+{
+    return "(" + std::to_string(box.left) + "," + std::to_string(box.top) + ")-(" + std::to_string(box.right) + "," +
+           std::to_string(box.bottom) + "), " + std::to_string(box.count) + " pixels";
+}
+// The box of a whole square of side pixels at (left, top).
+inline SColourBox Square(int left, int top, int side) { return {left, top, left + side, top + side, side * side}; }
 
 } // namespace OrvexTest

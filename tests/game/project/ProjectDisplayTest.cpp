@@ -339,6 +339,11 @@ TEST_F(ProjectDisplayTest, TheInputMappingLetterboxesOrStretchesTheFullScreenPic
         {"corrected, wider", true, true, {1920, 1080}, {240, 0}, {0.711111f, 0.711111f}, {-240, 0}, {1188.67f, 762}},
         {"corrected, taller", true, true, {1280, 1024}, {0, 32}, {0.8f, 0.8f}, {0, -32}, {1018, 787.6f}},
         {"corrected, same aspect", true, true, {2048, 1536}, {0, 0}, {0.5f, 0.5f}, {0, 0}, {1018, 762}},
+        // One spare pixel: the picture starts on the whole pixel before the
+        // middle, as it is drawn, and is not scaled.
+        {"corrected, an odd bar", true, true, {1025, 768}, {0, 0}, {1, 1}, {0, 0}, {1019, 762}},
+        {"corrected, wider, an odd bar", true, true, {1921, 1080}, {240, 0}, {0.711111f, 0.711111f}, {-240, 0},
+         {1189.38f, 762}},
         {"stretched", true, false, {1280, 1024}, {0, 0}, {0.8f, 0.75f}, {0, 0}, {1018, 762}},
     };
     for (const SMappingCase& c : cases) {
