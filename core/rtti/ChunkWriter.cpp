@@ -65,28 +65,18 @@ SCounters CurrentCounters() {
     return counters;
 }
 
-// Stores the descriptor at its id, growing the table when a descriptor was
-// made after Begin.
-template <class T>
-void StoreAt(std::vector<std::shared_ptr<T>>& table, uint32_t id, const std::shared_ptr<T>& descriptor) {
-    if (id >= table.size())
-        table.resize(static_cast<size_t>(id) + 1);
-    table[id] = descriptor;
-}
-
 // Writes one section: count placeholder, table size, the entries in
 // ascending id order, then the count.
-template <class T, class WriteEntry>
-void WriteSection(CChunkWriter& writer, IStreamWriter& stream, const std::vector<std::shared_ptr<T>>& table,
-                  WriteEntry&& writeEntry) {
+template <class Table, class WriteEntry>
+void WriteSection(CChunkWriter& writer, IStreamWriter& stream, const Table& table, WriteEntry&& writeEntry) {
     const int32_t countPosition = writer.Tell();
     writer.WriteValue(uint32_t{0});
-    writer.WriteValue(static_cast<uint32_t>(table.size()));
+    writer.WriteValue(table.size);
     uint32_t count = 0;
-    for (size_t id = 0; id < table.size(); ++id) {
-        if (!table[id])
+    for (const auto& [id, descriptor] : table.entries) {
+        if (!descriptor)
             continue;
-        writeEntry(static_cast<uint32_t>(id), *table[id]);
+        writeEntry(id, *descriptor);
         ++count;
     }
     uint8_t bytes[4] = {static_cast<uint8_t>(count), static_cast<uint8_t>(count >> 8),
@@ -134,10 +124,10 @@ bool CChunkWriter::Begin(const std::shared_ptr<IStreamWriter>& stream) {
     m_fileStart = m_stream->Tell();
 
     const ChunkWriterFile::SCounters counters = ChunkWriterFile::CurrentCounters();
-    m_classes.assign(static_cast<size_t>(counters.types) + 1, nullptr);
-    m_triggers.assign(static_cast<size_t>(counters.triggers) + 1, nullptr);
-    m_fields.assign(static_cast<size_t>(counters.fields) + 1, nullptr);
-    m_functions.assign(static_cast<size_t>(counters.functions) + 1, nullptr);
+    m_classes.Reset(counters.types + 1);
+    m_triggers.Reset(counters.triggers + 1);
+    m_fields.Reset(counters.fields + 1);
+    m_functions.Reset(counters.functions + 1);
 
     WriteValue(kMagic);
     WriteValue(uint32_t{0});
@@ -229,7 +219,7 @@ uint32_t CChunkWriter::ClassId(const std::shared_ptr<CClassTypeInfo>& cls) {
     if (!cls)
         return 0;
     const uint32_t id = cls->GetSerial();
-    ChunkWriterFile::StoreAt(m_classes, id, cls);
+    m_classes.Store(id, cls);
     return id;
 }
 
@@ -250,7 +240,7 @@ bool CChunkWriter::RegisterClass(const std::shared_ptr<CClassTypeInfo>& cls) {
 bool CChunkWriter::RegisterField(const std::shared_ptr<CClassField>& field) {
     const uint32_t id = field ? field->GetSerial() : 0;
     if (field) {
-        ChunkWriterFile::StoreAt(m_fields, id, field);
+        m_fields.Store(id, field);
         ClassId(field->GetOwnerClass());
     }
     WriteValue(id);
@@ -265,7 +255,7 @@ bool CChunkWriter::RegisterTriggerDef(const std::shared_ptr<CTriggerDef>& defini
         id = 0;
         ok = false;
     } else if (ok) {
-        ChunkWriterFile::StoreAt(m_triggers, id, definition);
+        m_triggers.Store(id, definition);
         ClassId(definition->GetOwnerClass());
     }
     WriteValue(static_cast<uint16_t>(id));
@@ -280,7 +270,7 @@ bool CChunkWriter::RegisterDef(const std::shared_ptr<CFunctionDef>& method) {
         id = 0;
         ok = false;
     } else if (ok) {
-        ChunkWriterFile::StoreAt(m_functions, id, method);
+        m_functions.Store(id, method);
         ClassId(method->GetOwnerClass());
     }
     WriteValue(static_cast<uint16_t>(id));
@@ -334,10 +324,10 @@ void CChunkWriter::Release() {
     m_chunks.clear();
     m_overflow = 0;
     m_broken = false;
-    m_classes.clear();
-    m_triggers.clear();
-    m_fields.clear();
-    m_functions.clear();
+    m_classes.Reset(0);
+    m_triggers.Reset(0);
+    m_fields.Reset(0);
+    m_functions.Reset(0);
 }
 
 // ---------------------------------------------------------------------------

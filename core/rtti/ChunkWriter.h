@@ -23,6 +23,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -112,6 +113,26 @@ private:
         int32_t start = 0;
     };
 
+    // The descriptors of one kind the chunks registered, by id, and the size
+    // the dictionary reports for their table: above every id the program had
+    // handed out at Begin and every id registered since. Only what a file
+    // registers is held, however many descriptors the program has.
+    template <class T>
+    struct Table {
+        uint32_t size = 0;
+        std::map<uint32_t, std::shared_ptr<T>> entries;
+
+        void Reset(uint32_t tableSize) {
+            size = tableSize;
+            entries.clear();
+        }
+        void Store(uint32_t id, const std::shared_ptr<T>& descriptor) {
+            entries.try_emplace(id, descriptor);
+            if (id >= size)
+                size = id + 1;
+        }
+    };
+
     void Count(int32_t bytes);
     void Release();
     uint32_t ClassId(const std::shared_ptr<CClassTypeInfo>& cls);
@@ -126,12 +147,11 @@ private:
     bool m_broken = false;
     uint32_t m_total = 0;
 
-    // Id tables (index = serial number) and the table sizes the dictionary
-    // reports.
-    std::vector<std::shared_ptr<CClassTypeInfo>> m_classes;
-    std::vector<std::shared_ptr<CTriggerDef>> m_triggers;
-    std::vector<std::shared_ptr<CClassField>> m_fields;
-    std::vector<std::shared_ptr<CFunctionDef>> m_functions;
+    // Id tables (key = serial number).
+    Table<CClassTypeInfo> m_classes;
+    Table<CTriggerDef> m_triggers;
+    Table<CClassField> m_fields;
+    Table<CFunctionDef> m_functions;
 };
 
 // Tagged sub-blocks inside custom data. WriteTaggedValue writes the 8-byte

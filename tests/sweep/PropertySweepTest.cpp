@@ -436,7 +436,7 @@ int64_t LiveObjects() {
     int64_t live = 0;
     for (const std::shared_ptr<CTypeInfo>& type : CRTTISystem::Get()->GetRegisteredTypes()) {
         if (type->IsClass())
-            live += std::static_pointer_cast<CClassTypeInfo>(type)->GetLiveCount();
+            live += static_cast<const CClassTypeInfo&>(*type).GetLiveCount();
     }
     return live;
 }
@@ -1103,12 +1103,16 @@ struct SSweepResult {
     std::vector<std::string> notPlaced;
 };
 
-// Sweeps the classes in child processes; a case that shows no progress for
-// hangLimit is taken for a hang.
-SSweepResult Sweep(const std::vector<std::string>& classes, bool full, std::chrono::milliseconds hangLimit) {
+// The child processes of one sweep: half the cores, two to four.
+int SweepWorkers() { return std::clamp<int>(static_cast<int>(std::thread::hardware_concurrency()) / 2, 2, 4); }
+
+// Sweeps the classes in that many child processes (at most kMaxWorkers); a
+// case that shows no progress for hangLimit is taken for a hang.
+SSweepResult Sweep(const std::vector<std::string>& classes, bool full, std::chrono::milliseconds hangLimit,
+                   int workers = SweepWorkers()) {
     SSweepResult result;
     result.classes = classes.size();
-    const int workers = std::clamp<int>(static_cast<int>(std::thread::hardware_concurrency()) / 2, 2, 4);
+    workers = std::clamp(workers, 1, kMaxWorkers);
     auto* shared = static_cast<SShared*>(
         mmap(nullptr, sizeof(SShared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
     if (shared == MAP_FAILED) {
@@ -1265,18 +1269,43 @@ SSweepResult Sweep(const std::vector<std::string>& classes, bool full, std::chro
     return result;
 }
 
-TEST(PropertySweep, EveryClassSurvivesTheBadValuesOfEveryProperty) {
+// The classes are swept in shares, each a case of its own: sharded, the
+// shares run side by side as separate programs, and so the whole sweep takes
+// about as long as one share.
+constexpr int kShares = 8;
+
+// Every kShares-th class of the sweep, from the share's number on.
+std::vector<std::string> ShareOf(const std::vector<std::string>& classes, int share) {
+    std::vector<std::string> out;
+    for (size_t i = static_cast<size_t>(share); i < classes.size(); i += kShares)
+        out.push_back(classes[i]);
+    return out;
+}
+
+// The child processes of one share: the sweep's own, divided among the
+// shares that run at once (all of them when the program is sharded, one at a
+// time otherwise).
+int ShareWorkers() {
+    const char* shards = std::getenv("GTEST_TOTAL_SHARDS");
+    const int sideBySide = std::clamp(shards ? std::atoi(shards) : 1, 1, kShares);
+    return std::max(1, SweepWorkers() / sideBySide);
+}
+
+class PropertySweepShare : public ::testing::TestWithParam<int> {};
+
+TEST_P(PropertySweepShare, EveryClassSurvivesTheBadValuesOfEveryProperty) {
     ASSERT_TRUE(CompleteTypeRegistration());
-    const std::vector<std::string> classes = SweptClasses();
-    ASSERT_FALSE(classes.empty());
+    const std::vector<std::string> all = SweptClasses();
+    ASSERT_FALSE(all.empty());
+    const std::vector<std::string> classes = ShareOf(all, GetParam());
     const char* mode = std::getenv("ORVEX_SWEEP");
     const bool full = mode && std::string(mode) == "full";
-    SSweepResult result = Sweep(classes, full, std::chrono::seconds(60));
-    std::printf("property sweep (%s): %zu classes, %llu properties, %llu values tried, %llu cases played, "
-                "%zu faults, %d children\n",
-                full ? "full" : "quick", result.classes, static_cast<unsigned long long>(result.properties),
-                static_cast<unsigned long long>(result.values), static_cast<unsigned long long>(result.played),
-                result.faults.size(), result.children);
+    SSweepResult result = Sweep(classes, full, std::chrono::seconds(60), ShareWorkers());
+    std::printf("property sweep (%s), share %d of %d: %zu classes, %llu properties, %llu values tried, "
+                "%llu cases played, %zu faults, %d children\n",
+                full ? "full" : "quick", GetParam() + 1, kShares, result.classes,
+                static_cast<unsigned long long>(result.properties), static_cast<unsigned long long>(result.values),
+                static_cast<unsigned long long>(result.played), result.faults.size(), result.children);
     std::printf("round trip: %llu classes, %llu fields, %llu left at their defaults\n",
                 static_cast<unsigned long long>(result.roundTrips),
                 static_cast<unsigned long long>(result.roundTripFields),
@@ -1293,6 +1322,11 @@ TEST(PropertySweep, EveryClassSurvivesTheBadValuesOfEveryProperty) {
                       << "): " << fault.what;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(, PropertySweepShare, ::testing::Range(0, kShares),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "Share" + std::to_string(info.param + 1) + "Of" + std::to_string(kShares);
+                         });
 
 // Every mini-game class is among the swept ones: made by name in a scene,
 // every field set, and loaded back from a document, an archive and an

@@ -21,6 +21,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -465,6 +466,57 @@ TEST_F(ChunkFileTest, TheTableSizesFollowDescriptorsMadeAndDestroyedBetweenFiles
     EXPECT_GT(extra->GetSerial() + 1, before);
     extra.reset();
     EXPECT_EQ(U32At(WriteObjects({}), 16), before);
+}
+
+// The dictionary holds what the chunks registered, each once, in ascending
+// id order whatever the order of registration, with the classes that declare
+// the fields; the next file of the same writer holds only its own.
+TEST_F(ChunkFileTest, TheDictionaryListsWhatWasRegisteredOnceInAscendingOrder) {
+    const std::shared_ptr<CClassTypeInfo> all = TChunkAll::GetStaticTypeInfo();
+    std::vector<std::shared_ptr<CClassField>> fields;
+    for (int f = 0; f < all->GetFieldCount(); ++f)
+        fields.push_back(all->GetField(f));
+    ASSERT_GE(fields.size(), 3u);
+    std::sort(fields.begin(), fields.end(), [](const auto& a, const auto& b) { return a->GetSerial() > b->GetSerial(); });
+    const std::shared_ptr<CClassTypeInfo> target = TChunkTarget::GetStaticTypeInfo();
+
+    auto stream = std::make_shared<CMemoryStreamWriter>();
+    CChunkWriter writer;
+    ASSERT_TRUE(writer.Begin(stream));
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& field : fields)
+            EXPECT_TRUE(writer.RegisterField(field));
+        EXPECT_TRUE(writer.RegisterClass(target));
+    }
+    ASSERT_TRUE(writer.WriteDictionary());
+    const SDictionary d = ParseDictionary(stream->GetData());
+    std::set<uint32_t> owners = {target->GetSerial()};
+    for (const auto& field : fields)
+        owners.insert(field->GetOwnerClass()->GetSerial());
+    std::vector<uint32_t> classIds;
+    for (const SEntry& e : d.classes) {
+        classIds.push_back(e.id);
+        EXPECT_LT(e.id, d.classTable);
+    }
+    EXPECT_EQ(classIds, std::vector<uint32_t>(owners.begin(), owners.end()));
+    ASSERT_EQ(d.fields.size(), fields.size());
+    for (size_t i = 0; i < d.fields.size(); ++i) {
+        const std::shared_ptr<CClassField>& field = fields[fields.size() - 1 - i];
+        EXPECT_EQ(d.fields[i].id, field->GetSerial());
+        EXPECT_EQ(d.fields[i].name, field->GetFullName());
+        EXPECT_EQ(d.fields[i].classId, field->GetOwnerClass()->GetSerial());
+        EXPECT_LT(d.fields[i].id, d.fieldTable);
+    }
+
+    auto next = std::make_shared<CMemoryStreamWriter>();
+    ASSERT_TRUE(writer.Begin(next));
+    EXPECT_TRUE(writer.RegisterClass(target));
+    ASSERT_TRUE(writer.WriteDictionary());
+    const SDictionary second = ParseDictionary(next->GetData());
+    ASSERT_EQ(second.classes.size(), 1u);
+    EXPECT_EQ(second.classes[0].id, target->GetSerial());
+    EXPECT_TRUE(second.fields.empty());
+    EXPECT_EQ(second.fieldTable, d.fieldTable);
 }
 
 TEST_F(ChunkFileTest, ChunkLengthsCountTheirHeadersAndNestedChunks) {

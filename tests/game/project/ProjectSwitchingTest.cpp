@@ -460,9 +460,46 @@ public:
     std::vector<std::string> messages;
 };
 
-class PlayerFilesTest : public DemoSwitchingTest {
+// A saved game in the Lighthouse, and then a damaged, unreadable or
+// unwritable file, or a write that fails half-way: after the game ran and
+// quit, every byte of the player's earlier profiles and saves is still in
+// the profile folder and the player was told once; the next run saves.
+// Each damage is a case of its own: each plays its own first game.
+enum class EPlayerFilesRun { IN_PROCESS, OTHER_USER, FILE_SIZE_LIMIT };
+
+class PlayerFilesTest;
+
+struct SPlayerFilesCase {
+    // The case's name, as the test's name shows it.
+    const char* name;
+    const char* what;
+    std::function<void(PlayerFilesTest&)> damage;
+    EPlayerFilesRun run;
+    // The steps of the run with the damage, and what is done in it before them.
+    bool playsToTheMenu;
+    std::function<void()> during;
+    size_t messages;
+    // The next run, with the folder as the player left it (readable and
+    // writable again): where Play leads and the saved game it writes.
+    const char* resumesIn;
+    const char* laterSave;
+    bool globalDamaged;
+};
+
+void PrintTo(const SPlayerFilesCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
+class PlayerFilesTest : public DemoSwitchingTest, public ::testing::WithParamInterface<SPlayerFilesCase> {
+public:
+    static const std::vector<SPlayerFilesCase>& Cases();
+
 protected:
     using Files = std::map<std::string, std::string>; // name: bytes
+
+    static constexpr SStep kPlay{"Play", "Loading", "Lighthouse", true};
+    static constexpr SStep kToMenu{"ToMainMenu", "Saving", "MainMenu", false};
 
     // One run of the game as a new process makes it: the profiles load, the
     // menu shows, the steps are taken and the game quits. Answers what the
@@ -501,8 +538,7 @@ protected:
             const std::string name = entry.path().filename().string();
             if (name.find("GlobalProfile") == 0 && !withGlobal)
                 continue;
-            std::ifstream in(entry.path(), std::ios::binary);
-            files[name] = std::string(std::istreambuf_iterator<char>(in), {});
+            files[name] = OrvexTest::ReadWholeFile(entry.path().string());
         }
         return files;
     }
@@ -533,124 +569,119 @@ protected:
             EXPECT_TRUE(found) << when << ": what " << name << " held is gone";
         }
     }
+    void Overwrite(const std::string& name, const std::string& bytes)
+    {
+        OrvexTest::WriteWholeFile((m_profiles / name).string(), bytes);
+    }
+    // The file as the first game left it, with its middle byte changed.
+    void FlipMiddle(const std::string& name)
+    {
+        std::string bytes = m_baseline.at(name);
+        bytes[bytes.size() / 2] ^= 0x5A;
+        Overwrite(name, bytes);
+    }
+    static std::string Garbage() { return "\x7F\x45garbage <root <<<" + std::string(300, '\xA5'); }
 
     std::filesystem::path m_profiles;
+    // The profile folder after the first game.
+    Files m_baseline;
 };
 
-// A saved game in the Lighthouse, and then a damaged, unreadable or
-// unwritable file, or a write that fails half-way: after the game ran and
-// quit, every byte of the player's earlier profiles and saves is still in
-// the profile folder and the player was told once; the next run saves.
-TEST_F(PlayerFilesTest, NoDamagedOrUnwritableFileCostsThePlayerASavedGameAndEveryFailureIsTold)
+const std::vector<SPlayerFilesCase>& PlayerFilesTest::Cases()
 {
-    namespace fs = std::filesystem;
-    const SStep play{"Play", "Loading", "Lighthouse", true};
-    const SStep toMenu{"ToMainMenu", "Saving", "MainMenu", false};
-    EXPECT_TRUE(Session({{"Play", "Loading", "Harbour", true}, {"ToLighthouse", nullptr, "Lighthouse", true}, toMenu})
-                    .empty());
-    m_profiles = ProfileFolder();
-    ASSERT_FALSE(m_profiles.empty());
-    const Files baseline = Snapshot(true);
-    ASSERT_EQ(baseline.count("Profile_01.prf"), 1u);
-    ASSERT_EQ(baseline.count("Save_01.lrq"), 1u);
-    ASSERT_EQ(baseline.count("Save_01_bak.lrq"), 1u);
-    fs::copy(m_profiles, m_folder / "baseline");
-    // Half a saved game: the profile files fit below it.
-    const rlim_t halfASave = baseline.at("Save_01.lrq").size() / 2;
-    ASSERT_LT(baseline.at("Profile_01.prf").size() * 2, halfASave);
-
-    auto overwrite = [this](const std::string& name, const std::string& bytes) {
-        std::ofstream(m_profiles / name, std::ios::binary | std::ios::trunc) << bytes;
-    };
-    auto flipMiddle = [&baseline, &overwrite](const std::string& name) {
-        std::string bytes = baseline.at(name);
-        bytes[bytes.size() / 2] ^= 0x5A;
-        overwrite(name, bytes);
-    };
-    enum ERun { IN_PROCESS, OTHER_USER, FILE_SIZE_LIMIT };
-    struct SCase {
-        const char* what;
-        std::function<void()> damage;
-        ERun run;
-        std::vector<SStep> steps;
-        std::function<void()> during;
-        size_t messages;
-        // The next run, with the folder as the player left it (readable and
-        // writable again): where Play leads and the saved game it writes.
-        const char* resumesIn;
-        const char* laterSave;
-        bool globalDamaged;
-    };
-    const std::string garbage = "\x7F\x45garbage <root <<<" + std::string(300, '\xA5');
-    const SCase cases[] = {
-        {"garbage profile", [&] { overwrite("Profile_01.prf", garbage); }, IN_PROCESS, {}, {}, 1, "Harbour", "Save_02",
-         false},
-        {"unreadable profile", [&] { chmod((m_profiles / "Profile_01.prf").c_str(), 0); }, OTHER_USER, {}, {}, 1,
-         "Lighthouse", "Save_01", false},
-        {"garbage global profile", [&] { overwrite("GlobalProfile.prf", garbage); }, IN_PROCESS, {}, {}, 1,
-         "Lighthouse", "Save_01", true},
-        {"zero-length global profile", [&] { overwrite("GlobalProfile.prf", ""); }, IN_PROCESS, {}, {}, 1,
-         "Lighthouse", "Save_01", true},
+    using P = PlayerFilesTest;
+    using R = EPlayerFilesRun;
+    static const std::vector<SPlayerFilesCase> cases = {
+        {"GarbageProfile", "garbage profile", [](P& t) { t.Overwrite("Profile_01.prf", Garbage()); }, R::IN_PROCESS,
+         false, {}, 1, "Harbour", "Save_02", false},
+        {"UnreadableProfile", "unreadable profile", [](P& t) { chmod((t.m_profiles / "Profile_01.prf").c_str(), 0); },
+         R::OTHER_USER, false, {}, 1, "Lighthouse", "Save_01", false},
+        {"GarbageGlobalProfile", "garbage global profile", [](P& t) { t.Overwrite("GlobalProfile.prf", Garbage()); },
+         R::IN_PROCESS, false, {}, 1, "Lighthouse", "Save_01", true},
+        {"ZeroLengthGlobalProfile", "zero-length global profile", [](P& t) { t.Overwrite("GlobalProfile.prf", ""); },
+         R::IN_PROCESS, false, {}, 1, "Lighthouse", "Save_01", true},
         // The damaged player is set aside with its saved games at the start;
         // the next player takes the slot they left free.
-        {"both saves damaged",
-         [&] {
-             flipMiddle("Save_01.lrq");
-             flipMiddle("Save_01_bak.lrq");
+        {"BothSavesDamaged", "both saves damaged",
+         [](P& t) {
+             t.FlipMiddle("Save_01.lrq");
+             t.FlipMiddle("Save_01_bak.lrq");
          },
-         IN_PROCESS, {}, {}, 1, "Harbour", "Save_01", false},
-        {"read-only folder", [&] { chmod(m_profiles.c_str(), 0555); }, OTHER_USER, {play, toMenu}, {}, 1,
+         R::IN_PROCESS, false, {}, 1, "Harbour", "Save_01", false},
+        {"ReadOnlyFolder", "read-only folder", [](P& t) { chmod(t.m_profiles.c_str(), 0555); }, R::OTHER_USER, true,
+         {}, 1, "Lighthouse", "Save_01", false},
+        {"AWriteFailingHalfWay", "a write failing half-way", [](P&) {}, R::FILE_SIZE_LIMIT, true, {}, 1,
          "Lighthouse", "Save_01", false},
-        {"a write failing half-way", [] {}, FILE_SIZE_LIMIT, {play, toMenu}, {}, 1, "Lighthouse", "Save_01", false},
-        {"a name of 1.5 MB", [] {}, IN_PROCESS, {},
+        {"ANameOf1_5MB", "a name of 1.5 MB", [](P&) {}, R::IN_PROCESS, false,
          [] { EXPECT_EQ(GetProfileManager()->CreateProfile(std::string(1536 * 1024, 'x')), nullptr); }, 0,
          "Lighthouse", "Save_01", false},
     };
-    for (const SCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        fs::remove_all(m_profiles);
-        fs::copy(m_folder / "baseline", m_profiles);
-        if (c.run == OTHER_USER)
-            OrvexTest::OpenToEveryone(m_folder.Path());
-        c.damage();
-        const Files before = Snapshot(c.globalDamaged);
-
-        size_t told = 0;
-        if (c.run == IN_PROCESS) {
-            told = Session(c.steps, c.during).size();
-        } else {
-            const int code = OrvexTest::RunInChild([&]() {
-                if (c.run == OTHER_USER && !OrvexTest::DropRootInChild())
-                    return 90;
-                if (c.run == FILE_SIZE_LIMIT)
-                    OrvexTest::LimitFileSize(halfASave);
-                return static_cast<int>(Session(c.steps, c.during).size());
-            });
-            ASSERT_GE(code, 0);
-            ASSERT_LT(code, 90);
-            told = static_cast<size_t>(code);
-        }
-        chmod(m_profiles.c_str(), 0755);
-        chmod((m_profiles / "Profile_01.prf").c_str(), 0644);
-        EXPECT_EQ(told, c.messages);
-        ExpectKept(before, "after the quit");
-        Files setAside;
-        for (const auto& [name, bytes] : Snapshot(true))
-            if (name.find(".corrupted") != std::string::npos)
-                setAside[name] = bytes;
-
-        // The next run plays on and saves, without a word.
-        const fs::path saved = m_profiles / (std::string(c.laterSave) + ".lrq");
-        std::error_code none;
-        const fs::file_time_type previous = fs::last_write_time(saved, none);
-        EXPECT_TRUE(Session({{"Play", "Loading", c.resumesIn, true}, toMenu}).empty());
-        ASSERT_TRUE(fs::exists(saved));
-        EXPECT_NE(fs::last_write_time(saved), previous);
-        bool exists = false;
-        EXPECT_TRUE(m_root.GetFileSystem()->CheckPackage((m_profiles / c.laterSave).string(), exists));
-        ExpectKept(setAside, "after the next run");
-    }
+    return cases;
 }
+
+TEST_P(PlayerFilesTest, NoDamagedOrUnwritableFileCostsThePlayerASavedGameAndEveryFailureIsTold)
+{
+    namespace fs = std::filesystem;
+    const SPlayerFilesCase& c = GetParam();
+    EXPECT_TRUE(
+        Session({{"Play", "Loading", "Harbour", true}, {"ToLighthouse", nullptr, "Lighthouse", true}, kToMenu})
+            .empty());
+    m_profiles = ProfileFolder();
+    ASSERT_FALSE(m_profiles.empty());
+    m_baseline = Snapshot(true);
+    ASSERT_EQ(m_baseline.count("Profile_01.prf"), 1u);
+    ASSERT_EQ(m_baseline.count("Save_01.lrq"), 1u);
+    ASSERT_EQ(m_baseline.count("Save_01_bak.lrq"), 1u);
+    // Half a saved game: the profile files fit below it.
+    const rlim_t halfASave = m_baseline.at("Save_01.lrq").size() / 2;
+    ASSERT_LT(m_baseline.at("Profile_01.prf").size() * 2, halfASave);
+
+    if (c.run == EPlayerFilesRun::OTHER_USER)
+        OrvexTest::OpenToEveryone(m_folder.Path());
+    c.damage(*this);
+    const Files before = Snapshot(c.globalDamaged);
+
+    std::vector<SStep> steps;
+    if (c.playsToTheMenu)
+        steps = {kPlay, kToMenu};
+    size_t told = 0;
+    if (c.run == EPlayerFilesRun::IN_PROCESS) {
+        told = Session(steps, c.during).size();
+    } else {
+        const int code = OrvexTest::RunInChild([&]() {
+            if (c.run == EPlayerFilesRun::OTHER_USER && !OrvexTest::DropRootInChild())
+                return 90;
+            if (c.run == EPlayerFilesRun::FILE_SIZE_LIMIT)
+                OrvexTest::LimitFileSize(halfASave);
+            return static_cast<int>(Session(steps, c.during).size());
+        });
+        ASSERT_GE(code, 0);
+        ASSERT_LT(code, 90);
+        told = static_cast<size_t>(code);
+    }
+    chmod(m_profiles.c_str(), 0755);
+    chmod((m_profiles / "Profile_01.prf").c_str(), 0644);
+    EXPECT_EQ(told, c.messages);
+    ExpectKept(before, "after the quit");
+    Files setAside;
+    for (const auto& [name, bytes] : Snapshot(true))
+        if (name.find(".corrupted") != std::string::npos)
+            setAside[name] = bytes;
+
+    // The next run plays on and saves, without a word.
+    const fs::path saved = m_profiles / (std::string(c.laterSave) + ".lrq");
+    std::error_code none;
+    const fs::file_time_type previous = fs::last_write_time(saved, none);
+    EXPECT_TRUE(Session({{"Play", "Loading", c.resumesIn, true}, kToMenu}).empty());
+    ASSERT_TRUE(fs::exists(saved));
+    EXPECT_NE(fs::last_write_time(saved), previous);
+    bool exists = false;
+    EXPECT_TRUE(m_root.GetFileSystem()->CheckPackage((m_profiles / c.laterSave).string(), exists));
+    ExpectKept(setAside, "after the next run");
+}
+
+INSTANTIATE_TEST_SUITE_P(, PlayerFilesTest, ::testing::ValuesIn(PlayerFilesTest::Cases()),
+                         [](const ::testing::TestParamInfo<SPlayerFilesCase>& info) { return info.param.name; });
 
 // The Lighthouse lamp: a click lights its glow, which then pulses by
 // itself, and stirs the flag's waver into a stronger, faster sway.
