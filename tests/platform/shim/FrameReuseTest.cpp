@@ -211,6 +211,46 @@ public:
         Quad(0, 0, float(w), float(h), 0xFFFFFFFF);
     }
 
+    // A render texture the picture is drawn into, and the back buffer it is
+    // shown on.
+    struct Picture {
+        Texture* texture = nullptr;
+        Surface* surface = nullptr;
+        Surface* backBuffer = nullptr;
+    };
+    void MakePicture(uint32_t w, uint32_t h, Picture& picture)
+    {
+        ASSERT_EQ(device->CreateTexture(w, h, 1, Usage::RenderTarget, Format::X8R8G8B8, Pool::Default,
+                                        &picture.texture),
+                  kOk);
+        ASSERT_EQ(picture.texture->GetSurfaceLevel(0, &picture.surface), kOk);
+        ASSERT_EQ(device->GetRenderTarget(0, &picture.backBuffer), kOk);
+    }
+    void ReleasePicture(Picture& picture)
+    {
+        device->SetTexture(0, nullptr);
+        picture.backBuffer->Release();
+        picture.surface->Release();
+        picture.texture->Release();
+    }
+    // The picture drawn opaque over a cleared back buffer, clamped at its
+    // edges, with the filter already set; then the frame is presented.
+    FrameOutcome ShowPicture(const Picture& picture, float x0, float y0, float x1, float y1)
+    {
+        device->SetRenderTarget(0, picture.backBuffer);
+        Matrix whole = PixelProjection(float(width), float(height));
+        device->SetTransform(TS::Projection, &whole);
+        device->Clear(0, nullptr, ClearFlag::Target, 0, 1, 0);
+        device->SetTexture(0, picture.texture);
+        device->SetSamplerState(0, Samp::AddressU, TAddress::Clamp);
+        device->SetSamplerState(0, Samp::AddressV, TAddress::Clamp);
+        Blend(false);
+        Quad(x0, y0, x1, y1, 0xFFFFFFFF);
+        device->SetSamplerState(0, Samp::AddressU, TAddress::Wrap);
+        device->SetSamplerState(0, Samp::AddressV, TAddress::Wrap);
+        return Present();
+    }
+
     void RewriteSprite(uint32_t color, Texture* texture = nullptr)
     {
         texture = texture ? texture : spriteTexture;
@@ -581,36 +621,14 @@ TEST(FrameDamage, MergedRectanglesAreDisjointCoverWhatChangedAndStaySmall)
 // buffer its texels land on, with the pixels of a whole drawing.
 TEST_F(FrameReuseTest, AChangeInARenderTextureRedrawsOnlyWhereItLands)
 {
-    Texture* picture = nullptr;
-    ASSERT_EQ(device->CreateTexture(64, 48, 1, Usage::RenderTarget, Format::X8R8G8B8, Pool::Default, &picture), kOk);
-    Surface* pictureSurface = nullptr;
-    ASSERT_EQ(picture->GetSurfaceLevel(0, &pictureSurface), kOk);
-    Surface* backBuffer = nullptr;
-    ASSERT_EQ(device->GetRenderTarget(0, &backBuffer), kOk);
+    Picture picture;
+    MakePicture(64, 48, picture);
     auto frame = [&](float spriteX) {
-        device->SetRenderTarget(0, pictureSurface);
-        Matrix small = PixelProjection(64, 48);
-        device->SetTransform(TS::Projection, &small);
-        device->Clear(0, nullptr, ClearFlag::Target, 0x00102030u, 1, 0);
-        device->SetTexture(0, background);
-        Filter(TexFilter::Linear);
-        Blend(false);
-        Quad(0, 0, 64, 48, 0xFFFFFFFF);
+        DrawBackgroundInto(picture.surface, 64, 48);
         device->SetTexture(0, spriteTexture);
         Blend(true);
         Quad(spriteX, 10, spriteX + 6, 16, 0xFFFFFFFF);
-        device->SetRenderTarget(0, backBuffer);
-        Matrix whole = PixelProjection(float(width), float(height));
-        device->SetTransform(TS::Projection, &whole);
-        device->Clear(0, nullptr, ClearFlag::Target, 0, 1, 0);
-        device->SetTexture(0, picture);
-        device->SetSamplerState(0, Samp::AddressU, TAddress::Clamp);
-        device->SetSamplerState(0, Samp::AddressV, TAddress::Clamp);
-        Blend(false);
-        Quad(0, 0, float(width), float(height), 0xFFFFFFFF);
-        device->SetSamplerState(0, Samp::AddressU, TAddress::Wrap);
-        device->SetSamplerState(0, Samp::AddressV, TAddress::Wrap);
-        return Present();
+        return ShowPicture(picture, 0, 0, float(width), float(height));
     };
     const float positions[] = {20, 20, 21.5f, 23, 23, 40};
     std::vector<std::vector<uint32_t>> whole;
@@ -627,10 +645,7 @@ TEST_F(FrameReuseTest, AChangeInARenderTextureRedrawsOnlyWhereItLands)
         EXPECT_EQ(frame(positions[i]), expected[i]) << "frame " << i;
         EXPECT_EQ(presented, whole[i]) << "frame " << i;
     }
-    device->SetTexture(0, nullptr);
-    backBuffer->Release();
-    pictureSurface->Release();
-    picture->Release();
+    ReleasePicture(picture);
 }
 
 // Bottom layers kept apart: a cleared target, a filtered background, a movie
@@ -731,12 +746,8 @@ TEST_F(FrameReuseTest, FramesDrawnFromKeptBottomLayersEqualWholeDrawings)
 // pixels of a whole drawing.
 TEST_F(FrameReuseTest, ChangedTexelsOfARenderTextureReachEveryPixelThatReadsThem)
 {
-    Texture* picture = nullptr;
-    ASSERT_EQ(device->CreateTexture(40, 30, 1, Usage::RenderTarget, Format::X8R8G8B8, Pool::Default, &picture), kOk);
-    Surface* pictureSurface = nullptr;
-    ASSERT_EQ(picture->GetSurfaceLevel(0, &pictureSurface), kOk);
-    Surface* backBuffer = nullptr;
-    ASSERT_EQ(device->GetRenderTarget(0, &backBuffer), kOk);
+    Picture picture;
+    MakePicture(40, 30, picture);
     struct Placement {
         float x0, y0, x1, y1;
         uint32_t filter;
@@ -751,21 +762,11 @@ TEST_F(FrameReuseTest, ChangedTexelsOfARenderTextureReachEveryPixelThatReadsThem
     const float spots[][2] = {{10, 10}, {11, 10}, {0, 12}, {36, 12}, {18, 0}, {18, 26}, {36, 26}, {20, 14}};
     for (const Placement& at : placements) {
         auto frame = [&](float sx, float sy) {
-            DrawBackgroundInto(pictureSurface, 40, 30);
+            DrawBackgroundInto(picture.surface, 40, 30);
             device->SetTexture(0, nullptr);
             Quad(sx, sy, sx + 4, sy + 4, 0xFFFFFF00u);
-            device->SetRenderTarget(0, backBuffer);
-            Matrix whole = PixelProjection(float(width), float(height));
-            device->SetTransform(TS::Projection, &whole);
-            device->Clear(0, nullptr, ClearFlag::Target, 0, 1, 0);
-            device->SetTexture(0, picture);
-            device->SetSamplerState(0, Samp::AddressU, TAddress::Clamp);
-            device->SetSamplerState(0, Samp::AddressV, TAddress::Clamp);
             Filter(at.filter);
-            Quad(at.x0, at.y0, at.x1, at.y1, 0xFFFFFFFF);
-            device->SetSamplerState(0, Samp::AddressU, TAddress::Wrap);
-            device->SetSamplerState(0, Samp::AddressV, TAddress::Wrap);
-            return Present();
+            return ShowPicture(picture, at.x0, at.y0, at.x1, at.y1);
         };
         std::vector<std::vector<uint32_t>> whole;
         SetFrameReuse(false);
@@ -782,10 +783,7 @@ TEST_F(FrameReuseTest, ChangedTexelsOfARenderTextureReachEveryPixelThatReadsThem
             ASSERT_EQ(presented, whole[i]) << "frame " << i << " placed at " << at.x0 << ", " << at.y0;
         }
     }
-    device->SetTexture(0, nullptr);
-    backBuffer->Release();
-    pictureSurface->Release();
-    picture->Release();
+    ReleasePicture(picture);
 }
 
 // A partly drawn frame reaches a real window: the window shows what the
