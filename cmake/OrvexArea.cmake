@@ -190,6 +190,16 @@ function(orvex_tests dir)
   endforeach()
 endfunction()
 
+# orvex_test_plays_demo(<test program>): the tests play copies of the build's
+# demo install, written before the test program is linked (so every test
+# program and share starts from the same packages without generating its
+# own), and may run the generator themselves.
+function(orvex_test_plays_demo test)
+  target_compile_definitions(${test} PRIVATE ORVEX_DEMOGEN="$<TARGET_FILE:orvex_demogen>"
+                             ORVEX_DEMO_DIR="${CMAKE_SOURCE_DIR}/demo" ORVEX_DEMO_INSTALL="${ORVEX_INSTALL_DIR}")
+  set_property(TARGET ${test} APPEND PROPERTY LINK_DEPENDS ${ORVEX_INSTALL_DIR}/Game.lrq)
+endfunction()
+
 # orvex_test_runs(<test program> <program>): the tests run <program>, which
 # is made before the test program is linked. (A target dependency would also
 # hold back the compilation of the tests until the program is linked.)

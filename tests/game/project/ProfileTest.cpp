@@ -741,19 +741,30 @@ TEST_F(ProfileTest, LeftOverTemporariesGoAtStartAndFailedWritesAreTold)
 // Ten profiles growing to eleven, and eleven shrinking to ten, with the
 // program killed before each change the profile files make on disk: every
 // profile that was saved before loads afterwards, once, uncorrupted. (One
-// child process per step: some seconds.)
-TEST_F(ProfileTest, GrowingOrShrinkingTheSetKilledAtAnyStepLosesNoProfile)
-{
-    std::vector<std::string> ten;
+// child process per step: some seconds for each change.)
+enum class EProfileSetChange { TenToEleven, ElevenToTen };
+
+class ProfileSetKilledTest : public ProfileTest, public ::testing::WithParamInterface<EProfileSetChange> {
+protected:
+    // Ten profiles saved into "ten", and the same with "New" added into
+    // "eleven"; the names of the ten.
+    std::vector<std::string> SaveTenAndEleven()
     {
         std::shared_ptr<CProfileManager> manager = Manager();
         for (int i = 10; i >= 1; --i)
-            ASSERT_NE(manager->CreateProfile("P" + std::to_string(i)), nullptr);
-        ten = Names(*manager);
+            EXPECT_NE(manager->CreateProfile("P" + std::to_string(i)), nullptr);
+        std::vector<std::string> ten = Names(*manager);
         std::filesystem::copy(Disk(""), m_folder / "ten");
-        ASSERT_NE(manager->CreateProfile("New"), nullptr);
+        EXPECT_NE(manager->CreateProfile("New"), nullptr);
         std::filesystem::copy(Disk(""), m_folder / "eleven");
+        return ten;
     }
+};
+
+TEST_P(ProfileSetKilledTest, KilledAtAnyStepLosesNoProfile)
+{
+    const std::vector<std::string> ten = SaveTenAndEleven();
+    ASSERT_FALSE(HasFailure());
     struct SChange {
         const char* what;
         const char* before;
@@ -765,51 +776,62 @@ TEST_F(ProfileTest, GrowingOrShrinkingTheSetKilledAtAnyStepLosesNoProfile)
     elevenKept.insert(elevenKept.begin(), "New");
     std::vector<std::string> withoutP3 = elevenKept;
     std::erase(withoutP3, "P3");
-    const SChange changes[] = {
-        {"ten to eleven", "ten", [](CProfileManager& m) { m.CreateProfile("New"); }, ten, "New"},
-        {"eleven to ten", "eleven", [](CProfileManager& m) { m.DeleteProfile(m.FindProfileByName("P3")); },
-         withoutP3, "P3"},
-    };
-    for (const SChange& change : changes) {
-        int killedAt = 1;
-        for (;; ++killedAt) {
-            SCOPED_TRACE(std::string(change.what) + ", killed at step " + std::to_string(killedAt));
-            std::filesystem::remove_all(Disk(""));
-            std::filesystem::copy(m_folder / change.before, Disk(""));
-            const int code = OrvexTest::RunInChild([&]() {
-                std::shared_ptr<CProfileManager> manager = Reload();
-                int steps = 0;
-                ProfileFiles::SetFileStepHookForTesting([&]() {
-                    if (++steps == killedAt)
-                        raise(SIGKILL);
-                });
-                change.run(*manager);
-                return 0;
+    const SChange change =
+        GetParam() == EProfileSetChange::TenToEleven
+            ? SChange{"ten to eleven", "ten", [](CProfileManager& m) { m.CreateProfile("New"); }, ten, "New"}
+            : SChange{"eleven to ten", "eleven",
+                      [](CProfileManager& m) { m.DeleteProfile(m.FindProfileByName("P3")); }, withoutP3, "P3"};
+    int killedAt = 1;
+    for (;; ++killedAt) {
+        SCOPED_TRACE(std::string(change.what) + ", killed at step " + std::to_string(killedAt));
+        std::filesystem::remove_all(Disk(""));
+        std::filesystem::copy(m_folder / change.before, Disk(""));
+        const int code = OrvexTest::RunInChild([&]() {
+            std::shared_ptr<CProfileManager> manager = Reload();
+            int steps = 0;
+            ProfileFiles::SetFileStepHookForTesting([&]() {
+                if (++steps == killedAt)
+                    raise(SIGKILL);
             });
-            std::shared_ptr<CProfileManager> after = Reload();
-            std::vector<std::string> names = Names(*after);
-            std::vector<std::string> expected = change.kept;
-            if (std::find(names.begin(), names.end(), change.optional) != names.end())
-                expected.push_back(change.optional);
-            std::sort(names.begin(), names.end());
-            std::sort(expected.begin(), expected.end());
-            EXPECT_EQ(names, expected);
-            for (int32_t i = 0; i < after->GetProfileCount(); ++i)
-                EXPECT_FALSE(after->GetProfile(i)->IsCorrupted()) << after->GetProfile(i)->GetName();
-            EXPECT_TRUE(after->TakeNotices().empty());
-            // The loader cleared what the killed write left.
-            for (const auto& entry : std::filesystem::directory_iterator(Disk("")))
-                EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
-            if (code == 0)
-                break;
-            ASSERT_EQ(code, -SIGKILL);
-            ASSERT_LT(killedAt, 200);
-        }
-        // The change ran whole at last, after being killed at every step.
-        EXPECT_GT(killedAt, 10);
+            change.run(*manager);
+            return 0;
+        });
+        std::shared_ptr<CProfileManager> after = Reload();
+        std::vector<std::string> names = Names(*after);
+        std::vector<std::string> expected = change.kept;
+        if (std::find(names.begin(), names.end(), change.optional) != names.end())
+            expected.push_back(change.optional);
+        std::sort(names.begin(), names.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(names, expected);
+        for (int32_t i = 0; i < after->GetProfileCount(); ++i)
+            EXPECT_FALSE(after->GetProfile(i)->IsCorrupted()) << after->GetProfile(i)->GetName();
+        EXPECT_TRUE(after->TakeNotices().empty());
+        // The loader cleared what the killed write left.
+        for (const auto& entry : std::filesystem::directory_iterator(Disk("")))
+            EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+        if (code == 0)
+            break;
+        ASSERT_EQ(code, -SIGKILL);
+        ASSERT_LT(killedAt, 200);
     }
-    // What loaded after a kill saves and loads again the same, each
-    // profile once.
+    // The change ran whole at last, after being killed at every step.
+    EXPECT_GT(killedAt, 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, ProfileSetKilledTest,
+                         ::testing::Values(EProfileSetChange::TenToEleven, EProfileSetChange::ElevenToTen),
+                         [](const ::testing::TestParamInfo<EProfileSetChange>& info) {
+                             return info.param == EProfileSetChange::TenToEleven ? std::string("TenToEleven")
+                                                                                 : std::string("ElevenToTen");
+                         });
+
+// What loads after a kill that left a profile in two files saves and loads
+// again the same, each profile once.
+TEST_F(ProfileSetKilledTest, AProfileLeftInTwoFilesLoadsAndSavesOnce)
+{
+    SaveTenAndEleven();
+    ASSERT_FALSE(HasFailure());
     std::filesystem::remove_all(Disk(""));
     std::filesystem::copy(m_folder / "eleven", Disk(""));
     std::filesystem::copy_file(Disk("Profile_10.prf"), Disk("Profile_12.prf"));

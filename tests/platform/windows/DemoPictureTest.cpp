@@ -209,10 +209,12 @@ protected:
         return project && project->GetCurrentEntry() ? project->GetCurrentEntry()->GetName() : std::string();
     }
     // Frames until the named entry is entered and its fade-in is over; the
-    // background jobs get their time.
+    // background jobs get their time (a minute at most, however loaded the
+    // machine is).
     bool WaitFor(const std::string& entry)
     {
-        for (int frame = 0; frame < 1200 && Current() != entry; ++frame) {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (Current() != entry && std::chrono::steady_clock::now() < limit) {
             Frame(false);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
