@@ -582,7 +582,7 @@ void CProject::Shutdown(bool final)
     m_templates.reset();
     if (std::shared_ptr<CHierarchy> current = std::move(m_currentHierarchy))
         current->Unload();
-    m_switchers.clear();
+    ForgetSwitchers();
     m_gameContent.reset();
     m_request = SSwitchRequest();
     m_pendingTarget = reference_ptr<IHierarchyObject>();

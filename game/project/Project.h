@@ -50,6 +50,7 @@ class IAsyncTask;
 class IGfxObject2D;
 class IHierarchy;
 class IOrvexApp;
+class IProperty;
 struct SEventCallInfo;
 
 // One record of the project's hierarchy table.
@@ -578,6 +579,7 @@ private:
     void UnbindCursorObject();
     // Collects the current hierarchy's switchers, clearing their "Active".
     void RegisterSwitchers();
+    void ForgetSwitchers();
     void SwitchTouchFeedback(bool on);
     // The next frame resets the input state.
     static void RaiseInputReset();
@@ -599,6 +601,8 @@ private:
     std::weak_ptr<CFaderScenario> m_fadeOutFader;
     std::shared_ptr<CHierarchy> m_currentHierarchy;
     std::vector<std::weak_ptr<IHierarchyObject>> m_switchers;
+    // Each switcher's "Active" handle, in m_switchers' order.
+    std::vector<std::shared_ptr<IProperty>> m_switcherActive;
     std::map<const CProject_Hierarchy*, SProjectHierarchyRecord> m_table;
     std::array<std::weak_ptr<CProject_GameContent>, 3> m_editionContents;
     std::weak_ptr<CProject_Hierarchy> m_mainMenuEntry;

@@ -182,16 +182,26 @@ void CProject::NotifyOnFadeOutEnd()
 
 // --- switchers and requests ----------------------------------------------------------------------
 
-void CProject::RegisterSwitchers()
+void CProject::ForgetSwitchers()
 {
     m_switchers.clear();
+    m_switcherActive.clear();
+}
+
+void CProject::RegisterSwitchers()
+{
+    ForgetSwitchers();
     if (!m_currentHierarchy)
         return;
     for (const std::shared_ptr<IHierarchyObject>& switcher :
          m_currentHierarchy->CollectObjectsOfType(IHierarchySwitcher::GetClassInfo())) {
+        // The flag's handle is found once here: the poll reads it every
+        // update, and the handle holds its switcher weakly.
+        std::shared_ptr<IProperty> active = switcher->FindProperty("Active", std::string());
         m_switchers.push_back(switcher);
-        if (PS::ReadBool(switcher, "Active"))
-            PS::WriteBool(switcher, "Active", false);
+        m_switcherActive.push_back(active);
+        if (active && active->GetBoolValue())
+            active->SetBool(false);
     }
 }
 
@@ -200,12 +210,13 @@ bool CProject::PollSwitchRequests(SSwitchRequest& request, bool keepLooking)
     std::shared_ptr<CTrigger> working = FindTrigger("UpdateWorkingThread");
     if (working && working->GetHandlerCount() > 0)
         return false;
-    for (const std::weak_ptr<IHierarchyObject>& weak : m_switchers) {
-        std::shared_ptr<IHierarchyObject> object = weak.lock();
+    for (size_t i = 0; i < m_switchers.size(); ++i) {
+        std::shared_ptr<IHierarchyObject> object = m_switchers[i].lock();
         auto switcher = std::dynamic_pointer_cast<IHierarchySwitcher>(object);
-        if (!switcher || !PS::ReadBool(object, "Active"))
+        const std::shared_ptr<IProperty>& active = m_switcherActive[i];
+        if (!switcher || !active || !active->GetBoolValue())
             continue;
-        PS::WriteBool(object, "Active", false);
+        active->SetBool(false);
         request.requester = object;
         request.target = std::dynamic_pointer_cast<CProject_Hierarchy>(switcher->GetSwitchTarget());
         if (request.target) {
@@ -464,7 +475,7 @@ void CProject::DoSwitchMap()
         if (std::shared_ptr<ISoundManager> sound = root->GetSoundManager())
             sound->ForceEndAll();
     m_currentHierarchy.reset();
-    m_switchers.clear();
+    ForgetSwitchers();
     m_currentEntry = target;
     // 9. A record marked for reload loads afresh.
     if (SProjectHierarchyRecord* record = FindRecord(target.get()); record && record->reload)

@@ -547,7 +547,7 @@ bool FrameLog::WorthABase(size_t layers) const
             drawn += Area(draw.bounds);
         }
     }
-    return filled && drawn > Area(whole);
+    return filled && drawn >= Area(whole);
 }
 
 FrameLog::BasePlan FrameLog::PlanBase(FrameOutcome& outcome, std::vector<ClipRect>& damage)

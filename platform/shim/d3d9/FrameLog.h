@@ -24,8 +24,10 @@
 // whole. A later drawing that begins with the same draws then starts each
 // changed rectangle from that copy and draws only the draws after them. The
 // copy is only kept where those first draws fill the whole target first, so
-// the pixels they leave depend on nothing else, and where they draw more
-// than the target's area over that fill.
+// the pixels they leave depend on nothing else, and where they draw at least
+// the target's area over that fill: one picture over the whole target (a
+// menu's background, filtered as it is scaled) costs more to draw again in
+// each changed rectangle than the copy of its pixels.
 #pragma once
 
 #include "platform/shim/d3d9/SoftRaster.h"
@@ -135,7 +137,7 @@ private:
     // Whether the base holds this drawing's first draws.
     bool BaseHolds() const;
     // Whether the first `layers` draws fill the whole target first and then
-    // draw more than its area over it.
+    // draw at least its area over it.
     bool WorthABase(size_t layers) const;
     // The rectangles a changed draw redraws: its pieces, else its bounds.
     void AddDamage(const FrameDraw& draw, const std::vector<ClipRect>& pieces, std::vector<ClipRect>& damage) const;

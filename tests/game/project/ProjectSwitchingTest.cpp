@@ -1311,6 +1311,43 @@ TEST_F(ProjectSwitchingTest, OfTwoActiveSwitchersTheFirstWinsAndTheOtherStaysRai
     EXPECT_FALSE(IsActive(toMenu));
 }
 
+// The switchers are collected on entry and again when a dialog opens, each
+// with its "Active" flag: one deleted since is passed over even when raised,
+// and one added before the others is read through its own flag, not the one
+// that stood in its place before.
+TEST_F(ProjectSwitchingTest, SwitchersCollectedAgainAreEachReadThroughTheirOwnFlag)
+{
+    Build();
+    Go("ToA");
+    std::shared_ptr<CHierarchy> a = m_project->GetCurrentHierarchy();
+    ASSERT_NE(a, nullptr);
+    std::shared_ptr<CHierarchySwitcher> toB = FindSwitcher(*m_project, "ToB");
+    ASSERT_NE(toB, nullptr);
+    toB->FindProperty("Active", "")->SetBool(true);
+    a->DeleteObject(toB);
+    toB.reset();
+    Frames();
+    EndFadeOut();
+    Frames();
+    EXPECT_EQ(CurrentName(*m_project), "A");
+
+    std::shared_ptr<IHierarchyObject> scene = a->GetRoot()->FindChild("Scene");
+    ASSERT_NE(scene, nullptr);
+    std::shared_ptr<IHierarchyObject> toC = a->CreateNamedObject("ToC", "CHierarchySwitcher", scene);
+    ASSERT_NE(toC, nullptr);
+    toC->FindProperty("Target", "")->SetString(m_ids["C"]);
+    while (toC->MoveUp()) {
+    }
+    m_project->OnDialogOpened(false);
+    // The first flag read now is ToC's; ToMenu's stays down.
+    toC->FindProperty("Active", "")->SetBool(true);
+    Frames();
+    EndFadeOut();
+    Frames();
+    EXPECT_EQ(CurrentName(*m_project), "C");
+    EXPECT_FALSE(IsActive(toC));
+}
+
 TEST_F(ProjectSwitchingTest, ANoFadeSwitcherSwitchesInTheSameFrameWithoutFades)
 {
     Build();

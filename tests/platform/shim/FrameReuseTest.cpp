@@ -740,6 +740,31 @@ TEST_F(FrameReuseTest, FramesDrawnFromKeptBottomLayersEqualWholeDrawings)
     SetBaseLayerCache(true);
 }
 
+// A menu's case: only the clear and one filtered picture over the whole
+// target stay under a draw that changes every frame (the quad above them
+// turns). Those two are kept apart and copied, not drawn again, and each
+// frame drawn from them equals its whole drawing.
+TEST_F(FrameReuseTest, AClearAndOnePictureOverTheWholeTargetAreKeptUnderWhatChangesAboveThem)
+{
+    std::vector<SceneState> frames(30);
+    for (size_t t = 0; t < frames.size(); ++t)
+        frames[t].angle = 0.3f + 0.05f * float(t);
+    std::vector<std::vector<uint32_t>> whole;
+    SetFrameReuse(false);
+    for (const SceneState& s : frames) {
+        Frame(s);
+        whole.push_back(presented);
+    }
+    SetFrameReuse(true);
+    RedrawPresentedFrames();
+    const FrameCounts before = GetFrameCounts();
+    for (size_t t = 0; t < frames.size(); ++t) {
+        Frame(frames[t]);
+        ASSERT_EQ(presented, whole[t]) << "frame " << t;
+    }
+    EXPECT_GT(GetFrameCounts().fromKeptLayers - before.fromKeptLayers, 15u);
+}
+
 // A render texture drawn over the back buffer at several scales and
 // sub-texel offsets, bilinear and point sampled, changes in small places,
 // some on its edges: each frame drawn where the changed texels land has the
@@ -775,6 +800,9 @@ TEST_F(FrameReuseTest, ChangedTexelsOfARenderTextureReachEveryPixelThatReadsThem
             whole.push_back(presented);
         }
         SetFrameReuse(true);
+        // No copy of the picture's bottom layers: making one draws a frame
+        // whole, and every frame here after the first is to be drawn in part.
+        SetBaseLayerCache(false);
         RedrawPresentedFrames();
         for (size_t i = 0; i < std::size(spots); ++i) {
             const FrameOutcome outcome = frame(spots[i][0], spots[i][1]);
