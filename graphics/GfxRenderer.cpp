@@ -13,7 +13,7 @@
 #include "graphics/GfxScene.h"
 #include "graphics/GfxText2D.h"
 #include "graphics/GfxWideImage2D.h"
-#include "graphics/PictureFit.h"
+#include "platform/shim/PictureFit.h"
 #include "graphics/resources/GfxFont.h"
 #include "graphics/resources/GfxImage.h"
 #include "graphics/resources/GfxStream.h"

@@ -9,7 +9,7 @@
 #include "core/files/OsLayer.h"
 #include "game/project/ProfileManager.h"
 #include "graphics/IGfxRenderer.h"
-#include "graphics/PictureFit.h"
+#include "platform/shim/PictureFit.h"
 #include "input/ILowLevelInputSource.h"
 #include "input/NewInput.h"
 #include "platform/windows/ICursor.h"

@@ -1,4 +1,5 @@
 // The default presenter: copies a back buffer into an SDL window's surface.
+#include "platform/shim/PictureFit.h"
 #include "platform/shim/d3d9/D3D9Device.h"
 #include "platform/shim/d3d9/FrameLog.h"
 #include "platform/shim/win32/Window.h"
@@ -23,15 +24,10 @@ bool PresentScaled(SDL_Window* window, SDL_Surface* surface, const uint32_t* pix
                                                              pitchPixels * 4, SDL_PIXELFORMAT_RGB888);
     if (!source)
         return false;
-    const float aspect = static_cast<float>(width) / static_cast<float>(height);
-    SDL_Rect target{0, 0, surface->w, surface->h};
-    if (aspect < static_cast<float>(surface->w) / static_cast<float>(surface->h)) {
-        target.w = static_cast<int>(static_cast<float>(surface->h) * aspect + 0.5f);
-        target.x = (surface->w - target.w) / 2;
-    } else {
-        target.h = static_cast<int>(static_cast<float>(surface->w) / aspect + 0.5f);
-        target.y = (surface->h - target.h) / 2;
-    }
+    const SPictureRect fit = FitPictureRect(static_cast<float>(surface->w), static_cast<float>(surface->h),
+                                            static_cast<float>(width), static_cast<float>(height), true);
+    SDL_Rect target{static_cast<int>(fit.x), static_cast<int>(fit.y), static_cast<int>(fit.width),
+                    static_cast<int>(fit.height)};
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     bool ok = false;
     if (target.w > 0 && target.h > 0) {

@@ -1,6 +1,6 @@
 // Where the game's picture shows on a screen of another size: the one
-// rule that the full-screen drawing and the pointer mapping share, so that
-// a pointer maps to the scene point drawn under it.
+// rule that the full-screen drawing, the window's presenter and the pointer
+// mapping share, so that a pointer maps to the scene point drawn under it.
 #pragma once
 
 #include "core/rtti/NumberText.h"
