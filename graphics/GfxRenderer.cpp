@@ -13,15 +13,14 @@
 #include "graphics/GfxScene.h"
 #include "graphics/GfxText2D.h"
 #include "graphics/GfxWideImage2D.h"
-#include "platform/shim/PictureFit.h"
 #include "graphics/resources/GfxFont.h"
 #include "graphics/resources/GfxImage.h"
 #include "graphics/resources/GfxStream.h"
+#include "platform/shim/PictureFit.h"
 #include "platform/windows/IHost.h"
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <mutex>
 #include <set>
 #include <shared_mutex>

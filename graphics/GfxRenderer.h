@@ -95,7 +95,6 @@ public:
     void RequestWindowCopy() override { m_windowCopyRequested = true; }
     void RequestScreenshot() override { m_screenshotRequested = true; }
     void SetCursorImage(const std::shared_ptr<IGfxImage2D>& cursor) override;
-    void SetCursorPivot(const vec2& pivot) override { m_cursorPivot = pivot; }
     bool RenderFrame() override;
     int32_t GetRendererType() override { return m_requestedType; }
     bool IsVSyncEnabled() override { return m_vsync; }
@@ -268,9 +267,6 @@ private:
     bool m_screenshotRequested = false;
     bool m_ready = true;
     std::shared_ptr<CGfxScene2D> m_overlayScene;
-    // The cursor object's hot spot, as it hands it over; the cursor's world
-    // transform already turns about it, so the copy's placement needs no more.
-    vec2 m_cursorPivot;
     bool m_vsync = true;
     std::vector<SPass> m_passes;
     std::shared_ptr<CGfxRenderWindow> m_mainWindow;

@@ -122,6 +122,9 @@ public:
     virtual bool TakeScreenshot(uint32_t width, uint32_t height) { return true; }
     // The drawn cursor, copied above the letterboxed full-screen image.
     virtual void SetCursorImage(const std::shared_ptr<IGfxImage2D>& cursor) {}
+    // The cursor object's hot spot. The graphics renderer needs none: the
+    // cursor's world transform already turns about it, and the full-screen
+    // copy follows that transform.
     virtual void SetCursorPivot(const vec2& pivot) {}
 
     // --- settings -----------------------------------------------------------------------

@@ -187,6 +187,21 @@ public:
         return presented;
     }
 
+    // Each item's frame drawn whole (reuse off), as `draw` draws it: the
+    // pictures a reused drawing must equal.
+    template <class Items, class Draw>
+    std::vector<std::vector<uint32_t>> WholeDrawings(const Items& items, Draw draw)
+    {
+        std::vector<std::vector<uint32_t>> whole;
+        SetFrameReuse(false);
+        for (const auto& item : items) {
+            draw(item);
+            whole.push_back(presented);
+        }
+        SetFrameReuse(true);
+        return whole;
+    }
+
     void RecordPresentedRects(PresentedRects& record)
     {
         SetPresentHook([this, &record](void*, const uint32_t* px, int, int h, int pitch) {
@@ -460,13 +475,8 @@ TEST_F(FrameReuseTest, PartlyDrawnFramesEqualWholeDrawingsPixelForPixel)
             s.spriteY = 70.75f;
         frames.push_back(s);
     }
-    std::vector<std::vector<uint32_t>> whole;
-    SetFrameReuse(false);
-    for (const SceneState& f : frames) {
-        Frame(f);
-        whole.push_back(presented);
-    }
-    SetFrameReuse(true);
+    const std::vector<std::vector<uint32_t>> whole =
+        WholeDrawings(frames, [this](const SceneState& f) { Frame(f); });
     RedrawPresentedFrames();
     outcomes.clear();
     for (size_t i = 0; i < frames.size(); ++i) {
@@ -631,13 +641,7 @@ TEST_F(FrameReuseTest, AChangeInARenderTextureRedrawsOnlyWhereItLands)
         return ShowPicture(picture, 0, 0, float(width), float(height));
     };
     const float positions[] = {20, 20, 21.5f, 23, 23, 40};
-    std::vector<std::vector<uint32_t>> whole;
-    SetFrameReuse(false);
-    for (float x : positions) {
-        frame(x);
-        whole.push_back(presented);
-    }
-    SetFrameReuse(true);
+    const std::vector<std::vector<uint32_t>> whole = WholeDrawings(positions, frame);
     RedrawPresentedFrames();
     const FrameOutcome expected[] = {FrameOutcome::Drawn,   FrameOutcome::Skipped, FrameOutcome::Partial,
                                      FrameOutcome::Partial, FrameOutcome::Skipped, FrameOutcome::Partial};
@@ -713,13 +717,7 @@ TEST_F(FrameReuseTest, FramesDrawnFromKeptBottomLayersEqualWholeDrawings)
         device->SetTexture(0, nullptr);
         Present();
     };
-    std::vector<std::vector<uint32_t>> whole;
-    SetFrameReuse(false);
-    for (const Layers& f : frames) {
-        frame(f);
-        whole.push_back(presented);
-    }
-    SetFrameReuse(true);
+    const std::vector<std::vector<uint32_t>> whole = WholeDrawings(frames, frame);
     for (bool kept : {true, false}) {
         SetBaseLayerCache(kept);
         movieColor = backgroundColor = 0;
@@ -749,13 +747,8 @@ TEST_F(FrameReuseTest, AClearAndOnePictureOverTheWholeTargetAreKeptUnderWhatChan
     std::vector<SceneState> frames(30);
     for (size_t t = 0; t < frames.size(); ++t)
         frames[t].angle = 0.3f + 0.05f * float(t);
-    std::vector<std::vector<uint32_t>> whole;
-    SetFrameReuse(false);
-    for (const SceneState& s : frames) {
-        Frame(s);
-        whole.push_back(presented);
-    }
-    SetFrameReuse(true);
+    const std::vector<std::vector<uint32_t>> whole =
+        WholeDrawings(frames, [this](const SceneState& f) { Frame(f); });
     RedrawPresentedFrames();
     const FrameCounts before = GetFrameCounts();
     for (size_t t = 0; t < frames.size(); ++t) {
@@ -793,13 +786,8 @@ TEST_F(FrameReuseTest, ChangedTexelsOfARenderTextureReachEveryPixelThatReadsThem
             Filter(at.filter);
             return ShowPicture(picture, at.x0, at.y0, at.x1, at.y1);
         };
-        std::vector<std::vector<uint32_t>> whole;
-        SetFrameReuse(false);
-        for (const auto& spot : spots) {
-            frame(spot[0], spot[1]);
-            whole.push_back(presented);
-        }
-        SetFrameReuse(true);
+        const std::vector<std::vector<uint32_t>> whole =
+            WholeDrawings(spots, [&](const auto& spot) { frame(spot[0], spot[1]); });
         // No copy of the picture's bottom layers: making one draws a frame
         // whole, and every frame here after the first is to be drawn in part.
         SetBaseLayerCache(false);
@@ -861,13 +849,9 @@ TEST_F(FrameReuseTest, AWindowShowsPartlyDrawnFramesWhole)
         s.label = i % 2 ? "Map" : "Harbour";
         scenes.push_back(s);
     }
-    std::vector<std::vector<uint32_t>> whole;
-    SetFrameReuse(false);
-    for (const SceneState& scene : scenes) {
-        frame(scene);
-        whole.push_back(rgbOf(presented));
-    }
-    SetFrameReuse(true);
+    std::vector<std::vector<uint32_t>> whole = WholeDrawings(scenes, frame);
+    for (std::vector<uint32_t>& picture : whole)
+        picture = rgbOf(picture);
     RedrawPresentedFrames();
     int partial = 0;
     for (size_t i = 0; i < scenes.size(); ++i) {
