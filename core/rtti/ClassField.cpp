@@ -350,9 +350,27 @@ FieldRef& FieldRef::operator=(const std::shared_ptr<CClassField>& field) {
 }
 
 // ---------------------------------------------------------------------------
-// The value-typed field instances
+// The field instances
 // ---------------------------------------------------------------------------
 
+bool cClassReferenceFieldImpl::Finalize() {
+    m_valueType = STypeRef(0x80u, m_target ? m_target() : nullptr);
+    if (!m_valueType.GetType())
+        return false;
+    return CClassField::Finalize();
+}
+
+std::shared_ptr<CClassField> MakeReferenceField(const char* prefix, const char* name, uint16_t offset,
+                                                TargetClassFn target) {
+    auto field = std::make_shared<cClassReferenceFieldImpl>(prefix, name, offset, target);
+    field->SetSelf(field);
+    return field;
+}
+
+template class CSimpleValue<base_reference_ptr>;
+template class CVariantImpl<base_reference_ptr>;
+template class CVariantValImpl<base_reference_ptr>;
+template class cClassSimpleFieldImpl<base_reference_ptr, 0>;
 template class cClassSimpleFieldImpl<bool, 0>;
 template class cClassSimpleFieldImpl<int, 0>;
 template class cClassSimpleFieldImpl<unsigned int, 0>;

@@ -44,6 +44,11 @@ namespace FieldDetail {
 template <class T> struct IsReference : std::false_type {};
 template <class C> struct IsReference<reference_ptr<C>> : std::true_type {};
 
+// A reference of any target class, the one every reference field holds
+// included: a base_reference_ptr, read and written through it.
+template <class T>
+inline constexpr bool kIsReferenceValue = std::is_base_of_v<base_reference_ptr, T>;
+
 template <class T> struct IsSharedObject : std::false_type {};
 template <class C> struct IsSharedObject<std::shared_ptr<C>> : std::true_type {};
 
@@ -119,7 +124,7 @@ bool ReadVariant(const IVariant& variant, T& out) {
         return variant.AsColor(&out);
     else if constexpr (std::is_same_v<T, quaternion>)
         return variant.AsQuaternion(&out);
-    else if constexpr (IsReference<T>::value)
+    else if constexpr (kIsReferenceValue<T>)
         return variant.AsReference(&out);
     else
         return false;
@@ -285,8 +290,8 @@ struct FieldBinary<T, std::enable_if_t<FieldDetail::kIsFloatRecord<T>>> {
 
 // A reference: its 20 identifier bytes, tag word included; the cached
 // object is left alone.
-template <class C>
-struct FieldBinary<reference_ptr<C>> {
+template <>
+struct FieldBinary<base_reference_ptr> {
     static constexpr bool kStored = true;
     static constexpr uint32_t kMinBytes = static_cast<uint32_t>(kObjectIdBytes);
     static int32_t Read(IStreamReader& s, base_reference_ptr& v) {
@@ -304,6 +309,9 @@ struct FieldBinary<reference_ptr<C>> {
     static int32_t Write(IStreamWriter& s, const base_reference_ptr& v) { return WriteObjectId(s, v.GetGuid()); }
 };
 
+template <class C>
+struct FieldBinary<reference_ptr<C>> : FieldBinary<base_reference_ptr> {};
+
 // ---------------------------------------------------------------------------
 // cClassSimpleFieldImplBase: value type and member address
 // ---------------------------------------------------------------------------
@@ -317,7 +325,9 @@ public:
     using CClassField::CClassField;
 
     bool Finalize() override {
-        if constexpr (IsFlag)
+        if constexpr (std::is_same_v<T, base_reference_ptr>)
+            return false; // the reference field names its target class (cClassReferenceFieldImpl)
+        else if constexpr (IsFlag)
             m_valueType = STypeRef(0u, GetBasicTypeInfo(EBasicType::Bool));
         else
             m_valueType = FieldDetail::TypeRefOf<T>();
@@ -354,7 +364,7 @@ template <class T, int Indirect>
 class cClassSimpleFieldImpl : public cClassSimpleFieldImplBase<T, Indirect, 0> {
     using Base = cClassSimpleFieldImplBase<T, Indirect, 0>;
     using Traits = ValueTraits<T>;
-    static constexpr bool kReference = FieldDetail::IsReference<T>::value;
+    static constexpr bool kReference = FieldDetail::kIsReferenceValue<T>;
     // What typed pointers point at.
     using Arg = std::conditional_t<kReference, base_reference_ptr, T>;
 
@@ -551,6 +561,32 @@ private:
             return def ? static_cast<const CSimpleValue<T>*>(def)->Get() : zero;
     }
 };
+
+// ---------------------------------------------------------------------------
+// cClassReferenceFieldImpl: a reference_ptr<C> member, whatever C is
+// ---------------------------------------------------------------------------
+
+// Every reference member is read and written through its base_reference_ptr
+// (the reference's identifier and cache; reference_ptr<C> adds only the
+// class test of lock()), so one field kind, compiled once, serves them all;
+// the target class's descriptor, which its value type names, is asked for
+// when the class is finalised.
+using TargetClassFn = std::shared_ptr<CTypeInfo> (*)();
+
+class cClassReferenceFieldImpl final : public cClassSimpleFieldImpl<base_reference_ptr, 0> {
+public:
+    cClassReferenceFieldImpl(const char* prefix, const char* name, uint16_t offset, TargetClassFn target)
+        : cClassSimpleFieldImpl(prefix, name, offset, 0), m_target(target) {}
+
+    bool Finalize() override;
+
+private:
+    TargetClassFn m_target;
+};
+
+// A reference field over the member at offset, with its self reference set.
+std::shared_ptr<CClassField> MakeReferenceField(const char* prefix, const char* name, uint16_t offset,
+                                                TargetClassFn target);
 
 // ---------------------------------------------------------------------------
 // cClassFlagFieldImpl: one bit of a 32-bit flags word, seen as a bool
@@ -832,6 +868,11 @@ std::shared_ptr<CClassField> MakeIndirectField(const char* prefix, const char* n
 template <class M>
 struct FieldFactory<M, std::enable_if_t<FieldDetail::kIsSimpleMember<M>>> {
     static std::shared_ptr<CClassField> Make(const char* prefix, const char* name, uint16_t offset) {
+        if constexpr (FieldDetail::IsReference<M>::value) {
+            // Read through the base: it must be the whole reference.
+            static_assert(sizeof(M) == sizeof(base_reference_ptr));
+            return MakeReferenceField(prefix, name, offset, &FieldDetail::TargetClassOf<typename M::element_type>);
+        }
         auto field = std::make_shared<cClassSimpleFieldImpl<M, 0>>(prefix, name, offset, 0);
         field->SetSelf(field);
         return field;
@@ -847,8 +888,13 @@ struct FieldFactory<std::vector<E>, std::enable_if_t<FieldDetail::kIsListElement
     }
 };
 
-// The value-typed instances are compiled once, in ClassField.cpp; each
-// reference target class stamps its own where a class registers a field.
+// The field instances are compiled once, in ClassField.cpp; the lists of
+// references stamp their own for each target class where a class registers
+// one.
+extern template class CSimpleValue<base_reference_ptr>;
+extern template class CVariantImpl<base_reference_ptr>;
+extern template class CVariantValImpl<base_reference_ptr>;
+extern template class cClassSimpleFieldImpl<base_reference_ptr, 0>;
 extern template class cClassSimpleFieldImpl<bool, 0>;
 extern template class cClassSimpleFieldImpl<int, 0>;
 extern template class cClassSimpleFieldImpl<unsigned int, 0>;

@@ -152,6 +152,8 @@ struct ReferenceValueTraits : ValueTraitsBase {
     static bool AsText(const base_reference_ptr& value, std::string* target);
 };
 
+template <>
+struct ValueTraits<base_reference_ptr> : ReferenceValueTraits {};
 template <class C>
 struct ValueTraits<reference_ptr<C>> : ReferenceValueTraits {};
 

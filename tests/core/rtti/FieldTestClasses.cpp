@@ -50,8 +50,9 @@ ORVEX_REGISTER_CLASS(TInterfaceRef, 0) { b.Field("Any", &TInterfaceRef::m_any); 
 
 } // namespace FieldTest
 
-// Each reference target's field and value classes are stamped where a class
-// registers a field of that type; stamping them explicitly is one line each.
+// A list of references, and a reference reached through a pointer member,
+// stamp their field and value classes for each target class where a class
+// registers one; stamping them explicitly checks every member compiles.
 template class Orvex::cClassSimpleFieldImpl<Orvex::reference_ptr<FieldTest::TOtherTarget>, 0>;
 template class Orvex::cClassVectorFieldImpl<std::vector<Orvex::reference_ptr<FieldTest::TOtherTarget>>, 0>;
 template class Orvex::CVectorValue<Orvex::reference_ptr<FieldTest::TOtherTarget>>;
