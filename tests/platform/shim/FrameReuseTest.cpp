@@ -830,6 +830,8 @@ struct PanelCase {
     // 1: one quad; 9: corners, edges and middle in one draw; 8: without
     // the middle.
     int pieces = 1;
+    // Added to the one quad's corners: 0.5 puts its edges on pixel centres.
+    float shift = 0;
 };
 
 class PanelTest : public FrameReuseTest {
@@ -889,7 +891,7 @@ public:
                     }
             DrawVertices(quads.data(), int(quads.size()));
         } else {
-            Quad(float(r.x0), float(r.y0), float(r.x1), float(r.y1), c.color);
+            Quad(float(r.x0) + c.shift, float(r.y0) + c.shift, float(r.x1) + c.shift, float(r.y1) + c.shift, c.color);
         }
         device->SetTextureStageState(0, TSS::AlphaOp, TOP::SelectArg1);
         device->SetTextureStageState(0, TSS::AlphaArg2, TA::Current);
@@ -938,6 +940,10 @@ TEST_F(PanelTest, AnOpaquePanelThatStayedHidesTheChangesUnderItAndNoOtherPanelDo
         {.name = "covering a part of the sprite's path",
          .hides = false,
          .rect = ClipRect{28, 16, 60, 72}},
+        {.name = "covering a part of the sprite's path, its edges on pixel centres",
+         .hides = false,
+         .rect = ClipRect{28, 16, 60, 72},
+         .shift = 0.5f},
     };
     const float steps[] = {44, 44, 45, 47.5f, 47.5f, 50};
     for (const PanelCase& c : cases) {
