@@ -312,10 +312,14 @@ FrameDraw DrawRecord(uint32_t type, const DrawState& state, uint64_t stateDigest
     draw.bounds = InsideTarget(target, box);
     if (draw.bounds.x0 >= draw.bounds.x1 || draw.bounds.y0 >= draw.bounds.y1)
         draw.bounds = ClipRect{};
-    if (type == PT::TriangleList)
+    if (type == PT::TriangleList) {
         DrawPieces(v, count, draw.bounds, pieces);
-    else
+        const ClipRect cover = OverwrittenRect(state, v, count, draw.bounds);
+        if (cover.x0 < cover.x1 && cover.y0 < cover.y1)
+            draw.cover = cover;
+    } else {
         pieces.clear();
+    }
     return draw;
 }
 
@@ -332,6 +336,7 @@ FrameDraw FillRecord(const Target& target, const ClipRect& rect, uint32_t color)
     d.Add(uint64_t(color | target.alphaOr));
     draw.digest = d.Value();
     draw.fill = true;
+    draw.cover = draw.bounds;
     return draw;
 }
 

@@ -32,6 +32,9 @@ constexpr int64_t kPieceJoinEighths = 9;
 // Draws that came or went between two drawings: more than this are not
 // matched one by one.
 constexpr size_t kMostEdits = 64;
+// A changed rectangle cut by the draws over it into more parts than this is
+// drawn whole.
+constexpr size_t kMostHiddenParts = 32;
 // A back buffer drawn this often without a present stops being compared.
 constexpr size_t kMostRecords = size_t(1) << 20;
 // Drawings in part whose bottom layers stayed, but no base held them,
@@ -155,6 +158,19 @@ void AddJoined(std::vector<ClipRect>& rects, ClipRect r)
     rects.push_back(r);
 }
 
+// The parts of r outside e (at most four: the rows above and below e, and
+// beside it within its rows), appended to out.
+void AddOutside(const ClipRect& r, const ClipRect& e, std::vector<ClipRect>& out)
+{
+    const ClipRect parts[4] = {{r.x0, r.y0, r.x1, std::min(r.y1, e.y0)},
+                               {r.x0, std::max(r.y0, e.y1), r.x1, r.y1},
+                               {r.x0, std::max(r.y0, e.y0), std::min(r.x1, e.x0), std::min(r.y1, e.y1)},
+                               {std::max(r.x0, e.x1), std::max(r.y0, e.y0), r.x1, std::min(r.y1, e.y1)}};
+    for (const ClipRect& part : parts)
+        if (!Empty(part))
+            out.push_back(part);
+}
+
 // The same pixels as rects, in disjoint rectangles: where two overlap, the
 // later one keeps only its parts outside the earlier.
 void MakeDisjoint(std::vector<ClipRect>& rects)
@@ -169,17 +185,84 @@ void MakeDisjoint(std::vector<ClipRect>& rects)
             disjoint.push_back(r);
             continue;
         }
-        // The rows above and below e, and beside it within its rows.
-        const ClipRect e = *over;
-        const ClipRect parts[4] = {{r.x0, r.y0, r.x1, std::min(r.y1, e.y0)},
-                                   {r.x0, std::max(r.y0, e.y1), r.x1, r.y1},
-                                   {r.x0, std::max(r.y0, e.y0), std::min(r.x1, e.x0), std::min(r.y1, e.y1)},
-                                   {std::max(r.x0, e.x1), std::max(r.y0, e.y0), r.x1, std::min(r.y1, e.y1)}};
-        for (const ClipRect& part : parts)
-            if (!Empty(part))
-                left.push_back(part);
+        AddOutside(r, *over, left);
     }
     rects.swap(disjoint);
+}
+
+// Takes from parts the pixels of cover.
+void TakeCover(std::vector<ClipRect>& parts, const ClipRect& cover)
+{
+    for (size_t k = parts.size(); k-- > 0;) {
+        if (Overlap(parts[k], cover) == 0)
+            continue;
+        const ClipRect part = parts[k];
+        parts[k] = parts.back();
+        parts.pop_back();
+        AddOutside(part, cover, parts);
+    }
+}
+
+// Takes from damage[from...] the pixels that the occluders after draw
+// `index` cover: those draws overwrite them whatever lay under, and stayed,
+// so the pixels stayed. A rectangle cut into too many parts is kept whole.
+void HideUnder(std::vector<ClipRect>& damage, size_t from, const std::vector<FrameOccluder>& occluders,
+               size_t index, std::vector<ClipRect>& parts)
+{
+    const auto first = std::upper_bound(occluders.begin(), occluders.end(), index,
+                                        [](size_t i, const FrameOccluder& o) { return i < o.index; });
+    if (first == occluders.end() || from >= damage.size())
+        return;
+    const size_t end = damage.size();
+    for (size_t i = from; i < end; ++i) {
+        const ClipRect r = damage[i];
+        parts.assign(1, r);
+        for (auto o = first; o != occluders.end() && !parts.empty() && parts.size() <= kMostHiddenParts; ++o)
+            if (Overlap(r, o->cover) > 0)
+                TakeCover(parts, o->cover);
+        if (parts.size() > kMostHiddenParts)
+            damage.push_back(r);
+        else
+            damage.insert(damage.end(), parts.begin(), parts.end());
+    }
+    damage.erase(damage.begin() + std::ptrdiff_t(from), damage.begin() + std::ptrdiff_t(end));
+}
+
+// The leading draws of a, up to limit, that leave the pixels b's leave:
+// the longest run in which every draw that differs from b's in its place
+// touches (before and after) only pixels that a later draw of the run,
+// the same in both, overwrites whatever lay under it.
+size_t SamePixelsPrefix(const std::vector<FrameDraw>& a, const std::vector<FrameDraw>& b, size_t limit,
+                        std::vector<ClipRect>& pending)
+{
+    pending.clear();
+    size_t prefix = 0;
+    for (size_t i = 0; i < limit; ++i) {
+        if (Same(a[i], b[i])) {
+            if (!pending.empty() && !Empty(a[i].cover))
+                TakeCover(pending, a[i].cover);
+        } else {
+            for (const ClipRect& r : {a[i].bounds, b[i].bounds})
+                if (!Empty(r))
+                    AddMerged(pending, r, 0);
+            if (pending.size() > kMostHiddenParts)
+                break;
+        }
+        if (pending.empty())
+            prefix = i + 1;
+    }
+    return prefix;
+}
+
+// The draws that stayed (stayed[i]) and overwrite pixels whatever lay
+// under them, in drawing order.
+void Occluders(const std::vector<FrameDraw>& draws, const std::vector<char>& stayed,
+               std::vector<FrameOccluder>& occluders)
+{
+    occluders.clear();
+    for (size_t i = 0; i < draws.size(); ++i)
+        if (stayed[i] && !Empty(draws[i].cover))
+            occluders.push_back(FrameOccluder{i, draws[i].cover});
 }
 
 // Two draws of a render target's contents that differ only in those
@@ -492,24 +575,52 @@ FrameOutcome FrameLog::Plan(uint64_t targetVersion, std::vector<ClipRect>& damag
     // those left unmatched are drawn: a pixel none of them touches meets the
     // matched draws only, in the same order. Too many differences to match
     // take the whole run between for changed.
+    //
+    // A changed draw's pixels that a later draw which stayed overwrites
+    // whatever lay under it (its cover) are not drawn: the last changed draw
+    // that touches such a pixel lies under the last of those draws over it,
+    // after which the pixel meets the same draws in the same order.
     const size_t end = std::max(n, o) - suffix;
-    if (n != o && MatchRuns(m_shownDraws.data() + prefix, o - prefix - suffix, m_drawing.data() + prefix,
-                            n - prefix - suffix, m_unmatchedShown, m_unmatchedDrawing)) {
+    m_stayedShown.assign(o, 1);
+    m_stayedDrawing.assign(n, 1);
+    const bool matched = n != o && MatchRuns(m_shownDraws.data() + prefix, o - prefix - suffix,
+                                             m_drawing.data() + prefix, n - prefix - suffix, m_unmatchedShown,
+                                             m_unmatchedDrawing);
+    if (matched) {
         for (size_t i : m_unmatchedShown)
-            AddDamage(m_shownDraws[prefix + i], m_shownPieces, damage);
+            m_stayedShown[prefix + i] = 0;
         for (size_t i : m_unmatchedDrawing)
-            AddDamage(m_drawing[prefix + i], m_drawingPieces, damage);
+            m_stayedDrawing[prefix + i] = 0;
     } else {
         for (size_t i = prefix; i < end; ++i) {
-            const bool shown = i < o - suffix, drawing = i < n - suffix;
             if (n == o && Same(m_drawing[i], m_shownDraws[i]))
                 continue;
-            if (n == o && AddSourceChange(m_shownDraws[i], m_drawing[i], damage))
+            if (i < o - suffix)
+                m_stayedShown[i] = 0;
+            if (i < n - suffix)
+                m_stayedDrawing[i] = 0;
+        }
+    }
+    Occluders(m_shownDraws, m_stayedShown, m_occludersShown);
+    Occluders(m_drawing, m_stayedDrawing, m_occludersDrawing);
+    if (matched) {
+        for (size_t i : m_unmatchedShown)
+            AddDamage(m_shownDraws[prefix + i], prefix + i, m_shownPieces, m_occludersShown, damage);
+        for (size_t i : m_unmatchedDrawing)
+            AddDamage(m_drawing[prefix + i], prefix + i, m_drawingPieces, m_occludersDrawing, damage);
+    } else {
+        for (size_t i = prefix; i < end; ++i) {
+            if (n == o && m_stayedDrawing[i])
                 continue;
-            if (shown)
-                AddDamage(m_shownDraws[i], m_shownPieces, damage);
-            if (drawing)
-                AddDamage(m_drawing[i], m_drawingPieces, damage);
+            const size_t from = damage.size();
+            if (n == o && AddSourceChange(m_shownDraws[i], m_drawing[i], damage)) {
+                HideUnder(damage, from, m_occludersDrawing, i, m_hideScratch);
+                continue;
+            }
+            if (i < o - suffix)
+                AddDamage(m_shownDraws[i], i, m_shownPieces, m_occludersShown, damage);
+            if (i < n - suffix)
+                AddDamage(m_drawing[i], i, m_drawingPieces, m_occludersDrawing, damage);
         }
     }
     const int64_t area = MergeDamage(damage, m_target->width, m_target->height);
@@ -519,6 +630,9 @@ FrameOutcome FrameLog::Plan(uint64_t targetVersion, std::vector<ClipRect>& damag
         damage.clear();
         return FrameOutcome::Drawn;
     }
+    // The bottom layers that stay (PlanBase) run on over draws changed
+    // where later ones hide them.
+    m_samePrefix = SamePixelsPrefix(m_drawing, m_shownDraws, std::min(n, o), m_hideScratch);
     return FrameOutcome::Partial;
 }
 
@@ -527,10 +641,7 @@ bool FrameLog::BaseHolds() const
     const size_t k = m_baseDraws.size();
     if (k == 0 || k > m_drawing.size() || m_base.size() != size_t(m_target->width) * size_t(m_target->height))
         return false;
-    for (size_t i = 0; i < k; ++i)
-        if (!Same(m_drawing[i], m_baseDraws[i]))
-            return false;
-    return true;
+    return SamePixelsPrefix(m_drawing, m_baseDraws, k, m_hideScratch) == k;
 }
 
 bool FrameLog::WorthABase(size_t layers) const
@@ -613,14 +724,16 @@ FrameLog::BasePlan FrameLog::PlanBase(FrameOutcome& outcome, std::vector<ClipRec
     return plan;
 }
 
-void FrameLog::AddDamage(const FrameDraw& draw, const std::vector<ClipRect>& pieces,
-                         std::vector<ClipRect>& damage) const
+void FrameLog::AddDamage(const FrameDraw& draw, size_t index, const std::vector<ClipRect>& pieces,
+                         const std::vector<FrameOccluder>& occluders, std::vector<ClipRect>& damage) const
 {
+    const size_t from = damage.size();
     if (draw.pieceCount == 0)
         damage.push_back(draw.bounds);
     else
         damage.insert(damage.end(), pieces.begin() + draw.firstPiece,
                       pieces.begin() + draw.firstPiece + draw.pieceCount);
+    HideUnder(damage, from, occluders, index, m_hideScratch);
 }
 
 void FrameLog::Drawn(uint64_t targetVersion)

@@ -13,15 +13,20 @@
 // differs from the one in its place when the count stayed, else those left
 // over once the same records are matched in order (a draw that came or
 // went). A draw of many parts apart (a particle system's sparks) names the
-// rectangles of its parts, which are drawn in place of its whole bounds. The
-// comparison holds for drawings that do not depend on what the target held
-// before them: each draw lies in a rectangle filled (cleared) earlier in the
-// same drawing, and the target was not changed otherwise since.
+// rectangles of its parts, which are drawn in place of its whole bounds. A
+// draw that stayed and overwrites its pixels whatever lay under them (a
+// fill, an opaque quad: FrameDraw::cover) hides the changes of the draws
+// before it there: those pixels are not drawn (a waving banner under a
+// dialog's panel). The comparison holds for drawings that do not depend on
+// what the target held before them: each draw lies in a rectangle filled
+// (cleared) earlier in the same drawing, and the target was not changed
+// otherwise since.
 //
 // The bottom layers that stay while a few draws above them change (a
 // menu's background and movie under its sparks) are kept apart: a copy of
 // the target as its first draws left it, taken while a drawing is drawn
-// whole. A later drawing that begins with the same draws then starts each
+// whole. A later drawing that begins with the same draws (or with draws
+// changed only where a later one of them hides them) then starts each
 // changed rectangle from that copy and draws only the draws after them. The
 // copy is only kept where those first draws fill the whole target first, so
 // the pixels they leave depend on nothing else, and where they draw at least
@@ -77,6 +82,10 @@ struct FrameDraw {
     uint64_t digest = 0;
     ClipRect bounds; // the pixels the draw may change, inside its target
     bool fill = false; // every pixel of bounds overwritten with one colour
+    // Pixels the draw overwrites whatever the target held (a fill's bounds,
+    // an opaque quad's interior): a change of the draws before it there
+    // does not show while it stays.
+    ClipRect cover;
     // A draw of a render target's contents (a picture drawn first into a
     // texture): its digest without that texture's version, the texture and
     // its version, and where its texels land on the target (x = m0 s + m1 t
@@ -97,6 +106,13 @@ struct FrameDraw {
 // (its bounds) says as much, or the parts are too many to be worth keeping.
 // Each lies within bounds, the draw's own.
 void DrawPieces(const ScreenVertex* v, uint32_t count, const ClipRect& bounds, std::vector<ClipRect>& pieces);
+
+// A draw that stayed from one drawing to the next, at its place in its
+// drawing, and the pixels it overwrites (FrameDraw::cover).
+struct FrameOccluder {
+    size_t index;
+    ClipRect cover;
+};
 
 class FrameLog {
 public:
@@ -139,18 +155,25 @@ private:
     // Whether the first `layers` draws fill the whole target first and then
     // draw at least its area over it.
     bool WorthABase(size_t layers) const;
-    // The rectangles a changed draw redraws: its pieces, else its bounds.
-    void AddDamage(const FrameDraw& draw, const std::vector<ClipRect>& pieces, std::vector<ClipRect>& damage) const;
+    // The rectangles a changed draw redraws: its pieces, else its bounds,
+    // less the pixels covered by the draws after it (index) that stayed.
+    void AddDamage(const FrameDraw& draw, size_t index, const std::vector<ClipRect>& pieces,
+                   const std::vector<FrameOccluder>& occluders, std::vector<ClipRect>& damage) const;
 
     const Image* m_target;
     std::vector<FrameDraw> m_drawing, m_shownDraws;
     std::vector<ClipRect> m_drawingPieces, m_shownPieces;
-    mutable std::vector<size_t> m_unmatchedShown, m_unmatchedDrawing; // Plan's scratch
+    // Plan's scratch: the draws left over when matched in order, whether
+    // each draw of either drawing stayed, the covers of those that did.
+    mutable std::vector<size_t> m_unmatchedShown, m_unmatchedDrawing;
+    mutable std::vector<char> m_stayedShown, m_stayedDrawing;
+    mutable std::vector<FrameOccluder> m_occludersShown, m_occludersDrawing;
+    mutable std::vector<ClipRect> m_hideScratch;
     std::vector<ClipRect> m_cleared; // the fills of the frame so far
     bool m_selfContained = true;     // every draw so far lies in one of them
     bool m_shownValid = false;
     uint64_t m_shownVersion = 0;
-    mutable size_t m_samePrefix = 0; // Plan: the leading draws the same as the last drawing's
+    mutable size_t m_samePrefix = 0; // Plan: the leading draws that leave the last drawing's pixels
     size_t m_layers = 0;             // the leading draws that stayed in the last drawing in part
     std::vector<uint32_t> m_base;    // the target after m_baseDraws
     std::vector<FrameDraw> m_baseDraws;

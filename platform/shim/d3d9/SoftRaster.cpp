@@ -457,6 +457,22 @@ void Image::Decode()
     }
 }
 
+bool Image::AllOpaque() const
+{
+    if (locked)
+        return false;
+    if (opaqueAlpha)
+        return true;
+    // A render target's pixels change with every drawing into it.
+    if (usage & Usage::RenderTarget)
+        return false;
+    if (m_opaqueVersion != version) {
+        m_opaque = std::all_of(pixels.begin(), pixels.end(), [](uint32_t p) { return p >= 0xFF000000u; });
+        m_opaqueVersion = version;
+    }
+    return m_opaque;
+}
+
 uint32_t SampleTexel(const Image& img, uint32_t au, uint32_t av, uint32_t filter, int64_t u, int64_t v)
 {
     const int64_t w = img.width, h = img.height;
@@ -556,6 +572,156 @@ bool ShadePixel(const DrawState& state, const StageSampling* sampling, const Pix
     }
     dst = (out[0] | out[1] << 8 | out[2] << 16 | out[3] << 24) | alphaOr;
     return true;
+}
+
+namespace SoftRasterCpp {
+namespace {
+
+// The alpha the stages give every pixel of a draw whose vertices all carry
+// alpha diffuseAlpha, as ShadePixel works it out (the alpha channel reads
+// no colour channel); -1 when it may vary: a stage's alpha reads a texture
+// with a texel of another alpha, or one whose border it may sample.
+int StagesAlpha(const DrawState& state, uint32_t diffuseAlpha)
+{
+    const uint32_t diffuse[4] = {0, 0, 0, diffuseAlpha};
+    uint32_t current[4] = {0, 0, 0, diffuseAlpha};
+    auto readsTexture = [](uint32_t arg) { return (arg & TA::SelectMask) == TA::Texture; };
+    for (int s = 0; s < state.stageCount; ++s) {
+        const StageState& st = state.stages[s];
+        if (st.alphaOp == TOP::Disable) {
+            current[3] = s == 0 ? diffuse[3] : current[3];
+            continue;
+        }
+        const uint32_t arg1 = st.alphaArg1 & ~TA::AlphaReplicate, arg2 = st.alphaArg2 & ~TA::AlphaReplicate;
+        const bool reads = (st.alphaOp != TOP::SelectArg2 && readsTexture(arg1)) ||
+                           (st.alphaOp != TOP::SelectArg1 && readsTexture(arg2));
+        if (reads && st.texture && !st.texture->empty()) {
+            if (st.addressU == TAddress::Border || st.addressV == TAddress::Border)
+                return -1;
+            for (const std::shared_ptr<Image>& level : *st.texture)
+                if (!level->AllOpaque())
+                    return -1;
+        }
+        // Every texel read has alpha 255 (a stage without a texture reads white).
+        uint32_t a1[4], a2[4];
+        Argument(arg1, s, state, diffuse, current, 0xFFFFFFFFu, a1);
+        Argument(arg2, s, state, diffuse, current, 0xFFFFFFFFu, a2);
+        current[3] = StageOp(st.alphaOp, a1[3], a2[3]);
+    }
+    return int(current[3]);
+}
+
+// Whether a pixel drawn with state is the source colour alone when the
+// source alpha is alpha (-1: not known).
+bool WritesSourceAlone(const DrawState& state, int alpha)
+{
+    if (state.alphaTest || state.fill != Fill::Solid)
+        return false;
+    if (!state.alphaBlend)
+        return true;
+    if (state.blendOp != BlendOp::Add)
+        return false;
+    const bool full = alpha == 255;
+    if (state.srcBlend == Blend::BothSrcAlpha)
+        return full;
+    const bool sourceOne = state.srcBlend == Blend::One || (state.srcBlend == Blend::SrcAlpha && full);
+    const bool targetZero = state.dstBlend == Blend::Zero || (state.dstBlend == Blend::InvSrcAlpha && full);
+    return sourceOne && targetZero;
+}
+
+// Whether a blended state's weights depend on the source alpha.
+bool WeighsByAlpha(const DrawState& state)
+{
+    return state.alphaBlend && !(state.srcBlend == Blend::One && state.dstBlend == Blend::Zero);
+}
+
+int64_t RectArea(const ClipRect& r) { return int64_t(r.x1 - r.x0) * int64_t(r.y1 - r.y0); }
+
+} // namespace
+} // namespace SoftRasterCpp
+
+ClipRect OverwrittenRect(const DrawState& state, const ScreenVertex* v, uint32_t count, const ClipRect& clip)
+{
+    constexpr uint32_t kQuad = 6;
+    if (count < kQuad || !WritesSourceAlone(state, 255))
+        return ClipRect{};
+    const bool byAlpha = WeighsByAlpha(state);
+    const double alpha = v[0].color[3];
+    if (byAlpha && !(alpha == 255 && WritesSourceAlone(state, StagesAlpha(state, 255))))
+        return ClipRect{};
+    // The quads' pixels: a rectangle with corners X0, Y0, X1, Y1 (snapped)
+    // covers the pixel centres from its left and top edges up to, not
+    // including, its right and bottom ones, whichever diagonal halves it.
+    constexpr size_t kMostJoined = 16;
+    std::vector<ClipRect> quads;
+    size_t largest = 0;
+    for (uint32_t q = 0; q + kQuad <= count; q += kQuad) {
+        const ScreenVertex* t = v + q;
+        int64_t X[kQuad], Y[kQuad];
+        bool usable = true;
+        for (uint32_t i = 0; i < kQuad && usable; ++i) {
+            usable = std::fabs(t[i].x) < kNarrowLimit && std::fabs(t[i].y) < kNarrowLimit &&
+                     (!byAlpha || t[i].color[3] == alpha);
+            if (usable) {
+                X[i] = Snap(t[i].x);
+                Y[i] = Snap(t[i].y);
+            }
+        }
+        if (!usable)
+            continue;
+        const int64_t x0 = *std::min_element(X, X + kQuad), x1 = *std::max_element(X, X + kQuad);
+        const int64_t y0 = *std::min_element(Y, Y + kQuad), y1 = *std::max_element(Y, Y + kQuad);
+        if (x0 == x1 || y0 == y1)
+            continue;
+        // Each triangle three corners of the rectangle, lacking opposite ones.
+        int missing[2] = {-1, -1};
+        for (int h = 0; h < 2 && usable; ++h) {
+            int corners = 0;
+            for (int i = 3 * h; i < 3 * h + 3; ++i) {
+                if ((X[i] != x0 && X[i] != x1) || (Y[i] != y0 && Y[i] != y1))
+                    usable = false;
+                corners |= 1 << ((X[i] == x1 ? 1 : 0) + (Y[i] == y1 ? 2 : 0));
+            }
+            missing[h] = corners == 7 ? 3 : corners == 11 ? 2 : corners == 13 ? 1 : corners == 14 ? 0 : -1;
+            const int a = 3 * h;
+            const Wide area = Wide(X[a + 1] - X[a]) * (Y[a + 2] - Y[a]) - Wide(X[a + 2] - X[a]) * (Y[a + 1] - Y[a]);
+            if ((state.cull == Cull::CCW && area < 0) || (state.cull == Cull::CW && area > 0))
+                usable = false;
+        }
+        if (!usable || missing[0] < 0 || missing[1] < 0 || missing[0] + missing[1] != 3)
+            continue;
+        const ClipRect r{int(std::max<int64_t>(clip.x0, CeilDiv(x0, kSubPixel))),
+                         int(std::max<int64_t>(clip.y0, CeilDiv(y0, kSubPixel))),
+                         int(std::min<int64_t>(clip.x1, CeilDiv(x1, kSubPixel))),
+                         int(std::min<int64_t>(clip.y1, CeilDiv(y1, kSubPixel)))};
+        if (r.x0 >= r.x1 || r.y0 >= r.y1)
+            continue;
+        if (quads.empty() || RectArea(r) > RectArea(quads[largest]))
+            largest = quads.size();
+        quads.push_back(r);
+    }
+    if (quads.empty())
+        return ClipRect{};
+    // Quads that tile their bounding box (no two share a pixel, their areas
+    // add up to its area) cover it all.
+    if (quads.size() > 1 && quads.size() <= kMostJoined) {
+        ClipRect box = quads[0];
+        int64_t area = 0;
+        bool apart = true;
+        for (size_t i = 0; i < quads.size(); ++i) {
+            const ClipRect& a = quads[i];
+            box = ClipRect{std::min(box.x0, a.x0), std::min(box.y0, a.y0), std::max(box.x1, a.x1),
+                           std::max(box.y1, a.y1)};
+            area += RectArea(a);
+            for (size_t j = i + 1; j < quads.size() && apart; ++j) {
+                const ClipRect& b = quads[j];
+                apart = a.x1 <= b.x0 || b.x1 <= a.x0 || a.y1 <= b.y0 || b.y1 <= a.y0;
+            }
+        }
+        if (apart && area == RectArea(box))
+            return box;
+    }
+    return quads[largest];
 }
 
 void ClassifyState(DrawState& state)

@@ -55,6 +55,13 @@ struct Image {
 
     bool IsRaw() const;
     void Decode();
+    // Whether every pixel's alpha is 255, worked out once for each version
+    // of the contents (a render target's only when its format has no alpha).
+    bool AllOpaque() const;
+
+private:
+    mutable uint64_t m_opaqueVersion = 0; // the version m_opaque was worked out for
+    mutable bool m_opaque = false;
 };
 
 // Stage operations reduced for the specialised loops.
@@ -169,6 +176,16 @@ struct ScreenVertex {
     double color[4];   // b, g, r, a
     double u[8], v[8]; // texture coordinates by texture-coordinate set
 };
+
+// The pixels a triangle list drawn with state overwrites whatever the
+// target held: those of its axis-aligned quads (two triangles halving a
+// rectangle, neither culled) where no pixel lets the target's through (no
+// alpha test; blending off, or weighing the source one and the target zero
+// at the alpha the stages give every pixel: the vertices' alpha and opaque
+// textures sampled within their edges). Quads that tile a larger rectangle
+// give it, others the largest of them; empty when there is none. Within
+// clip.
+ClipRect OverwrittenRect(const DrawState& state, const ScreenVertex* v, uint32_t count, const ClipRect& clip);
 
 struct Command {
     enum Kind : uint8_t { Tri, Fill, Pixel } kind = Tri;

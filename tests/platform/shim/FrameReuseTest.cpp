@@ -202,6 +202,24 @@ public:
         return whole;
     }
 
+    // Each item drawn again (reuse on) after the window's picture was lost,
+    // each picture checked against its whole drawing; answers how many of
+    // the drawings started from bottom layers kept apart.
+    template <class Items, class Draw>
+    uint64_t DrawAgainAsWhole(const Items& items, Draw draw, const std::vector<std::vector<uint32_t>>& whole)
+    {
+        RedrawPresentedFrames();
+        const FrameCounts before = GetFrameCounts();
+        size_t i = 0;
+        for (const auto& item : items) {
+            draw(item);
+            EXPECT_EQ(presented, whole[i]) << "frame " << i;
+            if (presented != whole[i++])
+                break;
+        }
+        return GetFrameCounts().fromKeptLayers - before.fromKeptLayers;
+    }
+
     void RecordPresentedRects(PresentedRects& record)
     {
         SetPresentHook([this, &record](void*, const uint32_t* px, int, int h, int pitch) {
@@ -306,7 +324,9 @@ TEST_F(FrameReuseTest, AStillSceneIsDrawnOnceThenSkippedWhileTheRefreshesStillPa
     EXPECT_EQ(BackBuffer(), presented);
 }
 
-// Each change reaches the window with the pixels a whole drawing gives.
+// Each change reaches the window with the pixels a whole drawing gives; a
+// change that the opaque background drawn over the whole target hides
+// draws nothing.
 TEST_F(FrameReuseTest, WhatChangesIsDrawnAndPresented)
 {
     struct Case {
@@ -323,8 +343,8 @@ TEST_F(FrameReuseTest, WhatChangesIsDrawnAndPresented)
         {"a rotated quad turned", [](FrameReuseTest&, SceneState& s) { s.angle += 0.01f; }, FrameOutcome::Partial},
         {"a texture's new contents", [](FrameReuseTest& t, SceneState&) { t.RewriteSprite(0x80FF0000u); },
          FrameOutcome::Partial},
-        {"another clear colour", [](FrameReuseTest&, SceneState& s) { s.clearColor = 0x00102030u; },
-         FrameOutcome::Drawn},
+        {"another clear colour, under the background",
+         [](FrameReuseTest&, SceneState& s) { s.clearColor = 0x00102030u; }, FrameOutcome::Skipped},
         {"an exposed window", [](FrameReuseTest&, SceneState&) { RedrawPresentedFrames(); }, FrameOutcome::Drawn},
         {"reuse switched off", [](FrameReuseTest&, SceneState&) { SetFrameReuse(false); }, FrameOutcome::Drawn},
     };
@@ -337,7 +357,7 @@ TEST_F(FrameReuseTest, WhatChangesIsDrawnAndPresented)
         const int presentsBefore = presents;
         c.change(*this, s);
         EXPECT_EQ(Frame(s), c.expected);
-        EXPECT_EQ(presents, presentsBefore + 1);
+        EXPECT_EQ(presents, presentsBefore + (c.expected == FrameOutcome::Skipped ? 0 : 1));
         const std::vector<uint32_t> shown = presented;
         SetFrameReuse(true);
         EXPECT_EQ(shown, WholeDrawing(s));
@@ -747,15 +767,8 @@ TEST_F(FrameReuseTest, AClearAndOnePictureOverTheWholeTargetAreKeptUnderWhatChan
     std::vector<SceneState> frames(30);
     for (size_t t = 0; t < frames.size(); ++t)
         frames[t].angle = 0.3f + 0.05f * float(t);
-    const std::vector<std::vector<uint32_t>> whole =
-        WholeDrawings(frames, [this](const SceneState& f) { Frame(f); });
-    RedrawPresentedFrames();
-    const FrameCounts before = GetFrameCounts();
-    for (size_t t = 0; t < frames.size(); ++t) {
-        Frame(frames[t]);
-        ASSERT_EQ(presented, whole[t]) << "frame " << t;
-    }
-    EXPECT_GT(GetFrameCounts().fromKeptLayers - before.fromKeptLayers, 15u);
+    auto frame = [this](const SceneState& f) { Frame(f); };
+    EXPECT_GT(DrawAgainAsWhole(frames, frame, WholeDrawings(frames, frame)), 15u);
 }
 
 // A render texture drawn over the back buffer at several scales and
@@ -800,6 +813,268 @@ TEST_F(FrameReuseTest, ChangedTexelsOfARenderTextureReachEveryPixelThatReadsThem
         }
     }
     ReleasePicture(picture);
+}
+
+// A panel drawn over a sprite that moves under it, the panel the same in
+// every frame. Where the panel overwrites every pixel whatever lay under it,
+// the sprite's steps do not show and the frames are skipped; where it may
+// let a pixel through (a translucent texel or vertex colour, an alpha test,
+// a border sampled at its edges, a part of the sprite's path left out), the
+// sprite's steps are drawn. Every frame has the pixels of a whole drawing.
+struct PanelCase {
+    const char* name;
+    bool hides; // a frame where only the sprite moved is skipped
+    bool translucentTexel = false, blend = true, alphaTest = false, border = false;
+    uint32_t color = 0xFFFFFFFFu;
+    ClipRect rect{28, 16, 100, 72};
+    // 1: one quad; 9: corners, edges and middle in one draw; 8: without
+    // the middle.
+    int pieces = 1;
+    // Added to the one quad's corners: 0.5 puts its edges on pixel centres.
+    float shift = 0;
+};
+
+class PanelTest : public FrameReuseTest {
+public:
+    void SetUp() override
+    {
+        FrameReuseTest::SetUp();
+        std::vector<uint32_t> texels(16 * 16);
+        for (size_t i = 0; i < texels.size(); ++i)
+            texels[i] = 0xFF000000u | uint32_t(i * 0x030507u);
+        panelTexture = MakeTexture(16, 16, texels);
+        // One texel, over the sprite's path, half transparent.
+        texels[8 * 16 + 8] = 0x80FFFFFFu;
+        translucentTexture = MakeTexture(16, 16, texels);
+    }
+    void TearDown() override
+    {
+        for (Texture* t : {panelTexture, translucentTexture})
+            if (t)
+                t->Release();
+        FrameReuseTest::TearDown();
+    }
+
+    // The panel's alpha is its texture's times its vertices'.
+    void DrawPanel(const PanelCase& c, Texture* texture)
+    {
+        device->SetTexture(0, texture);
+        device->SetTextureStageState(0, TSS::AlphaOp, TOP::Modulate);
+        device->SetTextureStageState(0, TSS::AlphaArg2, TA::Diffuse);
+        Blend(c.blend);
+        Filter(TexFilter::Linear);
+        if (c.alphaTest) {
+            device->SetRenderState(RS::AlphaTestEnable, 1);
+            device->SetRenderState(RS::AlphaFunc, Cmp::Less);
+            device->SetRenderState(RS::AlphaRef, 0x80);
+        }
+        if (c.border) {
+            device->SetSamplerState(0, Samp::AddressU, TAddress::Border);
+            device->SetSamplerState(0, Samp::AddressV, TAddress::Border);
+        }
+        const ClipRect& r = c.rect;
+        if (c.pieces > 1) {
+            // 12 pixels wide at the edges.
+            const float xs[4] = {float(r.x0), float(r.x0 + 12), float(r.x1 - 12), float(r.x1)};
+            const float ys[4] = {float(r.y0), float(r.y0 + 12), float(r.y1 - 12), float(r.y1)};
+            std::vector<QuadVertex> quads;
+            static constexpr int kCorners[6][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 0}, {1, 1}, {0, 1}};
+            for (int row = 0; row < 3; ++row)
+                for (int column = 0; column < 3; ++column)
+                    for (const auto& k : kCorners) {
+                        if (c.pieces == 8 && row == 1 && column == 1)
+                            break;
+                        const float x = xs[column + k[0]], y = ys[row + k[1]];
+                        const float u = (x - float(r.x0)) / float(r.x1 - r.x0);
+                        const float v = (y - float(r.y0)) / float(r.y1 - r.y0);
+                        quads.push_back(QuadVertex{x - 0.5f, y - 0.5f, 0, c.color, u, v});
+                    }
+            DrawVertices(quads.data(), int(quads.size()));
+        } else {
+            Quad(float(r.x0) + c.shift, float(r.y0) + c.shift, float(r.x1) + c.shift, float(r.y1) + c.shift, c.color);
+        }
+        device->SetTextureStageState(0, TSS::AlphaOp, TOP::SelectArg1);
+        device->SetTextureStageState(0, TSS::AlphaArg2, TA::Current);
+        device->SetRenderState(RS::AlphaTestEnable, 0);
+        device->SetSamplerState(0, Samp::AddressU, TAddress::Wrap);
+        device->SetSamplerState(0, Samp::AddressV, TAddress::Wrap);
+    }
+
+    // The background, the sprite (24 x 24, blended) at spriteX, the panel
+    // over it and a label beside it; presented.
+    FrameOutcome PanelFrame(const PanelCase& c, float spriteX, Texture* texture = nullptr)
+    {
+        device->Clear(0, nullptr, ClearFlag::Target, 0x00203040u, 1, 0);
+        device->SetTexture(0, background);
+        Filter(TexFilter::Linear);
+        Blend(false);
+        Quad(0, 0, float(width), float(height), 0xFFFFFFFF);
+        device->SetTexture(0, spriteTexture);
+        Blend(true);
+        Quad(spriteX, 36, spriteX + 24, 60, 0xFFFFFFFF);
+        DrawPanel(c, texture ? texture : c.translucentTexel ? translucentTexture : panelTexture);
+        device->SetTexture(0, glyphs);
+        Blend(true);
+        Quad(6, 80, 10, 86, 0xFF808080u);
+        return Present();
+    }
+
+    Texture* panelTexture = nullptr;
+    Texture* translucentTexture = nullptr;
+};
+
+TEST_F(PanelTest, AnOpaquePanelThatStayedHidesTheChangesUnderItAndNoOtherPanelDoes)
+{
+    const PanelCase cases[] = {
+        {.name = "an opaque texture, blended", .hides = true},
+        {.name = "an opaque texture in nine pieces tiling the panel", .hides = true, .pieces = 9},
+        {.name = "blending off, whatever the texels' alpha",
+         .hides = true,
+         .translucentTexel = true,
+         .blend = false},
+        {.name = "one translucent texel", .hides = false, .translucentTexel = true},
+        {.name = "a translucent vertex colour", .hides = false, .color = 0xF0FFFFFFu},
+        {.name = "an alpha test", .hides = false, .alphaTest = true},
+        {.name = "a border sampled at its edges", .hides = false, .border = true},
+        {.name = "nine pieces with the middle left out", .hides = false, .pieces = 8},
+        {.name = "covering a part of the sprite's path",
+         .hides = false,
+         .rect = ClipRect{28, 16, 60, 72}},
+        {.name = "covering a part of the sprite's path, its edges on pixel centres",
+         .hides = false,
+         .rect = ClipRect{28, 16, 60, 72},
+         .shift = 0.5f},
+    };
+    const float steps[] = {44, 44, 45, 47.5f, 47.5f, 50};
+    for (const PanelCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::vector<uint32_t>> whole =
+            WholeDrawings(steps, [&](float x) { PanelFrame(c, x); });
+        RedrawPresentedFrames();
+        outcomes.clear();
+        for (size_t i = 0; i < std::size(steps); ++i) {
+            const int presentsBefore = presents;
+            const FrameOutcome outcome = PanelFrame(c, steps[i]);
+            if (i == 0)
+                EXPECT_EQ(outcome, FrameOutcome::Drawn);
+            else if (steps[i] == steps[i - 1])
+                EXPECT_EQ(outcome, FrameOutcome::Skipped) << "frame " << i;
+            else if (c.hides)
+                EXPECT_EQ(outcome, FrameOutcome::Skipped) << "frame " << i;
+            else
+                EXPECT_NE(outcome, FrameOutcome::Skipped) << "frame " << i;
+            EXPECT_EQ(presents, presentsBefore + (outcome == FrameOutcome::Skipped ? 0 : 1));
+            ASSERT_EQ(presented, whole[i]) << "frame " << i;
+        }
+    }
+}
+
+// The panel's texture rewritten, one texel made translucent and then opaque
+// again: the panel is drawn again each time, and the sprite's steps under it
+// show while the texel is translucent, not before nor after.
+TEST_F(PanelTest, APanelHidesWhatIsUnderItOnlyWhileItsTexelsAreOpaque)
+{
+    struct Step {
+        float spriteX;
+        uint32_t texel; // the panel's texel over the sprite's path
+        bool skipped;
+    };
+    const Step steps[] = {{44, 0xFF102030u, false}, {45, 0xFF102030u, true},  {45, 0x80102030u, false},
+                          {46, 0x80102030u, false}, {46, 0xFF102030u, false}, {47, 0xFF102030u, true}};
+    uint32_t texel = 0;
+    auto frame = [&](const Step& step) {
+        if (step.texel != texel) {
+            LockedRect lr;
+            const Rect one{8, 8, 9, 9};
+            ASSERT_EQ(panelTexture->LockRect(0, &lr, &one, 0), kOk);
+            *static_cast<uint32_t*>(lr.bits) = texel = step.texel;
+            panelTexture->UnlockRect(0);
+        }
+        PanelFrame(PanelCase{.name = "rewritten", .hides = true}, step.spriteX);
+    };
+    const std::vector<std::vector<uint32_t>> whole = WholeDrawings(steps, frame);
+    RedrawPresentedFrames();
+    outcomes.clear();
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        frame(steps[i]);
+        ASSERT_EQ(outcomes.size(), i + 1);
+        EXPECT_EQ(outcomes.back() == FrameOutcome::Skipped, steps[i].skipped) << "frame " << i;
+        ASSERT_EQ(presented, whole[i]) << "frame " << i;
+    }
+}
+
+// The menu's case: a banner waves under a dialog's panel in the picture drawn
+// into a render texture, which is shown on the back buffer, while a spark
+// moves beside the panel. The banner's steps reach neither the render
+// texture nor the back buffer nor the window; the spark's are drawn and
+// presented alone, with the pixels of a whole drawing.
+TEST_F(PanelTest, AChangeHiddenInARenderTextureReachesNeitherTargetNorTheWindow)
+{
+    Picture picture;
+    MakePicture(128, 96, picture);
+    const PanelCase panel{.name = "the dialog's panel", .hides = true};
+    const ClipRect panelRect = panel.rect;
+    struct Step {
+        float bannerX, sparkX;
+        FrameOutcome outcome;
+    };
+    const Step steps[] = {{44, 10, FrameOutcome::Drawn},   {45, 10, FrameOutcome::Skipped},
+                          {46.5f, 10, FrameOutcome::Skipped}, {47, 14, FrameOutcome::Partial},
+                          {48, 14, FrameOutcome::Skipped},  {49, 20.5f, FrameOutcome::Partial}};
+    auto frame = [&](const Step& step) {
+        DrawBackgroundInto(picture.surface, 128, 96);
+        device->SetTexture(0, spriteTexture);
+        Blend(true);
+        Quad(step.bannerX, 36, step.bannerX + 24, 60, 0xFFFFFFFF);
+        DrawPanel(panel, panelTexture);
+        device->SetTexture(0, nullptr);
+        Quad(step.sparkX, 80, step.sparkX + 3, 83, 0xC0FFFF00u);
+        return ShowPicture(picture, 0, 0, 128, 96);
+    };
+    const std::vector<std::vector<uint32_t>> whole = WholeDrawings(steps, frame);
+    PresentedRects record;
+    RecordPresentedRects(record);
+    RedrawPresentedFrames();
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        const size_t presentsBefore = record.frames.size();
+        EXPECT_EQ(frame(steps[i]), steps[i].outcome) << "frame " << i;
+        ASSERT_EQ(presented, whole[i]) << "frame " << i;
+        if (steps[i].outcome != FrameOutcome::Partial)
+            continue;
+        ASSERT_EQ(record.frames.size(), presentsBefore + 1);
+        const std::vector<ClipRect>& rects = record.frames.back();
+        ASSERT_FALSE(rects.empty()) << "presented whole";
+        EXPECT_FALSE(PresentedRects::Meets(rects, panelRect)) << "frame " << i << ": the panel presented";
+    }
+    ReleasePicture(picture);
+}
+
+// A layer that changes in every frame under an opaque panel, with a veil
+// over the whole target above them: the clear, that layer, the panel and
+// the veil still draw the same pixels, so they are kept apart and copied
+// into the rectangles of a sprite moving above them, and every frame has
+// the pixels of a whole drawing.
+TEST_F(PanelTest, ALayerChangingUnderAPanelDoesNotBarTheBottomLayersKeptApart)
+{
+    std::vector<float> steps;
+    for (int t = 0; t < 30; ++t)
+        steps.push_back(float(t));
+    auto frame = [&](float t) {
+        device->Clear(0, nullptr, ClearFlag::Target, 0x00203040u, 1, 0);
+        device->SetTexture(0, spriteTexture);
+        Blend(true);
+        Filter(TexFilter::Linear);
+        const float bannerX = 40 + std::fmod(t * 1.5f, 30.0f);
+        Quad(bannerX, 36, bannerX + 24, 60, 0xFFFFFFFF);
+        DrawPanel(PanelCase{.name = "panel", .hides = true}, panelTexture);
+        device->SetTexture(0, nullptr);
+        Blend(true);
+        Quad(0, 0, float(width), float(height), 0x40FFFFFFu);
+        device->SetTexture(0, glyphs);
+        Quad(4 + t * 2, 78, 10 + t * 2, 84, 0xFFFFFFFF);
+        Present();
+    };
+    EXPECT_GT(DrawAgainAsWhole(steps, frame, WholeDrawings(steps, frame)), 15u);
 }
 
 // A partly drawn frame reaches a real window: the window shows what the
