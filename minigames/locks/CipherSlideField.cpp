@@ -8,6 +8,7 @@
 #include "minigames/locks/CipherWheel.h"
 #include "minigames/locks/LockFields.h"
 #include "platform/windows/GestureEventInfo.h"
+#include "platform/windows/IInput.h"
 
 namespace Orvex {
 

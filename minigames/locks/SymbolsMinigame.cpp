@@ -3,6 +3,7 @@
 #include "core/engine/IPortingManager.h"
 #include "core/engine/Lorq.h"
 #include "core/rtti/ClassRegistration.h"
+#include "core/rtti/Log.h"
 #include "game/inventory/IInventory.h"
 #include "gui/widgets/Label.h"
 #include "gui/widgets/Panel.h"
