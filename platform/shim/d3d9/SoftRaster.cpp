@@ -6,6 +6,7 @@
 #include "platform/shim/d3d9/D3D9Device.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <condition_variable>
 #include <thread>
@@ -653,8 +654,11 @@ ClipRect OverwrittenRect(const DrawState& state, const ScreenVertex* v, uint32_t
     // covers the pixel centres from its left and top edges up to, not
     // including, its right and bottom ones, whichever diagonal halves it.
     constexpr size_t kMostJoined = 16;
-    std::vector<ClipRect> quads;
-    size_t largest = 0;
+    // The first kMostJoined quads kept for the tiling test, without an
+    // allocation for every draw recorded; the largest over all of them.
+    std::array<ClipRect, kMostJoined> quads;
+    size_t found = 0;
+    ClipRect largest;
     for (uint32_t q = 0; q + kQuad <= count; q += kQuad) {
         const ScreenVertex* t = v + q;
         int64_t X[kQuad], Y[kQuad];
@@ -696,24 +700,26 @@ ClipRect OverwrittenRect(const DrawState& state, const ScreenVertex* v, uint32_t
                          int(std::min<int64_t>(clip.y1, CeilDiv(y1, kSubPixel)))};
         if (r.x0 >= r.x1 || r.y0 >= r.y1)
             continue;
-        if (quads.empty() || RectArea(r) > RectArea(quads[largest]))
-            largest = quads.size();
-        quads.push_back(r);
+        if (found == 0 || RectArea(r) > RectArea(largest))
+            largest = r;
+        if (found < kMostJoined)
+            quads[found] = r;
+        ++found;
     }
-    if (quads.empty())
+    if (found == 0)
         return ClipRect{};
     // Quads that tile their bounding box (no two share a pixel, their areas
     // add up to its area) cover it all.
-    if (quads.size() > 1 && quads.size() <= kMostJoined) {
+    if (found > 1 && found <= kMostJoined) {
         ClipRect box = quads[0];
         int64_t area = 0;
         bool apart = true;
-        for (size_t i = 0; i < quads.size(); ++i) {
+        for (size_t i = 0; i < found; ++i) {
             const ClipRect& a = quads[i];
             box = ClipRect{std::min(box.x0, a.x0), std::min(box.y0, a.y0), std::max(box.x1, a.x1),
                            std::max(box.y1, a.y1)};
             area += RectArea(a);
-            for (size_t j = i + 1; j < quads.size() && apart; ++j) {
+            for (size_t j = i + 1; j < found && apart; ++j) {
                 const ClipRect& b = quads[j];
                 apart = a.x1 <= b.x0 || b.x1 <= a.x0 || a.y1 <= b.y0 || b.y1 <= a.y0;
             }
@@ -721,7 +727,7 @@ ClipRect OverwrittenRect(const DrawState& state, const ScreenVertex* v, uint32_t
         if (apart && area == RectArea(box))
             return box;
     }
-    return quads[largest];
+    return largest;
 }
 
 void ClassifyState(DrawState& state)
