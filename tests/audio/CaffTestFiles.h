@@ -3,6 +3,7 @@
 // scripts/make-media-fixtures) with the PCM ffmpeg decodes from them.
 #pragma once
 
+#include "platform/shim/ShimTestSupport.h"
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -72,8 +73,7 @@ inline std::string AlacCookie(uint32_t frameLength, uint8_t bitDepth, uint8_t ch
 inline std::string ReadFixture(const std::string& name)
 {
     const char* data = std::getenv("ORVEX_TEST_DATA");
-    std::ifstream in(std::string(data ? data : "tests/data") + "/audio/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return OrvexTest::ReadWholeFile(std::string(data ? data : "tests/data") + "/audio/" + name);
 }
 
 struct SCafFixture {

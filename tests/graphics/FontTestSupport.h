@@ -3,6 +3,7 @@
 // memory.
 #pragma once
 
+#include "platform/shim/ShimTestSupport.h"
 #include "GraphicsTestSupport.h"
 #include "graphics/resources/GfxFont.h"
 
@@ -21,8 +22,7 @@ inline std::string DemoFile(const std::string& name)
 {
     const char* data = std::getenv("ORVEX_TEST_DATA");
     const std::string path = std::string(data ? data : "tests/data") + "/../../demo/Game/" + name;
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return ReadWholeFile(path);
 }
 
 // The bytes of the font the demo ships.

@@ -4,6 +4,7 @@
 // golden image is written instead (look at it before committing it).
 #pragma once
 
+#include "platform/shim/ShimTestSupport.h"
 #include "core/files/PngDecoder.h"
 #include "core/files/PngTestWriter.h"
 #include "platform/shim/d3d9/D3D9Device.h"
@@ -110,8 +111,8 @@ inline SGoldenResult CompareWithGolden(const std::string& fileName, const std::v
 {
     SGoldenResult result;
     const std::string path = GoldenPath(fileName);
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<uint8_t> file{std::istreambuf_iterator<char>(in), {}};
+    const std::string bytes = OrvexTest::ReadWholeFile(path);
+    const std::vector<uint8_t> file(bytes.begin(), bytes.end());
     std::vector<uint8_t> golden;
     Orvex::SPngInfo info;
     result.decoded = !file.empty() && Orvex::DecodePNG(golden, info, file.data(), file.size()) == 0 &&

@@ -371,10 +371,12 @@ void QueueDraw(RasterQueue& queue, uint32_t type, const DrawState* state, const 
 void CheckReuse(DeviceCore& core, Image& img, const std::vector<ClipRect>& damage,
                 const RasterQueue::BaseLayer* base)
 {
-    const std::vector<uint32_t> last = img.pixels;
+    std::vector<uint32_t>& last = core.checkBefore;
+    std::vector<uint32_t>& reused = core.checkInPart;
+    last.assign(img.pixels.begin(), img.pixels.end());
     if (!damage.empty())
         core.queue.Flush(damage, true, base);
-    const std::vector<uint32_t> reused = img.pixels;
+    reused.assign(img.pixels.begin(), img.pixels.end());
     std::copy(last.begin(), last.end(), img.pixels.begin());
     core.queue.Flush({}, true);
     if (img.pixels != reused)

@@ -316,6 +316,9 @@ struct DeviceCore {
     std::vector<ClipRect> pieces; // the parts of the draw being recorded
     std::vector<std::shared_ptr<Image>> targetsInUse; // kept alive until drawn
     std::vector<const Image*> sampledInUse;           // textures the queued draws read
+    // The frame check's copies of a target (the pixels before the frame and
+    // those drawn in part), kept from frame to frame.
+    std::vector<uint32_t> checkBefore, checkInPart;
     bool alive = true;
     int defaultPoolResources = 0;
     int managedTextures = 0, vertexBuffers = 0, indexBuffers = 0;

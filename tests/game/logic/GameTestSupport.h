@@ -70,11 +70,7 @@ public:
         ASSERT_TRUE(package->Finish());
         if (damaged) {
             const std::string path = ProfileDisk(name + ".lrq");
-            std::string bytes;
-            {
-                std::ifstream in(path, std::ios::binary);
-                bytes.assign(std::istreambuf_iterator<char>(in), {});
-            }
+            std::string bytes = OrvexTest::ReadWholeFile(path);
             ASSERT_FALSE(bytes.empty());
             bytes[bytes.size() / 2] ^= 0x5A;
             std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;

@@ -7,6 +7,7 @@
 // descender -4) and "Big" (24 px, line height 30, ascender 22, descender -6).
 #pragma once
 
+#include "platform/shim/ShimTestSupport.h"
 #include "Source/LowLevel/RendererTestSupport.h"
 #include "core/engine/LocaleSystem.h"
 #include "core/engine/Lorq.h"
@@ -51,8 +52,7 @@ inline const char* const kFontScript = R"(<fontscript>
 inline std::string DemoFontFile() {
     const char* data = std::getenv("ORVEX_TEST_DATA");
     const std::string path = std::string(data ? data : "tests/data") + "/../../demo/Game/DejaVuSans.ttf";
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return OrvexTest::ReadWholeFile(path);
 }
 
 class LabelFixture : public ::testing::Test {

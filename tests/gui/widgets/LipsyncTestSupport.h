@@ -58,8 +58,8 @@ public:
     }
     bool OnDisk(const std::string& name) const { return std::filesystem::exists(GamePath(name)); }
     std::vector<uint8_t> ReadDisk(const std::string& name) const {
-        std::ifstream in(GamePath(name), std::ios::binary);
-        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        const std::string bytes = OrvexTest::ReadWholeFile(GamePath(name));
+        return std::vector<uint8_t>(bytes.begin(), bytes.end());
     }
 
     // Writes through the object's property, as the editor does.

@@ -1,6 +1,7 @@
 // Widget components: the owner widget, and hit maps generated from a
 // widget's image through the engine root's patterns and file system,
 // written beside the image and read back by the widget's hit test.
+#include "platform/shim/ShimTestSupport.h"
 #include "LipsyncTestSupport.h"
 
 #include "core/files/PngTestWriter.h"
@@ -73,8 +74,8 @@ public:
     static void Generate(CWidgetHitmapComponent& component) { SetProperty(component, "Generate hitmap", true); }
     // The mask written to the disk path.
     static std::shared_ptr<CHitmapImage> ReadMask(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string file = OrvexTest::ReadWholeFile(path);
+        Bytes bytes(file.begin(), file.end());
         CMemoryStreamReader stream(bytes, path.c_str());
         return std::make_shared<CHitmapImage>(stream);
     }

@@ -5,6 +5,7 @@
 // are found. The free-piece and matching rules, the locked final pair, the
 // automatic shuffle of a stuck board, a save reloaded mid-game, the hint, the
 // counter, the shuffle button and the piece types' hit-map generation.
+#include "platform/shim/ShimTestSupport.h"
 #include "../MinigamePlay.h"
 
 #include "core/engine/Config.h"
@@ -637,9 +638,9 @@ TEST_F(MahjongHitmapTest, TheTickWritesTheMaskBesideTheBaseAndClearsItself) {
         Tick(*type);
         EXPECT_FALSE(type->m_generateHitmap) << "the tick clears itself";
         EXPECT_EQ(type->m_hitmapFile, "star_hitmap.bmp");
-        std::ifstream in(written, std::ios::binary);
-        ASSERT_TRUE(in) << written;
-        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_TRUE(std::filesystem::is_regular_file(written)) << written;
+        const std::string file = OrvexTest::ReadWholeFile(written);
+        std::vector<uint8_t> bytes(file.begin(), file.end());
         CMemoryStreamReader stream(bytes, "star_hitmap.bmp");
         CHitmapImage mask(stream);
         ASSERT_TRUE(mask.IsValid());

@@ -54,6 +54,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -135,18 +136,15 @@ protected:
         m_previousCounter = Shim::SetPerformanceCounterSource(&FrameCounter);
         m_previousWatcher = Shim::SetMessageBoxWatcher([](const std::string&, const std::string&, uint32_t) {});
         m_previousFactory = SetHostInputSourceFactory(GetDefaultHostInputSourceFactory());
+        // Every frame presented is kept as it is; only a checked one is
+        // turned into a picture.
         D3D9::SetPresentHook([this](void*, const uint32_t* pixels, int width, int height, int pitch) {
-            m_shown.width = width;
-            m_shown.height = height;
-            m_shown.rgb.resize(size_t(width) * height * 3);
+            m_presentedWidth = width;
+            m_presentedHeight = height;
+            m_presented.resize(size_t(width) * height);
             for (int y = 0; y < height; ++y)
-                for (int x = 0; x < width; ++x) {
-                    const uint32_t p = pixels[size_t(y) * pitch + x];
-                    uint8_t* out = &m_shown.rgb[(size_t(y) * width + x) * 3];
-                    out[0] = static_cast<uint8_t>(p >> 16);
-                    out[1] = static_cast<uint8_t>(p >> 8);
-                    out[2] = static_cast<uint8_t>(p);
-                }
+                std::memcpy(m_presented.data() + size_t(y) * width, pixels + size_t(y) * pitch,
+                            size_t(width) * sizeof(uint32_t));
             return true;
         });
         // The demo's own configuration, as its orvex.lorq gives it, but the
@@ -365,10 +363,11 @@ protected:
     {
         SCOPED_TRACE(name);
         Frames(3, true);
-        ASSERT_GT(m_shown.width, 0);
+        const SPicture shown = Shown();
+        ASSERT_GT(shown.width, 0);
         if (const char* folder = std::getenv("ORVEX_PICTURE_DIR"))
-            WritePng(std::string(folder) + "/" + name + ".png", m_shown);
-        const SPicture small = Reduce(m_shown);
+            WritePng(std::string(folder) + "/" + name + ".png", shown);
+        const SPicture small = Reduce(shown);
         const char* data = std::getenv("ORVEX_TEST_DATA");
         ASSERT_NE(data, nullptr);
         const std::string golden = std::string(data) + "/golden/" + name + ".png";
@@ -407,7 +406,25 @@ protected:
     Shim::MessageBoxWatcher m_previousWatcher;
     HostInputSourceFactory m_previousFactory;
     SEngineServiceCreators m_previousCreators;
-    SPicture m_shown;
+    // The last frame presented, as the back buffer held it.
+    SPicture Shown() const
+    {
+        SPicture shown;
+        shown.width = m_presentedWidth;
+        shown.height = m_presentedHeight;
+        shown.rgb.resize(m_presented.size() * 3);
+        for (size_t i = 0; i < m_presented.size(); ++i) {
+            const uint32_t p = m_presented[i];
+            shown.rgb[i * 3] = static_cast<uint8_t>(p >> 16);
+            shown.rgb[i * 3 + 1] = static_cast<uint8_t>(p >> 8);
+            shown.rgb[i * 3 + 2] = static_cast<uint8_t>(p);
+        }
+        return shown;
+    }
+
+    std::vector<uint32_t> m_presented;
+    int m_presentedWidth = 0;
+    int m_presentedHeight = 0;
     uint64_t m_mismatches = 0;
     // The game may go full screen, as a first run on the player's desktop
     // does; otherwise it keeps its window.

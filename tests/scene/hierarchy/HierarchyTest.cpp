@@ -432,6 +432,29 @@ TEST_F(HierarchyTest, ArchiveLoadedUnderAParentAddsTheFileRootsChildren) {
     EXPECT_EQ(door->m_title, "oak & iron");
 }
 
+// The length of the identifier as a document writes it that begins at `at`
+// (an optional minus, then eleven runs of digits joined by colons), 0 when
+// none begins there. A regular expression did the same at a tenth of the
+// speed under the sanitizers.
+size_t DocumentIdLength(const std::string& text, size_t at) {
+    size_t end = at;
+    if (end < text.size() && text[end] == '-')
+        ++end;
+    for (int run = 0; run < 11; ++run) {
+        if (run > 0) {
+            if (end >= text.size() || text[end] != ':')
+                return 0;
+            ++end;
+        }
+        const size_t digits = end;
+        while (end < text.size() && text[end] >= '0' && text[end] <= '9')
+            ++end;
+        if (end == digits)
+            return 0;
+    }
+    return end - at;
+}
+
 TEST_F(HierarchyTest, ArchivesReadAlikeFromMemoryAndThroughOtherStreams) {
     // The loader reads an archive held in memory from its bytes in place;
     // through any other stream the reader takes every value. Both must
@@ -449,13 +472,17 @@ TEST_F(HierarchyTest, ArchivesReadAlikeFromMemoryAndThroughOtherStreams) {
     // those taken, a root made when none was read) differ from run to run:
     // each is named by the order it first appears in.
     auto withoutFreshIds = [&written](const std::string& text) {
-        static const std::regex kId("-?[0-9]+(:[0-9]+){10}");
         std::vector<std::string> fresh;
         std::string out;
-        auto from = text.cbegin();
-        for (std::sregex_iterator it(text.begin(), text.end(), kId), end; it != end; ++it) {
-            const std::string id = it->str();
-            out.append(from, text.cbegin() + it->position());
+        size_t from = 0;
+        for (size_t at = 0; at < text.size();) {
+            const size_t length = DocumentIdLength(text, at);
+            if (length == 0) {
+                ++at;
+                continue;
+            }
+            const std::string id = text.substr(at, length);
+            out.append(text, from, at - from);
             if (written.find(id) != std::string::npos) {
                 out += id;
             } else {
@@ -464,9 +491,10 @@ TEST_F(HierarchyTest, ArchivesReadAlikeFromMemoryAndThroughOtherStreams) {
                 if (known == fresh.end())
                     fresh.push_back(id);
             }
-            from = text.cbegin() + it->position() + it->length();
+            at += length;
+            from = at;
         }
-        out.append(from, text.cend());
+        out.append(text, from);
         return out;
     };
     auto loadState = [this, &withoutFreshIds](const std::vector<uint8_t>& file, bool inPlace) {
