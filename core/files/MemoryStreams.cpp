@@ -149,7 +149,16 @@ int32_t CMemoryStreamWriter::Write(const void* buffer, uint32_t count)
     if (!buffer || count == 0)
         return 0;
     const auto* bytes = static_cast<const uint8_t*>(buffer);
-    m_data->insert(m_data->end(), bytes, bytes + count);
+    std::vector<uint8_t>& data = *m_data;
+    // The chunk and reflection writers write a value of a few bytes at a
+    // time: those are appended byte by byte where the room is there, which
+    // stays inline, rather than through the general range insertion.
+    if (count <= 16 && data.capacity() - data.size() >= count) {
+        for (uint32_t i = 0; i < count; ++i)
+            data.push_back(bytes[i]);
+    } else {
+        data.insert(data.end(), bytes, bytes + count);
+    }
     return static_cast<int32_t>(count);
 }
 
