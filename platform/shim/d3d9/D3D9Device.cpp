@@ -276,15 +276,20 @@ FrameDraw DrawRecord(uint32_t type, const DrawState& state, uint64_t stateDigest
     d.Add(uint64_t(count));
     double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
     bool finite = true;
+    // The vertices' words go to four digests in turn, then those into the
+    // draw's: four chains of multiplications run side by side, not one.
+    FrameDigest lanes[4];
     for (uint32_t i = 0; i < count; ++i) {
         const ScreenVertex& sv = v[i];
-        d.Add(sv.x);
-        d.Add(sv.y);
-        for (double c : sv.color)
-            d.Add(c);
+        lanes[0].Add(sv.x);
+        lanes[1].Add(sv.y);
+        lanes[2].Add(sv.color[0]);
+        lanes[3].Add(sv.color[1]);
+        lanes[0].Add(sv.color[2]);
+        lanes[1].Add(sv.color[3]);
         for (uint32_t t = 0; t < texSets; ++t) {
-            d.Add(sv.u[t]);
-            d.Add(sv.v[t]);
+            lanes[2].Add(sv.u[t]);
+            lanes[3].Add(sv.v[t]);
         }
         finite = finite && std::isfinite(sv.x) && std::isfinite(sv.y);
         x0 = std::min(x0, sv.x);
@@ -292,6 +297,8 @@ FrameDraw DrawRecord(uint32_t type, const DrawState& state, uint64_t stateDigest
         x1 = std::max(x1, sv.x);
         y1 = std::max(y1, sv.y);
     }
+    for (const FrameDigest& lane : lanes)
+        d.Add(lane.Value());
     FrameDraw draw;
     FrameDigest full = d, shape = d;
     full.Add(stateDigest);
@@ -303,17 +310,14 @@ FrameDraw DrawRecord(uint32_t type, const DrawState& state, uint64_t stateDigest
         draw.shape = shape.Value();
     ClipRect box = clip;
     constexpr double kLimit = 1e9;
-    if (finite && count > 0 && x0 > -kLimit && y0 > -kLimit && x1 < kLimit && y1 < kLimit) {
-        box.x0 = std::max(box.x0, int(std::floor(x0)) - 1);
-        box.y0 = std::max(box.y0, int(std::floor(y0)) - 1);
-        box.x1 = std::min(box.x1, int(std::ceil(x1)) + 2);
-        box.y1 = std::min(box.y1, int(std::ceil(y1)) + 2);
-    }
+    const bool filled = type == PT::TriangleList && state.fill == Fill::Solid;
+    if (finite && count > 0 && x0 > -kLimit && y0 > -kLimit && x1 < kLimit && y1 < kLimit)
+        box = PixelsReached(x0, y0, x1, y1, filled, clip);
     draw.bounds = InsideTarget(target, box);
     if (draw.bounds.x0 >= draw.bounds.x1 || draw.bounds.y0 >= draw.bounds.y1)
         draw.bounds = ClipRect{};
     if (type == PT::TriangleList) {
-        DrawPieces(v, count, draw.bounds, pieces);
+        DrawPieces(v, count, filled, draw.bounds, pieces);
         const ClipRect cover = OverwrittenRect(state, v, count, draw.bounds);
         if (cover.x0 < cover.x1 && cover.y0 < cover.y1)
             draw.cover = cover;
@@ -873,6 +877,9 @@ void Device::ResetState()
 
 bool Device::Fails(const char* name)
 {
+    // Asked at every call: no failure asked for costs no look-up.
+    if (m_state->failCalls.empty())
+        return false;
     auto it = m_state->failCalls.find(name);
     if (it == m_state->failCalls.end() || it->second <= 0)
         return false;
@@ -1083,12 +1090,13 @@ HResult Device::SetTexture(uint32_t stage, Texture* texture)
 
 HResult Device::SetTransform(uint32_t type, const Matrix* matrix)
 {
-    std::vector<uint64_t> args{type};
-    if (matrix)
-        for (int i = 0; i < 16; ++i)
-            args.push_back(FloatBits(matrix->m[i / 4][i % 4]));
-    if (m_state->recording)
-        m_state->calls.push_back(DeviceCall{"SetTransform", args});
+    if (m_state->recording) {
+        std::vector<uint64_t> args{type};
+        if (matrix)
+            for (int i = 0; i < 16; ++i)
+                args.push_back(FloatBits(matrix->m[i / 4][i % 4]));
+        m_state->calls.push_back(DeviceCall{"SetTransform", std::move(args)});
+    }
     if (!matrix || Fails("SetTransform"))
         return kErrInvalidCall;
     switch (type) {
@@ -1412,7 +1420,7 @@ void Device::EmitDraw(uint32_t type, const uint8_t* vertexBase, uint32_t vertexC
     };
 
     // The screen vertices go straight to the draws waiting for the queue.
-    std::vector<ScreenVertex>& screen = m_core->pendingVertices;
+    auto& screen = m_core->pendingVertices;
     const size_t first = screen.size();
     screen.resize(first + indexCount);
     for (uint32_t i = 0; i < indexCount; ++i) {

@@ -134,6 +134,14 @@ int64_t Overlap(const ClipRect& a, const ClipRect& b)
     return Area(ClipRect{std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)});
 }
 
+// Whether two rectangles near each other are drawn as their union: it
+// covers at most a little more than the two.
+bool WorthJoining(const ClipRect& a, const ClipRect& b)
+{
+    const int64_t joined = Area(Union(a, b)), apart = Area(a) + Area(b) - Overlap(a, b);
+    return joined * kJoinEighthsDenominator <= apart * kJoinEighths + kJoinSlack;
+}
+
 // Adds r, joined with each rectangle near it where their union covers at
 // most a little more than the two (a sprite's place before and after a
 // step, the glyphs of a line): sparks scattered over a wide area stay many
@@ -145,8 +153,7 @@ void AddJoined(std::vector<ClipRect>& rects, ClipRect r)
         for (size_t i = NextNear(rects, 0, r, kMergeGap); i < rects.size();
              i = NextNear(rects, i + 1, r, kMergeGap)) {
             const ClipRect& e = rects[i];
-            const int64_t joined = Area(Union(e, r)), apart = Area(e) + Area(r) - Overlap(e, r);
-            if (joined * kJoinEighthsDenominator <= apart * kJoinEighths + kJoinSlack) {
+            if (WorthJoining(e, r)) {
                 r = Union(r, e);
                 rects[i] = rects.back();
                 rects.pop_back();
@@ -179,13 +186,13 @@ void MakeDisjoint(std::vector<ClipRect>& rects)
     while (!left.empty()) {
         const ClipRect r = left.back();
         left.pop_back();
-        const auto over = std::find_if(disjoint.begin(), disjoint.end(),
-                                       [&](const ClipRect& e) { return Overlap(e, r) > 0; });
-        if (over == disjoint.end()) {
+        // Near with no gap: sharing a pixel.
+        const size_t over = NextNear(disjoint, 0, r, 0);
+        if (over == disjoint.size()) {
             disjoint.push_back(r);
             continue;
         }
-        AddOutside(r, *over, left);
+        AddOutside(r, disjoint[over], left);
     }
     rects.swap(disjoint);
 }
@@ -282,7 +289,7 @@ bool AddSourceChange(const FrameDraw& was, const FrameDraw& now, std::vector<Cli
     // mapped within a pixel of the changed texels' mapped box covers the
     // rounding of the rasterizer's fixed-point coordinates. Changed texels
     // on the texture's edge are read by every pixel beyond it (clamped).
-    constexpr double kTexelMargin = 1, kPixelMargin = 1, kBeyondEdge = 1e4;
+    constexpr double kTexelMargin = 0.5, kPixelMargin = 1, kBeyondEdge = 1e4;
     const double* m = now.texelToTarget;
     for (const ClipRect& r : source.changed) {
         const double s0 = r.x0 <= 0 ? -kBeyondEdge : r.x0 - kTexelMargin;
@@ -481,7 +488,18 @@ int64_t MergeDamage(std::vector<ClipRect>& rects, int width, int height)
     return area;
 }
 
-void DrawPieces(const ScreenVertex* v, uint32_t count, const ClipRect& bounds, std::vector<ClipRect>& pieces)
+ClipRect PixelsReached(double x0, double y0, double x1, double y1, bool filled, const ClipRect& within)
+{
+    // A triangle's corners snap to 1/256 of a pixel, never past the whole
+    // pixels around them: it covers the centres from floor(x0) to ceil(x1).
+    // Lines and points round their pixels and take one more each way.
+    const int before = filled ? 0 : 1, after = filled ? 1 : 2;
+    return ClipRect{std::max(within.x0, int(std::floor(x0)) - before), std::max(within.y0, int(std::floor(y0)) - before),
+                    std::min(within.x1, int(std::ceil(x1)) + after), std::min(within.y1, int(std::ceil(y1)) + after)};
+}
+
+void DrawPieces(const ScreenVertex* v, uint32_t count, bool filled, const ClipRect& bounds,
+                std::vector<ClipRect>& pieces)
 {
     pieces.clear();
     // A quad or two: its bounds are its pieces.
@@ -504,8 +522,7 @@ void DrawPieces(const ScreenVertex* v, uint32_t count, const ClipRect& bounds, s
             pieces.clear();
             return;
         }
-        const ClipRect piece{std::max(bounds.x0, int(std::floor(x0)) - 1), std::max(bounds.y0, int(std::floor(y0)) - 1),
-                             std::min(bounds.x1, int(std::ceil(x1)) + 2), std::min(bounds.y1, int(std::ceil(y1)) + 2)};
+        const ClipRect piece = PixelsReached(x0, y0, x1, y1, filled, bounds);
         if (Empty(piece))
             continue;
         if (!pieces.empty()) {
@@ -617,6 +634,10 @@ FrameOutcome FrameLog::Plan(uint64_t targetVersion, std::vector<ClipRect>& damag
                 HideUnder(damage, from, m_occludersDrawing, i, m_hideScratch);
                 continue;
             }
+            if (n == o && AddMovedPieces(m_shownDraws[i], m_drawing[i], damage)) {
+                HideUnder(damage, from, m_occludersDrawing, i, m_hideScratch);
+                continue;
+            }
             if (i < o - suffix)
                 AddDamage(m_shownDraws[i], i, m_shownPieces, m_occludersShown, damage);
             if (i < n - suffix)
@@ -634,6 +655,30 @@ FrameOutcome FrameLog::Plan(uint64_t targetVersion, std::vector<ClipRect>& damag
     // where later ones hide them.
     m_samePrefix = SamePixelsPrefix(m_drawing, m_shownDraws, std::min(n, o), m_hideScratch);
     return FrameOutcome::Partial;
+}
+
+bool FrameLog::AddMovedPieces(const FrameDraw& was, const FrameDraw& now, std::vector<ClipRect>& damage) const
+{
+    if (was.pieceCount == 0 || now.pieceCount == 0)
+        return false;
+    // The parts in their order, each where it stood and where it stands (a
+    // spark a step further, the sparks born or gone at the end): one
+    // rectangle where the two are near and their union little more, halving
+    // what the merge sorts out.
+    const ClipRect* before = m_shownPieces.data() + was.firstPiece;
+    const ClipRect* after = m_drawingPieces.data() + now.firstPiece;
+    const uint32_t both = std::min(was.pieceCount, now.pieceCount);
+    for (uint32_t k = 0; k < both; ++k) {
+        if (Near(before[k], after[k], kMergeGap) && WorthJoining(before[k], after[k])) {
+            damage.push_back(Union(before[k], after[k]));
+        } else {
+            damage.push_back(before[k]);
+            damage.push_back(after[k]);
+        }
+    }
+    damage.insert(damage.end(), before + both, before + was.pieceCount);
+    damage.insert(damage.end(), after + both, after + now.pieceCount);
+    return true;
 }
 
 bool FrameLog::BaseHolds() const

@@ -104,8 +104,14 @@ struct FrameDraw {
 // The rectangles a triangle list touches, a pair of triangles (a quad) at a
 // time, neighbours joined where that adds little; empty when one rectangle
 // (its bounds) says as much, or the parts are too many to be worth keeping.
-// Each lies within bounds, the draw's own.
-void DrawPieces(const ScreenVertex* v, uint32_t count, const ClipRect& bounds, std::vector<ClipRect>& pieces);
+// Each lies within bounds, the draw's own; filled: the triangles are filled
+// (PixelsReached).
+void DrawPieces(const ScreenVertex* v, uint32_t count, bool filled, const ClipRect& bounds,
+                std::vector<ClipRect>& pieces);
+// The pixels a draw whose vertices lie in [x0, x1] x [y0, y1] may change,
+// within `within`: those of filled triangles, or of lines or points (a
+// pixel's margin more); the coordinates finite and within reason.
+ClipRect PixelsReached(double x0, double y0, double x1, double y1, bool filled, const ClipRect& within);
 
 // A draw that stayed from one drawing to the next, at its place in its
 // drawing, and the pixels it overwrites (FrameDraw::cover).
@@ -150,6 +156,10 @@ public:
     size_t DrawCount() const { return m_drawing.size(); }
 
 private:
+    // A draw of parts before and after (a particle system's sparks), the
+    // parts taken in their order: the two places of each, or their union,
+    // into damage; false unless both name their parts.
+    bool AddMovedPieces(const FrameDraw& was, const FrameDraw& now, std::vector<ClipRect>& damage) const;
     // Whether the base holds this drawing's first draws.
     bool BaseHolds() const;
     // Whether the first `layers` draws fill the whole target first and then

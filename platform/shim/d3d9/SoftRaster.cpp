@@ -1286,6 +1286,30 @@ constexpr int64_t kMostPixelsDrawnAlone = 256 * 1024, kPixelsPerHelper = 256 * 1
 } // namespace
 } // namespace SoftRasterCpp
 
+void RasterQueue::PickMeeting(const Bin& bin, const ClipRect& r, std::vector<uint32_t>& picked)
+{
+    picked.clear();
+    const size_t n = bin.commands.size();
+    const int* x0 = bin.x0.data();
+    const int* x1 = bin.x1.data();
+    const int* y0 = bin.y0.data();
+    const int* y1 = bin.y1.data();
+    // Eight boxes at a time without a branch between them (vector compares).
+    constexpr size_t kBlock = 8;
+    size_t i = 0;
+    for (; i + kBlock <= n; i += kBlock) {
+        unsigned meets = 0;
+        for (size_t k = 0; k < kBlock; ++k)
+            meets |= unsigned((x0[i + k] < r.x1) & (r.x0 < x1[i + k]) & (y0[i + k] < r.y1) & (r.y0 < y1[i + k]))
+                     << k;
+        for (; meets; meets &= meets - 1)
+            picked.push_back(bin.commands[i + size_t(__builtin_ctz(meets))]);
+    }
+    for (; i < n; ++i)
+        if (x0[i] < r.x1 && r.x0 < x1[i] && y0[i] < r.y1 && r.y0 < y1[i])
+            picked.push_back(bin.commands[i]);
+}
+
 const uint32_t* RasterQueue::TargetPixels(const Command& cmd) const
 {
     switch (cmd.kind) {
@@ -1338,15 +1362,25 @@ void RasterQueue::RunBand(int band, const ClipRect& clip)
 {
     const int bandTop = band * m_bandHeight;
     const int by0 = std::max(bandTop, clip.y0), by1 = std::min(bandTop + m_bandHeight, clip.y1);
-    const std::vector<uint32_t>& bin = m_bins[size_t(band)];
+    const Bin& whole = m_bins[size_t(band)];
+    const uint32_t* bin = whole.commands.data();
+    size_t count = whole.commands.size();
+    if (whole.x0.size() == count && count > 0) {
+        // The commands of a rectangle: only those that meet it change its
+        // pixels or hide others there.
+        thread_local std::vector<uint32_t> picked;
+        PickMeeting(whole, ClipRect{clip.x0, by0, clip.x1, by1}, picked);
+        bin = picked.data();
+        count = picked.size();
+    }
     if (!m_base) {
-        RunCommands(bin.data(), bin.size(), by0, by1, clip);
+        RunCommands(bin, count, by0, by1, clip);
         return;
     }
     const BaseLayer& base = *m_base;
-    const size_t split = size_t(std::lower_bound(bin.begin(), bin.end(), base.command) - bin.begin());
+    const size_t split = size_t(std::lower_bound(bin, bin + count, base.command) - bin);
     if (base.make)
-        RunCommands(bin.data(), split, by0, by1, clip);
+        RunCommands(bin, split, by0, by1, clip);
     const Target& t = base.target;
     const int x0 = std::max(clip.x0, 0), x1 = std::min(clip.x1, t.width);
     if (x0 < x1)
@@ -1358,7 +1392,7 @@ void RasterQueue::RunBand(int band, const ClipRect& clip)
             else
                 std::copy_n(kept, x1 - x0, row);
         }
-    RunCommands(bin.data() + split, bin.size() - split, by0, by1, clip);
+    RunCommands(bin + split, count - split, by0, by1, clip);
 }
 
 void RasterQueue::RunCommands(const uint32_t* bin, size_t count, int by0, int by1, const ClipRect& clip)
@@ -1431,14 +1465,28 @@ void RasterQueue::Flush(const std::vector<ClipRect>& only, bool keep, const Base
         maxRow = std::max(maxRow, c.y1);
     int bands = (maxRow + m_bandHeight - 1) / m_bandHeight;
     m_bins.resize(size_t(std::max(bands, 1)));
-    for (auto& b : m_bins)
-        b.clear();
+    for (Bin& b : m_bins) {
+        b.commands.clear();
+        b.x0.clear();
+        b.x1.clear();
+        b.y0.clear();
+        b.y1.clear();
+    }
+    const bool boxes = !only.empty();
     for (uint32_t i = 0; i < m_commands.size(); ++i) {
         const Command& c = m_commands[i];
         if (c.y1 <= c.y0)
             continue;
-        for (int b = c.y0 / m_bandHeight; b <= (c.y1 - 1) / m_bandHeight; ++b)
-            m_bins[size_t(b)].push_back(i);
+        for (int b = c.y0 / m_bandHeight; b <= (c.y1 - 1) / m_bandHeight; ++b) {
+            Bin& bin = m_bins[size_t(b)];
+            bin.commands.push_back(i);
+            if (boxes) {
+                bin.x0.push_back(c.x0);
+                bin.x1.push_back(c.x1);
+                bin.y0.push_back(c.y0);
+                bin.y1.push_back(c.y1);
+            }
+        }
     }
     m_tasks.clear();
     if (only.empty()) {

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace Orvex::D3D9 {
@@ -258,6 +259,9 @@ public:
 private:
     void RunBand(int band, const ClipRect& clip);
     void RunCommands(const uint32_t* commands, size_t count, int by0, int by1, const ClipRect& clip);
+    struct Bin;
+    // The commands of bin whose boxes meet r, in order.
+    static void PickMeeting(const Bin& bin, const ClipRect& r, std::vector<uint32_t>& picked);
     // The pixels of the target whose earlier commands cmd hides in rows y0
     // to y1 of clip, else null.
     const uint32_t* Hides(const Command& cmd, int y0, int y1, const ClipRect& clip) const;
@@ -278,7 +282,14 @@ private:
     std::vector<PointPixel> m_pixels;
     std::vector<std::unique_ptr<LineRecord>> m_lineRecords;
     std::vector<std::unique_ptr<DrawState>> m_states;
-    std::vector<std::vector<uint32_t>> m_bins;
+    // A band's commands in order; in a drawing of rectangles also their
+    // columns and rows, from which each rectangle picks those that meet it
+    // (a few sparks' rectangles among many commands in their bands).
+    struct Bin {
+        std::vector<uint32_t> commands;
+        std::vector<int> x0, x1, y0, y1;
+    };
+    std::vector<Bin> m_bins;
     struct Task {
         int band;
         ClipRect clip;
@@ -292,6 +303,27 @@ private:
         ClipRect clip;
     } m_half;
     int m_bandHeight = 32;
+};
+
+// Makes elements without value-initialising them: a vector of vertices the
+// device writes in full grows without zeroing them first.
+template <class T>
+struct UninitialisedAllocator : std::allocator<T> {
+    UninitialisedAllocator() = default;
+    template <class U>
+    UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept
+    {
+    }
+    template <class U>
+    void construct(U* p) noexcept
+    {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
 };
 
 // A draw the device took but has not handed to the queue yet: its
@@ -312,7 +344,9 @@ struct DeviceCore {
     std::mutex mutex;
     RasterQueue queue;
     std::vector<PendingDraw> pending;
-    std::vector<ScreenVertex> pendingVertices;
+    // Their vertices, after the vertex stage: each written whole but for the
+    // texture coordinates of sets the draw does not have.
+    std::vector<ScreenVertex, UninitialisedAllocator<ScreenVertex>> pendingVertices;
     std::vector<ClipRect> pieces; // the parts of the draw being recorded
     std::vector<std::shared_ptr<Image>> targetsInUse; // kept alive until drawn
     std::vector<const Image*> sampledInUse;           // textures the queued draws read

@@ -230,6 +230,17 @@ public:
         });
     }
 
+    // The back buffer cleared and the background drawn opaque over all of
+    // it, with the filter.
+    void ClearedBackground(uint32_t filter)
+    {
+        device->Clear(0, nullptr, ClearFlag::Target, 0x00203040u, 1, 0);
+        device->SetTexture(0, background);
+        Filter(filter);
+        Blend(false);
+        Quad(0, 0, float(width), float(height), 0xFFFFFFFF);
+    }
+
     // A cleared target of w x h pixels with the background over it, opaque
     // and filtered.
     void DrawBackgroundInto(Surface* target, int w, int h)
@@ -539,6 +550,121 @@ TEST_F(FrameReuseTest, ScatteredPartsOfOneDrawRedrawOnlyTheirOwnRectangles)
     }
 }
 
+// Sparks rising while new ones are born and old ones go: each frame redraws
+// the places of the sparks before and after (not the box round them all),
+// with the pixels of a whole drawing, however the sparks of one frame pair
+// with those of the last.
+TEST_F(FrameReuseTest, SparksBornAndGoneRedrawOnlyTheirOwnPlaces)
+{
+    SceneState s;
+    s.spriteX = 56;
+    s.spriteY = 40;
+    const ClipRect sprite{56, 40, 68, 52};
+    s.sparks = {{6, 60}, {30, 70}, {50, 84}, {80, 74}, {100, 86}, {118, 60}};
+    PresentedRects record;
+    RecordPresentedRects(record);
+    Frame(s);
+    const std::vector<std::pair<float, float>> born = {{20.5f, 88}, {90.25f, 90}, {110, 89.5f}};
+    for (size_t step = 0; step < 6; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        for (auto& spark : s.sparks)
+            spark.second -= 1.5f;
+        if (step % 2 == 0)
+            s.sparks.push_back(born[step / 2]); // born last
+        else
+            s.sparks.erase(s.sparks.begin()); // the oldest gone
+        ASSERT_NE(Frame(s), FrameOutcome::Skipped);
+        const std::vector<ClipRect> rects = record.frames.back();
+        const std::vector<uint32_t> shown = presented;
+        EXPECT_EQ(shown, WholeDrawing(s));
+        if (rects.empty())
+            continue; // drawn whole to keep the bottom layers
+        EXPECT_FALSE(PresentedRects::Meets(rects, sprite)) << "the sprite, which stayed, drawn again";
+        EXPECT_LT(PresentedRects::Area(rects), 112 * 80 / 4);
+    }
+}
+
+// A filled quad changes only the pixels whose centres its triangles hold:
+// stepping by fractions of a pixel, it redraws no more than the pixels from
+// the one its left (top) edge lies in to the one past its right (bottom)
+// edge, where it stood and where it stands, with the pixels of a whole
+// drawing.
+TEST_F(FrameReuseTest, AQuadSteppingByFractionsRedrawsOnlyThePixelsItsTrianglesReach)
+{
+    struct Case {
+        float x, y, step;
+    };
+    const Case cases[] = {{40, 30, 0.5f},          {40.25f, 30.75f, 1},        {40.5f, 30.5f, -0.25f},
+                          {40.999f, 31.001f, 0.002f}, {41.001f, 29.999f, -1.5f}, {39.5f, 30, 0.125f}};
+    PresentedRects record;
+    RecordPresentedRects(record);
+    int partial = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("from " + std::to_string(c.x) + ", " + std::to_string(c.y) + " by " + std::to_string(c.step));
+        SceneState s;
+        s.spriteX = c.x;
+        s.spriteY = c.y;
+        RedrawPresentedFrames();
+        Frame(s);
+        for (int step = 0; step < 3; ++step) {
+            const float wasX = s.spriteX, wasY = s.spriteY;
+            s.spriteX += c.step;
+            s.spriteY += c.step / 2;
+            // Now and then a frame is drawn whole to keep the bottom layers.
+            const FrameOutcome outcome = Frame(s);
+            ASSERT_NE(outcome, FrameOutcome::Skipped);
+            partial += outcome == FrameOutcome::Partial ? 1 : 0;
+            const std::vector<ClipRect> rects = record.frames.back();
+            const std::vector<uint32_t> shown = presented;
+            ASSERT_EQ(shown, WholeDrawing(s));
+            if (outcome != FrameOutcome::Partial)
+                continue;
+            // The quad's corners lie half a pixel up and left of its
+            // coordinates (Quad); a thousandth of a pixel allows for the
+            // projection's rounding.
+            constexpr double kSlack = 1e-3, kSide = 12;
+            const ClipRect reach{int(std::floor(std::min(wasX, s.spriteX) - 0.5 - kSlack)),
+                                 int(std::floor(std::min(wasY, s.spriteY) - 0.5 - kSlack)),
+                                 int(std::ceil(std::max(wasX, s.spriteX) + kSide - 0.5 + kSlack)) + 1,
+                                 int(std::ceil(std::max(wasY, s.spriteY) + kSide - 0.5 + kSlack)) + 1};
+            ASSERT_FALSE(rects.empty()) << "presented whole";
+            for (const ClipRect& r : rects)
+                EXPECT_TRUE(r.x0 >= reach.x0 && r.y0 >= reach.y0 && r.x1 <= reach.x1 && r.y1 <= reach.y1)
+                    << "[" << r.x0 << " " << r.y0 << " " << r.x1 << " " << r.y1 << "] beyond [" << reach.x0 << " "
+                    << reach.y0 << " " << reach.x1 << " " << reach.y1 << "]";
+        }
+    }
+    EXPECT_GT(partial, 12);
+}
+
+// Triangles drawn as their edges or corners reach a pixel beyond their
+// filled pixels: a quad drawn so, stepping by fractions of a pixel over an
+// opaque background, gives the pictures of whole drawings in every fill
+// mode.
+TEST_F(FrameReuseTest, AQuadDrawnAsLinesOrPointsRedrawsAllItReaches)
+{
+    struct Step {
+        uint32_t fill;
+        float x, y;
+    };
+    std::vector<Step> steps;
+    for (uint32_t fill : {Fill::Solid, Fill::Wireframe, Fill::Point})
+        for (float x : {20.0f, 20.5f, 20.75f, 21.25f, 22.0f, 22.5f})
+            steps.push_back(Step{fill, x, x / 2 + 10.25f});
+    auto draw = [this](const Step& step) {
+        ClearedBackground(TexFilter::Point);
+        device->SetTexture(0, nullptr);
+        device->SetRenderState(RS::FillMode, step.fill);
+        Quad(step.x, step.y, step.x + 9.5f, step.y + 7.25f, 0xFFFFC040u);
+        device->SetRenderState(RS::FillMode, Fill::Solid);
+        Present();
+    };
+    const std::vector<std::vector<uint32_t>> whole = WholeDrawings(steps, draw);
+    outcomes.clear();
+    DrawAgainAsWhole(steps, draw, whole);
+    EXPECT_GT(std::count(outcomes.begin(), outcomes.end(), FrameOutcome::Partial), 12);
+}
+
 // A draw that comes between unchanged ones, and goes again: only its own
 // rectangle is drawn, not those of the draws after it (the sprite, the
 // label), with the pixels of a whole drawing.
@@ -719,11 +845,7 @@ TEST_F(FrameReuseTest, FramesDrawnFromKeptBottomLayersEqualWholeDrawings)
             background->UnlockRect(0);
             backgroundColor = f.backgroundColor;
         }
-        device->Clear(0, nullptr, ClearFlag::Target, 0x00203040u, 1, 0);
-        Filter(TexFilter::Linear);
-        Blend(false);
-        device->SetTexture(0, background);
-        Quad(0, 0, float(width), float(height), 0xFFFFFFFF);
+        ClearedBackground(TexFilter::Linear);
         device->SetTexture(0, movieTexture);
         Quad(0, 0, float(width), float(height), 0xFFFFFFFF, 0.1f, 0.05f, 0.9f, 0.8f);
         Blend(true);
@@ -904,11 +1026,7 @@ public:
     // over it and a label beside it; presented.
     FrameOutcome PanelFrame(const PanelCase& c, float spriteX, Texture* texture = nullptr)
     {
-        device->Clear(0, nullptr, ClearFlag::Target, 0x00203040u, 1, 0);
-        device->SetTexture(0, background);
-        Filter(TexFilter::Linear);
-        Blend(false);
-        Quad(0, 0, float(width), float(height), 0xFFFFFFFF);
+        ClearedBackground(TexFilter::Linear);
         device->SetTexture(0, spriteTexture);
         Blend(true);
         Quad(spriteX, 36, spriteX + 24, 60, 0xFFFFFFFF);
