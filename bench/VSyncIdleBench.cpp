@@ -234,7 +234,7 @@ struct SRecorder {
     Place place = Place::Menu;
     int64_t warmUpNs = 0, measureNs = 0;
     int64_t readyAt = 0;
-    int framesSeen = 0, clickFrame = -1;
+    int framesSeen = 0, clickFrame = -1, menuFrame = -1;
     int frames = 0;
     uint64_t outcomes[3] = {};
     int64_t firstFrame = 0, lastFrame = 0;
@@ -262,7 +262,11 @@ struct SRecorder {
     void TakeTheName()
     {
         int x = 0, y = 0;
-        if (clickFrame < 0 && framesSeen > 60 && WindowPointOf(*app, "OK", x, y)) {
+        // The dialog is there from the menu's load, during the splash
+        // screen: it takes a click once the menu is shown.
+        if (menuFrame < 0 && Ready())
+            menuFrame = framesSeen;
+        if (clickFrame < 0 && menuFrame >= 0 && framesSeen > menuFrame + 60 && WindowPointOf(*app, "OK", x, y)) {
             clickFrame = framesSeen;
             PushMouse(*app, SDL_MOUSEMOTION, x, y);
         }
