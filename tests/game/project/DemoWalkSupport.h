@@ -289,6 +289,14 @@ protected:
             // sets the bar and leads away in one frame, and the screen's
             // hierarchy may be gone before the frame's end.
             std::shared_ptr<CBaseProgressBar> shown = loading->m_progressBar.lock();
+            // A load that ends within the screen's first frame leads away in
+            // that frame, before the screen's reference to its bar is asked
+            // again: the bar is taken from the screen's hierarchy at once.
+            if (!shown)
+                for (const auto& object : project.GetCurrentHierarchy()->CollectObjectsOfType(
+                         CBaseProgressBar::GetStaticTypeInfo()))
+                    if ((shown = SceneCast<CBaseProgressBar>(object)))
+                        break;
             float bar = 0.0f;
             for (int frame = 0; frame < 3000 && CurrentName(project) == step.through; ++frame) {
                 project.Update(1.0 / 60);
