@@ -1393,7 +1393,13 @@ void RasterQueue::RunBand(int band, const ClipRect& clip)
         RunCommands(bin, split, by0, by1, clip);
     const Target& t = base.target;
     const int x0 = std::max(clip.x0, 0), x1 = std::min(clip.x1, t.width);
-    if (x0 < x1)
+    // Pixels that a command of the run overwrites whatever lay under them
+    // (a movie's new frame over the kept background) need no copy first.
+    bool hidden = false;
+    if (!base.make && !g_referenceOnly)
+        for (size_t k = count; k-- > split && !hidden;)
+            hidden = m_commands[bin[k]].mayHide && Hides(m_commands[bin[k]], by0, by1, clip) == t.pixels;
+    if (x0 < x1 && !hidden)
         for (int y = std::max(by0, 0); y < std::min(by1, t.height); ++y) {
             uint32_t* row = t.pixels + size_t(y) * t.pitch + x0;
             uint32_t* kept = base.pixels + size_t(y) * t.pitch + x0;
