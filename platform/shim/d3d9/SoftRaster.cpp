@@ -483,11 +483,21 @@ uint32_t SampleTexel(const Image& img, uint32_t au, uint32_t av, uint32_t filter
         return Fetch(img, x, y);
     }
     int64_t ul = u - kHalf, vl = v - kHalf;
-    int64_t tx = ul >> kPlaneBits, ty = vl >> kPlaneBits;
     uint32_t fu = uint32_t(ul >> 16) & 0xFF, fv = uint32_t(vl >> 16) & 0xFF;
+    uint32_t quad[4];
+    TexelQuad(img, au, av, ul >> kPlaneBits, vl >> kPlaneBits, quad);
+    return BilinearMix(quad[0], quad[1], quad[2], quad[3], fu, fv);
+}
+
+void TexelQuad(const Image& img, uint32_t au, uint32_t av, int64_t tx, int64_t ty, uint32_t* quad)
+{
+    const int64_t w = img.width, h = img.height;
     int64_t x0 = AddressCoord(tx, w, au), x1 = AddressCoord(tx + 1, w, au);
     int64_t y0 = AddressCoord(ty, h, av), y1 = AddressCoord(ty + 1, h, av);
-    return BilinearMix(Fetch(img, x0, y0), Fetch(img, x1, y0), Fetch(img, x0, y1), Fetch(img, x1, y1), fu, fv);
+    quad[0] = Fetch(img, x0, y0);
+    quad[1] = Fetch(img, x1, y0);
+    quad[2] = Fetch(img, x0, y1);
+    quad[3] = Fetch(img, x1, y1);
 }
 
 bool ShadePixel(const DrawState& state, const StageSampling* sampling, const PixelInputs& in, uint32_t& dst,
@@ -1383,7 +1393,13 @@ void RasterQueue::RunBand(int band, const ClipRect& clip)
         RunCommands(bin, split, by0, by1, clip);
     const Target& t = base.target;
     const int x0 = std::max(clip.x0, 0), x1 = std::min(clip.x1, t.width);
-    if (x0 < x1)
+    // Pixels that a command of the run overwrites whatever lay under them
+    // (a movie's new frame over the kept background) need no copy first.
+    bool hidden = false;
+    if (!base.make && !g_referenceOnly)
+        for (size_t k = count; k-- > split && !hidden;)
+            hidden = m_commands[bin[k]].mayHide && Hides(m_commands[bin[k]], by0, by1, clip) == t.pixels;
+    if (x0 < x1 && !hidden)
         for (int y = std::max(by0, 0); y < std::min(by1, t.height); ++y) {
             uint32_t* row = t.pixels + size_t(y) * t.pitch + x0;
             uint32_t* kept = base.pixels + size_t(y) * t.pitch + x0;

@@ -162,6 +162,10 @@ inline uint32_t BilinearMix(uint32_t c00, uint32_t c10, uint32_t c01, uint32_t c
 }
 
 uint32_t SampleTexel(const Image& level, uint32_t addressU, uint32_t addressV, uint32_t filter, int64_t u, int64_t v);
+// The four texels a linear sample mixes, the one at texel (tx, ty) first, then
+// its right, lower and lower right neighbours, each placed by its addressing
+// mode (0 beyond a border).
+void TexelQuad(const Image& level, uint32_t addressU, uint32_t addressV, int64_t tx, int64_t ty, uint32_t* quad);
 
 // Fills DrawState::texMode, blendMode and stageCount from the stage states.
 void ClassifyState(DrawState& state);

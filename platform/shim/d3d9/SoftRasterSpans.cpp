@@ -535,43 +535,40 @@ void SpanFast(const Triangle& t, uint32_t* row, int x0, int x1, int py)
             const __m128i zero = _mm_setzero_si128();
             const __m128i orv = _mm_set1_epi32(int(alphaOr));
             const __m128i flat16 = _mm_unpacklo_epi8(_mm_set1_epi32(int(t.flatColor)), zero);
+            // One pixel: its four texels read from the texture where they lie
+            // inside it, else placed by the addressing mode (TexelQuad), and
+            // mixed alike.
             auto single = [&](int px, int64_t u, int64_t v) {
                 const int64_t ul = u - kHalfTexel, vl = v - kHalfTexel;
                 const int64_t tx = ul >> kPlaneBits, ty = vl >> kPlaneBits;
-                uint32_t tex;
+                alignas(16) uint32_t quad[4];
+                const uint32_t* p = quad;
+                int64_t pw = 2;
                 if (uint64_t(tx) < uint64_t(w - 1) && uint64_t(ty) < uint64_t(h - 1)) {
-                    const uint32_t* p = texels + ty * w + tx;
-                    if constexpr (BM == BlendMode::Alpha || BM == BlendMode::Additive)
-                        if (((p[0] | p[1] | p[w] | p[w + 1]) >> 24) == 0)
-                            return; // four transparent texels mix to a transparent one
-                    __m128i s16 = Bilinear16(p, w, uint32_t(ul >> 16) & 0xFF,
-                                             uint32_t(vl >> 16) & 0xFF);
-                    if constexpr (BM == BlendMode::Alpha || BM == BlendMode::Additive)
-                        if (_mm_extract_epi16(s16, 3) == 0)
-                            return;
-                    if constexpr (TM == TexMode::Modulate)
-                        s16 = Mul255x(s16, _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(t.flatColor)), zero));
-                    if constexpr (AT)
-                        if (!test.Passes(uint32_t(_mm_extract_epi16(s16, 3))))
-                            return;
-                    __m128i out = s16;
-                    if constexpr (BM != BlendMode::Opaque) {
-                        __m128i d16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(row[px] | alphaOr)), zero);
-                        out = Blend16<BM>(s16, d16);
-                    }
-                    row[px] = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(out, zero))) | alphaOr;
-                    return;
+                    p = texels + ty * w + tx;
+                    pw = w;
                 } else {
-                    tex = SampleTexel(img, st.addressU, st.addressV, smp.filter, u, v);
+                    TexelQuad(img, st.addressU, st.addressV, tx, ty, quad);
                 }
                 if constexpr (BM == BlendMode::Alpha || BM == BlendMode::Additive)
-                    if ((tex >> 24) == 0)
-                        return; // no change whatever the diffuse colour
-                uint32_t s = TM == TexMode::Modulate ? ModulateWord(tex, t.flatColor) : tex;
-                if constexpr (AT)
-                    if (!test.Passes(s >> 24))
+                    if (((p[0] | p[1] | p[pw] | p[pw + 1]) >> 24) == 0)
+                        return; // four transparent texels mix to a transparent one
+                __m128i s16 = Bilinear16(p, pw, uint32_t(ul >> 16) & 0xFF,
+                                         uint32_t(vl >> 16) & 0xFF);
+                if constexpr (BM == BlendMode::Alpha || BM == BlendMode::Additive)
+                    if (_mm_extract_epi16(s16, 3) == 0)
                         return;
-                row[px] = Combine<BM>(s, row[px], alphaOr);
+                if constexpr (TM == TexMode::Modulate)
+                    s16 = Mul255x(s16, _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(t.flatColor)), zero));
+                if constexpr (AT)
+                    if (!test.Passes(uint32_t(_mm_extract_epi16(s16, 3))))
+                        return;
+                __m128i out = s16;
+                if constexpr (BM != BlendMode::Opaque) {
+                    __m128i d16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(row[px] | alphaOr)), zero);
+                    out = Blend16<BM>(s16, d16);
+                }
+                row[px] = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(out, zero))) | alphaOr;
             };
             // The pixels whose four texels lie inside the texture form one run
             // (the coordinates are linear along the row); the pixels before

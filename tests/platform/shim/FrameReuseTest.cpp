@@ -880,6 +880,33 @@ TEST_F(FrameReuseTest, FramesDrawnFromKeptBottomLayersEqualWholeDrawings)
     SetBaseLayerCache(true);
 }
 
+// A movie's panel, opaque, shows a new picture every frame over the layers
+// kept apart while a sprite passes in and out over its edge: the pixels
+// the panel overwrites are not copied from the kept layers first, the
+// others are, and each frame equals its whole drawing.
+TEST_F(FrameReuseTest, AnOpaquePanelChangingOverKeptLayersCoversOnlyItsOwnPixels)
+{
+    struct Step {
+        float spriteX;
+        uint32_t movieColor;
+    };
+    std::vector<Step> frames;
+    for (int t = 0; t < 40; ++t)
+        frames.push_back(Step{18.0f + 1.75f * float(t), 0xFF204060u + uint32_t(t) * 0x00050301u});
+    auto frame = [this](const Step& f) {
+        RewriteSprite(f.movieColor, movieTexture);
+        ClearedBackground(TexFilter::Linear);
+        device->SetTexture(0, movieTexture);
+        Quad(40, 20, 80, 60, 0xFFFFFFFF);
+        Blend(true);
+        device->SetTexture(0, spriteTexture);
+        Quad(f.spriteX, 30.5f, f.spriteX + 12, 42.5f, 0xFFFFFFFF);
+        device->SetTexture(0, nullptr);
+        Present();
+    };
+    EXPECT_GT(DrawAgainAsWhole(frames, frame, WholeDrawings(frames, frame)), 20u);
+}
+
 // A menu's case: only the clear and one filtered picture over the whole
 // target stay under a draw that changes every frame (the quad above them
 // turns). Those two are kept apart and copied, not drawn again, and each

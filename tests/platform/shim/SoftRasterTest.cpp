@@ -448,7 +448,7 @@ TEST_F(SoftRasterTest, SpecialisedLoopsAndThreadsMatchTheGeneralLoop)
     Texture* odd = MakeTexture(3, 5, std::vector<uint32_t>(texels.begin(), texels.begin() + 15));
 
     struct Draw {
-        int texture, blend, texMode, filter, address, shape;
+        int texture, blend, texMode, filter, address, addressV, shape;
         uint32_t color;
         float x, y, w, h, angle, u0, v0, u1, v1;
     };
@@ -459,7 +459,8 @@ TEST_F(SoftRasterTest, SpecialisedLoopsAndThreadsMatchTheGeneralLoop)
         d.blend = rnd(6);
         d.texMode = rnd(3);
         d.filter = rnd(2);
-        d.address = rnd(2);
+        d.address = rnd(4);
+        d.addressV = (d.address + rnd(2)) % 4;
         d.shape = rnd(3);
         d.color = rnd(3) == 0 ? 0xFFFFFFFFu : (rng() | (rnd(2) ? 0xFF000000u : 0u));
         d.x = float(rnd(80) - 10);
@@ -509,9 +510,11 @@ TEST_F(SoftRasterTest, SpecialisedLoopsAndThreadsMatchTheGeneralLoop)
             uint32_t f = d.filter ? TexFilter::Linear : TexFilter::Point;
             device->SetSamplerState(0, Samp::MagFilter, f);
             device->SetSamplerState(0, Samp::MinFilter, f);
-            uint32_t a = d.address ? TAddress::Clamp : TAddress::Wrap;
-            device->SetSamplerState(0, Samp::AddressU, a);
-            device->SetSamplerState(0, Samp::AddressV, a);
+            // Each mode places the texels beyond the edges that the pixels
+            // near them mix.
+            const uint32_t addresses[4] = {TAddress::Wrap, TAddress::Clamp, TAddress::Mirror, TAddress::Border};
+            device->SetSamplerState(0, Samp::AddressU, addresses[d.address]);
+            device->SetSamplerState(0, Samp::AddressV, addresses[d.addressV]);
             if (d.angle == 0.0f) {
                 Quad(d.x, d.y, d.x + d.w, d.y + d.h, d.color, d.u0, d.v0, d.u1, d.v1);
             } else {
