@@ -5,14 +5,17 @@ set(ORVEX_AREAS "" CACHE INTERNAL "")
 
 # Unity batches of even cost for the test programs: a folder's tests are cut
 # into batches of about ORVEX_UNITY_BUDGET bytes of source each, as even as
-# the files allow. A test batch costs about 12 s of CPU plus 0.35 s per KB
-# under the sanitizers, so batches of 16 files ran past two minutes and the
-# longest of them bounded the build's wall time; batches by size keep every
-# one near the engine's longest (about a minute). The batch names are
-# numbers, so a source two programs share (the test entry point) joins each
-# one's first batch. (The engine's batches cost by the headers their layer
-# brings, not by size: they keep CMake's batches of 16.)
-set(ORVEX_UNITY_BUDGET 180000 CACHE STRING "Test unity batch size (bytes of source, plus a share per file)")
+# the files allow. Batches of 16 files ran past two minutes under the
+# sanitizers and the longest of them bounded the build's wall time; batches
+# by size keep every one near the engine's longest (about 25 s alone). Each
+# batch also pays for what every test instantiates (the test framework, the
+# shared header's templates): 360 KB batches compile a tenth cheaper than
+# 180 KB ones, and since the test sources compile beside the engine's, none
+# of them waits at the end. The batch names are numbers, so a source two
+# programs share (the test entry point) joins each one's first batch. (The
+# engine's batches cost by the headers their layer brings, not by size: they
+# keep CMake's batches of 16.)
+set(ORVEX_UNITY_BUDGET 360000 CACHE STRING "Test unity batch size (bytes of source, plus a share per file)")
 set(ORVEX_UNITY_FILE_COST 1000 CACHE STRING "What one test source adds to its unity batch beyond its size (bytes)")
 function(orvex_unity_batches target)
   get_target_property(srcs ${target} SOURCES)
