@@ -5,14 +5,17 @@ set(ORVEX_AREAS "" CACHE INTERNAL "")
 
 # Unity batches of even cost for the test programs: a folder's tests are cut
 # into batches of about ORVEX_UNITY_BUDGET bytes of source each, as even as
-# the files allow. A test batch costs about 12 s of CPU plus 0.35 s per KB
-# under the sanitizers, so batches of 16 files ran past two minutes and the
-# longest of them bounded the build's wall time; batches by size keep every
-# one near the engine's longest (about a minute). The batch names are
-# numbers, so a source two programs share (the test entry point) joins each
-# one's first batch. (The engine's batches cost by the headers their layer
-# brings, not by size: they keep CMake's batches of 16.)
-set(ORVEX_UNITY_BUDGET 180000 CACHE STRING "Test unity batch size (bytes of source, plus a share per file)")
+# the files allow. Batches of 16 files ran past two minutes under the
+# sanitizers and the longest of them bounded the build's wall time; batches
+# by size keep every one near the engine's longest (about 25 s alone). Each
+# batch also pays for what every test instantiates (the test framework, the
+# shared header's templates): 360 KB batches compile a tenth cheaper than
+# 180 KB ones, and since the test sources compile beside the engine's, none
+# of them waits at the end. The batch names are numbers, so a source two
+# programs share (the test entry point) joins each one's first batch. (The
+# engine's batches cost by the headers their layer brings, not by size: they
+# keep CMake's batches of 16.)
+set(ORVEX_UNITY_BUDGET 360000 CACHE STRING "Test unity batch size (bytes of source, plus a share per file)")
 set(ORVEX_UNITY_FILE_COST 1000 CACHE STRING "What one test source adds to its unity batch beyond its size (bytes)")
 function(orvex_unity_batches target)
   get_target_property(srcs ${target} SOURCES)
@@ -103,6 +106,11 @@ function(orvex_link_engine target)
     if(NOT TARGET orvex_shared)
       # Made at the first program, when every area exists.
       add_library(orvex_shared SHARED ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
+      # The engine's calls to its own functions go straight to them, not
+      # through the program's symbol table (about a tenth of the tests'
+      # processor time at -O0); its data (registries, function-local
+      # statics) stays one object for the library and the program alike.
+      target_link_options(orvex_shared PRIVATE -Wl,-Bsymbolic-functions)
       # The areas stay private: a program that also linked them would hold
       # a second copy of every class and registration.
       target_link_libraries(orvex_shared PRIVATE ${libs} ${thirdparty})
@@ -113,6 +121,25 @@ function(orvex_link_engine target)
   # and for programs (tests) that call them themselves.
   target_link_libraries(${target} PRIVATE ${libs} ${thirdparty})
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
+endfunction()
+
+# What a test program's sources are compiled with beyond their own folder's:
+# the precompiled header's target takes the same, or the header is refused.
+function(orvex_test_compile_like_programs target)
+  target_link_libraries(${target} PRIVATE GTest::gtest GTest::gmock)
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    # Without its timestamp, clang's header is the same file in every build,
+    # which ccache needs to reuse what it compiled.
+    target_compile_options(${target} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+    # The test framework's own code (its assertions, printers and matchers,
+    # inlined into every test) is not what the sanitizers are there to
+    # check: left uninstrumented, the tests compile about a tenth faster.
+    # The engine's code, inline or not, is checked wherever it is compiled.
+    if(ORVEX_SANITIZE)
+      target_compile_options(${target} PRIVATE -fsanitize-ignorelist=${CMAKE_SOURCE_DIR}/cmake/TestFrameworkUnchecked.txt)
+    endif()
+  endif()
 endfunction()
 
 # One GoogleTest program per source folder, built from tests/<dir>/*.cpp.
@@ -137,23 +164,25 @@ function(orvex_tests dir)
   target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/TestMain.cpp)
   set_source_files_properties(${CMAKE_SOURCE_DIR}/tests/TestMain.cpp PROPERTIES UNITY_GROUP 0)
   orvex_link_engine(${name})
-  target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock)
-  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-  # The headers most test sources include are parsed once: the first test
-  # program compiles them, the others start from its result.
+  orvex_test_compile_like_programs(${name})
+  # The headers most test sources include are parsed once, by a target of
+  # their own that compiles nothing else: a program reusing another's header
+  # waits for that whole program, linked, and so every test source waited for
+  # the engine's libraries; now they compile side by side with them.
   if(ORVEX_PCH)
-    # Without its timestamp, clang's header is the same file in every build,
-    # which ccache needs to reuse what it compiled.
-    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-      target_compile_options(${name} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+    if(NOT TARGET orvex_test_pch)
+      add_library(orvex_test_pch OBJECT ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
+      # Compiled as a program's sources are (position-independent code for
+      # an executable, not for a library), or the header would not match.
+      set_target_properties(orvex_test_pch PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+      if(CMAKE_POSITION_INDEPENDENT_CODE)
+        target_compile_options(orvex_test_pch PRIVATE ${CMAKE_CXX_COMPILE_OPTIONS_PIE})
+      endif()
+      orvex_link_engine(orvex_test_pch)
+      orvex_test_compile_like_programs(orvex_test_pch)
+      target_precompile_headers(orvex_test_pch PRIVATE ${CMAKE_SOURCE_DIR}/tests/CommonHeaders.h)
     endif()
-    get_property(pch_owner GLOBAL PROPERTY ORVEX_TEST_PCH_TARGET)
-    if(pch_owner)
-      target_precompile_headers(${name} REUSE_FROM ${pch_owner})
-    else()
-      target_precompile_headers(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/CommonHeaders.h)
-      set_property(GLOBAL PROPERTY ORVEX_TEST_PCH_TARGET ${name})
-    endif()
+    target_precompile_headers(${name} REUSE_FROM orvex_test_pch)
   endif()
   # The sanitizers' records hold millions of pointers, each a relocation in a
   # position-independent program: fixed-address test programs are a quarter

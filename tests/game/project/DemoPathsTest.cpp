@@ -153,7 +153,8 @@ std::shared_ptr<T> GeneratedPiece(const CHierarchyObject& game, const char* grou
     return parent ? SceneCast<T>(parent->FindChild(name)) : nullptr;
 }
 
-vec2 MiddleOf(CHierarchyObject2D& object)
+// The middle of the object's box from its position, its pivot left out.
+vec2 MiddleOfBox(CHierarchyObject2D& object)
 {
     const vec2 at = object.GetWorldPosition();
     return vec2{at.x + object.GetWidth() / 2.0f, at.y + object.GetHeight() / 2.0f};
@@ -169,10 +170,10 @@ TEST_F(DemoSwitchingPathsTest, TheBallsRollOntoTheirRingsByClicksAndTheFinishLea
         auto piece = GeneratedPiece<CRBBall>(*game, "Balls", ball);
         ASSERT_TRUE(piece) << ball;
         if (game->GetSelectedBall() != piece)
-            RoadClick(*m_project, *m_input, MiddleOf(*piece));
+            RoadClick(*m_project, *m_input, MiddleOfBox(*piece));
         auto arrow = GeneratedPiece<CRBMoveButton>(*game, "MoveButtons", button);
         ASSERT_TRUE(arrow && arrow->IsVisibleFlagSet()) << button;
-        RoadClick(*m_project, *m_input, MiddleOf(*arrow));
+        RoadClick(*m_project, *m_input, MiddleOfBox(*arrow));
         for (int frame = 0; frame < 240 && game->IsRolling(); ++frame)
             RoadFrames(*m_project, 1);
         EXPECT_FALSE(game->IsRolling());
@@ -207,7 +208,7 @@ TEST_F(DemoSwitchingPathsTest, TheBallsDropByAShiftButtonAndADraggedRowAndTheFin
     int32_t blend = 0;
     button->FindProperty("Alpha Blend Mode", "")->GetInt(blend);
     EXPECT_EQ(blend, 1);
-    RoadClick(*m_project, *m_input, MiddleOf(*button));
+    RoadClick(*m_project, *m_input, MiddleOfBox(*button));
     EXPECT_TRUE(rest());
     EXPECT_EQ(GeneratedPiece<CBDBall>(*game, "Balls", "Ball0")->m_currentRow, 2);
     EXPECT_FALSE(game->IsFinished());
@@ -215,7 +216,7 @@ TEST_F(DemoSwitchingPathsTest, TheBallsDropByAShiftButtonAndADraggedRowAndTheFin
     auto row = GeneratedPiece<CBDBlocksRow>(*game, "Rows", "Row1");
     ASSERT_TRUE(row);
     // Pressed on a block, clear of the ball the row carries.
-    const vec2 from{MiddleOf(*row).x + 32.0f, MiddleOf(*row).y};
+    const vec2 from{MiddleOfBox(*row).x + 32.0f, MiddleOfBox(*row).y};
     DragThrough({from, vec2{from.x + game->m_blockSize / 2.0f, from.y}});
     EXPECT_TRUE(rest());
     EXPECT_EQ(row->m_currentShift, 2);

@@ -15,7 +15,7 @@ namespace MinigameTest {
 namespace {
 
 // The pointer's distance from a sickle's centre while it turns it.
-constexpr float kRadius = 80.0f;
+constexpr float kSickleRadius = 80.0f;
 
 class TrapDoorMinigameTest : public MinigamePlay {
 public:
@@ -55,7 +55,7 @@ public:
     // The point at the angle (degrees, clockwise on screen from the right).
     static vec2 At(int n, float degrees) {
         const float r = Angles::DegreesToRadians(degrees);
-        return vec2{Centre(n).x + kRadius * std::cos(r), Centre(n).y + kRadius * std::sin(r)};
+        return vec2{Centre(n).x + kSickleRadius * std::cos(r), Centre(n).y + kSickleRadius * std::sin(r)};
     }
     // Through the real input: pressed at 0 degrees, carried round to the
     // angle in steps of 5 degrees, a frame of the game after each, and let

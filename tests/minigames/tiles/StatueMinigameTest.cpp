@@ -16,7 +16,7 @@
 namespace MinigameTest {
 namespace {
 
-constexpr float kSize = 80.0f;
+constexpr float kStatueSize = 80.0f;
 
 class StatueMinigameTest : public MinigamePlay {
 public:
@@ -37,7 +37,7 @@ public:
         for (int i = 0; i < 3; ++i) {
             for (const char* row : {"P", "H"}) {
                 auto slot = Piece<CStatueObjectSlot>(row + std::to_string(i + 1), 140.0f + 150.0f * i,
-                                                     row[0] == 'P' ? 140.0f : 440.0f, kSize, kSize, game,
+                                                     row[0] == 'P' ? 140.0f : 440.0f, kStatueSize, kStatueSize, game,
                                                      "CStatueObjectSlot");
                 slot->SetNoInput(false);
             }
@@ -129,7 +129,7 @@ TEST_F(StatueMinigameTest, TheFirstUpdatePlacesTheStartPiecesOnceAndCapturesThei
     EXPECT_EQ(a->m_defaultTexture, "A.png");
     EXPECT_EQ(a->m_insertedTexture, "A.png") << "filled from the default";
     EXPECT_EQ(a->m_defaultSize, (vec2{40, 50}));
-    EXPECT_EQ(a->GetWidth(), kSize) << "a piece in a slot takes the slot's size";
+    EXPECT_EQ(a->GetWidth(), kStatueSize) << "a piece in a slot takes the slot's size";
     EXPECT_TRUE(a->m_postLoadInit);
     EXPECT_FALSE(Slot("H1")->m_firstLoad);
     // Restored from a save, nothing is placed or captured again.
@@ -189,7 +189,7 @@ TEST_F(StatueMinigameTest, DragsAndGrabsCarryThePiecesHomeAndTheLastMoveFinishes
     EXPECT_EQ(Layout(), "P1:A P2:- P3:- H1:- H2:B H3:C");
     EXPECT_EQ(Events(), (Strings{"H1 OnPulledOut", "H1 OnBadPulledOut", "P1 OnInserted", "P1 OnGoodInserted"}));
     EXPECT_TRUE(Object("A")->m_correctPos);
-    EXPECT_EQ(Object("A")->GetWidth(), kSize);
+    EXPECT_EQ(Object("A")->GetWidth(), kStatueSize);
     Grab("B", "P2");
     EXPECT_EQ(Layout(), "P1:A P2:B P3:- H1:- H2:- H3:C");
     TakeJournal();
