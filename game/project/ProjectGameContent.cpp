@@ -208,8 +208,11 @@ void CProject_GameContent::PollAsyncLoading()
         StartJob(false, !(project && project->IsNewGameRequested()));
     }
     // The saved game was checked: it is mounted here, and its hierarchies
-    // load on a new task.
-    if (m_checkingSavedGame && m_loadTask && !m_loadTask->IsRunning()) {
+    // load on a new task. The task is asked once: a check that ends between
+    // two looks must not pass for the finished load.
+    if (m_checkingSavedGame && m_loadTask) {
+        if (m_loadTask->IsRunning())
+            return;
         m_loadTask->Wait();
         m_loadTask.reset();
         m_checkingSavedGame = false;

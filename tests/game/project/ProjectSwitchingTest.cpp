@@ -102,6 +102,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <chrono>
 #include <future>
 #include <set>
 #include <thread>
@@ -178,10 +179,15 @@ public:
 ORVEX_REGISTER_CLASS(TSwCounter, 0) { b.Method("Count", &TSwCounter::Count); }
 
 // An IO manager whose tasks run their job on a thread of their own once the
-// gate opens, or that gives no task, or tasks that cannot start.
+// gate opens, or that gives no task, or tasks that cannot start. A task that
+// ends as it is asked is running at the first look after the gate opens and
+// has ended by the next: the job finishes between the two.
 class TGatedTask final : public IAsyncTask {
 public:
-    TGatedTask(bool startable, std::shared_future<void> gate) : m_startable(startable), m_gate(std::move(gate)) {}
+    TGatedTask(bool startable, bool endsAsAsked, std::shared_future<void> gate)
+        : m_startable(startable), m_endsAsAsked(endsAsAsked), m_gate(std::move(gate))
+    {
+    }
     ~TGatedTask() override { Wait(); }
     void SetJob(AsyncTaskCallback job, bool) override { m_job = std::move(job); }
     void SetCompletion(AsyncTaskCallback) override {}
@@ -198,7 +204,14 @@ public:
         return true;
     }
     void RequestCancel() override {}
-    bool IsRunning() const override { return m_running; }
+    bool IsRunning() const override
+    {
+        if (m_endsAsAsked && m_running && m_gate.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+            m_thread.join();
+            return true;
+        }
+        return m_running;
+    }
     int32_t Wait() override
     {
         if (m_thread.joinable())
@@ -211,15 +224,16 @@ public:
 
 private:
     bool m_startable;
+    bool m_endsAsAsked;
     std::shared_future<void> m_gate;
     AsyncTaskCallback m_job;
     std::atomic<bool> m_running{false};
-    std::thread m_thread;
+    mutable std::thread m_thread;
 };
 
 class TGatedIO final : public IOManagerTestSupport::TStubIOManager {
 public:
-    enum EMode { GATED, NO_TASK, NOT_STARTABLE };
+    enum EMode { GATED, ENDS_AS_ASKED, NO_TASK, NOT_STARTABLE };
     explicit TGatedIO(EMode mode) : m_mode(mode), m_gate(m_open.get_future().share()) {}
     void Open() { m_open.set_value(); }
 
@@ -227,7 +241,8 @@ public:
     {
         if (m_mode == NO_TASK)
             return nullptr;
-        return std::make_shared<TGatedTask>(m_mode == GATED, m_gate);
+        return std::make_shared<TGatedTask>(m_mode == GATED || m_mode == ENDS_AS_ASKED, m_mode == ENDS_AS_ASKED,
+                                            m_gate);
     }
 
 private:
@@ -1788,11 +1803,14 @@ TEST_F(ProjectSwitchingTest, TheLoadingScreenChecksTheSaveOnItsTaskAndMountsOnly
         bool damageMain;
         bool keepBackup;
         bool mounted;
+        TGatedIO::EMode mode = TGatedIO::GATED;
     };
     const SCase cases[] = {
         {"a sound save", false, true, true},
         {"a damaged save with its backup", true, true, true},
         {"a damaged save without a backup", true, false, false},
+        // The poll must not take the check's end for the load's.
+        {"a sound save whose check ends while the poll looks", false, true, true, TGatedIO::ENDS_AS_ASKED},
     };
     m_config->SetInt("USE_SAVE", 1);
     for (const SCase& c : cases) {
@@ -1822,7 +1840,7 @@ TEST_F(ProjectSwitchingTest, TheLoadingScreenChecksTheSaveOnItsTaskAndMountsOnly
         }
         if (!c.keepBackup)
             std::filesystem::remove(backup);
-        auto io = std::make_shared<TGatedIO>(TGatedIO::GATED);
+        auto io = std::make_shared<TGatedIO>(c.mode);
         m_root.Services().ioManager = io;
         SwitchTo("Loading");
         Frames(3);
@@ -1834,6 +1852,7 @@ TEST_F(ProjectSwitchingTest, TheLoadingScreenChecksTheSaveOnItsTaskAndMountsOnly
         FramesUntilCompleted();
         EXPECT_EQ(Completions(), 1);
         EXPECT_TRUE(Content()->IsLoaded());
+        EXPECT_FLOAT_EQ(Content()->GetProgress(), 1.0f);
         EXPECT_EQ(Content()->GetLoadTask(), nullptr);
         EXPECT_EQ(GetEngineRoot()->GetFileSystem()->FileExists(entry), c.mounted);
         m_project->Shutdown(true);
