@@ -50,6 +50,31 @@ constexpr int32_t kOldKindTable[16] = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 1
 
 int32_t MapOldKind(uint8_t code) { return kOldKindTable[code & 0x0F] | (code & kListKindMark); }
 
+// The custom bytes of one object, written or read, go to a buffer the thread
+// keeps from object to object (most objects write none, and a save writes
+// thousands). It is taken out while in use: a custom writer or reader that
+// handles objects of its own finds it empty and grows another. Large
+// buffers are not kept.
+class CustomBytes {
+public:
+    CustomBytes() : m_bytes(std::move(Kept())) { m_bytes.clear(); }
+    ~CustomBytes() {
+        if (m_bytes.capacity() <= kLargestKept)
+            Kept() = std::move(m_bytes);
+    }
+    CustomBytes(const CustomBytes&) = delete;
+    CustomBytes& operator=(const CustomBytes&) = delete;
+    std::vector<uint8_t>& Get() { return m_bytes; }
+
+private:
+    static constexpr size_t kLargestKept = 64 * 1024;
+    static std::vector<uint8_t>& Kept() {
+        thread_local std::vector<uint8_t> kept;
+        return kept;
+    }
+    std::vector<uint8_t> m_bytes;
+};
+
 // Whether the stored form carries the field's value: not flagged away, and
 // not at its default unless it is always written.
 bool IsWritten(const CClassField& field, const CRttiClass& object) {
@@ -471,7 +496,8 @@ bool CRttiClass::ReadChunk(CChunkReader& reader, const GuidRemap& remap) {
 }
 
 void CRttiClass::WriteCustomChunk(CChunkWriter& writer) {
-    CMemoryStreamWriter custom;
+    RttiClassChunksFile::CustomBytes buffer;
+    CMemoryStreamWriter custom(buffer.Get());
     WriteCustomData(custom);
     const std::vector<uint8_t>& bytes = custom.GetData();
     if (bytes.empty()) {
@@ -486,18 +512,12 @@ void CRttiClass::ReadCustomChunk(CChunkReader& reader, const GuidRemap& remap) {
     uint8_t present = 0;
     if (!reader.ReadValue(present) || present != 1)
         return;
-    // The bytes go to a buffer the thread keeps from object to object. It is
-    // taken out while in use: a custom reader that reads objects of its own
-    // finds it empty and grows another. Large buffers are not kept.
-    constexpr size_t kLargestKeptBuffer = 64 * 1024;
-    thread_local std::vector<uint8_t> t_customBytes;
-    std::vector<uint8_t> bytes = std::move(t_customBytes);
+    RttiClassChunksFile::CustomBytes buffer;
+    std::vector<uint8_t>& bytes = buffer.Get();
     if (reader.ReadValue(bytes)) {
         CMemoryStreamReader custom(bytes, RttiClassChunksFile::kCustomDataName);
         ReadCustomData(custom, remap);
     }
-    if (bytes.capacity() <= kLargestKeptBuffer)
-        t_customBytes = std::move(bytes);
 }
 
 // ---------------------------------------------------------------------------
@@ -575,7 +595,8 @@ bool CRttiClass::WriteRecord(IStreamWriter& stream, uint32_t& counter) {
 }
 
 void CRttiClass::WriteCustomRecord(IStreamWriter& stream, uint32_t& counter) {
-    CMemoryStreamWriter custom;
+    RttiClassChunksFile::CustomBytes buffer;
+    CMemoryStreamWriter custom(buffer.Get());
     WriteCustomData(custom);
     const std::vector<uint8_t>& bytes = custom.GetData();
     int32_t written = stream.WriteUnsigned(static_cast<uint32_t>(bytes.size()));

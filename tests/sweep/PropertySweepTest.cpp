@@ -57,6 +57,7 @@
 #include <map>
 #include <set>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -432,12 +433,24 @@ private:
     OrvexTest::NullGraphicsRoot m_root;
 };
 
+// Counted before and after every case: the classes are listed once, and
+// again only when a type was registered since.
 int64_t LiveObjects() {
-    int64_t live = 0;
-    for (const std::shared_ptr<CTypeInfo>& type : CRTTISystem::Get()->GetRegisteredTypes()) {
-        if (type->IsClass())
-            live += static_cast<const CClassTypeInfo&>(*type).GetLiveCount();
+    static std::mutex guard;
+    static size_t listedTypes = 0;
+    static std::vector<const CClassTypeInfo*> classes;
+    const std::lock_guard<std::mutex> lock(guard);
+    const std::vector<std::shared_ptr<CTypeInfo>>& types = CRTTISystem::Get()->GetRegisteredTypes();
+    if (listedTypes != types.size()) {
+        classes.clear();
+        for (const std::shared_ptr<CTypeInfo>& type : types)
+            if (type->IsClass())
+                classes.push_back(static_cast<const CClassTypeInfo*>(type.get()));
+        listedTypes = types.size();
     }
+    int64_t live = 0;
+    for (const CClassTypeInfo* type : classes)
+        live += type->GetLiveCount();
     return live;
 }
 
