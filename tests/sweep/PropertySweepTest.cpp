@@ -434,22 +434,23 @@ private:
 };
 
 // Counted before and after every case: the classes are listed once, and
-// again only when a type was registered since.
+// again only when the number of types changed (the sweep registers none and
+// drops none; the list holds its classes alive whatever happens).
 int64_t LiveObjects() {
     static std::mutex guard;
     static size_t listedTypes = 0;
-    static std::vector<const CClassTypeInfo*> classes;
+    static std::vector<std::shared_ptr<const CClassTypeInfo>> classes;
     const std::lock_guard<std::mutex> lock(guard);
     const std::vector<std::shared_ptr<CTypeInfo>>& types = CRTTISystem::Get()->GetRegisteredTypes();
     if (listedTypes != types.size()) {
         classes.clear();
         for (const std::shared_ptr<CTypeInfo>& type : types)
             if (type->IsClass())
-                classes.push_back(static_cast<const CClassTypeInfo*>(type.get()));
+                classes.push_back(std::static_pointer_cast<const CClassTypeInfo>(type));
         listedTypes = types.size();
     }
     int64_t live = 0;
-    for (const CClassTypeInfo* type : classes)
+    for (const std::shared_ptr<const CClassTypeInfo>& type : classes)
         live += type->GetLiveCount();
     return live;
 }
