@@ -34,8 +34,12 @@ $(BUILD_TEST)/build.ninja: | deps
 build-test: deps $(BUILD_TEST)/build.ninja
 	cmake --build $(BUILD_TEST) -j $(JOBS)
 
+# The sanitizer's allocator keeps the memory it freed instead of handing it
+# back to the system every few seconds: each handed-back page was faulted in
+# and cleared again at its next use, about a fifteenth of the tests' time.
+# Every check is the same (freed memory stays poisoned either way).
 test: build-test
-	cd $(BUILD_TEST) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	cd $(BUILD_TEST) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_release_to_os_interval_ms=-1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS) --timeout 300
 
 $(BUILD_TSAN)/build.ninja: | deps
