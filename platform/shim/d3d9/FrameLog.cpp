@@ -18,7 +18,10 @@ namespace {
 // is drawn whole: the draws' set-up is paid once either way.
 constexpr int64_t kPartialShareNumerator = 1, kPartialShareDenominator = 2;
 // Rectangles closer than this are drawn as one when their union is at most
-// kJoinEighths / 8 of their area (and kJoinSlack pixels) larger.
+// kJoinEighths / 8 of their area (and kJoinSlack pixels) larger, and adds at
+// most the smaller one's area again (and the slack): a large rectangle (a
+// movie's new picture) does not take in the empty pixels between it and
+// each small one beside it (a spark).
 constexpr int kMergeGap = 8;
 constexpr int64_t kJoinEighths = 10, kJoinEighthsDenominator = 8, kJoinSlack = 256;
 // More rectangles than this are merged further, those closer than twice the
@@ -135,11 +138,14 @@ int64_t Overlap(const ClipRect& a, const ClipRect& b)
 }
 
 // Whether two rectangles near each other are drawn as their union: it
-// covers at most a little more than the two.
+// covers at most a little more than the two, and not much more than the
+// smaller one again.
 bool WorthJoining(const ClipRect& a, const ClipRect& b)
 {
     const int64_t joined = Area(Union(a, b)), apart = Area(a) + Area(b) - Overlap(a, b);
-    return joined * kJoinEighthsDenominator <= apart * kJoinEighths + kJoinSlack;
+    const int64_t added = (joined - apart) * kJoinEighthsDenominator;
+    return added <= apart * (kJoinEighths - kJoinEighthsDenominator) + kJoinSlack &&
+           added <= std::min(Area(a), Area(b)) * kJoinEighthsDenominator + kJoinSlack;
 }
 
 // Adds r, joined with each rectangle near it where their union covers at

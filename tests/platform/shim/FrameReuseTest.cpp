@@ -722,8 +722,9 @@ TEST_F(FrameReuseTest, AMovieFrameRedrawsOnlyItsRectangleAndAFrameWithoutOneSkip
 }
 
 // The rectangles a partial drawing draws: disjoint, within the target, every
-// changed pixel in one of them; small ones apart stay apart, overlapping or
-// neighbouring ones that fill their union become one.
+// changed pixel in one of them; small ones apart stay apart, as does a small
+// one beside a large one, and overlapping or neighbouring ones that fill
+// their union become one.
 TEST(FrameDamage, MergedRectanglesAreDisjointCoverWhatChangedAndStaySmall)
 {
     struct Case {
@@ -744,6 +745,7 @@ TEST(FrameDamage, MergedRectanglesAreDisjointCoverWhatChangedAndStaySmall)
         {"two crossing bars", {{0, 40, 240, 50}, {100, 0, 110, 200}}, 5, 240 * 10 + 200 * 10},
         {"a large one and a long one reaching into it", {{20, 20, 120, 120}, {110, 60, 160, 70}}, 4,
          100 * 100 + 40 * 10},
+        {"a large one and a spark beside its corner", {{20, 20, 120, 80}, {122, 74, 128, 80}}, 2, 100 * 60 + 6 * 6},
         {"beyond the target's edges", {{-20, -20, 10, 10}, {230, 190, 300, 300}}, 2, 100 + 100},
         {"too many to draw one by one", many, 128, 240 * 240},
     };
