@@ -18,8 +18,8 @@ namespace {
 // is drawn whole: the draws' set-up is paid once either way.
 constexpr int64_t kPartialShareNumerator = 1, kPartialShareDenominator = 2;
 // Rectangles closer than this are drawn as one when their union is at most
-// kJoinEighths / 8 of their area (and kJoinSlack pixels) larger, and adds at
-// most the smaller one's area again (and the slack): a large rectangle (a
+// kJoinEighths / 8 of their area (and kJoinSlack / 8 pixels) larger, and adds
+// at most the smaller one's area again (and the slack): a large rectangle (a
 // movie's new picture) does not take in the empty pixels between it and
 // each small one beside it (a spark).
 constexpr int kMergeGap = 8;
