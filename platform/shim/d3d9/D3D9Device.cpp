@@ -260,6 +260,15 @@ void MapSource(const DrawState& state, const ScreenVertex* v, uint32_t count, ui
     draw.source = &source;
     draw.sourceVersion = source.version;
     std::copy(m, m + 6, draw.texelToTarget);
+    // Texel s at x = s - 1/2 + k (whole k), each vertex within a hair.
+    const double kx = std::round(m[2] + 0.5), ky = std::round(m[5] + 0.5);
+    constexpr double kHair = 1.0 / 512;
+    bool onPixels = std::fabs(kx) < 1e6 && std::fabs(ky) < 1e6;
+    for (uint32_t i = 0; i < count && onPixels; ++i) {
+        const double s = v[i].u[set] * w, t = v[i].v[set] * h;
+        onPixels = std::fabs(v[i].x - (s + kx - 0.5)) < kHair && std::fabs(v[i].y - (t + ky - 0.5)) < kHair;
+    }
+    draw.texelsOnPixels = onPixels;
 }
 
 // A draw's record: its pixels may change only inside the bounding box of its

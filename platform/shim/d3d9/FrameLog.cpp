@@ -171,19 +171,6 @@ void AddJoined(std::vector<ClipRect>& rects, ClipRect r)
     rects.push_back(r);
 }
 
-// The parts of r outside e (at most four: the rows above and below e, and
-// beside it within its rows), appended to out.
-void AddOutside(const ClipRect& r, const ClipRect& e, std::vector<ClipRect>& out)
-{
-    const ClipRect parts[4] = {{r.x0, r.y0, r.x1, std::min(r.y1, e.y0)},
-                               {r.x0, std::max(r.y0, e.y1), r.x1, r.y1},
-                               {r.x0, std::max(r.y0, e.y0), std::min(r.x1, e.x0), std::min(r.y1, e.y1)},
-                               {std::max(r.x0, e.x1), std::max(r.y0, e.y0), r.x1, std::min(r.y1, e.y1)}};
-    for (const ClipRect& part : parts)
-        if (!Empty(part))
-            out.push_back(part);
-}
-
 // The same pixels as rects, in disjoint rectangles: where two overlap, the
 // later one keeps only its parts outside the earlier.
 void MakeDisjoint(std::vector<ClipRect>& rects)
@@ -201,19 +188,6 @@ void MakeDisjoint(std::vector<ClipRect>& rects)
         AddOutside(r, disjoint[over], left);
     }
     rects.swap(disjoint);
-}
-
-// Takes from parts the pixels of cover.
-void TakeCover(std::vector<ClipRect>& parts, const ClipRect& cover)
-{
-    for (size_t k = parts.size(); k-- > 0;) {
-        if (Overlap(parts[k], cover) == 0)
-            continue;
-        const ClipRect part = parts[k];
-        parts[k] = parts.back();
-        parts.pop_back();
-        AddOutside(part, cover, parts);
-    }
 }
 
 // Takes from damage[from...] the pixels that the occluders after draw
@@ -297,6 +271,21 @@ bool AddSourceChange(const FrameDraw& was, const FrameDraw& now, std::vector<Cli
     // on the texture's edge are read by every pixel beyond it (clamped).
     constexpr double kTexelMargin = 0.5, kPixelMargin = 1, kBeyondEdge = 1e4;
     const double* m = now.texelToTarget;
+    if (now.texelsOnPixels && was.texelsOnPixels) {
+        // A copy texel for pixel: the changed texels land on as many pixels,
+        // and one more after them each way that reads the texel before its
+        // own; those beyond an edge of the texture read it too.
+        const int dx = int(std::lround(m[2] + 0.5)), dy = int(std::lround(m[5] + 0.5));
+        for (const ClipRect& r : source.changed) {
+            const ClipRect mapped{r.x0 <= 0 ? now.bounds.x0 : std::max(now.bounds.x0, r.x0 + dx),
+                                  r.y0 <= 0 ? now.bounds.y0 : std::max(now.bounds.y0, r.y0 + dy),
+                                  r.x1 >= source.width ? now.bounds.x1 : std::min(now.bounds.x1, r.x1 + dx + 1),
+                                  r.y1 >= source.height ? now.bounds.y1 : std::min(now.bounds.y1, r.y1 + dy + 1)};
+            if (!Empty(mapped))
+                damage.push_back(mapped);
+        }
+        return true;
+    }
     for (const ClipRect& r : source.changed) {
         const double s0 = r.x0 <= 0 ? -kBeyondEdge : r.x0 - kTexelMargin;
         const double s1 = r.x1 >= source.width ? source.width + kBeyondEdge : r.x1 + kTexelMargin;

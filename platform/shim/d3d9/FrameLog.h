@@ -95,6 +95,11 @@ struct FrameDraw {
     uint64_t sourceVersion = 0;
     uint64_t shape = 0;
     double texelToTarget[6] = {};
+    // A picture copied texel for pixel: the map moves texels by whole pixels
+    // (k), give or take less than the rasterizer's finest filter weight at
+    // every vertex, so pixel x reads texel x - k, with bilinear filtering
+    // also the texel before it, and no other.
+    bool texelsOnPixels = false;
     // A draw of many parts lying apart (a particle system's sparks, drawn at
     // once): the rectangles of its parts, kept by its log, so that a change
     // of the draw redraws those and not the whole of its bounds.

@@ -438,6 +438,30 @@ std::atomic<bool> g_referenceOnly{false};
 
 using namespace SoftRasterCpp;
 
+void AddOutside(const ClipRect& r, const ClipRect& e, std::vector<ClipRect>& out)
+{
+    const ClipRect parts[4] = {{r.x0, r.y0, r.x1, std::min(r.y1, e.y0)},
+                               {r.x0, std::max(r.y0, e.y1), r.x1, r.y1},
+                               {r.x0, std::max(r.y0, e.y0), std::min(r.x1, e.x0), std::min(r.y1, e.y1)},
+                               {std::max(r.x0, e.x1), std::max(r.y0, e.y0), r.x1, std::min(r.y1, e.y1)}};
+    for (const ClipRect& part : parts)
+        if (part.x0 < part.x1 && part.y0 < part.y1)
+            out.push_back(part);
+}
+
+void TakeCover(std::vector<ClipRect>& parts, const ClipRect& cover)
+{
+    for (size_t k = parts.size(); k-- > 0;) {
+        const ClipRect part = parts[k];
+        if (std::max(part.x0, cover.x0) >= std::min(part.x1, cover.x1) ||
+            std::max(part.y0, cover.y0) >= std::min(part.y1, cover.y1))
+            continue;
+        parts[k] = parts.back();
+        parts.pop_back();
+        AddOutside(part, cover, parts);
+    }
+}
+
 void SetRasterThreads(int workers) { TheWorkerPool().Configure(workers); }
 void SetRasterReferenceOnly(bool on) { g_referenceOnly = on; }
 void RunParallel(int count, void (*job)(void*, int), void* context, int helpers)
@@ -1293,6 +1317,9 @@ constexpr ClipRect kWholeTarget{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
 // an idle scene's redraw (a menu's sparks drawn with all workers woken took
 // half as much processor time again as drawn alone).
 constexpr int64_t kMostPixelsDrawnAlone = 256 * 1024, kPixelsPerHelper = 256 * 1024;
+// A band's rectangle of a base layer cut into more parts than this by the
+// commands that hide it is copied whole.
+constexpr size_t kMostPartsCopied = 16;
 } // namespace
 } // namespace SoftRasterCpp
 
@@ -1332,28 +1359,35 @@ const uint32_t* RasterQueue::TargetPixels(const Command& cmd) const
     }
 }
 
-const uint32_t* RasterQueue::Hides(const Command& cmd, int y0, int y1, const ClipRect& clip) const
+const Target* RasterQueue::Overwrites(const Command& cmd, ClipRect& covered) const
 {
     const Target* target = nullptr;
-    ClipRect covered;
+    ClipRect box;
     if (cmd.kind == Command::Fill) {
         target = &m_fills[cmd.index].target;
-        covered = m_fills[cmd.index].rect;
+        box = m_fills[cmd.index].rect;
     } else if (cmd.kind == Command::Tri) {
         const Triangle& t = m_triangles[cmd.index];
         if (!t.rect || t.state->blendMode != BlendMode::Opaque || t.state->alphaTest)
             return nullptr;
         target = &t.target;
-        covered = t.box;
+        box = t.box;
     } else {
         return nullptr;
     }
+    covered = ClipRect{box.x0, std::max(box.y0, cmd.y0), box.x1, std::min(box.y1, cmd.y1)};
+    return target;
+}
+
+const uint32_t* RasterQueue::Hides(const Command& cmd, int y0, int y1, const ClipRect& clip) const
+{
+    ClipRect covered;
+    const Target* target = Overwrites(cmd, covered);
+    if (!target)
+        return nullptr;
     const int x0 = std::max(clip.x0, 0), x1 = std::min(clip.x1, target->width);
     y1 = std::min(y1, target->height);
-    if (x0 >= x1 || y0 >= y1)
-        return nullptr;
-    const bool all = covered.x0 <= x0 && covered.x1 >= x1 && cmd.y0 <= y0 && cmd.y1 >= y1 && covered.y0 <= y0 &&
-                     covered.y1 >= y1;
+    const bool all = x0 < x1 && y0 < y1 && covered.x0 <= x0 && covered.x1 >= x1 && covered.y0 <= y0 && covered.y1 >= y1;
     return all ? target->pixels : nullptr;
 }
 
@@ -1393,20 +1427,32 @@ void RasterQueue::RunBand(int band, const ClipRect& clip)
         RunCommands(bin, split, by0, by1, clip);
     const Target& t = base.target;
     const int x0 = std::max(clip.x0, 0), x1 = std::min(clip.x1, t.width);
-    // Pixels that a command of the run overwrites whatever lay under them
-    // (a movie's new frame over the kept background) need no copy first.
-    bool hidden = false;
-    if (!base.make && !g_referenceOnly)
-        for (size_t k = count; k-- > split && !hidden;)
-            hidden = m_commands[bin[k]].mayHide && Hides(m_commands[bin[k]], by0, by1, clip) == t.pixels;
-    if (x0 < x1 && !hidden)
-        for (int y = std::max(by0, 0); y < std::min(by1, t.height); ++y) {
-            uint32_t* row = t.pixels + size_t(y) * t.pitch + x0;
-            uint32_t* kept = base.pixels + size_t(y) * t.pitch + x0;
+    // Pixels that commands of the run overwrite whatever lay under them (a
+    // movie's new frame, the cells of an opaque banner over the kept
+    // background) need no copy first. Cut into many parts, the band's
+    // rectangle is copied whole.
+    const ClipRect all{x0, std::max(by0, 0), x1, std::min(by1, t.height)};
+    thread_local std::vector<ClipRect> left;
+    left.assign(1, all);
+    if (!base.make && !g_referenceOnly) {
+        for (size_t k = split; k < count && !left.empty() && left.size() <= kMostPartsCopied; ++k) {
+            ClipRect covered;
+            const Command& cmd = m_commands[bin[k]];
+            const Target* over = cmd.mayHide ? Overwrites(cmd, covered) : nullptr;
+            if (over && over->pixels == t.pixels)
+                TakeCover(left, covered);
+        }
+        if (left.size() > kMostPartsCopied)
+            left.assign(1, all);
+    }
+    for (const ClipRect& r : left)
+        for (int y = r.y0; r.x0 < r.x1 && y < r.y1; ++y) {
+            uint32_t* row = t.pixels + size_t(y) * t.pitch + r.x0;
+            uint32_t* kept = base.pixels + size_t(y) * t.pitch + r.x0;
             if (base.make)
-                std::copy_n(row, x1 - x0, kept);
+                std::copy_n(row, r.x1 - r.x0, kept);
             else
-                std::copy_n(kept, x1 - x0, row);
+                std::copy_n(kept, r.x1 - r.x0, row);
         }
     RunCommands(bin + split, count - split, by0, by1, clip);
 }

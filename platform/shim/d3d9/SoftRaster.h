@@ -33,6 +33,12 @@ struct ClipRect {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0; // x1, y1 exclusive
 };
 
+// The parts of r outside e (at most four: the rows above and below e, and
+// beside it within its rows), appended to out.
+void AddOutside(const ClipRect& r, const ClipRect& e, std::vector<ClipRect>& out);
+// Takes from parts the pixels of cover.
+void TakeCover(std::vector<ClipRect>& parts, const ClipRect& cover);
+
 // Pixel storage of a surface or texture level. 32-bit formats are stored as
 // pixels directly; A8 and DXT keep their raw bytes and a decoded 32-bit copy
 // (refreshed when a lock ends) that the rasterizer reads.
@@ -269,6 +275,9 @@ private:
     // The pixels of the target whose earlier commands cmd hides in rows y0
     // to y1 of clip, else null.
     const uint32_t* Hides(const Command& cmd, int y0, int y1, const ClipRect& clip) const;
+    // The target whose pixels in covered an opaque fill or rectangle
+    // overwrites, whatever they held; null when cmd is none.
+    const Target* Overwrites(const Command& cmd, ClipRect& covered) const;
     const uint32_t* TargetPixels(const Command& cmd) const;
     void Clear();
     void SetUpSampling(const DrawState& state, const ScreenVertex* const* v, int count, uint32_t texCoordSets,

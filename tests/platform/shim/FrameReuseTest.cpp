@@ -934,11 +934,16 @@ TEST_F(FrameReuseTest, ChangedTexelsOfARenderTextureReachEveryPixelThatReadsThem
         float x0, y0, x1, y1;
         uint32_t filter;
     };
+    // The last three copy texel for pixel: on whole pixels, and a hair
+    // before them (bilinear then reads the texel before each pixel's own).
     const Placement placements[] = {{0.5f, 0.5f, 40.5f, 30.5f, TexFilter::Linear},
                                     {0.25f, 0.75f, 40.25f, 30.75f, TexFilter::Linear},
                                     {3.3f, 2.1f, 3.3f + 40 * 1.37f, 2.1f + 30 * 1.37f, TexFilter::Linear},
                                     {1.6f, 0.4f, 1.6f + 40 * 2.5f, 0.4f + 30 * 2.5f, TexFilter::Point},
-                                    {0, 0, float(width), float(height), TexFilter::Linear}};
+                                    {0, 0, float(width), float(height), TexFilter::Linear},
+                                    {0, 0, 40, 30, TexFilter::Linear},
+                                    {3, 2, 43, 32, TexFilter::Point},
+                                    {2.9985f, 1.9985f, 42.9985f, 31.9985f, TexFilter::Linear}};
     // Where a small square is drawn into the texture, frame by frame: inside,
     // on each edge and in a corner.
     const float spots[][2] = {{10, 10}, {11, 10}, {0, 12}, {36, 12}, {18, 0}, {18, 26}, {36, 26}, {20, 14}};
@@ -964,6 +969,97 @@ TEST_F(FrameReuseTest, ChangedTexelsOfARenderTextureReachEveryPixelThatReadsThem
         }
     }
     ReleasePicture(picture);
+}
+
+// A picture copied texel for pixel onto the back buffer (on whole pixels,
+// or a hair beside them, as a transform may leave it): where a square moved
+// in it, the back buffer is drawn and presented again only over the
+// square's texels and the pixel after them each way (placed a hair to the
+// right, a pixel reads the texel before its own too, bilinear filtered),
+// not with the margins of a scaled or shifted picture. Each frame has the
+// pixels of a whole drawing.
+TEST_F(FrameReuseTest, APictureCopiedTexelForPixelIsDrawnAgainOnlyWhereItsTexelsChanged)
+{
+    Picture picture;
+    MakePicture(40, 30, picture);
+    PresentedRects record;
+    RecordPresentedRects(record);
+    // No copy of the picture's bottom layers: making one draws it whole.
+    SetBaseLayerCache(false);
+    for (float hair : {0.0f, -0.0015f, 0.0015f}) {
+        auto frame = [&](float sx) {
+            DrawBackgroundInto(picture.surface, 40, 30);
+            device->SetTexture(0, nullptr);
+            Quad(sx, 12, sx + 4, 16, 0xFFFFFF00u);
+            Filter(TexFilter::Linear);
+            return ShowPicture(picture, 5 + hair, 3 + hair, 45 + hair, 33 + hair);
+        };
+        const float spots[] = {10, 11, 20};
+        const std::vector<std::vector<uint32_t>> whole = WholeDrawings(spots, frame);
+        RedrawPresentedFrames();
+        for (size_t i = 0; i < std::size(spots); ++i) {
+            record.frames.clear();
+            const FrameOutcome outcome = frame(spots[i]);
+            ASSERT_EQ(presented, whole[i]) << "frame " << i << ", a hair of " << hair;
+            if (i == 0)
+                continue;
+            ASSERT_EQ(outcome, FrameOutcome::Partial) << "frame " << i << ", a hair of " << hair;
+            // The square's pixels in the picture, before and after the step
+            // (a filled quad reaches the pixel after its right and bottom
+            // edges: columns sx - 1 to sx + 4, rows 11 to 16), moved by the
+            // placement, and one more after them each way.
+            const int from = int(std::min(spots[i - 1], spots[i])), to = int(std::max(spots[i - 1], spots[i]));
+            const ClipRect reach{from + 4, 14, to + 11, 21};
+            ASSERT_EQ(record.frames.size(), 1u);
+            ASSERT_FALSE(record.frames[0].empty());
+            for (const ClipRect& r : record.frames[0])
+                EXPECT_TRUE(r.x0 >= reach.x0 && r.y0 >= reach.y0 && r.x1 <= reach.x1 && r.y1 <= reach.y1)
+                    << "frame " << i << ", a hair of " << hair << ": [" << r.x0 << " " << r.y0 << " " << r.x1 << " "
+                    << r.y1 << "] beyond the square's texels";
+        }
+    }
+    ReleasePicture(picture);
+}
+
+// An opaque banner of cells drawn at once (a cloth's grid) sways a little
+// every frame over the layers kept apart while a sprite crosses it: the kept
+// pixels its cells overwrite need no copy, those of the fringe its steps
+// uncover do, and with a pixel's gap between the cells those of the gap show
+// through. Each frame equals its whole drawing.
+TEST_F(FrameReuseTest, AnOpaqueMeshSwayingOverKeptLayersOverwritesOnlyItsCellsPixels)
+{
+    for (float gap : {0.0f, 1.0f}) {
+        std::vector<float> sways;
+        for (int t = 0; t < 30; ++t)
+            sways.push_back(0.3f * float(t % 9));
+        auto frame = [&](float sway) {
+            ClearedBackground(TexFilter::Linear);
+            // Two rows of three cells of 14 x 10 pixels, their texels a
+            // sixth and a half of the texture each.
+            std::vector<QuadVertex> cells;
+            for (int row = 0; row < 2; ++row)
+                for (int column = 0; column < 3; ++column) {
+                    const float x0 = 30 + sway + float(column) * (14 + gap) - 0.5f;
+                    const float y0 = 20 + 0.5f * sway + float(row) * (10 + gap) - 0.5f;
+                    const float x1 = x0 + 14, y1 = y0 + 10;
+                    const float u0 = float(column) / 3, u1 = float(column + 1) / 3, v0 = float(row) / 2,
+                                v1 = float(row + 1) / 2;
+                    const QuadVertex q[6] = {{x0, y0, 0, 0xFFFFFFFF, u0, v0}, {x1, y0, 0, 0xFFFFFFFF, u1, v0},
+                                             {x0, y1, 0, 0xFFFFFFFF, u0, v1}, {x1, y0, 0, 0xFFFFFFFF, u1, v0},
+                                             {x1, y1, 0, 0xFFFFFFFF, u1, v1}, {x0, y1, 0, 0xFFFFFFFF, u0, v1}};
+                    cells.insert(cells.end(), std::begin(q), std::end(q));
+                }
+            device->SetTexture(0, movieTexture);
+            Blend(false);
+            DrawVertices(cells.data(), int(cells.size()));
+            Blend(true);
+            device->SetTexture(0, spriteTexture);
+            Quad(20 + 2.5f * sway, 24, 32 + 2.5f * sway, 36, 0xFFFFFFFF);
+            device->SetTexture(0, nullptr);
+            Present();
+        };
+        EXPECT_GT(DrawAgainAsWhole(sways, frame, WholeDrawings(sways, frame)), 20u) << "a gap of " << gap;
+    }
 }
 
 // A panel drawn over a sprite that moves under it, the panel the same in
