@@ -264,12 +264,14 @@ bool AddSourceChange(const FrameDraw& was, const FrameDraw& now, std::vector<Cli
     if (source.version != now.sourceVersion || source.changedFrom == 0 || source.changedFrom != was.sourceVersion)
         return false;
     // A pixel whose texture coordinate s lies in [x0, x1) of changed texels
-    // reads one of them with point sampling, s in [x0 - 0.5, x1 + 0.5) with
-    // bilinear (the draw samples one level, clamped); a pixel's centre
-    // mapped within a pixel of the changed texels' mapped box covers the
-    // rounding of the rasterizer's fixed-point coordinates. Changed texels
+    // reads one of them with point sampling, s in (x0 - 0.5, x1 + 0.5) with
+    // bilinear (the draw samples one level, clamped); the pixels whose
+    // centres lie inside the changed texels' mapped box, or within 1/64 of a
+    // pixel of it, take in the rounding of the rasterizer's fixed-point
+    // coordinates (below 1/4000 of a texel over a screen) and vertices off
+    // the map by the thousandth of a pixel MapSource allows. Changed texels
     // on the texture's edge are read by every pixel beyond it (clamped).
-    constexpr double kTexelMargin = 0.5, kPixelMargin = 1, kBeyondEdge = 1e4;
+    constexpr double kTexelMargin = 0.5, kPixelMargin = 1.0 / 64, kBeyondEdge = 1e4;
     const double* m = now.texelToTarget;
     if (now.texelsOnPixels && was.texelsOnPixels) {
         // A copy texel for pixel: the changed texels land on as many pixels,
@@ -302,8 +304,9 @@ bool AddSourceChange(const FrameDraw& was, const FrameDraw& now, std::vector<Cli
             }
         if (!(x0 > -1e9 && y0 > -1e9 && x1 < 1e9 && y1 < 1e9))
             return false;
-        ClipRect mapped{std::max(now.bounds.x0, int(std::floor(x0 - kPixelMargin))),
-                        std::max(now.bounds.y0, int(std::floor(y0 - kPixelMargin))),
+        // The first centre past x0 - margin, and the last before x1 + margin.
+        ClipRect mapped{std::max(now.bounds.x0, int(std::floor(x0 - kPixelMargin)) + 1),
+                        std::max(now.bounds.y0, int(std::floor(y0 - kPixelMargin)) + 1),
                         std::min(now.bounds.x1, int(std::ceil(x1 + kPixelMargin))),
                         std::min(now.bounds.y1, int(std::ceil(y1 + kPixelMargin)))};
         if (!Empty(mapped))
