@@ -1499,7 +1499,11 @@ void RasterQueue::RunCommands(const uint32_t* bin, size_t count, int by0, int by
                 break; // beside the rectangle drawn
             if (t.rect) {
                 const int x0 = std::max(t.box.x0, clip.x0), x1 = std::min(t.box.x1, clip.x1);
-                if (x0 < x1)
+                if (x0 >= x1)
+                    break;
+                if (t.rows)
+                    t.rows(t, x0, x1, y0, y1);
+                else
                     for (int py = y0; py < y1; ++py)
                         t.span(t, t.target.pixels + size_t(py) * t.target.pitch, x0, x1, py);
             } else if (t.wide)

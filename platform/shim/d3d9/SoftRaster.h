@@ -117,6 +117,8 @@ __extension__ typedef __int128 Wide;
 
 struct Triangle;
 using SpanFn = void (*)(const Triangle& tri, uint32_t* row, int x0, int x1, int py);
+// Rows y0 to y1, columns x0 to x1 of a rectangle (Triangle::rect) at once.
+using RectFn = void (*)(const Triangle& tri, int x0, int x1, int y0, int y1);
 
 struct Triangle {
     // The set-up fills every member it uses; the planes of unused stages stay unset.
@@ -134,6 +136,7 @@ struct Triangle {
     uint32_t srcColor = 0;  // the constant source colour of untextured fast loops
     bool flat = false;
     SpanFn span = nullptr;
+    RectFn rows = nullptr; // draws a rectangle's rows where that beats a span per row
     Target target;
 };
 

@@ -424,6 +424,152 @@ ORVEX_AVX2 int BilinearRowAvx2(const uint32_t* texels, int64_t w, uint32_t* row,
     return i;
 }
 
+// The horizontal mixes of one texture row for m columns (a multiple of
+// four) reading texels at[k] and at[k] + 1 with BilinearRectAvx2's weights:
+// four 16-bit channels a column, exact (at most 255 x 256).
+ORVEX_AVX2 void MixTexelRow(const uint32_t* texRow, const int32_t* at, const uint16_t* weightsA,
+                            const uint16_t* weightsB, int m, uint16_t* out)
+{
+    auto pair = [texRow](int32_t i) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(texRow + i)); };
+    for (int g = 0; g < m; g += 4) {
+        __m256i a = _mm256_cvtepu8_epi16(_mm_unpacklo_epi64(pair(at[g]), pair(at[g + 2])));
+        __m256i b = _mm256_cvtepu8_epi16(_mm_unpacklo_epi64(pair(at[g + 1]), pair(at[g + 3])));
+        a = _mm256_mullo_epi16(a, _mm256_load_si256(reinterpret_cast<const __m256i*>(weightsA + 4 * g)));
+        b = _mm256_mullo_epi16(b, _mm256_load_si256(reinterpret_cast<const __m256i*>(weightsB + 4 * g)));
+        a = _mm256_add_epi16(a, _mm256_shuffle_epi32(a, 0x4E));
+        b = _mm256_add_epi16(b, _mm256_shuffle_epi32(b, 0x4E));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(out + 4 * g), _mm256_unpacklo_epi64(a, b));
+    }
+}
+
+// An axis-aligned rectangle sampled bilinearly where u follows x alone and
+// v follows y alone, rows y0 to y1 of columns x0 to x1. The horizontal mixes
+// of a texture row are made once for the pixels' columns and shared by every
+// pixel row that reads it; each pixel then mixes the rows above and below it.
+// That is BilinearMix's order (horizontal mixes kept whole, one rounding at
+// the end), so the pixels are the span loop's; the pixels whose texels reach
+// past the texture's edges take the span loop.
+template <TexMode TM, BlendMode BM>
+ORVEX_AVX2 void BilinearRectAvx2(const Triangle& t, int x0, int x1, int y0, int y1)
+{
+    constexpr int kChunk = 256; // columns mixed at a time
+    constexpr int kFewest = 8;  // narrower inner runs take the span loop
+    const StageSampling& smp = t.sampling[0];
+    const Image& img = *smp.level;
+    const uint32_t* texels = img.pixels.data();
+    const int64_t w = img.width, h = img.height, du = smp.u.dx;
+    const int64_t ul0 = smp.u.At(x0, y0) - kHalfTexel;
+    const int n = x1 - x0;
+    auto insideU = [&](int i) { return uint64_t((ul0 + i * du) >> kPlaneBits) < uint64_t(w - 1); };
+    auto vlAt = [&](int py) { return smp.v.At(x0, py) - kHalfTexel; };
+    auto insideV = [&](int64_t vl) { return uint64_t(vl >> kPlaneBits) < uint64_t(h - 1); };
+    auto rowOf = [&](int py) { return t.target.pixels + size_t(py) * t.target.pitch; };
+    int lo = 0, hi = n;
+    for (; lo < hi && !insideU(lo); ++lo) {
+    }
+    for (; hi > lo && !insideU(hi - 1); --hi) {
+    }
+    const int inner = hi - lo;
+    if (inner < kFewest) {
+        for (int py = y0; py < y1; ++py)
+            t.span(t, rowOf(py), x0, x1, py);
+        return;
+    }
+    // The pixels left to the span loop: whole rows whose texels reach past
+    // the top or bottom, else the columns before and after the inner run.
+    for (int py = y0; py < y1; ++py) {
+        if (!insideV(vlAt(py))) {
+            t.span(t, rowOf(py), x0, x1, py);
+            continue;
+        }
+        if (lo > 0)
+            t.span(t, rowOf(py), x0, x0 + lo, py);
+        if (hi < n)
+            t.span(t, rowOf(py), x0 + hi, x1, py);
+    }
+    const uint32_t flat = t.flatColor, alphaOr = t.target.alphaOr;
+    const __m256i flip = _mm256_set1_epi16(int16_t(0x8000));
+    const __m256i round = _mm256_set1_epi32((1 << 23) + (1 << 15)); // the flip's 32768 * 256, then a half
+    alignas(32) uint16_t weightsA[4 * kChunk], weightsB[4 * kChunk]; // per group of four: pixels 0, 2 and 1, 3
+    alignas(32) uint16_t mixes[2][4 * kChunk];                       // a texture row's mixes, 4 channels a pixel
+    int32_t at[kChunk];
+    for (int c = lo; c < lo + inner; c += kChunk) {
+        // m columns, in groups of four: a last group short of four repeats
+        // its last column.
+        const int m = std::min(kChunk, lo + inner - c), groups = (m + 3) & ~3;
+        for (int k = 0; k < groups; ++k) {
+            const int64_t ul = ul0 + (c + std::min(k, m - 1)) * du;
+            const int f = int(uint32_t(ul >> 16) & 0xFF);
+            at[k] = int32_t(ul >> kPlaneBits);
+            // Pixel k of its group sits in half k / 2 of the pair k % 2.
+            uint16_t* wt = (k % 2 ? weightsB : weightsA) + 16 * (k / 4) + 8 * ((k % 4) / 2);
+            for (int ch = 0; ch < 4; ++ch) {
+                wt[ch] = uint16_t(256 - f);
+                wt[4 + ch] = uint16_t(f);
+            }
+        }
+        int64_t held[2] = {-1, -1};
+        // The mixes of texture row r, made in the slot that does not hold keep.
+        auto rowMixes = [&](int64_t r, int64_t keep) -> const uint16_t* {
+            for (int s = 0; s < 2; ++s)
+                if (held[s] == r)
+                    return mixes[s];
+            const int s = held[0] == keep ? 1 : 0;
+            MixTexelRow(texels + r * w, at, weightsA, weightsB, groups, mixes[s]);
+            held[s] = r;
+            return mixes[s];
+        };
+        for (int py = y0; py < y1; ++py) {
+            const int64_t vl = vlAt(py);
+            if (!insideV(vl))
+                continue;
+            const int64_t r = vl >> kPlaneBits;
+            const uint16_t* above = rowMixes(r, r + 1);
+            const uint16_t* below = rowMixes(r + 1, r);
+            const int fv = int(uint32_t(vl >> 16) & 0xFF);
+            const __m256i wv = _mm256_set1_epi32((fv << 16) | (256 - fv));
+            uint32_t* dst = rowOf(py) + x0 + c;
+            for (int g = 0; g < groups; g += 4) {
+                const __m256i a =
+                    _mm256_xor_si256(_mm256_load_si256(reinterpret_cast<const __m256i*>(above + 4 * g)), flip);
+                const __m256i b =
+                    _mm256_xor_si256(_mm256_load_si256(reinterpret_cast<const __m256i*>(below + 4 * g)), flip);
+                const __m256i first = _mm256_madd_epi16(_mm256_unpacklo_epi16(a, b), wv);
+                const __m256i second = _mm256_madd_epi16(_mm256_unpackhi_epi16(a, b), wv);
+                const __m256i s16 = _mm256_packs_epi32(_mm256_srli_epi32(_mm256_add_epi32(first, round), 16),
+                                                       _mm256_srli_epi32(_mm256_add_epi32(second, round), 16));
+                if (g + 4 <= m) {
+                    FinishFour<TM, BM, false>(s16, dst + g, flat, alphaOr, AlphaRange{});
+                } else {
+                    alignas(16) uint32_t four[4] = {};
+                    std::copy(dst + g, dst + m, four);
+                    FinishFour<TM, BM, false>(s16, four, flat, alphaOr, AlphaRange{});
+                    std::copy(four, four + (m - g), dst + g);
+                }
+            }
+        }
+    }
+}
+
+template <TexMode TM>
+RectFn PickRectBlend(BlendMode bm)
+{
+    switch (bm) {
+    case BlendMode::Opaque:
+        return &BilinearRectAvx2<TM, BlendMode::Opaque>;
+    case BlendMode::Alpha:
+        return &BilinearRectAvx2<TM, BlendMode::Alpha>;
+    case BlendMode::Additive:
+        return &BilinearRectAvx2<TM, BlendMode::Additive>;
+    case BlendMode::Premultiplied:
+        return &BilinearRectAvx2<TM, BlendMode::Premultiplied>;
+    case BlendMode::AddOne:
+        return &BilinearRectAvx2<TM, BlendMode::AddOne>;
+    default:
+        return nullptr;
+    }
+}
+
 bool HasAvx2()
 {
     static const bool has = [] {
@@ -702,6 +848,7 @@ using namespace SoftRasterSpansCpp;
 SpanFn ChooseSpan(Triangle& tri, bool referenceOnly)
 {
     const DrawState& st = *tri.state;
+    tri.rows = nullptr;
     if (referenceOnly || st.texMode == TexMode::General || st.blendMode == BlendMode::General || !tri.flat ||
         st.lighting)
         return GeneralSpan();
@@ -724,6 +871,9 @@ SpanFn ChooseSpan(Triangle& tri, bool referenceOnly)
         return PickBlend<TexMode::DiffuseOnly, false>(st.blendMode, st.alphaTest);
     const StageSampling& smp = tri.sampling[0];
     bool unit = smp.u.dx == (int64_t(1) << kPlaneBits) && smp.v.dx == 0;
+    if (!unit && !st.alphaTest && smp.filter == TexFilter::Linear && smp.u.dy == 0 && smp.v.dx == 0 && HasAvx2())
+        tri.rows = tm == TexMode::Modulate ? PickRectBlend<TexMode::Modulate>(st.blendMode)
+                                           : PickRectBlend<TexMode::TexOnly>(st.blendMode);
     if (tm == TexMode::Modulate)
         return unit ? PickBlend<TexMode::Modulate, true>(st.blendMode, st.alphaTest)
                     : PickBlend<TexMode::Modulate, false>(st.blendMode, st.alphaTest);

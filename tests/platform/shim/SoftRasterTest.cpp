@@ -687,5 +687,93 @@ TEST_F(SoftRasterTest, AlphaTestedAndHiddenDrawsMatchTheGeneralLoop)
     plain->Release();
 }
 
+// Wide rectangles sampled bilinearly, which mix each texture row once for
+// all the pixel rows that read it: magnified (the full-screen picture's
+// 1.40625 among them), minified, flipped, reaching past the texture's edges,
+// wider than the columns mixed at a time, in each blend and texture mode.
+TEST_F(SoftRasterTest, WideLinearRectanglesMatchTheGeneralLoop)
+{
+    std::mt19937 rng(777);
+    auto rnd = [&](int n) { return int(rng() % uint32_t(n)); };
+    std::vector<uint32_t> texels(37 * 23);
+    for (uint32_t& t : texels)
+        t = uint32_t(rnd(4) == 0 ? 0 : rnd(256)) << 24 | (rng() & 0xFFFFFF);
+    Texture* tex = MakeTexture(37, 23, texels);
+    const uint32_t blends[5][3] = {{0, Blend::One, Blend::Zero},
+                                   {1, Blend::SrcAlpha, Blend::InvSrcAlpha},
+                                   {1, Blend::SrcAlpha, Blend::One},
+                                   {1, Blend::One, Blend::InvSrcAlpha},
+                                   {1, Blend::One, Blend::One}};
+    const uint32_t addresses[4] = {TAddress::Clamp, TAddress::Wrap, TAddress::Mirror, TAddress::Border};
+    const float scales[] = {1.40625f, 2.5f, 3.0f, 0.7f, 1.0f};
+    struct Draw {
+        int blend, modulate, addressU, addressV;
+        uint32_t color;
+        float x, y, w, h, u0, v0, u1, v1;
+    };
+    std::vector<Draw> draws;
+    for (int i = 0; i < 80; ++i) {
+        Draw d{rnd(5), rnd(2), rnd(4), rnd(4), rnd(2) ? 0xFFFFFFFFu : uint32_t(rng()), 0, 0, 0, 0, 0, 0, 0, 0};
+        const float sx = scales[rnd(5)], sy = scales[rnd(5)];
+        // Texture spans from a little before the first texel to a little past
+        // the last, or inside it; the pixels then follow the scale.
+        const bool past = rnd(3) == 0;
+        d.u0 = past ? -0.15f : float(rnd(10)) / 37.0f;
+        d.u1 = past ? 1.2f : d.u0 + float(10 + rnd(20)) / 37.0f;
+        d.v0 = past ? -0.1f : float(rnd(6)) / 23.0f;
+        d.v1 = past ? 1.15f : d.v0 + float(8 + rnd(12)) / 23.0f;
+        d.w = std::min(690.0f, (d.u1 - d.u0) * 37.0f * sx * (rnd(4) == 0 ? 12.0f : 1.0f));
+        d.h = (d.v1 - d.v0) * 23.0f * sy;
+        if (rnd(3) == 0)
+            std::swap(d.u0, d.u1);
+        if (rnd(3) == 0)
+            std::swap(d.v0, d.v1);
+        d.x = float(rnd(700 - int(d.w))) + float(rnd(4)) / 4.0f;
+        d.y = float(rnd(std::max(1, 150 - int(d.h)))) - 10.0f + float(rnd(4)) / 4.0f;
+        draws.push_back(d);
+    }
+    auto render = [&](Surface* target) {
+        device->Clear(0, nullptr, ClearFlag::Target, 0x80402010u, 1, 0);
+        device->SetTexture(0, tex);
+        device->SetSamplerState(0, Samp::MagFilter, TexFilter::Linear);
+        device->SetSamplerState(0, Samp::MinFilter, TexFilter::Linear);
+        for (const Draw& d : draws) {
+            device->SetRenderState(RS::AlphaBlendEnable, blends[d.blend][0]);
+            device->SetRenderState(RS::SrcBlend, blends[d.blend][1]);
+            device->SetRenderState(RS::DestBlend, blends[d.blend][2]);
+            for (uint32_t t : {TSS::ColorOp, TSS::AlphaOp})
+                device->SetTextureStageState(0, t, d.modulate ? TOP::Modulate : TOP::SelectArg1);
+            for (uint32_t t : {TSS::ColorArg1, TSS::AlphaArg1})
+                device->SetTextureStageState(0, t, TA::Texture);
+            for (uint32_t t : {TSS::ColorArg2, TSS::AlphaArg2})
+                device->SetTextureStageState(0, t, TA::Diffuse);
+            device->SetSamplerState(0, Samp::AddressU, addresses[d.addressU]);
+            device->SetSamplerState(0, Samp::AddressV, addresses[d.addressV]);
+            Quad(d.x, d.y, d.x + d.w, d.y + d.h, d.color, d.u0, d.v0, d.u1, d.v1);
+        }
+        return ReadTarget(target);
+    };
+
+    Surface* target = UseAlphaTarget(704, 160);
+    SetFrameReuse(false);
+    SetRasterReferenceOnly(true);
+    SetRasterThreads(-1);
+    const auto reference = render(target);
+    SetRasterReferenceOnly(false);
+    const auto fast = render(target);
+    SetRasterThreads(4);
+    const auto threaded = render(target);
+    SetRasterThreads(0);
+    SetFrameReuse(true);
+    int differences = 0;
+    for (size_t i = 0; i < reference.size(); ++i)
+        if (reference[i] != fast[i] && differences++ < 5)
+            ADD_FAILURE() << "pixel " << i % 704 << ", " << i / 704 << std::hex << " general " << reference[i]
+                          << " specialised " << fast[i];
+    EXPECT_EQ(differences, 0);
+    EXPECT_EQ(fast, threaded);
+    tex->Release();
+}
+
 } // namespace
 } // namespace OrvexTest
