@@ -10,6 +10,8 @@
 #include <cstring>
 #include <mutex>
 
+#include <emmintrin.h>
+
 namespace Orvex::D3D9 {
 namespace FrameLogCpp {
 namespace {
@@ -97,23 +99,30 @@ bool Near(const ClipRect& a, const ClipRect& b, int gap)
 }
 
 // The first rectangle from index i on that is near r (rects.size() when none).
-// The rectangles are tested eight at a time without a branch between them,
-// which the compiler turns into a few vector compares: a frame of many
-// sparks scans long lists for each of their rectangles.
+// A frame of many sparks scans long lists for each of their rectangles, so
+// the rectangles are tested four at a time, each as one vector of its four
+// sides: a side compared the other way round is inverted first (~a < ~b
+// when b < a, without overflow), so one compare tests all four.
 size_t NextNear(const std::vector<ClipRect>& rects, size_t i, const ClipRect& r, int gap)
 {
+    static_assert(sizeof(ClipRect) == 4 * sizeof(int32_t), "a rectangle is one vector");
     const int x0 = r.x0 - gap, y0 = r.y0 - gap, x1 = r.x1 + gap, y1 = r.y1 + gap;
     const ClipRect* data = rects.data();
     const size_t n = rects.size();
-    constexpr size_t kBlock = 8;
-    for (; i + kBlock <= n; i += kBlock) {
-        unsigned near = 0;
-        for (size_t k = 0; k < kBlock; ++k) {
-            const ClipRect& e = data[i + k];
-            near |= unsigned((e.x0 < x1) & (x0 < e.x1) & (e.y0 < y1) & (y0 < e.y1)) << k;
-        }
+    const __m128i limits = _mm_setr_epi32(x1, y1, ~x0, ~y0);
+    const __m128i invert = _mm_setr_epi32(0, 0, -1, -1);
+    auto sides = [&](size_t k) {
+        const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + k));
+        return _mm_cmpgt_epi32(limits, _mm_xor_si128(e, invert));
+    };
+    for (; i + 4 <= n; i += 4) {
+        const __m128i pairs = _mm_packs_epi32(sides(i), sides(i + 1));
+        const __m128i more = _mm_packs_epi32(sides(i + 2), sides(i + 3));
+        // Four bits a rectangle, all set when it is near.
+        const unsigned bits = unsigned(_mm_movemask_epi8(_mm_packs_epi16(pairs, more)));
+        const unsigned near = bits & (bits >> 1) & (bits >> 2) & (bits >> 3) & 0x1111u;
         if (near)
-            return i + size_t(__builtin_ctz(near));
+            return i + size_t(__builtin_ctz(near) / 4);
     }
     for (; i < n; ++i)
         if (Near(data[i], r, gap))

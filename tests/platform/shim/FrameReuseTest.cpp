@@ -1382,11 +1382,11 @@ TEST_F(FrameReuseTest, AWindowShowsPartlyDrawnFramesWhole)
 
 // Rectangles far apart in rows of many, and one more beside one of them: it
 // is joined with that one wherever that one stands in the list (the first,
-// the last, either side of a group of eight), and with no other.
+// the last, either side of a group of four or eight), and with no other.
 TEST(FrameDamageTest, ARectangleBesideOneOfManyJoinsThatOneWhereverItStands)
 {
     for (int count : {1, 7, 8, 9, 16, 17, 40}) {
-        for (int beside : {0, 6, 7, 8, 9, 15, 16, count - 1}) {
+        for (int beside : {0, 3, 4, 6, 7, 8, 9, 15, 16, count - 1}) {
             if (beside >= count)
                 continue;
             SCOPED_TRACE("beside the " + std::to_string(beside) + "th of " + std::to_string(count));
