@@ -708,13 +708,28 @@ HResult SwapChain::Present(const Rect*, const Rect*, void* overrideWindow, const
         m_presentedEpoch = epoch;
     }
     CountFrame(outcome);
+    // The default presenter copies the picture into the window's surface
+    // now, while the pixels just drawn are in the caches (after the wait
+    // they are not), and shows it after the wait.
+    const bool show = window && outcome != FrameOutcome::Skipped;
+    using PresentFn = bool (*)(void*, const uint32_t*, int, int, int);
+    const PresentFn* fn = Presenter().target<PresentFn>();
+    const bool twoSteps = show && fn && *fn == &PresentToSdlWindow;
+    SdlWindowPicture picture;
+    if (show) {
+        SetPresentRects(presentRects.empty() ? nullptr : &presentRects);
+        if (twoSteps)
+            CopyToSdlWindowSurface(window, img.pixels.data(), img.width, img.height, img.width, picture);
+    }
     // The picture reaches the window at the refresh, as a flip would; a frame
     // not drawn again waits for it as well.
     if (m_pp.presentationInterval == kPresentIntervalOne && m_pacer && IsPresentPaced())
         m_pacer->WaitForRefresh(RefreshPeriodNs(window));
-    if (window && outcome != FrameOutcome::Skipped) {
-        SetPresentRects(presentRects.empty() ? nullptr : &presentRects);
-        Presenter()(window, img.pixels.data(), img.width, img.height, img.width);
+    if (show) {
+        if (twoSteps)
+            ShowSdlWindowSurface(picture);
+        else
+            Presenter()(window, img.pixels.data(), img.width, img.height, img.width);
         SetPresentRects(nullptr);
     }
     ReportFrame(outcome);

@@ -212,4 +212,18 @@ uint64_t RedrawEpoch();
 void SetPresentRects(const std::vector<ClipRect>* rects);
 const std::vector<ClipRect>* PresentRects();
 
+// The default presenter in two steps: the pixels into the window's own
+// surface, then that surface onto the screen. A present copies while the
+// frame it just drew is still in the processor's caches and shows it after
+// the wait for the refresh.
+struct SdlWindowPicture {
+    void* window = nullptr;
+    bool copied = false;
+    bool part = false;              // only rects changed (none: nothing to show)
+    std::vector<ClipRect> rects;
+};
+bool CopyToSdlWindowSurface(void* window, const uint32_t* pixels, int width, int height, int pitchPixels,
+                            SdlWindowPicture& picture);
+bool ShowSdlWindowSurface(const SdlWindowPicture& picture);
+
 } // namespace Orvex::D3D9

@@ -15,10 +15,10 @@ namespace Orvex::D3D9 {
 namespace SdlPresenterCpp {
 namespace {
 
-// Shows a back buffer of another size than the window scaled to fit, its
-// aspect kept and the rest black (a window the user resized).
-bool PresentScaled(SDL_Window* window, SDL_Surface* surface, const uint32_t* pixels, int width, int height,
-                   int pitchPixels)
+// Copies a back buffer of another size than the window into its surface,
+// scaled to fit, its aspect kept and the rest black (a window the user
+// resized).
+bool CopyScaled(SDL_Surface* surface, const uint32_t* pixels, int width, int height, int pitchPixels)
 {
     SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels), width, height, 32,
                                                              pitchPixels * 4, SDL_PIXELFORMAT_RGB888);
@@ -38,22 +38,25 @@ bool PresentScaled(SDL_Window* window, SDL_Surface* surface, const uint32_t* pix
              SDL_BlitScaled(source, nullptr, surface, &target) == 0;
     }
     SDL_FreeSurface(source);
-    return ok && SDL_UpdateWindowSurface(window) == 0;
+    return ok;
 }
 
 } // namespace
 } // namespace SdlPresenterCpp
 
-bool PresentToSdlWindow(void* window, const uint32_t* pixels, int width, int height, int pitchPixels)
+bool CopyToSdlWindowSurface(void* window, const uint32_t* pixels, int width, int height, int pitchPixels,
+                            SdlWindowPicture& picture)
 {
+    picture = SdlWindowPicture{};
     SDL_Window* sdlWindow = static_cast<SDL_Window*>(window);
     if (!sdlWindow || !pixels)
         return false;
     SDL_Surface* surface = SDL_GetWindowSurface(sdlWindow);
     if (!surface)
         return false;
+    picture.window = window;
     if ((surface->w != width || surface->h != height) && width > 0 && height > 0 && surface->w > 0 && surface->h > 0)
-        return SdlPresenterCpp::PresentScaled(sdlWindow, surface, pixels, width, height, pitchPixels);
+        return picture.copied = SdlPresenterCpp::CopyScaled(surface, pixels, width, height, pitchPixels);
     const int w = width < surface->w ? width : surface->w;
     const int h = height < surface->h ? height : surface->h;
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)
@@ -63,7 +66,7 @@ bool PresentToSdlWindow(void* window, const uint32_t* pixels, int width, int hei
     const std::vector<ClipRect>* changed = PresentRects();
     if (changed && (f == SDL_PIXELFORMAT_ARGB8888 || f == SDL_PIXELFORMAT_RGB888)) {
         // Only what changed since the window's last picture.
-        std::vector<SDL_Rect> rects;
+        picture.part = true;
         for (const ClipRect& r : *changed) {
             const int x0 = std::max(r.x0, 0), y0 = std::max(r.y0, 0), x1 = std::min(r.x1, w), y1 = std::min(r.y1, h);
             if (x0 >= x1 || y0 >= y1)
@@ -71,13 +74,9 @@ bool PresentToSdlWindow(void* window, const uint32_t* pixels, int width, int hei
             for (int y = y0; y < y1; ++y)
                 std::memcpy(static_cast<uint8_t*>(surface->pixels) + size_t(y) * surface->pitch + size_t(x0) * 4,
                             pixels + size_t(y) * pitchPixels + x0, size_t(x1 - x0) * 4);
-            rects.push_back(SDL_Rect{x0, y0, x1 - x0, y1 - y0});
+            picture.rects.push_back(ClipRect{x0, y0, x1, y1});
         }
-        if (SDL_MUSTLOCK(surface))
-            SDL_UnlockSurface(surface);
-        return rects.empty() || SDL_UpdateWindowSurfaceRects(sdlWindow, rects.data(), int(rects.size())) == 0;
-    }
-    if (f == SDL_PIXELFORMAT_ARGB8888 || f == SDL_PIXELFORMAT_RGB888) {
+    } else if (f == SDL_PIXELFORMAT_ARGB8888 || f == SDL_PIXELFORMAT_RGB888) {
         for (int y = 0; y < h; ++y)
             std::memcpy(static_cast<uint8_t*>(surface->pixels) + size_t(y) * surface->pitch,
                         pixels + size_t(y) * pitchPixels, size_t(w) * 4);
@@ -87,7 +86,30 @@ bool PresentToSdlWindow(void* window, const uint32_t* pixels, int width, int hei
     }
     if (SDL_MUSTLOCK(surface))
         SDL_UnlockSurface(surface);
-    return ok && SDL_UpdateWindowSurface(sdlWindow) == 0;
+    return picture.copied = ok;
+}
+
+bool ShowSdlWindowSurface(const SdlWindowPicture& picture)
+{
+    SDL_Window* sdlWindow = static_cast<SDL_Window*>(picture.window);
+    if (!sdlWindow || !picture.copied)
+        return false;
+    if (!picture.part)
+        return SDL_UpdateWindowSurface(sdlWindow) == 0;
+    if (picture.rects.empty())
+        return true;
+    std::vector<SDL_Rect> rects;
+    rects.reserve(picture.rects.size());
+    for (const ClipRect& r : picture.rects)
+        rects.push_back(SDL_Rect{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0});
+    return SDL_UpdateWindowSurfaceRects(sdlWindow, rects.data(), int(rects.size())) == 0;
+}
+
+bool PresentToSdlWindow(void* window, const uint32_t* pixels, int width, int height, int pitchPixels)
+{
+    SdlWindowPicture picture;
+    return CopyToSdlWindowSurface(window, pixels, width, height, pitchPixels, picture) &&
+           ShowSdlWindowSurface(picture);
 }
 
 namespace SdlPresenterCpp {

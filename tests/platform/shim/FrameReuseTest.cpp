@@ -1320,8 +1320,8 @@ TEST_F(PanelTest, ALayerChangingUnderAPanelDoesNotBarTheBottomLayersKeptApart)
     EXPECT_GT(DrawAgainAsWhole(steps, frame, WholeDrawings(steps, frame)), 15u);
 }
 
-// A partly drawn frame reaches a real window: the window shows what the
-// whole drawing would, frame after frame.
+// A partly drawn frame reaches a real window through the default presenter:
+// the window shows what the whole drawing would, frame after frame.
 TEST_F(FrameReuseTest, AWindowShowsPartlyDrawnFramesWhole)
 {
     OffscreenVideo video;
@@ -1370,6 +1370,9 @@ TEST_F(FrameReuseTest, AWindowShowsPartlyDrawnFramesWhole)
     std::vector<std::vector<uint32_t>> whole = WholeDrawings(scenes, frame);
     for (std::vector<uint32_t>& picture : whole)
         picture = rgbOf(picture);
+    // The default presenter from here: it copies into the window's surface
+    // before the wait for the refresh and shows the surface after it.
+    SetPresentHook(nullptr);
     RedrawPresentedFrames();
     int partial = 0;
     for (size_t i = 0; i < scenes.size(); ++i) {
