@@ -236,14 +236,19 @@ bool CProject::DialogStep(float step)
     if (!m_currentHierarchy)
         return false;
     const bool inGame = m_currentEntry && IsInsideGameContent(m_currentEntry);
-    std::shared_ptr<CClassTypeInfo> menuClass = PD::ClassNamed(m_inGameMenuClassName);
     std::vector<std::shared_ptr<CWidget>> stack;
     std::vector<std::shared_ptr<CWidget>> menus;
-    if (menuClass)
-        m_currentHierarchy->FindInDialogStack(m_inGameMenuClassName, stack);
-    for (const std::shared_ptr<CWidget>& open : stack)
-        if (PD::IsOfClass(*open, menuClass.get()))
-            menus.push_back(open);
+    m_currentHierarchy->FindInDialogStack(m_inGameMenuClassName, stack);
+    // The class is looked up by name only when a menu is open: most frames
+    // have none, and the lookup searches the registry by name.
+    if (!stack.empty()) {
+        const std::shared_ptr<CClassTypeInfo> menuClass = PD::ClassNamed(m_inGameMenuClassName);
+        if (!menuClass)
+            stack.clear();
+        for (const std::shared_ptr<CWidget>& open : stack)
+            if (PD::IsOfClass(*open, menuClass.get()))
+                menus.push_back(open);
+    }
 
     std::shared_ptr<CWidget> dialog;
     if (menus.empty()) {
