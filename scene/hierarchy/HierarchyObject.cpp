@@ -401,11 +401,13 @@ std::shared_ptr<CWidget> CHierarchyObject::Pick(const vec2& point, bool force, b
     // this object contains the point: a child may lie outside its parent.
     for (size_t i = m_children.size(); i-- > 0;) {
         auto* rtti = static_cast<CRttiClass*>(m_children[i].get());
-        if (!rtti || !rtti->IsKindOfClass(sceneClass))
+        // The child's class, asked once for the three tests below.
+        const CClassTypeInfo* type = rtti ? rtti->GetTypeInfo().get() : nullptr;
+        if (!type || !type->IsInTreeOf(sceneClass))
             continue;
         auto* child = static_cast<CHierarchyObject*>(rtti);
         const bool visible =
-            !rtti->IsKindOfClass(visibleClass) || static_cast<CVisibleObject*>(child)->IsVisibleFlagSet();
+            !type->IsInTreeOf(visibleClass) || static_cast<CVisibleObject*>(child)->IsVisibleFlagSet();
         if (force || (visible && child->IsEnabled())) {
             bool childFound = false;
             std::shared_ptr<CWidget> result = child->Pick(point, force, childFound);
@@ -420,7 +422,7 @@ std::shared_ptr<CWidget> CHierarchyObject::Pick(const vec2& point, bool force, b
         // A visible, disabled object under the point ends the search with no
         // result (its children are not searched), unless it is a widget the
         // input may not reach: that one is skipped.
-        if (rtti->IsKindOfClass(widgetClass)) {
+        if (type->IsInTreeOf(widgetClass)) {
             auto* widget = static_cast<CWidget*>(child);
             if (!widget->AcceptsInput() || !widget->IsPickable(point) ||
                 !HierarchyObjectFile::IsAdmitted(SceneCast<CWidget>(m_children[i])))
