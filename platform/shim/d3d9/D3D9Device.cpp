@@ -679,7 +679,8 @@ HResult SwapChain::Present(const Rect*, const Rect*, void* overrideWindow, const
     Image& img = *m_backBuffer->GetImage();
     void* window = overrideWindow ? overrideWindow : m_pp.deviceWindow;
     FrameOutcome outcome = FrameOutcome::Drawn;
-    std::vector<ClipRect> presentRects;
+    // Kept from present to present, so a frame allocates nothing here.
+    thread_local std::vector<ClipRect> presentRects;
     {
         std::lock_guard<std::mutex> lock(m_core->mutex);
         const uint64_t epoch = RedrawEpoch();
@@ -715,7 +716,7 @@ HResult SwapChain::Present(const Rect*, const Rect*, void* overrideWindow, const
     using PresentFn = bool (*)(void*, const uint32_t*, int, int, int);
     const PresentFn* fn = Presenter().target<PresentFn>();
     const bool twoSteps = show && fn && *fn == &PresentToSdlWindow;
-    SdlWindowPicture picture;
+    thread_local SdlWindowPicture picture;
     if (show) {
         SetPresentRects(presentRects.empty() ? nullptr : &presentRects);
         if (twoSteps)

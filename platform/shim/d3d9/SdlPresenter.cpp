@@ -47,7 +47,10 @@ bool CopyScaled(SDL_Surface* surface, const uint32_t* pixels, int width, int hei
 bool CopyToSdlWindowSurface(void* window, const uint32_t* pixels, int width, int height, int pitchPixels,
                             SdlWindowPicture& picture)
 {
-    picture = SdlWindowPicture{};
+    // Reset, its rectangles' storage kept for the next frame.
+    picture.window = nullptr;
+    picture.copied = picture.part = false;
+    picture.rects.clear();
     SDL_Window* sdlWindow = static_cast<SDL_Window*>(window);
     if (!sdlWindow || !pixels)
         return false;
@@ -98,8 +101,8 @@ bool ShowSdlWindowSurface(const SdlWindowPicture& picture)
         return SDL_UpdateWindowSurface(sdlWindow) == 0;
     if (picture.rects.empty())
         return true;
-    std::vector<SDL_Rect> rects;
-    rects.reserve(picture.rects.size());
+    thread_local std::vector<SDL_Rect> rects;
+    rects.clear();
     for (const ClipRect& r : picture.rects)
         rects.push_back(SDL_Rect{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0});
     return SDL_UpdateWindowSurfaceRects(sdlWindow, rects.data(), int(rects.size())) == 0;
