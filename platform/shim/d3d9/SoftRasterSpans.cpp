@@ -16,6 +16,10 @@ namespace SoftRasterSpansCpp {
 namespace {
 
 constexpr int64_t kHalfTexel = int64_t(1) << (kPlaneBits - 1);
+// Spans of at most this many pixels sample through the gathering loop
+// where the texture's addressing allows (longer ones keep the stepping
+// loops, which read the texels inside the texture directly).
+constexpr int kMostGathered = 32;
 
 inline uint32_t Ch(uint32_t c, int i) { return (c >> (8 * i)) & 0xFF; }
 
@@ -301,6 +305,27 @@ ORVEX_AVX2 inline void FinishFour(__m256i s16, uint32_t* dst, uint32_t flat, uin
     }
 }
 
+// a x wa + b x wb in 16-bit lanes (a texel pair's horizontal mix: at most
+// 255 x 256).
+ORVEX_AVX2 inline __m256i MixLanes(__m256i a, __m256i b, __m256i wa, __m256i wb)
+{
+    return _mm256_add_epi16(_mm256_mullo_epi16(a, wa), _mm256_mullo_epi16(b, wb));
+}
+
+// (top x wTop + bottom x wBottom + 32768) >> 16 lane by lane, the products
+// taken whole in 32 bits: BilinearMix's vertical step and rounding.
+ORVEX_AVX2 inline __m256i MixRowsRounded(__m256i top, __m256i bottom, __m256i wTop, __m256i wBottom)
+{
+    const __m256i round = _mm256_set1_epi32(32768);
+    const __m256i tl = _mm256_mullo_epi16(top, wTop), th = _mm256_mulhi_epu16(top, wTop);
+    const __m256i bl = _mm256_mullo_epi16(bottom, wBottom), bh = _mm256_mulhi_epu16(bottom, wBottom);
+    __m256i first = _mm256_add_epi32(_mm256_unpacklo_epi16(tl, th), _mm256_unpacklo_epi16(bl, bh));
+    __m256i second = _mm256_add_epi32(_mm256_unpackhi_epi16(tl, th), _mm256_unpackhi_epi16(bl, bh));
+    first = _mm256_srli_epi32(_mm256_add_epi32(first, round), 16);
+    second = _mm256_srli_epi32(_mm256_add_epi32(second, round), 16);
+    return _mm256_packs_epi32(first, second);
+}
+
 // The texel pair at a (low half) and at b (high half) in 16-bit lanes.
 ORVEX_AVX2 inline __m256i TexelPairs(const uint32_t* a, const uint32_t* b)
 {
@@ -316,7 +341,6 @@ ORVEX_AVX2 int BilinearRunAvx2(const uint32_t* texels, int64_t w, uint32_t* row,
                                int64_t du, int64_t dv, uint32_t flat, uint32_t alphaOr, AlphaRange test)
 {
     constexpr uint64_t kSpread = 0x0001000100010001ull; // a 16-bit value in four lanes
-    const __m256i round = _mm256_set1_epi32(32768);
     int i = 0;
     for (; i + 4 <= n; i += 4) {
         const uint32_t* p[4];
@@ -350,15 +374,117 @@ ORVEX_AVX2 int BilinearRunAvx2(const uint32_t* texels, int64_t w, uint32_t* row,
                                                 int64_t((256 - fv[2]) * kSpread), int64_t((256 - fv[3]) * kSpread));
         const __m256i wBottom = _mm256_setr_epi64x(int64_t(fv[0] * kSpread), int64_t(fv[1] * kSpread),
                                                    int64_t(fv[2] * kSpread), int64_t(fv[3] * kSpread));
-        const __m256i tl = _mm256_mullo_epi16(top, wTop), th = _mm256_mulhi_epu16(top, wTop);
-        const __m256i bl = _mm256_mullo_epi16(bottom, wBottom), bh = _mm256_mulhi_epu16(bottom, wBottom);
-        __m256i first = _mm256_add_epi32(_mm256_unpacklo_epi16(tl, th), _mm256_unpacklo_epi16(bl, bh));
-        __m256i second = _mm256_add_epi32(_mm256_unpackhi_epi16(tl, th), _mm256_unpackhi_epi16(bl, bh));
-        first = _mm256_srli_epi32(_mm256_add_epi32(first, round), 16);
-        second = _mm256_srli_epi32(_mm256_add_epi32(second, round), 16);
-        FinishFour<TM, BM, AT>(_mm256_packs_epi32(first, second), row + i, flat, alphaOr, test);
+        FinishFour<TM, BM, AT>(MixRowsRounded(top, bottom, wTop, wBottom), row + i, flat, alphaOr, test);
     }
     return i;
+}
+
+// The addressing of one axis for the gathering loop: clamped, or wrapped
+// on a power-of-two size (a mask). Other modes take the stepping loops.
+struct GatherAxis {
+    bool wrap;
+    int32_t last; // size - 1
+};
+
+inline bool GathersAxis(uint32_t mode, int64_t size, GatherAxis& axis)
+{
+    axis.last = int32_t(size - 1);
+    axis.wrap = mode == TAddress::Wrap;
+    return size > 0 && size <= (int64_t(1) << 15) &&
+           (mode == TAddress::Clamp || (axis.wrap && (size & (size - 1)) == 0));
+}
+
+ORVEX_AVX2 inline __m256i AddressLanes(__m256i i, const GatherAxis& axis)
+{
+    if (axis.wrap)
+        return _mm256_and_si256(i, _mm256_set1_epi32(axis.last));
+    return _mm256_min_epi32(_mm256_max_epi32(i, _mm256_setzero_si256()), _mm256_set1_epi32(axis.last));
+}
+
+// The 16-bit weights (256 - f, f) of four pixels' 8-bit fractions (32-bit
+// lanes) laid out as _mm256_unpacklo_epi8 / _hi_epi8 lay out their texels.
+ORVEX_AVX2 inline void WeightLanes(__m256i f, __m256i& lo, __m256i& hi)
+{
+    const __m256i twice = _mm256_or_si256(f, _mm256_slli_epi32(f, 16));
+    lo = _mm256_unpacklo_epi32(twice, twice);
+    hi = _mm256_unpackhi_epi32(twice, twice);
+}
+
+// A short bilinear span (a particle's rows) eight pixels at a time, each
+// pixel's four texels gathered at addresses clamped or wrapped lane by lane,
+// so the pixels whose texels reach past the texture's edges need no loop of
+// their own. The arithmetic is Bilinear16's; ul and vl are the first pixel's
+// coordinates less half a texel, and every coordinate of the span fits in 32
+// bits.
+template <TexMode TM, BlendMode BM, bool AT>
+ORVEX_AVX2 void BilinearGatherAvx2(const Image& img, GatherAxis ax, GatherAxis ay, uint32_t* row, int n,
+                                   int32_t ul, int32_t vl, int32_t du, int32_t dv, uint32_t flat,
+                                   uint32_t alphaOr, AlphaRange test)
+{
+    const int* texels = reinterpret_cast<const int*>(img.pixels.data());
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i stepU = _mm256_mullo_epi32(lanes, _mm256_set1_epi32(du));
+    const __m256i stepV = _mm256_mullo_epi32(lanes, _mm256_set1_epi32(dv));
+    const __m256i one = _mm256_set1_epi32(1), c255 = _mm256_set1_epi32(255), c256 = _mm256_set1_epi32(256);
+    const __m256i width = _mm256_set1_epi32(ax.last + 1);
+    const __m256i orv = _mm256_set1_epi32(int(alphaOr));
+    const __m256i flat16 = _mm256_unpacklo_epi8(_mm256_set1_epi32(int(flat)), zero);
+    const __m256i testLo = _mm256_set1_epi32(int(test.lo)), testSpan = _mm256_set1_epi32(int(test.span));
+    for (int i = 0; i < n; i += 8) {
+        // Lanes past the span's end compute harmless addresses (they are
+        // addressed like any other) and are neither read nor written.
+        const __m256i valid = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), lanes);
+        const __m256i uu = _mm256_add_epi32(_mm256_set1_epi32(int32_t(uint32_t(ul) + uint32_t(i) * uint32_t(du))), stepU);
+        const __m256i vv = _mm256_add_epi32(_mm256_set1_epi32(int32_t(uint32_t(vl) + uint32_t(i) * uint32_t(dv))), stepV);
+        const __m256i tx = _mm256_srai_epi32(uu, kPlaneBits), ty = _mm256_srai_epi32(vv, kPlaneBits);
+        const __m256i x0 = AddressLanes(tx, ax), x1 = AddressLanes(_mm256_add_epi32(tx, one), ax);
+        const __m256i y0 = _mm256_mullo_epi32(AddressLanes(ty, ay), width);
+        const __m256i y1 = _mm256_mullo_epi32(AddressLanes(_mm256_add_epi32(ty, one), ay), width);
+        const __m256i c00 = _mm256_i32gather_epi32(texels, _mm256_add_epi32(y0, x0), 4);
+        const __m256i c10 = _mm256_i32gather_epi32(texels, _mm256_add_epi32(y0, x1), 4);
+        const __m256i c01 = _mm256_i32gather_epi32(texels, _mm256_add_epi32(y1, x0), 4);
+        const __m256i c11 = _mm256_i32gather_epi32(texels, _mm256_add_epi32(y1, x1), 4);
+        if constexpr (BM == BlendMode::Alpha || BM == BlendMode::Additive) {
+            const __m256i any = _mm256_or_si256(_mm256_or_si256(c00, c10), _mm256_or_si256(c01, c11));
+            if (_mm256_testz_si256(_mm256_srli_epi32(any, 24), valid))
+                continue; // transparent texels leave the target as it is
+        }
+        const __m256i fu = _mm256_and_si256(_mm256_srli_epi32(uu, 16), c255);
+        const __m256i fv = _mm256_and_si256(_mm256_srli_epi32(vv, 16), c255);
+        __m256i fuLo, fuHi, iuLo, iuHi, fvLo, fvHi, ivLo, ivHi;
+        WeightLanes(fu, fuLo, fuHi);
+        WeightLanes(_mm256_sub_epi32(c256, fu), iuLo, iuHi);
+        WeightLanes(fv, fvLo, fvHi);
+        WeightLanes(_mm256_sub_epi32(c256, fv), ivLo, ivHi);
+        const __m256i topLo = MixLanes(_mm256_unpacklo_epi8(c00, zero), _mm256_unpacklo_epi8(c10, zero), iuLo, fuLo);
+        const __m256i botLo = MixLanes(_mm256_unpacklo_epi8(c01, zero), _mm256_unpacklo_epi8(c11, zero), iuLo, fuLo);
+        const __m256i topHi = MixLanes(_mm256_unpackhi_epi8(c00, zero), _mm256_unpackhi_epi8(c10, zero), iuHi, fuHi);
+        const __m256i botHi = MixLanes(_mm256_unpackhi_epi8(c01, zero), _mm256_unpackhi_epi8(c11, zero), iuHi, fuHi);
+        __m256i sLo = MixRowsRounded(topLo, botLo, ivLo, fvLo), sHi = MixRowsRounded(topHi, botHi, ivHi, fvHi);
+        if constexpr (TM == TexMode::Modulate) {
+            sLo = Mul255y(sLo, flat16);
+            sHi = Mul255y(sHi, flat16);
+        }
+        __m256i write = valid;
+        if constexpr (AT) {
+            const __m256i alpha = _mm256_srli_epi32(_mm256_packus_epi16(sLo, sHi), 24);
+            const __m256i d = _mm256_sub_epi32(alpha, testLo);
+            __m256i in = _mm256_cmpeq_epi32(_mm256_max_epu32(d, testSpan), testSpan);
+            if (test.invert)
+                in = _mm256_xor_si256(in, _mm256_set1_epi32(-1));
+            write = _mm256_and_si256(write, in);
+        }
+        __m256i out;
+        if constexpr (BM == BlendMode::Opaque) {
+            out = _mm256_packus_epi16(sLo, sHi);
+        } else {
+            const __m256i d = _mm256_or_si256(_mm256_maskload_epi32(reinterpret_cast<const int*>(row + i), valid), orv);
+            out = _mm256_packus_epi16(Blend16y<BM>(sLo, _mm256_unpacklo_epi8(d, zero)),
+                                      Blend16y<BM>(sHi, _mm256_unpackhi_epi8(d, zero)));
+        }
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(row + i), write, _mm256_or_si256(out, orv));
+    }
 }
 
 // Two pixels of a row mixed from the texels' vertical mixes (four 16-bit
@@ -723,6 +849,19 @@ void SpanFast(const Triangle& t, uint32_t* row, int x0, int x1, int py)
                 return uint64_t((uu - kHalfTexel) >> kPlaneBits) < uint64_t(w - 1) &&
                        uint64_t((vv - kHalfTexel) >> kPlaneBits) < uint64_t(h - 1);
             };
+            // A short span (a particle's row) whose texels are clamped or
+            // wrapped goes through the gathering loop whole.
+            if (GatherAxis ax, ay; x1 - x0 <= kMostGathered && GathersAxis(st.addressU, w, ax) &&
+                                   GathersAxis(st.addressV, h, ay) && HasAvx2()) {
+                const int64_t last = x1 - x0 - 1;
+                const int64_t ul = u - kHalfTexel, vl = v - kHalfTexel;
+                auto fits = [](int64_t x) { return x >= INT32_MIN && x <= INT32_MAX; };
+                if (fits(ul) && fits(vl) && fits(du) && fits(dv) && fits(ul + last * du) && fits(vl + last * dv)) {
+                    BilinearGatherAvx2<TM, BM, AT>(img, ax, ay, row + x0, x1 - x0, int32_t(ul), int32_t(vl),
+                                                   int32_t(du), int32_t(dv), t.flatColor, alphaOr, test);
+                    return;
+                }
+            }
             int lo = x0, hi = x1;
             for (; lo < hi && !inside(u, v); ++lo, u += du, v += dv)
                 single(lo, u, v);
@@ -867,18 +1006,21 @@ SpanFn ChooseSpan(Triangle& tri, bool referenceOnly)
     } else if (tm == TexMode::Modulate && tri.flatColor == 0xFFFFFFFFu) {
         tm = TexMode::TexOnly; // x 255 changes nothing
     }
+    // An alpha test every alpha passes (greater or equal to 0) tests nothing.
+    const AlphaRange range = AlphaRangeOf(st);
+    const bool alphaTest = st.alphaTest && (range.invert || range.lo != 0 || range.span < 255);
     if (tm == TexMode::DiffuseOnly)
-        return PickBlend<TexMode::DiffuseOnly, false>(st.blendMode, st.alphaTest);
+        return PickBlend<TexMode::DiffuseOnly, false>(st.blendMode, alphaTest);
     const StageSampling& smp = tri.sampling[0];
     bool unit = smp.u.dx == (int64_t(1) << kPlaneBits) && smp.v.dx == 0;
-    if (!unit && !st.alphaTest && smp.filter == TexFilter::Linear && smp.u.dy == 0 && smp.v.dx == 0 && HasAvx2())
+    if (!unit && !alphaTest && smp.filter == TexFilter::Linear && smp.u.dy == 0 && smp.v.dx == 0 && HasAvx2())
         tri.rows = tm == TexMode::Modulate ? PickRectBlend<TexMode::Modulate>(st.blendMode)
                                            : PickRectBlend<TexMode::TexOnly>(st.blendMode);
     if (tm == TexMode::Modulate)
-        return unit ? PickBlend<TexMode::Modulate, true>(st.blendMode, st.alphaTest)
-                    : PickBlend<TexMode::Modulate, false>(st.blendMode, st.alphaTest);
-    return unit ? PickBlend<TexMode::TexOnly, true>(st.blendMode, st.alphaTest)
-                : PickBlend<TexMode::TexOnly, false>(st.blendMode, st.alphaTest);
+        return unit ? PickBlend<TexMode::Modulate, true>(st.blendMode, alphaTest)
+                    : PickBlend<TexMode::Modulate, false>(st.blendMode, alphaTest);
+    return unit ? PickBlend<TexMode::TexOnly, true>(st.blendMode, alphaTest)
+                : PickBlend<TexMode::TexOnly, false>(st.blendMode, alphaTest);
 }
 
 } // namespace Orvex::D3D9
