@@ -97,9 +97,11 @@ HResult UnlockImage(Image& img)
     return kOk;
 }
 
+// A presenter installed in place of the default one (the SDL window's
+// surface, in two steps); empty: the default.
 PresentHook& Presenter()
 {
-    static PresentHook hook = &PresentToSdlWindow;
+    static PresentHook hook;
     return hook;
 }
 
@@ -528,7 +530,7 @@ FrameOutcome DeviceCore::FlushLocked()
     sampledInUse.clear();
     return outcome;
 }
-void SetPresentHook(PresentHook hook) { Presenter() = hook ? std::move(hook) : PresentHook(&PresentToSdlWindow); }
+void SetPresentHook(PresentHook hook) { Presenter() = std::move(hook); }
 
 // Object ---------------------------------------------------------------------
 
@@ -713,9 +715,8 @@ HResult SwapChain::Present(const Rect*, const Rect*, void* overrideWindow, const
     // now, while the pixels just drawn are in the caches (after the wait
     // they are not), and shows it after the wait.
     const bool show = window && outcome != FrameOutcome::Skipped;
-    using PresentFn = bool (*)(void*, const uint32_t*, int, int, int);
-    const PresentFn* fn = Presenter().target<PresentFn>();
-    const bool twoSteps = show && fn && *fn == &PresentToSdlWindow;
+    const PresentHook& hook = Presenter();
+    const bool twoSteps = show && !hook;
     thread_local SdlWindowPicture picture;
     if (show) {
         SetPresentRects(presentRects.empty() ? nullptr : &presentRects);
@@ -730,7 +731,7 @@ HResult SwapChain::Present(const Rect*, const Rect*, void* overrideWindow, const
         if (twoSteps)
             ShowSdlWindowSurface(picture);
         else
-            Presenter()(window, img.pixels.data(), img.width, img.height, img.width);
+            hook(window, img.pixels.data(), img.width, img.height, img.width);
         SetPresentRects(nullptr);
     }
     ReportFrame(outcome);
