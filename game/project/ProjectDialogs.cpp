@@ -242,12 +242,10 @@ bool CProject::DialogStep(float step)
     // The class is looked up by name only when a menu is open: most frames
     // have none, and the lookup searches the registry by name.
     if (!stack.empty()) {
-        const std::shared_ptr<CClassTypeInfo> menuClass = PD::ClassNamed(m_inGameMenuClassName);
-        if (!menuClass)
-            stack.clear();
-        for (const std::shared_ptr<CWidget>& open : stack)
-            if (PD::IsOfClass(*open, menuClass.get()))
-                menus.push_back(open);
+        if (const std::shared_ptr<CClassTypeInfo> menuClass = PD::ClassNamed(m_inGameMenuClassName))
+            for (const std::shared_ptr<CWidget>& open : stack)
+                if (PD::IsOfClass(*open, menuClass.get()))
+                    menus.push_back(open);
     }
 
     std::shared_ptr<CWidget> dialog;
