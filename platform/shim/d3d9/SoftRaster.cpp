@@ -73,16 +73,14 @@ struct EdgeStep {
         dq = FloorDiv<int64_t>(d, a);
         dr = d - dq * a;
     }
+    // Without a branch on the remainder: a triangle's rows carry or not at
+    // random. A flat edge keeps r = dr = 0 < a and never carries.
     void Next()
     {
-        q += dq;
-        if (kind == Flat)
-            return;
         r += dr;
-        if (r >= a) {
-            r -= a;
-            ++q;
-        }
+        const int64_t carry = r >= a;
+        r -= carry * a;
+        q += dq + carry;
     }
 };
 
@@ -1291,6 +1289,10 @@ void DrawRows(const Triangle& t, int y0, int y1, int cx0, int cx1)
     for (int i = 0; i < 3; ++i)
         steps[i].Start(T(t.ec[i] + Wide(y0) * t.ey[i] + t.bias[i]), t.ex[i], t.ey[i]);
     const T left = std::max(t.box.x0, cx0), right = std::min(t.box.x1, cx1) - 1;
+    // A small triangle's spans are drawn together by its own loop.
+    constexpr int kMostSpans = 64;
+    RowSpan spans[kMostSpans];
+    int count = 0;
     for (int py = y0; py < y1; ++py) {
         T xl = left, xr = right;
         for (int i = 0; i < 3; ++i) {
@@ -1302,11 +1304,22 @@ void DrawRows(const Triangle& t, int y0, int y1, int cx0, int cx1)
             else if (e.q < 0)
                 xr = xl - 1;
         }
-        if (xl <= xr)
-            t.span(t, t.target.pixels + size_t(py) * t.target.pitch, int(xl), int(xr + 1), py);
+        if (xl <= xr) {
+            if (!t.spans) {
+                t.span(t, t.target.pixels + size_t(py) * t.target.pitch, int(xl), int(xr + 1), py);
+            } else {
+                spans[count++] = RowSpan{py, int(xl), int(xr + 1)};
+                if (count == kMostSpans) {
+                    t.spans(t, spans, count);
+                    count = 0;
+                }
+            }
+        }
         for (auto& e : steps)
             e.Next();
     }
+    if (count > 0)
+        t.spans(t, spans, count);
 }
 
 // No clip: every pixel of every target.

@@ -119,6 +119,12 @@ struct Triangle;
 using SpanFn = void (*)(const Triangle& tri, uint32_t* row, int x0, int x1, int py);
 // Rows y0 to y1, columns x0 to x1 of a rectangle (Triangle::rect) at once.
 using RectFn = void (*)(const Triangle& tri, int x0, int x1, int y0, int y1);
+// One row's pixels x0 to x1 of a triangle.
+struct RowSpan {
+    int py, x0, x1;
+};
+// A triangle's spans of a band at once.
+using SpansFn = void (*)(const Triangle& tri, const RowSpan* spans, int count);
 
 struct Triangle {
     // The set-up fills every member it uses; the planes of unused stages stay unset.
@@ -137,6 +143,7 @@ struct Triangle {
     bool flat = false;
     SpanFn span = nullptr;
     RectFn rows = nullptr; // draws a rectangle's rows where that beats a span per row
+    SpansFn spans = nullptr; // draws a small triangle's spans where that beats a span at a time
     Target target;
 };
 

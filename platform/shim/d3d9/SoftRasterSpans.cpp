@@ -417,9 +417,10 @@ ORVEX_AVX2 inline void WeightLanes(__m256i f, __m256i& lo, __m256i& hi)
 // coordinates less half a texel, and every coordinate of the span fits in 32
 // bits.
 template <TexMode TM, BlendMode BM, bool AT>
-ORVEX_AVX2 void BilinearGatherAvx2(const Image& img, GatherAxis ax, GatherAxis ay, uint32_t* row, int n,
-                                   int32_t ul, int32_t vl, int32_t du, int32_t dv, uint32_t flat,
-                                   uint32_t alphaOr, AlphaRange test)
+ORVEX_AVX2 inline __attribute__((always_inline)) void GatherBody(const Image& img, GatherAxis ax, GatherAxis ay,
+                                                                  uint32_t* row, int n, int32_t ul, int32_t vl,
+                                                                  int32_t du, int32_t dv, uint32_t flat,
+                                                                  uint32_t alphaOr, AlphaRange test)
 {
     const int* texels = reinterpret_cast<const int*>(img.pixels.data());
     const __m256i zero = _mm256_setzero_si256();
@@ -484,6 +485,38 @@ ORVEX_AVX2 void BilinearGatherAvx2(const Image& img, GatherAxis ax, GatherAxis a
                                       Blend16y<BM>(sHi, _mm256_unpackhi_epi8(d, zero)));
         }
         _mm256_maskstore_epi32(reinterpret_cast<int*>(row + i), write, _mm256_or_si256(out, orv));
+    }
+}
+
+// The gathering loop on its own, for SpanFast's short spans.
+template <TexMode TM, BlendMode BM, bool AT>
+ORVEX_AVX2 void BilinearGatherAvx2(const Image& img, GatherAxis ax, GatherAxis ay, uint32_t* row, int n,
+                                   int32_t ul, int32_t vl, int32_t du, int32_t dv, uint32_t flat,
+                                   uint32_t alphaOr, AlphaRange test)
+{
+    GatherBody<TM, BM, AT>(img, ax, ay, row, n, ul, vl, du, dv, flat, alphaOr, test);
+}
+
+// A small triangle's spans through the gathering loop (ChooseSpan checked
+// that its texture is gathered on both axes and that its coordinates fit in
+// 32 bits over its box): what SpanFast draws for each, without its checks.
+template <TexMode TM, BlendMode BM, bool AT>
+ORVEX_AVX2 void GatherSpansAvx2(const Triangle& t, const RowSpan* spans, int count)
+{
+    const StageSampling& smp = t.sampling[0];
+    const StageState& st = t.state->stages[0];
+    const Image& img = *smp.level;
+    GatherAxis ax, ay;
+    GathersAxis(st.addressU, img.width, ax);
+    GathersAxis(st.addressV, img.height, ay);
+    const AlphaRange test = AT ? AlphaRangeOf(*t.state) : AlphaRange{};
+    const int32_t du = int32_t(smp.u.dx), dv = int32_t(smp.v.dx);
+    for (int k = 0; k < count; ++k) {
+        const RowSpan& s = spans[k];
+        uint32_t* row = t.target.pixels + size_t(s.py) * t.target.pitch;
+        GatherBody<TM, BM, AT>(img, ax, ay, row + s.x0, s.x1 - s.x0, int32_t(smp.u.At(s.x0, s.py) - kHalfTexel),
+                               int32_t(smp.v.At(s.x0, s.py) - kHalfTexel), du, dv, t.flatColor, t.target.alphaOr,
+                               test);
     }
 }
 
@@ -691,6 +724,25 @@ RectFn PickRectBlend(BlendMode bm)
         return &BilinearRectAvx2<TM, BlendMode::Premultiplied>;
     case BlendMode::AddOne:
         return &BilinearRectAvx2<TM, BlendMode::AddOne>;
+    default:
+        return nullptr;
+    }
+}
+
+template <TexMode TM, bool AT>
+SpansFn PickGatherSpans(BlendMode bm)
+{
+    switch (bm) {
+    case BlendMode::Opaque:
+        return &GatherSpansAvx2<TM, BlendMode::Opaque, AT>;
+    case BlendMode::Alpha:
+        return &GatherSpansAvx2<TM, BlendMode::Alpha, AT>;
+    case BlendMode::Additive:
+        return &GatherSpansAvx2<TM, BlendMode::Additive, AT>;
+    case BlendMode::Premultiplied:
+        return &GatherSpansAvx2<TM, BlendMode::Premultiplied, AT>;
+    case BlendMode::AddOne:
+        return &GatherSpansAvx2<TM, BlendMode::AddOne, AT>;
     default:
         return nullptr;
     }
@@ -979,6 +1031,28 @@ bool UniformTexel(const Triangle& tri, uint32_t& texel)
     return true;
 }
 
+// Whether every span of a small triangle's box goes through the gathering
+// loop: its texture clamped or wrapped on a power-of-two size on both axes,
+// and its coordinates, less half a texel, and their steps in 32 bits.
+bool GathersSmallTriangle(const Triangle& tri)
+{
+    const StageSampling& smp = tri.sampling[0];
+    const StageState& st = tri.state->stages[0];
+    GatherAxis ax, ay;
+    if (!GathersAxis(st.addressU, smp.level->width, ax) || !GathersAxis(st.addressV, smp.level->height, ay) ||
+        !HasAvx2())
+        return false;
+    auto fits = [](int64_t x) { return x >= INT32_MIN && x <= INT32_MAX; };
+    if (!fits(smp.u.dx) || !fits(smp.v.dx))
+        return false;
+    // The planes are linear: their extremes over the box lie at its corners.
+    for (int x : {tri.box.x0, tri.box.x1 - 1})
+        for (int y : {tri.box.y0, tri.box.y1 - 1})
+            if (!fits(smp.u.At(x, y) - kHalfTexel) || !fits(smp.v.At(x, y) - kHalfTexel))
+                return false;
+    return true;
+}
+
 } // namespace
 } // namespace SoftRasterSpansCpp
 
@@ -988,6 +1062,7 @@ SpanFn ChooseSpan(Triangle& tri, bool referenceOnly)
 {
     const DrawState& st = *tri.state;
     tri.rows = nullptr;
+    tri.spans = nullptr;
     if (referenceOnly || st.texMode == TexMode::General || st.blendMode == BlendMode::General || !tri.flat ||
         st.lighting)
         return GeneralSpan();
@@ -1013,6 +1088,14 @@ SpanFn ChooseSpan(Triangle& tri, bool referenceOnly)
         return PickBlend<TexMode::DiffuseOnly, false>(st.blendMode, alphaTest);
     const StageSampling& smp = tri.sampling[0];
     bool unit = smp.u.dx == (int64_t(1) << kPlaneBits) && smp.v.dx == 0;
+    if (!unit && smp.filter == TexFilter::Linear && tri.box.x1 - tri.box.x0 <= kMostGathered &&
+        GathersSmallTriangle(tri)) {
+        const bool modulate = tm == TexMode::Modulate;
+        tri.spans = alphaTest ? (modulate ? PickGatherSpans<TexMode::Modulate, true>(st.blendMode)
+                                          : PickGatherSpans<TexMode::TexOnly, true>(st.blendMode))
+                              : (modulate ? PickGatherSpans<TexMode::Modulate, false>(st.blendMode)
+                                          : PickGatherSpans<TexMode::TexOnly, false>(st.blendMode));
+    }
     if (!unit && !alphaTest && smp.filter == TexFilter::Linear && smp.u.dy == 0 && smp.v.dx == 0 && HasAvx2())
         tri.rows = tm == TexMode::Modulate ? PickRectBlend<TexMode::Modulate>(st.blendMode)
                                            : PickRectBlend<TexMode::TexOnly>(st.blendMode);
