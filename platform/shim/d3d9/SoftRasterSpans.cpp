@@ -766,6 +766,24 @@ inline void RunUnit(const uint32_t* src, uint32_t* dst, int n, uint32_t flat, ui
         UnitRun<TM, BM>(src, dst, n, flat, alphaOr);
 }
 
+// ConstantRun's blend eight pixels at a time (the source's part of the
+// blend, the same for every pixel, made once). Answers the pixels done.
+template <BlendMode BM>
+ORVEX_AVX2 int ConstantRunAvx2(uint32_t s, uint32_t* dst, int n, uint32_t alphaOr)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i s16 = _mm256_unpacklo_epi8(_mm256_set1_epi32(int(s)), zero);
+    const __m256i orv = _mm256_set1_epi32(int(alphaOr));
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i d = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i)), orv);
+        const __m256i lo = Blend16y<BM>(s16, _mm256_unpacklo_epi8(d, zero));
+        const __m256i hi = Blend16y<BM>(s16, _mm256_unpackhi_epi8(d, zero));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_or_si256(_mm256_packus_epi16(lo, hi), orv));
+    }
+    return i;
+}
+
 template <TexMode TM, BlendMode BM>
 void ConstantRun(uint32_t s, uint32_t* dst, int n, uint32_t alphaOr)
 {
@@ -775,7 +793,7 @@ void ConstantRun(uint32_t s, uint32_t* dst, int n, uint32_t alphaOr)
         const __m128i zero = _mm_setzero_si128();
         const __m128i s16 = _mm_unpacklo_epi8(_mm_set1_epi32(int(s)), zero);
         const __m128i orv = _mm_set1_epi32(int(alphaOr));
-        int i = 0;
+        int i = n >= 8 && HasAvx2() ? ConstantRunAvx2<BM>(s, dst, n, alphaOr) : 0;
         for (; i + 4 <= n; i += 4) {
             __m128i d = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i)), orv);
             __m128i lo = Blend16<BM>(s16, _mm_unpacklo_epi8(d, zero));
