@@ -386,6 +386,9 @@ struct GatherAxis {
     int32_t last; // size - 1
 };
 
+// Whether a coordinate (or its step) fits the gathering loop's 32-bit lanes.
+inline bool FitsIn32(int64_t x) { return x >= INT32_MIN && x <= INT32_MAX; }
+
 inline bool GathersAxis(uint32_t mode, int64_t size, GatherAxis& axis)
 {
     axis.last = int32_t(size - 1);
@@ -925,8 +928,8 @@ void SpanFast(const Triangle& t, uint32_t* row, int x0, int x1, int py)
                                    GathersAxis(st.addressV, h, ay) && HasAvx2()) {
                 const int64_t last = x1 - x0 - 1;
                 const int64_t ul = u - kHalfTexel, vl = v - kHalfTexel;
-                auto fits = [](int64_t x) { return x >= INT32_MIN && x <= INT32_MAX; };
-                if (fits(ul) && fits(vl) && fits(du) && fits(dv) && fits(ul + last * du) && fits(vl + last * dv)) {
+                if (FitsIn32(ul) && FitsIn32(vl) && FitsIn32(du) && FitsIn32(dv) && FitsIn32(ul + last * du) &&
+                    FitsIn32(vl + last * dv)) {
                     BilinearGatherAvx2<TM, BM, AT>(img, ax, ay, row + x0, x1 - x0, int32_t(ul), int32_t(vl),
                                                    int32_t(du), int32_t(dv), t.flatColor, alphaOr, test);
                     return;
@@ -1060,13 +1063,12 @@ bool GathersSmallTriangle(const Triangle& tri)
     if (!GathersAxis(st.addressU, smp.level->width, ax) || !GathersAxis(st.addressV, smp.level->height, ay) ||
         !HasAvx2())
         return false;
-    auto fits = [](int64_t x) { return x >= INT32_MIN && x <= INT32_MAX; };
-    if (!fits(smp.u.dx) || !fits(smp.v.dx))
+    if (!FitsIn32(smp.u.dx) || !FitsIn32(smp.v.dx))
         return false;
     // The planes are linear: their extremes over the box lie at its corners.
     for (int x : {tri.box.x0, tri.box.x1 - 1})
         for (int y : {tri.box.y0, tri.box.y1 - 1})
-            if (!fits(smp.u.At(x, y) - kHalfTexel) || !fits(smp.v.At(x, y) - kHalfTexel))
+            if (!FitsIn32(smp.u.At(x, y) - kHalfTexel) || !FitsIn32(smp.v.At(x, y) - kHalfTexel))
                 return false;
     return true;
 }
