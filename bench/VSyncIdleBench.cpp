@@ -200,7 +200,11 @@ bool WindowPointOf(Application& app, const std::string& name, int& x, int& y)
         return false;
     const vec2 corner = object->GetWorldPosition();
     const vec2 picture = app.GetProject()->GetSetUpResolution();
-    const float cw = float(app.GetClientWidth()), ch = float(app.GetClientHeight());
+    // Pointer events are in the window's pixels: a full-screen window covers
+    // the display, larger than the picture it shows scaled.
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(static_cast<SDL_Window*>(app.GetWindowHandle()), &ww, &wh);
+    const float cw = float(ww > 0 ? ww : app.GetClientWidth()), ch = float(wh > 0 ? wh : app.GetClientHeight());
     const float scale = std::min(cw / picture.x, ch / picture.y);
     x = int(std::lround((cw - picture.x * scale) / 2 + (corner.x + object->GetWidth() / 2) * scale));
     y = int(std::lround((ch - picture.y * scale) / 2 + (corner.y + object->GetHeight() / 2) * scale));
@@ -280,6 +284,14 @@ struct SRecorder {
             PushMouse(*app, SDL_MOUSEMOTION, 2, 2);
     }
 
+    // Whether the name dialog still shows: an OK button seen (the other
+    // dialogs' are hidden), while the menu is not yet measured.
+    bool NameAsked()
+    {
+        std::shared_ptr<CHierarchyObject2D> ok = ObjectNamed(*app, "OK");
+        return ok && ok->IsVisibleInHierarchy();
+    }
+
     // The compass's arrow stops trembling (it keeps where it stands).
     void HoldTheCompass()
     {
@@ -315,10 +327,15 @@ struct SRecorder {
         if (place == Place::Menu)
             TakeTheName();
         if (readyAt == 0) {
-            if (Ready() && (place != Place::Menu || (clickFrame >= 0 && framesSeen > clickFrame + 30))) {
+            if (Ready() && (place != Place::Menu || (clickFrame >= 0 && framesSeen > clickFrame + 30 && !NameAsked()))) {
                 readyAt = now;
                 if (place == Place::Still)
                     HoldTheCompass();
+            } else if (place == Place::Menu && clickFrame >= 0 && framesSeen > clickFrame + 600 && !closing) {
+                // A click that missed would measure the dialog, not the menu.
+                std::fprintf(stderr, "the name dialog did not close after the click on OK\n");
+                closing = true;
+                Shim::PostMessage(app->GetWindow(), Shim::WM_CLOSE, 0, 0);
             }
             return;
         }
