@@ -287,7 +287,12 @@ ORVEX_AVX2 inline void FinishFour(__m256i s16, uint32_t* dst, uint32_t flat, uin
             return;
     }
     __m256i out = s16;
-    if constexpr (BM != BlendMode::Opaque) {
+    // Four opaque pixels blended by their alpha are themselves (a picture
+    // drawn onto the back buffer): the target is not read.
+    const bool opaque = BM == BlendMode::Alpha &&
+                        (uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi16(s16, _mm256_set1_epi16(255)))) &
+                         0xC0C0C0C0u) == 0xC0C0C0C0u;
+    if (BM != BlendMode::Opaque && !opaque) {
         const __m128i d =
             _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(dst)), _mm256_castsi256_si128(orv));
         out = Blend16y<BM>(s16, _mm256_cvtepu8_epi16(d));

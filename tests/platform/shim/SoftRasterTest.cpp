@@ -562,6 +562,68 @@ TEST_F(SoftRasterTest, SpecialisedLoopsAndThreadsMatchTheGeneralLoop)
     odd->Release();
 }
 
+// A picture drawn scaled onto the back buffer with alpha blending, as a
+// scene drawn first into a texture reaches the screen: runs of opaque pixels
+// with translucent ones among them, axis-aligned and rotated, its texels
+// alone and tinted by an opaque and a translucent colour, through the
+// specialised loops and the general one.
+TEST_F(SoftRasterTest, AMostlyOpaquePictureBlendedByItsAlphaMatchesTheGeneralLoop)
+{
+    std::mt19937 rng(99);
+    std::vector<uint32_t> texels(32 * 32);
+    for (uint32_t& t : texels)
+        t = (rng() % 24 == 0 ? (rng() & 0xFFu) : 0xFFu) << 24 | (rng() & 0xFFFFFFu);
+    Texture* tex = MakeTexture(32, 32, texels);
+    Surface* target = UseComparisonTarget(false);
+    auto render = [&] {
+        device->Clear(0, nullptr, ClearFlag::Target, 0xFF402010u, 1, 0);
+        device->SetTexture(0, tex);
+        device->SetRenderState(RS::AlphaBlendEnable, 1);
+        device->SetRenderState(RS::SrcBlend, Blend::SrcAlpha);
+        device->SetRenderState(RS::DestBlend, Blend::InvSrcAlpha);
+        device->SetSamplerState(0, Samp::MagFilter, TexFilter::Linear);
+        device->SetSamplerState(0, Samp::MinFilter, TexFilter::Linear);
+        device->SetSamplerState(0, Samp::AddressU, TAddress::Clamp);
+        device->SetSamplerState(0, Samp::AddressV, TAddress::Clamp);
+        const uint32_t colors[3] = {0xFFFFFFFFu, 0xFFC0E080u, 0x90FFFFFFu};
+        for (int k = 0; k < 3; ++k) {
+            const uint32_t op = k == 0 ? TOP::SelectArg1 : TOP::Modulate;
+            for (uint32_t t : {TSS::ColorOp, TSS::AlphaOp})
+                device->SetTextureStageState(0, t, op);
+            for (uint32_t t : {TSS::ColorArg1, TSS::AlphaArg1})
+                device->SetTextureStageState(0, t, TA::Texture);
+            for (uint32_t t : {TSS::ColorArg2, TSS::AlphaArg2})
+                device->SetTextureStageState(0, t, TA::Diffuse);
+            // 32 texels over 45 pixels, the scale of a 768-line picture
+            // shown on 1080 lines.
+            const float x = 2.0f + 7.0f * float(k), y = 1.0f + 8.0f * float(k);
+            Quad(x, y, x + 45.0f, y + 45.0f, colors[k], 0.0f, 0.0f, 1.0f, 1.0f);
+            const float c = std::cos(0.3f + float(k)), sn = std::sin(0.3f + float(k)), cx = 32.0f, cy = 32.0f;
+            auto at = [&](float px, float py, float u, float v) {
+                return QuadVertex{cx + px * c - py * sn, cy + px * sn + py * c, 0, colors[k], u, v};
+            };
+            QuadVertex q[6] = {at(-20, -20, 0, 0), at(20, -20, 1, 0), at(-20, 20, 0, 1),
+                               at(20, -20, 1, 0),  at(20, 20, 1, 1),  at(-20, 20, 0, 1)};
+            DrawVertices(q, 6);
+        }
+        return ReadTarget(target);
+    };
+    SetFrameReuse(false);
+    SetRasterReferenceOnly(true);
+    const auto reference = render();
+    SetRasterReferenceOnly(false);
+    const auto fast = render();
+    SetFrameReuse(true);
+    int differences = 0;
+    for (size_t i = 0; i < reference.size(); ++i)
+        if (reference[i] != fast[i] && differences++ < 5)
+            ADD_FAILURE() << "pixel " << i << std::hex << " general " << reference[i] << " specialised " << fast[i];
+    EXPECT_EQ(differences, 0);
+    device->SetTexture(0, nullptr);
+    target->Release();
+    tex->Release();
+}
+
 // The specialised loops with the alpha test, textures of one colour, and
 // drawings whose opaque rectangles and fills hide what was drawn before
 // them, against the general loop drawing every command: rotated, scaled and
