@@ -3,7 +3,7 @@
 #include "audio/AudioSystem.h"
 
 #include "audio/IAudioFile.h"
-#include "platform/shim/win32/CrashGuard.h"
+#include "shim/win32/CrashGuard.h"
 
 #include <algorithm>
 #include <atomic>

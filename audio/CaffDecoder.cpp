@@ -2,7 +2,7 @@
 
 #include "core/rtti/ByteOrder.h"
 #include "core/rtti/Log.h"
-#include "platform/shim/alac/AlacDecoder.h"
+#include "shim/alac/AlacDecoder.h"
 
 #include <algorithm>
 #include <cstdarg>

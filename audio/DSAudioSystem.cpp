@@ -6,8 +6,8 @@
 #include "audio/CaffDecoder.h"
 #include "audio/VorbisDecoder.h"
 #include "audio/WaveDecoder.h"
-#include "platform/shim/dsound/DSound.h"
-#include "platform/shim/win32/Window.h"
+#include "shim/dsound/DSound.h"
+#include "shim/win32/Window.h"
 
 #include <algorithm>
 #include <cmath>

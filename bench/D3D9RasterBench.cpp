@@ -12,10 +12,10 @@
 // processor time of the calling thread, with the ratios to ours on one
 // thread; "Span/..." reports the pixels per second of each span loop on one
 // thread; the other benchmarks time each frame alone.
-#include "platform/shim/d3d9/D3D9Device.h"
+#include "shim/d3d9/D3D9Device.h"
 #include "PairedRounds.h"
 #include "ReferenceFrame.h"
-#include "platform/shim/d3d9/SoftRaster.h"
+#include "shim/d3d9/SoftRaster.h"
 
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>

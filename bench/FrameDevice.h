@@ -3,7 +3,7 @@
 // let it present frames without a window.
 #pragma once
 
-#include "platform/shim/d3d9/D3D9Device.h"
+#include "shim/d3d9/D3D9Device.h"
 #include "platform/windows/IHost.h"
 
 #include <cstdint>

@@ -11,7 +11,7 @@
 #include "graphics/GfxImage2D.h"
 #include "graphics/GfxRenderer.h"
 #include "graphics/GfxScene.h"
-#include "platform/shim/d3d9/D3D9Device.h"
+#include "shim/d3d9/D3D9Device.h"
 #include "platform/windows/IHost.h"
 #include "FrameDevice.h"
 #include "ReferenceFrame.h"

@@ -20,7 +20,7 @@
 
 #include "Source/LowLevel/DirectX9/D3D9Renderer.h"
 #include "graphics/GfxContext.h"
-#include "platform/shim/d3d9/D3D9Device.h"
+#include "shim/d3d9/D3D9Device.h"
 #include "video/GfxMoviePanel.h"
 #include "video/MovieDecoder.h"
 #include "video/OggDecoder.h"

@@ -9,7 +9,7 @@
 // ("mixer/plain").
 #include "PairedRounds.h"
 
-#include "platform/shim/dsound/DSound.h"
+#include "shim/dsound/DSound.h"
 
 #include <benchmark/benchmark.h>
 

@@ -22,7 +22,7 @@ set(layer_table
   "2 core/files"
   "3 core/engine"
   "4 scene/hierarchy"
-  "5 platform/shim"
+  "5 shim"
   "6 Source/LowLevel"
   "7 graphics"
   "8 gui/widgets"
@@ -91,9 +91,9 @@ set(wiring_files
   core/engine/Lorq.cpp)
 
 # The operating-system layer: the sources (not the headers) of core/files
-# may include platform/shim.
+# may include shim.
 set(os_layer_folder core/files)
-set(os_folder platform/shim)
+set(os_folder shim)
 
 # Upward includes the scene hierarchy still has, as "<file> -> <header>":
 # scene objects name the bases of later layers to dispatch events to actions
@@ -264,7 +264,7 @@ foreach(file IN LISTS files)
     elseif(header_is_interface OR header_rank LESS_EQUAL file_rank)
       # Downward, sideways within a rank, or an interface of any layer.
     elseif(is_os_layer_source AND header_layer STREQUAL os_folder)
-      # The operating-system layer over the platform shim.
+      # The operating-system layer over the shim.
     elseif("${file} -> ${header}" IN_LIST open_upward_includes)
       list(APPEND used_open_includes "${file} -> ${header}")
     else()

@@ -26,7 +26,7 @@ endif()
 set(expected
   [[core/engine/Config.cpp:3: includes "game/project/Project.h": core/engine may not include game/project]]
   [[core/engine/XmlNode.h:4: includes "core/rtti/RttiClass.h": a bottom helper includes only bottom helpers]]
-  [[core/files/FileSystem.h:3: includes "platform/shim/win32/FileApi.h": core/files may not include platform/shim]]
+  [[core/files/FileSystem.h:3: includes "shim/win32/FileApi.h": core/files may not include shim]]
   [[core/rtti/Planted.cpp:3: includes "core/engine/Lorq.h": core/rtti may not include core/engine]]
   [[graphics/IGfxScene.h:4: includes "graphics/GfxScene.h": an interface includes only]]
   [[gui/widgets/Button.cpp:3: includes "gui/dialogs/Dialog.h": gui/widgets may not include gui/dialogs]]

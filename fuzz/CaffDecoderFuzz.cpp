@@ -5,7 +5,7 @@
 //   mkdir -p build-fuzz/caf && cp tests/data/audio/*.caf build-fuzz/caf/
 //   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -I. \
 //       fuzz/CaffDecoderFuzz.cpp audio/CaffDecoder.cpp audio/DecoderBase.cpp \
-//       platform/shim/alac/AlacDecoder.cpp core/rtti/Log.cpp core/rtti/NumberText.cpp \
+//       shim/alac/AlacDecoder.cpp core/rtti/Log.cpp core/rtti/NumberText.cpp \
 //       core/files/CriticalSection.cpp -o build-fuzz/caf_fuzz
 //   build-fuzz/caf_fuzz -dict=fuzz/CaffDecoder.dict -max_len=65536 -rss_limit_mb=2048 -malloc_limit_mb=64 \
 //       -max_total_time=600 build-fuzz/caf

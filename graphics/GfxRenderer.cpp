@@ -16,7 +16,7 @@
 #include "graphics/resources/GfxFont.h"
 #include "graphics/resources/GfxImage.h"
 #include "graphics/resources/GfxStream.h"
-#include "platform/shim/PictureFit.h"
+#include "shim/PictureFit.h"
 #include "platform/windows/IHost.h"
 
 #include <algorithm>

@@ -4,9 +4,9 @@
 #include "core/engine/ILocaleSystem.h"
 #include "core/engine/ILorq.h"
 #include "core/engine/ObjectLibrary.h"
-#include "platform/shim/win32/FileApi.h"
-#include "platform/shim/win32/MessageBox.h"
-#include "platform/shim/win32/Window.h"
+#include "shim/win32/FileApi.h"
+#include "shim/win32/MessageBox.h"
+#include "shim/win32/Window.h"
 
 #include <limits>
 #include <mutex>

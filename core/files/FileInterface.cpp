@@ -1,7 +1,7 @@
 #include "core/files/FileInterface.h"
 
 #include "core/files/OsLayer.h"
-#include "platform/shim/win32/FileApi.h"
+#include "shim/win32/FileApi.h"
 
 #include <climits>
 #include <cstdio>

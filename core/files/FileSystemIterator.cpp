@@ -6,7 +6,7 @@
 #include "core/files/PathNames.h"
 #include "core/rtti/Log.h"
 #include "core/rtti/StringUtils.h"
-#include "platform/shim/win32/FileApi.h"
+#include "shim/win32/FileApi.h"
 
 #include <algorithm>
 #include <cstring>

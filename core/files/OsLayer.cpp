@@ -1,8 +1,8 @@
 #include "core/files/OsLayer.h"
 
-#include "platform/shim/win32/FileApi.h"
-#include "platform/shim/win32/Kernel.h"
-#include "platform/shim/win32/Shell.h"
+#include "shim/win32/FileApi.h"
+#include "shim/win32/Kernel.h"
+#include "shim/win32/Shell.h"
 #include "platform/windows/IHost.h"
 #include "scene/hierarchy/Matrix4.h"
 

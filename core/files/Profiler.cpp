@@ -2,7 +2,7 @@
 
 #include "core/rtti/Log.h"
 #include "core/rtti/StringUtils.h"
-#include "platform/shim/win32/Kernel.h"
+#include "shim/win32/Kernel.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,6 +1,6 @@
 #include "core/files/ThreadHandle.h"
 
-#include "platform/shim/win32/Kernel.h"
+#include "shim/win32/Kernel.h"
 
 #include <memory>
 #include <new>

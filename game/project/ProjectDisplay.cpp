@@ -11,7 +11,7 @@
 #include "graphics/IGfxRenderer.h"
 #include "input/ILowLevelInputSource.h"
 #include "input/NewInput.h"
-#include "platform/shim/PictureFit.h"
+#include "shim/PictureFit.h"
 #include "platform/windows/ICursor.h"
 #include "platform/windows/IHost.h"
 

@@ -12,12 +12,12 @@
 #include "core/rtti/Log.h"
 #include "core/rtti/StringUtils.h"
 #include "game/project/Project.h"
-#include "platform/shim/win32/CrashGuard.h"
-#include "platform/shim/win32/FileApi.h"
-#include "platform/shim/win32/MessageBox.h"
-#include "platform/shim/win32/SingleInstance.h"
-#include "platform/shim/win32/Timer.h"
-#include "platform/shim/win32/Window.h"
+#include "shim/win32/CrashGuard.h"
+#include "shim/win32/FileApi.h"
+#include "shim/win32/MessageBox.h"
+#include "shim/win32/SingleInstance.h"
+#include "shim/win32/Timer.h"
+#include "shim/win32/Window.h"
 #include "platform/windows/HostInputSource.h"
 
 #include <cctype>

@@ -16,7 +16,7 @@
 // trace, destroys the window and makes the program end with a non-zero code.
 #pragma once
 
-#include "platform/shim/win32/WinUser.h"
+#include "shim/win32/WinUser.h"
 #include "platform/windows/HighResolutionTimer.h"
 #include "platform/windows/IHost.h"
 #include "platform/windows/IOrvexApp.h"

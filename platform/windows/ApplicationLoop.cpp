@@ -2,8 +2,8 @@
 #include "platform/windows/Application.h"
 
 #include "game/project/Project.h"
-#include "platform/shim/win32/CrashGuard.h"
-#include "platform/shim/win32/Window.h"
+#include "shim/win32/CrashGuard.h"
+#include "shim/win32/Window.h"
 #include "platform/windows/HostInputSource.h"
 
 namespace Orvex {

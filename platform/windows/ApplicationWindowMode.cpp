@@ -3,7 +3,7 @@
 
 #include "core/engine/PortingManager.h"
 #include "game/project/Project.h"
-#include "platform/shim/win32/Window.h"
+#include "shim/win32/Window.h"
 
 #include <algorithm>
 #include <cmath>

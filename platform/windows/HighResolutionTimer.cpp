@@ -1,6 +1,6 @@
 #include "platform/windows/HighResolutionTimer.h"
 
-#include "platform/shim/win32/Timer.h"
+#include "shim/win32/Timer.h"
 
 namespace Orvex {
 

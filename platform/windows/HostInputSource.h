@@ -8,7 +8,7 @@
 // makes none, the host runs without input source.
 #pragma once
 
-#include "platform/shim/win32/WinUser.h"
+#include "shim/win32/WinUser.h"
 
 #include <cstdint>
 #include <functional>

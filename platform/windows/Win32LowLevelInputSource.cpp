@@ -1,8 +1,8 @@
 #include "platform/windows/Win32LowLevelInputSource.h"
 
 #include "input/ILowLevelInput.h"
-#include "platform/shim/win32/WinTouch.h"
-#include "platform/shim/win32/WinUser.h"
+#include "shim/win32/WinTouch.h"
+#include "shim/win32/WinUser.h"
 
 #include <new>
 #include <vector>

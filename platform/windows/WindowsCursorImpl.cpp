@@ -1,8 +1,8 @@
 #include "platform/windows/WindowsCursorImpl.h"
 
 #include "core/engine/ILorq.h"
-#include "platform/shim/win32/WinCursor.h"
-#include "platform/shim/win32/Window.h"
+#include "shim/win32/WinCursor.h"
+#include "shim/win32/Window.h"
 #include "platform/windows/IHost.h"
 
 #include <vector>

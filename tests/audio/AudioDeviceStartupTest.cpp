@@ -12,7 +12,7 @@
 #include "core/files/MemoryStreams.h"
 #include "core/files/PackageWriter.h"
 #include "core/files/FileSystemTestSupport.h"
-#include "platform/shim/ShimTestSupport.h"
+#include "shim/ShimTestSupport.h"
 
 #include <gtest/gtest.h>
 

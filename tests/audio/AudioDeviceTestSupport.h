@@ -10,8 +10,8 @@
 #include "audio/SoundDebugLog.h"
 #include "core/files/MemoryStreams.h"
 #include "core/engine/Lorq.h"
-#include "platform/shim/dsound/DSound.h"
-#include "platform/shim/dsound/SoundTestWindow.h"
+#include "shim/dsound/DSound.h"
+#include "shim/dsound/SoundTestWindow.h"
 #include "platform/windows/IHost.h"
 
 #include <gtest/gtest.h>

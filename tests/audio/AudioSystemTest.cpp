@@ -4,9 +4,9 @@
 #include "audio/AudioTestSupport.h"
 #include "audio/VorbisTestFiles.h"
 #include "core/files/FileSystemTestSupport.h"
-#include "platform/shim/ShimTestSupport.h"
-#include "platform/shim/dsound/DSound.h"
-#include "platform/shim/dsound/SoundTestWindow.h"
+#include "shim/ShimTestSupport.h"
+#include "shim/dsound/DSound.h"
+#include "shim/dsound/SoundTestWindow.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // scripts/make-media-fixtures) with the PCM ffmpeg decodes from them.
 #pragma once
 
-#include "platform/shim/ShimTestSupport.h"
+#include "shim/ShimTestSupport.h"
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>

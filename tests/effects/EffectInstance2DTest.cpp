@@ -11,7 +11,7 @@
 #include "core/rtti/ByteOrder.h"
 #include "core/rtti/LocalRandom.h"
 #include "core/rtti/Random.h"
-#include "platform/shim/ShimTestSupport.h"
+#include "shim/ShimTestSupport.h"
 #include "scene/scenarios/HitMapCacheFixture.h"
 #include "scene/scenarios/ResourceCache.h"
 

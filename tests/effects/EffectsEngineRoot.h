@@ -14,7 +14,7 @@
 #include "effects/EffectInstance2D.h"
 #include "effects/EffectManager.h"
 #include "effects/ParticleSystem.h"
-#include "platform/shim/ShimTestSupport.h"
+#include "shim/ShimTestSupport.h"
 #include "platform/windows/IHost.h"
 #include "scene/hierarchy/Hierarchy.h"
 

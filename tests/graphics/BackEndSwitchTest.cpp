@@ -12,7 +12,7 @@
 #include "graphics/GfxRenderer.h"
 #include "graphics/GfxScene.h"
 #include "graphics/GfxText2D.h"
-#include "platform/shim/d3d9/D3D9Device.h"
+#include "shim/d3d9/D3D9Device.h"
 #include "platform/windows/IHost.h"
 
 #include <gtest/gtest.h>

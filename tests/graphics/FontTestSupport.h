@@ -3,7 +3,7 @@
 // memory.
 #pragma once
 
-#include "platform/shim/ShimTestSupport.h"
+#include "shim/ShimTestSupport.h"
 #include "GraphicsTestSupport.h"
 #include "graphics/resources/GfxFont.h"
 

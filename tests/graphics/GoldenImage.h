@@ -4,10 +4,10 @@
 // golden image is written instead (look at it before committing it).
 #pragma once
 
-#include "platform/shim/ShimTestSupport.h"
+#include "shim/ShimTestSupport.h"
 #include "core/files/PngDecoder.h"
 #include "core/files/PngTestWriter.h"
-#include "platform/shim/d3d9/D3D9Device.h"
+#include "shim/d3d9/D3D9Device.h"
 #include "platform/windows/IHost.h"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 #include "Source/LowLevel/IRendererRes.h"
 #include "graphics/GfxText2D.h"
 #include "graphics/resources/GfxFontInstance.h"
-#include "platform/shim/d3d9/D3D9Device.h"
+#include "shim/d3d9/D3D9Device.h"
 
 #include <cstdio>
 #include <cstdlib>

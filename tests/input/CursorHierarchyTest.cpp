@@ -11,7 +11,7 @@
 #include "input/CursorObject.h"
 #include "input/CursorPreset.h"
 #include "InputTestSupport.h"
-#include "platform/shim/ShimTestSupport.h"
+#include "shim/ShimTestSupport.h"
 #include "QuietCursorImpl.h"
 #include "Source/LowLevel/DirectX9/D3D9Renderer.h"
 #include "Source/LowLevel/IRendererRes.h"

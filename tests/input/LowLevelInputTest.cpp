@@ -2,7 +2,7 @@
 // the developer's touch emulation.
 #include "input/LowLevelInput.h"
 #include "input/NewInput.h"
-#include "platform/shim/win32/WinUser.h"
+#include "shim/win32/WinUser.h"
 #include "platform/windows/Win32LowLevelInputSource.h"
 
 #include <gtest/gtest.h>

@@ -25,7 +25,7 @@
 #include "services/TestFeaturePack.h"
 
 #include "../graphics/StubGfxRenderer.h"
-#include "../platform/shim/ShimTestSupport.h"
+#include "../shim/ShimTestSupport.h"
 
 #include <gtest/gtest.h>
 

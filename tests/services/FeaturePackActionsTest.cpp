@@ -16,7 +16,7 @@
 #include "game/project/ProjectGameContent.h"
 #include "gui/dialogs/Dialog.h"
 #include "gui/widgets/BaseLabel.h"
-#include "platform/shim/win32/MessageBox.h"
+#include "shim/win32/MessageBox.h"
 #include "scene/hierarchy/Hierarchy.h"
 #include "services/FeaturePack.h"
 #include "services/FeaturePackActions.h"

@@ -6,14 +6,14 @@
 #include "core/engine/LocaleSystem.h"
 #include "core/engine/Lorq.h"
 #include "core/engine/ObjectLibrary.h"
-#include "platform/shim/win32/MessageBox.h"
+#include "shim/win32/MessageBox.h"
 #include "platform/windows/IHost.h"
 #include "services/AchievementService.h"
 #include "services/FeaturePack.h"
 #include "services/WindowsServices.h"
 
 #include "../core/engine/LocaleTestSupport.h"
-#include "../platform/shim/ShimTestSupport.h"
+#include "../shim/ShimTestSupport.h"
 
 #include <gtest/gtest.h>
 

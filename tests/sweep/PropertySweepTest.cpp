@@ -38,7 +38,7 @@
 #include "scene/hierarchy/HierarchyObject.h"
 #include "Source/LowLevel/Null/NullRenderer.h"
 #include "graphics/NullGraphicsRoot.h"
-#include "platform/shim/ShimTestSupport.h"
+#include "shim/ShimTestSupport.h"
 #include "sweep/MinigameClasses.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include "Source/LowLevel/IRendererRes.h"
 #include "core/files/PngTestWriter.h"
 #include "graphics/GfxImage2D.h"
-#include "platform/shim/d3d9/D3D9Device.h"
+#include "shim/d3d9/D3D9Device.h"
 #include "platform/windows/IHost.h"
 #include "video/GfxStopMotionPanel.h"
 

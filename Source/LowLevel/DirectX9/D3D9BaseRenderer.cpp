@@ -4,7 +4,7 @@
 #include "Source/LowLevel/DirectX9/D3D9RendererTarget.h"
 #include "Source/LowLevel/DirectX9/D3D9Texture.h"
 #include "core/engine/EngineStartup.h"
-#include "platform/shim/d3d9/D3D9Device.h"
+#include "shim/d3d9/D3D9Device.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // renderer factory declares weakly. Built on its own, outside the unity
 // batches, so the factory's own file never sees the definition.
 #include "Source/LowLevel/DirectX9/D3D9Renderer.h"
-#include "platform/shim/d3d9/D3D9Device.h"
+#include "shim/d3d9/D3D9Device.h"
 
 namespace Orvex {
 

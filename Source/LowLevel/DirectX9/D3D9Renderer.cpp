@@ -3,7 +3,7 @@
 #include "Source/LowLevel/DirectX9/D3D9Buffers.h"
 #include "Source/LowLevel/DirectX9/D3D9RendererTarget.h"
 #include "Source/LowLevel/DirectX9/D3D9Texture.h"
-#include "platform/shim/d3d9/D3D9Device.h"
+#include "shim/d3d9/D3D9Device.h"
 
 namespace Orvex {
 

@@ -2,7 +2,7 @@
 
 #include "Source/LowLevel/DirectX9/D3D9BaseRenderer.h"
 #include "Source/LowLevel/DirectX9/D3D9Texture.h"
-#include "platform/shim/d3d9/D3D9Device.h"
+#include "shim/d3d9/D3D9Device.h"
 
 #include <cstring>
 

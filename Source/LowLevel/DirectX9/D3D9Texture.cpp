@@ -5,7 +5,7 @@
 #include "core/files/ImageData.h"
 #include "core/rtti/Log.h"
 #include "graphics/resources/IGfxStream.h"
-#include "platform/shim/d3d9/D3D9Device.h"
+#include "shim/d3d9/D3D9Device.h"
 
 #include <climits>
 #include <cstring>

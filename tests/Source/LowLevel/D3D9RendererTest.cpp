@@ -8,7 +8,7 @@
 #include "Source/LowLevel/DirectX9/D3D9Renderer.h"
 #include "Source/LowLevel/DirectX9/D3D9Texture.h"
 #include "core/files/PngTestWriter.h"
-#include "platform/shim/d3d9/D3D9Device.h"
+#include "shim/d3d9/D3D9Device.h"
 
 #include <gtest/gtest.h>
 

@@ -23,7 +23,7 @@
 #include "game/project/ProfileManager.h"
 #include "graphics/IGfxRenderer.h"
 #include "graphics/StubGfxRenderer.h"
-#include "platform/shim/ShimTestSupport.h"
+#include "shim/ShimTestSupport.h"
 #include "platform/windows/ICursor.h"
 #include "platform/windows/IHost.h"
 #include "input/NewInput.h"

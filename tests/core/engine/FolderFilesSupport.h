@@ -6,7 +6,7 @@
 #include "core/engine/Config.h"
 #include "core/engine/Lorq.h"
 #include "core/files/IFileSystem.h"
-#include "platform/shim/ShimTestSupport.h"
+#include "shim/ShimTestSupport.h"
 
 #include <gtest/gtest.h>
 

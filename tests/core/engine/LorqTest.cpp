@@ -27,7 +27,7 @@
 #include "graphics/IGfxImage2D.h"
 #include "graphics/IGfxRenderer.h"
 #include "graphics/IGfxRenderWindow.h"
-#include "platform/shim/ShimTestSupport.h"
+#include "shim/ShimTestSupport.h"
 #include "platform/windows/ICursor.h"
 #include "platform/windows/IHost.h"
 #include "scene/hierarchy/IHierarchy.h"

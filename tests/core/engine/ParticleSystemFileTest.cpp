@@ -15,7 +15,7 @@
 #include "core/rtti/Log.h"
 #include "core/rtti/Property.h"
 #include "core/rtti/RttiSystem.h"
-#include "platform/shim/ShimTestSupport.h"
+#include "shim/ShimTestSupport.h"
 #include "platform/windows/IHost.h"
 #include "scene/hierarchy/Hierarchy.h"
 #include "scene/hierarchy/HierarchyObject.h"

@@ -1,5 +1,5 @@
 #include "core/files/FileInterface.h"
-#include "platform/shim/ShimTestSupport.h"
+#include "shim/ShimTestSupport.h"
 
 #include <gtest/gtest.h>
 

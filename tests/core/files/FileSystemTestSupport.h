@@ -8,7 +8,7 @@
 #include "core/files/FileSystemServices.h"
 #include "core/files/MemoryStreams.h"
 #include "core/files/PackageWriter.h"
-#include "platform/shim/ShimTestSupport.h"
+#include "shim/ShimTestSupport.h"
 
 #include <filesystem>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "core/files/CriticalSection.h"
 #include "core/files/OsLayer.h"
 #include "core/files/ThreadHandle.h"
-#include "platform/shim/ShimTestSupport.h"
+#include "shim/ShimTestSupport.h"
 #include "platform/windows/IHost.h"
 #include "scene/hierarchy/Matrix4.h"
 

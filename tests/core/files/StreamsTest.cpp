@@ -1,7 +1,7 @@
 #include "core/files/FileStreams.h"
 #include "core/files/MemoryStreams.h"
 #include "core/files/OsLayer.h"
-#include "platform/shim/ShimTestSupport.h"
+#include "shim/ShimTestSupport.h"
 
 #include <gtest/gtest.h>
 

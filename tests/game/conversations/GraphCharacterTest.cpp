@@ -8,7 +8,7 @@
 #include "core/files/IFileSystem.h"
 #include "core/rtti/ClassRegistration.h"
 #include "gui/widgets/Widget.h"
-#include "platform/shim/ShimTestSupport.h"
+#include "shim/ShimTestSupport.h"
 
 #include <filesystem>
 #include <fstream>

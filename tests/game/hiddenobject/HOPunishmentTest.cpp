@@ -18,7 +18,7 @@
 #include "input/LowLevelInput.h"
 #include "input/NewInput.h"
 #include "input/WidgetsInputManager.h"
-#include "platform/shim/ShimTestSupport.h"
+#include "shim/ShimTestSupport.h"
 #include "platform/windows/ICursor.h"
 #include "scene/scenarios/BaseScene2D.h"
 #include "scene/scenarios/ISceneProject.h"

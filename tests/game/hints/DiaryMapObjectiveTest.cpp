@@ -15,7 +15,7 @@
 #include "game/project/Project.h"
 #include "game/project/ProjectParts.h"
 #include "gui/widgets/Widget.h"
-#include "platform/shim/ShimTestSupport.h"
+#include "shim/ShimTestSupport.h"
 #include "scene/hierarchy/Hierarchy.h"
 
 #include <gtest/gtest.h>

@@ -22,7 +22,7 @@
 #include "game/zoom/ZoomContent.h"
 #include "gui/widgets/Label.h"
 #include "gui/widgets/Panel.h"
-#include "platform/shim/ShimTestSupport.h"
+#include "shim/ShimTestSupport.h"
 #include "scene/hierarchy/Hierarchy.h"
 #include "scene/scenarios/Key.h"
 #include "scene/scenarios/Scenario.h"

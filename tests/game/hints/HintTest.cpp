@@ -17,7 +17,7 @@
 #include "game/zoom/IZoomScene.h"
 #include "gui/widgets/Button.h"
 #include "input/LowLevelInput.h"
-#include "platform/shim/ShimTestSupport.h"
+#include "shim/ShimTestSupport.h"
 #include "scene/hierarchy/Hierarchy.h"
 #include "scene/scenarios/Key.h"
 #include "scene/scenarios/Scenario.h"

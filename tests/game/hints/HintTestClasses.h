@@ -12,7 +12,7 @@
 #include "game/project/Profile.h"
 #include "game/project/ProfileManager.h"
 #include "minigames/framework/IMinigame.h"
-#include "platform/shim/ShimTestSupport.h"
+#include "shim/ShimTestSupport.h"
 #include "scene/hierarchy/Hierarchy.h"
 
 #include <gtest/gtest.h>

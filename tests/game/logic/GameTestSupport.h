@@ -13,7 +13,7 @@
 #include "game/project/Profile.h"
 #include "game/project/ProfileManager.h"
 #include "game/project/Project.h"
-#include "platform/shim/ShimTestSupport.h"
+#include "shim/ShimTestSupport.h"
 
 #include <filesystem>
 #include <fstream>

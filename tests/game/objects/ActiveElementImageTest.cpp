@@ -6,7 +6,7 @@
 #include "core/rtti/RttiSystem.h"
 #include "game/objects/ActiveElement.h"
 #include "graphics/NullGraphicsRoot.h"
-#include "platform/shim/ShimTestSupport.h"
+#include "shim/ShimTestSupport.h"
 #include "scene/hierarchy/Hierarchy.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 // write one once, into a temporary folder of its own. The tests of the
 // generator itself run it anew.
 
-#include "platform/shim/ShimTestSupport.h"
+#include "shim/ShimTestSupport.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -72,7 +72,7 @@
 #include "minigames/tiles/PortalMinigame.h"
 #include "minigames/tiles/SwitchableMosaicMinigame.h"
 #include "minigames/game/SwapObjectsMinigame.h"
-#include "platform/shim/win32/MessageBox.h"
+#include "shim/win32/MessageBox.h"
 #include "services/WindowsServices.h"
 #include "core/engine/ObjectLibrary.h"
 #include "platform/windows/IHost.h"

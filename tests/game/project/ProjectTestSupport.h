@@ -7,7 +7,7 @@
 #include "core/files/IFileSystem.h"
 #include "core/files/MemoryStreams.h"
 #include "core/rtti/RttiSystem.h"
-#include "platform/shim/ShimTestSupport.h"
+#include "shim/ShimTestSupport.h"
 #include "scene/hierarchy/Hierarchy.h"
 
 #include <gtest/gtest.h>

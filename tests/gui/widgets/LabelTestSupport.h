@@ -7,7 +7,7 @@
 // descender -4) and "Big" (24 px, line height 30, ascender 22, descender -6).
 #pragma once
 
-#include "platform/shim/ShimTestSupport.h"
+#include "shim/ShimTestSupport.h"
 #include "Source/LowLevel/RendererTestSupport.h"
 #include "core/engine/LocaleSystem.h"
 #include "core/engine/Lorq.h"

@@ -8,7 +8,7 @@
 #include "core/engine/Config.h"
 #include "core/files/IFileSystem.h"
 #include "core/rtti/Property.h"
-#include "platform/shim/ShimTestSupport.h"
+#include "shim/ShimTestSupport.h"
 #include "scene/scenarios/ResourceCache.h"
 
 #include <filesystem>

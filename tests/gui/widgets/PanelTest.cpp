@@ -4,7 +4,7 @@
 #include "core/files/IFileSystem.h"
 #include "core/rtti/ClassRegistration.h"
 #include "graphics/GfxRenderer.h"
-#include "platform/shim/ShimTestSupport.h"
+#include "shim/ShimTestSupport.h"
 #include "gui/widgets/UVPanel.h"
 #include "gui/widgets/WidePanel.h"
 

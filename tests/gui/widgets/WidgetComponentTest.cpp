@@ -1,7 +1,7 @@
 // Widget components: the owner widget, and hit maps generated from a
 // widget's image through the engine root's patterns and file system,
 // written beside the image and read back by the widget's hit test.
-#include "platform/shim/ShimTestSupport.h"
+#include "shim/ShimTestSupport.h"
 #include "LipsyncTestSupport.h"
 
 #include "core/files/PngTestWriter.h"

@@ -11,7 +11,7 @@
 #include "core/rtti/Property.h"
 #include "core/rtti/Trigger.h"
 #include "gui/dialogs/Dialog.h"
-#include "platform/shim/ShimTestSupport.h"
+#include "shim/ShimTestSupport.h"
 #include "scene/scenarios/ResourceCache.h"
 
 #include <climits>

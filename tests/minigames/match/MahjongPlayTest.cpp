@@ -5,7 +5,7 @@
 // are found. The free-piece and matching rules, the locked final pair, the
 // automatic shuffle of a stuck board, a save reloaded mid-game, the hint, the
 // counter, the shuffle button and the piece types' hit-map generation.
-#include "platform/shim/ShimTestSupport.h"
+#include "shim/ShimTestSupport.h"
 #include "../MinigamePlay.h"
 
 #include "core/engine/Config.h"

@@ -3,9 +3,9 @@
 #include "core/files/ImageData.h"
 #include "core/files/MemoryStreams.h"
 #include "core/files/PngTestWriter.h"
-#include "platform/shim/ShimTestSupport.h"
-#include "platform/shim/win32/WinCursor.h"
-#include "platform/shim/win32/Window.h"
+#include "shim/ShimTestSupport.h"
+#include "shim/win32/WinCursor.h"
+#include "shim/win32/Window.h"
 #include "platform/windows/WindowsCursorImpl.h"
 
 #include <gtest/gtest.h>

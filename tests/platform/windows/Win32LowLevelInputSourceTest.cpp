@@ -3,8 +3,8 @@
 // system made up from touch.
 #include "input/ILowLevelInput.h"
 #include "input/LowLevelInput.h"
-#include "platform/shim/win32/WinTouch.h"
-#include "platform/shim/win32/WinUser.h"
+#include "shim/win32/WinTouch.h"
+#include "shim/win32/WinUser.h"
 #include "platform/windows/Win32LowLevelInputSource.h"
 
 #include <gtest/gtest.h>

@@ -10,7 +10,7 @@
 #include "core/rtti/Log.h"
 #include "core/rtti/RttiSystem.h"
 #include "core/rtti/TypeInfo.h"
-#include "platform/shim/ShimTestSupport.h"
+#include "shim/ShimTestSupport.h"
 #include "scene/hierarchy/Hierarchy.h"
 #include "scene/hierarchy/HierarchyCompaction.h"
 #include "scene/hierarchy/HierarchyObject.h"

@@ -18,7 +18,7 @@
 #include "core/rtti/Trigger.h"
 #include "gui/dialogs/Dialog.h"
 #include "gui/widgets/WidgetInputEvents.h"
-#include "platform/shim/ShimTestSupport.h"
+#include "shim/ShimTestSupport.h"
 #include "scene/hierarchy/Hierarchy.h"
 #include "scene/hierarchy/HierarchyObject.h"
 #include "scene/hierarchy/HierarchyRoot.h"

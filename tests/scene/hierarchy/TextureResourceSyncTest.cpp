@@ -5,7 +5,7 @@
 #include "core/files/TextureInfoManager.h"
 #include "core/rtti/ClassRegistration.h"
 #include "core/rtti/RttiSystem.h"
-#include "platform/shim/ShimTestSupport.h"
+#include "shim/ShimTestSupport.h"
 #include "scene/hierarchy/Hierarchy.h"
 #include "scene/hierarchy/HierarchyObject.h"
 #include "scene/hierarchy/HierarchyRoot.h"

@@ -6,7 +6,7 @@
 
 #include "core/engine/FolderFilesSupport.h"
 #include "core/engine/Lorq.h"
-#include "platform/shim/ShimTestSupport.h"
+#include "shim/ShimTestSupport.h"
 #include "scene/scenarios/ResourceCache.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include "core/files/MemoryStreams.h"
 #include "core/rtti/ByteOrder.h"
 #include "core/rtti/Log.h"
-#include "platform/shim/ShimTestSupport.h"
+#include "shim/ShimTestSupport.h"
 #include "scene/scenarios/HitMap.h"
 #include "scene/scenarios/HitMapCacheFixture.h"
 #include "scene/scenarios/ResourceCache.h"

@@ -15,7 +15,7 @@
 #include "graphics/resources/GfxFont.h"
 #include "graphics/resources/GfxImage.h"
 #include "gui/widgets/BaseLabel.h"
-#include "platform/shim/ShimTestSupport.h"
+#include "shim/ShimTestSupport.h"
 
 #include <chrono>
 #include <condition_variable>

@@ -1,3 +1,3 @@
-// Only the sources of core/files may include the platform shim.
+// Only the sources of core/files may include the shim.
 #pragma once
-#include "platform/shim/win32/FileApi.h"
+#include "shim/win32/FileApi.h"

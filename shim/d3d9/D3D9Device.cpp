@@ -1,0 +1,1638 @@
+// The drawing device's object model: state, resources, recording, loss and
+// reset, and the vertex stage that feeds the rasterizer queue.
+#include "shim/d3d9/D3D9Device.h"
+
+#include "shim/d3d9/FrameLog.h"
+#include "shim/d3d9/SoftRaster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+
+namespace Orvex::D3D9 {
+namespace D3D9DeviceCpp {
+namespace {
+
+bool IsKnownFormat(uint32_t f)
+{
+    return f == Format::A8R8G8B8 || f == Format::X8R8G8B8 || f == Format::A8 || f == Format::Dxt1 ||
+           f == Format::Dxt3 || f == Format::Dxt5;
+}
+
+bool IsPow2(uint32_t v) { return v && (v & (v - 1)) == 0; }
+
+std::shared_ptr<Image> MakeImage(uint32_t format, int width, int height, uint32_t usage, uint32_t pool)
+{
+    auto img = std::make_shared<Image>();
+    img->format = format;
+    img->usage = usage;
+    img->pool = pool;
+    img->width = width;
+    img->height = height;
+    img->opaqueAlpha = format == Format::X8R8G8B8;
+    img->pixels.assign(size_t(width) * size_t(height), img->opaqueAlpha ? 0xFF000000u : 0u);
+    if (format == Format::A8) {
+        img->rawPitch = width;
+        img->raw.assign(size_t(width) * size_t(height), 0);
+    } else if (img->IsRaw()) {
+        int blockSize = format == Format::Dxt1 ? 8 : 16;
+        int across = std::max(1, (width + 3) / 4), down = std::max(1, (height + 3) / 4);
+        img->rawPitch = across * blockSize;
+        img->raw.assign(size_t(img->rawPitch) * size_t(down), 0);
+        img->Decode();
+    }
+    return img;
+}
+
+HResult LockImage(DeviceCore* core, Image& img, LockedRect* locked, const Rect* rect)
+{
+    if (!locked)
+        return kErrInvalidCall;
+    // Queued draws that write or read the image finish first.
+    if (core) {
+        std::lock_guard<std::mutex> lock(core->mutex);
+        if (core->InUse(&img))
+            core->FlushLocked();
+    }
+    if (img.locked || (img.usage & Usage::RenderTarget && img.pool == Pool::Default && img.format != Format::X8R8G8B8 &&
+                       img.format != Format::A8R8G8B8))
+        return kErrInvalidCall;
+    int x = 0, y = 0;
+    if (rect) {
+        if (rect->left < 0 || rect->top < 0 || rect->right > img.width || rect->bottom > img.height ||
+            rect->left >= rect->right || rect->top >= rect->bottom)
+            return kErrInvalidCall;
+        x = rect->left;
+        y = rect->top;
+    }
+    if (img.IsRaw()) {
+        if (img.format != Format::A8) {
+            x /= 4;
+            y /= 4;
+            x *= img.format == Format::Dxt1 ? 8 : 16;
+        }
+        locked->pitch = img.rawPitch;
+        locked->bits = img.raw.data() + size_t(y) * img.rawPitch + size_t(x);
+    } else {
+        locked->pitch = img.width * 4;
+        locked->bits = img.pixels.data() + size_t(y) * img.width + size_t(x);
+    }
+    img.locked = true;
+    return kOk;
+}
+
+HResult UnlockImage(Image& img)
+{
+    if (!img.locked)
+        return kErrInvalidCall;
+    img.locked = false;
+    img.version = NextImageVersion();
+    img.changedFrom = 0;
+    if (img.IsRaw())
+        img.Decode();
+    else if (img.opaqueAlpha)
+        for (uint32_t& p : img.pixels)
+            p |= 0xFF000000u;
+    return kOk;
+}
+
+// A presenter installed in place of the default one (the SDL window's
+// surface, in two steps); empty: the default.
+PresentHook& Presenter()
+{
+    static PresentHook hook;
+    return hook;
+}
+
+MachineConfig DefaultMachine()
+{
+    MachineConfig m;
+    AdapterConfig a;
+    a.identifier.driver = "orvexsoft";
+    a.identifier.description = "Orvex software rasterizer";
+    a.identifier.deviceName = "\\\\.\\DISPLAY1";
+    a.monitor = reinterpret_cast<void*>(uintptr_t(1));
+    const uint32_t sizes[][2] = {{640, 480}, {800, 600}, {1024, 768}, {1280, 720}, {1280, 1024}, {1920, 1080}};
+    for (auto& s : sizes)
+        for (uint32_t hz : {60u, 75u})
+            a.modes.push_back(DisplayMode{s[0], s[1], hz, Format::X8R8G8B8});
+    m.adapters.push_back(a);
+    return m;
+}
+
+uint64_t FloatBits(float f)
+{
+    uint32_t u;
+    std::memcpy(&u, &f, 4);
+    return u;
+}
+
+Matrix Multiply(const Matrix& a, const Matrix& b)
+{
+    Matrix r{};
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) {
+            float s = 0;
+            for (int k = 0; k < 4; ++k)
+                s += a.m[i][k] * b.m[k][j];
+            r.m[i][j] = s;
+        }
+    return r;
+}
+
+uint32_t PackLit(const ColorValue& ambientMat, uint32_t ambientRs, const ColorValue& emissive)
+{
+    const float mat[3] = {ambientMat.b, ambientMat.g, ambientMat.r};
+    const float emi[3] = {emissive.b, emissive.g, emissive.r};
+    uint32_t out = 0;
+    for (int i = 0; i < 3; ++i) {
+        float amb = float((ambientRs >> (8 * i)) & 0xFF) / 255.0f;
+        float v = std::clamp(amb * mat[i] + emi[i], 0.0f, 1.0f);
+        out |= uint32_t(std::lround(v * 255.0f)) << (8 * i);
+    }
+    return out;
+}
+
+ClipRect InsideTarget(const Target& target, ClipRect r)
+{
+    r.x0 = std::max(r.x0, 0);
+    r.y0 = std::max(r.y0, 0);
+    r.x1 = std::min(r.x1, target.width);
+    r.y1 = std::min(r.y1, target.height);
+    return r;
+}
+
+void AddTarget(FrameDigest& digest, const Target& target)
+{
+    digest.Add(uint64_t(reinterpret_cast<uintptr_t>(target.pixels)));
+    digest.Add((uint64_t(uint32_t(target.width)) << 32) | uint32_t(target.height));
+    digest.Add((uint64_t(uint32_t(target.pitch)) << 32) | target.alphaOr);
+}
+
+// Everything of a draw state its pixels depend on, the textures' contents
+// by their versions: full counts every texture's, shape all but render
+// targets' (one pass for both).
+void StateDigests(const DrawState& st, uint64_t& full, uint64_t& shape)
+{
+    FrameDigest d, e;
+    auto add = [&](uint64_t v) {
+        d.Add(v);
+        e.Add(v);
+    };
+    for (const StageState& g : st.stages) {
+        for (uint32_t v : {g.colorOp, g.colorArg1, g.colorArg2, g.alphaOp, g.alphaArg1, g.alphaArg2, g.texCoordIndex,
+                           g.constant, g.addressU, g.addressV, g.magFilter, g.minFilter, g.mipFilter})
+            add(uint64_t(v));
+        add(uint64_t(g.texture ? g.texture->size() : 0));
+        if (g.texture)
+            for (const std::shared_ptr<Image>& level : *g.texture) {
+                add(uint64_t(reinterpret_cast<uintptr_t>(level.get())));
+                d.Add(level->version);
+                if (!(level->usage & Usage::RenderTarget))
+                    e.Add(level->version);
+            }
+    }
+    add(uint64_t(st.alphaBlend) | uint64_t(st.alphaTest) << 1 | uint64_t(st.lighting) << 2);
+    for (uint32_t v : {st.srcBlend, st.dstBlend, st.blendOp, st.alphaFunc, st.alphaRef, st.blendFactor,
+                       st.textureFactor, st.cull, st.fill, st.litColor})
+        add(uint64_t(v));
+    full = d.Value();
+    shape = e.Value();
+}
+
+// Whether two draw states were made from the same device states (what the
+// rasterizer derives from them then agrees as well).
+bool SameInputs(const DrawState& a, const DrawState& b)
+{
+    for (int i = 0; i < 8; ++i) {
+        const StageState& x = a.stages[i];
+        const StageState& y = b.stages[i];
+        if (x.texture != y.texture || x.colorOp != y.colorOp || x.colorArg1 != y.colorArg1 ||
+            x.colorArg2 != y.colorArg2 || x.alphaOp != y.alphaOp || x.alphaArg1 != y.alphaArg1 ||
+            x.alphaArg2 != y.alphaArg2 || x.texCoordIndex != y.texCoordIndex || x.constant != y.constant ||
+            x.addressU != y.addressU || x.addressV != y.addressV || x.magFilter != y.magFilter ||
+            x.minFilter != y.minFilter || x.mipFilter != y.mipFilter)
+            return false;
+    }
+    return a.alphaBlend == b.alphaBlend && a.alphaTest == b.alphaTest && a.lighting == b.lighting &&
+           a.srcBlend == b.srcBlend && a.dstBlend == b.dstBlend && a.blendOp == b.blendOp &&
+           a.alphaFunc == b.alphaFunc && a.alphaRef == b.alphaRef && a.blendFactor == b.blendFactor &&
+           a.textureFactor == b.textureFactor && a.cull == b.cull && a.fill == b.fill && a.litColor == b.litColor;
+}
+
+// A triangle list drawing stage 0's render-target texture (and no other),
+// clamped, with one affine map from its texels to the target for all its
+// vertices: the texture and the map.
+void MapSource(const DrawState& state, const ScreenVertex* v, uint32_t count, uint32_t texSets, FrameDraw& draw)
+{
+    const StageState& stage = state.stages[0];
+    if (state.stageCount < 1 || !stage.texture || stage.texture->size() != 1 || count < 3 ||
+        stage.addressU != TAddress::Clamp || stage.addressV != TAddress::Clamp)
+        return;
+    for (int i = 1; i < state.stageCount; ++i)
+        if (state.stages[i].texture)
+            return;
+    const Image& source = *(*stage.texture)[0];
+    const uint32_t set = stage.texCoordIndex & 0xFFFF;
+    if (!(source.usage & Usage::RenderTarget) || set >= texSets)
+        return;
+    const double w = source.width, h = source.height;
+    // x = a s + b t + c through the first three vertices.
+    const double s0 = v[0].u[set] * w, t0 = v[0].v[set] * h, s1 = v[1].u[set] * w, t1 = v[1].v[set] * h,
+                 s2 = v[2].u[set] * w, t2 = v[2].v[set] * h;
+    const double det = (s1 - s0) * (t2 - t0) - (s2 - s0) * (t1 - t0);
+    if (!std::isfinite(det) || std::fabs(det) < 1e-6)
+        return;
+    double m[6];
+    for (int row = 0; row < 2; ++row) {
+        const double p0 = row ? v[0].y : v[0].x, p1 = row ? v[1].y : v[1].x, p2 = row ? v[2].y : v[2].x;
+        const double a = ((p1 - p0) * (t2 - t0) - (p2 - p0) * (t1 - t0)) / det;
+        const double b = ((s1 - s0) * (p2 - p0) - (s2 - s0) * (p1 - p0)) / det;
+        m[row * 3] = a;
+        m[row * 3 + 1] = b;
+        m[row * 3 + 2] = p0 - a * s0 - b * t0;
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        const double s = v[i].u[set] * w, t = v[i].v[set] * h;
+        if (!(std::fabs(m[0] * s + m[1] * t + m[2] - v[i].x) < 1e-3) ||
+            !(std::fabs(m[3] * s + m[4] * t + m[5] - v[i].y) < 1e-3))
+            return;
+    }
+    draw.source = &source;
+    draw.sourceVersion = source.version;
+    std::copy(m, m + 6, draw.texelToTarget);
+    // Texel s at x = s - 1/2 + k (whole k), each vertex within a hair.
+    const double kx = std::round(m[2] + 0.5), ky = std::round(m[5] + 0.5);
+    constexpr double kHair = 1.0 / 512;
+    bool onPixels = std::fabs(kx) < 1e6 && std::fabs(ky) < 1e6;
+    for (uint32_t i = 0; i < count && onPixels; ++i) {
+        const double s = v[i].u[set] * w, t = v[i].v[set] * h;
+        onPixels = std::fabs(v[i].x - (s + kx - 0.5)) < kHair && std::fabs(v[i].y - (t + ky - 0.5)) < kHair;
+    }
+    draw.texelsOnPixels = onPixels;
+}
+
+// A draw's record: its pixels may change only inside the bounding box of its
+// vertices (a pixel's margin for lines and points), within its clip.
+FrameDraw DrawRecord(uint32_t type, const DrawState& state, uint64_t stateDigest, uint64_t stateShape,
+                     const Target& target, const ClipRect& clip, const ScreenVertex* v, uint32_t count,
+                     uint32_t texSets, std::vector<ClipRect>& pieces)
+{
+    FrameDigest d;
+    d.Add(uint64_t(type));
+    AddTarget(d, target);
+    d.Add(clip);
+    d.Add(uint64_t(texSets));
+    d.Add(uint64_t(count));
+    double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
+    bool finite = true;
+    // The vertices' words go to four digests in turn, then those into the
+    // draw's: four chains of multiplications run side by side, not one.
+    FrameDigest lanes[4];
+    for (uint32_t i = 0; i < count; ++i) {
+        const ScreenVertex& sv = v[i];
+        lanes[0].Add(sv.x);
+        lanes[1].Add(sv.y);
+        lanes[2].Add(sv.color[0]);
+        lanes[3].Add(sv.color[1]);
+        lanes[0].Add(sv.color[2]);
+        lanes[1].Add(sv.color[3]);
+        for (uint32_t t = 0; t < texSets; ++t) {
+            lanes[2].Add(sv.u[t]);
+            lanes[3].Add(sv.v[t]);
+        }
+        finite = finite && std::isfinite(sv.x) && std::isfinite(sv.y);
+        x0 = std::min(x0, sv.x);
+        y0 = std::min(y0, sv.y);
+        x1 = std::max(x1, sv.x);
+        y1 = std::max(y1, sv.y);
+    }
+    for (const FrameDigest& lane : lanes)
+        d.Add(lane.Value());
+    FrameDraw draw;
+    FrameDigest full = d, shape = d;
+    full.Add(stateDigest);
+    shape.Add(stateShape);
+    draw.digest = full.Value();
+    if (type == PT::TriangleList && stateShape != stateDigest)
+        MapSource(state, v, count, texSets, draw);
+    if (draw.source)
+        draw.shape = shape.Value();
+    ClipRect box = clip;
+    constexpr double kLimit = 1e9;
+    const bool filled = type == PT::TriangleList && state.fill == Fill::Solid;
+    if (finite && count > 0 && x0 > -kLimit && y0 > -kLimit && x1 < kLimit && y1 < kLimit)
+        box = PixelsReached(x0, y0, x1, y1, filled, clip);
+    draw.bounds = InsideTarget(target, box);
+    if (draw.bounds.x0 >= draw.bounds.x1 || draw.bounds.y0 >= draw.bounds.y1)
+        draw.bounds = ClipRect{};
+    if (type == PT::TriangleList) {
+        DrawPieces(v, count, filled, draw.bounds, pieces);
+        const ClipRect cover = OverwrittenRect(state, v, count, draw.bounds);
+        if (cover.x0 < cover.x1 && cover.y0 < cover.y1)
+            draw.cover = cover;
+    } else {
+        pieces.clear();
+    }
+    return draw;
+}
+
+FrameDraw FillRecord(const Target& target, const ClipRect& rect, uint32_t color)
+{
+    FrameDigest d;
+    d.Add(~uint64_t(0));
+    AddTarget(d, target);
+    FrameDraw draw;
+    draw.bounds = InsideTarget(target, rect);
+    if (draw.bounds.x0 >= draw.bounds.x1 || draw.bounds.y0 >= draw.bounds.y1)
+        draw.bounds = ClipRect{};
+    d.Add(draw.bounds);
+    d.Add(uint64_t(color | target.alphaOr));
+    draw.digest = d.Value();
+    draw.fill = true;
+    draw.cover = draw.bounds;
+    return draw;
+}
+
+// A draw's primitives into the queue, set up for the rasterizer.
+void QueueDraw(RasterQueue& queue, uint32_t type, const DrawState* state, const Target& target, const ClipRect& clip,
+               const ScreenVertex* sv, uint32_t count, uint32_t texSets)
+{
+    if (type == PT::TriangleList) {
+        for (uint32_t i = 0; i + 3 <= count; i += 3) {
+            if (state->fill == Fill::Solid) {
+                queue.AddTriangle(state, target, clip, sv + i, texSets);
+            } else if (state->fill == Fill::Wireframe) {
+                for (int e = 0; e < 3; ++e)
+                    queue.AddLine(state, target, clip, sv[i + e], sv[i + (e + 1) % 3], texSets);
+            } else {
+                for (int e = 0; e < 3; ++e)
+                    queue.AddPoint(state, target, clip, sv[i + e], texSets);
+            }
+        }
+    } else if (type == PT::LineList) {
+        for (uint32_t i = 0; i + 2 <= count; i += 2)
+            queue.AddLine(state, target, clip, sv[i], sv[i + 1], texSets);
+    } else {
+        for (uint32_t i = 0; i < count; ++i)
+            queue.AddPoint(state, target, clip, sv[i], texSets);
+    }
+}
+
+// Draws the queue whole over the last frame's pixels and compares them with
+// what the reused frame (the last frame's pixels, or those drawn in the
+// damage) holds; the pixels are left as they were.
+void CheckReuse(DeviceCore& core, Image& img, const std::vector<ClipRect>& damage,
+                const RasterQueue::BaseLayer* base)
+{
+    std::vector<uint32_t>& last = core.checkBefore;
+    std::vector<uint32_t>& reused = core.checkInPart;
+    last.assign(img.pixels.begin(), img.pixels.end());
+    if (!damage.empty())
+        core.queue.Flush(damage, true, base);
+    reused.assign(img.pixels.begin(), img.pixels.end());
+    std::copy(last.begin(), last.end(), img.pixels.begin());
+    core.queue.Flush({}, true);
+    if (img.pixels != reused)
+        CountFrameMismatch();
+    std::copy(last.begin(), last.end(), img.pixels.begin());
+}
+
+} // namespace
+} // namespace D3D9DeviceCpp
+
+using namespace D3D9DeviceCpp;
+
+Matrix IdentityMatrix()
+{
+    Matrix m{};
+    for (int i = 0; i < 4; ++i)
+        m.m[i][i] = 1.0f;
+    return m;
+}
+
+MachineConfig& Machine()
+{
+    static MachineConfig machine = DefaultMachine();
+    return machine;
+}
+void ResetMachine() { Machine() = DefaultMachine(); }
+bool LibraryAvailable() { return Machine().libraryPresent; }
+
+bool DeviceCore::InUse(const Image* img) const
+{
+    return std::any_of(targetsInUse.begin(), targetsInUse.end(),
+                       [&](const std::shared_ptr<Image>& t) { return t.get() == img; }) ||
+           std::find(sampledInUse.begin(), sampledInUse.end(), img) != sampledInUse.end();
+}
+
+uint32_t DeviceCore::QueuePending(const std::vector<ClipRect>& only, size_t layers, bool skipLayers)
+{
+    const auto reaches = [&](const ClipRect& b) {
+        return only.empty() || std::any_of(only.begin(), only.end(), [&](const ClipRect& r) {
+                   return b.x0 < r.x1 && r.x0 < b.x1 && b.y0 < r.y1 && r.y0 < b.y1;
+               });
+    };
+    uint32_t split = 0;
+    for (size_t i = 0; i < pending.size(); ++i) {
+        const PendingDraw& d = pending[i];
+        if (i == layers) {
+            queue.Separate();
+            split = queue.CommandCount();
+        }
+        if ((skipLayers && i < layers) || !reaches(d.bounds))
+            continue;
+        if (d.type == 0)
+            queue.AddFill(d.target, d.clip, d.color);
+        else
+            QueueDraw(queue, d.type, d.state, d.target, d.clip, pendingVertices.data() + d.first, d.count,
+                      d.texCoordSets);
+    }
+    if (layers >= pending.size())
+        split = queue.CommandCount();
+    pending.clear();
+    return split;
+}
+
+FrameLog* DeviceCore::LogOf(Image& target)
+{
+    if (!(target.usage & Usage::RenderTarget))
+        return nullptr;
+    if (!target.frameLog)
+        target.frameLog = std::make_shared<FrameLog>(&target);
+    return target.frameLog.get();
+}
+
+FrameOutcome DeviceCore::FlushLocked()
+{
+    FrameOutcome outcome = FrameOutcome::Drawn;
+    if (pending.empty() && queue.Empty()) {
+        // Draws that touch no pixel: the target is as it was.
+        for (const std::shared_ptr<Image>& t : targetsInUse)
+            if (t->frameLog)
+                t->frameLog->Drawn(t->version);
+        targetsInUse.clear();
+        sampledInUse.clear();
+        // The states kept for draws that were dropped go with the textures
+        // they sample: those may change now without a flush.
+        queue.Discard();
+        return outcome;
+    }
+    // The queue holds the draws of one target (the device draws what it
+    // queued for a target before it moves on to another); its log decides.
+    Image* target = targetsInUse.size() == 1 ? targetsInUse[0].get() : nullptr;
+    FrameLog* log = target ? target->frameLog.get() : nullptr;
+    std::vector<ClipRect> damage;
+    FrameLog::BasePlan base;
+    if (log) {
+        outcome = log->Plan(target->version, damage);
+        // The target's bottom layers kept apart, when every draw queued is
+        // one of its log's.
+        if (pending.size() == log->DrawCount())
+            base = log->PlanBase(outcome, damage);
+    }
+    const bool fromBase = base.draws > 0 && !base.make;
+    const bool check = (outcome != FrameOutcome::Drawn || fromBase) && IsFrameCheckOn();
+    RasterQueue::BaseLayer layer;
+    if (outcome == FrameOutcome::Skipped && !check)
+        pending.clear();
+    else
+        layer.command = QueuePending(check ? std::vector<ClipRect>{} : damage, base.draws, fromBase && !check);
+    pendingVertices.clear();
+    if (base.draws > 0) {
+        layer.pixels = base.pixels;
+        layer.target = Target{target->pixels.data(), target->width, target->height, target->width, 0};
+        layer.make = base.make;
+    }
+    const RasterQueue::BaseLayer* useLayer = base.draws > 0 ? &layer : nullptr;
+    if (check)
+        CheckReuse(*this, *target, damage, useLayer);
+    if (outcome == FrameOutcome::Skipped) {
+        queue.Discard();
+    } else {
+        queue.Flush(damage, false, useLayer);
+        for (const std::shared_ptr<Image>& t : targetsInUse) {
+            t->changedFrom = t.get() == target ? t->version : 0;
+            t->version = NextImageVersion();
+            if (t->frameLog && t.get() != target)
+                t->frameLog->Invalidate();
+        }
+        if (target) {
+            target->changed = damage;
+            if (outcome == FrameOutcome::Drawn)
+                target->changed.assign(1, ClipRect{0, 0, target->width, target->height});
+        }
+    }
+    if (log)
+        log->Drawn(target->version);
+    targetsInUse.clear();
+    sampledInUse.clear();
+    return outcome;
+}
+void SetPresentHook(PresentHook hook) { Presenter() = std::move(hook); }
+
+// Object ---------------------------------------------------------------------
+
+uint32_t Object::AddRef() { return ++m_refs; }
+uint32_t Object::Release()
+{
+    uint32_t left = --m_refs;
+    if (left == 0)
+        delete this;
+    return left;
+}
+
+// Surface --------------------------------------------------------------------
+
+Surface::Surface(std::shared_ptr<DeviceCore> core, std::shared_ptr<Image> image)
+    : m_core(std::move(core)), m_image(std::move(image))
+{
+    if (m_image->pool == Pool::Default && !(m_image->usage & Usage::RenderTarget))
+        ++m_core->defaultPoolResources;
+}
+Surface::~Surface()
+{
+    if (m_image->pool == Pool::Default && !(m_image->usage & Usage::RenderTarget))
+        --m_core->defaultPoolResources;
+}
+HResult Surface::GetDesc(SurfaceDesc* desc) const
+{
+    if (!desc)
+        return kErrInvalidCall;
+    *desc = SurfaceDesc{m_image->format, m_image->usage, m_image->pool, uint32_t(m_image->width),
+                        uint32_t(m_image->height)};
+    return kOk;
+}
+HResult Surface::LockRect(LockedRect* locked, const Rect* rect, uint32_t)
+{
+    return LockImage(m_core.get(), *m_image, locked, rect);
+}
+HResult Surface::UnlockRect() { return UnlockImage(*m_image); }
+
+// Texture --------------------------------------------------------------------
+
+Texture::Texture(std::shared_ptr<DeviceCore> core, std::vector<std::shared_ptr<Image>> levels, uint32_t pool)
+    : m_core(std::move(core)),
+      m_levels(std::make_shared<const std::vector<std::shared_ptr<Image>>>(std::move(levels))), m_pool(pool)
+{
+    if (m_pool == Pool::Default)
+        ++m_core->defaultPoolResources;
+}
+Texture::~Texture()
+{
+    if (m_pool == Pool::Default)
+        --m_core->defaultPoolResources;
+}
+HResult Texture::GetLevelDesc(uint32_t level, SurfaceDesc* desc) const
+{
+    if (level >= m_levels->size() || !desc)
+        return kErrInvalidCall;
+    const Image& img = *(*m_levels)[level];
+    *desc = SurfaceDesc{img.format, img.usage, img.pool, uint32_t(img.width), uint32_t(img.height)};
+    return kOk;
+}
+HResult Texture::GetSurfaceLevel(uint32_t level, Surface** surface)
+{
+    if (level >= m_levels->size() || !surface)
+        return kErrInvalidCall;
+    *surface = new Surface(m_core, (*m_levels)[level]);
+    return kOk;
+}
+HResult Texture::LockRect(uint32_t level, LockedRect* locked, const Rect* rect, uint32_t)
+{
+    if (level >= m_levels->size())
+        return kErrInvalidCall;
+    return LockImage(m_core.get(), *(*m_levels)[level], locked, rect);
+}
+HResult Texture::UnlockRect(uint32_t level)
+{
+    if (level >= m_levels->size())
+        return kErrInvalidCall;
+    return UnlockImage(*(*m_levels)[level]);
+}
+
+// Buffers --------------------------------------------------------------------
+
+HResult VertexBuffer::Lock(uint32_t offset, uint32_t size, void** data, uint32_t)
+{
+    if (!data || offset > m_data.size() || size > m_data.size() - offset)
+        return kErrInvalidCall;
+    *data = m_data.data() + offset;
+    return kOk;
+}
+HResult VertexBuffer::Unlock() { return kOk; }
+HResult IndexBuffer::Lock(uint32_t offset, uint32_t size, void** data, uint32_t)
+{
+    if (!data || offset > m_data.size() || size > m_data.size() - offset)
+        return kErrInvalidCall;
+    *data = m_data.data() + offset;
+    return kOk;
+}
+HResult IndexBuffer::Unlock() { return kOk; }
+
+// Swap chain -----------------------------------------------------------------
+
+SwapChain::SwapChain(std::shared_ptr<DeviceCore> core, const PresentParameters& pp, bool implicit,
+                     std::shared_ptr<PresentPacer> pacer)
+    : m_core(std::move(core)), m_pacer(std::move(pacer)), m_pp(pp), m_implicit(implicit)
+{
+    if (m_pp.backBufferWidth == 0)
+        m_pp.backBufferWidth = 640;
+    if (m_pp.backBufferHeight == 0)
+        m_pp.backBufferHeight = 480;
+    if (m_pp.backBufferCount == 0)
+        m_pp.backBufferCount = 1;
+    int desktopWidth = 0, desktopHeight = 0;
+    if (m_implicit && !m_pp.windowed && GetWindowDesktopSize(m_pp.deviceWindow, desktopWidth, desktopHeight) &&
+        desktopWidth > 0 && desktopHeight > 0) {
+        m_pp.backBufferWidth = uint32_t(desktopWidth);
+        m_pp.backBufferHeight = uint32_t(desktopHeight);
+    }
+    m_pp.backBufferFormat = Format::X8R8G8B8;
+    m_backBuffer = new Surface(m_core, MakeImage(Format::X8R8G8B8, int(m_pp.backBufferWidth),
+                                                 int(m_pp.backBufferHeight), Usage::RenderTarget, Pool::Default));
+    if (!m_implicit)
+        ++m_core->defaultPoolResources;
+}
+SwapChain::~SwapChain()
+{
+    if (!m_implicit)
+        --m_core->defaultPoolResources;
+    m_backBuffer->Release();
+}
+HResult SwapChain::GetBackBuffer(uint32_t index, uint32_t, Surface** surface)
+{
+    if (index != 0 || !surface)
+        return kErrInvalidCall;
+    m_backBuffer->AddRef();
+    *surface = m_backBuffer;
+    return kOk;
+}
+HResult SwapChain::GetPresentParameters(PresentParameters* pp) const
+{
+    if (!pp)
+        return kErrInvalidCall;
+    *pp = m_pp;
+    return kOk;
+}
+HResult SwapChain::Present(const Rect*, const Rect*, void* overrideWindow, const void*, uint32_t)
+{
+    Image& img = *m_backBuffer->GetImage();
+    void* window = overrideWindow ? overrideWindow : m_pp.deviceWindow;
+    FrameOutcome outcome = FrameOutcome::Drawn;
+    // Kept from present to present, so a frame allocates nothing here.
+    thread_local std::vector<ClipRect> presentRects;
+    {
+        std::lock_guard<std::mutex> lock(m_core->mutex);
+        const uint64_t epoch = RedrawEpoch();
+        // A window that lost its picture gets a whole new drawing.
+        if (epoch != m_presentedEpoch && img.frameLog)
+            img.frameLog->Invalidate();
+        const bool ownDraws = std::any_of(m_core->targetsInUse.begin(), m_core->targetsInUse.end(),
+                                          [&](const std::shared_ptr<Image>& t) { return t.get() == &img; });
+        const FrameOutcome drawing = m_core->FlushLocked();
+        // The window shows the back buffer's contents already: nothing was
+        // drawn into it since, or what was drawn left the same pixels.
+        if (IsFrameReuseOn() && m_presented && img.version == m_presentedVersion && window == m_presentedWindow &&
+            epoch == m_presentedEpoch)
+            outcome = FrameOutcome::Skipped;
+        else
+            outcome = ownDraws && drawing == FrameOutcome::Partial ? FrameOutcome::Partial : FrameOutcome::Drawn;
+        // The window shows the last version: only the rectangles drawn since
+        // need to reach it.
+        presentRects.clear();
+        if (outcome == FrameOutcome::Partial && img.changedFrom == m_presentedVersion && window == m_presentedWindow &&
+            epoch == m_presentedEpoch)
+            presentRects = img.changed;
+        m_presented = true;
+        m_presentedVersion = img.version;
+        m_presentedWindow = window;
+        m_presentedEpoch = epoch;
+    }
+    CountFrame(outcome);
+    // The default presenter copies the picture into the window's surface
+    // now, while the pixels just drawn are in the caches (after the wait
+    // they are not), and shows it after the wait.
+    const bool show = window && outcome != FrameOutcome::Skipped;
+    const PresentHook& hook = Presenter();
+    const bool twoSteps = show && !hook;
+    thread_local SdlWindowPicture picture;
+    if (show) {
+        SetPresentRects(presentRects.empty() ? nullptr : &presentRects);
+        if (twoSteps)
+            CopyToSdlWindowSurface(window, img.pixels.data(), img.width, img.height, img.width, picture);
+    }
+    // The picture reaches the window at the refresh, as a flip would; a frame
+    // not drawn again waits for it as well.
+    if (m_pp.presentationInterval == kPresentIntervalOne && m_pacer && IsPresentPaced())
+        m_pacer->WaitForRefresh(RefreshPeriodNs(window));
+    if (show) {
+        if (twoSteps)
+            ShowSdlWindowSurface(picture);
+        else
+            hook(window, img.pixels.data(), img.width, img.height, img.width);
+        SetPresentRects(nullptr);
+    }
+    ReportFrame(outcome);
+    return kOk;
+}
+
+// Query ----------------------------------------------------------------------
+
+HResult Query::Issue(uint32_t)
+{
+    m_issued = true;
+    m_polls = 0;
+    return kOk;
+}
+HResult Query::GetData(void* data, uint32_t size, uint32_t)
+{
+    if (!m_issued)
+        return kErrInvalidCall;
+    if (m_polls++ < pendingPolls)
+        return kFalse;
+    if (data && size >= sizeof(ResourceManagerInfo)) {
+        ResourceManagerInfo info{};
+        info.stats[RType::Texture].totalManaged = uint32_t(m_core->managedTextures);
+        info.stats[RType::VertexBuffer].totalManaged = uint32_t(m_core->vertexBuffers);
+        info.stats[RType::IndexBuffer].totalManaged = uint32_t(m_core->indexBuffers);
+        std::memcpy(data, &info, sizeof info);
+    }
+    return kOk;
+}
+
+// Device ---------------------------------------------------------------------
+
+struct Device::State {
+    PresentParameters pp;
+    Caps caps;
+    uint32_t adapter = 0;
+    uint32_t rs[RS::Count];
+    uint32_t samp[8][Samp::Count];
+    uint32_t tss[8][TSS::Count];
+    Texture* textures[8] = {};
+    Matrix world, view, proj;
+    Viewport viewport;
+    Material material;
+    uint32_t fvf = 0;
+    VertexBuffer* stream = nullptr;
+    uint32_t streamOffset = 0, streamStride = 0;
+    IndexBuffer* indices = nullptr;
+    Surface* renderTarget = nullptr;
+    Surface* depth = nullptr;
+    SwapChain* implicitChain = nullptr;
+    bool inScene = false;
+    int lostState = 0; // 0 fine, 1 lost, 2 needs a reset
+    int failResets = 0;
+    std::map<std::string, int> failCalls;
+    bool recording = false;
+    std::vector<DeviceCall> calls;
+    const DrawState* snapshot = nullptr;
+    uint64_t snapshotGeneration = ~uint64_t(0);
+    uint64_t snapshotDigest = 0, snapshotShape = 0;
+    // The last draw states the queue keeps for its current generation, with
+    // their digests: a state set again (a texture drawn again after another)
+    // takes its kept copy. The queue's flush frees them, and no texture a
+    // queued draw samples changes before it (a lock flushes first), so the
+    // digests hold until then.
+    struct KeptState {
+        const DrawState* state;
+        uint64_t digest, shape;
+    };
+    static constexpr size_t kKeptStates = 8;
+    KeptState kept[kKeptStates] = {};
+    size_t keptCount = 0, keptNext = 0;
+    uint64_t keptGeneration = ~uint64_t(0);
+    // The vertex numbers of an indexed draw, kept from draw to draw.
+    std::vector<uint32_t> indexScratch;
+};
+
+Device::Device(const PresentParameters& pp, const Caps& caps, uint32_t adapter)
+    : m_core(std::make_shared<DeviceCore>()), m_pacer(std::make_shared<PresentPacer>()),
+      m_state(std::make_unique<State>())
+{
+    m_state->pp = pp;
+    m_state->caps = caps;
+    m_state->adapter = adapter;
+    m_state->implicitChain = new SwapChain(m_core, pp, true, m_pacer);
+    m_state->pp = PresentParameters{};
+    m_state->implicitChain->GetPresentParameters(&m_state->pp);
+    ResetState();
+}
+
+Device::~Device()
+{
+    m_core->Flush();
+    State& s = *m_state;
+    for (auto*& t : s.textures)
+        if (t) {
+            t->Release();
+            t = nullptr;
+        }
+    if (s.stream)
+        s.stream->Release();
+    if (s.indices)
+        s.indices->Release();
+    if (s.renderTarget)
+        s.renderTarget->Release();
+    if (s.depth)
+        s.depth->Release();
+    s.implicitChain->Release();
+    m_core->alive = false;
+}
+
+void Device::ResetState()
+{
+    State& s = *m_state;
+    std::fill(std::begin(s.rs), std::end(s.rs), 0u);
+    s.rs[RS::ZEnable] = s.pp.enableAutoDepthStencil ? 1 : 0;
+    s.rs[RS::FillMode] = Fill::Solid;
+    s.rs[RS::ZWriteEnable] = 1;
+    s.rs[RS::SrcBlend] = Blend::One;
+    s.rs[RS::DestBlend] = Blend::Zero;
+    s.rs[RS::CullMode] = Cull::CCW;
+    s.rs[23] = Cmp::LessEqual;
+    s.rs[RS::AlphaFunc] = Cmp::Always;
+    s.rs[RS::Lighting] = 1;
+    s.rs[RS::ColorVertex] = 1;
+    s.rs[RS::BlendOp] = BlendOp::Add;
+    s.rs[RS::BlendFactor] = 0xFFFFFFFFu;
+    s.rs[RS::TextureFactor] = 0xFFFFFFFFu;
+    for (uint32_t i = 0; i < 8; ++i) {
+        std::fill(std::begin(s.tss[i]), std::end(s.tss[i]), 0u);
+        s.tss[i][TSS::ColorOp] = i == 0 ? TOP::Modulate : TOP::Disable;
+        s.tss[i][TSS::ColorArg1] = TA::Texture;
+        s.tss[i][TSS::ColorArg2] = TA::Current;
+        s.tss[i][TSS::AlphaOp] = i == 0 ? TOP::SelectArg1 : TOP::Disable;
+        s.tss[i][TSS::AlphaArg1] = TA::Texture;
+        s.tss[i][TSS::AlphaArg2] = TA::Current;
+        s.tss[i][TSS::TexCoordIndex] = i;
+        s.tss[i][TSS::Constant] = 0xFFFFFFFFu;
+        std::fill(std::begin(s.samp[i]), std::end(s.samp[i]), 0u);
+        s.samp[i][Samp::AddressU] = TAddress::Wrap;
+        s.samp[i][Samp::AddressV] = TAddress::Wrap;
+        s.samp[i][Samp::MagFilter] = TexFilter::Point;
+        s.samp[i][Samp::MinFilter] = TexFilter::Point;
+        s.samp[i][Samp::MipFilter] = TexFilter::None;
+        if (s.textures[i]) {
+            s.textures[i]->Release();
+            s.textures[i] = nullptr;
+        }
+    }
+    s.world = s.view = s.proj = IdentityMatrix();
+    s.viewport = Viewport{0, 0, s.pp.backBufferWidth, s.pp.backBufferHeight, 0.0f, 1.0f};
+    s.material = Material{};
+    s.fvf = 0;
+    if (s.stream)
+        s.stream->Release();
+    s.stream = nullptr;
+    s.streamOffset = s.streamStride = 0;
+    if (s.indices)
+        s.indices->Release();
+    s.indices = nullptr;
+    if (s.renderTarget)
+        s.renderTarget->Release();
+    s.renderTarget = s.implicitChain->BackBuffer();
+    s.renderTarget->AddRef();
+    if (s.depth)
+        s.depth->Release();
+    s.depth = nullptr;
+    s.snapshot = nullptr;
+}
+
+bool Device::Fails(const char* name)
+{
+    // Asked at every call: no failure asked for costs no look-up.
+    if (m_state->failCalls.empty())
+        return false;
+    auto it = m_state->failCalls.find(name);
+    if (it == m_state->failCalls.end() || it->second <= 0)
+        return false;
+    --it->second;
+    return true;
+}
+
+void Device::Record(const char* name, std::initializer_list<uint64_t> args)
+{
+    if (m_state->recording)
+        m_state->calls.push_back(DeviceCall{name, std::vector<uint64_t>(args)});
+}
+
+void Device::SetRecording(bool on) { m_state->recording = on; }
+const std::vector<DeviceCall>& Device::Calls() const { return m_state->calls; }
+void Device::ClearCalls() { m_state->calls.clear(); }
+void Device::SimulateLost() { m_state->lostState = 1; }
+void Device::MakeResettable() { m_state->lostState = 2; }
+void Device::FailNextResets(int count) { m_state->failResets = count; }
+void Device::FailNextCalls(const std::string& name, int count) { m_state->failCalls[name] = count; }
+void Device::Flush() { m_core->Flush(); }
+PresentParameters Device::PresentParams() const { return m_state->pp; }
+
+HResult Device::TestCooperativeLevel()
+{
+    Record("TestCooperativeLevel", {});
+    return m_state->lostState == 0 ? kOk : (m_state->lostState == 1 ? kErrDeviceLost : kErrDeviceNotReset);
+}
+
+HResult Device::Reset(PresentParameters* pp)
+{
+    State& s = *m_state;
+    Record("Reset", {pp ? pp->backBufferWidth : 0, pp ? pp->backBufferHeight : 0});
+    if (!pp)
+        return kErrInvalidCall;
+    if (s.lostState == 1)
+        return kErrDeviceLost;
+    if (s.failResets > 0) {
+        --s.failResets;
+        s.lostState = 2;
+        return kErrInvalidCall;
+    }
+    m_core->Flush();
+    // Everything in the default pool must be released before a reset,
+    // the implicit swap chain and its back buffer included.
+    uint32_t ownRefs = s.renderTarget == s.implicitChain->BackBuffer() ? 2 : 1;
+    if (m_core->defaultPoolResources > 0 || s.implicitChain->RefCount() > 1 ||
+        s.implicitChain->BackBuffer()->RefCount() > ownRefs) {
+        s.lostState = 2;
+        return kErrInvalidCall;
+    }
+    if (s.renderTarget) {
+        s.renderTarget->Release();
+        s.renderTarget = nullptr;
+    }
+    if (pp->windowed != s.pp.windowed)
+        SetWindowFullScreen(pp->deviceWindow ? pp->deviceWindow : s.pp.deviceWindow, !pp->windowed);
+    s.implicitChain->Release();
+    s.implicitChain = new SwapChain(m_core, *pp, true, m_pacer);
+    s.implicitChain->GetPresentParameters(&s.pp);
+    pp->backBufferWidth = s.pp.backBufferWidth;
+    pp->backBufferHeight = s.pp.backBufferHeight;
+    s.inScene = false;
+    s.lostState = 0;
+    ResetState();
+    return kOk;
+}
+
+HResult Device::Present(const Rect* source, const Rect* dest, void* overrideWindow, const void* dirty)
+{
+    Record("Present", {});
+    if (Fails("Present"))
+        return kErrInvalidCall;
+    if (m_state->lostState != 0)
+        return kErrDeviceLost;
+    return m_state->implicitChain->Present(source, dest, overrideWindow, dirty, 0);
+}
+
+HResult Device::GetSwapChain(uint32_t index, SwapChain** chain)
+{
+    Record("GetSwapChain", {index});
+    if (index != 0 || !chain || Fails("GetSwapChain"))
+        return kErrInvalidCall;
+    m_state->implicitChain->AddRef();
+    *chain = m_state->implicitChain;
+    return kOk;
+}
+
+HResult Device::CreateAdditionalSwapChain(PresentParameters* pp, SwapChain** chain)
+{
+    Record("CreateAdditionalSwapChain", {pp ? pp->backBufferWidth : 0, pp ? pp->backBufferHeight : 0});
+    if (!pp || !chain || Fails("CreateAdditionalSwapChain"))
+        return kErrInvalidCall;
+    *chain = new SwapChain(m_core, *pp, false, m_pacer);
+    (*chain)->GetPresentParameters(pp);
+    return kOk;
+}
+
+HResult Device::BeginScene()
+{
+    Record("BeginScene", {});
+    if (m_state->inScene || Fails("BeginScene"))
+        return kErrInvalidCall;
+    m_state->inScene = true;
+    return kOk;
+}
+
+HResult Device::EndScene()
+{
+    Record("EndScene", {});
+    if (!m_state->inScene || Fails("EndScene"))
+        return kErrInvalidCall;
+    m_state->inScene = false;
+    return kOk;
+}
+
+HResult Device::Clear(uint32_t count, const Rect* rects, uint32_t flags, uint32_t color, float, uint32_t)
+{
+    Record("Clear", {count, flags, color});
+    State& s = *m_state;
+    if (Fails("Clear") || !s.renderTarget)
+        return kErrInvalidCall;
+    if (!(flags & ClearFlag::Target))
+        return kOk;
+    Image& img = *s.renderTarget->GetImage();
+    Target target{img.pixels.data(), img.width, img.height, img.width, img.opaqueAlpha ? 0xFF000000u : 0u};
+    ClipRect vp{int(s.viewport.x), int(s.viewport.y), int(s.viewport.x + s.viewport.width),
+                int(s.viewport.y + s.viewport.height)};
+    std::lock_guard<std::mutex> lock(m_core->mutex);
+    FrameLog* log = DeviceCore::LogOf(img);
+    auto fill = [&](const ClipRect& r) {
+        m_core->pending.push_back(PendingDraw{0, nullptr, target, r, r, 0, 0, 0, color});
+        if (log)
+            log->Add(FillRecord(target, r, color));
+    };
+    if (count == 0 || !rects) {
+        fill(vp);
+    } else {
+        for (uint32_t i = 0; i < count; ++i)
+            fill(ClipRect{std::max(vp.x0, int(rects[i].left)), std::max(vp.y0, int(rects[i].top)),
+                          std::min(vp.x1, int(rects[i].right)), std::min(vp.y1, int(rects[i].bottom))});
+    }
+    if (m_core->targetsInUse.empty() || m_core->targetsInUse.back() != s.renderTarget->GetImage())
+        m_core->targetsInUse.push_back(s.renderTarget->GetImage());
+    return kOk;
+}
+
+HResult Device::GetDeviceCaps(Caps* caps) const
+{
+    if (!caps)
+        return kErrInvalidCall;
+    *caps = m_state->caps;
+    return kOk;
+}
+
+HResult Device::SetRenderState(uint32_t state, uint32_t value)
+{
+    Record("SetRenderState", {state, value});
+    if (state >= RS::Count || Fails("SetRenderState"))
+        return kErrInvalidCall;
+    m_state->rs[state] = value;
+    m_state->snapshot = nullptr;
+    return kOk;
+}
+
+HResult Device::GetRenderState(uint32_t state, uint32_t* value) const
+{
+    if (state >= RS::Count || !value)
+        return kErrInvalidCall;
+    *value = m_state->rs[state];
+    return kOk;
+}
+
+HResult Device::SetSamplerState(uint32_t sampler, uint32_t type, uint32_t value)
+{
+    Record("SetSamplerState", {sampler, type, value});
+    if (sampler >= 8 || type >= Samp::Count || Fails("SetSamplerState"))
+        return kErrInvalidCall;
+    m_state->samp[sampler][type] = value;
+    m_state->snapshot = nullptr;
+    return kOk;
+}
+
+HResult Device::SetTextureStageState(uint32_t stage, uint32_t type, uint32_t value)
+{
+    Record("SetTextureStageState", {stage, type, value});
+    if (stage >= 8 || type >= TSS::Count || Fails("SetTextureStageState"))
+        return kErrInvalidCall;
+    m_state->tss[stage][type] = value;
+    m_state->snapshot = nullptr;
+    return kOk;
+}
+
+HResult Device::SetTexture(uint32_t stage, Texture* texture)
+{
+    Record("SetTexture", {stage, uint64_t(reinterpret_cast<uintptr_t>(texture))});
+    if (stage >= 8 || Fails("SetTexture"))
+        return kErrInvalidCall;
+    Texture*& slot = m_state->textures[stage];
+    if (texture)
+        texture->AddRef();
+    if (slot)
+        slot->Release();
+    slot = texture;
+    m_state->snapshot = nullptr;
+    return kOk;
+}
+
+HResult Device::SetTransform(uint32_t type, const Matrix* matrix)
+{
+    if (m_state->recording) {
+        std::vector<uint64_t> args{type};
+        if (matrix)
+            for (int i = 0; i < 16; ++i)
+                args.push_back(FloatBits(matrix->m[i / 4][i % 4]));
+        m_state->calls.push_back(DeviceCall{"SetTransform", std::move(args)});
+    }
+    if (!matrix || Fails("SetTransform"))
+        return kErrInvalidCall;
+    switch (type) {
+    case TS::World:
+        m_state->world = *matrix;
+        return kOk;
+    case TS::View:
+        m_state->view = *matrix;
+        return kOk;
+    case TS::Projection:
+        m_state->proj = *matrix;
+        return kOk;
+    default:
+        return kErrInvalidCall;
+    }
+}
+
+HResult Device::GetTransform(uint32_t type, Matrix* matrix) const
+{
+    if (!matrix)
+        return kErrInvalidCall;
+    switch (type) {
+    case TS::World:
+        *matrix = m_state->world;
+        return kOk;
+    case TS::View:
+        *matrix = m_state->view;
+        return kOk;
+    case TS::Projection:
+        *matrix = m_state->proj;
+        return kOk;
+    default:
+        return kErrInvalidCall;
+    }
+}
+
+HResult Device::SetViewport(const Viewport* viewport)
+{
+    Record("SetViewport", {viewport ? viewport->x : 0, viewport ? viewport->y : 0, viewport ? viewport->width : 0,
+                           viewport ? viewport->height : 0});
+    if (!viewport || Fails("SetViewport"))
+        return kErrInvalidCall;
+    m_state->viewport = *viewport;
+    return kOk;
+}
+
+HResult Device::GetViewport(Viewport* viewport) const
+{
+    if (!viewport)
+        return kErrInvalidCall;
+    *viewport = m_state->viewport;
+    return kOk;
+}
+
+HResult Device::SetMaterial(const Material* material)
+{
+    Record("SetMaterial", {});
+    if (!material || Fails("SetMaterial"))
+        return kErrInvalidCall;
+    m_state->material = *material;
+    m_state->snapshot = nullptr;
+    return kOk;
+}
+
+HResult Device::SetFVF(uint32_t fvf)
+{
+    Record("SetFVF", {fvf});
+    if (Fails("SetFVF"))
+        return kErrInvalidCall;
+    m_state->fvf = fvf;
+    return kOk;
+}
+
+HResult Device::SetStreamSource(uint32_t stream, VertexBuffer* buffer, uint32_t offset, uint32_t stride)
+{
+    Record("SetStreamSource", {stream, uint64_t(reinterpret_cast<uintptr_t>(buffer)), offset, stride});
+    if (stream != 0 || Fails("SetStreamSource"))
+        return kErrInvalidCall;
+    if (buffer)
+        buffer->AddRef();
+    if (m_state->stream)
+        m_state->stream->Release();
+    m_state->stream = buffer;
+    m_state->streamOffset = offset;
+    m_state->streamStride = stride;
+    return kOk;
+}
+
+HResult Device::SetIndices(IndexBuffer* buffer)
+{
+    Record("SetIndices", {uint64_t(reinterpret_cast<uintptr_t>(buffer))});
+    if (Fails("SetIndices"))
+        return kErrInvalidCall;
+    if (buffer)
+        buffer->AddRef();
+    if (m_state->indices)
+        m_state->indices->Release();
+    m_state->indices = buffer;
+    return kOk;
+}
+
+HResult Device::SetRenderTarget(uint32_t index, Surface* surface)
+{
+    Record("SetRenderTarget", {index, uint64_t(reinterpret_cast<uintptr_t>(surface))});
+    if (index != 0 || !surface || Fails("SetRenderTarget"))
+        return kErrInvalidCall;
+    const Image& img = *surface->GetImage();
+    if (!(img.usage & Usage::RenderTarget) || (img.format != Format::X8R8G8B8 && img.format != Format::A8R8G8B8))
+        return kErrInvalidCall;
+    // Draws queued for the previous target finish first: what follows may
+    // sample it as a texture, from rows another band has not drawn yet.
+    if (m_state->renderTarget != surface)
+        m_core->Flush();
+    surface->AddRef();
+    if (m_state->renderTarget)
+        m_state->renderTarget->Release();
+    m_state->renderTarget = surface;
+    // As on the real device, the viewport becomes the whole new target.
+    m_state->viewport = Viewport{0, 0, uint32_t(img.width), uint32_t(img.height), 0.0f, 1.0f};
+    return kOk;
+}
+
+HResult Device::GetRenderTarget(uint32_t index, Surface** surface)
+{
+    if (index != 0 || !surface || !m_state->renderTarget)
+        return kErrInvalidCall;
+    m_state->renderTarget->AddRef();
+    *surface = m_state->renderTarget;
+    return kOk;
+}
+
+HResult Device::SetDepthStencilSurface(Surface* surface)
+{
+    Record("SetDepthStencilSurface", {uint64_t(reinterpret_cast<uintptr_t>(surface))});
+    if (surface)
+        surface->AddRef();
+    if (m_state->depth)
+        m_state->depth->Release();
+    m_state->depth = surface;
+    return kOk;
+}
+
+HResult Device::DrawPrimitive(uint32_t type, uint32_t startVertex, uint32_t primitiveCount)
+{
+    Record("DrawPrimitive", {type, startVertex, primitiveCount});
+    State& s = *m_state;
+    if (!s.inScene || !s.stream || s.streamStride == 0 || Fails("DrawPrimitive"))
+        return kErrInvalidCall;
+    uint64_t perPrim = type == PT::TriangleList ? 3 : (type == PT::LineList ? 2 : (type == PT::PointList ? 1 : 0));
+    if (perPrim == 0)
+        return kErrInvalidCall;
+    uint64_t available = s.streamOffset >= s.stream->GetLength()
+                             ? 0
+                             : (s.stream->GetLength() - s.streamOffset) / s.streamStride;
+    uint64_t needed = uint64_t(startVertex) + perPrim * primitiveCount;
+    if (needed > available)
+        return kErrInvalidCall;
+    const uint8_t* base = s.stream->Data() + s.streamOffset + size_t(startVertex) * s.streamStride;
+    EmitDraw(type, base, uint32_t(perPrim * primitiveCount), nullptr, uint32_t(perPrim * primitiveCount));
+    return kOk;
+}
+
+HResult Device::DrawIndexedPrimitive(uint32_t type, int32_t baseVertex, uint32_t minIndex, uint32_t numVertices,
+                                     uint32_t startIndex, uint32_t primitiveCount)
+{
+    Record("DrawIndexedPrimitive", {type, uint64_t(uint32_t(baseVertex)), minIndex, numVertices, startIndex,
+                                    primitiveCount});
+    State& s = *m_state;
+    if (!s.inScene || !s.stream || !s.indices || s.streamStride == 0 || Fails("DrawIndexedPrimitive"))
+        return kErrInvalidCall;
+    uint64_t perPrim = type == PT::TriangleList ? 3 : (type == PT::LineList ? 2 : (type == PT::PointList ? 1 : 0));
+    if (perPrim == 0)
+        return kErrInvalidCall;
+    const uint32_t indexSize = s.indices->GetFormat() == Format::Index32 ? 4 : 2;
+    uint64_t count = perPrim * primitiveCount;
+    if ((uint64_t(startIndex) + count) * indexSize > s.indices->GetLength())
+        return kErrInvalidCall;
+    uint64_t available = s.streamOffset >= s.stream->GetLength()
+                             ? 0
+                             : (s.stream->GetLength() - s.streamOffset) / s.streamStride;
+    std::vector<uint32_t>& indices = s.indexScratch;
+    indices.resize(count);
+    const uint8_t* ib = s.indices->Data() + size_t(startIndex) * indexSize;
+    for (uint64_t i = 0; i < count; ++i) {
+        uint32_t idx;
+        if (indexSize == 4)
+            std::memcpy(&idx, ib + i * 4, 4);
+        else {
+            uint16_t v16;
+            std::memcpy(&v16, ib + i * 2, 2);
+            idx = v16;
+        }
+        int64_t vertex = int64_t(idx) + baseVertex;
+        if (vertex < 0 || uint64_t(vertex) >= available)
+            return kErrInvalidCall;
+        indices[i] = uint32_t(vertex);
+    }
+    EmitDraw(type, s.stream->Data() + s.streamOffset, uint32_t(available), indices.data(), uint32_t(count));
+    return kOk;
+}
+
+void Device::EmitDraw(uint32_t type, const uint8_t* vertexBase, uint32_t vertexCount, const uint32_t* indices,
+                      uint32_t indexCount)
+{
+    State& s = *m_state;
+    if (!s.renderTarget)
+        return;
+    std::lock_guard<std::mutex> lock(m_core->mutex);
+    RasterQueue& queue = m_core->queue;
+    if (!s.snapshot || s.snapshotGeneration != queue.generation) {
+        DrawState made;
+        for (int i = 0; i < 8; ++i) {
+            StageState& g = made.stages[i];
+            const uint32_t* t = s.tss[i];
+            g.colorOp = t[TSS::ColorOp];
+            g.colorArg1 = t[TSS::ColorArg1];
+            g.colorArg2 = t[TSS::ColorArg2];
+            g.alphaOp = t[TSS::AlphaOp];
+            g.alphaArg1 = t[TSS::AlphaArg1];
+            g.alphaArg2 = t[TSS::AlphaArg2];
+            g.texCoordIndex = t[TSS::TexCoordIndex];
+            g.constant = t[TSS::Constant];
+            g.addressU = s.samp[i][Samp::AddressU];
+            g.addressV = s.samp[i][Samp::AddressV];
+            g.magFilter = s.samp[i][Samp::MagFilter];
+            g.minFilter = s.samp[i][Samp::MinFilter];
+            g.mipFilter = s.samp[i][Samp::MipFilter];
+            if (s.textures[i])
+                g.texture = s.textures[i]->SharedLevels();
+        }
+        made.alphaBlend = s.rs[RS::AlphaBlendEnable] != 0;
+        made.alphaTest = s.rs[RS::AlphaTestEnable] != 0;
+        made.lighting = s.rs[RS::Lighting] != 0;
+        made.srcBlend = s.rs[RS::SrcBlend];
+        made.dstBlend = s.rs[RS::DestBlend];
+        made.blendOp = s.rs[RS::BlendOp];
+        made.alphaFunc = s.rs[RS::AlphaFunc];
+        made.alphaRef = s.rs[RS::AlphaRef];
+        made.blendFactor = s.rs[RS::BlendFactor];
+        made.textureFactor = s.rs[RS::TextureFactor];
+        made.cull = s.rs[RS::CullMode];
+        made.fill = s.rs[RS::FillMode];
+        made.litColor = PackLit(s.material.ambient, s.rs[RS::Ambient], s.material.emissive);
+        if (s.keptGeneration != queue.generation) {
+            s.keptCount = s.keptNext = 0;
+            s.keptGeneration = queue.generation;
+        }
+        const State::KeptState* found = nullptr;
+        for (size_t i = 0; i < s.keptCount && !found; ++i)
+            if (SameInputs(*s.kept[i].state, made))
+                found = &s.kept[i];
+        if (found) {
+            s.snapshot = found->state;
+            s.snapshotDigest = found->digest;
+            s.snapshotShape = found->shape;
+        } else {
+            for (const StageState& g : made.stages)
+                if (g.texture)
+                    for (const std::shared_ptr<Image>& level : *g.texture)
+                        m_core->sampledInUse.push_back(level.get());
+            StateDigests(made, s.snapshotDigest, s.snapshotShape);
+            s.snapshot = queue.Keep(std::make_unique<DrawState>(std::move(made)));
+            s.kept[s.keptNext] = State::KeptState{s.snapshot, s.snapshotDigest, s.snapshotShape};
+            s.keptNext = (s.keptNext + 1) % State::kKeptStates;
+            s.keptCount = std::max(s.keptCount, s.keptNext == 0 ? State::kKeptStates : s.keptNext);
+        }
+        s.snapshotGeneration = queue.generation;
+    }
+    const DrawState* state = s.snapshot;
+
+    // Vertex layout
+    const uint32_t fvf = s.fvf;
+    const bool pretransformed = (fvf & 0xE) == 0x4;
+    uint32_t offset = pretransformed ? 16 : 12;
+    if (fvf & FVF::Normal)
+        offset += 12;
+    int diffuseAt = -1;
+    if (fvf & FVF::Diffuse) {
+        diffuseAt = int(offset);
+        offset += 4;
+    }
+    if (fvf & FVF::Specular)
+        offset += 4;
+    const uint32_t texSets = std::min<uint32_t>(8, (fvf & FVF::TexCountMask) >> FVF::TexCountShift);
+    const uint32_t texAt = offset;
+    if (offset + texSets * 8 > s.streamStride)
+        return;
+
+    const Matrix m = Multiply(Multiply(s.world, s.view), s.proj);
+    const Viewport& vp = s.viewport;
+    auto transform = [&](uint32_t index, ScreenVertex& out) {
+        const uint8_t* p = vertexBase + size_t(index) * s.streamStride;
+        float pos[4];
+        std::memcpy(pos, p, pretransformed ? 16 : 12);
+        if (pretransformed) {
+            out.x = pos[0];
+            out.y = pos[1];
+        } else {
+            double c[4];
+            for (int j = 0; j < 4; ++j)
+                c[j] = double(pos[0]) * m.m[0][j] + double(pos[1]) * m.m[1][j] + double(pos[2]) * m.m[2][j] +
+                       double(m.m[3][j]);
+            if (!(c[3] > 1e-9)) {
+                out.x = out.y = std::nan(""); // behind the eye: not drawn
+            } else {
+                out.x = vp.x + (c[0] / c[3] + 1.0) * 0.5 * vp.width;
+                out.y = vp.y + (1.0 - c[1] / c[3]) * 0.5 * vp.height;
+            }
+        }
+        uint32_t diffuse = 0xFFFFFFFFu;
+        if (diffuseAt >= 0)
+            std::memcpy(&diffuse, p + diffuseAt, 4);
+        for (int c = 0; c < 4; ++c)
+            out.color[c] = double((diffuse >> (8 * c)) & 0xFF);
+        for (uint32_t t = 0; t < texSets; ++t) {
+            float uv[2];
+            std::memcpy(uv, p + texAt + t * 8, 8);
+            out.u[t] = uv[0];
+            out.v[t] = uv[1];
+        }
+    };
+
+    // The screen vertices go straight to the draws waiting for the queue.
+    auto& screen = m_core->pendingVertices;
+    const size_t first = screen.size();
+    screen.resize(first + indexCount);
+    for (uint32_t i = 0; i < indexCount; ++i) {
+        uint32_t index = indices ? indices[i] : i;
+        if (index >= vertexCount && indices) {
+            screen.resize(first);
+            return;
+        }
+        transform(index, screen[first + i]);
+    }
+
+    Image& img = *s.renderTarget->GetImage();
+    Target target{img.pixels.data(), img.width, img.height, img.width, img.opaqueAlpha ? 0xFF000000u : 0u};
+    ClipRect clip{int(vp.x), int(vp.y), int(std::min<uint64_t>(uint64_t(vp.x) + vp.width, uint64_t(img.width))),
+                  int(std::min<uint64_t>(uint64_t(vp.y) + vp.height, uint64_t(img.height)))};
+    if (m_core->targetsInUse.empty() || m_core->targetsInUse.back() != s.renderTarget->GetImage())
+        m_core->targetsInUse.push_back(s.renderTarget->GetImage());
+    ClipRect bounds = clip;
+    if (FrameLog* log = DeviceCore::LogOf(img)) {
+        const FrameDraw record = DrawRecord(type, *state, s.snapshotDigest, s.snapshotShape, target, clip,
+                                            screen.data() + first, indexCount, texSets, m_core->pieces);
+        log->Add(record, &m_core->pieces);
+        bounds = record.bounds;
+    }
+    m_core->pending.push_back(PendingDraw{type, state, target, clip, bounds, uint32_t(first), indexCount, texSets, 0});
+}
+
+HResult Device::CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, uint32_t format,
+                              uint32_t pool, Texture** texture)
+{
+    Record("CreateTexture", {width, height, levels, usage, format, pool});
+    const Caps& caps = m_state->caps;
+    if (!texture || width == 0 || height == 0 || width > caps.maxTextureWidth || height > caps.maxTextureHeight ||
+        !IsKnownFormat(format) || Fails("CreateTexture"))
+        return kErrInvalidCall;
+    if ((caps.textureCaps & kTextureCapsPow2) && !(caps.textureCaps & kTextureCapsNonPow2Conditional) &&
+        (!IsPow2(width) || !IsPow2(height)))
+        return kErrInvalidCall;
+    if (usage & Usage::RenderTarget) {
+        if (pool != Pool::Default || (format != Format::X8R8G8B8 && format != Format::A8R8G8B8))
+            return kErrInvalidCall;
+        levels = 1;
+    }
+    uint32_t full = 1;
+    while ((width >> full) || (height >> full))
+        ++full;
+    if (levels == 0 || levels > full)
+        levels = full;
+    std::vector<std::shared_ptr<Image>> images;
+    for (uint32_t l = 0; l < levels; ++l)
+        images.push_back(MakeImage(format, int(std::max(1u, width >> l)), int(std::max(1u, height >> l)), usage, pool));
+    *texture = new Texture(m_core, std::move(images), pool);
+    if (pool == Pool::Managed)
+        ++m_core->managedTextures;
+    return kOk;
+}
+
+HResult Device::CreateVertexBuffer(uint32_t length, uint32_t usage, uint32_t fvf, uint32_t pool, VertexBuffer** vb)
+{
+    Record("CreateVertexBuffer", {length, usage, fvf, pool});
+    if (!vb || length == 0 || Fails("CreateVertexBuffer"))
+        return kErrInvalidCall;
+    *vb = new VertexBuffer(length, fvf, usage);
+    ++m_core->vertexBuffers;
+    return kOk;
+}
+
+HResult Device::CreateIndexBuffer(uint32_t length, uint32_t usage, uint32_t format, uint32_t pool, IndexBuffer** ib)
+{
+    Record("CreateIndexBuffer", {length, usage, format, pool});
+    if (!ib || length == 0 || (format != Format::Index16 && format != Format::Index32) || Fails("CreateIndexBuffer"))
+        return kErrInvalidCall;
+    *ib = new IndexBuffer(length, format);
+    ++m_core->indexBuffers;
+    return kOk;
+}
+
+HResult Device::CreateOffscreenPlainSurface(uint32_t width, uint32_t height, uint32_t format, uint32_t pool,
+                                            Surface** surface)
+{
+    Record("CreateOffscreenPlainSurface", {width, height, format, pool});
+    if (!surface || width == 0 || height == 0 || !IsKnownFormat(format) || Fails("CreateOffscreenPlainSurface"))
+        return kErrInvalidCall;
+    *surface = new Surface(m_core, MakeImage(format, int(width), int(height), 0, pool));
+    return kOk;
+}
+
+HResult Device::GetRenderTargetData(Surface* renderTarget, Surface* destination)
+{
+    Record("GetRenderTargetData", {uint64_t(reinterpret_cast<uintptr_t>(renderTarget)),
+                                   uint64_t(reinterpret_cast<uintptr_t>(destination))});
+    if (!renderTarget || !destination || Fails("GetRenderTargetData"))
+        return kErrInvalidCall;
+    const Image& src = *renderTarget->GetImage();
+    Image& dst = *destination->GetImage();
+    if (src.width != dst.width || src.height != dst.height || dst.IsRaw() || src.IsRaw() ||
+        dst.pool != Pool::SystemMem || dst.locked)
+        return kErrInvalidCall;
+    // A screenshot of a back buffer: drawn whole, whatever was drawn before.
+    {
+        std::lock_guard<std::mutex> lock(m_core->mutex);
+        if (src.frameLog)
+            src.frameLog->Invalidate();
+    }
+    m_core->Flush();
+    dst.pixels = src.pixels;
+    dst.version = NextImageVersion();
+    dst.changedFrom = 0;
+    return kOk;
+}
+
+HResult Device::CreateQuery(uint32_t type, Query** query)
+{
+    Record("CreateQuery", {type});
+    if (!query || Fails("CreateQuery"))
+        return kErrInvalidCall;
+    if (type != kQueryResourceManager)
+        return kErrNotAvailable;
+    *query = new Query(m_core);
+    return kOk;
+}
+
+// Direct3D -------------------------------------------------------------------
+
+uint32_t Direct3D::GetAdapterCount() const { return uint32_t(Machine().adapters.size()); }
+
+HResult Direct3D::GetAdapterIdentifier(uint32_t adapter, uint32_t, AdapterIdentifier* id) const
+{
+    if (adapter >= GetAdapterCount() || !id)
+        return kErrInvalidCall;
+    *id = Machine().adapters[adapter].identifier;
+    return kOk;
+}
+
+uint32_t Direct3D::GetAdapterModeCount(uint32_t adapter, uint32_t format) const
+{
+    if (adapter >= GetAdapterCount() || format != Format::X8R8G8B8)
+        return 0;
+    return uint32_t(Machine().adapters[adapter].modes.size());
+}
+
+HResult Direct3D::EnumAdapterModes(uint32_t adapter, uint32_t format, uint32_t mode, DisplayMode* out) const
+{
+    if (mode >= GetAdapterModeCount(adapter, format) || !out)
+        return kErrInvalidCall;
+    *out = Machine().adapters[adapter].modes[mode];
+    return kOk;
+}
+
+HResult Direct3D::GetDeviceCaps(uint32_t adapter, uint32_t, Caps* caps) const
+{
+    if (adapter >= GetAdapterCount() || !caps)
+        return kErrInvalidCall;
+    *caps = Machine().adapters[adapter].caps;
+    return kOk;
+}
+
+void* Direct3D::GetAdapterMonitor(uint32_t adapter) const
+{
+    return adapter < GetAdapterCount() ? Machine().adapters[adapter].monitor : nullptr;
+}
+
+HResult Direct3D::CreateDevice(uint32_t adapter, uint32_t type, void* focusWindow, uint32_t, PresentParameters* pp,
+                               Device** device)
+{
+    MachineConfig& m = Machine();
+    if (!pp || !device || adapter >= m.adapters.size() || (type != DevType::Hal && type != DevType::Ref))
+        return kErrInvalidCall;
+    if (m.failDeviceCreations > 0) {
+        --m.failDeviceCreations;
+        return kErrNotAvailable;
+    }
+    PresentParameters params = *pp;
+    if (!params.deviceWindow)
+        params.deviceWindow = focusWindow;
+    *device = new Device(params, m.adapters[adapter].caps, adapter);
+    *pp = (*device)->PresentParams();
+    return kOk;
+}
+
+Direct3D* CreateDirect3D(uint32_t sdkVersion)
+{
+    const MachineConfig& m = Machine();
+    if (!m.libraryPresent || m.createFails || sdkVersion != kSdkVersion)
+        return nullptr;
+    return new Direct3D();
+}
+
+} // namespace Orvex::D3D9
