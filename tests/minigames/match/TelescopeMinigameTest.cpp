@@ -12,6 +12,7 @@
 #include "minigames/match/TelescopeMinigame.h"
 #include "scene/scenarios/BaseScene2D.h"
 #include "scene/scenarios/ISceneProject.h"
+#include "scene/scenarios/SceneProjectStub.h"
 
 namespace MinigameTest {
 namespace {
@@ -169,15 +170,9 @@ TEST_F(TelescopeMinigameTest, SkipToAControlPointAndTheClampTable) {
 // 1: the panorama is centred and kept over the clip window as without the
 // factor (a factor on the sizes alone would leave the clip window empty).
 TEST_F(TelescopeMinigameTest, InAWideProjectsNarrowSceneThePanoramaStillCoversTheClipWindow) {
-    class TWideProject final : public ISceneProject {
-    public:
-        vec2 GetBaseResolution() const override { return vec2{1366.0f, 768.0f}; }
-        vec2 GetScreenSize() const override { return vec2{1366.0f, 768.0f}; }
-        bool IsWidescreen() const override { return true; }
-        bool IsWidescreenProject() const override { return true; }
-        bool QueryStateFlag() const override { return false; }
-    };
-    auto wide = std::make_shared<TWideProject>();
+    auto wide = std::make_shared<OrvexTest::TestSceneProject>();
+    wide->base = wide->screen = vec2{1366.0f, 768.0f};
+    wide->widescreen = wide->widescreenProject = true;
     SetSceneProject(wide);
     auto scene = Make<CBaseScene2D>("CNonWideScene2D", "Scene");
     ASSERT_TRUE(scene);
