@@ -15,6 +15,17 @@ CInputEventsProxy::CInputEventsProxy(const std::shared_ptr<CWidget>& widget, CAc
 
 CInputEventsProxy::~CInputEventsProxy() { CancelAll(); }
 
+void CInputEventsProxy::RefreshSupportedGestures() {
+    for (bool running : m_inProgress)
+        if (running)
+            return;
+    std::shared_ptr<CWidget> widget = GetWidget();
+    if (!widget)
+        return;
+    m_supported.clear();
+    widget->RegisterGestureKinds(m_supported);
+}
+
 std::shared_ptr<CWidget> CInputEventsProxy::GetWidget() {
     std::shared_ptr<CWidget> widget = m_widget.lock();
     if (widget && !widget->IsDetached())

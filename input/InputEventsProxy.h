@@ -39,6 +39,10 @@ public:
     bool IsInProgress(int32_t kind) const;
     bool SupportsGesture(int32_t kind) const { return m_supported.count(kind) != 0; }
     const std::set<int32_t>& GetSupportedGestures() const { return m_supported; }
+    // The widget asked again which gestures it takes, unless one runs: a
+    // widget's answer may change while the pointer rests on it (a finished
+    // mini-game's piece takes none).
+    void RefreshSupportedGestures();
     bool IsOver() const { return m_over; }
     bool IsDropHover() const { return m_dropHover; }
     bool IsButtonDown(int32_t button) const;

@@ -103,6 +103,8 @@ void CWidgetsInputManager::OnButtonDown(const vec2& position, int32_t button, in
     }
     if (under && !m_mouseProxy)
         m_mouseProxy = MakeProxy(under);
+    else if (m_mouseProxy)
+        m_mouseProxy->RefreshSupportedGestures();
     std::shared_ptr<CWidget> widget;
     // A handler may release the mouse proxy; the call keeps it alive.
     if (std::shared_ptr<CInputEventsProxy> proxy = m_mouseProxy) {

@@ -18,6 +18,7 @@
 #include "game/inventory/Inventory.h"
 #include "game/inventory/InvOpenBehavior.h"
 #include "game/inventory/ItemFlight.h"
+#include "game/logic/LogicReferences.h"
 #include "game/objects/ActiveElement.h"
 #include "game/project/Console.h"
 #include "game/project/IProfileManager.h"
@@ -159,6 +160,11 @@ CHOInventory::CHOInventory() = default;
 CHOInventory::~CHOInventory() = default;
 
 // --- look-ups ----------------------------------------------------------------------------------------------
+
+std::shared_ptr<CHierarchyObject2D> CHOInventory::ResolveParticle(const reference_ptr<CHierarchyObject2D>& reference) {
+    std::shared_ptr<CHierarchyObject2D> effect = reference.lock();
+    return IsOfClassNamed(effect.get(), "CParticleEffect2D") ? effect : nullptr;
+}
 
 std::shared_ptr<CHOInventory> CHOInventory::GetActive() {
     return std::dynamic_pointer_cast<CHOInventory>(IHOInventory::GetActive());
@@ -720,7 +726,7 @@ void CHOInventory::Punish() {
         manager->GetFilter().AddBlockedClass("CGameObject", WIDGET_CATEGORY_HO_PUNISH);
         manager->GetFilter().AddBlockedClass("CHOItemBase", WIDGET_CATEGORY_HO_PUNISH);
     }
-    if (std::shared_ptr<CHierarchyObject2D> copy = InstantiateParticleEffect(m_punishmentFx.lock(), GetSelfObject())) {
+    if (std::shared_ptr<CHierarchyObject2D> copy = InstantiateParticleEffect(ResolveParticle(m_punishmentFx), GetSelfObject())) {
         copy->SetWorldPosition(m_tapPoint);
         if (auto effect = std::dynamic_pointer_cast<IParticleEffect2D>(copy)) {
             effect->Play();

@@ -62,6 +62,9 @@ public:
     // --- look-ups --------------------------------------------------------------------------
     // The first live registered inventory that is active; empty when none.
     static std::shared_ptr<CHOInventory> GetActive();
+    // The particle effect ("CParticleEffect2D") the reference names; a
+    // target of another class counts as none.
+    static std::shared_ptr<CHierarchyObject2D> ResolveParticle(const reference_ptr<CHierarchyObject2D>& reference);
     // The first live registered inventory of that kind; empty when none.
     static std::shared_ptr<CHOInventory> FindHOInventory(bool mini, bool frog);
 

@@ -75,6 +75,7 @@ bool CHOReliefMinigame::IsSolved() const { return m_board.IsSolved(); }
 
 void CHOReliefMinigame::OnSolved() {
     m_solved = true;
+    m_board.SettleHome(Settings());
     SaveState();
     m_board.UntintSelected();
     FireEventActions("OnFinished");

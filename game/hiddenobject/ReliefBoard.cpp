@@ -386,6 +386,13 @@ void CReliefBoard::MoveHome(const SReliefSettings& settings) {
     m_solving = true;
 }
 
+void CReliefBoard::SettleHome(const SReliefSettings& settings) {
+    for (const std::shared_ptr<CHOReliefPiece>& piece : m_pieces) {
+        const vec2 home = HomeOf(settings, *piece);
+        piece->PlaceAt(home.x, home.y);
+    }
+}
+
 void CReliefBoard::Step(float dt) {
     for (const std::shared_ptr<CHOReliefPiece>& piece : m_pieces)
         piece->Update(dt);

@@ -182,6 +182,10 @@ public:
     // One glide step of every piece.
     void Step(float dt);
     bool AnyMoving() const;
+    // Every piece put at rest on its home corner at once: a solved board
+    // whose last pieces still glide inside their cells shows a whole
+    // picture.
+    void SettleHome(const SReliefSettings& settings);
     // Every gliding piece put on its target at once; false when none moved.
     bool CompleteMoves();
     // The first piece at rest in the cell, other than the excluded one.

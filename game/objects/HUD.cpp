@@ -6,6 +6,7 @@
 #include "core/rtti/ShutdownCallbacks.h"
 #include "game/hiddenobject/IHOInstance.h"
 #include "game/hints/IHintSystem.h"
+#include "game/logic/LogicReferences.h"
 #include "game/logic/actions/SignalActions.h"
 #include "game/project/IProfileManager.h"
 #include "game/project/Project.h"
@@ -382,8 +383,14 @@ void CHUD::PlayerPushedSkipButton() {
 }
 
 void CHUD::PlayerPushedMgGuidelines() {
-    if (std::shared_ptr<IMinigame> minigame = m_minigame.lock())
-        minigame->ToggleGuidelines(m_mgGuidelinesPopupSwitcher.lock());
+    std::shared_ptr<IMinigame> minigame = m_minigame.lock();
+    if (!minigame)
+        return;
+    // A target of another class counts as none.
+    std::shared_ptr<IHierarchyObject> switcher = m_mgGuidelinesPopupSwitcher.lock();
+    if (!IsOfClassNamed(switcher.get(), "CPopupSwitcher"))
+        switcher.reset();
+    minigame->ToggleGuidelines(switcher);
 }
 
 bool CHUD::SetHelpShown(bool show, const std::string& text) {

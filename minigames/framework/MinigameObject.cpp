@@ -182,6 +182,9 @@ void CMinigameObject::RegisterGestureKinds(std::set<int32_t>& kinds) const {
     auto* self = const_cast<CMinigameObject*>(this);
     if (MOF::s_onGetExpectedGestures)
         self->FireTrigger(MOF::s_onGetExpectedGestures);
+    // A finished mini-game's pieces start nothing new.
+    if (std::shared_ptr<CBaseMinigame> game = GetOwningMinigame(); game && game->IsFinished())
+        return;
     if (m_allowTap)
         kinds.insert(GESTURE_TAP);
     if (m_allowDrag)

@@ -28,6 +28,48 @@ constexpr int32_t kHoldingFinishBit = 8;
 
 FieldRef s_currentField;
 
+// Offset of the symbol on a strip of count symbols, and the symbol at an
+// offset of it (the strip wraps).
+float OffsetIn(int32_t symbol, float strip, int32_t count) {
+    if (count == 0 || strip <= 0.0f)
+        return 0.0f;
+    return std::fmod(static_cast<float>(symbol) * strip / static_cast<float>(count), strip);
+}
+
+int32_t SymbolIn(float offset, float strip, int32_t count) {
+    if (strip <= 0.0f || count == 0)
+        return 0;
+    const float r = std::fmod(strip + std::fmod(offset, strip), strip);
+    return (count + static_cast<int32_t>(r * static_cast<float>(count) / strip)) % count;
+}
+
+// Whether every symbol's own offset reads back as that symbol.
+bool SymbolsReadBack(float cell, int32_t count) {
+    const float strip = cell * static_cast<float>(count);
+    for (int32_t i = 0; i < count; ++i)
+        if (SymbolIn(OffsetIn(i, strip, count), strip, count) != i)
+            return false;
+    return true;
+}
+
+// The share of the field a stretched cell takes along the axis: the length
+// divided by the cells, or the nearest length on a coarser grid of binary
+// fractions of a pixel when rounding would read a symbol's own offset as its
+// neighbour.
+float StretchedCellLength(float length, int32_t cells, int32_t count) {
+    if (cells <= 0)
+        return 0.0f;
+    const float exact = length / static_cast<float>(cells);
+    if (SymbolsReadBack(exact, count))
+        return exact;
+    for (float grid = 1024.0f; grid >= 1.0f; grid *= 0.5f) {
+        const float fitted = std::round(exact * grid) / grid;
+        if (fitted > 0.0f && SymbolsReadBack(fitted, count))
+            return fitted;
+    }
+    return exact;
+}
+
 // The hierarchy as the engine's, when the object is in one.
 CHierarchy* HierarchyOf(const CHierarchyObject& object) {
     return dynamic_cast<CHierarchy*>(object.GetHierarchyInPlace());
@@ -76,9 +118,12 @@ vec2 CCipherSlideField2::GetCellSize() {
     if (m_stretchImages) {
         // The cells the field shows, whether or not their drawables could be
         // made (there are none without a renderer).
-        const float n = static_cast<float>(CellCount());
-        const float share = n > 0.0f ? 1.0f / n : 0.0f;
-        return vec2{GetWidth() - GetWidth() * dir.x * (1.0f - share), GetHeight() - GetHeight() * dir.y * (1.0f - share)};
+        SStretchedCell& fit = m_stretchedCell;
+        const float length = Project(vec2{GetWidth(), GetHeight()});
+        if (fit.length != length || fit.cells != CellCount() || fit.count != Count())
+            fit = {length, CellCount(), Count(), CSF2::StretchedCellLength(length, CellCount(), Count())};
+        const float along = fit.cell;
+        return vec2{dir.x != 0.0f ? along : GetWidth(), dir.y != 0.0f ? along : GetHeight()};
     }
     // The first texture the renderer provides, measured on a cell.
     for (const auto& cell : m_cells) {
@@ -102,21 +147,9 @@ vec2 CCipherSlideField2::GetCellSize() {
 
 float CCipherSlideField2::CellLength() { return Project(GetCellSize()); }
 
-float CCipherSlideField2::OffsetOfSymbol(int32_t symbol) {
-    const float strip = StripLength();
-    if (Count() == 0 || strip <= 0.0f)
-        return 0.0f;
-    return std::fmod(static_cast<float>(symbol) * strip / static_cast<float>(Count()), strip);
-}
+float CCipherSlideField2::OffsetOfSymbol(int32_t symbol) { return CSF2::OffsetIn(symbol, StripLength(), Count()); }
 
-int32_t CCipherSlideField2::SymbolAtOffset(float offset) {
-    const float strip = StripLength();
-    const int32_t count = Count();
-    if (strip <= 0.0f || count == 0)
-        return 0;
-    const float r = std::fmod(strip + std::fmod(offset, strip), strip);
-    return (count + static_cast<int32_t>(r * static_cast<float>(count) / strip)) % count;
-}
+int32_t CCipherSlideField2::SymbolAtOffset(float offset) { return CSF2::SymbolIn(offset, StripLength(), Count()); }
 
 int32_t CCipherSlideField2::Passed(int32_t before, int32_t after) const {
     const int32_t k = std::abs(after - before);

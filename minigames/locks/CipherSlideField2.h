@@ -128,6 +128,14 @@ private:
     float m_lastSampleTime = 0.0f;
     float m_lastDisplacement = 0.0f;
     int32_t m_cursorZone = 0;
+    // The stretched cell length of the last length, cell count and symbol
+    // count asked for.
+    struct SStretchedCell {
+        float length = -1.0f;
+        int32_t cells = 0;
+        int32_t count = 0;
+        float cell = 0.0f;
+    } m_stretchedCell;
 };
 
 } // namespace Orvex

@@ -157,10 +157,10 @@ void CMeter::Update(float timeStep) {
     m_scrollPosition += m_toScrollLeft ? -d : d;
     ApplyTextureRect();
     if (m_toScroll <= 0.0f)
-        Stop();
+        EndScroll();
 }
 
-void CMeter::Stop() {
+void CMeter::EndScroll() {
     m_toScroll = 0.0f;
     m_currentStep = m_nextStep;
     const size_t count = GetProperCount();

@@ -71,7 +71,9 @@ public:
 private:
     void ComputeStepSize();
     void ApplyTextureRect();
-    void Stop() override;
+    // The running scroll has arrived: the meter stands on its next step,
+    // which may be the next proper one.
+    void EndScroll();
 
     float m_stepSize = 1.0f;
     bool m_solved = false;

@@ -424,8 +424,9 @@ void CSymbolsMinigame::MoveCursorPanel(const vec2& point) {
 void CSymbolsMinigame::OnMGGetExpectedGestures(const SEventCallInfo& info) {
     if (std::shared_ptr<CMinigameObject> slot = std::dynamic_pointer_cast<CMinigameObject>(info.sender)) {
         // Only while the game runs: the set-up's and the finish's locks hold.
+        // The slot whose key is carried keeps the mouse grab that carries it.
         const bool takesKey = m_active && !slot->HasEmptyTexture();
-        slot->SetAllowGrab(takesKey);
+        slot->SetAllowGrab(takesKey || (m_active && IsCarrier(slot)));
         slot->SetAllowDrag(takesKey);
     }
 }
@@ -449,8 +450,11 @@ void CSymbolsMinigame::OnMGODragUpdate(const SEventCallInfo&, SDragGestureEventI
 
 void CSymbolsMinigame::DropAt(const std::shared_ptr<CMinigameObject>& sender, const std::shared_ptr<CWidget>& target,
                               const vec2& point, float selfDrop) {
+    // The carried slot is left out of the pick under the pointer, so a
+    // release over the slot itself may name nothing: near it, it is the
+    // slot.
     std::shared_ptr<CMinigameObject> dropped = std::dynamic_pointer_cast<CMinigameObject>(target);
-    if (sender && target && SMF::Distance(point, sender->GetWorldPosition()) < selfDrop)
+    if (sender && SMF::Distance(point, sender->GetWorldPosition()) < selfDrop)
         dropped = sender;
     if (dropped)
         ClickSlot(dropped);
@@ -485,8 +489,9 @@ void CSymbolsMinigame::OnMGOGrabEnd(const SEventCallInfo& info, SGrabGestureEven
         DropHoldObject();
         return;
     }
-    // The mouse carries on: the grab is handed to a slot that shows a key,
-    // and follows the pointer from there.
+    // The mouse carries on, also after a click on nothing: the grab is
+    // handed to a slot that shows a key, else kept by the carried key's
+    // slot, and follows the pointer from there.
     if (IsHoldingKey() && record->button != SMF::kRightButton &&
         !ContinueGrab(std::dynamic_pointer_cast<CMinigameObject>(info.sender), record->dropTarget))
         DropHoldObject();
@@ -504,7 +509,8 @@ bool CSymbolsMinigame::ContinueGrab(const std::shared_ptr<CMinigameObject>& send
     for (const std::shared_ptr<CMinigameObject>& slot : {std::dynamic_pointer_cast<CMinigameObject>(target), sender})
         if (slot && ListOf(slot) != EList::None && IsPresent(slot) && manager->TransferGrab(slot))
             return true;
-    return false;
+    const std::shared_ptr<CMinigameObject>& carrier = m_heldLetter ? m_heldLetter : m_heldNumber;
+    return carrier && manager->TransferGrab(carrier);
 }
 
 // --- held object ---------------------------------------------------------------------------------

@@ -162,6 +162,10 @@ public:
     const std::shared_ptr<CMinigameObject>& GetHeldLetter() const { return m_heldLetter; }
     const std::shared_ptr<CMinigameObject>& GetHeldNumber() const { return m_heldNumber; }
     bool IsHoldingKey() const { return m_heldLetter || m_heldNumber; }
+    // The slot whose key is carried (its own image is empty meanwhile).
+    bool IsCarrier(const std::shared_ptr<CMinigameObject>& slot) const {
+        return slot && (slot == m_heldLetter || slot == m_heldNumber);
+    }
     bool IsPrinting() const { return m_printing; }
     size_t GetPrintedCount() const { return m_printed; }
 
@@ -187,15 +191,16 @@ private:
                        const std::shared_ptr<CMinigameObject>& otherHeld);
     // Nothing is done while the game is not running or an item is held.
     bool TakesClicks() const;
-    // A gesture's end: the slot it began on when released that near it and
-    // over something, else the slot under the release; clicked.
+    // A gesture's end: the slot it began on when released that near it,
+    // else the slot under the release; clicked.
     void DropAt(const std::shared_ptr<CMinigameObject>& sender, const std::shared_ptr<CWidget>& target,
                 const vec2& point, float selfDrop);
     void MoveCursorPanel(const vec2& point);
     // The framework's held object follows whether a key is carried.
     void SyncHeldObject();
     // The running mouse grab handed to a slot that shows a key (the target,
-    // else the sender); false when none takes it.
+    // else the sender), else kept by the carried key's slot; false when
+    // none takes it.
     bool ContinueGrab(const std::shared_ptr<CMinigameObject>& sender, const std::shared_ptr<CWidget>& target);
     void StartPrinting();
     void ArmSlots(bool on);

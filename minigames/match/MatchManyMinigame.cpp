@@ -750,8 +750,10 @@ void CMatchManyMinigame::Update(float timeStep) {
     m_elapsed += timeStep;
     if (m_pickItemDue) {
         std::shared_ptr<CScenario> create = m_itemCreateScenario.lock();
-        if (!create || !create->IsPlaying())
+        if (!create || !create->IsPlaying()) {
             m_pickItemDue = false;
+            CreateHOPickItem();
+        }
     }
     if (m_finishPending && !IsInHoMode() && !m_finished) {
         if (!IsWinScenarioPlaying()) {

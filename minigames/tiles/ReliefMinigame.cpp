@@ -179,6 +179,7 @@ void CReliefMinigame::Update(float timeStep) {
 
 void CReliefMinigame::OnSolved() {
     m_reliefFinished = true;
+    m_board.SettleHome(Settings());
     SaveState();
     m_board.UntintSelected();
     // The framework's finish runs "OnFinished", once.

@@ -50,6 +50,32 @@ TEST_F(HOEffectsTest, WithoutItemEffectsTheEntryEffectStillPlaysAndTheFindComple
     EXPECT_EQ(CopyUnder(m_inventory->FindChild(CHOEffects::kFoundItemsParent)), nullptr);
 }
 
+// "Inv Item found FX" and "Flying item particle" name particle effects: a
+// target of another class counts as none and nothing is copied.
+TEST_F(HOEffectsTest, TheFoundItemEffectsTakeOnlyParticleEffects) {
+    const auto copiesNamed = [&](const std::string& name) {
+        int count = 0;
+        for (CHierarchyObjectIterator it(m_hierarchy->GetRoot()); auto object = it.Current(); it.Advance())
+            count += object->GetName() == name ? 1 : 0;
+        return count - 1; // less the template
+    };
+    for (const char* className : {"CParticleEffect2D", "CPanel"}) {
+        SCOPED_TRACE(className);
+        const bool particle = std::string(className) == "CParticleEffect2D";
+        const std::string entry = std::string("Entry") + className;
+        const std::string trail = std::string("Trail") + className;
+        m_inventory->m_invItemFoundFx = Make<CHierarchyObject2D>(className, entry);
+        m_inventory->m_flyingItemParticle = Make<CHierarchyObject2D>(className, trail);
+        m_inventory->m_itemFoundScenario = NewFlight(std::string("Found") + className);
+        Set(m_inventory, "Item fly to inventory", "1");
+        auto round = NewRound(std::string("Round") + className, {"Vase"});
+        round->StartHoGame();
+        Item(round, "Vase")->PickItem();
+        EXPECT_EQ(copiesNamed(entry), particle ? 1 : 0);
+        EXPECT_EQ(copiesNamed(trail), particle ? 1 : 0);
+    }
+}
+
 TEST_F(HOEffectsTest, WithoutFlyingTheCopyPlaysWhereTheItemWasInItsScene) {
     auto scene = Make<CBaseScene2D>("CNonWideScene2D", "Room");
     auto round = NewRound("RoomRound", {"Lamp"}, scene);

@@ -200,6 +200,15 @@ TEST_F(HOPunishmentTest, APunishmentRefusesFindsRestartsOnEveryMissAndEndsAfterI
     EXPECT_TRUE(cup->IsItemFound());
 }
 
+TEST_F(HOPunishmentTest, APunishmentFxOfAnotherClassCountsAsNone) {
+    auto panel = Make<CPanel>("CPanel", "Sparks");
+    m_inventory->m_punishmentFx = panel;
+    for (int i = 0; i < 3; ++i)
+        Tap(m_background, 0.1f, vec2{300.0f, 200.0f});
+    EXPECT_TRUE(m_inventory->IsPunishing());
+    EXPECT_FALSE(m_inventory->FindChild("Sparks")) << "no copy of a panel";
+}
+
 TEST_F(HOPunishmentTest, ThePunishmentFxPlaysACopyAtTheTapThatDeletesItselfWhenItStops) {
     auto fx = Make<CParticleEffect2D>("CParticleEffect2D", "Sparks");
     m_inventory->m_punishmentFx = fx;

@@ -477,6 +477,28 @@ TEST_F(ReliefTest, DragsSwapWithoutMoveSendPiecesBackFromOutsideAndDropAClickSel
     EXPECT_TRUE(puzzle->IsFinished());
 }
 
+TEST_F(ReliefTest, ALastDragSwapFinishesWithEveryPieceAtRestOnItsHome) {
+    Strings swapped = kSolvedTokens;
+    std::swap(swapped[4], swapped[5]);
+    auto puzzle = NewRelief(4, 3, Joined(swapped), true);
+    Press();
+    const auto& pieces = puzzle->GetPieces();
+    // Piece 5 dropped on its home cell; piece 4 glides back to the left
+    // and lies in its home cell after the first step.
+    SDragGestureEventInfo record = DragAt(CellCentre(0, 1));
+    puzzle->DoDragStart(record);
+    record.position = Dragged(CellCentre(1, 1));
+    puzzle->DoDragUpdate(record);
+    puzzle->DoDragEnd(record);
+    Frames(1, 0.1f);
+    ASSERT_TRUE(puzzle->IsFinished());
+    for (const auto& piece : pieces) {
+        EXPECT_EQ(piece->position, Home(*piece)) << piece->column << " " << piece->row;
+        EXPECT_FALSE(piece->moving) << piece->column << " " << piece->row;
+    }
+    EXPECT_EQ(puzzle->m_saveString, Joined(kSolvedTokens));
+}
+
 TEST_F(ReliefTest, TheSelectionMarkerFollowsTheSelectionAndTheCellUnderADrag) {
     auto puzzle = NewRelief(4, 3, "", false, "marker.png");
     const auto& marker = puzzle->GetSelectionImage();

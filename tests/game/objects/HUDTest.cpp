@@ -104,7 +104,7 @@ protected:
         m_skipParent = Make<CWidget>("CWidget", "SkipParent", m_hud);
         m_skip = Make<CWidget>("CWidget", "Skip", m_skipParent);
         m_guidelines = Make<CWidget>("CWidget", "Guidelines", m_hud);
-        m_switcher = Make<CHierarchyObject>("CHierarchyObject", "GuidelinesSwitcher", m_hud);
+        m_switcher = Make<CHierarchyObject>("CPopupSwitcher", "GuidelinesSwitcher", m_hud);
         m_progress = MakeScenario("Progress", m_hud, 2.0f);
         m_slide = MakeScenario("Slide", m_hud, 0.5f);
         m_hud->m_mgSkipParent = m_skipParent;
@@ -272,6 +272,25 @@ TEST_F(HUDTest, TwoShowsWithBackgroundsAndOneHideGiveTheLabelItsOwnTextureBack) 
     m_hud->ShowHoverText("C", color{1.0f, 1.0f, 1.0f, 1.0f}, std::string());
     m_hud->HideHoverText();
     EXPECT_EQ(framed->GetBackgroundTexture(), "own.png");
+}
+
+TEST_F(HUDTest, TheGuidelinesButtonHandsOnlyAPopupSwitcherToTheMinigame) {
+    MakeHud();
+    const struct {
+        const char* className;
+        bool handed;
+    } rows[] = {{"CPopupSwitcher", true}, {"CZoomSwitcher", false}, {"CHierarchyObject", false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.className);
+        auto target = Make<CHierarchyObject>(row.className, std::string("Switcher") + row.className, m_hud);
+        m_hud->m_mgGuidelinesPopupSwitcher = target;
+        auto minigame = std::make_shared<TMinigame>();
+        m_hud->ShowMinigameButtons(0.0f, minigame);
+        m_hud->PlayerPushedMgGuidelines();
+        ASSERT_EQ(minigame->toggled.size(), 1u) << "the guidelines toggle either way";
+        EXPECT_EQ(minigame->toggled[0], row.handed ? target : nullptr) << "another class counts as none";
+        m_hud->HideMinigameButtons(true);
+    }
 }
 
 TEST_F(HUDTest, TheSkipButtonWorksExactlyOnceTheProgressScenarioHasRunForTheSkipTime) {

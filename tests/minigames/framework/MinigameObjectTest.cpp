@@ -428,6 +428,49 @@ TEST_F(MinigameObjectTest, TheBaseCollectsPiecesSwitchesTheirHoverAndInputAndGiv
     EXPECT_EQ(m_playCursor->At(CBaseMinigame::kCursorKey), "");
 }
 
+TEST_F(MinigameObjectTest, AFinishedMinigamesPiecesStartNoDragGrabOrTapThoughThePointerRestsOnThem) {
+    // A touch tap is a gesture too: the finished piece lists none.
+    for (const char* way : {"drag", "grab"}) {
+        SCOPED_TRACE(way);
+        auto game = MakeGame();
+        auto gem = Piece("Gem", 500, 300, 50, 50, game);
+        gem->SetTexture("gem.png");
+        const std::string kind = way;
+        gem->SetAllowDrag(kind == "drag");
+        gem->SetAllowGrab(kind == "grab");
+        for (const char* trigger : {"OnDragStart", "OnGrabStart"})
+            RecordTrigger(gem, trigger);
+        game->Start();
+        // Played once while the game runs; the pointer stays on the piece.
+        const vec2 at{525, 325};
+        const auto play = [&] {
+            if (kind == "drag")
+                DragAlong({at, vec2{at.x + 10, at.y}, vec2{at.x + 20, at.y}});
+            else
+                Click(at);
+        };
+        play();
+        const std::string started = kind == "drag" ? "Gem OnDragStart" : "Gem OnGrabStart";
+        // The listeners of later rounds carry a number after their name.
+        const auto startedIn = [&](const Strings& notes) {
+            return std::any_of(notes.begin(), notes.end(),
+                               [&](const std::string& note) { return note.rfind(started, 0) == 0; });
+        };
+        EXPECT_TRUE(startedIn(PlayNotes(TakeJournal())));
+        if (kind == "grab")
+            Click(at);
+        EXPECT_EQ(Kinds(*gem).count(GESTURE_TAP), 1u);
+        game->Finish();
+        TakeJournal();
+        const vec2 before = gem->GetPosition();
+        play();
+        EXPECT_FALSE(startedIn(PlayNotes(TakeJournal()))) << "finished: nothing starts";
+        EXPECT_EQ(gem->GetPosition(), before);
+        EXPECT_TRUE(Kinds(*gem).empty());
+        m_hierarchy->DeleteObject(game);
+    }
+}
+
 TEST_F(MinigameObjectTest, AnElementActsOnItsOwnerAndNothingOnceTheOwnerIsGone) {
     auto owner = Piece("Owned", 100, 300, 40, 20, m_board);
     owner->SetTexture("tile.png");

@@ -177,6 +177,26 @@ TEST_F(MeterMinigameTest, ScrollsAreRefusedWhileRunningPastTheEndsAndAtTheSlider
     }
 }
 
+TEST_F(MeterMinigameTest, AScriptStopStopsThePictureAndTheScrollRunsOnToItsStep) {
+    Board();
+    m_game->Start();
+    Function<void()> stop;
+    ASSERT_TRUE(m_meter->BindFunction("Stop", stop)) << "the panel's own method";
+    ASSERT_TRUE(m_meter->StartScroll(15, false));
+    Step(0.2f);
+    const float at = m_meter->m_scrollPosition;
+    EXPECT_NEAR(at, 3.0f, 1e-4f);
+    stop(SEventCallInfo{});
+    EXPECT_EQ(m_meter->m_currentStep, 0u) << "no step is taken by a stop";
+    EXPECT_EQ(m_meter->m_scrollPosition, at);
+    EXPECT_TRUE(m_meter->IsScrolling());
+    Step(0.9f);
+    EXPECT_EQ(m_meter->m_currentStep, 15u);
+    EXPECT_NEAR(m_meter->m_scrollPosition, 15.0f, 1e-4f) << "picture and step agree";
+    EXPECT_FALSE(m_meter->IsScrolling());
+    EXPECT_EQ(m_meter->m_toLastProperStep, -1);
+}
+
 TEST_F(MeterMinigameTest, SavedAndAuthoredValuesAreBounded) {
     struct Row {
         const char* what;

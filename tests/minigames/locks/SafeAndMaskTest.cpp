@@ -253,6 +253,52 @@ TEST_F(InertialWheelTest, TheGeometryOfAStretchedWheel) {
     ASSERT_EQ(wheel->GetCells().size(), 3u);
 }
 
+TEST_F(InertialWheelTest, EachClickBesideTheMiddleOfAStretchedWheelMovesOneSymbol) {
+    // 100 x 300, three cells, ten symbols, on 2.
+    auto wheel = Wheel(2, 0);
+    wheel->SetWidth(100.0f);
+    const struct {
+        float y;
+        int32_t symbol;
+    } clicks[] = {{250, 2}, {150, 1}, {150, 0}, {350, 1}, {350, 2}, {350, 3}};
+    for (const auto& click : clicks) {
+        SCOPED_TRACE(click.y);
+        Click(vec2{150, click.y});
+        ASSERT_TRUE(RestOf(*wheel));
+        EXPECT_EQ(wheel->m_currentPosition, click.symbol);
+    }
+}
+
+TEST_F(InertialWheelTest, EverySymbolOfAStretchedWheelReadsBackAtItsOwnOffset) {
+    const struct {
+        float width, height;
+        int32_t before, after, symbols;
+        bool horizontal;
+    } fields[] = {
+        {100, 300, 1, 1, 10, false}, {60, 250, 1, 1, 10, false}, {60, 100, 1, 1, 7, false},
+        {700, 90, 3, 3, 26, true},   {333, 40, 2, 0, 36, true},  {80, 1000, 0, 4, 12, false},
+    };
+    for (const auto& f : fields) {
+        SCOPED_TRACE(std::to_string(f.width) + " x " + std::to_string(f.height) + " of " + std::to_string(f.symbols));
+        auto wheel = Piece<CCipherSlideField2>("Spin", 100, 100, f.width, f.height, nullptr, "CCipherSlideField2");
+        wheel->m_symbolTextures.assign(static_cast<size_t>(f.symbols), "s.png");
+        wheel->m_stretchImages = true;
+        wheel->m_horizontal = f.horizontal;
+        wheel->m_visibleBefore = f.before;
+        wheel->m_visibleAfter = f.after;
+        wheel->OnLoaded();
+        const float share = (f.horizontal ? f.width : f.height) / static_cast<float>(f.before + f.after + 1);
+        const vec2 cell = wheel->GetCellSize();
+        EXPECT_NEAR(f.horizontal ? cell.x : cell.y, share, 0.2f);
+        EXPECT_EQ(f.horizontal ? cell.y : cell.x, f.horizontal ? f.height : f.width) << "the full size across";
+        for (int32_t i = 0; i < f.symbols; ++i) {
+            EXPECT_EQ(wheel->SymbolAtOffset(wheel->OffsetOfSymbol(i)), i);
+            EXPECT_EQ(wheel->NearestSymbolAt(wheel->OffsetOfSymbol(i)), i);
+        }
+        m_hierarchy->DeleteObject(wheel);
+    }
+}
+
 TEST_F(InertialWheelTest, AFlingOverThreeSymbolsInOneFrameKeeps0343OfItsSpeedAndTicksOnce) {
     auto wheel = Wheel(0, 7);
     wheel->SlideDownBy(4);

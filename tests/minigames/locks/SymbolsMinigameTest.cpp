@@ -366,6 +366,39 @@ TEST_F(SymbolsMinigameTest, DropsOfACarriedKey) {
     }
 }
 
+TEST_F(SymbolsMinigameTest, AMouseClickOnNothingKeepsTheKeyInHandAndTheNextClickOnItsSlotPutsItBack) {
+    const struct {
+        const char* what;
+        vec2 away;
+    } rows[] = {{"the lever", vec2{930, 300}}, {"empty space", vec2{700, 700}}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        Board({});
+        m_game->Start();
+        auto panel = m_game->m_cursorPanel.lock();
+        ASSERT_TRUE(panel);
+        TakeJournal();
+        Click(Centre(Letter(1)));
+        ASSERT_EQ(Letters(), "q-sykfmd");
+        MoveTo(row.away);
+        Click(row.away);
+        EXPECT_EQ(Letters(), "q-sykfmd");
+        EXPECT_EQ(m_game->GetHeldLetter(), Letter(1)) << "still in hand";
+        EXPECT_FALSE(m_game->IsPrinting());
+        MoveTo(vec2{520, 330});
+        EXPECT_EQ(panel->GetWorldPosition(), (vec2{520, 330})) << "and it still follows the pointer";
+        MoveTo(Centre(Letter(1)));
+        Click(Centre(Letter(1)));
+        EXPECT_EQ(Letters(), "qlsykfmd") << "back in its slot";
+        EXPECT_FALSE(m_game->IsHoldingKey());
+        EXPECT_FALSE(panel->IsVisibleFlagSet());
+        EXPECT_EQ(Notes(), (Strings{"Game On Grab key", "Game On Insert key"}));
+        // The next click lifts it again.
+        Click(Centre(Letter(1)));
+        EXPECT_EQ(m_game->GetHeldLetter(), Letter(1));
+    }
+}
+
 TEST_F(SymbolsMinigameTest, ACarriedKeyWhoseHomeIsGoneLandsInTheFirstEmptySlotWithoutDoublingAKey) {
     // Position 3 hides a surplus "h" before the working "h" (position 1),
     // and the empty slot at position 2 last showed "z", which now stands at
@@ -503,8 +536,11 @@ TEST_F(SymbolsMinigameTest, TheSlotsGesturesAreWiredOnceAndFollowTheirKeys) {
     EXPECT_TRUE(Letter(0)->m_allowGrab && Letter(0)->m_allowDrag && Letter(0)->m_hideCursorOnGrab);
     std::set<int32_t> kinds;
     m_game->ButtonLetterPressed(SEventCallInfo{Letter(0)});
-    Letter(0)->RegisterGestureKinds(kinds);
+    m_game->GetTray()[0]->RegisterGestureKinds(kinds);
     EXPECT_EQ(kinds.count(GESTURE_GRAB) + kinds.count(GESTURE_DRAG), 0u) << "an empty slot takes neither";
+    Letter(0)->RegisterGestureKinds(kinds);
+    EXPECT_EQ(kinds.count(GESTURE_GRAB), 1u) << "the slot whose key is carried keeps the mouse grab";
+    EXPECT_EQ(kinds.count(GESTURE_DRAG), 0u);
     m_game->ButtonLetterPressed(SEventCallInfo{Letter(0)});
     kinds.clear();
     Letter(0)->RegisterGestureKinds(kinds);

@@ -379,4 +379,42 @@ TEST_F(MatchGeneratorTest, AFullBarMakesAPickItemOnlyWhileFewerPointsAreFreeOrHo
     }
 }
 
+TEST_F(MatchGeneratorTest, WithACreateScenarioThePickItemComesWhenTheScenarioHasStopped) {
+    StartRound(3);
+    StartWithGenerator({"PRP", "RGB", "YRG"}, "0", "5", [&](const std::shared_ptr<CHierarchy>& level) {
+        Set(In(level, ""), "HOitem create scenario", IdOf(MakeScenario("Create", In(level, ""), 1.0f, level)));
+    });
+    auto gem = At(0, 1);
+    ASSERT_EQ(gem->GetClassName(), "CMMGem");
+    for (int i = 0; i < 5; ++i)
+        m_generator->AddOne(nullptr);
+    auto create = Scenario("Create");
+    ASSERT_TRUE(create->IsPlaying());
+    EXPECT_TRUE(m_game->IsPickItemDue());
+    EXPECT_EQ(SceneCast<CHierarchyObject2D>(In(m_level, "CreateDummy"))->GetWorldPosition(),
+              Tile(0, 1)->GetWorldPosition())
+        << "the scenario's animated object is moved onto the chosen point";
+    EXPECT_EQ(PlacesOf("CMMHOPickItem"), "00 02") << "nothing is placed while the scenario plays";
+    Step(0.5f);
+    EXPECT_EQ(At(0, 1), gem);
+    Step(0.7f);
+    ASSERT_FALSE(create->IsPlaying());
+    EXPECT_FALSE(m_game->IsPickItemDue());
+    EXPECT_EQ(PlacesOf("CMMHOPickItem"), "00 01 02") << "the gem on the chosen point gave way to a pick item";
+    EXPECT_NE(At(0, 1), gem);
+
+    // A scenario that no longer resolves counts as stopped.
+    StartRound(3);
+    StartWithGenerator({"PRP", "RGB", "YRG"}, "0", "5", [&](const std::shared_ptr<CHierarchy>& level) {
+        Set(In(level, ""), "HOitem create scenario", IdOf(MakeScenario("Create", In(level, ""), 1.0f, level)));
+    });
+    for (int i = 0; i < 5; ++i)
+        m_generator->AddOne(nullptr);
+    ASSERT_TRUE(m_game->IsPickItemDue());
+    m_level->DeleteObject(Scenario("Create"));
+    Step(0.1f);
+    EXPECT_FALSE(m_game->IsPickItemDue());
+    EXPECT_EQ(PlacesOf("CMMHOPickItem"), "00 01 02");
+}
+
 } // namespace MinigameTest

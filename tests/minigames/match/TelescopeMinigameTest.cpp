@@ -10,6 +10,9 @@
 #include "game/objects/Comment.h"
 #include "gui/widgets/Label.h"
 #include "minigames/match/TelescopeMinigame.h"
+#include "scene/scenarios/BaseScene2D.h"
+#include "scene/scenarios/ISceneProject.h"
+#include "scene/scenarios/SceneProjectStub.h"
 
 namespace MinigameTest {
 namespace {
@@ -159,6 +162,36 @@ TEST_F(TelescopeMinigameTest, SkipToAControlPointAndTheClampTable) {
     game->UpdateScales();
     EXPECT_NEAR(m_direction->GetWorldPosition().x, 500.0f + 20.0f * 0.485f * (200.0f / 800.0f), 0.001f);
     EXPECT_EQ(m_inclination->GetWorldPosition(), (vec2{980.0f, 380.0f}));
+}
+
+// A wide project of 1366 x 768 running a scene of 1024 x 768: the scene's
+// scale factor is 1.334 across and 1 down. Positions and sizes are both in
+// the scene's own units, so the panorama and the windows meet at the scale
+// 1: the panorama is centred and kept over the clip window as without the
+// factor (a factor on the sizes alone would leave the clip window empty).
+TEST_F(TelescopeMinigameTest, InAWideProjectsNarrowSceneThePanoramaStillCoversTheClipWindow) {
+    auto wide = std::make_shared<OrvexTest::TestSceneProject>();
+    wide->base = wide->screen = vec2{1366.0f, 768.0f};
+    wide->widescreen = wide->widescreenProject = true;
+    SetSceneProject(wide);
+    auto scene = Make<CBaseScene2D>("CNonWideScene2D", "Scene");
+    ASSERT_TRUE(scene);
+    ASSERT_NEAR(scene->GetResolutionRatio().x, 1366.0f / 1024.0f, 1e-4f);
+    auto game = Telescope(true);
+    game->Start();
+    EXPECT_EQ(m_panorama->GetWorldPosition(), (vec2{-488.0f, -216.0f})) << "centred on the telescope";
+    for (const vec2 from : {vec2{-5000.0f, -216.0f}, vec2{400.0f, -216.0f}}) {
+        m_panorama->SetWorldPosition(from);
+        game->ClampPanorama();
+        const vec2 at = m_panorama->GetWorldPosition();
+        EXPECT_LE(at.x, 312.0f) << from.x;
+        EXPECT_GE(at.x + 2000.0f, 712.0f) << from.x;
+    }
+    EXPECT_EQ(m_panorama->GetWorldPosition().x, 312.0f);
+    m_panorama->SetWorldPosition(vec2{-5000.0f, -216.0f});
+    game->ClampPanorama();
+    EXPECT_EQ(m_panorama->GetWorldPosition().x, -1288.0f) << "its right edge on the clip window's";
+    SetSceneProject(nullptr);
 }
 
 TEST_F(TelescopeMinigameTest, TheBorderPushesTheViewBackAndLocksDownwardMoves) {

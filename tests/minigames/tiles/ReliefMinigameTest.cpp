@@ -273,6 +273,37 @@ TEST_F(ReliefMinigameTest, PutWholeByClicksAndByDrags) {
     }
 }
 
+// The last exchange, by a drag (its partner glides back across the board
+// and lies in its home cell after the first step) or by clicks: the
+// finished picture is whole at once, every piece at rest on its home.
+TEST_F(ReliefMinigameTest, AFinishedReliefHasEveryPieceAtRestOnItsHome) {
+    for (bool byDrag : {true, false}) {
+        SCOPED_TRACE(byDrag ? "drag" : "clicks");
+        NewRelief(2, 1, vec2{300.0f, 300.0f}, 2, "1:0");
+        m_game->m_randomizeOnCreate = true;  // the restored arrangement stays
+        m_game->Start();
+        ASSERT_EQ(Cells(), (std::vector<std::string>{"1 0", "0 0"}));
+        if (byDrag) {
+            DragAlong({At(0, 0), vec2{At(0, 0).x + 20, At(0, 0).y}, At(1, 0)});
+        } else {
+            Click(At(1, 0));
+            Click(At(0, 0));
+        }
+        for (int frame = 0; frame < 30 && !m_game->IsFinished(); ++frame)
+            Step(0.1f);
+        ASSERT_TRUE(m_game->IsFinished());
+        for (const auto& piece : m_game->GetPieces()) {
+            const vec2 home{static_cast<float>(piece->column) * m_game->CellWidth() + 1.0f, 1.0f};
+            EXPECT_EQ(piece->position, home) << piece->column;
+            EXPECT_EQ(piece->target, home) << piece->column;
+            EXPECT_FALSE(piece->moving) << piece->column;
+        }
+        float remaining = 0.0f;
+        EXPECT_FALSE(m_game->IsAnimating(remaining));
+        EXPECT_EQ(m_game->m_saveString, "0:1");
+    }
+}
+
 // A drop on its own cell or off the board sends the piece back to where the
 // drag began.
 TEST_F(ReliefMinigameTest, ADropWithoutAnExchangeGoesBack) {

@@ -205,6 +205,28 @@ TEST_F(StatueMinigameTest, DragsAndGrabsCarryThePiecesHomeAndTheLastMoveFinishes
     EXPECT_TRUE(kinds.empty()) << "finished: no gestures";
 }
 
+TEST_F(StatueMinigameTest, AFinishedStatueTakesNoDragGrabOrTapOnThePieceUnderThePointer) {
+    for (int way = 0; way < 3; ++way) {
+        SCOPED_TRACE(way);
+        Board();
+        m_game->Start();
+        Drag("A", "P1");
+        Drag("B", "P2");
+        Drag("C", "P3");
+        ASSERT_TRUE(m_game->IsFinished());
+        TakeJournal();
+        // The pointer still rests on the last piece.
+        if (way == 0)
+            Drag("C", "H3");
+        else if (way == 1)
+            MinigamePlay::Grab(At("C"), At("H3"));
+        else
+            Click(At("C"));
+        EXPECT_EQ(Layout(), "P1:A P2:B P3:C H1:- H2:- H3:-");
+        EXPECT_TRUE(Events().empty());
+    }
+}
+
 TEST_F(StatueMinigameTest, DropsDisplaceReturnOrRefuse) {
     struct Case {
         const char* what;

@@ -19,6 +19,7 @@
 #include "scene/hierarchy/HierarchyObject2D.h"
 #include "scene/scenarios/BaseScene2D.h"
 #include "scene/scenarios/ISceneProject.h"
+#include "scene/scenarios/SceneProjectStub.h"
 #include "scene/scenarios/WideScene2D.h"
 
 #include <gtest/gtest.h>
@@ -63,20 +64,7 @@ public:
 };
 
 // The running project's display answers.
-class TestProject final : public ISceneProject {
-public:
-    vec2 base{1024.0f, 768.0f};
-    vec2 screen{1024.0f, 768.0f};
-    bool widescreen = false;
-    bool widescreenProject = false;
-    bool stateFlag = false;
-
-    vec2 GetBaseResolution() const override { return base; }
-    vec2 GetScreenSize() const override { return screen; }
-    bool IsWidescreen() const override { return widescreen; }
-    bool IsWidescreenProject() const override { return widescreenProject; }
-    bool QueryStateFlag() const override { return stateFlag; }
-};
+using TestProject = OrvexTest::TestSceneProject;
 
 inline ::testing::AssertionResult Near(const vec2& a, const vec2& b, float tolerance = 0.01f) {
     if (std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance)
