@@ -390,8 +390,10 @@ void CBaseMinigame::CollectObjects(const std::shared_ptr<IHierarchyObject>& pare
         if (!piece)
             continue;
         objects.push_back(piece);
+        // Once: a restored piece already holds the connection its saved
+        // document gave back, and the set-up runs again after every load.
         if (handler && !method.empty())
-            piece->ConnectTrigger("OnMouseLeftButtonDown", handler, method);
+            piece->ConnectTriggerOnce("OnMouseLeftButtonDown", handler, method);
     }
 }
 

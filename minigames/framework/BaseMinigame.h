@@ -178,7 +178,8 @@ public:
     static void SetObjectsUseHover(const std::vector<std::shared_ptr<CMinigameObject>>& objects, bool on);
     // Appends the parent's children that are pieces, in child order; with a
     // handler and a method name, connects each one's
-    // "OnMouseLeftButtonDown" to that method of the handler.
+    // "OnMouseLeftButtonDown" to that method of the handler (once: a
+    // connection already there is kept, not doubled).
     static void CollectObjects(const std::shared_ptr<IHierarchyObject>& parent,
                                std::vector<std::shared_ptr<CMinigameObject>>& objects,
                                const std::shared_ptr<IHierarchyObject>& handler, const std::string& method);

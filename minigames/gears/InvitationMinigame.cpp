@@ -203,6 +203,33 @@ void CInvitationMinigame::ListPins(const reference_ptr<CHierarchyObject>& group,
 void CInvitationMinigame::SetUpGame() {
     ListPins(m_leftPinGroup, m_leftPins);
     ListPins(m_rightPinGroup, m_rightPins);
+    // A game saved while it ran comes back active, and Start does nothing
+    // for it: the widest gear is measured where the gears now are.
+    if (!IsActive() || IsFinished())
+        return;
+    MeasureGears();
+    // Saved with every pin right, before the rotation: it turns now.
+    bool all = !m_leftPins.empty() || !m_rightPins.empty();
+    ForEachPin([&](const Pin& pin) { all = all && pin->IsCorrect(); });
+    if (all)
+        m_solved = true;
+}
+
+void CInvitationMinigame::MeasureGears() {
+    const auto measure = [this](const std::shared_ptr<CItem>& gear) {
+        if (gear)
+            m_widestGear = std::max(m_widestGear, gear->GetWidth());
+    };
+    for (const reference_ptr<CHierarchyObject>* container : {&m_leftContainer, &m_rightContainer}) {
+        std::shared_ptr<CHierarchyObject> parent = container->lock();
+        for (int i = 0; parent && i < parent->GetChildCount(); ++i)
+            if (Pin slot = SceneCast<CInvitationPin>(parent->GetChild(i)))
+                measure(slot->GetInsertedCItem());
+    }
+    ForEachPin([&](const Pin& pin) {
+        measure(pin->GetInsertedCItem());
+        measure(pin->m_validGear.lock());
+    });
 }
 
 void CInvitationMinigame::FillSlots(const reference_ptr<CHierarchyObject>& container) {

@@ -121,7 +121,8 @@ public:
     // finish after "Rotation time".
     void Update(float timeStep) override;
     void DetachFromHierarchy() override;
-    // The pins of the two groups listed and told of the game.
+    // The pins of the two groups listed and told of the game; a game
+    // restored running measures its gears (MeasureGears).
     void SetUpGame() override;
     // The slots filled from their first children; the widest gear found.
     void StartGame() override;
@@ -140,6 +141,9 @@ public:
 private:
     void ListPins(const reference_ptr<CHierarchyObject>& group, std::vector<Pin>& pins);
     void FillSlots(const reference_ptr<CHierarchyObject>& container);
+    // The widest gear of those in the slots and the pins and of the pins'
+    // own gears.
+    void MeasureGears();
     template <class F>
     void ForEachPin(F&& visit) const;
 

@@ -356,11 +356,37 @@ void CTableWareMinigame::SetUpGame() {
             for (const std::shared_ptr<CMinigameObject>& place : *places)
                 place->SetTexture("");
         ShuffleCutlery();
+    } else {
+        ReturnCarriedPieces();
     }
     SetPlacesHover(CMinigameObject::kCursorHand);
     for (const PieceList* list : {&m_good, &m_wrong})
         for (const std::shared_ptr<CMinigameObject>& piece : *list)
             piece->SetHover(CMinigameObject::kCursorUse);
+}
+
+void CTableWareMinigame::ReturnCarriedPieces() {
+    // Every piece on a place was taken from its pile, whose copy is hidden;
+    // a hidden pile piece beyond the pieces on the places was in the hand
+    // when the game was saved, and the hand is empty after a load.
+    const auto returnTo = [](PieceList& pile, const PieceList& places) {
+        int surplus = 0;
+        for (const std::shared_ptr<CMinigameObject>& piece : pile)
+            surplus += piece->IsVisibleFlagSet() ? 0 : 1;
+        for (const std::shared_ptr<CMinigameObject>& place : places)
+            surplus -= place->HasEmptyTexture() ? 0 : 1;
+        for (const std::shared_ptr<CMinigameObject>& piece : pile) {
+            if (surplus <= 0)
+                break;
+            if (!piece->IsVisibleFlagSet()) {
+                piece->SetVisible(true);
+                --surplus;
+            }
+        }
+    };
+    returnTo(m_platePile, m_platePlaces);
+    returnTo(m_bowlPile, m_bowlPlaces);
+    UpdatePileButtons();
 }
 
 void CTableWareMinigame::Update(float timeStep) {

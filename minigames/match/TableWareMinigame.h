@@ -11,7 +11,8 @@
 //
 // The table's state lives in the pieces (their visibility and texture
 // names); carrying and the settings' flags are not saved, so after a load
-// every complete setting runs its event once more.
+// every complete setting runs its event once more, and a plate or bowl that
+// was in the hand when the game was saved is back on its pile.
 #pragma once
 
 #include "core/rtti/Reference.h"
@@ -95,6 +96,8 @@ private:
     void SetCarryFilter(bool on);
     void UpdatePileButtons();
     void SetPlacesHover(int32_t cursorType);
+    // After a load: the pieces that were carried back on their piles.
+    void ReturnCarriedPieces();
 
     PieceList m_wrong;
     PieceList m_good;

@@ -146,6 +146,18 @@ void CSeparateMinigame::MakeFaders(CSeparateMGFloatingObject& object) {
 }
 
 void CSeparateMinigame::StartGame() {
+    LinkObjects();
+    ScatterObjects();
+}
+
+void CSeparateMinigame::SetUpGame() {
+    // A game saved while it ran comes back active, and Start does nothing
+    // for it: its objects are linked here, where they stand.
+    if (IsActive() && !IsFinished())
+        LinkObjects();
+}
+
+void CSeparateMinigame::LinkObjects() {
     const std::shared_ptr<CHierarchyObject> self = GetSelfObject();
     if (std::shared_ptr<CScenario> scenario = m_separatedScenario.lock())
         scenario->ConnectTriggerOnce(SPF::kOnEnd, self, SPF::kScenarioFinished);
@@ -157,7 +169,6 @@ void CSeparateMinigame::StartGame() {
         object->SetDragSpeed(m_userDragSpeed);
         MakeFaders(*object);
     }
-    ScatterObjects();
 }
 
 void CSeparateMinigame::ScatterObjects() {

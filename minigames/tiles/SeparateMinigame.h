@@ -42,9 +42,13 @@ public:
     // Scatter offsets are drawn below this, in pixels.
     static constexpr int kScatterSpread = 20;
 
-    // The scenario's end connected once, every object's faders made (unless
-    // it has them) and linked, then the scatter.
+    // LinkObjects, then the scatter.
     void StartGame() override;
+    // A game restored running: LinkObjects (no scatter).
+    void SetUpGame() override;
+    // The scenario's end connected once, every object's faders made (unless
+    // it has them) and the object linked to the game.
+    void LinkObjects();
     // The framework's Solve (Finish), then the scenario's end shown.
     void Solve() override;
     // The objects scattered again; faders, marks and flags stay.

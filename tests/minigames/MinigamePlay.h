@@ -24,6 +24,7 @@
 #include "graphics/StubGfxRenderer.h"
 #include "input/LowLevelInputEvent.h"
 #include "minigames/framework/MinigameObject.h"
+#include "scene/hierarchy/SavedForms.h"
 
 #include <algorithm>
 #include <cmath>
@@ -205,6 +206,15 @@ public:
         ASSERT_NE(at, std::string::npos) << name;
         const size_t open = at + tag.size();
         document.replace(open, document.find('<', open) - open, value);
+    }
+    // The hierarchy written out in the form and read back into a fresh one.
+    std::shared_ptr<CHierarchy> SaveAndLoadAs(const std::shared_ptr<CHierarchy>& from, SavedForms::EForm form) {
+        const std::vector<uint8_t> bytes = SavedForms::Save(*from, form);
+        auto loaded = std::dynamic_pointer_cast<CHierarchy>(m_root.CreateHierarchy(false));
+        m_hierarchies.push_back(loaded);
+        SavedForms::Load(*loaded, bytes, form);
+        loaded->SetProject(m_project);
+        return loaded;
     }
     // A fresh hierarchy read from the document text.
     std::shared_ptr<CHierarchy> LoadText(const std::string& text) {

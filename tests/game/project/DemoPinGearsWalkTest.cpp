@@ -43,6 +43,10 @@ protected:
         RoadClick(*m_project, *m_input, to);
         RoadFrames(*m_project, 2);
     }
+    // The invitation's gears carried from their slots into their pins, the
+    // game saved half-way when the case asks for it; the rotation and the
+    // way back.
+    void PlayTheInvitation();
     // Frames until the finished game's way back has led to the second gears
     // room, whose mark of the puzzle then shows.
     void ExpectBackWithTheMark(const char* mark)
@@ -84,6 +88,19 @@ TEST_F(DemoSwitchingPinGearsTest, TheLooseGearsArePutOnThePinsTheTrainTurnsAndTh
 
 TEST_F(DemoSwitchingPinGearsTest, TheInvitationsGearsAreCarriedIntoTheirPinsTurnAndTheFinishLeadsBack)
 {
+    PlayTheInvitation();
+}
+
+// The same with the game saved through the menu after the first gear and
+// resumed: the final rotation turns the gears as without the save.
+TEST_F(DemoSwitchingPinGearsTest, TheInvitationSavedAfterTheFirstGearIsResumedAndTurns)
+{
+    m_saveHalfWay = true;
+    PlayTheInvitation();
+}
+
+void DemoSwitchingPinGearsTest::PlayTheInvitation()
+{
     auto game = EnterTheSecondGearsRoomGame<CInvitationMinigame>("InvitationPuzzle", "Invitation");
     ASSERT_NE(game, nullptr);
     EXPECT_TRUE(game->IsActive());
@@ -100,6 +117,11 @@ TEST_F(DemoSwitchingPinGearsTest, TheInvitationsGearsAreCarriedIntoTheirPinsTurn
                  {"Scene.Game.LeftSlots.Slot1", "Scene.Game.LeftPins.PinSmall"},
                  {"Scene.Game.RightSlots.Slot3", "Scene.Game.RightPins.PinMiddle"}};
     for (const auto& move : moves) {
+        if (&move == &moves[1] && m_saveHalfWay) {
+            game = HalfWay(game);
+            ASSERT_NE(game, nullptr);
+            EXPECT_EQ(game->GetWidestGear(), 120.0f);
+        }
         auto slot = find(move.slot);
         auto pin = find(move.pin);
         ASSERT_TRUE(slot && pin) << move.slot;

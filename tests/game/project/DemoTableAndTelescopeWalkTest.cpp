@@ -8,6 +8,8 @@
 #include "minigames/match/TableWareMinigame.h"
 #include "minigames/match/TelescopeMinigame.h"
 
+#include <string>
+
 namespace Orvex {
 namespace DemoTableAndTelescopeWalkTest_ {
 
@@ -43,6 +45,9 @@ protected:
         ASSERT_NE(widget, nullptr) << path;
         RoadClick(*m_project, Input(), MiddleOf(*widget));
     }
+    // The table laid from the piles by clicks (and the wrong fork turned),
+    // saved half-way when the case asks for it.
+    void LayTheTable();
     bool BackInTheGamesRoom()
     {
         for (int frame = 0; frame < 300 && CurrentName(*m_project) != "GamesRoom"; ++frame)
@@ -70,11 +75,32 @@ TEST_F(DemoSwitchingTableAndTelescopeTest, TheTelescopeIsPannedOntoTheComet)
 
 TEST_F(DemoSwitchingTableAndTelescopeTest, TheTableIsLaidFromThePiles)
 {
+    LayTheTable();
+}
+
+// The same with the game saved through the menu after the first setting,
+// a plate in hand, and resumed: the plate is back on its pile, each click
+// on a place is taken once, and the table is laid to its finish.
+TEST_F(DemoSwitchingTableAndTelescopeTest, TheTableSavedHalfLaidIsResumedAndLaid)
+{
+    m_saveHalfWay = true;
+    LayTheTable();
+}
+
+void DemoSwitchingTableAndTelescopeTest::LayTheTable()
+{
     auto game = Enter<CTableWareMinigame>("TablewarePuzzle", "Tableware");
     ASSERT_NE(game, nullptr);
     EXPECT_TRUE(game->IsActive());
     // The plate lands under the bowl's place, whose click then reaches it.
     for (const char* place : {"Scene.Game.Bowls.Bowl1", "Scene.Game.Bowls.Bowl2"}) {
+        if (m_saveHalfWay && std::string(place) == "Scene.Game.Bowls.Bowl2") {
+            ClickOn("Scene.Game.PlateButton");
+            EXPECT_TRUE(game->IsCarryingPlate());
+            game = HalfWay(game);
+            ASSERT_NE(game, nullptr);
+            EXPECT_FALSE(game->IsCarryingPlate()) << "back on its pile";
+        }
         ClickOn("Scene.Game.PlateButton");
         EXPECT_TRUE(game->IsCarryingPlate());
         ClickOn(place);

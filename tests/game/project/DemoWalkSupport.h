@@ -108,6 +108,18 @@ inline void ClickWidgetThroughInput(CProject& project, const std::shared_ptr<IHi
     input->GetQueue()->OnButtonUp(at, 0, 0);
 }
 
+// Escape pressed and let go through the input, and frames for what follows.
+inline void PressEscape(CProject& project)
+{
+    auto input = std::dynamic_pointer_cast<CNewInput>(GetEngineRoot()->GetInput());
+    ASSERT_NE(input, nullptr);
+    input->GetQueue()->OnKeyDown(23, 0);
+    project.Update(1.0 / 60);
+    input->GetQueue()->OnKeyUp(23, 0);
+    for (int frame = 0; frame < 20; ++frame)
+        project.Update(1.0 / 60);
+}
+
 // Waits for the HUD's skip button to wake and clicks it; a frame passes.
 inline void SkipThroughTheHud(CProject& project)
 {
@@ -350,6 +362,53 @@ protected:
             if (std::shared_ptr<CCutsceneInvoker> cutscene = PlayingCutscene())
                 cutscene->SkipCutscene();
     }
+    // The game saved as the player saves it half-way: Escape opens the
+    // in-game menu, its "Main menu" asks, OK leads through the saving screen
+    // to the main menu, and Play loads the saved game into fresh hierarchies
+    // and resumes where it was left.
+    void SaveThroughTheMenuAndResume()
+    {
+        const std::string location = CurrentName(*m_project);
+        PressEscape(*m_project);
+        std::shared_ptr<CWidget> menu = m_project->GetCurrentHierarchy()->GetTopDialog();
+        ASSERT_NE(menu, nullptr);
+        ASSERT_EQ(menu->GetClassName(), "CInGameMenuDialog");
+        ClickWidgetThroughInput(*m_project, menu->FindChild("BackToMenu"));
+        for (int frame = 0; frame < 20; ++frame)
+            m_project->Update(1.0 / 60);
+        std::shared_ptr<CWidget> question = m_project->GetCurrentHierarchy()->GetTopDialog();
+        ASSERT_NE(question, nullptr);
+        ASSERT_EQ(question->GetClassName(), "CQuestionBackToMenuDialog");
+        ClickWidgetThroughInput(*m_project, question->FindChild("OK"));
+        for (int frame = 0; frame < 3000 && CurrentName(*m_project) != "MainMenu"; ++frame) {
+            m_project->Update(1.0 / 60);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_EQ(CurrentName(*m_project), "MainMenu");
+        for (int frame = 0; frame < 20; ++frame)
+            m_project->Update(1.0 / 60);
+        TakeStep({"Play", "Loading", location.c_str(), true});
+    }
+    // A walk's half-way point: when the case asks for it (m_saveHalfWay)
+    // the game is saved and resumed there, and the resumed mini-game
+    // "Scene.Game" of the class is expected running and handed back; the
+    // game given otherwise. None when the way failed.
+    template <class TGame>
+    std::shared_ptr<TGame> HalfWay(std::shared_ptr<TGame> game)
+    {
+        if (!m_saveHalfWay)
+            return game;
+        SaveThroughTheMenuAndResume();
+        std::shared_ptr<CHierarchy> current = m_project->GetCurrentHierarchy();
+        if (::testing::Test::HasFatalFailure() || !current)
+            return nullptr;
+        game = SceneCast<TGame>(current->FindObject("Scene.Game"));
+        EXPECT_NE(game, nullptr);
+        if (game) {
+            EXPECT_TRUE(game->IsActive());
+        }
+        return game;
+    }
     // The first cut-scene invoker of the current hierarchy that plays.
     std::shared_ptr<CCutsceneInvoker> PlayingCutscene()
     {
@@ -539,6 +598,8 @@ protected:
     std::shared_ptr<CProject> m_project;
     // Set by the cases that watch a cut-scene play.
     bool m_watchCutscenes = false;
+    // Set by the cases whose walk saves the game half-way (HalfWay).
+    bool m_saveHalfWay = false;
     std::shared_ptr<ObjectsTest::TPointerSource> m_pointer = std::make_shared<ObjectsTest::TPointerSource>();
     TDisplayHost m_display;
 };

@@ -69,16 +69,6 @@ void ClickAt(CProject& project, const vec2& at, int framesAfter = 10)
     RoadFrames(project, framesAfter);
 }
 
-void PressEscape(CProject& project)
-{
-    auto input = std::dynamic_pointer_cast<CNewInput>(GetEngineRoot()->GetInput());
-    ASSERT_NE(input, nullptr);
-    input->GetQueue()->OnKeyDown(23, 0);
-    project.Update(1.0 / 60);
-    input->GetQueue()->OnKeyUp(23, 0);
-    RoadFrames(project, 20);
-}
-
 // --- the diary ------------------------------------------------------------------------------------
 
 // Every tab of the open diary has a way to the others that leaves the diary

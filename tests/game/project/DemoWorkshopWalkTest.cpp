@@ -26,6 +26,9 @@ protected:
         m_input = std::dynamic_pointer_cast<CNewInput>(GetEngineRoot()->GetInput());
         return game;
     }
+    // The discs dragged out of their clump, the game saved half-way when
+    // the case asks for it; the closing scenario's end and the way back.
+    void DragTheDiscsApart();
     // Back in the workshop room with the puzzle's mark shown.
     void ExpectBackWithTheMark(const char* mark)
     {
@@ -116,6 +119,19 @@ TEST_F(DemoSwitchingWorkshopTest, TheChapelHeadsAreSetRightByClicks)
 // until the closing scenario has ended.
 TEST_F(DemoSwitchingWorkshopTest, TheSeparateDiscsAreDraggedApart)
 {
+    DragTheDiscsApart();
+}
+
+// The same with the game saved through the menu after the first disc and
+// resumed: the other discs are dragged out, fade and finish the game.
+TEST_F(DemoSwitchingWorkshopTest, TheSeparateDiscsSavedAfterTheFirstAreResumedAndDraggedApart)
+{
+    m_saveHalfWay = true;
+    DragTheDiscsApart();
+}
+
+void DemoSwitchingWorkshopTest::DragTheDiscsApart()
+{
     auto game = EnterTheWorkshopGame<CSeparateMinigame>("SeparatePuzzle", "Separate");
     ASSERT_NE(game, nullptr);
     CProject& project = *m_project;
@@ -130,6 +146,11 @@ TEST_F(DemoSwitchingWorkshopTest, TheSeparateDiscsAreDraggedApart)
     }
     const vec2 places[] = {{490, 390}, {760, 280}, {760, 500}};
     for (int k = 2; k >= 0; --k) {
+        if (k == 1 && m_saveHalfWay) {
+            game = HalfWay(game);
+            ASSERT_NE(game, nullptr);
+            m_input = std::dynamic_pointer_cast<CNewInput>(GetEngineRoot()->GetInput());
+        }
         auto disc = game->m_floatingObjects[static_cast<size_t>(k)].lock();
         RoadDragThrough(project, *m_input, {disc->GetWorldPosition(), places[k]});
         RoadFrames(project, 10);

@@ -205,7 +205,8 @@ TEST_F(InvitationTest, ASkipOfAReloadedAllRightGameFinishesAndFinishAnimationsSk
     ASSERT_TRUE(m_r1->InsertItem(std::static_pointer_cast<CItem>(m_g3)));
     ASSERT_TRUE(game->IsSolved());
 
-    // A saved game keeps the pins' gears but not "solved".
+    // A saved game keeps the pins' gears but not "solved": the restore
+    // finds every pin right and solves it again.
     auto loaded = SaveAndLoad(m_hierarchy);
     auto again = SceneCast<CInvitationMinigame>(loaded->FindObject("Invitation"));
     ASSERT_TRUE(again);
@@ -213,7 +214,7 @@ TEST_F(InvitationTest, ASkipOfAReloadedAllRightGameFinishesAndFinishAnimationsSk
     again->OnEnter();
     ASSERT_EQ(again->GetLeftPins().size(), 2u);
     EXPECT_TRUE(again->IsActive());
-    EXPECT_FALSE(again->IsSolved());
+    EXPECT_TRUE(again->IsSolved());
     for (const auto& pin : again->GetLeftPins())
         EXPECT_TRUE(pin->IsCorrect()) << pin->GetName();
     TakeJournal();
@@ -278,6 +279,57 @@ TEST_F(InvitationTest, WithoutGearsInTheSlotsNothingTurnsAndTheSkipStillFinishes
     EXPECT_TRUE(game->IsFinished());
     EXPECT_EQ(pin->GetRotation(), 0.0f);
     EXPECT_EQ(Finishes(TakeJournal()), 1);
+}
+
+// A game saved with two gears in their pins comes back in either saved
+// form with its widest gear measured where the gears now are: the last gear
+// put in starts the final rotation, which turns the widest the full length,
+// and the game finishes once. So does a game saved in the middle of the
+// rotation, which turns from where it stood.
+TEST_F(InvitationTest, AGameSavedMidPlayTurnsItsGearsAfterTheLoadInBothSavedForms) {
+    for (SavedForms::EForm form : {SavedForms::EForm::Document, SavedForms::EForm::Binary}) {
+        for (const bool midRotation : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << SavedForms::NameOf(form) << (midRotation ? " mid-rotation" : ""));
+            m_hierarchy = NewHierarchy(false);
+            m_hierarchy->SetProject(m_project);
+            auto game = Board();
+            Play(m_hierarchy);
+            game->Start();
+            Carry(m_s1, m_l1);
+            Carry(m_s3, m_r1);
+            if (midRotation) {
+                Carry(m_s2, m_l2);
+                Step(0.5f, 0.01f);
+                ASSERT_TRUE(game->IsRotationStarted());
+            }
+            auto loaded = SaveAndLoadAs(m_hierarchy, form);
+            auto again = SceneCast<CInvitationMinigame>(loaded->FindObject("Invitation"));
+            ASSERT_TRUE(again);
+            Play(loaded);
+            again->OnEnter();
+            ASSERT_TRUE(again->IsActive());
+            EXPECT_EQ(again->GetWidestGear(), 100.0f);
+            EXPECT_EQ(SavedForms::DoubledHandlers(again), Strings{});
+            const auto pin = [&](const char* path) {
+                return SceneCast<CInvitationPin>(loaded->FindObject(std::string("Invitation.") + path));
+            };
+            auto l1 = pin("LeftPins.L1"), l2 = pin("LeftPins.L2"), r1 = pin("RightPins.R1");
+            ASSERT_TRUE(l1 && l2 && r1);
+            const float from = l1->GetRotation();
+            if (!midRotation) {
+                auto s2 = pin("LeftSlots.S2");
+                ASSERT_TRUE(s2);
+                Carry(s2, l2);
+                EXPECT_TRUE(l2->IsCorrect());
+            }
+            TakeJournal();
+            Step(2.5f, 0.01f);
+            EXPECT_TRUE(again->IsFinished());
+            EXPECT_EQ(Finishes(TakeJournal()), 1);
+            EXPECT_NEAR(l1->GetRotation() - from, kTurn, 0.1f) << "the widest gear turns the full length";
+            EXPECT_GT(std::fabs(r1->GetRotation()), 1.0f);
+        }
+    }
 }
 
 } // namespace

@@ -93,6 +93,50 @@ public:
         Click(vec2{360.0f, 430.0f});
         Click(place);
     }
+    // The table saved in the form and read back into a fresh hierarchy,
+    // which is played from now on and entered; its game.
+    std::shared_ptr<CTableWareMinigame> Reload(SavedForms::EForm form) {
+        auto loaded = SaveAndLoadAs(m_hierarchy, form);
+        auto again = SceneCast<CTableWareMinigame>(loaded->FindObject("Table"));
+        if (!again)
+            return nullptr;
+        // The notes' lists come back; what each notes is set again.
+        for (int i = 0; i < again->GetChildCount(); ++i)
+            if (auto note = SceneCast<TPlayNoteAction>(again->GetChild(i))) {
+                const std::string name = note->GetName();
+                note->event = name.substr(0, name.size() - std::string("_note").size());
+            }
+        Play(loaded);
+        again->OnEnter();
+        return again;
+    }
+    // The rest of the table laid on the reloaded game (setting 1 has its
+    // plate), the lamp put out and the cutlery fixed: it finishes once.
+    void FinishTheReloadedTable(CTableWareMinigame& game) {
+        Click(vec2{360.0f, 430.0f});
+        EXPECT_TRUE(game.IsCarryingBowl());
+        Click(vec2{160.0f, 160.0f});
+        EXPECT_FALSE(game.IsCarryingBowl()) << "the bowl stays down";
+        EXPECT_EQ(Count(TakeJournal(), "Table OnPlateInserted"), 1);
+        LaySetting(2);
+        auto lamp = SceneCast<CActiveElement>(m_hierarchy->FindObject("Lamp"));
+        ASSERT_TRUE(lamp);
+        lamp->SetVisible(false);
+        Step(0.2f);
+        FixCutlery(game);
+        Step(0.2f);
+        EXPECT_TRUE(game.IsFinished());
+        const Strings lines = TakeJournal();
+        EXPECT_EQ(Count(lines, "Table OnPlateInserted"), 2);
+        EXPECT_EQ(Count(lines, "Table OnFinished"), 1);
+    }
+    static int VisibleOnPile(const std::shared_ptr<IHierarchyObject>& pile) {
+        int visible = 0;
+        for (int i = 0; pile && i < pile->GetChildCount(); ++i)
+            if (auto piece = SceneCast<CMinigameObject>(pile->GetChild(i)))
+                visible += piece->IsVisibleInHierarchy() ? 1 : 0;
+        return visible;
+    }
     static long Count(const Strings& lines, const std::string& line) {
         return std::count(lines.begin(), lines.end(), line);
     }
@@ -184,17 +228,9 @@ TEST_F(TableWareMinigameTest, ASavedGameRunsTheCompleteSettingsEventsOnceMore) {
     Step(0.2f);
     ASSERT_EQ(Count(TakeJournal(), "Table OnSolvedSet_1"), 1);
 
-    auto loaded = SaveAndLoad(m_hierarchy);
-    auto again = SceneCast<CTableWareMinigame>(loaded->FindObject("Table"));
+    auto again = Reload(SavedForms::EForm::Document);
     ASSERT_TRUE(again);
-    // The notes' lists come back; what each notes is set again.
-    for (int i = 0; i < again->GetChildCount(); ++i)
-        if (auto note = SceneCast<TPlayNoteAction>(again->GetChild(i))) {
-            const std::string name = note->GetName();
-            note->event = name.substr(0, name.size() - std::string("_note").size());
-        }
-    Play(loaded);
-    again->OnEnter();
+    auto loaded = m_hierarchy;
     TakeJournal();
     Step(0.3f);
     EXPECT_EQ(TakeJournal(), (Strings{"Table OnSolvedSet_1"}));
@@ -206,6 +242,57 @@ TEST_F(TableWareMinigameTest, ASavedGameRunsTheCompleteSettingsEventsOnceMore) {
     ASSERT_TRUE(fork && fork->IsVisibleInHierarchy());
     Click(vec2{75.0f, 150.0f});
     EXPECT_FALSE(fork->IsVisibleInHierarchy());
+}
+
+// A game saved half-laid comes back in either saved form with each place
+// connected once: a press runs once ("OnPlateInserted" once, the bowl put
+// down stays down) and the table is laid to its finish.
+TEST_F(TableWareMinigameTest, AReloadedTableTakesEachPressOnceInBothSavedForms) {
+    for (SavedForms::EForm form : {SavedForms::EForm::Document, SavedForms::EForm::Binary}) {
+        SCOPED_TRACE(SavedForms::NameOf(form));
+        m_hierarchy = NewHierarchy(false);
+        m_hierarchy->SetProject(m_project);
+        auto game = Table();
+        game->Start();
+        Click(vec2{160.0f, 430.0f});
+        Click(vec2{160.0f, 160.0f});
+        ASSERT_FALSE(game->IsCarryingPlate());
+
+        auto again = Reload(form);
+        ASSERT_TRUE(again);
+        EXPECT_TRUE(again->IsActive());
+        EXPECT_EQ(SavedForms::DoubledHandlers(m_hierarchy->GetRoot()), Strings{});
+        TakeJournal();
+        FinishTheReloadedTable(*again);
+    }
+}
+
+// A bowl in the hand when the game is saved is on its pile again after the
+// load, in either saved form, and the table can still be laid.
+TEST_F(TableWareMinigameTest, ABowlCarriedWhenTheGameIsSavedIsBackOnItsPileAfterTheLoad) {
+    for (SavedForms::EForm form : {SavedForms::EForm::Document, SavedForms::EForm::Binary}) {
+        SCOPED_TRACE(SavedForms::NameOf(form));
+        m_hierarchy = NewHierarchy(false);
+        m_hierarchy->SetProject(m_project);
+        auto game = Table();
+        game->Start();
+        Click(vec2{160.0f, 430.0f});
+        Click(vec2{160.0f, 160.0f});
+        Click(vec2{360.0f, 430.0f});
+        ASSERT_TRUE(game->IsCarryingBowl());
+        ASSERT_EQ(VisibleOnPile(m_hierarchy->FindObject("Table.BowlPile")), 1);
+
+        auto again = Reload(form);
+        ASSERT_TRUE(again);
+        EXPECT_FALSE(again->IsCarryingBowl());
+        EXPECT_EQ(VisibleOnPile(m_hierarchy->FindObject("Table.BowlPile")), 2);
+        EXPECT_EQ(VisibleOnPile(m_hierarchy->FindObject("Table.PlatePile")), 1) << "the placed plate stays placed";
+        auto button = SceneCast<CMinigameObject>(m_hierarchy->FindObject("Table.BowlButton"));
+        ASSERT_TRUE(button);
+        EXPECT_FALSE(button->IsNoInput());
+        TakeJournal();
+        FinishTheReloadedTable(*again);
+    }
 }
 
 } // namespace

@@ -309,5 +309,35 @@ TEST_F(SeparateMinigameTest, SkipResetAReloadAndTheSameSeedAgain) {
     EXPECT_EQ(ends[0], ends[1]);
 }
 
+// A game saved while it runs, with one disc pulled out, comes back in
+// either saved form running as it was left: the other discs are dragged
+// out, each fades, and the scenario finishes the game once.
+TEST_F(SeparateMinigameTest, AGameSavedMidPlayIsPlayedToItsFinishAfterTheLoadInBothSavedForms) {
+    for (SavedForms::EForm form : {SavedForms::EForm::Document, SavedForms::EForm::Binary}) {
+        SCOPED_TRACE(SavedForms::NameOf(form));
+        Board();
+        StartClumped();
+        DragDisc(3, vec2{540, 400});
+        Load(SaveAndLoadAs(m_hierarchy, form));
+        m_game->OnEnter();
+        ASSERT_TRUE(m_game->IsActive());
+        EXPECT_EQ(SavedForms::DoubledHandlers(m_hierarchy->GetRoot()), Strings{});
+        for (int n = 1; n <= 3; ++n)
+            EXPECT_EQ(FaderCount(Disc(n)), 2) << "a restored disc keeps its faders";
+        TakeJournal();
+        const vec2 before = Disc(2)->GetWorldPosition();
+        DragDisc(2, vec2{540, 200});
+        // (The point lies just outside the area: the rim holds the disc.)
+        EXPECT_LT(DistanceBetween(Disc(2)->GetWorldPosition(), vec2{540, 200}), 3.0f)
+            << "dragged from " << before.x << ":" << before.y;
+        for (int k = 0; k < 200 && !m_game->IsFinished(); ++k)
+            Step(kFrame, kFrame);
+        EXPECT_TRUE(m_game->IsFinished());
+        for (int n = 1; n <= 3; ++n)
+            EXPECT_TRUE(Disc(n)->IsMarkedSeparated()) << n;
+        EXPECT_EQ(OnFinishedCount(TakeJournal()), 1);
+    }
+}
+
 } // namespace
 } // namespace MinigameTest
