@@ -38,14 +38,9 @@ protected:
         RoadClick(project, *road.input, MiddleOf(*road.keyObject));
         for (int frame = 0; frame < 60 * 10 && road.key->IsFlying(); ++frame)
             Frames(1);
-        std::shared_ptr<CInventorySlot> slot = road.key->GetInventorySlot();
-        ASSERT_NE(slot, nullptr);
-        road.input->GetQueue()->OnMove(vec2{640.0f, 760.0f}, 0);
-        Frames(60);
-        ASSERT_TRUE(road.bar->IsOpen());
-        RoadClick(project, *road.input, MiddleOf(*slot));
-        Frames(30);
-        ASSERT_EQ(road.bar->GetHeldItem(), road.key);
+        TakeTheKeyFromTheBar(project, road);
+        if (HasFatalFailure())
+            return;
         RoadClick(project, *road.input, MiddleOf(*door));
         ASSERT_EQ(door->GetCurrentState(), "Open");
         road.input->GetQueue()->OnMove(vec2{640.0f, 300.0f}, 0);
@@ -130,15 +125,9 @@ TEST_F(DemoAfterTheShedTest, ARemarkFadesInItsLocationLeavesWithItAndNeverComesB
         RoadClick(project, *road.input, MiddleOf(*road.keyObject));
         for (int frame = 0; frame < 60 * 10 && road.key->IsFlying(); ++frame)
             Frames(1);
-        std::shared_ptr<CInventorySlot> slot = road.key->GetInventorySlot();
-        ASSERT_NE(slot, nullptr);
         const auto tryTheKeyOnTheCrate = [&] {
-            road.input->GetQueue()->OnMove(vec2{640.0f, 760.0f}, 0);
-            Frames(60);
-            ASSERT_TRUE(road.bar->IsOpen());
-            RoadClick(project, *road.input, MiddleOf(*slot));
-            Frames(30);
-            ASSERT_EQ(road.bar->GetHeldItem(), road.key);
+            TakeTheKeyFromTheBar(project, road);
+            ASSERT_FALSE(HasFatalFailure());
             RoadClick(project, *road.input, MiddleOf(*road.crate));
             ASSERT_TRUE(RemarkOnScreen()) << "the crate's remark";
         };
