@@ -5,7 +5,9 @@
 // brings it back; the hint button still finds the next thing to do.
 #include "DemoWalkSupport.h"
 
+#include "game/hints/HintData.h"
 #include "game/hints/HintSystem.h"
+#include "game/hints/HintCompass.h"
 #include "game/objects/ActiveElement.h"
 #include "game/objects/Comment.h"
 #include "gui/widgets/Label.h"
@@ -164,6 +166,37 @@ TEST_F(DemoAfterTheShedTest, ARemarkFadesInItsLocationLeavesWithItAndNeverComesB
         ASSERT_FALSE(RemarkOnScreen()) << "a remark is never saved as shown, frame " << frame;
         Frames(1);
     }
+}
+
+// With the shed done, what is left lies in the Lighthouse: the hint points
+// at the way there, the glow flies to it and the compass turns to it.
+TEST_F(DemoAfterTheShedTest, TheHintInTheHarbourAfterTheShedPointsTheWayToTheLighthouse)
+{
+    WalkThroughTheShed();
+    if (HasFatalFailure())
+        return;
+    CProject& project = *m_project;
+    auto input = std::dynamic_pointer_cast<CNewInput>(GetEngineRoot()->GetInput());
+    ASSERT_NE(input, nullptr);
+    input->GetQueue()->OnMove(vec2{640.0f, 300.0f}, 0);
+    Frames(60);
+    std::shared_ptr<IHierarchyObject> hud = project.GetHUDScene();
+    ASSERT_NE(hud, nullptr);
+    std::shared_ptr<CHintSystem> hints = CHintSystem::GetInstance();
+    auto compass = SceneCast<CHintCompass>(hud->FindChild("HintCompass"));
+    ASSERT_TRUE(hints && compass);
+    std::shared_ptr<IHierarchyObject> way = project.GetCurrentHierarchy()->FindObject("Scene.ToLighthouse");
+    ASSERT_NE(way, nullptr);
+    ClickWidgetThroughInput(project, hud->FindChild("HintButton"));
+    Frames(2);
+    const CHintSystem::HintList& targets = hints->GetLastTargets();
+    ASSERT_FALSE(targets.empty()) << "the hint found something to do";
+    EXPECT_EQ(targets.back()->kind, 5);
+    EXPECT_EQ(targets.back()->hierarchySwitcher, way);
+    std::shared_ptr<CHierarchyObject2D> glows = hints->GetTempObjectsParent();
+    ASSERT_NE(glows, nullptr);
+    EXPECT_GT(glows->GetChildCount(), 0) << "a glow on its way";
+    EXPECT_TRUE(compass->IsTurning());
 }
 
 } // namespace
