@@ -186,11 +186,24 @@ void CComment::Update(float timeStep) {
 void CComment::OnLeave() {
     CGameObject::OnLeave();
     m_shown = false;
+    m_remaining = 0.0f;
+    StopFade();
     SetAlpha(0.0f);
+    // Transparency alone leaves the text and background drawn unless the
+    // panel forces its colour on them; a comment left behind is hidden
+    // whole, so it neither stays on screen nor is saved as shown.
+    SetVisible(false);
 }
 
 void CComment::OnLoaded() {
     CGameObject::OnLoaded();
+    // The display time is not saved: a panel stored while shown could
+    // never time out, so it comes back hidden.
+    if (!IsEditing()) {
+        m_shown = false;
+        m_remaining = 0.0f;
+        SetVisible(false);
+    }
     std::shared_ptr<CComment> self = std::static_pointer_cast<CComment>(GetSelfObject());
     CommentFile::Panels().push_back(self);
     IComment::Register(self);

@@ -57,9 +57,10 @@ public:
     // Closes a running display at once, without fade.
     void FinishAnimations() override;
     void Update(float timeStep) override;
-    // Not shown and fully transparent; no event.
+    // Not shown, fully transparent and hidden; no event.
     void OnLeave() override;
-    // Joins the list of comment panels.
+    // Joins the list of comment panels; outside the editor a panel comes
+    // back hidden (its display time is not saved).
     void OnLoaded() override;
     // A label added while the text label resolves becomes the text label.
     void AddChild(const std::shared_ptr<IHierarchyObject>& child) override;

@@ -672,6 +672,13 @@ void CMatchManyMinigame::OnLoaded() {
         return;
     }
     BuildGrid();
+    // A piece at rest stands at its tile's middle; one saved elsewhere (a
+    // board whose pieces could once be carried off) goes back there.
+    for (const std::vector<std::shared_ptr<CMMTile>>& row : m_grid)
+        for (const std::shared_ptr<CMMTile>& tile : row)
+            if (std::shared_ptr<CMMObject> piece = tile ? tile->GetCurrentGem() : nullptr)
+                if (piece->GetState() == CMMObject::Idle && piece->GetParent() == tile)
+                    piece->SetPosition(vec2{});
     CollectBoardParts();
     m_boardActive = true;
     if (std::shared_ptr<CHierarchyObject> garbage = m_garbage.lock()) {

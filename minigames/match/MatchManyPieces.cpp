@@ -406,6 +406,8 @@ void CMMObject::FinishAnimations() {
 
 void CMMObject::SetVisible(bool visible) { CPhysicsObject2D::SetVisible(visible); }
 
+void CMMObject::RegisterGestureKinds(std::set<int32_t>& kinds) const { kinds.insert(GESTURE_TAP); }
+
 void CMMObject::OnLoaded() {
     CPhysicsObject2D::OnLoaded();
     if (MatchPieces::InEditor(*this))

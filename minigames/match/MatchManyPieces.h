@@ -76,6 +76,9 @@ public:
     void Update(float timeStep) override;
     void OnLoaded() override;
     void SetVisible(bool visible) override;
+    // A piece is clicked, never carried: it keeps to its tile, so a drag
+    // across the board moves nothing.
+    void RegisterGestureKinds(std::set<int32_t>& kinds) const override;
 
     // --- texture stages ---------------------------------------------------------------------
     virtual void OnTextureStageChanged(const std::shared_ptr<CMMTexture>& stage);

@@ -159,7 +159,9 @@ void Application::OnActivate(bool active)
     m_appActive = false;
     if (m_gameRunning)
         StopGame();
-    if (m_project && m_project->IsFullscreen())
+    // A full-screen game the player leaves goes out of the way; one that
+    // lost the focus to its own message box stays, under the box.
+    if (m_project && m_project->IsFullscreen() && !Shim::IsSystemBoxTakingFocus())
         Shim::ShowWindow(m_window, Shim::SW_MINIMIZE);
 }
 

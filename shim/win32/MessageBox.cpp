@@ -119,9 +119,12 @@ int32_t MessageBox(ShimWindow* owner, const std::u16string& text, const std::u16
     // Always on standard error as well: the one trace a headless run leaves.
     std::fprintf(stderr, "%s: %s\n", title.c_str(), body.c_str());
     std::fflush(stderr);
-    if (MessageBoxCpp::CanShowBox())
+    if (MessageBoxCpp::CanShowBox()) {
+        HoldWindowsThroughSystemBox();
         SDL_ShowSimpleMessageBox(MessageBoxCpp::BoxKind(flags), title.c_str(), body.c_str(),
                                  static_cast<SDL_Window*>(GetNativeWindowHandle(owner)));
+        RestoreWindowAfterSystemBox(owner);
+    }
     return IDOK;
 }
 
@@ -167,7 +170,9 @@ intptr_t DialogBoxParam(int32_t resourceId, ShimWindow* owner, DialogProc proc, 
         const bool attended = !watcher && MessageBoxCpp::CanShowBox();
         int32_t answer = 0;
         if (attended) {
+            HoldWindowsThroughSystemBox();
             answer = MessageBoxCpp::AskOnScreen(owner, dialog);
+            RestoreWindowAfterSystemBox(owner);
         } else {
             const std::string body = Utf16ToUtf8(dialog.shape.text);
             const std::string title = Utf16ToUtf8(dialog.shape.caption);

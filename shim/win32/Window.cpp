@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace Orvex::Shim {
@@ -284,6 +285,33 @@ void TranslateText(const SDL_TextInputEvent& text)
         Post(window, WM_CHAR, unit, 1);
 }
 
+// Set while a system box holds the windows: the minimise-on-focus-loss
+// setting as it was before.
+struct SBoxHold {
+    bool held = false;
+    std::string previous;
+    bool showing = false;
+    uint32_t closedAt = 0;
+};
+
+// How long after a box closes its focus changes may still arrive.
+constexpr uint32_t kBoxFocusSettleMs = 1500;
+
+SBoxHold& BoxHold()
+{
+    static SBoxHold hold;
+    return hold;
+}
+
+void ReleaseBoxHold()
+{
+    SBoxHold& hold = BoxHold();
+    if (!hold.held)
+        return;
+    hold.held = false;
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, hold.previous.c_str());
+}
+
 void TranslateWindowEvent(const SDL_WindowEvent& event)
 {
     ShimWindow* window = FromSdlId(event.windowID);
@@ -291,6 +319,7 @@ void TranslateWindowEvent(const SDL_WindowEvent& event)
         return;
     switch (event.event) {
     case SDL_WINDOWEVENT_FOCUS_GAINED:
+        ReleaseBoxHold();
         SetWindowActive(window, true);
         Post(window, WM_ACTIVATEAPP, 1, 0);
         Post(window, WM_NCACTIVATE, 1, 0);
@@ -310,6 +339,12 @@ void TranslateWindowEvent(const SDL_WindowEvent& event)
         break;
     case SDL_WINDOWEVENT_MINIMIZED:
         Post(window, WM_SIZE, SIZE_MINIMIZED, 0);
+        // A window manager that minimised the window as the box took the
+        // focus: the window comes back.
+        if (BoxHold().held) {
+            SDL_RestoreWindow(window->sdl);
+            SDL_RaiseWindow(window->sdl);
+        }
         break;
     case SDL_WINDOWEVENT_MAXIMIZED:
         UpdateGeometry(window);
@@ -668,6 +703,39 @@ bool ShowWindow(ShimWindow* window, int32_t command)
     }
     WindowCpp::UpdateGeometry(window);
     return true;
+}
+
+void HoldWindowsThroughSystemBox()
+{
+    WindowCpp::SBoxHold& hold = WindowCpp::BoxHold();
+    hold.showing = true;
+    if (hold.held || !SDL_WasInit(SDL_INIT_VIDEO))
+        return;
+    const char* previous = SDL_GetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS);
+    hold.previous = previous ? previous : "";
+    hold.held = true;
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+}
+
+void RestoreWindowAfterSystemBox(ShimWindow* owner)
+{
+    WindowCpp::SBoxHold& hold = WindowCpp::BoxHold();
+    if (hold.showing) {
+        hold.showing = false;
+        hold.closedAt = SDL_GetTicks();
+    }
+    if (!Alive(owner) || IsHeadless() || !IsMinimized(owner))
+        return;
+    SDL_RestoreWindow(owner->sdl);
+    SDL_RaiseWindow(owner->sdl);
+}
+
+bool IsSystemBoxTakingFocus()
+{
+    const WindowCpp::SBoxHold& hold = WindowCpp::BoxHold();
+    if (hold.showing)
+        return true;
+    return hold.closedAt != 0 && SDL_GetTicks() - hold.closedAt < WindowCpp::kBoxFocusSettleMs;
 }
 
 bool IsMinimized(ShimWindow* window)

@@ -59,6 +59,18 @@ bool IsHeadless();
 // answers the full-screen request (a bare X server). False when the library
 // refuses.
 bool SetSdlWindowFullScreen(void* sdlWindow, bool fullScreen);
+// A system box (a message or a dialog over the windows) is about to take the
+// focus: a full-screen window that loses it is not minimised for it, until
+// one of the windows has the focus again; one that a window manager
+// minimises meanwhile all the same is shown again.
+void HoldWindowsThroughSystemBox();
+// The box is gone: the owner, minimised while it showed, is shown again
+// and raised.
+void RestoreWindowAfterSystemBox(ShimWindow* owner);
+// Whether a system box shows, or closed so short a time ago that the focus
+// changes it caused may still be on their way: a window that loses the
+// focus to the program's own box is not one the player left.
+bool IsSystemBoxTakingFocus();
 // Stops SDL video when no window is left.
 void ShutdownWindowing();
 

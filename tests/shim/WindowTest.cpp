@@ -294,6 +294,31 @@ TEST_F(ShimWindowLayer, WindowEventsBecomeActivationSizePaintCloseAndLeaveMessag
     m_window = nullptr;
 }
 
+// The program's own message box takes the focus: while it shows, and for
+// the moment its focus changes take to arrive, the window is not to be
+// minimised for losing the focus; the hold ends once a window has the focus
+// again, with the setting as it was.
+TEST_F(ShimWindowLayer, ASystemBoxHoldsTheWindowsUntilOneHasTheFocusAgain)
+{
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "1");
+    EXPECT_FALSE(IsSystemBoxTakingFocus());
+    HoldWindowsThroughSystemBox();
+    EXPECT_TRUE(IsSystemBoxTakingFocus());
+    EXPECT_STREQ(SDL_GetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS), "0");
+    RestoreWindowAfterSystemBox(m_window);
+    EXPECT_TRUE(IsSystemBoxTakingFocus()) << "its focus changes may still be on their way";
+    EXPECT_FALSE(IsMinimized(m_window));
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    Drain();
+    EXPECT_STREQ(SDL_GetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS), "0");
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    Drain();
+    EXPECT_STREQ(SDL_GetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS), "1") << "the setting as it was";
+    SDL_Delay(1600);
+    EXPECT_FALSE(IsSystemBoxTakingFocus());
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "");
+}
+
 TEST_F(ShimWindowLayer, MovingAWindowKeepsItsGeometryAndFullScreenCoversTheDisplay)
 {
     ASSERT_TRUE(MoveWindow(m_window, 10, 20, 400, 300));

@@ -173,13 +173,27 @@ TEST_F(CommentTest, DisplayTimeHideAndASecondShowOnABusyPanel) {
     panel->Update(0.6f);
     EXPECT_FALSE(panel->IsShown());
 
-    // Leaving: not shown, transparent, no event.
+    // Leaving: not shown, transparent and hidden whole (a label that does
+    // not take the panel's colour would read on), no longer busy, no event.
     watcher->log.clear();
     panel->ShowComment(5.0f);
     panel->OnLeave();
     EXPECT_FALSE(panel->IsShown());
     EXPECT_EQ(panel->GetColor().a, 0.0f);
+    EXPECT_FALSE(panel->IsVisibleFlagSet());
+    EXPECT_FALSE(LabelOf(panel)->IsVisibleInHierarchy());
+    EXPECT_FALSE(panel->IsAnimating(remaining));
     EXPECT_EQ(watcher->log, (std::vector<std::string>{"show"}));
+    // The next show brings it back.
+    panel->ShowComment(1.0f);
+    EXPECT_TRUE(panel->IsVisibleFlagSet());
+    EXPECT_EQ(panel->GetColor().a, 1.0f);
+
+    // A panel loaded as it was saved while shown (its display time is not
+    // saved) comes back hidden, not shown for ever.
+    panel->OnLoaded();
+    EXPECT_FALSE(panel->IsShown());
+    EXPECT_FALSE(panel->IsVisibleFlagSet());
 }
 
 TEST_F(CommentTest, InTheEditorACommentNeverTimesOut) {

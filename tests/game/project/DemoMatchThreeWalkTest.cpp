@@ -38,7 +38,82 @@ protected:
         }
         return false;
     }
+    // Into the round with its board launched in front and settled; the game,
+    // none when a step failed.
+    std::shared_ptr<CMatchManyMinigame> LaunchTheBoard(std::shared_ptr<CNewInput>& input)
+    {
+        EnterTheHallGame<CHierarchyObject>({{"ToGamesRoom", "GamesRoom"}, {"ToGamesRoom2", "GamesRoom2"}},
+                                           "MatchThreePuzzle", "MatchThreeHO");
+        input = std::dynamic_pointer_cast<CNewInput>(GetEngineRoot()->GetInput());
+        const auto [round, game] = LoadTheRoundsBoard<CMatchManyMinigame>(*m_project);
+        auto launch = SceneCast<CMMLaunchButton>(CurrentWidget("Scene.Inventory.Launch"));
+        if (!input || !game || !launch)
+            return nullptr;
+        RoadFrames(*m_project, 2);
+        RoadClick(*m_project, *input, MiddleOf(*launch));
+        RoadFrames(*m_project, 30);
+        if (game->IsInHoMode() || !game->IsBoardActive() || !Settle(*game))
+            return nullptr;
+        return game;
+    }
+    // Every tile holds its piece, and each piece stands at its tile's middle.
+    static void ExpectEveryPieceInItsTile(const CMatchManyMinigame& game, const char* when)
+    {
+        for (const auto& row : game.GetGrid())
+            for (const auto& tile : row) {
+                ASSERT_NE(tile, nullptr);
+                std::shared_ptr<CMMObject> piece = tile->GetCurrentGem();
+                ASSERT_NE(piece, nullptr) << tile->GetName() << " " << when;
+                EXPECT_EQ(piece->GetParent(), tile) << tile->GetName() << " " << when;
+                EXPECT_TRUE(piece->IsVisibleInHierarchy()) << tile->GetName() << " " << when;
+                const vec2 at = piece->GetPosition();
+                EXPECT_NEAR(at.x, 0.0f, 0.5f) << tile->GetName() << " " << when;
+                EXPECT_NEAR(at.y, 0.0f, 0.5f) << tile->GetName() << " " << when;
+            }
+    }
 };
+
+// The player drags a gem onto its neighbour, as in other match-three games:
+// the pieces are not carried about, both gems stay in their cells, and the
+// board plays on (a click on a group still clears it and the board refills).
+TEST_F(DemoSwitchingMatchThreeTest, AGemDraggedOntoItsNeighbourLeavesBothGemsInTheirCells)
+{
+    std::shared_ptr<CNewInput> input;
+    std::shared_ptr<CMatchManyMinigame> game = LaunchTheBoard(input);
+    ASSERT_NE(game, nullptr);
+    const auto& grid = game->GetGrid();
+    ASSERT_EQ(grid.size(), 6u);
+    ExpectEveryPieceInItsTile(*game, "before the drags");
+    // Sideways and downwards, one cell each, between two gems.
+    const struct {
+        int row, column, toRow, toColumn;
+    } drags[] = {{2, 2, 2, 3}, {3, 4, 4, 4}, {1, 0, 1, 1}};
+    for (const auto& drag : drags) {
+        SCOPED_TRACE(drag.row * 10 + drag.column);
+        std::shared_ptr<CMMObject> dragged = grid[drag.row][drag.column]->GetCurrentGem();
+        std::shared_ptr<CMMObject> other = grid[drag.toRow][drag.toColumn]->GetCurrentGem();
+        ASSERT_TRUE(dragged && other);
+        RoadDrag(*m_project, *input, MiddleOf(*dragged), MiddleOf(*other), 12);
+        RoadFrames(*m_project, 30);
+        ASSERT_TRUE(Settle(*game));
+        EXPECT_EQ(grid[drag.row][drag.column]->GetCurrentGem(), dragged);
+        EXPECT_EQ(grid[drag.toRow][drag.toColumn]->GetCurrentGem(), other);
+        ExpectEveryPieceInItsTile(*game, "after a drag");
+    }
+    // The board plays on: a group clears and the board fills up again.
+    std::shared_ptr<CMMGem> gem = MatchThreePlayer::ChooseGem(*game);
+    if (!gem) {
+        game->PerformTransformation();
+        ASSERT_TRUE(Settle(*game));
+        gem = MatchThreePlayer::ChooseGem(*game);
+    }
+    ASSERT_NE(gem, nullptr);
+    RoadClick(*m_project, *input, MiddleOf(*gem));
+    EXPECT_NE(gem->GetState(), CMMObject::Idle) << "the clicked group goes";
+    RoadFrames(*m_project, 60);
+    ASSERT_TRUE(Settle(*game));
+    ExpectEveryPieceInItsTile(*game, "after the clear");
+}
 
 TEST_F(DemoSwitchingMatchThreeTest, GroupsAreClearedUntilTheChestsHaveFoundTheRoundsThingsAndTheWayLeadsBack)
 {

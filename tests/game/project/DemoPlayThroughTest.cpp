@@ -171,14 +171,7 @@ protected:
         EXPECT_EQ(std::dynamic_pointer_cast<CInventorySlot>(bar->GetSlots().front()), slot) << "the first slot";
 
         // From its slot onto the crate: the remark, and back into its slot.
-        const auto pickFromSlot = [&]() {
-            road.input->GetQueue()->OnMove(vec2{640.0f, 760.0f}, 0);
-            Frames(60);
-            ASSERT_TRUE(road.bar->IsOpen());
-            RoadClick(project, *road.input, MiddleOf(*slot));
-            Frames(30);
-            ASSERT_EQ(road.bar->GetHeldItem(), road.key);
-        };
+        const auto pickFromSlot = [&]() { TakeTheKeyFromTheBar(project, road); };
         pickFromSlot();
         if (HasFatalFailure())
             return;

@@ -716,6 +716,20 @@ inline vec2 MiddleOf(CWidget& widget)
     return vec2{corner.x - pivot.x + widget.GetWidth() / 2, corner.y - pivot.y + widget.GetHeight() / 2};
 }
 
+// The pointer at the screen's foot raises the item bar; a click on the key's
+// slot takes the key into the hand.
+inline void TakeTheKeyFromTheBar(CProject& project, SItemRoad& road)
+{
+    std::shared_ptr<CInventorySlot> slot = road.key->GetInventorySlot();
+    ASSERT_NE(slot, nullptr);
+    road.input->GetQueue()->OnMove(vec2{640.0f, 760.0f}, 0);
+    RoadFrames(project, 60);
+    ASSERT_TRUE(road.bar->IsOpen());
+    RoadClick(project, *road.input, MiddleOf(*slot));
+    RoadFrames(project, 30);
+    ASSERT_EQ(road.bar->GetHeldItem(), road.key);
+}
+
 // A press at the angle round the centre (degrees, clockwise on screen from
 // the right), the pointer carried round to the other angle in steps of 5
 // degrees with a frame after each, and the release there unless told.

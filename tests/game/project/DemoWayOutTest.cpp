@@ -321,8 +321,11 @@ TEST_F(DemoSwitchingTest, NothingToClickLiesUnderTheRaisedBarTheHudsButtonsOrAno
             EXPECT_FALSE(Overlap(rect, raised)) << name << " " << rect << " under the raised bar " << raised;
             for (const auto& [other, box] : hudButtons)
                 EXPECT_FALSE(Overlap(rect, box)) << name << " " << rect << " under the HUD's " << other;
+            // A way's button lies over the very switcher it asks to switch:
+            // one way, whichever takes the click.
             for (size_t j = i + 1; j < clicked.size(); ++j)
-                EXPECT_FALSE(Overlap(rect, clicked[j].second)) << name << " and " << clicked[j].first;
+                if (clicked[j].first != name + "Button" && name != clicked[j].first + "Button")
+                    EXPECT_FALSE(Overlap(rect, clicked[j].second)) << name << " and " << clicked[j].first;
         }
     };
     check("Harbour");

@@ -2159,21 +2159,18 @@ TEST_F(DemoSwitchingTest, TheHarboursHiddenObjectSceneListsThreeNamesStrikesEach
             EXPECT_EQ(listed(), afterEach[i]);
         }
     }
-    // The last find ends the round with a remark, and the scene fades out
-    // to the Harbour, where the remark is still to be read.
+    // The last find ends the round, and the scene fades out to the Harbour;
+    // the round's remark is made as the scene is left and goes with it, so
+    // it does not stay on the Harbour's screen.
     auto remark = SceneCast<CWidget>(m_project->GetHUDScene()->FindChild("Comment"));
     ASSERT_TRUE(remark);
     auto remarkText = SceneCast<CBaseLabel>(remark->FindChild("Text"));
     ASSERT_TRUE(remarkText);
-    std::string said;
-    for (int frame = 0; frame < 240 && CurrentName(*m_project) != "Harbour"; ++frame) {
+    for (int frame = 0; frame < 240 && CurrentName(*m_project) != "Harbour"; ++frame)
         m_project->Update(1.0 / 60);
-        if (said.empty() && remark->IsVisibleFlagSet())
-            said = remarkText->BuildShownText();
-    }
-    EXPECT_EQ(said, "All three found!") << "the round ends with a word";
+    EXPECT_EQ(remarkText->BuildShownText(), "All three found!") << "the round ends with a word";
     EXPECT_EQ(CurrentName(*m_project), "Harbour");
-    EXPECT_TRUE(remark->IsVisibleFlagSet());
+    EXPECT_FALSE(remark->IsVisibleFlagSet());
     EXPECT_EQ(property(round, "FoundItems"), "3");
     EXPECT_FALSE(way->IsVisibleFlagSet()) << "the finished round closed the way in";
     m_root.Services().localeSystem.reset();

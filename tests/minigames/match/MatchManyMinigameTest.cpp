@@ -242,6 +242,36 @@ TEST_F(MatchManyTest, AFreshLevelWaitsPausedForItsStartAndASavedOneComesBackActi
     EXPECT_EQ(Count(Text(restored), "CMMGem"), Count(saved, "CMMGem"));
 }
 
+// Pieces are clicked, not carried: a gem takes taps only, so a drag across
+// the board leaves it in its tile; a board saved with a resting gem off its
+// tile's middle comes back with the gem in place, a falling one goes on.
+TEST_F(MatchManyTest, PiecesTakeNoDragAndASavedBoardBringsRestingPiecesBackToTheirTiles) {
+    auto source = Level({{0, 0}, {50, 0}, {0, 50}}, true);
+    auto loaded = SaveAndLoad(source);
+    Play(loaded);
+    auto game = Game(loaded);
+    ASSERT_TRUE(game);
+    SeatGems(game);
+    game->Start();
+    auto resting = SceneCast<CMMGem>(loaded->FindObject("Holder.Game.Tiles.tile0.gem0"));
+    auto falling = SceneCast<CMMGem>(loaded->FindObject("Holder.Game.Tiles.tile1.gem1"));
+    ASSERT_TRUE(resting && falling);
+    std::set<int32_t> kinds;
+    resting->RegisterGestureKinds(kinds);
+    EXPECT_EQ(kinds, std::set<int32_t>{GESTURE_TAP});
+
+    resting->SetPosition(vec2{50, 0});
+    falling->SetState(CMMObject::Falling);
+    falling->SetPosition(vec2{0, -20});
+    auto restored = SaveAndLoad(loaded);
+    ASSERT_TRUE(Game(restored));
+    auto back = SceneCast<CMMGem>(restored->FindObject("Holder.Game.Tiles.tile0.gem0"));
+    auto still = SceneCast<CMMGem>(restored->FindObject("Holder.Game.Tiles.tile1.gem1"));
+    ASSERT_TRUE(back && still);
+    EXPECT_EQ(back->GetPosition(), vec2{});
+    EXPECT_EQ(still->GetPosition(), (vec2{0, -20}));
+}
+
 TEST_F(MatchManyTest, TheWinWithoutAFoundItemFinishesAtOnceAndClearsTheBoard) {
     auto loaded = SaveAndLoad(Level({{0, 0}, {50, 0}}, true));
     Play(loaded);
