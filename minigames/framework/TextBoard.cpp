@@ -187,4 +187,16 @@ SCellOffset STextBoardGrid::PositionToGrid(const vec2& point) const {
     return SCellOffset{static_cast<int32_t>(x), static_cast<int32_t>(y)};
 }
 
+void CCellOffsetSet::Assign(const std::vector<SCellOffset>& offsets) {
+    m_keys.clear();
+    m_keys.reserve(offsets.size());
+    for (const SCellOffset& offset : offsets)
+        m_keys.push_back(Key(offset));
+    std::sort(m_keys.begin(), m_keys.end());
+}
+
+bool CCellOffsetSet::Contains(const SCellOffset& at) const {
+    return std::binary_search(m_keys.begin(), m_keys.end(), Key(at));
+}
+
 } // namespace Orvex

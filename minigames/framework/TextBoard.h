@@ -84,6 +84,20 @@ inline constexpr int32_t kMaxShapeReach = 4096;
 bool ParsePivotShape(const std::string& text, char comment, EShapeRows rows, std::vector<SCellOffset>& offsets,
                      const std::string& owner);
 
+// The offsets of a shape held for membership tests by position (a binary
+// search, not a walk over the shape).
+class CCellOffsetSet {
+public:
+    void Assign(const std::vector<SCellOffset>& offsets);
+    bool Contains(const SCellOffset& at) const;
+
+private:
+    static uint64_t Key(const SCellOffset& at) {
+        return (uint64_t(uint32_t(at.y)) << 32) | uint64_t(uint32_t(at.x));
+    }
+    std::vector<uint64_t> m_keys;
+};
+
 // The cells of a board of columns x rows laid over a rectangle of the given
 // width and height from the origin: each cell is the rectangle's share.
 struct STextBoardGrid {
