@@ -290,7 +290,10 @@ TEST_F(MahjongTest, TheDrawingOrderAfterAShuffleIsTheOrderOfMovingEachPieceUpOne
         return list;
     };
     std::vector<std::string> firstOrder;
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < 5; ++round) {
+        // The last rounds with every piece under one parent again.
+        if (round == 3)
+            ASSERT_TRUE(m_hierarchy->MoveObject(moved, parent, false));
         CMahjongMinigame::PieceList pieces = game->RemainingPieces();
         game->Reshuffle();
         // Each piece in the order of its new cell (layer, row, column) is
@@ -327,7 +330,7 @@ TEST_F(MahjongTest, TheDrawingOrderAfterAShuffleIsTheOrderOfMovingEachPieceUpOne
     EXPECT_EQ(Join(firstOrder), "piece0|piece19|piece27|piece25|piece18|piece17|piece1|piece20|piece23|piece26|piece22|"
                                 "piece4|piece11|piece7|piece13|piece12|piece10|piece2|piece3|piece21|piece16|piece6|"
                                 "piece8|piece15|piece24|piece9|piece14|Marker");
-    EXPECT_EQ(Join(names(side)), "piece5");
+    EXPECT_EQ(side->GetChildCount(), 0);
 }
 
 TEST_F(MahjongTest, PickerPairsComeFromTheNormalTypesWhenThereAreNoHOTypes) {
