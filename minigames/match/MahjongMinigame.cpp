@@ -662,6 +662,166 @@ void CMahjongMinigame::DealPair(const SDeckEntry& entry, CMahjongPiece& first, C
     }
 }
 
+namespace {
+
+// Counts over places 0..n-1 that answer prefix sums and the place of the
+// k-th counted one in logarithmic time.
+class CRankTree {
+public:
+    explicit CRankTree(size_t n) : m_sums(n + 1, 0) {
+        while (m_top * 2 <= n)
+            m_top *= 2;
+    }
+    void Add(size_t place, int32_t delta) {
+        m_total += delta;
+        for (size_t i = place + 1; i < m_sums.size(); i += i & (~i + 1))
+            m_sums[i] += delta;
+    }
+    size_t Total() const { return static_cast<size_t>(m_total); }
+    // The place of the counted one of rank k (from 0); k < Total().
+    size_t Find(size_t k) const {
+        size_t at = 0;
+        int64_t left = static_cast<int64_t>(k);
+        for (size_t step = m_top; step > 0; step /= 2)
+            if (at + step < m_sums.size() && m_sums[at + step] <= left) {
+                at += step;
+                left -= m_sums[at];
+            }
+        return at;
+    }
+
+private:
+    std::vector<int64_t> m_sums;
+    size_t m_top = 1;
+    int64_t m_total = 0;
+};
+
+} // namespace
+
+// The positions of a deal or a shuffle as the simulation takes them: those
+// still in the list and those of them free in simulation, both in list
+// order and both found by rank. When the grid holds every position's piece
+// at its own cell and nowhere else, taking a position tests again only the
+// positions whose freedom reads its cell; otherwise every position left is
+// tested again, and taking a piece takes every position it holds.
+class CMahjongMinigame::CSimCells {
+public:
+    CSimCells(const CMahjongMinigame& game, const PieceList& positions)
+        : m_game(game), m_positions(positions), m_listed(positions.size(), 1), m_free(positions.size(), 0),
+          m_inList(positions.size()), m_freeTree(positions.size()) {
+        for (size_t i = 0; i < positions.size(); ++i) {
+            m_inList.Add(i, 1);
+            if (game.IsFreeInSimulation(*positions[i])) {
+                m_free[i] = 1;
+                m_freeTree.Add(i, 1);
+            }
+        }
+        m_plain = IsPlain();
+        if (!m_plain)
+            return;
+        // Which positions read each cell: the cell above, and the cells left
+        // and right unless the position stands in the first or last column.
+        std::vector<std::pair<size_t, size_t>> reads;
+        for (size_t i = 0; i < positions.size(); ++i) {
+            const CMahjongPiece& piece = *positions[i];
+            const auto read = [&](int32_t layer, int32_t row, int32_t column) {
+                if (game.InBoard(layer, row, column))
+                    reads.emplace_back(game.CellIndex(layer, row, column), i);
+            };
+            read(piece.m_layer + 1, piece.m_row, piece.m_column);
+            if (piece.m_column != 0 && piece.m_column != game.m_columns - 1) {
+                read(piece.m_layer, piece.m_row, piece.m_column - 1);
+                read(piece.m_layer, piece.m_row, piece.m_column + 1);
+            }
+        }
+        std::sort(reads.begin(), reads.end());
+        m_readers.reserve(reads.size());
+        m_readersFrom.assign(game.m_grid.size() + 1, 0);
+        for (const auto& [cell, reader] : reads) {
+            m_readers.push_back(reader);
+            ++m_readersFrom[cell + 1];
+        }
+        for (size_t cell = 0; cell < game.m_grid.size(); ++cell)
+            m_readersFrom[cell + 1] += m_readersFrom[cell];
+    }
+
+    size_t Count() const { return m_inList.Total(); }
+    size_t FreeCount() const { return m_freeTree.Total(); }
+    // The position of rank k in the list, and among the free ones.
+    size_t At(size_t k) const { return m_inList.Find(k); }
+    size_t FreeAt(size_t k) const { return m_freeTree.Find(k); }
+    const std::shared_ptr<CMahjongPiece>& Piece(size_t i) const { return m_positions[i]; }
+
+    // Marks the position's piece taken for the simulation and takes it off
+    // the list.
+    void Take(size_t i) {
+        CMahjongPiece& piece = *m_positions[i];
+        piece.m_takenInSimulation = true;
+        if (m_plain) {
+            Unlist(i);
+            const size_t cell = m_game.CellIndex(piece.m_layer, piece.m_row, piece.m_column);
+            for (size_t r = m_readersFrom[cell]; r < m_readersFrom[cell + 1]; ++r)
+                Retest(m_readers[r]);
+            return;
+        }
+        for (size_t j = 0; j < m_positions.size(); ++j)
+            if (m_positions[j].get() == &piece)
+                Unlist(j);
+        for (size_t j = 0; j < m_positions.size(); ++j)
+            Retest(j);
+    }
+
+private:
+    bool IsPlain() const {
+        std::unordered_map<const CMahjongPiece*, size_t> index;
+        index.reserve(m_positions.size());
+        for (size_t i = 0; i < m_positions.size(); ++i) {
+            const CMahjongPiece& piece = *m_positions[i];
+            if (!m_game.InBoard(piece.m_layer, piece.m_row, piece.m_column) || !index.emplace(&piece, i).second)
+                return false;
+        }
+        size_t atOwnCell = 0;
+        for (size_t cell = 0; cell < m_game.m_grid.size(); ++cell) {
+            std::shared_ptr<CMahjongPiece> piece = m_game.m_grid[cell].lock();
+            if (!piece || !index.count(piece.get()))
+                continue;
+            if (cell != m_game.CellIndex(piece->m_layer, piece->m_row, piece->m_column))
+                return false;
+            ++atOwnCell;
+        }
+        return atOwnCell == m_positions.size();
+    }
+    void Unlist(size_t i) {
+        if (!m_listed[i])
+            return;
+        m_listed[i] = 0;
+        m_inList.Add(i, -1);
+        if (m_free[i]) {
+            m_free[i] = 0;
+            m_freeTree.Add(i, -1);
+        }
+    }
+    void Retest(size_t i) {
+        if (!m_listed[i])
+            return;
+        const char free = m_game.IsFreeInSimulation(*m_positions[i]) ? 1 : 0;
+        if (free != m_free[i]) {
+            m_free[i] = free;
+            m_freeTree.Add(i, free ? 1 : -1);
+        }
+    }
+
+    const CMahjongMinigame& m_game;
+    const PieceList& m_positions;
+    std::vector<char> m_listed;
+    std::vector<char> m_free;
+    CRankTree m_inList;
+    CRankTree m_freeTree;
+    std::vector<size_t> m_readersFrom;
+    std::vector<size_t> m_readers;
+    bool m_plain = false;
+};
+
 void CMahjongMinigame::BuildBoard() {
     ResetGrid();
     std::shared_ptr<CHierarchyObject> parent = m_pieceParent.lock();
@@ -698,35 +858,33 @@ void CMahjongMinigame::BuildBoard() {
             }
     }
 
-    while (positions.size() > 2) {
-        PieceList free;
-        CollectSimFreePieces(positions, free, true);
-        std::shared_ptr<CMahjongPiece> first;
-        std::shared_ptr<CMahjongPiece> second;
-        if (free.size() < 2) {
-            first = positions[0];
-            second = positions[1];
+    CSimCells sim(*this, positions);
+    while (sim.Count() > 2) {
+        size_t first = 0;
+        size_t second = 0;
+        if (sim.FreeCount() < 2) {
+            first = sim.At(0);
+            second = sim.At(1);
         } else {
-            const auto [a, b] = DrawTwo(free.size());
-            first = free[a];
-            second = free[b];
+            const auto [a, b] = DrawTwo(sim.FreeCount());
+            first = sim.FreeAt(a);
+            second = sim.FreeAt(b);
         }
         if (!m_deck.empty()) {
             const size_t pick = RandomIndex(m_deck.size());
-            DealPair(m_deck[pick], *first, *second);
+            DealPair(m_deck[pick], *sim.Piece(first), *sim.Piece(second));
             m_deck.erase(m_deck.begin() + static_cast<std::ptrdiff_t>(pick));
         }
-        first->m_takenInSimulation = true;
-        second->m_takenInSimulation = true;
-        std::erase(positions, first);
-        std::erase(positions, second);
+        sim.Take(first);
+        sim.Take(second);
     }
-    if (positions.size() == 2) {
-        CMahjongPiece& first = *positions[0];
-        CMahjongPiece& second = *positions[1];
+    if (sim.Count() == 2) {
+        const std::shared_ptr<CMahjongPiece> last[2] = {sim.Piece(sim.At(0)), sim.Piece(sim.At(1))};
+        CMahjongPiece& first = *last[0];
+        CMahjongPiece& second = *last[1];
         if (std::shared_ptr<CMahjongPieceType> special = m_specialFinalType.lock()) {
             const std::string texture = special->m_textures.empty() ? std::string() : special->m_textures[0];
-            for (const std::shared_ptr<CMahjongPiece>& piece : positions) {
+            for (const std::shared_ptr<CMahjongPiece>& piece : last) {
                 piece->SetTexture(texture);
                 piece->SetHitmapFile(special->m_hitmapFile);
                 piece->m_hoPicker = true;
@@ -1259,151 +1417,6 @@ void CMahjongMinigame::Shuffle() {
     UpdateCounter();
 }
 
-namespace {
-
-// Counts over places 0..n-1 that answer prefix sums and the place of the
-// k-th counted one in logarithmic time.
-class CRankTree {
-public:
-    explicit CRankTree(size_t n) : m_sums(n + 1, 0) {
-        while (m_top * 2 <= n)
-            m_top *= 2;
-    }
-    void Add(size_t place, int32_t delta) {
-        m_total += delta;
-        for (size_t i = place + 1; i < m_sums.size(); i += i & (~i + 1))
-            m_sums[i] += delta;
-    }
-    size_t Total() const { return static_cast<size_t>(m_total); }
-    // The place of the counted one of rank k (from 0); k < Total().
-    size_t Find(size_t k) const {
-        size_t at = 0;
-        int64_t left = static_cast<int64_t>(k);
-        for (size_t step = m_top; step > 0; step /= 2)
-            if (at + step < m_sums.size() && m_sums[at + step] <= left) {
-                at += step;
-                left -= m_sums[at];
-            }
-        return at;
-    }
-
-private:
-    std::vector<int64_t> m_sums;
-    size_t m_top = 1;
-    int64_t m_total = 0;
-};
-
-} // namespace
-
-// The positions of a shuffle as the simulation takes them: those still in
-// the list and those of them free in simulation, both in list order and
-// both found by rank; taking a position tests again only the positions
-// whose freedom reads its cell, instead of the whole list. Usable when the
-// grid holds every position's piece at its own cell and nowhere else
-// (Plain); the caller walks the whole list otherwise.
-class CMahjongMinigame::CSimCells {
-public:
-    CSimCells(const CMahjongMinigame& game, const PieceList& positions)
-        : m_game(game), m_positions(positions), m_listed(positions.size(), 1), m_free(positions.size(), 0),
-          m_inList(positions.size()), m_freeTree(positions.size()) {
-        std::unordered_map<const CMahjongPiece*, size_t> index;
-        index.reserve(positions.size());
-        for (size_t i = 0; i < positions.size(); ++i) {
-            const CMahjongPiece& piece = *positions[i];
-            if (!game.InBoard(piece.m_layer, piece.m_row, piece.m_column) || !index.emplace(&piece, i).second)
-                return;
-        }
-        size_t atOwnCell = 0;
-        for (size_t cell = 0; cell < game.m_grid.size(); ++cell) {
-            std::shared_ptr<CMahjongPiece> piece = game.m_grid[cell].lock();
-            auto found = piece ? index.find(piece.get()) : index.end();
-            if (found == index.end())
-                continue;
-            if (cell != game.CellIndex(piece->m_layer, piece->m_row, piece->m_column))
-                return;
-            ++atOwnCell;
-        }
-        if (atOwnCell != positions.size())
-            return;
-        // Which positions read each cell: the cell above, and the cells left
-        // and right unless the position stands in the first or last column.
-        std::vector<std::pair<size_t, size_t>> reads;
-        for (size_t i = 0; i < positions.size(); ++i) {
-            const CMahjongPiece& piece = *positions[i];
-            const auto read = [&](int32_t layer, int32_t row, int32_t column) {
-                if (game.InBoard(layer, row, column))
-                    reads.emplace_back(game.CellIndex(layer, row, column), i);
-            };
-            read(piece.m_layer + 1, piece.m_row, piece.m_column);
-            if (piece.m_column != 0 && piece.m_column != game.m_columns - 1) {
-                read(piece.m_layer, piece.m_row, piece.m_column - 1);
-                read(piece.m_layer, piece.m_row, piece.m_column + 1);
-            }
-        }
-        std::sort(reads.begin(), reads.end());
-        m_readers.reserve(reads.size());
-        m_readersFrom.assign(game.m_grid.size() + 1, 0);
-        for (const auto& [cell, reader] : reads) {
-            m_readers.push_back(reader);
-            ++m_readersFrom[cell + 1];
-        }
-        for (size_t cell = 0; cell < game.m_grid.size(); ++cell)
-            m_readersFrom[cell + 1] += m_readersFrom[cell];
-        for (size_t i = 0; i < positions.size(); ++i) {
-            m_inList.Add(i, 1);
-            if (game.IsFreeInSimulation(*positions[i])) {
-                m_free[i] = 1;
-                m_freeTree.Add(i, 1);
-            }
-        }
-        m_plain = true;
-    }
-
-    bool Plain() const { return m_plain; }
-    size_t Count() const { return m_inList.Total(); }
-    size_t FreeCount() const { return m_freeTree.Total(); }
-    // The position of rank k in the list, and among the free ones.
-    size_t At(size_t k) const { return m_inList.Find(k); }
-    size_t FreeAt(size_t k) const { return m_freeTree.Find(k); }
-    const std::shared_ptr<CMahjongPiece>& Piece(size_t i) const { return m_positions[i]; }
-
-    // Marks the position taken for the simulation and takes it off the list.
-    void Take(size_t i) {
-        CMahjongPiece& piece = *m_positions[i];
-        piece.m_takenInSimulation = true;
-        if (m_listed[i]) {
-            m_listed[i] = 0;
-            m_inList.Add(i, -1);
-            if (m_free[i]) {
-                m_free[i] = 0;
-                m_freeTree.Add(i, -1);
-            }
-        }
-        const size_t cell = m_game.CellIndex(piece.m_layer, piece.m_row, piece.m_column);
-        for (size_t r = m_readersFrom[cell]; r < m_readersFrom[cell + 1]; ++r) {
-            const size_t reader = m_readers[r];
-            if (!m_listed[reader])
-                continue;
-            const char free = m_game.IsFreeInSimulation(*m_positions[reader]) ? 1 : 0;
-            if (free != m_free[reader]) {
-                m_free[reader] = free;
-                m_freeTree.Add(reader, free ? 1 : -1);
-            }
-        }
-    }
-
-private:
-    const CMahjongMinigame& m_game;
-    const PieceList& m_positions;
-    std::vector<char> m_listed;
-    std::vector<char> m_free;
-    CRankTree m_inList;
-    CRankTree m_freeTree;
-    std::vector<size_t> m_readersFrom;
-    std::vector<size_t> m_readers;
-    bool m_plain = false;
-};
-
 void CMahjongMinigame::Reshuffle() {
     PieceList remaining = RemainingPieces();
     PieceList positions;
@@ -1434,8 +1447,6 @@ void CMahjongMinigame::Reshuffle() {
     };
     CSimCells sim(*this, positions);
     for (const auto& [first, second] : pairs) {
-        if (!sim.Plain())
-            break;
         if (!second)
             continue;
         const size_t count = sim.Count();
@@ -1455,31 +1466,6 @@ void CMahjongMinigame::Reshuffle() {
         target(*second, *sim.Piece(cellB));
         sim.Take(cellA);
         sim.Take(cellB);
-    }
-    PieceList cells = sim.Plain() ? PieceList() : positions;
-    for (const auto& [first, second] : pairs) {
-        if (!second || sim.Plain())
-            continue;
-        if (cells.size() < 2)
-            break;
-        PieceList free;
-        CollectSimFreePieces(cells, free, true);
-        std::shared_ptr<CMahjongPiece> cellA;
-        std::shared_ptr<CMahjongPiece> cellB;
-        if (free.size() < 2) {
-            cellA = cells[cells.size() - 1];
-            cellB = cells[cells.size() - 2];
-        } else {
-            const auto [a, b] = DrawTwo(free.size());
-            cellA = free[a];
-            cellB = free[b];
-        }
-        target(*first, *cellA);
-        target(*second, *cellB);
-        cellA->m_takenInSimulation = true;
-        cellB->m_takenInSimulation = true;
-        std::erase(cells, cellA);
-        std::erase(cells, cellB);
     }
     for (const std::shared_ptr<CMahjongPiece>& piece : remaining) {
         piece->m_takenInSimulation = false;
