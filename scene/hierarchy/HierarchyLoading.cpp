@@ -575,7 +575,9 @@ std::shared_ptr<IHierarchyObject> CHierarchy::MakeObject(const LORQ_GUID& id, co
         scene->AfterHierarchyActivated();
     }
     const bool attached = AttachSceneObject(parent, parentScene, object, *scene);
-    release.attached = attached;
+    // Kept names stay current only when the child took the name counted
+    // for it.
+    release.attached = attached && object->GetName() == *finalName;
     if (attached && siblings)
         siblings->Added(*finalName, finalName == &name);
     if (CLorq* lorq = GetEngineRoot()) {
