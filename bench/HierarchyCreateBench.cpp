@@ -100,3 +100,46 @@ void Paired(benchmark::State& state) {
 BENCHMARK(Paired)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 } // namespace HierarchyCreateBench
+
+namespace HierarchyCreateBench {
+
+// 4,000 children created one by one under one parent at run time, as a game
+// makes the cells or pieces of a large board: every child asked for with its
+// own name, and every child asked for with the same name (each then gets the
+// next free numbered name). The second must stay within a few times the
+// first. The parent and its children are deleted untimed after each call.
+constexpr int kManyChildren = 4000;
+
+void SameNamedChildren(benchmark::State& state) {
+    Data& data = Get();
+    auto h = std::dynamic_pointer_cast<CHierarchy>(data.root.CreateHierarchy(false));
+    h->SetName("children");
+    std::shared_ptr<IHierarchyObject> parent;
+    std::vector<std::string> distinct;
+    for (int i = 0; i < kManyChildren; ++i)
+        distinct.push_back("Item" + std::to_string(i));
+    auto prepare = [&] { parent = h->CreateNamedObject("Parent", "TCreateBenchItem", h->GetRoot()); };
+    auto finish = [&] {
+        h->DeleteObject(parent);
+        parent.reset();
+    };
+    PairedRounds::Run(state, {
+                                 {"distinct",
+                                  [&] {
+                                      for (const std::string& name : distinct)
+                                          h->CreateNamedObject(name, "TCreateBenchItem", parent);
+                                  },
+                                  prepare, finish},
+                                 {"same",
+                                  [&] {
+                                      for (int i = 0; i < kManyChildren; ++i)
+                                          h->CreateNamedObject("Cell", "TCreateBenchItem", parent);
+                                  },
+                                  prepare, finish},
+                             });
+    h->Unload();
+}
+
+BENCHMARK(SameNamedChildren)->Unit(benchmark::kMillisecond)->Iterations(PairedRounds::Rounds(15));
+
+} // namespace HierarchyCreateBench

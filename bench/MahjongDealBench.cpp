@@ -4,6 +4,10 @@
 // deal and the shuffle run once when a level opens or a player is stuck, so
 // each must stay well inside a 16 ms frame.
 //
+// The same on a game maker's larger boards (576, 2,528 and 5,184 pieces),
+// with the whole shuffle a player's click runs when the board is stuck:
+// new cells, the grid and the drawing order rebuilt, the counter updated.
+//
 //   Fill: every cell of the grid given its piece, layer by layer.
 //   Deal: the pieces created under "Piece parent", placed and given their
 //     pictures pair by pair on cells free in simulation (the pieces of the
@@ -21,6 +25,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,9 +33,23 @@
 namespace Orvex {
 namespace {
 
-constexpr int kLayers = 4;
-constexpr int kColumns = 16;
-constexpr int kRows = 9;
+// A board of layers whose cells are all pieces, each layer shrink cells
+// narrower on every side than the one below it.
+struct SBoardShape {
+    int layers;
+    int columns;
+    int rows;
+    int shrink;
+    int Pieces() const {
+        int count = 0;
+        for (int l = 0; l < layers; ++l)
+            count += std::max(columns - 2 * shrink * l, 0) * std::max(rows - 2 * shrink * l, 0);
+        return count;
+    }
+};
+
+constexpr SBoardShape kDemoShape{4, 16, 9, 0};
+constexpr SBoardShape kShapes[] = {kDemoShape, {4, 36, 22, 1}, {4, 36, 36, 0}};
 
 struct SMahjongWorld {
     CLorq root;
@@ -46,7 +65,9 @@ struct SMahjongWorld {
         return std::dynamic_pointer_cast<T>(scene->CreateNamedObject(name, className, parent));
     }
 
-    SMahjongWorld() {
+    SBoardShape shape;
+
+    explicit SMahjongWorld(const SBoardShape& board) : shape(board) {
         // The classes are made by name: the registry must be complete.
         CompleteTypeRegistration();
         root.SetHierarchyFactory([](bool editor) { return std::make_shared<CHierarchy>(editor); });
@@ -55,11 +76,18 @@ struct SMahjongWorld {
         game = Make<CMahjongMinigame>("Game", "CMahjongMinigame", scene->GetRoot());
         pieces = Make<CHierarchyObject>("Pieces", "CWidget", game);
         game->m_pieceParent = std::dynamic_pointer_cast<CHierarchyObject>(pieces);
-        std::string row(kColumns, 'X');
-        std::string layer = row;
-        for (int r = 1; r < kRows; ++r)
-            layer += "\\n" + row;
-        game->m_levelDescription.assign(kLayers, layer);
+        for (int l = 0; l < shape.layers; ++l) {
+            std::string layer;
+            const int inset = shape.shrink * l;
+            for (int r = 0; r < shape.rows; ++r) {
+                std::string row(static_cast<size_t>(shape.columns), '.');
+                for (int c = inset; c < shape.columns - inset; ++c)
+                    if (r >= inset && r < shape.rows - inset)
+                        row[static_cast<size_t>(c)] = 'X';
+                layer += (r ? "\\n" : "") + row;
+            }
+            game->m_levelDescription.push_back(layer);
+        }
         const std::vector<std::vector<std::string>> textures = {
             {"a.png"}, {"b1.png", "b2.png"}, {"c1.png", "c2.png", "c3.png", "c4.png"}};
         for (size_t i = 0; i < textures.size(); ++i)
@@ -68,7 +96,7 @@ struct SMahjongWorld {
         game->CheckLevelDescription();
         OrvexSrand(20261216u);
         game->BuildBoard();
-        fillGrid.resize(static_cast<size_t>(kLayers * kRows * kColumns));
+        fillGrid.resize(static_cast<size_t>(shape.layers * shape.rows * shape.columns));
     }
     ~SMahjongWorld() {
         scene->Unload();
@@ -88,16 +116,16 @@ struct SMahjongWorld {
     void Fill() {
         const CMahjongMinigame::PieceList remaining = game->RemainingPieces();
         size_t next = 0;
-        for (int l = 0; l < kLayers; ++l)
-            for (int r = 0; r < kRows; ++r)
-                for (int c = 0; c < kColumns; ++c, ++next)
+        for (int l = 0; l < shape.layers; ++l)
+            for (int r = 0; r < shape.rows; ++r)
+                for (int c = 0; c < shape.columns; ++c, ++next)
                     fillGrid[next] = next < remaining.size() ? remaining[next] : nullptr;
         benchmark::DoNotOptimize(fillGrid.data());
     }
 };
 
 void BM_MahjongDealAndReshuffle(benchmark::State& state) {
-    SMahjongWorld world;
+    SMahjongWorld world(kDemoShape);
     PairedRounds::Run(state, {
                                  {"fill", [&] { world.Fill(); }, nullptr, nullptr},
                                  {"deal", [&] { world.game->BuildBoard(); }, [&] { world.ClearPieces(); }, nullptr},
@@ -105,7 +133,26 @@ void BM_MahjongDealAndReshuffle(benchmark::State& state) {
                                   [&] { world.SettlePieces(); }},
                              });
     // Every round must have played on the whole board.
-    if (world.game->RemainingPieces().size() != size_t(kLayers * kRows * kColumns))
+    if (world.game->RemainingPieces().size() != size_t(kDemoShape.Pieces()))
+        state.SkipWithError("the board lost pieces between the rounds");
+}
+
+// The deal and the whole shuffle on the board of shape range(0): 576, 2,528
+// or 5,184 pieces. The shuffle is refused while pieces move: their glides
+// are finished untimed after each.
+void BM_MahjongLargeBoards(benchmark::State& state) {
+    SMahjongWorld world(kShapes[state.range(0)]);
+    state.counters["pieces"] = world.shape.Pieces();
+    PairedRounds::Run(state, {
+                                 {"fill", [&] { world.Fill(); }, nullptr, nullptr},
+                                 {"deal", [&] { world.game->BuildBoard(); }, [&] { world.ClearPieces(); }, nullptr},
+                                 {"shuffle", [&] { world.game->Shuffle(); }, nullptr,
+                                  [&] {
+                                      for (const std::shared_ptr<CMahjongPiece>& piece : world.game->RemainingPieces())
+                                          piece->FinishAnimations();
+                                  }},
+                             });
+    if (world.game->RemainingPieces().size() != size_t(world.shape.Pieces()))
         state.SkipWithError("the board lost pieces between the rounds");
 }
 
@@ -113,3 +160,7 @@ void BM_MahjongDealAndReshuffle(benchmark::State& state) {
 } // namespace Orvex
 
 BENCHMARK(Orvex::BM_MahjongDealAndReshuffle)->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(Orvex::BM_MahjongLargeBoards)
+    ->DenseRange(0, 2)
+    ->Iterations(PairedRounds::Rounds(20))
+    ->Unit(benchmark::kMillisecond);

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <random>
 #include <string>
@@ -47,6 +48,16 @@ inline double Median(std::vector<double> values)
     std::sort(values.begin(), values.end());
     const size_t mid = values.size() / 2;
     return values.size() % 2 ? values[mid] : 0.5 * (values[mid - 1] + values[mid]);
+}
+
+// The number of rounds: ORVEX_BENCH_ROUNDS when set to a positive number
+// (fewer rounds for builds whose slow forms take seconds each), else the
+// fallback.
+inline int Rounds(int fallback)
+{
+    const char* text = std::getenv("ORVEX_BENCH_ROUNDS");
+    const int rounds = text ? std::atoi(text) : 0;
+    return rounds > 0 ? rounds : fallback;
 }
 
 // Runs rounds of the contenders, one benchmark iteration per round, and

@@ -123,7 +123,110 @@ void BM_SokobanPlanMove(benchmark::State& state) {
                              });
 }
 
+// A game maker's large open board: 62 x 62 floor cells (a 64 x 64 text),
+// the player in the top-left corner. Its cells are made by the board from
+// its text on its first frame.
+struct SOpenBoardWorld {
+    static constexpr int kOpenSide = 62;
+    CLorq root;
+    CLorq* previous = nullptr;
+    std::shared_ptr<CHierarchy> scene;
+    std::shared_ptr<CSokobanBoard> board;
+    std::string text;
+    std::vector<std::string> grid;
+
+    SOpenBoardWorld() {
+        CompleteTypeRegistration();
+        root.SetHierarchyFactory([](bool editor) { return std::make_shared<CHierarchy>(editor); });
+        previous = SetEngineRoot(&root);
+        scene = std::dynamic_pointer_cast<CHierarchy>(root.CreateHierarchy(false));
+        text = std::string(kOpenSide + 2, '#');
+        for (int r = 0; r < kOpenSide; ++r)
+            text += "\\n#" + std::string(kOpenSide, ' ') + "#";
+        text += "\\n" + std::string(kOpenSide + 2, '#');
+    }
+    ~SOpenBoardWorld() {
+        DeleteBoard();
+        scene->Unload();
+        SetEngineRoot(previous);
+    }
+    // A new board with its player, not built yet.
+    void MakeBoard() {
+        board = std::dynamic_pointer_cast<CSokobanBoard>(
+            scene->CreateNamedObject("Board", "CSokobanBoard", scene->GetRoot()));
+        board->m_boardLayout = text;
+        board->SetWidth(kOpenSide * 10.0f);
+        board->SetHeight(kOpenSide * 10.0f);
+        scene->CreateNamedObject("Player", "CSokobanPlayer", board);
+    }
+    void DeleteBoard() {
+        if (board)
+            scene->DeleteObject(board);
+        board.reset();
+    }
+    // A trap in the middle of the board whose zone is a square of side
+    // cells around it.
+    void AddTrap(int side) {
+        auto trap = std::dynamic_pointer_cast<CSokobanTrap>(scene->CreateNamedObject("Trap", "CSokobanTrap", board));
+        trap->m_initialX = kOpenSide / 2;
+        trap->m_initialY = kOpenSide / 2;
+        std::string zone;
+        for (int r = 0; r < side; ++r) {
+            std::string line(static_cast<size_t>(side), 'X');
+            if (r == side / 2)
+                line[static_cast<size_t>(side / 2)] = 'O';
+            zone += (r ? "\\n" : "") + line;
+        }
+        trap->m_trapLayout = zone;
+        trap->ReloadTrapLayout();
+    }
+    // The board text read into rows of characters, as a plain reference.
+    void ReadText() {
+        grid.clear();
+        size_t start = 0;
+        for (size_t at; (at = text.find("\\n", start)) != std::string::npos; start = at + 2)
+            grid.push_back(text.substr(start, at - start));
+        grid.push_back(text.substr(start));
+        benchmark::DoNotOptimize(grid.data());
+    }
+    void Plan() {
+        const bool planned =
+            board->PlanMove(board->GetCell(0, 0), board->GetCell(kOpenSide - 1, kOpenSide - 1));
+        benchmark::DoNotOptimize(planned);
+    }
+};
+
+// The first frame of a new 62 x 62 board: every cell created, named, placed
+// and registered (a game maker's board: well inside a few frames). Next to
+// it, the board's text read into rows.
+void BM_SokobanFirstBuild(benchmark::State& state) {
+    SOpenBoardWorld world;
+    PairedRounds::Run(state, {
+                                 {"text", [&] { world.ReadText(); }, nullptr, nullptr},
+                                 {"build", [&] { world.board->Update(0.0f); }, [&] { world.MakeBoard(); },
+                                  [&] { world.DeleteBoard(); }},
+                             });
+}
+
+// A corner-to-corner plan across the built 62 x 62 board under a trap
+// whose 61 x 61 zone covers nearly every cell: every neighbour looked at
+// asks whether the trap can attack it.
+void BM_SokobanPlanUnderTrapZone(benchmark::State& state) {
+    SOpenBoardWorld world;
+    world.MakeBoard();
+    world.AddTrap(61);
+    world.board->Update(0.0f);
+    world.Plan();
+    state.counters["path_cells"] = static_cast<double>(world.board->GetPath().size());
+    PairedRounds::Run(state, {
+                                 {"text", [&] { world.ReadText(); }, nullptr, nullptr},
+                                 {"plan", [&] { world.Plan(); }, [&] { world.board->ResetObjects(); }, nullptr},
+                             });
+}
+
 } // namespace
 } // namespace Orvex
 
 BENCHMARK(Orvex::BM_SokobanPlanMove)->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(Orvex::BM_SokobanFirstBuild)->Iterations(PairedRounds::Rounds(20))->Unit(benchmark::kMillisecond);
+BENCHMARK(Orvex::BM_SokobanPlanUnderTrapZone)->Iterations(PairedRounds::Rounds(30))->Unit(benchmark::kMillisecond);

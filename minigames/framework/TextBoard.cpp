@@ -187,4 +187,29 @@ SCellOffset STextBoardGrid::PositionToGrid(const vec2& point) const {
     return SCellOffset{static_cast<int32_t>(x), static_cast<int32_t>(y)};
 }
 
+void CCellOffsetSet::Assign(const std::vector<SCellOffset>& offsets) {
+    m_keys.clear();
+    m_keys.reserve(offsets.size());
+    m_low = SCellOffset{1, 1};
+    m_high = SCellOffset{0, 0};
+    for (const SCellOffset& offset : offsets) {
+        m_keys.push_back(Key(offset));
+        if (m_keys.size() == 1) {
+            m_low = offset;
+            m_high = offset;
+        }
+        m_low = SCellOffset{std::min(m_low.x, offset.x), std::min(m_low.y, offset.y)};
+        m_high = SCellOffset{std::max(m_high.x, offset.x), std::max(m_high.y, offset.y)};
+    }
+    std::sort(m_keys.begin(), m_keys.end());
+}
+
+bool CCellOffsetSet::ContainsKey(uint64_t key) const {
+    // A small shape is looked over; a large one searched.
+    constexpr size_t kSmall = 8;
+    if (m_keys.size() <= kSmall)
+        return std::find(m_keys.begin(), m_keys.end(), key) != m_keys.end();
+    return std::binary_search(m_keys.begin(), m_keys.end(), key);
+}
+
 } // namespace Orvex

@@ -84,6 +84,29 @@ inline constexpr int32_t kMaxShapeReach = 4096;
 bool ParsePivotShape(const std::string& text, char comment, EShapeRows rows, std::vector<SCellOffset>& offsets,
                      const std::string& owner);
 
+// The offsets of a shape held for membership tests by position (a binary
+// search, not a walk over the shape).
+class CCellOffsetSet {
+public:
+    void Assign(const std::vector<SCellOffset>& offsets);
+    // Most cells asked about lie outside the shape's bounds: answered there.
+    bool Contains(const SCellOffset& at) const {
+        if (at.x < m_low.x || at.x > m_high.x || at.y < m_low.y || at.y > m_high.y)
+            return false;
+        return ContainsKey(Key(at));
+    }
+
+private:
+    static uint64_t Key(const SCellOffset& at) {
+        return (uint64_t(uint32_t(at.y)) << 32) | uint64_t(uint32_t(at.x));
+    }
+    bool ContainsKey(uint64_t key) const;
+    std::vector<uint64_t> m_keys;
+    // The bounds of the offsets (empty: low above high).
+    SCellOffset m_low{1, 1};
+    SCellOffset m_high{0, 0};
+};
+
 // The cells of a board of columns x rows laid over a rectangle of the given
 // width and height from the origin: each cell is the rectangle's share.
 struct STextBoardGrid {

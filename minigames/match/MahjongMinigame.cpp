@@ -25,6 +25,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace Orvex {
 
@@ -660,6 +662,166 @@ void CMahjongMinigame::DealPair(const SDeckEntry& entry, CMahjongPiece& first, C
     }
 }
 
+namespace {
+
+// Counts over places 0..n-1 that answer prefix sums and the place of the
+// k-th counted one in logarithmic time.
+class CRankTree {
+public:
+    explicit CRankTree(size_t n) : m_sums(n + 1, 0) {
+        while (m_top * 2 <= n)
+            m_top *= 2;
+    }
+    void Add(size_t place, int32_t delta) {
+        m_total += delta;
+        for (size_t i = place + 1; i < m_sums.size(); i += i & (~i + 1))
+            m_sums[i] += delta;
+    }
+    size_t Total() const { return static_cast<size_t>(m_total); }
+    // The place of the counted one of rank k (from 0); k < Total().
+    size_t Find(size_t k) const {
+        size_t at = 0;
+        int64_t left = static_cast<int64_t>(k);
+        for (size_t step = m_top; step > 0; step /= 2)
+            if (at + step < m_sums.size() && m_sums[at + step] <= left) {
+                at += step;
+                left -= m_sums[at];
+            }
+        return at;
+    }
+
+private:
+    std::vector<int64_t> m_sums;
+    size_t m_top = 1;
+    int64_t m_total = 0;
+};
+
+} // namespace
+
+// The positions of a deal or a shuffle as the simulation takes them: those
+// still in the list and those of them free in simulation, both in list
+// order and both found by rank. When the grid holds every position's piece
+// at its own cell and nowhere else, taking a position tests again only the
+// positions whose freedom reads its cell; otherwise every position left is
+// tested again, and taking a piece takes every position it holds.
+class CMahjongMinigame::CSimCells {
+public:
+    CSimCells(const CMahjongMinigame& game, const PieceList& positions)
+        : m_game(game), m_positions(positions), m_listed(positions.size(), 1), m_free(positions.size(), 0),
+          m_inList(positions.size()), m_freeTree(positions.size()) {
+        for (size_t i = 0; i < positions.size(); ++i) {
+            m_inList.Add(i, 1);
+            if (game.IsFreeInSimulation(*positions[i])) {
+                m_free[i] = 1;
+                m_freeTree.Add(i, 1);
+            }
+        }
+        m_plain = IsPlain();
+        if (!m_plain)
+            return;
+        // Which positions read each cell: the cell above, and the cells left
+        // and right unless the position stands in the first or last column.
+        std::vector<std::pair<size_t, size_t>> reads;
+        for (size_t i = 0; i < positions.size(); ++i) {
+            const CMahjongPiece& piece = *positions[i];
+            const auto read = [&](int32_t layer, int32_t row, int32_t column) {
+                if (game.InBoard(layer, row, column))
+                    reads.emplace_back(game.CellIndex(layer, row, column), i);
+            };
+            read(piece.m_layer + 1, piece.m_row, piece.m_column);
+            if (piece.m_column != 0 && piece.m_column != game.m_columns - 1) {
+                read(piece.m_layer, piece.m_row, piece.m_column - 1);
+                read(piece.m_layer, piece.m_row, piece.m_column + 1);
+            }
+        }
+        std::sort(reads.begin(), reads.end());
+        m_readers.reserve(reads.size());
+        m_readersFrom.assign(game.m_grid.size() + 1, 0);
+        for (const auto& [cell, reader] : reads) {
+            m_readers.push_back(reader);
+            ++m_readersFrom[cell + 1];
+        }
+        for (size_t cell = 0; cell < game.m_grid.size(); ++cell)
+            m_readersFrom[cell + 1] += m_readersFrom[cell];
+    }
+
+    size_t Count() const { return m_inList.Total(); }
+    size_t FreeCount() const { return m_freeTree.Total(); }
+    // The position of rank k in the list, and among the free ones.
+    size_t At(size_t k) const { return m_inList.Find(k); }
+    size_t FreeAt(size_t k) const { return m_freeTree.Find(k); }
+    const std::shared_ptr<CMahjongPiece>& Piece(size_t i) const { return m_positions[i]; }
+
+    // Marks the position's piece taken for the simulation and takes it off
+    // the list.
+    void Take(size_t i) {
+        CMahjongPiece& piece = *m_positions[i];
+        piece.m_takenInSimulation = true;
+        if (m_plain) {
+            Unlist(i);
+            const size_t cell = m_game.CellIndex(piece.m_layer, piece.m_row, piece.m_column);
+            for (size_t r = m_readersFrom[cell]; r < m_readersFrom[cell + 1]; ++r)
+                Retest(m_readers[r]);
+            return;
+        }
+        for (size_t j = 0; j < m_positions.size(); ++j)
+            if (m_positions[j].get() == &piece)
+                Unlist(j);
+        for (size_t j = 0; j < m_positions.size(); ++j)
+            Retest(j);
+    }
+
+private:
+    bool IsPlain() const {
+        std::unordered_map<const CMahjongPiece*, size_t> index;
+        index.reserve(m_positions.size());
+        for (size_t i = 0; i < m_positions.size(); ++i) {
+            const CMahjongPiece& piece = *m_positions[i];
+            if (!m_game.InBoard(piece.m_layer, piece.m_row, piece.m_column) || !index.emplace(&piece, i).second)
+                return false;
+        }
+        size_t atOwnCell = 0;
+        for (size_t cell = 0; cell < m_game.m_grid.size(); ++cell) {
+            std::shared_ptr<CMahjongPiece> piece = m_game.m_grid[cell].lock();
+            if (!piece || !index.count(piece.get()))
+                continue;
+            if (cell != m_game.CellIndex(piece->m_layer, piece->m_row, piece->m_column))
+                return false;
+            ++atOwnCell;
+        }
+        return atOwnCell == m_positions.size();
+    }
+    void Unlist(size_t i) {
+        if (!m_listed[i])
+            return;
+        m_listed[i] = 0;
+        m_inList.Add(i, -1);
+        if (m_free[i]) {
+            m_free[i] = 0;
+            m_freeTree.Add(i, -1);
+        }
+    }
+    void Retest(size_t i) {
+        if (!m_listed[i])
+            return;
+        const char free = m_game.IsFreeInSimulation(*m_positions[i]) ? 1 : 0;
+        if (free != m_free[i]) {
+            m_free[i] = free;
+            m_freeTree.Add(i, free ? 1 : -1);
+        }
+    }
+
+    const CMahjongMinigame& m_game;
+    const PieceList& m_positions;
+    std::vector<char> m_listed;
+    std::vector<char> m_free;
+    CRankTree m_inList;
+    CRankTree m_freeTree;
+    std::vector<size_t> m_readersFrom;
+    std::vector<size_t> m_readers;
+    bool m_plain = false;
+};
+
 void CMahjongMinigame::BuildBoard() {
     ResetGrid();
     std::shared_ptr<CHierarchyObject> parent = m_pieceParent.lock();
@@ -696,35 +858,33 @@ void CMahjongMinigame::BuildBoard() {
             }
     }
 
-    while (positions.size() > 2) {
-        PieceList free;
-        CollectSimFreePieces(positions, free, true);
-        std::shared_ptr<CMahjongPiece> first;
-        std::shared_ptr<CMahjongPiece> second;
-        if (free.size() < 2) {
-            first = positions[0];
-            second = positions[1];
+    CSimCells sim(*this, positions);
+    while (sim.Count() > 2) {
+        size_t first = 0;
+        size_t second = 0;
+        if (sim.FreeCount() < 2) {
+            first = sim.At(0);
+            second = sim.At(1);
         } else {
-            const auto [a, b] = DrawTwo(free.size());
-            first = free[a];
-            second = free[b];
+            const auto [a, b] = DrawTwo(sim.FreeCount());
+            first = sim.FreeAt(a);
+            second = sim.FreeAt(b);
         }
         if (!m_deck.empty()) {
             const size_t pick = RandomIndex(m_deck.size());
-            DealPair(m_deck[pick], *first, *second);
+            DealPair(m_deck[pick], *sim.Piece(first), *sim.Piece(second));
             m_deck.erase(m_deck.begin() + static_cast<std::ptrdiff_t>(pick));
         }
-        first->m_takenInSimulation = true;
-        second->m_takenInSimulation = true;
-        std::erase(positions, first);
-        std::erase(positions, second);
+        sim.Take(first);
+        sim.Take(second);
     }
-    if (positions.size() == 2) {
-        CMahjongPiece& first = *positions[0];
-        CMahjongPiece& second = *positions[1];
+    if (sim.Count() == 2) {
+        const std::shared_ptr<CMahjongPiece> last[2] = {sim.Piece(sim.At(0)), sim.Piece(sim.At(1))};
+        CMahjongPiece& first = *last[0];
+        CMahjongPiece& second = *last[1];
         if (std::shared_ptr<CMahjongPieceType> special = m_specialFinalType.lock()) {
             const std::string texture = special->m_textures.empty() ? std::string() : special->m_textures[0];
-            for (const std::shared_ptr<CMahjongPiece>& piece : positions) {
+            for (const std::shared_ptr<CMahjongPiece>& piece : last) {
                 piece->SetTexture(texture);
                 piece->SetHitmapFile(special->m_hitmapFile);
                 piece->m_hoPicker = true;
@@ -781,19 +941,80 @@ void CMahjongMinigame::RebuildBoardFromTargets() {
         if (InBoard(piece->m_layer, piece->m_row, piece->m_column))
             m_grid[CellIndex(piece->m_layer, piece->m_row, piece->m_column)] = piece;
     }
-    int32_t k = 0;
+    // Drawing order: the k-th piece of the grid (layer, row, column) goes up
+    // among its parent's children to place k when it stands further back,
+    // as moving it one place at a time would. The new order of each parent
+    // is worked out first and every parent is reordered once.
+    std::vector<CMahjongPiece*> ranked;
     for (int32_t layer = 0; layer < m_layers; ++layer)
         for (int32_t row = 0; row < m_rows; ++row)
-            for (int32_t column = 0; column < m_columns; ++column) {
-                std::shared_ptr<CMahjongPiece> piece = At(layer, row, column);
-                if (!piece)
-                    continue;
-                std::shared_ptr<IHierarchyObject> parent = piece->GetParent();
-                if (parent)
-                    while (parent->GetChildIndex(piece) > k && piece->MoveUp()) {
-                    }
-                ++k;
-            }
+            for (int32_t column = 0; column < m_columns; ++column)
+                if (std::shared_ptr<CMahjongPiece> piece = At(layer, row, column))
+                    ranked.push_back(piece.get());
+    if (!ReorderAsOneParent(ranked))
+        ReorderParents(ranked);
+}
+
+bool CMahjongMinigame::ReorderAsOneParent(const std::vector<CMahjongPiece*>& ranked) {
+    // The usual board: every piece once among the children of one parent.
+    // Then the k-th piece is always found at place k or later and goes to
+    // place k: the pieces come first, in their grid order, and the other
+    // children follow in the order they had.
+    if (ranked.empty())
+        return true;
+    auto* parent = RttiPointerCast<CHierarchyObject>(ranked.front()->GetParentInPlace());
+    if (!parent)
+        return false;
+    std::unordered_set<const IHierarchyObject*> pieces;
+    pieces.reserve(ranked.size());
+    for (CMahjongPiece* piece : ranked)
+        if (piece->GetParentInPlace() != parent || !pieces.insert(piece).second)
+            return false;
+    std::vector<IHierarchyObject*> order(ranked.begin(), ranked.end());
+    size_t found = 0;
+    for (int i = 0; i < parent->GetChildCount(); ++i) {
+        IHierarchyObject* child = parent->GetChild(i).get();
+        if (!pieces.count(child))
+            order.push_back(child);
+        else if (pieces.erase(child))
+            ++found;
+    }
+    return found == ranked.size() && parent->SetChildOrder(order);
+}
+
+void CMahjongMinigame::ReorderParents(const std::vector<CMahjongPiece*>& ranked) {
+    // Pieces under several parents (the rank counts over all of them), or
+    // missing from their parent's list: each move is played on a copy of
+    // the parent's list.
+    struct SParentOrder {
+        CHierarchyObject* parent;
+        std::vector<IHierarchyObject*> order;
+    };
+    std::vector<SParentOrder> parents;
+    for (size_t rank = 0; rank < ranked.size(); ++rank) {
+        CMahjongPiece* piece = ranked[rank];
+        // A piece whose parent is no scene object is not moved.
+        auto* parent = RttiPointerCast<CHierarchyObject>(piece->GetParentInPlace());
+        if (!parent)
+            continue;
+        auto entry = std::find_if(parents.begin(), parents.end(),
+                                  [parent](const SParentOrder& e) { return e.parent == parent; });
+        if (entry == parents.end()) {
+            SParentOrder made{parent, {}};
+            for (int i = 0; i < parent->GetChildCount(); ++i)
+                made.order.push_back(parent->GetChild(i).get());
+            parents.push_back(std::move(made));
+            entry = parents.end() - 1;
+        }
+        std::vector<IHierarchyObject*>& order = entry->order;
+        // The first place of the piece in the list counts; only a place
+        // after the rank moves it.
+        auto at = std::find(order.begin(), order.end(), piece);
+        if (at != order.end() && static_cast<size_t>(at - order.begin()) > rank)
+            std::rotate(order.begin() + static_cast<std::ptrdiff_t>(rank), at, at + 1);
+    }
+    for (const SParentOrder& entry : parents)
+        entry.parent->SetChildOrder(entry.order);
 }
 
 void CMahjongMinigame::RebuildBoardFromChildren() {
@@ -906,14 +1127,19 @@ int32_t CMahjongMinigame::CountRemainingPieces() const { return static_cast<int3
 
 CMahjongMinigame::PairList CMahjongMinigame::PairUpPieces(const PieceList& pieces) const {
     PairList pairs;
+    // The entries still without a second piece, in order: a piece completes
+    // the first of them it matches.
+    std::vector<size_t> open;
     for (const std::shared_ptr<CMahjongPiece>& piece : pieces) {
-        auto open = std::find_if(pairs.begin(), pairs.end(), [&](const auto& entry) {
-            return !entry.second && IsMatchingPair(*entry.first, *piece);
-        });
-        if (open != pairs.end())
-            open->second = piece;
-        else
+        auto match = std::find_if(open.begin(), open.end(),
+                                  [&](size_t entry) { return IsMatchingPair(*pairs[entry].first, *piece); });
+        if (match != open.end()) {
+            pairs[*match].second = piece;
+            open.erase(match);
+        } else {
+            open.push_back(pairs.size());
             pairs.emplace_back(piece, nullptr);
+        }
     }
     return pairs;
 }
@@ -1214,34 +1440,32 @@ void CMahjongMinigame::Reshuffle() {
     for (const auto& [first, second] : pairs)
         if (!second)
             std::erase(positions, first);
-    PieceList cells = positions;
+    const auto target = [](CMahjongPiece& piece, const CMahjongPiece& cell) {
+        piece.m_targetLayer = cell.m_layer;
+        piece.m_targetColumn = cell.m_column;
+        piece.m_targetRow = cell.m_row;
+    };
+    CSimCells sim(*this, positions);
     for (const auto& [first, second] : pairs) {
         if (!second)
             continue;
-        if (cells.size() < 2)
+        const size_t count = sim.Count();
+        if (count < 2)
             break;
-        PieceList free;
-        CollectSimFreePieces(cells, free, true);
-        std::shared_ptr<CMahjongPiece> cellA;
-        std::shared_ptr<CMahjongPiece> cellB;
-        if (free.size() < 2) {
-            cellA = cells[cells.size() - 1];
-            cellB = cells[cells.size() - 2];
+        size_t cellA = 0;
+        size_t cellB = 0;
+        if (sim.FreeCount() < 2) {
+            cellA = sim.At(count - 1);
+            cellB = sim.At(count - 2);
         } else {
-            const auto [a, b] = DrawTwo(free.size());
-            cellA = free[a];
-            cellB = free[b];
+            const auto [a, b] = DrawTwo(sim.FreeCount());
+            cellA = sim.FreeAt(a);
+            cellB = sim.FreeAt(b);
         }
-        first->m_targetLayer = cellA->m_layer;
-        first->m_targetColumn = cellA->m_column;
-        first->m_targetRow = cellA->m_row;
-        second->m_targetLayer = cellB->m_layer;
-        second->m_targetColumn = cellB->m_column;
-        second->m_targetRow = cellB->m_row;
-        cellA->m_takenInSimulation = true;
-        cellB->m_takenInSimulation = true;
-        std::erase(cells, cellA);
-        std::erase(cells, cellB);
+        target(*first, *sim.Piece(cellA));
+        target(*second, *sim.Piece(cellB));
+        sim.Take(cellA);
+        sim.Take(cellB);
     }
     for (const std::shared_ptr<CMahjongPiece>& piece : remaining) {
         piece->m_takenInSimulation = false;

@@ -278,6 +278,13 @@ public:
 
 private:
     bool IsFree(const CMahjongPiece& piece, bool movingCounts) const;
+    // The drawing order of RebuildBoardFromTargets for the pieces in grid
+    // order: all under one parent (false, nothing changed, when they are
+    // not), or spread over parents.
+    bool ReorderAsOneParent(const std::vector<CMahjongPiece*>& ranked);
+    void ReorderParents(const std::vector<CMahjongPiece*>& ranked);
+    // The positions of a shuffle as the simulation takes them (see the .cpp).
+    class CSimCells;
     size_t CellIndex(int32_t layer, int32_t row, int32_t column) const;
     bool InBoard(int32_t layer, int32_t row, int32_t column) const;
     void ResetGrid();

@@ -54,17 +54,101 @@ ORVEX_REGISTER_CLASS(CSokobanBoard, 0) {
 
 CSokobanBoard::CSokobanBoard() : m_boardLayout(kDefaultLayout) {}
 
-CSokobanBoard::~CSokobanBoard() = default;
+CSokobanBoard::~CSokobanBoard() { ForgetCellIndex(); }
 
 // --- grid ----------------------------------------------------------------------------------------------
 
-std::shared_ptr<CSokobanCell> CSokobanBoard::GetCell(int32_t column, int32_t row) const {
+const CSokobanCell* CSokobanBoard::CellAt(int32_t column, int32_t row) const {
     if (!m_grid.Contains(column, row))
         return nullptr;
+    const size_t place = PlaceOf(SCellOffset{column, row});
+    return place < m_cellAt.size() ? m_cellAt[place] : nullptr;
+}
+
+std::shared_ptr<CSokobanCell> CSokobanBoard::GetCell(int32_t column, int32_t row) const {
+    const CSokobanCell* cell = CellAt(column, row);
+    if (!cell)
+        return nullptr;
+    // The registry holds the cell: its own handle is alive.
+    return std::shared_ptr<CSokobanCell>(cell->GetSelfObject(), const_cast<CSokobanCell*>(cell));
+}
+
+// --- the cells by place ----------------------------------------------------------------------------------
+
+void CSokobanBoard::EnterPlace(CSokobanCell& cell) {
+    const SCellOffset at = cell.GetCoordinate();
+    if (!m_grid.Contains(at.x, at.y))
+        return;
+    const size_t place = PlaceOf(at);
+    ++m_cellsAt[place];
+    CSokobanCell*& first = m_cellAt[place];
+    if (!first || first->m_registration > cell.m_registration)
+        first = &cell;
+}
+
+void CSokobanBoard::LeavePlace(CSokobanCell& cell, const SCellOffset& at) {
+    if (!m_grid.Contains(at.x, at.y))
+        return;
+    const size_t place = PlaceOf(at);
+    if (m_cellsAt[place] > 0)
+        --m_cellsAt[place];
+    CSokobanCell*& first = m_cellAt[place];
+    if (first != &cell)
+        return;
+    first = nullptr;
+    // Another cell stands there too: the first of them in registration
+    // order takes the place.
+    if (m_cellsAt[place] > 0)
+        for (const std::shared_ptr<CSokobanCell>& other : m_cells)
+            if (other.get() != &cell && other->m_indexedBy == this && other->GetCoordinate() == at) {
+                first = other.get();
+                break;
+            }
+}
+
+void CSokobanBoard::IndexCell(CSokobanCell& cell) {
+    if (cell.m_indexedBy == this)
+        return;
+    if (cell.m_indexedBy)
+        cell.m_indexedBy->UnindexCell(cell);
+    cell.m_indexedBy = this;
+    cell.m_registration = ++m_registrations;
+    EnterPlace(cell);
+}
+
+void CSokobanBoard::UnindexCell(CSokobanCell& cell) {
+    if (cell.m_indexedBy != this)
+        return;
+    cell.m_indexedBy = nullptr;
+    LeavePlace(cell, cell.GetCoordinate());
+}
+
+void CSokobanBoard::CellMoved(CSokobanCell& cell, const SCellOffset& from) {
+    LeavePlace(cell, from);
+    EnterPlace(cell);
+}
+
+void CSokobanBoard::ReindexCells() {
+    const size_t places = m_grid.rows > 0 && m_grid.columns > 0
+                              ? static_cast<size_t>(m_grid.rows) * static_cast<size_t>(m_grid.columns)
+                              : 0;
+    m_cellAt.assign(places, nullptr);
+    m_cellsAt.assign(places, 0);
+    for (const std::shared_ptr<CSokobanCell>& cell : m_cells) {
+        const SCellOffset at = cell->GetCoordinate();
+        // A cell registered twice is kept once.
+        if (cell->m_indexedBy != this || (m_grid.Contains(at.x, at.y) && m_cellAt[PlaceOf(at)] == cell.get()))
+            continue;
+        EnterPlace(*cell);
+    }
+}
+
+void CSokobanBoard::ForgetCellIndex() {
     for (const std::shared_ptr<CSokobanCell>& cell : m_cells)
-        if (cell->GetCoordinate().x == column && cell->GetCoordinate().y == row)
-            return cell;
-    return nullptr;
+        if (cell->m_indexedBy == this)
+            cell->m_indexedBy = nullptr;
+    m_cellAt.clear();
+    m_cellsAt.clear();
 }
 
 std::shared_ptr<CSokobanCell> CSokobanBoard::GetNeighbourCell(const CSokobanObject& piece,
@@ -161,6 +245,7 @@ void CSokobanBoard::RegisterObject(const std::shared_ptr<CSokobanObject>& piece)
         break;
     case kCell:
         m_cells.push_back(std::static_pointer_cast<CSokobanCell>(piece));
+        IndexCell(static_cast<CSokobanCell&>(*piece));
         break;
     default:
         break;
@@ -181,6 +266,7 @@ void CSokobanBoard::UnregisterObject(const std::shared_ptr<CSokobanObject>& piec
         EraseEvery(m_traps, piece.get());
         break;
     case kCell:
+        UnindexCell(static_cast<CSokobanCell&>(*piece));
         EraseEvery(m_cells, piece.get());
         break;
     case kPlayer:
@@ -211,6 +297,7 @@ bool CSokobanBoard::ParseBoardLayout(const std::string& text) {
     if (kept.lines.empty()) {
         m_grid.rows = 0;
         m_grid.columns = 0;
+        ReindexCells();
         return true;
     }
     size_t common = std::string::npos;
@@ -226,8 +313,12 @@ bool CSokobanBoard::ParseBoardLayout(const std::string& text) {
     const size_t n = kept.lines.size();
     m_grid.rows = n > 2 ? static_cast<int32_t>(n - 2) : 0;
     m_grid.columns = width > 2 ? static_cast<int32_t>(width - 2) : 0;
+    ReindexCells();
 
     std::vector<std::shared_ptr<CSokobanCell>> erase = m_cells;
+    // The places whose character the legend knows: the cells standing there
+    // stay (no cell of the erase list moves while the grid is read).
+    std::vector<char> knownAt(m_cellAt.size(), 0);
     std::shared_ptr<IHierarchyObject> group = FindOrCreateCellsGroup();
     for (int32_t r = 0; r < m_grid.rows; ++r) {
         const std::string& line = kept.lines[static_cast<size_t>(r) + 1];
@@ -272,13 +363,15 @@ bool CSokobanBoard::ParseBoardLayout(const std::string& text) {
                 break;
             }
             if (known)
-                erase.erase(std::remove_if(erase.begin(), erase.end(),
-                                           [c, r](const std::shared_ptr<CSokobanCell>& entry) {
-                                               return entry->GetCoordinate() == SCellOffset{c, r};
-                                           }),
-                            erase.end());
+                knownAt[PlaceOf(SCellOffset{c, r})] = 1;
         }
     }
+    erase.erase(std::remove_if(erase.begin(), erase.end(),
+                               [&](const std::shared_ptr<CSokobanCell>& entry) {
+                                   const SCellOffset at = entry->GetCoordinate();
+                                   return m_grid.Contains(at.x, at.y) && knownAt[PlaceOf(at)];
+                               }),
+                erase.end());
     for (const std::shared_ptr<CSokobanCell>& cell : erase)
         DeleteGridPiece(cell);
     return true;
@@ -378,6 +471,7 @@ void CSokobanBoard::Update(float timeStep) {
 void CSokobanBoard::DetachFromHierarchy() {
     for (const std::shared_ptr<CSokobanCell>& cell : m_cells)
         cell->SetOccupant(nullptr);
+    ForgetCellIndex();
     m_cells.clear();
     m_traps.clear();
     m_blocks.clear();

@@ -50,8 +50,12 @@ public:
 
     // --- grid ----------------------------------------------------------------------------------
     // The cell at that current coordinate (the first registered); empty
-    // outside the grid.
+    // outside the grid. Cells are kept by their place in the grid, so this
+    // is a look-up.
     std::shared_ptr<CSokobanCell> GetCell(int32_t column, int32_t row) const;
+    // The same without a handle (null when none): for tests that keep no
+    // reference.
+    const CSokobanCell* CellAt(int32_t column, int32_t row) const;
     std::shared_ptr<CSokobanCell> GetCell(const SCellOffset& at) const { return GetCell(at.x, at.y); }
     std::shared_ptr<CSokobanCell> GetNeighbourCell(const CSokobanObject& piece, const SCellOffset& offset) const;
     SCellOffset PositionToGrid(const vec2& point) const { return m_grid.PositionToGrid(point); }
@@ -177,7 +181,28 @@ private:
     void TestDanger(size_t index);
     std::shared_ptr<IHierarchyObject> FindOrCreateCellsGroup();
 
+    // The cells by place: every registered cell is kept at the place of its
+    // current coordinate (when inside the grid), the first registered in
+    // front. A cell tells the board when its coordinate changes.
+    friend class CSokobanObject;
+    size_t PlaceOf(const SCellOffset& at) const {
+        return static_cast<size_t>(at.y) * static_cast<size_t>(m_grid.columns) + static_cast<size_t>(at.x);
+    }
+    void IndexCell(CSokobanCell& cell);
+    void UnindexCell(CSokobanCell& cell);
+    void CellMoved(CSokobanCell& cell, const SCellOffset& from);
+    void EnterPlace(CSokobanCell& cell);
+    void LeavePlace(CSokobanCell& cell, const SCellOffset& at);
+    // Every place again, after the grid changed size.
+    void ReindexCells();
+    void ForgetCellIndex();
+
     STextBoardGrid m_grid;
+    // The first registered cell at each place of the grid, and how many
+    // registered cells stand there.
+    std::vector<CSokobanCell*> m_cellAt;
+    std::vector<uint32_t> m_cellsAt;
+    uint64_t m_registrations = 0;
     bool m_parseGuard = false;
     bool m_firstBuild = true;
     std::vector<std::shared_ptr<CSokobanCell>> m_cells;
@@ -239,7 +264,7 @@ public:
 
     const std::vector<SCellOffset>& GetOffsets() const { return m_offsets; }
     const SCellOffset& GetCoordinate() const { return m_current; }
-    void SetCoordinate(const SCellOffset& at) { m_current = at; }
+    void SetCoordinate(const SCellOffset& at);
     SCellOffset GetInitialCoordinate() const { return SCellOffset{m_initialX, m_initialY}; }
     const vec2& GetStoredPosition() const { return m_storedPosition; }
     // Stores the position and applies it, with the stored rotation and a
@@ -271,8 +296,17 @@ protected:
     vec2 m_storedPosition;
     float m_storedRotation = 0.0f;
     std::vector<SCellOffset> m_offsets;
+    // m_offsets for tests by position, assigned with it.
+    CCellOffsetSet m_offsetSet;
     SCellOffset m_current;
     bool m_active = true;
+
+private:
+    friend class CSokobanBoard;
+    // For a cell: the board that keeps it by place (it tells that board of
+    // its moves), and its rank among that board's registrations.
+    CSokobanBoard* m_indexedBy = nullptr;
+    uint64_t m_registration = 0;
 };
 
 class CSokobanPlayer : public CSokobanObject {
@@ -348,6 +382,7 @@ public:
 
     bool IsTriggered() const { return m_triggered; }
     const std::vector<SCellOffset>& GetZone() const { return m_zone; }
+    bool ZoneHas(const SCellOffset& offset) const { return m_zoneSet.Contains(offset); }
 
     void OnPropertyChanged(const std::shared_ptr<IProperty>& property) override;
 
@@ -362,6 +397,8 @@ private:
 
     bool m_triggered = false;
     std::vector<SCellOffset> m_zone;
+    // m_zone for tests by position, assigned with it.
+    CCellOffsetSet m_zoneSet;
     int32_t m_flights = 0;
     std::shared_ptr<CSokobanCell> m_triggerCell;
     std::shared_ptr<CSokobanObject> m_target;

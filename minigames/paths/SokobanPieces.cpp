@@ -21,10 +21,6 @@ FieldRef s_initialYField;
 FieldRef s_initiallyActiveField;
 FieldRef s_trapLayoutField;
 
-bool Contains(const std::vector<SCellOffset>& list, const SCellOffset& at) {
-    return std::find(list.begin(), list.end(), at) != list.end();
-}
-
 } // namespace
 } // namespace SokobanPiecesFile
 
@@ -88,13 +84,24 @@ CSokobanObject::CSokobanObject() : m_objectLayout(kDefaultLayout) {}
 CSokobanObject::~CSokobanObject() = default;
 
 bool CSokobanObject::ParseLayout() {
-    return ParsePivotShape(m_objectLayout, ';', EShapeRows::kEveryLine, m_offsets, GetName());
+    const bool parsed = ParsePivotShape(m_objectLayout, ';', EShapeRows::kEveryLine, m_offsets, GetName());
+    m_offsetSet.Assign(m_offsets);
+    return parsed;
+}
+
+void CSokobanObject::SetCoordinate(const SCellOffset& at) {
+    if (at == m_current)
+        return;
+    const SCellOffset from = m_current;
+    m_current = at;
+    if (m_indexedBy)
+        m_indexedBy->CellMoved(static_cast<CSokobanCell&>(*this), from);
 }
 
 void CSokobanObject::Initialize() {
     MarkJoined();
     ParseLayout();
-    m_current = GetInitialCoordinate();
+    SetCoordinate(GetInitialCoordinate());
     RegisterWithBoard();
 }
 
@@ -114,8 +121,10 @@ void CSokobanObject::NotifyBoard() {
 }
 
 void CSokobanObject::ReloadLayout() {
-    if (!ParseLayout())
+    if (!ParseLayout()) {
         m_offsets.clear();
+        m_offsetSet.Assign(m_offsets);
+    }
     NotifyBoard();
 }
 
@@ -142,12 +151,11 @@ bool CSokobanObject::IsUnderAttack() const {
 }
 
 bool CSokobanObject::CanAttackCell(const SCellOffset& at) const {
-    using SokobanPiecesFile::Contains;
     const auto* trap = dynamic_cast<const CSokobanTrap*>(this);
     if (!trap)
         return false;
     const SCellOffset d{at.x - m_current.x, at.y - m_current.y};
-    if (Contains(m_offsets, d) || !Contains(trap->GetZone(), d))
+    if (m_offsetSet.Contains(d) || !trap->ZoneHas(d))
         return false;
     std::shared_ptr<CSokobanBoard> board = FindBoard();
     if (!board || (d.x != 0 && d.y != 0) || (d.x == 0 && d.y == 0))
@@ -155,7 +163,7 @@ bool CSokobanObject::CanAttackCell(const SCellOffset& at) const {
     const int32_t reach = std::max(std::abs(d.x), std::abs(d.y));
     const SCellOffset step{d.x / reach, d.y / reach};
     for (int32_t k = 1; k < reach; ++k) {
-        std::shared_ptr<CSokobanCell> cell = board->GetCell(m_current.x + k * step.x, m_current.y + k * step.y);
+        const CSokobanCell* cell = board->CellAt(m_current.x + k * step.x, m_current.y + k * step.y);
         if (cell && cell->GetOccupant() && cell->GetOccupant()->m_blocker)
             return false;
     }
@@ -257,6 +265,7 @@ void CSokobanTrap::Initialize() {
 void CSokobanTrap::ReloadTrapLayout() {
     if (!ParsePivotShape(m_trapLayout, ';', EShapeRows::kKeptLines, m_zone, GetName()))
         m_zone.clear();
+    m_zoneSet.Assign(m_zone);
     NotifyBoard();
 }
 

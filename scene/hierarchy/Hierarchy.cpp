@@ -93,11 +93,21 @@ void CHierarchy::SetSelf(const std::shared_ptr<IHierarchy>& self) {
     m_registered = self != nullptr;
 }
 
+void CHierarchy::SetName(const std::string& name) {
+    if (name == m_name)
+        return;
+    m_name = name;
+    CHierarchyObject::NoteNameChanged();
+}
+
 void CHierarchy::Unload() {
     if (!m_registered)
         return;
     m_tearingDown = true;
     Clear();
+    for (SKeptSiblings& kept : m_keptSiblings)
+        if (!kept.inUse)
+            kept = SKeptSiblings{};
     // Keep this alive until the end of the call even when the self pointer
     // was the last holder.
     std::shared_ptr<IHierarchy> keep = std::move(m_self);

@@ -22,6 +22,7 @@
 #include "scene/hierarchy/HierarchyObjectCollection.h"
 #include "scene/hierarchy/IHierarchy.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -120,7 +121,8 @@ public:
     void RunSaveBinary(const std::shared_ptr<IStreamWriter>& stream) override { SaveBinary(stream); }
 
     // --- IHierarchyXmlForm (the particle-system files) ---------------------------
-    void SetName(const std::string& name) override { m_name = name; }
+    // The root object answers the hierarchy's name as its own.
+    void SetName(const std::string& name) override;
     void LoadFromXML(const std::shared_ptr<IXMLNode>& element, bool clearFirst) override {
         LoadDocumentNode(element, clearFirst);
     }
@@ -302,6 +304,25 @@ private:
         std::unique_ptr<Names> m_names;
     };
     struct SDocumentLoad;
+    // The names of a parent's children kept from one run-time creation to
+    // the next (a game making many children under one parent), current
+    // while the parent's children were only appended to and no name
+    // changed. A few parents are kept, the latest used; parents with few
+    // children are looked over directly.
+    struct SKeptSiblings {
+        std::weak_ptr<IHierarchyObject> parent;
+        uint32_t listVersion = 0;
+        uint64_t nameGeneration = 0;
+        uint64_t lastUse = 0;
+        // Set while a creation under the parent uses the names (a creation
+        // that the new object's hooks make under the same parent looks over
+        // the children directly).
+        bool inUse = false;
+        std::unique_ptr<SSiblingNames> names;
+    };
+    // The kept names for parent, made current; null when the parent is
+    // looked over directly. The entry is marked in use.
+    SKeptSiblings* TakeKeptSiblings(const std::shared_ptr<IHierarchyObject>& parent);
 
     std::shared_ptr<IHierarchyObject> CreateObjectAmong(const LORQ_GUID& id, const std::string& name,
                                                         const std::shared_ptr<CClassTypeInfo>& cls,
@@ -439,6 +460,8 @@ private:
     bool m_modified = false;
     LORQ_GUID m_id;
     std::map<std::string, std::pair<bool, bool>> m_usedNames;
+    std::array<SKeptSiblings, 4> m_keptSiblings;
+    uint64_t m_keptSiblingsUses = 0;
     bool m_visited = false;
     uint8_t m_tag = 0;
     int32_t m_finishReason = 0;

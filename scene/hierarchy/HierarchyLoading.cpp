@@ -479,10 +479,69 @@ std::shared_ptr<IHierarchyObject> CHierarchy::CreateLoadedObject(const LORQ_GUID
     return MakeObject(checkId ? id : LoadedObjectId(id), name, *cls, parent, true, siblings, checkId, place);
 }
 
+CHierarchy::SKeptSiblings* CHierarchy::TakeKeptSiblings(const std::shared_ptr<IHierarchyObject>& parent) {
+    // Up to this many children a look over them costs less than keeping
+    // their names.
+    constexpr int kFewChildren = 32;
+    auto* scene = RttiPointerCast<CHierarchyObject>(parent.get());
+    if (!scene || scene->GetChildCount() < kFewChildren)
+        return nullptr;
+    const auto sameParent = [&parent](const SKeptSiblings& kept) {
+        return kept.names && !kept.parent.owner_before(parent) && !parent.owner_before(kept.parent);
+    };
+    SKeptSiblings* entry = nullptr;
+    for (SKeptSiblings& kept : m_keptSiblings)
+        if (sameParent(kept)) {
+            entry = &kept;
+            break;
+        }
+    if (entry && entry->inUse)
+        return nullptr;
+    const uint32_t version = scene->GetChildListVersion();
+    const uint64_t generation = CHierarchyObject::GetNameGeneration();
+    if (entry && (entry->listVersion != version || entry->nameGeneration != generation))
+        entry->names.reset();
+    if (!entry || !entry->names) {
+        if (!entry) {
+            // An empty place, else the least recently used; never one a
+            // creation further out is using.
+            for (SKeptSiblings& kept : m_keptSiblings)
+                if (!kept.inUse && (!entry || !kept.names || (entry->names && kept.lastUse < entry->lastUse)))
+                    entry = &kept;
+            if (!entry)
+                return nullptr;
+        }
+        entry->names = std::make_unique<SSiblingNames>(parent);
+        entry->parent = parent;
+    }
+    entry->listVersion = version;
+    entry->nameGeneration = generation;
+    entry->lastUse = ++m_keptSiblingsUses;
+    entry->inUse = true;
+    return entry;
+}
+
 std::shared_ptr<IHierarchyObject> CHierarchy::MakeObject(const LORQ_GUID& id, const std::string& name,
                                                          CClassTypeInfo& cls,
                                                          const std::shared_ptr<IHierarchyObject>& parent, bool loaded,
                                                          SSiblingNames* siblings, bool checkId, uint32_t place) {
+    // Run-time creation under a parent with many children keeps the names
+    // of its children between creations: no look over them per name tried.
+    SKeptSiblings* kept = !siblings && parent ? TakeKeptSiblings(parent) : nullptr;
+    struct SRelease {
+        SKeptSiblings* kept;
+        bool attached = false;
+        ~SRelease() {
+            if (!kept)
+                return;
+            kept->inUse = false;
+            // The name counted as taken went to no child.
+            if (!attached)
+                kept->names.reset();
+        }
+    } release{kept};
+    if (kept)
+        siblings = kept->names.get();
     const std::string* finalName = &name;
     std::string uniqueName;
     if (parent && IsChildNameTaken(parent, name, siblings)) {
@@ -515,7 +574,11 @@ std::shared_ptr<IHierarchyObject> CHierarchy::MakeObject(const LORQ_GUID& id, co
         scene->OnHierarchyActivated();
         scene->AfterHierarchyActivated();
     }
-    if (AttachSceneObject(parent, parentScene, object, *scene) && siblings)
+    const bool attached = AttachSceneObject(parent, parentScene, object, *scene);
+    // Kept names stay current only when the child took the name counted
+    // for it.
+    release.attached = attached && object->GetName() == *finalName;
+    if (attached && siblings)
         siblings->Added(*finalName, finalName == &name);
     if (CLorq* lorq = GetEngineRoot()) {
         if (lorq->GetEditorModeListener().GetListenerCount() != 0)

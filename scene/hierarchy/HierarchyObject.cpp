@@ -17,6 +17,8 @@
 #include "core/rtti/Prefetch.h"
 
 #include <cassert>
+#include <cstdint>
+#include <unordered_map>
 
 
 namespace Orvex {
@@ -76,7 +78,20 @@ std::shared_ptr<IHierarchy> CHierarchyObject::GetHierarchy() const { return m_hi
 
 std::shared_ptr<IHierarchyObject> CHierarchyObject::GetHierarchyObject() { return GetSelfObject(); }
 
-void CHierarchyObject::OnCreated(const std::string& name) { SetNameSilently(name); }
+std::atomic<uint64_t> CHierarchyObject::s_nameGeneration{0};
+
+void CHierarchyObject::OnCreated(const std::string& name) {
+    // A new object is in no tree yet: nothing holds its old name.
+    if (m_parentInPlace || m_hierarchyInPlace)
+        SetNameSilently(name);
+    else
+        m_name = name;
+}
+
+void CHierarchyObject::SetNameSilently(const std::string& name) {
+    m_name = name;
+    NoteNameChanged();
+}
 
 std::shared_ptr<CHierarchyObject> CHierarchyObject::GetSelfObject() const {
     return std::static_pointer_cast<CHierarchyObject>(std::const_pointer_cast<CRttiClass>(GetSelf()));
@@ -98,6 +113,7 @@ bool CHierarchyObject::SetName(const std::string& name) {
         ScopedLock lock(GetChildListLock());
         m_name = name;
     }
+    NoteNameChanged();
     if (CEditorModeDispatcher* listeners = HierarchyObjectFile::EditorListeners())
         listeners->OnObjectRenamed(GetSelfObject());
     return true;
@@ -223,6 +239,7 @@ void CHierarchyObject::RemoveChildAt(int index) {
             return;
         removed = std::move(m_children[static_cast<size_t>(index)]);
         m_children.erase(m_children.begin() + index);
+        ++m_childListVersion;
     }
     // The child goes (and may take its subtree with it) outside the lock.
 }
@@ -252,6 +269,7 @@ bool CHierarchyObject::MoveChildUp(const std::shared_ptr<IHierarchyObject>& chil
     for (size_t i = 1; i < m_children.size(); ++i) {
         if (m_children[i] == child) {
             std::swap(m_children[i], m_children[i - 1]);
+            ++m_childListVersion;
             return true;
         }
     }
@@ -263,10 +281,39 @@ bool CHierarchyObject::MoveChildDown(const std::shared_ptr<IHierarchyObject>& ch
     for (size_t i = 0; i + 1 < m_children.size(); ++i) {
         if (m_children[i] == child) {
             std::swap(m_children[i], m_children[i + 1]);
+            ++m_childListVersion;
             return true;
         }
     }
     return false;
+}
+
+bool CHierarchyObject::SetChildOrder(const std::vector<IHierarchyObject*>& order) {
+    ScopedLock lock(GetChildListLock());
+    if (order.size() != m_children.size())
+        return false;
+    // Each entry's current place, taken once: the list is rebuilt in one pass.
+    std::unordered_map<const IHierarchyObject*, size_t> places;
+    places.reserve(m_children.size());
+    for (size_t i = 0; i < m_children.size(); ++i)
+        if (!places.emplace(m_children[i].get(), i).second)
+            return false;
+    std::vector<size_t> from;
+    from.reserve(order.size());
+    for (IHierarchyObject* child : order) {
+        auto place = places.find(child);
+        if (place == places.end() || place->second == SIZE_MAX)
+            return false;
+        from.push_back(place->second);
+        place->second = SIZE_MAX;
+    }
+    ChildList reordered(m_children.get_allocator());
+    reordered.reserve(m_children.size());
+    for (size_t i : from)
+        reordered.push_back(std::move(m_children[i]));
+    m_children.swap(reordered);
+    ++m_childListVersion;
+    return true;
 }
 
 int CHierarchyObject::GetSiblingIndex(const std::shared_ptr<IHierarchyObject>& object) {
@@ -297,6 +344,7 @@ void CHierarchyObject::DetachFromHierarchy() {
     {
         ScopedLock lock(GetChildListLock());
         released.swap(m_children);
+        ++m_childListVersion;
     }
 }
 

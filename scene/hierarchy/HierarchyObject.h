@@ -26,6 +26,7 @@
 #include "core/rtti/Property.h"
 #include "core/rtti/RttiClass.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -101,7 +102,8 @@ public:
     bool MoveToParent(const std::shared_ptr<IHierarchyObject>& parent, bool keepWorldPosition) override;
     void RemoveChildAt(int index) override;
     void RemoveChild(const std::shared_ptr<IHierarchyObject>& child) override;
-    void SetNameSilently(const std::string& name) override { m_name = name; }
+    // No uniqueness check and no notice to the editor.
+    void SetNameSilently(const std::string& name) override;
 
     // --- events, picking, services ----------------------------------------------
     bool FireEventActions(const std::string& event) override;
@@ -170,6 +172,18 @@ public:
     // Move the child one place towards the front / back; false at the ends.
     virtual bool MoveChildUp(const std::shared_ptr<IHierarchyObject>& child);
     virtual bool MoveChildDown(const std::shared_ptr<IHierarchyObject>& child);
+    // The children in a new order: order holds each current child once (a
+    // permutation of the list); false, and nothing changed, otherwise.
+    bool SetChildOrder(const std::vector<IHierarchyObject*>& order);
+    // Changes with every change of the children list other than appending
+    // to it (removal, reordering, release); equal values with a longer list
+    // mean children were only appended meanwhile.
+    uint32_t GetChildListVersion() const { return m_childListVersion; }
+    // Changes whenever any scene object's name changes once the object is
+    // in a tree (process-wide): a copy of names taken earlier is current
+    // while this has not moved.
+    static uint64_t GetNameGeneration() { return s_nameGeneration.load(std::memory_order_acquire); }
+    static void NoteNameChanged() { s_nameGeneration.fetch_add(1, std::memory_order_acq_rel); }
     virtual bool IsVisibleInHierarchy() const { return true; }
     virtual bool IsEnabled() const { return true; }
     // The widget under the point (see the .cpp); found tells whether the
@@ -322,7 +336,9 @@ private:
     // handle, for callers that keep the parent or change the tree.
     IHierarchyObject* m_parentInPlace = nullptr;
     CHierarchyObject* m_parentScene = nullptr;
+    uint32_t m_childListVersion = 0;
     ChildList m_children;
+    static std::atomic<uint64_t> s_nameGeneration;
 };
 
 // The action list of an event, or the condition list of a name: the

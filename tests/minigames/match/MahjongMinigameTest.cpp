@@ -270,6 +270,69 @@ TEST_F(MahjongTest, PiecesWithoutAPartnerKeepTheirCellsThroughAShuffle) {
         EXPECT_EQ(game->At(piece->m_layer, piece->m_row, piece->m_column), piece);
 }
 
+TEST_F(MahjongTest, TheDrawingOrderAfterAShuffleIsTheOrderOfMovingEachPieceUpOnePlaceAtATime) {
+    OrvexSrand(31u);
+    auto game = Load(kPyramid, kTypes);
+    ASSERT_TRUE(game);
+    auto parent = game->FindChild("Pieces");
+    // Children that are not pieces of the grid stay among them: a marker
+    // in the middle, and one piece under a parent of its own.
+    auto marker = Make<CWidget>("CWidget", "Marker", parent);
+    for (int i = 0; i < 9; ++i)
+        ASSERT_TRUE(marker->MoveUp());
+    auto side = Make<CWidget>("CWidget", "Side", game);
+    auto moved = parent->FindChild("piece5");
+    ASSERT_TRUE(m_hierarchy->MoveObject(moved, side, false));
+    const auto names = [](const std::shared_ptr<IHierarchyObject>& holder) {
+        std::vector<std::string> list;
+        for (int i = 0; i < holder->GetChildCount(); ++i)
+            list.push_back(holder->GetChild(i)->GetName());
+        return list;
+    };
+    std::vector<std::string> firstOrder;
+    for (int round = 0; round < 5; ++round) {
+        // The last rounds with every piece under one parent again.
+        if (round == 3)
+            ASSERT_TRUE(m_hierarchy->MoveObject(moved, parent, false));
+        CMahjongMinigame::PieceList pieces = game->RemainingPieces();
+        game->Reshuffle();
+        // Each piece in the order of its new cell (layer, row, column) is
+        // moved towards the front one place at a time while its place is
+        // greater than its rank.
+        std::sort(pieces.begin(), pieces.end(), [](const auto& a, const auto& b) {
+            return std::tie(a->m_targetLayer, a->m_targetRow, a->m_targetColumn) <
+                   std::tie(b->m_targetLayer, b->m_targetRow, b->m_targetColumn);
+        });
+        std::map<IHierarchyObject*, std::vector<IHierarchyObject*>> orders;
+        for (const auto& holder : {parent, std::shared_ptr<IHierarchyObject>(side)})
+            for (int i = 0; i < holder->GetChildCount(); ++i)
+                orders[holder.get()].push_back(holder->GetChild(i).get());
+        int k = 0;
+        for (const auto& piece : pieces) {
+            std::vector<IHierarchyObject*>& order = orders[piece->GetParent().get()];
+            auto at = std::find(order.begin(), order.end(), piece.get());
+            for (int i = int(at - order.begin()); i > k; --i)
+                std::swap(order[size_t(i)], order[size_t(i) - 1]);
+            ++k;
+        }
+        game->RebuildBoardFromTargets();
+        for (const auto& holder : {parent, std::shared_ptr<IHierarchyObject>(side)}) {
+            std::vector<IHierarchyObject*> now;
+            for (int i = 0; i < holder->GetChildCount(); ++i)
+                now.push_back(holder->GetChild(i).get());
+            EXPECT_EQ(now, orders[holder.get()]) << round << " " << holder->GetName();
+        }
+        if (round == 0)
+            firstOrder = names(parent);
+        Step(1.1f);
+    }
+    // The order the first shuffle of this seed leaves.
+    EXPECT_EQ(Join(firstOrder), "piece0|piece19|piece27|piece25|piece18|piece17|piece1|piece20|piece23|piece26|piece22|"
+                                "piece4|piece11|piece7|piece13|piece12|piece10|piece2|piece3|piece21|piece16|piece6|"
+                                "piece8|piece15|piece24|piece9|piece14|Marker");
+    EXPECT_EQ(side->GetChildCount(), 0);
+}
+
 TEST_F(MahjongTest, PickerPairsComeFromTheNormalTypesWhenThereAreNoHOTypes) {
     auto game = Make<CMahjongMinigame>("CMahjongMinigame", "Game");
     for (const SType& type : kTypes)

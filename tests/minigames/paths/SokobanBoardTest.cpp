@@ -122,6 +122,53 @@ TEST_F(SokobanBoardTest, BoardTextBuildsTheGrid) {
     EXPECT_EQ(board->m_rotationSpeed, 1.0f);
 }
 
+// The cell at a coordinate is the first registered cell standing there, as
+// the cells are added, stacked, moved, sent off the grid and deleted, and as
+// the text changes the grid's size.
+TEST_F(SokobanBoardTest, CellLookUpsAnswerTheFirstRegisteredCellStandingThere) {
+    auto board = Board(kSmallBoard);
+    m_hierarchy->Update(0.05f);
+    const auto expectFirstRegistered = [&board](const char* step) {
+        const STextBoardGrid& grid = board->GetGrid();
+        for (int32_t r = -1; r <= grid.rows; ++r)
+            for (int32_t c = -1; c <= grid.columns; ++c) {
+                std::shared_ptr<CSokobanCell> first;
+                if (grid.Contains(c, r))
+                    for (const auto& cell : board->GetCells())
+                        if (cell->GetCoordinate() == SCellOffset{c, r}) {
+                            first = cell;
+                            break;
+                        }
+                EXPECT_EQ(board->GetCell(c, r), first) << step << " at " << c << "," << r;
+            }
+    };
+    expectFirstRegistered("built");
+    auto original = board->GetCell(1, 0);
+    auto extra = Add<CSokobanCell>(board, "CSokobanCell", "Extra", 1, 0);
+    auto late = Add<CSokobanCell>(board, "CSokobanCell", "Late", 1, 0);
+    EXPECT_EQ(board->GetCell(1, 0), original);
+    expectFirstRegistered("stacked");
+    m_hierarchy->DeleteObject(original);
+    EXPECT_EQ(board->GetCell(1, 0), extra);
+    expectFirstRegistered("first deleted");
+    board->MoveObjectToGrid(extra, SCellOffset{4, 2}, true);
+    EXPECT_EQ(board->GetCell(1, 0), late);
+    EXPECT_NE(board->GetCell(4, 2), extra);
+    expectFirstRegistered("moved");
+    ASSERT_TRUE(SetTextProperty(late, "Initial coordinate (X)", "9"));
+    expectFirstRegistered("sent off the grid");
+    ASSERT_TRUE(SetTextProperty(late, "Initial coordinate (X)", "2"));
+    expectFirstRegistered("back on the grid");
+    // A wider text: the cells are reused and kept at their places.
+    ASSERT_TRUE(SetTextProperty(board, "Board Layout", "########\\n#      #\\n#  #   #\\n#. @ $ #\\n########"));
+    EXPECT_EQ(board->GetGrid().columns, 6);
+    expectFirstRegistered("wider");
+    ASSERT_TRUE(SetTextProperty(board, "Board Layout", "####\\n#  #\\n####"));
+    expectFirstRegistered("smaller");
+    m_hierarchy->DeleteObject(late);
+    expectFirstRegistered("late deleted");
+}
+
 TEST_F(SokobanBoardTest, ShapeTextsGiveOffsetsFromThePivot) {
     using Offsets = std::vector<SCellOffset>;
     struct Case {

@@ -27,6 +27,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <set>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -1035,6 +1037,100 @@ TEST_F(HierarchyTest, LoadsNameRepeatedSiblingsAsCreatingThemOneByOneDoes) {
     again->CreateNamedObject("Item3", "THierItem", holder);
     again->LoadWithOptions("siblings.lorqmap", holder);
     EXPECT_EQ(childNames(holder, 2), createAll(loaded, {"A", "Item3"}));
+}
+
+// The names run-time creation gives, checked against the rule itself applied
+// to the parent's children as they are at each creation (a plain walk over
+// the children): many same-named children, names an authored document already
+// took, and the changes a game makes between creations (deletions, removals,
+// renames, reordering, creations under another parent).
+TEST_F(HierarchyTest, RunTimeCreationNamesFollowTheChildrenAsTheyAreAtEachCreation) {
+    const auto byRule = [](const IHierarchyObject& parent, const std::string& name) {
+        std::set<std::string> names;
+        for (int i = 0; i < parent.GetChildCount(); ++i)
+            names.insert(parent.GetChild(i)->GetName());
+        const auto taken = [&names](const std::string& candidate) { return names.count(candidate) != 0; };
+        if (!taken(name))
+            return name;
+        const size_t last = name.rfind('_');
+        const std::string base = last == std::string::npos ? name : name.substr(0, last);
+        long n = last == std::string::npos ? std::atol(name.c_str()) : std::atol(name.c_str() + last + 1);
+        std::string candidate;
+        do
+            candidate = base + "_" + std::to_string(++n);
+        while (taken(candidate));
+        return candidate;
+    };
+    auto h = Make(false, 7);
+    const std::string document =
+        "<HIERARCHY><OBJECT CLASSNAME=\"CHierarchyRoot\" GUID=\"9:0:0:0:0:0:0:0:0:0:1\" NAME=\"file\">"
+        "<OBJECT CLASSNAME=\"THierItem\" GUID=\"9:0:0:0:0:0:0:0:0:1:1\" NAME=\"Cells\">"
+        "<OBJECT CLASSNAME=\"THierItem\" GUID=\"9:0:0:0:0:0:0:0:0:2:1\" NAME=\"Cell\"/>"
+        "<OBJECT CLASSNAME=\"THierItem\" GUID=\"9:0:0:0:0:0:0:0:0:2:2\" NAME=\"Cell_2\"/>"
+        "<OBJECT CLASSNAME=\"THierItem\" GUID=\"9:0:0:0:0:0:0:0:0:2:3\" NAME=\"Cell_5\"/>"
+        "<OBJECT CLASSNAME=\"THierItem\" GUID=\"9:0:0:0:0:0:0:0:0:2:4\" NAME=\"Cell_x\"/>"
+        "<OBJECT CLASSNAME=\"THierItem\" GUID=\"9:0:0:0:0:0:0:0:0:2:5\" NAME=\"Cell_40_1\"/>"
+        "</OBJECT></OBJECT></HIERARCHY>";
+    h->ReadObjectDocument(ParseXML(std::string(document)), h->GetRoot());
+    auto parent = h->FindObject("Cells");
+    ASSERT_TRUE(parent);
+    ASSERT_EQ(parent->GetChildCount(), 5);
+    auto other = Create<THierItem>(*h, "Other", "THierItem", h->GetRoot());
+    std::vector<std::string> made;
+    const auto create = [&](const std::string& name, const std::shared_ptr<IHierarchyObject>& under) {
+        const std::string expected = byRule(*under, name);
+        auto object = h->CreateNamedObject(name, "THierItem", under);
+        ASSERT_TRUE(object);
+        EXPECT_EQ(object->GetName(), expected) << "asked " << name << " after " << made.size();
+        made.push_back(object->GetName());
+    };
+    for (int i = 0; i < 400; ++i)
+        create("Cell", parent);
+    // The numbers run on past the authored ones, and the 400th is Cell_402.
+    EXPECT_EQ(made[0], "Cell_1");
+    EXPECT_EQ(made[1], "Cell_3");
+    EXPECT_EQ(made[2], "Cell_4");
+    EXPECT_EQ(made[3], "Cell_6");
+    EXPECT_EQ(made[399], "Cell_402");
+    for (int i = 0; i < 50; ++i) {
+        create("Cell_5", parent);
+        create("Cell_40", parent);
+        create("Cell", other);
+        create("Lamp", parent);
+    }
+    // Freed names are taken again, lowest first from where the asked name
+    // counts.
+    h->DeleteObject(parent->FindChild("Cell_1"));
+    h->DeleteObject(parent->FindChild("Cell_300"));
+    h->DeleteObject(parent->FindChild("Cell_60"));
+    create("Cell", parent);
+    EXPECT_EQ(made.back(), "Cell_1");
+    create("Cell", parent);
+    EXPECT_EQ(made.back(), "Cell_60");
+    create("Cell_200", parent);
+    EXPECT_EQ(made.back(), "Cell_300");
+    create("Cell", parent);
+    // Removed without a deletion, renamed away, renamed onto the next free
+    // number (silently too), and reordered.
+    parent->RemoveChildAt(parent->GetChildIndex(parent->FindChild("Cell_10")));
+    ASSERT_TRUE(parent->FindChild("Cell_11")->SetName("Renamed"));
+    parent->FindChild("Cell_12")->SetNameSilently("Quiet");
+    for (int i = 0; i < 3; ++i)
+        create("Cell", parent);
+    EXPECT_EQ(made[made.size() - 3], "Cell_10");
+    ASSERT_TRUE(parent->FindChild("Renamed")->SetName(byRule(*parent, "Cell")));
+    parent->FindChild("Quiet")->SetNameSilently(byRule(*parent, "Cell"));
+    create("Cell", parent);
+    ASSERT_TRUE(parent->GetChild(parent->GetChildCount() - 1)->MoveUp());
+    ASSERT_TRUE(parent->GetChild(3)->MoveDown());
+    for (int i = 0; i < 20; ++i) {
+        create("Cell", parent);
+        create("Cell", other);
+    }
+    // Every name is still one child's only.
+    std::set<std::string> names;
+    for (int i = 0; i < parent->GetChildCount(); ++i)
+        EXPECT_TRUE(names.insert(parent->GetChild(i)->GetName()).second) << parent->GetChild(i)->GetName();
 }
 
 TEST_F(HierarchyTest, EachParentOfALoadHasItsOwnSiblingNames) {
