@@ -1,10 +1,13 @@
 // The demo's solved moments walked room by room: every mini-game behind a
-// room's switchers is entered and skipped through the HUD as a player would;
-// it shows "Solved!" over its board for the same readable time before its
-// way back leaves, and back in the room its switcher wears the "Solved" mark.
+// room's switchers is entered, shows its name at the top and nothing of its
+// board under the HUD's help line, and is skipped through the HUD as a
+// player would; it shows "Solved!" over its board for the same readable time
+// before its way back leaves, and back in the room its switcher wears the
+// "Solved" mark.
 #include "DemoWalkSupport.h"
 
 #include "game/zoom/MinigameSwitcher.h"
+#include "gui/widgets/Label.h"
 #include "minigames/framework/BaseMinigame.h"
 
 #include <gtest/gtest.h>
@@ -118,6 +121,11 @@ TEST_P(DemoSolvedMomentsTest, EveryGameShowsSolvedAsLongAndMarksItsDoor)
         ASSERT_NE(solved, nullptr) << "no \"Solved!\" in " << game;
         EXPECT_EQ(Shown(*solved), 0.0f);
         EXPECT_EQ(UnderTheHelpLine(), std::vector<std::string>{});
+        // Its name stands at the top.
+        auto title = SceneCast<CLabel>(m_project->GetCurrentHierarchy()->FindObject("Scene.Name"));
+        ASSERT_NE(title, nullptr) << "no title in " << game;
+        EXPECT_TRUE(title->IsVisibleInHierarchy());
+        EXPECT_FALSE(title->GetCaption().empty());
 
         SkipThroughTheHud(*m_project);
         for (int frame = 0; frame < 600 && !minigame->IsFinished(); ++frame)
