@@ -110,7 +110,6 @@ TEST_F(DemoSwitchingTest, TheShedsThingsLieAmongJunkAndTheirSearchGivesTheCrowba
     TakeStep({"Play", "Loading", "Harbour", true});
     SItemRoad road;
     ASSERT_TRUE(road.Find(*m_project));
-    auto& [hud, keyObject, crate, bar, comment, key, input] = road;
     auto button = SceneCast<CWidget>(m_project->GetCurrentHierarchy()->FindObject("Scene.ToHOSceneButton"));
     ASSERT_NE(button, nullptr);
     button->Show();

@@ -3,15 +3,18 @@
 // board under the HUD's help line, and is skipped through the HUD as a
 // player would; it shows "Solved!" over its board for the same readable time
 // before its way back leaves, and back in the room its switcher wears the
-// "Solved" mark.
+// "Solved" mark. Every text shown on the way is one of the game's texts.
 #include "DemoWalkSupport.h"
 
+#include "core/rtti/Log.h"
 #include "game/zoom/MinigameSwitcher.h"
+#include "gui/widgets/BaseLabel.h"
 #include "gui/widgets/Label.h"
 #include "minigames/framework/BaseMinigame.h"
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -56,6 +59,14 @@ protected:
             m_project->Update(1.0 / 60);
         RoadFrames(*m_project, 60);
         return CurrentName(*m_project) != left;
+    }
+    // Reads every shown label of the current hierarchy (the location's and
+    // the HUD's) as drawing it does, each text through the game's texts.
+    void ReadTheShownLabels()
+    {
+        for (const auto& object : m_project->GetCurrentHierarchy()->CollectObjectsOfType(CBaseLabel::GetStaticTypeInfo()))
+            if (auto label = SceneCast<CBaseLabel>(object); label && label->IsVisibleInHierarchy())
+                (void)label->BuildShownText();
     }
     // The alpha of the widget's own colour: how far its fade has shown it.
     static float Shown(CWidget& widget) { return widget.IsVisibleFlagSet() ? widget.GetColor().a : 0.0f; }
@@ -102,6 +113,17 @@ protected:
 TEST_P(DemoSolvedMomentsTest, EveryGameShowsSolvedAsLongAndMarksItsDoor)
 {
     const SRoomWalk& walk = GetParam();
+    // The player reads the game's texts: every text the walk shows has one.
+    UseTheGameTexts();
+    ScopedLogCapture log;
+    const auto missingTexts = [&log] {
+        std::vector<std::string> missing;
+        std::istringstream lines(log.Text());
+        for (std::string line; std::getline(lines, line);)
+            if (line.find("No text for the key") != std::string::npos)
+                missing.push_back(line);
+        return missing;
+    };
     ASSERT_TRUE(EnterTheRoom(walk));
     std::vector<std::string> switchers;
     for (const auto& object :
@@ -109,6 +131,7 @@ TEST_P(DemoSolvedMomentsTest, EveryGameShowsSolvedAsLongAndMarksItsDoor)
         if (std::dynamic_pointer_cast<CMinigameSwitcher>(object))
             switchers.push_back(object->GetName());
     ASSERT_FALSE(switchers.empty());
+    ReadTheShownLabels();
     for (const std::string& name : switchers) {
         SCOPED_TRACE(name);
         ClickThroughInput(*m_project, name);
@@ -121,6 +144,7 @@ TEST_P(DemoSolvedMomentsTest, EveryGameShowsSolvedAsLongAndMarksItsDoor)
         ASSERT_NE(solved, nullptr) << "no \"Solved!\" in " << game;
         EXPECT_EQ(Shown(*solved), 0.0f);
         EXPECT_EQ(UnderTheHelpLine(), std::vector<std::string>{});
+        ReadTheShownLabels();
         // Its name stands at the top.
         auto title = SceneCast<CLabel>(m_project->GetCurrentHierarchy()->FindObject("Scene.Name"));
         ASSERT_NE(title, nullptr) << "no title in " << game;
@@ -157,6 +181,7 @@ TEST_P(DemoSolvedMomentsTest, EveryGameShowsSolvedAsLongAndMarksItsDoor)
         ASSERT_NE(mark, nullptr) << "no mark for " << name;
         EXPECT_TRUE(mark->IsVisibleFlagSet());
     }
+    EXPECT_EQ(missingTexts(), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(
