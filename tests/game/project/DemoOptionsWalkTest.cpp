@@ -1,6 +1,7 @@
 // The demo's options as the player reads them: every switch is a box that
 // shows a tick while its setting is on, the tick follows a click, and
-// Cancel puts the settings and the ticks back.
+// Cancel puts the settings and the ticks back. The in-game menu's question
+// before the main menu keeps its words off its box's edges.
 #include "DemoWalkSupport.h"
 
 #include "gui/widgets/Checkbox.h"
@@ -76,6 +77,22 @@ TEST_F(DemoSwitchingTest, TheOptionsSwitchesShowTheirSettingByATickThatFollowsAC
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->IsChecked(), entry.setting()) << entry.name;
     }
+}
+
+// The back-to-menu question keeps its words inside a margin of its box, where
+// they wrap.
+TEST_F(DemoSwitchingTest, TheBackToMenuQuestionKeepsAMarginInsideItsBox)
+{
+    ASSERT_TRUE(StartDemo());
+    std::shared_ptr<CHierarchy> dialogs = m_project->GetDialogHierarchy(0);
+    ASSERT_NE(dialogs, nullptr);
+    auto box = SceneCast<CWidget>(dialogs->FindObject("Scene.BackToMenu"));
+    auto text = SceneCast<CWidget>(dialogs->FindObject("Scene.BackToMenu.Text"));
+    ASSERT_TRUE(box && text);
+    const float margin = 24.0f;
+    EXPECT_GE(text->GetPosition().x, margin);
+    EXPECT_LE(text->GetPosition().x + text->GetWidth(), box->GetWidth() - margin);
+    EXPECT_GE(text->GetPosition().y, margin / 2);
 }
 
 } // namespace DemoOptionsWalkTest_
