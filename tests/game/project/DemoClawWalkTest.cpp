@@ -57,5 +57,56 @@ TEST_F(DemoSwitchingClawTest, TheButtonsBringThePlushToTheChute)
     EXPECT_EQ(CurrentName(*m_project), "GamesRoom");
 }
 
+// The machine as the player sees it while the help line shows at the top:
+// the grid of the claw's places is drawn on the floor through every grid
+// point, and neither the claw on any place nor a control lies under the
+// help line.
+TEST_F(DemoSwitchingClawTest, TheGridIsDrawnAndTheHelpLineCoversNoPlaceOrControl)
+{
+    ASSERT_TRUE(EnterTheLighthouse());
+    TakeStep({"Door", nullptr, "PuzzleRoom", true});
+    TakeStep({"ToMinigameHall", nullptr, "MinigameHall", true});
+    TakeStep({"ToGamesRoom", nullptr, "GamesRoom", true});
+    TakeStep({"ClawPuzzle", nullptr, "Claw", true});
+    ASSERT_EQ(CurrentName(*m_project), "Claw");
+    auto game = SceneCast<CAutomatMinigame>(m_project->GetCurrentHierarchy()->FindObject("Scene.Game"));
+    ASSERT_NE(game, nullptr);
+    auto help = SceneCast<CWidget>(m_project->GetHUDScene()->FindChild("MgHelp"));
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->IsVisibleFlagSet());
+    const vec2 helpCorner = help->GetWorldPosition();
+    const float helpBottom = helpCorner.y + help->GetHeight();
+    const auto underHelp = [&](float left, float top, float right) {
+        return top < helpBottom && right > helpCorner.x && left < helpCorner.x + help->GetWidth();
+    };
+    auto grid = CurrentWidget("Scene.Grid");
+    ASSERT_NE(grid, nullptr) << "no grid drawn";
+    EXPECT_TRUE(grid->IsVisibleFlagSet());
+    auto claw = CurrentWidget("Scene.Arm");
+    ASSERT_NE(claw, nullptr);
+    const vec2 gridCorner = grid->GetWorldPosition();
+    for (int32_t row = 0; row <= game->m_horizontalLines; ++row)
+        for (int32_t column = 0; column <= game->m_verticalLines; ++column) {
+            SCOPED_TRACE(testing::Message() << column << ":" << row);
+            const vec2 corner = game->GetWorldPosition(), point = game->GetGridPoint(column, row);
+            const vec2 at{corner.x + point.x, corner.y + point.y};
+            EXPECT_GT(at.x, gridCorner.x);
+            EXPECT_LT(at.x, gridCorner.x + grid->GetWidth());
+            EXPECT_GT(at.y, gridCorner.y);
+            EXPECT_LT(at.y, gridCorner.y + grid->GetHeight());
+            // The claw hangs centred on its place, at most at its full size.
+            EXPECT_FALSE(underHelp(at.x - claw->GetWidth() / 2, at.y - claw->GetHeight() / 2,
+                                   at.x + claw->GetWidth() / 2));
+        }
+    for (const char* control : {"Up", "Left", "Right", "Down", "Release", "Stick", "Prize", "Chute"}) {
+        auto widget = CurrentWidget((std::string("Scene.") + control).c_str());
+        ASSERT_NE(widget, nullptr) << control;
+        const vec2 middle = MiddleOf(*widget);
+        EXPECT_FALSE(underHelp(middle.x - widget->GetWidth() / 2, middle.y - widget->GetHeight() / 2,
+                               middle.x + widget->GetWidth() / 2))
+            << control;
+    }
+}
+
 } // namespace DemoClawWalkTest_
 } // namespace Orvex
