@@ -1,6 +1,7 @@
 #include "minigames/framework/PieceMoves.h"
 
 #include "core/engine/ILorq.h"
+#include "core/rtti/Log.h"
 #include "core/rtti/Random.h"
 #include "graphics/IGfxRenderer.h"
 #include "gui/widgets/Widget.h"
@@ -11,11 +12,31 @@
 #include "scene/hierarchy/Hierarchy.h"
 #include "scene/hierarchy/HierarchyObject2D.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
 
 namespace Orvex {
+
+bool SavedIndexWithin(int64_t index, int64_t count, const std::string& owner, const char* field) {
+    if (index >= 0 && index < count)
+        return true;
+    LogWarning("%s: \"%s\" %lld is outside the board's %lld places; not used", owner.c_str(), field,
+               static_cast<long long>(index), static_cast<long long>(std::max<int64_t>(count, 0)));
+    return false;
+}
+
+bool CellFloatFits(float value) {
+    return std::isfinite(value) && std::fabs(value) <= static_cast<float>(kMaxCellReach);
+}
+
+bool CellFloatFits(float value, const std::string& owner, const char* field) {
+    if (CellFloatFits(value))
+        return true;
+    LogWarning("%s: \"%s\" %g is no cell of a board; not used", owner.c_str(), field, static_cast<double>(value));
+    return false;
+}
 
 bool GlideTowards(vec2& point, const vec2& target, float distance) {
     const vec2 way{target.x - point.x, target.y - point.y};

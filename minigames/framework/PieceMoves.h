@@ -25,6 +25,27 @@ inline bool BoardSizeFits(int64_t columns, int64_t rows) {
     return columns >= 1 && rows >= 1 && static_cast<uint64_t>(columns) * static_cast<uint64_t>(rows) <= kMaxBoardCells;
 }
 
+// Saved and authored numbers that become cells. Every reader of a saved
+// index, state, shift or position checks it against its board before any
+// arithmetic with it, and a float before it is converted to a cell.
+//
+// Whether the saved index lies on a board of count places (0 <= index <
+// count); otherwise a log line naming the owner, the field and the value,
+// and false: the caller refuses or resets the value.
+bool SavedIndexWithin(int64_t index, int64_t count, const std::string& owner, const char* field);
+// How far any cell, shift or position in cells may reach from a board's
+// origin: every board within kMaxBoardCells lies inside, and the sum or
+// difference of two such values, or one of them times a cell size, stays
+// well within an int32.
+inline constexpr int64_t kMaxCellReach = 1 << 20;
+// Whether the float (a cell, or a position divided by its cell size) is a
+// number within ±kMaxCellReach, so that its conversion to an integer cell
+// is defined.
+bool CellFloatFits(float value);
+// The same, with a log line naming the owner, the field and the value when
+// it does not fit.
+bool CellFloatFits(float value, const std::string& owner, const char* field);
+
 class CActiveWidgetsFilter;
 class CHierarchyObject;
 class CHierarchyObject2D;

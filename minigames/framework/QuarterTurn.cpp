@@ -39,7 +39,8 @@ bool IsOpenToward(const SPieceOpenings& authored, int32_t state, EPieceSide side
 void CQuarterTurn::Start(float rotation, int32_t& state, float initial) {
     m_time = 0.0f;
     m_start = rotation;
-    state = state + 1 >= 4 || state < 0 ? 0 : state + 1;
+    // A state outside 0 to 3 (a damaged save) starts again at 0.
+    state = state >= 3 || state < 0 ? 0 : state + 1;
     m_target = static_cast<float>(state) * kQuarter + initial;
     if (m_start > m_target)
         m_target += kFull;

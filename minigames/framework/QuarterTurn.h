@@ -38,7 +38,8 @@ public:
     static constexpr float kQuarter = 1.5707964f;
     static constexpr float kFull = 6.2831855f;
 
-    // One quarter turn forward: the state steps on (4 wraps to 0) and the
+    // One quarter turn forward: the state steps on (4 wraps to 0, a state
+    // outside 0 to 3 becomes 0) and the
     // target lies a full turn further when it would lie behind the start.
     void Start(float rotation, int32_t& state, float initial);
     // Towards the state given (no full turn added: the piece may turn

@@ -269,7 +269,9 @@ void CMagicSquareMinigame::CheckLines(bool fireAll) {
 
 void CMagicSquareMinigame::BuildBoard() {
     if (m_size > kMaxSize) {
-        LogWarning("%s: a magic square of size %u is refused", GetName().c_str(), m_size);
+        LogWarning("%s: a magic square of size %u is refused; it has no cells", GetName().c_str(), m_size);
+        // No cell is found under a drop on a refused board.
+        m_size = 0;
         m_layoutValid = false;
         m_tileCellCount = 0;
         m_lineStates.clear();

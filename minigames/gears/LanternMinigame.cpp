@@ -5,6 +5,7 @@
 #include "core/rtti/Random.h"
 #include "minigames/framework/Angles.h"
 #include "minigames/framework/MinigameHelpers.h"
+#include "minigames/framework/PieceMoves.h"
 #include "minigames/framework/SpeedTurn.h"
 #include "platform/windows/ICursor.h"
 
@@ -87,9 +88,10 @@ void CLanternPart::Update(float timeStep) {
     const float angle = SpendTurn(m_currentRotate, Angles::DegreesToRadians(m_rotateSpeed), timeStep);
     if (m_currentRotate <= 0.0f) {
         m_currentRotate = 0.0f;
-        m_currentPosition = (m_currentPosition + 1) % StatesCount();
-        if (m_currentPosition < 0)
-            m_currentPosition = 0;
+        // The next state, wrapping to 0 (a state off the part, set from
+        // outside, ends there too).
+        const bool inside = m_currentPosition >= 0 && m_currentPosition < StatesCount() - 1;
+        m_currentPosition = inside ? m_currentPosition + 1 : 0;
     }
     RotateBy(angle);
 }
@@ -127,6 +129,9 @@ bool CLanternMinigame::IsSolved() const {
 void CLanternMinigame::OnLoaded() {
     CBaseMinigame::OnLoaded();
     FindObjectsOfClass(m_parts, GetSelfObject());
+    for (const std::shared_ptr<CLanternPart>& part : m_parts)
+        if (!SavedIndexWithin(part->m_currentPosition, part->StatesCount(), part->GetName(), "Current position"))
+            part->m_currentPosition = 0;
 }
 
 void CLanternMinigame::SetUpGame() {

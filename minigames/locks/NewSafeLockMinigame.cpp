@@ -4,6 +4,7 @@
 #include "core/rtti/ClassRegistration.h"
 #include "gui/widgets/Label.h"
 #include "minigames/framework/Angles.h"
+#include "minigames/framework/PieceMoves.h"
 #include "minigames/locks/LockFields.h"
 #include "platform/windows/GestureEventInfo.h"
 
@@ -269,7 +270,7 @@ void CNewSafeLockMinigame::EnterSymbol(int32_t position, int32_t direction) {
         m_corrupted = true;
         FireEventActions(NSF::kOnCorrupted);
     }
-    int32_t steps = position - m_lastSymbol;
+    int64_t steps = static_cast<int64_t>(position) - m_lastSymbol;
     if (direction == DialCode::kLeft) {
         if (steps < 0)
             steps += DialCode::kPositions;
@@ -360,6 +361,17 @@ void CNewSafeLockMinigame::OnLoaded() {
     // A saved position off the dial comes back onto it.
     m_currentStep = ((m_currentStep % DialCode::kPositions) + DialCode::kPositions) % DialCode::kPositions;
     SetRotation(-static_cast<float>(m_currentStep) * kPositionAngle);
+    if (!SavedIndexWithin(m_lastSymbol, DialCode::kPositions, GetName(), "LastSymbol"))
+        m_lastSymbol = 0;
+    // A saved length beyond the code (or below it) would take no symbol
+    // again: the entry starts afresh.
+    if (!SavedIndexWithin(m_enteredLength, static_cast<int64_t>(DialCode::kSymbols) + 1, GetName(), "Entered Length")) {
+        m_enteredLength = 0;
+        m_corrupted = false;
+        m_locked = false;
+        m_lastSymbol = 0;
+        DialCode::ClearLabels(m_labels);
+    }
     DeriveStepCounts();
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/engine/SoundByName.h"
 #include "core/rtti/ClassRegistration.h"
+#include "core/rtti/Log.h"
 #include "graphics/IGfxRenderer.h"
 #include "gui/widgets/Widget.h"
 #include "minigames/framework/PieceMoves.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace Orvex {
 
@@ -85,14 +87,16 @@ vec2 CAutomatMinigame::GetGridPoint(int32_t column, int32_t row) const {
     const float right = (h - y) * AF::Slant(m_skewAngle2);
     // The share runs over "Horizontal Lines" + 1 as the machines were tuned
     // with; with equal slants it adds nothing.
-    const float share = a / static_cast<float>(m_horizontalLines + 1);
+    const float share = a / (static_cast<float>(m_horizontalLines) + 1.0f);
     return vec2{a * (w / static_cast<float>(m_verticalLines)) + left + share * (right - left), y};
 }
 
 vec2 CAutomatMinigame::GetClawTarget() { return AF::Plus(GetWorldPosition(), m_clawOffset); }
 
 bool CAutomatMinigame::IsClawOver(const vec2& cell) const {
-    return m_clawPosX == static_cast<int32_t>(cell.x) && m_clawPosY == static_cast<int32_t>(cell.y);
+    // An authored cell that is no number, or far off any grid, is never under the claw.
+    return CellFloatFits(cell.x) && CellFloatFits(cell.y) && m_clawPosX == static_cast<int32_t>(cell.x) &&
+           m_clawPosY == static_cast<int32_t>(cell.y);
 }
 
 void CAutomatMinigame::StepClaw(int32_t columns, int32_t rows) {
@@ -178,7 +182,29 @@ void CAutomatMinigame::WireScenarios() {
 
 // --- life cycle ---------------------------------------------------------------------------------------
 
+void CAutomatMinigame::BoundGrid() {
+    for (auto [lines, field] : {std::pair{&m_horizontalLines, "Horizontal Lines"}, std::pair{&m_verticalLines, "Vertical Lines"}}) {
+        const int32_t bounded = std::clamp(*lines, kMinLines, kMaxLines);
+        if (bounded == *lines)
+            continue;
+        LogWarning("%s: \"%s\" %d is outside %d to %d; %d is used", GetName().c_str(), field, *lines, kMinLines,
+                   kMaxLines, bounded);
+        *lines = bounded;
+    }
+    if (!SavedIndexWithin(m_clawPosX, static_cast<int64_t>(m_verticalLines) + 1, GetName(), "Claw Pos X") ||
+        !SavedIndexWithin(m_clawPosY, static_cast<int64_t>(m_horizontalLines) + 1, GetName(), "Claw Pos Y")) {
+        m_clawPosX = 0;
+        m_clawPosY = 0;
+    }
+}
+
+void CAutomatMinigame::OnLoaded() {
+    CBaseMinigame::OnLoaded();
+    BoundGrid();
+}
+
 void CAutomatMinigame::SetUpGame() {
+    BoundGrid();
     // The offset is not saved: a claw loaded on its way heads for the cell
     // its saved position names, not for cell (0, 0).
     m_clawOffset = GetGridPoint(m_clawPosX, m_clawPosY);

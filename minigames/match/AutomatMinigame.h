@@ -76,6 +76,13 @@ public:
     void RefreshGraphics() override;
     // The line counts kept within 1 … 1000.
     void OnPropertyChanged(const std::shared_ptr<IProperty>& property) override;
+    // The saved lines bounded and the saved claw cell checked, as set-up
+    // does.
+    void OnLoaded() override;
+    // "Horizontal Lines" and "Vertical Lines" within kMinLines to kMaxLines
+    // and the claw on a cell of that grid (else on (0, 0)), each change
+    // with a log line.
+    void BoundGrid();
     // The scenario ends wired (once) and the claw's offset taken from its
     // saved cell, also after a load.
     void SetUpGame() override;

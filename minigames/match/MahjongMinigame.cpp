@@ -18,6 +18,7 @@
 #include "input/NewInput.h"
 #include "minigames/framework/FileFilters.h"
 #include "minigames/framework/MinigameEffects.h"
+#include "minigames/framework/PieceMoves.h"
 #include "scene/hierarchy/IHierarchy.h"
 #include "scene/scenarios/BaseScene2D.h"
 #include "scene/scenarios/Scenario.h"
@@ -511,6 +512,15 @@ bool CMahjongMinigame::CheckLevelDescription() {
     const size_t firstNewline = bottom.find('\n');
     const int32_t columns = static_cast<int32_t>(firstNewline == std::string::npos ? bottom.size() : firstNewline);
     const int32_t rows = 1 + static_cast<int32_t>(std::count(bottom.begin(), bottom.end(), '\n'));
+    // Bounded as every board is, before anything is sized or walked by it.
+    const uint64_t cells = static_cast<uint64_t>(m_levelDescription.size()) * static_cast<uint64_t>(rows) *
+                           static_cast<uint64_t>(columns);
+    if (cells > kMaxBoardCells) {
+        LogWarning("%s: a level of %zu layers x %d rows x %d columns is more than %llu cells; no board is built",
+                   GetName().c_str(), m_levelDescription.size(), rows, columns,
+                   static_cast<unsigned long long>(kMaxBoardCells));
+        return false;
+    }
     for (const std::string& layer : m_levelDescription) {
         int32_t run = 0;
         int32_t layerRows = 1;
@@ -1029,6 +1039,7 @@ void CMahjongMinigame::RebuildBoardFromChildren() {
     for (const std::shared_ptr<CMahjongPiece>& piece : pieces) {
         if (!InBoard(piece->m_layer, piece->m_row, piece->m_column)) {
             LogWarning("%s: piece %s names a cell outside the board; left out", GetName().c_str(), piece->GetName().c_str());
+            piece->SetVisible(false);
             continue;
         }
         m_grid[CellIndex(piece->m_layer, piece->m_row, piece->m_column)] = piece;
@@ -1077,7 +1088,8 @@ void CMahjongMinigame::OnLoaded() {
 
 bool CMahjongMinigame::IsFree(const CMahjongPiece& piece, bool movingCounts) const {
     const bool atRest = piece.IsIdle() || (movingCounts && piece.IsMoving());
-    if (m_grid.empty() || piece.m_layer < 0 || piece.m_layer >= m_layers || !atRest || piece.m_locked)
+    // A piece whose (saved) cell is off the board is never free.
+    if (!InBoard(piece.m_layer, piece.m_row, piece.m_column) || !atRest || piece.m_locked)
         return false;
     auto empty = [this](int32_t layer, int32_t row, int32_t column) {
         std::shared_ptr<CMahjongPiece> other = At(layer, row, column);

@@ -1,6 +1,7 @@
 #include "minigames/paths/BallDropMinigame.h"
 
 #include "core/rtti/ClassRegistration.h"
+#include "core/rtti/Log.h"
 #include "core/rtti/Property.h"
 #include "graphics/GfxObject.h"
 #include "graphics/IGfxImage2D.h"
@@ -11,6 +12,7 @@
 #include "platform/windows/GestureEventInfo.h"
 #include "scene/hierarchy/Matrix4.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -120,7 +122,50 @@ void CBallDropMinigame::SetUpGame() {
     std::vector<std::shared_ptr<CBDBlocksRow>> rows;
     CollectSubtreeOfClass<CBDBlocksRow>(GetSelfObject(), rows);
     m_rows.assign(rows.begin(), rows.end());
+    CheckSavedPlaces();
     UpdateBalls();
+}
+
+int32_t CBallDropMinigame::RowShiftLimit() const {
+    constexpr auto bound = static_cast<int32_t>(kMaxBoardCells);
+    return std::clamp(m_maxRowShift, -bound, bound);
+}
+
+bool CBallDropMinigame::BlockSizeUsable() const { return m_blockSize > 0.0f && CellFloatFits(m_blockSize); }
+
+void CBallDropMinigame::CheckSavedPlaces() {
+    if (RowShiftLimit() != m_maxRowShift)
+        LogWarning("%s: \"Max Row Shift\" %d is longer than any row; %d is used", GetName().c_str(), m_maxRowShift,
+                   RowShiftLimit());
+    if (!BlockSizeUsable())
+        LogWarning("%s: \"Block Size\" %g sizes no block; rows are not dragged", GetName().c_str(),
+                   static_cast<double>(m_blockSize));
+    const int64_t limit = std::llabs(static_cast<int64_t>(RowShiftLimit()));
+    for (const auto& row : BDF::Live(m_rows)) {
+        if (!SavedIndexWithin(static_cast<int64_t>(row->m_currentShift) + limit, 2 * limit + 1, row->GetName(),
+                              "Current Shift")) {
+            row->m_currentShift = 0;
+            row->SetPosition(vec2{0.0f, row->GetPosition().y});
+        }
+    }
+    const auto rowCount = static_cast<int64_t>(m_rows.size());
+    for (const auto& ball : BDF::Live(m_balls)) {
+        const std::string name = ball->GetName();
+        auto within = [&](int32_t row, int32_t place, const char* rowField, const char* placeField) {
+            if (!SavedIndexWithin(row, rowCount, name, rowField))
+                return false;
+            const std::shared_ptr<CBDBlocksRow> its = GetRow(row);
+            return its && SavedIndexWithin(place, static_cast<int64_t>(its->m_blocks.size()), name, placeField);
+        };
+        if (!within(ball->m_startRow, ball->m_startPositionInRow, "Start Row", "Start Position In Row")) {
+            ball->m_startRow = 0;
+            ball->m_startPositionInRow = 0;
+        }
+        if (!within(ball->m_currentRow, ball->m_positionInRow, "Current Row", "Position In Row")) {
+            ball->m_currentRow = ball->m_startRow;
+            ball->m_positionInRow = ball->m_startPositionInRow;
+        }
+    }
 }
 
 void CBallDropMinigame::BuildBoard() {
@@ -206,7 +251,8 @@ bool CBallDropMinigame::IsCellFree(int32_t rowNumber, int32_t column, bool& byBa
         const std::shared_ptr<CBDBlocksRow> its = GetRow(ball->m_currentRow);
         if (!its)
             return false;
-        if (ball->m_currentRow == rowNumber && ball->m_positionInRow + its->m_currentShift == column) {
+        if (ball->m_currentRow == rowNumber &&
+            static_cast<int64_t>(ball->m_positionInRow) + its->m_currentShift == column) {
             byBall = true;
             return false;
         }
@@ -261,7 +307,7 @@ void CBallDropMinigame::ShiftRow(const std::shared_ptr<CBDBlocksRow>& row, bool 
     if (!row)
         return;
     const int64_t shift = static_cast<int64_t>(row->m_currentShift) + (left ? -1 : 1);
-    if (std::llabs(shift) > std::llabs(static_cast<int64_t>(m_maxRowShift)))
+    if (std::llabs(shift) > std::llabs(static_cast<int64_t>(RowShiftLimit())))
         return;
     row->StartShift(left);
     for (const auto& ball : BDF::Live(m_balls))
@@ -394,9 +440,11 @@ void CBDBlocksRow::DoDragUpdate(SDragGestureEventInfo& record) {
     const std::shared_ptr<CBallDropMinigame> minigame = m_minigame.lock();
     if (!minigame || !minigame->IsDragging() || !minigame->m_allowDrag)
         return;
+    if (!minigame->BlockSizeUsable())
+        return;
     const float dx = record.position.x - m_lastDragPoint.x;
     m_lastDragPoint = record.position;
-    const float limit = std::fabs(static_cast<float>(minigame->m_maxRowShift) * minigame->m_blockSize);
+    const float limit = std::fabs(static_cast<float>(minigame->RowShiftLimit()) * minigame->m_blockSize);
     const float x = GetPosition().x;
     const float newX = std::clamp(x + dx, -limit, limit);
     minigame->MoveBallsInRow(newX - x, m_rowNumber);
@@ -413,12 +461,17 @@ void CBDBlocksRow::EndDrag() {
         return;
     minigame->SetDragging(false);
     const float bs = minigame->m_blockSize;
-    if (bs <= 0.0f)
+    if (!minigame->BlockSizeUsable())
         return;
-    const float limit = static_cast<float>(minigame->m_maxRowShift) * bs;
+    const int32_t bound = minigame->RowShiftLimit();
+    const float limit = static_cast<float>(bound) * bs;
     const float x = GetPosition().x;
-    const float k = std::floor((x + limit) / bs + 0.5f);
-    m_currentShift = static_cast<int32_t>(k) - minigame->m_maxRowShift;
+    // The row snaps to the nearest shift within the bound (a row pushed
+    // past it by a script comes back inside).
+    const float k = std::clamp(std::floor((x + limit) / bs + 0.5f), 0.0f, 2.0f * std::fabs(static_cast<float>(bound)));
+    if (!CellFloatFits(k))
+        return;
+    m_currentShift = static_cast<int32_t>(k) - bound;
     const float snapped = k * bs - limit;
     minigame->MoveBallsInRow(snapped - x, m_rowNumber);
     SetPosition(vec2{snapped, GetPosition().y});
@@ -437,7 +490,10 @@ void CBDBall::Fall() {
     const std::shared_ptr<CBDBlocksRow> row = minigame ? minigame->GetRow(m_currentRow) : nullptr;
     if (!row)
         return;
-    const int32_t column = row->m_currentShift + m_positionInRow;
+    const int64_t place = static_cast<int64_t>(row->m_currentShift) + m_positionInRow;
+    if (place < -kMaxCellReach || place > kMaxCellReach)
+        return;
+    const auto column = static_cast<int32_t>(place);
     const int32_t n = static_cast<int32_t>(minigame->GetRowCount());
     int32_t last = m_currentRow;
     int32_t below = 0;
@@ -457,7 +513,7 @@ void CBDBall::Fall() {
     if (target <= m_currentRow || !targetRow)
         return;
     m_targetRow = target;
-    m_targetPositionInRow = column - targetRow->m_currentShift;
+    m_targetPositionInRow = static_cast<int32_t>(place - targetRow->m_currentShift);
     BDF::Fly(*this, vec2{GetPosition().x, GetPosition().y + GetHeight() * static_cast<float>(target - m_currentRow)});
 }
 

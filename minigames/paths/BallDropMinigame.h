@@ -44,6 +44,15 @@ public:
     // Rows and balls back to their start (flights completed first).
     void ResetBoard();
     size_t GetRowCount() const { return m_rows.size(); }
+    // "Max Row Shift" within ±kMaxBoardCells (no row is longer).
+    int32_t RowShiftLimit() const;
+    // Whether "Block Size" is a positive number that blocks can be sized
+    // and snapped by.
+    bool BlockSizeUsable() const;
+    // Saved shifts, rows and places checked against the board: a row
+    // shifted beyond "Max Row Shift" is set back to no shift, a ball off
+    // its row goes back to its start, each with a log line.
+    void CheckSavedPlaces();
     void SetDragging(bool dragging) { m_dragging = dragging; }
     bool IsDragging() const { return m_dragging; }
 

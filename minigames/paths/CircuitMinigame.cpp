@@ -176,6 +176,8 @@ void CCircuitConnector::Update(float timeStep) {
 
 void CCircuitConnector::OnLoaded() {
     CMinigameObject::OnLoaded();
+    if (!SavedIndexWithin(m_rotationState, 4, GetName(), "rotation_state"))
+        m_rotationState = 0;
     const std::shared_ptr<CCircuitConnector> self = SceneCast<CCircuitConnector>(GetSelfObject());
     for (const reference_ptr<CCircuitFragment>* side : {&m_up, &m_right, &m_down, &m_left})
         if (std::shared_ptr<CCircuitFragment> fragment = side->lock())

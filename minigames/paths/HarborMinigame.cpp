@@ -3,6 +3,7 @@
 #include "core/engine/ILorq.h"
 #include "core/engine/SoundByName.h"
 #include "core/rtti/ClassRegistration.h"
+#include "core/rtti/Log.h"
 #include "core/rtti/Property.h"
 #include "graphics/IGfxRenderer.h"
 #include "minigames/framework/FileFilters.h"
@@ -277,8 +278,16 @@ void CHarborMGShip::Moor() {
 }
 
 void CHarborMGShip::TakeSpeedFrom(const CHarbor& origin) {
-    if (std::shared_ptr<CHarborMinigame> minigame = origin.GetMinigame())
-        m_speed = minigame->m_shipSpeed;
+    std::shared_ptr<CHarborMinigame> minigame = origin.GetMinigame();
+    if (!minigame)
+        return;
+    m_speed = minigame->m_shipSpeed;
+    // A speed that is no positive number would never bring the ship in.
+    if (!(std::isfinite(m_speed) && m_speed > 0.0f)) {
+        LogWarning("%s: \"Ship Speed\" %g brings no ship in; %g is used", minigame->GetName().c_str(),
+                   static_cast<double>(m_speed), static_cast<double>(CHarborMinigame::kDefaultShipSpeed));
+        m_speed = CHarborMinigame::kDefaultShipSpeed;
+    }
 }
 
 void CHarborMGShip::OnCreatedInHierarchy(bool loadedFromFile) {

@@ -57,7 +57,9 @@ public:
 
     std::string m_shipStartSound;
     std::string m_shipDockSound;
-    float m_shipSpeed = 400.0f;
+    // The ship's speed when "Ship Speed" is no positive number.
+    static constexpr float kDefaultShipSpeed = 400.0f;
+    float m_shipSpeed = kDefaultShipSpeed;
 
 private:
     void CollectHarbors(bool unlock);

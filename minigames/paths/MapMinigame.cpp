@@ -99,8 +99,15 @@ vec2 CMapMinigame::FieldCentre(int32_t x, int32_t y) const {
 }
 
 int32_t CMapMinigame::FieldDistance(const vec2& a, const vec2& b) {
-    return std::abs(static_cast<int32_t>(b.y - a.y)) + std::abs(static_cast<int32_t>(b.x - a.x));
+    const float dx = b.x - a.x;
+    const float dy = b.y - a.y;
+    // Fields that are no numbers, or far apart beyond any grid, are no way.
+    if (!CellFloatFits(dx) || !CellFloatFits(dy))
+        return 0;
+    return std::abs(static_cast<int32_t>(dy)) + std::abs(static_cast<int32_t>(dx));
 }
+
+bool CMapMinigame::StartFits() const { return CellFloatFits(m_startPosition.x) && CellFloatFits(m_startPosition.y); }
 
 float CMapMinigame::StepAngle(int32_t a, int32_t b) {
     if (b < 0)
@@ -256,6 +263,9 @@ bool CMapMinigame::IsWalkStateValid() const {
 }
 
 void CMapMinigame::RestartWalk() {
+    if (!StartFits())
+        LogWarning("Map walk '%s': \"Start Position\" (%g, %g) is no field; the walk starts on (0, 0)",
+                   GetName().c_str(), static_cast<double>(m_startPosition.x), static_cast<double>(m_startPosition.y));
     m_playerPos = FieldCentre(StartX(), StartY());
     m_destNum = 0;
     m_curPos = vec2{static_cast<float>(StartX()), static_cast<float>(StartY())};

@@ -128,8 +128,11 @@ private:
     void MakeImages();
     void LayOutFootprints();
     vec2 DestinationField(size_t index) const;
-    int32_t StartX() const { return static_cast<int32_t>(m_startPosition.x); }
-    int32_t StartY() const { return static_cast<int32_t>(m_startPosition.y); }
+    // The start field; (0, 0) for a "Start Position" that is no field (not
+    // a number, or far off any grid).
+    bool StartFits() const;
+    int32_t StartX() const { return StartFits() ? static_cast<int32_t>(m_startPosition.x) : 0; }
+    int32_t StartY() const { return StartFits() ? static_cast<int32_t>(m_startPosition.y) : 0; }
 
     float m_cellWidth = 1.0f;
     float m_cellHeight = 1.0f;

@@ -537,7 +537,6 @@ void CMazeMinigame::SetUpGame() {
 
 void CMazeMinigame::Reset() {
     ClearBoard();
-    ShowKeys();
 }
 
 void CMazeMinigame::ClearBoard() {

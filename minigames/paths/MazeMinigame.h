@@ -112,8 +112,8 @@ public:
     // Reset, the grid, its images and keys; the GO button's and the
     // mini-game's clicks wired (once).
     void SetUpGame() override;
-    // The board cleared (ClearBoard), then every key shown again, so the
-    // maze stays solvable.
+    // The board cleared (ClearBoard): arrows and keys removed. The keys
+    // come back at the end of the next run or the next set-up.
     void Reset() override;
     // Arrows and keys removed, idle, the path forgotten and the figure back
     // on its start cell.

@@ -2,6 +2,7 @@
 
 #include "core/rtti/ClassRegistration.h"
 #include "core/rtti/Property.h"
+#include "minigames/framework/PieceMoves.h"
 #include "platform/windows/GestureEventInfo.h"
 #include "scene/hierarchy/HierarchyObject2D.h"
 
@@ -198,7 +199,16 @@ void CSliderBoard::ResetPlacement() {
     for (const std::shared_ptr<Cell>& cell : m_cells)
         cell->occupant.reset();
     for (const std::shared_ptr<CSliderBlock>& block : m_blocks) {
-        block->SetGridPosition(block->GetInitialGridPosition());
+        // A start off the board is no cell to add the block's pieces to: the
+        // block starts on the first cell.
+        SCellOffset start = block->GetInitialGridPosition();
+        const bool onBoard =
+            m_cells.empty() ||
+            (SavedIndexWithin(start.x, m_grid.columns, block->GetName(), "Initial grid position (X)") &&
+             SavedIndexWithin(start.y, m_grid.rows, block->GetName(), "Initial grid position (Y)"));
+        if (!onBoard)
+            start = SCellOffset{};
+        block->SetGridPosition(start);
         block->Place(m_grid.CellCentre(block->GetGridPosition().x, block->GetGridPosition().y));
         ForEachPieceCell(*block, block->GetGridPosition(), [&](Cell& cell) { cell.occupant = block; });
     }

@@ -5,6 +5,7 @@
 #include "core/rtti/ClassRegistration.h"
 #include "gui/widgets/Widget.h"
 #include "minigames/framework/GridLines.h"
+#include "minigames/framework/PieceMoves.h"
 #include "scene/hierarchy/Hierarchy.h"
 #include "scene/scenarios/Scenario.h"
 
@@ -159,7 +160,12 @@ std::pair<int32_t, int32_t> CLampsMinigame::CellOf(CLampsLantern& lantern) const
     const vec2 position = lantern.GetPosition();
     const float width = m_tileWidth > 0 ? static_cast<float>(m_tileWidth) : 1.0f;
     const float height = m_tileHeight > 0 ? static_cast<float>(m_tileHeight) : 1.0f;
-    return {static_cast<int32_t>(position.x / width + 0.5f), static_cast<int32_t>(position.y / height + 0.5f)};
+    const float column = position.x / width + 0.5f;
+    const float row = position.y / height + 0.5f;
+    // A position that is no number, or far off the board, is on no cell.
+    if (!CellFloatFits(column, lantern.GetName(), "Position") || !CellFloatFits(row, lantern.GetName(), "Position"))
+        return {-1, -1};
+    return {static_cast<int32_t>(column), static_cast<int32_t>(row)};
 }
 
 std::shared_ptr<CWidget> CLampsMinigame::Picture(int32_t index) const {

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <tuple>
 
 namespace Orvex {
 
@@ -282,10 +283,12 @@ void CPlaceAndToggleMinigame::ResetBoard() {
     for (int32_t c = 0; c < Columns(); ++c)
         for (int32_t r = 0; r < Rows(); ++r)
             SetCell(c, r, kInactive);
-    for (const vec2& cell : m_excludedFields)
-        SetCell(static_cast<int32_t>(cell.x), static_cast<int32_t>(cell.y), kHole);
-    for (const vec2& cell : m_startFields)
-        SetCell(static_cast<int32_t>(cell.x), static_cast<int32_t>(cell.y), kActive);
+    // An authored field that is no number (or far off any board) is left out.
+    for (auto [fields, state, name] : {std::tuple{&m_excludedFields, kHole, "Excluded Fields"},
+                                       std::tuple{&m_startFields, kActive, "Start Fields"}})
+        for (const vec2& cell : *fields)
+            if (CellFloatFits(cell.x, GetName(), name) && CellFloatFits(cell.y, GetName(), name))
+                SetCell(static_cast<int32_t>(cell.x), static_cast<int32_t>(cell.y), state);
 }
 
 void CPlaceAndToggleMinigame::ToggleLines(int32_t row, int32_t column) {
@@ -305,8 +308,13 @@ void CPlaceAndToggleMinigame::ToggleLines(int32_t row, int32_t column) {
 
 void CPlaceAndToggleMinigame::CellAt(const vec2& point, int32_t& column, int32_t& row) const {
     const vec2 pivot = GetPivot();
-    column = m_fieldSize.x != 0.0f ? static_cast<int32_t>(std::floor((pivot.x + point.x) / m_fieldSize.x)) : -1;
-    row = m_fieldSize.y != 0.0f ? static_cast<int32_t>(std::floor((pivot.y + point.y) / m_fieldSize.y)) : -1;
+    // A point beyond any board (a tiny or hostile field size) is on no cell.
+    const auto cell = [](float at, float size) {
+        const float place = size != 0.0f ? std::floor(at / size) : -1.0f;
+        return CellFloatFits(place) ? static_cast<int32_t>(place) : -1;
+    };
+    column = cell(pivot.x + point.x, m_fieldSize.x);
+    row = cell(pivot.y + point.y, m_fieldSize.y);
 }
 
 bool CPlaceAndToggleMinigame::IsCellActive(const vec2& point) const {

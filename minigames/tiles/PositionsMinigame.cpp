@@ -209,7 +209,7 @@ void CPositionsMinigameElement::UpdateStateTexture() {
     std::shared_ptr<CPositionsMinigame> game = m_minigame.lock();
     if (!game)
         return;
-    const int32_t distance = std::abs(m_startingPosition - m_finalPosition);
+    const int64_t distance = std::llabs(static_cast<int64_t>(m_startingPosition) - m_finalPosition);
     const int32_t state = distance == 0 ? 1 : distance <= game->GetNearDistance() ? 2 : 3;
     SetTexture(game->GetStateTexture(state));
     m_currentTexture = state;
@@ -261,7 +261,8 @@ CPositionsMinigameElement::SNeighbours CPositionsMinigameElement::MeasureNeighbo
 }
 
 void CPositionsMinigameElement::DoDragUpdate(SDragGestureEventInfo& record) {
-    if (!PlayingMinigame())
+    // A drag from no slot (a position set from outside) moves nothing.
+    if (!PlayingMinigame() || !IsValidSlot(m_startingPosition))
         return;
     const int32_t c = m_startingPosition;
     record.position = WorldToParent(record.position, false);
@@ -292,7 +293,7 @@ void CPositionsMinigameElement::DoDragUpdate(SDragGestureEventInfo& record) {
 }
 
 void CPositionsMinigameElement::DoDragEnd(SDragGestureEventInfo& record) {
-    if (!PlayingMinigame())
+    if (!PlayingMinigame() || !IsValidSlot(m_startingPosition))
         return;
     const int32_t c = m_startingPosition;
     record.position = WorldToParent(record.position, false);
@@ -410,7 +411,12 @@ void CPositionsMinigame::LinkElements() {
         if (!element)
             continue;
         element->m_minigame = self;
-        element->MoveToSlot(element->GetCurrentSlot(), true);
+        // A saved slot off the path starts on the first slot.
+        int32_t slot = element->GetCurrentSlot();
+        if (element->GetSlotCount() > 0 &&
+            !SavedIndexWithin(slot, element->GetSlotCount(), element->GetName(), "Starting position"))
+            slot = 0;
+        element->MoveToSlot(slot, true);
         element->SetTexture(GetStateTexture(element->m_currentTexture));
     }
     if (std::shared_ptr<CParticleEffect2D> effect = m_onCheckFx.lock()) {

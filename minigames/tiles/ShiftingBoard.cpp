@@ -374,7 +374,12 @@ void CShiftingBoard::RestoreAfterLoad() {
     m_boardFinished = false;
     ParseRequiredPositions();
     RelinkPieces();
-    if (m_pieces.size() != BoardCellCount()) {
+    // A saved piece off the grid cannot be played: the board is built anew.
+    bool onGrid = true;
+    for (const Piece& piece : m_pieces)
+        onGrid = onGrid && SavedIndexWithin(piece->m_gridX, GridColumns(), piece->GetName(), "Grid X") &&
+                 SavedIndexWithin(piece->m_gridY, GridRows(), piece->GetName(), "Grid Y");
+    if (!onGrid || m_pieces.size() != BoardCellCount()) {
         ClearBoard();
         BuildBoard();
     }

@@ -1,5 +1,7 @@
 #include "minigames/tiles/SwitchableMosaicMinigame.h"
 
+#include "core/rtti/Log.h"
+
 #include "core/rtti/ClassRegistration.h"
 #include "core/rtti/Property.h"
 #include "minigames/framework/PieceMoves.h"
@@ -7,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace Orvex {
 
@@ -258,10 +261,12 @@ void CSwitchableMosaicMinigame::BeginShift(int32_t index, bool vertical) {
     std::stable_sort(line.begin(), line.end(), [vertical](const Piece& a, const Piece& b) {
         return vertical ? a->m_gridY < b->m_gridY : a->m_gridX < b->m_gridX;
     });
-    const int32_t t = vertical ? MF::Trunc(m_firstActiveCell.y) : MF::Trunc(m_firstActiveCell.x);
-    const int32_t w = vertical ? m_rows : m_columns;
-    const int32_t e = ((t % d) + d) % d;
-    const int32_t f = (((t + w) % d) + d) % d;
+    // The ring's places in a wider type: an authored first cell or area
+    // size may reach the ends of an int.
+    const int64_t t = vertical ? MF::Trunc(m_firstActiveCell.y) : MF::Trunc(m_firstActiveCell.x);
+    const int64_t w = vertical ? m_rows : m_columns;
+    const auto e = static_cast<int32_t>(((t % d) + d) % d);
+    const auto f = static_cast<int32_t>((((t + w) % d) + d) % d);
     const int32_t lastActive = (d + f - 1) % d;
     const int32_t beforeFirst = (d + e - 1) % d;
     m_vertical = vertical;
@@ -487,6 +492,16 @@ void CSwitchableMosaicMinigame::Reset() {
 }
 
 void CSwitchableMosaicMinigame::OnLoaded() {
+    // The active area lies within the grid: a larger one is cut to it.
+    for (auto [size, grid, field] : {std::tuple{&m_rows, m_piecesInColumn, "Rows"},
+                                     std::tuple{&m_columns, m_piecesInRow, "Columns"}}) {
+        const int32_t bounded = std::clamp(*size, 0, std::max(grid, 0));
+        if (bounded == *size)
+            continue;
+        LogWarning("%s: \"%s\" %d does not fit the grid of %d; %d is used", GetName().c_str(), field, *size, grid,
+                   bounded);
+        *size = bounded;
+    }
     CShiftingBoard::OnLoaded();
     CreateMissingGhosts();
 }

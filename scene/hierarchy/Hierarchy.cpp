@@ -494,10 +494,21 @@ bool CHierarchy::MoveToHierarchy(const std::shared_ptr<IHierarchyObject>& object
     return true;
 }
 
+bool CHierarchy::CopyFitsUnder(const IHierarchyObject& source, const std::shared_ptr<IHierarchyObject>& parent) {
+    for (std::shared_ptr<IHierarchyObject> up = parent; up; up = up->GetParent()) {
+        if (up.get() != &source)
+            continue;
+        LogWarning("'%s' is refused as a pattern: a copy of it under '%s' would hold that object again",
+                   source.GetName().c_str(), parent->GetName().c_str());
+        return false;
+    }
+    return true;
+}
+
 std::shared_ptr<IHierarchyObject> CHierarchy::CloneObject(const std::shared_ptr<IHierarchyObject>& source,
                                                           const std::shared_ptr<IHierarchyObject>& parent,
                                                           SHierarchyLoadOptions* options) {
-    if (!source || !parent)
+    if (!source || !parent || !CopyFitsUnder(*source, parent))
         return nullptr;
     CHierarchy* sourceHierarchy = dynamic_cast<CHierarchy*>(source->GetHierarchy().get());
     CHierarchy* targetHierarchy = dynamic_cast<CHierarchy*>(parent->GetHierarchy().get());

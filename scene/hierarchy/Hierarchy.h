@@ -214,6 +214,11 @@ public:
     std::shared_ptr<IHierarchyObject> CloneObjectBinary(const std::shared_ptr<IHierarchyObject>& source,
                                                         const std::shared_ptr<IHierarchyObject>& parent,
                                                         SHierarchyLoadOptions* options = nullptr);
+    // Whether a copy of the source may be made under the parent: not when
+    // the source is the parent or one of its ancestors (the copy would hold
+    // itself, and a copy that copies its pattern as it is entered would do
+    // so for ever); refused with a log line. Both copies above ask it.
+    static bool CopyFitsUnder(const IHierarchyObject& source, const std::shared_ptr<IHierarchyObject>& parent);
 
     // --- removal and class change ----------------------------------------------------------
     void DeleteObject(const std::shared_ptr<IHierarchyObject>& object);

@@ -711,7 +711,7 @@ void CHierarchy::ReadStreamRootChildren(IStreamReader& stream, const std::shared
 std::shared_ptr<IHierarchyObject> CHierarchy::CloneObjectBinary(const std::shared_ptr<IHierarchyObject>& source,
                                                                 const std::shared_ptr<IHierarchyObject>& parent,
                                                                 SHierarchyLoadOptions* options) {
-    if (!source || !parent)
+    if (!source || !parent || !CopyFitsUnder(*source, parent))
         return nullptr;
     const int before = parent->GetChildCount();
     std::vector<uint8_t> bytes;

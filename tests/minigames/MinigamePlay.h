@@ -226,6 +226,12 @@ public:
     }
     // Plays the hierarchy from now on (the input's root, the frames).
     void Play(const std::shared_ptr<CHierarchy>& hierarchy) { m_hierarchy = hierarchy; }
+    // A fresh empty hierarchy to build and play in (a table of cases builds
+    // each board anew).
+    void PlayFresh() {
+        m_hierarchy = NewHierarchy(false);
+        m_hierarchy->SetProject(m_project);
+    }
 
     // --- records -------------------------------------------------------------------------------
     // Notes "<object> <trigger>" whenever the trigger fires.

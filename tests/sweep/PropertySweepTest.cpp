@@ -4,8 +4,10 @@
 // and odd texts, missing, wrong-class and self references, long lists),
 // written through the property interface and then carried through a saved
 // document and a saved binary form. The object is entered and updated over
-// a few frames with the null renderer back end, saved, reloaded, updated
-// again and unloaded.
+// a few frames with the null renderer back end, then played a few moves: a
+// mini-game is started, and pointer clicks and drags over the object go
+// through the input queue and the widget input manager. It is saved,
+// reloaded, updated and played again, and unloaded.
 //
 // The cases run in child processes (fork) that take classes from a shared
 // counter, so classes are swept in parallel; a child that crashes, hangs,
@@ -38,6 +40,12 @@
 #include "scene/hierarchy/HierarchyObject.h"
 #include "Source/LowLevel/Null/NullRenderer.h"
 #include "graphics/NullGraphicsRoot.h"
+#include "game/objects/PointerSourceStub.h"
+#include "input/LowLevelInput.h"
+#include "input/LowLevelInputEvent.h"
+#include "input/NewInput.h"
+#include "minigames/framework/IMinigame.h"
+#include "scene/hierarchy/HierarchyObject2D.h"
 #include "shim/ShimTestSupport.h"
 #include "sweep/MinigameClasses.h"
 
@@ -371,10 +379,10 @@ struct SShared {
     SWorkerSlot slots[kMaxWorkers];
 };
 
-const char* const kStages[] = {"create", "write", "enter and update", "render", "save", "unload",
+const char* const kStages[] = {"create", "write", "enter and update", "render", "moves", "save", "unload",
                                "reload document", "reload binary", "leak check", "logged every frame", "round trip"};
-enum EStage { StageCreate, StageWrite, StageUpdate, StageRender, StageSave, StageUnload, StageDocument, StageBinary,
-              StageLeaks, StageLogFlood, StageRoundTrip };
+enum EStage { StageCreate, StageWrite, StageUpdate, StageRender, StageMoves, StageSave, StageUnload, StageDocument,
+              StageBinary, StageLeaks, StageLogFlood, StageRoundTrip };
 
 // A fault a child reports without dying (a leak of objects, a log flood).
 struct SSoftFault {
@@ -383,9 +391,27 @@ struct SSoftFault {
 
 // --- one child's world ---------------------------------------------------------------------------
 
+// The input clock of the sweep's moves: a step per input frame.
+uint32_t& SweepNow() {
+    static uint32_t now = 1000;
+    return now;
+}
+uint32_t SweepClock() { return SweepNow(); }
+
 class SweepWorld {
 public:
-    SweepWorld() : m_root(m_folder.Path()) {}
+    SweepWorld() : m_root(m_folder.Path()) {
+        m_input->SetSource(m_source);
+        m_root.Root().Services().input = m_input;
+        SetInputClock(&SweepClock);
+    }
+    ~SweepWorld() {
+        m_input->Update(nullptr);
+        SetInputClock(nullptr);
+        m_root.Root().Services().input.reset();
+    }
+    SweepWorld(const SweepWorld&) = delete;
+    SweepWorld& operator=(const SweepWorld&) = delete;
 
     std::shared_ptr<CHierarchy> NewHierarchy() { return m_root.NewHierarchy(); }
 
@@ -406,7 +432,8 @@ public:
         return lines;
     }
 
-    void Play(CHierarchy& hierarchy, SWorkerSlot& slot, int& linesDuringLaterFrames) {
+    void Play(const std::shared_ptr<CHierarchy>& played, SWorkerSlot& slot, int& linesDuringLaterFrames) {
+        CHierarchy& hierarchy = *played;
         slot.stage = StageUpdate;
         hierarchy.Activate();
         hierarchy.Enter();
@@ -420,9 +447,70 @@ public:
         slot.stage = StageRender;
         hierarchy.Render();
         hierarchy.Update(kStep);
+        slot.stage = StageMoves;
+        PlayMoves(played, slot);
     }
 
-    static void Close(const std::shared_ptr<CHierarchy>& hierarchy) {
+    // A few moves on the swept object: a mini-game is started; then clicks
+    // and drags over the object (over the screen when its place or size is
+    // no usable rectangle) go through the input queue, a frame of the
+    // hierarchy after each input step, and a second of frames after them.
+    void PlayMoves(const std::shared_ptr<CHierarchy>& shared, SWorkerSlot& slot) {
+        CHierarchy& hierarchy = *shared;
+        std::shared_ptr<CHierarchyObject> swept;
+        std::vector<std::shared_ptr<IHierarchyObject>> all;
+        hierarchy.CollectAllObjects(all);
+        for (const std::shared_ptr<IHierarchyObject>& object : all)
+            if (object && object->GetName() == "Swept")
+                swept = std::dynamic_pointer_cast<CHierarchyObject>(object);
+        if (!swept)
+            return;
+        if (auto* minigame = dynamic_cast<IMinigame*>(swept.get()))
+            minigame->Start();
+        vec2 origin{0.0f, 0.0f};
+        vec2 size{1024.0f, 768.0f};
+        if (auto placed = std::dynamic_pointer_cast<CHierarchyObject2D>(swept)) {
+            const vec2 at = placed->GetWorldPosition();
+            const vec2 extent{placed->GetWidth(), placed->GetHeight()};
+            const auto usable = [](float v) { return std::isfinite(v) && std::fabs(v) < 4096.0f; };
+            if (usable(at.x) && usable(at.y) && usable(extent.x) && usable(extent.y) && extent.x > 1.0f &&
+                extent.y > 1.0f) {
+                origin = at;
+                size = extent;
+            }
+        }
+        const auto point = [&](float u, float v) { return vec2{origin.x + u * size.x, origin.y + v * size.y}; };
+        const auto frame = [&] {
+            SweepNow() += 50;
+            m_input->Update(shared);
+            hierarchy.Update(kStep);
+            ++slot.heartbeat;
+        };
+        const auto drag = [&](const std::vector<vec2>& path) {
+            m_input->GetQueue()->OnMove(path.front(), 0);
+            frame();
+            m_input->GetQueue()->OnButtonDown(path.front(), 0, 0);
+            frame();
+            for (size_t i = 1; i < path.size(); ++i) {
+                m_input->GetQueue()->OnMove(path[i], 0);
+                frame();
+            }
+            m_input->GetQueue()->OnButtonUp(path.back(), 0, 0);
+            frame();
+        };
+        drag({point(0.5f, 0.5f)});
+        drag({point(0.5f, 0.5f), point(0.7f, 0.5f), point(0.95f, 0.5f)});
+        drag({point(0.3f, 0.3f), point(0.3f, 0.6f), point(0.3f, 0.95f)});
+        drag({point(0.25f, 0.75f)});
+        for (int i = 0; i < 3; ++i)
+            frame();
+    }
+
+    // Closed as the game leaves a location: the input's next frame goes to
+    // no hierarchy first (a gesture held on an object is cancelled while
+    // the object is still there), then the hierarchy is left and unloaded.
+    void Close(const std::shared_ptr<CHierarchy>& hierarchy) {
+        m_input->Update(nullptr);
         hierarchy->Leave();
         hierarchy->Deactivate();
         hierarchy->Unload();
@@ -431,6 +519,8 @@ public:
 private:
     OrvexTest::TempFolder m_folder;
     OrvexTest::NullGraphicsRoot m_root;
+    std::shared_ptr<ObjectsTest::TPointerSource> m_source = std::make_shared<ObjectsTest::TPointerSource>();
+    std::shared_ptr<CNewInput> m_input = CNewInput::Create();
 };
 
 // Counted before and after every case: the classes are listed once, and
@@ -483,7 +573,7 @@ std::string RunCase(SweepWorld& world, SShared& shared, SWorkerSlot& slot, const
         std::shared_ptr<CHierarchy> hierarchy = world.NewHierarchy();
         std::shared_ptr<CHierarchyObject> object = world.Place(*hierarchy, className);
         if (!object) {
-            SweepWorld::Close(hierarchy);
+            world.Close(hierarchy);
             return kNotPlaced;
         }
         if (value) {
@@ -491,7 +581,7 @@ std::string RunCase(SweepWorld& world, SShared& shared, SWorkerSlot& slot, const
             if (std::shared_ptr<IProperty> property = object->GetProperty(propertyIndex))
                 value->write(*property, object, *hierarchy);
         }
-        world.Play(*hierarchy, slot, flood);
+        world.Play(hierarchy, slot, flood);
         ++shared.played;
         if (throughSavedForms) {
             slot.stage = StageSave;
@@ -500,31 +590,40 @@ std::string RunCase(SweepWorld& world, SShared& shared, SWorkerSlot& slot, const
         }
         slot.stage = StageUnload;
         object.reset();
-        SweepWorld::Close(hierarchy);
+        world.Close(hierarchy);
     }
     if (throughSavedForms) {
         slot.stage = StageDocument;
         {
             std::shared_ptr<CHierarchy> hierarchy = world.NewHierarchy();
             hierarchy->LoadDocumentNode(ParseXML(document.data(), document.size()), true);
-            world.Play(*hierarchy, slot, flood);
+            world.Play(hierarchy, slot, flood);
             // Saved again: what was read must write.
             DocumentOf(*hierarchy);
-            SweepWorld::Close(hierarchy);
+            world.Close(hierarchy);
         }
         slot.stage = StageBinary;
         {
             std::shared_ptr<CHierarchy> hierarchy = world.NewHierarchy();
             hierarchy->LoadBinaryStream(std::make_shared<CMemoryStreamReader>(binary), true);
-            world.Play(*hierarchy, slot, flood);
+            world.Play(hierarchy, slot, flood);
             BinaryOf(*hierarchy);
-            SweepWorld::Close(hierarchy);
+            world.Close(hierarchy);
         }
     }
     slot.stage = StageLeaks;
     const int64_t liveAfter = LiveObjects();
-    if (liveAfter != liveBefore)
-        return std::to_string(liveAfter - liveBefore) + " objects outlive their hierarchy";
+    if (liveAfter != liveBefore) {
+        std::string classes;
+        for (const std::shared_ptr<CTypeInfo>& type : CRTTISystem::Get()->GetRegisteredTypes()) {
+            if (!type->IsClass())
+                continue;
+            auto cls = std::static_pointer_cast<const CClassTypeInfo>(type);
+            if (cls->GetLiveCount() > 0 && classes.size() < 2000)
+                classes += " " + cls->GetName() + " " + std::to_string(cls->GetLiveCount());
+        }
+        return std::to_string(liveAfter - liveBefore) + " objects outlive their hierarchy (live:" + classes + ")";
+    }
     if (flood > 0) {
         slot.stage = StageLogFlood;
         return std::to_string(flood) + " log lines in the frames after the first";
@@ -658,6 +757,15 @@ const std::set<std::string> kRoundTripKnown = {
     "CNewSafeLockMinigame\tSolution2_2",
     "CNewSafeLockMinigame\tSolution2_3",
     "CNewSafeLockMinigame\tSolution2_4",
+    // A saved last symbol off the dial, or an entered length beyond the
+    // code (7 of 5), is set back as the free dial loads: the entry starts
+    // afresh, unlocked and intact.
+    "CNewSafeLockMinigame\tLastSymbol",
+    "CNewSafeLockMinigame\tEntered Length",
+    "CNewSafeLockMinigame\tIs locked",
+    "CNewSafeLockMinigame\tSequence Corrupted",
+    // A connector's saved quarter turns beyond 3 are set back to 0.
+    "CCircuitConnector\trotation_state",
     // A match-three ghost is invisible until it flies (its alpha cleared as
     // it loads); a tile in play draws nothing (its picture cleared when it
     // prepares its pieces).
@@ -843,7 +951,7 @@ SRoundTripResult RoundTrip(SweepWorld& world, SWorkerSlot& slot, CClassTypeInfo&
         hierarchy->SetTag(kWriterTag);
         std::shared_ptr<CHierarchyObject> object = world.Place(*hierarchy, className);
         if (!object) {
-            SweepWorld::Close(hierarchy);
+            world.Close(hierarchy);
             return result;
         }
         if (auto target = std::dynamic_pointer_cast<CRttiClass>(STargets::Stranger(*hierarchy)))
@@ -882,7 +990,7 @@ SRoundTripResult RoundTrip(SweepWorld& world, SWorkerSlot& slot, CClassTypeInfo&
         hierarchy->WriteObjectStream(stream, hierarchy->GetRoot());
         forms.stream = stream->GetData();
         object.reset();
-        SweepWorld::Close(hierarchy);
+        world.Close(hierarchy);
     }
 
     slot.stage = StageRoundTrip;
@@ -892,7 +1000,7 @@ SRoundTripResult RoundTrip(SweepWorld& world, SWorkerSlot& slot, CClassTypeInfo&
         std::shared_ptr<CHierarchyObject> object = FindPlaced(*hierarchy, "Swept", className);
         if (!object) {
             result.faults.push_back(formName + ": the object is not loaded back");
-            SweepWorld::Close(hierarchy);
+            world.Close(hierarchy);
             continue;
         }
         for (const auto& [name, image] : written) {
@@ -919,7 +1027,7 @@ SRoundTripResult RoundTrip(SweepWorld& world, SWorkerSlot& slot, CClassTypeInfo&
             }
         }
         object.reset();
-        SweepWorld::Close(hierarchy);
+        world.Close(hierarchy);
     }
 
     // Loaded twice: each copy's references to the stranger point at that
@@ -954,8 +1062,8 @@ SRoundTripResult RoundTrip(SweepWorld& world, SWorkerSlot& slot, CClassTypeInfo&
                 }
             }
         }
-        SweepWorld::Close(first);
-        SweepWorld::Close(second);
+        world.Close(first);
+        world.Close(second);
     }
     return result;
 }

@@ -503,5 +503,27 @@ TEST_F(MagicSquareTest, TheEditorPreviewDrawsTheGridTheCellsAndTheLayoutsErrors)
     EXPECT_EQ(m_game->m_currentState.size(), 4u);
 }
 
+// A size of -1 (the highest unsigned size) is refused with a log line as
+// the board loads and leaves a board of no cells: a tile dropped anywhere,
+// far right of the board among them, finds no cell and flies home.
+TEST_F(MagicSquareTest, ARefusedSizeLeavesNoCellsForADroppedTile) {
+    ScopedLogCapture log;
+    Board("x,x,x,x,5,x,x,x,x", 3, {7, 2, 6, 9, 1, 4, 3, 8}, [](MagicSquareTest& t) {
+        t.m_game->m_size = static_cast<uint32_t>(-1);
+    });
+    EXPECT_NE(log.Text().find("is refused"), std::string::npos) << log.Text();
+    EXPECT_EQ(m_game->m_size, 0u);
+    StartGame();
+    auto tile = Tile("N7");
+    ASSERT_TRUE(tile);
+    const vec2 home = tile->GetWorldPosition();
+    for (const vec2& to : {vec2{kOrigin + 3000.0f, kOrigin + 10.0f}, vec2{kOrigin + 10.0f, kOrigin + 3000.0f},
+                           vec2{kOrigin + 0.75f * kSquareSide, kOrigin + 0.8f * kSquareSide}}) {
+        DragAlong({home, vec2{home.x + 5.0f, home.y}, to});
+        Step(2.0f);
+        EXPECT_EQ(tile->GetWorldPosition(), home);
+    }
+}
+
 } // namespace
 } // namespace MinigameTest

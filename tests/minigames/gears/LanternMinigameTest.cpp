@@ -11,6 +11,8 @@
 #include <cmath>
 #include <string>
 
+#include <limits>
+
 namespace MinigameTest {
 namespace {
 
@@ -196,6 +198,27 @@ TEST_F(LanternTest, SpeedsTheHoverCursorAndAPartlessSkip) {
     empty->Start();
     empty->Skip();
     EXPECT_TRUE(empty->IsFinished());
+}
+
+// A saved state off the part's states is set back to home with a log line
+// as the lantern loads; a click then steps it on to the next state.
+TEST_F(LanternTest, ASavedStateOffThePartIsSetBackWithALogLine) {
+    for (int32_t state : {std::numeric_limits<int32_t>::max(), -1, 6}) {
+        SCOPED_TRACE(state);
+        PlayFresh();
+        auto game = Board();
+        ASSERT_TRUE(game);
+        Part(*game, "Top")->m_currentPosition = state;
+        ScopedLogCapture log;
+        auto again = Enter(SaveAndLoad(m_hierarchy));
+        ASSERT_TRUE(again);
+        EXPECT_NE(log.Text().find("\"Current position\""), std::string::npos) << log.Text();
+        auto top = Part(*again, "Top");
+        EXPECT_EQ(top->m_currentPosition, 0);
+        ClickPart(*top);
+        ASSERT_TRUE(StepUntilIdle(*top));
+        EXPECT_EQ(top->m_currentPosition, 1);
+    }
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace MinigameTest {
 namespace {
@@ -182,6 +183,42 @@ TEST_F(FreeDialTest, ASavedCodeComesBackWithItsDial) {
     EXPECT_EQ(dial->m_currentStep, 3);
     EXPECT_NEAR(DialDegrees(*dial), -108.0f, 0.01f);
     EXPECT_EQ(dial->m_stepCounts[1], -6);
+}
+
+// A saved last symbol off the dial, or an entered length outside 0 to 5,
+// is set back with a log line as the dial loads: the dial takes symbols
+// again and counts its steps from position 0.
+TEST_F(FreeDialTest, SavedSymbolsAndLengthsOffTheCodeAreSetBackWithALogLine) {
+    struct SCase {
+        const char* field;
+        int32_t lastSymbol, enteredLength;
+        int32_t lengthAfterLoad;
+    } cases[] = {
+        {"LastSymbol", std::numeric_limits<int32_t>::min(), 1, 1},
+        {"LastSymbol", std::numeric_limits<int32_t>::max(), 1, 1},
+        {"Entered Length", 3, 7, 0},
+        {"Entered Length", 3, -1, 0},
+    };
+    Sweep(-110.0f);
+    const std::shared_ptr<CHierarchy> original = m_hierarchy;
+    for (const SCase& test : cases) {
+        SCOPED_TRACE(std::string(test.field) + " " + std::to_string(test.lastSymbol) + " " +
+                     std::to_string(test.enteredLength));
+        m_dial->m_lastSymbol = test.lastSymbol;
+        m_dial->m_enteredLength = test.enteredLength;
+        ScopedLogCapture log;
+        std::shared_ptr<CHierarchy> loaded = SaveAndLoad(original);
+        auto dial = SceneCast<CNewSafeLockMinigame>(loaded->FindObject("Dial"));
+        ASSERT_TRUE(dial);
+        EXPECT_NE(log.Text().find(std::string("\"") + test.field + "\""), std::string::npos) << log.Text();
+        EXPECT_EQ(dial->m_enteredLength, test.lengthAfterLoad);
+        EXPECT_EQ(dial->m_lastSymbol, 0);
+        // Played on: a turn up by 4 enters one more symbol.
+        Play(loaded);
+        Sweep(144.0f);
+        EXPECT_EQ(dial->m_enteredLength, test.lengthAfterLoad + 1);
+        Play(original);
+    }
 }
 
 // --- the mouse dial ------------------------------------------------------------------------------

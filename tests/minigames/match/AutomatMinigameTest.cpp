@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <limits>
 
 namespace MinigameTest {
 namespace {
@@ -294,6 +296,46 @@ TEST_F(AutomatMinigameTest, GridTravelAndLineBounds) {
         EXPECT_EQ(std::string(bound.name) == "Vertical Lines" ? game->m_verticalLines : game->m_horizontalLines,
                   bound.kept)
             << bound.name << " " << bound.text;
+    }
+}
+
+// Saved lines and claw cells outside the grid are bounded as the game
+// loads, each with a log line, and the claw plays on to finite points.
+TEST_F(AutomatMinigameTest, SavedLinesAndClawCellsAreBoundedOnLoadWithALogLine) {
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    struct SCase {
+        const char* field;
+        std::function<void(CAutomatMinigame&)> damage;
+        int32_t horizontal, vertical;
+    } cases[] = {
+        {"Horizontal Lines", [](CAutomatMinigame& game) { game.m_horizontalLines = kMax; }, 1000, 2},
+        {"Horizontal Lines", [](CAutomatMinigame& game) { game.m_horizontalLines = -1; }, 1, 2},
+        {"Vertical Lines", [](CAutomatMinigame& game) { game.m_verticalLines = 0; }, 2, 1},
+        {"Claw Pos X", [](CAutomatMinigame& game) { game.m_clawPosX = kMax; }, 2, 2},
+    };
+    for (const SCase& test : cases) {
+        SCOPED_TRACE(test.field);
+        PlayFresh();
+        auto game = Machine();
+        test.damage(*game);
+        ScopedLogCapture log;
+        auto loaded = SaveAndLoad(m_hierarchy);
+        auto again = SceneCast<CAutomatMinigame>(loaded->FindObject("Scene.Claw"));
+        ASSERT_TRUE(again);
+        EXPECT_NE(log.Text().find(std::string("\"") + test.field + "\""), std::string::npos) << log.Text();
+        EXPECT_EQ(again->m_horizontalLines, test.horizontal);
+        EXPECT_EQ(again->m_verticalLines, test.vertical);
+        EXPECT_EQ(Cell(*again), "0,0");
+        Play(loaded);
+        loaded->Enter();
+        again->Start();
+        for (const char* command : {"moveright", "movedown", "moveleft", "moveup"}) {
+            again->ReceiveCustomValue(command);
+            Arrive(*again);
+        }
+        const vec2 at = SceneCast<CWidget>(loaded->FindObject("Scene.Arm"))->GetWorldPosition();
+        EXPECT_TRUE(std::isfinite(at.x) && std::isfinite(at.y)) << at.x << "," << at.y;
+        loaded->Leave();
     }
 }
 

@@ -9,6 +9,7 @@
 #include "gui/widgets/Label.h"
 #include "minigames/match/MahjongMinigame.h"
 
+#include <limits>
 #include <map>
 #include <set>
 #include <tuple>
@@ -415,6 +416,82 @@ TEST_F(MahjongTest, ARestoredPieceNamingACellOutsideTheBoardStaysOutOfTheGrid) {
     EXPECT_FALSE(restored->At(0, 0, 1));
     EXPECT_FALSE(restored->At(0, 0, 2));
     EXPECT_TRUE(restored->At(0, 0, 3));
+}
+
+// A saved cell far off the board (the lowest column there is): the piece is
+// left out of the grid with a log line, hidden, and never counts as free.
+TEST_F(MahjongTest, ARestoredPieceOnTheLowestColumnIsLeftOutHiddenAndNeverFree) {
+    auto game = Load({"XXXX"}, kTypes);
+    auto stray = game->At(0, 0, 1);
+    ASSERT_TRUE(stray);
+    stray->m_column = std::numeric_limits<int32_t>::min();
+    const std::string name = stray->GetName();
+    ScopedLogCapture log;
+    auto restored = Reload(m_hierarchy);
+    ASSERT_TRUE(restored);
+    EXPECT_NE(log.Text().find("names a cell outside the board"), std::string::npos) << log.Text();
+    std::shared_ptr<CMahjongPiece> piece;
+    std::vector<std::shared_ptr<IHierarchyObject>> all;
+    m_hierarchy->CollectAllObjects(all);
+    for (const auto& object : all)
+        if (object->GetName() == name)
+            piece = SceneCast<CMahjongPiece>(object);
+    ASSERT_TRUE(piece);
+    EXPECT_FALSE(piece->IsVisibleFlagSet());
+    EXPECT_FALSE(restored->IsPieceFreeOrMoving(*piece));
+    EXPECT_EQ(restored->CountRemainingPieces(), 3);
+    Step(0.1f);
+}
+
+// Layers x rows x columns are bounded as every board is: a level over the
+// bound builds no board (and sizes nothing by it) with a log line, at its
+// first load and from a save; one at the bound is built.
+TEST_F(MahjongTest, LevelsOverTheBoardBoundAreRefusedWithALogLine) {
+    const std::string atBound = "XX" + std::string(62, '.') + [] {
+        std::string rows;
+        for (int row = 1; row < 64; ++row)
+            rows += "\\n" + std::string(64, '.');
+        return rows;
+    }();
+    struct SCase {
+        const char* label;
+        std::vector<std::string> layers;
+        bool saved;
+        bool built;
+    };
+    std::vector<std::string> wide(20000, "");
+    wide[0] = "XX" + std::string(19998, '.');
+    std::vector<std::string> square(6000, "");
+    square[0] = "XX" + std::string(5998, '.');
+    const std::vector<SCase> cases = {
+        {"one 20000-column layer and 19999 empty ones", wide, false, false},
+        {"a saved 6000 x 6000 level", square, true, false},
+        {"4097 cells", {"XX" + std::string(4095, '.')}, false, false},
+        {"64 x 64 cells", {atBound}, false, true},
+    };
+    for (const SCase& test : cases) {
+        SCOPED_TRACE(test.label);
+        PlayFresh();
+        ScopedLogCapture log;
+        std::shared_ptr<CMahjongMinigame> game;
+        if (test.saved) {
+            game = Load({"XXXX"}, kTypes);
+            ASSERT_TRUE(game);
+            game->m_levelDescription = test.layers;
+            game = Reload(m_hierarchy);
+        } else {
+            game = Load(test.layers, kTypes);
+        }
+        ASSERT_TRUE(game);
+        const bool refused = log.Text().find("no board is built") != std::string::npos;
+        EXPECT_EQ(refused, !test.built) << log.Text();
+        EXPECT_EQ(game->CountRemainingPieces(), test.built ? 2 : 0);
+        if (!test.built) {
+            EXPECT_EQ(game->GetLayers(), 0);
+            EXPECT_EQ(game->GetColumns(), 0);
+        }
+        Step(0.1f);
+    }
 }
 
 TEST_F(MahjongTest, APieceShowsItsLooksAndGlidesToItsTarget) {

@@ -7,6 +7,9 @@
 
 #include "minigames/paths/BallDropMinigame.h"
 
+#include <cstdlib>
+#include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -247,6 +250,49 @@ TEST_F(BallDropTest, ASavedGamePlaysOnToTheFinish) {
     Press(*again, "ControllButtonR1");
     EXPECT_TRUE(again->IsFinished());
     EXPECT_EQ(OnFinishedCount(TakeJournal()), 1);
+}
+
+// Hostile numbers, authored or saved, are checked before any arithmetic:
+// each gives a log line naming its field, a saved one is set back, and the
+// board is dragged and played on (under the sanitizers nothing overflows).
+TEST_F(BallDropTest, HostileShiftsSizesAndPlacesAreCheckedWithALogLine) {
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    struct SCase {
+        const char* field;
+        std::function<void(CBallDropMinigame&)> damage;
+        // The row shift and Ball1's place after loading ("" not checked).
+        int32_t shift;
+        const char* ball1;
+    };
+    const std::vector<SCase> cases = {
+        {"Max Row Shift", [](CBallDropMinigame& game) { game.m_maxRowShift = kMax; }, 0, "0:2"},
+        {"Block Size",
+         [](CBallDropMinigame& game) { game.m_blockSize = std::numeric_limits<float>::quiet_NaN(); }, 0, "0:2"},
+        {"Current Shift", [](CBallDropMinigame& game) { Find<CBDBlocksRow>(game, "Row1")->m_currentShift = kMax; }, 0,
+         "0:2"},
+        {"Position In Row", [](CBallDropMinigame& game) { Find<CBDBall>(game, "Ball1")->m_positionInRow = kMax; }, 0,
+         "0:2"},
+    };
+    for (const SCase& test : cases) {
+        SCOPED_TRACE(test.field);
+        PlayFresh();
+        auto built = Build(kDropBoard);
+        test.damage(*built);
+        ScopedLogCapture log;
+        auto game = Enter(SaveLeaveAndLoad(m_hierarchy));
+        ASSERT_TRUE(game);
+        EXPECT_NE(log.Text().find(std::string("\"") + test.field + "\""), std::string::npos) << log.Text();
+        EXPECT_EQ(Find<CBDBlocksRow>(*game, "Row1")->m_currentShift, test.shift);
+        EXPECT_EQ(Where(*game, "Ball1"), test.ball1);
+        // A long drag of the middle row, then a shift by its button.
+        const vec2 at{kDropOrigin.x + 100.0f, kDropOrigin.y + 60.0f};
+        DragAlong({at, vec2{at.x + 100.0f, at.y}, vec2{at.x + 900.0f, at.y}});
+        Settle(*game);
+        Press(*game, "ControllButtonL1");
+        const int32_t shift = Find<CBDBlocksRow>(*game, "Row1")->m_currentShift;
+        EXPECT_LE(std::abs(shift), 4096);
+        m_hierarchy->Leave();
+    }
 }
 
 } // namespace

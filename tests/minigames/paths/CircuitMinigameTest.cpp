@@ -6,6 +6,8 @@
 // "Rotations to solve" and a saved game.
 #include "../MinigamePlay.h"
 
+#include <limits>
+
 #include "minigames/paths/CircuitMinigame.h"
 
 #include <string>
@@ -177,6 +179,37 @@ TEST_F(CircuitTest, ASavedGameKeepsTurnsAndPowerFiringNothingAndPlaysOn) {
     EXPECT_EQ(PlayNotes(TakeJournal()), (Strings{"T3 OnPowerTurnedOn"}));
     Step(1.2f);
     EXPECT_TRUE(again->IsFinished());
+}
+
+// A saved turn state outside 0 to 3 (the highest int there is) is set
+// back to 0 with a log line as it loads; the next click turns it to 1.
+TEST_F(CircuitTest, ASavedTurnStateOffTheFourQuartersIsSetBackWithALogLine) {
+    for (int32_t state : {std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::min(), 4}) {
+        SCOPED_TRACE(state);
+        PlayFresh();
+        auto game = Board();
+        ASSERT_TRUE(game);
+        Connector(*game, "C1")->m_rotationState = state;
+        ScopedLogCapture log;
+        auto again = Enter(SaveAndLoad(m_hierarchy));
+        ASSERT_TRUE(again);
+        EXPECT_NE(log.Text().find("\"rotation_state\""), std::string::npos) << log.Text();
+        EXPECT_EQ(Connector(*again, "C1")->m_rotationState, 0);
+        Turn(*again, "C1");
+        EXPECT_EQ(Connector(*again, "C1")->m_rotationState, 1);
+        m_hierarchy->Leave();
+    }
+}
+
+// The quarter turn itself steps any state outside 0 to 3 to 0, without
+// arithmetic on it.
+TEST(QuarterTurnStates, AStateOutsideTheFourQuartersStepsToZero) {
+    for (int32_t state : {std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::min(), 3, -1}) {
+        CQuarterTurn turn;
+        int32_t stepped = state;
+        turn.Start(0.0f, stepped, 0.0f);
+        EXPECT_EQ(stepped, 0) << state;
+    }
 }
 
 } // namespace

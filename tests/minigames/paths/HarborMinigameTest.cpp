@@ -8,6 +8,7 @@
 
 #include "minigames/paths/HarborMinigame.h"
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,26 @@ TEST_F(HarborTest, ShipsSentByClicksReserveTheirHarbourAndFinishWhenAllAreHome) 
         EXPECT_TRUE(Harbor(*game, name)->m_locked) << name;
     Sail(b);
     EXPECT_FALSE(b->IsSailing()) << "a locked harbour lets no ship leave";
+}
+
+// A "Ship Speed" that is no positive number (not a number, infinite the
+// wrong way, zero or negative) is replaced by the default with a log line:
+// the ship docks on a finite point.
+TEST_F(HarborTest, AShipSpeedThatIsNoPositiveNumberSailsAtTheDefaultWithALogLine) {
+    for (float speed : {std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::infinity(), 0.0f, -5.0f}) {
+        SCOPED_TRACE(speed);
+        PlayFresh();
+        auto game = Board();
+        ASSERT_TRUE(game);
+        game->m_shipSpeed = speed;
+        auto a = Ship(*game, "A");
+        ScopedLogCapture log;
+        Sail(a);
+        EXPECT_NE(log.Text().find("\"Ship Speed\""), std::string::npos) << log.Text();
+        EXPECT_FALSE(a->IsSailing());
+        EXPECT_EQ(a->GetWorldPosition(), Harbor(*game, "H2")->GetWorldPosition());
+        EXPECT_EQ(Layout(*game), "-AB");
+    }
 }
 
 TEST_F(HarborTest, DragsSlideAlongTheLinkAndSailOnFromHalfwayOrBackHome) {

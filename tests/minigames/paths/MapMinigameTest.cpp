@@ -7,6 +7,7 @@
 #include "core/rtti/Log.h"
 #include "minigames/paths/MapMinigame.h"
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,25 @@ TEST_F(MapWalkTest, ClicksOnTheMoveTilesWalkThroughEveryDestinationToTheFinish) 
     EXPECT_EQ(game->GetShownFootprintCount(), 7u);
     EXPECT_EQ(game->m_footRot[0], 1.5707964f) << "a step right";
     EXPECT_EQ(game->m_footRot[2], 3.1415927f) << "a step down";
+}
+
+// A "Start Position" that is no field (not a number, or far beyond any
+// grid) starts the walk on (0, 0) with a log line; the token stands on a
+// field and walks on.
+TEST_F(MapWalkTest, AStartPositionThatIsNoFieldStartsOnTheFirstFieldWithALogLine) {
+    for (float bad : {std::numeric_limits<float>::quiet_NaN(), 1e30f, -1e30f}) {
+        SCOPED_TRACE(bad);
+        auto game = Board();
+        ASSERT_TRUE(game);
+        game->m_startPosition = vec2{bad, bad};
+        ScopedLogCapture log;
+        game->Reset();
+        EXPECT_NE(log.Text().find("\"Start Position\""), std::string::npos) << log.Text();
+        EXPECT_EQ(Field(game->m_curPos), "0:0");
+        EXPECT_EQ(TokenField(*game), "0:0");
+        Walk(*game, 1, 0);
+        EXPECT_EQ(Field(game->m_curPos), "1:0");
+    }
 }
 
 TEST_F(MapWalkTest, OnlyAnOrthogonalNeighbourTakesAClick) {

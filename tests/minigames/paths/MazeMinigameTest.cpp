@@ -271,16 +271,68 @@ TEST_F(MazeTest, ExitWithAKeyMissingSendsTheFigureBack) {
     ExpectAt(game->GetCellPosition(0, 1));
 }
 
-TEST_F(MazeTest, ResetClearsTheArrowsAndKeepsTheKeys) {
+TEST_F(MazeTest, ResetClearsTheArrowsAndTheKeysAndEnteringShowsTheKeysAgain) {
     auto game = Board(kTwoArrowBoard + std::string("k"));
     ASSERT_TRUE(game);
     ClickCell(*game, 2, 1);
     ClickCell(*game, 1, 1);
     EXPECT_EQ(Copies(*game, "Arrow"), 2);
+    EXPECT_EQ(Copies(*game, "Key"), 1);
     game->Reset();
     EXPECT_EQ(Copies(*game, "Arrow"), 0);
+    EXPECT_EQ(Copies(*game, "Key"), 0);
+    EXPECT_FALSE(game->GetBlock(3, 4)->keyObject.lock());
+    EXPECT_EQ(game->GetRunState(), CMazeMinigame::kIdle);
+    // The next visit sets the board up afresh, keys and all.
+    m_hierarchy->Leave();
+    m_hierarchy->Enter();
     EXPECT_EQ(Copies(*game, "Key"), 1);
     EXPECT_TRUE(game->GetBlock(3, 4)->keyObject.lock());
+}
+
+// A key pattern that would copy a maze into itself: the maze itself, or a
+// maze whose pattern is its own parent or itself. Each copy would be a maze
+// that copies again as it is entered; such a pattern is refused with a log
+// line, from the authored map and from a save.
+TEST_F(MazeTest, KeyPatternHoldingTheMazeIsRefused) {
+    enum EPattern { Itself, Parent, SelfCopyingMaze };
+    for (EPattern pattern : {Itself, Parent, SelfCopyingMaze}) {
+        SCOPED_TRACE(pattern);
+        PlayFresh();
+        Build("c.kf");
+        auto game = SceneCast<CMazeMinigame>(m_hierarchy->GetRoot()->FindChild("Game"));
+        ASSERT_TRUE(game);
+        if (pattern == Itself) {
+            game->m_keyPattern = game;
+        } else if (pattern == Parent) {
+            auto holder = Piece<CWidget>("Holder", 0, 0, 10, 10, nullptr, "CWidget");
+            auto inner = Make<CMazeMinigame>("CMazeMinigame", "Inner", holder);
+            inner->m_board = "ck";
+            inner->m_keyPattern = holder;
+            game->m_keyPattern = holder;
+        } else {
+            auto other = Make<CMazeMinigame>("CMazeMinigame", "Other");
+            other->m_board = "ck";
+            other->m_keyPattern = other;
+            game->m_keyPattern = other;
+        }
+        for (bool saved : {false, true}) {
+            ScopedLogCapture log;
+            auto entered = Enter(saved ? SaveAndLoad(m_hierarchy) : m_hierarchy);
+            ASSERT_TRUE(entered);
+            EXPECT_NE(log.Text().find("is refused as a pattern"), std::string::npos) << log.Text();
+            // A pattern that holds the game is no key at all (the key cell
+            // still counts, so the exit sends the figure back); another
+            // maze is copied as a key, but the copy's own pattern, which
+            // holds it, is refused.
+            const bool keyShown = pattern != Itself;
+            EXPECT_EQ(Copies(*entered, "Key"), keyShown ? 1 : 0);
+            ClickGo();
+            RunOut(*entered);
+            EXPECT_EQ(entered->IsFinished(), keyShown);
+            m_hierarchy->Leave();
+        }
+    }
 }
 
 TEST_F(MazeTest, SavedWithArrowsComesBackAsSetUpAndIsSolved) {

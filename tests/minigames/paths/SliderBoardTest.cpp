@@ -8,6 +8,7 @@
 #include "platform/windows/GestureEventInfo.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -270,6 +271,34 @@ TEST_F(SliderPlayTest, ASaveAfterTheFirstSlideComesBackInTheInitialLayout) {
     DragCells(0, 1, 1, 0);
     DragCells(0, 0, 0, 2);
     EXPECT_TRUE(game->IsFinished());
+}
+
+// A block whose start lies off the board (the highest int there is, or
+// below it) starts on the first cell with a log line; the board plays on.
+TEST_F(SliderPlayTest, ABlockStartOffTheBoardStartsOnTheFirstCellWithALogLine) {
+    struct SCase {
+        const char* field;
+        int32_t x, y;
+    } cases[] = {
+        {"Initial grid position (Y)", 4, std::numeric_limits<int32_t>::max()},
+        {"Initial grid position (X)", std::numeric_limits<int32_t>::min(), 0},
+        {"Initial grid position (X)", 5, 0},
+    };
+    for (const SCase& test : cases) {
+        SCOPED_TRACE(std::to_string(test.x) + "," + std::to_string(test.y));
+        PlayFresh();
+        Build();
+        Piece("A")->m_initialX = test.x;
+        Piece("A")->m_initialY = test.y;
+        ScopedLogCapture log;
+        Enter(SaveAndLoad(m_hierarchy));
+        EXPECT_NE(log.Text().find(std::string("\"") + test.field + "\""), std::string::npos) << log.Text();
+        EXPECT_EQ(At(*Piece("A")), SliderCentre(0, 0));
+        DragCells(0, 0, 1, 0);
+        DragCells(0, 1, 1, 0);
+        DragCells(4, 0, 0, 1);
+        EXPECT_FALSE(game->IsFinished());
+    }
 }
 
 TEST_F(SliderPlayTest, SkipResetAndStart) {

@@ -7,6 +7,7 @@
 
 #include "minigames/tiles/LampsMinigame.h"
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -182,6 +183,33 @@ TEST_F(LampsTest, LanternsCarriedOntoTheBoardLightItAndTheLastOneFinishes) {
         EXPECT_TRUE(game->IsFinished());
         EXPECT_EQ(OnFinishedCount(TakeJournal()), 1);
         EXPECT_TRUE(first->IsNoInput());
+    }
+}
+
+// A saved lantern position far off the board (or no number) is on no cell:
+// lifting and dropping it there changes no light and returns it, with a
+// log line; the game plays on to its finish.
+TEST_F(LampsTest, ASavedLanternPositionOffTheBoardIsOnNoCellWithALogLine) {
+    for (float far : {1e30f, -1e30f, std::numeric_limits<float>::quiet_NaN()}) {
+        SCOPED_TRACE(far);
+        PlayFresh();
+        auto game = Board();
+        game->Start();
+        Carry(*game, Slot(*game, 0), Cell(0, 0));
+        auto loaded = SaveAndLoad(m_hierarchy);
+        auto again = SceneCast<CLampsMinigame>(loaded->GetRoot()->FindChild("Lamps"));
+        ASSERT_TRUE(again);
+        Play(loaded);
+        auto placed = again->GetLanterns()[1];
+        ASSERT_TRUE(placed->m_onMap);
+        placed->SetPosition(vec2{far, far});
+        ScopedLogCapture log;
+        again->LiftLantern(placed);
+        again->DropLantern(placed, false);
+        EXPECT_NE(log.Text().find("\"Position\""), std::string::npos) << log.Text();
+        EXPECT_FALSE(again->IsFinished());
+        Carry(*again, Slot(*again, 1), Cell(2, 2));
+        Step(0.5f);
     }
 }
 

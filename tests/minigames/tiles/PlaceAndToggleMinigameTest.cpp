@@ -6,6 +6,7 @@
 
 #include "minigames/tiles/PlaceAndToggleMinigame.h"
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,30 @@ TEST_F(PlaceAndToggleTest, TokensDraggedOntoActiveFieldsFillTheBoardAndFinishIt)
     EXPECT_EQ(States(*game), "300/330/000");
     EXPECT_TRUE(game->IsFinished());
     EXPECT_EQ(OnFinishedCount(TakeJournal()), 1);
+}
+
+// Authored fields that are no cell (not a number, or far off any board)
+// are left out with a log line; the rest of the board plays as authored.
+TEST_F(PlaceAndToggleTest, FieldsThatAreNoCellAreLeftOutWithALogLine) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const char* field : {"Excluded Fields", "Start Fields"}) {
+        SCOPED_TRACE(field);
+        PlayFresh();
+        auto game = Corner();
+        auto& list = std::string(field) == "Excluded Fields" ? game->m_excludedFields : game->m_startFields;
+        list.push_back(vec2{nan, 0.0f});
+        list.push_back(vec2{0.0f, 3e9f});
+        ScopedLogCapture log;
+        game->Start();
+        EXPECT_NE(log.Text().find(std::string("\"") + field + "\""), std::string::npos) << log.Text();
+        EXPECT_EQ(States(*game), "100/120/000");
+        auto tokens = Tokens(*game);
+        ASSERT_EQ(tokens.size(), 3u);
+        DragToken(*tokens[0], Field(1, 1));
+        EXPECT_EQ(States(*game), "100/230/000");
+        game->Reset();
+        EXPECT_EQ(States(*game), "100/120/000");
+    }
 }
 
 TEST_F(PlaceAndToggleTest, SkipShowsTheSolutionAndResetResetsTheBoard) {

@@ -10,6 +10,7 @@
 #include "minigames/tiles/PositionsMinigame.h"
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -248,6 +249,40 @@ TEST_F(PositionsTest, ASavedGameKeepsItsSlotsAndPlaysOnToTheFinish) {
     EXPECT_EQ(element->GetCurrentSlot(), 2);
     Click(vec2{950.0f, 625.0f});
     EXPECT_TRUE(again->IsFinished());
+}
+
+// A saved slot off the element's path (either end of the ints) starts the
+// element on its first slot with a log line; dragged, it moves along its
+// path as any other.
+TEST_F(PositionsTest, ASavedSlotOffThePathStartsOnTheFirstSlotWithALogLine) {
+    for (int32_t slot : {std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::min(), 3}) {
+        SCOPED_TRACE(slot);
+        PlayFresh();
+        auto game = Board({Row(100)});
+        ElementOf(*game, 0)->m_finalPosition = 1;
+        Play(m_hierarchy);
+        game->Start();
+        ElementOf(*game, 0)->m_startingPosition = slot;
+        auto loaded = SaveAndLoad(m_hierarchy);
+        auto again = SceneCast<CPositionsMinigame>(loaded->GetRoot()->FindChild("Positions"));
+        ASSERT_TRUE(again);
+        auto element = ElementOf(*again, 0);
+        ASSERT_TRUE(element);
+        Play(loaded);
+        // A drag before the board has linked its elements again.
+        DragAlong({{100, 100}, {140, 100}, {180, 100}});
+        Step(2.1f);
+        ScopedLogCapture log;
+        again->LinkElements();
+        EXPECT_NE(log.Text().find("\"Starting position\""), std::string::npos) << log.Text();
+        EXPECT_EQ(element->GetCurrentSlot(), 0);
+        EXPECT_EQ(element->GetPosition(), (vec2{100, 100}));
+        DragAlong({{100, 100}, {140, 100}, {180, 100}});
+        Step(2.1f);
+        EXPECT_EQ(element->GetCurrentSlot(), 1);
+        Click(vec2{950.0f, 625.0f});
+        EXPECT_TRUE(again->IsFinished());
+    }
 }
 
 TEST_F(PositionsTest, TheEditorListsWhatIsWrongWithTheConfiguration) {

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -418,6 +419,48 @@ TEST_F(MosaicTest, ASavedGameComesBackAsItWasAndAnIncompleteOneIsRebuilt) {
     std::vector<std::shared_ptr<CMosaicMGPiece>> all;
     CollectSubtreeOfClass<CMosaicMGPiece>(rebuilt, all);
     EXPECT_EQ(all.size(), 45u + 6u);
+}
+
+// Saved numbers off the grid, checked with a log line as the game loads: a
+// piece's cell off the grid rebuilds the board, an active area larger than
+// the grid is cut to it. Played on by a row and a column drag.
+TEST_F(MosaicTest, SavedCellsAndAreasOffTheGridAreCheckedWithALogLine) {
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    struct SCase {
+        const char* field;
+        std::function<void(CSwitchableMosaicMinigame&)> damage;
+    } cases[] = {
+        {"Grid X", [](CSwitchableMosaicMinigame& game) { game.GetPiece(4, 4)->m_gridX = kMax; }},
+        {"Grid Y", [](CSwitchableMosaicMinigame& game) { game.GetPiece(4, 4)->m_gridY = kMax; }},
+        {"Rows", [](CSwitchableMosaicMinigame& game) { game.m_rows = kMax; }},
+        {"Columns", [](CSwitchableMosaicMinigame& game) { game.m_columns = kMax; }},
+    };
+    for (const SCase& test : cases) {
+        SCOPED_TRACE(test.field);
+        auto game = Board();
+        game->m_oneType = false;
+        test.damage(*game);
+        ScopedLogCapture log;
+        auto loaded = SaveAndLoad(m_hierarchy);
+        auto again = SceneCast<CSwitchableMosaicMinigame>(loaded->GetRoot()->FindChild("Mosaic"));
+        ASSERT_TRUE(again);
+        EXPECT_NE(log.Text().find(std::string("\"") + test.field + "\""), std::string::npos) << log.Text();
+        // The cross of the default area, or of the area cut to the grid.
+        EXPECT_EQ(again->GetBoardPieces().size(), again->m_rows == 3 && again->m_columns == 3 ? 45u : 63u);
+        for (const auto& piece : again->GetBoardPieces()) {
+            EXPECT_LT(static_cast<uint32_t>(piece->m_gridX), 9u);
+            EXPECT_LT(static_cast<uint32_t>(piece->m_gridY), 9u);
+        }
+        EXPECT_LE(again->m_rows, 9);
+        EXPECT_LE(again->m_columns, 9);
+        Play(loaded);
+        again->Start();
+        DragBy(*again, 4, 4, vec2{60.0f, 0.0f});
+        Settle(*again);
+        DragBy(*again, 3, 5, vec2{0.0f, -60.0f});
+        Settle(*again);
+        EXPECT_TRUE(AllOnTheirCells(*again));
+    }
 }
 
 TEST_F(MosaicTest, TheEditorRebuildsOrLaysOutTheBoardAsItsPropertiesChange) {

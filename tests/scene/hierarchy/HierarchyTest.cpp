@@ -570,6 +570,29 @@ TEST_F(HierarchyTest, ClonesGetFreshIdentifiersAndInternalReferencesFollow) {
     }
 }
 
+// A copy under the source itself or under one of its descendants would
+// hold the source again: refused with a log line, in both forms, and
+// nothing is added.
+TEST_F(HierarchyTest, ClonesUnderTheSourceOrItsDescendantsAreRefusedWithALogLine) {
+    auto h = BuildCellar();
+    auto shelf = h->FindObject("Shelf");
+    auto book = h->FindObject("Shelf.Book");
+    for (bool binary : {false, true})
+        for (const auto& [source, parent] : {std::pair{shelf, shelf}, std::pair{shelf, book},
+                                             std::pair{h->GetRoot(), book}}) {
+            SCOPED_TRACE(std::string(binary ? "binary " : "document ") + source->GetName() + " under " +
+                         parent->GetName());
+            const int children = parent->GetChildCount();
+            ScopedLogCapture log;
+            auto copy = binary ? h->CloneObjectBinary(source, parent) : h->CloneObject(source, parent);
+            EXPECT_EQ(copy, nullptr);
+            EXPECT_EQ(parent->GetChildCount(), children);
+            EXPECT_NE(log.Text().find("is refused as a pattern"), std::string::npos) << log.Text();
+        }
+    // Beside itself is fine.
+    EXPECT_NE(h->CloneObject(book, shelf), nullptr);
+}
+
 TEST_F(HierarchyTest, MovesRefuseTakenNamesAndCycles) {
     auto h = BuildCellar();
     auto shelf = h->FindObject("Shelf");
