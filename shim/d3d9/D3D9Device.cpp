@@ -399,6 +399,32 @@ void CheckReuse(DeviceCore& core, Image& img, const std::vector<ClipRect>& damag
     std::copy(last.begin(), last.end(), img.pixels.begin());
 }
 
+// Frame comparison: the queue drawn whole over the target as drawings drawn
+// whole left it (its contents as they are, when something other than a
+// drawing changed them since); the target's pixels are left as they were.
+void DrawWhole(DeviceCore& core, Image& img, FrameLog& log)
+{
+    std::vector<uint32_t>& now = core.checkBefore;
+    now.assign(img.pixels.begin(), img.pixels.end());
+    if (log.wholeVersion != img.version || log.whole.size() != img.pixels.size())
+        log.whole.assign(img.pixels.begin(), img.pixels.end());
+    std::copy(log.whole.begin(), log.whole.end(), img.pixels.begin());
+    core.queue.Flush({}, true);
+    log.whole.assign(img.pixels.begin(), img.pixels.end());
+    std::copy(now.begin(), now.end(), img.pixels.begin());
+}
+
+// Frame comparison after the drawing: the target must hold what the drawing
+// whole left.
+void CompareWhole(Image& img, FrameLog& log)
+{
+    if (img.pixels != log.whole) {
+        ReportFrameMismatch(img, log.whole);
+        log.whole.assign(img.pixels.begin(), img.pixels.end());
+    }
+    log.wholeVersion = img.version;
+}
+
 } // namespace
 } // namespace D3D9DeviceCpp
 
@@ -493,7 +519,9 @@ FrameOutcome DeviceCore::FlushLocked()
             base = log->PlanBase(outcome, damage);
     }
     const bool fromBase = base.draws > 0 && !base.make;
-    const bool check = (outcome != FrameOutcome::Drawn || fromBase) && IsFrameCheckOn();
+    const bool checkReuse = (outcome != FrameOutcome::Drawn || fromBase) && IsFrameCheckOn();
+    const bool compare = log && IsFrameCompareOn();
+    const bool check = checkReuse || compare;
     RasterQueue::BaseLayer layer;
     if (outcome == FrameOutcome::Skipped && !check)
         pending.clear();
@@ -506,8 +534,10 @@ FrameOutcome DeviceCore::FlushLocked()
         layer.make = base.make;
     }
     const RasterQueue::BaseLayer* useLayer = base.draws > 0 ? &layer : nullptr;
-    if (check)
+    if (checkReuse)
         CheckReuse(*this, *target, damage, useLayer);
+    if (compare)
+        DrawWhole(*this, *target, *log);
     if (outcome == FrameOutcome::Skipped) {
         queue.Discard();
     } else {
@@ -524,6 +554,8 @@ FrameOutcome DeviceCore::FlushLocked()
                 target->changed.assign(1, ClipRect{0, 0, target->width, target->height});
         }
     }
+    if (compare)
+        CompareWhole(*target, *log);
     if (log)
         log->Drawn(target->version);
     targetsInUse.clear();

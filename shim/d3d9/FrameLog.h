@@ -160,6 +160,11 @@ public:
     BasePlan PlanBase(FrameOutcome& outcome, std::vector<ClipRect>& damage);
     size_t DrawCount() const { return m_drawing.size(); }
 
+    // Frame comparison (SetFrameCompare): the target as drawings drawn whole
+    // left it, when its contents' version was wholeVersion.
+    std::vector<uint32_t> whole;
+    uint64_t wholeVersion = 0;
+
 private:
     // A draw of parts before and after (a particle system's sparks), the
     // parts taken in their order: the two places of each, or their union,
@@ -201,6 +206,9 @@ private:
 // Merges rectangles into disjoint ones covering them (touching or nearly
 // touching ones become one); answers the area covered.
 int64_t MergeDamage(std::vector<ClipRect>& rects, int width, int height);
+
+// Frame comparison: a target that differs from its copy drawn whole.
+void ReportFrameMismatch(const Image& target, const std::vector<uint32_t>& whole);
 
 void CountFrame(FrameOutcome outcome);
 void ReportFrame(FrameOutcome outcome);
