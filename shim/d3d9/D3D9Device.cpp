@@ -519,9 +519,17 @@ FrameOutcome DeviceCore::FlushLocked()
             base = log->PlanBase(outcome, damage);
     }
     const bool fromBase = base.draws > 0 && !base.make;
-    const bool checkReuse = (outcome != FrameOutcome::Drawn || fromBase) && IsFrameCheckOn();
-    const bool compare = log && IsFrameCompareOn();
-    const bool check = checkReuse || compare;
+    const bool check = (outcome != FrameOutcome::Drawn || fromBase) && IsFrameCheckOn();
+    // The comparison draws every draw whole first, on its own, so that the
+    // drawing compared is the one made without it.
+    const bool compare = log && IsFrameCompareOn() && queue.Empty();
+    if (compare) {
+        compareDraws.assign(pending.begin(), pending.end());
+        QueuePending({}, pending.size(), false);
+        DrawWhole(*this, *target, *log);
+        queue.DropCommands();
+        pending.swap(compareDraws);
+    }
     RasterQueue::BaseLayer layer;
     if (outcome == FrameOutcome::Skipped && !check)
         pending.clear();
@@ -534,10 +542,8 @@ FrameOutcome DeviceCore::FlushLocked()
         layer.make = base.make;
     }
     const RasterQueue::BaseLayer* useLayer = base.draws > 0 ? &layer : nullptr;
-    if (checkReuse)
+    if (check)
         CheckReuse(*this, *target, damage, useLayer);
-    if (compare)
-        DrawWhole(*this, *target, *log);
     if (outcome == FrameOutcome::Skipped) {
         queue.Discard();
     } else {
