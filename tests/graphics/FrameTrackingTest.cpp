@@ -13,6 +13,7 @@
 #include "graphics/GfxContext.h"
 #include "graphics/GfxCustom2D.h"
 #include "graphics/GfxImage2D.h"
+#include "graphics/GfxRenderTarget.h"
 #include "graphics/GfxRenderer.h"
 #include "graphics/GfxScene.h"
 #include "platform/windows/IHost.h"
@@ -73,6 +74,7 @@ public:
                                          [](void*, int, int) { return true; },
                                          [](void*, int&, int&) { return false; }});
         files.Write("red.png", SolidPng(kRed));
+        files.Write("blue.png", SolidPng(0x1E3CDCu));
         files.Mount();
         renderer = std::make_shared<CGfxRenderer>();
         renderer->SetResolution(kWidth, kHeight, kWidth, kHeight);
@@ -83,6 +85,8 @@ public:
     ~Play()
     {
         drawables.clear();
+        innerTarget.reset();
+        inner.reset();
         scene.reset();
         renderer->Shutdown();
         GfxContext::SetShuttingDown(false);
@@ -120,9 +124,29 @@ public:
         viewport = renderer->CreateViewport();
         viewport->SetClearColor(&value);
     }
+    // A render texture filled by a scene of its own every frame, shown by
+    // an image of the main scene.
+    bool AddInnerPicture(const char* picture, const char* name, float x, float y, float side)
+    {
+        inner = std::dynamic_pointer_cast<CGfxScene2D>(renderer->CreateScene2D());
+        innerTarget = std::dynamic_pointer_cast<CGfxRenderTexture>(
+            renderer->CreateRenderTexture(name, uint32_t(side), uint32_t(side), false));
+        if (!inner || !innerTarget || !innerTarget->Create())
+            return false;
+        std::swap(scene, inner);
+        Image(picture, 0, 0, side, side);
+        std::swap(scene, inner);
+        return Image(name, x, y, side, side) != nullptr;
+    }
     bool Frame()
     {
+        if (innerTarget) {
+            innerTarget->AddToRenderer();
+            renderer->AddScenePass(innerTarget, nullptr, std::static_pointer_cast<IGfxScene2D>(inner));
+        }
         renderer->AddScenePass(nullptr, viewport, std::static_pointer_cast<IGfxScene2D>(scene));
+        if (debugLine)
+            renderer->AddDebugLine(vec2{0.0f, 6.0f}, vec2{float(kWidth), 6.0f}, color{0.0f, 1.0f, 0.0f, 1.0f});
         const bool drawn = renderer->RenderFrame();
         frames.push_back(shown);
         return drawn;
@@ -138,6 +162,9 @@ public:
     std::shared_ptr<CGfxRenderer> renderer;
     std::shared_ptr<CGfxScene2D> scene;
     std::shared_ptr<IGfxViewport> viewport;
+    std::shared_ptr<CGfxScene2D> inner;
+    std::shared_ptr<CGfxRenderTexture> innerTarget;
+    bool debugLine = false;
     std::vector<std::shared_ptr<IGfxObject2D>> drawables;
     // What the window shows: the last frame presented (a frame found the
     // same as the last is not presented again).
@@ -229,6 +256,28 @@ TEST(FrameTracking, ANewBackEndAfterAChangedAdapterDrawsItsOwnFrame)
     });
 }
 
+TEST(FrameTracking, ANewBackEndAfterAChangedAdapterDrawsItsOpaquePictureOverItsPictureOfARenderTexture)
+{
+    ExpectTrackedFramesDrawnWhole([](Play& play) {
+        play.SetClearColor(color{0xAD / 255.0f, 0xBE / 255.0f, 0xEF / 255.0f, 1.0f});
+        play.debugLine = true;
+        auto red = play.Image("red.png", 0, 0, kWidth, kHeight);
+        ASSERT_TRUE(red);
+        red->SetBlendMode(CGfxObject2D::kBlendOpaque);
+        ASSERT_TRUE(play.AddInnerPicture("blue.png", "inner", 40, 28, 16));
+        ASSERT_TRUE(play.Frame());
+        ASSERT_TRUE(play.Frame());
+        D::Device* device = play.Device();
+        ASSERT_TRUE(device);
+        device->SimulateLost();
+        D::Machine().adapters[0].identifier.deviceName = "\\\\.\\DISPLAY2";
+        play.Frame();
+        ASSERT_TRUE(play.Frame());
+        ASSERT_TRUE(play.Frame());
+        ASSERT_TRUE(play.Frame());
+    });
+}
+
 TEST(FrameTracking, ANewBackEndAfterAChangedAdapterClearsInItsOwnColour)
 {
     ExpectTrackedFramesDrawnWhole([](Play& play) {
@@ -243,6 +292,93 @@ TEST(FrameTracking, ANewBackEndAfterAChangedAdapterClearsInItsOwnColour)
         ASSERT_TRUE(play.Frame());
         ASSERT_TRUE(play.Frame());
     });
+}
+
+} // namespace FrameTrackingTest
+
+namespace FrameTrackingTest {
+
+// Walks of random changes to a scene (pictures shown, hidden, moved, made
+// opaque or see-through; a chart set up again and fed; custom geometry
+// built, sometimes with an index past its vertices; the viewport's clear,
+// colour and place; lost devices reset or on a changed adapter): every
+// frame the same tracked and drawn whole.
+TEST(FrameTracking, RandomWalksOfChangesLeaveTheSamePixels)
+{
+    for (uint32_t seed = 1; seed <= 8; ++seed) {
+        SCOPED_TRACE(seed);
+        ExpectTrackedFramesDrawnWhole([seed](Play& play) {
+            uint32_t state = seed * 2654435761u;
+            const auto pick = [&](int n) {
+                state = state * 1664525u + 1013904223u;
+                return int((state >> 8) % uint32_t(n));
+            };
+            const auto at = [](float x, float y) { return Matrix4().Translation(vec3{x, y, 0.0f}); };
+            auto back = play.Image("red.png", 0, 0, kWidth, kHeight);
+            auto sprite = play.Image("blue.png", 5, 5, 10, 10);
+            auto chart = play.Add<CGfxChart2D>(play.renderer->CreateChart2D(), 8, 8);
+            auto custom = play.Add<CGfxCustom2D>(play.renderer->CreateCustom2D(), 0, 0);
+            ASSERT_TRUE(back && sprite && chart && custom);
+            chart->SetChartWidth(30);
+            chart->SetChartHeight(20);
+            chart->SetupChart(2, 6);
+            play.SetClearColor(color{0.1f, 0.2f, 0.3f, 1.0f});
+            for (int frame = 0; frame < 40; ++frame) {
+                switch (pick(12)) {
+                case 0:
+                    back->SetVisible(pick(2) == 0);
+                    break;
+                case 1:
+                    back->SetBlendMode(pick(2) ? CGfxObject2D::kBlendOpaque : CGfxObject2D::kBlendAlpha);
+                    back->SetColor(color{1.0f, 1.0f, 1.0f, pick(2) ? 1.0f : 0.5f});
+                    break;
+                case 2: {
+                    const Matrix4 place = at(float(pick(60)), float(pick(40)));
+                    sprite->SetAbsoluteTransform(&place);
+                    sprite->SetVisible(pick(4) != 0);
+                } break;
+                case 3:
+                    chart->SetupChart(uint32_t(pick(3)), uint32_t(pick(4)));
+                    break;
+                case 4:
+                    chart->SetValue(uint32_t(pick(2)), pick(100));
+                    chart->AdvanceChart(1);
+                    chart->SetVisible(pick(4) != 0);
+                    break;
+                case 5:
+                    custom->Begin(1);
+                    for (int v = 0; v < 3; ++v)
+                        custom->AddVertex(float(pick(60)), float(pick(40)));
+                    custom->AddTriangle(0, 1, uint16_t(pick(2) ? 2 : 3));
+                    custom->End();
+                    custom->SetVisible(pick(4) != 0);
+                    break;
+                case 6:
+                    play.SetClearColor(color{pick(2) ? 1.0f : 0.0f, 0.5f, pick(2) ? 0.2f : 0.9f, 1.0f});
+                    break;
+                case 7:
+                    play.viewport->SetRect(pick(2) ? 0.0f : 0.25f, 0.0f, pick(2) ? 1.0f : 0.5f, 1.0f);
+                    break;
+                case 8:
+                    play.viewport->SetClear(pick(3) != 0);
+                    break;
+                case 9:
+                    if (D::Device* device = play.Device(); device && pick(3) == 0) {
+                        device->SimulateLost();
+                        if (pick(2))
+                            D::Machine().adapters[0].identifier.deviceName =
+                                pick(2) ? "\\\\.\\DISPLAY2" : "\\\\.\\DISPLAY3";
+                        else
+                            device->MakeResettable();
+                    }
+                    break;
+                default:
+                    break;
+                }
+                play.Frame();
+            }
+        });
+    }
 }
 
 } // namespace FrameTrackingTest
