@@ -240,58 +240,47 @@ TEST(FrameTracking, RefusedCustomGeometryLeavesTheClearedViewport)
     });
 }
 
-TEST(FrameTracking, ANewBackEndAfterAChangedAdapterDrawsItsOwnFrame)
+// A new back end after a changed adapter under a lost device: set up by
+// before, then lost, the frame of the loss, after, and frames of the new
+// back end.
+TEST(FrameTracking, ANewBackEndAfterAChangedAdapterDrawsItsOwnFrames)
 {
-    ExpectTrackedFramesDrawnWhole([](Play& play) {
-        play.SetClearColor(color{0xAD / 255.0f, 0xBE / 255.0f, 0xEF / 255.0f, 1.0f});
-        ASSERT_TRUE(play.Frame());
-        play.Image("red.png", 0, 0, kWidth, kHeight);
-        D::Device* device = play.Device();
-        ASSERT_TRUE(device);
-        device->SimulateLost();
-        D::Machine().adapters[0].identifier.deviceName = "\\\\.\\DISPLAY2";
-        play.Frame();
-        ASSERT_TRUE(play.Frame());
-        ASSERT_TRUE(play.Frame());
-    });
-}
-
-TEST(FrameTracking, ANewBackEndAfterAChangedAdapterDrawsItsOpaquePictureOverItsPictureOfARenderTexture)
-{
-    ExpectTrackedFramesDrawnWhole([](Play& play) {
-        play.SetClearColor(color{0xAD / 255.0f, 0xBE / 255.0f, 0xEF / 255.0f, 1.0f});
-        play.debugLine = true;
-        auto red = play.Image("red.png", 0, 0, kWidth, kHeight);
-        ASSERT_TRUE(red);
-        red->SetBlendMode(CGfxObject2D::kBlendOpaque);
-        ASSERT_TRUE(play.AddInnerPicture("blue.png", "inner", 40, 28, 16));
-        ASSERT_TRUE(play.Frame());
-        ASSERT_TRUE(play.Frame());
-        D::Device* device = play.Device();
-        ASSERT_TRUE(device);
-        device->SimulateLost();
-        D::Machine().adapters[0].identifier.deviceName = "\\\\.\\DISPLAY2";
-        play.Frame();
-        ASSERT_TRUE(play.Frame());
-        ASSERT_TRUE(play.Frame());
-        ASSERT_TRUE(play.Frame());
-    });
-}
-
-TEST(FrameTracking, ANewBackEndAfterAChangedAdapterClearsInItsOwnColour)
-{
-    ExpectTrackedFramesDrawnWhole([](Play& play) {
-        play.SetClearColor(color{0xAD / 255.0f, 0xBE / 255.0f, 0xEF / 255.0f, 1.0f});
-        ASSERT_TRUE(play.Frame());
-        D::Device* device = play.Device();
-        ASSERT_TRUE(device);
-        device->SimulateLost();
-        D::Machine().adapters[0].identifier.deviceName = "\\\\.\\DISPLAY2";
-        play.Frame();
-        play.SetClearColor(color{1.0f, 0.0f, 0.0f, 1.0f});
-        ASSERT_TRUE(play.Frame());
-        ASSERT_TRUE(play.Frame());
-    });
+    const struct {
+        const char* what;
+        std::function<void(Play&)> before, after;
+    } cases[] = {
+        {"a picture added while lost", nullptr, [](Play& play) { play.Image("red.png", 0, 0, kWidth, kHeight); }},
+        {"an opaque picture over the clear and a render texture's picture",
+         [](Play& play) {
+             play.debugLine = true;
+             auto red = play.Image("red.png", 0, 0, kWidth, kHeight);
+             ASSERT_TRUE(red);
+             red->SetBlendMode(CGfxObject2D::kBlendOpaque);
+             ASSERT_TRUE(play.AddInnerPicture("blue.png", "inner", 40, 28, 16));
+         },
+         nullptr},
+        {"another clear colour", nullptr,
+         [](Play& play) { play.SetClearColor(color{1.0f, 0.0f, 0.0f, 1.0f}); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ExpectTrackedFramesDrawnWhole([&](Play& play) {
+            play.SetClearColor(color{0xAD / 255.0f, 0xBE / 255.0f, 0xEF / 255.0f, 1.0f});
+            if (c.before)
+                c.before(play);
+            ASSERT_TRUE(play.Frame());
+            ASSERT_TRUE(play.Frame());
+            D::Device* device = play.Device();
+            ASSERT_TRUE(device);
+            device->SimulateLost();
+            D::Machine().adapters[0].identifier.deviceName = "\\\\.\\DISPLAY2";
+            play.Frame();
+            if (c.after)
+                c.after(play);
+            for (int i = 0; i < 3; ++i)
+                ASSERT_TRUE(play.Frame());
+        });
+    }
 }
 
 } // namespace FrameTrackingTest
