@@ -1503,7 +1503,8 @@ void Device::EmitDraw(uint32_t type, const uint8_t* vertexBase, uint32_t vertexC
     if (m_core->targetsInUse.empty() || m_core->targetsInUse.back() != s.renderTarget->GetImage())
         m_core->targetsInUse.push_back(s.renderTarget->GetImage());
     ClipRect bounds = clip;
-    if (FrameLog* log = DeviceCore::LogOf(img)) {
+    FrameLog* log = DeviceCore::LogOf(img);
+    if (log && log->Comparable()) {
         const FrameDraw record = DrawRecord(type, *state, s.snapshotDigest, s.snapshotShape, target, clip,
                                             screen.data() + first, indexCount, texSets, m_core->pieces);
         log->Add(record, &m_core->pieces);

@@ -856,6 +856,9 @@ void FrameLog::Drawn(uint64_t targetVersion)
     m_shownPieces.swap(m_drawingPieces);
     m_drawingPieces.clear();
     m_shownValid = m_selfContained;
+    // A drawing not comparable keeps no bottom layers apart either.
+    if (!m_selfContained)
+        m_baseDraws.clear();
     m_shownVersion = targetVersion;
     m_selfContained = true;
     m_cleared.clear();

@@ -131,6 +131,10 @@ public:
     const Image* Target() const { return m_target; }
 
     void Add(const FrameDraw& draw, const std::vector<ClipRect>* pieces = nullptr);
+    // Whether the drawing recorded so far may be compared with the next
+    // (every draw in a rectangle it filled first): once it may not, it is
+    // drawn whole and its draws need no records.
+    bool Comparable() const { return m_selfContained; }
     // How the draws recorded since the last drawing reach the target, whose
     // contents' version is targetVersion; damage gets the rectangles to draw
     // of a partial drawing (disjoint).
