@@ -16,10 +16,13 @@
 // without (a plain start); beside it the same with short-lived particles
 // (a quarter to three quarters of a second), whose runs keep spawning,
 // the lead-in's Play alone (the fast-forward without the first frame) and
-// its first frame alone.
+// its first frame alone; and the same lead-in with every parameter that
+// takes curves on curves (of a few points, and of 4,096), damping along the
+// velocity, long- and short-lived.
 #include "FrameDevice.h"
 #include "PairedRounds.h"
 
+#include "core/engine/Curve.h"
 #include "core/engine/Lorq.h"
 #include "core/files/MemoryStreams.h"
 #include "core/rtti/RttiSystem.h"
@@ -280,7 +283,9 @@ public:
     StartFrame() {
         if (!ready)
             return;
-        ready = Dense("dense.orvexeffect", false) && Dense("churn.orvexeffect", true);
+        ready = Dense("dense.orvexeffect", false) && Dense("churn.orvexeffect", true) &&
+                Dense("curved.orvexeffect", false, kCurvePoints) && Dense("longcurves.orvexeffect", false, kLongCurve) &&
+                Dense("curvedchurn.orvexeffect", true, kCurvePoints);
         const auto make = [&](const char* name, const char* file, bool leadIn) {
             auto object = MakeEffect(name, file);
             object->FindProperty("Offset Start", "")->SetBool(leadIn);
@@ -289,12 +294,18 @@ public:
         plain = make("Plain", "dense.orvexeffect", false);
         leadIn = make("LeadIn", "dense.orvexeffect", true);
         churn = make("Churn", "churn.orvexeffect", true);
+        curved = make("Curved", "curved.orvexeffect", true);
+        longCurves = make("LongCurves", "longcurves.orvexeffect", true);
+        curvedChurn = make("CurvedChurn", "curvedchurn.orvexeffect", true);
     }
     ~StartFrame() {
         Unload();
         plain.reset();
         leadIn.reset();
         churn.reset();
+        curved.reset();
+        longCurves.reset();
+        curvedChurn.reset();
     }
 
     // Play and the first frame.
@@ -309,11 +320,28 @@ public:
         return count;
     }
 
-    std::shared_ptr<CParticleEffect2D> plain, leadIn, churn;
+    std::shared_ptr<CParticleEffect2D> plain, leadIn, churn, curved, longCurves, curvedChurn;
 
 private:
-    // Four emitters at the file's bounds, written and read back.
-    bool Dense(const char* file, bool shortLived) {
+    // Points of the curves of the curved shapes: a few, as an editor makes
+    // them, and a long one, as a file may hold.
+    static constexpr int kCurvePoints = 8, kLongCurve = 4096;
+
+    // A curve over the particle's age from 1 down to about a half, with
+    // ripples on the way.
+    static std::shared_ptr<ICurve> AgeCurve(int points, float phase) {
+        auto curve = std::make_shared<CCatmulRomSpline>("", "");
+        for (int i = 0; i < points; ++i) {
+            const float x = float(i) / float(points - 1);
+            curve->AddPoint(vec2{x, 1.0f - 0.5f * x + 0.1f * std::sin(12.0f * x + phase)});
+        }
+        return curve;
+    }
+
+    // Four emitters at the file's bounds, written and read back; with
+    // curvePoints, every parameter that takes curves follows curves of that
+    // many points, and damping acts along the velocity (not per axis).
+    bool Dense(const char* file, bool shortLived, int curvePoints = 0) {
         CEffectInstance2D made;
         made.SetStartOffset(kLeadIn);
         for (int i = 0; i < kDenseEmitters; ++i) {
@@ -322,6 +350,19 @@ private:
                 e.lifeTime = SEffectRangeParam{0.5f, 0.25f, 0.75f, true, false};
             e.gravity.value = vec2{0.0f, 5.0f};
             e.dumpForce.value = vec2{1.0f, 1.0f};
+            if (curvePoints > 0) {
+                float phase = float(i);
+                const auto next = [&] { return AgeCurve(curvePoints, phase += 0.7f); };
+                e.particleColor.useCurve = e.size.useCurve = e.rotationSpeed.useCurve = e.gravity.useCurve =
+                    e.dumpForce.useCurve = true;
+                for (auto& c : e.particleColor.curves)
+                    c = next();
+                for (auto* v : {&e.size, &e.gravity, &e.dumpForce})
+                    for (auto& c : v->curves)
+                        c = next();
+                e.rotationSpeed.curve = next();
+                e.perAxis = false;
+            }
             made.GetEmitters().push_back(e);
         }
         CMemoryStreamWriter writer;
@@ -355,7 +396,9 @@ void Start_Paired(benchmark::State& state) {
                                              [object = frame.leadIn] { object->Stop(); }};
     PairedRounds::Run(state, {contender("plain", frame.plain, true), contender("leadin", frame.leadIn, true),
                               contender("leadin_play", frame.leadIn, false), firstFrame,
-                              contender("churn", frame.churn, true)});
+                              contender("churn", frame.churn, true), contender("curved", frame.curved, true),
+                              contender("longcurves", frame.longCurves, true),
+                              contender("curvedchurn", frame.curvedChurn, true)});
     StartFrame::Start(*frame.leadIn);
     StartFrame::Start(*frame.churn);
     std::printf("play start (Play and the first frame) with a %.0f s lead-in, 4 x 65,536 particles at 100,000 a "
@@ -365,6 +408,12 @@ void Start_Paired(benchmark::State& state) {
                 state.counters["leadin_play_ms"].value, state.counters["leadin_frame_ms"].value,
                 StartFrame::Living(*frame.leadIn),
                 state.counters["churn_ms"].value, StartFrame::Living(*frame.churn));
+    for (const auto& [name, object] : {std::pair{"curved", frame.curved}, std::pair{"longcurves", frame.longCurves},
+                                       std::pair{"curvedchurn", frame.curvedChurn}}) {
+        StartFrame::Start(*object);
+        std::printf("  %s (every parameter on curves, damping along the velocity): %.3f ms (%zu particles)\n", name,
+                    state.counters[std::string(name) + "_ms"].value, StartFrame::Living(*object));
+    }
 }
 BENCHMARK(Start_Paired)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(15);
 

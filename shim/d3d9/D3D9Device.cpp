@@ -399,6 +399,32 @@ void CheckReuse(DeviceCore& core, Image& img, const std::vector<ClipRect>& damag
     std::copy(last.begin(), last.end(), img.pixels.begin());
 }
 
+// Frame comparison: the queue drawn whole over the target as drawings drawn
+// whole left it (its contents as they are, when something other than a
+// drawing changed them since); the target's pixels are left as they were.
+void DrawWhole(DeviceCore& core, Image& img, FrameLog& log)
+{
+    std::vector<uint32_t>& now = core.checkBefore;
+    now.assign(img.pixels.begin(), img.pixels.end());
+    if (log.wholeVersion != img.version || log.whole.size() != img.pixels.size())
+        log.whole.assign(img.pixels.begin(), img.pixels.end());
+    std::copy(log.whole.begin(), log.whole.end(), img.pixels.begin());
+    core.queue.Flush({}, true);
+    log.whole.assign(img.pixels.begin(), img.pixels.end());
+    std::copy(now.begin(), now.end(), img.pixels.begin());
+}
+
+// Frame comparison after the drawing: the target must hold what the drawing
+// whole left.
+void CompareWhole(Image& img, FrameLog& log)
+{
+    if (img.pixels != log.whole) {
+        ReportFrameMismatch(img, log.whole);
+        log.whole.assign(img.pixels.begin(), img.pixels.end());
+    }
+    log.wholeVersion = img.version;
+}
+
 } // namespace
 } // namespace D3D9DeviceCpp
 
@@ -494,6 +520,16 @@ FrameOutcome DeviceCore::FlushLocked()
     }
     const bool fromBase = base.draws > 0 && !base.make;
     const bool check = (outcome != FrameOutcome::Drawn || fromBase) && IsFrameCheckOn();
+    // The comparison draws every draw whole first, on its own, so that the
+    // drawing compared is the one made without it.
+    const bool compare = log && IsFrameCompareOn() && queue.Empty();
+    if (compare) {
+        compareDraws.assign(pending.begin(), pending.end());
+        QueuePending({}, pending.size(), false);
+        DrawWhole(*this, *target, *log);
+        queue.DropCommands();
+        pending.swap(compareDraws);
+    }
     RasterQueue::BaseLayer layer;
     if (outcome == FrameOutcome::Skipped && !check)
         pending.clear();
@@ -524,6 +560,8 @@ FrameOutcome DeviceCore::FlushLocked()
                 target->changed.assign(1, ClipRect{0, 0, target->width, target->height});
         }
     }
+    if (compare)
+        CompareWhole(*target, *log);
     if (log)
         log->Drawn(target->version);
     targetsInUse.clear();
@@ -1465,7 +1503,8 @@ void Device::EmitDraw(uint32_t type, const uint8_t* vertexBase, uint32_t vertexC
     if (m_core->targetsInUse.empty() || m_core->targetsInUse.back() != s.renderTarget->GetImage())
         m_core->targetsInUse.push_back(s.renderTarget->GetImage());
     ClipRect bounds = clip;
-    if (FrameLog* log = DeviceCore::LogOf(img)) {
+    FrameLog* log = DeviceCore::LogOf(img);
+    if (log && log->Comparable()) {
         const FrameDraw record = DrawRecord(type, *state, s.snapshotDigest, s.snapshotShape, target, clip,
                                             screen.data() + first, indexCount, texSets, m_core->pieces);
         log->Add(record, &m_core->pieces);

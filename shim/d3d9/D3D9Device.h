@@ -398,6 +398,26 @@ void SetFrameHook(FrameHook hook);
 void SetFrameCheck(bool on);
 uint64_t FrameCheckMismatches();
 
+// Tests: every drawing of a render target is also drawn whole over a copy
+// of the target kept as drawings drawn whole would have left it (frame
+// tracking off), and after the drawing the target must hold the same
+// pixels; a target that differs is counted, reported to the hook (on the
+// drawing thread) and its copy taken again from it. Without a call the
+// environment decides: ORVEX_FRAME_COMPARE set to anything but "" or "0"
+// turns it on.
+struct FrameMismatch {
+    int width = 0, height = 0;
+    int differing = 0;           // pixels
+    int firstX = 0, firstY = 0;  // the first that differs, row by row
+    uint32_t tracked = 0, whole = 0; // its pixel as drawn and as drawn whole
+};
+using FrameMismatchHook = std::function<void(const FrameMismatch&)>;
+void SetFrameCompare(bool on);
+bool IsFrameCompareOn();
+// Answers the hook it replaces.
+FrameMismatchHook SetFrameMismatchHook(FrameMismatchHook hook);
+uint64_t FrameCompareMismatches();
+
 // Worker threads of the rasterizer besides the caller (0: one per core less
 // one, at most 7; negative: none).
 // The pixels are the same whatever the number.

@@ -57,6 +57,18 @@ std::atomic<uint64_t> g_drawn{0}, g_partial{0}, g_skipped{0}, g_fromKeptLayers{0
 std::atomic<uint64_t> g_version{0};
 std::atomic<bool> g_check{false};
 std::atomic<uint64_t> g_mismatches{0};
+std::atomic<int> g_compare{-1};
+std::atomic<uint64_t> g_compareMismatches{0};
+std::mutex& MismatchHookMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+FrameMismatchHook& MismatchHook()
+{
+    static FrameMismatchHook hook;
+    return hook;
+}
 
 std::mutex& HookMutex()
 {
@@ -408,6 +420,55 @@ bool IsBaseLayerCacheOn()
         on = g_baseLayers.load();
     }
     return on != 0;
+}
+
+void SetFrameCompare(bool on) { g_compare = on ? 1 : 0; }
+
+bool IsFrameCompareOn()
+{
+    int on = g_compare.load();
+    if (on < 0) {
+        const char* setting = std::getenv("ORVEX_FRAME_COMPARE");
+        on = setting && *setting && std::strcmp(setting, "0") != 0 ? 1 : 0;
+        int expected = -1;
+        g_compare.compare_exchange_strong(expected, on);
+        on = g_compare.load();
+    }
+    return on != 0;
+}
+
+FrameMismatchHook SetFrameMismatchHook(FrameMismatchHook hook)
+{
+    std::lock_guard<std::mutex> lock(MismatchHookMutex());
+    std::swap(MismatchHook(), hook);
+    return hook;
+}
+
+uint64_t FrameCompareMismatches() { return g_compareMismatches.load(); }
+
+void ReportFrameMismatch(const Image& target, const std::vector<uint32_t>& whole)
+{
+    g_compareMismatches.fetch_add(1);
+    FrameMismatch m;
+    m.width = target.width;
+    m.height = target.height;
+    for (size_t i = 0; i < whole.size() && i < target.pixels.size(); ++i) {
+        if (target.pixels[i] == whole[i])
+            continue;
+        if (m.differing++ == 0) {
+            m.firstX = int(i % size_t(std::max(target.width, 1)));
+            m.firstY = int(i / size_t(std::max(target.width, 1)));
+            m.tracked = target.pixels[i];
+            m.whole = whole[i];
+        }
+    }
+    FrameMismatchHook hook;
+    {
+        std::lock_guard<std::mutex> lock(MismatchHookMutex());
+        hook = MismatchHook();
+    }
+    if (hook)
+        hook(m);
 }
 
 void SetFrameCheck(bool on) { g_check = on; }
@@ -795,6 +856,9 @@ void FrameLog::Drawn(uint64_t targetVersion)
     m_shownPieces.swap(m_drawingPieces);
     m_drawingPieces.clear();
     m_shownValid = m_selfContained;
+    // A drawing not comparable keeps no bottom layers apart either.
+    if (!m_selfContained)
+        m_baseDraws.clear();
     m_shownVersion = targetVersion;
     m_selfContained = true;
     m_cleared.clear();

@@ -131,6 +131,10 @@ public:
     const Image* Target() const { return m_target; }
 
     void Add(const FrameDraw& draw, const std::vector<ClipRect>* pieces = nullptr);
+    // Whether the drawing recorded so far may be compared with the next
+    // (every draw in a rectangle it filled first): once it may not, it is
+    // drawn whole and its draws need no records.
+    bool Comparable() const { return m_selfContained; }
     // How the draws recorded since the last drawing reach the target, whose
     // contents' version is targetVersion; damage gets the rectangles to draw
     // of a partial drawing (disjoint).
@@ -159,6 +163,11 @@ public:
     // target's rectangle as its damage.
     BasePlan PlanBase(FrameOutcome& outcome, std::vector<ClipRect>& damage);
     size_t DrawCount() const { return m_drawing.size(); }
+
+    // Frame comparison (SetFrameCompare): the target as drawings drawn whole
+    // left it, when its contents' version was wholeVersion.
+    std::vector<uint32_t> whole;
+    uint64_t wholeVersion = 0;
 
 private:
     // A draw of parts before and after (a particle system's sparks), the
@@ -201,6 +210,9 @@ private:
 // Merges rectangles into disjoint ones covering them (touching or nearly
 // touching ones become one); answers the area covered.
 int64_t MergeDamage(std::vector<ClipRect>& rects, int width, int height);
+
+// Frame comparison: a target that differs from its copy drawn whole.
+void ReportFrameMismatch(const Image& target, const std::vector<uint32_t>& whole);
 
 void CountFrame(FrameOutcome outcome);
 void ReportFrame(FrameOutcome outcome);

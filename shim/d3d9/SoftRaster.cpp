@@ -1612,7 +1612,7 @@ void RasterQueue::Discard()
         Clear();
 }
 
-void RasterQueue::Clear()
+void RasterQueue::DropCommands()
 {
     m_commands.clear();
     m_triangles.clear();
@@ -1620,6 +1620,11 @@ void RasterQueue::Clear()
     m_pixels.clear();
     m_lineRecords.clear();
     m_half = HalfQuad{};
+}
+
+void RasterQueue::Clear()
+{
+    DropCommands();
     m_states.clear();
     ++generation;
 }

@@ -273,6 +273,9 @@ public:
     void Flush(const std::vector<ClipRect>& only = {}, bool keep = false, const BaseLayer* base = nullptr);
     // Forgets the queue undrawn.
     void Discard();
+    // Drops the commands queued (drawn or not), keeping the states the draws
+    // waiting to be queued point at.
+    void DropCommands();
     // Moves on at every flush: kept state pointers are void after it.
     uint64_t generation = 0;
 
@@ -376,6 +379,7 @@ struct DeviceCore {
     // The frame check's copies of a target (the pixels before the frame and
     // those drawn in part), kept from frame to frame.
     std::vector<uint32_t> checkBefore, checkInPart;
+    std::vector<PendingDraw> compareDraws; // the frame comparison's copy of pending
     bool alive = true;
     int defaultPoolResources = 0;
     int managedTextures = 0, vertexBuffers = 0, indexBuffers = 0;

@@ -1440,3 +1440,49 @@ TEST(FrameDamageTest, RectanglesMergeIntoDisjointOnesCoveringThem)
 
 } // namespace
 } // namespace OrvexTest
+
+namespace OrvexTest {
+namespace {
+
+// The comparison the test programs run under: a drawing reused over pixels
+// that no longer hold what the last drawing left (here written behind the
+// device's back) differs from the same drawing drawn whole, and is reported
+// with the pixel where it first differs; drawings that change where they
+// are drawn are not.
+TEST_F(FrameReuseTest, TheComparisonWithWholeDrawingsReportsPixelsLeftStale)
+{
+    std::vector<FrameMismatch> reported;
+    FrameMismatchHook before = SetFrameMismatchHook([&](const FrameMismatch& m) { reported.push_back(m); });
+    const bool wasOn = IsFrameCompareOn();
+    SetFrameCompare(true);
+    SceneState s;
+    Frame(s);
+    s.spriteX += 3.0f;
+    EXPECT_EQ(Frame(s), FrameOutcome::Partial);
+    EXPECT_TRUE(reported.empty());
+
+    Surface* bb = nullptr;
+    SwapChain* chain = nullptr;
+    ASSERT_EQ(device->GetSwapChain(0, &chain), kOk);
+    ASSERT_EQ(chain->GetBackBuffer(0, 0, &bb), kOk);
+    bb->GetImage()->pixels[size_t(5) * width + 7] = 0xFF123456u;
+    bb->Release();
+    chain->Release();
+    EXPECT_EQ(Frame(s), FrameOutcome::Skipped);
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_EQ(reported[0].width, width);
+    EXPECT_EQ(reported[0].differing, 1);
+    EXPECT_EQ(reported[0].firstX, 7);
+    EXPECT_EQ(reported[0].firstY, 5);
+    EXPECT_EQ(reported[0].tracked, 0xFF123456u);
+    EXPECT_NE(reported[0].whole, 0xFF123456u);
+    // Every drawing that leaves the stale pixel is reported again.
+    Frame(s);
+    EXPECT_EQ(reported.size(), 2u);
+
+    SetFrameCompare(wasOn);
+    SetFrameMismatchHook(std::move(before));
+}
+
+} // namespace
+} // namespace OrvexTest
