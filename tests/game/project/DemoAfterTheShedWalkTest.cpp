@@ -168,17 +168,19 @@ TEST_F(DemoAfterTheShedTest, ARemarkFadesInItsLocationLeavesWithItAndNeverComesB
     }
 }
 
-// With the shed done, what is left lies in the Lighthouse: the hint points
-// at the way there, the glow flies to it and the compass turns to it.
-TEST_F(DemoAfterTheShedTest, TheHintInTheHarbourAfterTheShedPointsTheWayToTheLighthouse)
+// With the shed done, the search's crowbar waits for the Harbour's crate:
+// the hint points at it, and once the crate is open what is left lies in the
+// Lighthouse, so the next hint points at the way there. Each hint puts a
+// glow on its target and turns the compass to it.
+TEST_F(DemoAfterTheShedTest, TheHintsInTheHarbourAfterTheShedPointAtTheCrateThenTheWayToTheLighthouse)
 {
     WalkThroughTheShed();
     if (HasFatalFailure())
         return;
     CProject& project = *m_project;
-    auto input = std::dynamic_pointer_cast<CNewInput>(GetEngineRoot()->GetInput());
-    ASSERT_NE(input, nullptr);
-    input->GetQueue()->OnMove(vec2{640.0f, 300.0f}, 0);
+    SItemRoad road;
+    ASSERT_TRUE(road.Find(project));
+    road.input->GetQueue()->OnMove(vec2{640.0f, 300.0f}, 0);
     Frames(60);
     std::shared_ptr<IHierarchyObject> hud = project.GetHUDScene();
     ASSERT_NE(hud, nullptr);
@@ -187,14 +189,32 @@ TEST_F(DemoAfterTheShedTest, TheHintInTheHarbourAfterTheShedPointsTheWayToTheLig
     ASSERT_TRUE(hints && compass);
     std::shared_ptr<IHierarchyObject> way = project.GetCurrentHierarchy()->FindObject("Scene.ToLighthouse");
     ASSERT_NE(way, nullptr);
-    ClickWidgetThroughInput(project, hud->FindChild("HintButton"));
-    Frames(2);
-    const CHintSystem::HintList& targets = hints->GetLastTargets();
-    ASSERT_FALSE(targets.empty()) << "the hint found something to do";
-    EXPECT_EQ(targets.back()->kind, 5);
-    EXPECT_EQ(targets.back()->hierarchySwitcher, way);
     std::shared_ptr<CHierarchyObject2D> glows = hints->GetTempObjectsParent();
     ASSERT_NE(glows, nullptr);
+
+    ClickWidgetThroughInput(project, hud->FindChild("HintButton"));
+    Frames(2);
+    ASSERT_FALSE(hints->GetLastTargets().empty()) << "the hint found something to do";
+    EXPECT_NE(hints->GetLastTargets().back()->hierarchySwitcher, way) << "the crate comes first";
+    EXPECT_GT(glows->GetChildCount(), 0) << "a glow on the crate";
+    EXPECT_TRUE(compass->IsTurning());
+    Frames(60 * 5);
+
+    TakeItemFromTheBar(project, road, ItemInTheBar(road, "Crowbar"));
+    if (HasFatalFailure())
+        return;
+    RoadClick(project, *road.input, MiddleOf(*road.crate));
+    RoadFrames(project, 30);
+    ASSERT_FALSE(road.crate->IsVisibleFlagSet()) << "the crate gives way";
+    road.input->GetQueue()->OnMove(vec2{640.0f, 300.0f}, 0);
+    Frames(60);
+
+    hints->ForceShowHint();
+    Frames(2);
+    const CHintSystem::HintList& targets = hints->GetLastTargets();
+    ASSERT_FALSE(targets.empty()) << "the hint found the way on";
+    EXPECT_EQ(targets.back()->kind, 5);
+    EXPECT_EQ(targets.back()->hierarchySwitcher, way);
     EXPECT_GT(glows->GetChildCount(), 0) << "a glow on its way";
     EXPECT_TRUE(compass->IsTurning());
 }

@@ -145,20 +145,11 @@ TEST_F(DemoSwitchingTest, TheShedsThingsLieAmongJunkAndTheirSearchGivesTheCrowba
     RoadFrames(*m_project, 60);
 
     ASSERT_TRUE(road.Find(*m_project));
-    std::shared_ptr<CItem> crowbar;
-    for (const auto& slot : road.bar->GetSlots())
-        if (auto held = std::dynamic_pointer_cast<CInventorySlot>(slot))
-            if (std::shared_ptr<CItem> item = held->GetSlotItem(); item && item->GetName() == "Crowbar")
-                crowbar = item;
+    std::shared_ptr<CItem> crowbar = ItemInTheBar(road, "Crowbar");
     ASSERT_NE(crowbar, nullptr) << "the search gave no crowbar";
-    std::shared_ptr<CInventorySlot> slot = crowbar->GetInventorySlot();
-    ASSERT_NE(slot, nullptr);
-    road.input->GetQueue()->OnMove(vec2{640.0f, 760.0f}, 0);
-    RoadFrames(*m_project, 60);
-    ASSERT_TRUE(road.bar->IsOpen());
-    RoadClick(*m_project, *road.input, MiddleOf(*slot));
-    RoadFrames(*m_project, 30);
-    ASSERT_EQ(road.bar->GetHeldItem(), crowbar);
+    TakeItemFromTheBar(*m_project, road, crowbar);
+    if (HasFatalFailure())
+        return;
     EXPECT_TRUE(road.crate->IsVisibleFlagSet());
     RoadClick(*m_project, *road.input, MiddleOf(*road.crate));
     RoadFrames(*m_project, 30);

@@ -716,19 +716,32 @@ inline vec2 MiddleOf(CWidget& widget)
     return vec2{corner.x - pivot.x + widget.GetWidth() / 2, corner.y - pivot.y + widget.GetHeight() / 2};
 }
 
-// The pointer at the screen's foot raises the item bar; a click on the key's
-// slot takes the key into the hand.
-inline void TakeTheKeyFromTheBar(CProject& project, SItemRoad& road)
+// The pointer at the screen's foot raises the item bar; a click on the
+// item's slot takes the item into the hand.
+inline void TakeItemFromTheBar(CProject& project, SItemRoad& road, const std::shared_ptr<CItem>& item)
 {
-    std::shared_ptr<CInventorySlot> slot = road.key->GetInventorySlot();
+    ASSERT_NE(item, nullptr);
+    std::shared_ptr<CInventorySlot> slot = item->GetInventorySlot();
     ASSERT_NE(slot, nullptr);
     road.input->GetQueue()->OnMove(vec2{640.0f, 760.0f}, 0);
     RoadFrames(project, 60);
     ASSERT_TRUE(road.bar->IsOpen());
     RoadClick(project, *road.input, MiddleOf(*slot));
     RoadFrames(project, 30);
-    ASSERT_EQ(road.bar->GetHeldItem(), road.key);
+    ASSERT_EQ(road.bar->GetHeldItem(), item);
 }
+
+// The bar's item of that name; empty when the bar holds none.
+inline std::shared_ptr<CItem> ItemInTheBar(SItemRoad& road, const std::string& name)
+{
+    for (const auto& slot : road.bar->GetSlots())
+        if (auto held = std::dynamic_pointer_cast<CInventorySlot>(slot))
+            if (std::shared_ptr<CItem> item = held->GetSlotItem(); item && item->GetName() == name)
+                return item;
+    return nullptr;
+}
+
+inline void TakeTheKeyFromTheBar(CProject& project, SItemRoad& road) { TakeItemFromTheBar(project, road, road.key); }
 
 // A press at the angle round the centre (degrees, clockwise on screen from
 // the right), the pointer carried round to the other angle in steps of 5
