@@ -1,6 +1,6 @@
 // Runs a part of a test in a child process: one that may be killed at any
-// instant, or that runs as another user or under a file size limit, with the
-// parent looking at what it left on disk.
+// instant or that runs as another user, with the parent looking at what it
+// left on disk; or in this process under a file size limit.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -48,14 +49,37 @@ inline bool DropRootInChild()
     return setgid(65534) == 0 && setuid(65534) == 0;
 }
 
-// In a child: files grow to at most this many bytes; a write beyond fails
-// (instead of ending the process).
-inline void LimitFileSize(rlim_t bytes)
-{
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{bytes, bytes};
-    setrlimit(RLIMIT_FSIZE, &limit);
-}
+// While it lives, files of this process grow to at most this many bytes; a
+// write beyond fails (instead of ending the process). It needs no child of
+// its own, so it works in a process that runs threads: a fork of such a
+// process may start none under the thread sanitizer. The hard limit stays,
+// so the old limit and the signal's old handling come back at its end.
+class ScopedFileSizeLimit {
+public:
+    explicit ScopedFileSizeLimit(rlim_t bytes)
+    {
+        m_limited = getrlimit(RLIMIT_FSIZE, &m_previous) == 0;
+        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_previous;
+        limit.rlim_cur = m_previous.rlim_max == RLIM_INFINITY ? bytes : std::min(bytes, m_previous.rlim_max);
+        m_limited = m_limited && setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~ScopedFileSizeLimit()
+    {
+        if (m_limited)
+            setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_previousHandler);
+    }
+    ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
+    ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
+
+    bool Limited() const { return m_limited; }
+
+private:
+    rlimit m_previous{};
+    bool m_limited = false;
+    void (*m_previousHandler)(int) = SIG_DFL;
+};
 
 // Lets every user read and write the tree (and pass through the folder it
 // lies in), so that a child that gave up root still reaches it.

@@ -662,12 +662,17 @@ TEST_P(PlayerFilesTest, NoDamagedOrUnwritableFileCostsThePlayerASavedGameAndEver
     size_t told = 0;
     if (c.run == EPlayerFilesRun::IN_PROCESS) {
         told = Session(steps, c.during).size();
+    } else if (c.run == EPlayerFilesRun::FILE_SIZE_LIMIT) {
+        // In this process: the game runs its loader and writer threads as it
+        // does for a player, which a forked child may not start under every
+        // build.
+        OrvexTest::ScopedFileSizeLimit limit(halfASave);
+        ASSERT_TRUE(limit.Limited());
+        told = Session(steps, c.during).size();
     } else {
         const int code = OrvexTest::RunInChild([&]() {
-            if (c.run == EPlayerFilesRun::OTHER_USER && !OrvexTest::DropRootInChild())
+            if (!OrvexTest::DropRootInChild())
                 return 90;
-            if (c.run == EPlayerFilesRun::FILE_SIZE_LIMIT)
-                OrvexTest::LimitFileSize(halfASave);
             return static_cast<int>(Session(steps, c.during).size());
         });
         ASSERT_GE(code, 0);
