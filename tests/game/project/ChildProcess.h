@@ -1,6 +1,7 @@
-// Runs a part of a test in a child process: one that may be killed at any
-// instant or that runs as another user, with the parent looking at what it
-// left on disk; or in this process under a file size limit.
+// Runs a part of a test in a child process (one that may be killed at any
+// instant or that runs as another user), with the parent looking at what it
+// left on disk; or in this process, as another user or under a file size
+// limit, where the part starts threads.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -48,6 +49,39 @@ inline bool DropRootInChild()
         return true;
     return setgid(65534) == 0 && setuid(65534) == 0;
 }
+
+// While it lives, a test run as root reaches files as "nobody" does (the
+// effective user and group; root stays the saved user, so it comes back at
+// its end). Like the limit below it needs no child: the game's threads run
+// as they do for a player. False when the switch fails; a test not run as
+// root keeps its own user.
+class ScopedOtherUser {
+public:
+    ScopedOtherUser()
+    {
+        if (geteuid() != 0)
+            return;
+        m_group = getegid();
+        m_switched = setegid(65534) == 0 && seteuid(65534) == 0;
+        m_failed = !m_switched;
+    }
+    ~ScopedOtherUser()
+    {
+        if (m_switched || m_failed) {
+            [[maybe_unused]] const int user = seteuid(0);
+            [[maybe_unused]] const int group = setegid(m_group);
+        }
+    }
+    ScopedOtherUser(const ScopedOtherUser&) = delete;
+    ScopedOtherUser& operator=(const ScopedOtherUser&) = delete;
+
+    bool Ok() const { return !m_failed; }
+
+private:
+    gid_t m_group = 0;
+    bool m_switched = false;
+    bool m_failed = false;
+};
 
 // While it lives, files of this process grow to at most this many bytes; a
 // write beyond fails (instead of ending the process). It needs no child of

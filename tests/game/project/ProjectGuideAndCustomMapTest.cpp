@@ -242,7 +242,8 @@ TEST_F(CustomMapTest, ObjectsPlacedWhileLoadingInTheBackgroundGetTheSameMatrices
     }
     BuildGame();
     WriteMap("custom.map", objects);
-    MakeTarget();
+    m_target = Make();
+    m_target->CreateNamedObject("root", "CHierarchyRoot", nullptr);
 
     // The frame's scene: chains of three whose heads turn.
     std::shared_ptr<CHierarchy> scene = Make();

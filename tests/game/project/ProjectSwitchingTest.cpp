@@ -670,14 +670,10 @@ TEST_P(PlayerFilesTest, NoDamagedOrUnwritableFileCostsThePlayerASavedGameAndEver
         ASSERT_TRUE(limit.Limited());
         told = Session(steps, c.during).size();
     } else {
-        const int code = OrvexTest::RunInChild([&]() {
-            if (!OrvexTest::DropRootInChild())
-                return 90;
-            return static_cast<int>(Session(steps, c.during).size());
-        });
-        ASSERT_GE(code, 0);
-        ASSERT_LT(code, 90);
-        told = static_cast<size_t>(code);
+        // In this process too, as another user.
+        OrvexTest::ScopedOtherUser other;
+        ASSERT_TRUE(other.Ok());
+        told = Session(steps, c.during).size();
     }
     chmod(m_profiles.c_str(), 0755);
     chmod((m_profiles / "Profile_01.prf").c_str(), 0644);
