@@ -165,6 +165,9 @@ function(orvex_tests dir)
   set_source_files_properties(${CMAKE_SOURCE_DIR}/tests/TestMain.cpp PROPERTIES UNITY_GROUP 0)
   orvex_link_engine(${name})
   orvex_test_compile_like_programs(${name})
+  # The tests' data in the source tree, found from whatever folder the
+  # program runs in (the precompiled header below is made with it too).
+  target_compile_definitions(${name} PRIVATE ORVEX_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data")
   # The headers most test sources include are parsed once, by a target of
   # their own that compiles nothing else: a program reusing another's header
   # waits for that whole program, linked, and so every test source waited for
@@ -180,6 +183,7 @@ function(orvex_tests dir)
       endif()
       orvex_link_engine(orvex_test_pch)
       orvex_test_compile_like_programs(orvex_test_pch)
+      target_compile_definitions(orvex_test_pch PRIVATE ORVEX_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data")
       target_precompile_headers(orvex_test_pch PRIVATE ${CMAKE_SOURCE_DIR}/tests/CommonHeaders.h)
     endif()
     target_precompile_headers(${name} REUSE_FROM orvex_test_pch)

@@ -18,8 +18,10 @@ std::shared_ptr<CEffectManager>& TheEffectManager() {
     return manager;
 }
 
+// Each thread's own: the loader thread and the main thread may each be
+// loading an effect's hierarchy.
 std::weak_ptr<CEffectInstance2D>& EntryBeingLoaded() {
-    static std::weak_ptr<CEffectInstance2D> entry;
+    thread_local std::weak_ptr<CEffectInstance2D> entry;
     return entry;
 }
 

@@ -63,6 +63,7 @@ void SGfxStageStates::Restore(IRenderer& renderer) const
 
 void CGfxScratchBuffer::Drop()
 {
+    std::lock_guard<std::mutex> guard(m_lock);
     if (m_users > 0 && --m_users == 0) {
         m_bytes.clear();
         m_bytes.shrink_to_fit();
@@ -71,6 +72,7 @@ void CGfxScratchBuffer::Drop()
 
 void* CGfxScratchBuffer::Get(size_t bytes)
 {
+    std::lock_guard<std::mutex> guard(m_lock);
     if (m_bytes.size() < bytes)
         m_bytes.resize(bytes);
     return m_bytes.data();

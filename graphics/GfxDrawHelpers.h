@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace Orvex {
@@ -58,13 +59,24 @@ struct SGfxStageStates {
 // Drop in the destructor). Main thread only.
 class CGfxScratchBuffer {
 public:
-    void Retain() { ++m_users; }
+    // Drawables are made and dropped on whichever thread loads or unloads
+    // their location: the count and the release take the lock.
+    void Retain()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        ++m_users;
+    }
     void Drop();
     // At least `bytes` bytes, valid until the next call.
     void* Get(size_t bytes);
-    size_t GetCapacity() const { return m_bytes.size(); }
+    size_t GetCapacity() const
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_bytes.size();
+    }
 
 private:
+    mutable std::mutex m_lock;
     std::vector<uint8_t> m_bytes;
     size_t m_users = 0;
 };

@@ -13,7 +13,9 @@ namespace {
 
 using DrawableRegistry = TInstanceRegistry<CGfxObject>;
 
-Matrix4 g_worldResult;
+// Each thread's own: a drawable made while a location loads asks for its
+// world transform on the loader thread.
+thread_local Matrix4 g_worldResult;
 
 } // namespace
 } // namespace GfxObjectLocal

@@ -8,6 +8,7 @@
 #include "core/rtti/NumberText.h"
 #include "core/rtti/StringUtils.h"
 
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,9 @@ struct SCachedFlag {
     bool needsRefresh;
 };
 
+// Both flags are asked on any thread (objects made while a location loads
+// ask for the helpers): they are read and refreshed under this lock.
+std::mutex g_flagLock;
 SCachedFlag g_helpersEnabled{true, true};
 SCachedFlag g_widescreen{false, true};
 
@@ -87,6 +91,7 @@ std::string CConfig::GetDefaultConfigPath()
 
 void CConfig::ResetCachedFlags()
 {
+    std::lock_guard<std::mutex> guard(ConfigCpp::g_flagLock);
     ConfigCpp::g_helpersEnabled = {true, true};
     ConfigCpp::g_widescreen = {false, true};
 }
@@ -145,6 +150,7 @@ void CConfig::AddKeys(const IXMLNode& document)
             continue;  // the option and everything in it are ignored
         std::string key = ConfigCpp::JoinKey(item.prefix, name);
         if (!node.IsTextEmpty()) {
+            std::unique_lock<std::shared_mutex> guard(m_lock);
             m_values.emplace(std::move(key), node.GetText());  // an earlier value stays
             continue;
         }
@@ -162,6 +168,7 @@ const std::string* CConfig::Find(const std::string& key) const
 
 bool CConfig::GetString(const std::string& key, std::string& out) const
 {
+    std::shared_lock<std::shared_mutex> guard(m_lock);
     const std::string* value = Find(key);
     if (!value)
         return false;
@@ -171,6 +178,7 @@ bool CConfig::GetString(const std::string& key, std::string& out) const
 
 bool CConfig::GetBool(const std::string& key, bool& out) const
 {
+    std::shared_lock<std::shared_mutex> guard(m_lock);
     const std::string* value = Find(key);
     if (!value)
         return false;
@@ -180,6 +188,7 @@ bool CConfig::GetBool(const std::string& key, bool& out) const
 
 bool CConfig::GetDouble(const std::string& key, double& out) const
 {
+    std::shared_lock<std::shared_mutex> guard(m_lock);
     const std::string* value = Find(key);
     if (!value)
         return false;
@@ -189,6 +198,7 @@ bool CConfig::GetDouble(const std::string& key, double& out) const
 
 bool CConfig::GetFloat(const std::string& key, float& out) const
 {
+    std::shared_lock<std::shared_mutex> guard(m_lock);
     const std::string* value = Find(key);
     if (!value)
         return false;
@@ -198,6 +208,7 @@ bool CConfig::GetFloat(const std::string& key, float& out) const
 
 bool CConfig::GetInt(const std::string& key, int& out) const
 {
+    std::shared_lock<std::shared_mutex> guard(m_lock);
     const std::string* value = Find(key);
     if (!value)
         return false;
@@ -209,6 +220,7 @@ void CConfig::SetString(const std::string& key, const std::string& value)
 {
     if (key.empty() || value.empty())
         return;
+    std::unique_lock<std::shared_mutex> guard(m_lock);
     m_values.insert_or_assign(key, value);
 }
 
@@ -221,6 +233,7 @@ void CConfig::SetDouble(const std::string& key, double value)
 {
     if (key.empty())
         return;
+    std::unique_lock<std::shared_mutex> guard(m_lock);
     m_values.insert_or_assign(key, FormatString("%0.3f", value));
 }
 
@@ -228,11 +241,13 @@ void CConfig::SetInt(const std::string& key, int value)
 {
     if (key.empty())
         return;
+    std::unique_lock<std::shared_mutex> guard(m_lock);
     m_values.insert_or_assign(key, FormatString("%d", value));
 }
 
 bool CConfig::IsHelpersEnabled(bool refresh)
 {
+    std::lock_guard<std::mutex> guard(ConfigCpp::g_flagLock);
     ConfigCpp::SCachedFlag& flag = ConfigCpp::g_helpersEnabled;
     if (!flag.needsRefresh && !refresh)
         return flag.value;
@@ -246,6 +261,7 @@ bool CConfig::IsHelpersEnabled(bool refresh)
 
 bool CConfig::IsWidescreen(bool refresh)
 {
+    std::lock_guard<std::mutex> guard(ConfigCpp::g_flagLock);
     ConfigCpp::SCachedFlag& flag = ConfigCpp::g_widescreen;
     if (!flag.needsRefresh && !refresh)
         return flag.value;

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <map>
+#include <shared_mutex>
 #include <string>
 
 namespace Orvex {
@@ -59,7 +60,13 @@ public:
     // file's keys are added; keys already present keep their values.
     void AddKeys(const IXMLNode& document);
 
-    size_t GetKeyCount() const { return m_values.size(); }
+    size_t GetKeyCount() const
+    {
+        std::shared_lock<std::shared_mutex> guard(m_lock);
+        return m_values.size();
+    }
+    // The store itself, for a caller that is alone with it (no thread sets
+    // a key meanwhile).
     const std::map<std::string, std::string, SConfigKeyLess>& GetValues() const { return m_values; }
 
     // The name of the configuration file: the program file's name without
@@ -75,8 +82,11 @@ public:
 
 private:
     void Load(const std::string& path);
+    // Under the lock (shared at least).
     const std::string* Find(const std::string& key) const;
 
+    // The loader thread reads keys while the main thread may set some.
+    mutable std::shared_mutex m_lock;
     std::map<std::string, std::string, SConfigKeyLess> m_values;
 };
 

@@ -274,11 +274,14 @@ bool RemoveDirectoryTree(const std::u16string& path, bool removeFolder)
 
 Matrix4& GetTempMatrix()
 {
-    // A matrix value is the identity from its construction.
-    static Matrix4 matrices[8];
-    static std::atomic<uint32_t> index{0};
-    uint32_t next = (index.fetch_add(1, std::memory_order_relaxed) + 1) % 8u;
-    return matrices[next];
+    // A matrix value is the identity from its construction. Every thread has
+    // a ring of its own: the loader thread computes world matrices while the
+    // frame does, and a shared ring would hand one thread's temporary to the
+    // other.
+    thread_local Matrix4 matrices[8];
+    thread_local uint32_t index = 0;
+    index = (index + 1) % 8u;
+    return matrices[index];
 }
 
 } // namespace Orvex

@@ -103,9 +103,10 @@ bool RemoveFile(const std::string& name);
 // step. An empty path or the file-system root is refused (false).
 bool RemoveDirectoryTree(const std::u16string& path, bool removeFolder);
 
-// The next of eight process-wide scratch matrices (scene/hierarchy/Matrix4.h),
-// taken in turn; all start as the identity. A matrix stays untouched until
-// eight further calls; one thread at a time.
+// The next of the calling thread's eight scratch matrices
+// (scene/hierarchy/Matrix4.h), taken in turn; all start as the identity. A
+// matrix stays untouched until eight further calls on the same thread; no
+// two threads share one.
 struct Matrix4;
 Matrix4& GetTempMatrix();
 

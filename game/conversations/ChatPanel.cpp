@@ -5,6 +5,7 @@
 #include "game/conversations/Chat.h"
 #include "scene/hierarchy/IHierarchy.h"
 
+#include <atomic>
 #include <utility>
 
 namespace Orvex {
@@ -12,7 +13,8 @@ namespace Orvex {
 namespace ChatPanelFile {
 namespace {
 
-std::weak_ptr<CChatPanel> g_currentChatPanel;
+// Set by the panel's load, on whichever thread loads it.
+std::atomic<std::weak_ptr<CChatPanel>> g_currentChatPanel;
 
 constexpr const char* kOnStartChat = "OnStartChat";
 constexpr const char* kOnEndChat = "OnEndChat";
@@ -41,7 +43,7 @@ ORVEX_REGISTER_CLASS(CChatPanel, 0) {
 
 CChatPanel::~CChatPanel() = default;
 
-std::shared_ptr<CChatPanel> CChatPanel::GetCurrentPanel() { return g_currentChatPanel.lock(); }
+std::shared_ptr<CChatPanel> CChatPanel::GetCurrentPanel() { return g_currentChatPanel.load().lock(); }
 
 std::shared_ptr<CLabel> CChatPanel::GetOptionLabel(size_t index) const {
     return index < m_optionLabels.size() ? m_optionLabels[index].lock() : nullptr;

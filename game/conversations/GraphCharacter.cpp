@@ -8,6 +8,7 @@
 #include "graphics/IGfxImage2D.h"
 #include "graphics/IGfxObject2D.h"
 
+#include <atomic>
 #include <utility>
 
 namespace Orvex {
@@ -15,7 +16,8 @@ namespace Orvex {
 namespace GraphCharacterFile {
 namespace {
 
-std::weak_ptr<CGraphCharacter> g_currentCharacter;
+// Set by the character's load, on whichever thread loads it.
+std::atomic<std::weak_ptr<CGraphCharacter>> g_currentCharacter;
 
 // The animation file name with the suffix before its last ".", or at the
 // end when it has none: walk_left.lorqimage gives walk_left_pre.lorqimage.
@@ -100,7 +102,7 @@ ORVEX_REGISTER_CLASS(CGraphCharacter, 0) {
 
 CGraphCharacter::~CGraphCharacter() = default;
 
-std::shared_ptr<CGraphCharacter> CGraphCharacter::GetCurrentCharacter() { return g_currentCharacter.lock(); }
+std::shared_ptr<CGraphCharacter> CGraphCharacter::GetCurrentCharacter() { return g_currentCharacter.load().lock(); }
 
 // --- walking -------------------------------------------------------------------------------------
 
@@ -277,8 +279,9 @@ void CGraphCharacter::Update(float timeStep) {
 
 void CGraphCharacter::OnLoaded() {
     CPanel::OnLoaded();
-    if (!g_currentCharacter.lock())
-        g_currentCharacter = std::static_pointer_cast<CGraphCharacter>(GetSelfObject());
+    std::weak_ptr<CGraphCharacter> current = g_currentCharacter.load();
+    if (!current.lock())
+        g_currentCharacter.compare_exchange_strong(current, std::static_pointer_cast<CGraphCharacter>(GetSelfObject()));
 }
 
 void CGraphCharacter::RestampDrawOrder(bool flag) {

@@ -16,6 +16,7 @@
 #include "core/rtti/Reference.h"
 #include "gui/widgets/Panel.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -62,7 +63,7 @@ public:
                                    const std::shared_ptr<CHOSwitcher>& switcher);
 
     // The current survey; empty when none.
-    static std::shared_ptr<CHOSurvey> GetCurrent() { return Current().lock(); }
+    static std::shared_ptr<CHOSurvey> GetCurrent() { return Current().load().lock(); }
 
     // "SL_<name>_<seconds>.csv" from the first 25 UTF-8 characters of the
     // project's name, path separators and control characters made "_".
@@ -76,8 +77,9 @@ public:
     std::shared_ptr<CHOItemBase> GetSurveyedItem() const { return m_surveyedItem; }
 
 private:
-    static std::weak_ptr<CHOSurvey>& Current() {
-        static std::weak_ptr<CHOSurvey> current;
+    // Set by the survey's load, on whichever thread loads it.
+    static std::atomic<std::weak_ptr<CHOSurvey>>& Current() {
+        static std::atomic<std::weak_ptr<CHOSurvey>> current;
         return current;
     }
     std::shared_ptr<CHierarchy> SurveyHierarchy() const;

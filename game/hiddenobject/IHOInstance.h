@@ -6,6 +6,8 @@
 // registered round from here.
 #pragma once
 
+#include "core/rtti/WeakList.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -40,9 +42,10 @@ public:
     // again after each entry, so a round registered by a start is tried in
     // the same walk.
     static void AutoStartRounds() {
-        WalkGuard guard;
-        for (size_t i = 0; i < Registry().size(); ++i)
-            if (std::shared_ptr<IHOInstance> round = Registry()[i].lock())
+        Rounds::Walk walk(Registry());
+        std::shared_ptr<IHOInstance> round;
+        for (size_t i = 0; Registry().At(i, round); ++i)
+            if (round)
                 round->TryAutoStart();
     }
 
@@ -51,10 +54,10 @@ public:
     static bool ResetAll(const std::shared_ptr<IHierarchy>& hierarchy) {
         if (!hierarchy)
             return false;
-        WalkGuard guard;
+        Rounds::Walk walk(Registry());
         bool any = false;
-        for (size_t i = 0; i < Registry().size(); ++i) {
-            std::shared_ptr<IHOInstance> round = Registry()[i].lock();
+        std::shared_ptr<IHOInstance> round;
+        for (size_t i = 0; Registry().At(i, round); ++i) {
             if (round && round->GetInstanceHierarchy() == hierarchy) {
                 round->Reset();
                 any = true;
@@ -65,34 +68,17 @@ public:
 
     // Adds the round once. Rounds that are gone leave the list here, unless
     // a walk is under way (it goes by index).
-    static void Register(const std::shared_ptr<IHOInstance>& round) {
-        std::vector<std::weak_ptr<IHOInstance>>& list = Registry();
-        if (WalkDepth() == 0)
-            list.erase(std::remove_if(list.begin(), list.end(), [](const auto& w) { return w.expired(); }),
-                       list.end());
-        for (const auto& weak : list)
-            if (weak.lock() == round)
-                return;
-        list.push_back(round);
-    }
+    static void Register(const std::shared_ptr<IHOInstance>& round) { Registry().Add(round); }
 
     // HORoundList: the registered rounds, live or gone, in order.
-    static const std::vector<std::weak_ptr<IHOInstance>>& GetRegistry() { return Registry(); }
+    static std::vector<std::weak_ptr<IHOInstance>> GetRegistry() { return Registry().Entries(); }
 
 private:
-    struct WalkGuard {
-        WalkGuard() { ++WalkDepth(); }
-        ~WalkGuard() { --WalkDepth(); }
-        WalkGuard(const WalkGuard&) = delete;
-        WalkGuard& operator=(const WalkGuard&) = delete;
-    };
-    static std::vector<std::weak_ptr<IHOInstance>>& Registry() {
-        static std::vector<std::weak_ptr<IHOInstance>> registry;
+    // Rounds register from their load, on whichever thread loads them.
+    using Rounds = TWeakList<IHOInstance>;
+    static Rounds& Registry() {
+        static Rounds registry;
         return registry;
-    }
-    static int& WalkDepth() {
-        static int depth = 0;
-        return depth;
     }
 };
 

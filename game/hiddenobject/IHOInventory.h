@@ -5,6 +5,8 @@
 // they joined); every caller copes with the absence of one.
 #pragma once
 
+#include "core/rtti/WeakList.h"
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -57,18 +59,11 @@ public:
 
     // --- HOInventoryList ----------------------------------------------------------------
     // Adds the inventory once; inventories that are gone leave the list.
-    static void Register(const std::shared_ptr<IHOInventory>& inventory) {
-        std::vector<std::weak_ptr<IHOInventory>>& list = Registry();
-        list.erase(std::remove_if(list.begin(), list.end(), [](const auto& w) { return w.expired(); }), list.end());
-        for (const auto& weak : list)
-            if (weak.lock() == inventory)
-                return;
-        list.push_back(inventory);
-    }
+    static void Register(const std::shared_ptr<IHOInventory>& inventory) { Registry().Add(inventory); }
     // The first live registered inventory that is active; empty when none.
     static std::shared_ptr<IHOInventory> GetActive() {
-        for (size_t i = 0; i < Registry().size(); ++i)
-            if (std::shared_ptr<IHOInventory> inventory = Registry()[i].lock(); inventory && inventory->IsActive())
+        for (const std::shared_ptr<IHOInventory>& inventory : Registry().Live())
+            if (inventory->IsActive())
                 return inventory;
         return nullptr;
     }
@@ -79,9 +74,8 @@ public:
     // anywhere; empty when none.
     static std::shared_ptr<IHOInventory> Find(bool mini, bool frog, const std::shared_ptr<IHierarchy>& in) {
         std::shared_ptr<IHOInventory> first;
-        for (size_t i = 0; i < Registry().size(); ++i) {
-            std::shared_ptr<IHOInventory> inventory = Registry()[i].lock();
-            if (!inventory || inventory->IsMiniInventory() != mini || inventory->IsFrogInventory() != frog)
+        for (std::shared_ptr<IHOInventory> inventory : Registry().Live()) {
+            if (inventory->IsMiniInventory() != mini || inventory->IsFrogInventory() != frog)
                 continue;
             if (!in || inventory->GetInventoryHierarchy() == in)
                 return inventory;
@@ -92,8 +86,9 @@ public:
     }
 
 private:
-    static std::vector<std::weak_ptr<IHOInventory>>& Registry() {
-        static std::vector<std::weak_ptr<IHOInventory>> registry;
+    // Inventories register from their load, on whichever thread loads them.
+    static TWeakList<IHOInventory>& Registry() {
+        static TWeakList<IHOInventory> registry;
         return registry;
     }
 };

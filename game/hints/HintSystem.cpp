@@ -37,6 +37,7 @@
 #include "scene/scenarios/Scenario.h"
 #include "scene/scenarios/Track.h"
 
+#include <atomic>
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -47,7 +48,8 @@ namespace Orvex {
 namespace HintSystemFile {
 namespace {
 
-std::weak_ptr<CHintSystem> g_current;
+// Set by the hint system's load, on whichever thread loads it.
+std::atomic<std::weak_ptr<CHintSystem>> g_current;
 
 } // namespace
 } // namespace HintSystemFile
@@ -115,7 +117,7 @@ CHintSystem::CHintSystem() : m_logic(std::make_shared<CPAHintLogic>()) {}
 
 CHintSystem::~CHintSystem() = default;
 
-std::shared_ptr<CHintSystem> CHintSystem::GetInstance() { return HintSystemFile::g_current.lock(); }
+std::shared_ptr<CHintSystem> CHintSystem::GetInstance() { return HintSystemFile::g_current.load().lock(); }
 
 void CHintSystem::Register() {
     if (auto self = std::dynamic_pointer_cast<CHintSystem>(GetSelfObject())) {

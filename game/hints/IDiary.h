@@ -6,6 +6,7 @@
 // them by cross-casting a scene object whose class they have tested by name.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -73,12 +74,13 @@ public:
 
     // The diary loaded last (the 2D scenes keep the player's zoom and pan
     // while it is shown); empty when none is or it is gone.
-    static std::shared_ptr<IDiary> GetCurrent() { return Current().lock(); }
+    static std::shared_ptr<IDiary> GetCurrent() { return Current().load().lock(); }
     static void SetCurrent(const std::shared_ptr<IDiary>& diary) { Current() = diary; }
 
 private:
-    static std::weak_ptr<IDiary>& Current() {
-        static std::weak_ptr<IDiary> current;
+    // Set by the diary's load, on whichever thread loads it.
+    static std::atomic<std::weak_ptr<IDiary>>& Current() {
+        static std::atomic<std::weak_ptr<IDiary>> current;
         return current;
     }
 };

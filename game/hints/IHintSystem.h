@@ -7,6 +7,7 @@
 // its absence.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -53,13 +54,14 @@ public:
     virtual void CollectNextActions(std::vector<SHintAction>& actions) {}
 
     // The current hint system; empty when none is loaded.
-    static std::shared_ptr<IHintSystem> GetInstance() { return Current().lock(); }
+    static std::shared_ptr<IHintSystem> GetInstance() { return Current().load().lock(); }
     // Makes the hint system the current one (empty: none).
     static void SetInstance(const std::shared_ptr<IHintSystem>& hints) { Current() = hints; }
 
 private:
-    static std::weak_ptr<IHintSystem>& Current() {
-        static std::weak_ptr<IHintSystem> current;
+    // Set by the hint system's load, on whichever thread loads it.
+    static std::atomic<std::weak_ptr<IHintSystem>>& Current() {
+        static std::atomic<std::weak_ptr<IHintSystem>> current;
         return current;
     }
 };

@@ -6,6 +6,8 @@
 #include "input/NewInput.h"
 #include "scene/hierarchy/IHierarchy.h"
 
+#include <atomic>
+
 namespace Orvex {
 
 namespace GrabbedItemIconFile {
@@ -14,12 +16,13 @@ constexpr const char* kOnShowIcon = "OnShowIcon";
 constexpr const char* kOnHideIcon = "OnHideIcon";
 constexpr const char* kIconChild = "Icon";
 
-std::weak_ptr<CGrabbedItemIcon>& Current() {
-    static std::weak_ptr<CGrabbedItemIcon> current;
+// Set when the icon attaches, on whichever thread loads it.
+std::atomic<std::weak_ptr<CGrabbedItemIcon>>& Current() {
+    static std::atomic<std::weak_ptr<CGrabbedItemIcon>> current;
     return current;
 }
 
-void ForgetIconAtShutdown() { Current().reset(); }
+void ForgetIconAtShutdown() { Current() = std::weak_ptr<CGrabbedItemIcon>(); }
 } // namespace
 } // namespace GrabbedItemIconFile
 
@@ -29,7 +32,7 @@ ORVEX_REGISTER_CLASS(CGrabbedItemIcon, 0) {
     RegisterShutdownCallback(&GrabbedItemIconFile::ForgetIconAtShutdown);
 }
 
-std::shared_ptr<CGrabbedItemIcon> CGrabbedItemIcon::GetInstance() { return GrabbedItemIconFile::Current().lock(); }
+std::shared_ptr<CGrabbedItemIcon> CGrabbedItemIcon::GetInstance() { return GrabbedItemIconFile::Current().load().lock(); }
 
 bool CGrabbedItemIcon::IsInUse() {
     if (!CNewInput::IsEngineTouchAvailable())

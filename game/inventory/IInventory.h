@@ -8,6 +8,7 @@
 #include "core/rtti/IHierarchyObject.h"
 #include "game/objects/ILogicObject.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -146,12 +147,13 @@ public:
     virtual void HideIfUnneeded() {}
 
     // The current inventory; empty when none is loaded.
-    static std::shared_ptr<IInventory> GetInstance() { return Current().lock(); }
+    static std::shared_ptr<IInventory> GetInstance() { return Current().load().lock(); }
     static void SetInstance(const std::shared_ptr<IInventory>& inventory) { Current() = inventory; }
 
 private:
-    static std::weak_ptr<IInventory>& Current() {
-        static std::weak_ptr<IInventory> current;
+    // Set when the inventory attaches, on whichever thread loads it.
+    static std::atomic<std::weak_ptr<IInventory>>& Current() {
+        static std::atomic<std::weak_ptr<IInventory>> current;
         return current;
     }
 };

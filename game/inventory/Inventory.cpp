@@ -25,6 +25,7 @@
 #include "scene/scenarios/BaseScene2D.h"
 #include "scene/scenarios/ISceneProject.h"
 
+#include <atomic>
 #include <algorithm>
 
 namespace Orvex {
@@ -79,8 +80,9 @@ vec2 SceneScale(CBaseScene2D& scene) {
 }
 
 // The current inventory, held weakly.
-std::weak_ptr<CInventory>& Current() {
-    static std::weak_ptr<CInventory> current;
+// Set when the inventory attaches, on whichever thread loads it.
+std::atomic<std::weak_ptr<CInventory>>& Current() {
+    static std::atomic<std::weak_ptr<CInventory>> current;
     return current;
 }
 
@@ -121,7 +123,7 @@ ORVEX_REGISTER_CLASS(CInventory, 0) {
 CInventory::CInventory() = default;
 CInventory::~CInventory() = default;
 
-std::shared_ptr<CInventory> CInventory::GetInstance() { return InventoryFile::Current().lock(); }
+std::shared_ptr<CInventory> CInventory::GetInstance() { return InventoryFile::Current().load().lock(); }
 
 std::shared_ptr<CItem> CInventory::GetHeldItem() const { return std::dynamic_pointer_cast<CItem>(GetSelectedItem()); }
 
@@ -763,10 +765,11 @@ void CInventory::OnEnter() {
 
 void CInventory::AttachToHierarchy(const std::shared_ptr<IHierarchy>& hierarchy) {
     CInventoryBase::AttachToHierarchy(hierarchy);
-    if (!InventoryFile::Current().lock() && hierarchy) {
+    std::weak_ptr<CInventory> current = InventoryFile::Current().load();
+    if (!current.lock() && hierarchy) {
         auto self = std::static_pointer_cast<CInventory>(GetSelfObject());
-        InventoryFile::Current() = self;
-        IInventory::SetInstance(self);
+        if (InventoryFile::Current().compare_exchange_strong(current, self))
+            IInventory::SetInstance(self);
     }
 }
 
@@ -776,10 +779,9 @@ void CInventory::DetachFromHierarchy() {
             cursor->SetNamedCursor(kHeldItemCursorLayer, std::string());
     }
     m_dragPanel.reset();
-    if (InventoryFile::Current().lock().get() == this) {
-        InventoryFile::Current().reset();
+    std::weak_ptr<CInventory> current = InventoryFile::Current().load();
+    if (current.lock().get() == this && InventoryFile::Current().compare_exchange_strong(current, {}))
         IInventory::SetInstance(nullptr);
-    }
     m_selectedItem.reset();
     m_pickedSlot.reset();
     CInventoryBase::DetachFromHierarchy();

@@ -4,6 +4,7 @@
 #include "core/engine/ProjectEventRecord.h"
 #include "core/rtti/ClassRegistration.h"
 #include "core/rtti/Function.h"
+#include "core/rtti/WeakList.h"
 #include "effects/IParticleEffect2D.h"
 #include "game/inventory/Inventory.h"
 #include "game/inventory/InventorySlot.h"
@@ -36,8 +37,9 @@ constexpr uint32_t kChoiceFieldFlag = 0x40;
 // The dock particle copies made in this process, for their names.
 int32_t g_dockParticleCount = 0;
 
-std::vector<std::weak_ptr<CHierarchyObject2D>>& LiveItemObjects() {
-    static std::vector<std::weak_ptr<CHierarchyObject2D>> itemObjects;
+// Item objects join from their load, on whichever thread loads them.
+TWeakList<CHierarchyObject2D>& LiveItemObjects() {
+    static TWeakList<CHierarchyObject2D> itemObjects;
     return itemObjects;
 }
 
@@ -296,24 +298,15 @@ std::shared_ptr<CHierarchyObject2D> CItem::GetHolder() const {
 }
 
 void CItem::RegisterItemObject(const std::shared_ptr<CHierarchyObject2D>& itemObject) {
-    std::vector<std::weak_ptr<CHierarchyObject2D>>& list = ItemFile::LiveItemObjects();
-    std::erase_if(list, [](const std::weak_ptr<CHierarchyObject2D>& entry) { return entry.expired(); });
-    if (!itemObject || std::any_of(list.begin(), list.end(), [&](const auto& entry) { return entry.lock() == itemObject; }))
-        return;
-    list.push_back(itemObject);
+    ItemFile::LiveItemObjects().Add(itemObject);
 }
 
 void CItem::UnregisterItemObject(const CHierarchyObject2D& itemObject) {
-    std::vector<std::weak_ptr<CHierarchyObject2D>>& list = ItemFile::LiveItemObjects();
-    auto found = std::find_if(list.begin(), list.end(),
-                              [&](const auto& entry) { return entry.lock().get() == &itemObject; });
-    if (found != list.end())
-        list.erase(found);
+    ItemFile::LiveItemObjects().Remove(&itemObject);
 }
 
 std::shared_ptr<CHierarchyObject2D> CItem::FindItemObjectOf(const CItem& item) {
-    for (const std::weak_ptr<CHierarchyObject2D>& entry : ItemFile::LiveItemObjects()) {
-        std::shared_ptr<CHierarchyObject2D> itemObject = entry.lock();
+    for (const std::shared_ptr<CHierarchyObject2D>& itemObject : ItemFile::LiveItemObjects().Live()) {
         std::shared_ptr<IProperty> reference =
             itemObject ? itemObject->FindProperty(ItemFile::kItemReferenceProperty, std::string()) : nullptr;
         if (!reference)

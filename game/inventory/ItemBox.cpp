@@ -2,6 +2,7 @@
 
 #include "core/rtti/ClassRegistration.h"
 #include "core/rtti/ShutdownCallbacks.h"
+#include "core/rtti/WeakList.h"
 #include "game/inventory/Inventory.h"
 #include "game/inventory/Item.h"
 #include "game/objects/Comment.h"
@@ -24,12 +25,13 @@ constexpr const char* kSwitcherHintProperty = "Hint text on switcher";
 
 FieldRef s_insertableItemsField;
 
-std::vector<std::weak_ptr<CItemBox>>& LiveBoxes() {
-    static std::vector<std::weak_ptr<CItemBox>> boxes;
+// Boxes join from their load, on whichever thread loads them.
+TWeakList<CItemBox>& LiveBoxes() {
+    static TWeakList<CItemBox> boxes;
     return boxes;
 }
 
-void ForgetBoxesAtShutdown() { LiveBoxes().clear(); }
+void ForgetBoxesAtShutdown() { LiveBoxes().Clear(); }
 
 color Product(const color& a, const color& b) {
     color result = a;
@@ -361,19 +363,11 @@ void CItemBox::RegisterGestureKinds(std::set<int32_t>& kinds) const {
 // --- registry ---------------------------------------------------------------------------------------
 
 void CItemBox::Register(const std::shared_ptr<CItemBox>& box) {
-    std::vector<std::weak_ptr<CItemBox>>& boxes = ItemBoxFile::LiveBoxes();
-    if (!box || std::any_of(boxes.begin(), boxes.end(), [&](const auto& entry) { return entry.lock() == box; }))
-        return;
-    boxes.push_back(box);
+    ItemBoxFile::LiveBoxes().Add(box);
 }
 
 std::vector<std::shared_ptr<CItemBox>> CItemBox::GetLiveBoxes() {
-    std::vector<std::shared_ptr<CItemBox>> live;
-    for (const std::weak_ptr<CItemBox>& entry : ItemBoxFile::LiveBoxes()) {
-        if (std::shared_ptr<CItemBox> box = entry.lock())
-            live.push_back(std::move(box));
-    }
-    return live;
+    return ItemBoxFile::LiveBoxes().Live();
 }
 
 } // namespace Orvex

@@ -2,12 +2,15 @@
 
 #include "core/rtti/ClassRegistration.h"
 
+#include <atomic>
+
 namespace Orvex {
 
 namespace ItemLogicSettingsFile {
 namespace {
-std::weak_ptr<CItemLogicSettings>& Current() {
-    static std::weak_ptr<CItemLogicSettings> current;
+// Set when the settings are made, on whichever thread loads them.
+std::atomic<std::weak_ptr<CItemLogicSettings>>& Current() {
+    static std::atomic<std::weak_ptr<CItemLogicSettings>> current;
     return current;
 }
 } // namespace
@@ -19,7 +22,7 @@ ORVEX_REGISTER_CLASS(CItemLogicSettings, CLASSFLAG_MARK_FIELDS) {
 }
 
 std::shared_ptr<CItemLogicSettings> CItemLogicSettings::GetInstance() {
-    return ItemLogicSettingsFile::Current().lock();
+    return ItemLogicSettingsFile::Current().load().lock();
 }
 
 bool CItemLogicSettings::GetDropItemOnWrongMove() {
@@ -34,8 +37,9 @@ void CItemLogicSettings::OnCreatedInHierarchy(bool loadedFromFile) {
 }
 
 void CItemLogicSettings::DetachFromHierarchy() {
-    if (GetInstance().get() == this)
-        ItemLogicSettingsFile::Current().reset();
+    std::weak_ptr<CItemLogicSettings> current = ItemLogicSettingsFile::Current().load();
+    if (current.lock().get() == this)
+        ItemLogicSettingsFile::Current().compare_exchange_strong(current, {});
     CHierarchyObject::DetachFromHierarchy();
 }
 

@@ -1,6 +1,7 @@
 #include "game/objects/Comment.h"
 
 #include "core/rtti/ClassRegistration.h"
+#include "core/rtti/WeakList.h"
 #include "game/objects/CommentPreset.h"
 #include "gui/widgets/Label.h"
 #include "scene/hierarchy/IHierarchy.h"
@@ -14,8 +15,9 @@ const char* const kOnShowComment = "OnShowComment";
 const char* const kOnHideComment = "OnHideComment";
 
 // Every comment panel loaded, in load order; gone ones are passed over.
-std::vector<std::weak_ptr<CComment>>& Panels() {
-    static std::vector<std::weak_ptr<CComment>> panels;
+// Panels join from their load, on whichever thread loads them.
+TWeakList<CComment>& Panels() {
+    static TWeakList<CComment> panels;
     return panels;
 }
 
@@ -61,11 +63,7 @@ bool CComment::IsEditing() const {
 }
 
 std::vector<std::shared_ptr<CComment>> CComment::GetPanels() {
-    std::vector<std::shared_ptr<CComment>> live;
-    for (const auto& weak : CommentFile::Panels())
-        if (std::shared_ptr<CComment> panel = weak.lock())
-            live.push_back(std::move(panel));
-    return live;
+    return CommentFile::Panels().Live();
 }
 
 bool CComment::Show(const std::string& type, const std::string& preset, const std::string& key, float seconds) {
@@ -205,7 +203,7 @@ void CComment::OnLoaded() {
         SetVisible(false);
     }
     std::shared_ptr<CComment> self = std::static_pointer_cast<CComment>(GetSelfObject());
-    CommentFile::Panels().push_back(self);
+    CommentFile::Panels().Add(self, false);
     IComment::Register(self);
 }
 

@@ -2,12 +2,15 @@
 
 #include "core/rtti/ClassRegistration.h"
 
+#include <atomic>
+
 namespace Orvex {
 
 namespace CommentPresetFile {
 namespace {
 
-std::weak_ptr<CProject_CommentPresets> g_current;
+// Set when the presets attach, on whichever thread loads them.
+std::atomic<std::weak_ptr<CProject_CommentPresets>> g_current;
 
 } // namespace
 } // namespace CommentPresetFile
@@ -24,7 +27,7 @@ ORVEX_REGISTER_CLASS(CProject_CommentPresets, CLASSFLAG_MARK_FIELDS) {
 }
 
 std::shared_ptr<CProject_CommentPresets> CProject_CommentPresets::GetCurrent() {
-    return CommentPresetFile::g_current.lock();
+    return CommentPresetFile::g_current.load().lock();
 }
 
 std::shared_ptr<CCommentPreset> CProject_CommentPresets::FindPreset(const std::string& name) {
@@ -44,8 +47,9 @@ void CProject_CommentPresets::AttachToHierarchy(const std::shared_ptr<IHierarchy
 }
 
 void CProject_CommentPresets::DetachFromHierarchy() {
-    if (CommentPresetFile::g_current.lock().get() == this)
-        CommentPresetFile::g_current.reset();
+    std::weak_ptr<CProject_CommentPresets> current = CommentPresetFile::g_current.load();
+    if (current.lock().get() == this)
+        CommentPresetFile::g_current.compare_exchange_strong(current, {});
     CHierarchyObject::DetachFromHierarchy();
 }
 

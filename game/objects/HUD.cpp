@@ -18,6 +18,8 @@
 #include "scene/hierarchy/IHierarchy.h"
 #include "scene/scenarios/Scenario.h"
 
+#include <atomic>
+
 namespace Orvex {
 
 namespace HUDFile {
@@ -28,7 +30,8 @@ const char* const kOnClick = "OnClick";
 
 // Whether the callback that forgets the current HUD at teardown is
 // registered (it clears this too, so the next load registers it again).
-bool g_shutdownRegistered = false;
+// The HUD loads on the loader thread as well as on the main thread.
+std::atomic<bool> g_shutdownRegistered{false};
 
 void ForgetHudAtShutdown() {
     IHUD::SetInstance(nullptr);
@@ -130,10 +133,8 @@ void CHUD::SetActive(bool active) {
 void CHUD::OnLoaded() {
     CPanel::OnLoaded();
     IHUD::SetInstance(std::dynamic_pointer_cast<IHUD>(GetSelfObject()));
-    if (!HUDFile::g_shutdownRegistered) {
+    if (!HUDFile::g_shutdownRegistered.exchange(true))
         RegisterShutdownCallback(&HUDFile::ForgetHudAtShutdown);
-        HUDFile::g_shutdownRegistered = true;
-    }
     if (IsEditing())
         return;
     if (std::shared_ptr<CLabel> label = m_cursorContextLabel.lock())

@@ -12,6 +12,7 @@
 #include "audio/ISoundManager.h"
 #include "core/engine/ILorq.h"
 #include "core/rtti/RttiTypes.h"
+#include "core/rtti/WeakList.h"
 
 #include <memory>
 #include <string>
@@ -108,7 +109,7 @@ public:
 
     static void Register(const std::shared_ptr<IComment>& comment) {
         if (comment)
-            Live().push_back(comment);
+            Live().Add(comment, false);
     }
     // Hides every live comment; forgets the gone ones.
     static void HideAll() {
@@ -142,16 +143,10 @@ private:
     }
     // A snapshot of the live comments (hiding may register or drop some);
     // forgets the gone ones.
-    static std::vector<std::shared_ptr<IComment>> Alive() {
-        std::erase_if(Live(), [](const std::weak_ptr<IComment>& entry) { return entry.expired(); });
-        std::vector<std::shared_ptr<IComment>> alive;
-        for (const auto& entry : Live())
-            if (std::shared_ptr<IComment> comment = entry.lock())
-                alive.push_back(std::move(comment));
-        return alive;
-    }
-    static std::vector<std::weak_ptr<IComment>>& Live() {
-        static std::vector<std::weak_ptr<IComment>> live;
+    static std::vector<std::shared_ptr<IComment>> Alive() { return Live().Live(); }
+    // Comments join from their load, on whichever thread loads them.
+    static TWeakList<IComment>& Live() {
+        static TWeakList<IComment> live;
         return live;
     }
 };

@@ -7,6 +7,7 @@
 
 #include "core/rtti/RttiTypes.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,19 +45,18 @@ public:
     virtual bool IsAvailable() const { return true; }
 
     // The current HUD; empty when none is loaded.
-    static std::shared_ptr<IHUD> GetInstance() { return Current().lock(); }
+    static std::shared_ptr<IHUD> GetInstance() { return Current().load().lock(); }
     // Makes the HUD the current one (empty: none) and answers the previous.
     static std::shared_ptr<IHUD> SetInstance(const std::shared_ptr<IHUD>& hud)
     {
-        std::shared_ptr<IHUD> previous = Current().lock();
-        Current() = hud;
-        return previous;
+        return Current().exchange(hud).lock();
     }
 
 private:
-    static std::weak_ptr<IHUD>& Current()
+    // Set by the HUD's load, on whichever thread loads it.
+    static std::atomic<std::weak_ptr<IHUD>>& Current()
     {
-        static std::weak_ptr<IHUD> current;
+        static std::atomic<std::weak_ptr<IHUD>> current;
         return current;
     }
 };

@@ -53,8 +53,11 @@ void CProject_MechanicsSounds::EnsureSound(const std::string& name) {
 
 void CProject_MechanicsSounds::AttachToHierarchy(const std::shared_ptr<IHierarchy>& hierarchy) {
     CHierarchyObject::AttachToHierarchy(hierarchy);
-    if (hierarchy && s_current.expired())
-        s_current = std::static_pointer_cast<CProject_MechanicsSounds>(GetSelfObject());
+    if (!hierarchy)
+        return;
+    std::weak_ptr<CProject_MechanicsSounds> live = s_current.load();
+    if (live.expired())
+        s_current.compare_exchange_strong(live, std::static_pointer_cast<CProject_MechanicsSounds>(GetSelfObject()));
 }
 
 } // namespace Orvex

@@ -2,12 +2,15 @@
 
 #include "core/rtti/ClassRegistration.h"
 
+#include <atomic>
+
 namespace Orvex {
 
 namespace ObjectHighlightSettingsFile {
 namespace {
 
-std::weak_ptr<CObjectHighlightSettings> g_current;
+// Set when the settings attach, on whichever thread loads them.
+std::atomic<std::weak_ptr<CObjectHighlightSettings>> g_current;
 
 } // namespace
 } // namespace ObjectHighlightSettingsFile
@@ -50,7 +53,7 @@ SGlimmerGroup CObjectHighlightSettings::GetGroup(EGlimmerKind kind) const {
 }
 
 std::shared_ptr<CObjectHighlightSettings> CObjectHighlightSettings::GetInstance() {
-    return ObjectHighlightSettingsFile::g_current.lock();
+    return ObjectHighlightSettingsFile::g_current.load().lock();
 }
 
 void CObjectHighlightSettings::AttachToHierarchy(const std::shared_ptr<IHierarchy>& hierarchy) {
@@ -60,7 +63,7 @@ void CObjectHighlightSettings::AttachToHierarchy(const std::shared_ptr<IHierarch
 
 void CObjectHighlightSettings::DetachFromHierarchy() {
     CHierarchyObject::DetachFromHierarchy();
-    ObjectHighlightSettingsFile::g_current.reset();
+    ObjectHighlightSettingsFile::g_current = std::weak_ptr<CObjectHighlightSettings>();
 }
 
 } // namespace Orvex

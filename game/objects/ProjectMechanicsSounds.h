@@ -7,6 +7,7 @@
 
 #include "scene/hierarchy/HierarchyObject.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -21,20 +22,18 @@ public:
     // Plays the current part's sound of exactly that name; false without a
     // part or such a sound.
     static bool Play(const std::string& name) {
-        std::shared_ptr<CProject_MechanicsSounds> current = s_current.lock();
+        std::shared_ptr<CProject_MechanicsSounds> current = s_current.load().lock();
         return current ? current->PlaySound(name) : false;
     }
     // Editor support: makes sure the current part lists a sound of that name.
     static void RegisterSound(const std::string& name) {
-        if (std::shared_ptr<CProject_MechanicsSounds> current = s_current.lock())
+        if (std::shared_ptr<CProject_MechanicsSounds> current = s_current.load().lock())
             current->EnsureSound(name);
     }
-    static std::shared_ptr<CProject_MechanicsSounds> GetCurrent() { return s_current.lock(); }
+    static std::shared_ptr<CProject_MechanicsSounds> GetCurrent() { return s_current.load().lock(); }
     // Makes the part the current one (empty: none) and answers the previous.
     static std::shared_ptr<CProject_MechanicsSounds> SetCurrent(const std::shared_ptr<CProject_MechanicsSounds>& part) {
-        std::shared_ptr<CProject_MechanicsSounds> previous = s_current.lock();
-        s_current = part;
-        return previous;
+        return s_current.exchange(part).lock();
     }
 
     // Plays the first listed CMechanicsSound named exactly so; true when one
@@ -48,7 +47,8 @@ public:
     void AttachToHierarchy(const std::shared_ptr<IHierarchy>& hierarchy) override;
 
 private:
-    static inline std::weak_ptr<CProject_MechanicsSounds> s_current;
+    // Set when a part attaches, on whichever thread loads it.
+    static inline std::atomic<std::weak_ptr<CProject_MechanicsSounds>> s_current;
 };
 
 } // namespace Orvex

@@ -72,8 +72,7 @@ inline std::string AlacCookie(uint32_t frameLength, uint8_t bitDepth, uint8_t ch
 
 inline std::string ReadFixture(const std::string& name)
 {
-    const char* data = std::getenv("ORVEX_TEST_DATA");
-    return OrvexTest::ReadWholeFile(std::string(data ? data : "tests/data") + "/audio/" + name);
+    return OrvexTest::ReadWholeFile(OrvexTest::TestDataFolder() + "/audio/" + name);
 }
 
 struct SCafFixture {

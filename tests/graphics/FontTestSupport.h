@@ -20,8 +20,7 @@ namespace OrvexTest {
 // The bytes of a file of the demo's "Game" package.
 inline std::string DemoFile(const std::string& name)
 {
-    const char* data = std::getenv("ORVEX_TEST_DATA");
-    const std::string path = std::string(data ? data : "tests/data") + "/../../demo/Game/" + name;
+    const std::string path = TestDataFolder() + "/../../demo/Game/" + name;
     return ReadWholeFile(path);
 }
 

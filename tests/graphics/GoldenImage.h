@@ -77,8 +77,7 @@ private:
 
 inline std::string GoldenPath(const std::string& fileName)
 {
-    const char* data = std::getenv("ORVEX_TEST_DATA");
-    return std::string(data ? data : "tests/data") + "/graphics/" + fileName;
+    return TestDataFolder() + "/graphics/" + fileName;
 }
 
 inline void WriteGolden(const std::string& path, const std::vector<uint32_t>& argb, int width, int height)

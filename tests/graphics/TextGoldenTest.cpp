@@ -25,8 +25,7 @@ constexpr uint8_t kGround = 0x40;
 
 std::string GoldenPath()
 {
-    const char* data = std::getenv("ORVEX_TEST_DATA");
-    return std::string(data ? data : "tests/data") + "/graphics/demo_title.ppm";
+    return OrvexTest::TestDataFolder() + "/graphics/demo_title.ppm";
 }
 
 // A binary PPM of red, green, blue bytes.

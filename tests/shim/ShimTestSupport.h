@@ -90,6 +90,20 @@ inline void WriteWholeFile(const std::string& path, const std::string& bytes)
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+// The folder of the tests' data ("tests/data" of the source tree): the one
+// ORVEX_TEST_DATA names (ctest sets it), else the one of the source tree the
+// build was made from, whatever folder the program runs in.
+inline std::string TestDataFolder()
+{
+    if (const char* data = std::getenv("ORVEX_TEST_DATA"); data && *data)
+        return data;
+#ifdef ORVEX_TEST_DATA_DIR
+    return ORVEX_TEST_DATA_DIR;
+#else
+    return "tests/data";
+#endif
+}
+
 // The file's bytes ("" when it cannot be read), copied a buffer at a time:
 // a character at a time costs seconds per megabyte under the sanitizers.
 inline std::string ReadWholeFile(const std::string& path)

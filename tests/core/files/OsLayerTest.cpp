@@ -602,4 +602,34 @@ TEST(OsLayerScratch, TempMatricesComeInTurnsOfEight)
             EXPECT_EQ(taken[i]->m[e / 4][e % 4], (e % 5 == 0) ? 1.0f : 0.0f) << "identity at the start";
 }
 
+// A second thread takes its own ring: none of its matrices is one of this
+// thread's, writing into them leaves this thread's untouched, and this
+// thread's turn goes on where it stopped.
+TEST(OsLayerScratch, EachThreadHasARingOfItsOwn)
+{
+    Matrix4* mine[8];
+    for (Matrix4*& m : mine)
+        m = &GetTempMatrix();
+    for (Matrix4* m : mine)
+        m->Identity();
+
+    Matrix4* theirs[16];
+    std::thread other([&theirs] {
+        for (Matrix4*& m : theirs) {
+            m = &GetTempMatrix();
+            m->Translation(vec3{7.0f, 8.0f, 9.0f});
+        }
+    });
+    other.join();
+
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(theirs[i + 8], theirs[i]) << "the other thread's turn is eight long too";
+        for (Matrix4* m : mine)
+            EXPECT_NE(theirs[i], m) << "no matrix is shared between threads";
+    }
+    for (Matrix4* m : mine)
+        EXPECT_EQ(m->m[3][0], 0.0f) << "the other thread wrote into this thread's matrix";
+    EXPECT_EQ(&GetTempMatrix(), mine[0]) << "this thread's turn continues after the other's calls";
+}
+
 } // namespace OsLayerTest

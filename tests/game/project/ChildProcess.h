@@ -1,6 +1,7 @@
-// Runs a part of a test in a child process: one that may be killed at any
-// instant, or that runs as another user or under a file size limit, with the
-// parent looking at what it left on disk.
+// Runs a part of a test in a child process (one that may be killed at any
+// instant or that runs as another user), with the parent looking at what it
+// left on disk; or in this process, as another user or under a file size
+// limit, where the part starts threads.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -48,14 +50,70 @@ inline bool DropRootInChild()
     return setgid(65534) == 0 && setuid(65534) == 0;
 }
 
-// In a child: files grow to at most this many bytes; a write beyond fails
-// (instead of ending the process).
-inline void LimitFileSize(rlim_t bytes)
-{
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{bytes, bytes};
-    setrlimit(RLIMIT_FSIZE, &limit);
-}
+// While it lives, a test run as root reaches files as "nobody" does (the
+// effective user and group; root stays the saved user, so it comes back at
+// its end). Like the limit below it needs no child: the game's threads run
+// as they do for a player. False when the switch fails; a test not run as
+// root keeps its own user.
+class ScopedOtherUser {
+public:
+    ScopedOtherUser()
+    {
+        if (geteuid() != 0)
+            return;
+        m_group = getegid();
+        m_switched = setegid(65534) == 0 && seteuid(65534) == 0;
+        m_failed = !m_switched;
+    }
+    ~ScopedOtherUser()
+    {
+        if (m_switched || m_failed) {
+            [[maybe_unused]] const int user = seteuid(0);
+            [[maybe_unused]] const int group = setegid(m_group);
+        }
+    }
+    ScopedOtherUser(const ScopedOtherUser&) = delete;
+    ScopedOtherUser& operator=(const ScopedOtherUser&) = delete;
+
+    bool Ok() const { return !m_failed; }
+
+private:
+    gid_t m_group = 0;
+    bool m_switched = false;
+    bool m_failed = false;
+};
+
+// While it lives, files of this process grow to at most this many bytes; a
+// write beyond fails (instead of ending the process). It needs no child of
+// its own, so it works in a process that runs threads: a fork of such a
+// process may start none under the thread sanitizer. The hard limit stays,
+// so the old limit and the signal's old handling come back at its end.
+class ScopedFileSizeLimit {
+public:
+    explicit ScopedFileSizeLimit(rlim_t bytes)
+    {
+        m_limited = getrlimit(RLIMIT_FSIZE, &m_previous) == 0;
+        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_previous;
+        limit.rlim_cur = m_previous.rlim_max == RLIM_INFINITY ? bytes : std::min(bytes, m_previous.rlim_max);
+        m_limited = m_limited && setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~ScopedFileSizeLimit()
+    {
+        if (m_limited)
+            setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_previousHandler);
+    }
+    ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
+    ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
+
+    bool Limited() const { return m_limited; }
+
+private:
+    rlimit m_previous{};
+    bool m_limited = false;
+    void (*m_previousHandler)(int) = SIG_DFL;
+};
 
 // Lets every user read and write the tree (and pass through the folder it
 // lies in), so that a child that gave up root still reaches it.

@@ -6,9 +6,13 @@
 #include "game/project/ProjectCustomMap.h"
 #include "game/project/ProjectParts.h"
 #include "game/project/IZoomGroup.h"
+#include "scene/hierarchy/HierarchyObject2D.h"
+#include "scene/hierarchy/Matrix4.h"
 #include "scene/hierarchy/VisibleObject.h"
 
+#include <cstring>
 #include <future>
+#include <thread>
 
 namespace Orvex {
 // Counts its "OnLoad" firings.
@@ -25,6 +29,25 @@ public:
 };
 
 ORVEX_REGISTER_CLASS(TCustomMap, 0) {}
+
+// Sets out its pivot when it has loaded, as a board places its pieces: the
+// pivot's move asks for the world matrix, on whichever thread loads it.
+// Keeps the world matrix it had at the end of its load, and that thread.
+class TPivotOnLoad : public CHierarchyObject2D {
+    ORVEX_CLASS(TPivotOnLoad, CHierarchyObject2D)
+public:
+    void OnLoaded() override
+    {
+        CHierarchyObject2D::OnLoaded();
+        SetPivot(vec2{GetWidth() * 0.5f, GetHeight() * 0.25f});
+        loadedWorld = *GetWorldMatrix();
+        loadedOn = std::this_thread::get_id();
+    }
+    Matrix4 loadedWorld;
+    std::thread::id loadedOn;
+};
+
+ORVEX_REGISTER_CLASS(TPivotOnLoad, 0) {}
 
 namespace ProjectGuideAndCustomMapTest_ {
 
@@ -194,6 +217,104 @@ TEST_F(CustomMapTest, WithItsTargetAndParentGoneItFiresNothingAndReturnsToIdle)
     map->Update(0.0f);
     EXPECT_EQ(map->GetState(), CProject_CustomMap::STATE_IDLE);
     EXPECT_EQ(map->loads, 0);
+}
+
+// A location whose objects compute their world matrices while they load,
+// loaded again and again on the IO manager's loader thread while the frame
+// moves and updates a scene of its own: every matrix of the scene is the
+// one it has when nothing loads, and every loaded object's matrix is the
+// one the main thread computes for it afterwards.
+TEST_F(CustomMapTest, ObjectsPlacedWhileLoadingInTheBackgroundGetTheSameMatricesAsTheFrame)
+{
+    std::vector<SMapObject> objects;
+    for (int i = 0; i < 24; ++i) {
+        const std::string top = "Piece" + std::to_string(i);
+        const std::string f = std::to_string(i);
+        objects.push_back({top,
+                           "TPivotOnLoad",
+                           {{"Position", f + ":" + std::to_string(i * 3)},
+                            {"Rotation", std::to_string(0.1 * i)},
+                            {"Scale", "1.5:0.75"},
+                            {"Width", std::to_string(10 + i)},
+                            {"Height", "8"}}});
+        objects.push_back({top + "/Inner", "TPivotOnLoad", {{"Position", "3:-2"}, {"Rotation", "-0.4"}, {"Width", "6"}}});
+        objects.push_back({top + "/Inner/Leaf", "TPivotOnLoad", {{"Position", "1:1"}, {"Scale", "2:2"}, {"Height", "5"}}});
+    }
+    BuildGame();
+    WriteMap("custom.map", objects);
+    m_target = Make();
+    m_target->CreateNamedObject("root", "CHierarchyRoot", nullptr);
+
+    // The frame's scene: chains of three whose heads turn.
+    std::shared_ptr<CHierarchy> scene = Make();
+    std::shared_ptr<IHierarchyObject> sceneRoot = scene->CreateNamedObject("root", "CHierarchyRoot", nullptr);
+    std::vector<std::shared_ptr<CHierarchyObject2D>> heads, all;
+    for (int i = 0; i < 8; ++i) {
+        std::shared_ptr<IHierarchyObject> parent = sceneRoot;
+        for (int depth = 0; depth < 3; ++depth) {
+            auto made = std::dynamic_pointer_cast<CHierarchyObject2D>(
+                scene->CreateNamedObject("S" + std::to_string(i * 3 + depth), "CHierarchyObject2D", parent));
+            ASSERT_NE(made, nullptr);
+            made->SetPosition(vec2{float(5 * i + depth), float(7 - depth)});
+            made->SetScale(vec2{1.0f + 0.25f * float(depth), 0.5f + 0.125f * float(i)});
+            if (depth == 0)
+                heads.push_back(made);
+            all.push_back(made);
+            parent = made;
+        }
+    }
+    const float turns[4] = {0.0f, 0.7f, -1.3f, 2.9f};
+    std::vector<std::vector<Matrix4>> expected(4);
+    for (int k = 0; k < 4; ++k) {
+        for (const auto& head : heads)
+            head->SetRotation(turns[k]);
+        for (const auto& object : all)
+            expected[k].push_back(*object->GetWorldMatrix());
+    }
+
+    std::shared_ptr<IIOManager> io = m_root.GetIOManager();
+    ASSERT_NE(io, nullptr);
+    std::shared_ptr<TCustomMap> map = Map();
+    ASSERT_NE(map, nullptr);
+    const std::thread::id mainThread = std::this_thread::get_id();
+    int frames = 0;
+    int differing = 0;
+    for (int load = 0; load < 12; ++load) {
+        SCOPED_TRACE("load " + std::to_string(load));
+        ASSERT_TRUE(map->Load(nullptr, m_target));
+        map->Update(0.0f);
+        ASSERT_EQ(map->GetState(), CProject_CustomMap::STATE_LOADING);
+        // The frames while the loader runs (at least one).
+        do {
+            const int k = frames++ % 4;
+            for (const auto& head : heads)
+                head->SetRotation(turns[k]);
+            scene->Update(1.0f / 60.0f);
+            for (size_t i = 0; i < all.size(); ++i)
+                differing += std::memcmp(all[i]->GetWorldMatrix()->m, expected[k][i].m, sizeof(Matrix4::m)) != 0;
+        } while (io->IsBusy());
+        map->Update(0.0f);
+        ASSERT_EQ(map->GetState(), CProject_CustomMap::STATE_IDLE);
+
+        std::shared_ptr<IHierarchyObject> targetRoot = m_target->GetRoot();
+        ASSERT_EQ(targetRoot->GetChildCount(), 24);
+        int loaded = 0;
+        for (CHierarchyObjectIterator it(targetRoot); std::shared_ptr<IHierarchyObject> object = it.Current();
+             it.Advance()) {
+            auto piece = std::dynamic_pointer_cast<TPivotOnLoad>(object);
+            if (!piece)
+                continue;
+            ++loaded;
+            EXPECT_NE(piece->loadedOn, mainThread) << object->GetName() << " was loaded on the loader thread";
+            piece->InvalidateSubtree();
+            EXPECT_EQ(std::memcmp(piece->GetWorldMatrix()->m, piece->loadedWorld.m, sizeof(Matrix4::m)), 0)
+                << object->GetName();
+        }
+        EXPECT_EQ(loaded, 72);
+        while (targetRoot->GetChildCount() > 0)
+            m_target->DeleteObject(targetRoot->GetChild(0));
+    }
+    EXPECT_EQ(differing, 0) << "of the scene's matrices over " << frames << " frames";
 }
 
 } // namespace ProjectGuideAndCustomMapTest_

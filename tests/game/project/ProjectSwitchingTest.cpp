@@ -662,17 +662,18 @@ TEST_P(PlayerFilesTest, NoDamagedOrUnwritableFileCostsThePlayerASavedGameAndEver
     size_t told = 0;
     if (c.run == EPlayerFilesRun::IN_PROCESS) {
         told = Session(steps, c.during).size();
+    } else if (c.run == EPlayerFilesRun::FILE_SIZE_LIMIT) {
+        // In this process: the game runs its loader and writer threads as it
+        // does for a player, which a forked child may not start under every
+        // build.
+        OrvexTest::ScopedFileSizeLimit limit(halfASave);
+        ASSERT_TRUE(limit.Limited());
+        told = Session(steps, c.during).size();
     } else {
-        const int code = OrvexTest::RunInChild([&]() {
-            if (c.run == EPlayerFilesRun::OTHER_USER && !OrvexTest::DropRootInChild())
-                return 90;
-            if (c.run == EPlayerFilesRun::FILE_SIZE_LIMIT)
-                OrvexTest::LimitFileSize(halfASave);
-            return static_cast<int>(Session(steps, c.during).size());
-        });
-        ASSERT_GE(code, 0);
-        ASSERT_LT(code, 90);
-        told = static_cast<size_t>(code);
+        // In this process too, as another user.
+        OrvexTest::ScopedOtherUser other;
+        ASSERT_TRUE(other.Ok());
+        told = Session(steps, c.during).size();
     }
     chmod(m_profiles.c_str(), 0755);
     chmod((m_profiles / "Profile_01.prf").c_str(), 0644);

@@ -50,8 +50,7 @@ inline const char* const kFontScript = R"(<fontscript>
 )";
 
 inline std::string DemoFontFile() {
-    const char* data = std::getenv("ORVEX_TEST_DATA");
-    const std::string path = std::string(data ? data : "tests/data") + "/../../demo/Game/DejaVuSans.ttf";
+    const std::string path = OrvexTest::TestDataFolder() + "/../../demo/Game/DejaVuSans.ttf";
     return OrvexTest::ReadWholeFile(path);
 }
 

@@ -368,11 +368,10 @@ protected:
         if (const char* folder = std::getenv("ORVEX_PICTURE_DIR"))
             WritePng(std::string(folder) + "/" + name + ".png", shown);
         const SPicture small = Reduce(shown);
-        const char* data = std::getenv("ORVEX_TEST_DATA");
-        ASSERT_NE(data, nullptr);
-        const std::string golden = std::string(data) + "/golden/" + name + ".png";
+        const std::string data = OrvexTest::TestDataFolder();
+        const std::string golden = data + "/golden/" + name + ".png";
         if (const char* update = std::getenv("ORVEX_UPDATE_GOLDENS"); update && std::string(update) == "1") {
-            std::filesystem::create_directories(std::string(data) + "/golden");
+            std::filesystem::create_directories(data + "/golden");
             ASSERT_TRUE(WritePng(golden, small));
             return;
         }
