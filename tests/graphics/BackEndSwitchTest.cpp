@@ -2,6 +2,7 @@
 // the software device, switched to the null back end and back while the
 // game runs, after a changed adapter, and shown in desktop full screen,
 // letterboxed. The presented pixels are compared frame with frame.
+#include "D3D9GameSupport.h"
 #include "GraphicsTestSupport.h"
 
 #include "Source/LowLevel/DirectX9/D3D9BaseRenderer.h"
@@ -27,24 +28,7 @@ constexpr uint32_t kTile = 0xC8283Cu;
 constexpr uint32_t kBlue = 0x1E3CDCu;
 constexpr uint32_t kGreen = 0x00FF00u;
 
-class SmallHost : public IHost {
-public:
-    void* GetWindowHandle() override { return reinterpret_cast<void*>(uintptr_t(0x1234)); }
-    int32_t GetClientWidth() override { return kWidth; }
-    int32_t GetClientHeight() override { return kHeight; }
-};
-
-std::vector<uint8_t> SolidPng(uint32_t rgb)
-{
-    PngTestWriter::Image image;
-    image.width = 2;
-    image.height = 2;
-    image.colorType = 2;
-    for (int i = 0; i < 4; ++i)
-        for (int shift : {16, 8, 0})
-            image.samples.push_back(uint16_t((rgb >> shift) & 0xFF));
-    return PngTestWriter::EncodePng(image);
-}
+using D3D9GameSupport::SolidPng;
 
 struct SFrame {
     int width = 0;
@@ -65,23 +49,14 @@ protected:
             ++presents;
             last.width = width;
             last.height = height;
-            last.pixels.clear();
-            for (int y = 0; y < height; ++y)
-                last.pixels.insert(last.pixels.end(), pixels + size_t(y) * pitch,
-                                   pixels + size_t(y) * pitch + width);
+            last.pixels = D3D9GameSupport::CopyPresented(pixels, width, height, pitch);
             return true;
         });
-        D::SetWindowHooks(D::WindowHooks{[](void*, int& w, int& h) {
-                                             w = kWidth;
-                                             h = kHeight;
-                                             return true;
-                                         },
-                                         [](void*, int, int) { return true; },
-                                         [this](void*, int& w, int& h) {
-                                             w = desktopWidth;
-                                             h = desktopHeight;
-                                             return desktopWidth > 0;
-                                         }});
+        D3D9GameSupport::SetFixedWindow(kWidth, kHeight, [this](int& w, int& h) {
+            w = desktopWidth;
+            h = desktopHeight;
+            return desktopWidth > 0;
+        });
         files.Write("tile.png", SolidPng(kTile));
         files.Write("blue.png", SolidPng(kBlue));
         files.Mount();
@@ -105,9 +80,7 @@ protected:
         target.reset();
         renderer->Shutdown();
         GfxContext::SetShuttingDown(false);
-        D::SetPresentHook(nullptr);
-        D::SetWindowHooks({});
-        D::ResetMachine();
+        D3D9GameSupport::ResetBackEnd();
     }
 
     std::shared_ptr<CGfxImage2D> Add(CGfxScene2D& into, const char* name, float x, float y, float w, float h,
@@ -125,11 +98,7 @@ protected:
         return image;
     }
     // The drawing device of the current back end; null without one.
-    D::Device* Device() const
-    {
-        auto* d3d = dynamic_cast<cD3D9BaseRenderer*>(renderer->GetLowLevelRenderer().get());
-        return d3d ? d3d->GetDevice() : nullptr;
-    }
+    D::Device* Device() const { return D3D9GameSupport::DeviceOf(*renderer); }
     bool Frame()
     {
         target->AddToRenderer();
@@ -158,7 +127,7 @@ protected:
         EXPECT_EQ(frame.At(kWidth - 1, row), kGreen);
     }
 
-    SmallHost host;
+    D3D9GameSupport::FixedHost host{kWidth, kHeight};
     OrvexTest::GfxFiles files;
     std::shared_ptr<CGfxRenderer> renderer;
     std::shared_ptr<CGfxScene2D> scene;

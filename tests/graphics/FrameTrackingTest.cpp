@@ -5,6 +5,7 @@
 // pixel for pixel: a chart set up again with an empty history, custom
 // geometry refused for an index past its vertices, a new back end after a
 // changed adapter.
+#include "D3D9GameSupport.h"
 #include "GraphicsTestSupport.h"
 
 #include "Source/LowLevel/DirectX9/D3D9BaseRenderer.h"
@@ -31,24 +32,7 @@ constexpr int kWidth = 64;
 constexpr int kHeight = 48;
 constexpr uint32_t kRed = 0xFF0000u;
 
-class SmallHost : public IHost {
-public:
-    void* GetWindowHandle() override { return reinterpret_cast<void*>(uintptr_t(0x1234)); }
-    int32_t GetClientWidth() override { return kWidth; }
-    int32_t GetClientHeight() override { return kHeight; }
-};
-
-std::vector<uint8_t> SolidPng(uint32_t rgb)
-{
-    PngTestWriter::Image image;
-    image.width = 2;
-    image.height = 2;
-    image.colorType = 2;
-    for (int i = 0; i < 4; ++i)
-        for (int shift : {16, 8, 0})
-            image.samples.push_back(uint16_t((rgb >> shift) & 0xFF));
-    return PngTestWriter::EncodePng(image);
-}
+using D3D9GameSupport::SolidPng;
 
 // One play of a game of one scene over the Direct3D 9 back end, every
 // presented frame kept.
@@ -58,21 +42,13 @@ public:
     {
         D::ResetMachine();
         D::SetPresentHook([this](void*, const uint32_t* pixels, int width, int height, int pitch) {
-            std::vector<uint32_t> frame;
-            for (int y = 0; y < height; ++y)
-                frame.insert(frame.end(), pixels + size_t(y) * pitch, pixels + size_t(y) * pitch + width);
+            std::vector<uint32_t> frame = D3D9GameSupport::CopyPresented(pixels, width, height, pitch);
             for (uint32_t& p : frame)
                 p &= 0xFFFFFFu;
             shown = std::move(frame);
             return true;
         });
-        D::SetWindowHooks(D::WindowHooks{[](void*, int& w, int& h) {
-                                             w = kWidth;
-                                             h = kHeight;
-                                             return true;
-                                         },
-                                         [](void*, int, int) { return true; },
-                                         [](void*, int&, int&) { return false; }});
+        D3D9GameSupport::SetFixedWindow(kWidth, kHeight, nullptr);
         files.Write("red.png", SolidPng(kRed));
         files.Write("blue.png", SolidPng(0x1E3CDCu));
         files.Mount();
@@ -90,9 +66,7 @@ public:
         scene.reset();
         renderer->Shutdown();
         GfxContext::SetShuttingDown(false);
-        D::SetPresentHook(nullptr);
-        D::SetWindowHooks({});
-        D::ResetMachine();
+        D3D9GameSupport::ResetBackEnd();
     }
     Play(const Play&) = delete;
     Play& operator=(const Play&) = delete;
@@ -151,13 +125,9 @@ public:
         frames.push_back(shown);
         return drawn;
     }
-    D::Device* Device() const
-    {
-        auto* d3d = dynamic_cast<cD3D9BaseRenderer*>(renderer->GetLowLevelRenderer().get());
-        return d3d ? d3d->GetDevice() : nullptr;
-    }
+    D::Device* Device() const { return D3D9GameSupport::DeviceOf(*renderer); }
 
-    SmallHost host;
+    D3D9GameSupport::FixedHost host{kWidth, kHeight};
     OrvexTest::GfxFiles files;
     std::shared_ptr<CGfxRenderer> renderer;
     std::shared_ptr<CGfxScene2D> scene;

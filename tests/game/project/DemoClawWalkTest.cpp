@@ -13,6 +13,22 @@ using namespace DemoWalk;
 
 class DemoSwitchingClawTest : public DemoSwitchingTest {
 protected:
+    // From the menu through the Lighthouse, the puzzle room, the hall and
+    // the games room into the machine; its game, or null off that way.
+    std::shared_ptr<CAutomatMinigame> EnterTheClaw()
+    {
+        if (!EnterTheLighthouse())
+            return nullptr;
+        const SStep route[] = {{"Door", nullptr, "PuzzleRoom", true},
+                               {"ToMinigameHall", nullptr, "MinigameHall", true},
+                               {"ToGamesRoom", nullptr, "GamesRoom", true},
+                               {"ClawPuzzle", nullptr, "Claw", true}};
+        for (const SStep& step : route)
+            TakeStep(step);
+        if (CurrentName(*m_project) != "Claw")
+            return nullptr;
+        return SceneCast<CAutomatMinigame>(m_project->GetCurrentHierarchy()->FindObject("Scene.Game"));
+    }
     // Clicks the button and lets the claw finish whatever it started (at
     // most eight seconds).
     void Press(const char* button, CAutomatMinigame& game)
@@ -29,13 +45,7 @@ protected:
 
 TEST_F(DemoSwitchingClawTest, TheButtonsBringThePlushToTheChute)
 {
-    ASSERT_TRUE(EnterTheLighthouse());
-    TakeStep({"Door", nullptr, "PuzzleRoom", true});
-    TakeStep({"ToMinigameHall", nullptr, "MinigameHall", true});
-    TakeStep({"ToGamesRoom", nullptr, "GamesRoom", true});
-    TakeStep({"ClawPuzzle", nullptr, "Claw", true});
-    ASSERT_EQ(CurrentName(*m_project), "Claw");
-    auto game = SceneCast<CAutomatMinigame>(m_project->GetCurrentHierarchy()->FindObject("Scene.Game"));
+    std::shared_ptr<CAutomatMinigame> game = EnterTheClaw();
     ASSERT_NE(game, nullptr);
     EXPECT_TRUE(game->IsActive());
     auto prize = SceneCast<CHierarchyObject2D>(m_project->GetCurrentHierarchy()->FindObject("Scene.Prize"));
@@ -63,13 +73,7 @@ TEST_F(DemoSwitchingClawTest, TheButtonsBringThePlushToTheChute)
 // help line.
 TEST_F(DemoSwitchingClawTest, TheGridIsDrawnAndTheHelpLineCoversNoPlaceOrControl)
 {
-    ASSERT_TRUE(EnterTheLighthouse());
-    TakeStep({"Door", nullptr, "PuzzleRoom", true});
-    TakeStep({"ToMinigameHall", nullptr, "MinigameHall", true});
-    TakeStep({"ToGamesRoom", nullptr, "GamesRoom", true});
-    TakeStep({"ClawPuzzle", nullptr, "Claw", true});
-    ASSERT_EQ(CurrentName(*m_project), "Claw");
-    auto game = SceneCast<CAutomatMinigame>(m_project->GetCurrentHierarchy()->FindObject("Scene.Game"));
+    std::shared_ptr<CAutomatMinigame> game = EnterTheClaw();
     ASSERT_NE(game, nullptr);
     auto help = SceneCast<CWidget>(m_project->GetHUDScene()->FindChild("MgHelp"));
     ASSERT_NE(help, nullptr);
