@@ -29,6 +29,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace Orvex {
 
@@ -100,17 +101,18 @@ struct SGfxNameLess {
 template <typename T>
 class CResourceManager {
 public:
+    // Unloading, reloading and refreshing run outside the cache's lock, on
+    // the resources cached when they begin: they make and free textures,
+    // whose lock a frame holds while it looks resources up.
     virtual void UnloadAll()
     {
-        std::lock_guard<std::recursive_mutex> lock(m_cacheLock);
-        for (auto& entry : m_cache)
-            entry.second->Unload();
+        for (const std::shared_ptr<T>& resource : Cached())
+            resource->Unload();
     }
     virtual void ReloadAll()
     {
-        std::lock_guard<std::recursive_mutex> lock(m_cacheLock);
-        for (auto& entry : m_cache)
-            entry.second->Reload();
+        for (const std::shared_ptr<T>& resource : Cached())
+            resource->Reload();
     }
     virtual ~CResourceManager() { m_cache.clear(); }
     // A new resource of that name, not cached; empty when there is none.
@@ -159,10 +161,19 @@ public:
     }
     void RefreshUsed()
     {
+        for (const std::shared_ptr<T>& resource : Cached())
+            if (resource->IsInUse())
+                resource->Refresh();
+    }
+    // The resources cached now, in name order.
+    std::vector<std::shared_ptr<T>> Cached() const
+    {
         std::lock_guard<std::recursive_mutex> lock(m_cacheLock);
-        for (auto& entry : m_cache)
-            if (entry.second->IsInUse())
-                entry.second->Refresh();
+        std::vector<std::shared_ptr<T>> cached;
+        cached.reserve(m_cache.size());
+        for (const auto& entry : m_cache)
+            cached.push_back(entry.second);
+        return cached;
     }
     size_t GetCount() const
     {
