@@ -105,6 +105,11 @@ void CCursor::FillFromPreset(SCursorState& state) const
             state.hotspot = entry.hotspot;
             state.hotspotType = entry.hotspotType;
             state.hintContextOffset = entry.hintContextOffset;
+        } else {
+            // No preset on this side of the custom cursor option: the
+            // picture the other preset gave the type no longer applies.
+            state.presetImage.clear();
+            state.hintContextOffset = {0.0f, 0.0f};
         }
     }
     float width = 0.0f;

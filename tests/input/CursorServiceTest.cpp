@@ -209,6 +209,35 @@ TEST_F(CursorFixture, PresetsResolveTypeNamesAndSwitchAtOnce)
     EXPECT_EQ(cursor->GetCurrentState().presetImage, "other.png");
 }
 
+// With only a custom preset, switching the custom cursor option off leaves
+// no preset: every layer of a type name drops the custom picture at once,
+// the one set before the switch too, and gets it back when switched on.
+TEST_F(CursorFixture, SwitchingToASideWithoutAPresetDropsThePictures)
+{
+    auto custom = std::make_shared<CCursorPreset>();
+    custom->SetCustomPreset(true);
+    custom->SetEntry(0, {"fancy_arrow.png", {1.0f, 1.0f}, 0, {3.0f, 4.0f}});
+    custom->SetEntry(2, {"fancy_hand.png", {7.0f, 8.0f}, 0, {}});
+    cursor->SetCustomPreset(custom);
+    cursor->SetNamedCursor(-1, "Default");
+    cursor->SetNamedCursor(3, "Hand");
+    EXPECT_EQ(cursor->GetLayerState(-1).presetImage, "fancy_arrow.png");
+    EXPECT_EQ(impl->current, "fancy_hand.png");
+
+    cursor->SetCustomCursorEnabled(false);
+    for (int32_t layer : {-1, 3}) {
+        EXPECT_EQ(cursor->GetLayerState(layer).presetImage, "") << layer;
+        EXPECT_EQ(cursor->GetLayerState(layer).hintContextOffset, (vec2{0.0f, 0.0f})) << layer;
+    }
+    EXPECT_EQ(impl->images.back(), "Hand") << "the type's name, which names no picture";
+    cursor->SetNamedCursor(3, "");
+    EXPECT_EQ(impl->images.back(), "Default");
+
+    cursor->SetCustomCursorEnabled(true);
+    EXPECT_EQ(impl->current, "fancy_arrow.png");
+    EXPECT_EQ(cursor->GetCurrentState().hintContextOffset, (vec2{3.0f, 4.0f}));
+}
+
 TEST_F(CursorFixture, DisabledLayersAndVisibilityHideTheCursor)
 {
     cursor->SetNamedCursor(5, "Hand");

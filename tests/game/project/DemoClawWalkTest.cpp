@@ -67,6 +67,58 @@ TEST_F(DemoSwitchingClawTest, TheButtonsBringThePlushToTheChute)
     EXPECT_EQ(CurrentName(*m_project), "GamesRoom");
 }
 
+// The jaws, drawn as the player sees them, hang centred on the claw's point
+// on every row from the first frame on, before any release has moved them,
+// and after one; the plush lies under the target cell's point, rides
+// centred under the jaws once grabbed, and the chute lies under the drop
+// cell's point.
+TEST_F(DemoSwitchingClawTest, TheJawsHangOnTheClawsPointOnEveryRowFromTheStart)
+{
+    std::shared_ptr<CAutomatMinigame> game = EnterTheClaw();
+    ASSERT_NE(game, nullptr);
+    std::shared_ptr<CHierarchy> machine = m_project->GetCurrentHierarchy();
+    const auto object = [&](const char* path) { return SceneCast<CHierarchyObject2D>(machine->FindObject(path)); };
+    auto jaws = object("Scene.Arm.Jaws");
+    auto held = object("Scene.Arm.Jaws.Held");
+    auto prize = object("Scene.Prize");
+    auto chute = object("Scene.Chute");
+    ASSERT_TRUE(jaws && held && prize && chute);
+    // The middle of the object's picture in the scene, through its whole
+    // chain of placements and scales.
+    const auto drawnMiddle = [](CHierarchyObject2D& drawn) {
+        return drawn.GetWorldMatrix()->TransformPoint(vec2{drawn.GetWidth() / 2, drawn.GetHeight() / 2});
+    };
+    const auto cellPoint = [&](int32_t column, int32_t row) {
+        const vec2 corner = game->GetWorldPosition(), point = game->GetGridPoint(column, row);
+        return vec2{corner.x + point.x, corner.y + point.y};
+    };
+    const auto expectJawsOnTheirPoint = [&](const char* when) {
+        SCOPED_TRACE(testing::Message() << when << ", cell " << game->m_clawPosX << ":" << game->m_clawPosY);
+        const vec2 point = cellPoint(game->m_clawPosX, game->m_clawPosY), middle = drawnMiddle(*jaws);
+        EXPECT_NEAR(middle.x, point.x, 0.5f);
+        EXPECT_NEAR(middle.y, point.y, 0.5f);
+    };
+    RoadFrames(*m_project, 5);
+    expectJawsOnTheirPoint("on entering");
+    const vec2 target = cellPoint(1, 0), drop = cellPoint(2, 2);
+    EXPECT_NEAR(drawnMiddle(*prize).x, target.x, 0.5f) << "the plush under the target cell";
+    EXPECT_GT(drawnMiddle(*prize).y, target.y);
+    EXPECT_NEAR(drawnMiddle(*chute).x, drop.x, 0.5f) << "the chute under the drop cell";
+    for (const char* button : {"Down", "Down", "Right", "Up", "Up"}) {
+        Press(button, *game);
+        expectJawsOnTheirPoint("before a release");
+    }
+    Press("Release", *game);
+    ASSERT_TRUE(game->m_picked);
+    expectJawsOnTheirPoint("after the grab");
+    EXPECT_NEAR(drawnMiddle(*held).x, drawnMiddle(*jaws).x, 0.5f) << "the plush rides centred in the jaws";
+    EXPECT_GT(drawnMiddle(*held).y, drawnMiddle(*jaws).y);
+    for (const char* button : {"Down", "Down"}) {
+        Press(button, *game);
+        expectJawsOnTheirPoint("carrying the plush");
+    }
+}
+
 // The machine as the player sees it while the help line shows at the top:
 // the grid of the claw's places is drawn on the floor through every grid
 // point, and neither the claw on any place nor a control lies under the

@@ -36,6 +36,7 @@
 #include "shim/win32/WinCursor.h"
 #include "shim/win32/Window.h"
 #include "platform/windows/HostInputSource.h"
+#include "platform/windows/ICursor.h"
 #include "scene/hierarchy/Hierarchy.h"
 #include "scene/hierarchy/HierarchyObject2D.h"
 
@@ -561,19 +562,30 @@ TEST_F(DemoPictureTest, TheHarbourLeftAloneSkipsItsFramesOnceTheCompassStopsTrem
 }
 
 // The pointer shows the held item's picture while the item is held, and
-// the arrow again once it is used: the key on the Harbour's door, the coin
-// in the Lighthouse's bowl, wherever the pointer goes afterwards.
+// the game's cursors again once it is used: the key on the Harbour's door,
+// the coin in the Lighthouse's bowl, the game's arrow wherever the pointer
+// goes afterwards.
 TEST_F(DemoPictureTest, ThePointerIsTheArrowAgainOnceTheKeyAndTheCoinAreUsed)
 {
     ASSERT_NO_FATAL_FAILURE(StartAtTheMenu(1920, 1080));
     Click(WindowPointOf("PlayButton"));
     ASSERT_TRUE(WaitFor("Harbour"));
-    const Shim::HCURSOR arrow = Shim::LoadSystemCursor(Shim::IDC_ARROW);
     const auto pointer = [&] { return Shim::GetClassCursor(app->GetWindow()); };
+    PointAt(WindowPointAt(vec2{640.0f, 300.0f}));
+    Frames(30);
+    // The game's own arrow, made from its picture, not the system's.
+    const Shim::HCURSOR arrow = pointer();
+    Shim::SCursorImage picture;
+    ASSERT_TRUE(Shim::GetCursorImage(arrow, picture));
+    EXPECT_EQ(picture.systemShape, 0);
+    EXPECT_EQ(picture.hotX, 1);
+    EXPECT_EQ(picture.hotY, 1);
     std::shared_ptr<CProject> project = app->GetProject();
     auto bar = std::dynamic_pointer_cast<CInventory>(project->GetHUDScene()->FindChild("Inventory"));
     ASSERT_NE(bar, nullptr);
-    EXPECT_EQ(pointer(), arrow);
+    const auto gameCursorShown = [] {
+        return GetEngineRoot()->GetCursor()->GetCurrentState().presetImage.rfind("cursor_", 0) == 0;
+    };
 
     // Picked up from the scene, taken from its slot, given to the target.
     const auto useOn = [&](const char* itemObject, const char* target) {
@@ -594,12 +606,15 @@ TEST_F(DemoPictureTest, ThePointerIsTheArrowAgainOnceTheKeyAndTheCoinAreUsed)
         Click(WindowPointAt(MiddleOf(*slot)));
         Frames(30);
         ASSERT_EQ(bar->GetHeldItem(), item);
-        EXPECT_NE(pointer(), arrow) << "the held item's picture";
+        const Shim::HCURSOR held = pointer();
+        EXPECT_NE(held, arrow) << "the held item's picture";
+        EXPECT_FALSE(gameCursorShown());
         Click(WindowPointAt(MiddleOf(*on)));
         Frames(60);
         EXPECT_EQ(bar->GetHeldItem(), nullptr);
         EXPECT_NE(item->GetObjectState(), ITEMSTATE_HELD);
-        EXPECT_EQ(pointer(), arrow) << "the pointer after the use";
+        EXPECT_NE(pointer(), held) << "the pointer after the use";
+        EXPECT_TRUE(gameCursorShown()) << "the game's cursor of what lies under the pointer";
         PointAt(WindowPointAt(vec2{640.0f, 300.0f}));
         Frames(30);
         EXPECT_EQ(pointer(), arrow) << "the pointer elsewhere in the scene";
@@ -608,7 +623,7 @@ TEST_F(DemoPictureTest, ThePointerIsTheArrowAgainOnceTheKeyAndTheCoinAreUsed)
     Click(WindowPointOf("ToLighthouseButton"));
     ASSERT_TRUE(WaitFor("Lighthouse"));
     ASSERT_NO_FATAL_FAILURE(WaitOutTheLighthouseIntro());
-    EXPECT_EQ(pointer(), arrow) << "the pointer in the next location";
+    EXPECT_TRUE(gameCursorShown()) << "the pointer in the next location";
     useOn("Scene.Coin", "Scene.Bowl");
     app.reset();
 }
