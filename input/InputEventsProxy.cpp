@@ -61,6 +61,15 @@ bool CInputEventsProxy::IsButtonDown(int32_t button) const {
     return button >= 0 && button <= 2 && m_pressed[static_cast<size_t>(button)];
 }
 
+vec2 CInputEventsProxy::CarriedWithWidget(int32_t button, const vec2& position) {
+    std::shared_ptr<CWidget> widget = GetWidget();
+    if (!widget || button < 0 || button > 2)
+        return position;
+    const vec2 now = widget->GetWorldPosition();
+    const vec2 then = m_pressWidgetPositions[static_cast<size_t>(button)];
+    return vec2{position.x + now.x - then.x, position.y + now.y - then.y};
+}
+
 void CInputEventsProxy::SetRunning(int32_t kind, bool running) {
     if (kind < 0 || kind >= GESTURE_KIND_COUNT)
         return;
@@ -97,6 +106,7 @@ void CInputEventsProxy::ButtonDown(int32_t button, const vec2& position) {
         return;
     m_pressed[static_cast<size_t>(button)] = true;
     m_pressPositions[static_cast<size_t>(button)] = position;
+    m_pressWidgetPositions[static_cast<size_t>(button)] = widget->GetWorldPosition();
     widget->OnMouseButtonDown(ButtonToKeyCode(button), position);
 }
 

@@ -46,6 +46,9 @@ public:
     bool IsOver() const { return m_over; }
     bool IsDropHover() const { return m_dropHover; }
     bool IsButtonDown(int32_t button) const;
+    // The point carried along with the widget's own motion since the button
+    // went down on it (the point itself for a widget that stayed in place).
+    vec2 CarriedWithWidget(int32_t button, const vec2& position);
 
     void PointerEnter(const std::shared_ptr<CWidget>& previous, const vec2& position);
     void PointerMove(const vec2& position);
@@ -110,6 +113,8 @@ private:
     bool m_dropHover = false;
     std::array<bool, 3> m_pressed{};
     std::array<vec2, 3> m_pressPositions{};
+    // The widget's world position as each button went down on it.
+    std::array<vec2, 3> m_pressWidgetPositions{};
     SDragGestureEventInfo m_drag;
     SGrabGestureEventInfo m_grab;
     SZoomGestureEventInfo m_zoom;

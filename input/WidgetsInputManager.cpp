@@ -126,6 +126,15 @@ void CWidgetsInputManager::OnButtonUp(const vec2& position, int32_t button, int3
         std::shared_ptr<CInputEventsProxy> proxy = m_mouseProxy;
         std::shared_ptr<CWidget> under = Pick(position);
         if (proxy->IsButtonDown(button)) {
+            // A widget that moved while the button was held on it (a slot of
+            // a rising item bar) is still the one released on when the
+            // pointer, carried along with it, lies on it: the player pressed
+            // and let go at one place of the widget.
+            if (std::shared_ptr<CWidget> pressed = proxy->GetWidget(); pressed && under != pressed) {
+                const vec2 carried = proxy->CarriedWithWidget(button, position);
+                if ((carried.x != position.x || carried.y != position.y) && Pick(carried) == pressed)
+                    under = pressed;
+            }
             proxy->ButtonUp(button, position);
             upWidget = proxy->GetWidget();
             const bool grabbing = proxy->IsInProgress(GESTURE_GRAB);

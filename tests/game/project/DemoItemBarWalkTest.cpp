@@ -50,5 +50,47 @@ TEST_F(DemoItemBarTest, AClickOnAnEmptyPartOfTheBarIsNothing)
     EXPECT_EQ(top, nullptr) << (top ? top->GetClassName() : std::string());
 }
 
+// In the Harbour with the key in the bar and the bar down: the pointer at
+// the screen's foot, on the peeking slot, raises the bar; a moment into the
+// rise the player presses there and lets go a few frames later, while the
+// slot slides up from under the resting pointer. That first click takes the
+// key.
+TEST_F(DemoItemBarTest, TheFirstClickOnASlotWhileTheBarRisesTakesTheItem)
+{
+    ASSERT_TRUE(StartDemo());
+    TakeStep({"Play", "Loading", "Harbour", true});
+    CProject& project = *m_project;
+    SItemRoad road;
+    ASSERT_TRUE(road.Find(project));
+    RoadClick(project, *road.input, MiddleOf(*road.keyObject));
+    for (int frame = 0; frame < 60 * 10 && road.key->IsFlying(); ++frame)
+        Frames(1);
+    std::shared_ptr<CInventorySlot> slot = road.key->GetInventorySlot();
+    ASSERT_NE(slot, nullptr);
+    road.input->GetQueue()->OnMove(vec2{640.0f, 300.0f}, 0);
+    for (int frame = 0; frame < 60 * 5 && road.bar->GetOpenProgress() > 0.0f; ++frame)
+        Frames(1);
+    ASSERT_LE(road.bar->GetOpenProgress(), 0.0f) << "the bar is down before the walk raises it";
+    const vec2 edge{MiddleOf(*slot).x, 767.0f};
+    const auto onTheSlot = [&] {
+        const vec2 middle = MiddleOf(*slot);
+        return std::fabs(edge.y - middle.y) <= slot->GetHeight() / 2;
+    };
+    road.input->GetQueue()->OnMove(edge, 0);
+    Frames(2);
+    const float pressedAt = road.bar->GetOpenProgress();
+    EXPECT_GT(pressedAt, 0.0f);
+    EXPECT_LT(pressedAt, 0.5f);
+    EXPECT_TRUE(onTheSlot()) << "the press lands on the rising slot";
+    road.input->GetQueue()->OnButtonDown(edge, 0, 0);
+    Frames(14);
+    EXPECT_LT(road.bar->GetOpenProgress(), 1.0f) << "the bar still rises as the button comes up";
+    EXPECT_FALSE(onTheSlot()) << "the slot has slid up from under the pointer: " << MiddleOf(*slot).y << " "
+                              << road.bar->GetOpenProgress();
+    road.input->GetQueue()->OnButtonUp(edge, 0, 0);
+    Frames(10);
+    EXPECT_EQ(road.bar->GetHeldItem(), road.key) << "pressed at " << pressedAt;
+}
+
 } // namespace
 } // namespace Orvex
