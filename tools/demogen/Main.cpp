@@ -9,7 +9,9 @@
 // becomes that binary effect file, see WriteEffect). The configuration file
 // ("orvex.lorq"), the window icon ("orvex.bmp") and the game's variables
 // ("game.json", read from the program's folder) are copied beside the
-// packages.
+// packages. A hit map that a script names ("Hitmap file" =
+// "<picture>_hitmap.bmp") and its folder does not hold is made from the
+// alpha of the folder's "<picture>.png" (AddNamedHitMaps).
 //
 // An object script makes objects by class name through the type system, so
 // that identifiers and references between the objects are the engine's own:
@@ -43,6 +45,7 @@
 // references joins them with "|" ("@<path>|@<path>").
 #include "core/engine/Lorq.h"
 #include "core/engine/PortingManager.h"
+#include "core/files/ImageData.h"
 #include "core/files/MemoryStreams.h"
 #include "core/files/PackageWriter.h"
 #include "core/rtti/Guid.h"
@@ -53,6 +56,7 @@
 #include "effects/ParticleSystem.h"
 #include "game/project/Profile.h"
 #include "scene/hierarchy/Hierarchy.h"
+#include "scene/scenarios/IHitMapCache.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -390,14 +394,54 @@ bool ReadFolder(const fs::path& source, std::vector<SFile>& files, std::vector<s
     return true;
 }
 
+const std::string kHitmapSuffix = "_hitmap.bmp";
+
+// The hit maps the scripts name ("Hitmap file" = "<picture>_hitmap.bmp")
+// that the folder does not hold: each is made from the alpha of the
+// folder's "<picture>.png", one mask pixel a picture pixel, as the editor's
+// hit-map generation makes it.
+bool AddNamedHitMaps(const SScript& script, std::vector<SFile>& files)
+{
+    auto held = [&files](const std::string& name) -> const SFile* {
+        for (const SFile& file : files)
+            if (file.name == name)
+                return &file;
+        return nullptr;
+    };
+    for (const SSetting& setting : script.settings) {
+        const std::string& name = setting.value;
+        if (setting.property != "Hitmap file" || !name.ends_with(kHitmapSuffix) || held(name))
+            continue;
+        const std::string pictureName = name.substr(0, name.size() - kHitmapSuffix.size()) + ".png";
+        const SFile* picture = held(pictureName);
+        if (!picture)
+            return Fail(script.source, setting.line, "no " + pictureName + " to make " + name + " from");
+        auto reader = std::make_shared<CMemoryStreamReader>(
+            reinterpret_cast<const uint8_t*>(picture->bytes.data()), static_cast<uint32_t>(picture->bytes.size()),
+            pictureName.c_str());
+        std::shared_ptr<SImageData> image = SImageData::LoadPNG(reader);
+        std::shared_ptr<IHitMapMask> mask = image ? BuildHitMapMask(*image, 1) : nullptr;
+        CMemoryStreamWriter bytes;
+        if (!mask || !mask->WriteBmp(bytes))
+            return Fail(script.source, setting.line, "cannot make " + name + " from " + pictureName);
+        files.push_back(SFile{name, std::string(bytes.GetData().begin(), bytes.GetData().end())});
+    }
+    return true;
+}
+
 // Every folder becomes one package.
 bool BuildPackages(const std::vector<fs::path>& folders, const fs::path& install)
 {
     std::vector<std::vector<SFile>> contents(folders.size());
     std::vector<std::unique_ptr<SScript>> scripts;
     bool ok = true;
-    for (size_t i = 0; ok && i < folders.size(); ++i)
+    // The scripts of folder i are scripts[firstScript[i]] up to the next's.
+    std::vector<size_t> firstScript(folders.size() + 1, 0);
+    for (size_t i = 0; ok && i < folders.size(); ++i) {
+        firstScript[i] = scripts.size();
         ok = ReadFolder(folders[i], contents[i], scripts);
+        firstScript[i + 1] = scripts.size();
+    }
     std::map<std::string, SScript*> byName;
     for (const auto& script : scripts) {
         if (!byName.emplace(script->name, script.get()).second)
@@ -405,6 +449,9 @@ bool BuildPackages(const std::vector<fs::path>& folders, const fs::path& install
     }
     for (const auto& script : scripts)
         ok = ok && MakeObjects(*script);
+    for (size_t i = 0; ok && i < folders.size(); ++i)
+        for (size_t k = firstScript[i]; ok && k < firstScript[i + 1]; ++k)
+            ok = AddNamedHitMaps(*scripts[k], contents[i]);
     for (const auto& script : scripts)
         ok = ok && ApplySettings(*script, byName);
     for (size_t i = 0; ok && i < folders.size(); ++i) {

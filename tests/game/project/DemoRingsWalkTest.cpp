@@ -93,6 +93,42 @@ TEST_F(DemoSwitchingRingsTest, AShortSlowDragNearTheCentreTurnsTheInnerRing)
     }
 }
 
+// A press on a ring's band takes that ring, also where a narrower ring's
+// square (its picture's bounds) reaches over it: at the square's corners
+// only the picture counts.
+TEST_F(DemoSwitchingRingsTest, APressOnARingsBandTakesThatRingAlsoWhereANarrowerRingsSquareReaches)
+{
+    auto game = EnterTheGearsGame<CRingsMinigame>("RingsPuzzle", "Rings");
+    ASSERT_NE(game, nullptr);
+    ASSERT_EQ(game->GetRings().size(), 3u);
+    RoadFrames(*m_project, 30);
+    ASSERT_TRUE(game->IsActive());
+    const vec2 centre = game->GetRings()[0].ring->GetWorldPosition();
+    const struct {
+        size_t ring;
+        float radius;
+    } bands[] = {{0, 125.0f}, {1, 75.0f}};
+    for (const auto& band : bands) {
+        for (float bearing : {0.25f * Angles::kPi, 0.75f * Angles::kPi, 1.25f * Angles::kPi, 1.75f * Angles::kPi}) {
+            // A quarter turn from home: the squares' corners lie on the
+            // diagonals, and the puzzle is not solved.
+            for (const auto& record : game->GetRings())
+                record.ring->SetRotation(0.5f * Angles::kPi);
+            const vec2 at{centre.x + band.radius * std::sin(bearing), centre.y - band.radius * std::cos(bearing)};
+            m_input->GetQueue()->OnMove(at, 0);
+            RoadFrames(*m_project, 1);
+            m_input->GetQueue()->OnButtonDown(at, 0, 0);
+            RoadFrames(*m_project, 1);
+            m_input->GetQueue()->OnMove(vec2{at.x + 6.0f, at.y + 6.0f}, 0);
+            RoadFrames(*m_project, 2);
+            EXPECT_EQ(game->GetHeldRing(), game->GetRings()[band.ring].ring)
+                << "pressed at radius " << band.radius << ", bearing " << bearing;
+            m_input->GetQueue()->OnButtonUp(vec2{at.x + 6.0f, at.y + 6.0f}, 0, 0);
+            RoadFrames(*m_project, 2);
+        }
+    }
+}
+
 TEST_F(DemoSwitchingRingsTest, TheCirclesAreTurnedAPlaceEachUntilEveryPieceIsHomeAndTheFinishLeadsBack)
 {
     auto game = EnterTheGearsGame<CIntersectingCirclesMinigame>("CirclesPuzzle", "Circles");
