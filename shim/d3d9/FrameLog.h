@@ -125,6 +125,29 @@ struct FrameOccluder {
     ClipRect cover;
 };
 
+// A floor under the area a list of rectangles covers, kept as rectangles
+// come: the cells of a grid over the target that one rectangle covers
+// whole. Once the floor passes a share of the target, their union does, and
+// so does any merge of them (MergeDamage), which covers at least the union.
+class CoverageFloor {
+public:
+    void Reset(int width, int height);
+    // Marks the cells rects[from...] cover whole.
+    void Mark(const std::vector<ClipRect>& rects, size_t from);
+    // Whether the cells marked cover more than numerator / denominator of
+    // area.
+    bool Exceeds(int64_t area, int64_t numerator, int64_t denominator) const
+    {
+        return m_cells * kCell * kCell * denominator > area * numerator;
+    }
+
+private:
+    static constexpr int kCell = 16;
+    int m_columns = 0, m_rows = 0, m_words = 0;
+    std::vector<uint64_t> m_bits;
+    int64_t m_cells = 0;
+};
+
 class FrameLog {
 public:
     explicit FrameLog(const Image* target) : m_target(target) {}
@@ -193,6 +216,7 @@ private:
     mutable std::vector<char> m_stayedShown, m_stayedDrawing;
     mutable std::vector<FrameOccluder> m_occludersShown, m_occludersDrawing;
     mutable std::vector<ClipRect> m_hideScratch;
+    mutable CoverageFloor m_floor;
     std::vector<ClipRect> m_cleared; // the fills of the frame so far
     bool m_selfContained = true;     // every draw so far lies in one of them
     bool m_shownValid = false;
