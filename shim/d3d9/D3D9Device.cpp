@@ -1511,7 +1511,10 @@ void Device::EmitDraw(uint32_t type, const uint8_t* vertexBase, uint32_t vertexC
     auto transform = [&](uint32_t index, ScreenVertex& out) {
         const uint8_t* p = vertexBase + size_t(index) * s.streamStride;
         float pos[4];
-        std::memcpy(pos, p, pretransformed ? 16 : 12);
+        if (pretransformed)
+            std::memcpy(pos, p, 16);
+        else
+            std::memcpy(pos, p, 12);
         if (pretransformed) {
             out.x = pos[0];
             out.y = pos[1];
