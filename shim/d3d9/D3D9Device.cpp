@@ -194,7 +194,11 @@ void StateDigests(const DrawState& st, uint64_t& full, uint64_t& shape)
             }
     }
     add(uint64_t(st.alphaBlend) | uint64_t(st.alphaTest) << 1 | uint64_t(st.lighting) << 2);
-    for (uint32_t v : {st.srcBlend, st.dstBlend, st.blendOp, st.alphaFunc, st.alphaRef, st.blendFactor,
+    // The blending and the alpha test states count only while those are on
+    // (the same pixels whatever they hold otherwise).
+    const bool blend = st.alphaBlend, test = st.alphaTest;
+    for (uint32_t v : {blend ? st.srcBlend : 0u, blend ? st.dstBlend : 0u, blend ? st.blendOp : 0u,
+                       test ? st.alphaFunc : 0u, test ? st.alphaRef : 0u, blend ? st.blendFactor : 0u,
                        st.textureFactor, st.cull, st.fill, st.litColor})
         add(uint64_t(v));
     full = d.Value();

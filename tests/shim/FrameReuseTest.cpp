@@ -410,6 +410,23 @@ TEST_F(FrameReuseTest, AFrameWhoseFirstDrawsChangedMostOfTheTargetRecordsNoMoreA
     backBuffer->Release();
 }
 
+// Blend factors and alpha test settings changed while blending and the test
+// are off draw the same pixels: the frame is skipped.
+TEST_F(FrameReuseTest, BlendAndAlphaTestSettingsUnusedByADrawLeaveItTheSame)
+{
+    const auto frame = [&](uint32_t destBlend, uint32_t alphaFunc) {
+        device->Clear(0, nullptr, ClearFlag::Target, 0x00203040u, 1, 0);
+        device->SetTexture(0, background);
+        Blend(false);
+        device->SetRenderState(RS::DestBlend, destBlend);
+        device->SetRenderState(RS::AlphaFunc, alphaFunc);
+        Quad(8, 8, 72, 56, 0xFFFFFFFF);
+        return Present();
+    };
+    EXPECT_EQ(frame(Blend::InvSrcAlpha, Cmp::Always), FrameOutcome::Drawn);
+    EXPECT_EQ(frame(Blend::One, Cmp::Never), FrameOutcome::Skipped);
+}
+
 // The same vertices through another transform or viewport land elsewhere:
 // the frame is drawn again, with the pixels a whole drawing gives.
 TEST_F(FrameReuseTest, TheSameVerticesMovedByTheTransformOrTheViewportAreDrawnAgain)
