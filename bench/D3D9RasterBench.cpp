@@ -72,16 +72,42 @@ void CreateFrameDevice(Direct3D*& d3d, Device*& device)
     d3d->CreateDevice(0, DevType::Hal, pp.deviceWindow, Create::HardwareVertexProcessing, &pp, &device);
 }
 
+// How the frame changes from one Draw to the next, the way a game's frames
+// reach the device (each begins with a clear of the target):
+enum class Motion {
+    None,      // the same draws, no clear: never compared with the last frame
+    Everything, // cleared; every sprite and particle a pixel further each frame
+    Still,     // cleared; nothing moves
+    OneSpark,  // cleared; one particle a pixel further each frame
+};
+
 class DeviceFrame {
 public:
-    DeviceFrame()
+    explicit DeviceFrame(Motion motion = Motion::None) : motion(motion)
     {
         const Scene& s = TheScene();
         CreateFrameDevice(d3d, device);
         background = Upload(kWidth, kHeight, s.background);
         sprite = Upload(kSpriteSize, kSpriteSize, s.sprite);
         particle = Upload(kParticleSize, kParticleSize, s.particle);
+        // Two sets of vertices drawn in turn: the frame as placed, and as
+        // the motion moves it.
+        vb[0] = Vertices(0, 0);
+        vb[1] = motion == Motion::Everything ? Vertices(1, 0) : (motion == Motion::OneSpark ? Vertices(0, 1) : nullptr);
 
+        UsePixelSpace(device, vb[0]);
+        device->SetTextureStageState(0, TSS::ColorOp, TOP::Modulate);
+        device->SetTextureStageState(0, TSS::AlphaOp, TOP::Modulate);
+        device->SetTextureStageState(0, TSS::ColorArg2, TA::Diffuse);
+        device->SetTextureStageState(0, TSS::AlphaArg2, TA::Diffuse);
+    }
+
+private:
+    // The frame's quads: the sprites and particles moved right by `moved`
+    // pixels, the first particle by `sparkMoved` more.
+    VertexBuffer* Vertices(int moved, int sparkMoved)
+    {
+        const Scene& s = TheScene();
         std::vector<Vertex> v;
         auto quad = [&](float x, float y, float w, float h, float angle, uint32_t color) {
             float cx = x + w / 2, cy = y + h / 2, c = std::cos(angle), sn = std::sin(angle);
@@ -93,28 +119,30 @@ public:
             Vertex q[6] = {at(0, 0, 0, 0), at(w, 0, 1, 0), at(0, h, 0, 1), at(w, 0, 1, 0), at(w, h, 1, 1), at(0, h, 0, 1)};
             v.insert(v.end(), q, q + 6);
         };
+        const float d = float(moved);
         quad(0, 0, kWidth, kHeight, 0, 0xFFFFFFFF);
         for (const Placement& p : s.sprites)
-            quad(p.x, p.y, kSpriteSize, kSpriteSize, 0, 0xFFFFFFFF);
+            quad(p.x + d, p.y, kSpriteSize, kSpriteSize, 0, 0xFFFFFFFF);
         for (const Placement& p : s.rotated)
-            quad(p.x, p.y, kSpriteSize * p.scale, kSpriteSize * p.scale, p.angle, 0xFFFFFFFF);
+            quad(p.x + d, p.y, kSpriteSize * p.scale, kSpriteSize * p.scale, p.angle, 0xFFFFFFFF);
         for (const Placement& p : s.particles)
-            quad(p.x, p.y, kParticleSize, kParticleSize, 0, p.color);
-        device->CreateVertexBuffer(uint32_t(v.size() * sizeof(Vertex)), Usage::WriteOnly, 0x142, Pool::Managed, &vb);
+            quad(p.x + d + (&p == &s.particles[0] ? float(sparkMoved) : 0.0f), p.y, kParticleSize,
+                 kParticleSize, 0, p.color);
+        VertexBuffer* made = nullptr;
+        device->CreateVertexBuffer(uint32_t(v.size() * sizeof(Vertex)), Usage::WriteOnly, 0x142, Pool::Managed, &made);
         void* data = nullptr;
-        vb->Lock(0, uint32_t(v.size() * sizeof(Vertex)), &data, 0);
+        made->Lock(0, uint32_t(v.size() * sizeof(Vertex)), &data, 0);
         std::memcpy(data, v.data(), v.size() * sizeof(Vertex));
-        vb->Unlock();
-
-        UsePixelSpace(device, vb);
-        device->SetTextureStageState(0, TSS::ColorOp, TOP::Modulate);
-        device->SetTextureStageState(0, TSS::AlphaOp, TOP::Modulate);
-        device->SetTextureStageState(0, TSS::ColorArg2, TA::Diffuse);
-        device->SetTextureStageState(0, TSS::AlphaArg2, TA::Diffuse);
+        made->Unlock();
+        return made;
     }
+
+public:
     ~DeviceFrame()
     {
-        vb->Release();
+        for (VertexBuffer* b : vb)
+            if (b)
+                b->Release();
         background->Release();
         sprite->Release();
         particle->Release();
@@ -127,6 +155,10 @@ public:
     void Draw()
     {
         device->BeginScene();
+        if (vb[1])
+            device->SetStreamSource(0, vb[++frames % 2], 0, sizeof(Vertex));
+        if (motion != Motion::None)
+            device->Clear(0, nullptr, ClearFlag::Target, 0xFF000000u, 1.0f, 0);
         uint32_t first = 0;
         device->SetRenderState(RS::AlphaBlendEnable, 0);
         device->SetSamplerState(0, Samp::MagFilter, TexFilter::Point);
@@ -180,9 +212,11 @@ private:
         return t;
     }
 
+    Motion motion;
+    uint64_t frames = 0;
     Direct3D* d3d = nullptr;
     Device* device = nullptr;
-    VertexBuffer* vb = nullptr;
+    VertexBuffer* vb[2] = {};
     Texture *background = nullptr, *sprite = nullptr, *particle = nullptr;
 };
 
@@ -375,21 +409,58 @@ void UseRasterThreads(int workers)
     RunParallel(2, [](void*, int) {}, nullptr);
 }
 
-// Paired rounds: each draws one frame in turn, in shuffled order.
+// Paired rounds: each draws one frame in turn, in shuffled order. "tracked"
+// draws the frame as a game does, cleared first, everything in it a pixel
+// further than in its last frame: the device compares it with its last
+// frame (frame tracking on, as the game runs) and draws it whole.
 void Frame_Interleaved(benchmark::State& state)
 {
     DeviceFrame ours;
+    DeviceFrame tracked(Motion::Everything);
     SdlFrame sdl;
     PixmanFrame pixman;
     CopyFrame copy;
     PairedRounds::Run(state, {{"ours_1thread", [&] { ours.Draw(); }, [] { UseRasterThreads(-1); }, nullptr},
                               {"ours_workers", [&] { ours.Draw(); }, [] { UseRasterThreads(0); }, nullptr},
+                              {"tracked_1thread", [&] { tracked.Draw(); }, [] { UseRasterThreads(-1); }, nullptr},
+                              {"tracked_workers", [&] { tracked.Draw(); }, [] { UseRasterThreads(0); }, nullptr},
                               {"pixman", [&] { pixman.Draw(); }, nullptr, nullptr},
                               {"sdl2", [&] { sdl.Draw(); }, nullptr, nullptr},
                               {"copy", [&] { copy.Draw(); }, nullptr, nullptr}});
     SetRasterThreads(0);
 }
 BENCHMARK(Frame_Interleaved)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+// The frame as a still location (nothing moves) and as a small animation
+// (one spark moves) on one thread, frame tracking on: the frames drawn
+// whole, in part and skipped, and the processor time per frame.
+void Frame_Tracked(benchmark::State& state)
+{
+    UseRasterThreads(-1);
+    DeviceFrame frame(Motion(state.range(0)));
+    frame.Draw(); // the first frame is drawn whole
+    const FrameCounts before = GetFrameCounts();
+    const double cpuStart = PairedRounds::ThreadCpuMs();
+    uint64_t frames = 0;
+    for (auto _ : state) {
+        frame.Draw();
+        ++frames;
+    }
+    const double cpu = PairedRounds::ThreadCpuMs() - cpuStart;
+    const FrameCounts after = GetFrameCounts();
+    state.counters["drawn"] = double(after.drawn - before.drawn);
+    state.counters["partial"] = double(after.partial - before.partial);
+    state.counters["skipped"] = double(after.skipped - before.skipped);
+    state.counters["cpu_ms_per_frame"] = frames ? cpu / double(frames) : 0.0;
+    SetRasterThreads(0);
+}
+BENCHMARK(Frame_Tracked)
+    ->ArgName("motion")
+    ->Arg(int(Motion::Still))
+    ->Arg(int(Motion::OneSpark))
+    ->Arg(int(Motion::Everything))
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // Span loops ------------------------------------------------------------------
 

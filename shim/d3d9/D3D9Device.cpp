@@ -194,7 +194,11 @@ void StateDigests(const DrawState& st, uint64_t& full, uint64_t& shape)
             }
     }
     add(uint64_t(st.alphaBlend) | uint64_t(st.alphaTest) << 1 | uint64_t(st.lighting) << 2);
-    for (uint32_t v : {st.srcBlend, st.dstBlend, st.blendOp, st.alphaFunc, st.alphaRef, st.blendFactor,
+    // The blending and the alpha test states count only while those are on
+    // (the same pixels whatever they hold otherwise).
+    const bool blend = st.alphaBlend, test = st.alphaTest;
+    for (uint32_t v : {blend ? st.srcBlend : 0u, blend ? st.dstBlend : 0u, blend ? st.blendOp : 0u,
+                       test ? st.alphaFunc : 0u, test ? st.alphaRef : 0u, blend ? st.blendFactor : 0u,
                        st.textureFactor, st.cull, st.fill, st.litColor})
         add(uint64_t(v));
     full = d.Value();
@@ -273,11 +277,49 @@ void MapSource(const DrawState& state, const ScreenVertex* v, uint32_t count, ui
     draw.texelsOnPixels = onPixels;
 }
 
+// A digest of the bytes of a draw's vertices the vertex stage reads (the
+// first `used` of each), in the draw's order: with the same vertex stage
+// (VertexStage::digest) the same bytes give the same screen vertices. The
+// words go to four digests in turn, then those into one: four chains of
+// multiplications run side by side, not one.
+uint64_t VertexBytesDigest(const uint8_t* base, uint32_t stride, uint32_t used, const uint32_t* indices,
+                           uint32_t count)
+{
+    FrameDigest lanes[4];
+    const uint32_t words = used / 8, tail = used % 8;
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint8_t* p = base + size_t(indices ? indices[i] : i) * stride;
+        uint32_t w = 0;
+        for (; w + 4 <= words; w += 4)
+            for (int k = 0; k < 4; ++k) {
+                uint64_t word;
+                std::memcpy(&word, p + (w + uint32_t(k)) * 8, 8);
+                lanes[k].Add(word);
+            }
+        for (; w < words; ++w) {
+            uint64_t word;
+            std::memcpy(&word, p + w * 8, 8);
+            lanes[w % 4].Add(word);
+        }
+        if (tail) {
+            uint64_t word = 0;
+            std::memcpy(&word, p + words * 8, tail);
+            lanes[3].Add(word);
+        }
+    }
+    FrameDigest d;
+    for (const FrameDigest& lane : lanes)
+        d.Add(lane.Value());
+    return d.Value();
+}
+
 // A draw's record: its pixels may change only inside the bounding box of its
-// vertices (a pixel's margin for lines and points), within its clip.
+// vertices (a pixel's margin for lines and points), within its clip. The
+// vertices' inputs are in vertexDigest (VertexBytesDigest, with the vertex
+// stage's digest).
 FrameDraw DrawRecord(uint32_t type, const DrawState& state, uint64_t stateDigest, uint64_t stateShape,
-                     const Target& target, const ClipRect& clip, const ScreenVertex* v, uint32_t count,
-                     uint32_t texSets, std::vector<ClipRect>& pieces)
+                     uint64_t vertexDigest, const Target& target, const ClipRect& clip, const ScreenVertex* v,
+                     uint32_t count, uint32_t texSets, std::vector<ClipRect>& pieces)
 {
     FrameDigest d;
     d.Add(uint64_t(type));
@@ -285,31 +327,17 @@ FrameDraw DrawRecord(uint32_t type, const DrawState& state, uint64_t stateDigest
     d.Add(clip);
     d.Add(uint64_t(texSets));
     d.Add(uint64_t(count));
+    d.Add(vertexDigest);
     double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
     bool finite = true;
-    // The vertices' words go to four digests in turn, then those into the
-    // draw's: four chains of multiplications run side by side, not one.
-    FrameDigest lanes[4];
     for (uint32_t i = 0; i < count; ++i) {
         const ScreenVertex& sv = v[i];
-        lanes[0].Add(sv.x);
-        lanes[1].Add(sv.y);
-        lanes[2].Add(sv.color[0]);
-        lanes[3].Add(sv.color[1]);
-        lanes[0].Add(sv.color[2]);
-        lanes[1].Add(sv.color[3]);
-        for (uint32_t t = 0; t < texSets; ++t) {
-            lanes[2].Add(sv.u[t]);
-            lanes[3].Add(sv.v[t]);
-        }
         finite = finite && std::isfinite(sv.x) && std::isfinite(sv.y);
         x0 = std::min(x0, sv.x);
         y0 = std::min(y0, sv.y);
         x1 = std::max(x1, sv.x);
         y1 = std::max(y1, sv.y);
     }
-    for (const FrameDigest& lane : lanes)
-        d.Add(lane.Value());
     FrameDraw draw;
     FrameDigest full = d, shape = d;
     full.Add(stateDigest);
@@ -509,7 +537,7 @@ FrameOutcome DeviceCore::FlushLocked()
     // queued for a target before it moves on to another); its log decides.
     Image* target = targetsInUse.size() == 1 ? targetsInUse[0].get() : nullptr;
     FrameLog* log = target ? target->frameLog.get() : nullptr;
-    std::vector<ClipRect> damage;
+    std::vector<ClipRect>& damage = flushDamage;
     FrameLog::BasePlan base;
     if (log) {
         outcome = log->Plan(target->version, damage);
@@ -534,7 +562,7 @@ FrameOutcome DeviceCore::FlushLocked()
     if (outcome == FrameOutcome::Skipped && !check)
         pending.clear();
     else
-        layer.command = QueuePending(check ? std::vector<ClipRect>{} : damage, base.draws, fromBase && !check);
+        layer.command = QueuePending(check ? noRects : damage, base.draws, fromBase && !check);
     pendingVertices.clear();
     if (base.draws > 0) {
         layer.pixels = base.pixels;
@@ -844,6 +872,17 @@ struct Device::State {
     uint64_t keptGeneration = ~uint64_t(0);
     // The vertex numbers of an indexed draw, kept from draw to draw.
     std::vector<uint32_t> indexScratch;
+    // What the vertex stage makes of the transforms, the viewport and the
+    // vertex format, worked out again only after one of them changed
+    // (stageValid false).
+    struct VertexStage {
+        Matrix m; // world x view x projection
+        bool pretransformed = false;
+        int diffuseAt = -1;
+        uint32_t texSets = 0, texAt = 0;
+        uint64_t digest = 0;
+    } stage;
+    bool stageValid = false;
 };
 
 Device::Device(const PresentParameters& pp, const Caps& caps, uint32_t adapter)
@@ -937,6 +976,7 @@ void Device::ResetState()
         s.depth->Release();
     s.depth = nullptr;
     s.snapshot = nullptr;
+    s.stageValid = false;
 }
 
 bool Device::Fails(const char* name)
@@ -1163,6 +1203,7 @@ HResult Device::SetTransform(uint32_t type, const Matrix* matrix)
     }
     if (!matrix || Fails("SetTransform"))
         return kErrInvalidCall;
+    m_state->stageValid = false;
     switch (type) {
     case TS::World:
         m_state->world = *matrix;
@@ -1204,6 +1245,7 @@ HResult Device::SetViewport(const Viewport* viewport)
     if (!viewport || Fails("SetViewport"))
         return kErrInvalidCall;
     m_state->viewport = *viewport;
+    m_state->stageValid = false;
     return kOk;
 }
 
@@ -1231,6 +1273,7 @@ HResult Device::SetFVF(uint32_t fvf)
     if (Fails("SetFVF"))
         return kErrInvalidCall;
     m_state->fvf = fvf;
+    m_state->stageValid = false;
     return kOk;
 }
 
@@ -1280,6 +1323,7 @@ HResult Device::SetRenderTarget(uint32_t index, Surface* surface)
     m_state->renderTarget = surface;
     // As on the real device, the viewport becomes the whole new target.
     m_state->viewport = Viewport{0, 0, uint32_t(img.width), uint32_t(img.height), 0.0f, 1.0f};
+    m_state->stageValid = false;
     return kOk;
 }
 
@@ -1431,30 +1475,50 @@ void Device::EmitDraw(uint32_t type, const uint8_t* vertexBase, uint32_t vertexC
     }
     const DrawState* state = s.snapshot;
 
-    // Vertex layout
-    const uint32_t fvf = s.fvf;
-    const bool pretransformed = (fvf & 0xE) == 0x4;
-    uint32_t offset = pretransformed ? 16 : 12;
-    if (fvf & FVF::Normal)
-        offset += 12;
-    int diffuseAt = -1;
-    if (fvf & FVF::Diffuse) {
-        diffuseAt = int(offset);
-        offset += 4;
+    // Vertex layout and transform
+    if (!s.stageValid) {
+        State::VertexStage& g = s.stage;
+        const uint32_t fvf = s.fvf;
+        g.pretransformed = (fvf & 0xE) == 0x4;
+        uint32_t offset = g.pretransformed ? 16 : 12;
+        if (fvf & FVF::Normal)
+            offset += 12;
+        g.diffuseAt = -1;
+        if (fvf & FVF::Diffuse) {
+            g.diffuseAt = int(offset);
+            offset += 4;
+        }
+        if (fvf & FVF::Specular)
+            offset += 4;
+        g.texSets = std::min<uint32_t>(8, (fvf & FVF::TexCountMask) >> FVF::TexCountShift);
+        g.texAt = offset;
+        g.m = Multiply(Multiply(s.world, s.view), s.proj);
+        FrameDigest d;
+        d.Add(uint64_t(fvf));
+        for (int i = 0; i < 16; ++i)
+            d.Add(FloatBits(g.m.m[i / 4][i % 4]));
+        const Viewport& v = s.viewport;
+        d.Add(uint64_t(v.x) << 32 | v.y);
+        d.Add(uint64_t(v.width) << 32 | v.height);
+        g.digest = d.Value();
+        s.stageValid = true;
     }
-    if (fvf & FVF::Specular)
-        offset += 4;
-    const uint32_t texSets = std::min<uint32_t>(8, (fvf & FVF::TexCountMask) >> FVF::TexCountShift);
-    const uint32_t texAt = offset;
-    if (offset + texSets * 8 > s.streamStride)
+    const State::VertexStage& stage = s.stage;
+    const bool pretransformed = stage.pretransformed;
+    const int diffuseAt = stage.diffuseAt;
+    const uint32_t texSets = stage.texSets, texAt = stage.texAt;
+    if (texAt + texSets * 8 > s.streamStride)
         return;
 
-    const Matrix m = Multiply(Multiply(s.world, s.view), s.proj);
+    const Matrix& m = stage.m;
     const Viewport& vp = s.viewport;
     auto transform = [&](uint32_t index, ScreenVertex& out) {
         const uint8_t* p = vertexBase + size_t(index) * s.streamStride;
         float pos[4];
-        std::memcpy(pos, p, pretransformed ? 16 : 12);
+        if (pretransformed)
+            std::memcpy(pos, p, 16);
+        else
+            std::memcpy(pos, p, 12);
         if (pretransformed) {
             out.x = pos[0];
             out.y = pos[1];
@@ -1505,8 +1569,12 @@ void Device::EmitDraw(uint32_t type, const uint8_t* vertexBase, uint32_t vertexC
     ClipRect bounds = clip;
     FrameLog* log = DeviceCore::LogOf(img);
     if (log && log->Comparable()) {
-        const FrameDraw record = DrawRecord(type, *state, s.snapshotDigest, s.snapshotShape, target, clip,
-                                            screen.data() + first, indexCount, texSets, m_core->pieces);
+        FrameDigest inputs;
+        inputs.Add(stage.digest);
+        inputs.Add(uint64_t(s.streamStride));
+        inputs.Add(VertexBytesDigest(vertexBase, s.streamStride, texAt + texSets * 8, indices, indexCount));
+        const FrameDraw record = DrawRecord(type, *state, s.snapshotDigest, s.snapshotShape, inputs.Value(), target,
+                                            clip, screen.data() + first, indexCount, texSets, m_core->pieces);
         log->Add(record, &m_core->pieces);
         bounds = record.bounds;
     }

@@ -196,7 +196,10 @@ void AddJoined(std::vector<ClipRect>& rects, ClipRect r)
 // later one keeps only its parts outside the earlier.
 void MakeDisjoint(std::vector<ClipRect>& rects)
 {
-    std::vector<ClipRect> left(rects.rbegin(), rects.rend()), disjoint;
+    // Kept from call to call: a frame allocates nothing here.
+    thread_local std::vector<ClipRect> left, disjoint;
+    left.assign(rects.rbegin(), rects.rend());
+    disjoint.clear();
     while (!left.empty()) {
         const ClipRect r = left.back();
         left.pop_back();
@@ -234,6 +237,13 @@ void HideUnder(std::vector<ClipRect>& damage, size_t from, const std::vector<Fra
             damage.insert(damage.end(), parts.begin(), parts.end());
     }
     damage.erase(damage.begin() + std::ptrdiff_t(from), damage.begin() + std::ptrdiff_t(end));
+}
+
+// A drawing found to be drawn whole: no damage.
+FrameOutcome WholeDrawing(std::vector<ClipRect>& damage)
+{
+    damage.clear();
+    return FrameOutcome::Drawn;
 }
 
 // The leading draws of a, up to limit, that leave the pixels b's leave:
@@ -390,6 +400,53 @@ bool MatchRuns(const FrameDraw* a, size_t n, const FrameDraw* b, size_t m, std::
 
 using namespace FrameLogCpp;
 
+void CoverageFloor::Reset(int width, int height)
+{
+    m_columns = std::max(width, 0) / kCell;
+    m_rows = std::max(height, 0) / kCell;
+    m_words = (m_columns + 63) / 64;
+    m_bits.assign(size_t(m_words) * size_t(m_rows), 0);
+    m_cells = 0;
+}
+
+template <class Change>
+void CoverageFloor::EachWord(int cx0, int cx1, int cy0, int cy1, Change change)
+{
+    for (int w = cx0 / 64; w <= (cx1 - 1) / 64; ++w) {
+        const int lo = std::max(cx0 - w * 64, 0), hi = std::min(cx1 - w * 64, 64);
+        const uint64_t mask = (hi == 64 ? ~uint64_t(0) : (uint64_t(1) << hi) - 1) & ~((uint64_t(1) << lo) - 1);
+        for (int y = cy0; y < cy1; ++y)
+            change(m_bits[size_t(y) * size_t(m_words) + size_t(w)], mask);
+    }
+}
+
+void CoverageFloor::Mark(const std::vector<ClipRect>& rects, size_t from)
+{
+    for (size_t i = from; i < rects.size(); ++i) {
+        const ClipRect& r = rects[i];
+        if (r.x0 < 0 || r.y0 < 0)
+            continue; // every damage rectangle lies in its target
+        const int cx0 = (r.x0 + kCell - 1) / kCell, cx1 = std::min(m_columns, r.x1 / kCell);
+        const int cy0 = (r.y0 + kCell - 1) / kCell, cy1 = std::min(m_rows, r.y1 / kCell);
+        if (cx0 < cx1 && cy0 < cy1)
+            EachWord(cx0, cx1, cy0, cy1, [&](uint64_t& word, uint64_t mask) {
+                m_cells += __builtin_popcountll(mask & ~word);
+                word |= mask;
+            });
+    }
+}
+
+void CoverageFloor::Unmark(const ClipRect& r)
+{
+    const int cx0 = std::max(r.x0, 0) / kCell, cx1 = std::min(m_columns, (r.x1 + kCell - 1) / kCell);
+    const int cy0 = std::max(r.y0, 0) / kCell, cy1 = std::min(m_rows, (r.y1 + kCell - 1) / kCell);
+    if (cx0 < cx1 && cy0 < cy1 && m_cells > 0)
+        EachWord(cx0, cx1, cy0, cy1, [&](uint64_t& word, uint64_t mask) {
+            m_cells -= __builtin_popcountll(mask & word);
+            word &= ~mask;
+        });
+}
+
 uint64_t NextImageVersion() { return g_version.fetch_add(1, std::memory_order_relaxed) + 1; }
 
 void SetFrameReuse(bool on) { g_reuse = on ? 1 : 0; }
@@ -532,8 +589,8 @@ void ReportFrame(FrameOutcome outcome)
 
 int64_t MergeDamage(std::vector<ClipRect>& rects, int width, int height)
 {
-    std::vector<ClipRect> merged;
-    merged.reserve(rects.size());
+    thread_local std::vector<ClipRect> merged;
+    merged.clear();
     for (ClipRect r : rects) {
         r.x0 = std::max(r.x0, 0);
         r.y0 = std::max(r.y0, 0);
@@ -613,8 +670,16 @@ void DrawPieces(const ScreenVertex* v, uint32_t count, bool filled, const ClipRe
 
 void FrameLog::Add(const FrameDraw& draw, const std::vector<ClipRect>* pieces)
 {
+    if (m_gaveUp)
+        return;
     if (m_drawing.size() >= kMostRecords) {
         m_selfContained = false;
+        return;
+    }
+    if (m_shownValid && IsFrameReuseOn() && !m_shownDraws.empty() && !GaugeChange(draw, pieces)) {
+        // Drawn whole anyway: the draws after it need no records.
+        m_selfContained = false;
+        m_gaveUp = true;
         return;
     }
     m_drawing.push_back(draw);
@@ -634,6 +699,61 @@ void FrameLog::Add(const FrameDraw& draw, const std::vector<ClipRect>* pieces)
     if (m_selfContained &&
         std::none_of(m_cleared.begin(), m_cleared.end(), [&](const ClipRect& c) { return Inside(draw.bounds, c); }))
         m_selfContained = false;
+}
+
+bool FrameLog::GaugeChange(const FrameDraw& draw, const std::vector<ClipRect>* pieces)
+{
+    const size_t at = m_drawing.size();
+    if (at == 0) {
+        m_shownOffset = 0;
+        m_changed.Reset(m_target->width, m_target->height);
+    }
+    const auto shownAt = [&](std::ptrdiff_t offset) -> const FrameDraw* {
+        const std::ptrdiff_t j = std::ptrdiff_t(at) + offset;
+        return j >= 0 && size_t(j) < m_shownDraws.size() ? &m_shownDraws[size_t(j)] : nullptr;
+    };
+    // A draw that stayed and overwrites its pixels hides the changes under
+    // it (Plan's occluders).
+    const auto stayed = [&] {
+        if (!Empty(draw.cover))
+            m_changed.Unmark(draw.cover);
+        return true;
+    };
+    const FrameDraw* was = shownAt(m_shownOffset);
+    if (was && Same(*was, draw))
+        return stayed();
+    // A draw that came (the last drawing's draw in its place comes next) or
+    // went (the one after it stands here).
+    for (const std::ptrdiff_t step : {std::ptrdiff_t(1), std::ptrdiff_t(-1)}) {
+        const FrameDraw* moved = shownAt(m_shownOffset + step);
+        if (moved && Same(*moved, draw)) {
+            m_shownOffset += step;
+            return stayed();
+        }
+    }
+    // A changed draw redraws its rectangles, before and after, but for
+    // what a later draw hides, what a draw of a render target's changes
+    // (AddSourceChange) and a draw of parts (AddMovedPieces, AddDamage)
+    // name instead: those count their parts, a render target's picture
+    // nothing.
+    if (draw.source && was && was->source == draw.source)
+        return true;
+    thread_local std::vector<ClipRect> touched;
+    touched.clear();
+    if (pieces && !pieces->empty())
+        touched.insert(touched.end(), pieces->begin(), pieces->end());
+    else
+        touched.push_back(draw.bounds);
+    if (was && was->pieceCount > 0)
+        touched.insert(touched.end(), m_shownPieces.begin() + was->firstPiece,
+                       m_shownPieces.begin() + was->firstPiece + was->pieceCount);
+    else if (was)
+        touched.push_back(was->bounds);
+    m_changed.Mark(touched, 0);
+    // A fill (the clear under a picture over the whole target) is mostly
+    // hidden by what follows it: the drawing gives up only at other draws.
+    const int64_t area = int64_t(m_target->width) * m_target->height;
+    return draw.fill || !m_changed.Exceeds(area, kPartialShareNumerator, kPartialShareDenominator);
 }
 
 FrameOutcome FrameLog::Plan(uint64_t targetVersion, std::vector<ClipRect>& damage) const
@@ -688,37 +808,50 @@ FrameOutcome FrameLog::Plan(uint64_t targetVersion, std::vector<ClipRect>& damag
     }
     Occluders(m_shownDraws, m_stayedShown, m_occludersShown);
     Occluders(m_drawing, m_stayedDrawing, m_occludersDrawing);
+    // Damage that covers too much of the target for a drawing in part is
+    // known as it grows: the rest is neither gathered nor merged.
+    const int64_t targetArea = int64_t(m_target->width) * m_target->height;
+    m_floor.Reset(m_target->width, m_target->height);
+    size_t marked = 0;
+    const auto tooMuch = [&] {
+        m_floor.Mark(damage, marked);
+        marked = damage.size();
+        return m_floor.Exceeds(targetArea, kPartialShareNumerator, kPartialShareDenominator);
+    };
     if (matched) {
-        for (size_t i : m_unmatchedShown)
+        for (size_t i : m_unmatchedShown) {
             AddDamage(m_shownDraws[prefix + i], prefix + i, m_shownPieces, m_occludersShown, damage);
-        for (size_t i : m_unmatchedDrawing)
+            if (tooMuch())
+                return WholeDrawing(damage);
+        }
+        for (size_t i : m_unmatchedDrawing) {
             AddDamage(m_drawing[prefix + i], prefix + i, m_drawingPieces, m_occludersDrawing, damage);
+            if (tooMuch())
+                return WholeDrawing(damage);
+        }
     } else {
         for (size_t i = prefix; i < end; ++i) {
             if (n == o && m_stayedDrawing[i])
                 continue;
             const size_t from = damage.size();
-            if (n == o && AddSourceChange(m_shownDraws[i], m_drawing[i], damage)) {
+            if (n == o && (AddSourceChange(m_shownDraws[i], m_drawing[i], damage) ||
+                           AddMovedPieces(m_shownDraws[i], m_drawing[i], damage))) {
                 HideUnder(damage, from, m_occludersDrawing, i, m_hideScratch);
-                continue;
+            } else {
+                if (i < o - suffix)
+                    AddDamage(m_shownDraws[i], i, m_shownPieces, m_occludersShown, damage);
+                if (i < n - suffix)
+                    AddDamage(m_drawing[i], i, m_drawingPieces, m_occludersDrawing, damage);
             }
-            if (n == o && AddMovedPieces(m_shownDraws[i], m_drawing[i], damage)) {
-                HideUnder(damage, from, m_occludersDrawing, i, m_hideScratch);
-                continue;
-            }
-            if (i < o - suffix)
-                AddDamage(m_shownDraws[i], i, m_shownPieces, m_occludersShown, damage);
-            if (i < n - suffix)
-                AddDamage(m_drawing[i], i, m_drawingPieces, m_occludersDrawing, damage);
+            if (tooMuch())
+                return WholeDrawing(damage);
         }
     }
     const int64_t area = MergeDamage(damage, m_target->width, m_target->height);
     if (damage.empty())
         return FrameOutcome::Skipped; // the draws that differ touch no pixel
-    if (area * kPartialShareDenominator > int64_t(m_target->width) * m_target->height * kPartialShareNumerator) {
-        damage.clear();
-        return FrameOutcome::Drawn;
-    }
+    if (area * kPartialShareDenominator > targetArea * kPartialShareNumerator)
+        return WholeDrawing(damage);
     // The bottom layers that stay (PlanBase) run on over draws changed
     // where later ones hide them.
     m_samePrefix = SamePixelsPrefix(m_drawing, m_shownDraws, std::min(n, o), m_hideScratch);
@@ -856,11 +989,13 @@ void FrameLog::Drawn(uint64_t targetVersion)
     m_shownPieces.swap(m_drawingPieces);
     m_drawingPieces.clear();
     m_shownValid = m_selfContained;
-    // A drawing not comparable keeps no bottom layers apart either.
-    if (!m_selfContained)
+    // A drawing not comparable keeps no bottom layers apart either (one
+    // that changed too much may still begin with them).
+    if (!m_selfContained && !m_gaveUp)
         m_baseDraws.clear();
     m_shownVersion = targetVersion;
     m_selfContained = true;
+    m_gaveUp = false;
     m_cleared.clear();
 }
 

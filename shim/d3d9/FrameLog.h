@@ -125,6 +125,35 @@ struct FrameOccluder {
     ClipRect cover;
 };
 
+// A floor under the area a list of rectangles covers, kept as rectangles
+// come: the cells of a grid over the target that one rectangle covers
+// whole. Once the floor passes a share of the target, their union does, and
+// so does any merge of them (MergeDamage), which covers at least the union.
+class CoverageFloor {
+public:
+    void Reset(int width, int height);
+    // Marks the cells rects[from...] cover whole.
+    void Mark(const std::vector<ClipRect>& rects, size_t from);
+    // Unmarks the cells r meets.
+    void Unmark(const ClipRect& r);
+    // Whether the cells marked cover more than numerator / denominator of
+    // area.
+    bool Exceeds(int64_t area, int64_t numerator, int64_t denominator) const
+    {
+        return m_cells * kCell * kCell * denominator > area * numerator;
+    }
+
+private:
+    // Calls change(word, mask) for the words of cell columns cx0 to cx1 in
+    // rows cy0 to cy1 (all within the grid).
+    template <class Change>
+    void EachWord(int cx0, int cx1, int cy0, int cy1, Change change);
+    static constexpr int kCell = 16;
+    int m_columns = 0, m_rows = 0, m_words = 0;
+    std::vector<uint64_t> m_bits;
+    int64_t m_cells = 0;
+};
+
 class FrameLog {
 public:
     explicit FrameLog(const Image* target) : m_target(target) {}
@@ -132,8 +161,11 @@ public:
 
     void Add(const FrameDraw& draw, const std::vector<ClipRect>* pieces = nullptr);
     // Whether the drawing recorded so far may be compared with the next
-    // (every draw in a rectangle it filled first): once it may not, it is
-    // drawn whole and its draws need no records.
+    // (every draw in a rectangle it filled first) and may yet be drawn in
+    // part: once not, it is drawn whole and its draws need no records. A
+    // drawing whose draws so far, compared in their places with the last
+    // drawing's, changed more than a drawing in part redraws is drawn
+    // whole as well (a picture over the whole target that moved).
     bool Comparable() const { return m_selfContained; }
     // How the draws recorded since the last drawing reach the target, whose
     // contents' version is targetVersion; damage gets the rectangles to draw
@@ -174,6 +206,10 @@ private:
     // parts taken in their order: the two places of each, or their union,
     // into damage; false unless both name their parts.
     bool AddMovedPieces(const FrameDraw& was, const FrameDraw& now, std::vector<ClipRect>& damage) const;
+    // Compares the draw about to be added with the last drawing's in its
+    // place; false once the draws that differ so far touch more of the
+    // target than a drawing in part redraws.
+    bool GaugeChange(const FrameDraw& draw, const std::vector<ClipRect>* pieces);
     // Whether the base holds this drawing's first draws.
     bool BaseHolds() const;
     // Whether the first `layers` draws fill the whole target first and then
@@ -193,8 +229,15 @@ private:
     mutable std::vector<char> m_stayedShown, m_stayedDrawing;
     mutable std::vector<FrameOccluder> m_occludersShown, m_occludersDrawing;
     mutable std::vector<ClipRect> m_hideScratch;
+    mutable CoverageFloor m_floor;
     std::vector<ClipRect> m_cleared; // the fills of the frame so far
     bool m_selfContained = true;     // every draw so far lies in one of them
+    // The drawing so far against the last one in place: the last one's draw
+    // that stands where the next draw does (a draw that came or went moves
+    // it by one), and a floor under what the draws that differ touched.
+    std::ptrdiff_t m_shownOffset = 0;
+    CoverageFloor m_changed;
+    bool m_gaveUp = false; // changed too much: drawn whole, its base kept
     bool m_shownValid = false;
     uint64_t m_shownVersion = 0;
     mutable size_t m_samePrefix = 0; // Plan: the leading draws that leave the last drawing's pixels

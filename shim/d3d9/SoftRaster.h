@@ -380,6 +380,9 @@ struct DeviceCore {
     // those drawn in part), kept from frame to frame.
     std::vector<uint32_t> checkBefore, checkInPart;
     std::vector<PendingDraw> compareDraws; // the frame comparison's copy of pending
+    // A flush's rectangles to draw, kept from flush to flush; and none.
+    std::vector<ClipRect> flushDamage;
+    const std::vector<ClipRect> noRects{};
     bool alive = true;
     int defaultPoolResources = 0;
     int managedTextures = 0, vertexBuffers = 0, indexBuffers = 0;

@@ -375,6 +375,96 @@ TEST_F(FrameReuseTest, WhatChangesIsDrawnAndPresented)
     }
 }
 
+// A frame whose first draws changed more of the target than a frame drawn in
+// part redraws (a new picture over the whole target) keeps no records of
+// the draws after them and is drawn whole; the frame after it is drawn
+// whole too (there is nothing whole to compare it with), the next one
+// drawn as it is skipped. A changed clear that the picture over it hides
+// gives nothing up.
+TEST_F(FrameReuseTest, AFrameWhoseFirstDrawsChangedMostOfTheTargetRecordsNoMoreAndIsDrawnWhole)
+{
+    Surface* backBuffer = nullptr;
+    ASSERT_EQ(device->GetRenderTarget(0, &backBuffer), kOk);
+    const auto recorded = [&] { return backBuffer->GetImage()->frameLog->DrawCount(); };
+    SceneState s;
+    Frame(s);
+    ASSERT_EQ(Frame(s), FrameOutcome::Skipped);
+    Draw(s);
+    const size_t all = recorded();
+    ASSERT_EQ(Present(), FrameOutcome::Skipped);
+
+    s.clearColor = 0x00605040u;
+    Draw(s);
+    EXPECT_EQ(recorded(), all);
+    EXPECT_EQ(Present(), FrameOutcome::Skipped);
+
+    RewriteSprite(0xFF102030u, background);
+    Draw(s);
+    EXPECT_EQ(recorded(), 1u) << "the clear alone";
+    EXPECT_EQ(Present(), FrameOutcome::Drawn);
+    const std::vector<uint32_t> shown = presented;
+    EXPECT_EQ(Frame(s), FrameOutcome::Drawn);
+    EXPECT_EQ(Frame(s), FrameOutcome::Skipped);
+    EXPECT_EQ(presented, shown);
+    EXPECT_EQ(shown, WholeDrawing(s));
+    backBuffer->Release();
+}
+
+// Blend factors and alpha test settings changed while blending and the test
+// are off draw the same pixels: the frame is skipped.
+TEST_F(FrameReuseTest, BlendAndAlphaTestSettingsUnusedByADrawLeaveItTheSame)
+{
+    const auto frame = [&](uint32_t destBlend, uint32_t alphaFunc) {
+        device->Clear(0, nullptr, ClearFlag::Target, 0x00203040u, 1, 0);
+        device->SetTexture(0, background);
+        Blend(false);
+        device->SetRenderState(RS::DestBlend, destBlend);
+        device->SetRenderState(RS::AlphaFunc, alphaFunc);
+        Quad(8, 8, 72, 56, 0xFFFFFFFF);
+        return Present();
+    };
+    EXPECT_EQ(frame(Blend::InvSrcAlpha, Cmp::Always), FrameOutcome::Drawn);
+    EXPECT_EQ(frame(Blend::One, Cmp::Never), FrameOutcome::Skipped);
+}
+
+// The same vertices through another transform or viewport land elsewhere:
+// the frame is drawn again, with the pixels a whole drawing gives.
+TEST_F(FrameReuseTest, TheSameVerticesMovedByTheTransformOrTheViewportAreDrawnAgain)
+{
+    const struct {
+        const char* name;
+        std::function<void(Device*)> move;
+    } cases[] = {
+        {"the world transform",
+         [](Device* d) {
+             Matrix world = IdentityMatrix();
+             world.m[3][0] = 3.0f;
+             d->SetTransform(TS::World, &world);
+         }},
+        {"the viewport",
+         [](Device* d) {
+             const Viewport half{0, 0, 64, 96, 0.0f, 1.0f};
+             d->SetViewport(&half);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SceneState s;
+        Frame(s);
+        ASSERT_EQ(Frame(s), FrameOutcome::Skipped);
+        c.move(device);
+        EXPECT_NE(Frame(s), FrameOutcome::Skipped);
+        const std::vector<uint32_t> shown = presented;
+        EXPECT_EQ(shown, WholeDrawing(s));
+        const Matrix identity = IdentityMatrix();
+        device->SetTransform(TS::World, &identity);
+        const Viewport whole{0, 0, uint32_t(width), uint32_t(height), 0.0f, 1.0f};
+        device->SetViewport(&whole);
+        EXPECT_NE(Frame(s), FrameOutcome::Skipped);
+        EXPECT_NE(presented, shown);
+    }
+}
+
 // Two draws change, far apart in the drawing order and on the screen: only
 // their rectangles are drawn and presented again, not those of the draws
 // between them that stayed as they were (here the sprite).
