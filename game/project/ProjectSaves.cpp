@@ -34,6 +34,8 @@ constexpr int32_t kEventEnter = 1;
 
 // The save step at which the next saves fail (counting down); negative: none.
 std::atomic<int32_t> g_failingStep{-1};
+// Whether the saves write the hierarchies as documents (tests only).
+std::atomic<bool> g_documentForm{false};
 
 const std::string& ClassNameOf(const IHierarchyObject& object) { return object.GetTypeInfo()->GetName(); }
 
@@ -111,6 +113,8 @@ void RemoveTemporaries(IFileSystem& files, const std::string& folder, const std:
 
 void SetFailingStepForTesting(int32_t step) { ProjectSavesCpp::g_failingStep = step; }
 
+void SetDocumentFormForTesting(bool documents) { ProjectSavesCpp::g_documentForm = documents; }
+
 } // namespace ProjectSaves
 
 namespace PSv = ProjectSavesCpp;
@@ -149,9 +153,16 @@ void CProject_GameContent::SaveGame(bool async)
         const SGameContentRecord& record = m_entries.at(entry);
         if (!record.included || !record.hierarchy)
             continue;
-        auto binary = std::make_shared<CMemoryStreamWriter>();
-        record.hierarchy->SaveBinary(binary);
-        entries.push_back(PSv::EntryOf(binary, BinaryTwinName(mainName + "_" + record.fileName)));
+        const std::string saved = mainName + "_" + record.fileName;
+        const std::string twin = BinaryTwinName(saved);
+        auto bytes = std::make_shared<CMemoryStreamWriter>();
+        if (PSv::g_documentForm.load() && twin != saved) {
+            record.hierarchy->SaveDocument(bytes);
+            entries.push_back(PSv::EntryOf(bytes, saved));
+        } else {
+            record.hierarchy->SaveBinary(bytes);
+            entries.push_back(PSv::EntryOf(bytes, twin));
+        }
     }
 
     const std::string temporary = ProjectSaves::TemporaryName(mainName);
@@ -257,9 +268,12 @@ void CProject_GameContent::LoadContent(const std::string& prefix)
                 const std::string saved = prefix + record.fileName;
                 const std::string twin = BinaryTwinName(saved);
                 // A name without a twin of its own was saved in binary form
-                // under that name; an entry the save does not hold starts from
-                // its authored file.
-                if (!prefix.empty() && files && !files->FileExists(twin))
+                // under that name; a name with one, as its twin or as a
+                // document under the name itself (the twin first). An entry
+                // the save does not hold in either form starts from its
+                // authored file.
+                const bool held = files && (files->FileExists(twin) || files->FileExists(saved));
+                if (!prefix.empty() && !held)
                     hierarchy->Load(record.fileName, true);
                 else if (!prefix.empty() && twin == saved)
                     hierarchy->LoadBinaryFile(saved, true);

@@ -19,6 +19,10 @@ void RemoveTemporaries(IFileSystem& files, const std::string& folder, const std:
 // entry added, the finish, each check, rename and copy count as one) fails,
 // as if the save had stopped there; negative: no step fails.
 void SetFailingStepForTesting(int32_t step);
+// Tests: the coming saves write each hierarchy whose name has a binary twin
+// as a document under its own name (true) in place of the twin (false, the
+// game's form). A name that is its own twin is written in binary either way.
+void SetDocumentFormForTesting(bool documents);
 } // namespace ProjectSaves
 
 } // namespace Orvex

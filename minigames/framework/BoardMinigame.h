@@ -2,7 +2,8 @@
 // boards): it finds the first board of its class in its own subtree at the
 // set-up, resets the board (with the board's "OnReset") at every start and
 // on Reset, and hands Solve and Finish to the board's skip or lock before
-// the framework's. The board reports a solution only through its own
+// the framework's. A running game restored from a save is set up again
+// without a start: its board resumes the pieces' saved places. The board reports a solution only through its own
 // "OnSolved"; the authored data connected there ends the mini-game.
 //
 // The three bool fields "Create hidden", "Show while starting" and "Hide
@@ -35,6 +36,8 @@ public:
         m_board = boards.front();
         if (m_createHidden && HidesAtSetUp())
             Hide();
+        if (IsActive() && !IsFirstTimeInitialized())
+            ResumeBoard(*m_board);
         AfterSetUp();
     }
     // "Show while starting", then the board reset with "OnReset".
@@ -71,6 +74,9 @@ protected:
     virtual void ResetBoard(Board& board) = 0;
     // The board skipped or locked at a solve or finish.
     virtual void SolveBoard(Board& board) = 0;
+    // The board of a running game read from a save, at its set-up: the
+    // pieces on the places the save holds, no "OnReset".
+    virtual void ResumeBoard(Board& board) = 0;
     // Whether "Create hidden" applies at this set-up.
     virtual bool HidesAtSetUp() { return true; }
     // After a set-up that found a board.

@@ -115,27 +115,29 @@ void CInvitationPin::Update(float timeStep) {
     SetRotation(m_startAngle + eased / d * full);
 }
 
-void CInvitationPin::OnLoaded() {
-    CItemBox::OnLoaded();
-    m_savedHitmap = GetHitmapFile();
-}
-
-void CInvitationPin::UseHitmap(const std::string& file) {
-    SetHitmapFile(file);
+void CInvitationPin::LendHeldGearsShape() {
+    std::shared_ptr<CItem> item = GetInsertedCItem();
+    if (!item)
+        return;
+    // The gear's map is taken for the active area only: "Hitmap file"
+    // stays the pin's own, as a save then keeps it.
+    const std::string own = GetHitmapFile();
+    SetHitmapFile(item->GetHitmapFile());
     LoadHitMap();
+    SetHitmapFile(own);
 }
 
 void CInvitationPin::DoGrabStart(SGrabGestureEventInfo& record) {
     if (std::shared_ptr<CItem> item = GetInsertedCItem())
         if (std::shared_ptr<CInvitationPin> holder = IMF::HoldingPin(*item))
-            holder->UseHitmap(holder->m_savedHitmap);
+            holder->LoadHitMap();
     CItemBox::DoGrabStart(record);
 }
 
 bool CInvitationPin::InsertItem(const std::shared_ptr<CItem>& item) {
     if (!CItemBox::InsertItem(item))
         return false;
-    UseHitmap(item->GetHitmapFile());
+    LendHeldGearsShape();
     return true;
 }
 
@@ -162,6 +164,16 @@ void CInvitationMinigame::ForEachPin(F&& visit) const {
         visit(pin);
     for (const Pin& pin : m_rightPins)
         visit(pin);
+}
+
+template <class F>
+void CInvitationMinigame::ForEachSlot(F&& visit) const {
+    for (const reference_ptr<CHierarchyObject>* container : {&m_leftContainer, &m_rightContainer}) {
+        std::shared_ptr<CHierarchyObject> parent = container->lock();
+        for (int i = 0; parent && i < parent->GetChildCount(); ++i)
+            if (Pin slot = SceneCast<CInvitationPin>(parent->GetChild(i)))
+                visit(slot);
+    }
 }
 
 bool CInvitationMinigame::CanPlace(const CInvitationPin& pin, const CItem& item) const {
@@ -203,6 +215,10 @@ void CInvitationMinigame::ListPins(const reference_ptr<CHierarchyObject>& group,
 void CInvitationMinigame::SetUpGame() {
     ListPins(m_leftPinGroup, m_leftPins);
     ListPins(m_rightPinGroup, m_rightPins);
+    // The shapes of the gears the pins and slots hold, which a load does
+    // not bring back.
+    ForEachPin([](const Pin& pin) { pin->LendHeldGearsShape(); });
+    ForEachSlot([](const Pin& slot) { slot->LendHeldGearsShape(); });
     // A game saved while it ran comes back active, and Start does nothing
     // for it: the widest gear is measured where the gears now are.
     if (!IsActive() || IsFinished())
@@ -220,12 +236,7 @@ void CInvitationMinigame::MeasureGears() {
         if (gear)
             m_widestGear = std::max(m_widestGear, gear->GetWidth());
     };
-    for (const reference_ptr<CHierarchyObject>* container : {&m_leftContainer, &m_rightContainer}) {
-        std::shared_ptr<CHierarchyObject> parent = container->lock();
-        for (int i = 0; parent && i < parent->GetChildCount(); ++i)
-            if (Pin slot = SceneCast<CInvitationPin>(parent->GetChild(i)))
-                measure(slot->GetInsertedCItem());
-    }
+    ForEachSlot([&](const Pin& slot) { measure(slot->GetInsertedCItem()); });
     ForEachPin([&](const Pin& pin) {
         measure(pin->GetInsertedCItem());
         measure(pin->m_validGear.lock());

@@ -8,8 +8,9 @@
 // turns in its own direction scaled by the gear's width against the widest
 // gear, and then the game finishes.
 //
-// A pin holding a gear reacts in the gear's shape (the pin takes the gear's
-// hit map and gives it back when the gear is taken out). A skip flies each
+// A pin holding a gear reacts in the gear's shape (the pin's active area
+// takes the gear's hit map, its own "Hitmap file" staying as it is, and
+// gets its own back when the gear is taken out). A skip flies each
 // pin's own gear to it and every misplaced gear to a free slot of its side;
 // when the flights end, the final rotation runs as after play.
 #pragma once
@@ -59,10 +60,11 @@ public:
     // --- overrides -------------------------------------------------------------------------
     // The box's; the final rotation eased.
     void Update(float timeStep) override;
-    // The box's; the pin's own hit map kept.
-    void OnLoaded() override;
     // The holding pin gets its own hit map back; then the box's grab.
     void DoGrabStart(SGrabGestureEventInfo& record) override;
+    // The pin's active area in the shape of the gear it holds (the gear's
+    // hit map); nothing while it holds none.
+    void LendHeldGearsShape();
     // The box's insertion; a gear that went in lends the pin its hit map.
     bool InsertItem(const std::shared_ptr<CItem>& item) override;
     using CItemBox::InsertItem;
@@ -74,15 +76,11 @@ public:
     bool m_rotationDirection = true;
 
 private:
-    // The hit map of the held gear, or the pin's own, rebuilt.
-    void UseHitmap(const std::string& file);
-
     std::weak_ptr<CInvitationMinigame> m_minigame;
     float m_rotationTimer = 0.0f;
     float m_rotationDuration = 0.0f;
     float m_startAngle = 0.0f;
     float m_endAngle = 0.0f;
-    std::string m_savedHitmap;
 };
 
 class CInvitationMinigame : public CBaseMinigame {
@@ -121,7 +119,8 @@ public:
     // finish after "Rotation time".
     void Update(float timeStep) override;
     void DetachFromHierarchy() override;
-    // The pins of the two groups listed and told of the game; a game
+    // The pins of the two groups listed and told of the game, and the
+    // pins and slots holding gears shaped as them; a game
     // restored running measures its gears (MeasureGears).
     void SetUpGame() override;
     // The slots filled from their first children; the widest gear found.
@@ -146,6 +145,9 @@ private:
     void MeasureGears();
     template <class F>
     void ForEachPin(F&& visit) const;
+    // The pins of the two containers' children (the slots).
+    template <class F>
+    void ForEachSlot(F&& visit) const;
 
     std::vector<Pin> m_leftPins;
     std::vector<Pin> m_rightPins;

@@ -16,6 +16,7 @@
 #include "scene/hierarchy/Hierarchy.h"
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 #include <cstdio>
 
@@ -581,7 +582,7 @@ void CMemoGateMinigame::Update(float timeStep) {
 }
 
 bool CMemoGateMinigame::IsAnimating(float& remaining) {
-    if (m_active && !m_gems.empty()) {
+    if (m_active && !m_gems.empty() && !m_commands.empty()) {
         remaining = kBusySeconds;
         return true;
     }
@@ -590,6 +591,14 @@ bool CMemoGateMinigame::IsAnimating(float& remaining) {
 
 void CMemoGateMinigame::FinishAnimations() {
     CBaseMinigame::FinishAnimations();
+    // The hierarchy's finish of every motion (around a leave, a save's
+    // among them) ends no game: a running gate keeps its gems where the
+    // player left them, and what its queue holds runs now.
+    auto hierarchy = std::dynamic_pointer_cast<CHierarchy>(GetHierarchy());
+    if (m_active && hierarchy && hierarchy->IsFinishingMotions()) {
+        AdvanceCommands(std::numeric_limits<float>::infinity());
+        return;
+    }
     RemoveGems();
     m_commands.clear();
     FireEventActions(MGF::kInCodeReset);

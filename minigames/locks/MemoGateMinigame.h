@@ -173,7 +173,11 @@ public:
     // --- framework hooks ---------------------------------------------------------------------------
     void StartGame() override;
     void Update(float timeStep) override;
+    // Busy while a running gate's gems wait for queued commands.
     bool IsAnimating(float& remaining) override;
+    // Every gem deleted, the queue emptied, "InCodeReset" fired; while the
+    // hierarchy finishes its motions a running gate instead runs its queued
+    // commands at once and keeps its gems.
     void FinishAnimations() override;
     // Relinks the saved gems and their slots.
     void OnLoaded() override;

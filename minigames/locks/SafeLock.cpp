@@ -3,8 +3,10 @@
 #include "core/engine/ILorq.h"
 #include "core/engine/SoundByName.h"
 #include "core/rtti/ClassRegistration.h"
+#include "core/rtti/Log.h"
 #include "input/NewInput.h"
 #include "minigames/framework/Angles.h"
+#include "minigames/framework/PieceMoves.h"
 #include "minigames/locks/LockFields.h"
 
 #include <cmath>
@@ -42,6 +44,11 @@ ORVEX_REGISTER_CLASS(CSafeLock, 0) {
     RegisterFieldArray(b, SLF::kSolutionNames, &C::m_solutions);
     b.Field("Step sound", &C::m_stepSound);
     b.Field("FirstRotation", &C::m_firstRotation).Extra(SLF::kFirstRotationAttribute);
+    // The code entered so far, kept by a saved game.
+    b.Field("Entered Count", &C::m_enteredCount).Flags(FIELDFLAG_MARKED);
+    b.Field("Corrupted", &C::m_corrupted).Flags(FIELDFLAG_MARKED);
+    b.Field("Turn Direction", &C::m_turnDirection).Flags(FIELDFLAG_MARKED);
+    b.Field("Dial Position", &C::m_position).Flags(FIELDFLAG_MARKED);
     b.Method("Reset", &C::Reset);
     b.Event("Events", SLF::kOnCorrect);
     b.Event("Events", SLF::kOnIncorrect);
@@ -69,6 +76,16 @@ bool CSafeLock::IsLeftButtonHeld() {
 void CSafeLock::OnLoaded() {
     CMinigameObject::OnLoaded();
     m_dialAngle = GetWorldRotation();
+    // A saved entry beyond the code, or a direction or place the dial has
+    // not, is not used.
+    if (!SavedIndexWithin(m_enteredCount, static_cast<int64_t>(DialCode::kSymbols) + 1, GetName(), "Entered Count"))
+        m_enteredCount = 0;
+    if (!SavedIndexWithin(m_position, m_positionCount, GetName(), "Dial Position"))
+        m_position = 0;
+    if (m_turnDirection != 0 && m_turnDirection != DialCode::kLeft && m_turnDirection != DialCode::kRight) {
+        LogWarning("%s: \"Turn Direction\" %d is no direction; not used", GetName().c_str(), m_turnDirection);
+        m_turnDirection = 0;
+    }
 }
 
 void CSafeLock::OnMouseButtonDown(int32_t button, const vec2& position) {

@@ -1,6 +1,7 @@
 #include "minigames/paths/SliderBoard.h"
 
 #include "core/rtti/ClassRegistration.h"
+#include "core/rtti/Log.h"
 #include "core/rtti/Property.h"
 #include "minigames/framework/PieceMoves.h"
 #include "platform/windows/GestureEventInfo.h"
@@ -210,6 +211,26 @@ void CSliderBoard::ResetPlacement() {
             start = SCellOffset{};
         block->SetGridPosition(start);
         block->Place(m_grid.CellCentre(block->GetGridPosition().x, block->GetGridPosition().y));
+        ForEachPieceCell(*block, block->GetGridPosition(), [&](Cell& cell) { cell.occupant = block; });
+    }
+    PlaceBlocks();
+    m_solved = false;
+}
+
+void CSliderBoard::ResumeSavedPlacement() {
+    for (const std::shared_ptr<Cell>& cell : m_cells)
+        cell->occupant.reset();
+    for (const std::shared_ptr<CSliderBlock>& block : m_blocks) {
+        const vec2 point = block->GetLoadedPosition();
+        const SCellOffset at = PositionToGrid(point);
+        bool onGrid = m_grid.Contains(at.x, at.y);
+        for (const SCellOffset& piece : block->GetPieces())
+            onGrid = onGrid && GetCell(at.x + piece.x, at.y + piece.y);
+        if (onGrid)
+            block->SetGridPosition(at);
+        else
+            LogWarning("%s: the saved position (%g, %g) does not lie on the board; the block starts on its initial cell",
+                       block->GetName().c_str(), static_cast<double>(point.x), static_cast<double>(point.y));
         ForEachPieceCell(*block, block->GetGridPosition(), [&](Cell& cell) { cell.occupant = block; });
     }
     PlaceBlocks();
@@ -479,6 +500,7 @@ bool CSliderBlock::ParseBlockLayout(const std::string& text, std::vector<SCellOf
 
 void CSliderBlock::Join() {
     MarkJoined();
+    m_loadedPosition = GetPosition();
     ParseBlockLayout(m_blockLayout, m_pieces);
     RegisterWithBoard();
 }

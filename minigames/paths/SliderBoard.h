@@ -10,7 +10,8 @@
 //
 // The board reports a solution only through "OnSolved" (fired when the
 // cells and targets first hold after a drag or a skip); a reset puts every
-// block back on its initial cell. The mini-game (CSliderMinigame) finds the
+// block back on its initial cell. A block's place in a saved game is its
+// position; a running game restored from a save resumes the blocks there. The mini-game (CSliderMinigame) finds the
 // first board of its subtree, resets it at every start and locks it at its
 // solve and finish.
 #pragma once
@@ -63,6 +64,11 @@ public:
     void UpdateCellGeometry();
     void PlaceBlocks();
     void ResetPlacement();
+    // The blocks of a running game read from a save: each on the cell
+    // under the position the save holds for it (a block that would not lie
+    // wholly on the grid there stays where ResetPlacement put it, with a
+    // log line); no "OnReset".
+    void ResumeSavedPlacement();
 
     std::shared_ptr<Cell> GetCell(int32_t column, int32_t row) const;
     std::shared_ptr<Cell> GetNeighbourCell(const Cell& cell, const SCellOffset& offset) const {
@@ -156,6 +162,9 @@ public:
     const SCellOffset& GetGridPosition() const { return m_gridPosition; }
     void SetGridPosition(const SCellOffset& at) { m_gridPosition = at; }
     SCellOffset GetInitialGridPosition() const { return SCellOffset{m_initialX, m_initialY}; }
+    // The position the block was read with, kept from before it joined
+    // its board (which places it).
+    const vec2& GetLoadedPosition() const { return m_loadedPosition; }
 
     void OnPropertyChanged(const std::shared_ptr<IProperty>& property) override;
 
@@ -171,6 +180,7 @@ protected:
 
 private:
     vec2 m_storedPosition;
+    vec2 m_loadedPosition;
     std::vector<SCellOffset> m_pieces;
     SCellOffset m_gridPosition;
 };
@@ -189,9 +199,17 @@ protected:
         board.SetLocked(true);
         board.CheckSolved();
     }
+    // "Show while starting", then the blocks where the save left them.
+    void ResumeBoard(CSliderBoard& board) override {
+        if (m_showWhileStarting)
+            Show();
+        board.ResumeSavedPlacement();
+    }
     bool HidesAtSetUp() override { return IsFirstTimeInitialized(); }
+    // A set-up of a game marked running in its authored file starts it as
+    // a start would.
     void AfterSetUp() override {
-        if (IsActive())
+        if (IsActive() && IsFirstTimeInitialized())
             ShowAndReset();
     }
 };

@@ -7,6 +7,7 @@
 #include "scene/hierarchy/HierarchyObject2D.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace Orvex {
 
@@ -378,11 +379,28 @@ bool CSokobanBoard::ParseBoardLayout(const std::string& text) {
 }
 
 void CSokobanBoard::BuildNow() {
+    // The positions a save drew the pieces at, read before the build places
+    // anything.
+    std::vector<std::pair<std::shared_ptr<CSokobanObject>, vec2>> saved;
+    if (std::exchange(m_resumeAtFirstBuild, false))
+        for (const std::shared_ptr<CSokobanObject>& piece : m_pieces)
+            if (piece->GetKind() != kCell)
+                saved.emplace_back(piece, piece->GetPosition());
     m_parseGuard = true;
     ParseBoardLayout(m_boardLayout);
     m_parseGuard = false;
     UpdateCellGeometry();
-    ResetObjects();
+    std::vector<std::pair<const CSokobanObject*, SCellOffset>> coordinates;
+    for (const auto& [piece, point] : saved) {
+        const SCellOffset at = PositionToGrid(point);
+        if (m_grid.Contains(at.x, at.y))
+            coordinates.emplace_back(piece.get(), at);
+        else
+            LogWarning("%s: the saved position (%g, %g) lies on no cell of the board; the piece starts on its "
+                       "initial cell",
+                       piece->GetName().c_str(), static_cast<double>(point.x), static_cast<double>(point.y));
+    }
+    ResetObjectsTo(coordinates);
 }
 
 void CSokobanBoard::RebuildBoard() {
@@ -419,7 +437,9 @@ void CSokobanBoard::PlaceObjects() {
     }
 }
 
-void CSokobanBoard::ResetObjects() {
+void CSokobanBoard::ResetObjects() { ResetObjectsTo({}); }
+
+void CSokobanBoard::ResetObjectsTo(const std::vector<std::pair<const CSokobanObject*, SCellOffset>>& coordinates) {
     if (m_parseGuard || m_firstBuild)
         return;
     m_facingAngle = 0.0f;
@@ -428,7 +448,11 @@ void CSokobanBoard::ResetObjects() {
         cell->SetOccupant(nullptr);
     const std::vector<std::shared_ptr<CSokobanObject>> pieces = m_pieces;
     for (const std::shared_ptr<CSokobanObject>& piece : pieces) {
-        piece->SetCoordinate(piece->GetInitialCoordinate());
+        SCellOffset at = piece->GetInitialCoordinate();
+        for (const auto& [given, coordinate] : coordinates)
+            if (given == piece.get())
+                at = coordinate;
+        piece->SetCoordinate(at);
         piece->Place(CellCentre(piece->GetCoordinate()));
         piece->ResetActivity();
         if (piece == m_player)

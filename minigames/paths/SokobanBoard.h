@@ -17,7 +17,9 @@
 // kept lines are rows). A piece finds its board by walking up its parents
 // and registers with it; every registration, layout or coordinate change and
 // every reset puts all pieces back on their initial cells. A board loaded
-// from a file builds its grid on its first frame.
+// from a file builds its grid on its first frame; a board of a running game
+// restored from a save (ResumeAtFirstBuild) puts its pieces there on the
+// cells the save drew them on instead.
 #pragma once
 
 #include "core/rtti/Reference.h"
@@ -98,6 +100,14 @@ public:
     // "OnReset").
     void ResetObjects();
     bool IsBuilt() const { return !m_firstBuild; }
+    // The board of a running game read from a save: its first build puts
+    // every piece but the cells on the cell under the position the save
+    // holds for it (a position on no cell of the grid: the initial cell,
+    // with a log line), without "OnReset". Nothing once the board is built.
+    void ResumeAtFirstBuild() {
+        if (m_firstBuild)
+            m_resumeAtFirstBuild = true;
+    }
     const std::shared_ptr<CDebugShapes>& GetDebugShapes() const { return m_debugShapes; }
 
     // --- planning ----------------------------------------------------------------------------------
@@ -171,6 +181,9 @@ private:
     void ForEachCovered(const CSokobanObject& piece, F visit) const;
     void FireEvent(const char* name) { FireBoardEvent(*this, name); }
     void BuildNow();
+    // ResetObjects with the coordinate each piece takes: its initial one,
+    // or the one given for it.
+    void ResetObjectsTo(const std::vector<std::pair<const CSokobanObject*, SCellOffset>>& coordinates);
     // "OnPushBegin" or "OnPushEnd" on the pushed piece, then the player;
     // nothing while nothing is pushed.
     void FirePush(const char* event);
@@ -205,6 +218,7 @@ private:
     uint64_t m_registrations = 0;
     bool m_parseGuard = false;
     bool m_firstBuild = true;
+    bool m_resumeAtFirstBuild = false;
     std::vector<std::shared_ptr<CSokobanCell>> m_cells;
     std::vector<std::shared_ptr<CSokobanTrap>> m_traps;
     std::vector<std::shared_ptr<CSokobanObject>> m_blocks;

@@ -564,6 +564,58 @@ bool CTrack::ReadCustomData(IStreamReader& stream, const GuidRemap& remap) {
     return true;
 }
 
+bool CTrack::WriteNodes(const std::shared_ptr<IXMLNode>& element) {
+    auto hierarchy = std::dynamic_pointer_cast<CHierarchy>(GetHierarchy());
+    const char* className = nullptr;
+    const char* valueName = "Position";
+    switch (m_store ? m_store->GetKind() : 0) {
+    case TRACKDATA_FLOAT: className = "CKeyFloat"; break;
+    case TRACKDATA_BOOL: className = "CKeyBool"; valueName = "State"; break;
+    case TRACKDATA_STRING: className = "CKeyString"; valueName = "State"; break;
+    case TRACKDATA_VEC2: className = "CKeyVec2"; break;
+    case TRACKDATA_VEC3: className = "CKeyVec3"; break;
+    case TRACKDATA_COLOR: className = "CKeyColor"; valueName = "Color"; break;
+    default: break;
+    }
+    if (hierarchy && className) {
+        const std::shared_ptr<CTrackData> store = std::move(m_store);
+        const int32_t kind = store->GetKind();
+        for (unsigned i = 0; i < store->GetKeyCount(); ++i) {
+            std::shared_ptr<IHierarchyObject> key = hierarchy->CreateNamedObject("Key", className, GetSelfObject());
+            std::shared_ptr<IProperty> time = key ? key->FindProperty("Time Offset", std::string()) : nullptr;
+            std::shared_ptr<IProperty> blend = key ? key->FindProperty("Blend Mode", std::string()) : nullptr;
+            std::shared_ptr<IProperty> value = key ? key->FindProperty(valueName, std::string()) : nullptr;
+            if (!time || !blend || !value)
+                continue;
+            float at = 0.0f;
+            int mode = 0;
+            store->GetKeyTime(i, at);
+            store->GetBlendMode(i, mode);
+            time->SetFloat(at);
+            blend->SetInt(mode);
+            float f = 0.0f;
+            bool b = false;
+            std::string text;
+            vec2 v2{};
+            vec3 v3{};
+            color c{};
+            if (kind == TRACKDATA_FLOAT && store->GetFloat(i, f))
+                value->SetFloat(f);
+            else if (kind == TRACKDATA_BOOL && store->GetBool(i, b))
+                value->SetBool(b);
+            else if (kind == TRACKDATA_STRING && store->GetString(i, text))
+                value->SetString(text);
+            else if (kind == TRACKDATA_VEC2 && store->GetVec2(i, v2))
+                value->SetVec2(v2);
+            else if (kind == TRACKDATA_VEC3 && store->GetVec3(i, v3))
+                value->SetVec3(v3);
+            else if (kind == TRACKDATA_COLOR && store->GetColor(i, c))
+                value->SetColor(c);
+        }
+    }
+    return CHierarchyObject::WriteNodes(element);
+}
+
 // --- scene object --------------------------------------------------------------------------------------
 
 void CTrack::AddChild(const std::shared_ptr<IHierarchyObject>& child) {

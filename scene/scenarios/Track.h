@@ -125,6 +125,11 @@ public:
     bool WriteCustomData(IStreamWriter& stream) override;
     // A record tagged 3 replaces the track's store.
     bool ReadCustomData(IStreamReader& stream, const GuidRemap& remap) override;
+    // A document holds no store: a track holding one unfolds it into key
+    // objects of its kind (time, blend mode and value of each key) before
+    // its properties and children are written, so that its document plays
+    // as the store did. The track keeps the key objects.
+    bool WriteNodes(const std::shared_ptr<IXMLNode>& element) override;
     void RemoveChildAt(int index) override;
     void Update(float timeStep) override;
     void RefreshGraphics() override {}

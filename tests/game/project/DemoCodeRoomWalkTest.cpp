@@ -49,16 +49,55 @@ protected:
             m_project->Update(1.0 / 60);
         return CurrentName(*m_project) == room;
     }
+    // The walks, saved half-way when the case asks for it.
+    void CarryTheGemsHome();
+    void SlideTheShelves();
+    void StopTheDial();
 };
 
 TEST_F(DemoSwitchingCodeRoomTest, TheMemoryGatesGemsAreReleasedAndCarriedHome)
+{
+    CarryTheGemsHome();
+}
+
+TEST_F(DemoSwitchingCodeRoomTest, TheVendingMachinesShelvesAreSlidToTheCode)
+{
+    SlideTheShelves();
+}
+
+TEST_F(DemoSwitchingCodeRoomTest, TheMetersSlidersStopTheDialOnBothNumbers)
+{
+    StopTheDial();
+}
+
+// The same with the game saved through the menu part-way and resumed.
+using DemoCodeRoomHalfWayTest = THalfWaySaved<DemoSwitchingCodeRoomTest>;
+
+TEST_P(DemoCodeRoomHalfWayTest, TheGatesGemsSavedAfterTheFirstIsHomeAreResumedAndCarriedHome)
+{
+    CarryTheGemsHome();
+}
+
+TEST_P(DemoCodeRoomHalfWayTest, TheShelvesSavedAfterTheFirstSlideAreResumedAndSlidToTheCode)
+{
+    SlideTheShelves();
+}
+
+TEST_P(DemoCodeRoomHalfWayTest, TheMeterSavedAfterTwoSlidesIsResumedAndStopsOnBothNumbers)
+{
+    StopTheDial();
+}
+
+ORVEX_HALF_WAY_IN_BOTH_FORMS(DemoCodeRoomHalfWayTest);
+
+void DemoSwitchingCodeRoomTest::CarryTheGemsHome()
 {
     auto game = EnterTheCodeRoomGame<CMemoGateMinigame>("MemoryGatePuzzle", "MemoryGate");
     ASSERT_NE(game, nullptr);
     CProject& project = *m_project;
     ASSERT_TRUE(game->IsActive());
     RoadFrames(project, 90);
-    const auto gems = game->GetGems();
+    auto gems = game->GetGems();
     ASSERT_EQ(gems.size(), 4u);
     for (const auto& gem : gems) {
         EXPECT_EQ(gem->GetWorldPosition(), gem->GetHomeSlot()->GetWorldPosition());
@@ -106,8 +145,10 @@ TEST_F(DemoSwitchingCodeRoomTest, TheMemoryGatesGemsAreReleasedAndCarriedHome)
         }
         return false;
     };
+    bool saved = !m_saveHalfWay;
     for (int round = 0; round < 8; ++round) {
-        for (const auto& gem : gems) {
+        for (size_t i = 0; i < gems.size(); ++i) {
+            const std::shared_ptr<CMemoGem> gem = gems[i];
             vec2 at;
             if (gem->IsOnHome() || !uncovered(gem, at))
                 continue;
@@ -119,6 +160,22 @@ TEST_F(DemoSwitchingCodeRoomTest, TheMemoryGatesGemsAreReleasedAndCarriedHome)
             EXPECT_TRUE(gem->IsOnHome());
             EXPECT_EQ(gem->GetWorldPosition(), home);
             RoadFrames(project, 10);
+            if (!saved) {
+                saved = true;
+                std::vector<vec2> places;
+                for (const auto& each : gems)
+                    places.push_back(each->GetWorldPosition());
+                game = HalfWay(game);
+                ASSERT_NE(game, nullptr);
+                gems = game->GetGems();
+                ASSERT_EQ(gems.size(), places.size());
+                // (A document keeps a position to a hundredth of a pixel.)
+                for (size_t k = 0; k < gems.size(); ++k) {
+                    EXPECT_NEAR(gems[k]->GetWorldPosition().x, places[k].x, 0.01f) << gems[k]->GetName();
+                    EXPECT_NEAR(gems[k]->GetWorldPosition().y, places[k].y, 0.01f) << gems[k]->GetName();
+                }
+                EXPECT_TRUE(gems[i]->IsOnHome());
+            }
         }
     }
     RoadFrames(project, 120);
@@ -126,7 +183,7 @@ TEST_F(DemoSwitchingCodeRoomTest, TheMemoryGatesGemsAreReleasedAndCarriedHome)
     EXPECT_TRUE(BackIn("CodeRoom"));
 }
 
-TEST_F(DemoSwitchingCodeRoomTest, TheVendingMachinesShelvesAreSlidToTheCode)
+void DemoSwitchingCodeRoomTest::SlideTheShelves()
 {
     auto game = EnterTheCodeRoomGame<CVendingMachineMinigame>("VendingPuzzle", "Vending");
     ASSERT_NE(game, nullptr);
@@ -147,12 +204,17 @@ TEST_F(DemoSwitchingCodeRoomTest, TheVendingMachinesShelvesAreSlidToTheCode)
         ClickWidgetThroughInput(project, SceneWidget(press.button));
         RoadFrames(project, 50);
         EXPECT_EQ(game->GetCode(), press.code);
+        if (m_saveHalfWay && &press == &presses[0]) {
+            game = HalfWay(game);
+            ASSERT_NE(game, nullptr);
+            EXPECT_EQ(game->GetCode(), press.code);
+        }
     }
     EXPECT_TRUE(game->IsFinished());
     EXPECT_TRUE(BackIn("CodeRoom"));
 }
 
-TEST_F(DemoSwitchingCodeRoomTest, TheMetersSlidersStopTheDialOnBothNumbers)
+void DemoSwitchingCodeRoomTest::StopTheDial()
 {
     auto game = EnterTheCodeRoomGame<CMeterMinigame>("MeterPuzzle", "Meter");
     ASSERT_NE(game, nullptr);
@@ -169,6 +231,13 @@ TEST_F(DemoSwitchingCodeRoomTest, TheMetersSlidersStopTheDialOnBothNumbers)
         ClickWidgetThroughInput(project, SceneWidget(press.button));
         RoadFrames(project, 70);
         EXPECT_EQ(meter->m_currentStep, press.step);
+        if (m_saveHalfWay && &press == &presses[1]) {
+            game = HalfWay(game);
+            ASSERT_NE(game, nullptr);
+            meter = game->GetMeter();
+            ASSERT_NE(meter, nullptr);
+            EXPECT_EQ(meter->m_currentStep, press.step);
+        }
     }
     EXPECT_EQ(meter->m_toLastProperStep, 1);
     RoadFrames(project, 10);

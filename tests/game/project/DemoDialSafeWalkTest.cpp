@@ -32,24 +32,83 @@ protected:
     // Five turns round the dial from the right by the sweeps (degrees,
     // clockwise on screen), each entering one more symbol (entered counts
     // them) once the frames after it have passed.
-    template <class TEntered>
-    void TurnTheCode(CBaseMinigame& game, CHierarchyObject2D& dial, const float (&sweeps)[5], int frames,
-                     TEntered entered)
+    // Saved half-way (after the second symbol) when the case asks for it:
+    // the resumed game and its "Dial" replace those given.
+    template <class TDial, class TEntered>
+    void TurnTheCode(std::shared_ptr<CBaseMinigame>& game, std::shared_ptr<TDial>& dial, const float (&sweeps)[5],
+                     int frames, TEntered entered)
     {
         auto input = Input();
         ASSERT_TRUE(input);
-        const vec2 centre = dial.GetWorldPosition();
+        const vec2 centre = dial->GetWorldPosition();
         for (size_t i = 0; i < 5; ++i) {
             SCOPED_TRACE(i);
-            EXPECT_FALSE(game.IsFinished());
+            EXPECT_FALSE(game->IsFinished());
             RoadCircle(*m_project, *input, centre, 90.0f, 0.0f, sweeps[i]);
             RoadFrames(*m_project, frames);
             EXPECT_EQ(entered(), static_cast<int32_t>(i + 1));
+            if (m_saveHalfWay && i == 1) {
+                game = HalfWay(game);
+                ASSERT_NE(game, nullptr);
+                dial = SceneCast<TDial>(game->FindChild("Dial"));
+                ASSERT_TRUE(dial);
+                EXPECT_EQ(entered(), 2) << "the symbols entered before the save";
+            }
         }
     }
+    // The walks, saved half-way when the case asks for it.
+    void TurnTheHandle();
+    void CircleTheLevers();
+    void TurnTheDial();
+    void TurnTheOldDial();
 };
 
 TEST_F(DemoDialSafeWalkTest, TheDoorHandleTurnsAQuarterAtEachClickAndTheDoorIsPushedOpen)
+{
+    TurnTheHandle();
+}
+
+TEST_F(DemoDialSafeWalkTest, TheDoorLockOpensOnceItsLeversAreCircledHome)
+{
+    CircleTheLevers();
+}
+
+TEST_F(DemoDialSafeWalkTest, TheDialSafeOpensToItsCodeTurnedByDrags)
+{
+    TurnTheDial();
+}
+
+TEST_F(DemoDialSafeWalkTest, TheOldDialSafeOpensToItsCodeTurnedWithTheButtonHeld)
+{
+    TurnTheOldDial();
+}
+
+// The same with the game saved through the menu part-way and resumed.
+using DemoDialSafeHalfWayTest = THalfWaySaved<DemoDialSafeWalkTest>;
+
+TEST_P(DemoDialSafeHalfWayTest, TheHandleSavedAfterTwoClicksIsResumedAndTheDoorPushedOpen)
+{
+    TurnTheHandle();
+}
+
+TEST_P(DemoDialSafeHalfWayTest, TheDoorLockSavedWithOneLeverHomeIsResumedAndOpens)
+{
+    CircleTheLevers();
+}
+
+TEST_P(DemoDialSafeHalfWayTest, TheDialSafeSavedAfterTwoSymbolsIsResumedAndOpens)
+{
+    TurnTheDial();
+}
+
+TEST_P(DemoDialSafeHalfWayTest, TheOldDialSafeSavedAfterTwoSymbolsIsResumedAndOpens)
+{
+    TurnTheOldDial();
+}
+
+ORVEX_HALF_WAY_IN_BOTH_FORMS(DemoDialSafeHalfWayTest);
+
+void DemoDialSafeWalkTest::TurnTheHandle()
 {
     auto game = EnterTheSafeRoomGame<CDoorPuzzleMinigame>("DoorHandlePuzzle", "DoorHandle");
     ASSERT_NE(game, nullptr);
@@ -66,6 +125,13 @@ TEST_F(DemoDialSafeWalkTest, TheDoorHandleTurnsAQuarterAtEachClickAndTheDoorIsPu
         RoadClick(project, *input, MiddleOf(*handle));
         RoadFrames(project, 130);
         EXPECT_NEAR(Degrees(*handle), 540.0f + 90.0f * static_cast<float>(click), 0.1f) << click;
+        if (m_saveHalfWay && click == 2) {
+            game = HalfWay(game);
+            ASSERT_NE(game, nullptr);
+            handle = SceneCast<CPanel>(SceneObject("Handle"));
+            ASSERT_TRUE(handle);
+            EXPECT_NEAR(Degrees(*handle), 720.0f, 0.1f) << "turned as saved";
+        }
     }
     EXPECT_FALSE(game->IsFinished());
     ClickWidgetThroughInput(project, SceneObject("Push"));
@@ -74,7 +140,7 @@ TEST_F(DemoDialSafeWalkTest, TheDoorHandleTurnsAQuarterAtEachClickAndTheDoorIsPu
     EXPECT_TRUE(BackInTheSafeRoom());
 }
 
-TEST_F(DemoDialSafeWalkTest, TheDoorLockOpensOnceItsLeversAreCircledHome)
+void DemoDialSafeWalkTest::CircleTheLevers()
 {
     auto game = EnterTheSafeRoomGame<CDoorLockMinigame>("DoorLockPuzzle", "DoorLock");
     ASSERT_NE(game, nullptr);
@@ -92,13 +158,20 @@ TEST_F(DemoDialSafeWalkTest, TheDoorLockOpensOnceItsLeversAreCircledHome)
         RoadCircle(project, *input, pivot, 70.0f, 0.0f, sweeps[n]);
         RoadFrames(project, 45);
         EXPECT_TRUE(game->GetLevers()[n]->IsNoInput()) << "the lever docked";
+        if (m_saveHalfWay && n == 0) {
+            game = HalfWay(game);
+            ASSERT_NE(game, nullptr);
+            ASSERT_EQ(game->GetLevers().size(), 3u);
+            ASSERT_EQ(game->GetLeverImages().size(), 3u);
+            EXPECT_TRUE(game->GetLevers()[0]->IsNoInput()) << "docked as saved";
+        }
     }
     RoadFrames(project, 2);
     EXPECT_TRUE(game->IsFinished());
     EXPECT_TRUE(BackInTheSafeRoom());
 }
 
-TEST_F(DemoDialSafeWalkTest, TheDialSafeOpensToItsCodeTurnedByDrags)
+void DemoDialSafeWalkTest::TurnTheDial()
 {
     auto game = EnterTheSafeRoomGame<CBaseMinigame>("SafeDialPuzzle", "SafeDial");
     ASSERT_NE(game, nullptr);
@@ -107,7 +180,7 @@ TEST_F(DemoDialSafeWalkTest, TheDialSafeOpensToItsCodeTurnedByDrags)
     ASSERT_TRUE(dial);
     // L3, R7, L1, R5, L9: down 3, up 6, down 4, up 6, down 4; each snaps.
     const float sweeps[] = {-110.0f, 216.0f, -144.0f, 216.0f, -144.0f};
-    TurnTheCode(*game, *dial, sweeps, 40, [&] { return dial->m_enteredLength; });
+    TurnTheCode(game, dial, sweeps, 40, [&] { return dial->m_enteredLength; });
     EXPECT_FALSE(dial->m_corrupted);
     EXPECT_TRUE(dial->m_locked);
     RoadFrames(project, 2);
@@ -115,7 +188,7 @@ TEST_F(DemoDialSafeWalkTest, TheDialSafeOpensToItsCodeTurnedByDrags)
     EXPECT_TRUE(BackInTheSafeRoom());
 }
 
-TEST_F(DemoDialSafeWalkTest, TheOldDialSafeOpensToItsCodeTurnedWithTheButtonHeld)
+void DemoDialSafeWalkTest::TurnTheOldDial()
 {
     auto game = EnterTheSafeRoomGame<CBaseMinigame>("MouseDialPuzzle", "MouseDial");
     ASSERT_NE(game, nullptr);
@@ -124,7 +197,7 @@ TEST_F(DemoDialSafeWalkTest, TheOldDialSafeOpensToItsCodeTurnedWithTheButtonHeld
     ASSERT_TRUE(dial);
     // R7, L2, R9, L5, R4: up 3, down 5, up 3, down 6, up 1.
     const float sweeps[] = {108.0f, -180.0f, 108.0f, -216.0f, 36.0f};
-    TurnTheCode(*game, *dial, sweeps, 5, [&] { return dial->GetEnteredCount(); });
+    TurnTheCode(game, dial, sweeps, 5, [&] { return dial->GetEnteredCount(); });
     EXPECT_FALSE(dial->IsCorrupted());
     RoadFrames(project, 2);
     EXPECT_TRUE(game->IsFinished());

@@ -20,9 +20,37 @@ protected:
     }
     bool BackIn(const char* room) { return BackInTheRoom(room); }
     std::shared_ptr<CWidget> Widget(const char* path) { return CurrentWidget(path); }
+    // The walks, saved half-way when the case asks for it.
+    void MatchThePairs();
+    void DragTheJunkOff();
 };
 
 TEST_F(DemoSwitchingGamesTest, ThePairsTakeAWrongPairAndThenTheTwoStars)
+{
+    MatchThePairs();
+}
+
+TEST_F(DemoSwitchingGamesTest, TheJunkIsDraggedOffTheCoinWhichFinishes)
+{
+    DragTheJunkOff();
+}
+
+// The same with the game saved through the menu part-way and resumed.
+using DemoGamesHalfWayTest = THalfWaySaved<DemoSwitchingGamesTest>;
+
+TEST_P(DemoGamesHalfWayTest, ThePairsSavedAfterTheWrongPairAreResumedAndMatched)
+{
+    MatchThePairs();
+}
+
+TEST_P(DemoGamesHalfWayTest, TheJunkSavedHalfClearedIsResumedAndTheCoinFinishes)
+{
+    DragTheJunkOff();
+}
+
+ORVEX_HALF_WAY_IN_BOTH_FORMS(DemoGamesHalfWayTest);
+
+void DemoSwitchingGamesTest::MatchThePairs()
 {
     auto game = EnterTheGame<CMatchMinigame>("PairMatchPuzzle", "PairMatch");
     ASSERT_NE(game, nullptr);
@@ -35,6 +63,11 @@ TEST_F(DemoSwitchingGamesTest, ThePairsTakeAWrongPairAndThenTheTwoStars)
     RoadClick(project, *input, MiddleOf(*Widget("Scene.Game.Board.Sun")));
     EXPECT_EQ(game->m_selected.lock(), nullptr);
     RoadFrames(project, 60);
+    if (m_saveHalfWay) {
+        game = HalfWay(game);
+        ASSERT_NE(game, nullptr);
+        EXPECT_EQ(game->m_selected.lock(), nullptr);
+    }
     RoadClick(project, *input, MiddleOf(*Widget("Scene.Game.Board.StarB")));
     RoadClick(project, *input, MiddleOf(*Widget("Scene.Game.Board.StarA")));
     RoadFrames(project, 90);
@@ -42,7 +75,7 @@ TEST_F(DemoSwitchingGamesTest, ThePairsTakeAWrongPairAndThenTheTwoStars)
     EXPECT_TRUE(BackIn("GamesRoom"));
 }
 
-TEST_F(DemoSwitchingGamesTest, TheJunkIsDraggedOffTheCoinWhichFinishes)
+void DemoSwitchingGamesTest::DragTheJunkOff()
 {
     auto game = EnterTheGame<CCollectMoneyMinigame>("JunkPilePuzzle", "JunkPile");
     ASSERT_NE(game, nullptr);
@@ -59,6 +92,10 @@ TEST_F(DemoSwitchingGamesTest, TheJunkIsDraggedOffTheCoinWhichFinishes)
     EXPECT_EQ(plank->GetWorldPosition(), start);
     float y = 520.0f;
     for (const char* piece : {"Plank", "Rag", "Can", "Crate"}) {
+        if (m_saveHalfWay && std::string(piece) == "Can") {
+            game = HalfWay(game);
+            ASSERT_NE(game, nullptr);
+        }
         auto junk = Widget((std::string("Scene.Game.Pile.") + piece).c_str());
         RoadDrag(project, *input, MiddleOf(*junk), vec2{200.0f, y});
         EXPECT_NE(junk->GetWorldPosition(), start) << piece;

@@ -35,10 +35,34 @@ protected:
             RoadFrames(*m_project, 1);
         EXPECT_FALSE(piece.IsTurning()) << piece.GetName();
     }
+    // The walks, saved half-way when the case asks for it.
+    void TurnThePipes();
+    void TurnTheConnectors();
     std::shared_ptr<CNewInput> m_input;
 };
 
 TEST_F(DemoSwitchingGearsTest, ThePipesAreTurnedUntilTheWaterRunsAndTheFinishLeadsBack)
+{
+    TurnThePipes();
+}
+
+TEST_F(DemoSwitchingGearsTest, TheConnectorsAreTurnedUntilTheLampsLightAndTheFinishLeadsBack)
+{
+    TurnTheConnectors();
+}
+
+// The same with the game saved through the menu after the first turn and
+// resumed. (The pipes walk saves half-way when a case asks for it.)
+using DemoGearsHalfWayTest = THalfWaySaved<DemoSwitchingGearsTest>;
+
+TEST_P(DemoGearsHalfWayTest, TheConnectorsSavedAfterTheFirstTurnAreResumedUntilTheLampsLight)
+{
+    TurnTheConnectors();
+}
+
+ORVEX_HALF_WAY_IN_BOTH_FORMS(DemoGearsHalfWayTest);
+
+void DemoSwitchingGearsTest::TurnThePipes()
 {
     auto game = EnterTheGearsGame<CPipesMinigame>("PipesPuzzle", "Pipes");
     ASSERT_NE(game, nullptr);
@@ -57,6 +81,13 @@ TEST_F(DemoSwitchingGearsTest, ThePipesAreTurnedUntilTheWaterRunsAndTheFinishLea
         for (int click = 0; click < 4 && !(piece->IsOpen(step.a) && piece->IsOpen(step.b)); ++click)
             TurnOnce(*piece);
         EXPECT_TRUE(piece->IsOpen(step.a) && piece->IsOpen(step.b)) << step.name;
+        if (m_saveHalfWay && &step == &solution[0]) {
+            game = HalfWay(game);
+            ASSERT_NE(game, nullptr);
+            piece = pipe(step.name);
+            ASSERT_TRUE(piece);
+            EXPECT_TRUE(piece->IsOpen(step.a) && piece->IsOpen(step.b)) << "turned as saved";
+        }
     }
     EXPECT_TRUE(game->IsFinishPending() || game->IsFinished());
     for (int frame = 0; frame < 180 && !game->IsFinished(); ++frame)
@@ -65,7 +96,7 @@ TEST_F(DemoSwitchingGearsTest, ThePipesAreTurnedUntilTheWaterRunsAndTheFinishLea
     EXPECT_TRUE(BackInTheRoom("GearsRoom"));
 }
 
-TEST_F(DemoSwitchingGearsTest, TheConnectorsAreTurnedUntilTheLampsLightAndTheFinishLeadsBack)
+void DemoSwitchingGearsTest::TurnTheConnectors()
 {
     auto game = EnterTheGearsGame<CCircuitMinigame>("CircuitPuzzle", "Circuit");
     ASSERT_NE(game, nullptr);
@@ -75,6 +106,14 @@ TEST_F(DemoSwitchingGearsTest, TheConnectorsAreTurnedUntilTheLampsLightAndTheFin
         auto connector = SceneCast<CCircuitConnector>(game->FindChild(name));
         ASSERT_TRUE(connector) << name;
         TurnOnce(*connector);
+        if (m_saveHalfWay && std::string(name) == "Connector1") {
+            const float turned = connector->GetRotation();
+            game = HalfWay(game);
+            ASSERT_NE(game, nullptr);
+            connector = SceneCast<CCircuitConnector>(game->FindChild(name));
+            ASSERT_TRUE(connector);
+            EXPECT_NEAR(connector->GetRotation(), turned, 1e-3f) << "turned as saved";
+        }
     }
     for (const char* name : {"Lamp1", "Lamp2", "Lamp3"}) {
         auto lamp = SceneCast<CCircuitFragment>(game->FindChild(name));

@@ -20,15 +20,35 @@ namespace {
 
 using namespace DemoWalk;
 
-class DemoSwitchingMahjongTest : public DemoSwitchingTest {};
+class DemoSwitchingMahjongTest : public DemoSwitchingTest {
+protected:
+    // The walk, saved half-way when the case asks for it.
+    void ClearThePairs();
+};
 
 TEST_F(DemoSwitchingMahjongTest, ThePairsAreClearedUntilTheRoundsThingsAreFoundAndTheWayLeadsBack)
+{
+    ClearThePairs();
+}
+
+// The same with the game saved through the menu after a few pairs and
+// resumed: the round's board plays on to the round's end.
+using DemoMahjongHalfWayTest = THalfWaySaved<DemoSwitchingMahjongTest>;
+
+TEST_P(DemoMahjongHalfWayTest, ThePairsSavedPartClearedAreResumedUntilTheRoundsThingsAreFound)
+{
+    ClearThePairs();
+}
+
+ORVEX_HALF_WAY_IN_BOTH_FORMS(DemoMahjongHalfWayTest);
+
+void DemoSwitchingMahjongTest::ClearThePairs()
 {
     EnterTheGamesRoomGame<CHierarchyObject>("MahjongPuzzle", "MahjongHO");
     ASSERT_EQ(CurrentName(*m_project), "MahjongHO");
     auto input = std::dynamic_pointer_cast<CNewInput>(GetEngineRoot()->GetInput());
     ASSERT_NE(input, nullptr);
-    const auto [round, game] = LoadTheRoundsBoard<CMahjongMinigame>(*m_project);
+    auto [round, game] = LoadTheRoundsBoard<CMahjongMinigame>(*m_project);
     ASSERT_NE(round, nullptr);
     ASSERT_NE(game, nullptr) << "the round has loaded its board";
     EXPECT_EQ(game->CountRemainingPieces(), 32);
@@ -41,6 +61,13 @@ TEST_F(DemoSwitchingMahjongTest, ThePairsAreClearedUntilTheRoundsThingsAreFoundA
     ASSERT_FALSE(game->IsInHoMode()) << "the button brings the board in front";
 
     for (int turn = 0; turn < 40 && !round->AreAllItemsFound(); ++turn) {
+        if (m_saveHalfWay && turn == 3) {
+            game = HalfWay(game, "Scene.Board.Game");
+            ASSERT_NE(game, nullptr);
+            round = SceneCast<CHOInstance>(m_project->GetCurrentHierarchy()->FindObject("Scene.Background.Round"));
+            ASSERT_NE(round, nullptr);
+            EXPECT_FALSE(game->IsInHoMode()) << "the board still in front";
+        }
         const auto [a, b] = game->FindFreePair();
         ASSERT_TRUE(a && b) << "a free pair at every turn, turn " << turn;
         RoadClick(*m_project, *input, a->GetWorldPosition());

@@ -93,11 +93,14 @@ TEST_F(DemoSwitchingPinGearsTest, TheInvitationsGearsAreCarriedIntoTheirPinsTurn
 
 // The same with the game saved through the menu after the first gear and
 // resumed: the final rotation turns the gears as without the save.
-TEST_F(DemoSwitchingPinGearsTest, TheInvitationSavedAfterTheFirstGearIsResumedAndTurns)
+using DemoPinGearsHalfWayTest = THalfWaySaved<DemoSwitchingPinGearsTest>;
+
+TEST_P(DemoPinGearsHalfWayTest, TheInvitationSavedAfterTheFirstGearIsResumedAndTurns)
 {
-    m_saveHalfWay = true;
     PlayTheInvitation();
 }
+
+ORVEX_HALF_WAY_IN_BOTH_FORMS(DemoPinGearsHalfWayTest);
 
 void DemoSwitchingPinGearsTest::PlayTheInvitation()
 {

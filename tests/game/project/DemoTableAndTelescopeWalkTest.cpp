@@ -81,11 +81,14 @@ TEST_F(DemoSwitchingTableAndTelescopeTest, TheTableIsLaidFromThePiles)
 // The same with the game saved through the menu after the first setting,
 // a plate in hand, and resumed: the plate is back on its pile, each click
 // on a place is taken once, and the table is laid to its finish.
-TEST_F(DemoSwitchingTableAndTelescopeTest, TheTableSavedHalfLaidIsResumedAndLaid)
+using DemoTableHalfWayTest = THalfWaySaved<DemoSwitchingTableAndTelescopeTest>;
+
+TEST_P(DemoTableHalfWayTest, TheTableSavedHalfLaidIsResumedAndLaid)
 {
-    m_saveHalfWay = true;
     LayTheTable();
 }
+
+ORVEX_HALF_WAY_IN_BOTH_FORMS(DemoTableHalfWayTest);
 
 void DemoSwitchingTableAndTelescopeTest::LayTheTable()
 {

@@ -21,7 +21,9 @@
 #include "game/inventory/ItemObject.h"
 #include "game/objects/HUD.h"
 #include "game/project/Project.h"
+#include "game/project/ProjectGameContent.h"
 #include "game/project/ProjectJobs.h"
+#include "game/project/ProjectSaves.h"
 #include "game/zoom/LocationSwitcher.h"
 #include "gui/dialogs/Dialog.h"
 #include "gui/widgets/Fader.h"
@@ -34,6 +36,7 @@
 #include "scene/scenarios/BaseScene2D.h"
 #include "scene/scenarios/HierarchySwitcher.h"
 #include "scene/scenarios/Scenario.h"
+#include "scene/hierarchy/SavedForms.h"
 
 #include <gtest/gtest.h>
 
@@ -196,6 +199,7 @@ protected:
     void TearDown() override
     {
         SetInputClock(nullptr);
+        ProjectSaves::SetDocumentFormForTesting(false);
         WalkClockProject().reset();
         if (m_project)
             m_project->Shutdown(true);
@@ -390,24 +394,47 @@ protected:
         TakeStep({"Play", "Loading", location.c_str(), true});
     }
     // A walk's half-way point: when the case asks for it (m_saveHalfWay)
-    // the game is saved and resumed there, and the resumed mini-game
-    // "Scene.Game" of the class is expected running and handed back; the
-    // game given otherwise. None when the way failed.
+    // the game is saved in the case's form (m_saveForm) and resumed there,
+    // and the resumed mini-game at the path (of the current hierarchy) of
+    // the class is expected running, its location read from the save's
+    // entry of that form and no handler of it connected twice; it is
+    // handed back, the game given otherwise. None when the way failed.
     template <class TGame>
-    std::shared_ptr<TGame> HalfWay(std::shared_ptr<TGame> game)
+    std::shared_ptr<TGame> HalfWay(std::shared_ptr<TGame> game, const char* path = "Scene.Game")
     {
         if (!m_saveHalfWay)
             return game;
+        game.reset();
+        ProjectSaves::SetDocumentFormForTesting(m_saveForm == SavedForms::EForm::Document);
         SaveThroughTheMenuAndResume();
+        ProjectSaves::SetDocumentFormForTesting(false);
         std::shared_ptr<CHierarchy> current = m_project->GetCurrentHierarchy();
         if (::testing::Test::HasFatalFailure() || !current)
             return nullptr;
-        game = SceneCast<TGame>(current->FindObject("Scene.Game"));
-        EXPECT_NE(game, nullptr);
-        if (game) {
-            EXPECT_TRUE(game->IsActive());
+        ExpectTheLocationReadFromItsSavedForm();
+        EXPECT_EQ(SavedForms::DoubledHandlers(current->GetRoot()), std::vector<std::string>{});
+        auto resumed = SceneCast<TGame>(current->FindObject(path));
+        EXPECT_NE(resumed, nullptr) << path;
+        if (resumed) {
+            EXPECT_TRUE(resumed->IsActive());
         }
-        return game;
+        return resumed;
+    }
+    // The save the current location was resumed from holds it in the
+    // case's form: the document under the location's own name, or its
+    // binary twin and no document.
+    void ExpectTheLocationReadFromItsSavedForm()
+    {
+        std::shared_ptr<CProject_Hierarchy> entry = m_project->GetCurrentEntry();
+        std::shared_ptr<CProject_GameContent> content = m_project->GetGameContent();
+        std::shared_ptr<IFileSystem> files = m_root.GetFileSystem();
+        ASSERT_TRUE(entry && content && files);
+        const std::string saved =
+            m_project->GetSaveFileName(content->GetContentType(), false) + "_" + entry->GetFilename();
+        const std::string twin = CProject_GameContent::BinaryTwinName(saved);
+        ASSERT_NE(twin, saved) << "the location's name tells its form";
+        EXPECT_EQ(files->FileExists(saved), m_saveForm == SavedForms::EForm::Document) << saved;
+        EXPECT_EQ(files->FileExists(twin), m_saveForm == SavedForms::EForm::Binary) << twin;
     }
     // The first cut-scene invoker of the current hierarchy that plays.
     std::shared_ptr<CCutsceneInvoker> PlayingCutscene()
@@ -598,11 +625,37 @@ protected:
     std::shared_ptr<CProject> m_project;
     // Set by the cases that watch a cut-scene play.
     bool m_watchCutscenes = false;
-    // Set by the cases whose walk saves the game half-way (HalfWay).
+    // Set by the cases whose walk saves the game half-way (HalfWay), in
+    // the form given.
     bool m_saveHalfWay = false;
+    SavedForms::EForm m_saveForm = SavedForms::EForm::Binary;
     std::shared_ptr<ObjectsTest::TPointerSource> m_pointer = std::make_shared<ObjectsTest::TPointerSource>();
     TDisplayHost m_display;
 };
+
+// A walk's fixture whose cases save the game half-way (HalfWay) in each
+// saved form, the form the case's parameter; the cases are instantiated
+// with ORVEX_HALF_WAY_IN_BOTH_FORMS(fixture).
+template <class TWalk>
+class THalfWaySaved : public TWalk, public ::testing::WithParamInterface<SavedForms::EForm> {
+protected:
+    void SetUp() override
+    {
+        TWalk::SetUp();
+        this->m_saveHalfWay = true;
+        this->m_saveForm = this->GetParam();
+    }
+};
+
+inline std::string FormCaseName(const ::testing::TestParamInfo<SavedForms::EForm>& info)
+{
+    return info.param == SavedForms::EForm::Document ? "Document" : "Binary";
+}
+
+#define ORVEX_HALF_WAY_IN_BOTH_FORMS(fixture)                                                                        \
+    INSTANTIATE_TEST_SUITE_P(Forms, fixture,                                                                         \
+                             ::testing::Values(SavedForms::EForm::Document, SavedForms::EForm::Binary),              \
+                             DemoWalk::FormCaseName)
 
 // The demo's item road in the Harbour: the key's object, the crate, the
 // HUD's bar and comment panel, and the key itself.

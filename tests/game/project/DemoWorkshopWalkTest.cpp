@@ -124,11 +124,14 @@ TEST_F(DemoSwitchingWorkshopTest, TheSeparateDiscsAreDraggedApart)
 
 // The same with the game saved through the menu after the first disc and
 // resumed: the other discs are dragged out, fade and finish the game.
-TEST_F(DemoSwitchingWorkshopTest, TheSeparateDiscsSavedAfterTheFirstAreResumedAndDraggedApart)
+using DemoSeparateHalfWayTest = THalfWaySaved<DemoSwitchingWorkshopTest>;
+
+TEST_P(DemoSeparateHalfWayTest, TheSeparateDiscsSavedAfterTheFirstAreResumedAndDraggedApart)
 {
-    m_saveHalfWay = true;
     DragTheDiscsApart();
 }
+
+ORVEX_HALF_WAY_IN_BOTH_FORMS(DemoSeparateHalfWayTest);
 
 void DemoSwitchingWorkshopTest::DragTheDiscsApart()
 {

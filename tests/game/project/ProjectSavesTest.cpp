@@ -31,6 +31,7 @@ protected:
     void TearDown() override
     {
         ProjectSaves::SetFailingStepForTesting(-1);
+        ProjectSaves::SetDocumentFormForTesting(false);
         GameContentFixture::TearDown();
     }
     // A main content with a HUD and two locations naming one zoom file (one
@@ -164,6 +165,29 @@ TEST_F(SavesTest, ASaveHoldsTheHUDAndEveryLoadedHierarchyAndTheLoadResumesWhereT
     EXPECT_EQ(Loaded("A")->CollectObjectsOfType(group).size(), 1u);
     EXPECT_EQ(Loaded("B")->CollectObjectsOfType(group).size(), 0u);
     EXPECT_EQ(m_main->GetEntries().at(EntryOf("B").get()).zoomFiles, std::vector<std::string>{"zoom1.map"});
+}
+
+// A save whose hierarchies were written as documents is read from them: a
+// location saved as a document (and none as a twin) comes back as saved,
+// not from its authored file; a name that is its own twin stays binary.
+TEST_F(SavesTest, ASaveHoldingALocationAsADocumentIsReadFromThatDocument)
+{
+    BuildGame();
+    Enter("B");
+    Mark(1);
+    ProjectSaves::SetDocumentFormForTesting(true);
+    m_main->SaveGame(false);
+    ProjectSaves::SetDocumentFormForTesting(false);
+
+    std::shared_ptr<IFileSystem> files = m_root.GetFileSystem();
+    ASSERT_TRUE(files->MountPackage(Profiles()->GetProfileFolder() + "Save_01", true));
+    for (const char* entry : {"Save_01_hud.lorqmap", "Save_01_a.lorqmap", "Save_01_b.map"})
+        EXPECT_TRUE(files->FileExists(entry)) << entry;
+    EXPECT_FALSE(files->FileExists("Save_01_a.lorqbin"));
+
+    Reload();
+    EXPECT_EQ(Marks("A"), Versions(1));
+    EXPECT_EQ(Marks("B"), Versions(1));
 }
 
 TEST_F(SavesTest, SavingWhileThePreviousSaveIsMountedThenLoadingReadsTheNewEntries)

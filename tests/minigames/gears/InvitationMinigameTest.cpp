@@ -99,8 +99,9 @@ TEST_F(InvitationTest, GearsDraggedIntoTheirPinsSolveItTurnTheWidestTheFullLengt
     Carry(m_s1, m_l1);
     EXPECT_EQ(m_l1->GetInsertedCItem(), m_g1);
     EXPECT_EQ(m_s1->GetInsertedCItem(), nullptr);
-    // The pin reacts in the shape of the gear it holds.
-    EXPECT_EQ(m_l1->GetHitmapFile(), "gear1_hit.png");
+    // The pin reacts in the shape of the gear it holds; its own hit map
+    // file stays its own.
+    EXPECT_EQ(m_l1->GetHitmapFile(), "");
     Carry(m_s3, m_r1);
     EXPECT_EQ(m_r1->GetInsertedCItem(), m_g3);
     EXPECT_FALSE(game->IsSolved());
@@ -329,6 +330,42 @@ TEST_F(InvitationTest, AGameSavedMidPlayTurnsItsGearsAfterTheLoadInBothSavedForm
             EXPECT_NEAR(l1->GetRotation() - from, kTurn, 0.1f) << "the widest gear turns the full length";
             EXPECT_GT(std::fabs(r1->GetRotation()), 1.0f);
         }
+    }
+}
+
+// A pin saved while it holds a gear keeps its own hit map: after the load,
+// in both forms, the gear taken out leaves the pin with its own map, not the
+// gear's, and a gear put in does not change it either.
+TEST_F(InvitationTest, APinSavedHoldingAGearKeepsItsOwnHitMapAfterTheLoadInBothSavedForms) {
+    for (SavedForms::EForm form : {SavedForms::EForm::Document, SavedForms::EForm::Binary}) {
+        SCOPED_TRACE(SavedForms::NameOf(form));
+        m_hierarchy = NewHierarchy(false);
+        m_hierarchy->SetProject(m_project);
+        auto game = Board();
+        m_l1->SetHitmapFile("pin_hit.png");
+        m_g1->SetHitmapFile("gear1_hit.png");
+        Play(m_hierarchy);
+        game->Start();
+        Carry(m_s1, m_l1);
+        ASSERT_EQ(m_l1->GetInsertedCItem(), m_g1);
+
+        auto loaded = SaveAndLoadAs(m_hierarchy, form);
+        auto again = SceneCast<CInvitationMinigame>(loaded->FindObject("Invitation"));
+        ASSERT_TRUE(again);
+        Play(loaded);
+        again->OnEnter();
+        const auto pin = [&](const char* path) {
+            return SceneCast<CInvitationPin>(loaded->FindObject(std::string("Invitation.") + path));
+        };
+        auto l1 = pin("LeftPins.L1"), s1 = pin("LeftSlots.S1");
+        ASSERT_TRUE(l1 && s1);
+        ASSERT_NE(l1->GetInsertedCItem(), nullptr);
+        EXPECT_EQ(l1->GetHitmapFile(), "pin_hit.png");
+        Carry(l1, s1);
+        EXPECT_EQ(l1->GetInsertedCItem(), nullptr);
+        EXPECT_NE(s1->GetInsertedCItem(), nullptr);
+        EXPECT_EQ(l1->GetHitmapFile(), "pin_hit.png") << "the pin's own map";
+        EXPECT_EQ(s1->GetHitmapFile(), "");
     }
 }
 

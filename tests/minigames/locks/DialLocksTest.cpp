@@ -261,6 +261,41 @@ TEST_F(MouseDialTest, TheWholeCodeTurnedWithTheMouse) {
     EXPECT_TRUE(PlayNotes(TakeJournal()).empty());
 }
 
+// A dial saved after two symbols comes back with them (in each saved form)
+// and takes the other three; an entered count or direction it cannot have
+// is set back with a log line.
+TEST_F(MouseDialTest, ADialSavedAfterTwoSymbolsTakesTheRestAfterTheLoadInBothSavedForms) {
+    Turn(108.0f);
+    Turn(-180.0f);
+    ASSERT_EQ(m_dial->GetEnteredCount(), 2);
+    const std::shared_ptr<CHierarchy> original = m_hierarchy;
+    for (SavedForms::EForm form : {SavedForms::EForm::Document, SavedForms::EForm::Binary}) {
+        SCOPED_TRACE(SavedForms::NameOf(form));
+        std::shared_ptr<CHierarchy> loaded = SaveAndLoadAs(original, form);
+        Play(loaded);
+        m_dial = SceneCast<CSafeLock>(loaded->FindObject("Dial"));
+        ASSERT_TRUE(m_dial);
+        EXPECT_EQ(m_dial->GetEnteredCount(), 2);
+        EXPECT_EQ(m_dial->GetTurnDirection(), DialCode::kRight);
+        TakeJournal();
+        for (float sweep : {108.0f, -216.0f, 36.0f})
+            Turn(sweep);
+        EXPECT_EQ(m_dial->GetEnteredCount(), 5);
+        EXPECT_FALSE(m_dial->IsCorrupted());
+    }
+    auto dial = SceneCast<CSafeLock>(original->FindObject("Dial"));
+    ASSERT_TRUE(dial);
+    SetTextProperty(dial, "Entered Count", "9");
+    SetTextProperty(dial, "Turn Direction", "7");
+    ScopedLogCapture log;
+    auto damaged = SceneCast<CSafeLock>(SaveAndLoad(original)->FindObject("Dial"));
+    ASSERT_TRUE(damaged);
+    EXPECT_EQ(damaged->GetEnteredCount(), 0);
+    EXPECT_EQ(damaged->GetTurnDirection(), 0);
+    EXPECT_NE(log.Text().find("\"Entered Count\" 9"), std::string::npos) << log.Text();
+    EXPECT_NE(log.Text().find("\"Turn Direction\" 7"), std::string::npos) << log.Text();
+}
+
 TEST_F(MouseDialTest, APressWithoutMovementEntersL0AndCorrupts) {
     Click(At(kCentre, 0.0f));
     Step(0.1f);

@@ -111,6 +111,15 @@ public:
             Step(0.02f, 0.02f);
         }
     }
+    // Every gem not home dragged home; the gate finishes once.
+    void CarryTheRestHome() {
+        for (const auto& gem : m_game->GetGems())
+            if (!gem->IsOnHome())
+                DragGem(gem, gem->GetHomeSlot()->GetWorldPosition());
+        Step(2.5f);
+        EXPECT_TRUE(m_game->IsFinished());
+        EXPECT_EQ(OnFinishedCount(TakeJournal()), 1);
+    }
     void Send(const std::string& text) { ASSERT_TRUE(CallWithText(m_game, "ReceiveCustomValue", text)); }
 
     std::shared_ptr<CMemoGateMinigame> m_game;
@@ -232,12 +241,51 @@ TEST_F(MemoGateMinigameTest, ASavedGateWithGemsOutKeepsTheirHomesAndIsSolvedAfte
         EXPECT_EQ(gem->GetHomeSlot()->GetName(), homes[gem->GetName()]);
     EXPECT_EQ(Seats(), seats);
     EXPECT_TRUE(m_game->GetCommands().empty()) << "no new deal";
-    for (const auto& gem : m_game->GetGems())
-        if (!gem->IsOnHome())
-            DragGem(gem, gem->GetHomeSlot()->GetWorldPosition());
-    Step(2.5f);
-    EXPECT_TRUE(m_game->IsFinished());
-    EXPECT_EQ(OnFinishedCount(TakeJournal()), 1);
+    CarryTheRestHome();
+}
+
+// The gate left mid-play (its hierarchy finishing every motion, as a leave
+// and a save do) keeps its gems where they lay; a saved game of it plays on
+// from there, in both saved forms.
+TEST_F(MemoGateMinigameTest, AGateLeftMidPlayKeepsItsGemsForTheSaveInBothSavedForms) {
+    for (SavedForms::EForm form : {SavedForms::EForm::Document, SavedForms::EForm::Binary}) {
+        SCOPED_TRACE(SavedForms::NameOf(form));
+        Board();
+        m_game->Start();
+        ASSERT_FALSE(m_game->GetCommands().empty());
+        float remaining = 0.0f;
+        EXPECT_TRUE(m_game->IsAnimating(remaining)) << "busy while the intro waits";
+        TakeJournal();
+        m_hierarchy->FinishAllMotions(3);
+        EXPECT_TRUE(m_game->GetCommands().empty()) << "the intro ran";
+        EXPECT_EQ(m_game->GetGems().size(), 4u);
+        EXPECT_EQ(GateNotes(), (Strings{"Gate GemsReady"})) << "no InCodeReset";
+        Step(2.2f);
+        Send("release");
+        SettleGems();
+        DragGem(m_game->GetGems()[1], m_game->GetGems()[1]->GetHomeSlot()->GetWorldPosition());
+        const std::string seats = Seats();
+        EXPECT_FALSE(m_game->IsAnimating(remaining)) << "gems at rest, nothing queued";
+        m_hierarchy->FinishAllMotions(3);
+        ASSERT_EQ(m_game->GetGems().size(), 4u);
+        EXPECT_EQ(Seats(), seats);
+
+        // Written, left and read back, as a saved game comes back.
+        const std::vector<uint8_t> bytes = SavedForms::Save(*m_hierarchy, form);
+        m_hierarchy->Unload();
+        auto loaded = std::dynamic_pointer_cast<CHierarchy>(m_root.CreateHierarchy(false));
+        m_hierarchies.push_back(loaded);
+        SavedForms::Load(*loaded, bytes, form);
+        loaded->SetProject(m_project);
+        Play(loaded);
+        m_game = SceneCast<CMemoGateMinigame>(m_hierarchy->GetRoot()->FindChild("Gate"));
+        ASSERT_TRUE(m_game);
+        Record();
+        m_game->OnEnter();
+        ASSERT_EQ(m_game->GetGems().size(), 4u);
+        EXPECT_EQ(Seats(), seats);
+        CarryTheRestHome();
+    }
 }
 
 TEST_F(MemoGateMinigameTest, TheSameSeedAndInputGiveTheSameEnd) {

@@ -261,16 +261,42 @@ TEST_F(SliderPlayTest, DragsSolveItAndTheSolutionFinishesIt) {
     EXPECT_TRUE(board->IsLocked());
 }
 
-TEST_F(SliderPlayTest, ASaveAfterTheFirstSlideComesBackInTheInitialLayout) {
+// A running game saved after the first slide and read back (in each saved
+// form) is set up again without a start: the blocks stand where the save
+// drew them and the two slides left solve it; no "OnReset".
+TEST_F(SliderPlayTest, ASaveAfterTheFirstSlideResumesTheSavedLayoutInBothSavedForms) {
+    for (SavedForms::EForm form : {SavedForms::EForm::Document, SavedForms::EForm::Binary}) {
+        SCOPED_TRACE(SavedForms::NameOf(form));
+        PlayFresh();
+        Build();
+        DragCells(4, 0, 0, 1);
+        ASSERT_EQ(At(*Piece("A")), SliderCentre(4, 1));
+        TakeJournal();
+        Enter(SaveAndLoadAs(m_hierarchy, form));
+        EXPECT_EQ(At(*Piece("A")), SliderCentre(4, 1));
+        EXPECT_EQ(board->GetCell(4, 2)->occupant, Piece("A"));
+        EXPECT_EQ(board->GetCell(4, 0)->occupant, nullptr);
+        EXPECT_EQ(At(*Piece("B")), SliderCentre(0, 0));
+        const Strings resumed = TakeJournal();
+        EXPECT_EQ(std::count(resumed.begin(), resumed.end(), "Board OnReset"), 0);
+        EXPECT_EQ(SavedForms::DoubledHandlers(game), Strings{});
+        DragCells(0, 1, 1, 0);
+        DragCells(0, 0, 0, 2);
+        EXPECT_TRUE(game->IsFinished());
+        EXPECT_EQ(OnFinishedCount(TakeJournal()), 1);
+    }
+}
+
+// A saved position that would put a block partly off the grid is not used:
+// that block starts on its initial cell (with a log line).
+TEST_F(SliderPlayTest, ASavedPositionPartlyOffTheBoardStartsThatBlockOnItsInitialCell) {
     Build();
     DragCells(4, 0, 0, 1);
-    ASSERT_EQ(At(*Piece("A")), SliderCentre(4, 1));
+    Piece("A")->SetPosition(vec2{4.5f * kSliderCell, 2.5f * kSliderCell});
     Enter(SaveAndLoad(m_hierarchy));
     EXPECT_EQ(At(*Piece("A")), SliderCentre(4, 0));
-    DragCells(4, 0, 0, 1);
-    DragCells(0, 1, 1, 0);
-    DragCells(0, 0, 0, 2);
-    EXPECT_TRUE(game->IsFinished());
+    EXPECT_EQ(board->GetCell(4, 1)->occupant, Piece("A"));
+    EXPECT_EQ(board->GetCell(4, 2)->occupant, nullptr);
 }
 
 // A block whose start lies off the board (the highest int there is, or
@@ -293,6 +319,10 @@ TEST_F(SliderPlayTest, ABlockStartOffTheBoardStartsOnTheFirstCellWithALogLine) {
         ScopedLogCapture log;
         Enter(SaveAndLoad(m_hierarchy));
         EXPECT_NE(log.Text().find(std::string("\"") + test.field + "\""), std::string::npos) << log.Text();
+        // The running game read back resumes the block where it stood; its
+        // reset starts the blocks anew.
+        EXPECT_EQ(At(*Piece("A")), SliderCentre(4, 0));
+        game->Reset();
         EXPECT_EQ(At(*Piece("A")), SliderCentre(0, 0));
         DragCells(0, 0, 1, 0);
         DragCells(0, 1, 1, 0);

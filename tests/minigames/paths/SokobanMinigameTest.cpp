@@ -145,21 +145,48 @@ TEST_F(SokobanPlayTest, ClicksAndADragSolveItAndTheSolutionFinishesIt) {
     EXPECT_EQ(At(*player), "4,0");
 }
 
-TEST_F(SokobanPlayTest, ASaveAfterThePushComesBackOnTheInitialCells) {
+// A running game saved after a push and read back (in each saved form) is
+// set up again without a start: the pieces stand where the save drew them
+// and the rest of the moves solve it; no "OnReset".
+TEST_F(SokobanPlayTest, ASaveAfterThePushResumesOnTheSavedCellsInBothSavedForms) {
+    for (SavedForms::EForm form : {SavedForms::EForm::Document, SavedForms::EForm::Binary}) {
+        SCOPED_TRACE(SavedForms::NameOf(form));
+        PlayFresh();
+        Build();
+        ClickCell(5, 4);
+        ClickCell(5, 3);
+        ASSERT_EQ(At(*blockB), "5,2");
+        TakeJournal();
+        Enter(SaveAndLoadAs(m_hierarchy, form));
+        EXPECT_TRUE(board->IsBuilt());
+        EXPECT_EQ(At(*blockB), "5,2");
+        EXPECT_EQ(At(*blockA), "2,3");
+        EXPECT_EQ(At(*player), "5,3");
+        EXPECT_EQ(board->GetCell(5, 2)->GetOccupant(), blockB);
+        EXPECT_EQ(board->GetCell(5, 3)->GetOccupant(), player);
+        EXPECT_EQ(Count(TakeJournal(), "Board OnReset"), 0);
+        EXPECT_EQ(SavedForms::DoubledHandlers(game), Strings{});
+        ClickCell(2, 4);
+        ClickCell(2, 3);
+        ClickCell(3, 3);
+        EXPECT_EQ(At(*player), "4,0");
+        EXPECT_TRUE(game->IsFinished());
+        EXPECT_EQ(OnFinishedCount(TakeJournal()), 1);
+    }
+}
+
+// A saved position on no cell of the board is not used: that piece starts
+// on its initial cell (with a log line), the others where the save drew them.
+TEST_F(SokobanPlayTest, ASavedPositionOffTheBoardStartsThatPieceOnItsInitialCell) {
     Build();
     ClickCell(5, 4);
     ClickCell(5, 3);
-    ASSERT_EQ(At(*blockB), "5,2");
+    player->SetPosition(vec2{-1.0e30f, 40.0f});
     Enter(SaveAndLoad(m_hierarchy));
-    EXPECT_EQ(At(*blockB), "5,3");
     EXPECT_EQ(At(*player), "0,4");
-    ClickCell(5, 4);
-    ClickCell(5, 3);
-    ClickCell(2, 4);
-    ClickCell(2, 3);
-    ClickCell(3, 3);
-    EXPECT_EQ(At(*player), "4,0");
-    EXPECT_TRUE(game->IsFinished());
+    EXPECT_EQ(At(*blockB), "5,2");
+    ClickCell(1, 4);
+    EXPECT_EQ(At(*player), "1,4");
 }
 
 TEST_F(SokobanPlayTest, SkipResetAndRestart) {

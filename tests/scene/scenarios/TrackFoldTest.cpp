@@ -285,6 +285,46 @@ TEST_F(TrackFold, AFoldedTrackComesBackWithItsStore) {
     EXPECT_EQ(back->GetTrackData()->GetKind(), TRACKDATA_FLOAT);
 }
 
+// A folded track written as a document (which holds no store) unfolds its
+// store into key objects first: the document read back plays every kind as
+// the keys did before folding.
+TEST_F(TrackFold, AFoldedTrackSavedAsADocumentPlaysAsItsKeysDid) {
+    const struct {
+        const char* keyClass;
+        const char* property;
+    } kinds[] = {{"CKeyFloat", "Value"}, {"CKeyBool", "Flag"}, {"CKeyString", "Text"},
+                 {"CKeyVec2", "Point"},  {"CKeyVec3", "Space"}, {"CKeyColor", "Tint"}};
+    const float times[] = {0.0f, 0.5f, 1.25f, 2.0f, 2.7f};
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.keyClass);
+        auto track = MakeScenarioTrack("CFaderScenario", kind.property);
+        for (int i = 0; i < 3; ++i)
+            AddKey(track, kind.keyClass, static_cast<float>(i), i == 1 ? 2 : 1, i);
+        std::vector<SState> fromKeys;
+        for (float t : times) {
+            track->ApplyAt(t);
+            fromKeys.push_back(StateOf(*target));
+        }
+        auto folded = ReloadBinary(h);
+        auto store = RttiCast<CTrack>(folded->FindObject("scene.Scenario.Track"));
+        ASSERT_TRUE(store && store->GetTrackData());
+        auto read = ReloadDocument(folded);
+        auto back = RttiCast<CTrack>(read->FindObject("scene.Scenario.Track"));
+        auto shown = RttiCast<TScenarioTarget>(read->FindObject("scene.Target"));
+        ASSERT_TRUE(back && shown);
+        EXPECT_EQ(back->GetTrackData(), nullptr);
+        EXPECT_EQ(KeyChildren(*back), 3);
+        auto scenarioBack = RttiCast<CScenario>(read->FindObject("scene.Scenario"));
+        ASSERT_TRUE(scenarioBack);
+        EXPECT_FLOAT_EQ(scenarioBack->UpdateDuration(), 2.0f);
+        for (size_t i = 0; i < std::size(times); ++i) {
+            back->ApplyAt(times[i]);
+            EXPECT_TRUE(StateOf(*shown) == fromKeys[i]) << "at " << times[i];
+        }
+        read->Unload();
+    }
+}
+
 TEST_F(TrackFold, RemoveRedundantKeysKeepsTheEndsOfEachRun) {
     auto track = MakeScenarioTrack("CScenario", "Value");
     EXPECT_TRUE(track->RemoveRedundantKeys()) << "an empty track answers true";
