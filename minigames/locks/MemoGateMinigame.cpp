@@ -130,7 +130,12 @@ void CMemoGem::SimplePhysicsStep(float dt) {
     const vec2 fall = MGF::Scaled(m_gravity, dt);
     m_velocity = MGF::Plus(m_velocity, fall);
     vec2 next = MGF::Plus(position, MGF::Scaled(m_velocity, dt));
+    const float keep = std::clamp(m_speedHitMultiplier, 0.0f, 1.0f);
     int hits = 0;
+    // Where the last bounce met its edge, just inside it, and that edge's
+    // outward normal.
+    vec2 onLastEdge = position;
+    vec2 lastNormal{};
     int i = 0;
     for (int tests = 0; tests < kMaxEdgeTests && i < 4; ++tests) {
         vec2 n;
@@ -141,10 +146,11 @@ void CMemoGem::SimplePhysicsStep(float dt) {
             continue;
         }
         const float speed = MGF::Length(m_velocity);
-        const float keep = std::clamp(m_speedHitMultiplier, 0.0f, 1.0f);
         const vec2& from = corners[static_cast<size_t>(i)];
         const vec2 d = MGF::Normalized(MGF::Minus(corners[static_cast<size_t>((i + 1) % 4)], from));
         const vec2 onEdge = MGF::Plus(from, MGF::Scaled(d, MGF::Dot(MGF::Minus(next, from), d)));
+        onLastEdge = MGF::Minus(onEdge, MGF::Scaled(n, 0.01f));
+        lastNormal = n;
         next = MGF::Minus(MGF::Scaled(onEdge, 2.0f), next);
         if (MGF::Dot(n, next) + c < 0.01f)
             next = MGF::Minus(next, MGF::Scaled(n, 0.01f));
@@ -154,21 +160,35 @@ void CMemoGem::SimplePhysicsStep(float dt) {
         i = 0;
     }
     if (hits > 0) {
-        bool inside = true;
-        for (int e = 0; e < 4 && inside; ++e) {
-            vec2 n;
-            float c = 0.0f;
-            EdgeLine(corners, e, n, c);
-            inside = MGF::Dot(n, position) + c < 0.0f;
-        }
+        const auto insideEveryEdge = [&](const vec2& point) {
+            for (int e = 0; e < 4; ++e) {
+                vec2 n;
+                float c = 0.0f;
+                EdgeLine(corners, e, n, c);
+                if (!(MGF::Dot(n, point) + c < 0.0f))
+                    return false;
+            }
+            return true;
+        };
+        const bool inside = insideEveryEdge(position);
         // Besides the resting test proper, a bounce that leaves the gem
-        // slower than a few frames of gravity ends it: the step alone can
-        // keep a gem hopping a pixel or two for ever.
-        const bool spent = MGF::Length(MGF::Plus(fall, m_velocity)) < 0.8f * MGF::Length(fall) ||
-                           MGF::Length(m_velocity) < kRestingFrames * MGF::Length(fall);
+        // slower than a few frames of gravity ends it, and so does a bounce
+        // off the floor (the edge gravity pulls towards) no faster than the
+        // hop the step itself keeps going: each fall's steps give back about
+        // a frame of gravity, so a rebound near keep / (1 - keep) frames of
+        // it never dies down, and the gem would hop a few pixels for ever.
+        const float rebound = MGF::Length(m_velocity);
+        const float frameOfGravity = MGF::Length(fall);
+        const bool offTheFloor = MGF::Dot(lastNormal, fall) > 0.7f * frameOfGravity;
+        const float sustained =
+            keep < 1.0f && offTheFloor ? (keep / (1.0f - keep) + 1.0f) * frameOfGravity : 0.0f;
+        const bool spent = MGF::Length(MGF::Plus(fall, m_velocity)) < 0.8f * frameOfGravity ||
+                           rebound < kRestingFrames * frameOfGravity || rebound < sustained;
         if (spent && inside) {
+            // At rest on the edge it last met (where the step may have
+            // hit it from a little above), or where it was.
             m_velocity = vec2{};
-            next = position;
+            next = insideEveryEdge(onLastEdge) ? onLastEdge : position;
         }
         if (!m_hitSound.empty() && MGF::SoundServiceExists() && m_sinceHitSound > kHitSoundInterval &&
             (next.x != position.x || next.y != position.y)) {

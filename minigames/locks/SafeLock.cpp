@@ -106,9 +106,11 @@ void CSafeLock::Update(float timeStep) {
         // did not move.
         m_grabbed = false;
         m_dialAngle = GetRotation();
-        if (m_turnDirection == 0)
+        if (m_turnDirection != DialCode::kLeft && m_turnDirection != DialCode::kRight)
             m_turnDirection = DialCode::kLeft;
-        EnterSymbol(DialCode::kPositions - m_position, m_turnDirection);
+        // A place the dial has not (set from outside) reads as the first.
+        const int32_t position = m_position >= 0 && m_position < m_positionCount ? m_position : 0;
+        EnterSymbol(DialCode::kPositions - position, m_turnDirection);
         return;
     }
     TurnWithPointer();
@@ -155,7 +157,7 @@ void CSafeLock::StepDial() {
 void CSafeLock::EnterSymbol(int32_t number, int32_t direction) {
     if (number == DialCode::kPositions)
         number = 0;
-    if (m_enteredCount >= static_cast<int32_t>(DialCode::kSymbols))
+    if (m_enteredCount < 0 || m_enteredCount >= static_cast<int32_t>(DialCode::kSymbols))
         return;
     const auto place = static_cast<size_t>(m_enteredCount);
     DialCode::ShowOnLabel(m_labels, place, DialCode::Symbol(direction, number));

@@ -764,6 +764,10 @@ const std::set<std::string> kRoundTripKnown = {
     "CNewSafeLockMinigame\tEntered Length",
     "CNewSafeLockMinigame\tIs locked",
     "CNewSafeLockMinigame\tSequence Corrupted",
+    // The mouse dial's saved entry beyond the code (7 of 5) or a turn
+    // direction that is none is set back as it loads.
+    "CSafeLock\tEntered Count",
+    "CSafeLock\tTurn Direction",
     // A connector's saved quarter turns beyond 3 are set back to 0.
     "CCircuitConnector\trotation_state",
     // A match-three ghost is invisible until it flies (its alpha cleared as

@@ -341,6 +341,27 @@ TEST_F(MemoGemPhysicsTest, AGemFallsBouncesWithItsShareOfSpeedAndRests) {
     EXPECT_NEAR(gem->GetPosition().x, 500.0f, 0.01f);
 }
 
+// At the game's frame rate a gem let go just above the bottom edge comes to
+// rest, from every small height: the step gives back what a low bounce
+// loses, which would keep it hopping a pixel or two for ever.
+TEST_F(MemoGemPhysicsTest, AGemLetGoJustAboveTheEdgeRestsFromEveryHeight) {
+    for (int tenths = 1; tenths <= 400; ++tenths) {
+        const float height = 0.1f * static_cast<float>(tenths);
+        auto gem = Gem(vec2{500, 640.0f - height});
+        // Ten seconds, and two frames more at rest (a hop's top can have no
+        // speed either).
+        for (int frame = 0; frame < 600; ++frame)
+            gem->Update(1.0f / 60.0f);
+        const vec2 rest = gem->GetPosition();
+        gem->Update(1.0f / 60.0f);
+        gem->Update(1.0f / 60.0f);
+        EXPECT_EQ(gem->GetPosition(), rest) << "let go " << height << " px above the edge";
+        EXPECT_EQ(gem->GetVelocity(), vec2{}) << "let go " << height << " px above the edge";
+        EXPECT_NEAR(gem->GetPosition().y, 640.0f, 2.5f) << "let go " << height << " px above the edge";
+        m_hierarchy->DeleteObject(gem);
+    }
+}
+
 TEST_F(MemoGemPhysicsTest, TheShareOfSpeedIsClampedAndACarriedGemStaysInside) {
     struct Row {
         float multiplier;
