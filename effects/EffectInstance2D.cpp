@@ -355,6 +355,8 @@ private:
     struct SSet {
         // The curve whose spot curve k reads; -1: asked on its own.
         int8_t leader[N] = {};
+        // Every curve a copy on the first one's x: one spot serves all.
+        bool shared = false;
         // The ages remembered (no number: none) and their factors; next: the
         // one to replace.
         mutable float taus[2] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::quiet_NaN()};
@@ -370,6 +372,9 @@ private:
                     if (curves[l].SameKnots(curves[k]))
                         leader[k] = int8_t(l);
             }
+            shared = true;
+            for (int k = 0; k < N; ++k)
+                shared = shared && leader[k] == 0;
         }
         EFFECT_INLINE const float* At(const CEffectCurve (&all)[kLook + kForces], float x) const {
             const CEffectCurve* curves = all + From;
@@ -380,6 +385,12 @@ private:
             float* out = factors[next];
             taus[next] = x;
             next ^= 1;
+            if (shared) {
+                const SEffectSpot spot = curves[0].Spot(x);
+                for (int k = 0; k < N; ++k)
+                    out[k] = curves[k].At(spot);
+                return out;
+            }
             SEffectSpot spots[N];
             for (int k = 0; k < N; ++k) {
                 const int l = leader[k];
@@ -447,14 +458,19 @@ EFFECT_INLINE SEffectForces EffectForcesAt(const SEffectCurves& curves, const SP
 
 // Ages and moves one particle by dt; false when it dies. Without look, its
 // drawn colour and size stay as they are (a later step draws them afresh).
+// Curves: some parameter of the emitter has "Use Curve" (without, the loops
+// over particles leave the curves alone).
+template <bool Curves = true>
 EFFECT_INLINE bool EffectStepParticle(const SEffectCurves& curves, bool perAxis, SParticleRenderInfo& render,
                                       SParticleMotion& motion, float dt, bool look = true) {
     motion.age += dt;
     if (motion.lifeTime <= motion.age)
         return false;
-    const float tau = curves.anyCurve ? motion.age / motion.lifeTime : 0.0f;
+    const float tau = Curves && curves.anyCurve ? motion.age / motion.lifeTime : 0.0f;
     SEffectForces forces;
-    if (look && (curves.colourCurve || curves.sizeCurve)) {
+    if (!Curves) {
+        forces = EffectForces(motion, nullptr);
+    } else if (look && (curves.colourCurve || curves.sizeCurve)) {
         // One look-up serves the look and the forces.
         const float* f = curves.AllAt(tau);
         EffectDrawnLook(curves, render, motion, f);
@@ -898,9 +914,11 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
         // Without curves on the forces, and with damping per axis (or
         // none), the closed form is exact over all the sub-steps at once.
         bool exact = false;
-        // The table of its random fixed direction, made once the emitter has
-        // made as many particles as the table has entries, when it may make
-        // many.
+        // The table of its random fixed direction, made once the emitter is
+        // to make a quarter as many particles as the table has entries in
+        // a sub-step or has made as many, when it may make many (a table
+        // costs about as much as working out its entries' count of
+        // directions).
         const std::vector<vec2>* turns = nullptr;
         bool wantsTurns = false;
         int64_t made = 0;
@@ -1008,7 +1026,10 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
             motion.age = newborn ? sub.ages[whole - size_t(left)] : motion.age + span;
             lives = !(motion.lifeTime <= motion.age);
         }
-        return lives && EffectStepParticle(curves, emitter.perAxis, render, motion, lengths[steps - 1]);
+        if (!lives)
+            return false;
+        return curves.anyCurve ? EffectStepParticle(curves, emitter.perAxis, render, motion, lengths[steps - 1])
+                               : EffectStepParticle<false>(curves, emitter.perAxis, render, motion, lengths[steps - 1]);
     };
 
     // The particles the state holds count as born in the first sub-step.
@@ -1037,13 +1058,14 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
             const SEmitterDesc& emitter = m_emitters[e];
             SEmitterState& emitterState = state.emitterStates[e];
             SForward& f = forward[e];
-            if (f.wantsTurns && !f.turns && f.made >= kEffectUnitSteps)
-                f.turns = turnsOf(emitter.initialDirection);
             SEffectForwardDraw draw{localRandom, f.turns};
             bool notExpired = false;
             const int64_t count = EffectEmitterCount(emitter, emitterState.accumulator, times[i], lengths[i],
                                                      EffectEmitterRate(emitter, context, m_genMapSize, lengths[i]),
                                                      f.alive, living, notExpired);
+            if (f.wantsTurns && !f.turns && i >= tail && count > 0 &&
+                (count >= kEffectUnitSteps / 4 || f.made >= kEffectUnitSteps))
+                draw.turns = f.turns = turnsOf(emitter.initialDirection);
             if (!state.stopEmitters && count > 0) {
                 if (i < tail) {
                     f.deaths[sub.DeathStep(i, EffectMeanLife(emitter.lifeTime))] += count;
@@ -1238,9 +1260,15 @@ void CEffectInstance2D::UpdateParticles(const SEmitterDesc& emitter, SEmitterSta
     curves.Take(emitter, state.renderInfos.size() >= kCopyCurvesFrom);
     const bool perAxis = emitter.perAxis;
     // Survivors move down over the dead in one pass, order kept.
-    EffectKeepLiving(state, [&](size_t, SParticleRenderInfo& render, SParticleMotion& motion) {
-        return EffectStepParticle(curves, perAxis, render, motion, dt);
-    });
+    if (curves.anyCurve) {
+        EffectKeepLiving(state, [&](size_t, SParticleRenderInfo& render, SParticleMotion& motion) {
+            return EffectStepParticle(curves, perAxis, render, motion, dt);
+        });
+    } else {
+        EffectKeepLiving(state, [&](size_t, SParticleRenderInfo& render, SParticleMotion& motion) {
+            return EffectStepParticle<false>(curves, perAxis, render, motion, dt);
+        });
+    }
 }
 
 } // namespace Orvex

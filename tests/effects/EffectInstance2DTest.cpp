@@ -1086,6 +1086,72 @@ TEST(EffectUpdating, CurvesByAgeColourClampAndMissingCurves) {
     }
 }
 
+// Many particles read their curves from copies of the points: every age
+// gives the value the curve itself gives, whatever order or numbers its
+// points hold.
+TEST(EffectUpdating, ManyParticlesReadTheCurvesValues) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        const char* what;
+        std::vector<vec2> points;
+    } cases[] = {
+        {"in order", {{0.0f, 1.0f}, {0.25f, 0.2f}, {0.5f, 0.9f}, {0.8f, 0.4f}, {1.0f, 0.0f}}},
+        {"out of order", {{0.0f, 1.0f}, {0.6f, 0.2f}, {0.3f, 0.9f}, {0.9f, 0.4f}, {0.5f, 0.7f}, {1.0f, 0.1f}}},
+        {"the same x twice", {{0.0f, 1.0f}, {0.5f, 0.2f}, {0.5f, 0.8f}, {1.0f, 0.3f}}},
+        {"bunched up", {{0.0f, 1.0f}, {0.001f, 0.5f}, {0.002f, 0.7f}, {0.003f, 0.2f}, {0.9f, 0.4f}}},
+        {"an x that is no number", {{0.0f, 1.0f}, {nan, 5.0f}, {0.5f, 0.2f}, {1.0f, 0.6f}}},
+        {"an infinite x", {{0.0f, 1.0f}, {0.4f, 0.3f}, {inf, 0.9f}, {1.0f, 0.2f}}},
+        {"an infinite value", {{0.0f, 1.0f}, {0.4f, inf}, {1.0f, 0.2f}}},
+        {"one point", {{0.3f, 0.7f}}},
+        {"none", {}},
+        {"past the ages", {{2.0f, 0.5f}, {3.0f, 0.9f}}},
+    };
+    const float dt = 0.01f;
+    for (const auto& c : cases) {
+        auto curve = std::make_shared<CCatmulRomSpline>("points", "");
+        for (size_t i = 0; i < c.points.size(); ++i)
+            curve->SetPoint(int32_t(i), c.points[i], false);
+        SEmitterDesc emitter;
+        emitter.size.useCurve = true;
+        emitter.size.curves[0] = curve;
+        emitter.particleColor.useCurve = true;
+        emitter.particleColor.curves[1] = curve;
+        SEmitterState state;
+        // Ages from birth to just before the end (where the particles die),
+        // the points' own x among them.
+        std::vector<float> taus;
+        for (int i = 0; i < 200; ++i)
+            taus.push_back(float(i) / 200.0f);
+        for (const vec2& point : c.points)
+            if (point.x >= 0.0f && point.x < 1.0f)
+                taus.push_back(point.x);
+        for (float tau : taus) {
+            SParticleMotion motion;
+            motion.lifeTime = 1.0f + dt;
+            motion.age = tau * motion.lifeTime - dt;
+            motion.baseWidth = 1.0f;
+            motion.baseGreen = 0.5f;
+            state.motions.push_back(motion);
+            state.renderInfos.emplace_back();
+        }
+        CEffectInstance2D effect;
+        effect.UpdateParticles(emitter, state, dt);
+        ASSERT_EQ(state.motions.size(), taus.size()) << c.what;
+        for (size_t i = 0; i < state.motions.size(); ++i) {
+            const SParticleMotion& m = state.motions[i];
+            const float want = curve->Evaluate(m.age / m.lifeTime);
+            const float got = state.renderInfos[i].width;
+            if (std::isnan(want)) {
+                EXPECT_TRUE(std::isnan(got)) << c.what << " at " << m.age / m.lifeTime;
+                continue;
+            }
+            EXPECT_EQ(got, want) << c.what << " at " << m.age / m.lifeTime;
+            EXPECT_EQ(state.renderInfos[i].green, std::clamp(want * 0.5f, 0.0f, 1.0f)) << c.what;
+        }
+    }
+}
+
 TEST(EffectUpdating, DampingNeverReverses) {
     struct Case {
         const char* what;
