@@ -18,11 +18,15 @@
 // the lead-in's Play alone (the fast-forward without the first frame) and
 // its first frame alone; and the same lead-in with every parameter that
 // takes curves on curves (of a few points, and of 4,096), damping along the
-// velocity, long- and short-lived.
+// velocity, long- and short-lived; and a file at the reader's bounds: 256
+// emitters sharing the run's bound of particles, each with a direction
+// range of its own, starting at staggered offsets, long- and short-lived,
+// every parameter on 4,096-point curves.
 #include "FrameDevice.h"
 #include "PairedRounds.h"
 
 #include "core/engine/Curve.h"
+#include "core/engine/CurveManager.h"
 #include "core/engine/Lorq.h"
 #include "core/files/MemoryStreams.h"
 #include "core/rtti/RttiSystem.h"
@@ -40,6 +44,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -102,6 +108,8 @@ public:
         renderer->CreateImage("spark", spark.data(), kTexture, kTexture);
         SLorqServices services;
         services.gfxRenderer = renderer;
+        // The curve service reads the curve records of the effect files.
+        services.curveManager = std::make_shared<CCurveManager>(nullptr);
         root = std::make_unique<CLorq>(std::move(services));
         root->SetHierarchyFactory([](bool editor) { return std::make_shared<CHierarchy>(editor); });
         previous = SetEngineRoot(root.get());
@@ -283,9 +291,12 @@ public:
     StartFrame() {
         if (!ready)
             return;
-        ready = Dense("dense.orvexeffect", false) && Dense("churn.orvexeffect", true) &&
-                Dense("curved.orvexeffect", false, kCurvePoints) && Dense("longcurves.orvexeffect", false, kLongCurve) &&
-                Dense("curvedchurn.orvexeffect", true, kCurvePoints);
+        ready = Dense("dense.orvexeffect", {}) && Dense("churn.orvexeffect", {.shortLived = true}) &&
+                Dense("curved.orvexeffect", {.curvePoints = kCurvePoints}) &&
+                Dense("longcurves.orvexeffect", {.curvePoints = kLongCurve}) &&
+                Dense("curvedchurn.orvexeffect", {.shortLived = true, .curvePoints = kCurvePoints}) &&
+                Dense("longcurvedchurn.orvexeffect", {.shortLived = true, .curvePoints = kLongCurve}) &&
+                Dense("hostile.orvexeffect", {.curvePoints = kLongCurve, .hostile = true});
         const auto make = [&](const char* name, const char* file, bool leadIn) {
             auto object = MakeEffect(name, file);
             object->FindProperty("Offset Start", "")->SetBool(leadIn);
@@ -297,6 +308,8 @@ public:
         curved = make("Curved", "curved.orvexeffect", true);
         longCurves = make("LongCurves", "longcurves.orvexeffect", true);
         curvedChurn = make("CurvedChurn", "curvedchurn.orvexeffect", true);
+        longCurvedChurn = make("LongCurvedChurn", "longcurvedchurn.orvexeffect", true);
+        hostile = make("Hostile", "hostile.orvexeffect", true);
     }
     ~StartFrame() {
         Unload();
@@ -306,6 +319,8 @@ public:
         curved.reset();
         longCurves.reset();
         curvedChurn.reset();
+        longCurvedChurn.reset();
+        hostile.reset();
     }
 
     // Play and the first frame.
@@ -320,7 +335,7 @@ public:
         return count;
     }
 
-    std::shared_ptr<CParticleEffect2D> plain, leadIn, churn, curved, longCurves, curvedChurn;
+    std::shared_ptr<CParticleEffect2D> plain, leadIn, churn, curved, longCurves, curvedChurn, longCurvedChurn, hostile;
 
 private:
     // Points of the curves of the curved shapes: a few, as an editor makes
@@ -333,34 +348,64 @@ private:
         auto curve = std::make_shared<CCatmulRomSpline>("", "");
         for (int i = 0; i < points; ++i) {
             const float x = float(i) / float(points - 1);
-            curve->AddPoint(vec2{x, 1.0f - 0.5f * x + 0.1f * std::sin(12.0f * x + phase)});
+            // In order already: no sort per point.
+            curve->SetPoint(i, vec2{x, 1.0f - 0.5f * x + 0.1f * std::sin(12.0f * x + phase)}, false);
         }
+        curve->SetPoint(points - 1, *curve->GetPoint(points - 1), true);
         return curve;
     }
 
-    // Four emitters at the file's bounds, written and read back; with
-    // curvePoints, every parameter that takes curves follows curves of that
-    // many points, and damping acts along the velocity (not per axis).
-    bool Dense(const char* file, bool shortLived, int curvePoints = 0) {
+    struct SDense {
+        // Lives of a quarter to three quarters of a second, so the run keeps
+        // spawning.
+        bool shortLived = false;
+        // With curves, every parameter that takes curves follows curves of
+        // that many points, and damping acts along the velocity.
+        int curvePoints = 0;
+        // kMaxEmitters emitters: each with its own direction range, a start
+        // offset of its own, every fourth long-lived.
+        bool hostile = false;
+    };
+
+    // Emitters at the file's bounds, written and read back.
+    bool Dense(const char* file, const SDense& shape) {
         CEffectInstance2D made;
         made.SetStartOffset(kLeadIn);
-        for (int i = 0; i < kDenseEmitters; ++i) {
+        const int emitters = shape.hostile ? SEffectFileLimits::kMaxEmitters : kDenseEmitters;
+        // The curves of emitter i, phases shifted by i; the many emitters of
+        // the file at the bounds share one set in the writer (the reader
+        // makes a copy for each).
+        std::vector<std::shared_ptr<ICurve>> curves;
+        const auto curvesOf = [&](int i) {
+            curves.clear();
+            for (int k = 0; k < 11 && shape.curvePoints > 0; ++k)
+                curves.push_back(AgeCurve(shape.curvePoints, float(i) + 0.7f * float(k + 1)));
+        };
+        if (shape.hostile)
+            curvesOf(0);
+        for (int i = 0; i < emitters; ++i) {
+            if (!shape.hostile)
+                curvesOf(i);
             SEmitterDesc e = SparkEmitter(SEffectFileLimits::kMaxParticles);
+            const bool shortLived = shape.hostile ? i % 4 != 0 : shape.shortLived;
             if (shortLived)
                 e.lifeTime = SEffectRangeParam{0.5f, 0.25f, 0.75f, true, false};
+            if (shape.hostile) {
+                e.initialDirection.minimum -= 0.001f * float(i);
+                e.startOffset = float(i % 16) * 3.7f;
+            }
             e.gravity.value = vec2{0.0f, 5.0f};
             e.dumpForce.value = vec2{1.0f, 1.0f};
-            if (curvePoints > 0) {
-                float phase = float(i);
-                const auto next = [&] { return AgeCurve(curvePoints, phase += 0.7f); };
+            if (shape.curvePoints > 0) {
+                size_t next = 0;
                 e.particleColor.useCurve = e.size.useCurve = e.rotationSpeed.useCurve = e.gravity.useCurve =
                     e.dumpForce.useCurve = true;
                 for (auto& c : e.particleColor.curves)
-                    c = next();
+                    c = curves[next++];
                 for (auto* v : {&e.size, &e.gravity, &e.dumpForce})
                     for (auto& c : v->curves)
-                        c = next();
-                e.rotationSpeed.curve = next();
+                        c = curves[next++];
+                e.rotationSpeed.curve = curves[next++];
                 e.perAxis = false;
             }
             made.GetEmitters().push_back(e);
@@ -370,7 +415,14 @@ private:
             return false;
         CMemoryStreamReader reader(writer.GetData().data(), uint32_t(writer.GetData().size()), file);
         std::shared_ptr<CEffectInstance2D> effect = cache->GetEffect(file, false);
-        return effect->ReadBinary(reader) && effect->GetStartOffset() == kLeadIn;
+        if (!effect->ReadBinary(reader) || effect->GetStartOffset() != kLeadIn)
+            return false;
+        // Every curve came through.
+        for (const SEmitterDesc& e : effect->GetEmitters())
+            for (const auto* c : {&e.particleColor.curves[0], &e.size.curves[1], &e.rotationSpeed.curve})
+                if (shape.curvePoints > 0 && !(*c && (*c)->GetPointCount() == shape.curvePoints))
+                    return false;
+        return true;
     }
 };
 
@@ -394,27 +446,46 @@ void Start_Paired(benchmark::State& state) {
     const PairedRounds::Contender firstFrame{"leadin_frame", [object = frame.leadIn] { object->Update(kFrame); },
                                              [object = frame.leadIn] { object->Play(); },
                                              [object = frame.leadIn] { object->Stop(); }};
-    PairedRounds::Run(state, {contender("plain", frame.plain, true), contender("leadin", frame.leadIn, true),
-                              contender("leadin_play", frame.leadIn, false), firstFrame,
-                              contender("churn", frame.churn, true), contender("curved", frame.curved, true),
-                              contender("longcurves", frame.longCurves, true),
-                              contender("curvedchurn", frame.curvedChurn, true)});
-    StartFrame::Start(*frame.leadIn);
-    StartFrame::Start(*frame.churn);
+    std::vector<PairedRounds::Contender> contenders = {
+        contender("plain", frame.plain, true),         contender("leadin", frame.leadIn, true),
+        contender("leadin_play", frame.leadIn, false), firstFrame,
+        contender("churn", frame.churn, true),         contender("curved", frame.curved, true),
+        contender("longcurves", frame.longCurves, true), contender("curvedchurn", frame.curvedChurn, true),
+        contender("longcurvedchurn", frame.longCurvedChurn, true), contender("hostile", frame.hostile, true)};
+    // ORVEX_EFFECT_STARTS="leadin,curved" times only those shapes after the
+    // plain start (for profiling one of them).
+    if (const char* only = std::getenv("ORVEX_EFFECT_STARTS")) {
+        const std::string wanted = std::string(",") + only + ",";
+        std::erase_if(contenders, [&](const PairedRounds::Contender& c) {
+            return c.name != "plain" && wanted.find("," + c.name + ",") == std::string::npos;
+        });
+    }
+    PairedRounds::Run(state, contenders);
+    // The particles a shape holds after its start, for those timed.
+    const auto living = [&](const char* name, CParticleEffect2D& object) {
+        if (!state.counters.count(std::string(name) + "_ms"))
+            return size_t(0);
+        StartFrame::Start(object);
+        return StartFrame::Living(object);
+    };
+    const size_t leadInLiving = living("leadin", *frame.leadIn);
+    const size_t churnLiving = living("churn", *frame.churn);
     std::printf("play start (Play and the first frame) with a %.0f s lead-in, 4 x 65,536 particles at 100,000 a "
                 "second (medians): plain %.3f ms, lead-in %.3f ms (Play alone %.3f ms, the first frame alone %.3f ms; "
                 "%zu particles), short-lived lead-in %.3f ms (%zu particles)\n",
                 double(StartFrame::kLeadIn), state.counters["plain_ms"].value, state.counters["leadin_ms"].value,
                 state.counters["leadin_play_ms"].value, state.counters["leadin_frame_ms"].value,
-                StartFrame::Living(*frame.leadIn),
-                state.counters["churn_ms"].value, StartFrame::Living(*frame.churn));
+                leadInLiving, state.counters["churn_ms"].value, churnLiving);
     for (const auto& [name, object] : {std::pair{"curved", frame.curved}, std::pair{"longcurves", frame.longCurves},
-                                       std::pair{"curvedchurn", frame.curvedChurn}}) {
-        StartFrame::Start(*object);
-        std::printf("  %s (every parameter on curves, damping along the velocity): %.3f ms (%zu particles)\n", name,
-                    state.counters[std::string(name) + "_ms"].value, StartFrame::Living(*object));
+                                       std::pair{"curvedchurn", frame.curvedChurn},
+                                       std::pair{"longcurvedchurn", frame.longCurvedChurn},
+                                       std::pair{"hostile", frame.hostile}}) {
+        const size_t count = living(name, *object);
+        if (count > 0)
+            std::printf("  %s (every parameter on curves, damping along the velocity): %.3f ms (%zu particles)\n",
+                        name, state.counters[std::string(name) + "_ms"].value, count);
     }
 }
-BENCHMARK(Start_Paired)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(15);
+BENCHMARK(Start_Paired)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(PairedRounds::Rounds(15));
 
 } // namespace ParticleEffectBench

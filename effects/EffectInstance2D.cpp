@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -135,45 +136,303 @@ vec2 EffectUnit(float x, float y) {
     return vec2{x / length, y / length};
 }
 
-// The curve's value at tau when "Use Curve" is set and the curve exists,
-// else 1 so that the base value stays.
-float EffectCurveFactor(bool useCurve, const std::shared_ptr<ICurve>& curve, float tau) {
-    return useCurve && curve ? curve->Evaluate(tau) : 1.0f;
-}
-
 // (x, y, 0, 0) times the matrix: the upper-left part only.
 vec2 EffectTurnVector(const Matrix4& m, float x, float y) {
     return vec2{m.m[0][0] * x + m.m[1][0] * y, m.m[0][1] * x + m.m[1][1] * y};
 }
 
-bool EffectAnyCurve(const SEmitterDesc& emitter) {
-    return emitter.particleColor.useCurve || emitter.size.useCurve || emitter.rotationSpeed.useCurve ||
-           emitter.gravity.useCurve || emitter.dumpForce.useCurve;
+// Where a normalised age falls on a spline: the first of the four
+// neighbours (in the padded values, see CEffectCurve) and their weights;
+// before the first point and after the last the weights pick that point's
+// value alone.
+struct SEffectSpot {
+    size_t first = 0;
+    float w0 = 0.0f, w1 = 1.0f, w2 = 0.0f, w3 = 0.0f;
+};
+
+// One curve of a parameter as the particle loops read it: its factor at a
+// normalised age, 1 when "Use Curve" is clear or the curve is absent.
+//
+// A spline's value is the one CCatmulRomSpline::Evaluate gives (the first
+// point whose x is at or after the age, scanning from the front, and the
+// spline through its neighbours), worked out from a copy of the points: the
+// running largest x finds that point by bisection, and a grid of as many
+// cells as points over the x range narrows the bisection to a cell, so a
+// look-up costs a step or two where the scan costs a step per point before
+// it. Points out of order or x that are no finite numbers find the same
+// point the scan finds. Curves of other kinds, and curves read for a few
+// particles only (not worth the copy), are asked as they are.
+class CEffectCurve {
+public:
+    void Take(const std::shared_ptr<ICurve>& curve, bool useCurve, bool copy) {
+        m_curve = useCurve ? curve.get() : nullptr;
+        m_copied = false;
+        const auto* spline = copy ? dynamic_cast<const CCatmulRomSpline*>(m_curve) : nullptr;
+        if (!spline)
+            return;
+        const size_t n = size_t(std::max(spline->GetPointCount(), 0));
+        m_xs.resize(n);
+        // The values with the end ones repeated, one before and two after,
+        // so that the four neighbours of every point found are four values in
+        // a row (a curve without points: zeros).
+        m_padded.assign(n + 3, 0.0f);
+        m_reach.resize(n);
+        float reach = -std::numeric_limits<float>::infinity();
+        bool finite = true;
+        m_finiteValues = true;
+        for (size_t i = 0; i < n; ++i) {
+            const vec2& point = *spline->GetPoint(int32_t(i));
+            m_xs[i] = point.x;
+            m_padded[i + 1] = point.y;
+            m_finiteValues = m_finiteValues && std::isfinite(point.y);
+            finite = finite && std::isfinite(point.x);
+            // A point whose x is no number is never the one found.
+            if (point.x > reach)
+                reach = point.x;
+            m_reach[i] = reach;
+        }
+        if (n > 0) {
+            m_padded[0] = m_padded[1];
+            m_padded[n + 1] = m_padded[n + 2] = m_padded[n];
+        }
+        // The weights 0, 1, 0, 0 give a value alone only beside finite
+        // neighbours: values that are no finite numbers are asked of the
+        // curve.
+        m_copied = m_finiteValues;
+        m_cells.clear();
+        if (!finite || n < 2 || !(m_reach[n - 1] > m_reach[0]))
+            return;
+        m_low = m_reach[0];
+        m_high = m_reach[n - 1];
+        m_scale = float(n) / (m_high - m_low);
+        if (!std::isfinite(m_high - m_low) || !std::isfinite(m_scale))
+            return;
+        // Cell b starts at the first point whose reach falls in cell b or
+        // later; the cell of a number never falls as the number grows, so the
+        // point found for x lies from its cell's start to the next cell's.
+        m_cells.resize(n + 1);
+        size_t at = 0;
+        for (size_t b = 0; b < n; ++b) {
+            while (at < n && Cell(m_reach[at]) < b)
+                ++at;
+            m_cells[b] = uint32_t(at);
+        }
+        m_cells[n] = uint32_t(n);
+    }
+
+    // False: the factor is 1.
+    bool Used() const { return m_curve != nullptr; }
+    // A copy whose look-ups follow the points' x.
+    bool Copied() const { return m_curve && m_copied; }
+    // Both copies with the very same x: one spot serves both.
+    bool SameKnots(const CEffectCurve& other) const {
+        return Copied() && other.Copied() && m_xs.size() == other.m_xs.size() &&
+               std::equal(m_xs.begin(), m_xs.end(), other.m_xs.begin(),
+                          [](float a, float b) { return std::memcmp(&a, &b, sizeof(float)) == 0; });
+    }
+
+    // The factor at x.
+    EFFECT_INLINE float operator()(float x) const {
+        if (!m_curve)
+            return 1.0f;
+        if (!m_copied)
+            return m_curve->Evaluate(x);
+        return At(Spot(x));
+    }
+
+    // Of a copy: where x falls.
+    EFFECT_INLINE SEffectSpot Spot(float x) const {
+        SEffectSpot spot;
+        const size_t n = m_xs.size();
+        const size_t i = Find(x);
+        if (i == 0 || i >= n) {
+            // The first value, or the last one (none: a zero).
+            spot.first = i == 0 || n == 0 ? 0 : n - 1;
+            return spot;
+        }
+        spot.first = i - 1;
+        const float t = (x - m_xs[i - 1]) / (m_xs[i] - m_xs[i - 1]);
+        spot.w0 = t * (t * (2.0f - t) - 1.0f) / 2.0f;
+        spot.w1 = (t * t * (3.0f * t - 5.0f) + 2.0f) / 2.0f;
+        spot.w2 = t * (t * (4.0f - 3.0f * t) + 1.0f) / 2.0f;
+        spot.w3 = t * t * (t - 1.0f) / 2.0f;
+        return spot;
+    }
+    // Of a copy: the value at a spot found on it or on a copy of the same x.
+    EFFECT_INLINE float At(const SEffectSpot& spot) const {
+        const float* y = m_padded.data() + spot.first;
+        return spot.w0 * y[0] + spot.w1 * y[1] + spot.w2 * y[2] + spot.w3 * y[3];
+    }
+
+private:
+    EFFECT_INLINE size_t Cell(float v) const {
+        // v lies in [low, high], so the product is a small non-negative number.
+        return std::min(size_t(uint32_t(int32_t(float(v - m_low) * m_scale))), m_xs.size() - 1);
+    }
+    // The first point whose reach is at or after x; the count when none is
+    // (x no number among them).
+    EFFECT_INLINE size_t Find(float x) const {
+        size_t low = 0;
+        size_t high = m_reach.size();
+        if (!m_cells.empty()) {
+            if (!(x > m_low))
+                return x <= m_low ? 0 : high;
+            if (x > m_high)
+                return high;
+            const size_t cell = Cell(x);
+            low = m_cells[cell];
+            high = m_cells[cell + 1];
+        }
+        while (low < high) {
+            const size_t middle = low + (high - low) / 2;
+            if (m_reach[middle] >= x)
+                high = middle;
+            else
+                low = middle + 1;
+        }
+        return low;
+    }
+
+    const ICurve* m_curve = nullptr;
+    bool m_copied = false;
+    bool m_finiteValues = true;
+    std::vector<float> m_xs;
+    std::vector<float> m_padded;
+    std::vector<float> m_reach;
+    std::vector<uint32_t> m_cells;
+    float m_low = 0.0f;
+    float m_high = 0.0f;
+    float m_scale = 0.0f;
+};
+
+// The curves of an emitter's parameters, read once for a loop over its
+// particles: the look's (colour r, g, b, a, then width and height) and the
+// forces' (turning, gravity x and y, damping x and y). Curves with the very
+// same x share one look-up of an age, and the last two ages asked of each
+// set are remembered with their factors: the particles of a fixed life born
+// in the same sub-step ask the same ages one after another (the forces two
+// in turn, over a span and in the last sub-step).
+struct SEffectCurves {
+    static constexpr int kLook = 6;
+    static constexpr int kForces = 5;
+    // The look's curves, then the forces'.
+    CEffectCurve curves[kLook + kForces];
+    // "Use Curve" of the look's parameters (the colour is clamped with it,
+    // curve or none).
+    bool colourCurve = false;
+    bool sizeCurve = false;
+    // Some parameter has "Use Curve".
+    bool anyCurve = false;
+    // Some force (turning, gravity, damping) has "Use Curve".
+    bool forceCurve = false;
+
+    // copy: worth copying the splines (many look-ups to come).
+    void Take(const SEmitterDesc& emitter, bool copy) {
+        colourCurve = emitter.particleColor.useCurve;
+        sizeCurve = emitter.size.useCurve;
+        forceCurve = emitter.rotationSpeed.useCurve || emitter.gravity.useCurve || emitter.dumpForce.useCurve;
+        anyCurve = colourCurve || sizeCurve || forceCurve;
+        for (int k = 0; k < 4; ++k)
+            curves[k].Take(emitter.particleColor.curves[k], colourCurve, copy);
+        for (int k = 0; k < 2; ++k) {
+            curves[4 + k].Take(emitter.size.curves[k], sizeCurve, copy);
+            curves[kLook + 1 + k].Take(emitter.gravity.curves[k], emitter.gravity.useCurve, copy);
+            curves[kLook + 3 + k].Take(emitter.dumpForce.curves[k], emitter.dumpForce.useCurve, copy);
+        }
+        curves[kLook].Take(emitter.rotationSpeed.curve, emitter.rotationSpeed.useCurve, copy);
+        m_all.Group(curves);
+        m_forces.Group(curves);
+    }
+
+    // The factors of all curves at tau: the look's, then the forces'.
+    EFFECT_INLINE const float* AllAt(float tau) const { return m_all.At(curves, tau); }
+    // The forces' factors at tau.
+    EFFECT_INLINE const float* ForcesAt(float tau) const { return m_forces.At(curves, tau); }
+
+private:
+    // The curves from From on, N of them.
+    template <int From, int N>
+    struct SSet {
+        // The curve whose spot curve k reads; -1: asked on its own.
+        int8_t leader[N] = {};
+        // Every curve a copy on the first one's x: one spot serves all.
+        bool shared = false;
+        // The ages remembered (no number: none) and their factors; next: the
+        // one to replace.
+        mutable float taus[2] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::quiet_NaN()};
+        mutable float factors[2][N] = {};
+        mutable int next = 0;
+
+        void Group(const CEffectCurve (&all)[kLook + kForces]) {
+            const CEffectCurve* curves = all + From;
+            taus[0] = taus[1] = std::numeric_limits<float>::quiet_NaN();
+            for (int k = 0; k < N; ++k) {
+                leader[k] = -1;
+                for (int l = 0; l <= k && leader[k] < 0; ++l)
+                    if (curves[l].SameKnots(curves[k]))
+                        leader[k] = int8_t(l);
+            }
+            shared = true;
+            for (int k = 0; k < N; ++k)
+                shared = shared && leader[k] == 0;
+        }
+        EFFECT_INLINE const float* At(const CEffectCurve (&all)[kLook + kForces], float x) const {
+            const CEffectCurve* curves = all + From;
+            if (x == taus[0])
+                return factors[0];
+            if (x == taus[1])
+                return factors[1];
+            float* out = factors[next];
+            taus[next] = x;
+            next ^= 1;
+            if (shared) {
+                const SEffectSpot spot = curves[0].Spot(x);
+                for (int k = 0; k < N; ++k)
+                    out[k] = curves[k].At(spot);
+                return out;
+            }
+            SEffectSpot spots[N];
+            for (int k = 0; k < N; ++k) {
+                const int l = leader[k];
+                if (l < 0) {
+                    out[k] = curves[k](x);
+                    continue;
+                }
+                if (l == k)
+                    spots[k] = curves[k].Spot(x);
+                out[k] = curves[k].At(spots[l]);
+            }
+            return out;
+        }
+    };
+    SSet<0, kLook + kForces> m_all;
+    SSet<kLook, kForces> m_forces;
+};
+
+// The drawn colour and size of a newborn particle: its base ones.
+EFFECT_INLINE void EffectBirthLook(SParticleRenderInfo& render, const SParticleMotion& motion) {
+    render.red = motion.baseRed;
+    render.green = motion.baseGreen;
+    render.blue = motion.baseBlue;
+    render.alpha = motion.baseAlpha;
+    render.width = motion.baseWidth;
+    render.height = motion.baseHeight;
 }
 
-// The drawn colour and size of a particle: at its birth its base ones,
-// later those of the emitter's curves at its normalised age tau (the others
-// stay as they are).
-EFFECT_INLINE void EffectDrawnLook(const SEmitterDesc& emitter, SParticleRenderInfo& render,
-                                   const SParticleMotion& motion, bool atBirth, float tau) {
-    const SEffectColorParam& colorParam = emitter.particleColor;
-    if (atBirth || colorParam.useCurve) {
-        const auto tint = [&](int component, float base) {
-            return atBirth ? base
-                           : std::clamp(EffectCurveFactor(true, colorParam.curves[component], tau) * base, 0.0f, 1.0f);
-        };
-        render.red = tint(0, motion.baseRed);
-        render.green = tint(1, motion.baseGreen);
-        render.blue = tint(2, motion.baseBlue);
-        render.alpha = tint(3, motion.baseAlpha);
+// The drawn colour and size of a particle at its normalised age tau from
+// the curves of the parameters that use them (the others stay as they are).
+// f: the factors of the look's curves.
+EFFECT_INLINE void EffectDrawnLook(const SEffectCurves& curves, SParticleRenderInfo& render,
+                                   const SParticleMotion& motion, const float* f) {
+    if (curves.colourCurve) {
+        render.red = std::clamp(f[0] * motion.baseRed, 0.0f, 1.0f);
+        render.green = std::clamp(f[1] * motion.baseGreen, 0.0f, 1.0f);
+        render.blue = std::clamp(f[2] * motion.baseBlue, 0.0f, 1.0f);
+        render.alpha = std::clamp(f[3] * motion.baseAlpha, 0.0f, 1.0f);
     }
-    const SEffectVec2Param& sizeParam = emitter.size;
-    if (atBirth || sizeParam.useCurve) {
-        const auto scale = [&](int component, float base) {
-            return atBirth ? base : EffectCurveFactor(true, sizeParam.curves[component], tau) * base;
-        };
-        render.width = scale(0, motion.baseWidth);
-        render.height = scale(1, motion.baseHeight);
+    if (curves.sizeCurve) {
+        render.width = f[4] * motion.baseWidth;
+        render.height = f[5] * motion.baseHeight;
     }
 }
 
@@ -181,17 +440,73 @@ EFFECT_INLINE void EffectDrawnLook(const SEmitterDesc& emitter, SParticleRenderI
 struct SEffectForces {
     float omega, gx, gy, dx, dy;
 };
-EFFECT_INLINE SEffectForces EffectForcesAt(const SEmitterDesc& emitter, const SParticleMotion& motion, bool anyCurve,
-                                           float tau) {
+// k: the factors of the forces' curves (none: no curves on them).
+EFFECT_INLINE SEffectForces EffectForces(const SParticleMotion& motion, const float* k) {
     SEffectForces f{motion.rotationSpeed, motion.gravityX, motion.gravityY, motion.dampingX, motion.dampingY};
-    if (anyCurve) {
-        f.omega *= EffectCurveFactor(emitter.rotationSpeed.useCurve, emitter.rotationSpeed.curve, tau);
-        f.gx *= EffectCurveFactor(emitter.gravity.useCurve, emitter.gravity.curves[0], tau);
-        f.gy *= EffectCurveFactor(emitter.gravity.useCurve, emitter.gravity.curves[1], tau);
-        f.dx *= EffectCurveFactor(emitter.dumpForce.useCurve, emitter.dumpForce.curves[0], tau);
-        f.dy *= EffectCurveFactor(emitter.dumpForce.useCurve, emitter.dumpForce.curves[1], tau);
+    if (k) {
+        f.omega *= k[0];
+        f.gx *= k[1];
+        f.gy *= k[2];
+        f.dx *= k[3];
+        f.dy *= k[4];
     }
     return f;
+}
+EFFECT_INLINE SEffectForces EffectForcesAt(const SEffectCurves& curves, const SParticleMotion& motion, float tau) {
+    return EffectForces(motion, curves.forceCurve ? curves.ForcesAt(tau) : nullptr);
+}
+
+// Ages and moves one particle by dt; false when it dies. Without look, its
+// drawn colour and size stay as they are (a later step draws them afresh).
+// Curves: some parameter of the emitter has "Use Curve" (without, the loops
+// over particles leave the curves alone).
+template <bool Curves = true>
+EFFECT_INLINE bool EffectStepParticle(const SEffectCurves& curves, bool perAxis, SParticleRenderInfo& render,
+                                      SParticleMotion& motion, float dt, bool look = true) {
+    motion.age += dt;
+    if (motion.lifeTime <= motion.age)
+        return false;
+    const float tau = Curves && curves.anyCurve ? motion.age / motion.lifeTime : 0.0f;
+    SEffectForces forces;
+    if (!Curves) {
+        forces = EffectForces(motion, nullptr);
+    } else if (look && (curves.colourCurve || curves.sizeCurve)) {
+        // One look-up serves the look and the forces.
+        const float* f = curves.AllAt(tau);
+        EffectDrawnLook(curves, render, motion, f);
+        forces = EffectForces(motion, curves.forceCurve ? f + SEffectCurves::kLook : nullptr);
+    } else {
+        forces = EffectForcesAt(curves, motion, tau);
+    }
+
+    motion.velocityX += forces.gx * dt;
+    motion.velocityY += forces.gy * dt;
+
+    const float dampX = std::max(forces.dx * dt, 0.0f);
+    const float dampY = std::max(forces.dy * dt, 0.0f);
+    const float speedX = std::fabs(motion.velocityX);
+    const float speedY = std::fabs(motion.velocityY);
+    float reduceX = 0.0f;
+    float reduceY = 0.0f;
+    if (perAxis) {
+        reduceX = std::min(dampX, speedX);
+        reduceY = std::min(dampY, speedY);
+    } else {
+        const vec2 unit = EffectUnit(speedX, speedY);
+        const float amount = std::sqrt(dampX * dampX + dampY * dampY);
+        reduceX = std::min(unit.x * amount, speedX);
+        reduceY = std::min(unit.y * amount, speedY);
+    }
+    // Each reduction is at most the speed (0 at rest), so the sign of a zero
+    // does not matter: no branch on the sign, which a spray of particles
+    // would mispredict half the time.
+    motion.velocityX -= std::copysign(reduceX, motion.velocityX);
+    motion.velocityY -= std::copysign(reduceY, motion.velocityY);
+
+    render.rotation += forces.omega * dt;
+    render.x += motion.velocityX * dt;
+    render.y += motion.velocityY * dt;
+    return true;
 }
 
 // The particles per sub-step of an emitter asked for a sub-step of dt: its
@@ -593,12 +908,20 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
     struct SForward {
         int64_t alive = 0;
         std::vector<int64_t> deaths;
-        bool anyCurve = false;
+        // Its curves, copied when it first moves a particle.
+        SEffectCurves curves;
+        bool curvesTaken = false;
         // Without curves on the forces, and with damping per axis (or
         // none), the closed form is exact over all the sub-steps at once.
         bool exact = false;
-        // The table of its random fixed direction, when it may make many.
+        // The table of its random fixed direction, made once the emitter is
+        // to make a quarter as many particles as the table has entries in
+        // a sub-step or has made as many, when it may make many (a table
+        // costs about as much as working out its entries' count of
+        // directions).
         const std::vector<vec2>* turns = nullptr;
+        bool wantsTurns = false;
+        int64_t made = 0;
     };
     struct STurns {
         float minimum, maximum;
@@ -611,13 +934,13 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
     // once: those the state holds, and at most the emitter's bound of those
     // it may spawn from the tail on (the burst and rounding aside).
     int64_t mayLive = 0;
+    int64_t reserved = 0;
     for (size_t e = 0; e < m_emitters.size(); ++e) {
         const SEmitterDesc& emitter = m_emitters[e];
         SEmitterState& emitterState = state.emitterStates[e];
         SForward& f = forward[e];
         f.deaths.assign(steps, 0);
         f.alive = int64_t(std::min(emitterState.renderInfos.size(), emitterState.motions.size()));
-        f.anyCurve = EffectAnyCurve(emitter);
         f.exact = !emitter.rotationSpeed.useCurve && !emitter.gravity.useCurve && !emitter.dumpForce.useCurve &&
                   emitter.perAxis;
         double births = 0.0;
@@ -628,23 +951,26 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
         }
         const int64_t most = std::clamp<int64_t>(emitter.maxParticles, 0, SEffectFileLimits::kMaxParticles);
         const int64_t room = f.alive + int64_t(std::min(births, double(most)));
-        emitterState.renderInfos.reserve(size_t(room));
-        emitterState.motions.reserve(size_t(room));
+        // The lists of all emitters together never hold more than the run's
+        // bound.
+        const int64_t reserve = std::min(room, std::max<int64_t>(SEffectFileLimits::kMaxEffectParticles - reserved, 0));
+        reserved += reserve;
+        emitterState.renderInfos.reserve(size_t(std::max(reserve, f.alive)));
+        emitterState.motions.reserve(size_t(std::max(reserve, f.alive)));
         mayLive += room;
-        // Emitters of the same directions share a table.
-        const SEffectRangeParam& direction = emitter.initialDirection;
         const bool fixedDirection =
             emitter.initialDirectionType == INITIAL_DIRECTION_FIXED || emitter.shape == EMITTER_SHAPE_POINT;
-        if (fixedDirection && direction.useRandom && room - f.alive >= 2 * kEffectUnitSteps) {
-            auto table = std::find_if(tables.begin(), tables.end(), [&](const STurns& t) {
-                return t.minimum == direction.minimum && t.maximum == direction.maximum;
-            });
-            if (table == tables.end())
-                table = tables.insert(tables.end(),
-                                      {direction.minimum, direction.maximum, EffectDirectionTable(direction)});
-            f.turns = &table->turns;
-        }
+        f.wantsTurns = fixedDirection && emitter.initialDirection.useRandom && room - f.alive >= 2 * kEffectUnitSteps;
     }
+    // Emitters of the same directions share a table.
+    const auto turnsOf = [&](const SEffectRangeParam& direction) {
+        auto table = std::find_if(tables.begin(), tables.end(), [&](const STurns& t) {
+            return t.minimum == direction.minimum && t.maximum == direction.maximum;
+        });
+        if (table == tables.end())
+            table = tables.insert(tables.end(), {direction.minimum, direction.maximum, EffectDirectionTable(direction)});
+        return &table->turns;
+    };
 
     // A particle born in sub-step born moves to the end: in closed form over
     // its whole sub-steps at once when that is exact, else through them one
@@ -655,23 +981,29 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
     // Particles made before they are moved (a few tens of kilobytes).
     constexpr int64_t kForwardBatch = 256;
     const int64_t spans = std::clamp<int64_t>(mayLive > 0 ? kFastForwardSpanWork / mayLive : 1, 1, kFastForwardSpans);
-    const auto move = [&](const SEmitterDesc& emitter, const SForward& f, size_t born, SParticleRenderInfo& render,
+    const auto move = [&](const SEmitterDesc& emitter, SForward& f, size_t born, SParticleRenderInfo& render,
                           SParticleMotion& motion) EFFECT_INLINE_LAMBDA {
+        if (!f.curvesTaken) {
+            f.curves.Take(emitter, true);
+            f.curvesTaken = true;
+        }
+        const SEffectCurves& curves = f.curves;
         bool lives = true;
         const size_t whole = steps - born - 1;
         const bool newborn = motion.age == 0.0f;
         int64_t left = int64_t(whole);
         if (!f.exact && left <= fineLeft) {
             fineLeft -= left;
+            // The look of the last sub-step is the one drawn.
             for (size_t i = born; i + 1 < steps && lives; ++i)
-                lives = StepParticle(emitter, render, motion, lengths[i], f.anyCurve);
+                lives = EffectStepParticle(curves, emitter.perAxis, render, motion, lengths[i], false);
             left = 0;
         }
         for (int64_t parts = f.exact ? 1 : spans; left > 0 && lives; --parts) {
             const int64_t count = parts == 1 ? left : (left + parts - 1) / parts;
             const float span = float(count) * kEffectMaxSubStep;
-            const float tau = f.anyCurve ? (motion.age + 0.5f * span) / motion.lifeTime : 0.0f;
-            const SEffectForces forces = EffectForcesAt(emitter, motion, f.anyCurve, tau);
+            const float tau = curves.anyCurve ? (motion.age + 0.5f * span) / motion.lifeTime : 0.0f;
+            const SEffectForces forces = EffectForcesAt(curves, motion, tau);
             const float dampX = std::max(forces.dx * kEffectMaxSubStep, 0.0f);
             const float dampY = std::max(forces.dy * kEffectMaxSubStep, 0.0f);
             float reduceX = dampX;
@@ -694,7 +1026,10 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
             motion.age = newborn ? sub.ages[whole - size_t(left)] : motion.age + span;
             lives = !(motion.lifeTime <= motion.age);
         }
-        return lives && StepParticle(emitter, render, motion, lengths[steps - 1], f.anyCurve);
+        if (!lives)
+            return false;
+        return curves.anyCurve ? EffectStepParticle(curves, emitter.perAxis, render, motion, lengths[steps - 1])
+                               : EffectStepParticle<false>(curves, emitter.perAxis, render, motion, lengths[steps - 1]);
     };
 
     // The particles the state holds count as born in the first sub-step.
@@ -728,6 +1063,9 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
             const int64_t count = EffectEmitterCount(emitter, emitterState.accumulator, times[i], lengths[i],
                                                      EffectEmitterRate(emitter, context, m_genMapSize, lengths[i]),
                                                      f.alive, living, notExpired);
+            if (f.wantsTurns && !f.turns && i >= tail && count > 0 &&
+                (count >= kEffectUnitSteps / 4 || f.made >= kEffectUnitSteps))
+                draw.turns = f.turns = turnsOf(emitter.initialDirection);
             if (!state.stopEmitters && count > 0) {
                 if (i < tail) {
                     f.deaths[sub.DeathStep(i, EffectMeanLife(emitter.lifeTime))] += count;
@@ -748,6 +1086,7 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
                             SParticleRenderInfo& render = emitterState.renderInfos.emplace_back();
                             SParticleMotion& motion = emitterState.motions.emplace_back();
                             MakeParticle(emitter, context, float(k) / float(count), &life, draw, render, motion);
+                            ++f.made;
                         }
                         EffectKeepLiving(
                             emitterState,
@@ -908,57 +1247,28 @@ void CEffectInstance2D::MakeParticle(const SEmitterDesc& emitter, SEmitContext& 
     render = SParticleRenderInfo{};
     render.x = position.x;
     render.y = position.y;
-    EffectDrawnLook(emitter, render, motion, true, 0.0f);
+    EffectBirthLook(render, motion);
 }
 
 void CEffectInstance2D::UpdateParticles(const SEmitterDesc& emitter, SEmitterState& state, float dt) const {
-    const bool anyCurve = EffectAnyCurve(emitter);
+    // The splines are copied for more than a few particles; the copies live
+    // on in the thread's scratch, so a step allocates nothing once they have
+    // grown.
+    constexpr size_t kCopyCurvesFrom = 16;
+    thread_local SEffectCurves scratch;
+    SEffectCurves& curves = scratch;
+    curves.Take(emitter, state.renderInfos.size() >= kCopyCurvesFrom);
+    const bool perAxis = emitter.perAxis;
     // Survivors move down over the dead in one pass, order kept.
-    EffectKeepLiving(state, [&](size_t, SParticleRenderInfo& render, SParticleMotion& motion) {
-        return StepParticle(emitter, render, motion, dt, anyCurve);
-    });
-}
-
-// Inlined into the loops over particles, where a call each costs as much as
-// the step.
-EFFECT_INLINE bool CEffectInstance2D::StepParticle(const SEmitterDesc& emitter, SParticleRenderInfo& render, SParticleMotion& motion,
-                                     float dt, bool anyCurve) {
-    motion.age += dt;
-    if (motion.lifeTime <= motion.age)
-        return false;
-    const float tau = anyCurve ? motion.age / motion.lifeTime : 0.0f;
-    if (anyCurve)
-        EffectDrawnLook(emitter, render, motion, false, tau);
-    const SEffectForces forces = EffectForcesAt(emitter, motion, anyCurve, tau);
-
-    motion.velocityX += forces.gx * dt;
-    motion.velocityY += forces.gy * dt;
-
-    const float dampX = std::max(forces.dx * dt, 0.0f);
-    const float dampY = std::max(forces.dy * dt, 0.0f);
-    const float speedX = std::fabs(motion.velocityX);
-    const float speedY = std::fabs(motion.velocityY);
-    float reduceX = 0.0f;
-    float reduceY = 0.0f;
-    if (emitter.perAxis) {
-        reduceX = std::min(dampX, speedX);
-        reduceY = std::min(dampY, speedY);
+    if (curves.anyCurve) {
+        EffectKeepLiving(state, [&](size_t, SParticleRenderInfo& render, SParticleMotion& motion) {
+            return EffectStepParticle(curves, perAxis, render, motion, dt);
+        });
     } else {
-        const vec2 unit = EffectUnit(speedX, speedY);
-        const float amount = std::sqrt(dampX * dampX + dampY * dampY);
-        reduceX = std::min(unit.x * amount, speedX);
-        reduceY = std::min(unit.y * amount, speedY);
+        EffectKeepLiving(state, [&](size_t, SParticleRenderInfo& render, SParticleMotion& motion) {
+            return EffectStepParticle<false>(curves, perAxis, render, motion, dt);
+        });
     }
-    // Each reduction is at most the speed (0 at rest), so the sign of a zero
-    // does not matter: no branch on the sign, which a spray of particles
-    // would mispredict half the time.
-    motion.velocityX -= std::copysign(reduceX, motion.velocityX);
-    motion.velocityY -= std::copysign(reduceY, motion.velocityY);
-
-    render.rotation += forces.omega * dt;
-    render.x += motion.velocityX * dt;
-    render.y += motion.velocityY * dt;
-    return true;
 }
 
 } // namespace Orvex

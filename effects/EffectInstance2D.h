@@ -331,10 +331,6 @@ private:
     template <class Draw>
     void MakeParticle(const SEmitterDesc& emitter, SEmitContext& context, float share, const float* lifeTime,
                       Draw& draw, SParticleRenderInfo& render, SParticleMotion& motion) const;
-    // Ages and moves one particle by dt; false when it dies. anyCurve: some
-    // parameter of the emitter has "Use Curve".
-    static bool StepParticle(const SEmitterDesc& emitter, SParticleRenderInfo& render, SParticleMotion& motion,
-                             float dt, bool anyCurve);
     bool FastForward(SEffectPlayState& state, const Matrix4& world, float dt) const;
 
     float m_startOffset = 0.0f;

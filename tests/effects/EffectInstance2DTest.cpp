@@ -422,6 +422,122 @@ TEST(EffectFastForward, ReachesTheStateOfAFullRun) {
     }
 }
 
+// A curve of n points over the age with ripples on the way.
+std::shared_ptr<ICurve> RippleCurve(int n, float phase) {
+    auto curve = std::make_shared<CCatmulRomSpline>("ripple", "");
+    for (int i = 0; i < n; ++i) {
+        const float x = float(i) / float(n - 1);
+        curve->SetPoint(i, vec2{x, 1.0f - 0.5f * x + 0.2f * std::sin(9.0f * x + phase)}, false);
+    }
+    curve->SetPoint(n - 1, *curve->GetPoint(n - 1), true);
+    return curve;
+}
+
+// Curves on every parameter, damping along the velocity or per axis: the
+// fast-forward leaves every particle (place, turn, speed, colour and size)
+// where the sub-steps of a full run leave it, in the same order and number.
+// No random numbers, so the particles compare one by one.
+TEST(EffectFastForward, CurvesAndDampingReachTheParticlesOfAFullRun) {
+    struct Case {
+        const char* what;
+        std::function<void(SEmitterDesc&)> shape;
+    };
+    const auto curves = [](SEmitterDesc& e, int points) {
+        float phase = 0.0f;
+        const auto next = [&] { return RippleCurve(points, phase += 0.7f); };
+        e.particleColor.useCurve = e.size.useCurve = e.rotationSpeed.useCurve = e.gravity.useCurve =
+            e.dumpForce.useCurve = true;
+        for (auto& c : e.particleColor.curves)
+            c = next();
+        for (auto* v : {&e.size, &e.gravity, &e.dumpForce})
+            for (auto& c : v->curves)
+                c = next();
+        e.rotationSpeed.curve = next();
+    };
+    const std::vector<Case> cases = {
+        {"curves of a few points, damping along the velocity", [&](SEmitterDesc& e) {
+             curves(e, 8);
+             e.perAxis = false;
+         }},
+        {"curves of a few points, damping per axis", [&](SEmitterDesc& e) { curves(e, 8); }},
+        {"curves of 4096 points", [&](SEmitterDesc& e) {
+             curves(e, 4096);
+             e.perAxis = false;
+         }},
+        {"curves on the look only", [&](SEmitterDesc& e) {
+             curves(e, 5);
+             e.rotationSpeed.useCurve = e.gravity.useCurve = e.dumpForce.useCurve = false;
+         }},
+        {"damping above gravity along the velocity, one curve missing", [&](SEmitterDesc& e) {
+             curves(e, 6);
+             e.perAxis = false;
+             e.dumpForce.value = vec2{40.0f, 40.0f};
+             e.gravity.curves[1].reset();
+         }},
+        {"a curve whose points are out of order", [&](SEmitterDesc& e) {
+             curves(e, 6);
+             auto jumbled = std::make_shared<CCatmulRomSpline>("jumbled", "");
+             const float xs[] = {0.0f, 0.6f, 0.3f, 0.9f, 0.5f, 1.0f};
+             for (int i = 0; i < 6; ++i)
+                 jumbled->SetPoint(i, vec2{xs[i], 0.5f + 0.4f * float(i % 3)}, false);
+             e.gravity.curves[1] = jumbled;
+             e.particleColor.curves[0] = jumbled;
+             e.perAxis = false;
+         }},
+    };
+    for (const Case& c : cases) {
+        CEffectInstance2D effect;
+        for (int k = 0; k < 2; ++k) {
+            SEmitterDesc emitter;
+            emitter.initialDirectionType = INITIAL_DIRECTION_FIXED;
+            emitter.initialSpeed.value = 25.0f + 10.0f * float(k);
+            emitter.initialDirection.value = 2.0f - float(k);
+            emitter.lifeTime.value = k == 0 ? 3.0f : 1.3f;
+            emitter.particleFrequency = 120.0f;
+            emitter.maxParticles = 100000;
+            emitter.duration = k == 0 ? -1.0f : 4.0f;
+            emitter.startOffset = k == 0 ? 0.0f : 1.5f;
+            emitter.rotationSpeed.value = 0.5f;
+            emitter.gravity.value = vec2{3.0f, 40.0f};
+            emitter.dumpForce.value = vec2{5.0f, 2.0f};
+            emitter.particleColor.value = color{0.9f, 0.7f, 0.5f, 1.0f};
+            c.shape(emitter);
+            effect.GetEmitters().push_back(emitter);
+        }
+        effect.SetStartOffset(5.0f);
+        SEffectPlayState full = Started(effect);
+        effect.Advance(full, Matrix4{}, 5.0f);
+        SEffectPlayState fast = Started(effect);
+        effect.AdvanceToStartOffset(fast, Matrix4{});
+        EXPECT_EQ(fast.time, full.time) << c.what;
+        EXPECT_EQ(fast.active, full.active) << c.what;
+        for (size_t e = 0; e < 2; ++e) {
+            const SEmitterState& want = full.emitterStates[e];
+            const SEmitterState& got = fast.emitterStates[e];
+            ASSERT_FALSE(want.renderInfos.empty()) << c.what;
+            ASSERT_EQ(got.renderInfos.size(), want.renderInfos.size()) << c.what << ", emitter " << e;
+            ASSERT_EQ(got.motions.size(), want.motions.size()) << c.what << ", emitter " << e;
+            EXPECT_EQ(got.accumulator, want.accumulator) << c.what;
+            const auto near = [](float a, float b) { return std::fabs(a - b) <= 1e-4f * (1.0f + std::fabs(b)); };
+            for (size_t i = 0; i < got.renderInfos.size(); ++i) {
+                const SParticleRenderInfo& p = got.renderInfos[i];
+                const SParticleRenderInfo& q = want.renderInfos[i];
+                const SParticleMotion& m = got.motions[i];
+                const SParticleMotion& n = want.motions[i];
+                ASSERT_TRUE(near(p.x, q.x) && near(p.y, q.y) && near(p.rotation, q.rotation) &&
+                            near(p.width, q.width) && near(p.height, q.height) && near(p.red, q.red) &&
+                            near(p.green, q.green) && near(p.blue, q.blue) && near(p.alpha, q.alpha) &&
+                            near(m.age, n.age) && near(m.velocityX, n.velocityX) && near(m.velocityY, n.velocityY))
+                    << c.what << ", emitter " << e << ", particle " << i << " at age " << m.age << ": (" << p.x
+                    << ", " << p.y << ") turned " << p.rotation << " sized " << p.width << " x " << p.height
+                    << " red " << p.red << " moving (" << m.velocityX << ", " << m.velocityY << "); a full run ("
+                    << q.x << ", " << q.y << ") turned " << q.rotation << " sized " << q.width << " x " << q.height
+                    << " red " << q.red << " moving (" << n.velocityX << ", " << n.velocityY << ")";
+            }
+        }
+    }
+}
+
 // A run whose emitters close and whose particles die before the offset
 // ends where a full run ends; one that held particles already carries them
 // on.
@@ -967,6 +1083,72 @@ TEST(EffectUpdating, CurvesByAgeColourClampAndMissingCurves) {
         EXPECT_FLOAT_EQ(s.renderInfos.at(0).rotation, 1.0f) << "a missing curve keeps the base value";
         EXPECT_FLOAT_EQ(s.motions.at(0).velocityY, 5.0f);
         EXPECT_FLOAT_EQ(s.renderInfos.at(0).y, 2.5f);
+    }
+}
+
+// Many particles read their curves from copies of the points: every age
+// gives the value the curve itself gives, whatever order or numbers its
+// points hold.
+TEST(EffectUpdating, ManyParticlesReadTheCurvesValues) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        const char* what;
+        std::vector<vec2> points;
+    } cases[] = {
+        {"in order", {{0.0f, 1.0f}, {0.25f, 0.2f}, {0.5f, 0.9f}, {0.8f, 0.4f}, {1.0f, 0.0f}}},
+        {"out of order", {{0.0f, 1.0f}, {0.6f, 0.2f}, {0.3f, 0.9f}, {0.9f, 0.4f}, {0.5f, 0.7f}, {1.0f, 0.1f}}},
+        {"the same x twice", {{0.0f, 1.0f}, {0.5f, 0.2f}, {0.5f, 0.8f}, {1.0f, 0.3f}}},
+        {"bunched up", {{0.0f, 1.0f}, {0.001f, 0.5f}, {0.002f, 0.7f}, {0.003f, 0.2f}, {0.9f, 0.4f}}},
+        {"an x that is no number", {{0.0f, 1.0f}, {nan, 5.0f}, {0.5f, 0.2f}, {1.0f, 0.6f}}},
+        {"an infinite x", {{0.0f, 1.0f}, {0.4f, 0.3f}, {inf, 0.9f}, {1.0f, 0.2f}}},
+        {"an infinite value", {{0.0f, 1.0f}, {0.4f, inf}, {1.0f, 0.2f}}},
+        {"one point", {{0.3f, 0.7f}}},
+        {"none", {}},
+        {"past the ages", {{2.0f, 0.5f}, {3.0f, 0.9f}}},
+    };
+    const float dt = 0.01f;
+    for (const auto& c : cases) {
+        auto curve = std::make_shared<CCatmulRomSpline>("points", "");
+        for (size_t i = 0; i < c.points.size(); ++i)
+            curve->SetPoint(int32_t(i), c.points[i], false);
+        SEmitterDesc emitter;
+        emitter.size.useCurve = true;
+        emitter.size.curves[0] = curve;
+        emitter.particleColor.useCurve = true;
+        emitter.particleColor.curves[1] = curve;
+        SEmitterState state;
+        // Ages from birth to just before the end (where the particles die),
+        // the points' own x among them.
+        std::vector<float> taus;
+        for (int i = 0; i < 200; ++i)
+            taus.push_back(float(i) / 200.0f);
+        for (const vec2& point : c.points)
+            if (point.x >= 0.0f && point.x < 1.0f)
+                taus.push_back(point.x);
+        for (float tau : taus) {
+            SParticleMotion motion;
+            motion.lifeTime = 1.0f + dt;
+            motion.age = tau * motion.lifeTime - dt;
+            motion.baseWidth = 1.0f;
+            motion.baseGreen = 0.5f;
+            state.motions.push_back(motion);
+            state.renderInfos.emplace_back();
+        }
+        CEffectInstance2D effect;
+        effect.UpdateParticles(emitter, state, dt);
+        ASSERT_EQ(state.motions.size(), taus.size()) << c.what;
+        for (size_t i = 0; i < state.motions.size(); ++i) {
+            const SParticleMotion& m = state.motions[i];
+            const float want = curve->Evaluate(m.age / m.lifeTime);
+            const float got = state.renderInfos[i].width;
+            if (std::isnan(want)) {
+                EXPECT_TRUE(std::isnan(got)) << c.what << " at " << m.age / m.lifeTime;
+                continue;
+            }
+            EXPECT_EQ(got, want) << c.what << " at " << m.age / m.lifeTime;
+            EXPECT_EQ(state.renderInfos[i].green, std::clamp(want * 0.5f, 0.0f, 1.0f)) << c.what;
+        }
     }
 }
 
