@@ -427,6 +427,13 @@ void Frame_Interleaved(benchmark::State& state)
                               {"pixman", [&] { pixman.Draw(); }, nullptr, nullptr},
                               {"sdl2", [&] { sdl.Draw(); }, nullptr, nullptr},
                               {"copy", [&] { copy.Draw(); }, nullptr, nullptr}});
+    // The peers against the frame as a game draws it (frame tracking on).
+    auto& counters = state.counters;
+    if (counters.count("tracked_1thread_cpu_ms") && double(counters["tracked_1thread_cpu_ms"]) > 0) {
+        const double tracked = counters["tracked_1thread_cpu_ms"];
+        counters["pixman/tracked_1thread_cpu"] = double(counters["pixman_cpu_ms"]) / tracked;
+        counters["sdl2/tracked_1thread_cpu"] = double(counters["sdl2_cpu_ms"]) / tracked;
+    }
     SetRasterThreads(0);
 }
 BENCHMARK(Frame_Interleaved)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);

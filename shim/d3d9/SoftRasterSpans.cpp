@@ -8,6 +8,7 @@
 #include "shim/d3d9/D3D9Device.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <emmintrin.h>
 #include <immintrin.h>
 
@@ -85,10 +86,13 @@ inline uint32_t Combine(uint32_t s, uint32_t d, uint32_t alphaOr)
     }
 }
 
+// Mul255 lane by lane: (t + (t >> 8)) >> 8 equals (t x 257) >> 16 for every
+// 16-bit t (t = 256 h + l: both are h plus whether h + l reaches 256), one
+// high multiply in place of two shifts and an add.
 inline __m128i Mul255x(__m128i a, __m128i b)
 {
-    __m128i t = _mm_add_epi16(_mm_mullo_epi16(a, b), _mm_set1_epi16(128));
-    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    const __m128i t = _mm_add_epi16(_mm_mullo_epi16(a, b), _mm_set1_epi16(128));
+    return _mm_mulhi_epu16(t, _mm_set1_epi16(257));
 }
 
 template <BlendMode BM>
@@ -205,8 +209,8 @@ void UnitRun(const uint32_t* src, uint32_t* dst, int n, uint32_t flat, uint32_t 
 
 ORVEX_AVX2 inline __m256i Mul255y(__m256i a, __m256i b)
 {
-    __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(a, b), _mm256_set1_epi16(128));
-    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+    const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(a, b), _mm256_set1_epi16(128));
+    return _mm256_mulhi_epu16(t, _mm256_set1_epi16(257));
 }
 
 template <BlendMode BM>
@@ -380,6 +384,123 @@ ORVEX_AVX2 int BilinearRunAvx2(const uint32_t* texels, int64_t w, uint32_t* row,
         const __m256i wBottom = _mm256_setr_epi64x(int64_t(fv[0] * kSpread), int64_t(fv[1] * kSpread),
                                                    int64_t(fv[2] * kSpread), int64_t(fv[3] * kSpread));
         FinishFour<TM, BM, AT>(MixRowsRounded(top, bottom, wTop, wBottom), row + i, flat, alphaOr, test);
+    }
+    return i;
+}
+
+// Whether BilinearRun8Avx2 can address a texture: texel indices, and the
+// coordinates less half a texel shifted down by 16 bits, in 31 bits.
+inline bool Run8Addresses(int64_t w, int64_t h)
+{
+    return w > 1 && h > 1 && w <= (int64_t(1) << 22) && h <= (int64_t(1) << 22) && w * h < (int64_t(1) << 30);
+}
+
+// start + k x step for k = 0 to 3 (first) and 4 to 7 (second) in 64-bit
+// lanes, k x step made of the 32-bit halves of step, modulo 2^64.
+ORVEX_AVX2 inline void Lanes64(int64_t start, int64_t step, __m256i& first, __m256i& second)
+{
+    const __m256i k = _mm256_setr_epi64x(0, 1, 2, 3), s = _mm256_set1_epi64x(step);
+    const __m256i lo = _mm256_mul_epu32(s, k);
+    const __m256i hi = _mm256_slli_epi64(_mm256_mul_epu32(_mm256_srli_epi64(s, 32), k), 32);
+    first = _mm256_add_epi64(_mm256_set1_epi64x(start), _mm256_add_epi64(lo, hi));
+    second = _mm256_add_epi64(first, _mm256_set1_epi64x(int64_t(uint64_t(step) * 4)));
+}
+
+// The low 32 bits of the eight 64-bit lanes of a and b, in order.
+ORVEX_AVX2 inline __m256i Low32(__m256i a, __m256i b)
+{
+    const __m256 mixed = _mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), 0x88);
+    return _mm256_permute4x64_epi64(_mm256_castps_si256(mixed), 0xD8);
+}
+
+// Lane a of x four times in the low half, lane b four times in the high half.
+ORVEX_AVX2 inline __m256i Spread(__m256i x, int a, int b)
+{
+    return _mm256_permutevar8x32_epi32(x, _mm256_setr_epi32(a, a, a, a, b, b, b, b));
+}
+
+// The horizontal mixes c0 x (256 - fu) + c1 x fu, 32 bits a channel, of four
+// gathered texel pairs (a 64-bit word each): pixels 0 and 2 of them in
+// first (weights wA), pixels 1 and 3 in second (weights wB), each weight
+// (256 - fu) | fu << 16.
+ORVEX_AVX2 inline void PairMixes(__m256i pairs, __m256i wA, __m256i wB, __m256i& first, __m256i& second)
+{
+    // Within each 64-bit word, each channel's two texels side by side.
+    const __m256i pairUp = _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15, 0, 4, 1, 5, 2, 6,
+                                            3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i p = _mm256_shuffle_epi8(pairs, pairUp);
+    first = _mm256_madd_epi16(_mm256_unpacklo_epi8(p, zero), wA);
+    second = _mm256_madd_epi16(_mm256_unpackhi_epi8(p, zero), wB);
+}
+
+// (top x (256 - fv) + bottom x fv + 32768) >> 16 in 32-bit lanes.
+ORVEX_AVX2 inline __m256i VerticalMix(__m256i top, __m256i bottom, __m256i fv, __m256i iv)
+{
+    const __m256i sum = _mm256_add_epi32(_mm256_mullo_epi32(top, iv), _mm256_mullo_epi32(bottom, fv));
+    return _mm256_srli_epi32(_mm256_add_epi32(sum, _mm256_set1_epi32(32768)), 16);
+}
+
+// BilinearRunAvx2 eight pixels at a time with the coordinates stepped in
+// vector lanes: each pixel's coordinates less half a texel (64-bit lanes,
+// 24 fraction bits, never negative inside the texture) shifted down by 16
+// give its texel (bits 8 and up) and its 8-bit weight (bits 0 to 7); its two
+// texel pairs, above and below, are gathered as 64-bit words. The horizontal
+// mixes come from one multiply-add of each channel's texel pair, the
+// vertical one is kept whole in 32 bits and rounded once: BilinearMix's
+// integers. Every pixel's four texels lie inside the texture (Run8Addresses
+// holds). Answers the pixels done.
+template <TexMode TM, BlendMode BM, bool AT>
+ORVEX_AVX2 int BilinearRun8Avx2(const uint32_t* texels, int64_t w, uint32_t* row, int n, int64_t u, int64_t v,
+                                int64_t du, int64_t dv, uint32_t flat, uint32_t alphaOr, AlphaRange test)
+{
+    const long long* base = reinterpret_cast<const long long*>(texels);
+    __m256i u0, u1, v0, v1;
+    Lanes64(u - kHalfTexel, du, u0, u1);
+    Lanes64(v - kHalfTexel, dv, v0, v1);
+    const __m256i stepU = _mm256_set1_epi64x(int64_t(uint64_t(du) * 8));
+    const __m256i stepV = _mm256_set1_epi64x(int64_t(uint64_t(dv) * 8));
+    const __m256i c255 = _mm256_set1_epi32(255), c256 = _mm256_set1_epi32(256);
+    const __m256i width = _mm256_set1_epi32(int32_t(w));
+    const __m256i alphas = _mm256_set1_epi32(int32_t(0xFF000000u));
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i us = Low32(_mm256_srli_epi64(u0, 16), _mm256_srli_epi64(u1, 16));
+        const __m256i vs = Low32(_mm256_srli_epi64(v0, 16), _mm256_srli_epi64(v1, 16));
+        u0 = _mm256_add_epi64(u0, stepU);
+        u1 = _mm256_add_epi64(u1, stepU);
+        v0 = _mm256_add_epi64(v0, stepV);
+        v1 = _mm256_add_epi64(v1, stepV);
+        const __m256i at =
+            _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(vs, 8), width), _mm256_srli_epi32(us, 8));
+        const __m256i below = _mm256_add_epi32(at, width);
+        // Pixels 0 to 3 and 4 to 7: texel pairs above (t) and below (b).
+        const __m256i t03 = _mm256_i32gather_epi64(base, _mm256_castsi256_si128(at), 4);
+        const __m256i t47 = _mm256_i32gather_epi64(base, _mm256_extracti128_si256(at, 1), 4);
+        const __m256i b03 = _mm256_i32gather_epi64(base, _mm256_castsi256_si128(below), 4);
+        const __m256i b47 = _mm256_i32gather_epi64(base, _mm256_extracti128_si256(below, 1), 4);
+        if constexpr (BM == BlendMode::Alpha || BM == BlendMode::Additive) {
+            const __m256i any = _mm256_or_si256(_mm256_or_si256(t03, t47), _mm256_or_si256(b03, b47));
+            if (_mm256_testz_si256(any, alphas))
+                continue; // transparent texels leave the target as it is
+        }
+        const __m256i fu = _mm256_and_si256(us, c255), fv = _mm256_and_si256(vs, c255);
+        const __m256i wu = _mm256_or_si256(_mm256_sub_epi32(c256, fu), _mm256_slli_epi32(fu, 16));
+        const __m256i iv = _mm256_sub_epi32(c256, fv);
+        __m256i s16[2];
+        for (int half = 0; half < 2; ++half) {
+            const int q = 4 * half; // pixels q to q + 3
+            const __m256i wA = Spread(wu, q, q + 2), wB = Spread(wu, q + 1, q + 3);
+            __m256i top02, top13, bottom02, bottom13;
+            PairMixes(half ? t47 : t03, wA, wB, top02, top13);
+            PairMixes(half ? b47 : b03, wA, wB, bottom02, bottom13);
+            const __m256i p02 = VerticalMix(top02, bottom02, Spread(fv, q, q + 2), Spread(iv, q, q + 2));
+            const __m256i p13 = VerticalMix(top13, bottom13, Spread(fv, q + 1, q + 3), Spread(iv, q + 1, q + 3));
+            // Pixels q and q + 1 in the low half, q + 2 and q + 3 in the high half.
+            s16[half] = _mm256_packs_epi32(p02, p13);
+        }
+        FinishFour<TM, BM, AT>(s16[0], row + i, flat, alphaOr, test);
+        FinishFour<TM, BM, AT>(s16[1], row + i + 4, flat, alphaOr, test);
     }
     return i;
 }
@@ -718,43 +839,39 @@ ORVEX_AVX2 void BilinearRectAvx2(const Triangle& t, int x0, int x1, int y0, int 
     }
 }
 
-template <TexMode TM>
-RectFn PickRectBlend(BlendMode bm)
+// The loop make(blend mode as a type) gives for one of the specialised
+// blend modes, null for the others.
+template <class Make>
+auto PickByBlend(BlendMode bm, Make make) -> decltype(make(std::integral_constant<BlendMode, BlendMode::Opaque>{}))
 {
     switch (bm) {
     case BlendMode::Opaque:
-        return &BilinearRectAvx2<TM, BlendMode::Opaque>;
+        return make(std::integral_constant<BlendMode, BlendMode::Opaque>{});
     case BlendMode::Alpha:
-        return &BilinearRectAvx2<TM, BlendMode::Alpha>;
+        return make(std::integral_constant<BlendMode, BlendMode::Alpha>{});
     case BlendMode::Additive:
-        return &BilinearRectAvx2<TM, BlendMode::Additive>;
+        return make(std::integral_constant<BlendMode, BlendMode::Additive>{});
     case BlendMode::Premultiplied:
-        return &BilinearRectAvx2<TM, BlendMode::Premultiplied>;
+        return make(std::integral_constant<BlendMode, BlendMode::Premultiplied>{});
     case BlendMode::AddOne:
-        return &BilinearRectAvx2<TM, BlendMode::AddOne>;
+        return make(std::integral_constant<BlendMode, BlendMode::AddOne>{});
     default:
         return nullptr;
     }
 }
 
+template <TexMode TM>
+RectFn PickRectBlend(BlendMode bm)
+{
+    return PickByBlend(bm, [](auto b) -> RectFn { return &BilinearRectAvx2<TM, decltype(b)::value>; });
+}
+
 template <TexMode TM, bool AT>
 SpansFn PickGatherSpans(BlendMode bm)
 {
-    switch (bm) {
-    case BlendMode::Opaque:
-        return &GatherSpansAvx2<TM, BlendMode::Opaque, AT>;
-    case BlendMode::Alpha:
-        return &GatherSpansAvx2<TM, BlendMode::Alpha, AT>;
-    case BlendMode::Additive:
-        return &GatherSpansAvx2<TM, BlendMode::Additive, AT>;
-    case BlendMode::Premultiplied:
-        return &GatherSpansAvx2<TM, BlendMode::Premultiplied, AT>;
-    case BlendMode::AddOne:
-        return &GatherSpansAvx2<TM, BlendMode::AddOne, AT>;
-    default:
-        return nullptr;
-    }
+    return PickByBlend(bm, [](auto b) -> SpansFn { return &GatherSpansAvx2<TM, decltype(b)::value, AT>; });
 }
+
 
 bool HasAvx2()
 {
@@ -950,10 +1067,17 @@ void SpanFast(const Triangle& t, uint32_t* row, int x0, int x1, int py)
             int px = lo;
             if (hi - lo >= 4 && HasAvx2()) {
                 const bool rowWise = dv == 0 && du >= -(int64_t(1) << kPlaneBits) && du <= (int64_t(1) << kPlaneBits);
-                const int done = rowWise ? BilinearRowAvx2<TM, BM, AT>(texels, w, row + lo, hi - lo, u, v, du,
-                                                                       t.flatColor, alphaOr, test)
-                                         : BilinearRunAvx2<TM, BM, AT>(texels, w, row + lo, hi - lo, u, v, du, dv,
-                                                                       t.flatColor, alphaOr, test);
+                int done = 0;
+                if (rowWise) {
+                    done = BilinearRowAvx2<TM, BM, AT>(texels, w, row + lo, hi - lo, u, v, du, t.flatColor, alphaOr,
+                                                       test);
+                } else {
+                    if (hi - lo >= 8 && Run8Addresses(w, h))
+                        done = BilinearRun8Avx2<TM, BM, AT>(texels, w, row + lo, hi - lo, u, v, du, dv, t.flatColor,
+                                                            alphaOr, test);
+                    done += BilinearRunAvx2<TM, BM, AT>(texels, w, row + lo + done, hi - lo - done, u + done * du,
+                                                        v + done * dv, du, dv, t.flatColor, alphaOr, test);
+                }
                 px += done;
                 u += done * du;
                 v += done * dv;
@@ -1011,23 +1135,48 @@ void SpanFast(const Triangle& t, uint32_t* row, int x0, int x1, int py)
     }
 }
 
+// A rectangle drawn 1:1 (u follows x alone, v follows y alone, both a texel
+// a pixel): where its texels lie inside the texture, at texel centres when
+// filtered (the weights are 0, so each sample is its texel), every row reads
+// the next texture row from the same column and goes straight to the unit
+// run, as SpanFast's unit path does it row by row; otherwise row by row.
+template <TexMode TM, BlendMode BM>
+void UnitRect(const Triangle& t, int x0, int x1, int y0, int y1)
+{
+    constexpr int64_t kOne = int64_t(1) << kPlaneBits;
+    const StageSampling& smp = t.sampling[0];
+    const Image& img = *smp.level;
+    int64_t tu = smp.u.At(x0, y0), tv = smp.v.At(x0, y0);
+    bool direct = smp.u.dy == 0 && smp.v.dy == kOne;
+    if (smp.filter == TexFilter::Linear) {
+        tu -= kHalfTexel;
+        tv -= kHalfTexel;
+        direct = direct && ((tu >> 16) & 0xFF) == 0 && ((tv >> 16) & 0xFF) == 0;
+    }
+    const int64_t tx = tu >> kPlaneBits, ty = tv >> kPlaneBits;
+    const int n = x1 - x0, rows = y1 - y0;
+    const int64_t w = img.width, h = img.height;
+    uint32_t* dst = t.target.pixels + size_t(y0) * t.target.pitch + x0;
+    if (!direct || tx < 0 || tx + n > w || ty < 0 || ty + rows > h) {
+        for (int py = y0; py < y1; ++py, dst += t.target.pitch)
+            t.span(t, dst - x0, x0, x1, py);
+        return;
+    }
+    const uint32_t* src = img.pixels.data() + size_t(ty) * size_t(w) + size_t(tx);
+    for (int r = 0; r < rows; ++r, src += w, dst += t.target.pitch)
+        RunUnit<TM, BM>(src, dst, n, t.flatColor, t.target.alphaOr);
+}
+
+template <TexMode TM>
+RectFn PickUnitRect(BlendMode bm)
+{
+    return PickByBlend(bm, [](auto b) -> RectFn { return &UnitRect<TM, decltype(b)::value>; });
+}
+
 template <TexMode TM, bool Unit, bool AT>
 SpanFn PickBlendOf(BlendMode bm)
 {
-    switch (bm) {
-    case BlendMode::Opaque:
-        return &SpanFast<TM, BlendMode::Opaque, Unit, AT>;
-    case BlendMode::Alpha:
-        return &SpanFast<TM, BlendMode::Alpha, Unit, AT>;
-    case BlendMode::Additive:
-        return &SpanFast<TM, BlendMode::Additive, Unit, AT>;
-    case BlendMode::Premultiplied:
-        return &SpanFast<TM, BlendMode::Premultiplied, Unit, AT>;
-    case BlendMode::AddOne:
-        return &SpanFast<TM, BlendMode::AddOne, Unit, AT>;
-    default:
-        return nullptr;
-    }
+    return PickByBlend(bm, [](auto b) -> SpanFn { return &SpanFast<TM, decltype(b)::value, Unit, AT>; });
 }
 
 // Alpha-tested draws step their texels (the unit loops have no test).
@@ -1124,6 +1273,9 @@ SpanFn ChooseSpan(Triangle& tri, bool referenceOnly)
     if (!unit && !alphaTest && smp.filter == TexFilter::Linear && smp.u.dy == 0 && smp.v.dx == 0 && HasAvx2())
         tri.rows = tm == TexMode::Modulate ? PickRectBlend<TexMode::Modulate>(st.blendMode)
                                            : PickRectBlend<TexMode::TexOnly>(st.blendMode);
+    if (unit && !alphaTest)
+        tri.rows = tm == TexMode::Modulate ? PickUnitRect<TexMode::Modulate>(st.blendMode)
+                                           : PickUnitRect<TexMode::TexOnly>(st.blendMode);
     if (tm == TexMode::Modulate)
         return unit ? PickBlend<TexMode::Modulate, true>(st.blendMode, alphaTest)
                     : PickBlend<TexMode::Modulate, false>(st.blendMode, alphaTest);

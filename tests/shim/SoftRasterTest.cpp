@@ -6,6 +6,7 @@
 #include "shim/d3d9/SoftRaster.h"
 
 #include <random>
+#include <string>
 
 namespace OrvexTest {
 namespace {
@@ -835,6 +836,133 @@ TEST_F(SoftRasterTest, WideLinearRectanglesMatchTheGeneralLoop)
     EXPECT_EQ(differences, 0);
     EXPECT_EQ(fast, threaded);
     tex->Release();
+}
+
+// Sprites drawn where a fast path could part from the general loop: 1:1
+// rectangles whose texels land on pixel centres (point and linear), half a
+// pixel or half a texel off them, reaching past the texture's edges clamped
+// or wrapped, cut by the target's edge, tinted translucent; rotated and
+// scaled pictures sampled bilinearly with every addressing mode, blend mode
+// and the alpha test, on a texture wider than 127 texels (coordinates past
+// 31 bits) and on a small one. Each case alone, through the specialised
+// loops and the general one.
+TEST_F(SoftRasterTest, SpriteFastPathsMatchTheGeneralLoop)
+{
+    std::mt19937 rng(4242);
+    auto picture = [&](int w, int h) {
+        // Quarters: transparent, opaque, random alpha, runs of each.
+        std::vector<uint32_t> px(size_t(w) * h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const int quarter = (x * 2 / w) + 2 * (y * 2 / h);
+                uint32_t a = quarter == 0 ? 0 : quarter == 1 ? 255 : quarter == 2 ? rng() & 0xFF : ((x / 5) % 3) * 127;
+                px[size_t(y) * w + x] = a << 24 | (rng() & 0xFFFFFF);
+            }
+        return px;
+    };
+    Texture* wide = MakeTexture(160, 144, picture(160, 144));
+    Texture* small = MakeTexture(64, 64, picture(64, 64));
+    const uint32_t blends[5][3] = {{0, Blend::One, Blend::Zero},
+                                   {1, Blend::SrcAlpha, Blend::InvSrcAlpha},
+                                   {1, Blend::SrcAlpha, Blend::One},
+                                   {1, Blend::One, Blend::InvSrcAlpha},
+                                   {1, Blend::One, Blend::One}};
+    const uint32_t addresses[4] = {TAddress::Clamp, TAddress::Wrap, TAddress::Mirror, TAddress::Border};
+    struct Case {
+        std::string name;
+        bool wideTexture, linear, alphaTest;
+        int blend, addressU, addressV;
+        uint32_t color;
+        float x, y, scale, angle, u0, v0; // u0, v0: texels off the first
+    };
+    std::vector<Case> cases;
+    for (int tw = 0; tw < 2; ++tw)
+        for (int linear = 0; linear < 2; ++linear)
+            for (int blend = 0; blend < 5; ++blend) {
+                const bool w = tw != 0;
+                const std::string tag = std::string(w ? " wide" : " small") + (linear ? " linear" : " point") +
+                                        " blend " + std::to_string(blend);
+                cases.push_back({"1:1 on centres" + tag, w, linear != 0, false, blend, 0, 0, 0xFFFFFFFFu, 10, 20, 1, 0, 0, 0});
+                cases.push_back({"1:1 half a pixel off" + tag, w, linear != 0, false, blend, 0, 0, 0xFFFFFFFFu, 10.5f, 20.5f, 1, 0, 0, 0});
+                cases.push_back({"1:1 half a texel off" + tag, w, linear != 0, false, blend, 0, 0, 0xFFFFFFFFu, 10, 20, 1, 0, 0.5f, 0.5f});
+                cases.push_back({"1:1 wrapped past the edges" + tag, w, linear != 0, false, blend, 1, 1, 0xFFFFFFFFu, 10, 20, 1, 0, -17, -9});
+                cases.push_back({"1:1 clamped past the edges" + tag, w, linear != 0, false, blend, 0, 0, 0xFFFFFFFFu, 10, 20, 1, 0, -17, 9});
+                cases.push_back({"1:1 cut by the target's edge" + tag, w, linear != 0, false, blend, 0, 1, 0xFFFFFFFFu, -30, 200, 1, 0, 0, 0});
+                cases.push_back({"1:1 translucent tint" + tag, w, linear != 0, false, blend, 0, 0, 0x80C0FF40u, 10, 20, 1, 0, 0, 0});
+                cases.push_back({"1:1 alpha-tested" + tag, w, linear != 0, true, blend, 0, 0, 0xFFFFFFFFu, 10, 20, 1, 0, 0, 0});
+                if (!linear)
+                    continue;
+                const float scales[] = {0.75f, 1.0f, 1.6f};
+                const float angles[] = {0.3f, 2.5f, 4.0f};
+                for (int a = 0; a < 3; ++a)
+                    for (int sc = 0; sc < 3; ++sc) {
+                        const int address = (a + sc + blend) % 4;
+                        cases.push_back({"rotated " + std::to_string(angles[a]) + " scaled " +
+                                             std::to_string(scales[sc]) + " address " + std::to_string(address) + tag,
+                                         w, true, (a + sc) % 5 == 0, blend, address, (address + a) % 4,
+                                         sc == 1 ? 0x90FFC080u : 0xFFFFFFFFu, 40.0f + float(a) * 0.25f, 30.0f,
+                                         scales[sc], angles[a], sc == 2 ? -7.0f : 0.0f, 0});
+                    }
+            }
+    Surface* target = UseAlphaTarget(256, 256);
+    auto render = [&](const Case& c) {
+        device->Clear(0, nullptr, ClearFlag::Target, 0x80402010u, 1, 0);
+        Texture* tex = c.wideTexture ? wide : small;
+        const float tw = c.wideTexture ? 160.0f : 64.0f, th = c.wideTexture ? 144.0f : 64.0f;
+        device->SetTexture(0, tex);
+        device->SetRenderState(RS::AlphaBlendEnable, blends[c.blend][0]);
+        device->SetRenderState(RS::SrcBlend, blends[c.blend][1]);
+        device->SetRenderState(RS::DestBlend, blends[c.blend][2]);
+        device->SetRenderState(RS::AlphaTestEnable, c.alphaTest ? 1 : 0);
+        device->SetRenderState(RS::AlphaFunc, Cmp::Greater);
+        device->SetRenderState(RS::AlphaRef, 0x40);
+        for (uint32_t t : {TSS::ColorOp, TSS::AlphaOp})
+            device->SetTextureStageState(0, t, TOP::Modulate);
+        for (uint32_t t : {TSS::ColorArg1, TSS::AlphaArg1})
+            device->SetTextureStageState(0, t, TA::Texture);
+        for (uint32_t t : {TSS::ColorArg2, TSS::AlphaArg2})
+            device->SetTextureStageState(0, t, TA::Diffuse);
+        const uint32_t f = c.linear ? TexFilter::Linear : TexFilter::Point;
+        device->SetSamplerState(0, Samp::MagFilter, f);
+        device->SetSamplerState(0, Samp::MinFilter, f);
+        device->SetSamplerState(0, Samp::AddressU, addresses[c.addressU]);
+        device->SetSamplerState(0, Samp::AddressV, addresses[c.addressV]);
+        const float u0 = c.u0 / tw, v0 = c.v0 / th, w = tw * c.scale, h = th * c.scale;
+        if (c.angle == 0.0f) {
+            Quad(c.x, c.y, c.x + w, c.y + h, c.color, u0, v0, u0 + 1, v0 + 1);
+        } else {
+            const float cs = std::cos(c.angle), sn = std::sin(c.angle), cx = c.x + w / 2, cy = c.y + h / 2;
+            auto at = [&](float px, float py, float u, float v) {
+                px -= w / 2;
+                py -= h / 2;
+                return QuadVertex{cx + px * cs - py * sn - 0.5f, cy + px * sn + py * cs - 0.5f, 0, c.color, u, v};
+            };
+            QuadVertex q[6] = {at(0, 0, u0, v0), at(w, 0, u0 + 1, v0),     at(0, h, u0, v0 + 1),
+                               at(w, 0, u0 + 1, v0), at(w, h, u0 + 1, v0 + 1), at(0, h, u0, v0 + 1)};
+            DrawVertices(q, 6);
+        }
+        return ReadTarget(target);
+    };
+    SetFrameReuse(false);
+    SetRasterThreads(-1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetRasterReferenceOnly(true);
+        const auto reference = render(c);
+        SetRasterReferenceOnly(false);
+        const auto fast = render(c);
+        int differences = 0;
+        for (size_t i = 0; i < reference.size(); ++i)
+            if (reference[i] != fast[i] && differences++ < 3)
+                ADD_FAILURE() << "pixel " << i % 256 << ", " << i / 256 << std::hex << " general " << reference[i]
+                              << " specialised " << fast[i];
+        EXPECT_EQ(differences, 0);
+    }
+    SetRasterThreads(0);
+    SetFrameReuse(true);
+    device->SetRenderState(RS::AlphaTestEnable, 0);
+    wide->Release();
+    small->Release();
 }
 
 } // namespace
