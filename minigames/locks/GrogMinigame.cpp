@@ -508,7 +508,15 @@ void CGrogLadleObject::Update(float timeStep) {
 }
 
 void CGrogLadleObject::OnLeave() {
-    ResetTraceIf(true);
+    // A ladle still in hand is put down: its cursor and the switch filter
+    // that came with it would otherwise stay up in the next scene, where
+    // the buttons and switchers would take no clicks. A gesture in progress
+    // ends with the scene.
+    m_grabbing = false;
+    if (m_taken)
+        PutDown();
+    else
+        ResetTraceIf(true);
     CMinigameObject::OnLeave();
 }
 

@@ -43,14 +43,18 @@ float CLeverDrag::FinalAngle(const FinalAngles& degrees, size_t n) {
 bool CLeverDrag::AllAtFinalAngle(const std::vector<std::shared_ptr<CMinigameObject>>& pictures,
                                  const FinalAngles& degrees) {
     for (size_t n = 0; n < pictures.size(); ++n) {
-        if (n >= kLevers)
-            return false;
-        // The framework's turn ends at its final angle through degrees,
-        // which may fall a rounding short of the angle in radians.
-        if (std::fabs(pictures[n]->GetWorldRotation()) < std::fabs(FinalAngle(degrees, n)) - kAngleTolerance)
+        if (!AtFinalAngle(*pictures[n], degrees, n))
             return false;
     }
     return true;
+}
+
+bool CLeverDrag::AtFinalAngle(CMinigameObject& picture, const FinalAngles& degrees, size_t n) {
+    if (n >= kLevers)
+        return false;
+    // The framework's turn ends at its final angle through degrees, which
+    // may fall a rounding short of the angle in radians.
+    return std::fabs(picture.GetWorldRotation()) >= std::fabs(FinalAngle(degrees, n)) - kAngleTolerance;
 }
 
 void CLeverDrag::TurnAllHome(CBaseMinigame& game, const std::vector<std::shared_ptr<CMinigameObject>>& pictures,

@@ -49,6 +49,9 @@ public:
     static float FinalAngle(const FinalAngles& degrees, size_t n);
     // Every picture at or beyond its final angle (no pictures: true; a
     // seventh picture: false).
+    // Whether the n-th picture stands at its final angle (within the
+    // rounding of a turn that ended there).
+    static bool AtFinalAngle(CMinigameObject& picture, const FinalAngles& degrees, size_t n);
     static bool AllAtFinalAngle(const std::vector<std::shared_ptr<CMinigameObject>>& pictures,
                                 const FinalAngles& degrees);
     // Every picture short of its final angle turns the rest of the way over

@@ -79,9 +79,14 @@ void CTrapDoorMinigame::SetUpGame() {
     m_images.clear();
     CollectObjects(m_sickleObjects.lock(), m_pieces, nullptr, std::string());
     CollectObjects(m_sickleImages.lock(), m_images, nullptr, std::string());
-    m_docked.resize(m_pieces.size(), false);
-    if (!IsFirstTimeInitialized())
+    m_docked.assign(m_pieces.size(), false);
+    if (!IsFirstTimeInitialized()) {
+        // A restored door: the sickles whose pictures stand at their final
+        // angles were docked when it was saved.
+        for (size_t n = 0; n < m_docked.size() && n < m_images.size(); ++n)
+            m_docked[n] = m_images[n] && CLeverDrag::AtFinalAngle(*m_images[n], m_finalAngles, n);
         return;
+    }
     const std::shared_ptr<IHierarchyObject> self = GetSelfObject();
     for (const auto& piece : m_pieces) {
         piece->SetAllowDrag(true);

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace Orvex {
 namespace {
@@ -51,9 +52,14 @@ TEST_F(DemoSwitchingGearsTest, TheConnectorsAreTurnedUntilTheLampsLightAndTheFin
     TurnTheConnectors();
 }
 
-// The same with the game saved through the menu after the first turn and
-// resumed. (The pipes walk saves half-way when a case asks for it.)
+// The same with the game saved through the menu half-way through the
+// walk's turns (the connectors after the first) and resumed.
 using DemoGearsHalfWayTest = THalfWaySaved<DemoSwitchingGearsTest>;
+
+TEST_P(DemoGearsHalfWayTest, ThePipesSavedHalfTurnedAreResumedUntilTheWaterRuns)
+{
+    TurnThePipes();
+}
 
 TEST_P(DemoGearsHalfWayTest, TheConnectorsSavedAfterTheFirstTurnAreResumedUntilTheLampsLight)
 {
@@ -61,6 +67,19 @@ TEST_P(DemoGearsHalfWayTest, TheConnectorsSavedAfterTheFirstTurnAreResumedUntilT
 }
 
 ORVEX_HALF_WAY_IN_BOTH_FORMS(DemoGearsHalfWayTest);
+
+// The clicks that bring the piece from its state to one showing both
+// openings; 4 when no state does.
+int ClicksToOpen(const CPipesElement& piece, EPieceSide a, EPieceSide b)
+{
+    const SPieceOpenings authored{piece.m_flowUp, piece.m_flowDown, piece.m_flowLeft, piece.m_flowRight};
+    for (int clicks = 0; clicks < 4; ++clicks) {
+        const int32_t state = (piece.m_rotationState + clicks) % 4;
+        if (IsOpenToward(authored, state, a) && IsOpenToward(authored, state, b))
+            return clicks;
+    }
+    return 4;
+}
 
 void DemoSwitchingGearsTest::TurnThePipes()
 {
@@ -75,20 +94,46 @@ void DemoSwitchingGearsTest::TurnThePipes()
         EPieceSide a;
         EPieceSide b;
     } solution[] = {{"Across", kSideLeft, kSideRight}, {"Bend", kSideLeft, kSideDown}, {"Down", kSideUp, kSideDown}};
+    // The half-way save comes before the middle click of the walk (before
+    // its only click when the scramble left one): the board is unsolved
+    // then. A save after the solving click would find the finish come
+    // while the menu leads away, and resume in the room.
+    int clicks = 0;
     for (const auto& step : solution) {
         auto piece = pipe(step.name);
         ASSERT_TRUE(piece) << step.name;
-        for (int click = 0; click < 4 && !(piece->IsOpen(step.a) && piece->IsOpen(step.b)); ++click)
-            TurnOnce(*piece);
-        EXPECT_TRUE(piece->IsOpen(step.a) && piece->IsOpen(step.b)) << step.name;
-        if (m_saveHalfWay && &step == &solution[0]) {
-            game = HalfWay(game);
-            ASSERT_NE(game, nullptr);
-            piece = pipe(step.name);
-            ASSERT_TRUE(piece);
-            EXPECT_TRUE(piece->IsOpen(step.a) && piece->IsOpen(step.b)) << "turned as saved";
-        }
+        clicks += ClicksToOpen(*piece, step.a, step.b);
     }
+    const int saveAt = clicks / 2;
+    int clicked = 0;
+    bool saved = false;
+    for (const auto& step : solution) {
+        auto piece = pipe(step.name);
+        ASSERT_TRUE(piece) << step.name;
+        for (int click = 0; click < 4 && !(piece->IsOpen(step.a) && piece->IsOpen(step.b)); ++click) {
+            if (m_saveHalfWay && !saved && clicked == saveAt) {
+                saved = true;
+                ASSERT_FALSE(game->IsFinishPending());
+                std::vector<int32_t> states;
+                for (const auto& each : solution)
+                    states.push_back(pipe(each.name)->m_rotationState);
+                game = HalfWay(game);
+                ASSERT_NE(game, nullptr);
+                for (size_t i = 0; i < states.size(); ++i) {
+                    ASSERT_TRUE(pipe(solution[i].name)) << solution[i].name;
+                    EXPECT_EQ(pipe(solution[i].name)->m_rotationState, states[i])
+                        << solution[i].name << " turned as saved";
+                }
+                piece = pipe(step.name);
+                EXPECT_FALSE(game->IsFinishPending());
+            }
+            TurnOnce(*piece);
+            ++clicked;
+        }
+        EXPECT_TRUE(piece->IsOpen(step.a) && piece->IsOpen(step.b)) << step.name;
+    }
+    EXPECT_EQ(clicked, clicks);
+    EXPECT_TRUE(saved || !m_saveHalfWay) << "the scramble left the board solved";
     EXPECT_TRUE(game->IsFinishPending() || game->IsFinished());
     for (int frame = 0; frame < 180 && !game->IsFinished(); ++frame)
         RoadFrames(*m_project, 1);

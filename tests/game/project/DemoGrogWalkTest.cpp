@@ -45,10 +45,30 @@ protected:
                 middles.push_back(MiddleOf(*focus));
         return middles;
     }
+    // The walk, saved half-way (between the two symbols) when the case
+    // asks for it.
+    void TraceTheSymbols();
     std::shared_ptr<CNewInput> m_input;
 };
 
 TEST_F(DemoSwitchingGrogTest, TheLadleTracesEverySymbolThroughTheInputAndTheFinishLeadsBack)
+{
+    TraceTheSymbols();
+}
+
+// The same with the game saved through the menu once the first symbol is
+// traced and the second shown, and resumed: the ladle, put down by the
+// leave, is taken up again and traces the second symbol to the finish.
+using DemoGrogHalfWayTest = THalfWaySaved<DemoSwitchingGrogTest>;
+
+TEST_P(DemoGrogHalfWayTest, TheSymbolsSavedAfterTheFirstAreResumedUntilTheFinish)
+{
+    TraceTheSymbols();
+}
+
+ORVEX_HALF_WAY_IN_BOTH_FORMS(DemoGrogHalfWayTest);
+
+void DemoSwitchingGrogTest::TraceTheSymbols()
 {
     auto game = EnterTheGrog();
     ASSERT_NE(game, nullptr);
@@ -67,6 +87,22 @@ TEST_F(DemoSwitchingGrogTest, TheLadleTracesEverySymbolThroughTheInputAndTheFini
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         WaitForTracing(*game);
+        if (m_saveHalfWay && round == 1) {
+            const int32_t shown = game->m_activeSymbol;
+            ladle.reset();
+            game = HalfWay(game);
+            ASSERT_NE(game, nullptr);
+            EXPECT_EQ(game->m_completed, 1);
+            EXPECT_EQ(game->m_activeSymbol, shown) << "the symbol shown when saved";
+            EXPECT_EQ(game->m_state, CGrogMinigame::StateTracing);
+            ASSERT_EQ(game->GetSymbols().size(), 2u);
+            ladle = game->GetLadle();
+            ASSERT_TRUE(ladle);
+            EXPECT_FALSE(ladle->IsTaken()) << "the leave put the ladle down";
+            RoadClick(*m_project, *m_input, MiddleOf(*ladle));
+            RoadFrames(*m_project, 5);
+            ASSERT_TRUE(ladle->IsTaken());
+        }
         ASSERT_EQ(game->m_state, CGrogMinigame::StateTracing);
         ASSERT_GE(game->m_activeSymbol, 0);
         traced.push_back(game->m_activeSymbol);

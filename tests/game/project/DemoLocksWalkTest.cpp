@@ -64,6 +64,12 @@ protected:
             return nullptr;
         return SceneCast<TGame>(m_project->GetCurrentHierarchy()->FindObject("Scene.Game"));
     }
+    // The walks, saved half-way when the case asks for it.
+    void RingTheBells();
+    void TurnThePadlock();
+    void PickTheLocks();
+    void TurnTheSickles();
+    void TurnThePairs();
     // Frames (at most four seconds) until the way back has led to the room;
     // whether it did.
     bool BackIn(const char* room)
@@ -118,32 +124,126 @@ TEST_F(DemoSwitchingLocksTest, TheLockRoomsRunesTakeAWrongCodeAndThenTheRightOne
     EXPECT_FALSE(code->IsHintTarget());
 }
 
+
+
+
+
+
 TEST_F(DemoSwitchingLocksTest, TheLockRoomsBellsAreRungBackInOrderAndFinish)
 {
-    auto game = EnterTheLockGame<CSequenceMinigame>("BellsPuzzle", "Bells");
-    ASSERT_NE(game, nullptr);
-    EXPECT_TRUE(game->IsActive());
-    // The bells ring a second after the start, one after another.
-    RepeatTheShownSequence(*m_project, *game);
-    EXPECT_TRUE(game->IsFinished());
-    EXPECT_TRUE(BackIn("LockRoom"));
+    RingTheBells();
 }
 
 TEST_F(DemoSwitchingLocksTest, TheLockRoomsPadlockOpensOnceEveryDigitIsLit)
 {
+    TurnThePadlock();
+}
+
+TEST_F(DemoSwitchingLocksTest, TheLockRoomsPicklocksOpenTheirLocksOneAfterTheOther)
+{
+    PickTheLocks();
+}
+
+TEST_F(DemoSwitchingLocksTest, TheCodeRoomsTrapDoorOpensWhenEverySickleIsTurnedHome)
+{
+    TurnTheSickles();
+}
+
+TEST_F(DemoSwitchingLocksTest, TheCodeRoomsPairsAreAllTurnedByClicks)
+{
+    TurnThePairs();
+}
+
+// The same with the game saved through the menu part-way through each
+// puzzle's moves and resumed there. (The bells walk saves after the first
+// bell when a case asks for it; resumed, the bells do not yet finish.)
+using DemoLocksHalfWayTest = THalfWaySaved<DemoSwitchingLocksTest>;
+
+TEST_P(DemoLocksHalfWayTest, ThePadlockSavedAfterTwoTurnsOpensWithTheRest)
+{
+    TurnThePadlock();
+}
+
+TEST_P(DemoLocksHalfWayTest, ThePicklocksSavedAfterTheFirstLockOpenTheOthers)
+{
+    PickTheLocks();
+}
+
+TEST_P(DemoLocksHalfWayTest, TheTrapDoorSavedAfterTheFirstSickleOpensWithTheOthers)
+{
+    TurnTheSickles();
+}
+
+TEST_P(DemoLocksHalfWayTest, ThePairsSavedAfterTwoPairsAreAllTurned)
+{
+    TurnThePairs();
+}
+
+ORVEX_HALF_WAY_IN_BOTH_FORMS(DemoLocksHalfWayTest);
+
+void DemoSwitchingLocksTest::RingTheBells()
+{
+    auto game = EnterTheLockGame<CSequenceMinigame>("BellsPuzzle", "Bells");
+    ASSERT_NE(game, nullptr);
+    EXPECT_TRUE(game->IsActive());
+    if (!m_saveHalfWay) {
+        // The bells ring a second after the start, one after another.
+        RepeatTheShownSequence(*m_project, *game);
+    } else {
+        std::shared_ptr<CSequenceListBase> drawn = game->GetSelectedList();
+        ASSERT_NE(drawn, nullptr);
+        ASSERT_EQ(drawn->m_sequence.size(), 3u);
+        // Each bell by its path, to be found again in the resumed game.
+        std::vector<std::string> bells;
+        const std::shared_ptr<IHierarchyObject> root = m_project->GetCurrentHierarchy()->GetRoot();
+        for (const auto& entry : drawn->m_sequence) {
+            std::string path;
+            for (std::shared_ptr<IHierarchyObject> at = entry.lock(); at && at != root; at = at->GetParent())
+                path = path.empty() ? at->GetName() : at->GetName() + "." + path;
+            bells.push_back(path);
+        }
+        for (int frame = 0; frame < 120 && !game->IsShowBusy(); ++frame)
+            m_project->Update(1.0 / 60);
+        for (int frame = 0; frame < 600 && game->IsShowBusy(); ++frame)
+            m_project->Update(1.0 / 60);
+        ASSERT_FALSE(game->IsShowBusy());
+        for (size_t i = 0; i < bells.size(); ++i) {
+            if (i == 1) {
+                game = HalfWay(game);
+                ASSERT_NE(game, nullptr);
+                for (int frame = 0; frame < 600 && game->IsShowBusy(); ++frame)
+                    m_project->Update(1.0 / 60);
+            }
+            ClickWidgetThroughInput(*m_project, m_project->GetCurrentHierarchy()->FindObject(bells[i]));
+            RoadFrames(*m_project, 60);
+        }
+    }
+    EXPECT_TRUE(game->IsFinished());
+    EXPECT_TRUE(BackIn("LockRoom"));
+}
+
+void DemoSwitchingLocksTest::TurnThePadlock()
+{
     auto game = EnterTheLockGame<CPadlockMinigame>("PadlockPuzzle", "Padlock");
     ASSERT_NE(game, nullptr);
-    CProject& project = *m_project;
     EXPECT_TRUE(game->IsActive());
     std::shared_ptr<CPadlockObject> dial = game->GetPadlock();
     ASSERT_NE(dial, nullptr);
     ASSERT_EQ(dial->GetPieces().size(), 4u);
-    std::shared_ptr<IHierarchyObject> scene = project.GetCurrentHierarchy()->GetRoot()->FindChild("Scene");
     // A quarter right four times: each digit comes under the mark once.
     for (int press = 0; press < 4; ++press) {
+        if (m_saveHalfWay && press == 2) {
+            dial.reset();
+            game = HalfWay(game);
+            ASSERT_NE(game, nullptr);
+            dial = game->GetPadlock();
+            ASSERT_NE(dial, nullptr);
+            ASSERT_EQ(dial->GetPieces().size(), 4u);
+        }
         EXPECT_FALSE(game->IsFinished()) << press;
-        ClickWidgetThroughInput(project, scene->FindChild("TurnRight"));
-        RoadFrames(project, 30);
+        std::shared_ptr<IHierarchyObject> scene = m_project->GetCurrentHierarchy()->GetRoot()->FindChild("Scene");
+        ClickWidgetThroughInput(*m_project, scene->FindChild("TurnRight"));
+        RoadFrames(*m_project, 30);
         EXPECT_FALSE(dial->IsTurning());
     }
     for (const auto& piece : dial->GetPieces())
@@ -152,30 +252,33 @@ TEST_F(DemoSwitchingLocksTest, TheLockRoomsPadlockOpensOnceEveryDigitIsLit)
     EXPECT_TRUE(BackIn("LockRoom"));
 }
 
-TEST_F(DemoSwitchingLocksTest, TheLockRoomsPicklocksOpenTheirLocksOneAfterTheOther)
+void DemoSwitchingLocksTest::PickTheLocks()
 {
     auto game = EnterTheLockGame<CPicklockMinigame>("PicklockPuzzle", "Picklock");
     ASSERT_NE(game, nullptr);
-    CProject& project = *m_project;
-    std::shared_ptr<IHierarchyObject> scene = project.GetCurrentHierarchy()->GetRoot()->FindChild("Scene");
     for (int k = 1; k <= 3; ++k) {
         SCOPED_TRACE(k);
+        if (m_saveHalfWay && k == 2) {
+            game = HalfWay(game);
+            ASSERT_NE(game, nullptr);
+        }
+        std::shared_ptr<IHierarchyObject> scene = m_project->GetCurrentHierarchy()->GetRoot()->FindChild("Scene");
         const std::string lock = "Lock" + std::to_string(k);
-        ClickWidgetThroughInput(project, scene->FindChild("Tray"));
-        RoadFrames(project, 10);
+        ClickWidgetThroughInput(*m_project, scene->FindChild("Tray"));
+        RoadFrames(*m_project, 10);
         EXPECT_EQ(game->m_picklockState, CPicklockMinigame::kInHand);
-        ClickWidgetThroughInput(project, scene->FindChild(lock));
-        RoadFrames(project, 40);
+        ClickWidgetThroughInput(*m_project, scene->FindChild(lock));
+        RoadFrames(*m_project, 40);
         EXPECT_EQ(game->m_picklockState, CPicklockMinigame::kInserted);
-        ClickWidgetThroughInput(project, scene->FindChild(lock));
-        RoadFrames(project, 40);
+        ClickWidgetThroughInput(*m_project, scene->FindChild(lock));
+        RoadFrames(*m_project, 40);
     }
     EXPECT_EQ(game->m_picklockIndex, 2);
     EXPECT_TRUE(game->IsFinished());
     EXPECT_TRUE(BackIn("LockRoom"));
 }
 
-TEST_F(DemoSwitchingLocksTest, TheCodeRoomsTrapDoorOpensWhenEverySickleIsTurnedHome)
+void DemoSwitchingLocksTest::TurnTheSickles()
 {
     if (!EnterTheLockRoom())
         FAIL() << "the way into the lock room failed";
@@ -192,6 +295,12 @@ TEST_F(DemoSwitchingLocksTest, TheCodeRoomsTrapDoorOpensWhenEverySickleIsTurnedH
     const float turns[] = {110.0f, 85.0f, -110.0f};
     for (size_t n = 0; n < 3; ++n) {
         SCOPED_TRACE(n);
+        if (m_saveHalfWay && n == 1) {
+            game = HalfWay(game);
+            ASSERT_NE(game, nullptr);
+            ASSERT_EQ(game->GetSickles().size(), 3u);
+            EXPECT_TRUE(game->IsDocked(0)) << "docked as saved";
+        }
         const vec2 pivot = game->GetSickleImages()[n]->GetWorldPosition();
         const auto at = [&](float degrees) {
             const float r = degrees * 3.1415927f / 180.0f;
@@ -215,28 +324,43 @@ TEST_F(DemoSwitchingLocksTest, TheCodeRoomsTrapDoorOpensWhenEverySickleIsTurnedH
     EXPECT_TRUE(BackIn("CodeRoom"));
 }
 
-TEST_F(DemoSwitchingLocksTest, TheCodeRoomsPairsAreAllTurnedByClicks)
+void DemoSwitchingLocksTest::TurnThePairs()
 {
     auto game = EnterTheCodeRoomGame<CMemoMinigame>("PairsPuzzle", "Pairs");
     ASSERT_NE(game, nullptr);
-    CProject& project = *m_project;
     EXPECT_EQ(game->m_pairs, 4);
-    std::shared_ptr<IHierarchyObject> cards = project.GetCurrentHierarchy()->FindObject("Scene.Cards");
-    ASSERT_NE(cards, nullptr);
-    std::map<std::string, std::vector<std::shared_ptr<CWidget>>> byTag;
-    for (int i = 0; i < cards->GetChildCount(); ++i)
-        if (auto card = SceneCast<CWidget>(cards->GetChild(i)))
-            byTag[card->GetTag()].push_back(card);
+    const auto cardsByTag = [&] {
+        std::map<std::string, std::vector<std::string>> byTag;
+        std::shared_ptr<IHierarchyObject> cards = m_project->GetCurrentHierarchy()->FindObject("Scene.Cards");
+        if (cards)
+            for (int i = 0; i < cards->GetChildCount(); ++i)
+                if (auto card = SceneCast<CWidget>(cards->GetChild(i)); card && !card->GetTag().empty())
+                    byTag[card->GetTag()].push_back(card->GetName());
+        return byTag;
+    };
+    const auto card = [&](const std::string& name) {
+        return CurrentWidget(("Scene.Cards." + name).c_str());
+    };
+    const std::map<std::string, std::vector<std::string>> byTag = cardsByTag();
     ASSERT_EQ(byTag.size(), 4u);
+    int turned = 0;
     for (const auto& [tag, pair] : byTag) {
         SCOPED_TRACE(tag);
         ASSERT_EQ(pair.size(), 2u);
-        for (const auto& card : pair) {
-            ClickWidgetThroughInput(project, card);
-            RoadFrames(project, 30);
+        if (m_saveHalfWay && turned == 2) {
+            game = HalfWay(game);
+            ASSERT_NE(game, nullptr);
+            EXPECT_EQ(game->m_pairs, 2);
+            EXPECT_EQ(cardsByTag().size(), 2u) << "the pairs turned stay turned";
         }
-        RoadFrames(project, 30);
-        EXPECT_TRUE(pair[0]->GetTag().empty());
+        for (const std::string& name : pair) {
+            ASSERT_NE(card(name), nullptr) << name;
+            ClickWidgetThroughInput(*m_project, card(name));
+            RoadFrames(*m_project, 30);
+        }
+        RoadFrames(*m_project, 30);
+        EXPECT_TRUE(card(pair[0])->GetTag().empty());
+        ++turned;
     }
     EXPECT_EQ(game->m_pairs, 0);
     EXPECT_TRUE(game->IsFinished());

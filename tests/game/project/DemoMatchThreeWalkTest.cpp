@@ -71,6 +71,8 @@ protected:
                 EXPECT_NEAR(at.y, 0.0f, 0.5f) << tile->GetName() << " " << when;
             }
     }
+    // The walk, saved half-way when the case asks for it.
+    void ClearTheGroups();
 };
 
 // The player drags a gem onto its neighbour, as in other match-three games:
@@ -117,12 +119,28 @@ TEST_F(DemoSwitchingMatchThreeTest, AGemDraggedOntoItsNeighbourLeavesBothGemsInT
 
 TEST_F(DemoSwitchingMatchThreeTest, GroupsAreClearedUntilTheChestsHaveFoundTheRoundsThingsAndTheWayLeadsBack)
 {
+    ClearTheGroups();
+}
+
+// The same with the game saved through the menu after a few clears and
+// resumed: the board plays on to the round's end.
+using DemoMatchThreeHalfWayTest = THalfWaySaved<DemoSwitchingMatchThreeTest>;
+
+TEST_P(DemoMatchThreeHalfWayTest, TheGroupsSavedPartClearedAreResumedUntilTheRoundsThingsAreFound)
+{
+    ClearTheGroups();
+}
+
+ORVEX_HALF_WAY_IN_BOTH_FORMS(DemoMatchThreeHalfWayTest);
+
+void DemoSwitchingMatchThreeTest::ClearTheGroups()
+{
     EnterTheHallGame<CHierarchyObject>({{"ToGamesRoom", "GamesRoom"}, {"ToGamesRoom2", "GamesRoom2"}},
                                        "MatchThreePuzzle", "MatchThreeHO");
     ASSERT_EQ(CurrentName(*m_project), "MatchThreeHO");
     auto input = std::dynamic_pointer_cast<CNewInput>(GetEngineRoot()->GetInput());
     ASSERT_NE(input, nullptr);
-    const auto [round, game] = LoadTheRoundsBoard<CMatchManyMinigame>(*m_project);
+    auto [round, game] = LoadTheRoundsBoard<CMatchManyMinigame>(*m_project);
     ASSERT_NE(round, nullptr);
     ASSERT_NE(game, nullptr) << "the round has loaded its board";
     auto board = CurrentWidget("Scene.Board");
@@ -151,6 +169,18 @@ TEST_F(DemoSwitchingMatchThreeTest, GroupsAreClearedUntilTheChestsHaveFoundTheRo
     int clears = 0;
     for (; clears < 200 && !round->AreAllItemsFound(); ++clears) {
         ASSERT_TRUE(Settle(*game)) << "turn " << clears;
+        if (m_saveHalfWay && clears == 3) {
+            game = HalfWay(game, "Scene.Board.Game");
+            ASSERT_NE(game, nullptr);
+            round = SceneCast<CHOInstance>(m_project->GetCurrentHierarchy()->FindObject("Scene.Background.Round"));
+            ASSERT_NE(round, nullptr);
+            shuffle = SceneCast<CMMShuffleButton>(CurrentWidget("Scene.Inventory.Shuffle"));
+            ASSERT_NE(shuffle, nullptr);
+            EXPECT_FALSE(game->IsInHoMode()) << "the board still in front";
+            ASSERT_TRUE(game->IsBoardActive());
+            ASSERT_TRUE(Settle(*game)) << "after the load";
+            ExpectEveryPieceInItsTile(*game, "after the load");
+        }
         std::shared_ptr<CMMGem> gem = MatchThreePlayer::ChooseGem(*game);
         if (!gem) {
             RoadClick(*m_project, *input, MiddleOf(*shuffle));

@@ -6,6 +6,7 @@
 // up, putting down and its owner.
 #include "../MinigamePlay.h"
 
+#include "input/WidgetsInputManager.h"
 #include "minigames/locks/GrogMinigame.h"
 
 #include <string>
@@ -274,6 +275,26 @@ TEST_F(GrogTest, TheLadleIsTakenAndPutDownByClicksAndTheRightButtonAndIsPutDownB
     EXPECT_EQ(notes.front(), "Ladle OnLadlePutDown");
     // The drag flew it home.
     EXPECT_EQ(ladle->GetPosition(), (vec2{600, 400}));
+}
+
+// The scene left with the ladle in hand (the player walks away, or saves
+// through the menu): the ladle is put down, so the normal cursor is back
+// and the buttons and switchers of the next scene take clicks again.
+TEST_F(GrogTest, LeavingTheSceneWithTheLadleTakenPutsItDownAndGivesTheButtonsBack) {
+    Board(true, 1);
+    ASSERT_TRUE(Enter());
+    std::shared_ptr<CWidgetsInputManager> manager = m_input->GetWidgetsInputManager();
+    ASSERT_NE(manager, nullptr);
+    auto button = Make<CWidget>("CButton", "Button");
+    Click(vec2{630, 430});
+    auto ladle = Ladle();
+    ASSERT_TRUE(ladle->IsTaken());
+    ASSERT_FALSE(manager->GetFilter().IsAllowed(button));
+    m_hierarchy->Leave();
+    EXPECT_FALSE(ladle->IsTaken());
+    EXPECT_FALSE(m_game->HasCustomCursor());
+    EXPECT_EQ(m_playCursor->At(CBaseMinigame::kCursorKey), "");
+    EXPECT_TRUE(manager->GetFilter().IsAllowed(button));
 }
 
 TEST_F(GrogTest, ALadleThatIsNoDirectChildOfAGrogGameDoesNothing) {

@@ -205,26 +205,34 @@ TEST_F(TrapDoorMinigameTest, ASkipTurnsTheSicklesHomeAndTheDoorFinishes) {
     EXPECT_NEAR(Degrees(1), 120.0f, 0.01f);
 }
 
+// In each saved form: the docked sickle comes back docked (and takes no
+// input), and the rest can still be turned to the finish.
 TEST_F(TrapDoorMinigameTest, ASaveWithADockedSickleKeepsItAndTheRestCanStillBeTurned) {
     Board(2);
     Turn(0, 110.0f);
     Step(0.6f);
     ASSERT_TRUE(m_game->IsDocked(0));
-    std::shared_ptr<CHierarchy> loaded = SaveAndLoad(m_hierarchy);
-    Play(loaded);
-    m_game = RttiCast<CTrapDoorMinigame>(loaded->GetRoot()->FindChild("Game"));
-    ASSERT_TRUE(m_game);
-    // Entering the location sets the loaded game up.
-    m_game->EnsureSetUp();
-    Step(0.1f);
-    ASSERT_EQ(m_game->GetSickles().size(), 2u);
-    EXPECT_NEAR(Degrees(0), 120.0f, 0.01f);
-    EXPECT_TRUE(m_game->GetSickles()[0]->IsNoInput());
-    EXPECT_FALSE(m_game->GetSickles()[1]->IsNoInput());
-    EXPECT_FALSE(m_game->IsFinished());
-    Turn(1, 110.0f);
-    Step(0.7f);
-    EXPECT_TRUE(m_game->IsFinished());
+    const std::shared_ptr<CHierarchy> original = m_hierarchy;
+    for (SavedForms::EForm form : {SavedForms::EForm::Document, SavedForms::EForm::Binary}) {
+        SCOPED_TRACE(SavedForms::NameOf(form));
+        std::shared_ptr<CHierarchy> loaded = SaveAndLoadAs(original, form);
+        Play(loaded);
+        m_game = RttiCast<CTrapDoorMinigame>(loaded->GetRoot()->FindChild("Game"));
+        ASSERT_TRUE(m_game);
+        // Entering the location sets the loaded game up.
+        m_game->EnsureSetUp();
+        Step(0.1f);
+        ASSERT_EQ(m_game->GetSickles().size(), 2u);
+        EXPECT_NEAR(Degrees(0), 120.0f, 0.01f);
+        EXPECT_TRUE(m_game->IsDocked(0)) << "docked as saved";
+        EXPECT_FALSE(m_game->IsDocked(1));
+        EXPECT_TRUE(m_game->GetSickles()[0]->IsNoInput());
+        EXPECT_FALSE(m_game->GetSickles()[1]->IsNoInput());
+        EXPECT_FALSE(m_game->IsFinished());
+        Turn(1, 110.0f);
+        Step(0.7f);
+        EXPECT_TRUE(m_game->IsFinished());
+    }
 }
 
 TEST_F(TrapDoorMinigameTest, LeavingTheHierarchyEmptiesTheLists) {

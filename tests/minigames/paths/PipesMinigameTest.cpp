@@ -238,27 +238,40 @@ TEST_F(PipesTest, ResetScramblesTheLoosePiecesAgainAtOnce) {
     EXPECT_EQ(Pipe(*game, "Origin")->m_rotationState, 0) << "fixed";
 }
 
-TEST_F(PipesTest, ASavedGameKeepsItsTurnsAndColoursAndPlaysOn) {
+// In each saved form: the turns and colours come back, nothing is
+// scrambled again, and the board plays on to its finish.
+TEST_F(PipesTest, ASavedGameKeepsItsTurnsAndColoursAndPlaysOnInBothSavedForms) {
     auto game = Board();
     ASSERT_TRUE(game);
     TurnIntoPlace(*game, "Straight");
     TurnIntoPlace(*game, "Corner");
+    const char* const names[] = {"Straight", "Corner", "Middle", "Down"};
     std::vector<int32_t> states;
-    for (const char* name : {"Straight", "Corner", "Middle", "Down"})
+    std::vector<float> angles;
+    for (const char* name : names) {
         states.push_back(Pipe(*game, name)->m_rotationState);
-    auto again = Enter(SaveAndLoad(m_hierarchy));
-    ASSERT_TRUE(again);
-    std::vector<int32_t> restored;
-    for (const char* name : {"Straight", "Corner", "Middle", "Down"})
-        restored.push_back(Pipe(*again, name)->m_rotationState);
-    EXPECT_EQ(restored, states) << "not scrambled again";
-    EXPECT_EQ(Colour(*again, "Straight"), "good");
-    EXPECT_EQ(Colour(*again, "Corner"), InPlace(*Pipe(*again, "Down")) ? "good" : "bad");
-    TakeJournal();
-    TurnIntoPlace(*again, "Down");
-    Step(2.2f);
-    EXPECT_TRUE(again->IsFinished());
-    EXPECT_EQ(PlayNotes(TakeJournal()), (Strings{"Game OnSolved", "Game OnFinished"}));
+        angles.push_back(Pipe(*game, name)->GetRotation());
+    }
+    const std::shared_ptr<CHierarchy> original = m_hierarchy;
+    for (SavedForms::EForm form : {SavedForms::EForm::Document, SavedForms::EForm::Binary}) {
+        SCOPED_TRACE(SavedForms::NameOf(form));
+        auto again = Enter(SaveAndLoadAs(original, form));
+        ASSERT_TRUE(again);
+        std::vector<int32_t> restored;
+        for (const char* name : names) {
+            restored.push_back(Pipe(*again, name)->m_rotationState);
+            EXPECT_NEAR(Pipe(*again, name)->GetRotation(), angles[restored.size() - 1], 1e-4f) << name;
+            EXPECT_TRUE(InPlace(*Pipe(*again, name)) == InPlace(*Pipe(*game, name))) << name;
+        }
+        EXPECT_EQ(restored, states) << "not scrambled again";
+        EXPECT_EQ(Colour(*again, "Straight"), "good");
+        EXPECT_EQ(Colour(*again, "Corner"), InPlace(*Pipe(*again, "Down")) ? "good" : "bad");
+        TakeJournal();
+        TurnIntoPlace(*again, "Down");
+        Step(2.2f);
+        EXPECT_TRUE(again->IsFinished());
+        EXPECT_EQ(PlayNotes(TakeJournal()), (Strings{"Game OnSolved", "Game OnFinished"}));
+    }
 }
 
 } // namespace
