@@ -44,7 +44,11 @@ ORVEX_REGISTER_CLASS(CGear, 0) {
     b.Event("Events", GMF::kOnNotSolved);
 }
 
-ORVEX_REGISTER_CLASS(CGearsMinigame, 0) { b.Field("Ball", &CGearsMinigame::m_ball); }
+ORVEX_REGISTER_CLASS(CGearsMinigame, 0) {
+    b.Field("Ball", &CGearsMinigame::m_ball);
+    b.Field("Ball way from", &CGearsMinigame::m_ballFrom).Flags(FIELDFLAG_MARKED);
+    b.Field("Ball way to", &CGearsMinigame::m_ballTo).Flags(FIELDFLAG_MARKED);
+}
 
 // --- the gears -----------------------------------------------------------------------------------
 
@@ -164,18 +168,32 @@ void CGearsMinigame::BuildSegments() {
     m_segments = Orvex::BuildSegments(points);
 }
 
-void CGearsMinigame::SetUpNetwork() {
+void CGearsMinigame::SetCurrentSegment(const std::shared_ptr<SSegment>& segment) {
+    m_current = segment;
+    m_ballFrom = segment ? segment->first.lock() : nullptr;
+    m_ballTo = segment ? segment->second.lock() : nullptr;
+}
+
+void CGearsMinigame::SetUpNetwork(bool resume) {
     CollectPathpoints();
     BuildSegments();
+    m_setUpDone = true;
+    if (resume) {
+        std::shared_ptr<CPathpoint> from = m_ballFrom.lock();
+        std::shared_ptr<CPathpoint> to = m_ballTo.lock();
+        if (std::shared_ptr<SSegment> way = from && to ? FindSegment(m_segments, from.get(), to.get()) : nullptr) {
+            SetCurrentSegment(way);
+            return;
+        }
+    }
     std::shared_ptr<CPathpoint> start = m_start.lock();
-    m_current = FindSegmentAt(m_segments, start.get());
+    SetCurrentSegment(FindSegmentAt(m_segments, start.get()));
     std::shared_ptr<CWidget> ball = m_ball.lock();
     if (ball && start)
         ball->SetWorldPosition(start->GetWorldPosition());
-    m_setUpDone = true;
 }
 
-void CGearsMinigame::StartGame() { SetUpNetwork(); }
+void CGearsMinigame::StartGame() { SetUpNetwork(false); }
 
 vec2 CGearsMinigame::Pointer() const {
     CLorq* root = GetEngineRoot();
@@ -253,15 +271,16 @@ void CGearsMinigame::ChooseNextSegment(float t) {
         m_speed = 0.0f;
     if (current->second.lock() == best->second.lock() || current->first.lock() == best->first.lock())
         m_speed = -m_speed;
-    m_current = best;
+    SetCurrentSegment(best);
 }
 
 void CGearsMinigame::Update(float timeStep) {
     CBaseMinigame::Update(timeStep);
     if (IsFinished())
         return;
+    // A game that runs without having started here came back from a save.
     if (IsActive() && !m_setUpDone)
-        SetUpNetwork();
+        SetUpNetwork(true);
     std::shared_ptr<SSegment> current = m_current.lock();
     std::shared_ptr<CWidget> ball = m_ball.lock();
     if (!current || !ball)

@@ -114,9 +114,19 @@ public:
     void Solve() override;
 
     reference_ptr<CWidget> m_ball;
+    // The ends of the segment the ball rolls on, saved with the game: a
+    // game that comes back finds the ball's way again and leaves the ball
+    // where it was (on which side of a closed gate, too).
+    reference_ptr<CPathpoint> m_ballFrom;
+    reference_ptr<CPathpoint> m_ballTo;
 
 private:
-    void SetUpNetwork();
+    // The network built from the path points; the ball on the start point,
+    // or, when resuming and the saved way is one of the network's, left
+    // where it is on that way.
+    void SetUpNetwork(bool resume);
+    // The segment the ball rolls on, its ends noted for the save.
+    void SetCurrentSegment(const std::shared_ptr<SSegment>& segment);
     vec2 Pointer() const;
 
     std::vector<std::weak_ptr<CPathpoint>> m_points;

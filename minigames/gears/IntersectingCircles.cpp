@@ -67,6 +67,7 @@ ORVEX_REGISTER_CLASS(CCirclesMinigameElement, 0) {
     b.Field("Excluded Pieces", &C::m_excludedPieces).Ref(ICF::s_excludedPiecesField);
     b.Field("PieceType", &C::m_pieceType).Ref(ICF::s_pieceTypeField);
     b.Field("Starting Piece Types", &C::m_startingPieceTypes).Ref(ICF::s_startingPieceTypesField);
+    b.Field("Played Piece Types", &C::m_playedPieceTypes).Flags(FIELDFLAG_MARKED);
 }
 
 ORVEX_REGISTER_CLASS(CIntersectingCirclesMinigame, 0) {
@@ -168,6 +169,7 @@ void CCirclesMinigameElement::BuildPieces() {
     m_images.clear();
     m_slotTypes.clear();
     const bool fromStart = !game->IsRandomizeOnStart() || InEditor();
+    const bool resumed = !InEditor() && m_playedPieceTypes.size() == m_numberOfPieces;
     for (uint32_t slot = 0; slot < m_numberOfPieces; ++slot) {
         std::shared_ptr<IGfxObject2D> image = CreateGfxImage();
         m_images.push_back(image);
@@ -178,6 +180,8 @@ void CCirclesMinigameElement::BuildPieces() {
         } else {
             m_startingPieceTypes.push_back(type);
         }
+        if (resumed)
+            type = m_playedPieceTypes[slot];
         m_slotTypes.push_back(type);
         if (!image)
             continue;
@@ -198,7 +202,13 @@ void CCirclesMinigameElement::BuildPieces() {
             m_images[static_cast<size_t>(slot)]->SetVisible(false);
     }
     m_built = true;
+    NotePlayedTypes();
     PlacePieces(m_displayedAngle);
+}
+
+void CCirclesMinigameElement::NotePlayedTypes() {
+    if (!InEditor())
+        m_playedPieceTypes.assign(m_slotTypes.begin(), m_slotTypes.end());
 }
 
 void CCirclesMinigameElement::SetPieceType(int32_t slot, int32_t type) {
@@ -206,6 +216,7 @@ void CCirclesMinigameElement::SetPieceType(int32_t slot, int32_t type) {
         return;
     m_slotTypes[static_cast<size_t>(slot)] = type;
     PaintPiece(static_cast<size_t>(slot), type);
+    NotePlayedTypes();
 }
 
 void CCirclesMinigameElement::Shift(int32_t k) {
@@ -224,6 +235,7 @@ void CCirclesMinigameElement::Shift(int32_t k) {
                 m_images.pop_back();
             }
         }
+        NotePlayedTypes();
     }
     if (std::shared_ptr<CIntersectingCirclesMinigame> game = GetMinigame())
         game->PropagateFrom(std::static_pointer_cast<CCirclesMinigameElement>(GetSelfObject()));
@@ -284,6 +296,7 @@ void CCirclesMinigameElement::FillWithOwnType() {
         m_slotTypes[slot] = m_pieceType;
         PaintPiece(slot, m_pieceType);
     }
+    NotePlayedTypes();
 }
 
 void CCirclesMinigameElement::RestoreStartingTypes() {
@@ -695,6 +708,11 @@ void CIntersectingCirclesMinigame::Finish() {
         return;
     FillAllWithOwnTypes();
     CBaseMinigame::Finish();
+}
+
+void CIntersectingCirclesMinigame::SetUpGame() {
+    CBaseMinigame::SetUpGame();
+    SetUpCircles();
 }
 
 void CIntersectingCirclesMinigame::StartGame() {

@@ -103,10 +103,17 @@ public:
     std::vector<int32_t> m_excludedPieces;
     int32_t m_pieceType = 0;
     std::vector<int32_t> m_startingPieceTypes;
+    // The slot types as play left them, slot 0 first, saved with the game:
+    // a circle built again after a load takes them (when they are one per
+    // slot), so a saved puzzle comes back as it was. Never kept in the
+    // editor.
+    std::vector<int32_t> m_playedPieceTypes;
 
 private:
     bool InEditor() const;
     bool AcceptsDrag() const;
+    // The slot types noted into "Played Piece Types" (not in the editor).
+    void NotePlayedTypes();
     float Step() const;
     // The pointer as a local point from the pivot.
     vec2 LocalPoint(const vec2& world);
@@ -177,6 +184,9 @@ public:
     void OnPropertyChanged(const std::shared_ptr<IProperty>& property) override;
     // While active: every circle filled with its own type, then the finish.
     void Finish() override;
+    // The circles set up (after every load too, so a resumed game is built
+    // before its first frame).
+    void SetUpGame() override;
     // The circles set up, and shuffled when "Randomize On Start".
     void StartGame() override;
     void Solve() override;

@@ -9,6 +9,7 @@
 #include "minigames/locks/CipherWheel.h"
 #include "platform/windows/GestureEventInfo.h"
 #include "scene/hierarchy/Hierarchy.h"
+#include "scene/hierarchy/HierarchyRoot.h"
 
 #include <algorithm>
 #include <cmath>
@@ -487,7 +488,13 @@ void CCipherSlideField2::OnEnter() {
     CGameObject::OnEnter();
     CHierarchy* hierarchy = CSF2::HierarchyOf(*this);
     std::shared_ptr<CHierarchyObject> root = hierarchy ? SceneCast<CHierarchyObject>(hierarchy->GetRoot()) : nullptr;
-    if (root && root->IsVisibleInHierarchy())
+    // Only the location's first visit starts the row on "Initial Position":
+    // a later visit, and a saved game coming back, find the symbol the
+    // player left it on (a root that keeps no visits counts every entry as
+    // a first one).
+    const auto location = SceneCast<CHierarchyRoot>(root);
+    const bool firstVisit = !location || location->IsFirstEnterFlagSet();
+    if (root && root->IsVisibleInHierarchy() && firstVisit)
         SetCurrentNotified(CW::Wrap(m_initialPosition, std::max(1, Count())));
     RestOn(m_currentPosition);
 }

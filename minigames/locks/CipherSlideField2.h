@@ -8,8 +8,9 @@
 // each symbol boundary passed, and below two cells a second the row stops
 // and snaps to the nearest symbol. Resting on one of "Valid Positions" the
 // wheel is solved and fires "OnSolved" once; Solve slides it the shorter way
-// round to the first valid position. Entering its scene puts the row back
-// on "Initial Position". Motion is not saved; "Current Position" is.
+// round to the first valid position. The first visit of its location puts
+// the row on "Initial Position"; later visits and a saved game keep
+// "Current Position". Motion is not saved; "Current Position" is.
 #pragma once
 
 #include "game/objects/GameObject.h"

@@ -69,7 +69,16 @@ void CPathpoint::OnPropertyChanged(const std::shared_ptr<IProperty>& property) {
     CPanel::OnPropertyChanged(property);
     if (!property || !PathpointFile::s_successorsField.Matches(property->GetField()))
         return;
+    // The points that still name this one keep their links, first as they
+    // came: a load that re-stamps this point's references after the points
+    // before it have linked back must not cut those links.
+    std::vector<reference_ptr<CPathpoint>> previous = std::move(m_links);
     m_links.clear();
+    for (const reference_ptr<CPathpoint>& link : previous) {
+        std::shared_ptr<CPathpoint> point = link.lock();
+        if (point && point.get() != this && HoldsLinkTo(point->m_successors, this))
+            AddLink(point);
+    }
     for (const reference_ptr<CPathpoint>& successor : m_successors)
         AddLink(successor.lock());
 }

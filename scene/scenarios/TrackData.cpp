@@ -501,6 +501,10 @@ bool BlendKeyTexts(int mode, const std::vector<std::string>& texts, unsigned ind
 
 bool EvaluateKeyObjects(const std::shared_ptr<IProperty>& property, const std::vector<std::shared_ptr<CKey>>& keys,
                         unsigned index, float fraction) {
+    // The property kinds of the string fields flagged as names (Property.h).
+    constexpr int kFileNameKind = 12;
+    constexpr int kFontNameKind = 13;
+    constexpr int kTextKeyKind = 14;
     if (!property || index >= keys.size())
         return false;
     using TrackDataFile::EvaluateKeysAs;
@@ -510,6 +514,12 @@ bool EvaluateKeyObjects(const std::shared_ptr<IProperty>& property, const std::v
     case TRACKDATA_BOOL:
         return EvaluateKeysAs<bool>(*property, keys, index, fraction);
     case TRACKDATA_STRING:
+    // Texts that name a file, a font or a text key are texts to a key, as
+    // they are to the store the keys fold into: an image swapped by text
+    // keys plays the same from a document as from the binary form.
+    case kFileNameKind:
+    case kFontNameKind:
+    case kTextKeyKind:
         return EvaluateKeysAs<std::string>(*property, keys, index, fraction);
     case TRACKDATA_VEC2:
         return EvaluateKeysAs<vec2>(*property, keys, index, fraction);

@@ -173,8 +173,9 @@ std::shared_ptr<CTrackData> CreateTrackData(IStreamReader& stream);
 bool BlendKeyTexts(int mode, const std::vector<std::string>& texts, unsigned index, float fraction, std::string& out);
 
 // A track's key objects evaluated at key index and fraction by the kind of
-// the property (float, bool, text, vec2, vec3, colour), with the store's
-// rules; false when nothing was written.
+// the property (float, bool, text, vec2, vec3, colour; a file, font or
+// text-key name as a text), with the store's rules; false when nothing was
+// written.
 bool EvaluateKeyObjects(const std::shared_ptr<IProperty>& property, const std::vector<std::shared_ptr<CKey>>& keys,
                         unsigned index, float fraction);
 

@@ -74,6 +74,7 @@ const std::vector<SReferenceRow> kReferences = {
     {"CStatueObjectSlot", "CStatueObject", {"Start Slot", "Current Slot"}},
     {"CGear2Pin", "CGear2Object", {"Skip Attach Pin", "attached Pin"}},
     {"CPathpoint", "CGear", {"Pathpoint to block"}},
+    {"CPathpoint", "CGearsMinigame", {"Ball way from", "Ball way to"}},
     {"CPathpoint", "CBlock", {"Start pathpoint", "Correct pathpoint", "Next pathpoint"}},
     {"CPathpoint",
      "CBlocksRotator",
@@ -150,7 +151,8 @@ const std::vector<SListRow> kLists = {
     {EElement::Int, nullptr, "CMeter", {"Proper Steps Values"}},
     {EElement::Int, nullptr, "CPlaceAndToggleMinigame", {"GameState"}},
     {EElement::Int, nullptr, "CBDBlocksRow", {"Blocks In Row"}},
-    {EElement::Int, nullptr, "CCirclesMinigameElement", {"Excluded Pieces", "Starting Piece Types"}},
+    {EElement::Int, nullptr, "CCirclesMinigameElement",
+     {"Excluded Pieces", "Starting Piece Types", "Played Piece Types"}},
     {EElement::Int, nullptr, "CCipherSlideField2", {"Valid Positions"}},
 };
 

@@ -11,9 +11,39 @@ namespace DemoMazeWalkTest_ {
 
 using namespace DemoWalk;
 
-using DemoSwitchingMazeTest = DemoSwitchingTest;
+class DemoSwitchingMazeTest : public DemoSwitchingTest {
+protected:
+    // The walks, saved half-way when the case asks for it.
+    void LeadTheWalker();
+    void LockThePreyIn();
+};
 
 TEST_F(DemoSwitchingMazeTest, TwoArrowsLeadTheWalkerOverTheKeyToTheExit)
+{
+    LeadTheWalker();
+}
+
+TEST_F(DemoSwitchingMazeTest, ThePreyIsLockedInByClicks)
+{
+    LockThePreyIn();
+}
+
+// The same with the game saved through the menu part-way and resumed.
+using DemoMazeHalfWayTest = THalfWaySaved<DemoSwitchingMazeTest>;
+
+TEST_P(DemoMazeHalfWayTest, TheMazeSavedAfterTheFirstRunIsResumedAndTheArrowsLeadToTheExit)
+{
+    LeadTheWalker();
+}
+
+TEST_P(DemoMazeHalfWayTest, ThePreySavedAfterTheFirstLockIsResumedAndLockedIn)
+{
+    LockThePreyIn();
+}
+
+ORVEX_HALF_WAY_IN_BOTH_FORMS(DemoMazeHalfWayTest);
+
+void DemoSwitchingMazeTest::LeadTheWalker()
 {
     auto game = EnterTheGamesRoomGame<CMazeMinigame>("MazePuzzle", "Maze");
     ASSERT_NE(game, nullptr);
@@ -29,6 +59,15 @@ TEST_F(DemoSwitchingMazeTest, TwoArrowsLeadTheWalkerOverTheKeyToTheExit)
     RoadFrames(project, 120);
     EXPECT_EQ(game->GetRunState(), CMazeMinigame::kIdle);
     EXPECT_FALSE(game->IsFinished());
+    if (m_saveHalfWay) {
+        // Resumed idle, the figure on its start cell and no arrow placed.
+        game = HalfWay(game);
+        ASSERT_NE(game, nullptr);
+        EXPECT_EQ(game->GetRunState(), CMazeMinigame::kIdle);
+        EXPECT_FALSE(game->IsFinished());
+        EXPECT_EQ(game->GetCurrentCell(), game->GetStartCell());
+        EXPECT_FALSE(game->GetBlock(2, 1)->arrowObject.lock());
+    }
     // Down at (2, 1); at (2, 3) down is walled, then left, up, right.
     RoadClick(project, *input, cell(2, 1));
     for (int turn = 0; turn < 3; ++turn)
@@ -43,7 +82,7 @@ TEST_F(DemoSwitchingMazeTest, TwoArrowsLeadTheWalkerOverTheKeyToTheExit)
     EXPECT_TRUE(BackInTheRoom("GamesRoom"));
 }
 
-TEST_F(DemoSwitchingMazeTest, ThePreyIsLockedInByClicks)
+void DemoSwitchingMazeTest::LockThePreyIn()
 {
     auto game = EnterTheGamesRoomGame<CCatchPreyMinigame>("CatchPreyPuzzle", "CatchPrey");
     ASSERT_NE(game, nullptr);
@@ -57,6 +96,12 @@ TEST_F(DemoSwitchingMazeTest, ThePreyIsLockedInByClicks)
     RoadClick(project, *input, game->GetBlock(1, 3)->GetWorldPosition());
     RoadFrames(project, 60);
     EXPECT_EQ(game->GetBlock(1, 3)->m_blockType, CCatchPreyMinigame::kLocked);
+    if (m_saveHalfWay) {
+        game = HalfWay(game);
+        ASSERT_NE(game, nullptr);
+        EXPECT_EQ(game->GetBlock(1, 3)->m_blockType, CCatchPreyMinigame::kLocked);
+        ASSERT_NE(game->GetPrey(), nullptr);
+    }
     for (int turn = 0; turn < 8 && !game->IsFinished(); ++turn) {
         auto prey = game->GetPrey();
         ASSERT_NE(prey, nullptr);

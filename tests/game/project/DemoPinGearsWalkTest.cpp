@@ -47,6 +47,9 @@ protected:
     // game saved half-way when the case asks for it; the rotation and the
     // way back.
     void PlayTheInvitation();
+    // The loose gears put on their pins, saved half-way when the case asks
+    // for it; the train's turn and the way back.
+    void PutTheGearsOnThePins();
     // Frames until the finished game's way back has led to the second gears
     // room, whose mark of the puzzle then shows.
     void ExpectBackWithTheMark(const char* mark)
@@ -61,6 +64,11 @@ protected:
 };
 
 TEST_F(DemoSwitchingPinGearsTest, TheLooseGearsArePutOnThePinsTheTrainTurnsAndTheFinishLeadsBack)
+{
+    PutTheGearsOnThePins();
+}
+
+void DemoSwitchingPinGearsTest::PutTheGearsOnThePins()
 {
     auto game = EnterTheSecondGearsRoomGame<CGears2Minigame>("GearsOnPinsPuzzle", "GearsOnPins");
     ASSERT_NE(game, nullptr);
@@ -77,6 +85,17 @@ TEST_F(DemoSwitchingPinGearsTest, TheLooseGearsArePutOnThePinsTheTrainTurnsAndTh
     EXPECT_EQ(gear("Loose1")->m_attachedPin.lock(), pin("Pin1"));
     EXPECT_EQ(finish->GetRotation(), still);
     EXPECT_FALSE(game->IsFinished());
+    if (m_saveHalfWay) {
+        finish.reset();
+        game = HalfWay(game);
+        ASSERT_NE(game, nullptr);
+        ASSERT_EQ(game->GetGears().size(), 4u);
+        ASSERT_EQ(game->GetPins().size(), 2u);
+        finish = gear("Finish");
+        ASSERT_TRUE(finish && gear("Loose1") && gear("Loose2") && pin("Pin1") && pin("Pin2"));
+        EXPECT_EQ(gear("Loose1")->m_attachedPin.lock(), pin("Pin1")) << "the first gear stays on its pin";
+        EXPECT_EQ(finish->GetRotation(), still);
+    }
     Carry(gear("Loose2")->GetWorldPosition(), pin("Pin2")->GetWorldPosition());
     EXPECT_EQ(gear("Loose2")->m_attachedPin.lock(), pin("Pin2"));
     for (int frame = 0; frame < 60 && !game->IsFinished(); ++frame)
@@ -98,6 +117,11 @@ using DemoPinGearsHalfWayTest = THalfWaySaved<DemoSwitchingPinGearsTest>;
 TEST_P(DemoPinGearsHalfWayTest, TheInvitationSavedAfterTheFirstGearIsResumedAndTurns)
 {
     PlayTheInvitation();
+}
+
+TEST_P(DemoPinGearsHalfWayTest, TheLooseGearsSavedWithOneOnItsPinAreResumedAndTheTrainTurns)
+{
+    PutTheGearsOnThePins();
 }
 
 ORVEX_HALF_WAY_IN_BOTH_FORMS(DemoPinGearsHalfWayTest);

@@ -10,9 +10,30 @@ namespace DemoRiddleWalkTest_ {
 
 using namespace DemoWalk;
 
-using DemoSwitchingRiddleTest = DemoSwitchingTest;
+class DemoSwitchingRiddleTest : public DemoSwitchingTest {
+protected:
+    // The walk, saved half-way when the case asks for it.
+    void SpellTheAnswer();
+};
 
 TEST_F(DemoSwitchingRiddleTest, EachLetterIsClickedUntilTheRowSpellsTheAnswer)
+{
+    SpellTheAnswer();
+}
+
+// The same with the game saved through the menu after the first letters
+// and resumed: the letters come back as they were shown and the row is
+// spelled to its end.
+using DemoRiddleHalfWayTest = THalfWaySaved<DemoSwitchingRiddleTest>;
+
+TEST_P(DemoRiddleHalfWayTest, TheRiddleSavedHalfSpelledIsResumedAndSpelled)
+{
+    SpellTheAnswer();
+}
+
+ORVEX_HALF_WAY_IN_BOTH_FORMS(DemoRiddleHalfWayTest);
+
+void DemoSwitchingRiddleTest::SpellTheAnswer()
 {
     UseTheGameTexts();
     auto game = EnterTheHallGame<CRiddleMinigame>({{"ToLockRoom", "LockRoom"}, {"ToCodeRoom", "CodeRoom"}},
@@ -28,10 +49,31 @@ TEST_F(DemoSwitchingRiddleTest, EachLetterIsClickedUntilTheRowSpellsTheAnswer)
     EXPECT_TRUE(clock || asked.find("many keys") != std::string::npos) << asked;
     const std::string answer = clock ? "CLOCK" : "PIANO";
     std::string spelled;
-    for (const auto& letter : game->GetLetters()) {
-        if (!letter->IsVisibleFlagSet())
-            continue;
-        SCOPED_TRACE(letter->GetName());
+    // The letters by name: a resumed game has letters of its own.
+    std::vector<std::string> names;
+    for (const auto& letter : game->GetLetters())
+        if (letter->IsVisibleFlagSet())
+            names.push_back(letter->GetName());
+    ASSERT_EQ(names.size(), answer.size());
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        if (m_saveHalfWay && spelled.size() == 2) {
+            std::vector<std::string> shown;
+            for (const auto& letter : game->GetLetters())
+                shown.push_back(letter->Shown());
+            game = HalfWay(game);
+            ASSERT_NE(game, nullptr);
+            std::vector<std::string> resumed;
+            for (const auto& letter : game->GetLetters())
+                resumed.push_back(letter->Shown());
+            EXPECT_EQ(resumed, shown);
+            EXPECT_FALSE(game->IsFinished());
+        }
+        std::shared_ptr<CRiddleLetter> letter;
+        for (const auto& each : game->GetLetters())
+            if (each->GetName() == name)
+                letter = each;
+        ASSERT_NE(letter, nullptr);
         const std::string right = letter->m_letters[0];
         for (int click = 0; click < CRiddleLetter::kCandidates && letter->Shown() != right; ++click) {
             EXPECT_FALSE(letter->m_locked);

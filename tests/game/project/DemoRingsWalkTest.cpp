@@ -41,10 +41,38 @@ protected:
         RoadDragThrough(*m_project, *m_input, GearsTest::ArcPath(centre, radius, from, angle, 0.05f));
         RoadFrames(*m_project, 2);
     }
+    // The walks, saved half-way when the case asks for it.
+    void DragTheRingsHome();
+    void TurnTheCircles();
     std::shared_ptr<CNewInput> m_input;
 };
 
 TEST_F(DemoSwitchingRingsTest, TheRingsAreDraggedHomeSnapAndTheFinishLeadsBack)
+{
+    DragTheRingsHome();
+}
+
+TEST_F(DemoSwitchingRingsTest, TheCirclesAreTurnedAPlaceEachUntilEveryPieceIsHomeAndTheFinishLeadsBack)
+{
+    TurnTheCircles();
+}
+
+// The same with the game saved through the menu part-way and resumed.
+using DemoRingsHalfWayTest = THalfWaySaved<DemoSwitchingRingsTest>;
+
+TEST_P(DemoRingsHalfWayTest, TheRingsSavedWithOneHomeAreResumedAndDraggedHome)
+{
+    DragTheRingsHome();
+}
+
+TEST_P(DemoRingsHalfWayTest, TheCirclesSavedAfterTheFirstTurnAreResumedAndTurnedHome)
+{
+    TurnTheCircles();
+}
+
+ORVEX_HALF_WAY_IN_BOTH_FORMS(DemoRingsHalfWayTest);
+
+void DemoSwitchingRingsTest::DragTheRingsHome()
 {
     auto game = EnterTheGearsGame<CRingsMinigame>("RingsPuzzle", "Rings");
     ASSERT_NE(game, nullptr);
@@ -55,7 +83,18 @@ TEST_F(DemoSwitchingRingsTest, TheRingsAreDraggedHomeSnapAndTheFinishLeadsBack)
     // home; the outer ring's partner is turned afterwards.
     const float radii[] = {125.0f, 75.0f, 30.0f};
     for (size_t i = 0; i < 3; ++i) {
-        const auto& ring = game->GetRings()[i].ring;
+        if (m_saveHalfWay && i == 1) {
+            std::vector<float> turned;
+            for (const auto& each : game->GetRings())
+                turned.push_back(each.ring->GetRotation());
+            game = HalfWay(game);
+            ASSERT_NE(game, nullptr);
+            ASSERT_EQ(game->GetRings().size(), 3u);
+            for (size_t j = 0; j < 3; ++j)
+                EXPECT_NEAR(game->GetRings()[j].ring->GetRotation(), turned[j], 1e-4f) << j;
+            EXPECT_FALSE(game->IsFinished());
+        }
+        const auto ring = game->GetRings()[i].ring;
         DragRound(ring->GetWorldPosition(), radii[i], 0.5f, Angles::WrapHalfTurn(-ring->GetRotation()));
         EXPECT_LT(std::fabs(Angles::WrapHalfTurn(ring->GetRotation())), Angles::DegreesToRadians(10.0f))
             << ring->GetName();
@@ -129,7 +168,7 @@ TEST_F(DemoSwitchingRingsTest, APressOnARingsBandTakesThatRingAlsoWhereANarrower
     }
 }
 
-TEST_F(DemoSwitchingRingsTest, TheCirclesAreTurnedAPlaceEachUntilEveryPieceIsHomeAndTheFinishLeadsBack)
+void DemoSwitchingRingsTest::TurnTheCircles()
 {
     auto game = EnterTheGearsGame<CIntersectingCirclesMinigame>("CirclesPuzzle", "Circles");
     ASSERT_NE(game, nullptr);
@@ -141,7 +180,18 @@ TEST_F(DemoSwitchingRingsTest, TheCirclesAreTurnedAPlaceEachUntilEveryPieceIsHom
     EXPECT_FALSE(left->IsSolved());
     EXPECT_FALSE(right->IsSolved());
     // The right circle a place clockwise, then the left one.
-    for (const auto& circle : {right, left}) {
+    for (int index : {1, 0}) {
+        if (m_saveHalfWay && index == 0) {
+            game = HalfWay(game);
+            ASSERT_NE(game, nullptr);
+            left = game->CircleAt(0);
+            right = game->CircleAt(1);
+            ASSERT_TRUE(left && right && left->IsBuilt() && right->IsBuilt());
+            EXPECT_EQ(game->GetAllConnections().size(), 2u);
+            EXPECT_FALSE(left->IsSolved());
+            EXPECT_FALSE(game->IsFinished());
+        }
+        const auto circle = index == 0 ? left : right;
         DragRound(circle->GetWorldPosition(), circle->GetCircleRadius(), Angles::kPi, 0.6f);
         for (int frame = 0; frame < 60 && circle->IsTurning(); ++frame)
             RoadFrames(*m_project, 1);

@@ -34,9 +34,37 @@ protected:
         RoadClick(*m_project, *input, vec2{corner.x + wheel.GetWidth() / 2, y});
         RoadFrames(*m_project, 40);
     }
+    // The walks, saved half-way when the case asks for it.
+    void SetTheCipher();
+    void OpenTheBasementSafe();
 };
 
 TEST_F(DemoSwitchingSafeRoomTest, TheCipherFinishesOnceTheWheelsShowTheCode)
+{
+    SetTheCipher();
+}
+
+TEST_F(DemoSwitchingSafeRoomTest, TheBasementSafeOpensToItsWordAndFinishes)
+{
+    OpenTheBasementSafe();
+}
+
+// The same with the game saved through the menu part-way and resumed.
+using DemoSafeRoomHalfWayTest = THalfWaySaved<DemoSwitchingSafeRoomTest>;
+
+TEST_P(DemoSafeRoomHalfWayTest, TheCipherSavedHalfSetIsResumedAndSetToTheCode)
+{
+    SetTheCipher();
+}
+
+TEST_P(DemoSafeRoomHalfWayTest, TheBasementSafeSavedHalfTurnedIsResumedAndOpens)
+{
+    OpenTheBasementSafe();
+}
+
+ORVEX_HALF_WAY_IN_BOTH_FORMS(DemoSafeRoomHalfWayTest);
+
+void DemoSwitchingSafeRoomTest::SetTheCipher()
 {
     auto game = EnterTheSafeRoomGame<CBaseMinigame>("CipherPuzzle", "Cipher");
     ASSERT_NE(game, nullptr);
@@ -86,6 +114,23 @@ TEST_F(DemoSwitchingSafeRoomTest, TheCipherFinishesOnceTheWheelsShowTheCode)
     for (int click = 0; click < 3; ++click)
         ClickSlideWheel(*first, true);
     EXPECT_EQ(first->m_current, 4);
+    if (m_saveHalfWay) {
+        game = HalfWay(game);
+        ASSERT_NE(game, nullptr);
+        root = SceneCast<CCipherSlideRoot>(game->FindChild("Cipher"));
+        ASSERT_NE(root, nullptr);
+        first = SceneCast<CCipherSlideField>(root->FindChild("First"));
+        second = SceneCast<CCipherSlideField>(root->FindChild("Second"));
+        round = SceneCast<CCipherRotateField>(root->FindChild("Round"));
+        spin = SceneCast<CCipherSlideField2>(root->FindChild("Spin"));
+        ASSERT_TRUE(first && second && round && spin);
+        EXPECT_EQ(first->m_current, 4);
+        EXPECT_EQ(second->m_current, 9);
+        EXPECT_EQ(round->m_current, 0);
+        EXPECT_EQ(spin->m_currentPosition, 5);
+        EXPECT_FALSE(root->IsSolved());
+        EXPECT_FALSE(game->IsFinished());
+    }
     for (int click = 0; click < 2; ++click)
         ClickSlideWheel(*second, false);
     EXPECT_EQ(second->m_current, 7);
@@ -100,7 +145,7 @@ TEST_F(DemoSwitchingSafeRoomTest, TheCipherFinishesOnceTheWheelsShowTheCode)
     EXPECT_TRUE(BackInTheSafeRoom());
 }
 
-TEST_F(DemoSwitchingSafeRoomTest, TheBasementSafeOpensToItsWordAndFinishes)
+void DemoSwitchingSafeRoomTest::OpenTheBasementSafe()
 {
     auto game = EnterTheSafeRoomGame<CBasementSafeMinigame>("BasementSafePuzzle", "BasementSafe");
     ASSERT_NE(game, nullptr);
@@ -115,6 +160,16 @@ TEST_F(DemoSwitchingSafeRoomTest, TheBasementSafeOpensToItsWordAndFinishes)
     // O, P, E, N: 3, 4, 2 and 7 letters to the right.
     for (const char* button : {"Turn3Right", "Turn4Right", "Turn2Right", "Turn7Right"}) {
         SCOPED_TRACE(button);
+        if (m_saveHalfWay && std::string(button) == "Turn2Right") {
+            game = HalfWay(game, "Scene.Game");
+            ASSERT_NE(game, nullptr);
+            scene = project.GetCurrentHierarchy()->GetRoot()->FindChild("Scene");
+            ASSERT_NE(scene, nullptr);
+            mask = SceneCast<CDigitMask>(scene->FindChild("Mask"));
+            ASSERT_TRUE(mask);
+            EXPECT_FALSE(mask->IsVisibleFlagSet()) << "the plate stays wiped away";
+            EXPECT_EQ(game->GetWindows().size(), 4u);
+        }
         EXPECT_FALSE(game->IsFinished());
         ClickWidgetThroughInput(project, scene->FindChild(button));
         for (int frame = 0; frame < 300 && (frame < 2 || game->IsBusy()); ++frame)

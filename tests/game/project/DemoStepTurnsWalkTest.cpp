@@ -40,27 +40,92 @@ protected:
             RoadFrames(*m_project, 1);
         EXPECT_FALSE(object.IsAnimating(remaining)) << object.GetName();
     }
+    // The walks, saved half-way when the case asks for it.
+    void ClickTheLanternHome();
+    void TurnTheFishRingsHome();
+    void MatchTheStarfish();
+    void TellTheStory();
     std::shared_ptr<CNewInput> m_input;
 };
 
 TEST_F(DemoSwitchingStepTurnsTest, TheLanternsPartsAreClickedHomeAndTheFinishLeadsBack)
 {
+    ClickTheLanternHome();
+}
+
+TEST_F(DemoSwitchingStepTurnsTest, TheFishRingsAreTurnedHomeByTheirButtonsAndTheFinishLeadsBack)
+{
+    TurnTheFishRingsHome();
+}
+
+TEST_F(DemoSwitchingStepTurnsTest, TheStarfishAreTurnedUntilEveryPairMatchesAndTheFinishLeadsBack)
+{
+    MatchTheStarfish();
+}
+
+TEST_F(DemoSwitchingStepTurnsTest, TheGearsRollTheStripsUntilTheStoryIsToldAndTheFinishLeadsBack)
+{
+    TellTheStory();
+}
+
+// The same with the game saved through the menu part-way and resumed.
+using DemoStepTurnsHalfWayTest = THalfWaySaved<DemoSwitchingStepTurnsTest>;
+
+TEST_P(DemoStepTurnsHalfWayTest, TheLanternSavedWithAPartHomeIsResumedAndClickedHome)
+{
+    ClickTheLanternHome();
+}
+
+TEST_P(DemoStepTurnsHalfWayTest, TheFishRingsSavedWithARingHomeAreResumedAndTurnedHome)
+{
+    TurnTheFishRingsHome();
+}
+
+TEST_P(DemoStepTurnsHalfWayTest, TheStarfishSavedAfterTheFirstClickAreResumedAndMatched)
+{
+    MatchTheStarfish();
+}
+
+TEST_P(DemoStepTurnsHalfWayTest, TheStorySavedHalfRolledIsResumedAndTold)
+{
+    TellTheStory();
+}
+
+ORVEX_HALF_WAY_IN_BOTH_FORMS(DemoStepTurnsHalfWayTest);
+
+void DemoSwitchingStepTurnsTest::ClickTheLanternHome()
+{
     auto game = EnterTheGearsGame<CLanternMinigame>("LanternPuzzle", "Lantern");
     ASSERT_NE(game, nullptr);
     EXPECT_TRUE(game->IsActive());
     ASSERT_EQ(game->GetParts().size(), 3u);
-    const std::vector<std::shared_ptr<CLanternPart>> parts = game->GetParts();
+    std::vector<std::shared_ptr<CLanternPart>> parts = game->GetParts();
     for (const auto& part : parts)
         EXPECT_NE(part->m_currentPosition, 0) << part->GetName() << " starts away from home";
-    for (const auto& part : parts)
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (m_saveHalfWay && i == 1) {
+            std::vector<int32_t> positions;
+            for (const auto& part : parts)
+                positions.push_back(part->m_currentPosition);
+            parts.clear();
+            game = HalfWay(game);
+            ASSERT_NE(game, nullptr);
+            parts = game->GetParts();
+            ASSERT_EQ(parts.size(), positions.size());
+            for (size_t j = 0; j < parts.size(); ++j)
+                EXPECT_EQ(parts[j]->m_currentPosition, positions[j]) << parts[j]->GetName();
+            EXPECT_FALSE(game->IsFinished());
+        }
+        const auto& part = parts[i];
         for (int click = 0; click < 6 && part->m_currentPosition != 0; ++click)
             ClickAndWait(*part, part->GetWorldPosition());
+    }
     for (const auto& part : parts)
         EXPECT_EQ(part->m_currentPosition, 0) << part->GetName();
     ExpectFinishedAndBackIn(*game, "GearsRoom", 120);
 }
 
-TEST_F(DemoSwitchingStepTurnsTest, TheFishRingsAreTurnedHomeByTheirButtonsAndTheFinishLeadsBack)
+void DemoSwitchingStepTurnsTest::TurnTheFishRingsHome()
 {
     auto game = EnterTheGearsGame<CFishMinigame>("FishRingsPuzzle", "FishRings");
     ASSERT_NE(game, nullptr);
@@ -74,6 +139,12 @@ TEST_F(DemoSwitchingStepTurnsTest, TheFishRingsAreTurnedHomeByTheirButtonsAndThe
                  {CFishMinigame::kInner, "Scene.TurnInner"},
                  {CFishMinigame::kInmost, "Scene.TurnInmost"}};
     for (const auto& step : rings) {
+        if (m_saveHalfWay && &step == &rings[1]) {
+            game = HalfWay(game);
+            ASSERT_NE(game, nullptr);
+            EXPECT_TRUE(game->IsRingHome(game->Ring(CFishMinigame::kOutmost)));
+            EXPECT_FALSE(game->IsFinished());
+        }
         auto button = CurrentWidget(step.button);
         ASSERT_NE(button, nullptr) << step.button;
         for (int click = 0; click < 8 && !game->IsFinished() && !game->IsRingHome(game->Ring(step.ring)); ++click)
@@ -83,7 +154,7 @@ TEST_F(DemoSwitchingStepTurnsTest, TheFishRingsAreTurnedHomeByTheirButtonsAndThe
     ExpectFinishedAndBackIn(*game, "GearsRoom", 120);
 }
 
-TEST_F(DemoSwitchingStepTurnsTest, TheStarfishAreTurnedUntilEveryPairMatchesAndTheFinishLeadsBack)
+void DemoSwitchingStepTurnsTest::MatchTheStarfish()
 {
     auto game = EnterTheGearsGame<CStarfishMinigame>("StarfishPuzzle", "Starfish");
     ASSERT_NE(game, nullptr);
@@ -95,6 +166,15 @@ TEST_F(DemoSwitchingStepTurnsTest, TheStarfishAreTurnedUntilEveryPairMatchesAndT
     EXPECT_EQ(star("Right")->m_currentGem, 1);
     // Each click lowers a starfish's state by one: all three to state 1.
     ClickAndWait(*star("Left"), star("Left")->GetWorldPosition());
+    if (m_saveHalfWay) {
+        const int32_t gems[] = {star("Left")->m_currentGem, star("Middle")->m_currentGem, star("Right")->m_currentGem};
+        game = HalfWay(game);
+        ASSERT_NE(game, nullptr);
+        ASSERT_TRUE(star("Left") && star("Middle") && star("Right"));
+        EXPECT_EQ(star("Left")->m_currentGem, gems[0]);
+        EXPECT_EQ(star("Middle")->m_currentGem, gems[1]);
+        EXPECT_EQ(star("Right")->m_currentGem, gems[2]);
+    }
     for (int click = 0; click < 3; ++click) {
         EXPECT_FALSE(game->IsFinished());
         ClickAndWait(*star("Middle"), star("Middle")->GetWorldPosition());
@@ -107,7 +187,7 @@ TEST_F(DemoSwitchingStepTurnsTest, TheStarfishAreTurnedUntilEveryPairMatchesAndT
     ExpectFinishedAndBackIn(*game, "GearsRoom", 120);
 }
 
-TEST_F(DemoSwitchingStepTurnsTest, TheGearsRollTheStripsUntilTheStoryIsToldAndTheFinishLeadsBack)
+void DemoSwitchingStepTurnsTest::TellTheStory()
 {
     auto game = EnterTheGearsGame<CGearsAndStoryMinigame>("StoryPuzzle", "GearsAndStory");
     ASSERT_NE(game, nullptr);
@@ -117,7 +197,14 @@ TEST_F(DemoSwitchingStepTurnsTest, TheGearsRollTheStripsUntilTheStoryIsToldAndTh
     ASSERT_TRUE(gear("Gear1") && gear("Gear2") && gear("Gear3"));
     // The first gear rolls all three strips, the second the last two, the
     // third its own: twice, once and once.
+    int clicks = 0;
     for (const char* name : {"Gear1", "Gear1", "Gear2"}) {
+        if (m_saveHalfWay && clicks++ == 2) {
+            game = HalfWay(game);
+            ASSERT_NE(game, nullptr);
+            ASSERT_EQ(game->GetStoryParts().size(), 3u);
+            ASSERT_TRUE(gear("Gear1") && gear("Gear2") && gear("Gear3"));
+        }
         EXPECT_FALSE(game->IsFinished()) << name;
         auto turned = gear(name);
         ClickAndWait(*turned, turned->GetWorldPosition());

@@ -91,6 +91,11 @@ protected:
         EXPECT_TRUE(shown->IsVisibleFlagSet()) << mark;
     }
     void Click(const vec2& at) { RoadClick(*m_project, *m_input, at); }
+    // The walks, saved half-way when the case asks for it.
+    void MakeTheReliefWhole();
+    void TradeTheSnowdomeFaces();
+    void SortTheTwinNeighbours();
+    void DragTheTwinSimilarHome();
 
     std::shared_ptr<CNewInput> m_input;
 };
@@ -98,6 +103,58 @@ protected:
 // The relief's pieces brought home one cell after another, each by a drag
 // from the piece's cell onto the cell where it belongs.
 TEST_F(DemoSwitchingTilesRoom2Test, TheReliefIsMadeWholeByDrags)
+{
+    MakeTheReliefWhole();
+}
+
+// The snow dome's faces traded by clicks along the fewest exchanges that
+// put every design on its side.
+TEST_F(DemoSwitchingTilesRoom2Test, TheSnowdomeFacesAreTradedByClicks)
+{
+    TradeTheSnowdomeFaces();
+}
+
+// The engine library's swap-neighbours board sorted along a snake of its
+// cells (each two in a row of it neighbours), by clicks.
+TEST_F(DemoSwitchingTilesRoom2Test, TheTwinNeighboursAreSortedByClicks)
+{
+    SortTheTwinNeighbours();
+}
+
+// The engine library's swap-similar board played back by the search's
+// answer, by drags.
+TEST_F(DemoSwitchingTilesRoom2Test, TheTwinSimilarTilesAreDraggedHome)
+{
+    DragTheTwinSimilarHome();
+}
+
+// The same with the game saved through the menu part-way and resumed: the
+// pieces stand where they were left and the board is put right to its end.
+using DemoTilesRoom2HalfWayTest = THalfWaySaved<DemoSwitchingTilesRoom2Test>;
+
+TEST_P(DemoTilesRoom2HalfWayTest, TheReliefSavedHalfWholeIsResumedAndMadeWhole)
+{
+    MakeTheReliefWhole();
+}
+
+TEST_P(DemoTilesRoom2HalfWayTest, TheSnowdomeSavedAfterTheFirstTradeIsResumedAndTraded)
+{
+    TradeTheSnowdomeFaces();
+}
+
+TEST_P(DemoTilesRoom2HalfWayTest, TheTwinNeighboursSavedHalfSortedAreResumedAndSorted)
+{
+    SortTheTwinNeighbours();
+}
+
+TEST_P(DemoTilesRoom2HalfWayTest, TheTwinSimilarSavedHalfHomeAreResumedAndDraggedHome)
+{
+    DragTheTwinSimilarHome();
+}
+
+ORVEX_HALF_WAY_IN_BOTH_FORMS(DemoTilesRoom2HalfWayTest);
+
+void DemoSwitchingTilesRoom2Test::MakeTheReliefWhole()
 {
     UseImages();
     auto game = EnterTheGame<CReliefMinigame>("ReliefPuzzle", "Relief");
@@ -111,7 +168,17 @@ TEST_F(DemoSwitchingTilesRoom2Test, TheReliefIsMadeWholeByDrags)
         return vec2{corner.x + (static_cast<float>(c) + 0.5f) * game->CellWidth(),
                     corner.y + (static_cast<float>(r) + 0.5f) * game->CellHeight()};
     };
-    for (const auto& piece : game->GetPieces()) {
+    // Where each piece stands, in list order.
+    auto cells = [&] {
+        std::vector<std::pair<int32_t, int32_t>> at;
+        for (const auto& piece : game->GetPieces())
+            at.emplace_back(ReliefCellIndex(piece->position.x, game->CellWidth()),
+                            ReliefCellIndex(piece->position.y, game->CellHeight()));
+        return at;
+    };
+    int drags = 0;
+    for (size_t i = 0; i < 9; ++i) {
+        const auto piece = game->GetPieces()[i];
         const int32_t c = ReliefCellIndex(piece->position.x, game->CellWidth());
         const int32_t r = ReliefCellIndex(piece->position.y, game->CellHeight());
         if (c == piece->column && r == piece->row)
@@ -119,18 +186,25 @@ TEST_F(DemoSwitchingTilesRoom2Test, TheReliefIsMadeWholeByDrags)
         ASSERT_FALSE(game->IsFinished());
         RoadDrag(project, *m_input, middle(c, r), middle(piece->column, piece->row));
         RoadFrames(project, 60);
+        if (m_saveHalfWay && ++drags == 2) {
+            const auto before = cells();
+            game = HalfWay(game);
+            ASSERT_NE(game, nullptr);
+            RoadFrames(project, 30);
+            ASSERT_EQ(game->GetPieces().size(), 9u);
+            EXPECT_EQ(cells(), before) << "the pieces stand where they were left";
+            EXPECT_FALSE(game->IsSolved());
+        }
     }
     EXPECT_TRUE(game->IsFinished());
     ExpectBackWithTheMark("ReliefPuzzleSolved");
 }
 
-// The snow dome's faces traded by clicks along the fewest exchanges that
-// put every design on its side.
-TEST_F(DemoSwitchingTilesRoom2Test, TheSnowdomeFacesAreTradedByClicks)
+void DemoSwitchingTilesRoom2Test::TradeTheSnowdomeFaces()
 {
     auto game = EnterTheGame<CSnowdomeMinigame>("SnowdomePuzzle", "Snowdome");
     ASSERT_NE(game, nullptr);
-    const auto elements = game->GetElements();
+    auto elements = game->GetElements();
     ASSERT_EQ(elements.size(), 6u);
     std::map<const CSnowdomeElement*, size_t> index;
     for (size_t i = 0; i < elements.size(); ++i)
@@ -178,7 +252,24 @@ TEST_F(DemoSwitchingTilesRoom2Test, TheSnowdomeFacesAreTradedByClicks)
         }
     }
     ASSERT_FALSE(plan.empty());
-    for (const auto& [a, b] : plan) {
+    // Each face's design, in list order.
+    auto designs = [&] {
+        std::vector<std::string> names;
+        for (const auto& element : game->GetElements())
+            names.push_back(element->GetTextureName());
+        return names;
+    };
+    for (size_t step = 0; step < plan.size(); ++step) {
+        if (m_saveHalfWay && step == 1) {
+            const auto before = designs();
+            elements.clear();
+            game = HalfWay(game);
+            ASSERT_NE(game, nullptr);
+            elements = game->GetElements();
+            ASSERT_EQ(elements.size(), 6u);
+            EXPECT_EQ(designs(), before) << "the faces show what they showed";
+        }
+        const auto [a, b] = plan[step];
         ASSERT_FALSE(game->IsFinished());
         Click(MiddleOf(*elements[a]));
         EXPECT_TRUE(elements[a]->IsSelected());
@@ -189,9 +280,7 @@ TEST_F(DemoSwitchingTilesRoom2Test, TheSnowdomeFacesAreTradedByClicks)
     ExpectBackWithTheMark("SnowdomePuzzleSolved");
 }
 
-// The engine library's swap-neighbours board sorted along a snake of its
-// cells (each two in a row of it neighbours), by clicks.
-TEST_F(DemoSwitchingTilesRoom2Test, TheTwinNeighboursAreSortedByClicks)
+void DemoSwitchingTilesRoom2Test::SortTheTwinNeighbours()
 {
     auto game = EnterTheGame<CSwapNeighboursMinigame>("TwinNeighboursPuzzle", "TwinNeighbours");
     ASSERT_NE(game, nullptr);
@@ -205,14 +294,31 @@ TEST_F(DemoSwitchingTilesRoom2Test, TheTwinNeighboursAreSortedByClicks)
         return std::find(snake.begin(), snake.end(), piece.m_correctLocation) - snake.begin();
     };
     const vec2 origin = game->GetWorldPosition();
+    // Each piece's cell, in list order.
+    auto cells = [&] {
+        std::vector<vec2> at;
+        for (const auto& piece : game->GetElements())
+            at.push_back(piece->GetPosition());
+        return at;
+    };
+    int swaps = 0;
     for (int rounds = 0; rounds < 20 && !game->IsFinished(); ++rounds)
         for (size_t k = 0; k + 1 < snake.size() && !game->IsFinished(); ++k) {
+            if (m_saveHalfWay && swaps == 2) {
+                ++swaps;
+                const auto before = cells();
+                game = HalfWay(game);
+                ASSERT_NE(game, nullptr);
+                EXPECT_EQ(cells(), before) << "the pieces stand where they were left";
+                EXPECT_FALSE(game->IsSolved());
+            }
             auto a = game->FindElementAt(snake[k].x, snake[k].y);
             auto b = game->FindElementAt(snake[k + 1].x, snake[k + 1].y);
             if (!a || !b || rank(*a) < rank(*b))
                 continue;
             Click(vec2{origin.x + snake[k].x, origin.y + snake[k].y});
             Click(vec2{origin.x + snake[k + 1].x, origin.y + snake[k + 1].y});
+            ++swaps;
             for (int frame = 0; frame < 120 && (a->IsMoving() || b->IsMoving()); ++frame)
                 project.Update(1.0 / 60);
         }
@@ -221,17 +327,42 @@ TEST_F(DemoSwitchingTilesRoom2Test, TheTwinNeighboursAreSortedByClicks)
     ExpectBackWithTheMark("TwinNeighboursPuzzleSolved");
 }
 
-// The engine library's swap-similar board played back by the search's
-// answer, by drags.
-TEST_F(DemoSwitchingTilesRoom2Test, TheTwinSimilarTilesAreDraggedHome)
+void DemoSwitchingTilesRoom2Test::DragTheTwinSimilarHome()
 {
     auto game = EnterTheGame<CSwapSimilarMinigame>("TwinSimilarPuzzle", "TwinSimilar");
     ASSERT_NE(game, nullptr);
     CProject& project = *m_project;
-    const auto swaps = SwapSimilarSearch::Solve(*game);
+    auto swaps = SwapSimilarSearch::Solve(*game);
     ASSERT_TRUE(swaps.has_value());
     ASSERT_FALSE(swaps->empty()) << "the first start shuffles";
-    for (const auto& [a, b] : *swaps) {
+    // Each piece's cell, in list order.
+    auto cells = [&] {
+        std::vector<vec2> at;
+        for (const auto& piece : game->GetElements())
+            at.push_back(piece->GetCellPosition());
+        return at;
+    };
+    const size_t half = swaps->size() / 2;
+    bool saved = !m_saveHalfWay || half == 0;
+    for (size_t step = 0; step < swaps->size(); ++step) {
+        if (!saved && step == half) {
+            saved = true;
+            // Resumed with the pieces where they were left: the rest of the
+            // way is searched again on the resumed board.
+            const auto before = cells();
+            const size_t left = swaps->size() - step;
+            swaps.reset();
+            game = HalfWay(game);
+            ASSERT_NE(game, nullptr);
+            EXPECT_EQ(cells(), before) << "the pieces stand where they were left";
+            swaps = SwapSimilarSearch::Solve(*game);
+            ASSERT_TRUE(swaps.has_value());
+            EXPECT_EQ(swaps->size(), left);
+            step = 0;
+            if (swaps->empty())
+                break;
+        }
+        const auto [a, b] = (*swaps)[step];
         ASSERT_FALSE(game->IsFinished());
         RoadDrag(project, *m_input, a->GetWorldPosition(), b->GetWorldPosition());
         for (int frame = 0; frame < 120 && (a->IsMoving() || b->IsMoving()); ++frame)

@@ -33,10 +33,51 @@ protected:
         const vec2 at = object.GetWorldPosition();
         RoadClick(*m_project, *m_input, vec2{at.x + object.GetWidth() / 2.0f, at.y + object.GetHeight() / 2.0f});
     }
+    // The walks, saved half-way when the case asks for it.
+    void LightTheLamps();
+    void TradeTheBlocks();
     std::shared_ptr<CNewInput> m_input;
 };
 
 TEST_F(DemoSwitchingToggleTest, EveryLampIsLitByPressesAndTheFinishLeadsBack)
+{
+    LightTheLamps();
+}
+
+TEST_F(DemoSwitchingToggleTest, TheGroupsOfBlocksTradePlacesByClicksAndTheFinishLeadsBack)
+{
+    TradeTheBlocks();
+}
+
+// The same with the game saved through the menu part-way and resumed.
+using DemoToggleHalfWayTest = THalfWaySaved<DemoSwitchingToggleTest>;
+
+TEST_P(DemoToggleHalfWayTest, TheLampsSavedHalfLitAreResumedAndLit)
+{
+    LightTheLamps();
+}
+
+TEST_P(DemoToggleHalfWayTest, TheBlocksSavedHalfTradedAreResumedAndTraded)
+{
+    TradeTheBlocks();
+}
+
+ORVEX_HALF_WAY_IN_BOTH_FORMS(DemoToggleHalfWayTest);
+
+// Which lamps are lit, row by row.
+template <class TGame>
+std::string Lit(const TGame& game)
+{
+    std::string text;
+    for (const auto& row : game.GetGrid()) {
+        for (const auto& button : row)
+            text += !button ? "?" : button->IsToggled() ? "1" : "0";
+        text += "/";
+    }
+    return text;
+}
+
+void DemoSwitchingToggleTest::LightTheLamps()
 {
     auto game = EnterThePathsGame<CButtonsMinigame>("ToggleButtonsPuzzle", "ToggleButtons");
     ASSERT_NE(game, nullptr);
@@ -45,6 +86,12 @@ TEST_F(DemoSwitchingToggleTest, EveryLampIsLitByPressesAndTheFinishLeadsBack)
     ASSERT_EQ(game->GetGrid().front().size(), 3u);
     // The four corners light a ring round a dark cross; the middle lights it.
     for (const char* name : {"B00", "B02", "B20", "B22", "B11"}) {
+        if (m_saveHalfWay && std::string(name) == "B20") {
+            const std::string lit = Lit(*game);
+            game = HalfWay(game);
+            ASSERT_NE(game, nullptr);
+            EXPECT_EQ(Lit(*game), lit);
+        }
         EXPECT_FALSE(game->IsFinished()) << name;
         auto button = SceneCast<CToggleButton>(game->FindChild(name));
         ASSERT_TRUE(button) << name;
@@ -57,7 +104,7 @@ TEST_F(DemoSwitchingToggleTest, EveryLampIsLitByPressesAndTheFinishLeadsBack)
     EXPECT_TRUE(BackInTheRoom("PathsRoom"));
 }
 
-TEST_F(DemoSwitchingToggleTest, TheGroupsOfBlocksTradePlacesByClicksAndTheFinishLeadsBack)
+void DemoSwitchingToggleTest::TradeTheBlocks()
 {
     auto game = EnterThePathsGame<CJumpingBlocksMinigame>("JumpingBlocksPuzzle", "JumpingBlocks");
     ASSERT_NE(game, nullptr);
@@ -74,7 +121,16 @@ TEST_F(DemoSwitchingToggleTest, TheGroupsOfBlocksTradePlacesByClicksAndTheFinish
         return text;
     };
     EXPECT_EQ(layout(), "111_222");
+    int moves = 0;
     for (int32_t x : {2, 4, 5, 3, 1, 0, 2, 4, 6, 5, 3, 1, 2, 4, 3}) {
+        if (m_saveHalfWay && moves++ == 7) {
+            const std::string before = layout();
+            game = HalfWay(game);
+            ASSERT_NE(game, nullptr);
+            board = SceneCast<CJumpingBlocksBoard>(game->FindChild("Board"));
+            ASSERT_TRUE(board);
+            EXPECT_EQ(layout(), before);
+        }
         auto block = board->At(x, 0);
         ASSERT_TRUE(block) << x;
         ClickMiddle(*block);

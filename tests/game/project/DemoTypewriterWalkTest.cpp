@@ -45,9 +45,27 @@ protected:
             text += row[i]->HasEmptyTexture() ? '-' : CSymbolsMinigame::GetKeyChar(row[i]);
         return text;
     }
+    // The walk, saved half-way when the case asks for it.
+    void ArrangeTheKeysAndType();
 };
 
 TEST_F(DemoSwitchingTypewriterTest, TheTypewritersKeysArePutInAndArrangedAndTheLeverTypesTheWord)
+{
+    ArrangeTheKeysAndType();
+}
+
+// The same with the game saved through the menu after the first swap and
+// resumed: the keys stand as they were left and the lever types the word.
+using DemoTypewriterHalfWayTest = THalfWaySaved<DemoSwitchingTypewriterTest>;
+
+TEST_P(DemoTypewriterHalfWayTest, TheTypewriterSavedHalfArrangedIsResumedAndTypesTheWord)
+{
+    ArrangeTheKeysAndType();
+}
+
+ORVEX_HALF_WAY_IN_BOTH_FORMS(DemoTypewriterHalfWayTest);
+
+void DemoSwitchingTypewriterTest::ArrangeTheKeysAndType()
 {
     ASSERT_TRUE(EnterTheCodeRoom());
     CProject& project = *m_project;
@@ -117,6 +135,14 @@ TEST_F(DemoSwitchingTypewriterTest, TheTypewritersKeysArePutInAndArrangedAndTheL
     // Click a key, click the key it belongs with (they change places and
     // the second is carried on), click the first place again.
     for (const auto& swap : {std::pair<size_t, size_t>{0, 1}, std::pair<size_t, size_t>{4, 5}}) {
+        if (m_saveHalfWay && swap.first == 4) {
+            const std::string letters = Row(game->GetLetters());
+            game = HalfWay(game);
+            ASSERT_NE(game, nullptr);
+            EXPECT_FALSE(game->IsHoldingKey());
+            EXPECT_EQ(Row(game->GetLetters()), letters);
+            EXPECT_EQ(Row(game->GetNumbers()), "13021310");
+        }
         RoadClick(project, *input, column(swap.first)->GetWorldPosition());
         RoadFrames(project, 5);
         EXPECT_TRUE(game->IsHoldingKey());

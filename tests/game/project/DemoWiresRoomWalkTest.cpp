@@ -63,10 +63,71 @@ protected:
     {
         return SceneCast<T>(m_project->GetCurrentHierarchy()->FindObject(path));
     }
+    // The walks, saved half-way when the case asks for it.
+    void TurnTheAdder();
+    void RollTheDice();
+    void FillTheBattery();
+    void LightTheLamps();
+    void UntangleTheKnots();
     std::shared_ptr<CNewInput> m_input;
 };
 
 TEST_F(DemoSwitchingWiresTest, TheAdderTilesAreTurnedByClicksToTheirSumAndTheFinishLeadsBack)
+{
+    TurnTheAdder();
+}
+
+TEST_F(DemoSwitchingWiresTest, TheDiceAreRolledByClicksToEverySumAndTheFinishLeadsBack)
+{
+    RollTheDice();
+}
+
+TEST_F(DemoSwitchingWiresTest, TheBatteryIsFilledWithTheCellsGivenOnEntryAndTheFinishLeadsBack)
+{
+    FillTheBattery();
+}
+
+TEST_F(DemoSwitchingWiresTest, TheSwitchesLightTheLampsAfterAnOverLitLampResetTheBoardAndTheFinishLeadsBack)
+{
+    LightTheLamps();
+}
+
+TEST_F(DemoSwitchingWiresTest, TheKnotsAreDraggedApartUntilNoThreadCrossesAndTheFinishLeadsBack)
+{
+    UntangleTheKnots();
+}
+
+// The same with the game saved through the menu part-way and resumed.
+using DemoWiresHalfWayTest = THalfWaySaved<DemoSwitchingWiresTest>;
+
+TEST_P(DemoWiresHalfWayTest, TheAdderSavedAfterTheFirstTurnIsResumedAndSummed)
+{
+    TurnTheAdder();
+}
+
+TEST_P(DemoWiresHalfWayTest, TheDiceSavedHalfRolledAreResumedAndRolled)
+{
+    RollTheDice();
+}
+
+TEST_P(DemoWiresHalfWayTest, TheBatterySavedHalfFilledIsResumedAndFilled)
+{
+    FillTheBattery();
+}
+
+TEST_P(DemoWiresHalfWayTest, TheLampsSavedAfterTheResetAreResumedAndLit)
+{
+    LightTheLamps();
+}
+
+TEST_P(DemoWiresHalfWayTest, TheKnotsSavedHalfApartAreResumedAndUntangled)
+{
+    UntangleTheKnots();
+}
+
+ORVEX_HALF_WAY_IN_BOTH_FORMS(DemoWiresHalfWayTest);
+
+void DemoSwitchingWiresTest::TurnTheAdder()
 {
     auto game = EnterTheWiresGame<CCheckSolutionMinigame>("AdderPuzzle", "Adder");
     ASSERT_NE(game, nullptr);
@@ -83,6 +144,16 @@ TEST_F(DemoSwitchingWiresTest, TheAdderTilesAreTurnedByClicksToTheirSumAndTheFin
     turn("T1");
     EXPECT_EQ(Widget<CAdderElement>("Scene.Game.T1")->m_rotationState, 1);
     EXPECT_FALSE(game->IsFinished());
+    if (m_saveHalfWay) {
+        sum.reset();
+        game = HalfWay(game);
+        ASSERT_NE(game, nullptr);
+        sum = Widget<CAdderConnector>("Scene.Game.Sum");
+        ASSERT_TRUE(sum);
+        EXPECT_EQ(sum->m_elements.size(), 4u);
+        EXPECT_EQ(Widget<CAdderElement>("Scene.Game.T1")->m_rotationState, 1);
+        EXPECT_FALSE(sum->m_combinationSet);
+    }
     turn("T2");
     turn("T2");
     EXPECT_TRUE(sum->m_combinationSet);
@@ -90,7 +161,7 @@ TEST_F(DemoSwitchingWiresTest, TheAdderTilesAreTurnedByClicksToTheirSumAndTheFin
     EXPECT_TRUE(BackInTheWiresRoom());
 }
 
-TEST_F(DemoSwitchingWiresTest, TheDiceAreRolledByClicksToEverySumAndTheFinishLeadsBack)
+void DemoSwitchingWiresTest::RollTheDice()
 {
     auto game = EnterTheWiresGame<CDiceMinigame>("DicePuzzle", "Dice");
     ASSERT_NE(game, nullptr);
@@ -108,12 +179,18 @@ TEST_F(DemoSwitchingWiresTest, TheDiceAreRolledByClicksToEverySumAndTheFinishLea
     roll("D2", 2);
     EXPECT_EQ(Widget<CDiceLink>("Scene.L12")->GetTextureName(), "link_good.png");
     EXPECT_FALSE(game->IsFinished());
+    if (m_saveHalfWay) {
+        game = HalfWay(game);
+        ASSERT_NE(game, nullptr);
+        EXPECT_EQ(game->GetLinks().size(), 2u);
+        EXPECT_EQ(Widget<CDiceLink>("Scene.L12")->GetTextureName(), "link_good.png");
+    }
     roll("D3", 2);
     EXPECT_TRUE(game->IsFinished());
     EXPECT_TRUE(BackInTheWiresRoom());
 }
 
-TEST_F(DemoSwitchingWiresTest, TheBatteryIsFilledWithTheCellsGivenOnEntryAndTheFinishLeadsBack)
+void DemoSwitchingWiresTest::FillTheBattery()
 {
     auto game = EnterTheWiresGame<CBatteryMinigame>("BatteryPuzzle", "Battery");
     ASSERT_NE(game, nullptr);
@@ -127,6 +204,25 @@ TEST_F(DemoSwitchingWiresTest, TheBatteryIsFilledWithTheCellsGivenOnEntryAndTheF
     ASSERT_TRUE(link);
     for (int n = 1; n <= 4; ++n) {
         SCOPED_TRACE(n);
+        if (m_saveHalfWay && n == 3) {
+            const int32_t sum = link->m_sum;
+            link.reset();
+            bar.reset();
+            game = HalfWay(game);
+            ASSERT_NE(game, nullptr);
+            hud = m_project->GetHUDScene();
+            ASSERT_TRUE(hud);
+            bar = std::dynamic_pointer_cast<CInventory>(hud->FindChild("Inventory"));
+            ASSERT_TRUE(bar);
+            link = Widget<CBatteryLink>("Scene.Game.Link");
+            ASSERT_TRUE(link);
+            EXPECT_EQ(link->m_sum, sum);
+            for (int k = 1; k < 3; ++k) {
+                auto socket = Widget<CItemBox>("Scene.Game.Socket" + std::to_string(k));
+                ASSERT_TRUE(socket);
+                EXPECT_TRUE(socket->GetInsertedItem()) << "socket " << k << " keeps its cell";
+            }
+        }
         auto give = Widget<CAddItemAction>("Scene.Game.OnEnter_Cell" + std::to_string(n));
         ASSERT_TRUE(give);
         auto cell = SceneCast<CItem>(give->m_target.lock());
@@ -161,7 +257,7 @@ TEST_F(DemoSwitchingWiresTest, TheBatteryIsFilledWithTheCellsGivenOnEntryAndTheF
     EXPECT_TRUE(BackInTheWiresRoom());
 }
 
-TEST_F(DemoSwitchingWiresTest, TheSwitchesLightTheLampsAfterAnOverLitLampResetTheBoardAndTheFinishLeadsBack)
+void DemoSwitchingWiresTest::LightTheLamps()
 {
     auto game = EnterTheWiresGame<CCrossedWiresMinigame>("CrossedWiresPuzzle", "CrossedWires");
     ASSERT_NE(game, nullptr);
@@ -183,12 +279,21 @@ TEST_F(DemoSwitchingWiresTest, TheSwitchesLightTheLampsAfterAnOverLitLampResetTh
     EXPECT_EQ(Widget<CCrossedWiresMGElement>("Scene.Game.Lamp2")->m_activeConnections, 0u);
     EXPECT_FALSE(game->IsFinished());
     toggle(1);
+    if (m_saveHalfWay) {
+        game = HalfWay(game);
+        ASSERT_NE(game, nullptr);
+        EXPECT_EQ(game->GetSwitches().size(), 3u);
+        EXPECT_EQ(game->GetLamps().size(), 3u);
+        EXPECT_TRUE(Widget<CCrossedWiresMGButton>("Scene.Game.Switch1")->IsChecked());
+        EXPECT_FALSE(Widget<CCrossedWiresMGButton>("Scene.Game.Switch3")->IsChecked());
+        EXPECT_FALSE(game->IsFinished());
+    }
     toggle(3);
     EXPECT_TRUE(game->IsFinished());
     EXPECT_TRUE(BackInTheWiresRoom());
 }
 
-TEST_F(DemoSwitchingWiresTest, TheKnotsAreDraggedApartUntilNoThreadCrossesAndTheFinishLeadsBack)
+void DemoSwitchingWiresTest::UntangleTheKnots()
 {
     auto game = EnterTheWiresGame<CUntangleMinigame>("UntanglePuzzle", "Untangle");
     ASSERT_NE(game, nullptr);
@@ -196,9 +301,35 @@ TEST_F(DemoSwitchingWiresTest, TheKnotsAreDraggedApartUntilNoThreadCrossesAndThe
     EXPECT_EQ(game->GetKnots().size(), 5u);
     EXPECT_EQ(game->GetThreads().size(), 6u);
     EXPECT_FALSE(game->IsUntangled());
-    for (const std::shared_ptr<CUntangledKnot>& knot : game->GetKnots()) {
+    // The knots by name: a drag draws its knot over the others, which
+    // changes their order.
+    auto knotNamed = [&](const std::string& name) {
+        for (const auto& knot : game->GetKnots())
+            if (knot->GetName() == name)
+                return knot;
+        return std::shared_ptr<CUntangledKnot>();
+    };
+    std::vector<std::string> names;
+    for (const auto& knot : game->GetKnots())
+        names.push_back(knot->GetName());
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (m_saveHalfWay && i == 2) {
+            std::vector<vec2> at;
+            for (const std::string& name : names)
+                at.push_back(knotNamed(name)->GetPosition());
+            game = HalfWay(game);
+            ASSERT_NE(game, nullptr);
+            ASSERT_EQ(game->GetKnots().size(), 5u);
+            EXPECT_EQ(game->GetThreads().size(), 6u);
+            for (size_t k = 0; k < names.size(); ++k) {
+                ASSERT_TRUE(knotNamed(names[k])) << names[k];
+                EXPECT_EQ(knotNamed(names[k])->GetPosition(), at[k]) << names[k];
+            }
+        }
         if (game->IsFinished())
             break;
+        const std::shared_ptr<CUntangledKnot> knot = knotNamed(names[i]);
+        ASSERT_TRUE(knot) << names[i];
         const vec2 from = knot->GetWorldPosition();
         const vec2 to{from.x + knot->m_solution.x - knot->GetPosition().x,
                       from.y + knot->m_solution.y - knot->GetPosition().y};

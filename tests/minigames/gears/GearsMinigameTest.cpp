@@ -128,6 +128,37 @@ TEST_F(GearsBallTest, ThePointerSteersTheBallToTheEndOnceTheGearOpensTheGate) {
     EXPECT_EQ(OnFinishedCount(TakeJournal()), 1);
 }
 
+// A running game saved with the ball held at the closed gate comes back, in
+// either form, with the ball where it was on the way it came by: it still
+// waits at the gate, rolls back towards the start when the pointer says so,
+// and runs on to the end once the gear opens the gate.
+TEST_F(GearsBallTest, ABallSavedAtTheClosedGateComesBackOnItsWayThere) {
+    for (const SavedForms::EForm form : {SavedForms::EForm::Document, SavedForms::EForm::Binary}) {
+        SCOPED_TRACE(form == SavedForms::EForm::Document ? "document" : "binary");
+        PlayFresh();
+        auto game = Board();
+        ASSERT_TRUE(game);
+        Steer(vec2{700.0f, 300.0f}, 6.0f);
+        ASSERT_NEAR(BallAt(*game).x, 500.0f, 0.5f);
+        auto back = EnterGame<CGearsMinigame>(SaveAndLoadAs(m_hierarchy, form));
+        ASSERT_TRUE(back);
+        EXPECT_TRUE(back->IsActive());
+        Steer(vec2{700.0f, 300.0f}, 2.0f);
+        EXPECT_NEAR(BallAt(*back).x, 500.0f, 0.5f) << "still held at the gate";
+        EXPECT_NEAR(BallAt(*back).y, 300.0f, 0.5f);
+        Steer(vec2{400.0f, 300.0f}, 1.0f);
+        EXPECT_LT(BallAt(*back).x, 495.0f) << "back along the way from A";
+        EXPECT_GT(BallAt(*back).x, 300.0f);
+        auto gear = GearOf(*back);
+        ASSERT_TRUE(gear);
+        CallMethod(*gear, "RotateLeft90");
+        Step(0.7f);
+        EXPECT_FALSE(PointOf(*back, "B")->IsBlocked());
+        Steer(vec2{700.0f, 300.0f}, 5.0f);
+        EXPECT_TRUE(back->IsFinished());
+    }
+}
+
 // A game saved while its gear turns comes back with the gear at the end of
 // that turn (its setting already is the turn's): the first frame ends the
 // turn, opening the gate or keeping it shut as the setting says. Turns

@@ -149,6 +149,38 @@ TEST_F(CirclesTest, AReloadComesBackAsTheSetUpBuildsItAndIsSolvedThen) {
     EXPECT_EQ(Finishes(), 1);
 }
 
+// A shuffled board saved in either form comes back built by its set-up,
+// before any frame is drawn, with every piece where the shuffle and the
+// turns left it; the turn that solves it then finishes it.
+TEST_F(CirclesTest, AShuffledBoardSavedInEitherFormComesBackBuiltWithItsPieces) {
+    for (const SavedForms::EForm form : {SavedForms::EForm::Document, SavedForms::EForm::Binary}) {
+        SCOPED_TRACE(form == SavedForms::EForm::Document ? "document" : "binary");
+        PlayFresh();
+        auto game = Board();
+        game->m_randomizeOnStart = true;
+        Play(m_hierarchy);
+        game->Start();
+        DragRing(*m_b, Orvex::Angles::kPi, 0.8f);
+        Step(0.5f);
+        ASSERT_FALSE(game->IsFinished());
+        const std::vector<int32_t> a = Types(*m_a);
+        const std::vector<int32_t> b = Types(*m_b);
+        auto loaded = SaveAndLoadAs(m_hierarchy, form);
+        auto again = SceneCast<CIntersectingCirclesMinigame>(loaded->FindObject("Circles"));
+        ASSERT_TRUE(again);
+        Play(loaded);
+        loaded->Enter();
+        auto ra = again->CircleAt(0);
+        auto rb = again->CircleAt(1);
+        ASSERT_TRUE(ra && rb);
+        ASSERT_TRUE(ra->IsBuilt() && rb->IsBuilt()) << "built without a drawn frame";
+        EXPECT_EQ(Types(*ra), a);
+        EXPECT_EQ(Types(*rb), b);
+        EXPECT_EQ(Texture(*rb, 0), b[0] == 0 ? "red.png" : "blue.png");
+        EXPECT_FALSE(again->IsFinished());
+    }
+}
+
 TEST_F(CirclesTest, SkipFinishesOnlyWhileActiveAndResetRestoresTheStartingTypes) {
     auto game = Board();
     Play(m_hierarchy);

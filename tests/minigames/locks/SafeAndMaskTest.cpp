@@ -243,6 +243,35 @@ public:
     }
 };
 
+// The first visit of the wheel's location puts it on its initial symbol; a
+// later visit, and a saved game coming back in either form, find it where
+// the player left it.
+TEST_F(InertialWheelTest, TheFirstVisitPutsTheWheelOnItsInitialSymbolAndASavedGameKeepsItsSymbol) {
+    for (const SavedForms::EForm form : {SavedForms::EForm::Document, SavedForms::EForm::Binary}) {
+        SCOPED_TRACE(form == SavedForms::EForm::Document ? "document" : "binary");
+        PlayFresh();
+        auto wheel = Wheel(7, 5);
+        wheel->m_initialPosition = 2;
+        m_hierarchy->Enter();
+        EXPECT_EQ(wheel->m_currentPosition, 2);
+        wheel->SlideDownBy(1);
+        ASSERT_TRUE(RestOf(*wheel));
+        EXPECT_EQ(wheel->m_currentPosition, 3);
+        m_hierarchy->Leave();
+        m_hierarchy->Enter();
+        EXPECT_EQ(wheel->m_currentPosition, 3) << "a second visit";
+        m_hierarchy->Leave();
+        std::shared_ptr<CHierarchy> loaded = SaveAndLoadAs(m_hierarchy, form);
+        Play(loaded);
+        auto back = SceneCast<CCipherSlideField2>(loaded->GetRoot()->FindChild("Spin"));
+        ASSERT_TRUE(back);
+        loaded->Enter();
+        EXPECT_EQ(back->m_currentPosition, 3);
+        EXPECT_FLOAT_EQ(back->GetScrollOffset(), back->OffsetOfSymbol(3));
+        EXPECT_FALSE(back->IsSolved());
+    }
+}
+
 TEST_F(InertialWheelTest, TheGeometryOfAStretchedWheel) {
     auto wheel = Wheel(0, 3);
     EXPECT_FLOAT_EQ(wheel->GetCellSize().x, 60.0f);

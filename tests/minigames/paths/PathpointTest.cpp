@@ -78,6 +78,25 @@ TEST_F(PathpointTest, TheLoadedNetworkIsTwoWayWithEachNeighbourOnce) {
     EXPECT_EQ(In(loaded, "A")->GetLink(-1), nullptr);
 }
 
+// Loaded in either saved form (the binary one gives the objects fresh
+// identifiers and re-stamps every reference after the points before it
+// have linked back), the network is the same two-way one.
+TEST_F(PathpointTest, TheNetworkLoadedInEitherSavedFormIsTwoWay) {
+    auto s = Point("S"), a = Point("A"), b = Point("B"), e = Point("E"), d = Point("D");
+    Link(*s, {a});
+    Link(*a, {b, d});
+    Link(*b, {e});
+    for (const SavedForms::EForm form : {SavedForms::EForm::Document, SavedForms::EForm::Binary}) {
+        SCOPED_TRACE(form == SavedForms::EForm::Document ? "document" : "binary");
+        auto loaded = SaveAndLoadAs(m_hierarchy, form);
+        EXPECT_EQ(Neighbours(*In(loaded, "S")), "A");
+        EXPECT_EQ(Neighbours(*In(loaded, "A")), "S B D");
+        EXPECT_EQ(Neighbours(*In(loaded, "B")), "A E");
+        EXPECT_EQ(Neighbours(*In(loaded, "E")), "B");
+        EXPECT_EQ(Neighbours(*In(loaded, "D")), "A");
+    }
+}
+
 TEST_F(PathpointTest, EditingTheSuccessorsRebuildsFromThemUntilTheNextLoad) {
     auto a = Point("A"), b = Point("B"), c = Point("C");
     Link(*a, {b});
@@ -86,7 +105,7 @@ TEST_F(PathpointTest, EditingTheSuccessorsRebuildsFromThemUntilTheNextLoad) {
     auto first = In(loaded, "A");
     EXPECT_EQ(Neighbours(*first), "B C");
     ASSERT_TRUE(first->FindProperty("Next pathpoints", "")->SetFromText(GuidToString(In(loaded, "C")->GetId())));
-    EXPECT_EQ(Neighbours(*first), "C") << "the back link of C is gone until a reload";
+    EXPECT_EQ(Neighbours(*first), "C") << "B, no longer named, is gone; C names A and stays once";
     EXPECT_EQ(Neighbours(*In(loaded, "B")), "A");
 }
 

@@ -27,6 +27,21 @@ ORVEX_REGISTER_CLASS(TGroupedTarget, 0) {
     b.Field("Position", &TGroupedTarget::m_plain);
 }
 
+// Texts that name a file, a font and a text key.
+class TNamedTextsTarget : public CHierarchyObject {
+    ORVEX_CLASS(TNamedTextsTarget, CHierarchyObject)
+public:
+    std::string m_file;
+    std::string m_font;
+    std::string m_key;
+};
+
+ORVEX_REGISTER_CLASS(TNamedTextsTarget, 0) {
+    b.Field("File", &TNamedTextsTarget::m_file).Flags(FIELDFLAG_FILE_NAME);
+    b.Field("Font", &TNamedTextsTarget::m_font).Flags(FIELDFLAG_FONT_NAME);
+    b.Field("Key", &TNamedTextsTarget::m_key).Flags(FIELDFLAG_TEXT_KEY);
+}
+
 } // namespace Orvex
 
 namespace TrackFoldTest {
@@ -321,6 +336,49 @@ TEST_F(TrackFold, AFoldedTrackSavedAsADocumentPlaysAsItsKeysDid) {
             back->ApplyAt(times[i]);
             EXPECT_TRUE(StateOf(*shown) == fromKeys[i]) << "at " << times[i];
         }
+        read->Unload();
+    }
+}
+
+// A text track on a property that names a file, a font or a text key (an
+// image swapped by a scenario) plays from its key objects as from its
+// store: a document read back shows the same names.
+TEST_F(TrackFold, TextKeysOnNamedTextPropertiesPlayFromKeyObjectsAsFromTheStore) {
+    for (const char* property : {"File", "Font", "Key"}) {
+        SCOPED_TRACE(property);
+        h = Make();
+        scenario = Create<CScenario>(*h, "Scenario", "CScenario", h->GetRoot());
+        auto named = Create<TNamedTextsTarget>(*h, "Target", "TNamedTextsTarget", h->GetRoot());
+        auto track = Create<CTrack>(*h, "Track", "CTrack", scenario);
+        ASSERT_TRUE(named && track);
+        track->m_object = named;
+        track->m_property = property;
+        AddKey(track, "CKeyString", 0.0f, 0, 0);
+        AddKey(track, "CKeyString", 1.0f, 0, 1);
+        const float times[] = {0.0f, 0.5f, 1.0f, 1.5f};
+        auto shownAt = [&](CTrack& played, TNamedTextsTarget& shown) {
+            std::vector<std::string> texts;
+            for (float t : times) {
+                played.ApplyAt(t);
+                std::string text;
+                shown.FindProperty(property, std::string())->GetString(text);
+                texts.push_back(text);
+            }
+            return texts;
+        };
+        const std::vector<std::string> fromKeys = shownAt(*track, *named);
+        EXPECT_EQ(fromKeys, (std::vector<std::string>{"t0", "t0", "t1", "t1"}));
+        auto folded = ReloadBinary(h);
+        auto store = RttiCast<CTrack>(folded->FindObject("scene.Scenario.Track"));
+        auto foldedTarget = RttiCast<TNamedTextsTarget>(folded->FindObject("scene.Target"));
+        ASSERT_TRUE(store && store->GetTrackData() && foldedTarget);
+        EXPECT_EQ(shownAt(*store, *foldedTarget), fromKeys);
+        auto read = ReloadDocument(folded);
+        auto back = RttiCast<CTrack>(read->FindObject("scene.Scenario.Track"));
+        auto shown = RttiCast<TNamedTextsTarget>(read->FindObject("scene.Target"));
+        ASSERT_TRUE(back && shown);
+        EXPECT_EQ(back->GetTrackData(), nullptr);
+        EXPECT_EQ(shownAt(*back, *shown), fromKeys);
         read->Unload();
     }
 }
