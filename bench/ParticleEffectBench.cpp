@@ -29,6 +29,7 @@
 #include "core/engine/CurveManager.h"
 #include "core/engine/Lorq.h"
 #include "core/files/MemoryStreams.h"
+#include "core/rtti/Random.h"
 #include "core/rtti/RttiSystem.h"
 #include "effects/EffectInstance2D.h"
 #include "effects/EffectManager.h"
@@ -328,6 +329,22 @@ public:
         object.Play();
         object.Update(kFrame);
     }
+    // A digest of every particle's records, bit by bit, to see that a change
+    // to the simulation leaves its results as they were.
+    static uint64_t Digest(const CParticleEffect2D& object) {
+        uint64_t h = 1469598103934665603ull;
+        const auto add = [&](const void* data, size_t bytes) {
+            const auto* p = static_cast<const unsigned char*>(data);
+            for (size_t i = 0; i < bytes; ++i)
+                h = (h ^ p[i]) * 1099511628211ull;
+        };
+        for (const SEmitterState& s : object.GetPlayState().emitterStates) {
+            add(s.renderInfos.data(), s.renderInfos.size() * sizeof(s.renderInfos[0]));
+            add(s.motions.data(), s.motions.size() * sizeof(s.motions[0]));
+            add(&s.accumulator, sizeof(s.accumulator));
+        }
+        return h;
+    }
     static size_t Living(const CParticleEffect2D& object) {
         size_t count = 0;
         for (const SEmitterState& s : object.GetPlayState().emitterStates)
@@ -465,8 +482,14 @@ void Start_Paired(benchmark::State& state) {
     const auto living = [&](const char* name, CParticleEffect2D& object) {
         if (!state.counters.count(std::string(name) + "_ms"))
             return size_t(0);
+        // A fixed seed, so that the digest follows the simulation alone.
+        OrvexSrand(20261219u);
         StartFrame::Start(object);
-        return StartFrame::Living(object);
+        std::printf("  %s: digest of the particles %016llx\n", name,
+                    static_cast<unsigned long long>(StartFrame::Digest(object)));
+        const size_t count = StartFrame::Living(object);
+        object.Stop();
+        return count;
     };
     const size_t leadInLiving = living("leadin", *frame.leadIn);
     const size_t churnLiving = living("churn", *frame.churn);

@@ -258,6 +258,8 @@ public:
         spot.w3 = t * t * (t - 1.0f) / 2.0f;
         return spot;
     }
+    // Of a copy: its values, the end ones repeated (see Take).
+    const std::vector<float>& Padded() const { return m_padded; }
     // Of a copy: the value at a spot found on it or on a copy of the same x.
     EFFECT_INLINE float At(const SEffectSpot& spot) const {
         const float* y = m_padded.data() + spot.first;
@@ -357,10 +359,15 @@ private:
         int8_t leader[N] = {};
         // Every curve a copy on the first one's x: one spot serves all.
         bool shared = false;
+        // The factors in lanes of four (the last lanes unused).
+        static constexpr int kLanes = (N + 3) / 4 * 4;
+        // Of shared copies: their padded values side by side, kLanes a
+        // point, so that one spot gives every factor four at a time.
+        std::vector<float> rows;
         // The ages remembered (no number: none) and their factors; next: the
         // one to replace.
         mutable float taus[2] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::quiet_NaN()};
-        mutable float factors[2][N] = {};
+        alignas(16) mutable float factors[2][kLanes] = {};
         mutable int next = 0;
 
         void Group(const CEffectCurve (&all)[kLook + kForces]) {
@@ -375,6 +382,16 @@ private:
             shared = true;
             for (int k = 0; k < N; ++k)
                 shared = shared && leader[k] == 0;
+            rows.clear();
+            if (!shared)
+                return;
+            const size_t points = curves[0].Padded().size();
+            rows.assign(points * kLanes, 0.0f);
+            for (int k = 0; k < N; ++k) {
+                const std::vector<float>& padded = curves[k].Padded();
+                for (size_t j = 0; j < points; ++j)
+                    rows[j * kLanes + size_t(k)] = padded[j];
+            }
         }
         EFFECT_INLINE const float* At(const CEffectCurve (&all)[kLook + kForces], float x) const {
             const CEffectCurve* curves = all + From;
@@ -386,9 +403,23 @@ private:
             taus[next] = x;
             next ^= 1;
             if (shared) {
+                // The sums of CEffectCurve::At, in its order, lane by lane.
+                using Lanes = float __attribute__((vector_size(16)));
                 const SEffectSpot spot = curves[0].Spot(x);
-                for (int k = 0; k < N; ++k)
-                    out[k] = curves[k].At(spot);
+                const float* y = rows.data() + spot.first * kLanes;
+                const Lanes w0{spot.w0, spot.w0, spot.w0, spot.w0};
+                const Lanes w1{spot.w1, spot.w1, spot.w1, spot.w1};
+                const Lanes w2{spot.w2, spot.w2, spot.w2, spot.w2};
+                const Lanes w3{spot.w3, spot.w3, spot.w3, spot.w3};
+                for (int b = 0; b < kLanes; b += 4) {
+                    Lanes y0, y1, y2, y3;
+                    std::memcpy(&y0, y + b, sizeof(Lanes));
+                    std::memcpy(&y1, y + kLanes + b, sizeof(Lanes));
+                    std::memcpy(&y2, y + 2 * kLanes + b, sizeof(Lanes));
+                    std::memcpy(&y3, y + 3 * kLanes + b, sizeof(Lanes));
+                    const Lanes sum = w0 * y0 + w1 * y1 + w2 * y2 + w3 * y3;
+                    std::memcpy(out + b, &sum, sizeof(Lanes));
+                }
                 return out;
             }
             SEffectSpot spots[N];
@@ -407,7 +438,12 @@ private:
     };
     SSet<0, kLook + kForces> m_all;
     SSet<kLook, kForces> m_forces;
+
+public:
+    // The floats ForcesAt gives (the forces' factors, then unused lanes).
+    static constexpr size_t kForceLanes = size_t(SSet<kLook, kForces>::kLanes);
 };
+constexpr size_t kForceLanes = SEffectCurves::kForceLanes;
 
 // The drawn colour and size of a newborn particle: its base ones.
 EFFECT_INLINE void EffectBirthLook(SParticleRenderInfo& render, const SParticleMotion& motion) {
@@ -460,15 +496,20 @@ EFFECT_INLINE SEffectForces EffectForcesAt(const SEffectCurves& curves, const SP
 // drawn colour and size stay as they are (a later step draws them afresh).
 // Curves: some parameter of the emitter has "Use Curve" (without, the loops
 // over particles leave the curves alone).
+// forceFactors: the factors of the forces' curves at the particle's new
+// age, when the caller has them (only without look).
 template <bool Curves = true>
 EFFECT_INLINE bool EffectStepParticle(const SEffectCurves& curves, bool perAxis, SParticleRenderInfo& render,
-                                      SParticleMotion& motion, float dt, bool look = true) {
+                                      SParticleMotion& motion, float dt, bool look = true,
+                                      const float* forceFactors = nullptr) {
     motion.age += dt;
     if (motion.lifeTime <= motion.age)
         return false;
     const float tau = Curves && curves.anyCurve ? motion.age / motion.lifeTime : 0.0f;
     SEffectForces forces;
-    if (!Curves) {
+    if (forceFactors) {
+        forces = EffectForces(motion, forceFactors);
+    } else if (!Curves) {
         forces = EffectForces(motion, nullptr);
     } else if (look && (curves.colourCurve || curves.sizeCurve)) {
         // One look-up serves the look and the forces.
@@ -911,6 +952,11 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
         // Its curves, copied when it first moves a particle.
         SEffectCurves curves;
         bool curvesTaken = false;
+        // The forces' factors of a fixed life's particles born in the
+        // fast-forward at their ages through the sub-steps one by one
+        // (kForceLanes an age), all of them reaching the same ages.
+        float fineLife = std::numeric_limits<float>::quiet_NaN();
+        std::vector<float> fineFactors;
         // Without curves on the forces, and with damping per axis (or
         // none), the closed form is exact over all the sub-steps at once.
         bool exact = false;
@@ -994,9 +1040,25 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
         int64_t left = int64_t(whole);
         if (!f.exact && left <= fineLeft) {
             fineLeft -= left;
+            const bool tabled = curves.forceCurve && newborn && !emitter.lifeTime.useRandom;
+            if (tabled && std::memcmp(&f.fineLife, &motion.lifeTime, sizeof(float)) != 0) {
+                f.fineLife = motion.lifeTime;
+                f.fineFactors.clear();
+            }
             // The look of the last sub-step is the one drawn.
-            for (size_t i = born; i + 1 < steps && lives; ++i)
-                lives = EffectStepParticle(curves, emitter.perAxis, render, motion, lengths[i], false);
+            for (size_t i = born, j = 0; i + 1 < steps && lives; ++i, ++j) {
+                const float* factors = nullptr;
+                if (tabled) {
+                    if (f.fineFactors.size() <= j * kForceLanes) {
+                        // The age and its share of the life as the step works
+                        // them out.
+                        const float* at = curves.ForcesAt((motion.age + lengths[i]) / motion.lifeTime);
+                        f.fineFactors.insert(f.fineFactors.end(), at, at + kForceLanes);
+                    }
+                    factors = f.fineFactors.data() + j * kForceLanes;
+                }
+                lives = EffectStepParticle(curves, emitter.perAxis, render, motion, lengths[i], false, factors);
+            }
             left = 0;
         }
         for (int64_t parts = f.exact ? 1 : spans; left > 0 && lives; --parts) {
