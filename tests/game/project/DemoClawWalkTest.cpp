@@ -41,9 +41,27 @@ protected:
         for (int frame = 0; frame < 480 && (game.m_moving || game.m_animating) && !game.IsFinished(); ++frame)
             m_project->Update(1.0 / 60);
     }
+    // The walk, saved half-way when the case asks for it.
+    void BringThePlushToTheChute();
 };
 
 TEST_F(DemoSwitchingClawTest, TheButtonsBringThePlushToTheChute)
+{
+    BringThePlushToTheChute();
+}
+
+// The same with the game saved through the menu with the plush in the jaws
+// and resumed.
+using DemoClawHalfWayTest = THalfWaySaved<DemoSwitchingClawTest>;
+
+TEST_P(DemoClawHalfWayTest, ThePlushSavedInTheJawsIsResumedAndBroughtToTheChute)
+{
+    BringThePlushToTheChute();
+}
+
+ORVEX_HALF_WAY_IN_BOTH_FORMS(DemoClawHalfWayTest);
+
+void DemoSwitchingClawTest::BringThePlushToTheChute()
 {
     std::shared_ptr<CAutomatMinigame> game = EnterTheClaw();
     ASSERT_NE(game, nullptr);
@@ -56,6 +74,17 @@ TEST_F(DemoSwitchingClawTest, TheButtonsBringThePlushToTheChute)
     Press("Release", *game);
     EXPECT_TRUE(game->m_picked);
     EXPECT_FALSE(prize->IsVisibleFlagSet()) << "the plush rides in the jaws";
+    if (m_saveHalfWay) {
+        game = HalfWay(game);
+        ASSERT_NE(game, nullptr);
+        EXPECT_EQ(game->m_clawPosX, 1);
+        EXPECT_EQ(game->m_clawPosY, 0);
+        EXPECT_TRUE(game->m_picked) << "still in the jaws";
+        prize = SceneCast<CHierarchyObject2D>(m_project->GetCurrentHierarchy()->FindObject("Scene.Prize"));
+        ASSERT_NE(prize, nullptr);
+        EXPECT_FALSE(prize->IsVisibleFlagSet());
+        EXPECT_FALSE(game->IsFinished());
+    }
     for (const char* button : {"Down", "Down", "Right"})
         Press(button, *game);
     EXPECT_EQ(game->m_clawPosX, 2);
