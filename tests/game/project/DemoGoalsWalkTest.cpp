@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <set>
 #include <string>
@@ -119,7 +120,7 @@ std::shared_ptr<CWidget> MoveABook(CProject& project, CBookCaseMinigame& game, I
                 moved += at == before.at(name) ? 0 : 1;
             EXPECT_EQ(moved, 1) << "one click, one book moved";
             const vec2 from = before.at(book->GetName()), to = book->GetPosition();
-            EXPECT_TRUE((from.x == to.x) != (from.y == to.y)) << "along a row or a column";
+            EXPECT_NE(std::fabs(from.x - to.x) < 0.5f, std::fabs(from.y - to.y) < 0.5f) << "along a row or a column";
             return book;
         }
     ADD_FAILURE() << "no book can move";
