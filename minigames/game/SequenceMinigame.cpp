@@ -276,6 +276,14 @@ void CSequenceBoard::OnLoaded() {
     BuildLists();
     // A game saved during the show kept its objects deaf: they listen again.
     SetSequenceInput(true);
+    // The engine's twin: leaving the location finishes the motions, which
+    // starts a half-entered sequence over, and the show that reset asks for
+    // (like the countdown to the first show) lives only in memory. A
+    // running game loaded at the first step shows its sequence once nothing
+    // plays, as the player would otherwise repeat a sequence never shown.
+    if (RestartsHalfEnteredSequence() && m_active && !IsFinished() && m_sequenceStep == 0 &&
+        !m_objects.empty() && m_objects.size() == m_scenarios.size())
+        m_showWhenSettled = true;
 }
 
 } // namespace Orvex

@@ -9,7 +9,8 @@
 //
 // Saved: "Sequence Step" and "Selected Sequence"; a loaded game rebuilds its
 // lists from the selection and waits for clicks at the saved step, the
-// objects taking input again. The lists hold weak references: an object or
+// objects taking input again. The engine's twin, loaded running at step 0,
+// shows its sequence first (the countdown and a reset's show are not saved). The lists hold weak references: an object or
 // scenario deleted since is passed over.
 //
 // The rules live in the unregistered bases CSequenceListBase and

@@ -209,7 +209,7 @@ void CPipesMinigame::Flood(const std::shared_ptr<CPipesElement>& from) {
     }
 }
 
-void CPipesMinigame::CheckSolution() {
+bool CPipesMinigame::FloodReachesOutflow() {
     ForEachPiece([](CPipesElement& piece) { piece.ClearMarks(); });
     if (std::shared_ptr<CPipesElement> origin = m_origin.lock())
         Flood(origin);
@@ -217,13 +217,22 @@ void CPipesMinigame::CheckSolution() {
     ForEachPiece([&](CPipesElement& piece) {
         if (piece.m_filled && piece.m_leaking)
             solved = false;
-        piece.UpdateColor();
     });
     std::shared_ptr<CPipesElement> outflow = m_outflow.lock();
-    const bool reached = outflow && outflow->m_visited;
+    return solved && outflow && outflow->m_visited;
+}
+
+void CPipesMinigame::ScrambleWhileSolved() {
+    for (int round = 0; round < kScrambleRounds && FloodReachesOutflow(); ++round)
+        ForEachPiece([](CPipesElement& piece) { piece.Scramble(); });
+}
+
+void CPipesMinigame::CheckSolution() {
+    const bool solved = FloodReachesOutflow();
+    ForEachPiece([](CPipesElement& piece) { piece.UpdateColor(); });
     // A finish already announced is not announced again: that would fire
     // "OnSolved" anew and start its delay over.
-    if (!reached || !solved || m_finish.IsPending())
+    if (!solved || m_finish.IsPending())
         return;
     ForEachPiece([&](CPipesElement& piece) {
         if (!m_keepColorsOnFinish) {
@@ -284,6 +293,10 @@ void CPipesMinigame::OnLoaded() {
 void CPipesMinigame::StartGame() {
     BuildGrid();
     FindOriginAndOutflow();
+    // The pieces were scrambled one by one as they loaded; a board that
+    // came out solved is scrambled again before the player first meets it.
+    if (IsFirstTimeStarted())
+        ScrambleWhileSolved();
     CheckSolution();
 }
 
@@ -302,6 +315,7 @@ void CPipesMinigame::Solve() {
 
 void CPipesMinigame::Reset() {
     ForEachPiece([](CPipesElement& piece) { piece.Scramble(); });
+    ScrambleWhileSolved();
     CheckSolution();
     FireEventActions("OnPipeChanged");
 }

@@ -10,7 +10,9 @@
 // The pieces lie anywhere below the mini-game; the grid comes from their
 // positions (PositionGrid.h). Each piece is scrambled once, at its first
 // load outside the editor: "initial_rotation", "rotation_state" and
-// "loaded_from_save" are its saved state.
+// "loaded_from_save" are its saved state. A board that the scramble (or a
+// Reset) leaves solved is scrambled again, at its first start or in the
+// Reset.
 #pragma once
 
 #include "gui/widgets/Panel.h"
@@ -88,6 +90,8 @@ class CPipesMinigame : public CBaseMinigame {
     ORVEX_CLASS(CPipesMinigame, CBaseMinigame)
 public:
     static constexpr float kFinishDelay = 2.0f;
+    // Scrambles at most added when one leaves the board solved.
+    static constexpr int kScrambleRounds = 32;
 
     CPipesMinigame();
     ~CPipesMinigame() override;
@@ -116,7 +120,8 @@ public:
     // Every solution piece turns home; the flow then solves the board (at
     // rest unsolved, the skip finishes it at once).
     void Solve() override;
-    // Every loose piece scrambled anew at once, then the test.
+    // Every loose piece scrambled anew at once (again while that leaves the
+    // board solved), then the test.
     void Reset() override;
 
     const PositionGrid<CPipesElement>& GetGrid() const { return m_grid; }
@@ -130,6 +135,12 @@ public:
 
 private:
     void Flood(const std::shared_ptr<CPipesElement>& from);
+    // The marks made afresh from the flow (the colours left as they are);
+    // whether it reaches the outflow and no piece it fills leaks.
+    bool FloodReachesOutflow();
+    // Every loose piece scrambled again while the board is solved, at most
+    // kScrambleRounds times (a board of fixed pieces stays as it is).
+    void ScrambleWhileSolved();
     template <class F>
     void ForEachPiece(F&& visit) const;
 

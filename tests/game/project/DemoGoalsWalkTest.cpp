@@ -1,7 +1,8 @@
 // The demo's goals as a player can see them: the book case shows where each
 // book belongs, the pipes show the water's way in green and red, the shed's
 // things lie among its junk, and the shed's search gives the crowbar the
-// Harbour's crate waits for.
+// Harbour's crate waits for. The book case and the pipes are also saved
+// after their first move and resumed.
 #include "DemoWalkSupport.h"
 
 #include "minigames/paths/PipesMinigame.h"
@@ -9,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <map>
 #include <set>
 #include <string>
 
@@ -44,9 +47,90 @@ SRect Overlap(const SRect& a, const SRect& b)
             std::min(a.bottom, b.bottom)};
 }
 
-// Every book has a look of its own and, once home, stands right above the
-// tab of its colour on the shelf board.
-TEST_F(DemoSwitchingTest, EveryBookOfTheBookCaseLooksItsOwnAndShowsItsHome)
+class DemoGoalsTest : public DemoSwitchingTest {
+protected:
+    // The walks, saved half-way when the case asks for it.
+    void MoveTheBooksHome();
+    void TurnThePipesHome();
+};
+
+TEST_F(DemoGoalsTest, EveryBookOfTheBookCaseLooksItsOwnAndShowsItsHome)
+{
+    MoveTheBooksHome();
+}
+
+TEST_F(DemoGoalsTest, ThePipesShowTheWatersWayInGreenAndRed)
+{
+    TurnThePipesHome();
+}
+
+// The same with the game saved through the menu after the first book's
+// move or the first pipe's turn, and resumed.
+using DemoGoalsHalfWayTest = THalfWaySaved<DemoGoalsTest>;
+
+TEST_P(DemoGoalsHalfWayTest, TheBookCaseSavedAfterAMoveKeepsItsBooksAndShowsTheirHomes)
+{
+    MoveTheBooksHome();
+}
+
+TEST_P(DemoGoalsHalfWayTest, ThePipesSavedAfterATurnKeepTheirTurnsAndColours)
+{
+    TurnThePipesHome();
+}
+
+ORVEX_HALF_WAY_IN_BOTH_FORMS(DemoGoalsHalfWayTest);
+
+// The books' positions by name.
+std::map<std::string, vec2> BookPositions(IHierarchyObject& books)
+{
+    std::map<std::string, vec2> positions;
+    for (int i = 0; i < books.GetChildCount(); ++i)
+        if (auto book = SceneCast<CWidget>(books.GetChild(i)))
+            positions[book->GetName()] = book->GetPosition();
+    return positions;
+}
+
+// A book that can move now is clicked through the input; frames until its
+// move has ended. The book moved, its way one cell long; none when no book
+// could move.
+std::shared_ptr<CWidget> MoveABook(CProject& project, CBookCaseMinigame& game, IHierarchyObject& books)
+{
+    for (const auto& row : game.GetGrid())
+        for (const CBookCaseMinigame::Block& block : row) {
+            if (!block || block->IsEmpty() || block->m_fixed)
+                continue;
+            int32_t dx = 0, dy = 0;
+            if (!game.CanMove(block, dx, dy, true))
+                continue;
+            auto book = SceneCast<CWidget>(block->GetOwner());
+            if (!book || book->GetParent().get() != &books)
+                continue;
+            const std::map<std::string, vec2> before = BookPositions(books);
+            // The click is taken in the next frame; the move is the game's
+            // delayed action.
+            ClickWidgetThroughInput(project, book);
+            project.Update(1.0 / 60);
+            for (int frame = 0; frame < 120 && !game.AreDelayedActionsDone(); ++frame)
+                project.Update(1.0 / 60);
+            EXPECT_TRUE(game.AreDelayedActionsDone());
+            EXPECT_FALSE(block->IsMoving());
+            const std::map<std::string, vec2> after = BookPositions(books);
+            int moved = 0;
+            for (const auto& [name, at] : after)
+                moved += at == before.at(name) ? 0 : 1;
+            EXPECT_EQ(moved, 1) << "one click, one book moved";
+            const vec2 from = before.at(book->GetName()), to = book->GetPosition();
+            EXPECT_NE(std::fabs(from.x - to.x) < 0.5f, std::fabs(from.y - to.y) < 0.5f) << "along a row or a column";
+            return book;
+        }
+    ADD_FAILURE() << "no book can move";
+    return nullptr;
+}
+
+// Every book has a look of its own; a book moves a cell at a click, and,
+// once the skip has brought each home, it stands right above the tab of
+// its colour on the shelf board.
+void DemoGoalsTest::MoveTheBooksHome()
 {
     auto game = EnterTheHallGame<CBookCaseMinigame>("ToTilesRoom", "TilesRoom", "BookCasePuzzle", "BookCase");
     ASSERT_NE(game, nullptr);
@@ -57,6 +141,27 @@ TEST_F(DemoSwitchingTest, EveryBookOfTheBookCaseLooksItsOwnAndShowsItsHome)
     for (int i = 0; i < books->GetChildCount(); ++i)
         looks.insert(TextureOf(books->GetChild(i)));
     EXPECT_EQ(looks.size(), 8u) << "two books alike";
+    // The key slides into its place at the start.
+    for (int frame = 0; frame < 300 && !game->AreDelayedActionsDone(); ++frame)
+        m_project->Update(1.0 / 60);
+
+    ASSERT_NE(MoveABook(*m_project, *game, *books), nullptr);
+    if (m_saveHalfWay) {
+        const std::map<std::string, vec2> saved = BookPositions(*books);
+        books.reset();
+        game = HalfWay(game);
+        ASSERT_NE(game, nullptr);
+        books = game->FindChild("Books");
+        ASSERT_NE(books, nullptr);
+        const std::map<std::string, vec2> resumed = BookPositions(*books);
+        ASSERT_EQ(resumed.size(), saved.size());
+        for (const auto& [name, at] : saved) {
+            EXPECT_NEAR(resumed.at(name).x, at.x, 0.01f) << name << " stands where it was saved";
+            EXPECT_NEAR(resumed.at(name).y, at.y, 0.01f) << name << " stands where it was saved";
+        }
+        // The resumed case takes moves as before: one book at a click.
+        ASSERT_NE(MoveABook(*m_project, *game, *books), nullptr);
+    }
 
     SkipThroughTheHud(*m_project);
     for (int frame = 0; frame < 600 && !game->IsFinished(); ++frame)
@@ -76,10 +181,48 @@ TEST_F(DemoSwitchingTest, EveryBookOfTheBookCaseLooksItsOwnAndShowsItsHome)
     }
 }
 
+// The pieces' turns by name.
+std::map<std::string, int32_t> PipeStates(const CPipesMinigame& game)
+{
+    std::map<std::string, int32_t> states;
+    for (const auto& row : game.GetGrid())
+        for (const std::shared_ptr<CPipesElement>& piece : row)
+            if (piece)
+                states[piece->GetName()] = piece->m_rotationState;
+    return states;
+}
+
+// A loose piece off the water's way turned once by a click through the
+// input; frames until its turn has ended. Its name; empty when none.
+std::string TurnAPipeOffTheWay(CProject& project, CPipesMinigame& game)
+{
+    for (const auto& row : game.GetGrid())
+        for (const std::shared_ptr<CPipesElement>& piece : row) {
+            if (!piece || piece->m_fixed || piece->m_partOfSolution)
+                continue;
+            const std::map<std::string, int32_t> before = PipeStates(game);
+            // At the piece's middle (its pivot); the click is taken in the
+            // next frame.
+            RoadClick(project, *std::dynamic_pointer_cast<CNewInput>(GetEngineRoot()->GetInput()),
+                      piece->GetWorldPosition());
+            EXPECT_TRUE(piece->IsTurning()) << piece->GetName();
+            for (int frame = 0; frame < 120 && piece->IsTurning(); ++frame)
+                project.Update(1.0 / 60);
+            EXPECT_FALSE(piece->IsTurning());
+            std::map<std::string, int32_t> expected = before;
+            expected[piece->GetName()] = (before.at(piece->GetName()) + 1) % 4;
+            EXPECT_EQ(PipeStates(game), expected) << "one click, one quarter turn";
+            return piece->GetName();
+        }
+    ADD_FAILURE() << "no loose piece off the way";
+    return {};
+}
+
 // The water's way shows from the start: the source is tinted, and the tints
-// read as green and red on the grey pipes. The skip turns the way's pieces
-// home, which solves the board; solved, the way stays green.
-TEST_F(DemoSwitchingTest, ThePipesShowTheWatersWayInGreenAndRed)
+// read as green and red on the grey pipes. A piece off the way turns a
+// quarter at a click. The skip turns the way's pieces home, which solves
+// the board; solved, the way stays green.
+void DemoGoalsTest::TurnThePipesHome()
 {
     auto game = EnterTheHallGame<CPipesMinigame>("ToGearsRoom", "GearsRoom", "PipesPuzzle", "Pipes");
     ASSERT_NE(game, nullptr);
@@ -87,12 +230,36 @@ TEST_F(DemoSwitchingTest, ThePipesShowTheWatersWayInGreenAndRed)
     EXPECT_GE(game->m_goodColor.g, 0.9f);
     EXPECT_GE(game->m_badColor.r, 0.9f);
     EXPECT_LE(game->m_badColor.g, 0.5f);
+    EXPECT_FALSE(game->IsFinishPending()) << "the player meets a puzzle";
     std::shared_ptr<CPipesElement> source = game->GetOrigin();
     ASSERT_NE(source, nullptr);
     const color tint = source->GetColor();
     EXPECT_TRUE(tint == game->m_goodColor || tint == game->m_badColor) << "the water is in the source";
 
-    SkipThroughTheHud(*m_project);
+    EXPECT_FALSE(TurnAPipeOffTheWay(*m_project, *game).empty());
+    if (m_saveHalfWay) {
+        const std::map<std::string, int32_t> saved = PipeStates(*game);
+        std::map<std::string, color> colours;
+        for (const auto& row : game->GetGrid())
+            for (const std::shared_ptr<CPipesElement>& piece : row)
+                if (piece)
+                    colours[piece->GetName()] = piece->GetColor();
+        source.reset();
+        game = HalfWay(game);
+        ASSERT_NE(game, nullptr);
+        EXPECT_EQ(PipeStates(*game), saved) << "no piece turned or scrambled again";
+        for (const auto& row : game->GetGrid())
+            for (const std::shared_ptr<CPipesElement>& piece : row)
+                if (piece) {
+                    EXPECT_EQ(piece->GetColor(), colours[piece->GetName()]) << piece->GetName();
+                }
+        EXPECT_FALSE(TurnAPipeOffTheWay(*m_project, *game).empty());
+    }
+
+    // A turn off the way can complete the water's way: then the board
+    // finishes by itself.
+    if (!game->IsFinishPending())
+        SkipThroughTheHud(*m_project);
     for (int frame = 0; frame < 600 && !game->IsFinished(); ++frame)
         m_project->Update(1.0 / 60);
     ASSERT_TRUE(game->IsFinished());
@@ -104,7 +271,7 @@ TEST_F(DemoSwitchingTest, ThePipesShowTheWatersWayInGreenAndRed)
 // The shed's three things lie partly under its junk, which takes no clicks:
 // found all three, the search gives the crowbar, and the crowbar taken from
 // the bar onto the Harbour's crate opens it.
-TEST_F(DemoSwitchingTest, TheShedsThingsLieAmongJunkAndTheirSearchGivesTheCrowbarForTheCrate)
+TEST_F(DemoGoalsTest, TheShedsThingsLieAmongJunkAndTheirSearchGivesTheCrowbarForTheCrate)
 {
     ASSERT_TRUE(StartDemo());
     TakeStep({"Play", "Loading", "Harbour", true});

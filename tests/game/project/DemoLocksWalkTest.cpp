@@ -155,9 +155,13 @@ TEST_F(DemoSwitchingLocksTest, TheCodeRoomsPairsAreAllTurnedByClicks)
 }
 
 // The same with the game saved through the menu part-way through each
-// puzzle's moves and resumed there. (The bells walk saves after the first
-// bell when a case asks for it; resumed, the bells do not yet finish.)
+// puzzle's moves and resumed there.
 using DemoLocksHalfWayTest = THalfWaySaved<DemoSwitchingLocksTest>;
+
+TEST_P(DemoLocksHalfWayTest, TheBellsSavedAfterTheFirstBellRingAgainAndAreRungToTheEnd)
+{
+    RingTheBells();
+}
 
 TEST_P(DemoLocksHalfWayTest, ThePadlockSavedAfterTwoTurnsOpensWithTheRest)
 {
@@ -207,15 +211,25 @@ void DemoSwitchingLocksTest::RingTheBells()
         for (int frame = 0; frame < 600 && game->IsShowBusy(); ++frame)
             m_project->Update(1.0 / 60);
         ASSERT_FALSE(game->IsShowBusy());
+        ClickWidgetThroughInput(*m_project, m_project->GetCurrentHierarchy()->FindObject(bells[0]));
+        RoadFrames(*m_project, 60);
+        ASSERT_EQ(game->m_sequenceStep, 1);
+        // Leaving for the menu finishes the bells' motions, which starts the
+        // half-entered sequence over; resumed, the bells ring it once more
+        // and are rung back from the first.
+        game = HalfWay(game);
+        ASSERT_NE(game, nullptr);
+        EXPECT_EQ(game->m_sequenceStep, 0);
+        for (int frame = 0; frame < 120 && !game->IsShowBusy(); ++frame)
+            m_project->Update(1.0 / 60);
+        EXPECT_TRUE(game->IsShowBusy()) << "the resumed bells ring the sequence again";
+        for (int frame = 0; frame < 600 && game->IsShowBusy(); ++frame)
+            m_project->Update(1.0 / 60);
+        ASSERT_FALSE(game->IsShowBusy());
         for (size_t i = 0; i < bells.size(); ++i) {
-            if (i == 1) {
-                game = HalfWay(game);
-                ASSERT_NE(game, nullptr);
-                for (int frame = 0; frame < 600 && game->IsShowBusy(); ++frame)
-                    m_project->Update(1.0 / 60);
-            }
             ClickWidgetThroughInput(*m_project, m_project->GetCurrentHierarchy()->FindObject(bells[i]));
             RoadFrames(*m_project, 60);
+            EXPECT_EQ(game->m_sequenceStep, static_cast<int32_t>(i + 1)) << bells[i];
         }
     }
     EXPECT_TRUE(game->IsFinished());

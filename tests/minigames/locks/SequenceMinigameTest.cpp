@@ -241,5 +241,78 @@ TEST_F(LocksSequenceMinigameTest, AGameSavedMidPlayKeepsItsSequenceAndStepAndSta
     EXPECT_TRUE(game->IsFinished());
 }
 
+// A running game saved before any correct click stands, in both saved
+// forms, comes back showing its sequence once more and plays on to its
+// finish, each move's list run once: saved during the delay before its
+// first show, or after leaving (the motions finished) started the engine
+// twin's half-entered sequence over.
+TEST_F(LocksSequenceMinigameTest, AGameSavedBeforeItsFirstCorrectClickShowsItsSequenceAgainWhenLoaded) {
+    struct Row {
+        const char* what;
+        float delay;
+        bool clickFirst;
+    };
+    const Row rows[] = {{"saved during the delay before the show", 5.0f, false},
+                        {"saved after a half-entered sequence was started over", 0.0f, true}};
+    for (const Row& row : rows)
+        for (SavedForms::EForm form : {SavedForms::EForm::Document, SavedForms::EForm::Binary}) {
+            SCOPED_TRACE(std::string(row.what) + ", " + SavedForms::NameOf(form));
+            NewBoard(kEngine, 3);
+            Sequence("abc", {0, 1, 2}, 3);
+            Sequence("cab", {2, 0, 1}, 3);
+            m_game->m_sequenceShowDelay = row.delay;
+            m_game->Start();
+            if (row.clickFirst) {
+                Settle();
+                ClickLamp(DrawnLamp(0));
+                Settle();
+                ASSERT_EQ(m_game->m_sequenceStep, 1);
+            } else {
+                Step(1.0f);
+            }
+            // Leaving the location finishes its motions before it is saved.
+            m_hierarchy->FinishAllMotions(0);
+            ASSERT_EQ(m_game->m_sequenceStep, 0);
+            ASSERT_FALSE(AnyGlowPlaying());
+
+            // Left and unloaded: the objects keep their identifiers.
+            const std::vector<uint8_t> saved = SavedForms::Save(*m_hierarchy, form);
+            m_hierarchy->Unload();
+            auto loaded = std::dynamic_pointer_cast<CHierarchy>(m_root.CreateHierarchy(false));
+            m_hierarchies.push_back(loaded);
+            SavedForms::Load(*loaded, saved, form);
+            loaded->SetProject(m_project);
+            Play(loaded);
+            auto game = RttiCast<CSequenceMinigame>(loaded->GetRoot()->FindChild("Seq"));
+            ASSERT_TRUE(game);
+            ASSERT_EQ(game->GetObjects().size(), 3u);
+            m_game = game;
+            m_lamps.clear();
+            for (const char* name : {"A", "B", "C"})
+                m_lamps.push_back(SceneCast<CWidget>(loaded->GetRoot()->FindChild(name)));
+            for (const auto& lamp : m_lamps)
+                RecordList(FindChildScenario(lamp), "OnPlay");
+            RecordList(game, "OnGoodMove");
+            RecordList(game, "OnWrongMove");
+            TakeJournal();
+            Settle();
+            Strings journal = TakeJournal();
+            EXPECT_EQ(std::count_if(journal.begin(), journal.end(),
+                                    [](const std::string& line) { return line.find("Glow OnPlay") != std::string::npos; }),
+                      3)
+                << "the sequence is shown again";
+            for (size_t i = 0; i < 3; ++i) {
+                ClickLamp(DrawnLamp(i));
+                Settle();
+            }
+            Strings moves;
+            for (const std::string& line : TakeJournal())
+                if (line.rfind("Seq On", 0) == 0)
+                    moves.push_back(line.substr(4));
+            EXPECT_EQ(moves, (Strings{"OnGoodMove", "OnGoodMove", "OnGoodMove"}));
+            EXPECT_TRUE(game->IsFinished());
+        }
+}
+
 } // namespace
 } // namespace MinigameTest

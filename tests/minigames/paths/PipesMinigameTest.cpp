@@ -9,6 +9,8 @@
 
 #include "minigames/paths/PipesMinigame.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,7 @@ class PipesTest : public MinigamePlay {
 public:
     static constexpr float kPitch = 80.0f;
     static constexpr float kSize = 70.0f;
+    static constexpr const char* kSolution[] = {"Straight", "Corner", "Down"};
 
     struct SPieceSpec {
         const char* name;
@@ -272,6 +275,30 @@ TEST_F(PipesTest, ASavedGameKeepsItsTurnsAndColoursAndPlaysOnInBothSavedForms) {
         EXPECT_TRUE(again->IsFinished());
         EXPECT_EQ(PlayNotes(TakeJournal()), (Strings{"Game OnSolved", "Game OnFinished"}));
     }
+}
+
+// Over many seeds, the scramble at the load and each Reset never leave the
+// board solved: the player always meets a puzzle, and only loose pieces
+// turn.
+TEST_F(PipesTest, NoSeedLeavesTheScrambledOrResetBoardSolved) {
+    int solvedByTheLoad = 0;
+    for (uint32_t seed = 1; seed <= 200; ++seed) {
+        SCOPED_TRACE(seed);
+        OrvexSrand(seed);
+        PlayFresh();
+        auto game = Board();
+        ASSERT_TRUE(game);
+        solvedByTheLoad += std::all_of(std::begin(kSolution), std::end(kSolution),
+                                       [&](const char* name) { return InPlace(*Pipe(*game, name)); })
+                               ? 1
+                               : 0;
+        EXPECT_FALSE(game->IsFinishPending());
+        game->Reset();
+        EXPECT_FALSE(game->IsFinishPending()) << "after a Reset";
+        EXPECT_EQ(Pipe(*game, "Origin")->m_rotationState, 0) << "fixed";
+        EXPECT_EQ(Pipe(*game, "Outflow")->m_rotationState, 0) << "fixed";
+    }
+    EXPECT_EQ(solvedByTheLoad, 0);
 }
 
 } // namespace
