@@ -8,6 +8,7 @@
 #include "scene/scenarios/Scenario.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Orvex {
 
@@ -271,6 +272,12 @@ void CSequenceBoard::OnLoaded() {
                    GetName().c_str(), m_sequenceStep);
         m_sequenceStep = 0;
     }
+    // A wait that is no number would never end, and the show never come.
+    if (!std::isfinite(m_countdown)) {
+        LogWarning("Sequence mini-game \"%s\": \"Show Countdown\" is no number; the sequence shows at once",
+                   GetName().c_str());
+        m_countdown = m_active ? -1.0f : 0.0f;
+    }
     if (!SelectedList())
         return;
     BuildLists();
@@ -282,8 +289,11 @@ void CSequenceBoard::OnLoaded() {
     // running game loaded at the first step shows its sequence once nothing
     // plays, as the player would otherwise repeat a sequence never shown.
     if (RestartsHalfEnteredSequence() && m_active && !IsFinished() && m_sequenceStep == 0 &&
-        !m_objects.empty() && m_objects.size() == m_scenarios.size())
+        !m_objects.empty() && m_objects.size() == m_scenarios.size()) {
         m_showWhenSettled = true;
+        // That show is the first one: no second comes when the wait runs out.
+        m_countdown = 0.0f;
+    }
 }
 
 } // namespace Orvex

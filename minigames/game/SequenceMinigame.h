@@ -9,8 +9,10 @@
 //
 // Saved: "Sequence Step" and "Selected Sequence"; a loaded game rebuilds its
 // lists from the selection and waits for clicks at the saved step, the
-// objects taking input again. The engine's twin, loaded running at step 0,
-// shows its sequence first (the countdown and a reset's show are not saved). The lists hold weak references: an object or
+// objects taking input again. "Show Countdown" keeps the wait before the
+// first show, which a loaded game counts on. The engine's twin, loaded
+// running at step 0, shows its sequence first (a reset's show is not
+// saved). The lists hold weak references: an object or
 // scenario deleted since is passed over.
 //
 // The rules live in the unregistered bases CSequenceListBase and
@@ -82,6 +84,8 @@ public:
     bool m_rewindObjectsAfterFinish = false;
     float m_sequenceShowDelay = 0.0f;
     int32_t m_sequenceStep = 0;
+    // The time left before the first show (0: none due).
+    float m_countdown = 0.0f;
 
 protected:
     // The twin's "Selected Sequence" resolved; empty when it does not.
@@ -110,7 +114,6 @@ private:
     bool m_busy = false;
     bool m_showWhenSettled = false;
     bool m_lastMoveGood = true;
-    float m_countdown = 0.0f;
     size_t m_showIndex = 0;
 };
 
@@ -139,6 +142,9 @@ void RegisterSequenceBoardMembers(ClassBuilder<C>& b, const SObjectListHook& lis
     b.Field("Rewind Objects After Finish", &C::m_rewindObjectsAfterFinish);
     b.Field("Sequence Show Delay", &C::m_sequenceShowDelay);
     b.Field("Sequence Step", &C::m_sequenceStep).Flags(FIELDFLAG_MARKED);
+    // The time left before the first show, kept by a game saved while it
+    // waits, so that the loaded game shows its sequence when it runs out.
+    b.Field("Show Countdown", &C::m_countdown).Flags(FIELDFLAG_MARKED);
     b.Field("Selected Sequence", &C::m_selectedSequence).Flags(FIELDFLAG_MARKED);
     // The rules' methods are bound as the twin's own.
     using Handler = void (C::*)(const SEventCallInfo&);

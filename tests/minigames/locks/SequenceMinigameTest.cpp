@@ -249,15 +249,17 @@ TEST_F(LocksSequenceMinigameTest, AGameSavedMidPlayKeepsItsSequenceAndStepAndSta
 TEST_F(LocksSequenceMinigameTest, AGameSavedBeforeItsFirstCorrectClickShowsItsSequenceAgainWhenLoaded) {
     struct Row {
         const char* what;
+        STwin twin;
         float delay;
         bool clickFirst;
     };
-    const Row rows[] = {{"saved during the delay before the show", 5.0f, false},
-                        {"saved after a half-entered sequence was started over", 0.0f, true}};
+    const Row rows[] = {{"saved during the delay before the show", kEngine, 5.0f, false},
+                        {"saved after a half-entered sequence was started over", kEngine, 0.0f, true},
+                        {"the game's twin saved during the delay before the show", kGame, 5.0f, false}};
     for (const Row& row : rows)
         for (SavedForms::EForm form : {SavedForms::EForm::Document, SavedForms::EForm::Binary}) {
             SCOPED_TRACE(std::string(row.what) + ", " + SavedForms::NameOf(form));
-            NewBoard(kEngine, 3);
+            NewBoard(row.twin, 3);
             Sequence("abc", {0, 1, 2}, 3);
             Sequence("cab", {2, 0, 1}, 3);
             m_game->m_sequenceShowDelay = row.delay;
@@ -283,7 +285,7 @@ TEST_F(LocksSequenceMinigameTest, AGameSavedBeforeItsFirstCorrectClickShowsItsSe
             SavedForms::Load(*loaded, saved, form);
             loaded->SetProject(m_project);
             Play(loaded);
-            auto game = RttiCast<CSequenceMinigame>(loaded->GetRoot()->FindChild("Seq"));
+            auto game = std::dynamic_pointer_cast<CSequenceBoard>(loaded->GetRoot()->FindChild("Seq"));
             ASSERT_TRUE(game);
             ASSERT_EQ(game->GetObjects().size(), 3u);
             m_game = game;
@@ -295,6 +297,8 @@ TEST_F(LocksSequenceMinigameTest, AGameSavedBeforeItsFirstCorrectClickShowsItsSe
             RecordList(game, "OnGoodMove");
             RecordList(game, "OnWrongMove");
             TakeJournal();
+            // The wait before the show, then the show.
+            Step(row.delay);
             Settle();
             Strings journal = TakeJournal();
             EXPECT_EQ(std::count_if(journal.begin(), journal.end(),
