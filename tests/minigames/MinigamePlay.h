@@ -209,7 +209,17 @@ public:
     }
     // The hierarchy written out in the form and read back into a fresh one.
     std::shared_ptr<CHierarchy> SaveAndLoadAs(const std::shared_ptr<CHierarchy>& from, SavedForms::EForm form) {
+        return LoadAs(SavedForms::Save(*from, form), form);
+    }
+    // As a saved game comes back: written, the hierarchy unloaded (its
+    // objects gone, as when the game is started again), then read into a
+    // fresh hierarchy.
+    std::shared_ptr<CHierarchy> LeaveAndLoadAs(const std::shared_ptr<CHierarchy>& from, SavedForms::EForm form) {
         const std::vector<uint8_t> bytes = SavedForms::Save(*from, form);
+        from->Unload();
+        return LoadAs(bytes, form);
+    }
+    std::shared_ptr<CHierarchy> LoadAs(const std::vector<uint8_t>& bytes, SavedForms::EForm form) {
         auto loaded = std::dynamic_pointer_cast<CHierarchy>(m_root.CreateHierarchy(false));
         m_hierarchies.push_back(loaded);
         SavedForms::Load(*loaded, bytes, form);

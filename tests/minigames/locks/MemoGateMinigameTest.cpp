@@ -271,13 +271,7 @@ TEST_F(MemoGateMinigameTest, AGateLeftMidPlayKeepsItsGemsForTheSaveInBothSavedFo
         EXPECT_EQ(Seats(), seats);
 
         // Written, left and read back, as a saved game comes back.
-        const std::vector<uint8_t> bytes = SavedForms::Save(*m_hierarchy, form);
-        m_hierarchy->Unload();
-        auto loaded = std::dynamic_pointer_cast<CHierarchy>(m_root.CreateHierarchy(false));
-        m_hierarchies.push_back(loaded);
-        SavedForms::Load(*loaded, bytes, form);
-        loaded->SetProject(m_project);
-        Play(loaded);
+        Play(LeaveAndLoadAs(m_hierarchy, form));
         m_game = SceneCast<CMemoGateMinigame>(m_hierarchy->GetRoot()->FindChild("Gate"));
         ASSERT_TRUE(m_game);
         Record();

@@ -278,12 +278,7 @@ TEST_F(LocksSequenceMinigameTest, AGameSavedBeforeItsFirstCorrectClickShowsItsSe
             ASSERT_FALSE(AnyGlowPlaying());
 
             // Left and unloaded: the objects keep their identifiers.
-            const std::vector<uint8_t> saved = SavedForms::Save(*m_hierarchy, form);
-            m_hierarchy->Unload();
-            auto loaded = std::dynamic_pointer_cast<CHierarchy>(m_root.CreateHierarchy(false));
-            m_hierarchies.push_back(loaded);
-            SavedForms::Load(*loaded, saved, form);
-            loaded->SetProject(m_project);
+            std::shared_ptr<CHierarchy> loaded = LeaveAndLoadAs(m_hierarchy, form);
             Play(loaded);
             auto game = std::dynamic_pointer_cast<CSequenceBoard>(loaded->GetRoot()->FindChild("Seq"));
             ASSERT_TRUE(game);
