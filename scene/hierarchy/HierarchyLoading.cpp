@@ -798,12 +798,14 @@ void CHierarchy::WriteObjectElement(const std::shared_ptr<IXMLNode>& node,
     object->WriteNodes(schema);
     if (schema->GetChildCount() == 0)
         node->RemoveChild(node->GetChildCount() - 1);
-    if (!recurse)
-        return;
-    for (int i = 0; i < object->GetChildCount(); ++i) {
-        if (std::shared_ptr<IHierarchyObject> child = object->GetChild(i))
-            WriteObjectElement(node->AddChild(), child, true);
+    if (recurse) {
+        for (int i = 0; i < object->GetChildCount(); ++i) {
+            if (std::shared_ptr<IHierarchyObject> child = object->GetChild(i))
+                WriteObjectElement(node->AddChild(), child, true);
+        }
     }
+    if (CHierarchyObject* scene = RttiPointerCast<CHierarchyObject>(object.get()))
+        scene->OnWrittenAsDocument();
 }
 
 void CHierarchy::WriteObjectDocument(const std::shared_ptr<IXMLNode>& node,

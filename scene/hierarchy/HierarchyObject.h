@@ -157,6 +157,9 @@ public:
     virtual void OnCreatedInHierarchy(bool loadedFromFile) {}
     // Called once on each object a load created, after the whole load.
     virtual void OnLoaded() {}
+    // Called once the hierarchy has written the object's element into a
+    // document, its children's elements included.
+    virtual void OnWrittenAsDocument() {}
     // Stores the parent weakly and tells the editor-mode listeners; the
     // parent's children are not touched.
     virtual void SetParent(const std::shared_ptr<IHierarchyObject>& parent);

@@ -527,6 +527,7 @@ bool CTrack::RemoveRedundantKeys() {
 // --- custom data ---------------------------------------------------------------------------------------
 
 bool CTrack::WriteCustomData(IStreamWriter& stream) {
+    TakeBackLentStore();
     CHierarchyObject::WriteCustomData(stream);
     if (!UsesCompactKeys())
         return true;
@@ -540,14 +541,7 @@ bool CTrack::WriteCustomData(IStreamWriter& stream) {
         if (!store)
             return true;
         m_store = store;
-        auto hierarchy = std::dynamic_pointer_cast<CHierarchy>(GetHierarchy());
-        for (const std::shared_ptr<CKey>& key : keys) {
-            const int child = GetChildIndex(key);
-            if (child >= 0)
-                RemoveChildAt(child);
-            if (hierarchy)
-                hierarchy->DeleteObjectById(key->GetId());
-        }
+        DropKeyObjects(keys);
     }
     const int32_t head = WriteTaggedValue(stream, 3);
     const int32_t size = m_store->Write(stream);
@@ -564,7 +558,23 @@ bool CTrack::ReadCustomData(IStreamReader& stream, const GuidRemap& remap) {
     return true;
 }
 
+void CTrack::DropKeyObjects(const std::vector<std::shared_ptr<CKey>>& keys) {
+    auto hierarchy = std::dynamic_pointer_cast<CHierarchy>(GetHierarchy());
+    for (const std::shared_ptr<CKey>& key : keys) {
+        const int child = GetChildIndex(key);
+        if (child >= 0)
+            RemoveChildAt(child);
+        if (hierarchy)
+            hierarchy->DeleteObjectById(key->GetId());
+    }
+}
+
+// A document holds no compact store: a folded track lends its store to key
+// objects for the write, written as its children, and takes the store back
+// once its element is whole (OnWrittenAsDocument).
 bool CTrack::WriteNodes(const std::shared_ptr<IXMLNode>& element) {
+    // A write that was not followed by the hierarchy's notice lent it last.
+    TakeBackLentStore();
     auto hierarchy = std::dynamic_pointer_cast<CHierarchy>(GetHierarchy());
     const char* className = nullptr;
     const char* valueName = "Position";
@@ -579,9 +589,12 @@ bool CTrack::WriteNodes(const std::shared_ptr<IXMLNode>& element) {
     }
     if (hierarchy && className) {
         const std::shared_ptr<CTrackData> store = std::move(m_store);
+        m_lentStore = store;
         const int32_t kind = store->GetKind();
         for (unsigned i = 0; i < store->GetKeyCount(); ++i) {
             std::shared_ptr<IHierarchyObject> key = hierarchy->CreateNamedObject("Key", className, GetSelfObject());
+            if (std::shared_ptr<CKey> lent = SceneCast<CKey>(key))
+                m_lentKeys.push_back(std::move(lent));
             std::shared_ptr<IProperty> time = key ? key->FindProperty("Time Offset", std::string()) : nullptr;
             std::shared_ptr<IProperty> blend = key ? key->FindProperty("Blend Mode", std::string()) : nullptr;
             std::shared_ptr<IProperty> value = key ? key->FindProperty(valueName, std::string()) : nullptr;
@@ -616,6 +629,21 @@ bool CTrack::WriteNodes(const std::shared_ptr<IXMLNode>& element) {
     return CHierarchyObject::WriteNodes(element);
 }
 
+void CTrack::OnWrittenAsDocument() {
+    CHierarchyObject::OnWrittenAsDocument();
+    TakeBackLentStore();
+}
+
+void CTrack::TakeBackLentStore() {
+    if (!m_lentStore)
+        return;
+    std::vector<std::shared_ptr<CKey>> keys = std::move(m_lentKeys);
+    m_lentKeys.clear();
+    DropKeyObjects(keys);
+    m_store = std::move(m_lentStore);
+    m_lentStore.reset();
+}
+
 // --- scene object --------------------------------------------------------------------------------------
 
 void CTrack::AddChild(const std::shared_ptr<IHierarchyObject>& child) {
@@ -641,6 +669,8 @@ void CTrack::RemoveChildAt(int index) {
 
 void CTrack::DetachFromHierarchy() {
     m_store.reset();
+    m_lentStore.reset();
+    m_lentKeys.clear();
     m_keys.clear();
     m_actions.clear();
     CHierarchyObject::DetachFromHierarchy();

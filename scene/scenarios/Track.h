@@ -125,11 +125,13 @@ public:
     bool WriteCustomData(IStreamWriter& stream) override;
     // A record tagged 3 replaces the track's store.
     bool ReadCustomData(IStreamReader& stream, const GuidRemap& remap) override;
-    // A document holds no store: a track holding one unfolds it into key
-    // objects of its kind (time, blend mode and value of each key) before
-    // its properties and children are written, so that its document plays
-    // as the store did. The track keeps the key objects.
+    // A document holds no store: a track holding one makes key objects of
+    // its kind from it (time, blend mode and value of each key) before its
+    // properties and children are written, so that its document plays as
+    // the store did. Once its element is written (OnWrittenAsDocument) the
+    // key objects go and the track plays from its store again.
     bool WriteNodes(const std::shared_ptr<IXMLNode>& element) override;
+    void OnWrittenAsDocument() override;
     void RemoveChildAt(int index) override;
     void Update(float timeStep) override;
     void RefreshGraphics() override {}
@@ -161,6 +163,11 @@ public:
 protected:
     // The live key objects, in list order.
     std::vector<std::shared_ptr<CKey>> LiveKeys() const;
+    // Takes key objects off the track and out of its hierarchy.
+    void DropKeyObjects(const std::vector<std::shared_ptr<CKey>>& keys);
+    // The store lent to key objects for a document write, back in place of
+    // those objects.
+    void TakeBackLentStore();
     // Key i's object (no sorting); empty outside the list.
     std::shared_ptr<CKey> KeyAt(unsigned index) const;
     float KeyTimeOr(unsigned index, float fallback);
@@ -179,6 +186,10 @@ protected:
     bool m_unsorted = true;
     bool m_running = false;
     std::shared_ptr<CTrackData> m_store;
+    // While a document is written: the store and the key objects made from
+    // it, which are written in its place.
+    std::shared_ptr<CTrackData> m_lentStore;
+    std::vector<std::shared_ptr<CKey>> m_lentKeys;
 };
 
 class CFireActionsTrack : public CTrack {

@@ -300,9 +300,9 @@ TEST_F(TrackFold, AFoldedTrackComesBackWithItsStore) {
     EXPECT_EQ(back->GetTrackData()->GetKind(), TRACKDATA_FLOAT);
 }
 
-// A folded track written as a document (which holds no store) unfolds its
-// store into key objects first: the document read back plays every kind as
-// the keys did before folding.
+// A folded track written as a document (which holds no store) writes its
+// store as key objects: the document read back plays every kind as the keys
+// did before folding, and the written track keeps its store.
 TEST_F(TrackFold, AFoldedTrackSavedAsADocumentPlaysAsItsKeysDid) {
     const struct {
         const char* keyClass;
@@ -323,6 +323,12 @@ TEST_F(TrackFold, AFoldedTrackSavedAsADocumentPlaysAsItsKeysDid) {
         auto folded = ReloadBinary(h);
         auto store = RttiCast<CTrack>(folded->FindObject("scene.Scenario.Track"));
         ASSERT_TRUE(store && store->GetTrackData());
+        // The written track itself plays from its store again.
+        const std::shared_ptr<CTrackData> before = store->GetTrackData();
+        std::vector<uint8_t> written;
+        folded->SaveDocument(std::make_shared<CMemoryStreamWriter>(written));
+        EXPECT_EQ(store->GetTrackData(), before);
+        EXPECT_EQ(KeyChildren(*store), 0);
         auto read = ReloadDocument(folded);
         auto back = RttiCast<CTrack>(read->FindObject("scene.Scenario.Track"));
         auto shown = RttiCast<TScenarioTarget>(read->FindObject("scene.Target"));
