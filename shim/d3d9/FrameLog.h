@@ -167,6 +167,10 @@ public:
     // drawing's, changed more than a drawing in part redraws is drawn
     // whole as well (a picture over the whole target that moved).
     bool Comparable() const { return m_selfContained; }
+    // A draw of the drawing reads the target itself (samples it): its pixels
+    // depend on what the target held, so the drawing is drawn whole and is
+    // compared with no other.
+    void ReadsTarget() { m_selfContained = false; }
     // How the draws recorded since the last drawing reach the target, whose
     // contents' version is targetVersion; damage gets the rectangles to draw
     // of a partial drawing (disjoint).
