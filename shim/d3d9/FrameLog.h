@@ -19,8 +19,8 @@
 // before it there: those pixels are not drawn (a waving banner under a
 // dialog's panel). The comparison holds for drawings that do not depend on
 // what the target held before them: each draw lies in a rectangle filled
-// (cleared) earlier in the same drawing, and the target was not changed
-// otherwise since.
+// (cleared) earlier in the same drawing, no draw samples the target itself,
+// and the target was not changed otherwise since.
 //
 // The bottom layers that stay while a few draws above them change (a
 // menu's background and movie under its sparks) are kept apart: a copy of
