@@ -383,6 +383,18 @@ FrameDraw FillRecord(const Target& target, const ClipRect& rect, uint32_t color)
     return draw;
 }
 
+// Whether a draw state samples the image (a render target drawn with its
+// own picture).
+bool Samples(const DrawState& state, const Image& img)
+{
+    for (const StageState& g : state.stages)
+        if (g.texture)
+            for (const std::shared_ptr<Image>& level : *g.texture)
+                if (level.get() == &img)
+                    return true;
+    return false;
+}
+
 // A draw's primitives into the queue, set up for the rasterizer.
 void QueueDraw(RasterQueue& queue, uint32_t type, const DrawState* state, const Target& target, const ClipRect& clip,
                const ScreenVertex* sv, uint32_t count, uint32_t texSets)
@@ -1568,6 +1580,10 @@ void Device::EmitDraw(uint32_t type, const uint8_t* vertexBase, uint32_t vertexC
         m_core->targetsInUse.push_back(s.renderTarget->GetImage());
     ClipRect bounds = clip;
     FrameLog* log = DeviceCore::LogOf(img);
+    // A draw that reads the target it draws into gives pixels that depend on
+    // what the target held before it: the drawing is drawn whole.
+    if (log && log->Comparable() && Samples(*state, img))
+        log->ReadsTarget();
     if (log && log->Comparable()) {
         FrameDigest inputs;
         inputs.Add(stage.digest);

@@ -19,8 +19,8 @@
 // before it there: those pixels are not drawn (a waving banner under a
 // dialog's panel). The comparison holds for drawings that do not depend on
 // what the target held before them: each draw lies in a rectangle filled
-// (cleared) earlier in the same drawing, and the target was not changed
-// otherwise since.
+// (cleared) earlier in the same drawing, no draw samples the target itself,
+// and the target was not changed otherwise since.
 //
 // The bottom layers that stay while a few draws above them change (a
 // menu's background and movie under its sparks) are kept apart: a copy of
@@ -167,6 +167,10 @@ public:
     // drawing's, changed more than a drawing in part redraws is drawn
     // whole as well (a picture over the whole target that moved).
     bool Comparable() const { return m_selfContained; }
+    // A draw of the drawing reads the target itself (samples it): its pixels
+    // depend on what the target held, so the drawing is drawn whole and is
+    // compared with no other.
+    void ReadsTarget() { m_selfContained = false; }
     // How the draws recorded since the last drawing reach the target, whose
     // contents' version is targetVersion; damage gets the rectangles to draw
     // of a partial drawing (disjoint).
