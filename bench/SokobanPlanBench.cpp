@@ -208,6 +208,21 @@ void BM_SokobanFirstBuild(benchmark::State& state) {
                              });
 }
 
+// Deleting a built 62 x 62 board (a script's delete, the editor's): every
+// cell and piece let go. Next to it, the board's text read into rows.
+void BM_SokobanDeleteBuilt(benchmark::State& state) {
+    SOpenBoardWorld world;
+    PairedRounds::Run(state, {
+                                 {"text", [&] { world.ReadText(); }, nullptr, nullptr},
+                                 {"delete", [&] { world.DeleteBoard(); },
+                                  [&] {
+                                      world.MakeBoard();
+                                      world.board->Update(0.0f);
+                                  },
+                                  nullptr},
+                             });
+}
+
 // A corner-to-corner plan across the built 62 x 62 board under a trap
 // whose 61 x 61 zone covers nearly every cell: every neighbour looked at
 // asks whether the trap can attack it.
@@ -229,4 +244,5 @@ void BM_SokobanPlanUnderTrapZone(benchmark::State& state) {
 
 BENCHMARK(Orvex::BM_SokobanPlanMove)->Iterations(30)->Unit(benchmark::kMillisecond);
 BENCHMARK(Orvex::BM_SokobanFirstBuild)->Iterations(PairedRounds::Rounds(20))->Unit(benchmark::kMillisecond);
+BENCHMARK(Orvex::BM_SokobanDeleteBuilt)->Iterations(PairedRounds::Rounds(10))->Unit(benchmark::kMillisecond);
 BENCHMARK(Orvex::BM_SokobanPlanUnderTrapZone)->Iterations(PairedRounds::Rounds(30))->Unit(benchmark::kMillisecond);

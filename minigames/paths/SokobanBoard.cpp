@@ -256,7 +256,7 @@ void CSokobanBoard::RegisterObject(const std::shared_ptr<CSokobanObject>& piece)
 
 void CSokobanBoard::UnregisterObject(const std::shared_ptr<CSokobanObject>& piece) {
     using namespace SokobanBoardFile;
-    if (!piece)
+    if (!piece || m_deleting)
         return;
     VacateCells(piece);
     switch (piece->GetKind()) {

@@ -157,6 +157,10 @@ public:
     // --- overrides -------------------------------------------------------------------------------
     void Update(float timeStep) override;
     void DetachFromHierarchy() override;
+    // A board being deleted loses its pieces one by one before it goes: it
+    // keeps them registered (its detach lets them all go) rather than
+    // putting the rest back after each.
+    void OnDeleting() override { m_deleting = true; }
     void AttachToHierarchy(const std::shared_ptr<IHierarchy>& hierarchy) override;
     void OnLoaded() override;
     void OnPropertyChanged(const std::shared_ptr<IProperty>& property) override;
@@ -218,6 +222,7 @@ private:
     uint64_t m_registrations = 0;
     bool m_parseGuard = false;
     bool m_firstBuild = true;
+    bool m_deleting = false;
     bool m_resumeAtFirstBuild = false;
     std::vector<std::shared_ptr<CSokobanCell>> m_cells;
     std::vector<std::shared_ptr<CSokobanTrap>> m_traps;

@@ -160,6 +160,9 @@ public:
     // Called once the hierarchy has written the object's element into a
     // document, its children's elements included.
     virtual void OnWrittenAsDocument() {}
+    // Called when the hierarchy starts deleting the object, before its
+    // children are deleted.
+    virtual void OnDeleting() {}
     // Stores the parent weakly and tells the editor-mode listeners; the
     // parent's children are not touched.
     virtual void SetParent(const std::shared_ptr<IHierarchyObject>& parent);

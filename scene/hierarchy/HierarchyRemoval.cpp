@@ -73,6 +73,8 @@ void CHierarchy::DestroyObject(const std::shared_ptr<IHierarchyObject>& object, 
     auto scene = SceneCast<CHierarchyObject>(object);
     if (CLorq* lorq = GetEngineRoot())
         lorq->GetEditorModeListener().OnObjectDeleted(scene);
+    if (scene)
+        scene->OnDeleting();
     while (object->GetChildCount() > 0) {
         std::shared_ptr<IHierarchyObject> child = object->GetChild(0);
         const int before = object->GetChildCount();

@@ -145,6 +145,26 @@ TEST_F(SokobanPlayTest, ClicksAndADragSolveItAndTheSolutionFinishesIt) {
     EXPECT_EQ(At(*player), "4,0");
 }
 
+// A board deleted in the middle of a walk (with the location, or by a
+// script) lets its pieces go as they stand: no piece is put back on its
+// initial cell and no walk event fires while it goes.
+TEST_F(SokobanPlayTest, ABoardDeletedMidWalkFiresNothingAndPutsNoPieceBack) {
+    Build();
+    Click(CellPoint(3, 4));
+    for (int i = 0; i < 4; ++i)
+        Step(kFrame, kFrame);
+    ASSERT_TRUE(board->IsWalking());
+    ASSERT_NE(At(*player), "0,4");
+    TakeJournal();
+    const std::string at = At(*player);
+    m_hierarchy->DeleteObject(board);
+    EXPECT_EQ(TakeJournal(), Strings{});
+    EXPECT_EQ(At(*player), at);
+    EXPECT_EQ(board->GetCells().size(), 0u);
+    board.reset();
+    m_hierarchy->Update(kFrame);
+}
+
 // A running game saved after a push and read back (in each saved form) is
 // set up again without a start: the pieces stand where the save drew them
 // and the rest of the moves solve it; no "OnReset".
