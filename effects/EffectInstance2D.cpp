@@ -164,41 +164,46 @@ struct SEffectSpot {
 // particles only (not worth the copy), are asked as they are.
 class CEffectCurve {
 public:
-    void Take(const std::shared_ptr<ICurve>& curve, bool useCurve, bool copy) {
+    // earlier: the curves of the same set taken before this one, count of
+    // them; a copy on the very same x as one of them shares its x, so that
+    // only the values are read.
+    void Take(const std::shared_ptr<ICurve>& curve, bool useCurve, bool copy, const CEffectCurve* earlier = nullptr,
+              int count = 0) {
         m_curve = useCurve ? curve.get() : nullptr;
         m_copied = false;
+        m_knots = -1;
+        m_ownKnots = false;
         const auto* spline = copy ? dynamic_cast<const CCatmulRomSpline*>(m_curve) : nullptr;
         if (!spline)
             return;
-        const size_t n = size_t(std::max(spline->GetPointCount(), 0));
+        const std::vector<vec2>& points = spline->GetPoints();
+        for (int j = 0; j < count; ++j) {
+            const CEffectCurve& other = earlier[j];
+            if (other.m_knots == j && SameXs(points, other.m_xs)) {
+                // Its spots are found on that one (see Knots).
+                m_knots = j;
+                m_ownKnots = false;
+                TakeValues(points);
+                return;
+            }
+        }
+        m_knots = count;
+        m_ownKnots = true;
+        const size_t n = points.size();
         m_xs.resize(n);
-        // The values with the end ones repeated, one before and two after,
-        // so that the four neighbours of every point found are four values in
-        // a row (a curve without points: zeros).
-        m_padded.assign(n + 3, 0.0f);
+        TakeValues(points);
         m_reach.resize(n);
         float reach = -std::numeric_limits<float>::infinity();
         bool finite = true;
-        m_finiteValues = true;
         for (size_t i = 0; i < n; ++i) {
-            const vec2& point = *spline->GetPoint(int32_t(i));
-            m_xs[i] = point.x;
-            m_padded[i + 1] = point.y;
-            m_finiteValues = m_finiteValues && std::isfinite(point.y);
-            finite = finite && std::isfinite(point.x);
+            const float x = points[i].x;
+            m_xs[i] = x;
+            finite = finite && std::isfinite(x);
             // A point whose x is no number is never the one found.
-            if (point.x > reach)
-                reach = point.x;
+            if (x > reach)
+                reach = x;
             m_reach[i] = reach;
         }
-        if (n > 0) {
-            m_padded[0] = m_padded[1];
-            m_padded[n + 1] = m_padded[n + 2] = m_padded[n];
-        }
-        // The weights 0, 1, 0, 0 give a value alone only beside finite
-        // neighbours: values that are no finite numbers are asked of the
-        // curve.
-        m_copied = m_finiteValues;
         m_cells.clear();
         if (!finite || n < 2 || !(m_reach[n - 1] > m_reach[0]))
             return;
@@ -224,23 +229,24 @@ public:
     bool Used() const { return m_curve != nullptr; }
     // A copy whose look-ups follow the points' x.
     bool Copied() const { return m_curve && m_copied; }
-    // Both copies with the very same x: one spot serves both.
+    // Both copies of one set with the very same x: one spot serves both.
     bool SameKnots(const CEffectCurve& other) const {
-        return Copied() && other.Copied() && m_xs.size() == other.m_xs.size() &&
-               std::equal(m_xs.begin(), m_xs.end(), other.m_xs.begin(),
-                          [](float a, float b) { return std::memcmp(&a, &b, sizeof(float)) == 0; });
+        return Copied() && other.Copied() && m_knots == other.m_knots;
     }
+    // Of a copy: the curve of its set that holds its x and finds its spots
+    // (its own index when it read them itself).
+    int Knots() const { return m_knots; }
 
     // The factor at x.
     EFFECT_INLINE float operator()(float x) const {
         if (!m_curve)
             return 1.0f;
-        if (!m_copied)
+        if (!m_copied || !m_ownKnots)
             return m_curve->Evaluate(x);
         return At(Spot(x));
     }
 
-    // Of a copy: where x falls.
+    // Of a copy that read its own x: where x falls.
     EFFECT_INLINE SEffectSpot Spot(float x) const {
         SEffectSpot spot;
         const size_t n = m_xs.size();
@@ -267,6 +273,40 @@ public:
     }
 
 private:
+    // The values with the end ones repeated, one before and two after, so
+    // that the four neighbours of every point found are four values in a row
+    // (a curve without points: zeros).
+    void TakeValues(const std::vector<vec2>& points) {
+        const size_t n = points.size();
+        m_padded.assign(n + 3, 0.0f);
+        bool finite = true;
+        for (size_t i = 0; i < n; ++i) {
+            m_padded[i + 1] = points[i].y;
+            finite = finite && std::isfinite(points[i].y);
+        }
+        if (n > 0) {
+            m_padded[0] = m_padded[1];
+            m_padded[n + 1] = m_padded[n + 2] = m_padded[n];
+        }
+        // The weights 0, 1, 0, 0 give a value alone only beside finite
+        // neighbours: values that are no finite numbers are asked of the
+        // curve.
+        m_copied = finite;
+    }
+    // The points' x are those, bit for bit.
+    static bool SameXs(const std::vector<vec2>& points, const std::vector<float>& xs) {
+        if (points.size() != xs.size())
+            return false;
+        uint32_t differ = 0;
+        for (size_t i = 0; i < xs.size(); ++i) {
+            uint32_t a, b;
+            std::memcpy(&a, &points[i].x, sizeof a);
+            std::memcpy(&b, &xs[i], sizeof b);
+            differ |= a ^ b;
+        }
+        return differ == 0;
+    }
+
     EFFECT_INLINE size_t Cell(float v) const {
         // v lies in [low, high], so the product is a small non-negative number.
         return std::min(size_t(uint32_t(int32_t(float(v - m_low) * m_scale))), m_xs.size() - 1);
@@ -297,7 +337,10 @@ private:
 
     const ICurve* m_curve = nullptr;
     bool m_copied = false;
-    bool m_finiteValues = true;
+    // Of a copy: the curve of its set whose x it shares (its own index when
+    // it read them itself); -1 when not copied.
+    int m_knots = -1;
+    bool m_ownKnots = false;
     std::vector<float> m_xs;
     std::vector<float> m_padded;
     std::vector<float> m_reach;
@@ -334,14 +377,18 @@ struct SEffectCurves {
         sizeCurve = emitter.size.useCurve;
         forceCurve = emitter.rotationSpeed.useCurve || emitter.gravity.useCurve || emitter.dumpForce.useCurve;
         anyCurve = colourCurve || sizeCurve || forceCurve;
-        for (int k = 0; k < 4; ++k)
-            curves[k].Take(emitter.particleColor.curves[k], colourCurve, copy);
-        for (int k = 0; k < 2; ++k) {
-            curves[4 + k].Take(emitter.size.curves[k], sizeCurve, copy);
-            curves[kLook + 1 + k].Take(emitter.gravity.curves[k], emitter.gravity.useCurve, copy);
-            curves[kLook + 3 + k].Take(emitter.dumpForce.curves[k], emitter.dumpForce.useCurve, copy);
-        }
-        curves[kLook].Take(emitter.rotationSpeed.curve, emitter.rotationSpeed.useCurve, copy);
+        // In the order of the set, each sharing the x of an earlier one where
+        // they are the same.
+        const std::pair<const std::shared_ptr<ICurve>*, bool> sources[kLook + kForces] = {
+            {&emitter.particleColor.curves[0], colourCurve},     {&emitter.particleColor.curves[1], colourCurve},
+            {&emitter.particleColor.curves[2], colourCurve},     {&emitter.particleColor.curves[3], colourCurve},
+            {&emitter.size.curves[0], sizeCurve},                {&emitter.size.curves[1], sizeCurve},
+            {&emitter.rotationSpeed.curve, emitter.rotationSpeed.useCurve},
+            {&emitter.gravity.curves[0], emitter.gravity.useCurve}, {&emitter.gravity.curves[1], emitter.gravity.useCurve},
+            {&emitter.dumpForce.curves[0], emitter.dumpForce.useCurve},
+            {&emitter.dumpForce.curves[1], emitter.dumpForce.useCurve}};
+        for (int k = 0; k < kLook + kForces; ++k)
+            curves[k].Take(*sources[k].first, sources[k].second, copy, curves, k);
         m_all.Group(curves);
         m_forces.Group(curves);
     }
@@ -405,7 +452,7 @@ private:
             if (shared) {
                 // The sums of CEffectCurve::At, in its order, lane by lane.
                 using Lanes = float __attribute__((vector_size(16)));
-                const SEffectSpot spot = curves[0].Spot(x);
+                const SEffectSpot spot = all[curves[0].Knots()].Spot(x);
                 const float* y = rows.data() + spot.first * kLanes;
                 const Lanes w0{spot.w0, spot.w0, spot.w0, spot.w0};
                 const Lanes w1{spot.w1, spot.w1, spot.w1, spot.w1};
@@ -430,7 +477,7 @@ private:
                     continue;
                 }
                 if (l == k)
-                    spots[k] = curves[k].Spot(x);
+                    spots[k] = all[curves[k].Knots()].Spot(x);
                 out[k] = curves[k].At(spots[l]);
             }
             return out;
