@@ -14,6 +14,10 @@
 #include <limits>
 #include <utility>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 namespace Orvex {
 
 namespace {
@@ -489,8 +493,58 @@ private:
 public:
     // The floats ForcesAt gives (the forces' factors, then unused lanes).
     static constexpr size_t kForceLanes = size_t(SSet<kLook, kForces>::kLanes);
+    // The floats AllAt gives.
+    static constexpr size_t kAllLanes = size_t(SSet<0, kLook + kForces>::kLanes);
 };
 constexpr size_t kForceLanes = SEffectCurves::kForceLanes;
+
+// The factors of a run of particles' look-ups, asked ahead in one tight
+// loop so that the memory reads of many look-ups overlap, where each
+// particle's step, one after another, would wait on its own; for particles
+// whose ages share no look-up (lives of their own). A step finds its factors
+// here when its age is the one asked ahead, else looks them up itself.
+class CEffectAhead {
+public:
+    static constexpr size_t kRun = 64;
+
+    // For k = 0 … n - 1 (n at most kRun): tauOf(k, tau) answers whether
+    // particle k looks up, and at which tau; all: the look's and the forces'
+    // factors (AllAt), else the forces' (ForcesAt).
+    template <class TauOf>
+    void Fill(const SEffectCurves& curves, size_t n, bool all, TauOf&& tauOf) {
+        m_all = all;
+        m_count = std::min(n, kRun);
+        for (size_t k = 0; k < m_count; ++k) {
+            float tau = 0.0f;
+            m_asked[k] = tauOf(k, tau);
+            if (!m_asked[k])
+                continue;
+            m_taus[k] = tau;
+            const float* factors = all ? curves.AllAt(tau) : curves.ForcesAt(tau);
+            std::memcpy(m_factors[k], factors, (all ? SEffectCurves::kAllLanes : kForceLanes) * sizeof(float));
+        }
+    }
+    void Clear() { m_count = 0; }
+    // The factors of particle k at tau (all: AllAt's), when asked ahead.
+    EFFECT_INLINE const float* Find(size_t k, float tau, bool all) const {
+        if (k >= m_count || !m_asked[k] || all != m_all || std::memcmp(&m_taus[k], &tau, sizeof(float)) != 0)
+            return nullptr;
+        return m_factors[k];
+    }
+
+private:
+    bool m_all = false;
+    size_t m_count = 0;
+    bool m_asked[kRun] = {};
+    float m_taus[kRun] = {};
+    alignas(16) float m_factors[kRun][SEffectCurves::kAllLanes] = {};
+};
+// A particle's slot among the look-ups asked ahead.
+struct SEffectAheadSlot {
+    const CEffectAhead* ahead = nullptr;
+    size_t k = 0;
+    EFFECT_INLINE const float* Find(float tau, bool all) const { return ahead ? ahead->Find(k, tau, all) : nullptr; }
+};
 
 // The drawn colour and size of a newborn particle: its base ones.
 EFFECT_INLINE void EffectBirthLook(SParticleRenderInfo& render, const SParticleMotion& motion) {
@@ -535,8 +589,12 @@ EFFECT_INLINE SEffectForces EffectForces(const SParticleMotion& motion, const fl
     }
     return f;
 }
-EFFECT_INLINE SEffectForces EffectForcesAt(const SEffectCurves& curves, const SParticleMotion& motion, float tau) {
-    return EffectForces(motion, curves.forceCurve ? curves.ForcesAt(tau) : nullptr);
+EFFECT_INLINE SEffectForces EffectForcesAt(const SEffectCurves& curves, const SParticleMotion& motion, float tau,
+                                           SEffectAheadSlot ahead = {}) {
+    if (!curves.forceCurve)
+        return EffectForces(motion, nullptr);
+    const float* given = ahead.Find(tau, false);
+    return EffectForces(motion, given ? given : curves.ForcesAt(tau));
 }
 
 // Ages and moves one particle by dt; false when it dies. Without look, its
@@ -544,11 +602,12 @@ EFFECT_INLINE SEffectForces EffectForcesAt(const SEffectCurves& curves, const SP
 // Curves: some parameter of the emitter has "Use Curve" (without, the loops
 // over particles leave the curves alone).
 // forceFactors: the factors of the forces' curves at the particle's new
-// age, when the caller has them (only without look).
+// age, when the caller has them (only without look). ahead: where its
+// look-up may have been asked ahead.
 template <bool Curves = true>
 EFFECT_INLINE bool EffectStepParticle(const SEffectCurves& curves, bool perAxis, SParticleRenderInfo& render,
                                       SParticleMotion& motion, float dt, bool look = true,
-                                      const float* forceFactors = nullptr) {
+                                      const float* forceFactors = nullptr, SEffectAheadSlot ahead = {}) {
     motion.age += dt;
     if (motion.lifeTime <= motion.age)
         return false;
@@ -560,11 +619,12 @@ EFFECT_INLINE bool EffectStepParticle(const SEffectCurves& curves, bool perAxis,
         forces = EffectForces(motion, nullptr);
     } else if (look && (curves.colourCurve || curves.sizeCurve)) {
         // One look-up serves the look and the forces.
-        const float* f = curves.AllAt(tau);
+        const float* given = ahead.Find(tau, true);
+        const float* f = given ? given : curves.AllAt(tau);
         EffectDrawnLook(curves, render, motion, f);
         forces = EffectForces(motion, curves.forceCurve ? f + SEffectCurves::kLook : nullptr);
     } else {
-        forces = EffectForcesAt(curves, motion, tau);
+        forces = EffectForcesAt(curves, motion, tau, ahead);
     }
 
     motion.velocityX += forces.gx * dt;
@@ -596,6 +656,154 @@ EFFECT_INLINE bool EffectStepParticle(const SEffectCurves& curves, bool perAxis,
     render.y += motion.velocityY * dt;
     return true;
 }
+
+// Asks ahead the look-ups of the step of dt of particles [0, n) of motions
+// (EffectStepParticle with look), their ages before it their own or, when
+// given, ageBefore.
+void EffectAskAheadStep(CEffectAhead& ahead, const SEffectCurves& curves, const SParticleMotion* motions, size_t n,
+                        float dt, const float* ageBefore = nullptr) {
+    const bool all = curves.colourCurve || curves.sizeCurve;
+    if (!all && !curves.forceCurve) {
+        ahead.Clear();
+        return;
+    }
+    ahead.Fill(curves, n, all, [&](size_t k, float& tau) {
+        const SParticleMotion& motion = motions[k];
+        const float age = (ageBefore ? *ageBefore : motion.age) + dt;
+        if (motion.lifeTime <= age)
+            return false;
+        tau = age / motion.lifeTime;
+        return true;
+    });
+}
+
+// Up to four particles side by side, one a lane, moved through sub-steps
+// as EffectStepParticle moves each one alone without its look: the same
+// operations in the same order, lane by lane, so that the chains of one
+// particle's sub-steps (a square root and a division each, along the
+// velocity) overlap with the others'.
+using EffectFloats4 = float __attribute__((vector_size(16)));
+using EffectInts4 = int32_t __attribute__((vector_size(16)));
+
+EFFECT_INLINE EffectFloats4 EffectSqrt(EffectFloats4 value) {
+#if defined(__SSE__)
+    return _mm_sqrt_ps(value);
+#else
+    for (int l = 0; l < 4; ++l)
+        value[l] = std::sqrt(value[l]);
+    return value;
+#endif
+}
+
+struct SEffectLanes {
+    static constexpr int kLanes = 4;
+    int count = 0;
+    SParticleRenderInfo* renders[kLanes] = {};
+    SParticleMotion* motions[kLanes] = {};
+    EffectFloats4 age{}, life{}, vx{}, vy{}, rotation{}, x{}, y{};
+    EffectFloats4 omega{}, gx{}, gy{}, dx{}, dy{};
+    // -1 in the lanes whose particle lives.
+    EffectInts4 alive{};
+
+    // The particles in lanes 0 … count - 1 (the others repeat the first).
+    void Load(SParticleRenderInfo* const* r, SParticleMotion* const* m, int n) {
+        count = n;
+        for (int l = 0; l < kLanes; ++l) {
+            const int from = l < n ? l : 0;
+            renders[l] = r[from];
+            motions[l] = m[from];
+            const SParticleRenderInfo& render = *renders[l];
+            const SParticleMotion& motion = *motions[l];
+            age[l] = motion.age;
+            life[l] = motion.lifeTime;
+            vx[l] = motion.velocityX;
+            vy[l] = motion.velocityY;
+            rotation[l] = render.rotation;
+            x[l] = render.x;
+            y[l] = render.y;
+            omega[l] = motion.rotationSpeed;
+            gx[l] = motion.gravityX;
+            gy[l] = motion.gravityY;
+            dx[l] = motion.dampingX;
+            dy[l] = motion.dampingY;
+            alive[l] = l < n ? -1 : 0;
+        }
+    }
+    void Store() const {
+        for (int l = 0; l < count; ++l) {
+            SParticleRenderInfo& render = *renders[l];
+            SParticleMotion& motion = *motions[l];
+            motion.age = age[l];
+            motion.velocityX = vx[l];
+            motion.velocityY = vy[l];
+            render.rotation = rotation[l];
+            render.x = x[l];
+            render.y = y[l];
+        }
+    }
+    bool AnyAlive() const { return (alive[0] | alive[1] | alive[2] | alive[3]) != 0; }
+
+    // Ages every lane by dt and takes those it reaches the life of out of
+    // alive (their ages go on, the rest of a lane that died is left as it
+    // is worth nothing).
+    EFFECT_INLINE void Age(float dt) {
+        age += dt;
+        alive &= ~(life <= age);
+    }
+    // Then the forces' factors of each lane (factors[l][0 … 4], or none:
+    // the base forces) move the lanes by dt.
+    EFFECT_INLINE void Move(bool perAxis, float dt, const float* const (&factors)[kLanes]) {
+        EffectFloats4 kOmega{}, kGx{}, kGy{}, kDx{}, kDy{};
+        EffectInts4 scaled{};
+        for (int l = 0; l < kLanes; ++l) {
+            if (!factors[l])
+                continue;
+            scaled[l] = -1;
+            kOmega[l] = factors[l][0];
+            kGx[l] = factors[l][1];
+            kGy[l] = factors[l][2];
+            kDx[l] = factors[l][3];
+            kDy[l] = factors[l][4];
+        }
+        const EffectFloats4 fOmega = scaled ? omega * kOmega : omega;
+        const EffectFloats4 fGx = scaled ? gx * kGx : gx;
+        const EffectFloats4 fGy = scaled ? gy * kGy : gy;
+        const EffectFloats4 fDx = scaled ? dx * kDx : dx;
+        const EffectFloats4 fDy = scaled ? dy * kDy : dy;
+        const EffectFloats4 zero{};
+        vx += fGx * dt;
+        vy += fGy * dt;
+        // std::max(d, 0) and std::min(a, b) as the library picks.
+        const EffectFloats4 dampX0 = fDx * dt;
+        const EffectFloats4 dampY0 = fDy * dt;
+        const EffectFloats4 dampX = dampX0 < zero ? zero : dampX0;
+        const EffectFloats4 dampY = dampY0 < zero ? zero : dampY0;
+        const EffectFloats4 speedX = (EffectFloats4)((EffectInts4)vx & INT32_MAX);
+        const EffectFloats4 speedY = (EffectFloats4)((EffectInts4)vy & INT32_MAX);
+        EffectFloats4 reduceX, reduceY;
+        if (perAxis) {
+            reduceX = speedX < dampX ? speedX : dampX;
+            reduceY = speedY < dampY ? speedY : dampY;
+        } else {
+            // EffectUnit of the speeds, lanes of length 0 (or less) giving 0.
+            const EffectFloats4 length = EffectSqrt(speedX * speedX + speedY * speedY);
+            const EffectInts4 none = length <= zero;
+            const EffectFloats4 unitX = none ? zero : speedX / length;
+            const EffectFloats4 unitY = none ? zero : speedY / length;
+            const EffectFloats4 amount = EffectSqrt(dampX * dampX + dampY * dampY);
+            const EffectFloats4 alongX = unitX * amount;
+            const EffectFloats4 alongY = unitY * amount;
+            reduceX = speedX < alongX ? speedX : alongX;
+            reduceY = speedY < alongY ? speedY : alongY;
+        }
+        // std::copysign.
+        vx -= (EffectFloats4)(((EffectInts4)vx & INT32_MIN) | ((EffectInts4)reduceX & INT32_MAX));
+        vy -= (EffectFloats4)(((EffectInts4)vy & INT32_MIN) | ((EffectInts4)reduceY & INT32_MAX));
+        rotation += fOmega * dt;
+        x += vx * dt;
+        y += vy * dt;
+    }
+};
 
 // The particles per sub-step of an emitter asked for a sub-step of dt: its
 // frequency, for a GenMap shape scaled by the hit map's set share and the
@@ -1074,12 +1282,26 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
     // Particles made before they are moved (a few tens of kilobytes).
     constexpr int64_t kForwardBatch = 256;
     const int64_t spans = std::clamp<int64_t>(mayLive > 0 ? kFastForwardSpanWork / mayLive : 1, 1, kFastForwardSpans);
-    const auto move = [&](const SEmitterDesc& emitter, SForward& f, size_t born, SParticleRenderInfo& render,
-                          SParticleMotion& motion) EFFECT_INLINE_LAMBDA {
+    const auto takeCurves = [](const SEmitterDesc& emitter, SForward& f) {
         if (!f.curvesTaken) {
             f.curves.Take(emitter, true);
             f.curvesTaken = true;
         }
+    };
+    // The last sub-step (which may be shorter); false when the particle dies
+    // in it.
+    const auto finish = [&](const SEmitterDesc& emitter, const SEffectCurves& curves, SParticleRenderInfo& render,
+                            SParticleMotion& motion, SEffectAheadSlot ahead = {}) EFFECT_INLINE_LAMBDA {
+        return curves.anyCurve
+                   ? EffectStepParticle(curves, emitter.perAxis, render, motion, lengths[steps - 1], true, nullptr, ahead)
+                   : EffectStepParticle<false>(curves, emitter.perAxis, render, motion, lengths[steps - 1]);
+    };
+    // spanAhead, stepAhead: where the look-ups of its span and of its last
+    // sub-step may have been asked ahead.
+    const auto move = [&](const SEmitterDesc& emitter, SForward& f, size_t born, SParticleRenderInfo& render,
+                          SParticleMotion& motion, SEffectAheadSlot spanAhead = {},
+                          SEffectAheadSlot stepAhead = {}) EFFECT_INLINE_LAMBDA {
+        takeCurves(emitter, f);
         const SEffectCurves& curves = f.curves;
         bool lives = true;
         const size_t whole = steps - born - 1;
@@ -1112,7 +1334,7 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
             const int64_t count = parts == 1 ? left : (left + parts - 1) / parts;
             const float span = float(count) * kEffectMaxSubStep;
             const float tau = curves.anyCurve ? (motion.age + 0.5f * span) / motion.lifeTime : 0.0f;
-            const SEffectForces forces = EffectForcesAt(curves, motion, tau);
+            const SEffectForces forces = EffectForcesAt(curves, motion, tau, spanAhead);
             const float dampX = std::max(forces.dx * kEffectMaxSubStep, 0.0f);
             const float dampY = std::max(forces.dy * kEffectMaxSubStep, 0.0f);
             float reduceX = dampX;
@@ -1135,10 +1357,75 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
             motion.age = newborn ? sub.ages[whole - size_t(left)] : motion.age + span;
             lives = !(motion.lifeTime <= motion.age);
         }
-        if (!lives)
-            return false;
-        return curves.anyCurve ? EffectStepParticle(curves, emitter.perAxis, render, motion, lengths[steps - 1])
-                               : EffectStepParticle<false>(curves, emitter.perAxis, render, motion, lengths[steps - 1]);
+        return lives && finish(emitter, curves, render, motion, stepAhead);
+    };
+    // The newborns of sub-step born from index from on in the lists, as many
+    // as the budget of sub-steps one by one takes in birth order, moved
+    // through their whole sub-steps as move moves them, four at a time;
+    // answers the index after the last of them, fineDied telling for each
+    // whether it died on the way.
+    std::vector<uint8_t> fineDied;
+    CEffectAhead spanAhead;
+    CEffectAhead stepAhead;
+    const auto moveFine = [&](const SEmitterDesc& emitter, SForward& f, size_t born, SEmitterState& emitterState,
+                              size_t from) {
+        takeCurves(emitter, f);
+        const SEffectCurves& curves = f.curves;
+        const size_t end = std::min(emitterState.renderInfos.size(), emitterState.motions.size());
+        const int64_t whole = int64_t(steps - born - 1);
+        size_t fine = from;
+        while (!f.exact && fine < end && whole <= fineLeft) {
+            fineLeft -= whole;
+            ++fine;
+        }
+        fineDied.assign(fine - from, 0);
+        // Newborns of a fixed life all reach the same ages.
+        const bool tabled = curves.forceCurve && !emitter.lifeTime.useRandom;
+        for (size_t at = from; at < fine; at += SEffectLanes::kLanes) {
+            const int n = int(std::min<size_t>(SEffectLanes::kLanes, fine - at));
+            SParticleRenderInfo* renders[SEffectLanes::kLanes];
+            SParticleMotion* motions[SEffectLanes::kLanes];
+            for (int l = 0; l < n; ++l) {
+                renders[l] = &emitterState.renderInfos[at + size_t(l)];
+                motions[l] = &emitterState.motions[at + size_t(l)];
+            }
+            if (tabled && std::memcmp(&f.fineLife, &motions[0]->lifeTime, sizeof(float)) != 0) {
+                f.fineLife = motions[0]->lifeTime;
+                f.fineFactors.clear();
+            }
+            SEffectLanes lanes;
+            lanes.Load(renders, motions, n);
+            for (size_t i = born, j = 0; i + 1 < steps && lanes.AnyAlive(); ++i, ++j) {
+                const float* factors[SEffectLanes::kLanes] = {};
+                if (tabled) {
+                    if (f.fineFactors.size() <= j * kForceLanes) {
+                        // The age and its share of the life as the step works
+                        // them out.
+                        const float* at = curves.ForcesAt((lanes.age[0] + lengths[i]) / lanes.life[0]);
+                        f.fineFactors.insert(f.fineFactors.end(), at, at + kForceLanes);
+                    }
+                    for (const float*& lane : factors)
+                        lane = f.fineFactors.data() + j * kForceLanes;
+                }
+                lanes.Age(lengths[i]);
+                // Copied, as the look-ups keep only their last two answers.
+                float own[SEffectLanes::kLanes][kForceLanes];
+                if (!tabled && curves.forceCurve) {
+                    for (int l = 0; l < n; ++l) {
+                        if (!lanes.alive[l])
+                            continue;
+                        const float* at = curves.ForcesAt(lanes.age[l] / lanes.life[l]);
+                        std::memcpy(own[l], at, sizeof(own[l]));
+                        factors[l] = own[l];
+                    }
+                }
+                lanes.Move(emitter.perAxis, lengths[i], factors);
+            }
+            lanes.Store();
+            for (int l = 0; l < n; ++l)
+                fineDied[at - from + size_t(l)] = !lanes.alive[l];
+        }
+        return fine;
     };
 
     // The particles the state holds count as born in the first sub-step.
@@ -1197,10 +1484,37 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
                             MakeParticle(emitter, context, float(k) / float(count), &life, draw, render, motion);
                             ++f.made;
                         }
+                        const size_t fine = moveFine(emitter, f, i, emitterState, batch);
+                        // Lives of their own: the particles' ages share no
+                        // look-ups, which are asked ahead a run at a time.
+                        const bool askAhead = f.curves.anyCurve && emitter.lifeTime.useRandom;
+                        const size_t end = emitterState.motions.size();
+                        const size_t whole = steps - i - 1;
                         EffectKeepLiving(
                             emitterState,
-                            [&](size_t, SParticleRenderInfo& render, SParticleMotion& motion) EFFECT_INLINE_LAMBDA {
-                                return move(emitter, f, i, render, motion);
+                            [&](size_t index, SParticleRenderInfo& render, SParticleMotion& motion) EFFECT_INLINE_LAMBDA {
+                                const size_t k = (index - batch) % CEffectAhead::kRun;
+                                if (askAhead && k == 0) {
+                                    const SParticleMotion* motions = emitterState.motions.data() + index;
+                                    const size_t n = std::min(CEffectAhead::kRun, end - index);
+                                    // One span over the whole sub-steps, then the
+                                    // last one from the age they reach.
+                                    if (spans == 1 && whole > 0 && f.curves.forceCurve) {
+                                        const float span = float(whole) * kEffectMaxSubStep;
+                                        spanAhead.Fill(f.curves, n, false, [&](size_t j, float& tau) {
+                                            tau = (motions[j].age + 0.5f * span) / motions[j].lifeTime;
+                                            return index + j >= fine;
+                                        });
+                                    } else {
+                                        spanAhead.Clear();
+                                    }
+                                    EffectAskAheadStep(stepAhead, f.curves, motions, n, lengths[steps - 1], &sub.ages[whole]);
+                                }
+                                const SEffectAheadSlot spanSlot{askAhead ? &spanAhead : nullptr, k};
+                                const SEffectAheadSlot stepSlot{askAhead ? &stepAhead : nullptr, k};
+                                if (index < fine)
+                                    return !fineDied[index - batch] && finish(emitter, f.curves, render, motion, stepSlot);
+                                return move(emitter, f, i, render, motion, spanSlot, stepSlot);
                             },
                             batch);
                     }
@@ -1369,7 +1683,18 @@ void CEffectInstance2D::UpdateParticles(const SEmitterDesc& emitter, SEmitterSta
     curves.Take(emitter, state.renderInfos.size() >= kCopyCurvesFrom);
     const bool perAxis = emitter.perAxis;
     // Survivors move down over the dead in one pass, order kept.
-    if (curves.anyCurve) {
+    if (curves.anyCurve && emitter.lifeTime.useRandom && state.motions.size() >= kCopyCurvesFrom) {
+        // Lives of their own: the particles' ages share no look-ups, which
+        // are asked ahead a run at a time.
+        thread_local CEffectAhead ahead;
+        const size_t count = std::min(state.renderInfos.size(), state.motions.size());
+        EffectKeepLiving(state, [&](size_t i, SParticleRenderInfo& render, SParticleMotion& motion) {
+            const size_t k = i % CEffectAhead::kRun;
+            if (k == 0)
+                EffectAskAheadStep(ahead, curves, state.motions.data() + i, std::min(CEffectAhead::kRun, count - i), dt);
+            return EffectStepParticle(curves, perAxis, render, motion, dt, true, nullptr, {&ahead, k});
+        });
+    } else if (curves.anyCurve) {
         EffectKeepLiving(state, [&](size_t, SParticleRenderInfo& render, SParticleMotion& motion) {
             return EffectStepParticle(curves, perAxis, render, motion, dt);
         });
