@@ -709,25 +709,24 @@ struct SEffectLanes {
     void Load(SParticleRenderInfo* const* r, SParticleMotion* const* m, int n) {
         count = n;
         for (int l = 0; l < kLanes; ++l) {
-            const int from = l < n ? l : 0;
-            renders[l] = r[from];
-            motions[l] = m[from];
-            const SParticleRenderInfo& render = *renders[l];
-            const SParticleMotion& motion = *motions[l];
-            age[l] = motion.age;
-            life[l] = motion.lifeTime;
-            vx[l] = motion.velocityX;
-            vy[l] = motion.velocityY;
-            rotation[l] = render.rotation;
-            x[l] = render.x;
-            y[l] = render.y;
-            omega[l] = motion.rotationSpeed;
-            gx[l] = motion.gravityX;
-            gy[l] = motion.gravityY;
-            dx[l] = motion.dampingX;
-            dy[l] = motion.dampingY;
-            alive[l] = l < n ? -1 : 0;
+            renders[l] = r[l < n ? l : 0];
+            motions[l] = m[l < n ? l : 0];
         }
+        // Built whole from the four records (a lane at a time through memory
+        // would stall every later read of the whole).
+        age = Gather(motions, &SParticleMotion::age);
+        life = Gather(motions, &SParticleMotion::lifeTime);
+        vx = Gather(motions, &SParticleMotion::velocityX);
+        vy = Gather(motions, &SParticleMotion::velocityY);
+        rotation = Gather(renders, &SParticleRenderInfo::rotation);
+        x = Gather(renders, &SParticleRenderInfo::x);
+        y = Gather(renders, &SParticleRenderInfo::y);
+        omega = Gather(motions, &SParticleMotion::rotationSpeed);
+        gx = Gather(motions, &SParticleMotion::gravityX);
+        gy = Gather(motions, &SParticleMotion::gravityY);
+        dx = Gather(motions, &SParticleMotion::dampingX);
+        dy = Gather(motions, &SParticleMotion::dampingY);
+        alive = EffectInts4{-1, n > 1 ? -1 : 0, n > 2 ? -1 : 0, n > 3 ? -1 : 0};
     }
     void Store() const {
         for (int l = 0; l < count; ++l) {
@@ -742,6 +741,14 @@ struct SEffectLanes {
         }
     }
     bool AnyAlive() const { return (alive[0] | alive[1] | alive[2] | alive[3]) != 0; }
+    template <class Record>
+    static EFFECT_INLINE EffectFloats4 Gather(Record* const (&records)[kLanes], float Record::*field) {
+        return EffectFloats4{records[0]->*field, records[1]->*field, records[2]->*field, records[3]->*field};
+    }
+    // Component c of four rows of factors.
+    static EFFECT_INLINE EffectFloats4 Gather(const float* const (&rows)[kLanes], size_t c) {
+        return EffectFloats4{rows[0][c], rows[1][c], rows[2][c], rows[3][c]};
+    }
 
     // Ages every lane by dt and takes those it reaches the life of out of
     // alive (their ages go on, the rest of a lane that died is left as it
@@ -753,18 +760,16 @@ struct SEffectLanes {
     // Then the forces' factors of each lane (factors[l][0 … 4], or none:
     // the base forces) move the lanes by dt.
     EFFECT_INLINE void Move(bool perAxis, float dt, const float* const (&factors)[kLanes]) {
-        EffectFloats4 kOmega{}, kGx{}, kGy{}, kDx{}, kDy{};
-        EffectInts4 scaled{};
-        for (int l = 0; l < kLanes; ++l) {
-            if (!factors[l])
-                continue;
-            scaled[l] = -1;
-            kOmega[l] = factors[l][0];
-            kGx[l] = factors[l][1];
-            kGy[l] = factors[l][2];
-            kDx[l] = factors[l][3];
-            kDy[l] = factors[l][4];
-        }
+        static constexpr float kOnes[5] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+        const EffectInts4 scaled{factors[0] ? -1 : 0, factors[1] ? -1 : 0, factors[2] ? -1 : 0, factors[3] ? -1 : 0};
+        const float* rows[kLanes];
+        for (int l = 0; l < kLanes; ++l)
+            rows[l] = factors[l] ? factors[l] : kOnes;
+        const EffectFloats4 kOmega = Gather(rows, 0);
+        const EffectFloats4 kGx = Gather(rows, 1);
+        const EffectFloats4 kGy = Gather(rows, 2);
+        const EffectFloats4 kDx = Gather(rows, 3);
+        const EffectFloats4 kDy = Gather(rows, 4);
         const EffectFloats4 fOmega = scaled ? omega * kOmega : omega;
         const EffectFloats4 fGx = scaled ? gx * kGx : gx;
         const EffectFloats4 fGy = scaled ? gy * kGy : gy;
