@@ -750,9 +750,9 @@ struct SEffectLanes {
         return EffectFloats4{rows[0][c], rows[1][c], rows[2][c], rows[3][c]};
     }
 
-    // Ages every lane by dt and takes those it reaches the life of out of
-    // alive (their ages go on, the rest of a lane that died is left as it
-    // is worth nothing).
+    // Ages every lane by dt and takes those whose life it reaches out of
+    // alive. Their ages go on (lane 0's ages serve the table of a fixed
+    // life), and what later moves leave in a lane that died is never kept.
     EFFECT_INLINE void Age(float dt) {
         age += dt;
         alive &= ~(life <= age);
