@@ -1489,6 +1489,16 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
                             MakeParticle(emitter, context, float(k) / float(count), &life, draw, render, motion);
                             ++f.made;
                         }
+                        if (f.exact) {
+                            // In closed form at once: nothing to group.
+                            EffectKeepLiving(
+                                emitterState,
+                                [&](size_t, SParticleRenderInfo& render, SParticleMotion& motion) EFFECT_INLINE_LAMBDA {
+                                    return move(emitter, f, i, render, motion);
+                                },
+                                batch);
+                            continue;
+                        }
                         const size_t fine = moveFine(emitter, f, i, emitterState, batch);
                         // Lives of their own: the particles' ages share no
                         // look-ups, which are asked ahead a run at a time.
