@@ -14,6 +14,10 @@
 #include <limits>
 #include <utility>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 namespace Orvex {
 
 namespace {
@@ -164,41 +168,46 @@ struct SEffectSpot {
 // particles only (not worth the copy), are asked as they are.
 class CEffectCurve {
 public:
-    void Take(const std::shared_ptr<ICurve>& curve, bool useCurve, bool copy) {
+    // earlier: the curves of the same set taken before this one, count of
+    // them; a copy on the very same x as one of them shares its x, so that
+    // only the values are read.
+    void Take(const std::shared_ptr<ICurve>& curve, bool useCurve, bool copy, const CEffectCurve* earlier = nullptr,
+              int count = 0) {
         m_curve = useCurve ? curve.get() : nullptr;
         m_copied = false;
+        m_knots = -1;
+        m_ownKnots = false;
         const auto* spline = copy ? dynamic_cast<const CCatmulRomSpline*>(m_curve) : nullptr;
         if (!spline)
             return;
-        const size_t n = size_t(std::max(spline->GetPointCount(), 0));
+        const std::vector<vec2>& points = spline->GetPoints();
+        for (int j = 0; j < count; ++j) {
+            const CEffectCurve& other = earlier[j];
+            if (other.m_knots == j && SameXs(points, other.m_xs)) {
+                // Its spots are found on that one (see Knots).
+                m_knots = j;
+                m_ownKnots = false;
+                TakeValues(points);
+                return;
+            }
+        }
+        m_knots = count;
+        m_ownKnots = true;
+        const size_t n = points.size();
         m_xs.resize(n);
-        // The values with the end ones repeated, one before and two after,
-        // so that the four neighbours of every point found are four values in
-        // a row (a curve without points: zeros).
-        m_padded.assign(n + 3, 0.0f);
+        TakeValues(points);
         m_reach.resize(n);
         float reach = -std::numeric_limits<float>::infinity();
         bool finite = true;
-        m_finiteValues = true;
         for (size_t i = 0; i < n; ++i) {
-            const vec2& point = *spline->GetPoint(int32_t(i));
-            m_xs[i] = point.x;
-            m_padded[i + 1] = point.y;
-            m_finiteValues = m_finiteValues && std::isfinite(point.y);
-            finite = finite && std::isfinite(point.x);
+            const float x = points[i].x;
+            m_xs[i] = x;
+            finite = finite && std::isfinite(x);
             // A point whose x is no number is never the one found.
-            if (point.x > reach)
-                reach = point.x;
+            if (x > reach)
+                reach = x;
             m_reach[i] = reach;
         }
-        if (n > 0) {
-            m_padded[0] = m_padded[1];
-            m_padded[n + 1] = m_padded[n + 2] = m_padded[n];
-        }
-        // The weights 0, 1, 0, 0 give a value alone only beside finite
-        // neighbours: values that are no finite numbers are asked of the
-        // curve.
-        m_copied = m_finiteValues;
         m_cells.clear();
         if (!finite || n < 2 || !(m_reach[n - 1] > m_reach[0]))
             return;
@@ -224,23 +233,24 @@ public:
     bool Used() const { return m_curve != nullptr; }
     // A copy whose look-ups follow the points' x.
     bool Copied() const { return m_curve && m_copied; }
-    // Both copies with the very same x: one spot serves both.
+    // Both copies of one set with the very same x: one spot serves both.
     bool SameKnots(const CEffectCurve& other) const {
-        return Copied() && other.Copied() && m_xs.size() == other.m_xs.size() &&
-               std::equal(m_xs.begin(), m_xs.end(), other.m_xs.begin(),
-                          [](float a, float b) { return std::memcmp(&a, &b, sizeof(float)) == 0; });
+        return Copied() && other.Copied() && m_knots == other.m_knots;
     }
+    // Of a copy: the curve of its set that holds its x and finds its spots
+    // (its own index when it read them itself).
+    int Knots() const { return m_knots; }
 
     // The factor at x.
     EFFECT_INLINE float operator()(float x) const {
         if (!m_curve)
             return 1.0f;
-        if (!m_copied)
+        if (!m_copied || !m_ownKnots)
             return m_curve->Evaluate(x);
         return At(Spot(x));
     }
 
-    // Of a copy: where x falls.
+    // Of a copy that read its own x: where x falls.
     EFFECT_INLINE SEffectSpot Spot(float x) const {
         SEffectSpot spot;
         const size_t n = m_xs.size();
@@ -267,6 +277,40 @@ public:
     }
 
 private:
+    // The values with the end ones repeated, one before and two after, so
+    // that the four neighbours of every point found are four values in a row
+    // (a curve without points: zeros).
+    void TakeValues(const std::vector<vec2>& points) {
+        const size_t n = points.size();
+        m_padded.assign(n + 3, 0.0f);
+        bool finite = true;
+        for (size_t i = 0; i < n; ++i) {
+            m_padded[i + 1] = points[i].y;
+            finite = finite && std::isfinite(points[i].y);
+        }
+        if (n > 0) {
+            m_padded[0] = m_padded[1];
+            m_padded[n + 1] = m_padded[n + 2] = m_padded[n];
+        }
+        // The weights 0, 1, 0, 0 give a value alone only beside finite
+        // neighbours: values that are no finite numbers are asked of the
+        // curve.
+        m_copied = finite;
+    }
+    // The points' x are those, bit for bit.
+    static bool SameXs(const std::vector<vec2>& points, const std::vector<float>& xs) {
+        if (points.size() != xs.size())
+            return false;
+        uint32_t differ = 0;
+        for (size_t i = 0; i < xs.size(); ++i) {
+            uint32_t a, b;
+            std::memcpy(&a, &points[i].x, sizeof a);
+            std::memcpy(&b, &xs[i], sizeof b);
+            differ |= a ^ b;
+        }
+        return differ == 0;
+    }
+
     EFFECT_INLINE size_t Cell(float v) const {
         // v lies in [low, high], so the product is a small non-negative number.
         return std::min(size_t(uint32_t(int32_t(float(v - m_low) * m_scale))), m_xs.size() - 1);
@@ -297,7 +341,10 @@ private:
 
     const ICurve* m_curve = nullptr;
     bool m_copied = false;
-    bool m_finiteValues = true;
+    // Of a copy: the curve of its set whose x it shares (its own index when
+    // it read them itself); -1 when not copied.
+    int m_knots = -1;
+    bool m_ownKnots = false;
     std::vector<float> m_xs;
     std::vector<float> m_padded;
     std::vector<float> m_reach;
@@ -334,14 +381,18 @@ struct SEffectCurves {
         sizeCurve = emitter.size.useCurve;
         forceCurve = emitter.rotationSpeed.useCurve || emitter.gravity.useCurve || emitter.dumpForce.useCurve;
         anyCurve = colourCurve || sizeCurve || forceCurve;
-        for (int k = 0; k < 4; ++k)
-            curves[k].Take(emitter.particleColor.curves[k], colourCurve, copy);
-        for (int k = 0; k < 2; ++k) {
-            curves[4 + k].Take(emitter.size.curves[k], sizeCurve, copy);
-            curves[kLook + 1 + k].Take(emitter.gravity.curves[k], emitter.gravity.useCurve, copy);
-            curves[kLook + 3 + k].Take(emitter.dumpForce.curves[k], emitter.dumpForce.useCurve, copy);
-        }
-        curves[kLook].Take(emitter.rotationSpeed.curve, emitter.rotationSpeed.useCurve, copy);
+        // In the order of the set, each sharing the x of an earlier one where
+        // they are the same.
+        const std::pair<const std::shared_ptr<ICurve>*, bool> sources[kLook + kForces] = {
+            {&emitter.particleColor.curves[0], colourCurve},     {&emitter.particleColor.curves[1], colourCurve},
+            {&emitter.particleColor.curves[2], colourCurve},     {&emitter.particleColor.curves[3], colourCurve},
+            {&emitter.size.curves[0], sizeCurve},                {&emitter.size.curves[1], sizeCurve},
+            {&emitter.rotationSpeed.curve, emitter.rotationSpeed.useCurve},
+            {&emitter.gravity.curves[0], emitter.gravity.useCurve}, {&emitter.gravity.curves[1], emitter.gravity.useCurve},
+            {&emitter.dumpForce.curves[0], emitter.dumpForce.useCurve},
+            {&emitter.dumpForce.curves[1], emitter.dumpForce.useCurve}};
+        for (int k = 0; k < kLook + kForces; ++k)
+            curves[k].Take(*sources[k].first, sources[k].second, copy, curves, k);
         m_all.Group(curves);
         m_forces.Group(curves);
     }
@@ -405,7 +456,7 @@ private:
             if (shared) {
                 // The sums of CEffectCurve::At, in its order, lane by lane.
                 using Lanes = float __attribute__((vector_size(16)));
-                const SEffectSpot spot = curves[0].Spot(x);
+                const SEffectSpot spot = all[curves[0].Knots()].Spot(x);
                 const float* y = rows.data() + spot.first * kLanes;
                 const Lanes w0{spot.w0, spot.w0, spot.w0, spot.w0};
                 const Lanes w1{spot.w1, spot.w1, spot.w1, spot.w1};
@@ -430,7 +481,7 @@ private:
                     continue;
                 }
                 if (l == k)
-                    spots[k] = curves[k].Spot(x);
+                    spots[k] = all[curves[k].Knots()].Spot(x);
                 out[k] = curves[k].At(spots[l]);
             }
             return out;
@@ -442,8 +493,58 @@ private:
 public:
     // The floats ForcesAt gives (the forces' factors, then unused lanes).
     static constexpr size_t kForceLanes = size_t(SSet<kLook, kForces>::kLanes);
+    // The floats AllAt gives.
+    static constexpr size_t kAllLanes = size_t(SSet<0, kLook + kForces>::kLanes);
 };
 constexpr size_t kForceLanes = SEffectCurves::kForceLanes;
+
+// The factors of a run of particles' look-ups, asked ahead in one tight
+// loop so that the memory reads of many look-ups overlap, where each
+// particle's step, one after another, would wait on its own; for particles
+// whose ages share no look-up (lives of their own). A step finds its factors
+// here when its age is the one asked ahead, else looks them up itself.
+class CEffectAhead {
+public:
+    static constexpr size_t kRun = 64;
+
+    // For k = 0 … n - 1 (n at most kRun): tauOf(k, tau) answers whether
+    // particle k looks up, and at which tau; all: the look's and the forces'
+    // factors (AllAt), else the forces' (ForcesAt).
+    template <class TauOf>
+    void Fill(const SEffectCurves& curves, size_t n, bool all, TauOf&& tauOf) {
+        m_all = all;
+        m_count = std::min(n, kRun);
+        for (size_t k = 0; k < m_count; ++k) {
+            float tau = 0.0f;
+            m_asked[k] = tauOf(k, tau);
+            if (!m_asked[k])
+                continue;
+            m_taus[k] = tau;
+            const float* factors = all ? curves.AllAt(tau) : curves.ForcesAt(tau);
+            std::memcpy(m_factors[k], factors, (all ? SEffectCurves::kAllLanes : kForceLanes) * sizeof(float));
+        }
+    }
+    void Clear() { m_count = 0; }
+    // The factors of particle k at tau (all: AllAt's), when asked ahead.
+    EFFECT_INLINE const float* Find(size_t k, float tau, bool all) const {
+        if (k >= m_count || !m_asked[k] || all != m_all || std::memcmp(&m_taus[k], &tau, sizeof(float)) != 0)
+            return nullptr;
+        return m_factors[k];
+    }
+
+private:
+    bool m_all = false;
+    size_t m_count = 0;
+    bool m_asked[kRun] = {};
+    float m_taus[kRun] = {};
+    alignas(16) float m_factors[kRun][SEffectCurves::kAllLanes] = {};
+};
+// A particle's slot among the look-ups asked ahead.
+struct SEffectAheadSlot {
+    const CEffectAhead* ahead = nullptr;
+    size_t k = 0;
+    EFFECT_INLINE const float* Find(float tau, bool all) const { return ahead ? ahead->Find(k, tau, all) : nullptr; }
+};
 
 // The drawn colour and size of a newborn particle: its base ones.
 EFFECT_INLINE void EffectBirthLook(SParticleRenderInfo& render, const SParticleMotion& motion) {
@@ -488,8 +589,12 @@ EFFECT_INLINE SEffectForces EffectForces(const SParticleMotion& motion, const fl
     }
     return f;
 }
-EFFECT_INLINE SEffectForces EffectForcesAt(const SEffectCurves& curves, const SParticleMotion& motion, float tau) {
-    return EffectForces(motion, curves.forceCurve ? curves.ForcesAt(tau) : nullptr);
+EFFECT_INLINE SEffectForces EffectForcesAt(const SEffectCurves& curves, const SParticleMotion& motion, float tau,
+                                           SEffectAheadSlot ahead = {}) {
+    if (!curves.forceCurve)
+        return EffectForces(motion, nullptr);
+    const float* given = ahead.Find(tau, false);
+    return EffectForces(motion, given ? given : curves.ForcesAt(tau));
 }
 
 // Ages and moves one particle by dt; false when it dies. Without look, its
@@ -497,11 +602,12 @@ EFFECT_INLINE SEffectForces EffectForcesAt(const SEffectCurves& curves, const SP
 // Curves: some parameter of the emitter has "Use Curve" (without, the loops
 // over particles leave the curves alone).
 // forceFactors: the factors of the forces' curves at the particle's new
-// age, when the caller has them (only without look).
+// age, when the caller has them (only without look). ahead: where its
+// look-up may have been asked ahead.
 template <bool Curves = true>
 EFFECT_INLINE bool EffectStepParticle(const SEffectCurves& curves, bool perAxis, SParticleRenderInfo& render,
                                       SParticleMotion& motion, float dt, bool look = true,
-                                      const float* forceFactors = nullptr) {
+                                      const float* forceFactors = nullptr, SEffectAheadSlot ahead = {}) {
     motion.age += dt;
     if (motion.lifeTime <= motion.age)
         return false;
@@ -513,11 +619,12 @@ EFFECT_INLINE bool EffectStepParticle(const SEffectCurves& curves, bool perAxis,
         forces = EffectForces(motion, nullptr);
     } else if (look && (curves.colourCurve || curves.sizeCurve)) {
         // One look-up serves the look and the forces.
-        const float* f = curves.AllAt(tau);
+        const float* given = ahead.Find(tau, true);
+        const float* f = given ? given : curves.AllAt(tau);
         EffectDrawnLook(curves, render, motion, f);
         forces = EffectForces(motion, curves.forceCurve ? f + SEffectCurves::kLook : nullptr);
     } else {
-        forces = EffectForcesAt(curves, motion, tau);
+        forces = EffectForcesAt(curves, motion, tau, ahead);
     }
 
     motion.velocityX += forces.gx * dt;
@@ -549,6 +656,159 @@ EFFECT_INLINE bool EffectStepParticle(const SEffectCurves& curves, bool perAxis,
     render.y += motion.velocityY * dt;
     return true;
 }
+
+// Asks ahead the look-ups of the step of dt of particles [0, n) of motions
+// (EffectStepParticle with look), their ages before it their own or, when
+// given, ageBefore.
+void EffectAskAheadStep(CEffectAhead& ahead, const SEffectCurves& curves, const SParticleMotion* motions, size_t n,
+                        float dt, const float* ageBefore = nullptr) {
+    const bool all = curves.colourCurve || curves.sizeCurve;
+    if (!all && !curves.forceCurve) {
+        ahead.Clear();
+        return;
+    }
+    ahead.Fill(curves, n, all, [&](size_t k, float& tau) {
+        const SParticleMotion& motion = motions[k];
+        const float age = (ageBefore ? *ageBefore : motion.age) + dt;
+        if (motion.lifeTime <= age)
+            return false;
+        tau = age / motion.lifeTime;
+        return true;
+    });
+}
+
+// Up to four particles side by side, one a lane, moved through sub-steps
+// as EffectStepParticle moves each one alone without its look: the same
+// operations in the same order, lane by lane, so that the chains of one
+// particle's sub-steps (a square root and a division each, along the
+// velocity) overlap with the others'.
+using EffectFloats4 = float __attribute__((vector_size(16)));
+using EffectInts4 = int32_t __attribute__((vector_size(16)));
+
+EFFECT_INLINE EffectFloats4 EffectSqrt(EffectFloats4 value) {
+#if defined(__SSE__)
+    return _mm_sqrt_ps(value);
+#else
+    for (int l = 0; l < 4; ++l)
+        value[l] = std::sqrt(value[l]);
+    return value;
+#endif
+}
+
+struct SEffectLanes {
+    static constexpr int kLanes = 4;
+    int count = 0;
+    SParticleRenderInfo* renders[kLanes] = {};
+    SParticleMotion* motions[kLanes] = {};
+    EffectFloats4 age{}, life{}, vx{}, vy{}, rotation{}, x{}, y{};
+    EffectFloats4 omega{}, gx{}, gy{}, dx{}, dy{};
+    // -1 in the lanes whose particle lives.
+    EffectInts4 alive{};
+
+    // The particles in lanes 0 … count - 1 (the others repeat the first).
+    void Load(SParticleRenderInfo* const* r, SParticleMotion* const* m, int n) {
+        count = n;
+        for (int l = 0; l < kLanes; ++l) {
+            renders[l] = r[l < n ? l : 0];
+            motions[l] = m[l < n ? l : 0];
+        }
+        // Built whole from the four records (a lane at a time through memory
+        // would stall every later read of the whole).
+        age = Gather(motions, &SParticleMotion::age);
+        life = Gather(motions, &SParticleMotion::lifeTime);
+        vx = Gather(motions, &SParticleMotion::velocityX);
+        vy = Gather(motions, &SParticleMotion::velocityY);
+        rotation = Gather(renders, &SParticleRenderInfo::rotation);
+        x = Gather(renders, &SParticleRenderInfo::x);
+        y = Gather(renders, &SParticleRenderInfo::y);
+        omega = Gather(motions, &SParticleMotion::rotationSpeed);
+        gx = Gather(motions, &SParticleMotion::gravityX);
+        gy = Gather(motions, &SParticleMotion::gravityY);
+        dx = Gather(motions, &SParticleMotion::dampingX);
+        dy = Gather(motions, &SParticleMotion::dampingY);
+        alive = EffectInts4{-1, n > 1 ? -1 : 0, n > 2 ? -1 : 0, n > 3 ? -1 : 0};
+    }
+    void Store() const {
+        for (int l = 0; l < count; ++l) {
+            SParticleRenderInfo& render = *renders[l];
+            SParticleMotion& motion = *motions[l];
+            motion.age = age[l];
+            motion.velocityX = vx[l];
+            motion.velocityY = vy[l];
+            render.rotation = rotation[l];
+            render.x = x[l];
+            render.y = y[l];
+        }
+    }
+    bool AnyAlive() const { return (alive[0] | alive[1] | alive[2] | alive[3]) != 0; }
+    template <class Record>
+    static EFFECT_INLINE EffectFloats4 Gather(Record* const (&records)[kLanes], float Record::*field) {
+        return EffectFloats4{records[0]->*field, records[1]->*field, records[2]->*field, records[3]->*field};
+    }
+    // Component c of four rows of factors.
+    static EFFECT_INLINE EffectFloats4 Gather(const float* const (&rows)[kLanes], size_t c) {
+        return EffectFloats4{rows[0][c], rows[1][c], rows[2][c], rows[3][c]};
+    }
+
+    // Ages every lane by dt and takes those whose life it reaches out of
+    // alive. Their ages go on (lane 0's ages serve the table of a fixed
+    // life), and what later moves leave in a lane that died is never kept.
+    EFFECT_INLINE void Age(float dt) {
+        age += dt;
+        alive &= ~(life <= age);
+    }
+    // Then the forces' factors of each lane (factors[l][0 … 4], or none:
+    // the base forces) move the lanes by dt.
+    EFFECT_INLINE void Move(bool perAxis, float dt, const float* const (&factors)[kLanes]) {
+        static constexpr float kOnes[5] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+        const EffectInts4 scaled{factors[0] ? -1 : 0, factors[1] ? -1 : 0, factors[2] ? -1 : 0, factors[3] ? -1 : 0};
+        const float* rows[kLanes];
+        for (int l = 0; l < kLanes; ++l)
+            rows[l] = factors[l] ? factors[l] : kOnes;
+        const EffectFloats4 kOmega = Gather(rows, 0);
+        const EffectFloats4 kGx = Gather(rows, 1);
+        const EffectFloats4 kGy = Gather(rows, 2);
+        const EffectFloats4 kDx = Gather(rows, 3);
+        const EffectFloats4 kDy = Gather(rows, 4);
+        const EffectFloats4 fOmega = scaled ? omega * kOmega : omega;
+        const EffectFloats4 fGx = scaled ? gx * kGx : gx;
+        const EffectFloats4 fGy = scaled ? gy * kGy : gy;
+        const EffectFloats4 fDx = scaled ? dx * kDx : dx;
+        const EffectFloats4 fDy = scaled ? dy * kDy : dy;
+        const EffectFloats4 zero{};
+        vx += fGx * dt;
+        vy += fGy * dt;
+        // std::max(d, 0) and std::min(a, b) as the library picks.
+        const EffectFloats4 dampX0 = fDx * dt;
+        const EffectFloats4 dampY0 = fDy * dt;
+        const EffectFloats4 dampX = dampX0 < zero ? zero : dampX0;
+        const EffectFloats4 dampY = dampY0 < zero ? zero : dampY0;
+        const EffectFloats4 speedX = (EffectFloats4)((EffectInts4)vx & INT32_MAX);
+        const EffectFloats4 speedY = (EffectFloats4)((EffectInts4)vy & INT32_MAX);
+        EffectFloats4 reduceX, reduceY;
+        if (perAxis) {
+            reduceX = speedX < dampX ? speedX : dampX;
+            reduceY = speedY < dampY ? speedY : dampY;
+        } else {
+            // EffectUnit of the speeds, lanes of length 0 (or less) giving 0.
+            const EffectFloats4 length = EffectSqrt(speedX * speedX + speedY * speedY);
+            const EffectInts4 none = length <= zero;
+            const EffectFloats4 unitX = none ? zero : speedX / length;
+            const EffectFloats4 unitY = none ? zero : speedY / length;
+            const EffectFloats4 amount = EffectSqrt(dampX * dampX + dampY * dampY);
+            const EffectFloats4 alongX = unitX * amount;
+            const EffectFloats4 alongY = unitY * amount;
+            reduceX = speedX < alongX ? speedX : alongX;
+            reduceY = speedY < alongY ? speedY : alongY;
+        }
+        // std::copysign.
+        vx -= (EffectFloats4)(((EffectInts4)vx & INT32_MIN) | ((EffectInts4)reduceX & INT32_MAX));
+        vy -= (EffectFloats4)(((EffectInts4)vy & INT32_MIN) | ((EffectInts4)reduceY & INT32_MAX));
+        rotation += fOmega * dt;
+        x += vx * dt;
+        y += vy * dt;
+    }
+};
 
 // The particles per sub-step of an emitter asked for a sub-step of dt: its
 // frequency, for a GenMap shape scaled by the hit map's set share and the
@@ -1027,12 +1287,26 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
     // Particles made before they are moved (a few tens of kilobytes).
     constexpr int64_t kForwardBatch = 256;
     const int64_t spans = std::clamp<int64_t>(mayLive > 0 ? kFastForwardSpanWork / mayLive : 1, 1, kFastForwardSpans);
-    const auto move = [&](const SEmitterDesc& emitter, SForward& f, size_t born, SParticleRenderInfo& render,
-                          SParticleMotion& motion) EFFECT_INLINE_LAMBDA {
+    const auto takeCurves = [](const SEmitterDesc& emitter, SForward& f) {
         if (!f.curvesTaken) {
             f.curves.Take(emitter, true);
             f.curvesTaken = true;
         }
+    };
+    // The last sub-step (which may be shorter); false when the particle dies
+    // in it.
+    const auto finish = [&](const SEmitterDesc& emitter, const SEffectCurves& curves, SParticleRenderInfo& render,
+                            SParticleMotion& motion, SEffectAheadSlot ahead = {}) EFFECT_INLINE_LAMBDA {
+        return curves.anyCurve
+                   ? EffectStepParticle(curves, emitter.perAxis, render, motion, lengths[steps - 1], true, nullptr, ahead)
+                   : EffectStepParticle<false>(curves, emitter.perAxis, render, motion, lengths[steps - 1]);
+    };
+    // spanAhead, stepAhead: where the look-ups of its span and of its last
+    // sub-step may have been asked ahead.
+    const auto move = [&](const SEmitterDesc& emitter, SForward& f, size_t born, SParticleRenderInfo& render,
+                          SParticleMotion& motion, SEffectAheadSlot spanAhead = {},
+                          SEffectAheadSlot stepAhead = {}) EFFECT_INLINE_LAMBDA {
+        takeCurves(emitter, f);
         const SEffectCurves& curves = f.curves;
         bool lives = true;
         const size_t whole = steps - born - 1;
@@ -1065,7 +1339,7 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
             const int64_t count = parts == 1 ? left : (left + parts - 1) / parts;
             const float span = float(count) * kEffectMaxSubStep;
             const float tau = curves.anyCurve ? (motion.age + 0.5f * span) / motion.lifeTime : 0.0f;
-            const SEffectForces forces = EffectForcesAt(curves, motion, tau);
+            const SEffectForces forces = EffectForcesAt(curves, motion, tau, spanAhead);
             const float dampX = std::max(forces.dx * kEffectMaxSubStep, 0.0f);
             const float dampY = std::max(forces.dy * kEffectMaxSubStep, 0.0f);
             float reduceX = dampX;
@@ -1088,10 +1362,75 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
             motion.age = newborn ? sub.ages[whole - size_t(left)] : motion.age + span;
             lives = !(motion.lifeTime <= motion.age);
         }
-        if (!lives)
-            return false;
-        return curves.anyCurve ? EffectStepParticle(curves, emitter.perAxis, render, motion, lengths[steps - 1])
-                               : EffectStepParticle<false>(curves, emitter.perAxis, render, motion, lengths[steps - 1]);
+        return lives && finish(emitter, curves, render, motion, stepAhead);
+    };
+    // The newborns of sub-step born from index from on in the lists, as many
+    // as the budget of sub-steps one by one takes in birth order, moved
+    // through their whole sub-steps as move moves them, four at a time;
+    // answers the index after the last of them, fineDied telling for each
+    // whether it died on the way.
+    std::vector<uint8_t> fineDied;
+    CEffectAhead spanAhead;
+    CEffectAhead stepAhead;
+    const auto moveFine = [&](const SEmitterDesc& emitter, SForward& f, size_t born, SEmitterState& emitterState,
+                              size_t from) {
+        takeCurves(emitter, f);
+        const SEffectCurves& curves = f.curves;
+        const size_t end = std::min(emitterState.renderInfos.size(), emitterState.motions.size());
+        const int64_t whole = int64_t(steps - born - 1);
+        size_t fine = from;
+        while (!f.exact && fine < end && whole <= fineLeft) {
+            fineLeft -= whole;
+            ++fine;
+        }
+        fineDied.assign(fine - from, 0);
+        // Newborns of a fixed life all reach the same ages.
+        const bool tabled = curves.forceCurve && !emitter.lifeTime.useRandom;
+        for (size_t at = from; at < fine; at += SEffectLanes::kLanes) {
+            const int n = int(std::min<size_t>(SEffectLanes::kLanes, fine - at));
+            SParticleRenderInfo* renders[SEffectLanes::kLanes];
+            SParticleMotion* motions[SEffectLanes::kLanes];
+            for (int l = 0; l < n; ++l) {
+                renders[l] = &emitterState.renderInfos[at + size_t(l)];
+                motions[l] = &emitterState.motions[at + size_t(l)];
+            }
+            if (tabled && std::memcmp(&f.fineLife, &motions[0]->lifeTime, sizeof(float)) != 0) {
+                f.fineLife = motions[0]->lifeTime;
+                f.fineFactors.clear();
+            }
+            SEffectLanes lanes;
+            lanes.Load(renders, motions, n);
+            for (size_t i = born, j = 0; i + 1 < steps && lanes.AnyAlive(); ++i, ++j) {
+                const float* factors[SEffectLanes::kLanes] = {};
+                if (tabled) {
+                    if (f.fineFactors.size() <= j * kForceLanes) {
+                        // The age and its share of the life as the step works
+                        // them out.
+                        const float* at = curves.ForcesAt((lanes.age[0] + lengths[i]) / lanes.life[0]);
+                        f.fineFactors.insert(f.fineFactors.end(), at, at + kForceLanes);
+                    }
+                    for (const float*& lane : factors)
+                        lane = f.fineFactors.data() + j * kForceLanes;
+                }
+                lanes.Age(lengths[i]);
+                // Copied, as the look-ups keep only their last two answers.
+                float own[SEffectLanes::kLanes][kForceLanes];
+                if (!tabled && curves.forceCurve) {
+                    for (int l = 0; l < n; ++l) {
+                        if (!lanes.alive[l])
+                            continue;
+                        const float* at = curves.ForcesAt(lanes.age[l] / lanes.life[l]);
+                        std::memcpy(own[l], at, sizeof(own[l]));
+                        factors[l] = own[l];
+                    }
+                }
+                lanes.Move(emitter.perAxis, lengths[i], factors);
+            }
+            lanes.Store();
+            for (int l = 0; l < n; ++l)
+                fineDied[at - from + size_t(l)] = !lanes.alive[l];
+        }
+        return fine;
     };
 
     // The particles the state holds count as born in the first sub-step.
@@ -1150,10 +1489,47 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
                             MakeParticle(emitter, context, float(k) / float(count), &life, draw, render, motion);
                             ++f.made;
                         }
+                        if (f.exact) {
+                            // In closed form at once: nothing to group.
+                            EffectKeepLiving(
+                                emitterState,
+                                [&](size_t, SParticleRenderInfo& render, SParticleMotion& motion) EFFECT_INLINE_LAMBDA {
+                                    return move(emitter, f, i, render, motion);
+                                },
+                                batch);
+                            continue;
+                        }
+                        const size_t fine = moveFine(emitter, f, i, emitterState, batch);
+                        // Lives of their own: the particles' ages share no
+                        // look-ups, which are asked ahead a run at a time.
+                        const bool askAhead = f.curves.anyCurve && emitter.lifeTime.useRandom;
+                        const size_t end = emitterState.motions.size();
+                        const size_t whole = steps - i - 1;
                         EffectKeepLiving(
                             emitterState,
-                            [&](size_t, SParticleRenderInfo& render, SParticleMotion& motion) EFFECT_INLINE_LAMBDA {
-                                return move(emitter, f, i, render, motion);
+                            [&](size_t index, SParticleRenderInfo& render, SParticleMotion& motion) EFFECT_INLINE_LAMBDA {
+                                const size_t k = (index - batch) % CEffectAhead::kRun;
+                                if (askAhead && k == 0) {
+                                    const SParticleMotion* motions = emitterState.motions.data() + index;
+                                    const size_t n = std::min(CEffectAhead::kRun, end - index);
+                                    // One span over the whole sub-steps, then the
+                                    // last one from the age they reach.
+                                    if (spans == 1 && whole > 0 && f.curves.forceCurve) {
+                                        const float span = float(whole) * kEffectMaxSubStep;
+                                        spanAhead.Fill(f.curves, n, false, [&](size_t j, float& tau) {
+                                            tau = (motions[j].age + 0.5f * span) / motions[j].lifeTime;
+                                            return index + j >= fine;
+                                        });
+                                    } else {
+                                        spanAhead.Clear();
+                                    }
+                                    EffectAskAheadStep(stepAhead, f.curves, motions, n, lengths[steps - 1], &sub.ages[whole]);
+                                }
+                                const SEffectAheadSlot spanSlot{askAhead ? &spanAhead : nullptr, k};
+                                const SEffectAheadSlot stepSlot{askAhead ? &stepAhead : nullptr, k};
+                                if (index < fine)
+                                    return !fineDied[index - batch] && finish(emitter, f.curves, render, motion, stepSlot);
+                                return move(emitter, f, i, render, motion, spanSlot, stepSlot);
                             },
                             batch);
                     }
@@ -1322,7 +1698,18 @@ void CEffectInstance2D::UpdateParticles(const SEmitterDesc& emitter, SEmitterSta
     curves.Take(emitter, state.renderInfos.size() >= kCopyCurvesFrom);
     const bool perAxis = emitter.perAxis;
     // Survivors move down over the dead in one pass, order kept.
-    if (curves.anyCurve) {
+    if (curves.anyCurve && emitter.lifeTime.useRandom && state.motions.size() >= kCopyCurvesFrom) {
+        // Lives of their own: the particles' ages share no look-ups, which
+        // are asked ahead a run at a time.
+        thread_local CEffectAhead ahead;
+        const size_t count = std::min(state.renderInfos.size(), state.motions.size());
+        EffectKeepLiving(state, [&](size_t i, SParticleRenderInfo& render, SParticleMotion& motion) {
+            const size_t k = i % CEffectAhead::kRun;
+            if (k == 0)
+                EffectAskAheadStep(ahead, curves, state.motions.data() + i, std::min(CEffectAhead::kRun, count - i), dt);
+            return EffectStepParticle(curves, perAxis, render, motion, dt, true, nullptr, {&ahead, k});
+        });
+    } else if (curves.anyCurve) {
         EffectKeepLiving(state, [&](size_t, SParticleRenderInfo& render, SParticleMotion& motion) {
             return EffectStepParticle(curves, perAxis, render, motion, dt);
         });

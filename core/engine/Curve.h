@@ -140,6 +140,8 @@ public:
     void RemovePoint(int32_t index) override;
     const vec2* GetPoint(int32_t index) const override;
     int32_t GetPointCount() const override { return static_cast<int32_t>(m_points.size()); }
+    // The points in their order, for readers that copy them all.
+    const std::vector<vec2>& GetPoints() const { return m_points; }
     void Optimize(bool adaptive) override;
 
 private:

@@ -538,6 +538,109 @@ TEST(EffectFastForward, CurvesAndDampingReachTheParticlesOfAFullRun) {
     }
 }
 
+// The records of every particle, bit for bit.
+std::vector<uint32_t> RecordBits(const SEmitterState& state) {
+    std::vector<uint32_t> bits;
+    const auto add = [&](const void* data, size_t bytes) {
+        const size_t at = bits.size();
+        bits.resize(at + bytes / sizeof(uint32_t));
+        std::memcpy(bits.data() + at, data, bytes);
+    };
+    add(state.renderInfos.data(), state.renderInfos.size() * sizeof(SParticleRenderInfo));
+    add(state.motions.data(), state.motions.size() * sizeof(SParticleMotion));
+    return bits;
+}
+
+// Curves on every parameter of an emitter.
+void CurvesOnEverything(SEmitterDesc& e, int points) {
+    float phase = 0.0f;
+    const auto next = [&] { return RippleCurve(points, phase += 0.7f); };
+    e.particleColor.useCurve = e.size.useCurve = e.rotationSpeed.useCurve = e.gravity.useCurve =
+        e.dumpForce.useCurve = true;
+    for (auto& c : e.particleColor.curves)
+        c = next();
+    for (auto* v : {&e.size, &e.gravity, &e.dumpForce})
+        for (auto& c : v->curves)
+            c = next();
+    e.rotationSpeed.curve = next();
+}
+
+// Lives of their own (each particle at ages of its own), thousands of
+// particles born in a sub-step: the fast-forward leaves every particle bit
+// for bit where the sub-steps of a full run leave it. The life is the only
+// random number a particle draws, so both draw the same ones.
+TEST(EffectFastForward, LivesOfTheirOwnReachTheParticlesOfAFullRun) {
+    for (const bool perAxis : {false, true}) {
+        CEffectInstance2D effect;
+        SEmitterDesc emitter;
+        emitter.initialDirectionType = INITIAL_DIRECTION_FIXED;
+        emitter.initialSpeed.value = 30.0f;
+        emitter.initialDirection.value = 0.5f;
+        emitter.lifeTime = SEffectRangeParam{1.0f, 0.3f, 1.1f, true, false};
+        emitter.particleFrequency = 4000.0f;
+        emitter.maxParticles = 100000;
+        emitter.duration = -1.0f;
+        emitter.rotationSpeed.value = 0.5f;
+        emitter.gravity.value = vec2{3.0f, 40.0f};
+        emitter.dumpForce.value = vec2{5.0f, 2.0f};
+        emitter.perAxis = perAxis;
+        CurvesOnEverything(emitter, 8);
+        effect.GetEmitters().push_back(emitter);
+        // No longer than the longest life: every particle's life is drawn.
+        effect.SetStartOffset(1.0f);
+        OrvexSrand(11);
+        SEffectPlayState full = Started(effect);
+        effect.Advance(full, Matrix4{}, 1.0f);
+        OrvexSrand(11);
+        SEffectPlayState fast = Started(effect);
+        effect.AdvanceToStartOffset(fast, Matrix4{});
+        ASSERT_GT(full.emitterStates[0].renderInfos.size(), size_t(2000)) << perAxis;
+        EXPECT_EQ(fast.emitterStates[0].accumulator, full.emitterStates[0].accumulator) << perAxis;
+        EXPECT_TRUE(RecordBits(fast.emitterStates[0]) == RecordBits(full.emitterStates[0])) << perAxis;
+    }
+}
+
+// Particles of lives of their own in one list, more than a run of
+// look-ups: each is stepped as it is stepped alone (its curves then asked
+// as they are).
+TEST(EffectUpdating, ParticlesOfLivesOfTheirOwnStepAsAlone) {
+    SEmitterDesc emitter;
+    emitter.lifeTime = SEffectRangeParam{1.0f, 0.5f, 2.0f, true, false};
+    emitter.perAxis = false;
+    CurvesOnEverything(emitter, 6);
+    SEmitterState many;
+    for (int i = 0; i < 300; ++i) {
+        SParticleMotion motion;
+        motion.lifeTime = 0.5f + 0.005f * float(i);
+        // Some die in the step.
+        motion.age = motion.lifeTime * float((i * 37) % 101) / 100.0f;
+        motion.baseWidth = motion.baseHeight = 8.0f;
+        motion.baseRed = motion.baseGreen = motion.baseBlue = motion.baseAlpha = 0.8f;
+        motion.rotationSpeed = 1.0f;
+        motion.gravityY = 20.0f;
+        motion.dampingX = motion.dampingY = 3.0f;
+        motion.velocityX = float(i % 7) - 3.0f;
+        motion.velocityY = 5.0f;
+        many.motions.push_back(motion);
+        many.renderInfos.emplace_back();
+    }
+    const float dt = 0.02f;
+    CEffectInstance2D effect;
+    SEmitterState alone;
+    for (size_t i = 0; i < many.motions.size(); ++i) {
+        SEmitterState one;
+        one.motions.push_back(many.motions[i]);
+        one.renderInfos.push_back(many.renderInfos[i]);
+        effect.UpdateParticles(emitter, one, dt);
+        alone.motions.insert(alone.motions.end(), one.motions.begin(), one.motions.end());
+        alone.renderInfos.insert(alone.renderInfos.end(), one.renderInfos.begin(), one.renderInfos.end());
+    }
+    effect.UpdateParticles(emitter, many, dt);
+    ASSERT_LT(alone.motions.size(), size_t(300));
+    ASSERT_EQ(many.motions.size(), alone.motions.size());
+    EXPECT_TRUE(RecordBits(many) == RecordBits(alone));
+}
+
 // A run whose emitters close and whose particles die before the offset
 // ends where a full run ends; one that held particles already carries them
 // on.
