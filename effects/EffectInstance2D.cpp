@@ -279,10 +279,10 @@ public:
 private:
     // The values with the end ones repeated, one before and two after, so
     // that the four neighbours of every point found are four values in a row
-    // (a curve without points: zeros).
+    // (a curve without points: four zeros).
     void TakeValues(const std::vector<vec2>& points) {
         const size_t n = points.size();
-        m_padded.assign(n + 3, 0.0f);
+        m_padded.assign(std::max<size_t>(n + 3, 4), 0.0f);
         bool finite = true;
         for (size_t i = 0; i < n; ++i) {
             m_padded[i + 1] = points[i].y;

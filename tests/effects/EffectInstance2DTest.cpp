@@ -25,6 +25,7 @@
 #include <functional>
 #include <fstream>
 #include <limits>
+#include <thread>
 #include <memory>
 #include <set>
 #include <string>
@@ -1192,6 +1193,32 @@ TEST(EffectUpdating, CurvesByAgeColourClampAndMissingCurves) {
 // Many particles read their curves from copies of the points: every age
 // gives the value the curve itself gives, whatever order or numbers its
 // points hold.
+// A curve without points, copied for many particles, gives zeros and is
+// read within its copy: on a thread of its own, whose copies have never
+// held a longer curve.
+TEST(EffectUpdating, ACurveWithoutPointsReadOnAFreshThreadGivesZeros) {
+    std::vector<float> widths;
+    std::thread([&] {
+        SEmitterDesc emitter;
+        emitter.size.useCurve = true;
+        emitter.size.curves[0] = std::make_shared<CCatmulRomSpline>("none", "");
+        SEmitterState state;
+        for (int i = 0; i < 32; ++i) {
+            SParticleMotion motion;
+            motion.lifeTime = 10.0f;
+            motion.baseWidth = 4.0f;
+            state.motions.push_back(motion);
+            state.renderInfos.emplace_back();
+            state.renderInfos.back().width = 1.0f;
+        }
+        CEffectInstance2D effect;
+        effect.UpdateParticles(emitter, state, 0.01f);
+        for (const SParticleRenderInfo& render : state.renderInfos)
+            widths.push_back(render.width);
+    }).join();
+    EXPECT_EQ(widths, std::vector<float>(32, 0.0f));
+}
+
 TEST(EffectUpdating, ManyParticlesReadTheCurvesValues) {
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();
