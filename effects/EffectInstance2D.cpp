@@ -102,16 +102,18 @@ struct SEffectFixedDraw {
     float Unit() { return static_cast<float>(k) / static_cast<float>(kEffectUnitSteps); }
 };
 
-// The fast-forward's draws: inline from the thread's local copy of the
-// generator, and a random fixed direction's sine and cosine looked up among
-// the kEffectUnitSteps the scaled numbers can give, when a table is at hand
+// The fast-forward's draws: inline from a state of their own, taken from
+// the thread's local copy of the generator and handed back to it (kept in a
+// register, where the copy's own state would go through memory at every
+// draw), and a random fixed direction's sine and cosine looked up among the
+// kEffectUnitSteps the scaled numbers can give, when a table is at hand
 // (they are the numbers EffectDirection gives).
 struct SEffectForwardDraw {
-    ScopedLocalRandom& random;
+    uint32_t state = 0;
     const std::vector<vec2>* turns = nullptr;
 
-    int32_t Rand() { return random.Rand(); }
-    float Unit() { return random.Unit(); }
+    int32_t Rand() { return RandOfState(state = RandNextState(state)); }
+    float Unit() { return RandUnitOf(Rand()); }
 };
 
 // The table of a direction parameter: entry k for the scaled number k.
@@ -1448,6 +1450,9 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
 
     // The numbers are drawn by the hundred thousand here.
     ScopedLocalRandom localRandom;
+    // Without a displacement every share of it is a zero of its sign, which
+    // a share of 0 gives too: no division per particle.
+    const bool still = context.displacement.x == 0.0f && context.displacement.y == 0.0f;
     // The schedule, sub-step by sub-step, as Step runs it; a particle that
     // lives at the end is made and moved to it at its birth.
     for (size_t i = 0; i < steps; ++i) {
@@ -1459,7 +1464,7 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
             const SEmitterDesc& emitter = m_emitters[e];
             SEmitterState& emitterState = state.emitterStates[e];
             SForward& f = forward[e];
-            SEffectForwardDraw draw{localRandom, f.turns};
+            SEffectForwardDraw draw{localRandom.State(), f.turns};
             bool notExpired = false;
             const int64_t count = EffectEmitterCount(emitter, emitterState.accumulator, times[i], lengths[i],
                                                      EffectEmitterRate(emitter, context, m_genMapSize, lengths[i]),
@@ -1486,7 +1491,8 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
                             }
                             SParticleRenderInfo& render = emitterState.renderInfos.emplace_back();
                             SParticleMotion& motion = emitterState.motions.emplace_back();
-                            MakeParticle(emitter, context, float(k) / float(count), &life, draw, render, motion);
+                            const float share = still ? 0.0f : float(k) / float(count);
+                            MakeParticle(emitter, context, share, &life, draw, render, motion);
                             ++f.made;
                         }
                         if (f.exact) {
@@ -1537,6 +1543,7 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
                 f.alive += count;
                 living += count;
             }
+            localRandom.SetState(draw.state);
             f.alive -= f.deaths[i];
             if (f.alive > 0 || (notExpired && !state.stopEmitters))
                 keepsRunning = true;
