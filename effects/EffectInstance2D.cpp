@@ -1489,10 +1489,14 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
                                 ++f.deaths[dies];
                                 continue;
                             }
-                            SParticleRenderInfo& render = emitterState.renderInfos.emplace_back();
-                            SParticleMotion& motion = emitterState.motions.emplace_back();
+                            // Made aside and stored once, where records made in
+                            // the lists would be written twice.
+                            SParticleRenderInfo render;
+                            SParticleMotion motion;
                             const float share = still ? 0.0f : float(k) / float(count);
                             MakeParticle(emitter, context, share, &life, draw, render, motion);
+                            emitterState.renderInfos.push_back(render);
+                            emitterState.motions.push_back(motion);
                             ++f.made;
                         }
                         if (f.exact) {
