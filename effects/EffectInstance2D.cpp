@@ -110,7 +110,7 @@ struct SEffectFixedDraw {
 // (they are the numbers EffectDirection gives).
 struct SEffectForwardDraw {
     uint32_t state = 0;
-    const std::vector<vec2>* turns = nullptr;
+    const vec2* turns = nullptr;
 
     int32_t Rand() { return RandOfState(state = RandNextState(state)); }
     float Unit() { return RandUnitOf(Rand()); }
@@ -128,7 +128,7 @@ std::vector<vec2> EffectDirectionTable(const SEffectRangeParam& direction) {
 
 vec2 EffectDirection(const SEffectRangeParam& direction, SEffectForwardDraw& draw) {
     if (draw.turns && direction.useRandom)
-        return (*draw.turns)[size_t(draw.Rand() % kEffectUnitSteps)];
+        return draw.turns[draw.Rand() % kEffectUnitSteps];
     return EffectDirection<SEffectForwardDraw>(direction, draw);
 }
 
@@ -1227,7 +1227,7 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
         // a sub-step or has made as many, when it may make many (a table
         // costs about as much as working out its entries' count of
         // directions).
-        const std::vector<vec2>* turns = nullptr;
+        const vec2* turns = nullptr;
         bool wantsTurns = false;
         int64_t made = 0;
     };
@@ -1277,7 +1277,7 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
         });
         if (table == tables.end())
             table = tables.insert(tables.end(), {direction.minimum, direction.maximum, EffectDirectionTable(direction)});
-        return &table->turns;
+        return table->turns.data();
     };
 
     // A particle born in sub-step born moves to the end: in closed form over
@@ -1480,11 +1480,14 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
                     // end in birth order, those dying on the way taken out: the
                     // moves of a batch overlap where one particle's making and
                     // moving in turn would wait on each other.
+                    // A fixed life ends in the same sub-step for all of them.
+                    const bool fixedLife = !emitter.lifeTime.useRandom;
+                    const size_t fixedDies = sub.DeathStep(i, emitter.lifeTime.value);
                     for (int64_t k = 0; k < count;) {
                         const size_t batch = emitterState.renderInfos.size();
                         for (const int64_t end = std::min(count, k + kForwardBatch); k < end; ++k) {
                             const float life = EffectSample(emitter.lifeTime, draw);
-                            const size_t dies = sub.DeathStep(i, life);
+                            const size_t dies = fixedLife ? fixedDies : sub.DeathStep(i, life);
                             if (dies < steps) {
                                 ++f.deaths[dies];
                                 continue;
