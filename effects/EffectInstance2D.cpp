@@ -102,16 +102,18 @@ struct SEffectFixedDraw {
     float Unit() { return static_cast<float>(k) / static_cast<float>(kEffectUnitSteps); }
 };
 
-// The fast-forward's draws: inline from the thread's local copy of the
-// generator, and a random fixed direction's sine and cosine looked up among
-// the kEffectUnitSteps the scaled numbers can give, when a table is at hand
+// The fast-forward's draws: inline from a state of their own, taken from
+// the thread's local copy of the generator and handed back to it (kept in a
+// register, where the copy's own state would go through memory at every
+// draw), and a random fixed direction's sine and cosine looked up among the
+// kEffectUnitSteps the scaled numbers can give, when a table is at hand
 // (they are the numbers EffectDirection gives).
 struct SEffectForwardDraw {
-    ScopedLocalRandom& random;
-    const std::vector<vec2>* turns = nullptr;
+    uint32_t state = 0;
+    const vec2* turns = nullptr;
 
-    int32_t Rand() { return random.Rand(); }
-    float Unit() { return random.Unit(); }
+    int32_t Rand() { return RandOfState(state = RandNextState(state)); }
+    float Unit() { return RandUnitOf(Rand()); }
 };
 
 // The table of a direction parameter: entry k for the scaled number k.
@@ -126,7 +128,7 @@ std::vector<vec2> EffectDirectionTable(const SEffectRangeParam& direction) {
 
 vec2 EffectDirection(const SEffectRangeParam& direction, SEffectForwardDraw& draw) {
     if (draw.turns && direction.useRandom)
-        return (*draw.turns)[size_t(draw.Rand() % kEffectUnitSteps)];
+        return draw.turns[draw.Rand() % kEffectUnitSteps];
     return EffectDirection<SEffectForwardDraw>(direction, draw);
 }
 
@@ -1225,7 +1227,7 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
         // a sub-step or has made as many, when it may make many (a table
         // costs about as much as working out its entries' count of
         // directions).
-        const std::vector<vec2>* turns = nullptr;
+        const vec2* turns = nullptr;
         bool wantsTurns = false;
         int64_t made = 0;
     };
@@ -1275,7 +1277,7 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
         });
         if (table == tables.end())
             table = tables.insert(tables.end(), {direction.minimum, direction.maximum, EffectDirectionTable(direction)});
-        return &table->turns;
+        return table->turns.data();
     };
 
     // A particle born in sub-step born moves to the end: in closed form over
@@ -1448,6 +1450,9 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
 
     // The numbers are drawn by the hundred thousand here.
     ScopedLocalRandom localRandom;
+    // Without a displacement every share of it is a zero of its sign, which
+    // a share of 0 gives too: no division per particle.
+    const bool still = context.displacement.x == 0.0f && context.displacement.y == 0.0f;
     // The schedule, sub-step by sub-step, as Step runs it; a particle that
     // lives at the end is made and moved to it at its birth.
     for (size_t i = 0; i < steps; ++i) {
@@ -1459,7 +1464,7 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
             const SEmitterDesc& emitter = m_emitters[e];
             SEmitterState& emitterState = state.emitterStates[e];
             SForward& f = forward[e];
-            SEffectForwardDraw draw{localRandom, f.turns};
+            SEffectForwardDraw draw{localRandom.State(), f.turns};
             bool notExpired = false;
             const int64_t count = EffectEmitterCount(emitter, emitterState.accumulator, times[i], lengths[i],
                                                      EffectEmitterRate(emitter, context, m_genMapSize, lengths[i]),
@@ -1475,18 +1480,26 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
                     // end in birth order, those dying on the way taken out: the
                     // moves of a batch overlap where one particle's making and
                     // moving in turn would wait on each other.
+                    // A fixed life ends in the same sub-step for all of them.
+                    const bool fixedLife = !emitter.lifeTime.useRandom;
+                    const size_t fixedDies = sub.DeathStep(i, emitter.lifeTime.value);
                     for (int64_t k = 0; k < count;) {
                         const size_t batch = emitterState.renderInfos.size();
                         for (const int64_t end = std::min(count, k + kForwardBatch); k < end; ++k) {
                             const float life = EffectSample(emitter.lifeTime, draw);
-                            const size_t dies = sub.DeathStep(i, life);
+                            const size_t dies = fixedLife ? fixedDies : sub.DeathStep(i, life);
                             if (dies < steps) {
                                 ++f.deaths[dies];
                                 continue;
                             }
-                            SParticleRenderInfo& render = emitterState.renderInfos.emplace_back();
-                            SParticleMotion& motion = emitterState.motions.emplace_back();
-                            MakeParticle(emitter, context, float(k) / float(count), &life, draw, render, motion);
+                            // Made aside and stored once, where records made in
+                            // the lists would be written twice.
+                            SParticleRenderInfo render;
+                            SParticleMotion motion;
+                            const float share = still ? 0.0f : float(k) / float(count);
+                            MakeParticle(emitter, context, share, &life, draw, render, motion);
+                            emitterState.renderInfos.push_back(render);
+                            emitterState.motions.push_back(motion);
                             ++f.made;
                         }
                         if (f.exact) {
@@ -1537,6 +1550,7 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
                 f.alive += count;
                 living += count;
             }
+            localRandom.SetState(draw.state);
             f.alive -= f.deaths[i];
             if (f.alive > 0 || (notExpired && !state.stopEmitters))
                 keepsRunning = true;

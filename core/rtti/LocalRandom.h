@@ -14,7 +14,10 @@ namespace Orvex {
 // number: the one formula the engine's generator and its copies share.
 inline uint32_t RandNextState(uint32_t state) { return state * 1103515245u + 12345u; }
 inline int32_t RandOfState(uint32_t state) { return static_cast<int32_t>((state >> 16) & 0x7FFFu); }
-inline float RandUnitOf(int32_t number) { return static_cast<float>(number % 10000) / 10000.0f; }
+// The fraction is (number mod 10000) / 10000 as a float division rounds it;
+// the product in double, rounded once to float, gives the same float for
+// every remainder (0 to 9999) without the division's cost.
+inline float RandUnitOf(int32_t number) { return static_cast<float>(static_cast<double>(number % 10000) * 0.0001); }
 
 class ScopedLocalRandom {
 public:
@@ -29,6 +32,10 @@ public:
     float Unit() { return RandUnitOf(Rand()); }
     // OrvexSrand reaches the copies too.
     void Reseed(uint32_t seed);
+    // The copy's state, for a loop that draws from a copy of its own in a
+    // register and hands the state back when it ends.
+    uint32_t State() const { return m_state; }
+    void SetState(uint32_t state) { m_state = state; }
 
 private:
     ScopedLocalRandom* m_outer;

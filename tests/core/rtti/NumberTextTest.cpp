@@ -1,3 +1,4 @@
+#include "core/rtti/LocalRandom.h"
 #include "core/rtti/NumberText.h"
 #include "core/rtti/Random.h"
 
@@ -455,6 +456,17 @@ TEST(RandomGenerator, SeedRestartsTheSequence) {
         float u = OrvexRandUnit();
         ASSERT_GE(u, 0.0f);
         ASSERT_LE(u, 0.9999f);
+    }
+}
+
+TEST(RandomGenerator, UnitFractionIsTheFloatQuotientForEveryNumber) {
+    // The quotient as a float division rounds it, the divisor hidden from
+    // the compiler so that it divides.
+    volatile float steps = 10000.0f;
+    for (int32_t number = 0; number <= kOrvexRandMax; ++number) {
+        const float quotient = static_cast<float>(number % 10000) / steps;
+        const float unit = RandUnitOf(number);
+        ASSERT_EQ(std::memcmp(&unit, &quotient, sizeof(float)), 0) << number;
     }
 }
 
