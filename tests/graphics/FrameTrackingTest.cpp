@@ -334,6 +334,74 @@ TEST(FrameTracking, ANewBackEndAfterAChangedAdapterDrawsItsOwnFrames)
 
 namespace FrameTrackingTest {
 
+// The walks' first kinds of change, of a scene's two pictures, chart and
+// custom geometry, the viewport and the device: pictures shown, hidden,
+// moved, made opaque or see-through; the chart set up again and fed; the
+// geometry built, sometimes with an index past its vertices; the viewport's
+// clear, colour and place; a lost device (one time in lossOdds) reset or on
+// a changed adapter.
+constexpr int kBasicChanges = 10;
+struct SBasicScene {
+    std::shared_ptr<CGfxImage2D> back, sprite;
+    std::shared_ptr<CGfxChart2D> chart;
+    std::shared_ptr<CGfxCustom2D> custom;
+};
+template <class Pick>
+void ChangeBasics(Play& play, const SBasicScene& scene, int kind, Pick& pick, int lossOdds)
+{
+    const auto at = [](float x, float y) { return Matrix4().Translation(vec3{x, y, 0.0f}); };
+    switch (kind) {
+    case 0:
+        scene.back->SetVisible(pick(2) == 0);
+        break;
+    case 1:
+        scene.back->SetBlendMode(pick(2) ? CGfxObject2D::kBlendOpaque : CGfxObject2D::kBlendAlpha);
+        scene.back->SetColor(color{1.0f, 1.0f, 1.0f, pick(2) ? 1.0f : 0.5f});
+        break;
+    case 2: {
+        const Matrix4 place = at(float(pick(60)), float(pick(40)));
+        scene.sprite->SetAbsoluteTransform(&place);
+        scene.sprite->SetVisible(pick(4) != 0);
+    } break;
+    case 3:
+        scene.chart->SetupChart(uint32_t(pick(3)), uint32_t(pick(4)));
+        break;
+    case 4:
+        scene.chart->SetValue(uint32_t(pick(2)), pick(100));
+        scene.chart->AdvanceChart(1);
+        scene.chart->SetVisible(pick(4) != 0);
+        break;
+    case 5:
+        scene.custom->Begin(1);
+        for (int v = 0; v < 3; ++v)
+            scene.custom->AddVertex(float(pick(60)), float(pick(40)));
+        scene.custom->AddTriangle(0, 1, uint16_t(pick(2) ? 2 : 3));
+        scene.custom->End();
+        scene.custom->SetVisible(pick(4) != 0);
+        break;
+    case 6:
+        play.SetClearColor(color{pick(2) ? 1.0f : 0.0f, 0.5f, pick(2) ? 0.2f : 0.9f, 1.0f});
+        break;
+    case 7:
+        play.viewport->SetRect(pick(2) ? 0.0f : 0.25f, 0.0f, pick(2) ? 1.0f : 0.5f, 1.0f);
+        break;
+    case 8:
+        play.viewport->SetClear(pick(3) != 0);
+        break;
+    case 9:
+        if (D::Device* device = play.Device(); device && pick(lossOdds) == 0) {
+            device->SimulateLost();
+            if (pick(2))
+                D::Machine().adapters[0].identifier.deviceName = pick(2) ? "\\\\.\\DISPLAY2" : "\\\\.\\DISPLAY3";
+            else
+                device->MakeResettable();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
 // Walks of random changes to a scene (pictures shown, hidden, moved, made
 // opaque or see-through; a chart set up again and fed; custom geometry
 // built, sometimes with an index past its vertices; the viewport's clear,
@@ -349,7 +417,6 @@ TEST(FrameTracking, RandomWalksOfChangesLeaveTheSamePixels)
                 state = state * 1664525u + 1013904223u;
                 return int((state >> 8) % uint32_t(n));
             };
-            const auto at = [](float x, float y) { return Matrix4().Translation(vec3{x, y, 0.0f}); };
             auto back = play.Image("red.png", 0, 0, kWidth, kHeight);
             auto sprite = play.Image("blue.png", 5, 5, 10, 10);
             auto chart = play.Add<CGfxChart2D>(play.renderer->CreateChart2D(), 8, 8);
@@ -360,63 +427,13 @@ TEST(FrameTracking, RandomWalksOfChangesLeaveTheSamePixels)
             chart->SetupChart(2, 6);
             play.SetClearColor(color{0.1f, 0.2f, 0.3f, 1.0f});
             for (int frame = 0; frame < 40; ++frame) {
-                switch (pick(12)) {
-                case 0:
-                    back->SetVisible(pick(2) == 0);
-                    break;
-                case 1:
-                    back->SetBlendMode(pick(2) ? CGfxObject2D::kBlendOpaque : CGfxObject2D::kBlendAlpha);
-                    back->SetColor(color{1.0f, 1.0f, 1.0f, pick(2) ? 1.0f : 0.5f});
-                    break;
-                case 2: {
-                    const Matrix4 place = at(float(pick(60)), float(pick(40)));
-                    sprite->SetAbsoluteTransform(&place);
-                    sprite->SetVisible(pick(4) != 0);
-                } break;
-                case 3:
-                    chart->SetupChart(uint32_t(pick(3)), uint32_t(pick(4)));
-                    break;
-                case 4:
-                    chart->SetValue(uint32_t(pick(2)), pick(100));
-                    chart->AdvanceChart(1);
-                    chart->SetVisible(pick(4) != 0);
-                    break;
-                case 5:
-                    custom->Begin(1);
-                    for (int v = 0; v < 3; ++v)
-                        custom->AddVertex(float(pick(60)), float(pick(40)));
-                    custom->AddTriangle(0, 1, uint16_t(pick(2) ? 2 : 3));
-                    custom->End();
-                    custom->SetVisible(pick(4) != 0);
-                    break;
-                case 6:
-                    play.SetClearColor(color{pick(2) ? 1.0f : 0.0f, 0.5f, pick(2) ? 0.2f : 0.9f, 1.0f});
-                    break;
-                case 7:
-                    play.viewport->SetRect(pick(2) ? 0.0f : 0.25f, 0.0f, pick(2) ? 1.0f : 0.5f, 1.0f);
-                    break;
-                case 8:
-                    play.viewport->SetClear(pick(3) != 0);
-                    break;
-                case 9:
-                    if (D::Device* device = play.Device(); device && pick(3) == 0) {
-                        device->SimulateLost();
-                        if (pick(2))
-                            D::Machine().adapters[0].identifier.deviceName =
-                                pick(2) ? "\\\\.\\DISPLAY2" : "\\\\.\\DISPLAY3";
-                        else
-                            device->MakeResettable();
-                    }
-                    break;
-                default:
-                    break;
-                }
+                // Kinds 10 and 11: no change.
+                ChangeBasics(play, {back, sprite, chart, custom}, pick(12), pick, 3);
                 play.Frame();
             }
         });
     }
 }
-
 
 // The whole renderer in a walk: besides the pictures, chart and geometry,
 // a render texture drawn by a scene of its own (not every frame; released
@@ -512,53 +529,10 @@ void WalkTheWholeRenderer(Play& play, uint32_t seed, int frames)
     // kept apart; now and then any change.
     const int small[] = {2, 4, 10, 12, 14, 18, 20, 26, 27, 28, 30};
     for (int frame = 0; frame < frames; ++frame) {
-        switch (pick(4) == 0 ? pick(35) : small[pick(11)]) {
-        case 0:
-            back->SetVisible(pick(2) == 0);
-            break;
-        case 1:
-            back->SetBlendMode(pick(2) ? CGfxObject2D::kBlendOpaque : CGfxObject2D::kBlendAlpha);
-            back->SetColor(color{1.0f, 1.0f, 1.0f, pick(2) ? 1.0f : 0.5f});
-            break;
-        case 2: {
-            const Matrix4 place = at(float(pick(60)), float(pick(40)));
-            sprite->SetAbsoluteTransform(&place);
-            sprite->SetVisible(pick(4) != 0);
-        } break;
-        case 3:
-            chart->SetupChart(uint32_t(pick(3)), uint32_t(pick(4)));
-            break;
-        case 4:
-            chart->SetValue(uint32_t(pick(2)), pick(100));
-            chart->AdvanceChart(1);
-            chart->SetVisible(pick(4) != 0);
-            break;
-        case 5:
-            custom->Begin(1);
-            for (int v = 0; v < 3; ++v)
-                custom->AddVertex(float(pick(60)), float(pick(40)));
-            custom->AddTriangle(0, 1, uint16_t(pick(2) ? 2 : 3));
-            custom->End();
-            custom->SetVisible(pick(4) != 0);
-            break;
-        case 6:
-            play.SetClearColor(color{pick(2) ? 1.0f : 0.0f, 0.5f, pick(2) ? 0.2f : 0.9f, 1.0f});
-            break;
-        case 7:
-            play.viewport->SetRect(pick(2) ? 0.0f : 0.25f, 0.0f, pick(2) ? 1.0f : 0.5f, 1.0f);
-            break;
-        case 8:
-            play.viewport->SetClear(pick(3) != 0);
-            break;
-        case 9:
-            if (D::Device* device = play.Device(); device && pick(2) == 0) {
-                device->SimulateLost();
-                if (pick(2))
-                    D::Machine().adapters[0].identifier.deviceName = pick(2) ? "\\\\.\\DISPLAY2" : "\\\\.\\DISPLAY3";
-                else
-                    device->MakeResettable();
-            }
-            break;
+        const int kind = pick(4) == 0 ? pick(35) : small[pick(11)];
+        if (kind < kBasicChanges)
+            ChangeBasics(play, {back, sprite, chart, custom}, kind, pick, 2);
+        switch (kind) {
         case 10: {
             std::vector<SParticleRenderData> particles(size_t(pick(3) ? pick(6) : pick(60)));
             for (SParticleRenderData& p : particles) {
