@@ -12,6 +12,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <mutex>
+#include <optional>
 #include <utility>
 
 #if defined(__SSE__)
@@ -166,20 +168,19 @@ struct SEffectSpot {
 // cells as points over the x range narrows the bisection to a cell, so a
 // look-up costs a step or two where the scan costs a step per point before
 // it. Points out of order or x that are no finite numbers find the same
-// point the scan finds. Curves of other kinds, and curves read for a few
-// particles only (not worth the copy), are asked as they are.
+// point the scan finds. Curves of other kinds are asked as they are.
 class CEffectCurve {
 public:
     // earlier: the curves of the same set taken before this one, count of
     // them; a copy on the very same x as one of them shares its x, so that
     // only the values are read.
-    void Take(const std::shared_ptr<ICurve>& curve, bool useCurve, bool copy, const CEffectCurve* earlier = nullptr,
+    void Take(const std::shared_ptr<ICurve>& curve, bool useCurve, const CEffectCurve* earlier = nullptr,
               int count = 0) {
         m_curve = useCurve ? curve.get() : nullptr;
         m_copied = false;
         m_knots = -1;
         m_ownKnots = false;
-        const auto* spline = copy ? dynamic_cast<const CCatmulRomSpline*>(m_curve) : nullptr;
+        const auto* spline = dynamic_cast<const CCatmulRomSpline*>(m_curve);
         if (!spline)
             return;
         const std::vector<vec2>& points = spline->GetPoints();
@@ -356,18 +357,18 @@ private:
     float m_scale = 0.0f;
 };
 
-// The curves of an emitter's parameters, read once for a loop over its
+// The curves of an emitter's parameters made ready for the loops over its
 // particles: the look's (colour r, g, b, a, then width and height) and the
-// forces' (turning, gravity x and y, damping x and y). Curves with the very
-// same x share one look-up of an age, and the last two ages asked of each
-// set are remembered with their factors: the particles of a fixed life born
-// in the same sub-step ask the same ages one after another (the forces two
-// in turn, over a span and in the last sub-step).
-struct SEffectCurves {
+// forces' (turning, gravity x and y, damping x and y), the splines copied
+// (see CEffectCurve). Curves with the very same x share one look-up of an
+// age. Made once for a set of curves and read by every loop and every run
+// that uses that set (CEffectInstance2D keeps them, see EffectReadyCurves).
+struct SEffectCurveTables {
     static constexpr int kLook = 6;
     static constexpr int kForces = 5;
+    static constexpr int kAll = kLook + kForces;
     // The look's curves, then the forces'.
-    CEffectCurve curves[kLook + kForces];
+    CEffectCurve curves[kAll];
     // "Use Curve" of the look's parameters (the colour is clamped with it,
     // curve or none).
     bool colourCurve = false;
@@ -377,34 +378,38 @@ struct SEffectCurves {
     // Some force (turning, gravity, damping) has "Use Curve".
     bool forceCurve = false;
 
-    // copy: worth copying the splines (many look-ups to come).
-    void Take(const SEmitterDesc& emitter, bool copy) {
+    // The curves of the emitter's parameters in the order of the set, with
+    // whether each is used.
+    using Sources = std::pair<const std::shared_ptr<ICurve>*, bool>[kAll];
+    static void SourcesOf(const SEmitterDesc& emitter, Sources& sources) {
+        const bool colour = emitter.particleColor.useCurve;
+        const bool size = emitter.size.useCurve;
+        const Sources all = {
+            {&emitter.particleColor.curves[0], colour},     {&emitter.particleColor.curves[1], colour},
+            {&emitter.particleColor.curves[2], colour},     {&emitter.particleColor.curves[3], colour},
+            {&emitter.size.curves[0], size},                {&emitter.size.curves[1], size},
+            {&emitter.rotationSpeed.curve, emitter.rotationSpeed.useCurve},
+            {&emitter.gravity.curves[0], emitter.gravity.useCurve}, {&emitter.gravity.curves[1], emitter.gravity.useCurve},
+            {&emitter.dumpForce.curves[0], emitter.dumpForce.useCurve},
+            {&emitter.dumpForce.curves[1], emitter.dumpForce.useCurve}};
+        std::copy(std::begin(all), std::end(all), std::begin(sources));
+    }
+
+    void Make(const SEmitterDesc& emitter) {
         colourCurve = emitter.particleColor.useCurve;
         sizeCurve = emitter.size.useCurve;
         forceCurve = emitter.rotationSpeed.useCurve || emitter.gravity.useCurve || emitter.dumpForce.useCurve;
         anyCurve = colourCurve || sizeCurve || forceCurve;
         // In the order of the set, each sharing the x of an earlier one where
         // they are the same.
-        const std::pair<const std::shared_ptr<ICurve>*, bool> sources[kLook + kForces] = {
-            {&emitter.particleColor.curves[0], colourCurve},     {&emitter.particleColor.curves[1], colourCurve},
-            {&emitter.particleColor.curves[2], colourCurve},     {&emitter.particleColor.curves[3], colourCurve},
-            {&emitter.size.curves[0], sizeCurve},                {&emitter.size.curves[1], sizeCurve},
-            {&emitter.rotationSpeed.curve, emitter.rotationSpeed.useCurve},
-            {&emitter.gravity.curves[0], emitter.gravity.useCurve}, {&emitter.gravity.curves[1], emitter.gravity.useCurve},
-            {&emitter.dumpForce.curves[0], emitter.dumpForce.useCurve},
-            {&emitter.dumpForce.curves[1], emitter.dumpForce.useCurve}};
-        for (int k = 0; k < kLook + kForces; ++k)
-            curves[k].Take(*sources[k].first, sources[k].second, copy, curves, k);
-        m_all.Group(curves);
-        m_forces.Group(curves);
+        Sources sources;
+        SourcesOf(emitter, sources);
+        for (int k = 0; k < kAll; ++k)
+            curves[k].Take(*sources[k].first, sources[k].second, curves, k);
+        all.Group(curves);
+        forces.Group(curves);
     }
 
-    // The factors of all curves at tau: the look's, then the forces'.
-    EFFECT_INLINE const float* AllAt(float tau) const { return m_all.At(curves, tau); }
-    // The forces' factors at tau.
-    EFFECT_INLINE const float* ForcesAt(float tau) const { return m_forces.At(curves, tau); }
-
-private:
     // The curves from From on, N of them.
     template <int From, int N>
     struct SSet {
@@ -417,15 +422,9 @@ private:
         // Of shared copies: their padded values side by side, kLanes a
         // point, so that one spot gives every factor four at a time.
         std::vector<float> rows;
-        // The ages remembered (no number: none) and their factors; next: the
-        // one to replace.
-        mutable float taus[2] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::quiet_NaN()};
-        alignas(16) mutable float factors[2][kLanes] = {};
-        mutable int next = 0;
 
-        void Group(const CEffectCurve (&all)[kLook + kForces]) {
+        void Group(const CEffectCurve (&all)[kAll]) {
             const CEffectCurve* curves = all + From;
-            taus[0] = taus[1] = std::numeric_limits<float>::quiet_NaN();
             for (int k = 0; k < N; ++k) {
                 leader[k] = -1;
                 for (int l = 0; l <= k && leader[k] < 0; ++l)
@@ -446,15 +445,9 @@ private:
                     rows[j * kLanes + size_t(k)] = padded[j];
             }
         }
-        EFFECT_INLINE const float* At(const CEffectCurve (&all)[kLook + kForces], float x) const {
+        // The factors at x, into out (kLanes of them).
+        EFFECT_INLINE void At(const CEffectCurve (&all)[kAll], float x, float* out) const {
             const CEffectCurve* curves = all + From;
-            if (x == taus[0])
-                return factors[0];
-            if (x == taus[1])
-                return factors[1];
-            float* out = factors[next];
-            taus[next] = x;
-            next ^= 1;
             if (shared) {
                 // The sums of CEffectCurve::At, in its order, lane by lane.
                 using Lanes = float __attribute__((vector_size(16)));
@@ -473,7 +466,7 @@ private:
                     const Lanes sum = w0 * y0 + w1 * y1 + w2 * y2 + w3 * y3;
                     std::memcpy(out + b, &sum, sizeof(Lanes));
                 }
-                return out;
+                return;
             }
             SEffectSpot spots[N];
             for (int k = 0; k < N; ++k) {
@@ -486,19 +479,203 @@ private:
                     spots[k] = all[curves[k].Knots()].Spot(x);
                 out[k] = curves[k].At(spots[l]);
             }
+        }
+    };
+    SSet<0, kAll> all;
+    SSet<kLook, kForces> forces;
+};
+
+// A loop's reading of an emitter's ready curves: the factors at an age,
+// the last two ages asked of each set remembered with their factors (the
+// particles of a fixed life born in the same sub-step ask the same ages
+// one after another: the forces two in turn, over a span and in the last
+// sub-step).
+struct SEffectCurves {
+    static constexpr int kLook = SEffectCurveTables::kLook;
+    static constexpr int kForces = SEffectCurveTables::kForces;
+    // Of the tables read (see SEffectCurveTables).
+    bool colourCurve = false;
+    bool sizeCurve = false;
+    bool anyCurve = false;
+    bool forceCurve = false;
+
+    // Reads these tables from now on, remembering no ages.
+    void Use(std::shared_ptr<const SEffectCurveTables> tables) {
+        m_tables = std::move(tables);
+        colourCurve = m_tables->colourCurve;
+        sizeCurve = m_tables->sizeCurve;
+        anyCurve = m_tables->anyCurve;
+        forceCurve = m_tables->forceCurve;
+        m_all.Forget();
+        m_forces.Forget();
+    }
+
+    // The factors of all curves at tau: the look's, then the forces'.
+    EFFECT_INLINE const float* AllAt(float tau) const { return m_all.At(*m_tables, m_tables->all, tau); }
+    // The forces' factors at tau.
+    EFFECT_INLINE const float* ForcesAt(float tau) const { return m_forces.At(*m_tables, m_tables->forces, tau); }
+
+private:
+    // The ages remembered of a set of kLanes factors (no number: none) and
+    // their factors; next: the one to replace.
+    template <int Lanes>
+    struct SRemembered {
+        mutable float taus[2] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::quiet_NaN()};
+        alignas(16) mutable float factors[2][Lanes] = {};
+        mutable int next = 0;
+
+        void Forget() { taus[0] = taus[1] = std::numeric_limits<float>::quiet_NaN(); }
+        template <class Set>
+        EFFECT_INLINE const float* At(const SEffectCurveTables& tables, const Set& set, float x) const {
+            if (x == taus[0])
+                return factors[0];
+            if (x == taus[1])
+                return factors[1];
+            float* out = factors[next];
+            taus[next] = x;
+            next ^= 1;
+            set.At(tables.curves, x, out);
             return out;
         }
     };
-    SSet<0, kLook + kForces> m_all;
-    SSet<kLook, kForces> m_forces;
+    using SAllSet = SEffectCurveTables::SSet<0, SEffectCurveTables::kAll>;
+    using SForcesSet = SEffectCurveTables::SSet<kLook, kForces>;
+    std::shared_ptr<const SEffectCurveTables> m_tables;
+    SRemembered<SAllSet::kLanes> m_all;
+    SRemembered<SForcesSet::kLanes> m_forces;
 
 public:
     // The floats ForcesAt gives (the forces' factors, then unused lanes).
-    static constexpr size_t kForceLanes = size_t(SSet<kLook, kForces>::kLanes);
+    static constexpr size_t kForceLanes = size_t(SForcesSet::kLanes);
     // The floats AllAt gives.
-    static constexpr size_t kAllLanes = size_t(SSet<0, kLook + kForces>::kLanes);
+    static constexpr size_t kAllLanes = size_t(SAllSet::kLanes);
 };
 constexpr size_t kForceLanes = SEffectCurves::kForceLanes;
+
+} // namespace
+
+// What the ready curves of each emitter were made from, and the tables.
+struct CEffectInstance2D::SCurveCache {
+    static constexpr int kAll = SEffectCurveTables::kAll;
+    // The curves of a set as an emitter has them: each one used (none where
+    // "Use Curve" is clear) with its revision, and the "Use Curve" flags.
+    struct SKey {
+        std::shared_ptr<ICurve> curves[kAll];
+        uint64_t revisions[kAll] = {};
+        bool used[kAll] = {};
+
+        explicit SKey(const SEmitterDesc& emitter) {
+            SEffectCurveTables::Sources sources;
+            SEffectCurveTables::SourcesOf(emitter, sources);
+            for (int k = 0; k < kAll; ++k) {
+                used[k] = sources[k].second;
+                if (used[k] && *sources[k].first) {
+                    curves[k] = *sources[k].first;
+                    revisions[k] = curves[k]->GetRevision();
+                }
+            }
+        }
+        bool operator==(const SKey& other) const {
+            for (int k = 0; k < kAll; ++k)
+                if (used[k] != other.used[k] || curves[k] != other.curves[k] || revisions[k] != other.revisions[k])
+                    return false;
+            return true;
+        }
+        // Its curves are as they were when it was taken.
+        bool Current() const {
+            for (int k = 0; k < kAll; ++k)
+                if (curves[k] && curves[k]->GetRevision() != revisions[k])
+                    return false;
+            return true;
+        }
+        // The same flags and curves of the very same points (splines; other
+        // curves only when they are the same object).
+        bool SameCurves(const SKey& other) const {
+            for (int k = 0; k < kAll; ++k) {
+                if (used[k] != other.used[k] || !curves[k] != !other.curves[k])
+                    return false;
+                if (curves[k] == other.curves[k])
+                    continue;
+                const auto* a = dynamic_cast<const CCatmulRomSpline*>(curves[k].get());
+                const auto* b = dynamic_cast<const CCatmulRomSpline*>(other.curves[k].get());
+                if (!a || !b || a->GetPoints().size() != b->GetPoints().size() ||
+                    std::memcmp(a->GetPoints().data(), b->GetPoints().data(), a->GetPoints().size() * sizeof(vec2)) != 0)
+                    return false;
+            }
+            return true;
+        }
+    };
+    struct SEntry {
+        SKey key;
+        std::shared_ptr<const SEffectCurveTables> tables;
+    };
+
+    std::mutex lock;
+    // By emitter index.
+    std::vector<std::optional<SEntry>> entries;
+
+    // The ready curves of the emitter at index as its curves are now: those
+    // made before when they still hold, those of another emitter whose
+    // curves hold the same points, else made afresh.
+    std::shared_ptr<const SEffectCurveTables> Ready(const SEmitterDesc& emitter, size_t index) {
+        SKey key(emitter);
+        std::lock_guard<std::mutex> hold(lock);
+        if (entries.size() <= index)
+            entries.resize(index + 1);
+        std::optional<SEntry>& entry = entries[index];
+        if (entry && entry->key == key)
+            return entry->tables;
+        std::shared_ptr<const SEffectCurveTables> tables;
+        const SEffectCurveTables* differs = nullptr;
+        for (const std::optional<SEntry>& other : entries) {
+            if (!other || &other == &entry || other->tables.get() == differs || !other->key.Current())
+                continue;
+            if (key.SameCurves(other->key)) {
+                tables = other->tables;
+                break;
+            }
+            // The emitters after it that share its tables differ too.
+            differs = other->tables.get();
+        }
+        if (!tables) {
+            auto made = std::make_shared<SEffectCurveTables>();
+            made->Make(emitter);
+            tables = std::move(made);
+        }
+        entry = SEntry{std::move(key), tables};
+        return tables;
+    }
+    // The ready curves of an emitter of the effect, or made for this once
+    // (an emitter passed from elsewhere).
+    std::shared_ptr<const SEffectCurveTables> Ready(const std::vector<SEmitterDesc>& emitters,
+                                                    const SEmitterDesc& emitter) {
+        if (!emitter.particleColor.useCurve && !emitter.size.useCurve && !emitter.rotationSpeed.useCurve &&
+            !emitter.gravity.useCurve && !emitter.dumpForce.useCurve) {
+            // No curves to read: one empty set serves all.
+            static const std::shared_ptr<const SEffectCurveTables> none = std::make_shared<SEffectCurveTables>();
+            return none;
+        }
+        if (!emitters.empty() && &emitter >= emitters.data() && &emitter < emitters.data() + emitters.size())
+            return Ready(emitter, size_t(&emitter - emitters.data()));
+        auto made = std::make_shared<SEffectCurveTables>();
+        made->Make(emitter);
+        return made;
+    }
+};
+
+CEffectInstance2D::CCurveCacheHolder::CCurveCacheHolder() : m_cache(std::make_shared<SCurveCache>()) {}
+
+void CEffectInstance2D::PrepareCurves() const {
+    {
+        std::lock_guard<std::mutex> hold(m_curveCache->lock);
+        if (m_curveCache->entries.size() > m_emitters.size())
+            m_curveCache->entries.resize(m_emitters.size());
+    }
+    for (size_t i = 0; i < m_emitters.size(); ++i)
+        m_curveCache->Ready(m_emitters[i], i);
+}
+
+namespace {
 
 // The factors of a run of particles' look-ups, asked ahead in one tight
 // loop so that the memory reads of many look-ups overlap, where each
@@ -1211,7 +1388,7 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
     struct SForward {
         int64_t alive = 0;
         std::vector<int64_t> deaths;
-        // Its curves, copied when it first moves a particle.
+        // Its curves, taken when it first moves a particle.
         SEffectCurves curves;
         bool curvesTaken = false;
         // The forces' factors of a fixed life's particles born in the
@@ -1289,9 +1466,9 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
     // Particles made before they are moved (a few tens of kilobytes).
     constexpr int64_t kForwardBatch = 256;
     const int64_t spans = std::clamp<int64_t>(mayLive > 0 ? kFastForwardSpanWork / mayLive : 1, 1, kFastForwardSpans);
-    const auto takeCurves = [](const SEmitterDesc& emitter, SForward& f) {
+    const auto takeCurves = [&](const SEmitterDesc& emitter, SForward& f) {
         if (!f.curvesTaken) {
-            f.curves.Take(emitter, true);
+            f.curves.Use(m_curveCache->Ready(m_emitters, emitter));
             f.curvesTaken = true;
         }
     };
@@ -1703,16 +1880,13 @@ void CEffectInstance2D::MakeParticle(const SEmitterDesc& emitter, SEmitContext& 
 }
 
 void CEffectInstance2D::UpdateParticles(const SEmitterDesc& emitter, SEmitterState& state, float dt) const {
-    // The splines are copied for more than a few particles; the copies live
-    // on in the thread's scratch, so a step allocates nothing once they have
-    // grown.
-    constexpr size_t kCopyCurvesFrom = 16;
-    thread_local SEffectCurves scratch;
-    SEffectCurves& curves = scratch;
-    curves.Take(emitter, state.renderInfos.size() >= kCopyCurvesFrom);
+    // Asking look-ups ahead pays from a few particles on.
+    constexpr size_t kAskAheadFrom = 16;
+    SEffectCurves curves;
+    curves.Use(m_curveCache->Ready(m_emitters, emitter));
     const bool perAxis = emitter.perAxis;
     // Survivors move down over the dead in one pass, order kept.
-    if (curves.anyCurve && emitter.lifeTime.useRandom && state.motions.size() >= kCopyCurvesFrom) {
+    if (curves.anyCurve && emitter.lifeTime.useRandom && state.motions.size() >= kAskAheadFrom) {
         // Lives of their own: the particles' ages share no look-ups, which
         // are asked ahead a run at a time.
         thread_local CEffectAhead ahead;

@@ -320,6 +320,11 @@ public:
     // Ages, moves, turns, resizes and recolours the particles; removes the
     // dead ones, keeping the order of the others.
     void UpdateParticles(const SEmitterDesc& emitter, SEmitterState& state, float dt) const;
+    // Makes the emitters' curves ready for the particle loops now, where
+    // the first run would (the readers of effects call it): their splines
+    // copied into look-up tables, one set for emitters whose curves hold
+    // the same points.
+    void PrepareCurves() const;
 
 private:
     // The spawn context of an advance (the version checked, the displacement
@@ -333,12 +338,29 @@ private:
                       Draw& draw, SParticleRenderInfo& render, SParticleMotion& motion) const;
     bool FastForward(SEffectPlayState& state, const Matrix4& world, float dt) const;
 
+    // The emitters' curves made ready for the particle loops, shared by
+    // every run of the effect (see the source); a copy of the effect makes
+    // its own.
+    struct SCurveCache;
+    class CCurveCacheHolder {
+    public:
+        CCurveCacheHolder();
+        CCurveCacheHolder(const CCurveCacheHolder&) : CCurveCacheHolder() {}
+        CCurveCacheHolder& operator=(const CCurveCacheHolder&) { return *this; }
+        SCurveCache& operator*() const { return *m_cache; }
+        SCurveCache* operator->() const { return m_cache.get(); }
+
+    private:
+        std::shared_ptr<SCurveCache> m_cache;
+    };
+
     float m_startOffset = 0.0f;
     vec2 m_genMapSize;
     std::string m_genMapName;
     std::vector<SEmitterDesc> m_emitters;
     std::string m_key;
     int32_t m_version = 1;
+    CCurveCacheHolder m_curveCache;
 };
 
 } // namespace Orvex

@@ -50,7 +50,16 @@ CCurve::CCurve(std::string name, std::string packFileName)
     : m_name(std::move(name)), m_packFileName(std::move(packFileName)),
       m_samples(static_cast<size_t>(kFirstSampleCount), 0.0f)
 {
+    Revise();
 }
+
+namespace {
+// The revisions of all curves, so that a curve made where another was
+// freed never repeats a number that one gave.
+std::atomic<uint64_t> g_curveRevisions{0};
+} // namespace
+
+void CCurve::Revise() { m_revision.store(g_curveRevisions.fetch_add(1, std::memory_order_relaxed) + 1, std::memory_order_release); }
 
 float CCurve::Evaluate(float) const { return 0.0f; }
 
@@ -141,6 +150,7 @@ float CCatmulRomSpline::Evaluate(float x) const
 void CCatmulRomSpline::SortPoints()
 {
     std::sort(m_points.begin(), m_points.end(), CurveFile::XLess);
+    Revise();
 }
 
 void CCatmulRomSpline::UpdateBounds()
@@ -206,6 +216,7 @@ bool CCatmulRomSpline::Read(IStreamReader& stream)
     m_lowestY = bounds[2];
     m_highestY = bounds[3];
     m_points = std::move(points);
+    Revise();
     if (!m_points.empty())
         Bake(static_cast<int32_t>(sampleCount));
     return true;
@@ -235,6 +246,7 @@ void CCatmulRomSpline::AddPoint(const vec2& point)
 {
     ScopedLock hold(m_lock);
     m_points.push_back(point);
+    Revise();
     SortPoints();
     UpdateBounds();
     Bake(GetSampleCount());
@@ -249,6 +261,7 @@ void CCatmulRomSpline::SetPoint(int32_t index, const vec2& point, bool resort)
     if (slot >= m_points.size())
         m_points.resize(slot + 1);
     m_points[slot] = point;
+    Revise();
     if (!resort)
         return;
     SortPoints();
@@ -262,6 +275,7 @@ void CCatmulRomSpline::RemovePoint(int32_t index)
     if (index < 0 || static_cast<size_t>(index) >= m_points.size())
         return;
     m_points.erase(m_points.begin() + index);
+    Revise();
     UpdateBounds();
     Bake(GetSampleCount());
 }

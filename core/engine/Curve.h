@@ -25,6 +25,7 @@
 #include "core/files/CriticalSection.h"
 #include "core/rtti/RttiTypes.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -77,6 +78,10 @@ public:
     // (10 samples when the points and chord midpoints are met within 0.05,
     // else 150).
     virtual void Optimize(bool adaptive) = 0;
+    // A number that changes whenever the points change (for readers that
+    // keep what they worked out from them): no two changes of any curves
+    // give the same number.
+    virtual uint64_t GetRevision() const = 0;
 };
 
 // The base: no points; evaluates to 0. Holds the name, the pack file name,
@@ -105,6 +110,7 @@ public:
     const vec2* GetPoint(int32_t index) const override;
     int32_t GetPointCount() const override { return 0; }
     void Optimize(bool adaptive) override;
+    uint64_t GetRevision() const override { return m_revision.load(std::memory_order_acquire); }
 
     int32_t GetSampleCount() const { return static_cast<int32_t>(m_samples.size()); }
 
@@ -125,6 +131,12 @@ protected:
     float m_highestY = 1.0f;
     std::vector<float> m_samples;
     CriticalSection m_lock;
+
+    // Called by every change of the points.
+    void Revise();
+
+private:
+    std::atomic<uint64_t> m_revision;
 };
 
 class CCatmulRomSpline final : public CCurve {

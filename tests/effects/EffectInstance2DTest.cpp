@@ -1282,6 +1282,62 @@ TEST(EffectUpdating, ManyParticlesReadTheCurvesValues) {
     }
 }
 
+// The effect keeps its emitters' curves ready between steps and runs (one
+// set for emitters whose curves hold the same points): an edit of a
+// curve, a curve put in another's place and a cleared "Use Curve" reach
+// the next step, of that emitter only.
+TEST(EffectUpdating, EditedCurvesReachTheNextStepOfTheirEmitterOnly) {
+    CEffectInstance2D effect;
+    const auto curveA = ConstantCurve(2.0f);
+    const auto curveB = ConstantCurve(2.0f);
+    for (const auto& curve : {curveA, curveB}) {
+        SEmitterDesc emitter = QuietEmitter();
+        emitter.particleFrequency = 1000.0f;
+        emitter.size.useCurve = true;
+        emitter.size.curves[0] = curve;
+        effect.GetEmitters().push_back(emitter);
+    }
+    effect.PrepareCurves();
+    SEffectPlayState state = Started(effect);
+    // The drawn widths of each emitter's particles after a step are those
+    // (the splines' rounding aside).
+    const auto expectWidths = [&](float first, float second, const char* what) {
+        effect.Advance(state, Matrix4{}, 0.02f);
+        const float want[] = {first, second};
+        for (size_t e = 0; e < 2; ++e) {
+            const SEmitterState& s = state.emitterStates[e];
+            EXPECT_FALSE(s.renderInfos.empty()) << what;
+            for (const SParticleRenderInfo& r : s.renderInfos)
+                EXPECT_NEAR(r.width, want[e], 1e-4f) << what << ", emitter " << e;
+        }
+    };
+    expectWidths(20.0f, 20.0f, "curves of the same points");
+
+    curveB->SetPoint(0, vec2{0.0f, 3.0f}, true);
+    curveB->SetPoint(1, vec2{1.0f, 3.0f}, true);
+    expectWidths(20.0f, 30.0f, "an edited curve; the other emitter's stays");
+
+    curveA->AddPoint(vec2{0.5f, 2.0f});
+    curveA->RemovePoint(1);
+    curveA->SetPoint(0, vec2{0.0f, 0.5f}, false);
+    curveA->SetPoint(1, vec2{1.0f, 0.5f}, false);
+    expectWidths(5.0f, 30.0f, "points changed without a sort");
+
+    effect.GetEmitters()[1].size.curves[0] = ConstantCurve(4.0f);
+    expectWidths(5.0f, 40.0f, "another curve in its place");
+
+    effect.GetEmitters()[0].size.curves[0] = curveB;
+    expectWidths(30.0f, 40.0f, "the other emitter's old curve");
+
+    // Without "Use Curve" the drawn size stays as it was; the newborns
+    // keep their base size.
+    effect.GetEmitters()[1].size.useCurve = false;
+    effect.Advance(state, Matrix4{}, 0.02f);
+    const std::vector<SParticleRenderInfo>& last = state.emitterStates[1].renderInfos;
+    EXPECT_NEAR(last.front().width, 40.0f, 1e-4f);
+    EXPECT_EQ(last.back().width, 10.0f);
+}
+
 TEST(EffectUpdating, DampingNeverReverses) {
     struct Case {
         const char* what;
