@@ -1387,6 +1387,10 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
     // how its particles move.
     struct SForward {
         int64_t alive = 0;
+        // The most it may hold (its own bound), and how many it may hold at
+        // the end (those alive and those it may still make).
+        int64_t most = 0;
+        int64_t room = 0;
         std::vector<int64_t> deaths;
         // Its curves, taken when it first moves a particle.
         SEffectCurves curves;
@@ -1419,7 +1423,6 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
     // once: those the state holds, and at most the emitter's bound of those
     // it may spawn from the tail on (the burst and rounding aside).
     int64_t mayLive = 0;
-    int64_t reserved = 0;
     for (size_t e = 0; e < m_emitters.size(); ++e) {
         const SEmitterDesc& emitter = m_emitters[e];
         SEmitterState& emitterState = state.emitterStates[e];
@@ -1434,19 +1437,36 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
             for (size_t i = tail; i < steps; ++i)
                 births += double(EffectEmitterRate(emitter, context, m_genMapSize, lengths[i]));
         }
-        const int64_t most = std::clamp<int64_t>(emitter.maxParticles, 0, SEffectFileLimits::kMaxParticles);
-        const int64_t room = f.alive + int64_t(std::min(births, double(most)));
-        // The lists of all emitters together never hold more than the run's
-        // bound.
-        const int64_t reserve = std::min(room, std::max<int64_t>(SEffectFileLimits::kMaxEffectParticles - reserved, 0));
-        reserved += reserve;
-        emitterState.renderInfos.reserve(size_t(std::max(reserve, f.alive)));
-        emitterState.motions.reserve(size_t(std::max(reserve, f.alive)));
-        mayLive += room;
+        f.most = std::clamp<int64_t>(emitter.maxParticles, 0, SEffectFileLimits::kMaxParticles);
+        f.room = f.alive + int64_t(std::min(births, double(f.most)));
+        mayLive += f.room;
         const bool fixedDirection =
             emitter.initialDirectionType == INITIAL_DIRECTION_FIXED || emitter.shape == EMITTER_SHAPE_POINT;
-        f.wantsTurns = fixedDirection && emitter.initialDirection.useRandom && room - f.alive >= 2 * kEffectUnitSteps;
+        f.wantsTurns = fixedDirection && emitter.initialDirection.useRandom && f.room - f.alive >= 2 * kEffectUnitSteps;
     }
+    // The lists of all emitters together never hold more than the run's
+    // bound: where their rooms add up to more, each is given its share of
+    // the bound (those that fill beyond it grow, see makeRoom).
+    for (size_t e = 0; e < m_emitters.size(); ++e) {
+        const SForward& f = forward[e];
+        SEmitterState& emitterState = state.emitterStates[e];
+        const int64_t bound = SEffectFileLimits::kMaxEffectParticles;
+        const int64_t reserve = mayLive > bound ? f.room * bound / mayLive : f.room;
+        emitterState.renderInfos.reserve(size_t(std::max(reserve, f.alive)));
+        emitterState.motions.reserve(size_t(std::max(reserve, f.alive)));
+    }
+    // Grows an emitter's lists ahead of a batch of n where they must: by four
+    // times (a copy of what they hold per growth, few growths), never past
+    // what the emitter and the run may hold.
+    const auto makeRoom = [](SEmitterState& emitterState, const SForward& f, int64_t n) {
+        const size_t need = emitterState.renderInfos.size() + size_t(n);
+        if (need <= emitterState.renderInfos.capacity() && need <= emitterState.motions.capacity())
+            return;
+        const size_t most = size_t(std::min<int64_t>(f.most, SEffectFileLimits::kMaxEffectParticles));
+        const size_t grown = std::max(need, std::min(4 * emitterState.renderInfos.capacity(), most));
+        emitterState.renderInfos.reserve(grown);
+        emitterState.motions.reserve(grown);
+    };
     // Emitters of the same directions share a table.
     const auto turnsOf = [&](const SEffectRangeParam& direction) {
         auto table = std::find_if(tables.begin(), tables.end(), [&](const STurns& t) {
@@ -1662,7 +1682,9 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
                     const size_t fixedDies = sub.DeathStep(i, emitter.lifeTime.value);
                     for (int64_t k = 0; k < count;) {
                         const size_t batch = emitterState.renderInfos.size();
-                        for (const int64_t end = std::min(count, k + kForwardBatch); k < end; ++k) {
+                        const int64_t batchEnd = std::min(count, k + kForwardBatch);
+                        makeRoom(emitterState, f, batchEnd - k);
+                        for (; k < batchEnd; ++k) {
                             const float life = EffectSample(emitter.lifeTime, draw);
                             const size_t dies = fixedLife ? fixedDies : sub.DeathStep(i, life);
                             if (dies < steps) {
