@@ -1010,28 +1010,41 @@ float EffectEmitterRate(const SEmitterDesc& emitter, SEmitContext& context, cons
     return rate;
 }
 
-// The particles an emitter spawns in the sub-step from t to t + dt at that
-// rate, given the particles alive in it and in the whole run before it
-// spawns; the accumulator keeps the fraction. notExpired: the emitter may
-// still emit after the sub-step. Whatever the descriptions ask (an edit or a
-// hierarchy file may hold any number), an emitter keeps at most
-// kMaxParticles alive and the whole run at most kMaxEffectParticles.
-int64_t EffectEmitterCount(const SEmitterDesc& emitter, float& accumulator, float t, float dt, float rate, int64_t alive,
-                           int64_t living, bool& notExpired) {
+// When an emitter emits (from its start offset to its end, the largest
+// float without a duration) and the most particles it keeps alive: whatever
+// the descriptions ask (an edit or a hierarchy file may hold any number),
+// at most kMaxParticles.
+struct SEffectWindow {
+    float start = 0.0f;
+    float end = 0.0f;
+    int64_t most = 0;
+};
+SEffectWindow EffectWindowOf(const SEmitterDesc& emitter) {
+    SEffectWindow window;
+    window.start = emitter.startOffset;
+    window.end = emitter.duration > 0.0f ? window.start + emitter.duration : std::numeric_limits<float>::max();
+    window.most = std::clamp<int64_t>(emitter.maxParticles, 0, SEffectFileLimits::kMaxParticles);
+    return window;
+}
+
+// The particles an emitter of that window spawns in the sub-step from t to
+// t + dt at that rate, given the particles alive in it and in the whole run
+// before it spawns; the accumulator keeps the fraction. notExpired: the
+// emitter may still emit after the sub-step. The whole run keeps at most
+// kMaxEffectParticles alive.
+EFFECT_INLINE int64_t EffectEmitterCount(const SEffectWindow& window, float& accumulator, float t, float dt, float rate,
+                                         int64_t alive, int64_t living, bool& notExpired) {
     const float next = t + dt;
-    const float start = emitter.startOffset;
-    const float end = emitter.duration > 0.0f ? start + emitter.duration : std::numeric_limits<float>::max();
-    const bool wasActive = start < t && t <= end;
-    const bool isActive = start <= next && next < end;
-    notExpired = next < end;
+    const bool wasActive = window.start < t && t <= window.end;
+    const bool isActive = window.start <= next && next < window.end;
+    notExpired = next < window.end;
     if (isActive)
         accumulator += rate;
     const float whole = std::trunc(accumulator);
     accumulator -= whole;
     // Bounded before the conversion: a huge accumulator is never a valid int.
     int64_t count = static_cast<int64_t>(std::clamp(whole, 0.0f, 2147483647.0f));
-    const int64_t most = std::clamp<int64_t>(emitter.maxParticles, 0, SEffectFileLimits::kMaxParticles);
-    const int64_t room = std::max<int64_t>(most - alive, 0);
+    const int64_t room = std::max<int64_t>(window.most - alive, 0);
     count = std::min(count, room);
     if (!wasActive && isActive)
         count = std::max<int64_t>(count, 1);
@@ -1328,7 +1341,8 @@ void CEffectInstance2D::Step(SEffectPlayState& state, SEmitContext& context, flo
         SEmitterState& emitterState = state.emitterStates[i];
         bool notExpired = false;
         const int64_t count =
-            EffectEmitterCount(emitter, emitterState.accumulator, t, dt, EffectEmitterRate(emitter, context, m_genMapSize, dt),
+            EffectEmitterCount(EffectWindowOf(emitter), emitterState.accumulator, t, dt,
+                               EffectEmitterRate(emitter, context, m_genMapSize, dt),
                                int64_t(emitterState.renderInfos.size()), living, notExpired);
         if (!state.stopEmitters && count > 0) {
             EmitParticles(emitter, emitterState, static_cast<int32_t>(count), context);
@@ -1385,13 +1399,29 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
 
     // Per emitter: the particles alive, the deaths due in each sub-step, and
     // how its particles move.
+    // The deaths due in each sub-step of one emitter, in a table of all
+    // emitters' by sub-step (a sub-step reads all of them).
+    struct SDeaths {
+        int64_t* first = nullptr;
+        size_t stride = 0;
+        int64_t& operator[](size_t step) const { return first[step * stride]; }
+    };
     struct SForward {
+        // Read by every sub-step, side by side.
         int64_t alive = 0;
+        SDeaths deaths;
+        // The table of its random fixed direction, made once the emitter is
+        // to make a quarter as many particles as the table has entries in
+        // a sub-step or has made as many, when it may make many (a table
+        // costs about as much as working out its entries' count of
+        // directions).
+        const vec2* turns = nullptr;
+        bool wantsTurns = false;
+        int64_t made = 0;
         // The most it may hold (its own bound), and how many it may hold at
         // the end (those alive and those it may still make).
         int64_t most = 0;
         int64_t room = 0;
-        std::vector<int64_t> deaths;
         // Its curves, taken when it first moves a particle.
         SEffectCurves curves;
         bool curvesTaken = false;
@@ -1403,14 +1433,6 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
         // Without curves on the forces, and with damping per axis (or
         // none), the closed form is exact over all the sub-steps at once.
         bool exact = false;
-        // The table of its random fixed direction, made once the emitter is
-        // to make a quarter as many particles as the table has entries in
-        // a sub-step or has made as many, when it may make many (a table
-        // costs about as much as working out its entries' count of
-        // directions).
-        const vec2* turns = nullptr;
-        bool wantsTurns = false;
-        int64_t made = 0;
     };
     struct STurns {
         float minimum, maximum;
@@ -1419,6 +1441,7 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
     std::vector<STurns> tables;
     tables.reserve(m_emitters.size());
     std::vector<SForward> forward(m_emitters.size());
+    std::vector<int64_t> deaths(steps * m_emitters.size(), 0);
     // The particles that may live at the end, so that the lists are sized
     // once: those the state holds, and at most the emitter's bound of those
     // it may spawn from the tail on (the burst and rounding aside).
@@ -1427,7 +1450,7 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
         const SEmitterDesc& emitter = m_emitters[e];
         SEmitterState& emitterState = state.emitterStates[e];
         SForward& f = forward[e];
-        f.deaths.assign(steps, 0);
+        f.deaths = SDeaths{deaths.data() + e, m_emitters.size()};
         f.alive = int64_t(std::min(emitterState.renderInfos.size(), emitterState.motions.size()));
         f.exact = !emitter.rotationSpeed.useCurve && !emitter.gravity.useCurve && !emitter.dumpForce.useCurve &&
                   emitter.perAxis;
@@ -1652,20 +1675,44 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
     const bool still = context.displacement.x == 0.0f && context.displacement.y == 0.0f;
     // The schedule, sub-step by sub-step, as Step runs it; a particle that
     // lives at the end is made and moved to it at its birth.
+    // What the schedule asks of each emitter at every sub-step, side by side
+    // (a sub-step visits every emitter, whose descriptions and states lie
+    // far apart): its window, its rates for a whole sub-step and for the
+    // last one, and its accumulator (handed back when the run ends).
+    struct SPace {
+        SEffectWindow window;
+        float rate = 0.0f;
+        float lastRate = 0.0f;
+        float accumulator = 0.0f;
+    };
+    std::vector<SPace> paces(m_emitters.size());
+    int64_t living = 0;
+    for (size_t e = 0; e < m_emitters.size(); ++e) {
+        SPace& pace = paces[e];
+        pace.window = EffectWindowOf(m_emitters[e]);
+        pace.rate = EffectEmitterRate(m_emitters[e], context, m_genMapSize, lengths[0]);
+        pace.lastRate = EffectEmitterRate(m_emitters[e], context, m_genMapSize, lengths[steps - 1]);
+        pace.accumulator = state.emitterStates[e].accumulator;
+        living += forward[e].alive;
+    }
+    const auto handBack = [&] {
+        for (size_t e = 0; e < m_emitters.size(); ++e)
+            state.emitterStates[e].accumulator = paces[e].accumulator;
+    };
     for (size_t i = 0; i < steps; ++i) {
-        int64_t living = 0;
-        for (const SForward& f : forward)
-            living += f.alive;
+        // All sub-steps but the last are as long as the first.
+        const bool last = i + 1 == steps;
+        int64_t died = 0;
         bool keepsRunning = false;
         for (size_t e = 0; e < m_emitters.size(); ++e) {
-            const SEmitterDesc& emitter = m_emitters[e];
-            SEmitterState& emitterState = state.emitterStates[e];
+            SPace& pace = paces[e];
             SForward& f = forward[e];
             SEffectForwardDraw draw{localRandom.State(), f.turns};
             bool notExpired = false;
-            const int64_t count = EffectEmitterCount(emitter, emitterState.accumulator, times[i], lengths[i],
-                                                     EffectEmitterRate(emitter, context, m_genMapSize, lengths[i]),
-                                                     f.alive, living, notExpired);
+            const int64_t count = EffectEmitterCount(pace.window, pace.accumulator, times[i], lengths[i],
+                                                     last ? pace.lastRate : pace.rate, f.alive, living, notExpired);
+            const SEmitterDesc& emitter = m_emitters[e];
+            SEmitterState& emitterState = state.emitterStates[e];
             if (f.wantsTurns && !f.turns && i >= tail && count > 0 &&
                 (count >= kEffectUnitSteps / 4 || f.made >= kEffectUnitSteps))
                 draw.turns = f.turns = turnsOf(emitter.initialDirection);
@@ -1751,13 +1798,17 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
             }
             localRandom.SetState(draw.state);
             f.alive -= f.deaths[i];
+            died += f.deaths[i];
             if (f.alive > 0 || (notExpired && !state.stopEmitters))
                 keepsRunning = true;
         }
+        // The emitters of the next sub-step see those alive after this one.
+        living -= died;
         state.time = times[i + 1];
         state.active = keepsRunning;
         if (!keepsRunning) {
             // Nothing lives or emits: the run ends here, as Advance's does.
+            handBack();
             for (SEmitterState& emitterState : state.emitterStates) {
                 emitterState.renderInfos.clear();
                 emitterState.motions.clear();
@@ -1765,6 +1816,7 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
             return resized;
         }
     }
+    handBack();
     return resized;
 }
 
