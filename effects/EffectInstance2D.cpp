@@ -1080,11 +1080,20 @@ struct SEffectSubSteps {
     size_t DeathStep(size_t born, float life) const {
         if (std::isnan(life) || life > AgeAtEnd(born))
             return Count();
-        // The whole sub-steps after which the age reaches the life time.
+        // The whole sub-steps after which the age reaches the life time: the
+        // first k of 1 … whole with ages[k] at or past it (whole + 1 for
+        // none). The ages grow by about kEffectMaxSubStep a sub-step, so the
+        // search starts where that puts the life and walks the step or two
+        // rounding leaves (a bisection's branches would go astray for every
+        // other particle).
         const size_t whole = Count() - 1 - born;
-        const auto reached = std::lower_bound(ages.begin() + 1, ages.begin() + 1 + whole, life,
-                                              [](float age, float lifeTime) { return age < lifeTime; });
-        return born + static_cast<size_t>(reached - ages.begin()) - 1;
+        const double guess = std::ceil(double(life) / double(kEffectMaxSubStep));
+        size_t k = size_t(std::clamp(guess, 1.0, double(whole + 1)));
+        while (k > 1 && !(ages[k - 1] < life))
+            --k;
+        while (k <= whole && ages[k] < life)
+            ++k;
+        return born + k - 1;
     }
 };
 
