@@ -1466,8 +1466,10 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
         double births = 0.0;
         if (!state.stopEmitters) {
             births = double(std::max(emitterState.accumulator, 0.0f)) + 2.0;
-            for (size_t i = tail; i < steps; ++i)
-                births += double(EffectEmitterRate(emitter, context, m_genMapSize, lengths[i]));
+            // All sub-steps but the last are as long as the first.
+            if (tail < steps)
+                births += double(steps - 1 - tail) * double(EffectEmitterRate(emitter, context, m_genMapSize, lengths[0])) +
+                          double(EffectEmitterRate(emitter, context, m_genMapSize, lengths[steps - 1]));
         }
         f.most = std::clamp<int64_t>(emitter.maxParticles, 0, SEffectFileLimits::kMaxParticles);
         f.room = f.alive + int64_t(std::min(births, double(f.most)));
