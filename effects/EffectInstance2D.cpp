@@ -332,14 +332,19 @@ private:
             low = m_cells[cell];
             high = m_cells[cell + 1];
         }
-        while (low < high) {
-            const size_t middle = low + (high - low) / 2;
-            if (m_reach[middle] >= x)
-                high = middle;
-            else
-                low = middle + 1;
+        // The reach never falls, so the points short of x come first: halve
+        // the span by selects rather than branches, which particles' ages
+        // in no order would mispredict.
+        if (low >= high)
+            return low;
+        const float* reach = m_reach.data();
+        size_t count = high - low;
+        while (count > 1) {
+            const size_t half = count / 2;
+            low = reach[low + half] >= x ? low : low + half;
+            count -= half;
         }
-        return low;
+        return low + (reach[low] >= x ? 0 : 1);
     }
 
     const ICurve* m_curve = nullptr;
