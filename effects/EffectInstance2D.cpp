@@ -519,6 +519,14 @@ struct SEffectCurves {
     EFFECT_INLINE const float* AllAt(float tau) const { return m_all.At(*m_tables, m_tables->all, tau); }
     // The forces' factors at tau.
     EFFECT_INLINE const float* ForcesAt(float tau) const { return m_forces.At(*m_tables, m_tables->forces, tau); }
+    // The factors of all curves (all) or the forces' at tau into out, not
+    // remembered (for ages that seldom come again).
+    EFFECT_INLINE void FactorsInto(bool all, float tau, float* out) const {
+        if (all)
+            m_tables->all.At(m_tables->curves, tau, out);
+        else
+            m_tables->forces.At(m_tables->curves, tau, out);
+    }
 
 private:
     // The ages remembered of a set of kLanes factors (no number: none) and
@@ -704,8 +712,7 @@ public:
             if (!m_asked[k])
                 continue;
             m_taus[k] = tau;
-            const float* factors = all ? curves.AllAt(tau) : curves.ForcesAt(tau);
-            std::memcpy(m_factors[k], factors, (all ? SEffectCurves::kAllLanes : kForceLanes) * sizeof(float));
+            curves.FactorsInto(all, tau, m_factors[k]);
         }
     }
     void Clear() { m_count = 0; }
