@@ -118,6 +118,15 @@ struct SEffectForwardDraw {
     float Unit() { return RandUnitOf(Rand()); }
 };
 
+// A frame's draws: the same, without a table, made a type of their own so
+// that spawning in a frame and in the fast-forward are two loops.
+struct SEffectFrameDraw {
+    uint32_t state = 0;
+
+    int32_t Rand() { return RandOfState(state = RandNextState(state)); }
+    float Unit() { return RandUnitOf(Rand()); }
+};
+
 // The table of a direction parameter: entry k for the scaled number k.
 std::vector<vec2> EffectDirectionTable(const SEffectRangeParam& direction) {
     std::vector<vec2> turns(static_cast<size_t>(kEffectUnitSteps));
@@ -1849,7 +1858,10 @@ void CEffectInstance2D::EmitParticles(const SEmitterDesc& emitter, SEmitterState
         return;
     state.renderInfos.reserve(state.renderInfos.size() + size_t(count));
     state.motions.reserve(state.motions.size() + size_t(count));
-    SEffectEngineDraw draw;
+    // The engine's numbers, drawn inline from the thread's copy of the
+    // generator (a frame may spawn thousands).
+    ScopedLocalRandom localRandom;
+    SEffectFrameDraw draw{localRandom.State()};
     for (int32_t k = 0; k < count; ++k) {
         SParticleRenderInfo render;
         SParticleMotion motion;
@@ -1857,6 +1869,7 @@ void CEffectInstance2D::EmitParticles(const SEmitterDesc& emitter, SEmitterState
         state.renderInfos.push_back(render);
         state.motions.push_back(motion);
     }
+    localRandom.SetState(draw.state);
 }
 
 template <class Draw>
