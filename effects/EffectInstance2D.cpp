@@ -581,8 +581,10 @@ struct CEffectInstance2D::SCurveCache {
     static constexpr int kAll = SEffectCurveTables::kAll;
     // The curves of a set as an emitter has them: each one used (none where
     // "Use Curve" is clear) with its revision, and the "Use Curve" flags.
+    // (The curves are held by the entry that keeps the key, so no other
+    // curve takes the place of one while its key lives.)
     struct SKey {
-        std::shared_ptr<ICurve> curves[kAll];
+        const ICurve* curves[kAll] = {};
         uint64_t revisions[kAll] = {};
         bool used[kAll] = {};
 
@@ -592,7 +594,7 @@ struct CEffectInstance2D::SCurveCache {
             for (int k = 0; k < kAll; ++k) {
                 used[k] = sources[k].second;
                 if (used[k] && *sources[k].first) {
-                    curves[k] = *sources[k].first;
+                    curves[k] = sources[k].first->get();
                     revisions[k] = curves[k]->GetRevision();
                 }
             }
@@ -618,8 +620,8 @@ struct CEffectInstance2D::SCurveCache {
                     return false;
                 if (curves[k] == other.curves[k])
                     continue;
-                const auto* a = dynamic_cast<const CCatmulRomSpline*>(curves[k].get());
-                const auto* b = dynamic_cast<const CCatmulRomSpline*>(other.curves[k].get());
+                const auto* a = dynamic_cast<const CCatmulRomSpline*>(curves[k]);
+                const auto* b = dynamic_cast<const CCatmulRomSpline*>(other.curves[k]);
                 if (!a || !b || a->GetPoints().size() != b->GetPoints().size() ||
                     std::memcmp(a->GetPoints().data(), b->GetPoints().data(), a->GetPoints().size() * sizeof(vec2)) != 0)
                     return false;
@@ -629,6 +631,7 @@ struct CEffectInstance2D::SCurveCache {
     };
     struct SEntry {
         SKey key;
+        std::shared_ptr<ICurve> held[kAll];
         std::shared_ptr<const SEffectCurveTables> tables;
     };
 
@@ -664,7 +667,12 @@ struct CEffectInstance2D::SCurveCache {
             made->Make(emitter);
             tables = std::move(made);
         }
-        entry = SEntry{std::move(key), tables};
+        entry = SEntry{key, {}, tables};
+        SEffectCurveTables::Sources sources;
+        SEffectCurveTables::SourcesOf(emitter, sources);
+        for (int k = 0; k < kAll; ++k)
+            if (key.curves[k])
+                entry->held[k] = *sources[k].first;
         return tables;
     }
     // The ready curves of an emitter of the effect, or made for this once
