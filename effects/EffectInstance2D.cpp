@@ -1675,14 +1675,13 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
                         lane = f.fineFactors.data() + j * kForceLanes;
                 }
                 lanes.Age(lengths[i]);
-                // Copied, as the look-ups keep only their last two answers.
-                float own[SEffectLanes::kLanes][kForceLanes];
+                // Lives of their own: ages that seldom come again.
+                alignas(16) float own[SEffectLanes::kLanes][kForceLanes];
                 if (!tabled && curves.forceCurve) {
                     for (int l = 0; l < n; ++l) {
                         if (!lanes.alive[l])
                             continue;
-                        const float* at = curves.ForcesAt(lanes.age[l] / lanes.life[l]);
-                        std::memcpy(own[l], at, sizeof(own[l]));
+                        curves.FactorsInto(false, lanes.age[l] / lanes.life[l], own[l]);
                         factors[l] = own[l];
                     }
                 }
