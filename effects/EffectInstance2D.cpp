@@ -922,6 +922,23 @@ struct SEffectAxisLanes {
     static EFFECT_INLINE Floats Abs(Floats value) { return (Floats)((Ints)value & INT32_MAX); }
     static EFFECT_INLINE Doubles Widen(Floats value) { return __builtin_convertvector(value, Doubles); }
     static EFFECT_INLINE Longs Widen(Ints mask) { return __builtin_convertvector(mask, Longs); }
+    // Each particle's x and y swapped.
+    static EFFECT_INLINE Floats Swapped(Floats value) { return Swapped(value, std::make_index_sequence<N>{}); }
+    template <size_t... I>
+    static EFFECT_INLINE Floats Swapped(Floats value, std::index_sequence<I...>) {
+        return __builtin_shufflevector(value, value, int(I ^ 1)...);
+    }
+    // The square roots, four at a time as std::sqrt gives them.
+    static EFFECT_INLINE Floats Sqrt(Floats value) {
+        static_assert(N % 4 == 0, "whole registers of four");
+        for (int at = 0; at < N; at += 4) {
+            EffectFloats4 four;
+            std::memcpy(&four, reinterpret_cast<float*>(&value) + at, sizeof four);
+            four = EffectSqrt(four);
+            std::memcpy(reinterpret_cast<float*>(&value) + at, &four, sizeof four);
+        }
+        return value;
+    }
     // Truncated towards zero, as a conversion to a 64-bit integer and back
     // gives it; narrow: every number is below 2^31 or no number, where one
     // to a 32-bit integer (packed, where the 64-bit one goes lane by lane)
@@ -1024,19 +1041,34 @@ EFFECT_INLINE void EffectDampedAxes(typename SEffectAxisLanes<N>::Floats& veloci
 }
 
 // The damped runs of a batch: particle i of the records moves over count
-// sub-steps of length step with gains[2i], gains[2i + 1] (x, y) and damps
-// likewise, its velocity and position taken from the records and put back.
+// sub-steps of length step with its gravity and damping (x, y) at forces[4i]
+// … forces[4i + 3], its velocity and position taken from the records and
+// put back. The damping takes off each axis its own share, or with perAxis
+// clear a share of its length along the velocity the first sub-step gives.
+struct SEffectDampedBatch {
+    SParticleRenderInfo* renders = nullptr;
+    SParticleMotion* motions = nullptr;
+    size_t n = 0;
+    const float* forces = nullptr;
+    bool perAxis = true;
+    int64_t count = 0;
+    float step = 0.0f;
+};
+
 // Four particles at a time (eight lanes), in the widest registers the
 // machine has: every lane's numbers are the same either way.
 constexpr int kEffectDampedParticles = 4;
-using SEffectDampedLanes = SEffectAxisLanes<2 * kEffectDampedParticles>;
 
-EFFECT_INLINE void EffectDampedBatchLanes(SParticleRenderInfo* renders, SParticleMotion* motions, size_t n,
-                                          const float* gains, const float* damps, int64_t count, float step) {
+EFFECT_INLINE void EffectDampedBatchLanes(const SEffectDampedBatch& batch) {
     constexpr int kLanes = 2 * kEffectDampedParticles;
-    using Floats = SEffectDampedLanes::Floats;
-    for (size_t at = 0; at < n; at += kEffectDampedParticles) {
-        const size_t m = std::min<size_t>(kEffectDampedParticles, n - at);
+    using A = SEffectAxisLanes<kLanes>;
+    using Floats = A::Floats;
+    using Ints = A::Ints;
+    SParticleRenderInfo* const renders = batch.renders;
+    SParticleMotion* const motions = batch.motions;
+    const Floats zero{};
+    for (size_t at = 0; at < batch.n; at += kEffectDampedParticles) {
+        const size_t m = std::min<size_t>(kEffectDampedParticles, batch.n - at);
         // Built whole from the records, lanes past the last particle
         // repeating the first (pieces stored and read back whole would stall
         // the read).
@@ -1050,11 +1082,26 @@ EFFECT_INLINE void EffectDampedBatchLanes(SParticleRenderInfo* renders, SParticl
         Floats velocity{v[0]->velocityX, v[0]->velocityY, v[1]->velocityX, v[1]->velocityY,
                         v[2]->velocityX, v[2]->velocityY, v[3]->velocityX, v[3]->velocityY};
         Floats position{r[0]->x, r[0]->y, r[1]->x, r[1]->y, r[2]->x, r[2]->y, r[3]->x, r[3]->y};
-        const auto pairs = [&](const float* values) EFFECT_INLINE_LAMBDA {
-            return Floats{values[2 * of[0]], values[2 * of[0] + 1], values[2 * of[1]], values[2 * of[1] + 1],
-                          values[2 * of[2]], values[2 * of[2] + 1], values[2 * of[3]], values[2 * of[3] + 1]};
+        // The pair of forces at offset c of each particle's four.
+        const auto pairs = [&](size_t c) EFFECT_INLINE_LAMBDA {
+            const float* f = batch.forces + c;
+            return Floats{f[4 * of[0]], f[4 * of[0] + 1], f[4 * of[1]], f[4 * of[1] + 1],
+                          f[4 * of[2]], f[4 * of[2] + 1], f[4 * of[3]], f[4 * of[3] + 1]};
         };
-        EffectDampedAxes<kLanes>(velocity, position, pairs(gains), pairs(damps), count, step);
+        const Floats gain = pairs(0) * batch.step;
+        // std::max(d, 0) as the library picks.
+        const Floats damped = pairs(2) * batch.step;
+        Floats damp = damped < zero ? zero : damped;
+        if (!batch.perAxis) {
+            // EffectUnit of the speeds the first sub-step gives times the
+            // length of the damping; x · x + y · y is y · y + x · x.
+            const Floats speed = A::Abs(velocity + gain);
+            const Floats length = A::Sqrt(speed * speed + A::Swapped(speed * speed));
+            const Ints none = length <= zero;
+            const Floats unit = none ? zero : speed / length;
+            damp = unit * A::Sqrt(damp * damp + A::Swapped(damp * damp));
+        }
+        EffectDampedAxes<kLanes>(velocity, position, gain, damp, batch.count, batch.step);
         for (size_t l = 0; l < m; ++l) {
             motions[at + l].velocityX = velocity[2 * l];
             motions[at + l].velocityY = velocity[2 * l + 1];
@@ -1066,25 +1113,19 @@ EFFECT_INLINE void EffectDampedBatchLanes(SParticleRenderInfo* renders, SParticl
 
 #if defined(__x86_64__)
 // No fused multiply-add here: the lanes round as the baseline build does.
-__attribute__((target("avx2"))) void EffectDampedBatchAvx2(SParticleRenderInfo* renders, SParticleMotion* motions,
-                                                           size_t n, const float* gains, const float* damps,
-                                                           int64_t count, float step) {
-    EffectDampedBatchLanes(renders, motions, n, gains, damps, count, step);
+__attribute__((target("avx2"))) void EffectDampedBatchAvx2(const SEffectDampedBatch& batch) {
+    EffectDampedBatchLanes(batch);
 }
 #endif
-void EffectDampedBatchBase(SParticleRenderInfo* renders, SParticleMotion* motions, size_t n, const float* gains,
-                           const float* damps, int64_t count, float step) {
-    EffectDampedBatchLanes(renders, motions, n, gains, damps, count, step);
-}
+void EffectDampedBatchBase(const SEffectDampedBatch& batch) { EffectDampedBatchLanes(batch); }
 
-void EffectDampedBatch(SParticleRenderInfo* renders, SParticleMotion* motions, size_t n, const float* gains,
-                       const float* damps, int64_t count, float step) {
+void EffectDampedBatch(const SEffectDampedBatch& batch) {
 #if defined(__x86_64__)
     static const bool wide = __builtin_cpu_supports("avx2");
     if (wide)
-        return EffectDampedBatchAvx2(renders, motions, n, gains, damps, count, step);
+        return EffectDampedBatchAvx2(batch);
 #endif
-    EffectDampedBatchBase(renders, motions, n, gains, damps, count, step);
+    EffectDampedBatchBase(batch);
 }
 #pragma GCC diagnostic pop
 
@@ -1402,8 +1443,7 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
     // from + k still lives after them.
     std::vector<uint8_t> spanLives;
     std::vector<uint8_t> spanNewborns;
-    std::vector<float> spanGains;
-    std::vector<float> spanDamps;
+    std::vector<float> spanForces;
     const auto moveSpans = [&](const SEmitterDesc& emitter, SForward& f, size_t born, SEmitterState& emitterState,
                                size_t from, size_t to, int64_t left, CEffectAhead* ahead) {
         takeCurves(emitter, f);
@@ -1416,8 +1456,7 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
         spanNewborns.resize(n);
         for (size_t k = 0; k < n; ++k)
             spanNewborns[k] = motions[k].age == 0.0f;
-        spanGains.resize(2 * n);
-        spanDamps.resize(2 * n);
+        spanForces.resize(4 * n);
         // One span over the whole sub-steps: its look-ups asked ahead.
         const bool askAhead = ahead && spans == 1 && left > 0 && int64_t(whole) == left && curves.forceCurve;
         for (int64_t parts = f.exact ? 1 : spans; left > 0; --parts) {
@@ -1437,26 +1476,15 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
                 const float tau = curves.anyCurve ? (motion.age + 0.5f * span) / motion.lifeTime : 0.0f;
                 const SEffectForces forces =
                     EffectForcesAt(curves, motion, tau, {askAhead ? ahead : nullptr, run});
-                const float dampX = std::max(forces.dx * kEffectMaxSubStep, 0.0f);
-                const float dampY = std::max(forces.dy * kEffectMaxSubStep, 0.0f);
-                float reduceX = dampX;
-                float reduceY = dampY;
-                if (!emitter.perAxis) {
-                    // Along the velocity the first sub-step gives.
-                    const vec2 unit = EffectUnit(std::fabs(motion.velocityX + forces.gx * kEffectMaxSubStep),
-                                                 std::fabs(motion.velocityY + forces.gy * kEffectMaxSubStep));
-                    const float amount = std::sqrt(dampX * dampX + dampY * dampY);
-                    reduceX = unit.x * amount;
-                    reduceY = unit.y * amount;
-                }
-                spanGains[2 * k] = forces.gx * kEffectMaxSubStep;
-                spanGains[2 * k + 1] = forces.gy * kEffectMaxSubStep;
-                spanDamps[2 * k] = reduceX;
-                spanDamps[2 * k + 1] = reduceY;
+                float* at = spanForces.data() + 4 * k;
+                at[0] = forces.gx;
+                at[1] = forces.gy;
+                at[2] = forces.dx;
+                at[3] = forces.dy;
                 render.rotation += forces.omega * span;
             }
             // Those that died on the way move too; nothing of theirs is kept.
-                    EffectDampedBatch(renders, motions, n, spanGains.data(), spanDamps.data(), count, kEffectMaxSubStep);
+                    EffectDampedBatch({renders, motions, n, spanForces.data(), emitter.perAxis, count, kEffectMaxSubStep});
             left -= count;
             for (size_t k = 0; k < n; ++k) {
                 if (!spanLives[k])
