@@ -930,11 +930,13 @@ struct SEffectAxisLanes {
     static EFFECT_INLINE Floats Abs(Floats value) { return (Floats)((Ints)value & INT32_MAX); }
     static EFFECT_INLINE Doubles Widen(Floats value) { return __builtin_convertvector(value, Doubles); }
     static EFFECT_INLINE Longs Widen(Ints mask) { return __builtin_convertvector(mask, Longs); }
-    // Each particle's x and y swapped.
-    static EFFECT_INLINE Floats Swapped(Floats value) { return Swapped(value, std::make_index_sequence<N>{}); }
+    // Each particle's x + y in both its lanes, added in that order (which
+    // of two numbers that are no number comes out follows the order).
+    static EFFECT_INLINE Floats PairSums(Floats value) { return PairSums(value, std::make_index_sequence<N>{}); }
     template <size_t... I>
-    static EFFECT_INLINE Floats Swapped(Floats value, std::index_sequence<I...>) {
-        return __builtin_shufflevector(value, value, int(I ^ 1)...);
+    static EFFECT_INLINE Floats PairSums(Floats value, std::index_sequence<I...>) {
+        return __builtin_shufflevector(value, value, int(I & ~size_t(1))...) +
+               __builtin_shufflevector(value, value, int(I | 1)...);
     }
     // The square roots, four at a time as std::sqrt gives them.
     static EFFECT_INLINE Floats Sqrt(Floats value) {
@@ -1063,8 +1065,8 @@ struct SEffectDampedBatch {
     float step = 0.0f;
 };
 
-// Four particles at a time (eight lanes), in the widest registers the
-// machine has: every lane's numbers are the same either way.
+// Particles kEffectDampedParticles at a time (two lanes each), in the widest
+// registers the machine has: every lane's numbers are the same either way.
 constexpr int kEffectDampedParticles = 4;
 
 EFFECT_INLINE void EffectDampedBatchLanes(const SEffectDampedBatch& batch) {
@@ -1077,37 +1079,34 @@ EFFECT_INLINE void EffectDampedBatchLanes(const SEffectDampedBatch& batch) {
     const Floats zero{};
     for (size_t at = 0; at < batch.n; at += kEffectDampedParticles) {
         const size_t m = std::min<size_t>(kEffectDampedParticles, batch.n - at);
-        // Built whole from the records, lanes past the last particle
-        // repeating the first (pieces stored and read back whole would stall
-        // the read).
-        size_t of[kEffectDampedParticles];
-        for (size_t l = 0; l < kEffectDampedParticles; ++l)
-            of[l] = at + (l < m ? l : 0);
-        const SParticleMotion* const v[kEffectDampedParticles] = {&motions[of[0]], &motions[of[1]], &motions[of[2]],
-                                                                  &motions[of[3]]};
-        const SParticleRenderInfo* const r[kEffectDampedParticles] = {&renders[of[0]], &renders[of[1]],
-                                                                      &renders[of[2]], &renders[of[3]]};
-        Floats velocity{v[0]->velocityX, v[0]->velocityY, v[1]->velocityX, v[1]->velocityY,
-                        v[2]->velocityX, v[2]->velocityY, v[3]->velocityX, v[3]->velocityY};
-        Floats position{r[0]->x, r[0]->y, r[1]->x, r[1]->y, r[2]->x, r[2]->y, r[3]->x, r[3]->y};
-        // The pair of forces at offset c of each particle's four.
-        const auto pairs = [&](size_t c) EFFECT_INLINE_LAMBDA {
-            const float* f = batch.forces + c;
-            return Floats{f[4 * of[0]], f[4 * of[0] + 1], f[4 * of[1]], f[4 * of[1] + 1],
-                          f[4 * of[2]], f[4 * of[2] + 1], f[4 * of[3]], f[4 * of[3] + 1]};
-        };
-        const Floats gain = pairs(0) * batch.step;
+        // Built whole from the records and the forces, lanes past the last
+        // particle repeating the first (pieces stored and read back whole
+        // would stall the read).
+        Floats velocity, position, gravity, damping;
+        for (int l = 0; l < kEffectDampedParticles; ++l) {
+            const size_t i = at + (size_t(l) < m ? size_t(l) : 0);
+            const float* forces = batch.forces + 4 * i;
+            velocity[2 * l] = motions[i].velocityX;
+            velocity[2 * l + 1] = motions[i].velocityY;
+            position[2 * l] = renders[i].x;
+            position[2 * l + 1] = renders[i].y;
+            gravity[2 * l] = forces[0];
+            gravity[2 * l + 1] = forces[1];
+            damping[2 * l] = forces[2];
+            damping[2 * l + 1] = forces[3];
+        }
+        const Floats gain = gravity * batch.step;
         // std::max(d, 0) as the library picks.
-        const Floats damped = pairs(2) * batch.step;
+        const Floats damped = damping * batch.step;
         Floats damp = damped < zero ? zero : damped;
         if (!batch.perAxis) {
             // EffectUnit of the speeds the first sub-step gives times the
-            // length of the damping; x · x + y · y is y · y + x · x.
+            // length of the damping.
             const Floats speed = A::Abs(velocity + gain);
-            const Floats length = A::Sqrt(speed * speed + A::Swapped(speed * speed));
+            const Floats length = A::Sqrt(A::PairSums(speed * speed));
             const Ints none = length <= zero;
             const Floats unit = none ? zero : speed / length;
-            damp = unit * A::Sqrt(damp * damp + A::Swapped(damp * damp));
+            damp = unit * A::Sqrt(A::PairSums(damp * damp));
         }
         EffectDampedAxes<kLanes>(velocity, position, gain, damp, batch.count, batch.step);
         for (size_t l = 0; l < m; ++l) {
