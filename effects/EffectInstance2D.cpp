@@ -890,19 +890,11 @@ struct SEffectSubSteps {
     size_t DeathStep(size_t born, float life) const {
         if (std::isnan(life) || life > AgeAtEnd(born))
             return Count();
-        // The whole sub-steps after which the age reaches the life time: the
-        // first k from 1 to whole with ages[k] not below it (whole + 1 when
-        // none). The ages grow by about a sub-step each, so k lies a step or
-        // two from the life's count of sub-steps; found from there (the ages
-        // never fall, so the walks end on that k wherever they start).
+        // The whole sub-steps after which the age reaches the life time.
         const size_t whole = Count() - 1 - born;
-        const double guess = double(life) / double(kEffectMaxSubStep);
-        size_t k = !(guess > 1.0) ? 1 : guess >= double(whole + 1) ? whole + 1 : static_cast<size_t>(guess);
-        while (k > 1 && !(ages[k - 1] < life))
-            --k;
-        while (k <= whole && ages[k] < life)
-            ++k;
-        return born + k - 1;
+        const auto reached = std::lower_bound(ages.begin() + 1, ages.begin() + 1 + whole, life,
+                                              [](float age, float lifeTime) { return age < lifeTime; });
+        return born + static_cast<size_t>(reached - ages.begin()) - 1;
     }
 };
 
