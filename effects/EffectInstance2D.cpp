@@ -1126,104 +1126,235 @@ struct SEffectSubSteps {
     }
 };
 
-// The two axes of a particle side by side: the same work on both, in one
-// register where the machine has them.
-using EffectFloats2 = float __attribute__((vector_size(8)));
-using EffectInts2 = int32_t __attribute__((vector_size(8)));
-using EffectDoubles2 = double __attribute__((vector_size(16)));
-using EffectLongs2 = int64_t __attribute__((vector_size(16)));
+// Wide lanes pass only between helpers that are always inlined (lambdas
+// too): no call made passes them, so their calling convention, which
+// differs between the baseline and the wider build of EffectDampedBatch,
+// never comes into play.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
 
-EFFECT_INLINE EffectFloats2 EffectCopySign(float magnitude, EffectFloats2 sign) {
-    const EffectFloats2 size{magnitude, magnitude};
-    return (EffectFloats2)(((EffectInts2)sign & INT32_MIN) | ((EffectInts2)size & INT32_MAX));
-}
-EFFECT_INLINE EffectFloats2 EffectAbs(EffectFloats2 value) { return (EffectFloats2)((EffectInts2)value & INT32_MAX); }
-EFFECT_INLINE EffectDoubles2 EffectWiden(EffectFloats2 value) { return __builtin_convertvector(value, EffectDoubles2); }
-EFFECT_INLINE EffectLongs2 EffectWiden(EffectInts2 mask) { return __builtin_convertvector(mask, EffectLongs2); }
+// The axes of particles side by side, N floats (N / 2 particles, each one's
+// x and y in a row): the same work on every lane, in as few registers as
+// the machine allows.
+template <int N>
+struct SEffectAxisLanes {
+    using Floats = float __attribute__((vector_size(4 * N)));
+    using Ints = int32_t __attribute__((vector_size(4 * N)));
+    using Doubles = double __attribute__((vector_size(8 * N)));
+    using Longs = int64_t __attribute__((vector_size(8 * N)));
 
-// The two axes of a particle over count sub-steps of length step, each
-// adding gain to the velocity and then taking up to damp off its size
-// (never turning it): the velocity and the position as the sub-steps one by
-// one leave them, in closed form over the runs in which the velocity keeps
-// its sign and changes by the same amount every sub-step.
+    static EFFECT_INLINE Floats CopySign(float magnitude, Floats sign) {
+        const Floats size = Floats{} + magnitude;
+        return (Floats)(((Ints)sign & INT32_MIN) | ((Ints)size & INT32_MAX));
+    }
+    static EFFECT_INLINE Floats Abs(Floats value) { return (Floats)((Ints)value & INT32_MAX); }
+    static EFFECT_INLINE Doubles Widen(Floats value) { return __builtin_convertvector(value, Doubles); }
+    static EFFECT_INLINE Longs Widen(Ints mask) { return __builtin_convertvector(mask, Longs); }
+    // Each particle's x + y in both its lanes, added in that order (which
+    // of two numbers that are no number comes out follows the order).
+    static EFFECT_INLINE Floats PairSums(Floats value) { return PairSums(value, std::make_index_sequence<N>{}); }
+    template <size_t... I>
+    static EFFECT_INLINE Floats PairSums(Floats value, std::index_sequence<I...>) {
+        return __builtin_shufflevector(value, value, int(I & ~size_t(1))...) +
+               __builtin_shufflevector(value, value, int(I | 1)...);
+    }
+    // The square roots, four at a time as std::sqrt gives them.
+    static EFFECT_INLINE Floats Sqrt(Floats value) {
+        static_assert(N % 4 == 0, "whole registers of four");
+        for (int at = 0; at < N; at += 4) {
+            EffectFloats4 four;
+            std::memcpy(&four, reinterpret_cast<float*>(&value) + at, sizeof four);
+            four = EffectSqrt(four);
+            std::memcpy(reinterpret_cast<float*>(&value) + at, &four, sizeof four);
+        }
+        return value;
+    }
+    // Truncated towards zero, as a conversion to a 64-bit integer and back
+    // gives it; narrow: every number is below 2^31 or no number, where one
+    // to a 32-bit integer (packed, where the 64-bit one goes lane by lane)
+    // gives the same (a number that is no number comes back negative either
+    // way).
+    static EFFECT_INLINE Doubles Truncated(Doubles value, bool narrow) {
+        if (narrow)
+            return __builtin_convertvector(__builtin_convertvector(value, Ints), Doubles);
+        return __builtin_convertvector(__builtin_convertvector(value, Longs), Doubles);
+    }
+};
+
+// The axes of particles (lanes as SEffectAxisLanes) over count sub-steps of
+// length step, each adding gain to the velocity and then taking up to damp
+// off its size (never turning it): the velocity and the position as the
+// sub-steps one by one leave them, in closed form over the runs in which the
+// velocity keeps its sign and changes by the same amount every sub-step.
 //
 // A velocity goes through at most three stages: a run while it keeps its
 // sign (to the end when its speed never falls), the sub-step in which it
 // stops or turns, then a run at the pace gravity beyond damping gives (none
 // when damping holds it at rest). All three are worked out for every
-// particle, an empty stage changing nothing, with selects rather than
+// lane, an empty stage changing nothing, with selects rather than
 // branches: the signs of a spray of particles follow no pattern, and a
 // mispredicted branch costs more than the stage. What rounding leaves
 // outside that course goes on sub-step by sub-step.
-EFFECT_INLINE void EffectDampedAxes(float& velocityX, float& velocityY, float& positionX, float& positionY,
-                                    EffectFloats2 gain, EffectFloats2 damp, int64_t count, float step) {
+template <int N>
+EFFECT_INLINE void EffectDampedAxes(typename SEffectAxisLanes<N>::Floats& velocity,
+                                    typename SEffectAxisLanes<N>::Floats& position,
+                                    typename SEffectAxisLanes<N>::Floats gain,
+                                    typename SEffectAxisLanes<N>::Floats damp, int64_t count, float step) {
+    using A = SEffectAxisLanes<N>;
+    using Floats = typename A::Floats;
+    using Ints = typename A::Ints;
+    using Doubles = typename A::Doubles;
+    using Longs = typename A::Longs;
     if (count <= 0)
         return;
-    const EffectFloats2 zero{0.0f, 0.0f};
-    EffectFloats2 velocity{velocityX, velocityY};
-    EffectFloats2 position{positionX, positionY};
+    const Floats zero{};
+    const Doubles none{};
     // A run of n sub-steps in which the velocity changes by change each.
-    const auto run = [&](EffectDoubles2 n, EffectFloats2 change) {
-        const EffectDoubles2 c = EffectWiden(change);
-        position += __builtin_convertvector(double(step) * (n * EffectWiden(velocity) + c * n * (n + 1.0) * 0.5),
-                                            EffectFloats2);
-        velocity += __builtin_convertvector(n * c, EffectFloats2);
+    const auto run = [&](Doubles n, Floats change) EFFECT_INLINE_LAMBDA {
+        const Doubles c = A::Widen(change);
+        position += __builtin_convertvector(double(step) * (n * A::Widen(velocity) + c * n * (n + 1.0) * 0.5), Floats);
+        velocity += __builtin_convertvector(n * c, Floats);
     };
     // One sub-step's velocity; the sign of a zero does not matter, as
     // 0 - min(damp, 0) is 0.
-    const auto stepped = [&](EffectFloats2 v) {
-        const EffectFloats2 w = v + gain;
-        const EffectFloats2 size = EffectAbs(w);
-        return w - EffectCopySign(1.0f, w) * (size < damp ? size : damp);
+    const auto stepped = [&](Floats v) EFFECT_INLINE_LAMBDA {
+        const Floats w = v + gain;
+        const Floats size = A::Abs(w);
+        return w - A::CopySign(1.0f, w) * (size < damp ? size : damp);
     };
     const double all = double(count);
     // 1. The run while the velocity keeps its sign: to the end when the speed
     // never falls, else up to the sub-step in which it would stop or turn,
     // ceil(q) - 1 sub-steps (q bounded so that it converts); none from rest.
-    const EffectInts2 moving = velocity != zero;
-    const EffectFloats2 change = gain - EffectCopySign(1.0f, velocity) * damp;
-    const EffectInts2 keeps = moving & (EffectCopySign(1.0f, velocity) * change >= zero);
-    const EffectDoubles2 ratio = EffectWiden(EffectAbs(velocity)) / EffectWiden(EffectAbs(change));
-    const EffectDoubles2 bound = EffectDoubles2{all, all} + 1.0;
-    EffectDoubles2 q = bound < ratio ? bound : ratio;
-    q = EffectWiden(moving & ~keeps) ? q : EffectDoubles2{0.0, 0.0};
-    const EffectDoubles2 whole = __builtin_convertvector(__builtin_convertvector(q, EffectLongs2), EffectDoubles2);
-    EffectDoubles2 steady = whole == q ? whole - 1.0 : whole;
-    steady = steady < all ? steady : EffectDoubles2{all, all};
-    steady = steady > 0.0 ? steady : EffectDoubles2{0.0, 0.0};
-    const EffectDoubles2 first = EffectWiden(keeps) ? EffectDoubles2{all, all} : steady;
+    const Ints moving = velocity != zero;
+    const Floats change = gain - A::CopySign(1.0f, velocity) * damp;
+    const Ints keeps = moving & (A::CopySign(1.0f, velocity) * change >= zero);
+    const Doubles ratio = A::Widen(A::Abs(velocity)) / A::Widen(A::Abs(change));
+    const Doubles bound = none + (all + 1.0);
+    Doubles q = bound < ratio ? bound : ratio;
+    q = A::Widen(moving & ~keeps) ? q : none;
+    const Doubles whole = A::Truncated(q, all < double(1 << 30));
+    Doubles steady = whole == q ? whole - 1.0 : whole;
+    steady = steady < all ? steady : none + all;
+    steady = steady > 0.0 ? steady : none;
+    const Doubles first = A::Widen(keeps) ? none + all : steady;
     run(first, change);
-    EffectDoubles2 left = all - first;
+    Doubles left = all - first;
     // 2. The sub-step in which it stops or turns, when there is one left.
-    const EffectLongs2 turnsWide = left > 0.0;
-    const EffectInts2 turns = __builtin_convertvector(turnsWide, EffectInts2);
-    const EffectFloats2 after = stepped(velocity);
+    const Longs turnsWide = left > 0.0;
+    const Ints turns = __builtin_convertvector(turnsWide, Ints);
+    const Floats after = stepped(velocity);
     velocity = turns ? after : velocity;
     position += turns ? after * step : zero;
-    left = turnsWide ? left - 1.0 : EffectDoubles2{0.0, 0.0};
+    left = turnsWide ? left - 1.0 : none;
     // 3. From there on it keeps the sign of gravity, gaining what damping
     // leaves each sub-step, or stays at rest.
-    const EffectFloats2 pace = EffectAbs(gain) > damp ? gain - EffectCopySign(1.0f, gain) * damp : zero;
-    const EffectInts2 astray = turns & ~((velocity == zero) | (velocity * pace > zero));
-    if (astray[0] | astray[1]) {
-        // Rounding left an axis elsewhere: that one goes on sub-step by
+    const Floats pace = A::Abs(gain) > damp ? gain - A::CopySign(1.0f, gain) * damp : zero;
+    const Ints astray = turns & ~((velocity == zero) | (velocity * pace > zero));
+    int32_t anyAstray = 0;
+    for (int lane = 0; lane < N; ++lane)
+        anyAstray |= astray[lane];
+    if (anyAstray) {
+        // Rounding left a lane elsewhere: that one goes on sub-step by
         // sub-step.
-        for (int axis = 0; axis < 2; ++axis) {
-            if (!astray[axis])
+        for (int lane = 0; lane < N; ++lane) {
+            if (!astray[lane])
                 continue;
-            for (auto k = static_cast<int64_t>(left[axis]); k > 0; --k) {
-                velocity[axis] = stepped(velocity)[axis];
-                position[axis] += velocity[axis] * step;
+            for (auto k = static_cast<int64_t>(left[lane]); k > 0; --k) {
+                velocity[lane] = stepped(velocity)[lane];
+                position[lane] += velocity[lane] * step;
             }
-            left[axis] = 0.0;
+            left[lane] = 0.0;
         }
     }
     run(left, pace);
-    velocityX = velocity[0];
-    velocityY = velocity[1];
-    positionX = position[0];
-    positionY = position[1];
 }
+
+// The damped runs of a batch: particle i of the records moves over count
+// sub-steps of length step with its gravity and damping (x, y) at forces[4i]
+// … forces[4i + 3], its velocity and position taken from the records and
+// put back. The damping takes off each axis its own share, or with perAxis
+// clear a share of its length along the velocity the first sub-step gives.
+struct SEffectDampedBatch {
+    SParticleRenderInfo* renders = nullptr;
+    SParticleMotion* motions = nullptr;
+    size_t n = 0;
+    const float* forces = nullptr;
+    bool perAxis = true;
+    int64_t count = 0;
+    float step = 0.0f;
+};
+
+// Particles kEffectDampedParticles at a time (two lanes each), in the widest
+// registers the machine has: every lane's numbers are the same either way.
+constexpr int kEffectDampedParticles = 4;
+
+EFFECT_INLINE void EffectDampedBatchLanes(const SEffectDampedBatch& batch) {
+    constexpr int kLanes = 2 * kEffectDampedParticles;
+    using A = SEffectAxisLanes<kLanes>;
+    using Floats = A::Floats;
+    using Ints = A::Ints;
+    SParticleRenderInfo* const renders = batch.renders;
+    SParticleMotion* const motions = batch.motions;
+    const Floats zero{};
+    for (size_t at = 0; at < batch.n; at += kEffectDampedParticles) {
+        const size_t m = std::min<size_t>(kEffectDampedParticles, batch.n - at);
+        // Built whole from the records and the forces, lanes past the last
+        // particle repeating the first (pieces stored and read back whole
+        // would stall the read).
+        Floats velocity, position, gravity, damping;
+        for (int l = 0; l < kEffectDampedParticles; ++l) {
+            const size_t i = at + (size_t(l) < m ? size_t(l) : 0);
+            const float* forces = batch.forces + 4 * i;
+            velocity[2 * l] = motions[i].velocityX;
+            velocity[2 * l + 1] = motions[i].velocityY;
+            position[2 * l] = renders[i].x;
+            position[2 * l + 1] = renders[i].y;
+            gravity[2 * l] = forces[0];
+            gravity[2 * l + 1] = forces[1];
+            damping[2 * l] = forces[2];
+            damping[2 * l + 1] = forces[3];
+        }
+        const Floats gain = gravity * batch.step;
+        // std::max(d, 0) as the library picks.
+        const Floats damped = damping * batch.step;
+        Floats damp = damped < zero ? zero : damped;
+        if (!batch.perAxis) {
+            // EffectUnit of the speeds the first sub-step gives times the
+            // length of the damping.
+            const Floats speed = A::Abs(velocity + gain);
+            const Floats length = A::Sqrt(A::PairSums(speed * speed));
+            const Ints none = length <= zero;
+            const Floats unit = none ? zero : speed / length;
+            damp = unit * A::Sqrt(A::PairSums(damp * damp));
+        }
+        EffectDampedAxes<kLanes>(velocity, position, gain, damp, batch.count, batch.step);
+        for (size_t l = 0; l < m; ++l) {
+            motions[at + l].velocityX = velocity[2 * l];
+            motions[at + l].velocityY = velocity[2 * l + 1];
+            renders[at + l].x = position[2 * l];
+            renders[at + l].y = position[2 * l + 1];
+        }
+    }
+}
+
+#if defined(__x86_64__)
+// No fused multiply-add here: the lanes round as the baseline build does.
+__attribute__((target("avx2"))) void EffectDampedBatchAvx2(const SEffectDampedBatch& batch) {
+    EffectDampedBatchLanes(batch);
+}
+#endif
+void EffectDampedBatchBase(const SEffectDampedBatch& batch) { EffectDampedBatchLanes(batch); }
+
+void EffectDampedBatch(const SEffectDampedBatch& batch) {
+#if defined(__x86_64__)
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide)
+        return EffectDampedBatchAvx2(batch);
+#endif
+    EffectDampedBatchBase(batch);
+}
+#pragma GCC diagnostic pop
 
 // Runs step (index, render record, motion) on every particle of the state
 // from index from on, in order; those it answers false for leave, the
@@ -1563,14 +1694,79 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
                    ? EffectStepParticle(curves, emitter.perAxis, render, motion, lengths[steps - 1], true, nullptr, ahead)
                    : EffectStepParticle<false>(curves, emitter.perAxis, render, motion, lengths[steps - 1]);
     };
-    // spanAhead, stepAhead: where the look-ups of its span and of its last
-    // sub-step may have been asked ahead.
-    const auto move = [&](const SEmitterDesc& emitter, SForward& f, size_t born, SParticleRenderInfo& render,
-                          SParticleMotion& motion, SEffectAheadSlot spanAhead = {},
-                          SEffectAheadSlot stepAhead = {}) EFFECT_INLINE_LAMBDA {
+    // Particles [from, to) of an emitter's lists, born in sub-step born, moved
+    // over the last left of their whole sub-steps: in closed form at once
+    // when that is exact, else in spans, each taking its forces' curves at
+    // mid-span (asked ahead a run at a time when ahead is given); the damped
+    // runs of all of them side by side. spanLives[k] tells whether particle
+    // from + k still lives after them.
+    std::vector<uint8_t> spanLives;
+    std::vector<uint8_t> spanNewborns;
+    std::vector<float> spanForces;
+    const auto moveSpans = [&](const SEmitterDesc& emitter, SForward& f, size_t born, SEmitterState& emitterState,
+                               size_t from, size_t to, int64_t left, CEffectAhead* ahead) {
         takeCurves(emitter, f);
         const SEffectCurves& curves = f.curves;
-        bool lives = true;
+        const size_t n = to - from;
+        SParticleRenderInfo* renders = emitterState.renderInfos.data() + from;
+        SParticleMotion* motions = emitterState.motions.data() + from;
+        const size_t whole = steps - born - 1;
+        spanLives.assign(n, 1);
+        spanNewborns.resize(n);
+        for (size_t k = 0; k < n; ++k)
+            spanNewborns[k] = motions[k].age == 0.0f;
+        spanForces.resize(4 * n);
+        // One span over the whole sub-steps: its look-ups asked ahead.
+        const bool askAhead = ahead && spans == 1 && left > 0 && int64_t(whole) == left && curves.forceCurve;
+        for (int64_t parts = f.exact ? 1 : spans; left > 0; --parts) {
+            const int64_t count = parts == 1 ? left : (left + parts - 1) / parts;
+            const float span = float(count) * kEffectMaxSubStep;
+            for (size_t k = 0; k < n; ++k) {
+                if (!spanLives[k])
+                    continue;
+                SParticleRenderInfo& render = renders[k];
+                const SParticleMotion& motion = motions[k];
+                const size_t run = k % CEffectAhead::kRun;
+                if (askAhead && run == 0)
+                    ahead->Fill(curves, std::min(CEffectAhead::kRun, n - k), false, [&](size_t j, float& tau) {
+                        tau = (motions[k + j].age + 0.5f * span) / motions[k + j].lifeTime;
+                        return true;
+                    });
+                const float tau = curves.anyCurve ? (motion.age + 0.5f * span) / motion.lifeTime : 0.0f;
+                const SEffectForces forces =
+                    EffectForcesAt(curves, motion, tau, {askAhead ? ahead : nullptr, run});
+                float* at = spanForces.data() + 4 * k;
+                at[0] = forces.gx;
+                at[1] = forces.gy;
+                at[2] = forces.dx;
+                at[3] = forces.dy;
+                render.rotation += forces.omega * span;
+            }
+            // Those that died on the way move too; nothing of theirs is kept.
+                    EffectDampedBatch({renders, motions, n, spanForces.data(), emitter.perAxis, count, kEffectMaxSubStep});
+            left -= count;
+            for (size_t k = 0; k < n; ++k) {
+                if (!spanLives[k])
+                    continue;
+                SParticleMotion& motion = motions[k];
+                // A particle born in the fast-forward ages exactly as a full
+                // run ages it.
+                motion.age = spanNewborns[k] ? sub.ages[whole - size_t(left)] : motion.age + span;
+                spanLives[k] = !(motion.lifeTime <= motion.age);
+            }
+        }
+    };
+    // A particle the state holds (index in its emitter's lists), counted as
+    // born in sub-step born, moved to the end: through its whole sub-steps
+    // one by one while the fast-forward's budget for that lasts, else as
+    // moveSpans moves it; then through the last sub-step. False when it dies
+    // on the way.
+    const auto move = [&](const SEmitterDesc& emitter, SForward& f, size_t born, SEmitterState& emitterState,
+                          size_t index) {
+        takeCurves(emitter, f);
+        const SEffectCurves& curves = f.curves;
+        SParticleRenderInfo& render = emitterState.renderInfos[index];
+        SParticleMotion& motion = emitterState.motions[index];
         const size_t whole = steps - born - 1;
         const bool newborn = motion.age == 0.0f;
         int64_t left = int64_t(whole);
@@ -1582,6 +1778,7 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
                 f.fineFactors.clear();
             }
             // The look of the last sub-step is the one drawn.
+            bool lives = true;
             for (size_t i = born, j = 0; i + 1 < steps && lives; ++i, ++j) {
                 const float* factors = nullptr;
                 if (tabled) {
@@ -1595,36 +1792,10 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
                 }
                 lives = EffectStepParticle(curves, emitter.perAxis, render, motion, lengths[i], false, factors);
             }
-            left = 0;
+            return lives && finish(emitter, curves, render, motion);
         }
-        for (int64_t parts = f.exact ? 1 : spans; left > 0 && lives; --parts) {
-            const int64_t count = parts == 1 ? left : (left + parts - 1) / parts;
-            const float span = float(count) * kEffectMaxSubStep;
-            const float tau = curves.anyCurve ? (motion.age + 0.5f * span) / motion.lifeTime : 0.0f;
-            const SEffectForces forces = EffectForcesAt(curves, motion, tau, spanAhead);
-            const float dampX = std::max(forces.dx * kEffectMaxSubStep, 0.0f);
-            const float dampY = std::max(forces.dy * kEffectMaxSubStep, 0.0f);
-            float reduceX = dampX;
-            float reduceY = dampY;
-            if (!emitter.perAxis) {
-                // Along the velocity the first sub-step gives.
-                const vec2 unit = EffectUnit(std::fabs(motion.velocityX + forces.gx * kEffectMaxSubStep),
-                                             std::fabs(motion.velocityY + forces.gy * kEffectMaxSubStep));
-                const float amount = std::sqrt(dampX * dampX + dampY * dampY);
-                reduceX = unit.x * amount;
-                reduceY = unit.y * amount;
-            }
-            EffectDampedAxes(motion.velocityX, motion.velocityY, render.x, render.y,
-                             EffectFloats2{forces.gx * kEffectMaxSubStep, forces.gy * kEffectMaxSubStep},
-                             EffectFloats2{reduceX, reduceY}, count, kEffectMaxSubStep);
-            render.rotation += forces.omega * span;
-            left -= count;
-            // A particle born in the fast-forward ages exactly as a full run
-            // ages it.
-            motion.age = newborn ? sub.ages[whole - size_t(left)] : motion.age + span;
-            lives = !(motion.lifeTime <= motion.age);
-        }
-        return lives && finish(emitter, curves, render, motion, stepAhead);
+        moveSpans(emitter, f, born, emitterState, index, index + 1, left, nullptr);
+        return spanLives[0] && finish(emitter, curves, render, motion);
     };
     // The newborns of sub-step born from index from on in the lists, as many
     // as the budget of sub-steps one by one takes in birth order, moved
@@ -1697,13 +1868,13 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
     // The particles the state holds count as born in the first sub-step.
     for (size_t e = 0; e < m_emitters.size(); ++e) {
         SForward& f = forward[e];
-        EffectKeepLiving(state.emitterStates[e], [&](size_t, SParticleRenderInfo& render, SParticleMotion& motion) {
+        EffectKeepLiving(state.emitterStates[e], [&](size_t index, SParticleRenderInfo&, SParticleMotion& motion) {
             const size_t dies = sub.DeathStep(0, motion.lifeTime - motion.age);
             if (dies < steps) {
                 ++f.deaths[dies];
                 return false;
             }
-            return move(m_emitters[e], f, 0, render, motion);
+            return move(m_emitters[e], f, 0, state.emitterStates[e], index);
         });
     }
 
@@ -1787,47 +1958,26 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
                             emitterState.motions.push_back(motion);
                             ++f.made;
                         }
-                        if (f.exact) {
-                            // In closed form at once: nothing to group.
-                            EffectKeepLiving(
-                                emitterState,
-                                [&](size_t, SParticleRenderInfo& render, SParticleMotion& motion) EFFECT_INLINE_LAMBDA {
-                                    return move(emitter, f, i, render, motion);
-                                },
-                                batch);
-                            continue;
-                        }
-                        const size_t fine = moveFine(emitter, f, i, emitterState, batch);
-                        // Lives of their own: the particles' ages share no
-                        // look-ups, which are asked ahead a run at a time.
-                        const bool askAhead = f.curves.anyCurve && emitter.lifeTime.useRandom;
+                        const size_t fine = f.exact ? batch : moveFine(emitter, f, i, emitterState, batch);
                         const size_t end = emitterState.motions.size();
                         const size_t whole = steps - i - 1;
+                        // Lives of their own: the particles' ages share no
+                        // look-ups, which are asked ahead a run at a time.
+                        takeCurves(emitter, f);
+                        const bool askAhead = f.curves.anyCurve && emitter.lifeTime.useRandom;
+                        moveSpans(emitter, f, i, emitterState, fine, end, int64_t(whole),
+                                  askAhead ? &spanAhead : nullptr);
                         EffectKeepLiving(
                             emitterState,
                             [&](size_t index, SParticleRenderInfo& render, SParticleMotion& motion) EFFECT_INLINE_LAMBDA {
                                 const size_t k = (index - batch) % CEffectAhead::kRun;
-                                if (askAhead && k == 0) {
-                                    const SParticleMotion* motions = emitterState.motions.data() + index;
-                                    const size_t n = std::min(CEffectAhead::kRun, end - index);
-                                    // One span over the whole sub-steps, then the
-                                    // last one from the age they reach.
-                                    if (spans == 1 && whole > 0 && f.curves.forceCurve) {
-                                        const float span = float(whole) * kEffectMaxSubStep;
-                                        spanAhead.Fill(f.curves, n, false, [&](size_t j, float& tau) {
-                                            tau = (motions[j].age + 0.5f * span) / motions[j].lifeTime;
-                                            return index + j >= fine;
-                                        });
-                                    } else {
-                                        spanAhead.Clear();
-                                    }
-                                    EffectAskAheadStep(stepAhead, f.curves, motions, n, lengths[steps - 1], &sub.ages[whole]);
-                                }
-                                const SEffectAheadSlot spanSlot{askAhead ? &spanAhead : nullptr, k};
-                                const SEffectAheadSlot stepSlot{askAhead ? &stepAhead : nullptr, k};
-                                if (index < fine)
-                                    return !fineDied[index - batch] && finish(emitter, f.curves, render, motion, stepSlot);
-                                return move(emitter, f, i, render, motion, spanSlot, stepSlot);
+                                if (askAhead && k == 0)
+                                    EffectAskAheadStep(stepAhead, f.curves, emitterState.motions.data() + index,
+                                                       std::min(CEffectAhead::kRun, end - index), lengths[steps - 1],
+                                                       &sub.ages[whole]);
+                                const bool lived = index < fine ? !fineDied[index - batch] : spanLives[index - fine];
+                                return lived &&
+                                       finish(emitter, f.curves, render, motion, {askAhead ? &stepAhead : nullptr, k});
                             },
                             batch);
                     }
