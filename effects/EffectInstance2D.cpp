@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <mutex>
@@ -1348,7 +1349,9 @@ void EffectDampedBatchBase(const SEffectDampedBatch& batch) { EffectDampedBatchL
 
 void EffectDampedBatch(const SEffectDampedBatch& batch) {
 #if defined(__x86_64__)
-    static const bool wide = __builtin_cpu_supports("avx2");
+    // ORVEX_EFFECT_BASELINE=1 keeps to the baseline build (to compare the
+    // two, or on a machine that misreports what it has).
+    static const bool wide = __builtin_cpu_supports("avx2") && !std::getenv("ORVEX_EFFECT_BASELINE");
     if (wide)
         return EffectDampedBatchAvx2(batch);
 #endif
@@ -1743,7 +1746,7 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
                 render.rotation += forces.omega * span;
             }
             // Those that died on the way move too; nothing of theirs is kept.
-                    EffectDampedBatch({renders, motions, n, spanForces.data(), emitter.perAxis, count, kEffectMaxSubStep});
+            EffectDampedBatch({renders, motions, n, spanForces.data(), emitter.perAxis, count, kEffectMaxSubStep});
             left -= count;
             for (size_t k = 0; k < n; ++k) {
                 if (!spanLives[k])
