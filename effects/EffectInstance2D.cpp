@@ -578,6 +578,11 @@ constexpr size_t kForceLanes = SEffectCurves::kForceLanes;
 } // namespace
 
 // What the ready curves of each emitter were made from, and the tables.
+// (Its members' types are this file's own, as the cache is.)
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wsubobject-linkage"
+#endif
 struct CEffectInstance2D::SCurveCache {
     static constexpr int kAll = SEffectCurveTables::kAll;
     // The curves of a set as an emitter has them: each one used (none where
@@ -693,6 +698,10 @@ struct CEffectInstance2D::SCurveCache {
         return made;
     }
 };
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 CEffectInstance2D::CCurveCacheHolder::CCurveCacheHolder() : m_cache(std::make_shared<SCurveCache>()) {}
 
@@ -1134,11 +1143,17 @@ struct SEffectSubSteps {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpsabi"
 
-// The axes of particles side by side, N floats (N / 2 particles, each one's
-// x and y in a row): the same work on every lane, in as few registers as
-// the machine allows.
-template <int N>
+// Particles moved side by side through their damped runs (two lanes each),
+// in the widest registers the machine has: every lane's numbers are the
+// same either way.
+constexpr int kEffectDampedParticles = 4;
+
+// The axes of those particles side by side, each one's x and y in a row:
+// the same work on every lane, in as few registers as the machine allows.
+// (Lanes of a fixed count: templates over the count would not compile
+// everywhere.)
 struct SEffectAxisLanes {
+    static constexpr int N = 2 * kEffectDampedParticles;
     using Floats = float __attribute__((vector_size(4 * N)));
     using Ints = int32_t __attribute__((vector_size(4 * N)));
     using Doubles = double __attribute__((vector_size(8 * N)));
@@ -1153,11 +1168,10 @@ struct SEffectAxisLanes {
     static EFFECT_INLINE Longs Widen(Ints mask) { return __builtin_convertvector(mask, Longs); }
     // Each particle's x + y in both its lanes, added in that order (which
     // of two numbers that are no number comes out follows the order).
-    static EFFECT_INLINE Floats PairSums(Floats value) { return PairSums(value, std::make_index_sequence<N>{}); }
-    template <size_t... I>
-    static EFFECT_INLINE Floats PairSums(Floats value, std::index_sequence<I...>) {
-        return __builtin_shufflevector(value, value, int(I & ~size_t(1))...) +
-               __builtin_shufflevector(value, value, int(I | 1)...);
+    static EFFECT_INLINE Floats PairSums(Floats value) {
+        static_assert(N == 8, "the shuffles name eight lanes");
+        return __builtin_shufflevector(value, value, 0, 0, 2, 2, 4, 4, 6, 6) +
+               __builtin_shufflevector(value, value, 1, 1, 3, 3, 5, 5, 7, 7);
     }
     // The square roots, four at a time as std::sqrt gives them.
     static EFFECT_INLINE Floats Sqrt(Floats value) {
@@ -1196,16 +1210,15 @@ struct SEffectAxisLanes {
 // branches: the signs of a spray of particles follow no pattern, and a
 // mispredicted branch costs more than the stage. What rounding leaves
 // outside that course goes on sub-step by sub-step.
-template <int N>
-EFFECT_INLINE void EffectDampedAxes(typename SEffectAxisLanes<N>::Floats& velocity,
-                                    typename SEffectAxisLanes<N>::Floats& position,
-                                    typename SEffectAxisLanes<N>::Floats gain,
-                                    typename SEffectAxisLanes<N>::Floats damp, int64_t count, float step) {
-    using A = SEffectAxisLanes<N>;
-    using Floats = typename A::Floats;
-    using Ints = typename A::Ints;
-    using Doubles = typename A::Doubles;
-    using Longs = typename A::Longs;
+EFFECT_INLINE void EffectDampedAxes(SEffectAxisLanes::Floats& velocity, SEffectAxisLanes::Floats& position,
+                                    SEffectAxisLanes::Floats gain, SEffectAxisLanes::Floats damp, int64_t count,
+                                    float step) {
+    using A = SEffectAxisLanes;
+    using Floats = A::Floats;
+    using Ints = A::Ints;
+    using Doubles = A::Doubles;
+    using Longs = A::Longs;
+    constexpr int N = A::N;
     if (count <= 0)
         return;
     const Floats zero{};
@@ -1286,13 +1299,8 @@ struct SEffectDampedBatch {
     float step = 0.0f;
 };
 
-// Particles kEffectDampedParticles at a time (two lanes each), in the widest
-// registers the machine has: every lane's numbers are the same either way.
-constexpr int kEffectDampedParticles = 4;
-
 EFFECT_INLINE void EffectDampedBatchLanes(const SEffectDampedBatch& batch) {
-    constexpr int kLanes = 2 * kEffectDampedParticles;
-    using A = SEffectAxisLanes<kLanes>;
+    using A = SEffectAxisLanes;
     using Floats = A::Floats;
     using Ints = A::Ints;
     SParticleRenderInfo* const renders = batch.renders;
@@ -1329,7 +1337,7 @@ EFFECT_INLINE void EffectDampedBatchLanes(const SEffectDampedBatch& batch) {
             const Floats unit = none ? zero : speed / length;
             damp = unit * A::Sqrt(A::PairSums(damp * damp));
         }
-        EffectDampedAxes<kLanes>(velocity, position, gain, damp, batch.count, batch.step);
+        EffectDampedAxes(velocity, position, gain, damp, batch.count, batch.step);
         for (size_t l = 0; l < m; ++l) {
             motions[at + l].velocityX = velocity[2 * l];
             motions[at + l].velocityY = velocity[2 * l + 1];
