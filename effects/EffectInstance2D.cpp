@@ -105,27 +105,24 @@ struct SEffectFixedDraw {
     float Unit() { return static_cast<float>(k) / static_cast<float>(kEffectUnitSteps); }
 };
 
-// The fast-forward's draws: inline from a state of their own, taken from
-// the thread's local copy of the generator and handed back to it (kept in a
-// register, where the copy's own state would go through memory at every
-// draw), and a random fixed direction's sine and cosine looked up among the
-// kEffectUnitSteps the scaled numbers can give, when a table is at hand
-// (they are the numbers EffectDirection gives).
-struct SEffectForwardDraw {
+// Draws inline from a state of their own, taken from the thread's local
+// copy of the generator and handed back to it (kept in a register, where
+// the copy's own state would go through memory at every draw): a frame's
+// spawns draw so.
+struct SEffectInlineDraw {
     uint32_t state = 0;
-    const vec2* turns = nullptr;
 
     int32_t Rand() { return RandOfState(state = RandNextState(state)); }
     float Unit() { return RandUnitOf(Rand()); }
 };
 
-// A frame's draws: the same, without a table, made a type of their own so
-// that spawning in a frame and in the fast-forward are two loops.
-struct SEffectFrameDraw {
-    uint32_t state = 0;
-
-    int32_t Rand() { return RandOfState(state = RandNextState(state)); }
-    float Unit() { return RandUnitOf(Rand()); }
+// The fast-forward's draws: inline, and a random fixed direction's sine and
+// cosine looked up among the kEffectUnitSteps the scaled numbers can give,
+// when a table is at hand (they are the numbers EffectDirection gives). A
+// type of its own, so that spawning in a frame and in the fast-forward are
+// two loops.
+struct SEffectForwardDraw : SEffectInlineDraw {
+    const vec2* turns = nullptr;
 };
 
 // The table of a direction parameter: entry k for the scaled number k.
@@ -1598,9 +1595,8 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
         const vec2* turns = nullptr;
         bool wantsTurns = false;
         int64_t made = 0;
-        // The most it may hold (its own bound), and how many it may hold at
-        // the end (those alive and those it may still make).
-        int64_t most = 0;
+        // How many it may hold at the end (those alive and those it may
+        // still make).
         int64_t room = 0;
         // Its curves, taken when it first moves a particle.
         SEffectCurves curves;
@@ -1625,11 +1621,28 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
     // The particles that may live at the end, so that the lists are sized
     // once: those the state holds, and at most the emitter's bound of those
     // it may spawn from the tail on (the burst and rounding aside).
+    // What the schedule asks of each emitter at every sub-step, side by side
+    // (a sub-step visits every emitter, whose descriptions and states lie
+    // far apart): its window, its rates for a whole sub-step and for the
+    // last one (all sub-steps but the last are as long as the first), and
+    // its accumulator (handed back when the run ends).
+    struct SPace {
+        SEffectWindow window;
+        float rate = 0.0f;
+        float lastRate = 0.0f;
+        float accumulator = 0.0f;
+    };
+    std::vector<SPace> paces(m_emitters.size());
     int64_t mayLive = 0;
     for (size_t e = 0; e < m_emitters.size(); ++e) {
         const SEmitterDesc& emitter = m_emitters[e];
         SEmitterState& emitterState = state.emitterStates[e];
         SForward& f = forward[e];
+        SPace& pace = paces[e];
+        pace.window = EffectWindowOf(emitter);
+        pace.rate = EffectEmitterRate(emitter, context, m_genMapSize, lengths[0]);
+        pace.lastRate = EffectEmitterRate(emitter, context, m_genMapSize, lengths[steps - 1]);
+        pace.accumulator = emitterState.accumulator;
         f.deaths = SDeaths{deaths.data() + e, m_emitters.size()};
         f.alive = int64_t(std::min(emitterState.renderInfos.size(), emitterState.motions.size()));
         f.exact = !emitter.rotationSpeed.useCurve && !emitter.gravity.useCurve && !emitter.dumpForce.useCurve &&
@@ -1637,13 +1650,10 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
         double births = 0.0;
         if (!state.stopEmitters) {
             births = double(std::max(emitterState.accumulator, 0.0f)) + 2.0;
-            // All sub-steps but the last are as long as the first.
             if (tail < steps)
-                births += double(steps - 1 - tail) * double(EffectEmitterRate(emitter, context, m_genMapSize, lengths[0])) +
-                          double(EffectEmitterRate(emitter, context, m_genMapSize, lengths[steps - 1]));
+                births += double(steps - 1 - tail) * double(pace.rate) + double(pace.lastRate);
         }
-        f.most = std::clamp<int64_t>(emitter.maxParticles, 0, SEffectFileLimits::kMaxParticles);
-        f.room = f.alive + int64_t(std::min(births, double(f.most)));
+        f.room = f.alive + int64_t(std::min(births, double(pace.window.most)));
         mayLive += f.room;
         const bool fixedDirection =
             emitter.initialDirectionType == INITIAL_DIRECTION_FIXED || emitter.shape == EMITTER_SHAPE_POINT;
@@ -1663,11 +1673,11 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
     // Grows an emitter's lists ahead of a batch of n where they must: by four
     // times (a copy of what they hold per growth, few growths), never past
     // what the emitter and the run may hold.
-    const auto makeRoom = [](SEmitterState& emitterState, const SForward& f, int64_t n) {
+    const auto makeRoom = [](SEmitterState& emitterState, const SPace& pace, int64_t n) {
         const size_t need = emitterState.renderInfos.size() + size_t(n);
         if (need <= emitterState.renderInfos.capacity() && need <= emitterState.motions.capacity())
             return;
-        const size_t most = size_t(std::min<int64_t>(f.most, SEffectFileLimits::kMaxEffectParticles));
+        const size_t most = size_t(std::min<int64_t>(pace.window.most, SEffectFileLimits::kMaxEffectParticles));
         const size_t grown = std::max(need, std::min(4 * emitterState.renderInfos.capacity(), most));
         emitterState.renderInfos.reserve(grown);
         emitterState.motions.reserve(grown);
@@ -1896,26 +1906,9 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
     const bool still = context.displacement.x == 0.0f && context.displacement.y == 0.0f;
     // The schedule, sub-step by sub-step, as Step runs it; a particle that
     // lives at the end is made and moved to it at its birth.
-    // What the schedule asks of each emitter at every sub-step, side by side
-    // (a sub-step visits every emitter, whose descriptions and states lie
-    // far apart): its window, its rates for a whole sub-step and for the
-    // last one, and its accumulator (handed back when the run ends).
-    struct SPace {
-        SEffectWindow window;
-        float rate = 0.0f;
-        float lastRate = 0.0f;
-        float accumulator = 0.0f;
-    };
-    std::vector<SPace> paces(m_emitters.size());
     int64_t living = 0;
-    for (size_t e = 0; e < m_emitters.size(); ++e) {
-        SPace& pace = paces[e];
-        pace.window = EffectWindowOf(m_emitters[e]);
-        pace.rate = EffectEmitterRate(m_emitters[e], context, m_genMapSize, lengths[0]);
-        pace.lastRate = EffectEmitterRate(m_emitters[e], context, m_genMapSize, lengths[steps - 1]);
-        pace.accumulator = state.emitterStates[e].accumulator;
-        living += forward[e].alive;
-    }
+    for (const SForward& f : forward)
+        living += f.alive;
     const auto handBack = [&] {
         for (size_t e = 0; e < m_emitters.size(); ++e)
             state.emitterStates[e].accumulator = paces[e].accumulator;
@@ -1928,7 +1921,7 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
         for (size_t e = 0; e < m_emitters.size(); ++e) {
             SPace& pace = paces[e];
             SForward& f = forward[e];
-            SEffectForwardDraw draw{localRandom.State(), f.turns};
+            SEffectForwardDraw draw{{localRandom.State()}, f.turns};
             bool notExpired = false;
             const int64_t count = EffectEmitterCount(pace.window, pace.accumulator, times[i], lengths[i],
                                                      last ? pace.lastRate : pace.rate, f.alive, living, notExpired);
@@ -1951,7 +1944,7 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
                     for (int64_t k = 0; k < count;) {
                         const size_t batch = emitterState.renderInfos.size();
                         const int64_t batchEnd = std::min(count, k + kForwardBatch);
-                        makeRoom(emitterState, f, batchEnd - k);
+                        makeRoom(emitterState, pace, batchEnd - k);
                         for (; k < batchEnd; ++k) {
                             const float life = EffectSample(emitter.lifeTime, draw);
                             const size_t dies = fixedLife ? fixedDies : sub.DeathStep(i, life);
@@ -2029,7 +2022,7 @@ void CEffectInstance2D::EmitParticles(const SEmitterDesc& emitter, SEmitterState
     // The engine's numbers, drawn inline from the thread's copy of the
     // generator (a frame may spawn thousands).
     ScopedLocalRandom localRandom;
-    SEffectFrameDraw draw{localRandom.State()};
+    SEffectInlineDraw draw{localRandom.State()};
     for (int32_t k = 0; k < count; ++k) {
         SParticleRenderInfo render;
         SParticleMotion motion;

@@ -437,24 +437,27 @@ std::shared_ptr<ICurve> RippleCurve(int n, float phase) {
 // Curves on every parameter, damping along the velocity or per axis: the
 // fast-forward leaves every particle (place, turn, speed, colour and size)
 // where the sub-steps of a full run leave it, in the same order and number.
+// Curves on every parameter of an emitter.
+void CurvesOnEverything(SEmitterDesc& e, int points) {
+    float phase = 0.0f;
+    const auto next = [&] { return RippleCurve(points, phase += 0.7f); };
+    e.particleColor.useCurve = e.size.useCurve = e.rotationSpeed.useCurve = e.gravity.useCurve =
+        e.dumpForce.useCurve = true;
+    for (auto& c : e.particleColor.curves)
+        c = next();
+    for (auto* v : {&e.size, &e.gravity, &e.dumpForce})
+        for (auto& c : v->curves)
+            c = next();
+    e.rotationSpeed.curve = next();
+}
+
 // No random numbers, so the particles compare one by one.
 TEST(EffectFastForward, CurvesAndDampingReachTheParticlesOfAFullRun) {
     struct Case {
         const char* what;
         std::function<void(SEmitterDesc&)> shape;
     };
-    const auto curves = [](SEmitterDesc& e, int points) {
-        float phase = 0.0f;
-        const auto next = [&] { return RippleCurve(points, phase += 0.7f); };
-        e.particleColor.useCurve = e.size.useCurve = e.rotationSpeed.useCurve = e.gravity.useCurve =
-            e.dumpForce.useCurve = true;
-        for (auto& c : e.particleColor.curves)
-            c = next();
-        for (auto* v : {&e.size, &e.gravity, &e.dumpForce})
-            for (auto& c : v->curves)
-                c = next();
-        e.rotationSpeed.curve = next();
-    };
+    const auto curves = CurvesOnEverything;
     const std::vector<Case> cases = {
         {"curves of a few points, damping along the velocity", [&](SEmitterDesc& e) {
              curves(e, 8);
@@ -550,20 +553,6 @@ std::vector<uint32_t> RecordBits(const SEmitterState& state) {
     add(state.renderInfos.data(), state.renderInfos.size() * sizeof(SParticleRenderInfo));
     add(state.motions.data(), state.motions.size() * sizeof(SParticleMotion));
     return bits;
-}
-
-// Curves on every parameter of an emitter.
-void CurvesOnEverything(SEmitterDesc& e, int points) {
-    float phase = 0.0f;
-    const auto next = [&] { return RippleCurve(points, phase += 0.7f); };
-    e.particleColor.useCurve = e.size.useCurve = e.rotationSpeed.useCurve = e.gravity.useCurve =
-        e.dumpForce.useCurve = true;
-    for (auto& c : e.particleColor.curves)
-        c = next();
-    for (auto* v : {&e.size, &e.gravity, &e.dumpForce})
-        for (auto& c : v->curves)
-            c = next();
-    e.rotationSpeed.curve = next();
 }
 
 // Lives of their own (each particle at ages of its own), thousands of
