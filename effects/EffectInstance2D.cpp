@@ -156,6 +156,10 @@ vec2 EffectTurnVector(const Matrix4& m, float x, float y) {
     return vec2{m.m[0][0] * x + m.m[1][0] * y, m.m[0][1] * x + m.m[1][1] * y};
 }
 
+// Four floats (or 32-bit integers) side by side.
+using EffectFloats4 = float __attribute__((vector_size(16)));
+using EffectInts4 = int32_t __attribute__((vector_size(16)));
+
 // Where a normalised age falls on a spline: the first of the four
 // neighbours (in the padded values, see CEffectCurve) and their weights;
 // before the first point and after the last the weights pick that point's
@@ -163,6 +167,12 @@ vec2 EffectTurnVector(const Matrix4& m, float x, float y) {
 struct SEffectSpot {
     size_t first = 0;
     float w0 = 0.0f, w1 = 1.0f, w2 = 0.0f, w3 = 0.0f;
+};
+// Where four normalised ages fall, each as SEffectSpot tells it: the first
+// neighbours, and the weights side by side.
+struct SEffectSpots {
+    size_t first[4] = {};
+    EffectFloats4 w0{}, w1{}, w2{}, w3{};
 };
 
 // One curve of a parameter as the particle loops read it: its factor at a
@@ -277,6 +287,40 @@ public:
         spot.w2 = t * (t * (4.0f - 3.0f * t) + 1.0f) / 2.0f;
         spot.w3 = t * t * (t - 1.0f) / 2.0f;
         return spot;
+    }
+    // Of a copy that read its own x: where four x fall, each as Spot finds
+    // it, the weights of all four worked out at once (the same operations,
+    // lane by lane).
+    EFFECT_INLINE void Spots(EffectFloats4 x, SEffectSpots& spots) const {
+        const size_t n = m_xs.size();
+        float low[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        float high[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+        int32_t inner[4] = {0, 0, 0, 0};
+        for (int l = 0; l < 4; ++l) {
+            const size_t i = Find(x[l]);
+            if (i == 0 || i >= n) {
+                spots.first[l] = i == 0 || n == 0 ? 0 : n - 1;
+                continue;
+            }
+            spots.first[l] = i - 1;
+            low[l] = m_xs[i - 1];
+            high[l] = m_xs[i];
+            inner[l] = -1;
+        }
+        const EffectFloats4 from{low[0], low[1], low[2], low[3]};
+        const EffectFloats4 to{high[0], high[1], high[2], high[3]};
+        const EffectInts4 between{inner[0], inner[1], inner[2], inner[3]};
+        const EffectFloats4 t = (x - from) / (to - from);
+        const EffectFloats4 zero{}, one = zero + 1.0f;
+        const EffectFloats4 w0 = t * (t * (2.0f - t) - 1.0f) / 2.0f;
+        const EffectFloats4 w1 = (t * t * (3.0f * t - 5.0f) + 2.0f) / 2.0f;
+        const EffectFloats4 w2 = t * (t * (4.0f - 3.0f * t) + 1.0f) / 2.0f;
+        const EffectFloats4 w3 = t * t * (t - 1.0f) / 2.0f;
+        // Before the first point and after the last: that value alone.
+        spots.w0 = between ? w0 : zero;
+        spots.w1 = between ? w1 : one;
+        spots.w2 = between ? w2 : zero;
+        spots.w3 = between ? w3 : zero;
     }
     // Of a copy: its values, the end ones repeated (see Take).
     const std::vector<float>& Padded() const { return m_padded; }
@@ -457,27 +501,42 @@ struct SEffectCurveTables {
                     rows[j * kLanes + size_t(k)] = padded[j];
             }
         }
+        // Of shared copies: the factors at a spot with those weights, into
+        // out (the sums of CEffectCurve::At, in its order, lane by lane).
+        EFFECT_INLINE void SharedAt(size_t first, float w0, float w1, float w2, float w3, float* out) const {
+            const float* y = rows.data() + first * kLanes;
+            const EffectFloats4 v0{w0, w0, w0, w0};
+            const EffectFloats4 v1{w1, w1, w1, w1};
+            const EffectFloats4 v2{w2, w2, w2, w2};
+            const EffectFloats4 v3{w3, w3, w3, w3};
+            for (int b = 0; b < kLanes; b += 4) {
+                EffectFloats4 y0, y1, y2, y3;
+                std::memcpy(&y0, y + b, sizeof(EffectFloats4));
+                std::memcpy(&y1, y + kLanes + b, sizeof(EffectFloats4));
+                std::memcpy(&y2, y + 2 * kLanes + b, sizeof(EffectFloats4));
+                std::memcpy(&y3, y + 3 * kLanes + b, sizeof(EffectFloats4));
+                const EffectFloats4 sum = v0 * y0 + v1 * y1 + v2 * y2 + v3 * y3;
+                std::memcpy(out + b, &sum, sizeof(EffectFloats4));
+            }
+        }
+        // The factors at four x, into out[0] … out[3] (as At gives them).
+        EFFECT_INLINE void At4(const CEffectCurve (&all)[kAll], EffectFloats4 x, float* const (&out)[4]) const {
+            if (!shared) {
+                for (int l = 0; l < 4; ++l)
+                    At(all, x[l], out[l]);
+                return;
+            }
+            SEffectSpots spots;
+            all[all[From].Knots()].Spots(x, spots);
+            for (int l = 0; l < 4; ++l)
+                SharedAt(spots.first[l], spots.w0[l], spots.w1[l], spots.w2[l], spots.w3[l], out[l]);
+        }
         // The factors at x, into out (kLanes of them).
         EFFECT_INLINE void At(const CEffectCurve (&all)[kAll], float x, float* out) const {
             const CEffectCurve* curves = all + From;
             if (shared) {
-                // The sums of CEffectCurve::At, in its order, lane by lane.
-                using Lanes = float __attribute__((vector_size(16)));
                 const SEffectSpot spot = all[curves[0].Knots()].Spot(x);
-                const float* y = rows.data() + spot.first * kLanes;
-                const Lanes w0{spot.w0, spot.w0, spot.w0, spot.w0};
-                const Lanes w1{spot.w1, spot.w1, spot.w1, spot.w1};
-                const Lanes w2{spot.w2, spot.w2, spot.w2, spot.w2};
-                const Lanes w3{spot.w3, spot.w3, spot.w3, spot.w3};
-                for (int b = 0; b < kLanes; b += 4) {
-                    Lanes y0, y1, y2, y3;
-                    std::memcpy(&y0, y + b, sizeof(Lanes));
-                    std::memcpy(&y1, y + kLanes + b, sizeof(Lanes));
-                    std::memcpy(&y2, y + 2 * kLanes + b, sizeof(Lanes));
-                    std::memcpy(&y3, y + 3 * kLanes + b, sizeof(Lanes));
-                    const Lanes sum = w0 * y0 + w1 * y1 + w2 * y2 + w3 * y3;
-                    std::memcpy(out + b, &sum, sizeof(Lanes));
-                }
+                SharedAt(spot.first, spot.w0, spot.w1, spot.w2, spot.w3, out);
                 return;
             }
             SEffectSpot spots[N];
@@ -533,6 +592,13 @@ struct SEffectCurves {
             m_tables->all.At(m_tables->curves, tau, out);
         else
             m_tables->forces.At(m_tables->curves, tau, out);
+    }
+    // The same at four tau, into out[0] … out[3].
+    EFFECT_INLINE void FactorsInto4(bool all, EffectFloats4 tau, float* const (&out)[4]) const {
+        if (all)
+            m_tables->all.At4(m_tables->curves, tau, out);
+        else
+            m_tables->forces.At4(m_tables->curves, tau, out);
     }
 
 private:
@@ -730,13 +796,21 @@ public:
     void Fill(const SEffectCurves& curves, size_t n, bool all, TauOf&& tauOf) {
         m_all = all;
         m_count = std::min(n, kRun);
-        for (size_t k = 0; k < m_count; ++k) {
-            float tau = 0.0f;
-            m_asked[k] = tauOf(k, tau);
-            if (!m_asked[k])
-                continue;
-            m_taus[k] = tau;
-            curves.FactorsInto(all, tau, m_factors[k]);
+        // Four at a time, the last four repeating the last particle where
+        // they are fewer; a particle that asks nothing is looked up at 0 and
+        // its factors never read.
+        for (size_t k = 0; k < m_count; k += 4) {
+            EffectFloats4 taus;
+            float* out[4];
+            for (size_t l = 0; l < 4; ++l) {
+                const size_t j = std::min(k + l, m_count - 1);
+                float tau = 0.0f;
+                m_asked[j] = tauOf(j, tau);
+                m_taus[j] = tau;
+                taus[l] = m_asked[j] ? tau : 0.0f;
+                out[l] = m_factors[j];
+            }
+            curves.FactorsInto4(all, taus, out);
         }
     }
     void Clear() { m_count = 0; }
@@ -897,9 +971,6 @@ void EffectAskAheadStep(CEffectAhead& ahead, const SEffectCurves& curves, const 
 // operations in the same order, lane by lane, so that the chains of one
 // particle's sub-steps (a square root and a division each, along the
 // velocity) overlap with the others'.
-using EffectFloats4 = float __attribute__((vector_size(16)));
-using EffectInts4 = int32_t __attribute__((vector_size(16)));
-
 EFFECT_INLINE EffectFloats4 EffectSqrt(EffectFloats4 value) {
 #if defined(__SSE__)
     return _mm_sqrt_ps(value);
@@ -1870,12 +1941,11 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
                 // Lives of their own: ages that seldom come again.
                 alignas(16) float own[SEffectLanes::kLanes][kForceLanes];
                 if (!tabled && curves.forceCurve) {
-                    for (int l = 0; l < n; ++l) {
-                        if (!lanes.alive[l])
-                            continue;
-                        curves.FactorsInto(false, lanes.age[l] / lanes.life[l], own[l]);
-                        factors[l] = own[l];
-                    }
+                    // All four looked up at once; a lane that died keeps none.
+                    curves.FactorsInto4(false, lanes.age / lanes.life, {own[0], own[1], own[2], own[3]});
+                    for (int l = 0; l < n; ++l)
+                        if (lanes.alive[l])
+                            factors[l] = own[l];
                 }
                 lanes.Move(emitter.perAxis, lengths[i], factors);
             }

@@ -1227,15 +1227,29 @@ TEST(EffectUpdating, ManyParticlesReadTheCurvesValues) {
         {"past the ages", {{2.0f, 0.5f}, {3.0f, 0.9f}}},
     };
     const float dt = 0.01f;
+    // Lives of their own (a random "Life Time") take the loop that looks up
+    // many particles' ages at once; among them some that die in the step.
+    // With the curve on every parameter, one look-up serves all of them.
+    for (const bool ownLives : {false, true})
+    for (const bool everyParameter : {false, true})
     for (const auto& c : cases) {
         auto curve = std::make_shared<CCatmulRomSpline>("points", "");
         for (size_t i = 0; i < c.points.size(); ++i)
             curve->SetPoint(int32_t(i), c.points[i], false);
         SEmitterDesc emitter;
+        emitter.lifeTime.useRandom = ownLives;
         emitter.size.useCurve = true;
         emitter.size.curves[0] = curve;
         emitter.particleColor.useCurve = true;
         emitter.particleColor.curves[1] = curve;
+        if (everyParameter) {
+            // The forces stay 0 whatever their factors.
+            emitter.particleColor.curves[0] = emitter.particleColor.curves[2] = emitter.particleColor.curves[3] =
+                emitter.size.curves[1] = curve;
+            emitter.rotationSpeed.useCurve = emitter.gravity.useCurve = emitter.dumpForce.useCurve = true;
+            emitter.rotationSpeed.curve = emitter.gravity.curves[0] = emitter.gravity.curves[1] =
+                emitter.dumpForce.curves[0] = emitter.dumpForce.curves[1] = curve;
+        }
         SEmitterState state;
         // Ages from birth to just before the end (where the particles die),
         // the points' own x among them.
@@ -1245,10 +1259,15 @@ TEST(EffectUpdating, ManyParticlesReadTheCurvesValues) {
         for (const vec2& point : c.points)
             if (point.x >= 0.0f && point.x < 1.0f)
                 taus.push_back(point.x);
-        for (float tau : taus) {
+        for (size_t i = 0; i < taus.size(); ++i) {
             SParticleMotion motion;
+            if (ownLives && i % 7 == 3) {
+                motion.lifeTime = 0.5f * dt;
+                state.motions.push_back(motion);
+                state.renderInfos.emplace_back();
+            }
             motion.lifeTime = 1.0f + dt;
-            motion.age = tau * motion.lifeTime - dt;
+            motion.age = taus[i] * motion.lifeTime - dt;
             motion.baseWidth = 1.0f;
             motion.baseGreen = 0.5f;
             state.motions.push_back(motion);
