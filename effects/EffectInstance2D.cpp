@@ -1437,18 +1437,27 @@ void EffectDampedBatch(const SEffectDampedBatch& batch) {
 
 // Runs step (index, render record, motion) on every particle of the state
 // from index from on, in order; those it answers false for leave, the
-// others move down over them, order kept.
-template <class Step>
+// others move down over them, order kept. A particle that moves down is
+// copied to its new place first and stepped there (its index still the one
+// it had): a record copied after the step's writes to it would wait on
+// them. ByIndex: step works on the lists at the index, and the copy
+// follows it.
+template <bool ByIndex = false, class Step>
 void EffectKeepLiving(SEmitterState& state, Step&& step, size_t from = 0) {
     const size_t count = std::min(state.renderInfos.size(), state.motions.size());
     SParticleRenderInfo* renders = state.renderInfos.data();
     SParticleMotion* motions = state.motions.data();
-    // Stepped where they lie; a copy only for those that move down.
+    // A copy only for those that move down.
     size_t kept = std::min(from, count);
     for (size_t i = kept; i < count; ++i) {
-        if (!step(i, renders[i], motions[i]))
+        if (!ByIndex && kept != i) {
+            renders[kept] = renders[i];
+            motions[kept] = motions[i];
+        }
+        const size_t at = ByIndex ? i : kept;
+        if (!step(i, renders[at], motions[at]))
             continue;
-        if (kept != i) {
+        if (ByIndex && kept != i) {
             renders[kept] = renders[i];
             motions[kept] = motions[i];
         }
@@ -1959,7 +1968,7 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
     // The particles the state holds count as born in the first sub-step.
     for (size_t e = 0; e < m_emitters.size(); ++e) {
         SForward& f = forward[e];
-        EffectKeepLiving(state.emitterStates[e], [&](size_t index, SParticleRenderInfo&, SParticleMotion& motion) {
+        EffectKeepLiving<true>(state.emitterStates[e], [&](size_t index, SParticleRenderInfo&, SParticleMotion& motion) {
             const size_t dies = sub.DeathStep(0, motion.lifeTime - motion.age);
             if (dies < steps) {
                 ++f.deaths[dies];
