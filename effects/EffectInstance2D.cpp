@@ -1134,6 +1134,16 @@ SEffectWindow EffectWindowOf(const SEmitterDesc& emitter) {
     return window;
 }
 
+// std::trunc, inline where the baseline build calls it (the fast-forward
+// asks it for every emitter at every sub-step): floats of 2^23 or more are
+// whole, as are the infinities, and a number that is no number stays one;
+// below, the conversion to an integer truncates, the sign kept for zeros.
+EFFECT_INLINE float EffectTrunc(float value) {
+    if (!(std::fabs(value) < 8388608.0f))
+        return value;
+    return std::copysign(static_cast<float>(static_cast<int32_t>(value)), value);
+}
+
 // The particles an emitter of that window spawns in the sub-step from t to
 // t + dt at that rate, given the particles alive in it and in the whole run
 // before it spawns; the accumulator keeps the fraction. notExpired: the
@@ -1147,7 +1157,7 @@ EFFECT_INLINE int64_t EffectEmitterCount(const SEffectWindow& window, float& acc
     notExpired = next < window.end;
     if (isActive)
         accumulator += rate;
-    const float whole = std::trunc(accumulator);
+    const float whole = EffectTrunc(accumulator);
     accumulator -= whole;
     // Bounded before the conversion: a huge accumulator is never a valid int.
     int64_t count = static_cast<int64_t>(std::clamp(whole, 0.0f, 2147483647.0f));
