@@ -814,6 +814,10 @@ public:
         }
     }
     void Clear() { m_count = 0; }
+    // The factors asked for particle k (all: AllAt's), whatever its tau.
+    EFFECT_INLINE const float* Asked(size_t k, bool all) const {
+        return k < m_count && m_asked[k] && all == m_all ? m_factors[k] : nullptr;
+    }
     // The factors of particle k at tau (all: AllAt's), when asked ahead.
     EFFECT_INLINE const float* Find(size_t k, float tau, bool all) const {
         if (k >= m_count || !m_asked[k] || all != m_all || std::memcmp(&m_taus[k], &tau, sizeof(float)) != 0)
@@ -832,7 +836,13 @@ private:
 struct SEffectAheadSlot {
     const CEffectAhead* ahead = nullptr;
     size_t k = 0;
-    EFFECT_INLINE const float* Find(float tau, bool all) const { return ahead ? ahead->Find(k, tau, all) : nullptr; }
+    // Asked at the very age the step reaches (its tau need not be compared).
+    bool exact = false;
+    EFFECT_INLINE const float* Find(float tau, bool all) const {
+        if (!ahead)
+            return nullptr;
+        return exact ? ahead->Asked(k, all) : ahead->Find(k, tau, all);
+    }
 };
 
 // The drawn colour and size of a newborn particle: its base ones.
@@ -1837,15 +1847,21 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
                     continue;
                 SParticleRenderInfo& render = renders[k];
                 const SParticleMotion& motion = motions[k];
-                const size_t run = k % CEffectAhead::kRun;
-                if (askAhead && run == 0)
-                    ahead->Fill(curves, std::min(CEffectAhead::kRun, n - k), false, [&](size_t j, float& tau) {
-                        tau = (motions[k + j].age + 0.5f * span) / motions[k + j].lifeTime;
-                        return true;
-                    });
-                const float tau = curves.anyCurve ? (motion.age + 0.5f * span) / motion.lifeTime : 0.0f;
+                // Asked ahead: its forces' factors at the very age asked.
+                const float* given = nullptr;
+                if (askAhead) {
+                    const size_t run = k % CEffectAhead::kRun;
+                    if (run == 0)
+                        ahead->Fill(curves, std::min(CEffectAhead::kRun, n - k), false, [&](size_t j, float& tau) {
+                            tau = (motions[k + j].age + 0.5f * span) / motions[k + j].lifeTime;
+                            return true;
+                        });
+                    given = ahead->Asked(run, false);
+                }
                 const SEffectForces forces =
-                    EffectForcesAt(curves, motion, tau, {askAhead ? ahead : nullptr, run});
+                    given ? EffectForces(motion, given)
+                          : EffectForcesAt(curves, motion,
+                                           curves.anyCurve ? (motion.age + 0.5f * span) / motion.lifeTime : 0.0f);
                 float* at = spanForces.data() + 4 * k;
                 at[0] = forces.gx;
                 at[1] = forces.gy;
@@ -2255,7 +2271,8 @@ void CEffectInstance2D::UpdateParticles(const SEmitterDesc& emitter, SEmitterSta
             const size_t k = i % CEffectAhead::kRun;
             if (k == 0)
                 EffectAskAheadStep(ahead, curves, state.motions.data() + i, std::min(CEffectAhead::kRun, count - i), dt);
-            return EffectStepParticle(curves, perAxis, render, motion, dt, true, nullptr, {&ahead, k});
+            // Asked as the step ages and divides: at the step's own age.
+            return EffectStepParticle(curves, perAxis, render, motion, dt, true, nullptr, {&ahead, k, true});
         });
     } else if (curves.anyCurve) {
         EffectKeepLiving(state, [&](size_t, SParticleRenderInfo& render, SParticleMotion& motion) {
