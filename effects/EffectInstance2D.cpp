@@ -116,13 +116,29 @@ struct SEffectInlineDraw {
     float Unit() { return RandUnitOf(Rand()); }
 };
 
-// The fast-forward's draws: inline, and a random fixed direction's sine and
-// cosine looked up among the kEffectUnitSteps the scaled numbers can give,
-// when a table is at hand (they are the numbers EffectDirection gives). A
-// type of its own, so that spawning in a frame and in the fast-forward are
-// two loops.
+// The scaled number of each number the generator gives (0 … 0x7FFF), as
+// RandUnitOf works it out.
+const float* EffectUnitTable() {
+    static const std::vector<float> units = [] {
+        std::vector<float> table(0x8000);
+        for (int32_t number = 0; number < 0x8000; ++number)
+            table[size_t(number)] = RandUnitOf(number);
+        return table;
+    }();
+    return units.data();
+}
+
+// The fast-forward's draws: inline, their scaled numbers looked up (a load
+// where the remainder and two conversions are a dozen operations), and a
+// random fixed direction's sine and cosine looked up among the
+// kEffectUnitSteps the scaled numbers can give, when a table is at hand
+// (they are the numbers EffectDirection gives). A type of its own, so that
+// spawning in a frame and in the fast-forward are two loops.
 struct SEffectForwardDraw : SEffectInlineDraw {
     const vec2* turns = nullptr;
+    const float* units = EffectUnitTable();
+
+    float Unit() { return units[Rand()]; }
 };
 
 // The table of a direction parameter: entry k for the scaled number k.
@@ -140,6 +156,46 @@ vec2 EffectDirection(const SEffectRangeParam& direction, SEffectForwardDraw& dra
         return draw.turns[draw.Rand() % kEffectUnitSteps];
     return EffectDirection<SEffectForwardDraw>(direction, draw);
 }
+
+// A draw that only counts the numbers asked of it (all 0), and how many
+// came before a random fixed direction's: how many numbers making a
+// particle of an emitter takes, which its flags and shape alone decide.
+struct SEffectCountingDraw {
+    int32_t count = 0;
+    int32_t beforeDirection = -1;
+    int32_t Rand() {
+        ++count;
+        return 0;
+    }
+    float Unit() {
+        Rand();
+        return 0.0f;
+    }
+};
+
+vec2 EffectDirection(const SEffectRangeParam& direction, SEffectCountingDraw& draw) {
+    if (direction.useRandom)
+        draw.beforeDirection = draw.count;
+    return EffectDirection<SEffectCountingDraw>(direction, draw);
+}
+
+// The generator's state after a fixed number of steps, in one multiply and
+// add: the steps' products and sums, worked out once.
+struct SEffectJump {
+    uint32_t multiplier = 1;
+    uint32_t increment = 0;
+
+    static SEffectJump Over(int32_t steps) {
+        SEffectJump jump;
+        for (int32_t i = 0; i < steps; ++i) {
+            // One more step after the others: a·(m·s + c) + 12345.
+            jump.multiplier = RandNextState(jump.multiplier) - RandNextState(0u);
+            jump.increment = RandNextState(jump.increment);
+        }
+        return jump;
+    }
+    uint32_t operator()(uint32_t state) const { return state * multiplier + increment; }
+};
 
 float EffectSign(float value) { return value > 0.0f ? 1.0f : (value < 0.0f ? -1.0f : 0.0f); }
 
@@ -1190,6 +1246,36 @@ float EffectMeanLife(const SEffectRangeParam& life) {
     return life.useRandom ? life.minimum + 0.5f * (life.maximum - life.minimum) : life.value;
 }
 
+// Where the fixed direction of a particle born kEffectTurnsAhead births
+// after the one being made finds its entry in the table of directions,
+// when all of them live (those of a fixed life do): the jump from the
+// generator's state at the start of a particle's making (its life drawn)
+// to that particle's direction's number, over the numbers of the births
+// before it. turnAhead: the emitter's particles draw a direction.
+constexpr int32_t kEffectTurnsAhead = 4;
+// The bytes of direction tables a core's cache keeps at hand.
+constexpr size_t kEffectTurnsCached = size_t(512) * 1024;
+struct SEffectTurnAhead {
+    SEffectJump jump;
+    bool turnAhead = false;
+};
+// birth: draws one birth's numbers (its life and the particle) from the
+// counting draw handed to it, make: the particle's alone.
+template <class Birth, class Make>
+SEffectTurnAhead EffectTurnAheadOf(Birth&& birth, Make&& make) {
+    SEffectCountingDraw whole;
+    birth(whole);
+    SEffectCountingDraw particle;
+    make(particle);
+    SEffectTurnAhead ahead;
+    // A direction drawn (an angle at random) takes the number after those
+    // before it.
+    ahead.turnAhead = particle.beforeDirection >= 0;
+    if (ahead.turnAhead)
+        ahead.jump = SEffectJump::Over(kEffectTurnsAhead * whole.count + particle.beforeDirection + 1);
+    return ahead;
+}
+
 // The sub-steps of a fast-forward: their lengths (all kEffectMaxSubStep
 // but the last), and the age a particle reaches over k whole sub-steps,
 // added up as UpdateParticles adds it.
@@ -1212,10 +1298,11 @@ struct SEffectSubSteps {
         // none). The ages grow by about kEffectMaxSubStep a sub-step, so the
         // search starts where that puts the life and walks the step or two
         // rounding leaves (a bisection's branches would go astray for every
-        // other particle).
+        // other particle); the ages only grow, so any start finds the same
+        // k, and a truncated quotient (inline, where ceil is a call) serves.
         const size_t whole = Count() - 1 - born;
-        const double guess = std::ceil(double(life) / double(kEffectMaxSubStep));
-        size_t k = size_t(std::clamp(guess, 1.0, double(whole + 1)));
+        const float guess = std::clamp(life / kEffectMaxSubStep, 0.0f, float(whole));
+        size_t k = std::min(size_t(guess), whole) + 1;
         while (k > 1 && !(ages[k - 1] < life))
             --k;
         while (k <= whole && ages[k] < life)
@@ -2006,6 +2093,27 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
 
     // The numbers are drawn by the hundred thousand here.
     ScopedLocalRandom localRandom;
+    // Where each emitter's particles find their directions ahead, counted
+    // when it is first to ask.
+    std::vector<std::optional<SEffectTurnAhead>> aheads(m_emitters.size());
+    const auto turnAheadOf = [&](size_t e) -> const SEffectTurnAhead& {
+        if (!aheads[e]) {
+            const SEmitterDesc& emitter = m_emitters[e];
+            const auto make = [&](SEffectCountingDraw& counter) {
+                SParticleRenderInfo render;
+                SParticleMotion motion;
+                const float life = 0.0f;
+                MakeParticle(emitter, context, 0.0f, &life, counter, render, motion);
+            };
+            aheads[e] = EffectTurnAheadOf(
+                [&](SEffectCountingDraw& counter) {
+                    EffectSample(emitter.lifeTime, counter);
+                    make(counter);
+                },
+                make);
+        }
+        return *aheads[e];
+    };
     // Without a displacement every share of it is a zero of its sign, which
     // a share of 0 gives too: no division per particle.
     const bool still = context.displacement.x == 0.0f && context.displacement.y == 0.0f;
@@ -2046,6 +2154,13 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
                     // A fixed life ends in the same sub-step for all of them.
                     const bool fixedLife = !emitter.lifeTime.useRandom;
                     const size_t fixedDies = sub.DeathStep(i, emitter.lifeTime.value);
+                    // The direction's entry of a particle made a few later,
+                    // asked ahead once the tables of the run outgrow a
+                    // core's cache (where they fit, the asking costs more
+                    // than it saves).
+                    const bool manyTurns = tables.size() * kEffectUnitSteps * sizeof(vec2) > kEffectTurnsCached;
+                    const SEffectTurnAhead* ahead = draw.turns && manyTurns ? &turnAheadOf(e) : nullptr;
+                    const bool askTurns = ahead && ahead->turnAhead;
                     for (int64_t k = 0; k < count;) {
                         const size_t batch = emitterState.renderInfos.size();
                         const int64_t batchEnd = std::min(count, k + kForwardBatch);
@@ -2056,6 +2171,10 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
                             if (dies < steps) {
                                 ++f.deaths[dies];
                                 continue;
+                            }
+                            if (askTurns) {
+                                const int32_t turn = RandOfState(ahead->jump(draw.state)) % kEffectUnitSteps;
+                                __builtin_prefetch(draw.turns + turn);
                             }
                             // Made aside and stored once, where records made in
                             // the lists would be written twice.

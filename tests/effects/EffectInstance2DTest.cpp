@@ -728,6 +728,81 @@ TEST(EffectFastForward, ManyParticlesOfARandomDirectionKeepItsRange) {
     EXPECT_GT(highest, 1.99f);
 }
 
+// The fast-forward draws its particles' numbers its own way (inline, the
+// scaled numbers and a random direction's turn looked up, the tables of
+// many emitters asked ahead): for every shape and outline, fixed and
+// outward directions, with and without random (and proportional)
+// parameters, with the directions' table and without, its particles get
+// the numbers spawning them in a frame gives, and the generator goes on
+// where it would.
+TEST(EffectFastForward, MakesEachParticleFromTheNumbersOneByOneGives) {
+    struct Case {
+        int32_t shape;
+        bool edge;
+        bool random;
+        bool proportional;
+        float frequency;
+    };
+    std::vector<Case> cases;
+    for (int32_t shape = EMITTER_SHAPE_POINT; shape <= EMITTER_SHAPE_GENMAP + 1; ++shape)
+        for (const bool edge : {false, true})
+            for (const auto& [random, proportional] : {std::pair{false, false}, {true, false}, {true, true}})
+                cases.push_back({shape, edge, random, proportional, 2000.0f});
+    // Enough particles of a random fixed direction for its table.
+    cases.push_back({EMITTER_SHAPE_RECTANGLE, false, true, true, SEffectFileLimits::kMaxFrequency});
+    cases.push_back({EMITTER_SHAPE_CIRCLE, true, true, false, SEffectFileLimits::kMaxFrequency});
+    for (size_t c = 0; c < cases.size(); ++c) {
+        const Case& k = cases[c];
+        SEmitterDesc e;
+        e.shape = k.shape;
+        e.emitOnEdge = k.edge;
+        e.fieldSize = vec2{40.0f, 30.0f};
+        e.initialDirectionType = c % 2 == 0 ? INITIAL_DIRECTION_FIXED : INITIAL_DIRECTION_OUTWARD;
+        e.initialDirection = {0.3f, -2.0f, 2.5f, k.random, false};
+        e.initialSpeed = {5.0f, 10.0f, 40.0f, k.random, false};
+        e.particleFrequency = k.frequency;
+        e.maxParticles = SEffectFileLimits::kMaxParticles;
+        e.duration = -1.0f;
+        // One life for all, drawn by neither, so both draw the same numbers.
+        e.lifeTime.value = 100.0f;
+        e.size = {vec2{8, 8}, vec2{4, 6}, vec2{16, 20}, false, k.random, k.proportional, {}};
+        e.particleColor = {color{1, 1, 1, 1}, color{0.1f, 0.2f, 0.3f, 0.4f}, color{0.9f, 0.8f, 0.7f, 0.6f},
+                           false, k.random, k.proportional, {}};
+        e.rotationSpeed = {0.5f, -2.0f, 2.0f, false, k.random, false, nullptr};
+        // Forces drawn at random within ranges of nothing: the velocities stay
+        // as the particles were made.
+        e.gravity = {vec2{}, vec2{}, vec2{}, false, k.random, k.proportional, {}};
+        e.dumpForce = {vec2{}, vec2{}, vec2{}, false, k.random, false, {}};
+        CEffectInstance2D effect;
+        effect.GetEmitters().push_back(e);
+        effect.SetStartOffset(0.5f);
+        OrvexSrand(91);
+        SEffectPlayState fast = Started(effect);
+        effect.AdvanceToStartOffset(fast, Matrix4{});
+        const int32_t fastNext = OrvexRand();
+        const std::vector<SParticleMotion>& made = fast.emitterStates.at(0).motions;
+        ASSERT_GT(made.size(), 900u) << c;
+        OrvexSrand(91);
+        SEmitterState one;
+        SEmitContext context;
+        effect.EmitParticles(e, one, int32_t(made.size()), context);
+        EXPECT_EQ(OrvexRand(), fastNext) << c;
+        ASSERT_EQ(one.motions.size(), made.size()) << c;
+        for (size_t i = 0; i < made.size(); ++i) {
+            const SParticleMotion& a = made[i];
+            const SParticleMotion& b = one.motions[i];
+            const float got[] = {a.baseWidth, a.baseHeight, a.baseRed, a.baseGreen, a.baseBlue,
+                                 a.baseAlpha, a.rotationSpeed, a.gravityX, a.gravityY, a.dampingX,
+                                 a.dampingY, a.velocityX, a.velocityY};
+            const float want[] = {b.baseWidth, b.baseHeight, b.baseRed, b.baseGreen, b.baseBlue,
+                                  b.baseAlpha, b.rotationSpeed, b.gravityX, b.gravityY, b.dampingX,
+                                  b.dampingY, b.velocityX, b.velocityY};
+            for (size_t f = 0; f < std::size(got); ++f)
+                ASSERT_EQ(got[f], want[f]) << "case " << c << ", particle " << i << ", field " << f;
+        }
+    }
+}
+
 // The densest lead-in the binary file admits: four emitters of 65,536
 // particles at 100,000 a second, 60 s ahead. A full run steps 262,144
 // particles 1,200 times; the fast-forward makes them once.
