@@ -1771,8 +1771,6 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
         int64_t& operator[](size_t step) const { return first[step * stride]; }
     };
     struct SForward {
-        // Read by every sub-step, side by side.
-        int64_t alive = 0;
         SDeaths deaths;
         // The table of its random fixed direction, made once the emitter is
         // to make a quarter as many particles as the table has entries in
@@ -1818,6 +1816,8 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
         float rate = 0.0f;
         float lastRate = 0.0f;
         float accumulator = 0.0f;
+        // The particles it has alive.
+        int64_t alive = 0;
     };
     std::vector<SPace> paces(m_emitters.size());
     int64_t mayLive = 0;
@@ -1831,7 +1831,7 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
         pace.lastRate = EffectEmitterRate(emitter, context, m_genMapSize, lengths[steps - 1]);
         pace.accumulator = emitterState.accumulator;
         f.deaths = SDeaths{deaths.data() + e, m_emitters.size()};
-        f.alive = int64_t(std::min(emitterState.renderInfos.size(), emitterState.motions.size()));
+        pace.alive = int64_t(std::min(emitterState.renderInfos.size(), emitterState.motions.size()));
         f.exact = !emitter.rotationSpeed.useCurve && !emitter.gravity.useCurve && !emitter.dumpForce.useCurve &&
                   emitter.perAxis;
         double births = 0.0;
@@ -1840,11 +1840,11 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
             if (tail < steps)
                 births += double(steps - 1 - tail) * double(pace.rate) + double(pace.lastRate);
         }
-        f.room = f.alive + int64_t(std::min(births, double(pace.window.most)));
+        f.room = pace.alive + int64_t(std::min(births, double(pace.window.most)));
         mayLive += f.room;
         const bool fixedDirection =
             emitter.initialDirectionType == INITIAL_DIRECTION_FIXED || emitter.shape == EMITTER_SHAPE_POINT;
-        f.wantsTurns = fixedDirection && emitter.initialDirection.useRandom && f.room - f.alive >= 2 * kEffectUnitSteps;
+        f.wantsTurns = fixedDirection && emitter.initialDirection.useRandom && f.room - pace.alive >= 2 * kEffectUnitSteps;
     }
     // The lists of all emitters together never hold more than the run's
     // bound: where their rooms add up to more, each is given its share of
@@ -1854,8 +1854,8 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
         SEmitterState& emitterState = state.emitterStates[e];
         const int64_t bound = SEffectFileLimits::kMaxEffectParticles;
         const int64_t reserve = mayLive > bound ? f.room * bound / mayLive : f.room;
-        emitterState.renderInfos.reserve(size_t(std::max(reserve, f.alive)));
-        emitterState.motions.reserve(size_t(std::max(reserve, f.alive)));
+        emitterState.renderInfos.reserve(size_t(std::max(reserve, paces[e].alive)));
+        emitterState.motions.reserve(size_t(std::max(reserve, paces[e].alive)));
     }
     // Grows an emitter's lists ahead of a batch of n where they must: by four
     // times (a copy of what they hold per growth, few growths), never past
@@ -2120,8 +2120,8 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
     // The schedule, sub-step by sub-step, as Step runs it; a particle that
     // lives at the end is made and moved to it at its birth.
     int64_t living = 0;
-    for (const SForward& f : forward)
-        living += f.alive;
+    for (const SPace& pace : paces)
+        living += pace.alive;
     const auto handBack = [&] {
         for (size_t e = 0; e < m_emitters.size(); ++e)
             state.emitterStates[e].accumulator = paces[e].accumulator;
@@ -2131,19 +2131,23 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
         const bool last = i + 1 == steps;
         int64_t died = 0;
         bool keepsRunning = false;
+        // The deaths due in this sub-step, emitter by emitter.
+        const int64_t* dying = deaths.data() + i * m_emitters.size();
         for (size_t e = 0; e < m_emitters.size(); ++e) {
             SPace& pace = paces[e];
-            SForward& f = forward[e];
-            SEffectForwardDraw draw{{localRandom.State()}, f.turns};
             bool notExpired = false;
             const int64_t count = EffectEmitterCount(pace.window, pace.accumulator, times[i], lengths[i],
-                                                     last ? pace.lastRate : pace.rate, f.alive, living, notExpired);
-            const SEmitterDesc& emitter = m_emitters[e];
-            SEmitterState& emitterState = state.emitterStates[e];
-            if (f.wantsTurns && !f.turns && i >= tail && count > 0 &&
-                (count >= kEffectUnitSteps / 4 || f.made >= kEffectUnitSteps))
-                draw.turns = f.turns = turnsOf(emitter.initialDirection);
+                                                     last ? pace.lastRate : pace.rate, pace.alive, living, notExpired);
+            // Most sub-steps of a run at its bound spawn nothing: only the
+            // schedule above and the deaths below.
             if (!state.stopEmitters && count > 0) {
+                SForward& f = forward[e];
+                const SEmitterDesc& emitter = m_emitters[e];
+                SEmitterState& emitterState = state.emitterStates[e];
+                SEffectForwardDraw draw{{localRandom.State()}, f.turns};
+                if (f.wantsTurns && !f.turns && i >= tail &&
+                    (count >= kEffectUnitSteps / 4 || f.made >= kEffectUnitSteps))
+                    draw.turns = f.turns = turnsOf(emitter.initialDirection);
                 if (i < tail) {
                     f.deaths[sub.DeathStep(i, EffectMeanLife(emitter.lifeTime))] += count;
                 } else {
@@ -2210,13 +2214,13 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
                             batch);
                     }
                 }
-                f.alive += count;
+                pace.alive += count;
                 living += count;
+                localRandom.SetState(draw.state);
             }
-            localRandom.SetState(draw.state);
-            f.alive -= f.deaths[i];
-            died += f.deaths[i];
-            if (f.alive > 0 || (notExpired && !state.stopEmitters))
+            pace.alive -= dying[e];
+            died += dying[e];
+            if (pace.alive > 0 || (notExpired && !state.stopEmitters))
                 keepsRunning = true;
         }
         // The emitters of the next sub-step see those alive after this one.
