@@ -337,12 +337,17 @@ public:
             return spot;
         }
         spot.first = i - 1;
-        const float t = (x - m_xs[i - 1]) / (m_xs[i] - m_xs[i - 1]);
-        spot.w0 = t * (t * (2.0f - t) - 1.0f) / 2.0f;
-        spot.w1 = (t * t * (3.0f * t - 5.0f) + 2.0f) / 2.0f;
-        spot.w2 = t * (t * (4.0f - 3.0f * t) + 1.0f) / 2.0f;
-        spot.w3 = t * t * (t - 1.0f) / 2.0f;
+        Weights((x - m_xs[i - 1]) / (m_xs[i] - m_xs[i - 1]), spot.w0, spot.w1, spot.w2, spot.w3);
         return spot;
+    }
+    // The spline's weights of the four neighbours at t (of the span between
+    // the middle two), for a float or four side by side.
+    template <class T>
+    static EFFECT_INLINE void Weights(T t, T& w0, T& w1, T& w2, T& w3) {
+        w0 = t * (t * (2.0f - t) - 1.0f) / 2.0f;
+        w1 = (t * t * (3.0f * t - 5.0f) + 2.0f) / 2.0f;
+        w2 = t * (t * (4.0f - 3.0f * t) + 1.0f) / 2.0f;
+        w3 = t * t * (t - 1.0f) / 2.0f;
     }
     // Of a copy that read its own x: where four x fall, each as Spot finds
     // it, the weights of all four worked out at once (the same operations,
@@ -366,12 +371,9 @@ public:
         const EffectFloats4 from{low[0], low[1], low[2], low[3]};
         const EffectFloats4 to{high[0], high[1], high[2], high[3]};
         const EffectInts4 between{inner[0], inner[1], inner[2], inner[3]};
-        const EffectFloats4 t = (x - from) / (to - from);
+        EffectFloats4 w0, w1, w2, w3;
+        Weights((x - from) / (to - from), w0, w1, w2, w3);
         const EffectFloats4 zero{}, one = zero + 1.0f;
-        const EffectFloats4 w0 = t * (t * (2.0f - t) - 1.0f) / 2.0f;
-        const EffectFloats4 w1 = (t * t * (3.0f * t - 5.0f) + 2.0f) / 2.0f;
-        const EffectFloats4 w2 = t * (t * (4.0f - 3.0f * t) + 1.0f) / 2.0f;
-        const EffectFloats4 w3 = t * t * (t - 1.0f) / 2.0f;
         // Before the first point and after the last: that value alone.
         spots.w0 = between ? w0 : zero;
         spots.w1 = between ? w1 : one;
@@ -876,9 +878,8 @@ public:
     }
     // The factors of particle k at tau (all: AllAt's), when asked ahead.
     EFFECT_INLINE const float* Find(size_t k, float tau, bool all) const {
-        if (k >= m_count || !m_asked[k] || all != m_all || std::memcmp(&m_taus[k], &tau, sizeof(float)) != 0)
-            return nullptr;
-        return m_factors[k];
+        const float* factors = Asked(k, all);
+        return factors && std::memcmp(&m_taus[k], &tau, sizeof(float)) == 0 ? factors : nullptr;
     }
 
 private:
@@ -1761,17 +1762,8 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
     while (tail < steps && !(times[steps] - times[tail] < longest + kEffectMaxSubStep))
         ++tail;
 
-    // Per emitter: the particles alive, the deaths due in each sub-step, and
-    // how its particles move.
-    // The deaths due in each sub-step of one emitter, in a table of all
-    // emitters' by sub-step (a sub-step reads all of them).
-    struct SDeaths {
-        int64_t* first = nullptr;
-        size_t stride = 0;
-        int64_t& operator[](size_t step) const { return first[step * stride]; }
-    };
+    // Per emitter: its table of directions and how its particles move.
     struct SForward {
-        SDeaths deaths;
         // The table of its random fixed direction, made once the emitter is
         // to make a quarter as many particles as the table has entries in
         // a sub-step or has made as many, when it may make many (a table
@@ -1802,7 +1794,10 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
     std::vector<STurns> tables;
     tables.reserve(m_emitters.size());
     std::vector<SForward> forward(m_emitters.size());
+    // The deaths due in each sub-step of each emitter, by sub-step (a
+    // sub-step reads all of its row).
     std::vector<int64_t> deaths(steps * m_emitters.size(), 0);
+    const auto deathsAt = [&](size_t step, size_t e) -> int64_t& { return deaths[step * m_emitters.size() + e]; };
     // The particles that may live at the end, so that the lists are sized
     // once: those the state holds, and at most the emitter's bound of those
     // it may spawn from the tail on (the burst and rounding aside).
@@ -1830,7 +1825,6 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
         pace.rate = EffectEmitterRate(emitter, context, m_genMapSize, lengths[0]);
         pace.lastRate = EffectEmitterRate(emitter, context, m_genMapSize, lengths[steps - 1]);
         pace.accumulator = emitterState.accumulator;
-        f.deaths = SDeaths{deaths.data() + e, m_emitters.size()};
         pace.alive = int64_t(std::min(emitterState.renderInfos.size(), emitterState.motions.size()));
         f.exact = !emitter.rotationSpeed.useCurve && !emitter.gravity.useCurve && !emitter.dumpForce.useCurve &&
                   emitter.perAxis;
@@ -2084,7 +2078,7 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
         EffectKeepLiving<true>(state.emitterStates[e], [&](size_t index, SParticleRenderInfo&, SParticleMotion& motion) {
             const size_t dies = sub.DeathStep(0, motion.lifeTime - motion.age);
             if (dies < steps) {
-                ++f.deaths[dies];
+                ++deathsAt(dies, e);
                 return false;
             }
             return move(m_emitters[e], f, 0, state.emitterStates[e], index);
@@ -2132,7 +2126,7 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
         int64_t died = 0;
         bool keepsRunning = false;
         // The deaths due in this sub-step, emitter by emitter.
-        const int64_t* dying = deaths.data() + i * m_emitters.size();
+        const int64_t* dying = &deathsAt(i, 0);
         for (size_t e = 0; e < m_emitters.size(); ++e) {
             SPace& pace = paces[e];
             bool notExpired = false;
@@ -2149,7 +2143,7 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
                     (count >= kEffectUnitSteps / 4 || f.made >= kEffectUnitSteps))
                     draw.turns = f.turns = turnsOf(emitter.initialDirection);
                 if (i < tail) {
-                    f.deaths[sub.DeathStep(i, EffectMeanLife(emitter.lifeTime))] += count;
+                    deathsAt(sub.DeathStep(i, EffectMeanLife(emitter.lifeTime)), e) += count;
                 } else {
                     // Made in batches at the ends of the lists, then moved to the
                     // end in birth order, those dying on the way taken out: the
@@ -2173,7 +2167,7 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
                             const float life = EffectSample(emitter.lifeTime, draw);
                             const size_t dies = fixedLife ? fixedDies : sub.DeathStep(i, life);
                             if (dies < steps) {
-                                ++f.deaths[dies];
+                                ++deathsAt(dies, e);
                                 continue;
                             }
                             if (askTurns) {

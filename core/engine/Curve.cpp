@@ -246,7 +246,6 @@ void CCatmulRomSpline::AddPoint(const vec2& point)
 {
     ScopedLock hold(m_lock);
     m_points.push_back(point);
-    Revise();
     SortPoints();
     UpdateBounds();
     Bake(GetSampleCount());
