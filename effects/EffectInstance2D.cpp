@@ -128,6 +128,14 @@ const float* EffectUnitTable() {
     return units.data();
 }
 
+// A table of directions pays for an emitter of a random fixed direction
+// that may make that many particles.
+bool EffectTurnsWanted(const SEmitterDesc& emitter, int64_t particles) {
+    const bool fixedDirection =
+        emitter.initialDirectionType == INITIAL_DIRECTION_FIXED || emitter.shape == EMITTER_SHAPE_POINT;
+    return fixedDirection && emitter.initialDirection.useRandom && particles >= 2 * kEffectUnitSteps;
+}
+
 // The fast-forward's draws: inline, their scaled numbers looked up (a load
 // where the remainder and two conversions are a dozen operations), and a
 // random fixed direction's sine and cosine looked up among the
@@ -802,6 +810,44 @@ struct CEffectInstance2D::SCurveCache {
                 entry->held[k] = *sources[k].first;
         return tables;
     }
+    // The tables of random fixed directions made by the fast-forward, kept
+    // for its later runs (a table costs ten thousand sines and cosines), up
+    // to kTurnsKept of them; by the bits of the range, which alone decide
+    // the entries.
+    static constexpr size_t kTurnsKept = 48;
+    struct STurnTable {
+        uint32_t minimum = 0, maximum = 0;
+        std::shared_ptr<const std::vector<vec2>> turns;
+    };
+    std::vector<STurnTable> turnTables;
+
+    // The table of that direction range: kept, or made (and kept while
+    // there is room). keptOnly: none (and none made) when there is no more
+    // room.
+    std::shared_ptr<const std::vector<vec2>> TurnsOf(const SEffectRangeParam& direction, bool keptOnly = false) {
+        uint32_t minimum, maximum;
+        std::memcpy(&minimum, &direction.minimum, sizeof minimum);
+        std::memcpy(&maximum, &direction.maximum, sizeof maximum);
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            for (const STurnTable& table : turnTables)
+                if (table.minimum == minimum && table.maximum == maximum)
+                    return table.turns;
+            if (keptOnly && turnTables.size() >= kTurnsKept)
+                return nullptr;
+        }
+        // Made outside the lock: another run may make the same one meanwhile,
+        // and the first kept serves from then on.
+        auto made = std::make_shared<const std::vector<vec2>>(EffectDirectionTable(direction));
+        std::lock_guard<std::mutex> hold(lock);
+        for (const STurnTable& table : turnTables)
+            if (table.minimum == minimum && table.maximum == maximum)
+                return table.turns;
+        if (turnTables.size() < kTurnsKept)
+            turnTables.push_back({minimum, maximum, made});
+        return made;
+    }
+
     // The ready curves of an emitter of the effect, or made for this once
     // (an emitter passed from elsewhere).
     std::shared_ptr<const SEffectCurveTables> Ready(const std::vector<SEmitterDesc>& emitters,
@@ -826,14 +872,31 @@ struct CEffectInstance2D::SCurveCache {
 
 CEffectInstance2D::CCurveCacheHolder::CCurveCacheHolder() : m_cache(std::make_shared<SCurveCache>()) {}
 
-void CEffectInstance2D::PrepareCurves() const {
+void CEffectInstance2D::PrepareTables() const {
     {
         std::lock_guard<std::mutex> hold(m_curveCache->lock);
         if (m_curveCache->entries.size() > m_emitters.size())
             m_curveCache->entries.resize(m_emitters.size());
     }
-    for (size_t i = 0; i < m_emitters.size(); ++i)
-        m_curveCache->Ready(m_emitters[i], i);
+    std::vector<const SEmitterDesc*> turning;
+    for (size_t i = 0; i < m_emitters.size(); ++i) {
+        const SEmitterDesc& emitter = m_emitters[i];
+        m_curveCache->Ready(emitter, i);
+        // The fast-forward to a start offset looks up the random fixed
+        // directions of emitters that may make many particles.
+        if (m_startOffset > 0.0f && EffectTurnsWanted(emitter, emitter.maxParticles))
+            turning.push_back(&emitter);
+    }
+    // Those that start first first: where more are kept than there is room
+    // for, those fill the particles' bound.
+    const auto starts = [](const SEmitterDesc* e) {
+        return std::isnan(e->startOffset) ? std::numeric_limits<float>::infinity() : e->startOffset;
+    };
+    std::stable_sort(turning.begin(), turning.end(),
+                     [&](const SEmitterDesc* a, const SEmitterDesc* b) { return starts(a) < starts(b); });
+    for (const SEmitterDesc* emitter : turning)
+        if (!m_curveCache->TurnsOf(emitter->initialDirection, true))
+            break;
 }
 
 namespace {
@@ -1211,21 +1274,30 @@ EFFECT_INLINE float EffectTrunc(float value) {
     return std::copysign(static_cast<float>(static_cast<int32_t>(value)), value);
 }
 
-// The particles an emitter of that window spawns in the sub-step from t to
-// t + dt at that rate, given the particles alive in it and in the whole run
-// before it spawns; the accumulator keeps the fraction. notExpired: the
-// emitter may still emit after the sub-step. The whole run keeps at most
-// kMaxEffectParticles alive.
-EFFECT_INLINE int64_t EffectEmitterCount(const SEffectWindow& window, float& accumulator, float t, float dt, float rate,
-                                         int64_t alive, int64_t living, bool& notExpired) {
-    const float next = t + dt;
-    const bool wasActive = window.start < t && t <= window.end;
-    const bool isActive = window.start <= next && next < window.end;
+// The pace of an emitter of that window over a sub-step that ends at next:
+// active then, its accumulator takes the rate, and gives up the whole
+// particles it holds (answered); notExpired: the emitter may still emit
+// after the sub-step.
+EFFECT_INLINE float EffectEmitterPace(const SEffectWindow& window, float& accumulator, float next, float rate,
+                                      bool& isActive, bool& notExpired) {
+    isActive = window.start <= next && next < window.end;
     notExpired = next < window.end;
     if (isActive)
         accumulator += rate;
     const float whole = EffectTrunc(accumulator);
     accumulator -= whole;
+    return whole;
+}
+
+// The particles an emitter of that window spawns in the sub-step from t to
+// t + dt at that rate, given the particles alive in it and in the whole run
+// before it spawns; the accumulator keeps the fraction (see
+// EffectEmitterPace). The whole run keeps at most kMaxEffectParticles alive.
+EFFECT_INLINE int64_t EffectEmitterCount(const SEffectWindow& window, float& accumulator, float t, float dt, float rate,
+                                         int64_t alive, int64_t living, bool& notExpired) {
+    const bool wasActive = window.start < t && t <= window.end;
+    bool isActive = false;
+    const float whole = EffectEmitterPace(window, accumulator, t + dt, rate, isActive, notExpired);
     // Bounded before the conversion: a huge accumulator is never a valid int.
     int64_t count = static_cast<int64_t>(std::clamp(whole, 0.0f, 2147483647.0f));
     const int64_t room = std::max<int64_t>(window.most - alive, 0);
@@ -1787,12 +1859,8 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
         // none), the closed form is exact over all the sub-steps at once.
         bool exact = false;
     };
-    struct STurns {
-        float minimum, maximum;
-        std::vector<vec2> turns;
-    };
-    std::vector<STurns> tables;
-    tables.reserve(m_emitters.size());
+    // The direction tables this run uses.
+    std::vector<std::shared_ptr<const std::vector<vec2>>> tables;
     std::vector<SForward> forward(m_emitters.size());
     // The deaths due in each sub-step of each emitter, by sub-step (a
     // sub-step reads all of its row).
@@ -1836,9 +1904,7 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
         }
         f.room = pace.alive + int64_t(std::min(births, double(pace.window.most)));
         mayLive += f.room;
-        const bool fixedDirection =
-            emitter.initialDirectionType == INITIAL_DIRECTION_FIXED || emitter.shape == EMITTER_SHAPE_POINT;
-        f.wantsTurns = fixedDirection && emitter.initialDirection.useRandom && f.room - pace.alive >= 2 * kEffectUnitSteps;
+        f.wantsTurns = EffectTurnsWanted(emitter, f.room - pace.alive);
     }
     // The lists of all emitters together never hold more than the run's
     // bound: where their rooms add up to more, each is given its share of
@@ -1863,14 +1929,12 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
         emitterState.renderInfos.reserve(grown);
         emitterState.motions.reserve(grown);
     };
-    // Emitters of the same directions share a table.
+    // Emitters of the same directions share a table (kept for later runs).
     const auto turnsOf = [&](const SEffectRangeParam& direction) {
-        auto table = std::find_if(tables.begin(), tables.end(), [&](const STurns& t) {
-            return t.minimum == direction.minimum && t.maximum == direction.maximum;
-        });
-        if (table == tables.end())
-            table = tables.insert(tables.end(), {direction.minimum, direction.maximum, EffectDirectionTable(direction)});
-        return table->turns.data();
+        std::shared_ptr<const std::vector<vec2>> table = m_curveCache->TurnsOf(direction);
+        if (std::find(tables.begin(), tables.end(), table) == tables.end())
+            tables.push_back(table);
+        return table->data();
     };
 
     // A particle born in sub-step born moves to the end: in closed form over
@@ -2127,7 +2191,23 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
         bool keepsRunning = false;
         // The deaths due in this sub-step, emitter by emitter.
         const int64_t* dying = &deathsAt(i, 0);
-        for (size_t e = 0; e < m_emitters.size(); ++e) {
+        // At the run's bound nothing spawns in this sub-step (its deaths
+        // come off after all emitters): only the paces and the deaths move.
+        // A run at its bound for good (the file at the reader's limits:
+        // 256 emitters over 1,200 sub-steps) spends its schedule here.
+        const bool full = living >= SEffectFileLimits::kMaxEffectParticles;
+        const float next = times[i] + lengths[i];
+        for (size_t e = 0; full && e < m_emitters.size(); ++e) {
+            SPace& pace = paces[e];
+            bool isActive = false;
+            bool notExpired = false;
+            EffectEmitterPace(pace.window, pace.accumulator, next, last ? pace.lastRate : pace.rate, isActive,
+                              notExpired);
+            pace.alive -= dying[e];
+            died += dying[e];
+            keepsRunning = keepsRunning || pace.alive > 0 || (notExpired && !state.stopEmitters);
+        }
+        for (size_t e = 0; !full && e < m_emitters.size(); ++e) {
             SPace& pace = paces[e];
             bool notExpired = false;
             const int64_t count = EffectEmitterCount(pace.window, pace.accumulator, times[i], lengths[i],

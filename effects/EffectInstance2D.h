@@ -320,11 +320,12 @@ public:
     // Ages, moves, turns, resizes and recolours the particles; removes the
     // dead ones, keeping the order of the others.
     void UpdateParticles(const SEmitterDesc& emitter, SEmitterState& state, float dt) const;
-    // Makes the emitters' curves ready for the particle loops now, where
-    // the first run would (the readers of effects call it): their splines
-    // copied into look-up tables, one set for emitters whose curves hold
-    // the same points.
-    void PrepareCurves() const;
+    // Makes the emitters' tables ready now, where the first run would (the
+    // readers of effects call it): their curves' splines copied into
+    // look-up tables, one set for emitters whose curves hold the same
+    // points, and, with a start offset, the tables of random fixed
+    // directions the fast-forward to it reads.
+    void PrepareTables() const;
 
 private:
     // The spawn context of an advance (the version checked, the displacement

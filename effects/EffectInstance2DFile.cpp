@@ -401,7 +401,7 @@ bool CEffectInstance2D::ReadBinary(IStreamReader& stream, ICurveManager* curves)
     m_genMapSize = genMapSize;
     m_genMapName = std::move(genMapName);
     m_emitters = std::move(emitters);
-    PrepareCurves();
+    PrepareTables();
     return true;
 }
 

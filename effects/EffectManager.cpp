@@ -112,7 +112,7 @@ void CEffectManager::Load(const std::string& path, const std::shared_ptr<CEffect
     }
     if (hierarchy)
         hierarchy->Unload();
-    entry->PrepareCurves();
+    entry->PrepareTables();
 }
 
 } // namespace Orvex

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <ctime>
 #include <cmath>
 #include <cstdint>
@@ -294,6 +295,22 @@ double ThreadSeconds() {
 }
 
 // A particle as the tests compare it.
+// The effect run in full to its start offset and fast-forwarded to it,
+// both from the generator seeded with seed.
+struct SFullAndFast {
+    SEffectPlayState full, fast;
+};
+SFullAndFast FullAndFast(const CEffectInstance2D& effect, uint32_t seed, const Matrix4& world = Matrix4{}) {
+    SFullAndFast runs;
+    OrvexSrand(seed);
+    runs.full = Started(effect, world);
+    effect.Advance(runs.full, world, effect.GetStartOffset());
+    OrvexSrand(seed);
+    runs.fast = Started(effect, world);
+    effect.AdvanceToStartOffset(runs.fast, world);
+    return runs;
+}
+
 struct SSeen {
     float age, x, y, vx, vy, rotation;
 };
@@ -384,12 +401,7 @@ TEST(EffectFastForward, ReachesTheStateOfAFullRun) {
         Matrix4 world;
         world.m[3][0] = 100.0f;
         world.m[3][1] = 50.0f;
-        OrvexSrand(5);
-        SEffectPlayState full = Started(effect, world);
-        effect.Advance(full, world, c.offset);
-        OrvexSrand(5);
-        SEffectPlayState fast = Started(effect, world);
-        effect.AdvanceToStartOffset(fast, world);
+        const auto [full, fast] = FullAndFast(effect, 5, world);
         EXPECT_EQ(fast.time, full.time) << c.what;
         EXPECT_EQ(fast.active, full.active) << c.what;
         EXPECT_EQ(fast.emitterStates[0].accumulator, full.emitterStates[0].accumulator) << c.what;
@@ -421,6 +433,53 @@ TEST(EffectFastForward, ReachesTheStateOfAFullRun) {
             EXPECT_NEAR(mean(got, field), want, 0.05 * std::fabs(want) + 0.5) << c.what;
         }
     }
+}
+
+// The whole run at its bound of particles, with deaths making room and an
+// emitter whose window opens and closes meanwhile: the fast-forward hands
+// back the accumulators, the counts and the particles a full run leaves
+// (no random numbers, so the particles compare one by one).
+TEST(EffectFastForward, AtTheRunsBoundKeepsThePacesOfAFullRun) {
+    CEffectInstance2D effect;
+    const auto emitter = [&](float life, float start, float duration, float frequency) {
+        SEmitterDesc e;
+        e.initialSpeed.value = 30.0f;
+        e.initialDirection.value = 2.0f;
+        e.lifeTime.value = life;
+        e.particleFrequency = frequency;
+        e.maxParticles = SEffectFileLimits::kMaxParticles;
+        e.startOffset = start;
+        e.duration = duration;
+        e.gravity.value = vec2{0.0f, 40.0f};
+        e.dumpForce.value = vec2{5.0f, 2.0f};
+        effect.GetEmitters().push_back(e);
+    };
+    for (int i = 0; i < 4; ++i)
+        emitter(100.0f, 0.0f, -1.0f, SEffectFileLimits::kMaxFrequency);
+    // Short lives: room made at the bound, taken again by the next sub-step.
+    emitter(0.2f, 0.0f, -1.0f, SEffectFileLimits::kMaxFrequency);
+    // Opens and closes while the run is at its bound; an odd rate keeps
+    // a fraction in its accumulator.
+    emitter(100.0f, 0.55f, 0.2f, 777.7f);
+    effect.SetStartOffset(1.0f);
+    const auto [full, fast] = FullAndFast(effect, 5);
+    EXPECT_EQ(fast.time, full.time);
+    EXPECT_EQ(fast.active, full.active);
+    size_t living = 0;
+    for (size_t e = 0; e < effect.GetEmitters().size(); ++e) {
+        const SEmitterState& a = fast.emitterStates.at(e);
+        const SEmitterState& b = full.emitterStates.at(e);
+        EXPECT_EQ(std::bit_cast<uint32_t>(a.accumulator), std::bit_cast<uint32_t>(b.accumulator)) << "emitter " << e;
+        ASSERT_EQ(a.motions.size(), b.motions.size()) << "emitter " << e;
+        living += a.motions.size();
+        for (size_t i = 0; i < a.motions.size(); ++i) {
+            const auto near = [](float x, float y) { return std::fabs(x - y) <= 1e-3f * (1.0f + std::fabs(y)); };
+            ASSERT_TRUE(near(a.motions[i].age, b.motions[i].age) && near(a.renderInfos[i].x, b.renderInfos[i].x) &&
+                        near(a.renderInfos[i].y, b.renderInfos[i].y))
+                << "emitter " << e << ", particle " << i;
+        }
+    }
+    EXPECT_EQ(living, size_t(SEffectFileLimits::kMaxEffectParticles));
 }
 
 // A curve of n points over the age with ripples on the way.
@@ -578,12 +637,7 @@ TEST(EffectFastForward, LivesOfTheirOwnReachTheParticlesOfAFullRun) {
         effect.GetEmitters().push_back(emitter);
         // No longer than the longest life: every particle's life is drawn.
         effect.SetStartOffset(1.0f);
-        OrvexSrand(11);
-        SEffectPlayState full = Started(effect);
-        effect.Advance(full, Matrix4{}, 1.0f);
-        OrvexSrand(11);
-        SEffectPlayState fast = Started(effect);
-        effect.AdvanceToStartOffset(fast, Matrix4{});
+        const auto [full, fast] = FullAndFast(effect, 11);
         ASSERT_GT(full.emitterStates[0].renderInfos.size(), size_t(2000)) << perAxis;
         EXPECT_EQ(fast.emitterStates[0].accumulator, full.emitterStates[0].accumulator) << perAxis;
         EXPECT_TRUE(RecordBits(fast.emitterStates[0]) == RecordBits(full.emitterStates[0])) << perAxis;
@@ -776,29 +830,34 @@ TEST(EffectFastForward, MakesEachParticleFromTheNumbersOneByOneGives) {
         CEffectInstance2D effect;
         effect.GetEmitters().push_back(e);
         effect.SetStartOffset(0.5f);
-        OrvexSrand(91);
-        SEffectPlayState fast = Started(effect);
-        effect.AdvanceToStartOffset(fast, Matrix4{});
-        const int32_t fastNext = OrvexRand();
-        const std::vector<SParticleMotion>& made = fast.emitterStates.at(0).motions;
-        ASSERT_GT(made.size(), 900u) << c;
-        OrvexSrand(91);
-        SEmitterState one;
-        SEmitContext context;
-        effect.EmitParticles(e, one, int32_t(made.size()), context);
-        EXPECT_EQ(OrvexRand(), fastNext) << c;
-        ASSERT_EQ(one.motions.size(), made.size()) << c;
-        for (size_t i = 0; i < made.size(); ++i) {
-            const SParticleMotion& a = made[i];
-            const SParticleMotion& b = one.motions[i];
-            const float got[] = {a.baseWidth, a.baseHeight, a.baseRed, a.baseGreen, a.baseBlue,
-                                 a.baseAlpha, a.rotationSpeed, a.gravityX, a.gravityY, a.dampingX,
-                                 a.dampingY, a.velocityX, a.velocityY};
-            const float want[] = {b.baseWidth, b.baseHeight, b.baseRed, b.baseGreen, b.baseBlue,
-                                  b.baseAlpha, b.rotationSpeed, b.gravityX, b.gravityY, b.dampingX,
-                                  b.dampingY, b.velocityX, b.velocityY};
-            for (size_t f = 0; f < std::size(got); ++f)
-                ASSERT_EQ(got[f], want[f]) << "case " << c << ", particle " << i << ", field " << f;
+        // A second start reads the directions' table the first one made (and
+        // bitwise the same particles come out).
+        for (int start = 0; start < 2; ++start) {
+            OrvexSrand(91);
+            SEffectPlayState fast = Started(effect);
+            effect.AdvanceToStartOffset(fast, Matrix4{});
+            const int32_t fastNext = OrvexRand();
+            const std::vector<SParticleMotion>& made = fast.emitterStates.at(0).motions;
+            ASSERT_GT(made.size(), 900u) << c;
+            OrvexSrand(91);
+            SEmitterState one;
+            SEmitContext context;
+            effect.EmitParticles(e, one, int32_t(made.size()), context);
+            EXPECT_EQ(OrvexRand(), fastNext) << c;
+            ASSERT_EQ(one.motions.size(), made.size()) << c;
+            for (size_t i = 0; i < made.size(); ++i) {
+                const SParticleMotion& a = made[i];
+                const SParticleMotion& b = one.motions[i];
+                const float got[] = {a.baseWidth, a.baseHeight, a.baseRed, a.baseGreen, a.baseBlue,
+                                     a.baseAlpha, a.rotationSpeed, a.gravityX, a.gravityY, a.dampingX,
+                                     a.dampingY, a.velocityX, a.velocityY};
+                const float want[] = {b.baseWidth, b.baseHeight, b.baseRed, b.baseGreen, b.baseBlue,
+                                      b.baseAlpha, b.rotationSpeed, b.gravityX, b.gravityY, b.dampingX,
+                                      b.dampingY, b.velocityX, b.velocityY};
+                for (size_t f = 0; f < std::size(got); ++f)
+                    ASSERT_EQ(std::bit_cast<uint32_t>(got[f]), std::bit_cast<uint32_t>(want[f]))
+                        << "case " << c << ", start " << start << ", particle " << i << ", field " << f;
+            }
         }
     }
 }
@@ -1380,7 +1439,7 @@ TEST(EffectUpdating, EditedCurvesReachTheNextStepOfTheirEmitterOnly) {
         emitter.size.curves[0] = curve;
         effect.GetEmitters().push_back(emitter);
     }
-    effect.PrepareCurves();
+    effect.PrepareTables();
     SEffectPlayState state = Started(effect);
     // The drawn widths of each emitter's particles after a step are those
     // (the splines' rounding aside).
