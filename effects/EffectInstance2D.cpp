@@ -828,11 +828,17 @@ struct CEffectInstance2D::SCurveCache {
         uint32_t minimum, maximum;
         std::memcpy(&minimum, &direction.minimum, sizeof minimum);
         std::memcpy(&maximum, &direction.maximum, sizeof maximum);
-        {
-            std::lock_guard<std::mutex> hold(lock);
+        // Under the lock.
+        const auto kept = [&]() -> std::shared_ptr<const std::vector<vec2>> {
             for (const STurnTable& table : turnTables)
                 if (table.minimum == minimum && table.maximum == maximum)
                     return table.turns;
+            return nullptr;
+        };
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            if (auto table = kept())
+                return table;
             if (keptOnly && turnTables.size() >= kTurnsKept)
                 return nullptr;
         }
@@ -840,9 +846,8 @@ struct CEffectInstance2D::SCurveCache {
         // and the first kept serves from then on.
         auto made = std::make_shared<const std::vector<vec2>>(EffectDirectionTable(direction));
         std::lock_guard<std::mutex> hold(lock);
-        for (const STurnTable& table : turnTables)
-            if (table.minimum == minimum && table.maximum == maximum)
-                return table.turns;
+        if (auto table = kept())
+            return table;
         if (turnTables.size() < kTurnsKept)
             turnTables.push_back({minimum, maximum, made});
         return made;
@@ -2194,8 +2199,18 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
         // At the run's bound nothing spawns in this sub-step (its deaths
         // come off after all emitters): only the paces and the deaths move.
         // A run at its bound for good (the file at the reader's limits:
-        // 256 emitters over 1,200 sub-steps) spends its schedule here.
+        // 256 emitters over 1,200 sub-steps) spends its schedule so.
+        // (Two loops: the one at the bound stays free of the spawning.)
         const bool full = living >= SEffectFileLimits::kMaxEffectParticles;
+        // After an emitter's spawns: its deaths, and whether it keeps the
+        // run going.
+        const auto settle = [&](size_t e, bool notExpired) EFFECT_INLINE_LAMBDA {
+            SPace& pace = paces[e];
+            pace.alive -= dying[e];
+            died += dying[e];
+            if (pace.alive > 0 || (notExpired && !state.stopEmitters))
+                keepsRunning = true;
+        };
         const float next = times[i] + lengths[i];
         for (size_t e = 0; full && e < m_emitters.size(); ++e) {
             SPace& pace = paces[e];
@@ -2203,17 +2218,13 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
             bool notExpired = false;
             EffectEmitterPace(pace.window, pace.accumulator, next, last ? pace.lastRate : pace.rate, isActive,
                               notExpired);
-            pace.alive -= dying[e];
-            died += dying[e];
-            keepsRunning = keepsRunning || pace.alive > 0 || (notExpired && !state.stopEmitters);
+            settle(e, notExpired);
         }
         for (size_t e = 0; !full && e < m_emitters.size(); ++e) {
             SPace& pace = paces[e];
             bool notExpired = false;
             const int64_t count = EffectEmitterCount(pace.window, pace.accumulator, times[i], lengths[i],
                                                      last ? pace.lastRate : pace.rate, pace.alive, living, notExpired);
-            // Most sub-steps of a run at its bound spawn nothing: only the
-            // schedule above and the deaths below.
             if (!state.stopEmitters && count > 0) {
                 SForward& f = forward[e];
                 const SEmitterDesc& emitter = m_emitters[e];
@@ -2292,10 +2303,7 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
                 living += count;
                 localRandom.SetState(draw.state);
             }
-            pace.alive -= dying[e];
-            died += dying[e];
-            if (pace.alive > 0 || (notExpired && !state.stopEmitters))
-                keepsRunning = true;
+            settle(e, notExpired);
         }
         // The emitters of the next sub-step see those alive after this one.
         living -= died;
