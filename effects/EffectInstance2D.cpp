@@ -1702,8 +1702,18 @@ void CEffectInstance2D::SetStartOffset(float seconds) {
 // --- running ------------------------------------------------------------------------------
 
 void CEffectInstance2D::ResetPlayState(SEffectPlayState& state, const Matrix4& world) const {
+    // Fresh states, whose lists keep the room of the last run: a dense
+    // effect's start would otherwise take tens of megabytes from the
+    // system afresh each time (and touch every page of them anew).
+    std::vector<SEmitterState> last = std::move(state.emitterStates);
     state.emitterStates.clear();
     state.emitterStates.resize(m_emitters.size());
+    for (size_t i = 0; i < std::min(last.size(), state.emitterStates.size()); ++i) {
+        last[i].renderInfos.clear();
+        last[i].motions.clear();
+        state.emitterStates[i].renderInfos.swap(last[i].renderInfos);
+        state.emitterStates[i].motions.swap(last[i].motions);
+    }
     state.version = 0;
     state.time = 0.0f;
     state.lastPosition = world.GetTranslation();

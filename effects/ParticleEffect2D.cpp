@@ -175,6 +175,17 @@ void CParticleEffect2D::SyncDrawables(bool force) {
             std::shared_ptr<IGfxObject2D> made = CreateGfxParticleEmitter();
             if (!made)
                 break;
+            if (auto particles = std::dynamic_pointer_cast<IGfxParticleEmitter2D>(made)) {
+                // The emitter state of the drawable's place, while there is one.
+                particles->SetParticleSource(
+                    [state = std::weak_ptr<const SEffectPlayState*>(m_stateForDrawables.state),
+                     i = m_drawables.size()]() -> const std::vector<SParticleRenderData>* {
+                        const std::shared_ptr<const SEffectPlayState*> held = state.lock();
+                        if (!held || i >= (*held)->emitterStates.size())
+                            return nullptr;
+                        return &(*held)->emitterStates[i].renderInfos;
+                    });
+            }
             m_drawables.push_back(std::move(made));
         }
         if (m_effect) {
@@ -206,7 +217,7 @@ void CParticleEffect2D::SyncDrawables(bool force) {
     }
     for (size_t i = 0; i < m_drawables.size() && i < count; ++i) {
         if (auto particles = std::dynamic_pointer_cast<IGfxParticleEmitter2D>(m_drawables[i]))
-            particles->SetParticles(m_state.emitterStates[i].renderInfos);
+            particles->ParticlesChanged();
     }
 }
 

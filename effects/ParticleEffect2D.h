@@ -25,7 +25,11 @@
 // it. The pick area is "Width" x "Height" centred on the origin.
 //
 // Drawables: one per emitter state, made through the 2D base; when the
-// renderer makes fewer, only those that exist are configured and fed.
+// renderer makes fewer, only those that exist are configured and fed. Each
+// reads its emitter's particles from the play state when a frame is drawn
+// (the state outlives no drawable's reading: once the object is gone its
+// drawables draw nothing), so that a start, whose fast-forward and first
+// frame both change every particle, copies none of them.
 #pragma once
 
 #include "effects/EffectInstance2D.h"
@@ -78,7 +82,8 @@ public:
     // Takes the cached effect of "Effect File" (load on) and resets the run.
     void LoadEffect();
     // Drawables to the emitter states (see the header comment), forced or
-    // only when their count changed; every call hands the particles over.
+    // only when their count changed; every call tells them the particles
+    // changed.
     void SyncDrawables(bool force);
 
     const std::shared_ptr<CEffectInstance2D>& GetEffect() const { return m_effect; }
@@ -125,6 +130,15 @@ private:
 
     std::shared_ptr<CEffectInstance2D> m_effect;
     SEffectPlayState m_state;
+    // The play state as the drawables' sources reach it, for as long as
+    // this object lives.
+    struct SStateForDrawables {
+        std::shared_ptr<const SEffectPlayState*> state;
+        explicit SStateForDrawables(const SEffectPlayState* of) : state(std::make_shared<const SEffectPlayState*>(of)) {}
+        SStateForDrawables(const SStateForDrawables&) = delete;
+        SStateForDrawables& operator=(const SStateForDrawables&) = delete;
+    };
+    SStateForDrawables m_stateForDrawables{&m_state};
     std::vector<std::shared_ptr<IGfxObject2D>> m_drawables;
     CDeveloperMarker m_icon{kIconImage};
 };

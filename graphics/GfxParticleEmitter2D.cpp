@@ -49,7 +49,15 @@ uint32_t CGfxParticleEmitter2D::CapacityFor(size_t particles)
 
 uint32_t CGfxParticleEmitter2D::GetDrawnCount() const
 {
-    return static_cast<uint32_t>(std::min<size_t>(m_particles.size(), kEmitterMaxParticles));
+    return static_cast<uint32_t>(std::min<size_t>(GetParticles().size(), kEmitterMaxParticles));
+}
+
+const std::vector<SParticleRenderData>& CGfxParticleEmitter2D::GetParticles() const
+{
+    if (m_source)
+        if (const std::vector<SParticleRenderData>* particles = m_source())
+            return *particles;
+    return m_particles;
 }
 
 void CGfxParticleEmitter2D::ReserveRanges(uint32_t quads)
@@ -78,8 +86,18 @@ bool CGfxParticleEmitter2D::DoSetParticles(const std::vector<SParticleRenderData
     // copying them all every frame costs more than the frame's other work.
     const size_t kept = std::min<size_t>(particles.size(), kEmitterMaxParticles);
     m_particles.assign(particles.begin(), particles.begin() + static_cast<std::ptrdiff_t>(kept));
+    m_source = nullptr;
     m_vertices.dirty = true;
     return true;
+}
+
+void CGfxParticleEmitter2D::SetParticleSource(ParticleSource source)
+{
+    // A source gone draws nothing, not what was copied before it.
+    m_particles.clear();
+    m_particles.shrink_to_fit();
+    m_source = std::move(source);
+    m_vertices.dirty = true;
 }
 
 bool CGfxParticleEmitter2D::DoSetColor(const color& value)
@@ -130,10 +148,11 @@ bool CGfxParticleEmitter2D::BuildParticleVertices()
     if (!CGfxVertexBufferManager::IsRangeValid(m_vertices))
         return false;
 
+    const std::vector<SParticleRenderData>& particles = GetParticles();
     auto* vertices = static_cast<SGfxVertex21*>(g_emitterScratch.Get(sizeof(SGfxVertex21) * 4 * count));
     static constexpr float kCorner[4][2] = {{-1.0f, -1.0f}, {1.0f, -1.0f}, {-1.0f, 1.0f}, {1.0f, 1.0f}};
     for (uint32_t i = 0; i < count; ++i) {
-        const SParticleRenderData& p = m_particles[i];
+        const SParticleRenderData& p = particles[i];
         const float hw = p.width * 0.5f;
         const float hh = p.height * 0.5f;
         const float co = std::cos(p.rotation);
@@ -152,6 +171,7 @@ bool CGfxParticleEmitter2D::BuildParticleVertices()
     }
     if (count > 0 && !CGfxVertexBufferManager::WriteVertices(m_vertices, 0, static_cast<int32_t>(4 * count), vertices))
         return false;
+    m_built = count;
     m_vertices.dirty = false;
     return true;
 }
@@ -178,8 +198,10 @@ bool CGfxParticleEmitter2D::BuildParticleIndices()
 bool CGfxParticleEmitter2D::PrepareRender(std::shared_ptr<IRenderer> renderer)
 {
     renderer.reset();
-    if (m_particles.empty())
+    if (GetParticles().empty()) {
+        m_built = 0;
         return true;
+    }
     if (m_vertices.dirty)
         BuildParticleVertices();
     if (m_indices.dirty)
@@ -191,7 +213,7 @@ bool CGfxParticleEmitter2D::PrepareRender(std::shared_ptr<IRenderer> renderer)
 
 bool CGfxParticleEmitter2D::Render(std::shared_ptr<IRenderer> renderer)
 {
-    if (m_particles.empty()) {
+    if (m_built == 0 || GetParticles().empty()) {
         renderer.reset();
         return true;
     }
@@ -209,7 +231,10 @@ bool CGfxParticleEmitter2D::Render(std::shared_ptr<IRenderer> renderer)
     r.SetTexture(0, m_image ? m_image->GetTexture() : nullptr);
     r.SetVertexBuffer(CGfxVertexBufferManager::GetRange(m_vertices));
     r.SetIndexBuffer(CGfxIndexBufferManager::GetRange(m_indices));
-    const uint32_t drawn = std::min<uint32_t>(GetDrawnCount(), static_cast<uint32_t>(m_vertices.count / 4));
+    // No more than the vertices were built of (a source may hold more by
+    // now) nor than there are now.
+    const uint32_t drawn =
+        std::min({m_built, GetDrawnCount(), static_cast<uint32_t>(m_vertices.count / 4)});
     r.RenderIndexed(1, m_vertices.start, m_vertices.count, m_indices.start, static_cast<int32_t>(2 * drawn));
 
     FinishDraw2D(r, saved);

@@ -1,7 +1,8 @@
 // CGfxParticleEmitter2D: the particles of one emitter of a particle effect
 // drawn as textured, coloured, rotated quads in one indexed draw call. It
 // simulates nothing: the effect hands it the current particle array after
-// every update, and the drawable turns the array into four vertices per
+// every update (a copy, or its own array read when a frame is drawn), and
+// the drawable turns the array into four vertices per
 // particle (format 21, the particle's colour times the drawable's colour)
 // in a range of the shared vertex pool, with six 16-bit indices per quad in
 // a range of the index pool. Ranges are held for whole blocks of 30
@@ -37,6 +38,8 @@ public:
     const std::string& GetImageName() override { return DoGetImageName(); }
     bool SetImageName(const std::string& name) override { return DoSetImageName(name); }
     bool SetParticles(const std::vector<SParticleRenderData>& particles) override { return DoSetParticles(particles); }
+    void SetParticleSource(ParticleSource source) override;
+    void ParticlesChanged() override { m_vertices.dirty = true; }
 
     // Drawable hooks.
     bool PrepareRender(std::shared_ptr<IRenderer> renderer) override;
@@ -53,8 +56,9 @@ public:
     // Quads reserved for n particles: the smallest multiple of 30 above n.
     static uint32_t CapacityFor(size_t particles);
 
-    // The particles handed in that the frames draw (the first of them).
-    const std::vector<SParticleRenderData>& GetParticles() const { return m_particles; }
+    // The particles the frames draw (the first of them): those handed in,
+    // or the source's as they are now.
+    const std::vector<SParticleRenderData>& GetParticles() const;
     const std::shared_ptr<CGfxImage>& GetHeldImage() const { return m_image; }
     const VertexRangeHandle& GetVertexRange() const { return m_vertices; }
     const VertexRangeHandle& GetIndexRange() const { return m_indices; }
@@ -70,6 +74,9 @@ private:
 
     std::string m_imageName;
     std::vector<SParticleRenderData> m_particles;
+    ParticleSource m_source;
+    // The particles the vertices were last built of.
+    uint32_t m_built = 0;
     std::shared_ptr<CGfxImage> m_image;
     VertexRangeHandle m_vertices;
     VertexRangeHandle m_indices;

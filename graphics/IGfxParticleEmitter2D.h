@@ -4,6 +4,7 @@
 // mode, placement and attachment.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,14 @@ public:
     virtual bool SetImageName(const std::string& name) = 0;
     // Copies the particles to draw from the next frame on; answers true.
     virtual bool SetParticles(const std::vector<SParticleRenderData>& particles) = 0;
+    // Where the particles to draw live, when they are another's array that
+    // outlives a frame: the frames read the array the source answers
+    // (nullptr: none any more) as it is when they are drawn, with nothing
+    // copied. SetParticles hands in a copy instead (and forgets the source).
+    using ParticleSource = std::function<const std::vector<SParticleRenderData>*()>;
+    virtual void SetParticleSource(ParticleSource source) = 0;
+    // The source's particles changed: the next frame draws them afresh.
+    virtual void ParticlesChanged() = 0;
 };
 
 } // namespace Orvex

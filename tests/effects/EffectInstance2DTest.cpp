@@ -173,6 +173,40 @@ TEST(EffectEmitterWindows, ALongFrameRunsSubStepsWithTheWholeDisplacement) {
     EXPECT_FALSE(effect.Advance(state, moved, 0.0f)) << "same version: nothing re-sized";
 }
 
+TEST(EffectEmitterWindows, AResetStartsAFreshRunInTheRoomOfTheLastOne) {
+    CEffectInstance2D effect;
+    SEmitterDesc emitter = QuietEmitter();
+    emitter.particleFrequency = 400.0f;
+    effect.GetEmitters().assign(2, emitter);
+    SEffectPlayState state = Started(effect);
+    effect.Advance(state, Matrix4{}, 0.5f);
+    ASSERT_FALSE(state.emitterStates[0].renderInfos.empty());
+    state.emitterStates[0].accumulator = 0.75f;
+    const SParticleRenderInfo* room = state.emitterStates[0].renderInfos.data();
+    const size_t capacity = state.emitterStates[0].motions.capacity();
+
+    Matrix4 moved;
+    moved.Translation(vec3{3.0f, 4.0f, 0.0f});
+    effect.ResetPlayState(state, moved);
+    ASSERT_EQ(state.emitterStates.size(), 2u);
+    for (const SEmitterState& emitterState : state.emitterStates) {
+        EXPECT_TRUE(emitterState.renderInfos.empty());
+        EXPECT_TRUE(emitterState.motions.empty());
+        EXPECT_EQ(emitterState.accumulator, 0.0f);
+    }
+    EXPECT_EQ(state.time, 0.0f);
+    EXPECT_EQ(state.version, 0);
+    EXPECT_EQ(state.lastPosition, (vec2{3.0f, 4.0f}));
+    // The lists keep their room for the next run.
+    EXPECT_EQ(state.emitterStates[0].renderInfos.data(), room);
+    EXPECT_EQ(state.emitterStates[0].motions.capacity(), capacity);
+
+    // An effect of fewer emitters keeps as many states.
+    effect.GetEmitters().pop_back();
+    effect.ResetPlayState(state, Matrix4{});
+    EXPECT_EQ(state.emitterStates.size(), 1u);
+}
+
 TEST(EffectEmitterWindows, TheRunEndsWhenNothingCanEmitAndNothingLives) {
     CEffectInstance2D empty;
     SEffectPlayState none = Started(empty);

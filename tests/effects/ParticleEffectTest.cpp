@@ -192,11 +192,40 @@ TEST_F(ParticleEffect, EachEmitterGetsADrawableSetUpAsItAsksAndFedAfterEveryUpda
     EXPECT_TRUE(second->IsAbsolute()) << "world-space particles";
 
     for (size_t i = 0; i < 2; ++i) {
-        EXPECT_FALSE(effect->GetPlayState().emitterStates[i].renderInfos.empty());
-        EXPECT_EQ(Drawable(*effect, i)->GetParticles().size(), effect->GetPlayState().emitterStates[i].renderInfos.size());
+        const std::vector<SParticleRenderData>& particles = effect->GetPlayState().emitterStates[i].renderInfos;
+        EXPECT_FALSE(particles.empty());
+        // The drawable reads the play state's own particles when drawn.
+        EXPECT_EQ(Drawable(*effect, i)->GetParticles().data(), particles.data());
+        EXPECT_EQ(Drawable(*effect, i)->GetParticles().size(), particles.size());
     }
+    ASSERT_TRUE(r.Draw(*first));
+    ASSERT_EQ(r.backEnd->stageDraws.size(), 1u);
+    const size_t before = effect->GetPlayState().emitterStates[0].renderInfos.size();
+    EXPECT_EQ(size_t(r.backEnd->stageDraws[0].primitiveCount), 2 * before);
+    // Every update tells the drawables: the next frame draws afresh.
+    EXPECT_FALSE(first->GetVertexRange().dirty);
+    effect->Update(0.1f);
+    EXPECT_TRUE(first->GetVertexRange().dirty);
+    r.backEnd->stageDraws.clear();
+    ASSERT_TRUE(r.Draw(*first));
+    ASSERT_EQ(r.backEnd->stageDraws.size(), 1u);
+    EXPECT_EQ(size_t(r.backEnd->stageDraws[0].primitiveCount),
+              2 * effect->GetPlayState().emitterStates[0].renderInfos.size());
     effect->Stop();
     EXPECT_TRUE(first->GetParticles().empty()) << "a stopped effect draws nothing";
+
+    // A drawable held on past its effect reads nothing of it.
+    effect->Play();
+    effect->Update(0.1f);
+    ASSERT_FALSE(first->GetParticles().empty());
+    const std::weak_ptr<CParticleEffect2D> gone = effect;
+    h->DeleteObject(effect);
+    effect.reset();
+    ASSERT_TRUE(gone.expired());
+    EXPECT_TRUE(first->GetParticles().empty());
+    r.backEnd->stageDraws.clear();
+    EXPECT_TRUE(r.Draw(*first));
+    EXPECT_TRUE(r.backEnd->stageDraws.empty());
 }
 
 TEST_F(ParticleEffect, AutostartOnceStartsOnTheFirstEntryOnly) {

@@ -176,6 +176,54 @@ TEST_F(ParticleEmitter, MoreParticlesThanSixteenBitIndicesReachAreCut)
     EXPECT_EQ(indices.back(), 4 * 16380 - 2);
 }
 
+TEST_F(ParticleEmitter, ASourceIsReadWhenAFrameIsDrawnAndOnlyAfterItChanged)
+{
+    auto held = std::make_shared<std::vector<SParticleRenderData>>(Particles(3));
+    auto emitter = Emitter(50);
+    emitter->SetParticleSource([weak = std::weak_ptr<std::vector<SParticleRenderData>>(held)] {
+        const std::shared_ptr<std::vector<SParticleRenderData>> particles = weak.lock();
+        return particles ? particles.get() : nullptr;
+    });
+    EXPECT_EQ(emitter->GetParticles().data(), held->data()) << "the source's own array, no copy";
+    const auto drawn = [&] {
+        r.backEnd->stageDraws.clear();
+        EXPECT_TRUE(r.Draw(*emitter));
+        return r.backEnd->stageDraws.empty() ? 0 : r.backEnd->stageDraws[0].primitiveCount / 2;
+    };
+    EXPECT_EQ(drawn(), 3) << "the source replaces the copy handed in before";
+
+    // Changed and told: drawn as it is now.
+    held->resize(40);
+    (*held)[0].x = 50.0f;
+    (*held)[0].width = (*held)[0].height = 2.0f;
+    emitter->ParticlesChanged();
+    EXPECT_EQ(drawn(), 40);
+    EXPECT_NEAR(ReadVertices<SGfxVertex21>(emitter->GetVertexRange(), 1)[0].x, 49.0f, 1e-5f);
+
+    // Changed but not told: the frames keep what was built, no more.
+    held->resize(45);
+    (*held)[0].x = 70.0f;
+    EXPECT_EQ(drawn(), 40);
+    EXPECT_NEAR(ReadVertices<SGfxVertex21>(emitter->GetVertexRange(), 1)[0].x, 49.0f, 1e-5f);
+    // Fewer than were built: no more than there are.
+    held->resize(10);
+    EXPECT_EQ(drawn(), 10);
+
+    // The source gone: nothing to draw, nothing read.
+    held.reset();
+    emitter->ParticlesChanged();
+    EXPECT_TRUE(emitter->GetParticles().empty());
+    EXPECT_EQ(drawn(), 0);
+
+    // A copy handed in forgets the source.
+    auto other = std::make_shared<std::vector<SParticleRenderData>>(Particles(2));
+    emitter->SetParticleSource([other] { return other.get(); });
+    emitter->SetParticles(Particles(5));
+    other->resize(9);
+    emitter->ParticlesChanged();
+    EXPECT_EQ(drawn(), 5);
+}
+
 TEST(ParticleEmitterAlone, WithoutALowLevelRendererTheFirstFrameReservesTheRanges)
 {
     auto emitter = std::make_shared<CGfxParticleEmitter2D>();
