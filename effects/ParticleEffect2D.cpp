@@ -176,15 +176,14 @@ void CParticleEffect2D::SyncDrawables(bool force) {
             if (!made)
                 break;
             if (auto particles = std::dynamic_pointer_cast<IGfxParticleEmitter2D>(made)) {
-                // The emitter state of the drawable's place, while there is one.
-                particles->SetParticleSource(
-                    [state = std::weak_ptr<const SEffectPlayState*>(m_stateForDrawables.state),
-                     i = m_drawables.size()]() -> const std::vector<SParticleRenderData>* {
-                        const std::shared_ptr<const SEffectPlayState*> held = state.lock();
-                        if (!held || i >= (*held)->emitterStates.size())
-                            return nullptr;
-                        return &(*held)->emitterStates[i].renderInfos;
-                    });
+                // The emitter state of the drawable's place, while this
+                // object lives (the link its drawables have to it).
+                particles->SetParticleSource([self = weak_from_this(), effect = this,
+                                              i = m_drawables.size()]() -> const std::vector<SParticleRenderData>* {
+                    if (self.expired() || i >= effect->m_state.emitterStates.size())
+                        return nullptr;
+                    return &effect->m_state.emitterStates[i].renderInfos;
+                });
             }
             m_drawables.push_back(std::move(made));
         }

@@ -130,15 +130,6 @@ private:
 
     std::shared_ptr<CEffectInstance2D> m_effect;
     SEffectPlayState m_state;
-    // The play state as the drawables' sources reach it, for as long as
-    // this object lives.
-    struct SStateForDrawables {
-        std::shared_ptr<const SEffectPlayState*> state;
-        explicit SStateForDrawables(const SEffectPlayState* of) : state(std::make_shared<const SEffectPlayState*>(of)) {}
-        SStateForDrawables(const SStateForDrawables&) = delete;
-        SStateForDrawables& operator=(const SStateForDrawables&) = delete;
-    };
-    SStateForDrawables m_stateForDrawables{&m_state};
     std::vector<std::shared_ptr<IGfxObject2D>> m_drawables;
     CDeveloperMarker m_icon{kIconImage};
 };
