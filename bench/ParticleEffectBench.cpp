@@ -219,7 +219,7 @@ public:
         SDL_FreeSurface(surface);
     }
 
-    void Draw(const CParticleEffect2D& object) {
+    void Draw(CParticleEffect2D& object) {
         vertices.clear();
         indices.clear();
         for (const SEmitterState& state : object.GetPlayState().emitterStates) {
@@ -331,7 +331,7 @@ public:
     }
     // A digest of every particle's records, bit by bit, to see that a change
     // to the simulation leaves its results as they were.
-    static uint64_t Digest(const CParticleEffect2D& object) {
+    static uint64_t Digest(CParticleEffect2D& object) {
         uint64_t h = 1469598103934665603ull;
         const auto add = [&](const void* data, size_t bytes) {
             const auto* p = static_cast<const unsigned char*>(data);
@@ -345,7 +345,7 @@ public:
         }
         return h;
     }
-    static size_t Living(const CParticleEffect2D& object) {
+    static size_t Living(CParticleEffect2D& object) {
         size_t count = 0;
         for (const SEmitterState& s : object.GetPlayState().emitterStates)
             count += s.renderInfos.size();

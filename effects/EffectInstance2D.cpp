@@ -15,6 +15,7 @@
 #include <limits>
 #include <mutex>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 #if defined(__SSE__)
@@ -281,6 +282,7 @@ public:
         m_xs.resize(n);
         TakeValues(points);
         m_reach.resize(n);
+        m_halvings = 0;
         float reach = -std::numeric_limits<float>::infinity();
         bool finite = true;
         for (size_t i = 0; i < n; ++i) {
@@ -311,6 +313,12 @@ public:
             m_cells[b] = uint32_t(at);
         }
         m_cells[n] = uint32_t(n);
+        // The halvings the fullest cell takes.
+        uint32_t fullest = 0;
+        for (size_t b = 0; b < n; ++b)
+            fullest = std::max(fullest, m_cells[b + 1] - m_cells[b]);
+        while ((uint32_t(1) << m_halvings) < fullest)
+            ++m_halvings;
     }
 
     // False: the factor is 1.
@@ -438,25 +446,37 @@ private:
     // The first point whose reach is at or after x; the count when none is
     // (x no number among them).
     EFFECT_INLINE size_t Find(float x) const {
-        size_t low = 0;
-        size_t high = m_reach.size();
-        if (!m_cells.empty()) {
-            if (!(x > m_low))
-                return x <= m_low ? 0 : high;
-            if (x > m_high)
-                return high;
-            const size_t cell = Cell(x);
-            low = m_cells[cell];
-            high = m_cells[cell + 1];
-        }
+        const size_t n = m_xs.size();
+        const float* reach = m_reach.data();
         // The reach never falls, so the points short of x come first: halve
         // the span by selects rather than branches, which particles' ages
         // in no order would mispredict.
-        if (low >= high)
-            return low;
-        const float* reach = m_reach.data();
-        size_t count = high - low;
-        while (count > 1) {
+        if (m_cells.empty()) {
+            if (n == 0)
+                return 0;
+            size_t low = 0;
+            size_t count = n;
+            while (count > 1) {
+                const size_t half = count / 2;
+                low = reach[low + half] >= x ? low : low + half;
+                count -= half;
+            }
+            return low + (reach[low] >= x ? 0 : 1);
+        }
+        if (!(x > m_low))
+            return x <= m_low ? 0 : n;
+        if (x > m_high)
+            return n;
+        const size_t cell = Cell(x);
+        size_t low = m_cells[cell];
+        size_t count = m_cells[cell + 1] - low;
+        // As many halvings for every x as the fullest cell takes, so that
+        // how many points its cell holds (none, one or more, by the age) is
+        // no branch either; a span of one or none halves to itself. The
+        // point of an empty cell is the next cell's first, whose reach lies
+        // beyond x; the last cell holds the last point, so no cell starts
+        // past it.
+        for (int h = 0; h < m_halvings; ++h) {
             const size_t half = count / 2;
             low = reach[low + half] >= x ? low : low + half;
             count -= half;
@@ -474,6 +494,8 @@ private:
     std::vector<float> m_padded;
     std::vector<float> m_reach;
     std::vector<uint32_t> m_cells;
+    // The halvings Find takes within a cell.
+    int m_halvings = 0;
     float m_low = 0.0f;
     float m_high = 0.0f;
     float m_scale = 0.0f;
@@ -1082,11 +1104,11 @@ EFFECT_INLINE bool EffectStepParticle(const SEffectCurves& curves, bool perAxis,
 }
 
 // Asks ahead the look-ups of the step of dt of particles [0, n) of motions
-// (EffectStepParticle with look), their ages before it their own or, when
-// given, ageBefore.
+// (EffectStepParticle with look, or without it when look is clear), their
+// ages before it their own or, when given, ageBefore.
 void EffectAskAheadStep(CEffectAhead& ahead, const SEffectCurves& curves, const SParticleMotion* motions, size_t n,
-                        float dt, const float* ageBefore = nullptr) {
-    const bool all = curves.colourCurve || curves.sizeCurve;
+                        float dt, const float* ageBefore = nullptr, bool look = true) {
+    const bool all = look && (curves.colourCurve || curves.sizeCurve);
     if (!all && !curves.forceCurve) {
         ahead.Clear();
         return;
@@ -1719,12 +1741,33 @@ void CEffectInstance2D::ResetPlayState(SEffectPlayState& state, const Matrix4& w
     state.lastPosition = world.GetTranslation();
 }
 
-bool CEffectInstance2D::AdvanceToStartOffset(SEffectPlayState& state, const Matrix4& world) const {
+bool CEffectInstance2D::AdvanceToStartOffset(SEffectPlayState& state, const Matrix4& world, bool drawLooks) const {
     if (!(m_startOffset > state.time))
         return false;
     // The offset is bounded on every road in; a state whose time lies far
     // before 0 is still fast-forwarded by at most the bound.
-    return FastForward(state, world, std::min(m_startOffset - state.time, SEffectFileLimits::kMaxStartOffset));
+    return FastForward(state, world, std::min(m_startOffset - state.time, SEffectFileLimits::kMaxStartOffset),
+                       drawLooks);
+}
+
+void CEffectInstance2D::DrawLooks(SEffectPlayState& state) const {
+    for (size_t e = 0; e < std::min(state.emitterStates.size(), m_emitters.size()); ++e) {
+        SEmitterState& emitterState = state.emitterStates[e];
+        if (!emitterState.looksDue)
+            continue;
+        emitterState.looksDue = false;
+        SEffectCurves curves;
+        curves.Use(m_curveCache->Ready(m_emitters, m_emitters[e]));
+        if (!curves.colourCurve && !curves.sizeCurve)
+            continue;
+        // The look the last step of the fast-forward draws: at the age it
+        // reached, over the life.
+        const size_t count = std::min(emitterState.renderInfos.size(), emitterState.motions.size());
+        for (size_t i = 0; i < count; ++i) {
+            const SParticleMotion& motion = emitterState.motions[i];
+            EffectDrawnLook(curves, emitterState.renderInfos[i], motion, curves.AllAt(motion.age / motion.lifeTime));
+        }
+    }
 }
 
 SEmitContext CEffectInstance2D::BeginAdvance(SEffectPlayState& state, const Matrix4& world, bool& resized) const {
@@ -1809,7 +1852,7 @@ void CEffectInstance2D::Step(SEffectPlayState& state, SEmitContext& context, flo
     state.active = keepsRunning;
 }
 
-bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& world, float dt) const {
+bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& world, float dt, bool drawLooks) const {
     bool resized = false;
     SEmitContext context = BeginAdvance(state, world, resized);
     if (!std::isfinite(dt) || !state.active)
@@ -1972,7 +2015,8 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
     const auto finish = [&](const SEmitterDesc& emitter, const SEffectCurves& curves, SParticleRenderInfo& render,
                             SParticleMotion& motion, SEffectAheadSlot ahead = {}) EFFECT_INLINE_LAMBDA {
         return curves.anyCurve
-                   ? EffectStepParticle(curves, emitter.perAxis, render, motion, lengths[steps - 1], true, nullptr, ahead)
+                   ? EffectStepParticle(curves, emitter.perAxis, render, motion, lengths[steps - 1], drawLooks, nullptr,
+                                        ahead)
                    : EffectStepParticle<false>(curves, emitter.perAxis, render, motion, lengths[steps - 1]);
     };
     // Particles [from, to) of an emitter's lists, born in sub-step born, moved
@@ -2106,48 +2150,76 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
         fineDied.assign(fine - from, 0);
         // Newborns of a fixed life all reach the same ages.
         const bool tabled = curves.forceCurve && !emitter.lifeTime.useRandom;
-        for (size_t at = from; at < fine; at += SEffectLanes::kLanes) {
-            const int n = int(std::min<size_t>(SEffectLanes::kLanes, fine - at));
-            SParticleRenderInfo* renders[SEffectLanes::kLanes];
-            SParticleMotion* motions[SEffectLanes::kLanes];
-            for (int l = 0; l < n; ++l) {
-                renders[l] = &emitterState.renderInfos[at + size_t(l)];
-                motions[l] = &emitterState.motions[at + size_t(l)];
+        // Four at a time, each lane a particle; lives of their own (ages that
+        // seldom come again) eight at a time, two fours side by side, each
+        // sub-step's look-ups and moves of one four overlapping with the
+        // other's.
+        constexpr size_t kLanes = SEffectLanes::kLanes;
+        const auto moveLanes = [&](size_t at, auto groupCount) EFFECT_INLINE_LAMBDA {
+            constexpr int kGroups = decltype(groupCount)::value;
+            SEffectLanes lanes[kGroups];
+            for (int g = 0; g < kGroups; ++g) {
+                const size_t first = at + size_t(g) * kLanes;
+                const int n = int(std::min(kLanes, fine - first));
+                SParticleRenderInfo* renders[kLanes];
+                SParticleMotion* motions[kLanes];
+                for (int l = 0; l < n; ++l) {
+                    renders[l] = &emitterState.renderInfos[first + size_t(l)];
+                    motions[l] = &emitterState.motions[first + size_t(l)];
+                }
+                lanes[g].Load(renders, motions, n);
             }
-            if (tabled && std::memcmp(&f.fineLife, &motions[0]->lifeTime, sizeof(float)) != 0) {
-                f.fineLife = motions[0]->lifeTime;
+            if (tabled && std::memcmp(&f.fineLife, &emitterState.motions[at].lifeTime, sizeof(float)) != 0) {
+                f.fineLife = emitterState.motions[at].lifeTime;
                 f.fineFactors.clear();
             }
-            SEffectLanes lanes;
-            lanes.Load(renders, motions, n);
-            for (size_t i = born, j = 0; i + 1 < steps && lanes.AnyAlive(); ++i, ++j) {
-                const float* factors[SEffectLanes::kLanes] = {};
+            const auto anyAlive = [&] {
+                bool any = false;
+                for (const SEffectLanes& group : lanes)
+                    any = any || group.AnyAlive();
+                return any;
+            };
+            for (size_t i = born, j = 0; i + 1 < steps && anyAlive(); ++i, ++j) {
+                const float* factors[kGroups][kLanes] = {};
                 if (tabled) {
                     if (f.fineFactors.size() <= j * kForceLanes) {
                         // The age and its share of the life as the step works
                         // them out.
-                        const float* at = curves.ForcesAt((lanes.age[0] + lengths[i]) / lanes.life[0]);
-                        f.fineFactors.insert(f.fineFactors.end(), at, at + kForceLanes);
+                        const float* row = curves.ForcesAt((lanes[0].age[0] + lengths[i]) / lanes[0].life[0]);
+                        f.fineFactors.insert(f.fineFactors.end(), row, row + kForceLanes);
                     }
-                    for (const float*& lane : factors)
-                        lane = f.fineFactors.data() + j * kForceLanes;
+                    for (auto& group : factors)
+                        for (const float*& lane : group)
+                            lane = f.fineFactors.data() + j * kForceLanes;
                 }
-                lanes.Age(lengths[i]);
-                // Lives of their own: ages that seldom come again.
-                alignas(16) float own[SEffectLanes::kLanes][kForceLanes];
-                if (!tabled && curves.forceCurve) {
-                    // All four looked up at once; a lane that died keeps none.
-                    curves.FactorsInto4(false, lanes.age / lanes.life, {own[0], own[1], own[2], own[3]});
-                    for (int l = 0; l < n; ++l)
-                        if (lanes.alive[l])
-                            factors[l] = own[l];
+                alignas(16) float own[kGroups][kLanes][kForceLanes];
+                for (int g = 0; g < kGroups; ++g) {
+                    SEffectLanes& group = lanes[g];
+                    group.Age(lengths[i]);
+                    if (!tabled && curves.forceCurve) {
+                        // All four looked up at once; a lane that died keeps
+                        // none.
+                        curves.FactorsInto4(false, group.age / group.life,
+                                            {own[g][0], own[g][1], own[g][2], own[g][3]});
+                        for (size_t l = 0; l < kLanes; ++l)
+                            if (group.alive[l])
+                                factors[g][l] = own[g][l];
+                    }
                 }
-                lanes.Move(emitter.perAxis, lengths[i], factors);
+                for (int g = 0; g < kGroups; ++g)
+                    lanes[g].Move(emitter.perAxis, lengths[i], factors[g]);
             }
-            lanes.Store();
-            for (int l = 0; l < n; ++l)
-                fineDied[at - from + size_t(l)] = !lanes.alive[l];
-        }
+            for (int g = 0; g < kGroups; ++g) {
+                lanes[g].Store();
+                for (int l = 0; l < lanes[g].count; ++l)
+                    fineDied[at + size_t(g) * kLanes + size_t(l) - from] = !lanes[g].alive[l];
+            }
+        };
+        size_t at = from;
+        for (; !tabled && curves.forceCurve && at + 2 * kLanes <= fine; at += 2 * kLanes)
+            moveLanes(at, std::integral_constant<int, 2>{});
+        for (; at < fine; at += kLanes)
+            moveLanes(at, std::integral_constant<int, 1>{});
         return fine;
     };
 
@@ -2301,7 +2373,7 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
                                 if (askAhead && k == 0)
                                     EffectAskAheadStep(stepAhead, f.curves, emitterState.motions.data() + index,
                                                        std::min(CEffectAhead::kRun, end - index), lengths[steps - 1],
-                                                       &sub.ages[whole]);
+                                                       &sub.ages[whole], drawLooks);
                                 const bool lived = index < fine ? !fineDied[index - batch] : spanLives[index - fine];
                                 return lived &&
                                        finish(emitter, f.curves, render, motion, {askAhead ? &stepAhead : nullptr, k});
@@ -2330,6 +2402,13 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
         }
     }
     handBack();
+    // The looks left undrawn (see AdvanceToStartOffset).
+    for (size_t e = 0; !drawLooks && e < m_emitters.size(); ++e) {
+        const SEmitterDesc& emitter = m_emitters[e];
+        SEmitterState& emitterState = state.emitterStates[e];
+        emitterState.looksDue = (emitter.particleColor.useCurve || emitter.size.useCurve) &&
+                                !emitterState.renderInfos.empty();
+    }
     return resized;
 }
 
@@ -2471,6 +2550,8 @@ void CEffectInstance2D::MakeParticle(const SEmitterDesc& emitter, SEmitContext& 
 }
 
 void CEffectInstance2D::UpdateParticles(const SEmitterDesc& emitter, SEmitterState& state, float dt) const {
+    // Every particle that lives on is drawn afresh at its new age.
+    state.looksDue = false;
     // Asking look-ups ahead pays from a few particles on.
     constexpr size_t kAskAheadFrom = 16;
     SEffectCurves curves;

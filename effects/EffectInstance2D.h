@@ -171,6 +171,11 @@ struct SEmitterState {
     float accumulator = 0.0f;
     std::vector<SParticleRenderInfo> renderInfos;
     std::vector<SParticleMotion> motions;
+    // The particles' drawn colours and sizes are still to be drawn at their
+    // ages (a fast-forward left them so, see
+    // CEffectInstance2D::AdvanceToStartOffset): DrawLooks or the next step
+    // draws them.
+    bool looksDue = false;
 };
 
 // One playing object's run of an effect.
@@ -305,7 +310,15 @@ public:
     // The random numbers are drawn in another order than a full run's, so
     // the particles differ one by one but not in kind.
     // Answers what Advance answers (false when not advanced).
-    bool AdvanceToStartOffset(SEffectPlayState& state, const Matrix4& world) const;
+    // With drawLooks clear, the drawn colours and sizes of the particles of
+    // emitters with curves on them are left due (their states' looksDue set)
+    // for DrawLooks to draw when they are read, or for the next step, which
+    // draws them anyway: a caller that steps before anything is drawn saves
+    // a look-up per particle.
+    bool AdvanceToStartOffset(SEffectPlayState& state, const Matrix4& world, bool drawLooks = true) const;
+    // Draws the looks left due in the state's emitter states, as the
+    // fast-forward would have drawn them.
+    void DrawLooks(SEffectPlayState& state) const;
     static constexpr int64_t kFastForwardFineSteps = 200000;
     static constexpr int64_t kFastForwardSpanWork = 300000;
     static constexpr int32_t kFastForwardSpans = 8;
@@ -337,7 +350,7 @@ private:
     template <class Draw>
     void MakeParticle(const SEmitterDesc& emitter, SEmitContext& context, float share, const float* lifeTime,
                       Draw& draw, SParticleRenderInfo& render, SParticleMotion& motion) const;
-    bool FastForward(SEffectPlayState& state, const Matrix4& world, float dt) const;
+    bool FastForward(SEffectPlayState& state, const Matrix4& world, float dt, bool drawLooks) const;
 
     // The emitters' curves made ready for the particle loops, shared by
     // every run of the effect (see the source); a copy of the effect makes

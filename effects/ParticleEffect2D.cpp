@@ -76,8 +76,10 @@ void CParticleEffect2D::StartRun() {
         m_effect->ResetPlayState(m_state, WorldMatrix());
         m_state.stopEmitters = false;
         m_state.active = true;
+        // The looks are left for the first read: the first frame's update,
+        // which mostly comes first, draws them anew anyway.
         if (HasFlagBit(kOffsetStartBit))
-            m_effect->AdvanceToStartOffset(m_state, WorldMatrix());
+            m_effect->AdvanceToStartOffset(m_state, WorldMatrix(), false);
     }
     SetLayer(HasFlagBit(kOnTopBit) ? kOnTopRenderGroup : kDefaultLayer);
 }
@@ -182,6 +184,7 @@ void CParticleEffect2D::SyncDrawables(bool force) {
                                               i = m_drawables.size()]() -> const std::vector<SParticleRenderData>* {
                     if (self.expired() || i >= effect->m_state.emitterStates.size())
                         return nullptr;
+                    effect->DrawDueLooks();
                     return &effect->m_state.emitterStates[i].renderInfos;
                 });
             }

@@ -87,7 +87,11 @@ public:
     void SyncDrawables(bool force);
 
     const std::shared_ptr<CEffectInstance2D>& GetEffect() const { return m_effect; }
-    const SEffectPlayState& GetPlayState() const { return m_state; }
+    // The run as it stands (the looks a start left due drawn first).
+    const SEffectPlayState& GetPlayState() {
+        DrawDueLooks();
+        return m_state;
+    }
     const std::vector<std::shared_ptr<IGfxObject2D>>& GetDrawables() const { return m_drawables; }
     float GetTimeMultiplier() const { return m_timeMultiplier; }
     const std::string& GetEffectFile() const { return m_effectFile; }
@@ -123,6 +127,12 @@ private:
     // A fresh run: reset, emitters on, active; with "Offset Start" advanced
     // to the effect's start offset; the render group as "On Top" asks.
     void StartRun();
+    // Draws the particles' looks a start from the offset left due, before
+    // they are read (a frame's update draws them anyway).
+    void DrawDueLooks() {
+        if (m_effect)
+            m_effect->DrawLooks(m_state);
+    }
     // The trigger, then the action list.
     void FireEvent(const char* name);
     const Matrix4& WorldMatrix();

@@ -678,6 +678,94 @@ TEST(EffectFastForward, LivesOfTheirOwnReachTheParticlesOfAFullRun) {
     }
 }
 
+// A fast-forward that leaves the looks due: every particle where the one
+// that draws them leaves it, its colour and size drawn by DrawLooks or by
+// the next step bit for bit as that one draws them; the emitters without
+// curves on the look have nothing due.
+TEST(EffectFastForward, LooksLeftDueAreDrawnAsTheFastForwardDrawsThem) {
+    const struct {
+        const char* what;
+        bool ownLives;
+        std::function<void(SEmitterDesc&)> shape;
+    } cases[] = {
+        {"curves on everything", false, [](SEmitterDesc& e) { CurvesOnEverything(e, 8); }},
+        {"lives of their own, damping along the velocity", true,
+         [](SEmitterDesc& e) {
+             CurvesOnEverything(e, 8);
+             e.perAxis = false;
+         }},
+        {"curves on the colour only", true,
+         [](SEmitterDesc& e) {
+             CurvesOnEverything(e, 5);
+             e.size.useCurve = e.rotationSpeed.useCurve = e.gravity.useCurve = e.dumpForce.useCurve = false;
+         }},
+        {"curves on the forces only", true,
+         [](SEmitterDesc& e) {
+             CurvesOnEverything(e, 6);
+             e.particleColor.useCurve = e.size.useCurve = false;
+         }},
+    };
+    for (const auto& c : cases) {
+        CEffectInstance2D effect;
+        for (int k = 0; k < 2; ++k) {
+            SEmitterDesc emitter;
+            emitter.initialDirectionType = INITIAL_DIRECTION_FIXED;
+            emitter.initialSpeed.value = 30.0f;
+            emitter.initialDirection.value = 0.5f;
+            emitter.lifeTime = c.ownLives ? SEffectRangeParam{1.0f, 0.3f, 1.1f, true, false} : SEffectRangeParam{};
+            emitter.lifeTime.value = 1.0f;
+            emitter.particleFrequency = 3000.0f;
+            emitter.maxParticles = 100000;
+            emitter.duration = -1.0f;
+            emitter.gravity.value = vec2{3.0f, 40.0f};
+            emitter.dumpForce.value = vec2{5.0f, 2.0f};
+            emitter.particleColor.value = color{0.9f, 0.7f, 0.5f, 1.0f};
+            // The second emitter without curves.
+            if (k == 0)
+                c.shape(emitter);
+            effect.GetEmitters().push_back(emitter);
+        }
+        effect.SetStartOffset(2.0f);
+        const auto fastForward = [&](bool drawLooks) {
+            OrvexSrand(17);
+            SEffectPlayState state = Started(effect);
+            effect.AdvanceToStartOffset(state, Matrix4{}, drawLooks);
+            return state;
+        };
+        const SEffectPlayState drawn = fastForward(true);
+        SEffectPlayState due = fastForward(false);
+        const bool lookCurves = effect.GetEmitters()[0].particleColor.useCurve || effect.GetEmitters()[0].size.useCurve;
+        for (size_t e = 0; e < 2; ++e) {
+            ASSERT_GT(drawn.emitterStates[e].motions.size(), size_t(1000)) << c.what;
+            EXPECT_FALSE(drawn.emitterStates[e].looksDue) << c.what;
+            EXPECT_EQ(due.emitterStates[e].looksDue, e == 0 && lookCurves) << c.what << ", emitter " << e;
+            EXPECT_EQ(due.emitterStates[e].motions.size(), drawn.emitterStates[e].motions.size()) << c.what;
+            EXPECT_EQ(std::memcmp(due.emitterStates[e].motions.data(), drawn.emitterStates[e].motions.data(),
+                                  drawn.emitterStates[e].motions.size() * sizeof(SParticleMotion)),
+                      0)
+                << c.what << ", emitter " << e;
+        }
+        // Left undrawn: the birth looks.
+        EXPECT_EQ(RecordBits(due.emitterStates[0]) == RecordBits(drawn.emitterStates[0]), !lookCurves) << c.what;
+        // The step after the fast-forward draws them as it draws them anyway.
+        SEffectPlayState stepped = due;
+        SEffectPlayState steppedDrawn = drawn;
+        OrvexSrand(23);
+        effect.Advance(stepped, Matrix4{}, 1.0f / 60.0f);
+        OrvexSrand(23);
+        effect.Advance(steppedDrawn, Matrix4{}, 1.0f / 60.0f);
+        effect.DrawLooks(due);
+        for (size_t e = 0; e < 2; ++e) {
+            EXPECT_FALSE(due.emitterStates[e].looksDue) << c.what;
+            EXPECT_TRUE(RecordBits(due.emitterStates[e]) == RecordBits(drawn.emitterStates[e]))
+                << c.what << ", emitter " << e;
+            EXPECT_FALSE(stepped.emitterStates[e].looksDue) << c.what;
+            EXPECT_TRUE(RecordBits(stepped.emitterStates[e]) == RecordBits(steppedDrawn.emitterStates[e]))
+                << c.what << ", emitter " << e << " after a step";
+        }
+    }
+}
+
 // Particles of lives of their own in one list, more than a run of
 // look-ups: each is stepped as it is stepped alone (its curves then asked
 // as they are).

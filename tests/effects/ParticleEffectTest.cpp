@@ -1,6 +1,7 @@
 // The particle effect object playing effects read from binary effect files
 // (written by our writer into the effect cache): its drawables, its play
 // states and events, scenarios waiting for it, and its pick area.
+#include "core/engine/Curve.h"
 #include "core/engine/Lorq.h"
 #include "core/files/MemoryStreams.h"
 #include "core/rtti/ClassRegistration.h"
@@ -386,6 +387,69 @@ TEST_F(ParticleEffect, TheOffsetStartFastForwardsAndTheEffectFileCanChange) {
     EXPECT_TRUE(effect->IsPlaying());
     EXPECT_EQ(effect->GetDrawables().size(), 2u);
     EXPECT_NEAR(effect->GetPlayState().time, 0.1f, 1e-5f) << "a reset state";
+}
+
+// A start from the offset shows the look of its particles' ages whoever
+// reads them first: the drawable of a run played before, the play state,
+// or the first frame's update.
+TEST_F(ParticleEffect, AnOffsetStartShowsTheLookOfItsParticlesAges) {
+    // The size growing and the red fading with the age.
+    const auto line = [](float from, float to) {
+        auto curve = std::make_shared<CCatmulRomSpline>("", "");
+        curve->SetPoint(0, vec2{0.0f, from}, false);
+        curve->SetPoint(1, vec2{1.0f, to}, true);
+        return curve;
+    };
+    const auto grow = line(1.0f, 3.0f);
+    const auto fade = line(1.0f, 0.2f);
+    SEmitterDesc grows = TestEmitter("a.png", -1.0f, 40.0f, 2.0f);
+    grows.lifeTime = SEffectRangeParam{1.5f, 1.0f, 2.0f, true, false};
+    grows.particleColor.value = color{0.8f, 0.6f, 0.4f, 1.0f};
+    grows.size.value = vec2{4.0f, 6.0f};
+    grows.size.useCurve = grows.particleColor.useCurve = true;
+    InstallEffect("grows.orvexeffect", {grows}, 0.5f);
+    auto effect = NewEffect("grows.orvexeffect");
+    // The curves put into the cached effect (the file is read without a
+    // curve service here).
+    SEmitterDesc& cached = effect->GetEffect()->GetEmitters()[0];
+    cached.size.curves[0] = cached.size.curves[1] = grow;
+    cached.particleColor.curves[0] = fade;
+    SetFlag(*effect, "Offset Start", true);
+    const auto drawnAtTheirAges = [&](const std::vector<SParticleRenderData>& particles,
+                                      const std::vector<SParticleMotion>& motions) {
+        if (particles.empty() || particles.size() != motions.size())
+            return false;
+        for (size_t i = 0; i < particles.size(); ++i) {
+            const SParticleMotion& m = motions[i];
+            const float tau = m.age / m.lifeTime;
+            if (particles[i].width != grow->Evaluate(tau) * m.baseWidth ||
+                particles[i].height != grow->Evaluate(tau) * m.baseHeight ||
+                particles[i].red != std::clamp(fade->Evaluate(tau) * m.baseRed, 0.0f, 1.0f) ||
+                particles[i].green != m.baseGreen)
+                return false;
+        }
+        return true;
+    };
+    // The first play makes the drawables with its first update.
+    effect->Play();
+    effect->Update(0.1f);
+    ASSERT_EQ(effect->GetDrawables().size(), 1u);
+    auto drawable = Drawable(*effect, 0);
+    ASSERT_NE(drawable, nullptr);
+    const auto first = [&] { return effect->GetPlayState().emitterStates[0]; };
+    EXPECT_TRUE(drawnAtTheirAges(first().renderInfos, first().motions));
+
+    for (const bool drawableFirst : {true, false}) {
+        effect->Stop();
+        effect->Play();
+        const std::vector<SParticleRenderData> particles =
+            drawableFirst ? drawable->GetParticles() : first().renderInfos;
+        EXPECT_TRUE(drawnAtTheirAges(particles, first().motions)) << (drawableFirst ? "the drawable" : "the play state");
+    }
+    effect->Stop();
+    effect->Play();
+    effect->Update(1.0f / 60.0f);
+    EXPECT_TRUE(drawnAtTheirAges(first().renderInfos, first().motions)) << "after the first update";
 }
 
 TEST_F(ParticleEffect, ThePickAreaIsTheSizeCentredOnTheOrigin) {
