@@ -282,7 +282,6 @@ public:
         m_xs.resize(n);
         TakeValues(points);
         m_reach.resize(n);
-        m_halvings = 0;
         float reach = -std::numeric_limits<float>::infinity();
         bool finite = true;
         for (size_t i = 0; i < n; ++i) {
@@ -295,6 +294,8 @@ public:
             m_reach[i] = reach;
         }
         m_cells.clear();
+        // Without cells, Find halves the span of all the points.
+        m_halvings = Halvings(n);
         if (!finite || n < 2 || !(m_reach[n - 1] > m_reach[0]))
             return;
         m_low = m_reach[0];
@@ -313,12 +314,11 @@ public:
             m_cells[b] = uint32_t(at);
         }
         m_cells[n] = uint32_t(n);
-        // The halvings the fullest cell takes.
+        // With them, the span of the fullest cell.
         uint32_t fullest = 0;
         for (size_t b = 0; b < n; ++b)
             fullest = std::max(fullest, m_cells[b + 1] - m_cells[b]);
-        while ((uint32_t(1) << m_halvings) < fullest)
-            ++m_halvings;
+        m_halvings = Halvings(fullest);
     }
 
     // False: the factor is 1.
@@ -439,6 +439,13 @@ private:
         return differ == 0;
     }
 
+    // The halvings that narrow a span of count points to one.
+    static int Halvings(size_t count) {
+        int halvings = 0;
+        while ((size_t(1) << halvings) < count)
+            ++halvings;
+        return halvings;
+    }
     EFFECT_INLINE size_t Cell(float v) const {
         // v lies in [low, high], so the product is a small non-negative number.
         return std::min(size_t(uint32_t(int32_t(float(v - m_low) * m_scale))), m_xs.size() - 1);
@@ -447,35 +454,28 @@ private:
     // (x no number among them).
     EFFECT_INLINE size_t Find(float x) const {
         const size_t n = m_xs.size();
-        const float* reach = m_reach.data();
+        if (n == 0)
+            return 0;
+        size_t low = 0;
+        size_t count = n;
+        if (!m_cells.empty()) {
+            if (!(x > m_low))
+                return x <= m_low ? 0 : n;
+            if (x > m_high)
+                return n;
+            const size_t cell = Cell(x);
+            low = m_cells[cell];
+            count = m_cells[cell + 1] - low;
+        }
         // The reach never falls, so the points short of x come first: halve
         // the span by selects rather than branches, which particles' ages
-        // in no order would mispredict.
-        if (m_cells.empty()) {
-            if (n == 0)
-                return 0;
-            size_t low = 0;
-            size_t count = n;
-            while (count > 1) {
-                const size_t half = count / 2;
-                low = reach[low + half] >= x ? low : low + half;
-                count -= half;
-            }
-            return low + (reach[low] >= x ? 0 : 1);
-        }
-        if (!(x > m_low))
-            return x <= m_low ? 0 : n;
-        if (x > m_high)
-            return n;
-        const size_t cell = Cell(x);
-        size_t low = m_cells[cell];
-        size_t count = m_cells[cell + 1] - low;
-        // As many halvings for every x as the fullest cell takes, so that
-        // how many points its cell holds (none, one or more, by the age) is
-        // no branch either; a span of one or none halves to itself. The
-        // point of an empty cell is the next cell's first, whose reach lies
-        // beyond x; the last cell holds the last point, so no cell starts
-        // past it.
+        // in no order would mispredict, as many times for every x as the
+        // widest span takes, so that how many points a cell holds (none, one
+        // or more, by the age) is no branch either; a span of one or none
+        // halves to itself. The point of an empty cell is the next cell's
+        // first, whose reach lies beyond x; the last cell holds the last
+        // point, so no cell starts past it.
+        const float* reach = m_reach.data();
         for (int h = 0; h < m_halvings; ++h) {
             const size_t half = count / 2;
             low = reach[low + half] >= x ? low : low + half;
@@ -494,7 +494,8 @@ private:
     std::vector<float> m_padded;
     std::vector<float> m_reach;
     std::vector<uint32_t> m_cells;
-    // The halvings Find takes within a cell.
+    // The halvings Find takes within a cell (or all the points, without
+    // cells).
     int m_halvings = 0;
     float m_low = 0.0f;
     float m_high = 0.0f;
@@ -1751,22 +1752,27 @@ bool CEffectInstance2D::AdvanceToStartOffset(SEffectPlayState& state, const Matr
 }
 
 void CEffectInstance2D::DrawLooks(SEffectPlayState& state) const {
-    for (size_t e = 0; e < std::min(state.emitterStates.size(), m_emitters.size()); ++e) {
-        SEmitterState& emitterState = state.emitterStates[e];
-        if (!emitterState.looksDue)
-            continue;
-        emitterState.looksDue = false;
-        SEffectCurves curves;
-        curves.Use(m_curveCache->Ready(m_emitters, m_emitters[e]));
-        if (!curves.colourCurve && !curves.sizeCurve)
-            continue;
-        // The look the last step of the fast-forward draws: at the age it
-        // reached, over the life.
-        const size_t count = std::min(emitterState.renderInfos.size(), emitterState.motions.size());
-        for (size_t i = 0; i < count; ++i) {
-            const SParticleMotion& motion = emitterState.motions[i];
-            EffectDrawnLook(curves, emitterState.renderInfos[i], motion, curves.AllAt(motion.age / motion.lifeTime));
-        }
+    for (size_t e = 0; e < state.emitterStates.size(); ++e)
+        DrawLooks(state, e);
+}
+
+void CEffectInstance2D::DrawLooks(SEffectPlayState& state, size_t emitter) const {
+    if (emitter >= std::min(state.emitterStates.size(), m_emitters.size()))
+        return;
+    SEmitterState& emitterState = state.emitterStates[emitter];
+    if (!emitterState.looksDue)
+        return;
+    emitterState.looksDue = false;
+    SEffectCurves curves;
+    curves.Use(m_curveCache->Ready(m_emitters, m_emitters[emitter]));
+    if (!curves.colourCurve && !curves.sizeCurve)
+        return;
+    // The look the last step of the fast-forward draws: at the age it
+    // reached, over the life.
+    const size_t count = std::min(emitterState.renderInfos.size(), emitterState.motions.size());
+    for (size_t i = 0; i < count; ++i) {
+        const SParticleMotion& motion = emitterState.motions[i];
+        EffectDrawnLook(curves, emitterState.renderInfos[i], motion, curves.AllAt(motion.age / motion.lifeTime));
     }
 }
 

@@ -316,9 +316,10 @@ public:
     // draws them anyway: a caller that steps before anything is drawn saves
     // a look-up per particle.
     bool AdvanceToStartOffset(SEffectPlayState& state, const Matrix4& world, bool drawLooks = true) const;
-    // Draws the looks left due in the state's emitter states, as the
-    // fast-forward would have drawn them.
+    // Draws the looks left due in the state's emitter states (or in that of
+    // one emitter), as the fast-forward would have drawn them.
     void DrawLooks(SEffectPlayState& state) const;
+    void DrawLooks(SEffectPlayState& state, size_t emitter) const;
     static constexpr int64_t kFastForwardFineSteps = 200000;
     static constexpr int64_t kFastForwardSpanWork = 300000;
     static constexpr int32_t kFastForwardSpans = 8;

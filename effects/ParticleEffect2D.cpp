@@ -184,7 +184,7 @@ void CParticleEffect2D::SyncDrawables(bool force) {
                                               i = m_drawables.size()]() -> const std::vector<SParticleRenderData>* {
                     if (self.expired() || i >= effect->m_state.emitterStates.size())
                         return nullptr;
-                    effect->DrawDueLooks();
+                    effect->DrawDueLooks(i);
                     return &effect->m_state.emitterStates[i].renderInfos;
                 });
             }

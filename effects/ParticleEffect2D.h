@@ -133,6 +133,11 @@ private:
         if (m_effect)
             m_effect->DrawLooks(m_state);
     }
+    // The same for the particles of one emitter.
+    void DrawDueLooks(size_t emitter) {
+        if (m_effect)
+            m_effect->DrawLooks(m_state, emitter);
+    }
     // The trigger, then the action list.
     void FireEvent(const char* name);
     const Matrix4& WorldMatrix();

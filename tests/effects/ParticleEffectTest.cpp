@@ -436,7 +436,7 @@ TEST_F(ParticleEffect, AnOffsetStartShowsTheLookOfItsParticlesAges) {
     ASSERT_EQ(effect->GetDrawables().size(), 1u);
     auto drawable = Drawable(*effect, 0);
     ASSERT_NE(drawable, nullptr);
-    const auto first = [&] { return effect->GetPlayState().emitterStates[0]; };
+    const auto first = [&]() -> const SEmitterState& { return effect->GetPlayState().emitterStates[0]; };
     EXPECT_TRUE(drawnAtTheirAges(first().renderInfos, first().motions));
 
     for (const bool drawableFirst : {true, false}) {
