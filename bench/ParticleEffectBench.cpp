@@ -469,6 +469,13 @@ void Start_Paired(benchmark::State& state) {
         contender("churn", frame.churn, true),         contender("curved", frame.curved, true),
         contender("longcurves", frame.longCurves, true), contender("curvedchurn", frame.curvedChurn, true),
         contender("longcurvedchurn", frame.longCurvedChurn, true), contender("hostile", frame.hostile, true)};
+    // The fast-forward alone (Play) of the other shapes.
+    for (const auto& [name, object] : {std::pair{"churn_play", frame.churn}, std::pair{"curved_play", frame.curved},
+                                       std::pair{"longcurves_play", frame.longCurves},
+                                       std::pair{"curvedchurn_play", frame.curvedChurn},
+                                       std::pair{"longcurvedchurn_play", frame.longCurvedChurn},
+                                       std::pair{"hostile_play", frame.hostile}})
+        contenders.push_back(contender(name, object, false));
     // ORVEX_EFFECT_STARTS="leadin,curved" times only those shapes after the
     // plain start (for profiling one of them).
     if (const char* only = std::getenv("ORVEX_EFFECT_STARTS")) {
@@ -495,18 +502,20 @@ void Start_Paired(benchmark::State& state) {
     const size_t churnLiving = living("churn", *frame.churn);
     std::printf("play start (Play and the first frame) with a %.0f s lead-in, 4 x 65,536 particles at 100,000 a "
                 "second (medians): plain %.3f ms, lead-in %.3f ms (Play alone %.3f ms, the first frame alone %.3f ms; "
-                "%zu particles), short-lived lead-in %.3f ms (%zu particles)\n",
+                "%zu particles), short-lived lead-in %.3f ms (Play alone %.3f ms; %zu particles)\n",
                 double(StartFrame::kLeadIn), state.counters["plain_ms"].value, state.counters["leadin_ms"].value,
                 state.counters["leadin_play_ms"].value, state.counters["leadin_frame_ms"].value,
-                leadInLiving, state.counters["churn_ms"].value, churnLiving);
+                leadInLiving, state.counters["churn_ms"].value, state.counters["churn_play_ms"].value, churnLiving);
     for (const auto& [name, object] : {std::pair{"curved", frame.curved}, std::pair{"longcurves", frame.longCurves},
                                        std::pair{"curvedchurn", frame.curvedChurn},
                                        std::pair{"longcurvedchurn", frame.longCurvedChurn},
                                        std::pair{"hostile", frame.hostile}}) {
         const size_t count = living(name, *object);
         if (count > 0)
-            std::printf("  %s (every parameter on curves, damping along the velocity): %.3f ms (%zu particles)\n",
-                        name, state.counters[std::string(name) + "_ms"].value, count);
+            std::printf("  %s (every parameter on curves, damping along the velocity): %.3f ms (Play alone %.3f ms; "
+                        "%zu particles)\n",
+                        name, state.counters[std::string(name) + "_ms"].value,
+                        state.counters[std::string(name) + "_play_ms"].value, count);
     }
 }
 BENCHMARK(Start_Paired)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(PairedRounds::Rounds(15));
