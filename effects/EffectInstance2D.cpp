@@ -1044,22 +1044,17 @@ EFFECT_INLINE SEffectForces EffectForcesAt(const SEffectCurves& curves, const SP
     return EffectForces(motion, given ? given : curves.ForcesAt(tau));
 }
 
-// Ages and moves one particle by dt; false when it dies. Without look, its
-// drawn colour and size stay as they are (a later step draws them afresh).
-// Curves: some parameter of the emitter has "Use Curve" (without, the loops
-// over particles leave the curves alone).
-// forceFactors: the factors of the forces' curves at the particle's new
-// age, when the caller has them (only without look). ahead: where its
-// look-up may have been asked ahead.
+// The first part of EffectStepParticle: ages the particle by dt, false
+// when it dies; else draws its look (with look) and gives its forces at its
+// new age.
 template <bool Curves = true>
-EFFECT_INLINE bool EffectStepParticle(const SEffectCurves& curves, bool perAxis, SParticleRenderInfo& render,
-                                      SParticleMotion& motion, float dt, bool look = true,
-                                      const float* forceFactors = nullptr, SEffectAheadSlot ahead = {}) {
+EFFECT_INLINE bool EffectAgeParticle(const SEffectCurves& curves, SParticleRenderInfo& render, SParticleMotion& motion,
+                                     float dt, bool look, const float* forceFactors, SEffectAheadSlot ahead,
+                                     SEffectForces& forces) {
     motion.age += dt;
     if (motion.lifeTime <= motion.age)
         return false;
     const float tau = Curves && curves.anyCurve ? motion.age / motion.lifeTime : 0.0f;
-    SEffectForces forces;
     if (forceFactors) {
         forces = EffectForces(motion, forceFactors);
     } else if (!Curves) {
@@ -1073,7 +1068,13 @@ EFFECT_INLINE bool EffectStepParticle(const SEffectCurves& curves, bool perAxis,
     } else {
         forces = EffectForcesAt(curves, motion, tau, ahead);
     }
+    return true;
+}
 
+// The second part of EffectStepParticle: moves the particle by dt under
+// those forces (its velocity, damped, then its turn and its place).
+EFFECT_INLINE void EffectMoveParticle(bool perAxis, SParticleRenderInfo& render, SParticleMotion& motion,
+                                      const SEffectForces& forces, float dt) {
     motion.velocityX += forces.gx * dt;
     motion.velocityY += forces.gy * dt;
 
@@ -1101,6 +1102,23 @@ EFFECT_INLINE bool EffectStepParticle(const SEffectCurves& curves, bool perAxis,
     render.rotation += forces.omega * dt;
     render.x += motion.velocityX * dt;
     render.y += motion.velocityY * dt;
+}
+
+// Ages and moves one particle by dt; false when it dies. Without look, its
+// drawn colour and size stay as they are (a later step draws them afresh).
+// Curves: some parameter of the emitter has "Use Curve" (without, the loops
+// over particles leave the curves alone).
+// forceFactors: the factors of the forces' curves at the particle's new
+// age, when the caller has them (only without look). ahead: where its
+// look-up may have been asked ahead.
+template <bool Curves = true>
+EFFECT_INLINE bool EffectStepParticle(const SEffectCurves& curves, bool perAxis, SParticleRenderInfo& render,
+                                      SParticleMotion& motion, float dt, bool look = true,
+                                      const float* forceFactors = nullptr, SEffectAheadSlot ahead = {}) {
+    SEffectForces forces;
+    if (!EffectAgeParticle<Curves>(curves, render, motion, dt, look, forceFactors, ahead, forces))
+        return false;
+    EffectMoveParticle(perAxis, render, motion, forces, dt);
     return true;
 }
 
@@ -1219,12 +1237,19 @@ struct SEffectLanes {
         const EffectFloats4 fGy = scaled ? gy * kGy : gy;
         const EffectFloats4 fDx = scaled ? dx * kDx : dx;
         const EffectFloats4 fDy = scaled ? dy * kDy : dy;
-        const EffectFloats4 zero{};
         vx += fGx * dt;
         vy += fGy * dt;
+        Damp(perAxis, vx, vy, fDx * dt, fDy * dt);
+        rotation += fOmega * dt;
+        x += vx * dt;
+        y += vy * dt;
+    }
+    // The damping of four velocities by their dampings over a step (before
+    // std::max(d, 0)), as EffectStepParticle damps each.
+    static EFFECT_INLINE void Damp(bool perAxis, EffectFloats4& vx, EffectFloats4& vy, EffectFloats4 dampX0,
+                                   EffectFloats4 dampY0) {
+        const EffectFloats4 zero{};
         // std::max(d, 0) and std::min(a, b) as the library picks.
-        const EffectFloats4 dampX0 = fDx * dt;
-        const EffectFloats4 dampY0 = fDy * dt;
         const EffectFloats4 dampX = dampX0 < zero ? zero : dampX0;
         const EffectFloats4 dampY = dampY0 < zero ? zero : dampY0;
         const EffectFloats4 speedX = (EffectFloats4)((EffectInts4)vx & INT32_MAX);
@@ -1248,9 +1273,6 @@ struct SEffectLanes {
         // std::copysign.
         vx -= (EffectFloats4)(((EffectInts4)vx & INT32_MIN) | ((EffectInts4)reduceX & INT32_MAX));
         vy -= (EffectFloats4)(((EffectInts4)vy & INT32_MIN) | ((EffectInts4)reduceY & INT32_MAX));
-        rotation += fOmega * dt;
-        x += vx * dt;
-        y += vy * dt;
     }
 };
 
@@ -1675,6 +1697,80 @@ void EffectKeepLiving(SEmitterState& state, Step&& step, size_t from = 0) {
     state.renderInfos.resize(kept);
 }
 
+// Steps the particles of the state from index from on by dt, as
+// EffectStepParticle steps each, a run of kRun at a time: before a run of n
+// from index run, ask(run, n) (its look-ups asked ahead); then age(index,
+// k, render, motion, forces) ages particle k of the run (index: its place
+// before the run), false when it leaves, as EffectAgeParticle does. Those
+// that leave go as EffectKeepLiving takes them out. Damped along the
+// velocity, the survivors of a run are damped side by side, four at a time
+// (a square root and a division each, where one after another they would
+// wait on each other); damped per axis, each moves at once.
+template <class Ask, class Age>
+void EffectStepRuns(SEmitterState& state, size_t from, bool perAxis, float dt, Ask&& ask, Age&& age) {
+    constexpr size_t kRun = CEffectAhead::kRun;
+    const size_t count = std::min(state.renderInfos.size(), state.motions.size());
+    SParticleRenderInfo* renders = state.renderInfos.data();
+    SParticleMotion* motions = state.motions.data();
+    // A run's survivors' velocities and dampings; the lanes past the last
+    // stay 0.
+    alignas(16) float vx[kRun + 4] = {}, vy[kRun + 4] = {}, dampX[kRun + 4] = {}, dampY[kRun + 4] = {};
+    size_t kept = std::min(from, count);
+    for (size_t run = kept; run < count; run += kRun) {
+        const size_t n = std::min(kRun, count - run);
+        ask(run, n);
+        const size_t first = kept;
+        size_t m = 0;
+        for (size_t k = 0; k < n; ++k) {
+            const size_t i = run + k;
+            if (kept != i) {
+                renders[kept] = renders[i];
+                motions[kept] = motions[i];
+            }
+            SParticleRenderInfo& render = renders[kept];
+            SParticleMotion& motion = motions[kept];
+            SEffectForces forces;
+            if (!age(i, k, render, motion, forces))
+                continue;
+            ++kept;
+            if (perAxis) {
+                EffectMoveParticle(true, render, motion, forces, dt);
+                continue;
+            }
+            vx[m] = motion.velocityX + forces.gx * dt;
+            vy[m] = motion.velocityY + forces.gy * dt;
+            dampX[m] = forces.dx * dt;
+            dampY[m] = forces.dy * dt;
+            render.rotation += forces.omega * dt;
+            ++m;
+        }
+        if (m == 0)
+            continue;
+        for (size_t j = m; j < m + 4; ++j)
+            vx[j] = vy[j] = dampX[j] = dampY[j] = 0.0f;
+        for (size_t j = 0; j < m; j += 4) {
+            EffectFloats4 v[2], d[2];
+            std::memcpy(&v[0], vx + j, sizeof(EffectFloats4));
+            std::memcpy(&v[1], vy + j, sizeof(EffectFloats4));
+            std::memcpy(&d[0], dampX + j, sizeof(EffectFloats4));
+            std::memcpy(&d[1], dampY + j, sizeof(EffectFloats4));
+            SEffectLanes::Damp(perAxis, v[0], v[1], d[0], d[1]);
+            std::memcpy(vx + j, &v[0], sizeof(EffectFloats4));
+            std::memcpy(vy + j, &v[1], sizeof(EffectFloats4));
+        }
+        for (size_t j = 0; j < m; ++j) {
+            SParticleRenderInfo& render = renders[first + j];
+            SParticleMotion& motion = motions[first + j];
+            motion.velocityX = vx[j];
+            motion.velocityY = vy[j];
+            render.x += vx[j] * dt;
+            render.y += vy[j] * dt;
+        }
+    }
+    state.motions.resize(kept);
+    state.renderInfos.resize(kept);
+}
+
 } // namespace
 
 // --- parameters ---------------------------------------------------------------------------
@@ -2016,14 +2112,22 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
             f.curvesTaken = true;
         }
     };
-    // The last sub-step (which may be shorter); false when the particle dies
-    // in it.
+    // The last sub-step (which may be shorter): the ageing (false when the
+    // particle dies in it) and the forces it ends with, then the move.
+    const auto ageLast = [&](const SEffectCurves& curves, SParticleRenderInfo& render, SParticleMotion& motion,
+                             SEffectForces& forces, SEffectAheadSlot ahead) EFFECT_INLINE_LAMBDA {
+        return curves.anyCurve ? EffectAgeParticle(curves, render, motion, lengths[steps - 1], drawLooks, nullptr,
+                                                   ahead, forces)
+                               : EffectAgeParticle<false>(curves, render, motion, lengths[steps - 1], false, nullptr,
+                                                          ahead, forces);
+    };
     const auto finish = [&](const SEmitterDesc& emitter, const SEffectCurves& curves, SParticleRenderInfo& render,
-                            SParticleMotion& motion, SEffectAheadSlot ahead = {}) EFFECT_INLINE_LAMBDA {
-        return curves.anyCurve
-                   ? EffectStepParticle(curves, emitter.perAxis, render, motion, lengths[steps - 1], drawLooks, nullptr,
-                                        ahead)
-                   : EffectStepParticle<false>(curves, emitter.perAxis, render, motion, lengths[steps - 1]);
+                            SParticleMotion& motion) EFFECT_INLINE_LAMBDA {
+        SEffectForces forces;
+        if (!ageLast(curves, render, motion, forces, {}))
+            return false;
+        EffectMoveParticle(emitter.perAxis, render, motion, forces, lengths[steps - 1]);
+        return true;
     };
     // Particles [from, to) of an emitter's lists, born in sub-step born, moved
     // over the last left of their whole sub-steps: in closed form at once
@@ -2372,19 +2476,19 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
                         const bool askAhead = f.curves.anyCurve && emitter.lifeTime.useRandom;
                         moveSpans(emitter, f, i, emitterState, fine, end, int64_t(whole),
                                   askAhead ? &spanAhead : nullptr);
-                        EffectKeepLiving(
-                            emitterState,
-                            [&](size_t index, SParticleRenderInfo& render, SParticleMotion& motion) EFFECT_INLINE_LAMBDA {
-                                const size_t k = (index - batch) % CEffectAhead::kRun;
-                                if (askAhead && k == 0)
-                                    EffectAskAheadStep(stepAhead, f.curves, emitterState.motions.data() + index,
-                                                       std::min(CEffectAhead::kRun, end - index), lengths[steps - 1],
-                                                       &sub.ages[whole], drawLooks);
-                                const bool lived = index < fine ? !fineDied[index - batch] : spanLives[index - fine];
-                                return lived &&
-                                       finish(emitter, f.curves, render, motion, {askAhead ? &stepAhead : nullptr, k});
+                        EffectStepRuns(
+                            emitterState, batch, emitter.perAxis, lengths[steps - 1],
+                            [&](size_t run, size_t n) {
+                                if (askAhead)
+                                    EffectAskAheadStep(stepAhead, f.curves, emitterState.motions.data() + run, n,
+                                                       lengths[steps - 1], &sub.ages[whole], drawLooks);
                             },
-                            batch);
+                            [&](size_t index, size_t k, SParticleRenderInfo& render, SParticleMotion& motion,
+                                SEffectForces& forces) EFFECT_INLINE_LAMBDA {
+                                const bool lived = index < fine ? !fineDied[index - batch] : spanLives[index - fine];
+                                return lived && ageLast(f.curves, render, motion, forces,
+                                                        {askAhead ? &stepAhead : nullptr, k});
+                            });
                     }
                 }
                 pace.alive += count;
@@ -2568,22 +2672,25 @@ void CEffectInstance2D::UpdateParticles(const SEmitterDesc& emitter, SEmitterSta
         // Lives of their own: the particles' ages share no look-ups, which
         // are asked ahead a run at a time.
         thread_local CEffectAhead ahead;
-        const size_t count = std::min(state.renderInfos.size(), state.motions.size());
-        EffectKeepLiving(state, [&](size_t i, SParticleRenderInfo& render, SParticleMotion& motion) {
-            const size_t k = i % CEffectAhead::kRun;
-            if (k == 0)
-                EffectAskAheadStep(ahead, curves, state.motions.data() + i, std::min(CEffectAhead::kRun, count - i), dt);
-            // Asked as the step ages and divides: at the step's own age.
-            return EffectStepParticle(curves, perAxis, render, motion, dt, true, nullptr, {&ahead, k, true});
-        });
+        EffectStepRuns(
+            state, 0, perAxis, dt,
+            [&](size_t run, size_t n) { EffectAskAheadStep(ahead, curves, state.motions.data() + run, n, dt); },
+            [&](size_t, size_t k, SParticleRenderInfo& render, SParticleMotion& motion, SEffectForces& forces) {
+                // Asked as the step ages and divides: at the step's own age.
+                return EffectAgeParticle(curves, render, motion, dt, true, nullptr, {&ahead, k, true}, forces);
+            });
     } else if (curves.anyCurve) {
-        EffectKeepLiving(state, [&](size_t, SParticleRenderInfo& render, SParticleMotion& motion) {
-            return EffectStepParticle(curves, perAxis, render, motion, dt);
-        });
+        EffectStepRuns(
+            state, 0, perAxis, dt, [](size_t, size_t) {},
+            [&](size_t, size_t, SParticleRenderInfo& render, SParticleMotion& motion, SEffectForces& forces) {
+                return EffectAgeParticle(curves, render, motion, dt, true, nullptr, {}, forces);
+            });
     } else {
-        EffectKeepLiving(state, [&](size_t, SParticleRenderInfo& render, SParticleMotion& motion) {
-            return EffectStepParticle<false>(curves, perAxis, render, motion, dt);
-        });
+        EffectStepRuns(
+            state, 0, perAxis, dt, [](size_t, size_t) {},
+            [&](size_t, size_t, SParticleRenderInfo& render, SParticleMotion& motion, SEffectForces& forces) {
+                return EffectAgeParticle<false>(curves, render, motion, dt, true, nullptr, {}, forces);
+            });
     }
 }
 

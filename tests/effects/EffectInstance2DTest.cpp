@@ -766,45 +766,63 @@ TEST(EffectFastForward, LooksLeftDueAreDrawnAsTheFastForwardDrawsThem) {
     }
 }
 
-// Particles of lives of their own in one list, more than a run of
-// look-ups: each is stepped as it is stepped alone (its curves then asked
-// as they are).
-TEST(EffectUpdating, ParticlesOfLivesOfTheirOwnStepAsAlone) {
-    SEmitterDesc emitter;
-    emitter.lifeTime = SEffectRangeParam{1.0f, 0.5f, 2.0f, true, false};
-    emitter.perAxis = false;
-    CurvesOnEverything(emitter, 6);
-    SEmitterState many;
-    for (int i = 0; i < 300; ++i) {
-        SParticleMotion motion;
-        motion.lifeTime = 0.5f + 0.005f * float(i);
-        // Some die in the step.
-        motion.age = motion.lifeTime * float((i * 37) % 101) / 100.0f;
-        motion.baseWidth = motion.baseHeight = 8.0f;
-        motion.baseRed = motion.baseGreen = motion.baseBlue = motion.baseAlpha = 0.8f;
-        motion.rotationSpeed = 1.0f;
-        motion.gravityY = 20.0f;
-        motion.dampingX = motion.dampingY = 3.0f;
-        motion.velocityX = float(i % 7) - 3.0f;
-        motion.velocityY = 5.0f;
-        many.motions.push_back(motion);
-        many.renderInfos.emplace_back();
+// Particles in one list, more than a run of look-ups and dampings side by
+// side, a run's last ones fewer than four: each is stepped as it is stepped
+// alone (its curves then asked as they are), on every path of the update.
+TEST(EffectUpdating, ParticlesInAListStepAsAlone) {
+    struct Case {
+        const char* what;
+        bool livesOfTheirOwn;
+        bool curves;
+        bool perAxis;
+    };
+    const std::vector<Case> cases = {
+        {"lives of their own, curves, damping along the velocity", true, true, false},
+        {"lives of their own, curves, damping per axis", true, true, true},
+        {"a fixed life, curves, damping along the velocity", false, true, false},
+        {"no curves, damping along the velocity", false, false, false},
+        {"no curves, damping per axis", false, false, true},
+    };
+    for (const Case& c : cases) {
+        SEmitterDesc emitter;
+        if (c.livesOfTheirOwn)
+            emitter.lifeTime = SEffectRangeParam{1.0f, 0.5f, 2.0f, true, false};
+        emitter.perAxis = c.perAxis;
+        if (c.curves)
+            CurvesOnEverything(emitter, 6);
+        SEmitterState many;
+        for (int i = 0; i < 299; ++i) {
+            SParticleMotion motion;
+            motion.lifeTime = 0.5f + 0.005f * float(i);
+            // Some die in the step.
+            motion.age = motion.lifeTime * float((i * 37) % 101) / 100.0f;
+            motion.baseWidth = motion.baseHeight = 8.0f;
+            motion.baseRed = motion.baseGreen = motion.baseBlue = motion.baseAlpha = 0.8f;
+            motion.rotationSpeed = 1.0f;
+            motion.gravityY = 20.0f;
+            motion.dampingX = motion.dampingY = 3.0f + float(i % 5);
+            // Some at rest, some moving against gravity.
+            motion.velocityX = float(i % 7) - 3.0f;
+            motion.velocityY = i % 11 == 0 ? 0.0f : float(i % 9) - 4.0f;
+            many.motions.push_back(motion);
+            many.renderInfos.emplace_back();
+        }
+        const float dt = 0.02f;
+        CEffectInstance2D effect;
+        SEmitterState alone;
+        for (size_t i = 0; i < many.motions.size(); ++i) {
+            SEmitterState one;
+            one.motions.push_back(many.motions[i]);
+            one.renderInfos.push_back(many.renderInfos[i]);
+            effect.UpdateParticles(emitter, one, dt);
+            alone.motions.insert(alone.motions.end(), one.motions.begin(), one.motions.end());
+            alone.renderInfos.insert(alone.renderInfos.end(), one.renderInfos.begin(), one.renderInfos.end());
+        }
+        effect.UpdateParticles(emitter, many, dt);
+        ASSERT_LT(alone.motions.size(), size_t(299)) << c.what;
+        ASSERT_EQ(many.motions.size(), alone.motions.size()) << c.what;
+        EXPECT_TRUE(RecordBits(many) == RecordBits(alone)) << c.what;
     }
-    const float dt = 0.02f;
-    CEffectInstance2D effect;
-    SEmitterState alone;
-    for (size_t i = 0; i < many.motions.size(); ++i) {
-        SEmitterState one;
-        one.motions.push_back(many.motions[i]);
-        one.renderInfos.push_back(many.renderInfos[i]);
-        effect.UpdateParticles(emitter, one, dt);
-        alone.motions.insert(alone.motions.end(), one.motions.begin(), one.motions.end());
-        alone.renderInfos.insert(alone.renderInfos.end(), one.renderInfos.begin(), one.renderInfos.end());
-    }
-    effect.UpdateParticles(emitter, many, dt);
-    ASSERT_LT(alone.motions.size(), size_t(300));
-    ASSERT_EQ(many.motions.size(), alone.motions.size());
-    EXPECT_TRUE(RecordBits(many) == RecordBits(alone));
 }
 
 // A run whose emitters close and whose particles die before the offset
