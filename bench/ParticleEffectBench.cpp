@@ -46,6 +46,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <span>
 #include <string>
 #include <memory>
 #include <vector>
@@ -463,19 +464,23 @@ void Start_Paired(benchmark::State& state) {
     const PairedRounds::Contender firstFrame{"leadin_frame", [object = frame.leadIn] { object->Update(kFrame); },
                                              [object = frame.leadIn] { object->Play(); },
                                              [object = frame.leadIn] { object->Stop(); }};
-    std::vector<PairedRounds::Contender> contenders = {
-        contender("plain", frame.plain, true),         contender("leadin", frame.leadIn, true),
-        contender("leadin_play", frame.leadIn, false), firstFrame,
-        contender("churn", frame.churn, true),         contender("curved", frame.curved, true),
-        contender("longcurves", frame.longCurves, true), contender("curvedchurn", frame.curvedChurn, true),
-        contender("longcurvedchurn", frame.longCurvedChurn, true), contender("hostile", frame.hostile, true)};
-    // The fast-forward alone (Play) of the other shapes.
-    for (const auto& [name, object] : {std::pair{"churn_play", frame.churn}, std::pair{"curved_play", frame.curved},
-                                       std::pair{"longcurves_play", frame.longCurves},
-                                       std::pair{"curvedchurn_play", frame.curvedChurn},
-                                       std::pair{"longcurvedchurn_play", frame.longCurvedChurn},
-                                       std::pair{"hostile_play", frame.hostile}})
-        contenders.push_back(contender(name, object, false));
+    // The other shapes, each started from its lead-in; the churn first, the
+    // curved ones after it.
+    const std::pair<std::string, std::shared_ptr<CParticleEffect2D>> shapes[] = {
+        {"churn", frame.churn},
+        {"curved", frame.curved},
+        {"longcurves", frame.longCurves},
+        {"curvedchurn", frame.curvedChurn},
+        {"longcurvedchurn", frame.longCurvedChurn},
+        {"hostile", frame.hostile}};
+    std::vector<PairedRounds::Contender> contenders = {contender("plain", frame.plain, true),
+                                                       contender("leadin", frame.leadIn, true),
+                                                       contender("leadin_play", frame.leadIn, false), firstFrame};
+    for (const auto& [name, object] : shapes)
+        contenders.push_back(contender(name.c_str(), object, true));
+    // Their fast-forwards alone (Play).
+    for (const auto& [name, object] : shapes)
+        contenders.push_back(contender((name + "_play").c_str(), object, false));
     // ORVEX_EFFECT_STARTS="leadin,curved" times only those shapes after the
     // plain start (for profiling one of them).
     if (const char* only = std::getenv("ORVEX_EFFECT_STARTS")) {
@@ -506,16 +511,13 @@ void Start_Paired(benchmark::State& state) {
                 double(StartFrame::kLeadIn), state.counters["plain_ms"].value, state.counters["leadin_ms"].value,
                 state.counters["leadin_play_ms"].value, state.counters["leadin_frame_ms"].value,
                 leadInLiving, state.counters["churn_ms"].value, state.counters["churn_play_ms"].value, churnLiving);
-    for (const auto& [name, object] : {std::pair{"curved", frame.curved}, std::pair{"longcurves", frame.longCurves},
-                                       std::pair{"curvedchurn", frame.curvedChurn},
-                                       std::pair{"longcurvedchurn", frame.longCurvedChurn},
-                                       std::pair{"hostile", frame.hostile}}) {
-        const size_t count = living(name, *object);
+    for (const auto& [name, object] : std::span(shapes).subspan(1)) {
+        const size_t count = living(name.c_str(), *object);
         if (count > 0)
             std::printf("  %s (every parameter on curves, damping along the velocity): %.3f ms (Play alone %.3f ms; "
                         "%zu particles)\n",
-                        name, state.counters[std::string(name) + "_ms"].value,
-                        state.counters[std::string(name) + "_play_ms"].value, count);
+                        name.c_str(), state.counters[name + "_ms"].value, state.counters[name + "_play_ms"].value,
+                        count);
     }
 }
 BENCHMARK(Start_Paired)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(PairedRounds::Rounds(15));

@@ -1665,29 +1665,20 @@ void EffectDampedBatch(const SEffectDampedBatch& batch) {
 }
 #pragma GCC diagnostic pop
 
-// Runs step (index, render record, motion) on every particle of the state
-// from index from on, in order; those it answers false for leave, the
-// others move down over them, order kept. A particle that moves down is
-// copied to its new place first and stepped there (its index still the one
-// it had): a record copied after the step's writes to it would wait on
-// them. ByIndex: step works on the lists at the index, and the copy
-// follows it.
-template <bool ByIndex = false, class Step>
-void EffectKeepLiving(SEmitterState& state, Step&& step, size_t from = 0) {
+// Runs step (index, render record, motion) on every particle of the state,
+// in order, on the lists at its index; those it answers false for leave,
+// the others move down over them after their step, order kept.
+template <class Step>
+void EffectKeepLiving(SEmitterState& state, Step&& step) {
     const size_t count = std::min(state.renderInfos.size(), state.motions.size());
     SParticleRenderInfo* renders = state.renderInfos.data();
     SParticleMotion* motions = state.motions.data();
-    // A copy only for those that move down.
-    size_t kept = std::min(from, count);
-    for (size_t i = kept; i < count; ++i) {
-        if (!ByIndex && kept != i) {
-            renders[kept] = renders[i];
-            motions[kept] = motions[i];
-        }
-        const size_t at = ByIndex ? i : kept;
-        if (!step(i, renders[at], motions[at]))
+    size_t kept = 0;
+    for (size_t i = 0; i < count; ++i) {
+        if (!step(i, renders[i], motions[i]))
             continue;
-        if (ByIndex && kept != i) {
+        // A copy only for those that move down.
+        if (kept != i) {
             renders[kept] = renders[i];
             motions[kept] = motions[i];
         }
@@ -1702,10 +1693,12 @@ void EffectKeepLiving(SEmitterState& state, Step&& step, size_t from = 0) {
 // from index run, ask(run, n) (its look-ups asked ahead); then age(index,
 // k, render, motion, forces) ages particle k of the run (index: its place
 // before the run), false when it leaves, as EffectAgeParticle does. Those
-// that leave go as EffectKeepLiving takes them out. Damped along the
-// velocity, the survivors of a run are damped side by side, four at a time
-// (a square root and a division each, where one after another they would
-// wait on each other); damped per axis, each moves at once.
+// that leave go, the others moving down over them, order kept: a particle
+// that moves down is copied to its new place first and stepped there (a
+// record copied after the step's writes to it would wait on them). Damped
+// along the velocity, the survivors of a run are damped side by side, four
+// at a time (a square root and a division each, where one after another
+// they would wait on each other); damped per axis, each moves at once.
 template <class Ask, class Age>
 void EffectStepRuns(SEmitterState& state, size_t from, bool perAxis, float dt, Ask&& ask, Age&& age) {
     constexpr size_t kRun = CEffectAhead::kRun;
@@ -2336,7 +2329,7 @@ bool CEffectInstance2D::FastForward(SEffectPlayState& state, const Matrix4& worl
     // The particles the state holds count as born in the first sub-step.
     for (size_t e = 0; e < m_emitters.size(); ++e) {
         SForward& f = forward[e];
-        EffectKeepLiving<true>(state.emitterStates[e], [&](size_t index, SParticleRenderInfo&, SParticleMotion& motion) {
+        EffectKeepLiving(state.emitterStates[e], [&](size_t index, SParticleRenderInfo&, SParticleMotion& motion) {
             const size_t dies = sub.DeathStep(0, motion.lifeTime - motion.age);
             if (dies < steps) {
                 ++deathsAt(dies, e);
