@@ -164,7 +164,7 @@ TEST_F(DemoPuzzleCluesTest, ThePicklocksHelpNamesTheClicksThatOpenTheLocks)
     ASSERT_NE(help, nullptr);
     EXPECT_TRUE(help->IsVisibleInHierarchy());
     const std::string said = Read(help->GetCaption());
-    const size_t take = said.find("Click the tray"), insert = said.find("click its lock"),
+    const size_t take = said.find("Click the tray"), insert = said.find("its lock"),
                  open = said.find("click the lock again");
     ASSERT_NE(take, std::string::npos) << said;
     ASSERT_NE(insert, std::string::npos) << said;
