@@ -264,6 +264,24 @@ void CSequenceBoard::FinishAnimations() {
     m_sequenceStep = RestartsHalfEnteredSequence() ? 0 : step;
 }
 
+void CSequenceBoard::OnEnter() {
+    // A first entry starts the game through the entry's own actions, which
+    // schedule the first show; only a game running before is shown again.
+    const bool wasRunning = m_active && !IsFinished();
+    CBaseMinigame::OnEnter();
+    if (!wasRunning || !m_active || m_sequenceStep != 0 || m_objects.empty() ||
+        m_objects.size() != m_scenarios.size())
+        return;
+    // A show already due (a loaded game's, or the first one's wait) is not
+    // doubled.
+    if (m_showWhenSettled || m_countdown != 0.0f)
+        return;
+    if (m_sequenceShowDelay > 0.0f)
+        m_countdown = m_sequenceShowDelay;
+    else
+        m_showWhenSettled = true;
+}
+
 void CSequenceBoard::OnLoaded() {
     CBaseMinigame::OnLoaded();
     // A negative step (a damaged save) would ignore every click for ever.

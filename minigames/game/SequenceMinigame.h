@@ -12,7 +12,8 @@
 // objects taking input again. "Show Countdown" keeps the wait before the
 // first show, which a loaded game counts on. The engine's twin, loaded
 // running at step 0, shows its sequence first (a reset's show is not
-// saved). The lists hold weak references: an object or
+// saved). Entered again while running at step 0, either twin shows its
+// sequence once more. The lists hold weak references: an object or
 // scenario deleted since is passed over.
 //
 // The rules live in the unregistered bases CSequenceListBase and
@@ -75,6 +76,10 @@ public:
     void FinishAnimations() override;
     // A loaded selection: the lists rebuilt and the objects' input back.
     void OnLoaded() override;
+    // A game that was already running when its location is entered again,
+    // with no object repeated yet, shows its sequence once more (after the
+    // show delay): the player who comes back sees what to repeat.
+    void OnEnter() override;
 
     bool IsShowBusy() const { return m_busy; }
     const std::vector<std::weak_ptr<CWidget>>& GetObjects() const { return m_objects; }

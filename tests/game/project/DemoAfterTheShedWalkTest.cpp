@@ -5,6 +5,9 @@
 // brings it back; the hint button still finds the next thing to do.
 #include "DemoWalkSupport.h"
 
+#include "game/hints/DiaryObjective.h"
+#include "game/hints/DiaryPageContent.h"
+#include "game/hints/DiaryPageGenerator.h"
 #include "game/hints/HintData.h"
 #include "game/hints/HintSystem.h"
 #include "game/hints/HintCompass.h"
@@ -15,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace Orvex {
 namespace {
@@ -217,6 +221,94 @@ TEST_F(DemoAfterTheShedTest, TheHintsInTheHarbourAfterTheShedPointAtTheCrateThen
     EXPECT_EQ(targets.back()->hierarchySwitcher, way);
     EXPECT_GT(glows->GetChildCount(), 0) << "a glow on its way";
     EXPECT_TRUE(compass->IsTurning());
+}
+
+// The diary's objectives along the Harbour's road: each task done sets the
+// next, and the "added" and "completed" labels name them. Back from the
+// shed with its crowbar the shed's task is done and the crate's set, once
+// however often the Harbour is entered; the crowbar opens the crate, whose
+// opened look with its chart shows in its place, the chart's page joins
+// the journal and the lighthouse's puzzles are the next task. Saved
+// through the menu and resumed, all of it is kept and no task is doubled.
+TEST_F(DemoAfterTheShedTest, TheObjectivesFollowTheRoadThroughTheShedToTheCrateAndOn)
+{
+    UseTheGameTexts();
+    WalkThroughTheShed();
+    if (HasFatalFailure())
+        return;
+    CProject& project = *m_project;
+    std::shared_ptr<IHierarchyObject> hud = project.GetHUDScene();
+    ASSERT_NE(hud, nullptr);
+    std::shared_ptr<IHierarchyObject> tab = hud->FindChild("Diary")->FindChild("Objectives");
+    const auto generator = [&] { return SceneCast<CDiaryPageGenerator>(tab->FindChild("Generator")); };
+    ASSERT_NE(generator(), nullptr);
+    const auto states = [&] {
+        std::vector<int32_t> all;
+        for (const char* name : {"FindKey", "SearchShed", "OpenCrate", "Puzzles"}) {
+            auto objective = SceneCast<CDiaryObjective>(generator()->FindChild(name));
+            all.push_back(objective ? objective->GetState() : -1);
+        }
+        return all;
+    };
+    const auto announced = [&](const char* label, const char* prefix, const char* title) {
+        auto shown = SceneCast<CBaseLabel>(tab->FindChild(label));
+        std::shared_ptr<ILocaleSystem> texts = GetEngineRoot()->GetLocaleSystem();
+        EXPECT_TRUE(shown && shown->GetCaption() == texts->TranslateText(prefix) + texts->TranslateText(title))
+            << label << " " << title;
+    };
+    const auto chartPage = [&]() -> std::shared_ptr<CDiaryPageContent> {
+        for (CHierarchyObjectIterator it(hud); std::shared_ptr<IHierarchyObject> object = it.Current(); it.Advance())
+            if (object->GetName() == "Page3")
+                return SceneCast<CDiaryPageContent>(object->FindChild("Entry"));
+        return nullptr;
+    };
+    Frames(30);
+    EXPECT_EQ(states(), (std::vector<int32_t>{2, 2, 1, 0})) << "the shed searched, the crate to open";
+    announced("Completed", "DEMO_OBJECTIVE_DONE", "DEMO_OBJECTIVE_SHED");
+    announced("Added", "DEMO_OBJECTIVE_ADDED", "DEMO_OBJECTIVE_CRATE");
+
+    // Out and back again with the crowbar still in the bar: nothing more.
+    TakeStep({"ToLighthouse", nullptr, "Lighthouse", true});
+    TakeStep({"ToHarbour", nullptr, "Harbour", true});
+    ASSERT_EQ(CurrentName(project), "Harbour");
+    EXPECT_EQ(states(), (std::vector<int32_t>{2, 2, 1, 0}));
+    EXPECT_EQ(generator()->GetEntries().size(), 3u);
+
+    SItemRoad road;
+    ASSERT_TRUE(road.Find(project));
+    auto opened = SceneCast<CWidget>(project.GetCurrentHierarchy()->FindObject("Scene.CrateOpened"));
+    ASSERT_NE(opened, nullptr);
+    EXPECT_FALSE(opened->IsVisibleInHierarchy()) << "shut until the crowbar opens it";
+    TakeItemFromTheBar(project, road, ItemInTheBar(road, "Crowbar"));
+    if (HasFatalFailure())
+        return;
+    RoadClick(project, *road.input, MiddleOf(*road.crate));
+    Frames(30);
+    EXPECT_FALSE(road.crate->IsVisibleFlagSet()) << "the crate gives way";
+    EXPECT_TRUE(opened->IsVisibleInHierarchy()) << "the opened crate shows what it held";
+    EXPECT_TRUE(opened->IsNoInput());
+    EXPECT_EQ(opened->GetWorldPosition(), road.crate->GetWorldPosition()) << "in the crate's place";
+    EXPECT_EQ(states(), (std::vector<int32_t>{2, 2, 2, 1})) << "the crate opened, the lighthouse next";
+    announced("Completed", "DEMO_OBJECTIVE_DONE", "DEMO_OBJECTIVE_CRATE");
+    announced("Added", "DEMO_OBJECTIVE_ADDED", "DEMO_OBJECTIVE_PUZZLES");
+    ASSERT_NE(chartPage(), nullptr);
+    EXPECT_TRUE(chartPage()->IsUnlocked()) << "the chart's page joins the journal";
+
+    road.input->GetQueue()->OnMove(vec2{640.0f, 300.0f}, 0);
+    Frames(30);
+    SaveThroughTheMenuAndResume();
+    ASSERT_EQ(CurrentName(project), "Harbour");
+    hud = project.GetHUDScene();
+    ASSERT_NE(hud, nullptr);
+    tab = hud->FindChild("Diary")->FindChild("Objectives");
+    ASSERT_NE(generator(), nullptr);
+    EXPECT_EQ(states(), (std::vector<int32_t>{2, 2, 2, 1}));
+    EXPECT_EQ(generator()->GetEntries().size(), 4u) << "each task once";
+    opened = SceneCast<CWidget>(project.GetCurrentHierarchy()->FindObject("Scene.CrateOpened"));
+    ASSERT_NE(opened, nullptr);
+    EXPECT_TRUE(opened->IsVisibleInHierarchy());
+    ASSERT_NE(chartPage(), nullptr);
+    EXPECT_TRUE(chartPage()->IsUnlocked());
 }
 
 } // namespace

@@ -372,7 +372,8 @@ void DemoSwitchingLocksTest::TurnThePairs()
             ClickWidgetThroughInput(*m_project, card(name));
             RoadFrames(*m_project, 30);
         }
-        RoadFrames(*m_project, 30);
+        // A turned card holds its face a moment before the pair is judged.
+        RoadFrames(*m_project, 90);
         EXPECT_TRUE(card(pair[0])->GetTag().empty());
         ++turned;
     }

@@ -2894,7 +2894,8 @@ TEST_F(DemoSwitchingTest, TheHarbourSetsTheKeysTaskInTheObjectivesAndPickingTheK
     auto reloaded = SceneCast<CDiaryPageGenerator>(
         again.hud->FindChild("Diary")->FindChild("Objectives")->FindChild("Generator"));
     ASSERT_TRUE(reloaded);
-    ASSERT_EQ(reloaded->GetEntries().size(), 1u);
+    // The key's entry and the next task its pick-up set.
+    ASSERT_EQ(reloaded->GetEntries().size(), 2u);
     EXPECT_EQ(reloaded->GetPageCount(), 1);
     EXPECT_EQ(reloaded->GetCurrentPage(), 0);
     const std::shared_ptr<CObjective> kept = reloaded->GetEntries()[0];

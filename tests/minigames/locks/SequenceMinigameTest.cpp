@@ -196,6 +196,63 @@ TEST_F(LocksSequenceMinigameTest, AHalfEnteredSequenceIsBusyAndStartsOverOnlyInT
     }
 }
 
+// Left after its show and entered again, a running game shows its
+// sequence once more after the show delay, and only once, in both twins;
+// the game's twin left half-entered keeps its step and shows nothing.
+TEST_F(LocksSequenceMinigameTest, AGameEnteredAgainAtItsFirstStepShowsItsSequenceOnceMore) {
+    struct Row {
+        const char* what;
+        STwin twin;
+        float delay;
+        int clicks;
+        size_t shownAgain;
+    };
+    const Row rows[] = {{"the engine's twin, shown at once", kEngine, 0.0f, 0, 3},
+                        {"the engine's twin after its delay", kEngine, 1.5f, 0, 3},
+                        {"the engine's twin left half-entered", kEngine, 0.0f, 1, 3},
+                        {"the game's twin after its delay", kGame, 1.5f, 0, 3},
+                        {"the game's twin left half-entered", kGame, 0.0f, 1, 0}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        NewBoard(row.twin, 3);
+        Sequence("abc", {0, 1, 2}, 3);
+        m_game->m_sequenceShowDelay = row.delay;
+        m_hierarchy->Enter();
+        m_game->Start();
+        Step(row.delay);
+        Settle();
+        for (int i = 0; i < row.clicks; ++i) {
+            ClickLamp(DrawnLamp(static_cast<size_t>(i)));
+            Settle();
+        }
+        // Left: the motions finished; entered again.
+        m_hierarchy->FinishAllMotions(0);
+        m_hierarchy->Leave();
+        TakeJournal();
+        m_hierarchy->Enter();
+        if (row.delay > 0.0f) {
+            Step(row.delay - 0.1f);
+            EXPECT_FALSE(AnyGlowPlaying()) << "nothing shows before the delay";
+        }
+        Step(0.2f);
+        Settle();
+        Settle();
+        const Strings journal = TakeJournal();
+        EXPECT_EQ(static_cast<size_t>(std::count_if(journal.begin(), journal.end(),
+                                                     [](const std::string& line) {
+                                                         return line.find("Glow OnPlay") != std::string::npos;
+                                                     })),
+                  row.shownAgain);
+        const int from = m_game->m_sequenceStep;
+        for (int i = from; i < 3; ++i) {
+            ClickLamp(DrawnLamp(static_cast<size_t>(i)));
+            Settle();
+        }
+        EXPECT_TRUE(m_game->IsFinished());
+        m_hierarchy->Leave();
+    }
+}
+
 TEST_F(LocksSequenceMinigameTest, AGameSavedMidPlayKeepsItsSequenceAndStepAndStartedAgainIsSolvable) {
     NewBoard(kEngine, 3);
     Sequence("abc", {0, 1, 2}, 3);
