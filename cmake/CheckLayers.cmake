@@ -16,13 +16,15 @@ endif()
 
 # Layers, bottom first, as "<rank> <folder>". A file belongs to the layer of
 # the longest folder its path starts with. A file may include headers of its
-# own rank and below; folders of one rank may include each other.
+# own rank and below; folders of one rank may include each other. The shim
+# (every folder under shim/) stands on the bottom helpers alone; who may
+# include it is the list of platform callers below, not its rank.
 set(layer_table
-  "1 core/rtti"
-  "2 core/files"
-  "3 core/engine"
-  "4 scene/hierarchy"
-  "5 shim"
+  "1 shim"
+  "2 core/rtti"
+  "3 core/files"
+  "4 core/engine"
+  "5 scene/hierarchy"
   "6 Source/LowLevel"
   "7 graphics"
   "8 gui/widgets"
@@ -77,6 +79,7 @@ set(bottom_helpers
 # interfaces.
 set(interface_headers
   graphics/GfxObject.h
+  graphics/PictureFit.h
   platform/windows/GestureEvent.h
   platform/windows/GestureEventInfo.h
   scene/hierarchy/Matrix4.h)
@@ -90,10 +93,19 @@ set(wiring_files
   core/engine/EngineStartup.cpp
   core/engine/Lorq.cpp)
 
-# The operating-system layer: the sources (not the headers) of core/files
-# may include shim.
-set(os_layer_folder core/files)
-set(os_folder shim)
+# The platform callers: the only code outside shim/ that may include a shim
+# header (of any folder under shim/), as folders or as single files by path
+# without the extension: the operating-system layer, the renderer's
+# Direct3D 9 back end, the sound system (the DirectSound back end and the
+# decoders' platform kits), the host, and the feature pack's Windows
+# services (message boxes and the window).
+set(shim_folder shim)
+set(platform_callers
+  core/files
+  Source/LowLevel/DirectX9
+  audio
+  platform/windows
+  services/WindowsServices)
 
 # Upward includes the scene hierarchy still has, as "<file> -> <header>":
 # scene objects name the bases of later layers to dispatch events to actions
@@ -174,6 +186,19 @@ function(orvex_is_interface path out)
   endif()
 endfunction()
 
+# The entry of platform_callers that file lies under, or "" when none.
+function(orvex_platform_caller_of file out)
+  string(REGEX REPLACE "\\.[^./]*$" "" stem "${file}")
+  foreach(entry IN LISTS platform_callers)
+    string(FIND "${file}" "${entry}/" position)
+    if(stem STREQUAL entry OR position EQUAL 0)
+      set(${out} "${entry}" PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  set(${out} "" PARENT_SCOPE)
+endfunction()
+
 # The line number of the first line of file that includes header.
 function(orvex_line_of file header out)
   file(STRINGS "${ROOT}/${file}" lines)
@@ -211,6 +236,7 @@ endforeach()
 list(SORT files)
 
 set(used_open_includes "")
+set(used_platform_callers "")
 set(include_count 0)
 foreach(file IN LISTS files)
   orvex_layer_of("${file}" file_rank file_layer)
@@ -223,11 +249,7 @@ foreach(file IN LISTS files)
     set(is_wiring TRUE)
   endif()
   orvex_is_interface("${file}" file_is_interface)
-  string(FIND "${file}" "${os_layer_folder}/" in_os_layer)
-  set(is_os_layer_source FALSE)
-  if(in_os_layer EQUAL 0 AND file MATCHES "\\.(c|cpp)$")
-    set(is_os_layer_source TRUE)
-  endif()
+  orvex_platform_caller_of("${file}" file_caller)
 
   file(STRINGS "${ROOT}/${file}" include_lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
   foreach(line IN LISTS include_lines)
@@ -252,19 +274,25 @@ foreach(file IN LISTS files)
       continue()
     endif()
     orvex_is_interface("${header}" header_is_interface)
+    if(header_layer STREQUAL shim_folder AND NOT file_layer STREQUAL shim_folder)
+      if(file_caller STREQUAL "")
+        orvex_break("${file}" "${header}"
+                    "${file_layer} may not include shim: only the platform callers do (platform_callers in cmake/CheckLayers.cmake)")
+        continue()
+      endif()
+      list(APPEND used_platform_callers "${file_caller}")
+    endif()
     if(file_rank EQUAL 0)
       if(NOT header_rank EQUAL 0)
         orvex_break("${file}" "${header}" "a bottom helper includes only bottom helpers")
       endif()
     elseif(file_is_interface)
-      if(NOT header_is_interface AND header_rank GREATER 1)
+      if(NOT header_is_interface AND NOT header_rank EQUAL 0 AND NOT header_layer STREQUAL "core/rtti")
         orvex_break("${file}" "${header}"
                     "an interface includes only core/rtti, the bottom helpers and other interfaces")
       endif()
     elseif(header_is_interface OR header_rank LESS_EQUAL file_rank)
       # Downward, sideways within a rank, or an interface of any layer.
-    elseif(is_os_layer_source AND header_layer STREQUAL os_folder)
-      # The operating-system layer over the shim.
     elseif("${file} -> ${header}" IN_LIST open_upward_includes)
       list(APPEND used_open_includes "${file} -> ${header}")
     else()
@@ -278,6 +306,13 @@ foreach(entry IN LISTS open_upward_includes)
   string(REGEX REPLACE " -> .*$" "" entry_file "${entry}")
   if(NOT entry IN_LIST used_open_includes AND EXISTS "${ROOT}/${entry_file}")
     message("note: the upward include \"${entry}\" is gone; remove it from cmake/CheckLayers.cmake")
+  endif()
+endforeach()
+
+foreach(entry IN LISTS platform_callers)
+  file(GLOB entry_files "${ROOT}/${entry}.*")
+  if(NOT entry IN_LIST used_platform_callers AND (IS_DIRECTORY "${ROOT}/${entry}" OR entry_files))
+    message("note: the platform caller \"${entry}\" includes no shim header; remove it from cmake/CheckLayers.cmake")
   endif()
 endforeach()
 

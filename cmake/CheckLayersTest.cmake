@@ -26,7 +26,6 @@ endif()
 set(expected
   [[core/engine/Config.cpp:3: includes "game/project/Project.h": core/engine may not include game/project]]
   [[core/engine/XmlNode.h:4: includes "core/rtti/RttiClass.h": a bottom helper includes only bottom helpers]]
-  [[core/files/FileSystem.h:3: includes "shim/win32/FileApi.h": core/files may not include shim]]
   [[core/rtti/Planted.cpp:3: includes "core/engine/Lorq.h": core/rtti may not include core/engine]]
   [[graphics/IGfxScene.h:4: includes "graphics/GfxScene.h": an interface includes only]]
   [[gui/widgets/Button.cpp:3: includes "gui/dialogs/Dialog.h": gui/widgets may not include gui/dialogs]]
@@ -35,7 +34,14 @@ set(expected
   [[scene/hierarchy/HierarchyObject.cpp:3: includes "gui/dialogs/Dialog.h": scene/hierarchy may not include gui/dialogs]]
   [[scene/scenarios/Scenario.cpp:3: includes "scene/scenarios/HierarchySwitcher.h": scene/scenarios may not include scene/scenarios/HierarchySwitcher]]
   [[extras/Tool.cpp: lies in no layer]]
-  [[11 place(s) break the layer rule]])
+  # The shim: only the platform callers include it, whatever its folder;
+  # an interface never does; the shim itself stands on the bottom helpers.
+  [[game/project/ProjectDisplay.cpp:3: includes "shim/raster/SoftRaster.h": game/project may not include shim]]
+  [[graphics/GfxRenderer.cpp:3: includes "shim/d3d9/D3D9Device.h": graphics may not include shim]]
+  [[services/FeaturePack.cpp:3: includes "shim/win32/MessageBox.h": services may not include shim]]
+  [[platform/windows/IHostWindow.h:4: includes "shim/win32/Window.h": an interface includes only]]
+  [[shim/d3d9/D3D9Device.cpp:3: includes "core/rtti/RttiClass.h": shim may not include core/rtti]]
+  [[15 place(s) break the layer rule]])
 foreach(line IN LISTS expected)
   string(FIND "${text}" "${line}" position)
   if(position EQUAL -1)

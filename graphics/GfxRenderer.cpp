@@ -13,10 +13,10 @@
 #include "graphics/GfxScene.h"
 #include "graphics/GfxText2D.h"
 #include "graphics/GfxWideImage2D.h"
+#include "graphics/PictureFit.h"
 #include "graphics/resources/GfxFont.h"
 #include "graphics/resources/GfxImage.h"
 #include "graphics/resources/GfxStream.h"
-#include "shim/PictureFit.h"
 #include "platform/windows/IHost.h"
 
 #include <algorithm>

@@ -49,7 +49,7 @@ std::shared_ptr<T> CopyUnder(const std::shared_ptr<IHierarchyObject>& source,
 }
 
 // The effect copied under the parent, set to remove itself when it stops.
-std::shared_ptr<CHierarchyObject2D> CopyParticle(const reference_ptr<CHierarchyObject2D>& effect,
+std::shared_ptr<CHierarchyObject2D> CopyParticle(const reference_ptr<CParticleEffect2D>& effect,
                                                  const std::shared_ptr<IHierarchyObject>& parent) {
     std::shared_ptr<CHierarchyObject2D> copy = CopyUnder<CHierarchyObject2D>(CHOInventory::ResolveParticle(effect), parent);
     if (auto* particles = dynamic_cast<IParticleEffect2D*>(copy.get()))

@@ -7,6 +7,7 @@
 #include "core/rtti/ClassRegistration.h"
 #include "core/rtti/EventCallInfo.h"
 #include "core/rtti/Property.h"
+#include "core/rtti/RttiSystem.h"
 #include "effects/IParticleEffect2D.h"
 #include "game/hiddenobject/HOEffects.h"
 #include "game/hiddenobject/HOFrogEffects.h"
@@ -80,6 +81,16 @@ float ConfiguredSceneWidth() {
 
 const SObjectListHook kOpenBehaviorHook{"CInvOpenBehavior"};
 
+constexpr const char* kParticleEffectClass = "CParticleEffect2D";
+
+// The target class of the three particle-effect references: the particle
+// effect lies in a later layer, so its registered class is found by name
+// when the inventory's class is completed.
+std::shared_ptr<CTypeInfo> ParticleEffectClass() {
+    CRTTISystem* registry = CRTTISystem::Get();
+    return registry ? registry->FindClass(kParticleEffectClass) : nullptr;
+}
+
 FieldRef s_expertClickCount;
 FieldRef s_expertClickTime;
 
@@ -117,8 +128,9 @@ ORVEX_REGISTER_CLASS(CHOInventory, 0) {
         .Desc("Select this flag to change font color after an item is found.");
     b.Field("Found items color", &C::m_foundColor)
         .Desc("The color used to display names of items which have already been found.");
-    b.Field("Flying item particle", &C::m_flyingItemParticle).Desc("The Particle FX to follow the item after an item is found.");
-    b.Field("Inv Item found FX", &C::m_invItemFoundFx)
+    b.Add(MakeReferenceField("", "Flying item particle", b.OffsetOf(&C::m_flyingItemParticle), &F::ParticleEffectClass))
+        .Desc("The Particle FX to follow the item after an item is found.");
+    b.Add(MakeReferenceField("", "Inv Item found FX", b.OffsetOf(&C::m_invItemFoundFx), &F::ParticleEffectClass))
         .Desc("The Particle FX to be played in the inventory after an item is found.");
     b.Field("Labels area", &C::m_labelsArea).Desc("Select a container for the HO item name labels.");
     b.Field("Item Deactivated label scenario", &C::m_itemDeactivatedScenario)
@@ -135,7 +147,7 @@ ORVEX_REGISTER_CLASS(CHOInventory, 0) {
     b.Field(F::kAdvanced, F::kClickTime, &C::m_advancedClickTime);
     b.Field(F::kExpert, F::kClickCount, &C::m_expertClickCount).Ref(F::s_expertClickCount);
     b.Field(F::kExpert, F::kClickTime, &C::m_expertClickTime).Ref(F::s_expertClickTime);
-    b.Field("Punishment FX", &C::m_punishmentFx);
+    b.Add(MakeReferenceField("", "Punishment FX", b.OffsetOf(&C::m_punishmentFx), &F::ParticleEffectClass));
     b.Field("Punishment Time", &C::m_punishmentTime);
     b.Field("Item fly to inventory", &C::m_itemFlyToInventory)
         .Desc("When selected, the HO item will move to the HO inventory.");
@@ -161,9 +173,11 @@ CHOInventory::~CHOInventory() = default;
 
 // --- look-ups ----------------------------------------------------------------------------------------------
 
-std::shared_ptr<CHierarchyObject2D> CHOInventory::ResolveParticle(const reference_ptr<CHierarchyObject2D>& reference) {
-    std::shared_ptr<CHierarchyObject2D> effect = reference.lock();
-    return IsOfClassNamed(effect.get(), "CParticleEffect2D") ? effect : nullptr;
+std::shared_ptr<CHierarchyObject2D> CHOInventory::ResolveParticle(const reference_ptr<CParticleEffect2D>& reference) {
+    std::shared_ptr<IHierarchyObject> effect = ResolveObject(reference);
+    if (!IsOfClassNamed(effect.get(), HOInventoryFile::kParticleEffectClass))
+        return nullptr;
+    return std::dynamic_pointer_cast<CHierarchyObject2D>(effect);
 }
 
 std::shared_ptr<CHOInventory> CHOInventory::GetActive() {

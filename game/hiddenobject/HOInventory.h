@@ -37,6 +37,7 @@ class CHOSizeMechanics;
 class CHOTypeMechanics;
 class CInvOpenBehavior;
 class CLabel;
+class CParticleEffect2D;
 class CScenario;
 class CWidget;
 struct SEventCallInfo;
@@ -62,9 +63,9 @@ public:
     // --- look-ups --------------------------------------------------------------------------
     // The first live registered inventory that is active; empty when none.
     static std::shared_ptr<CHOInventory> GetActive();
-    // The particle effect ("CParticleEffect2D") the reference names; a
+    // The particle effect the reference names, as the 2D object it is; a
     // target of another class counts as none.
-    static std::shared_ptr<CHierarchyObject2D> ResolveParticle(const reference_ptr<CHierarchyObject2D>& reference);
+    static std::shared_ptr<CHierarchyObject2D> ResolveParticle(const reference_ptr<CParticleEffect2D>& reference);
     // The first live registered inventory of that kind; empty when none.
     static std::shared_ptr<CHOInventory> FindHOInventory(bool mini, bool frog);
 
@@ -194,9 +195,10 @@ public:
     color m_foundColor{1.0f, 0.0f, 0.0f, 1.0f};
     reference_ptr<CScenario> m_itemFoundScenario;
     reference_ptr<CScenario> m_invItemFoundScenario;
-    // Particle effects (IParticleEffect2D), held as the 2D objects they are.
-    reference_ptr<CHierarchyObject2D> m_flyingItemParticle;
-    reference_ptr<CHierarchyObject2D> m_invItemFoundFx;
+    // Particle effects: their class lies in a later layer, so they are
+    // resolved through ResolveParticle, never by lock().
+    reference_ptr<CParticleEffect2D> m_flyingItemParticle;
+    reference_ptr<CParticleEffect2D> m_invItemFoundFx;
     reference_ptr<CScenario> m_frogCompletedScenario;
     reference_ptr<CScenario> m_frogItemFlyScenario;
     reference_ptr<CScenario> m_itemDeactivatedScenario;
@@ -206,7 +208,7 @@ public:
     vec2 m_imageHintPanelSize{0.0f, 0.0f};
     color m_imageHintPanelColor{0.0f, 0.0f, 0.0f, 0.0f};
     reference_ptr<CPanel> m_imageHintLabelBackground;
-    reference_ptr<CHierarchyObject2D> m_punishmentFx;
+    reference_ptr<CParticleEffect2D> m_punishmentFx;
     float m_punishmentTime = 0.0f;
     bool m_itemFlyToInventory = false;
     bool m_centerLabels = false;

@@ -3,6 +3,7 @@
 #include "core/engine/IConfig.h"
 #include "core/engine/Lorq.h"
 #include "core/rtti/ClassRegistration.h"
+#include "core/rtti/RttiSystem.h"
 #include "core/rtti/ShutdownCallbacks.h"
 #include "game/hiddenobject/IHOInstance.h"
 #include "game/hints/IHintSystem.h"
@@ -27,6 +28,7 @@ namespace {
 
 const char* const kOnEnd = "OnEnd";
 const char* const kOnClick = "OnClick";
+const char* const kPopupSwitcherClass = "CPopupSwitcher";
 
 // Whether the callback that forgets the current HUD at teardown is
 // registered (it clears this too, so the next load registers it again).
@@ -55,6 +57,14 @@ void ClearLabels(const std::shared_ptr<IHierarchyObject>& object) {
         ClearLabels(object->GetChild(i));
 }
 
+// The target class of "MG guidelines popup switcher": the pop-up switcher
+// lies in a later layer, so its registered class is found by name when the
+// HUD's class is completed.
+std::shared_ptr<CTypeInfo> PopupSwitcherClass() {
+    CRTTISystem* registry = CRTTISystem::Get();
+    return registry ? registry->FindClass(kPopupSwitcherClass) : nullptr;
+}
+
 } // namespace
 } // namespace HUDFile
 
@@ -78,7 +88,8 @@ ORVEX_REGISTER_CLASS(CHUD, 0) {
         .Desc("Select a Cutscene parent, to which the CutsceneInvoker objects will be moved during cutscene "
               "playback.");
     b.Field("MG guidelines button", &C::m_mgGuidelinesButton);
-    b.Field("MG guidelines popup switcher", &C::m_mgGuidelinesPopupSwitcher);
+    b.Add(MakeReferenceField("", "MG guidelines popup switcher", b.OffsetOf(&C::m_mgGuidelinesPopupSwitcher),
+                             &HUDFile::PopupSwitcherClass));
     b.Field("Touch Device switcher scenario", &C::m_touchSwitcherScenario);
     b.Field("Tutorial skipped", &C::m_tutorialSkipped);
     b.Method("SetActive", &C::SetActive);
@@ -388,8 +399,8 @@ void CHUD::PlayerPushedMgGuidelines() {
     if (!minigame)
         return;
     // A target of another class counts as none.
-    std::shared_ptr<IHierarchyObject> switcher = m_mgGuidelinesPopupSwitcher.lock();
-    if (!IsOfClassNamed(switcher.get(), "CPopupSwitcher"))
+    std::shared_ptr<IHierarchyObject> switcher = ResolveObject(m_mgGuidelinesPopupSwitcher);
+    if (!IsOfClassNamed(switcher.get(), HUDFile::kPopupSwitcherClass))
         switcher.reset();
     minigame->ToggleGuidelines(switcher);
 }

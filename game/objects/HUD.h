@@ -24,6 +24,7 @@ class CBaseLabel;
 class CCustomAction;
 class CHierarchyObject2D;
 class CLabel;
+class CPopupSwitcher;
 class CScenario;
 class CWidget;
 class IMinigame;
@@ -141,7 +142,8 @@ public:
     reference_ptr<CScenario> m_noteWriteScenario;
     reference_ptr<IHierarchyObject> m_cutsceneParent;
     reference_ptr<CWidget> m_mgGuidelinesButton;
-    reference_ptr<IHierarchyObject> m_mgGuidelinesPopupSwitcher;
+    // Its class lies in a later layer: resolved by class name, never by lock().
+    reference_ptr<CPopupSwitcher> m_mgGuidelinesPopupSwitcher;
     reference_ptr<CScenario> m_touchSwitcherScenario;
     bool m_tutorialSkipped = false;
 

@@ -9,9 +9,9 @@
 #include "core/files/OsLayer.h"
 #include "game/project/ProfileManager.h"
 #include "graphics/IGfxRenderer.h"
+#include "graphics/PictureFit.h"
 #include "input/ILowLevelInputSource.h"
 #include "input/NewInput.h"
-#include "shim/PictureFit.h"
 #include "platform/windows/ICursor.h"
 #include "platform/windows/IHost.h"
 

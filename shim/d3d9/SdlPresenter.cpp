@@ -1,5 +1,5 @@
 // The default presenter: copies a back buffer into an SDL window's surface.
-#include "shim/PictureFit.h"
+#include "graphics/PictureFit.h"
 #include "shim/d3d9/D3D9Device.h"
 #include "shim/d3d9/FrameLog.h"
 #include "shim/win32/Window.h"

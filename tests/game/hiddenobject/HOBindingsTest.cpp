@@ -1,15 +1,19 @@
 // The reflected reference fields and script-callable methods of the
 // hidden-object classes: each is registered with its target class or
 // signature text, reads and writes the identifier's text form, and a bound
-// method reaches its object through the engine root.
+// method reaches its object through the engine root. The inventory's
+// particle-effect references load back from both saved forms.
 #include "HOTestSupport.h"
 
 #include "core/rtti/Function.h"
 #include "core/rtti/Guid.h"
+#include "effects/ParticleEffect2D.h"
+#include "game/hiddenobject/HOInventory.h"
 #include "game/hiddenobject/HoMinigameBackground.h"
 #include "game/hiddenobject/HoMinigameBase.h"
 #include "game/hiddenobject/HoMinigameConfig.h"
 #include "game/project/ProjectCustomMap.h"
+#include "scene/hierarchy/SavedForms.h"
 
 namespace HOTest {
 namespace {
@@ -36,6 +40,11 @@ TEST_F(HOBindingsTest, ReferenceFieldsNameTheirTargetClassAndReadTheIdentifierTe
         {CHoMinigameBase::GetStaticTypeInfo(), "CHoMinigameBase", "Config Object", CHoMinigameConfig::GetStaticTypeInfo()},
         {CHoMinigameBackground::GetStaticTypeInfo(), "CHoMinigameBackground", "Minigame",
          CHoMinigameBase::GetStaticTypeInfo()},
+        {CHOInventory::GetStaticTypeInfo(), "CHOInventory", "Flying item particle",
+         CParticleEffect2D::GetStaticTypeInfo()},
+        {CHOInventory::GetStaticTypeInfo(), "CHOInventory", "Inv Item found FX",
+         CParticleEffect2D::GetStaticTypeInfo()},
+        {CHOInventory::GetStaticTypeInfo(), "CHOInventory", "Punishment FX", CParticleEffect2D::GetStaticTypeInfo()},
     };
     for (const SRow& row : rows) {
         SCOPED_TRACE(row.field);
@@ -43,9 +52,13 @@ TEST_F(HOBindingsTest, ReferenceFieldsNameTheirTargetClassAndReadTheIdentifierTe
         ASSERT_TRUE(field);
         EXPECT_EQ(field->GetValueTypeInfo(), row.target);
         EXPECT_EQ(field->GetValueTypeRef().mode, 0x80u) << "a reference";
+        EXPECT_EQ(field->GetValueTypeRef().GetText(), "128." + row.target->GetName());
 
         auto object = Make<CRttiClass>(row.className, std::string("Holder") + row.field);
         ASSERT_TRUE(object);
+        std::shared_ptr<IProperty> property = object->FindProperty(row.field, "");
+        ASSERT_TRUE(property);
+        EXPECT_EQ(property->GetTargetClass(), row.target) << "the editor offers the target's class";
         EXPECT_TRUE(field->IsDefault(object.get())) << "empty at first";
         const LORQ_GUID id = object->GetId();
         ASSERT_TRUE(field->SetFromText(object.get(), GuidToString(id), 0));
@@ -56,6 +69,40 @@ TEST_F(HOBindingsTest, ReferenceFieldsNameTheirTargetClassAndReadTheIdentifierTe
         field->SetFromText(object.get(), "1:2:3", 0);
         ASSERT_TRUE(field->GetText(object.get(), text));
         EXPECT_EQ(text, GuidToString(LORQ_GUID{})) << "a malformed text is the empty reference";
+    }
+}
+
+// The stored reference is the target's identifier alone: a hierarchy file
+// and a saved game that hold the three effects load back to them.
+TEST_F(HOBindingsTest, TheParticleEffectReferencesSurviveBothSavedForms) {
+    using SavedForms::EForm;
+    const char* const fields[] = {"Flying item particle", "Inv Item found FX", "Punishment FX"};
+    const char* const effects[] = {"Trail", "Entry", "Sparks"};
+    for (EForm form : {EForm::Document, EForm::Binary}) {
+        SCOPED_TRACE(SavedForms::NameOf(form));
+        std::shared_ptr<CHierarchy> cellar = NewHierarchy("Cellar");
+        auto inventory = Make<CHOInventory>("CHOInventory", "Inventory", nullptr, cellar);
+        for (size_t i = 0; i < std::size(fields); ++i) {
+            auto effect = Make<CParticleEffect2D>("CParticleEffect2D", effects[i], nullptr, cellar);
+            Set(inventory, fields[i], GuidToString(effect->GetId()));
+        }
+        const std::vector<uint8_t> bytes = SavedForms::Save(*cellar, form);
+        cellar->Unload();
+
+        std::shared_ptr<CHierarchy> loaded = HierarchyFixture::NewHierarchy();
+        SavedForms::Load(*loaded, bytes, form);
+        ASSERT_TRUE(loaded->GetRoot());
+        auto again = SceneCast<CHOInventory>(loaded->GetRoot()->FindChild("Inventory"));
+        ASSERT_TRUE(again);
+        const reference_ptr<CParticleEffect2D>* references[] = {&again->m_flyingItemParticle, &again->m_invItemFoundFx,
+                                                                &again->m_punishmentFx};
+        for (size_t i = 0; i < std::size(fields); ++i) {
+            std::shared_ptr<CHierarchyObject2D> effect = CHOInventory::ResolveParticle(*references[i]);
+            ASSERT_TRUE(effect) << fields[i];
+            EXPECT_EQ(effect->GetName(), effects[i]);
+            EXPECT_EQ(effect, references[i]->lock()) << "the class test of the declared type agrees";
+        }
+        loaded->Unload();
     }
 }
 

@@ -64,8 +64,9 @@ TEST_F(HOEffectsTest, TheFoundItemEffectsTakeOnlyParticleEffects) {
         const bool particle = std::string(className) == "CParticleEffect2D";
         const std::string entry = std::string("Entry") + className;
         const std::string trail = std::string("Trail") + className;
-        m_inventory->m_invItemFoundFx = Make<CHierarchyObject2D>(className, entry);
-        m_inventory->m_flyingItemParticle = Make<CHierarchyObject2D>(className, trail);
+        // As a file gives them: by identifier, whatever the target's class.
+        m_inventory->m_invItemFoundFx.SetGuid(Make<CHierarchyObject2D>(className, entry)->GetId());
+        m_inventory->m_flyingItemParticle.SetGuid(Make<CHierarchyObject2D>(className, trail)->GetId());
         m_inventory->m_itemFoundScenario = NewFlight(std::string("Found") + className);
         Set(m_inventory, "Item fly to inventory", "1");
         auto round = NewRound(std::string("Round") + className, {"Vase"});

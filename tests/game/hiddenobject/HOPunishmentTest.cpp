@@ -202,7 +202,7 @@ TEST_F(HOPunishmentTest, APunishmentRefusesFindsRestartsOnEveryMissAndEndsAfterI
 
 TEST_F(HOPunishmentTest, APunishmentFxOfAnotherClassCountsAsNone) {
     auto panel = Make<CPanel>("CPanel", "Sparks");
-    m_inventory->m_punishmentFx = panel;
+    m_inventory->m_punishmentFx.SetGuid(panel->GetId());
     for (int i = 0; i < 3; ++i)
         Tap(m_background, 0.1f, vec2{300.0f, 200.0f});
     EXPECT_TRUE(m_inventory->IsPunishing());

@@ -1,9 +1,11 @@
 // The HUD in a real hierarchy with the real input service and scenarios
 // with real tracks: where the cursor context text goes, the mini-game
 // buttons driven by their scenarios for a recording mini-game, the black
-// bars, and what the editor leaves alone.
+// bars, what the editor leaves alone, and the switcher reference as the
+// registry declares it and the saved forms keep it.
 #include "core/engine/Lorq.h"
 #include "core/rtti/ClassRegistration.h"
+#include "core/rtti/Property.h"
 #include "core/rtti/RttiSystem.h"
 #include "game/objects/HUD.h"
 #include "game/project/ProfileManager.h"
@@ -11,12 +13,14 @@
 #include "gui/widgets/Label.h"
 #include "gui/widgets/LabelWithBackground.h"
 #include "PointerSourceStub.h"
+#include "game/zoom/ZoomSwitcher.h"
 #include "input/ILowLevelInputSource.h"
 #include "input/LowLevelInput.h"
 #include "input/NewInput.h"
 #include "minigames/framework/IMinigame.h"
 #include "platform/windows/ICursor.h"
 #include "scene/hierarchy/Hierarchy.h"
+#include "scene/hierarchy/SavedForms.h"
 #include "scene/scenarios/AlphaScenario.h"
 #include "scene/scenarios/Key.h"
 #include "scene/scenarios/Scenario.h"
@@ -104,7 +108,7 @@ protected:
         m_skipParent = Make<CWidget>("CWidget", "SkipParent", m_hud);
         m_skip = Make<CWidget>("CWidget", "Skip", m_skipParent);
         m_guidelines = Make<CWidget>("CWidget", "Guidelines", m_hud);
-        m_switcher = Make<CHierarchyObject>("CPopupSwitcher", "GuidelinesSwitcher", m_hud);
+        m_switcher = Make<CPopupSwitcher>("CPopupSwitcher", "GuidelinesSwitcher", m_hud);
         m_progress = MakeScenario("Progress", m_hud, 2.0f);
         m_slide = MakeScenario("Slide", m_hud, 0.5f);
         m_hud->m_mgSkipParent = m_skipParent;
@@ -154,7 +158,7 @@ protected:
     std::shared_ptr<CWidget> m_skipParent;
     std::shared_ptr<CWidget> m_skip;
     std::shared_ptr<CWidget> m_guidelines;
-    std::shared_ptr<CHierarchyObject> m_switcher;
+    std::shared_ptr<CPopupSwitcher> m_switcher;
     std::shared_ptr<CScenario> m_progress;
     std::shared_ptr<CScenario> m_slide;
     std::shared_ptr<CWidget> m_bars;
@@ -279,17 +283,64 @@ TEST_F(HUDTest, TheGuidelinesButtonHandsOnlyAPopupSwitcherToTheMinigame) {
     const struct {
         const char* className;
         bool handed;
-    } rows[] = {{"CPopupSwitcher", true}, {"CZoomSwitcher", false}, {"CHierarchyObject", false}};
+    } rows[] = {{"CPopupSwitcher", true},
+                {"CSGPopupSwitcher", true},
+                {"CZoomSwitcher", false},
+                {"CHierarchyObject", false}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.className);
         auto target = Make<CHierarchyObject>(row.className, std::string("Switcher") + row.className, m_hud);
-        m_hud->m_mgGuidelinesPopupSwitcher = target;
+        // As a file gives it: by identifier, whatever the target's class.
+        m_hud->m_mgGuidelinesPopupSwitcher.SetGuid(target->GetId());
         auto minigame = std::make_shared<TMinigame>();
         m_hud->ShowMinigameButtons(0.0f, minigame);
         m_hud->PlayerPushedMgGuidelines();
         ASSERT_EQ(minigame->toggled.size(), 1u) << "the guidelines toggle either way";
         EXPECT_EQ(minigame->toggled[0], row.handed ? target : nullptr) << "another class counts as none";
         m_hud->HideMinigameButtons(true);
+    }
+}
+
+// The registry and the editor's property offer only pop-up switchers (and
+// their kinds) as the guidelines switcher.
+TEST_F(HUDTest, TheGuidelinesSwitcherIsDeclaredAReferenceToAPopupSwitcher) {
+    MakeHud();
+    const char* const name = "MG guidelines popup switcher";
+    std::shared_ptr<CClassField> field = CHUD::GetStaticTypeInfo()->FindField(name, "");
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->GetValueTypeRef().GetText(), "128.CPopupSwitcher") << "a reference (mode 0x80) to the class";
+    std::shared_ptr<IProperty> property = m_hud->FindProperty(name, "");
+    ASSERT_TRUE(property);
+    ASSERT_TRUE(property->GetTargetClass());
+    EXPECT_EQ(property->GetTargetClass()->GetName(), "CPopupSwitcher");
+    CRTTISystem* registry = CRTTISystem::Get();
+    EXPECT_TRUE(property->AcceptsClass(registry->FindClass("CSGPopupSwitcher").get()));
+    EXPECT_FALSE(property->AcceptsClass(registry->FindClass("CZoomSwitcher").get()));
+    EXPECT_FALSE(property->AcceptsClass(registry->FindClass("CHierarchyObject").get()));
+}
+
+// The stored reference is the target's identifier alone: a hierarchy file
+// and a saved game that hold it load back to the same switcher.
+TEST_F(HUDTest, TheGuidelinesSwitcherSurvivesBothSavedForms) {
+    using SavedForms::EForm;
+    for (EForm form : {EForm::Document, EForm::Binary}) {
+        SCOPED_TRACE(SavedForms::NameOf(form));
+        MakeHud();
+        const std::vector<uint8_t> bytes = SavedForms::Save(*m_hierarchy, form);
+        m_hierarchy->Unload();
+        m_hierarchy = std::dynamic_pointer_cast<CHierarchy>(m_root.CreateHierarchy(false));
+        SavedForms::Load(*m_hierarchy, bytes, form);
+        ASSERT_TRUE(m_hierarchy->GetRoot());
+        auto hud = SceneCast<CHUD>(m_hierarchy->GetRoot()->FindChild("HUD"));
+        ASSERT_TRUE(hud);
+        std::shared_ptr<IHierarchyObject> switcher = hud->FindChild("GuidelinesSwitcher");
+        ASSERT_TRUE(switcher);
+        auto minigame = std::make_shared<TMinigame>();
+        hud->ShowMinigameButtons(0.0f, minigame);
+        hud->PlayerPushedMgGuidelines();
+        ASSERT_EQ(minigame->toggled.size(), 1u);
+        EXPECT_EQ(minigame->toggled[0], switcher);
+        m_hierarchy->Unload();
     }
 }
 

@@ -147,13 +147,13 @@ const char* const kReferenceTargets[] = {
 
 // Targets whose reference fields name a base class instead: each field is
 // declared by a class of a lower layer, which cannot name the target's own
-// class (an action of the logic layer referring to an active element, the
-// HUD to a pop-up switcher, a map location to a location switcher); its
-// type record names the nearest class that layer knows, and the code that
-// follows the reference tests the class of what it finds.
+// class (an action of the logic layer referring to an active element, a map
+// location to a location switcher); its type record names the nearest class
+// that layer knows, and the code that follows the reference tests the class
+// of what it finds.
 const std::set<std::string> kTargetsNamedThroughABase = {
     "CCloth2D", "CCutsceneInvoker", "CDiaryObjective", "CDiaryTab", "CGameObject",
-    "CItemObject", "CLocation", "CLocationSwitcher", "CPhysicsObject2D", "CPopupSwitcher",
+    "CItemObject", "CLocation", "CLocationSwitcher", "CPhysicsObject2D",
     "CStageMinigame", "CSuddenZoom", "CTutorialObject", "CWaver", "CZoomScene",
 };
 

@@ -1,0 +1,3 @@
+// The operating-system layer's headers may include the shim too.
+#pragma once
+#include "shim/win32/FileApi.h"
