@@ -13,6 +13,7 @@
 
 #include "game/hiddenobject/HOInstance.h"
 #include "game/project/Project.h"
+#include "gui/widgets/BaseLabel.h"
 #include "input/NewInput.h"
 #include "minigames/match/MatchManyButtons.h"
 #include "minigames/match/MatchManyMinigame.h"
@@ -164,6 +165,11 @@ void DemoSwitchingMatchThreeTest::ClearTheGroups()
     EXPECT_EQ(game->GetGrid().size(), 6u);
     EXPECT_TRUE(MatchThreePlayer::HasPickItem(*game)) << "a chest from the start";
     EXPECT_TRUE(shuffle->IsVisibleInHierarchy()) << "the idle board shows the shuffle button";
+    // The rule stands beside the board: a click clears a group, no swaps.
+    auto rule = SceneCast<CBaseLabel>(m_project->GetCurrentHierarchy()->FindObject("Scene.Board.Game.Help"));
+    ASSERT_NE(rule, nullptr);
+    EXPECT_TRUE(rule->IsVisibleInHierarchy());
+    EXPECT_EQ(rule->GetCaption(), "DEMO_MATCH_THREE_HELP");
 
     // The shuffle button turns some gems into one kind.
     RoadClick(*m_project, *input, MiddleOf(*shuffle));
