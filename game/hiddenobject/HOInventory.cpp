@@ -536,6 +536,8 @@ void CHOInventory::Update(float timeStep) {
     }
     if (m_effects)
         m_effects->Update(timeStep);
+    if (m_sizeMechanics)
+        m_sizeMechanics->Update(timeStep);
     m_tapPending = false;
     m_tapIsGesture = false;
     m_tappedWidget.reset();
@@ -796,13 +798,17 @@ bool CHOInventory::IsExtrasExitDue() const {
 }
 
 bool CHOInventory::IsAnimating(float& remaining) {
-    if (IsExtrasExitDue())
+    if (IsExtrasExitDue() || (m_sizeMechanics && m_sizeMechanics->IsLeaving()))
         return true;
     return CLogicObject::IsAnimating(remaining);
 }
 
 void CHOInventory::FinishAnimations() {
     CLogicObject::FinishAnimations();
+    // A finished round's moment ends with the motions: its way back is
+    // taken now.
+    if (m_sizeMechanics)
+        m_sizeMechanics->LeaveNow();
     if (!IsExtrasExitDue())
         return;
     m_extrasExitPending = false;

@@ -12,6 +12,8 @@
 #include "game/zoom/ZoomContent.h"
 #include "scene/hierarchy/HierarchyObjectCollection.h"
 
+#include <algorithm>
+
 namespace Orvex {
 
 namespace {
@@ -62,6 +64,24 @@ void CHOFullscreenMechanics::OnRoundFinish() {
     std::shared_ptr<CHOInstance> round = inventory->GetCurrentRound();
     if (!round || round->m_builtInLocation)
         return;
+    // The player sees the round's end (its last find in place, what the
+    // inventory's "OnHoFinished" shows) before the scene fades out.
+    if (GetBackSwitcher())
+        m_leaveIn = kRoundEndSeconds;
+}
+
+void CHOFullscreenMechanics::Update(float timeStep) {
+    if (m_leaveIn < 0.0f)
+        return;
+    m_leaveIn = std::max(m_leaveIn - timeStep, 0.0f);
+    if (m_leaveIn == 0.0f)
+        LeaveNow();
+}
+
+void CHOFullscreenMechanics::LeaveNow() {
+    if (m_leaveIn < 0.0f)
+        return;
+    m_leaveIn = -1.0f;
     if (std::shared_ptr<CBackSwitcher> back = GetBackSwitcher())
         back->DoSwitchTarget();
 }

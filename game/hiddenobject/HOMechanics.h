@@ -5,9 +5,10 @@
 // Size mechanics: how a round relates to the screen. CHOFullscreenMechanics
 // serves a scene that is a location of its own: the game inventory is fully
 // hidden while a round runs, the HUD stops taking input when the last item
-// is sent flying, and the finished round leaves through the back switcher
-// below the inventory. CHOMiniMechanics serves a small scene inside a
-// close-up: the finished round closes the close-up.
+// is sent flying, and the finished round shows its end for a moment
+// (kRoundEndSeconds) before it leaves through the back switcher below the
+// inventory. CHOMiniMechanics serves a small scene inside a close-up: the
+// finished round closes the close-up.
 //
 // Type mechanics: how a collected item reaches the effects. The standard
 // (word-list) mechanics update the list and complete the find at once; the
@@ -41,6 +42,12 @@ public:
     virtual void OnRoundPause() = 0;
     // The round is finished (it is still the current one).
     virtual void OnRoundFinish() = 0;
+    // Every frame of the inventory.
+    virtual void Update(float timeStep) {}
+    // Whether the finished round still waits to leave its scene; LeaveNow
+    // ends the wait at once.
+    virtual bool IsLeaving() const { return false; }
+    virtual void LeaveNow() {}
 
 protected:
     std::shared_ptr<CHOInventory> GetOwner() const { return m_owner.lock(); }
@@ -51,12 +58,20 @@ private:
 
 class CHOFullscreenMechanics : public CHOSizeMechanics {
 public:
+    // Seconds a finished round's end stays on screen before the way back
+    // starts, as long as a mini-game's solved moment ("Solved!") holds.
+    static constexpr float kRoundEndSeconds = 2.4f;
+
     using CHOSizeMechanics::CHOSizeMechanics;
     bool IsActive() override;
     void OnRoundStart() override;
     void OnItemFound() override;
     void OnRoundPause() override;
     void OnRoundFinish() override;
+    // Counts the finished round's moment down and then takes the way back.
+    void Update(float timeStep) override;
+    bool IsLeaving() const override { return m_leaveIn >= 0.0f; }
+    void LeaveNow() override;
     // The first back switcher below the inventory (depth first, in child
     // order), cached while it resolves; empty when there is none.
     std::shared_ptr<CBackSwitcher> GetBackSwitcher();
@@ -66,6 +81,9 @@ public:
 
 private:
     reference_ptr<CBackSwitcher> m_backSwitcher;
+    // Seconds until the finished round takes its way back; below 0 while
+    // none is due.
+    float m_leaveIn = -1.0f;
 };
 
 class CHOMiniMechanics : public CHOSizeMechanics {

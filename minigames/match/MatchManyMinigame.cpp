@@ -464,6 +464,16 @@ void CMatchManyMinigame::OnGemClicked(const std::shared_ptr<CMMGem>& gem) {
     }
 }
 
+namespace {
+
+// The class name in full: pieces of classes made from it do not count.
+bool HoldsPickItem(const CMMTile& tile) {
+    std::shared_ptr<CMMObject> piece = tile.GetCurrentGem();
+    return piece && piece->GetClassName() == "CMMHOPickItem";
+}
+
+} // namespace
+
 std::shared_ptr<CMMObject> CMatchManyMinigame::SpawnGemForTile(const std::shared_ptr<CMMTile>& tile) {
     const vec2 place = FindTile(tile);
     if (place.x < 0.0f || place.y < 0.0f)
@@ -491,8 +501,16 @@ std::shared_ptr<CMMObject> CMatchManyMinigame::SpawnGemForTile(const std::shared
         return gem;
     };
     std::shared_ptr<CMMTile> above = TileAt(row - 1, column);
-    if (std::shared_ptr<CMMObject> piece = above ? above->GetCurrentGem() : nullptr)
-        return SceneCast<CMMGem>(piece) ? fallFrom(above) : nullptr;
+    if (std::shared_ptr<CMMObject> piece = above ? above->GetCurrentGem() : nullptr) {
+        if (SceneCast<CMMGem>(piece))
+            return fallFrom(above);
+        // A pick item keeps its place and lets nothing fall through it: the
+        // tile under it takes a gem that slides in from above-left or
+        // above-right, as under an empty tile, or it would stay a hole until
+        // the pick item goes. Other pieces (obstacles) wall the tile off.
+        if (!HoldsPickItem(*above))
+            return nullptr;
+    }
     const auto holdsNothing = [](const std::shared_ptr<CMMTile>& side) { return side && !side->GetCurrentGem(); };
     if (std::shared_ptr<CMMTile> aboveLeft = TileAt(row - 1, column - 1);
         aboveLeft && SceneCast<CMMGem>(aboveLeft->GetCurrentGem()))
@@ -504,16 +522,6 @@ std::shared_ptr<CMMObject> CMatchManyMinigame::SpawnGemForTile(const std::shared
 }
 
 // --- pick items --------------------------------------------------------------------------------------
-
-namespace {
-
-// The class name in full: pieces of classes made from it do not count.
-bool HoldsPickItem(const CMMTile& tile) {
-    std::shared_ptr<CMMObject> piece = tile.GetCurrentGem();
-    return piece && piece->GetClassName() == "CMMHOPickItem";
-}
-
-} // namespace
 
 int32_t CMatchManyMinigame::CountFreeOrPickItemTiles() const {
     return static_cast<int32_t>(std::count_if(m_generationPoints.begin(), m_generationPoints.end(),

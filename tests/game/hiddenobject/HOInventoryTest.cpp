@@ -11,6 +11,9 @@ namespace {
 
 using HOInventoryTest = HOInventoryFixture;
 
+// The finished round's end stays on screen as long as a mini-game's solved
+// moment before the back switch is taken; the round's finish events wait
+// for the scene to be left.
 TEST_F(HOInventoryTest, AThreeItemRoundRunsFromTheClicksToTheBackSwitchAndItsFinishEventsAtTheLeave) {
     NoteEvents(m_round, {"OnFinished"});
     ListenTo(m_inventory, {"On HO Game Start", "On HO Game Finished"});
@@ -28,8 +31,15 @@ TEST_F(HOInventoryTest, AThreeItemRoundRunsFromTheClicksToTheBackSwitchAndItsFin
     Item(m_round, "Map")->PickItem();
     EXPECT_EQ(TakeJournal(),
               (Strings{"sound HO_Finding", "HUD off", "sound HO_Erasing", "Finish HiddenObject Round",
-                       "Leave HiddenObject Round", "On HO Game Finished", "revert full hide", "back switch",
+                       "Leave HiddenObject Round", "On HO Game Finished", "revert full hide",
                        "sound HO_Finishing", "Move/Good Action Round"}));
+    // Frames of a quarter second: the way back waits 2.4 s, then comes once.
+    Frames(9);
+    EXPECT_EQ(TakeJournal(), Strings{});
+    Frames(1);
+    EXPECT_EQ(TakeJournal(), Strings{"back switch"});
+    Frames(12);
+    EXPECT_EQ(TakeJournal(), Strings{});
     EXPECT_EQ(m_round->m_foundItems, 3);
     EXPECT_FALSE(m_round->IsStarted());
     EXPECT_FALSE(m_inventory->IsVisibleFlagSet());
@@ -265,6 +275,21 @@ TEST_F(HOInventoryTest, AnExtrasSceneLeftForASaveTakesItsBackSwitcherOnce) {
         m_hierarchy->Leave();
         TakeJournal();
     }
+}
+
+// A leave or a save during a finished round's moment finishes every motion:
+// the way back is taken at once, and only once.
+TEST_F(HOInventoryTest, MotionsFinishedDuringTheRoundsEndTakeTheWayBackAtOnce) {
+    m_round->StartHoGame();
+    for (const char* name : {"Cup", "Key", "Map"})
+        Item(m_round, name)->PickItem();
+    Frames(2);
+    TakeJournal();
+    m_hierarchy->FinishAllMotions(3);
+    EXPECT_EQ(TakeJournal(), Strings{"back switch"});
+    Frames(12);
+    m_hierarchy->FinishAllMotions(3);
+    EXPECT_EQ(TakeJournal(), Strings{});
 }
 
 TEST_F(HOInventoryTest, EditedSpacingsStayWithinZeroToOneAndMinimumBelowMaximum) {

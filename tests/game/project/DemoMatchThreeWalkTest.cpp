@@ -3,13 +3,17 @@
 // match-three round: the board waits hidden behind the scene, the launch
 // button brings it in front (the shuffle button shows while it is idle and
 // turns gems into one kind), groups of three or more gems are cleared (those
-// touching a chest first) until the chests have found the round's three
-// things, the win takes the pieces, and the inventory's way back leads to
-// the second games room, whose switcher then takes no more clicks.
+// touching a chest first), and the board fills again after each, also under
+// a chest, until the chests have found the round's three things; the win
+// takes the pieces, "Solved!" shows for a readable moment, and the
+// inventory's way back leads to the second games room, which marks the
+// round's door and whose switcher then takes no more clicks.
+#include "DemoSolvedMoment.h"
 #include "DemoWalkSupport.h"
 
 #include "game/hiddenobject/HOInstance.h"
 #include "game/project/Project.h"
+#include "gui/widgets/BaseLabel.h"
 #include "input/NewInput.h"
 #include "minigames/match/MatchManyButtons.h"
 #include "minigames/match/MatchManyMinigame.h"
@@ -161,6 +165,11 @@ void DemoSwitchingMatchThreeTest::ClearTheGroups()
     EXPECT_EQ(game->GetGrid().size(), 6u);
     EXPECT_TRUE(MatchThreePlayer::HasPickItem(*game)) << "a chest from the start";
     EXPECT_TRUE(shuffle->IsVisibleInHierarchy()) << "the idle board shows the shuffle button";
+    // The rule stands beside the board: a click clears a group, no swaps.
+    auto rule = SceneCast<CBaseLabel>(m_project->GetCurrentHierarchy()->FindObject("Scene.Board.Game.Help"));
+    ASSERT_NE(rule, nullptr);
+    EXPECT_TRUE(rule->IsVisibleInHierarchy());
+    EXPECT_EQ(rule->GetCaption(), "DEMO_MATCH_THREE_HELP");
 
     // The shuffle button turns some gems into one kind.
     RoadClick(*m_project, *input, MiddleOf(*shuffle));
@@ -169,6 +178,9 @@ void DemoSwitchingMatchThreeTest::ClearTheGroups()
     int clears = 0;
     for (; clears < 200 && !round->AreAllItemsFound(); ++clears) {
         ASSERT_TRUE(Settle(*game)) << "turn " << clears;
+        // No hole stays, also under a chest, which does not fall: gems
+        // slide in under it from the sides.
+        ExpectEveryPieceInItsTile(*game, ("after turn " + std::to_string(clears)).c_str());
         if (m_saveHalfWay && clears == 3) {
             game = HalfWay(game, "Scene.Board.Game");
             ASSERT_NE(game, nullptr);
@@ -191,11 +203,27 @@ void DemoSwitchingMatchThreeTest::ClearTheGroups()
         RoadFrames(*m_project, 20);
     }
     EXPECT_TRUE(round->AreAllItemsFound()) << "after " << clears << " clears";
+    // The board's win plays and the round ends: "Solved!" shows under the
+    // title, clear of what the scene still shows, as long as every game's
+    // solved moment, before the way back leads to the second games room.
+    game.reset();
+    round.reset();
+    auto inventory = SceneCast<CHOInventory>(CurrentWidget("Scene.Inventory"));
+    auto solved = CurrentWidget("Scene.Solved");
+    ASSERT_TRUE(inventory && solved);
+    const int shown = DemoSolvedMoment::FramesShownAfterTheRoundEnds(*m_project, *inventory, *solved, "MatchThreeHO");
+    EXPECT_GE(shown, DemoSolvedMoment::kReadableFrames);
+    EXPECT_LE(shown, DemoSolvedMoment::kReadableFrames + DemoSolvedMoment::kReadableSlackFrames);
+    inventory.reset();
+    solved.reset();
     EXPECT_TRUE(BackInTheRoom("GamesRoom2"));
     auto door = CurrentWidget("Scene.MatchThreePuzzle");
     ASSERT_NE(door, nullptr);
     RoadFrames(*m_project, 2);
     EXPECT_TRUE(door->IsNoInput()) << "the round is done: the switcher takes no more clicks";
+    auto mark = CurrentWidget("Scene.MatchThreePuzzleSolved");
+    ASSERT_NE(mark, nullptr);
+    EXPECT_TRUE(mark->IsVisibleFlagSet()) << "the room marks the round's door";
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 // The demo's solved moments walked room by room: every mini-game behind a
 // room's switchers is entered, shows its name at the top and nothing of its
 // board under the HUD's help line, and is skipped through the HUD as a
-// player would; it shows "Solved!" over its board for the same readable time
-// before its way back leaves, and back in the room its switcher wears the
-// "Solved" mark. Every text shown on the way is one of the game's texts.
+// player would; it shows "Solved!" under its name, clear of its board, for
+// the same readable time before its way back leaves, and back in the room
+// its switcher wears the "Solved" mark. Every text shown on the way is one
+// of the game's texts.
+#include "DemoSolvedMoment.h"
 #include "DemoWalkSupport.h"
 
 #include "core/rtti/Log.h"
@@ -34,8 +36,9 @@ struct SRoomWalk {
 
 void PrintTo(const SRoomWalk& walk, std::ostream* out) { *out << walk.room; }
 
-// The time "Solved!" stays fully shown, in frames of 1/60 s: two seconds.
-constexpr int kReadableFrames = 120;
+using DemoSolvedMoment::kReadableFrames;
+using DemoSolvedMoment::kReadableSlackFrames;
+using DemoSolvedMoment::Shown;
 
 class DemoSolvedMomentsTest : public DemoSwitchingTest, public ::testing::WithParamInterface<SRoomWalk> {
 protected:
@@ -68,45 +71,16 @@ protected:
             if (auto label = SceneCast<CBaseLabel>(object); label && label->IsVisibleInHierarchy())
                 (void)label->BuildShownText();
     }
-    // The alpha of the widget's own colour: how far its fade has shown it.
-    static float Shown(CWidget& widget) { return widget.IsVisibleFlagSet() ? widget.GetColor().a : 0.0f; }
     // The shown pieces of the game's scene that the HUD's help line at the
     // top covers by more than a few pixels; the scene's backdrop (as wide
     // as the screen), its name above the line and "Solved!" aside.
     std::vector<std::string> UnderTheHelpLine()
     {
-        std::vector<std::string> covered;
         auto help = SceneCast<CWidget>(m_project->GetHUDScene()->FindChild("MgHelp"));
-        if (!help) {
-            covered.push_back("(no help line)");
-            return covered;
-        }
-        const vec2 line = help->GetWorldPosition();
-        const float lineBottom = line.y + help->GetHeight();
-        std::shared_ptr<CHierarchy> current = m_project->GetCurrentHierarchy();
-        const std::shared_ptr<IHierarchyObject> solved = current->FindObject("Scene.Solved");
-        const std::shared_ptr<IHierarchyObject> title = current->FindObject("Scene.Name");
-        const std::shared_ptr<IHierarchyObject> scene = current->FindObject("Scene");
-        const auto inTheScene = [&scene](std::shared_ptr<IHierarchyObject> object) {
-            for (; object; object = object->GetParent())
-                if (object == scene)
-                    return true;
-            return false;
-        };
-        for (const auto& object : current->CollectObjectsOfType(CWidget::GetStaticTypeInfo())) {
-            auto widget = SceneCast<CWidget>(object);
-            if (!widget || !widget->IsVisibleInHierarchy() || widget->GetWidth() >= 1200.0f)
-                continue;
-            if (widget == solved || widget == title || widget->GetParent() == solved || !inTheScene(widget))
-                continue;
-            const vec2 corner = widget->GetWorldPosition();
-            const vec2 pivot = widget->GetPivot();
-            const float left = corner.x - pivot.x, top = corner.y - pivot.y;
-            const float overlap = std::min(top + widget->GetHeight(), lineBottom) - std::max(top, line.y);
-            if (overlap > 4.0f && left < line.x + help->GetWidth() && left + widget->GetWidth() > line.x)
-                covered.push_back(widget->GetName());
-        }
-        return covered;
+        if (!help)
+            return {"(no help line)"};
+        return DemoSolvedMoment::CoveredBy(*m_project, DemoSolvedMoment::BoxOf(*help),
+                                           m_project->GetCurrentHierarchy()->FindObject("Scene.Solved"));
     }
 };
 
@@ -164,15 +138,14 @@ TEST_P(DemoSolvedMomentsTest, EveryGameShowsSolvedAsLongAndMarksItsDoor)
             minigame->Finish();
         }
         ASSERT_TRUE(minigame->IsFinished());
+        // "Solved!" darkens nothing of the finished board: it stands clear
+        // of every piece, button and label the game shows.
+        EXPECT_EQ(DemoSolvedMoment::CoveredBy(*m_project, DemoSolvedMoment::BoxOf(*solved), solved),
+                  std::vector<std::string>{});
         // From the finish until the way back starts to fade the game out.
-        int shownFrames = 0;
-        for (int frame = 0; frame < 900 && CurrentName(*m_project) == game && !m_project->IsSwitchInProgress();
-             ++frame) {
-            m_project->Update(1.0 / 60);
-            shownFrames += Shown(*solved) >= 0.8f ? 1 : 0;
-        }
+        const int shownFrames = DemoSolvedMoment::FramesShownBeforeTheWayBack(*m_project, *solved, game);
         EXPECT_GE(shownFrames, kReadableFrames);
-        EXPECT_LE(shownFrames, kReadableFrames + 30);
+        EXPECT_LE(shownFrames, kReadableFrames + kReadableSlackFrames);
         solved.reset();
         minigame.reset();
         ASSERT_TRUE(FollowTheSwitchFrom(game));

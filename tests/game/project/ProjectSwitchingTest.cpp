@@ -2102,7 +2102,8 @@ TEST_F(DemoSwitchingTest, TheInventoryBarSlidesOpenUnderThePointerAndClosesWhenI
 // The hidden-object scene: the Harbour's button leads into it, its round
 // starts by itself and lists the three names; each click on an item flies
 // it to its name, which turns to the found colour; the third ends the round
-// and the back switcher below the inventory returns to the Harbour.
+// with its words, and the back switcher below the inventory returns to the
+// Harbour.
 TEST_F(DemoSwitchingTest, TheHarboursHiddenObjectSceneListsThreeNamesStrikesEachFindAndReturnsAfterTheLast)
 {
     // The English texts, as the game reads them.
@@ -2160,18 +2161,15 @@ TEST_F(DemoSwitchingTest, TheHarboursHiddenObjectSceneListsThreeNamesStrikesEach
             EXPECT_EQ(listed(), afterEach[i]);
         }
     }
-    // The last find ends the round, and the scene fades out to the Harbour;
-    // the round's remark is made as the scene is left and goes with it, so
-    // it does not stay on the Harbour's screen.
-    auto remark = SceneCast<CWidget>(m_project->GetHUDScene()->FindChild("Comment"));
-    ASSERT_TRUE(remark);
-    auto remarkText = SceneCast<CBaseLabel>(remark->FindChild("Text"));
-    ASSERT_TRUE(remarkText);
+    // The last find ends the round: its words show in the shed, and then
+    // the scene fades out to the Harbour.
+    auto words = SceneCast<CBaseLabel>(scene->FindChild("Solved")->FindChild("Text"));
+    ASSERT_TRUE(words);
+    EXPECT_EQ(words->BuildShownText(), "All three found!") << "the round ends with a word";
     for (int frame = 0; frame < 240 && CurrentName(*m_project) != "Harbour"; ++frame)
         m_project->Update(1.0 / 60);
-    EXPECT_EQ(remarkText->BuildShownText(), "All three found!") << "the round ends with a word";
+    words.reset();
     EXPECT_EQ(CurrentName(*m_project), "Harbour");
-    EXPECT_FALSE(remark->IsVisibleFlagSet());
     EXPECT_EQ(property(round, "FoundItems"), "3");
     EXPECT_FALSE(way->IsVisibleFlagSet()) << "the finished round closed the way in";
     m_root.Services().localeSystem.reset();

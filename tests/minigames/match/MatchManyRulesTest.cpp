@@ -154,6 +154,10 @@ TEST_F(MatchRulesTest, AnEmptyTileTakesTheGemAboveOrSlidesOneInFromTheDiagonals)
         {"left before right", {"R.G", "B.Y"}, 1, 1, 0},
         {"an empty left ends the search", {"R.G", "..Y"}, 1, 1, -1},
         {"an obstacle above-left does not slide", {"O.G", "B.Y"}, 1, 1, 2},
+        // A pick item stays where it is; gems slide in under it.
+        {"a pick item above, left full: from above-left", {"RP", "G."}, 1, 1, 0},
+        {"a pick item above, no left: from above-right", {"PR", ".G"}, 1, 0, 1},
+        {"a pick item above, left empty: it waits", {"RPG", "..Y"}, 1, 1, -1},
     };
     for (const SCase& c : cases) {
         Start(c.rows);

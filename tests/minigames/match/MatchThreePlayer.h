@@ -14,10 +14,10 @@ namespace MatchThreePlayer {
 
 using namespace Orvex;
 
-// Every piece on the board stands still. A tile may stay empty: one under
-// a piece that does not fall (a pick item, an obstacle) is not refilled;
-// a tile that can be refilled gets its falling piece in the next frame, so
-// a board is settled when this holds in two frames running.
+// Every piece on the board stands still. A tile may stay empty: one walled
+// off under an obstacle is not refilled; a tile that can be refilled (also
+// one under a pick item, from the diagonals) gets its falling piece in the
+// next frame, so a board is settled when this holds in two frames running.
 inline bool IsSettled(const CMatchManyMinigame& game) {
     for (const auto& row : game.GetGrid())
         for (const auto& tile : row)
