@@ -15,7 +15,7 @@
 #include "shim/d3d9/D3D9Device.h"
 #include "PairedRounds.h"
 #include "ReferenceFrame.h"
-#include "shim/d3d9/SoftRaster.h"
+#include "shim/raster/SoftRaster.h"
 
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>

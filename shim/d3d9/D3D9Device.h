@@ -2,7 +2,7 @@
 // device object model (the Direct3D object with its adapters and modes, the
 // device, textures with levels, surfaces, swap chains, vertex and index
 // buffers, the resource-manager query) whose pixels come from our own
-// software rasterizer (SoftRaster.h).
+// software rasterizer (shim/raster/SoftRaster.h).
 //
 // Objects are reference counted: every Create/Get hands out one reference,
 // Release drops it. The device keeps references to what is bound to it.
@@ -358,17 +358,17 @@ private:
 };
 
 // Frames drawn as the one last presented. A swap chain compares each frame's
-// draws with those of the frame it presented last (FrameLog.h): a frame
-// drawn the same way is neither drawn nor presented (its present still waits
-// for the refresh), a frame that differs in small rectangles is drawn only
-// there, with the pixels a whole drawing would give (only the draws that
-// changed count, when the frame has as many draws as the last; a draw's
-// triangles are set up for the rasterizer only once it is known to reach
-// pixels to draw; a few small rectangles are drawn on the presenting
-// thread alone). A frame whose draws do
-// not all lie in rectangles it cleared first, a back buffer changed between
-// presents (locked, drawn before the present), a present to another window
-// and the first present after RedrawPresentedFrames are drawn whole.
+// draws with those of the frame it presented last (shim/raster/FrameLog.h):
+// a frame drawn the same way is neither drawn nor presented (its present
+// still waits for the refresh), a frame that differs in small rectangles is
+// drawn only there, with the pixels a whole drawing would give (only the
+// draws that changed count, when the frame has as many draws as the last; a
+// draw's triangles are set up for the rasterizer only once it is known to
+// reach pixels to draw; a few small rectangles are drawn on the presenting
+// thread alone). A frame whose draws do not all lie in rectangles it cleared
+// first, a back buffer changed between presents (locked, drawn before the
+// present), a present to another window and the first present after
+// RedrawPresentedFrames are drawn whole.
 enum class FrameOutcome : uint8_t { Drawn, Partial, Skipped };
 // Off: every frame is drawn and presented whole. Without a call the
 // environment decides: ORVEX_FULL_REDRAW set to anything but "" or "0"
@@ -393,18 +393,14 @@ FrameCounts GetFrameCounts();
 // Called at the end of every present, a skipped frame's too.
 using FrameHook = std::function<void(FrameOutcome outcome)>;
 void SetFrameHook(FrameHook hook);
-// Tests: every frame skipped or drawn in part is drawn whole as well, and
-// the frames whose pixels differ are counted.
-void SetFrameCheck(bool on);
-uint64_t FrameCheckMismatches();
-
-// Tests: every drawing of a render target is also drawn whole over a copy
-// of the target kept as drawings drawn whole would have left it (frame
-// tracking off), and after the drawing the target must hold the same
-// pixels; a target that differs is counted, reported to the hook (on the
-// drawing thread) and its copy taken again from it. Without a call the
-// environment decides: ORVEX_FRAME_COMPARE set to anything but "" or "0"
-// turns it on.
+// The check of frame reuse, for tests: every drawing of a render target is
+// also drawn whole over a copy of the target kept as drawings drawn whole
+// would have left it (frame tracking off), and after the drawing the target
+// must hold the same pixels, whether it was drawn whole, in part, skipped or
+// started from its kept bottom layers; a target that differs is counted,
+// reported to the hook (on the drawing thread) and its copy taken again
+// from it. Without a call the environment decides: ORVEX_FRAME_COMPARE set
+// to anything but "" or "0" turns it on.
 struct FrameMismatch {
     int width = 0, height = 0;
     int differing = 0;           // pixels

@@ -1,11 +1,10 @@
 // Presentation pacing: the wait for the display's next refresh, its clock and
 // the switch for unpaced runs.
 #include "shim/d3d9/D3D9Device.h"
+#include "shim/d3d9/SettingSwitch.h"
 
 #include <atomic>
 #include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <ctime>
 
 namespace Orvex::D3D9 {
@@ -55,7 +54,7 @@ void SleepUntil(int64_t until)
 }
 
 // -1: not decided yet (the environment decides at the first question).
-std::atomic<int> g_paced{-1};
+SettingSwitch g_paced{"ORVEX_UNPACED", SettingSwitch::Reading::SetTurnsOff};
 
 } // namespace
 } // namespace PresentPacerCpp
@@ -67,20 +66,8 @@ void SetPresentClock(PresentClock clock)
     PresentPacerCpp::Clock() = std::move(clock);
 }
 
-void SetPresentPacing(bool paced) { PresentPacerCpp::g_paced = paced ? 1 : 0; }
-
-bool IsPresentPaced()
-{
-    int paced = PresentPacerCpp::g_paced.load();
-    if (paced < 0) {
-        const char* unpaced = std::getenv("ORVEX_UNPACED");
-        paced = unpaced && *unpaced && std::strcmp(unpaced, "0") != 0 ? 0 : 1;
-        int expected = -1;
-        PresentPacerCpp::g_paced.compare_exchange_strong(expected, paced);
-        paced = PresentPacerCpp::g_paced.load();
-    }
-    return paced != 0;
-}
+void SetPresentPacing(bool paced) { PresentPacerCpp::g_paced.Set(paced); }
+bool IsPresentPaced() { return PresentPacerCpp::g_paced.On(); }
 
 int64_t RefreshPeriodNs(void* window)
 {

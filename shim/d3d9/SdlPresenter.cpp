@@ -1,7 +1,9 @@
-// The default presenter: copies a back buffer into an SDL window's surface.
+// The default presenter (SdlPresenter.h) and the window services of the
+// device over SDL windows, each of which a test may replace by a hook.
+#include "shim/d3d9/SdlPresenter.h"
+
 #include "graphics/PictureFit.h"
 #include "shim/d3d9/D3D9Device.h"
-#include "shim/d3d9/FrameLog.h"
 #include "shim/win32/Window.h"
 
 #include <SDL2/SDL.h>
@@ -14,6 +16,8 @@ namespace Orvex::D3D9 {
 
 namespace SdlPresenterCpp {
 namespace {
+
+thread_local const std::vector<ClipRect>* t_presentRects = nullptr;
 
 // Copies a back buffer of another size than the window into its surface,
 // scaled to fit, its aspect kept and the rest black (a window the user
@@ -43,6 +47,9 @@ bool CopyScaled(SDL_Surface* surface, const uint32_t* pixels, int width, int hei
 
 } // namespace
 } // namespace SdlPresenterCpp
+
+void SetPresentRects(const std::vector<ClipRect>* rects) { SdlPresenterCpp::t_presentRects = rects; }
+const std::vector<ClipRect>* PresentRects() { return SdlPresenterCpp::t_presentRects; }
 
 bool CopyToSdlWindowSurface(void* window, const uint32_t* pixels, int width, int height, int pitchPixels,
                             SdlWindowPicture& picture)

@@ -24,7 +24,7 @@
 #include "graphics/GfxWideImage2D.h"
 #include "platform/windows/IHost.h"
 #include "shim/d3d9/D3D9Device.h"
-#include "shim/d3d9/FrameLog.h"
+#include "shim/d3d9/SdlPresenter.h"
 
 #include <gtest/gtest.h>
 

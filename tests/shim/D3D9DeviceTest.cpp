@@ -280,5 +280,56 @@ TEST(D3D9PresenterTest, TheDefaultPresenterCopiesIntoAnSdlWindow)
     SDL_DestroyWindow(window);
 }
 
+// A window the player resized shows the whole picture scaled to fit: every
+// row and column of the fitted rectangle holds the picture, every pixel
+// outside it the black bars, so no row of the window is left as it was.
+// The sizes are windows of a 1280 x 768 picture resized by hand.
+TEST(D3D9PresenterTest, AScaledPictureCoversItsRectangleAndTheBarsTheRest)
+{
+    OffscreenVideo video;
+    if (!video.Ok())
+        GTEST_SKIP() << "no video driver: " << SDL_GetError();
+    constexpr int kWidth = 1280, kHeight = 768;
+    const std::vector<uint32_t> picture(size_t(kWidth) * kHeight, 0xFFFFFFFFu);
+    struct Case {
+        int windowWidth, windowHeight;
+        int x0, y0, x1, y1; // the picture's rectangle in the window
+    };
+    const Case cases[] = {
+        {1366, 701, 99, 0, 1267, 701},  // bars left and right
+        {1000, 700, 0, 50, 1000, 650},  // bars above and below
+        {1101, 803, 0, 71, 1101, 732},  // an odd number of spare rows
+        {2000, 1201, 0, 0, 2000, 1200}, // larger: one spare row, at the bottom
+    };
+    for (const Case& c : cases) {
+        SDL_Window* window = SDL_CreateWindow("scaled", 0, 0, c.windowWidth, c.windowHeight, 0);
+        ASSERT_NE(window, nullptr);
+        SDL_Surface* surface = SDL_GetWindowSurface(window);
+        ASSERT_NE(surface, nullptr);
+        // What the window showed before: neither the picture nor the bars.
+        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0x80, 0x40, 0x20));
+        EXPECT_TRUE(PresentToSdlWindow(window, picture.data(), kWidth, kHeight, kWidth));
+        surface = SDL_GetWindowSurface(window);
+        ASSERT_NE(surface, nullptr);
+        int wrong = 0, firstX = -1, firstY = -1;
+        for (int y = 0; y < surface->h; ++y)
+            for (int x = 0; x < surface->w; ++x) {
+                const uint32_t raw = *reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) +
+                                                                        size_t(y) * surface->pitch + size_t(x) * 4);
+                uint8_t r, g, b;
+                SDL_GetRGB(raw, surface->format, &r, &g, &b);
+                const bool inside = x >= c.x0 && x < c.x1 && y >= c.y0 && y < c.y1;
+                const bool right = inside ? (r == 255 && g == 255 && b == 255) : (r == 0 && g == 0 && b == 0);
+                if (!right && wrong++ == 0) {
+                    firstX = x;
+                    firstY = y;
+                }
+            }
+        EXPECT_EQ(wrong, 0) << c.windowWidth << " x " << c.windowHeight << ": the first wrong pixel at (" << firstX
+                            << ", " << firstY << ")";
+        SDL_DestroyWindow(window);
+    }
+}
+
 } // namespace
 } // namespace OrvexTest

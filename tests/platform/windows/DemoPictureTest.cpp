@@ -130,10 +130,11 @@ protected:
         m_env.Set("HOME", m_data.Path());
         ASSERT_TRUE(OrvexTest::InstallDemo(m_install.Path()));
 
-        // Every frame the device skips or draws in part is drawn whole as
-        // well and compared.
-        D3D9::SetFrameCheck(true);
-        m_mismatches = D3D9::FrameCheckMismatches();
+        // Every drawing is drawn whole as well and compared, also where the
+        // environment leaves the comparison off.
+        m_compareWasOn = D3D9::IsFrameCompareOn();
+        D3D9::SetFrameCompare(true);
+        m_mismatches = D3D9::FrameCompareMismatches();
         m_previousCounter = Shim::SetPerformanceCounterSource(&FrameCounter);
         m_previousWatcher = Shim::SetMessageBoxWatcher([](const std::string&, const std::string&, uint32_t) {});
         m_previousFactory = SetHostInputSourceFactory(GetDefaultHostInputSourceFactory());
@@ -167,8 +168,8 @@ protected:
     void TearDown() override
     {
         app.reset();
-        EXPECT_EQ(D3D9::FrameCheckMismatches(), m_mismatches) << "frames reused with other pixels than drawn whole";
-        D3D9::SetFrameCheck(false);
+        EXPECT_EQ(D3D9::FrameCompareMismatches(), m_mismatches) << "frames reused with other pixels than drawn whole";
+        D3D9::SetFrameCompare(m_compareWasOn);
         SetEngineServiceCreators(std::move(m_previousCreators));
         D3D9::SetPresentHook(nullptr);
         SetHostInputSourceFactory(std::move(m_previousFactory));
@@ -426,6 +427,7 @@ protected:
     int m_presentedWidth = 0;
     int m_presentedHeight = 0;
     uint64_t m_mismatches = 0;
+    bool m_compareWasOn = false;
     // The game may go full screen, as a first run on the player's desktop
     // does; otherwise it keeps its window.
     bool m_fullScreenAllowed = false;
@@ -500,7 +502,7 @@ TEST_F(DemoPictureTest, FramesDrawnInPartOrSkippedHaveThePixelsOfWholeDrawings)
     const D3D9::FrameCounts after = D3D9::GetFrameCounts();
     EXPECT_GT(after.partial - before.partial + after.skipped - before.skipped, 20u)
         << "drawn whole " << after.drawn - before.drawn;
-    EXPECT_EQ(D3D9::FrameCheckMismatches(), m_mismatches);
+    EXPECT_EQ(D3D9::FrameCompareMismatches(), m_mismatches);
 }
 
 // The main menu on a 4:3 screen once its sparks rise: the sparks, the waving
@@ -524,7 +526,7 @@ TEST_F(DemoPictureTest, TheMenuWithItsSparksBannerAndMovieIsDrawnInPart)
     const D3D9::FrameCounts after = D3D9::GetFrameCounts();
     EXPECT_LE(after.drawn - before.drawn, 2u) << "in part " << after.partial - before.partial;
     EXPECT_GE(after.partial - before.partial, 30u);
-    EXPECT_EQ(D3D9::FrameCheckMismatches(), m_mismatches);
+    EXPECT_EQ(D3D9::FrameCompareMismatches(), m_mismatches);
     app.reset();
 }
 

@@ -2,7 +2,7 @@
 // a vertex just inside and just beyond the rasterizer's 64-bit range, and
 // hundreds of thousands to a billion pixels out on each side, must cover
 // exactly the pixels an exact rasterizer gives, each once.
-#include "D3D9TestSupport.h"
+#include "shim/D3D9TestSupport.h"
 
 #include <algorithm>
 #include <string>

@@ -33,9 +33,14 @@
 // the target's area over that fill: one picture over the whole target (a
 // menu's background, filtered as it is scaled) costs more to draw again in
 // each changed rectangle than the copy of its pixels.
+//
+// The records are made as the device takes its draws (FrameRecords.h); the
+// frame comparison (FrameCompare.cpp, SetFrameCompare) checks that what a
+// log leaves out or takes from its kept layers holds the pixels of the same
+// drawing drawn whole.
 #pragma once
 
-#include "shim/d3d9/SoftRaster.h"
+#include "shim/raster/SoftRaster.h"
 
 #include <cstdint>
 #include <cstring>
@@ -258,31 +263,19 @@ private:
 // touching ones become one); answers the area covered.
 int64_t MergeDamage(std::vector<ClipRect>& rects, int width, int height);
 
-// Frame comparison: a target that differs from its copy drawn whole.
-void ReportFrameMismatch(const Image& target, const std::vector<uint32_t>& whole);
-
+// Counts a present by its outcome (GetFrameCounts) and tells the frame hook.
 void CountFrame(FrameOutcome outcome);
 void ReportFrame(FrameOutcome outcome);
-bool IsFrameCheckOn();
-void CountFrameMismatch();
+// Moves on at every RedrawPresentedFrames.
 uint64_t RedrawEpoch();
-// The rectangles of the picture being presented that changed since the
-// window's last one (null: all of it), for the presenter on this thread.
-void SetPresentRects(const std::vector<ClipRect>* rects);
-const std::vector<ClipRect>* PresentRects();
 
-// The default presenter in two steps: the pixels into the window's own
-// surface, then that surface onto the screen. A present copies while the
-// frame it just drew is still in the processor's caches and shows it after
-// the wait for the refresh.
-struct SdlWindowPicture {
-    void* window = nullptr;
-    bool copied = false;
-    bool part = false;              // only rects changed (none: nothing to show)
-    std::vector<ClipRect> rects;
-};
-bool CopyToSdlWindowSurface(void* window, const uint32_t* pixels, int width, int height, int pitchPixels,
-                            SdlWindowPicture& picture);
-bool ShowSdlWindowSurface(const SdlWindowPicture& picture);
+// The frame comparison (SetFrameCompare), around a flush of the queue that
+// holds a drawing of target: DrawWhole draws the queue whole (kept for the
+// flush) over the log's copy of the target as drawings drawn whole left it,
+// pixels its scratch, leaving the target as it was; CompareWhole, after the
+// flush, reports a target that differs from that copy and takes the copy
+// again from it.
+void DrawWhole(RasterQueue& queue, Image& target, FrameLog& log, std::vector<uint32_t>& pixels);
+void CompareWhole(Image& target, FrameLog& log);
 
 } // namespace Orvex::D3D9

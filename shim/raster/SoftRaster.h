@@ -10,14 +10,28 @@
 // Conventions: row vectors (v' = v x World x View x Projection), y down,
 // pixel centres on integer coordinates (a quad must be shifted by -0.5 to map
 // texels onto pixels), colours and blending in exact 8-bit arithmetic.
+//
+// The promise: every specialised loop, and every short cut the queue takes
+// (rectangles drawn as spans, commands hidden by an opaque one over them),
+// gives exactly the pixels of the general per-pixel loop (ShadePixel), which
+// SetRasterReferenceOnly makes the only one.
+//
+// Where the parts live: the reference pixel rules (PixelRules.cpp), the
+// worker pool (WorkerPool.cpp), what a draw state is and which pixels it
+// overwrites (StateClassification.cpp), clipping and the set-up of
+// triangles, lines and points (PrimitiveSetUp.cpp), the queue and its banded
+// replay (RasterQueue.cpp), the specialised span loops (SpanLoops.cpp), the
+// image storage and its decoding of compressed levels (Image.cpp). The frame
+// log beside them (FrameLog.h) decides which pixels a drawing must draw.
 #pragma once
+
+#include "shim/raster/ClipRect.h"
 
 #include <array>
 #include <atomic>
 #include <climits>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -27,17 +41,6 @@ namespace Orvex::D3D9 {
 uint64_t NextImageVersion();
 
 class FrameLog;
-enum class FrameOutcome : uint8_t;
-
-struct ClipRect {
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0; // x1, y1 exclusive
-};
-
-// The parts of r outside e (at most four: the rows above and below e, and
-// beside it within its rows), appended to out.
-void AddOutside(const ClipRect& r, const ClipRect& e, std::vector<ClipRect>& out);
-// Takes from parts the pixels of cover.
-void TakeCover(std::vector<ClipRect>& parts, const ClipRect& cover);
 
 // Pixel storage of a surface or texture level. 32-bit formats are stored as
 // pixels directly; A8 and DXT keep their raw bytes and a decoded 32-bit copy
@@ -329,82 +332,6 @@ private:
         ClipRect clip;
     } m_half;
     int m_bandHeight = 32;
-};
-
-// Makes elements without value-initialising them: a vector of vertices the
-// device writes in full grows without zeroing them first.
-template <class T>
-struct UninitialisedAllocator : std::allocator<T> {
-    UninitialisedAllocator() = default;
-    template <class U>
-    UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept
-    {
-    }
-    template <class U>
-    void construct(U* p) noexcept
-    {
-        ::new (static_cast<void*>(p)) U;
-    }
-    template <class U, class... Args>
-    void construct(U* p, Args&&... args)
-    {
-        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
-    }
-};
-
-// A draw the device took but has not handed to the queue yet: its
-// triangles are set up only once the frame's comparison with the last one
-// shows they are to be drawn (none of a frame drawn as the last one, only
-// those that reach the changed rectangles of a frame drawn in part).
-struct PendingDraw {
-    uint32_t type = 0; // the primitive type; 0: a fill of clip with color
-    const DrawState* state = nullptr;
-    Target target;
-    ClipRect clip;
-    ClipRect bounds; // the pixels it may change
-    uint32_t first = 0, count = 0, texCoordSets = 0;
-    uint32_t color = 0;
-};
-
-struct DeviceCore {
-    std::mutex mutex;
-    RasterQueue queue;
-    std::vector<PendingDraw> pending;
-    // Their vertices, after the vertex stage: each written whole but for the
-    // texture coordinates of sets the draw does not have.
-    std::vector<ScreenVertex, UninitialisedAllocator<ScreenVertex>> pendingVertices;
-    std::vector<ClipRect> pieces; // the parts of the draw being recorded
-    std::vector<std::shared_ptr<Image>> targetsInUse; // kept alive until drawn
-    std::vector<const Image*> sampledInUse;           // textures the queued draws read
-    // The frame check's copies of a target (the pixels before the frame and
-    // those drawn in part), kept from frame to frame.
-    std::vector<uint32_t> checkBefore, checkInPart;
-    std::vector<PendingDraw> compareDraws; // the frame comparison's copy of pending
-    // A flush's rectangles to draw, kept from flush to flush; and none.
-    std::vector<ClipRect> flushDamage;
-    const std::vector<ClipRect> noRects{};
-    bool alive = true;
-    int defaultPoolResources = 0;
-    int managedTextures = 0, vertexBuffers = 0, indexBuffers = 0;
-    void Flush()
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        FlushLocked();
-    }
-    // Draws the queue, with the mutex held: what its target's log (FrameLog)
-    // finds drawn already is not drawn again. Answers how the target's
-    // draws were drawn.
-    FrameOutcome FlushLocked();
-    // Whether the queued draws write or read img.
-    bool InUse(const Image* img) const;
-    // Hands the pending draws to the queue: all of them (only empty), or
-    // those whose pixels reach one of the rectangles, but for the first
-    // `layers` when skipLayers; forgets them. Answers the queue's command
-    // count where the draw numbered layers begins.
-    uint32_t QueuePending(const std::vector<ClipRect>& only, size_t layers = 0, bool skipLayers = false);
-    // The log of a render target's draws, made at its first draw (null for
-    // other images).
-    static FrameLog* LogOf(Image& target);
 };
 
 // The worker pool; Run calls job(i) for i below count, spread over the

@@ -1,13 +1,17 @@
-// Frames compared with the last one presented: skipped when the same, drawn
-// in the changed rectangles when they are small.
-#include "shim/d3d9/FrameLog.h"
+// The frame log of a render target (FrameLog.h): the comparison of a
+// drawing's records with the last drawing's, the rectangles they give to
+// draw again and their merging, the bottom layers kept apart; and the
+// switches and counters of frame reuse. A drawing planned here is drawn with
+// the pixels of the same drawing drawn whole: every rectangle left out holds
+// pixels that the same draws, in the same order, drew last time.
+#include "shim/raster/FrameLog.h"
+
 #include "shim/d3d9/D3D9Device.h"
+#include "shim/d3d9/SettingSwitch.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
 #include <mutex>
 
 #include <emmintrin.h>
@@ -50,25 +54,10 @@ constexpr size_t kMostRecords = size_t(1) << 20;
 constexpr int kMissesBeforeBase = 8, kMostMissesBeforeBase = 1024;
 constexpr int kMostIdleBase = 600;
 
-std::atomic<int> g_reuse{-1};
-std::atomic<int> g_baseLayers{-1};
+SettingSwitch g_reuse{"ORVEX_FULL_REDRAW", SettingSwitch::Reading::SetTurnsOff};
+SettingSwitch g_baseLayers{"ORVEX_BASE_CACHE", SettingSwitch::Reading::ZeroTurnsOff};
 std::atomic<uint64_t> g_epoch{0};
 std::atomic<uint64_t> g_drawn{0}, g_partial{0}, g_skipped{0}, g_fromKeptLayers{0};
-std::atomic<uint64_t> g_version{0};
-std::atomic<bool> g_check{false};
-std::atomic<uint64_t> g_mismatches{0};
-std::atomic<int> g_compare{-1};
-std::atomic<uint64_t> g_compareMismatches{0};
-std::mutex& MismatchHookMutex()
-{
-    static std::mutex mutex;
-    return mutex;
-}
-FrameMismatchHook& MismatchHook()
-{
-    static FrameMismatchHook hook;
-    return hook;
-}
 
 std::mutex& HookMutex()
 {
@@ -81,29 +70,10 @@ FrameHook& Hook()
     return hook;
 }
 
-bool Same(const ClipRect& a, const ClipRect& b)
-{
-    return a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1;
-}
-
 bool Same(const FrameDraw& a, const FrameDraw& b)
 {
-    return a.digest == b.digest && a.fill == b.fill && Same(a.bounds, b.bounds);
+    return a.digest == b.digest && a.fill == b.fill && a.bounds == b.bounds;
 }
-
-bool Inside(const ClipRect& in, const ClipRect& out)
-{
-    return in.x0 >= out.x0 && in.y0 >= out.y0 && in.x1 <= out.x1 && in.y1 <= out.y1;
-}
-
-bool Empty(const ClipRect& r) { return r.x0 >= r.x1 || r.y0 >= r.y1; }
-
-ClipRect Union(const ClipRect& a, const ClipRect& b)
-{
-    return ClipRect{std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
-}
-
-int64_t Area(const ClipRect& r) { return Empty(r) ? 0 : int64_t(r.x1 - r.x0) * int64_t(r.y1 - r.y0); }
 
 bool Near(const ClipRect& a, const ClipRect& b, int gap)
 {
@@ -153,17 +123,12 @@ void AddMerged(std::vector<ClipRect>& rects, ClipRect r, int gap)
     rects.push_back(r);
 }
 
-int64_t Overlap(const ClipRect& a, const ClipRect& b)
-{
-    return Area(ClipRect{std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)});
-}
-
 // Whether two rectangles near each other are drawn as their union: it
 // covers at most a little more than the two, and not much more than the
 // smaller one again.
 bool WorthJoining(const ClipRect& a, const ClipRect& b)
 {
-    const int64_t joined = Area(Union(a, b)), apart = Area(a) + Area(b) - Overlap(a, b);
+    const int64_t joined = Area(Union(a, b)), apart = Area(a) + Area(b) - Area(Intersection(a, b));
     const int64_t added = (joined - apart) * kJoinEighthsDenominator;
     return added <= apart * (kJoinEighths - kJoinEighthsDenominator) + kJoinSlack &&
            added <= std::min(Area(a), Area(b)) * kJoinEighthsDenominator + kJoinSlack;
@@ -229,7 +194,7 @@ void HideUnder(std::vector<ClipRect>& damage, size_t from, const std::vector<Fra
         const ClipRect r = damage[i];
         parts.assign(1, r);
         for (auto o = first; o != occluders.end() && !parts.empty() && parts.size() <= kMostHiddenParts; ++o)
-            if (Overlap(r, o->cover) > 0)
+            if (Meets(r, o->cover))
                 TakeCover(parts, o->cover);
         if (parts.size() > kMostHiddenParts)
             damage.push_back(r);
@@ -257,11 +222,11 @@ size_t SamePixelsPrefix(const std::vector<FrameDraw>& a, const std::vector<Frame
     size_t prefix = 0;
     for (size_t i = 0; i < limit; ++i) {
         if (Same(a[i], b[i])) {
-            if (!pending.empty() && !Empty(a[i].cover))
+            if (!pending.empty() && !IsEmpty(a[i].cover))
                 TakeCover(pending, a[i].cover);
         } else {
             for (const ClipRect& r : {a[i].bounds, b[i].bounds})
-                if (!Empty(r))
+                if (!IsEmpty(r))
                     AddMerged(pending, r, 0);
             if (pending.size() > kMostHiddenParts)
                 break;
@@ -279,7 +244,7 @@ void Occluders(const std::vector<FrameDraw>& draws, const std::vector<char>& sta
 {
     occluders.clear();
     for (size_t i = 0; i < draws.size(); ++i)
-        if (stayed[i] && !Empty(draws[i].cover))
+        if (stayed[i] && !IsEmpty(draws[i].cover))
             occluders.push_back(FrameOccluder{i, draws[i].cover});
 }
 
@@ -288,7 +253,7 @@ void Occluders(const std::vector<FrameDraw>& draws, const std::vector<char>& sta
 // changed texels land (with the texels filtering reads around them).
 bool AddSourceChange(const FrameDraw& was, const FrameDraw& now, std::vector<ClipRect>& damage)
 {
-    if (!now.source || was.source != now.source || was.shape != now.shape || !Same(was.bounds, now.bounds) ||
+    if (!now.source || was.source != now.source || was.shape != now.shape || !(was.bounds == now.bounds) ||
         !std::equal(std::begin(was.texelToTarget), std::end(was.texelToTarget), std::begin(now.texelToTarget)))
         return false;
     const Image& source = *now.source;
@@ -314,7 +279,7 @@ bool AddSourceChange(const FrameDraw& was, const FrameDraw& now, std::vector<Cli
                                   r.y0 <= 0 ? now.bounds.y0 : std::max(now.bounds.y0, r.y0 + dy),
                                   r.x1 >= source.width ? now.bounds.x1 : std::min(now.bounds.x1, r.x1 + dx + 1),
                                   r.y1 >= source.height ? now.bounds.y1 : std::min(now.bounds.y1, r.y1 + dy + 1)};
-            if (!Empty(mapped))
+            if (!IsEmpty(mapped))
                 damage.push_back(mapped);
         }
         return true;
@@ -340,7 +305,7 @@ bool AddSourceChange(const FrameDraw& was, const FrameDraw& now, std::vector<Cli
                         std::max(now.bounds.y0, int(std::floor(y0 - kPixelMargin)) + 1),
                         std::min(now.bounds.x1, int(std::ceil(x1 + kPixelMargin))),
                         std::min(now.bounds.y1, int(std::ceil(y1 + kPixelMargin)))};
-        if (!Empty(mapped))
+        if (!IsEmpty(mapped))
             damage.push_back(mapped);
     }
     return true;
@@ -447,103 +412,13 @@ void CoverageFloor::Unmark(const ClipRect& r)
         });
 }
 
-uint64_t NextImageVersion() { return g_version.fetch_add(1, std::memory_order_relaxed) + 1; }
-
-void SetFrameReuse(bool on) { g_reuse = on ? 1 : 0; }
-
-bool IsFrameReuseOn()
-{
-    int reuse = g_reuse.load();
-    if (reuse < 0) {
-        const char* full = std::getenv("ORVEX_FULL_REDRAW");
-        reuse = full && *full && std::strcmp(full, "0") != 0 ? 0 : 1;
-        int expected = -1;
-        g_reuse.compare_exchange_strong(expected, reuse);
-        reuse = g_reuse.load();
-    }
-    return reuse != 0;
-}
-
-void SetBaseLayerCache(bool on) { g_baseLayers = on ? 1 : 0; }
-
-bool IsBaseLayerCacheOn()
-{
-    int on = g_baseLayers.load();
-    if (on < 0) {
-        const char* setting = std::getenv("ORVEX_BASE_CACHE");
-        on = setting && std::strcmp(setting, "0") == 0 ? 0 : 1;
-        int expected = -1;
-        g_baseLayers.compare_exchange_strong(expected, on);
-        on = g_baseLayers.load();
-    }
-    return on != 0;
-}
-
-void SetFrameCompare(bool on) { g_compare = on ? 1 : 0; }
-
-bool IsFrameCompareOn()
-{
-    int on = g_compare.load();
-    if (on < 0) {
-        const char* setting = std::getenv("ORVEX_FRAME_COMPARE");
-        on = setting && *setting && std::strcmp(setting, "0") != 0 ? 1 : 0;
-        int expected = -1;
-        g_compare.compare_exchange_strong(expected, on);
-        on = g_compare.load();
-    }
-    return on != 0;
-}
-
-FrameMismatchHook SetFrameMismatchHook(FrameMismatchHook hook)
-{
-    std::lock_guard<std::mutex> lock(MismatchHookMutex());
-    std::swap(MismatchHook(), hook);
-    return hook;
-}
-
-uint64_t FrameCompareMismatches() { return g_compareMismatches.load(); }
-
-void ReportFrameMismatch(const Image& target, const std::vector<uint32_t>& whole)
-{
-    g_compareMismatches.fetch_add(1);
-    FrameMismatch m;
-    m.width = target.width;
-    m.height = target.height;
-    for (size_t i = 0; i < whole.size() && i < target.pixels.size(); ++i) {
-        if (target.pixels[i] == whole[i])
-            continue;
-        if (m.differing++ == 0) {
-            m.firstX = int(i % size_t(std::max(target.width, 1)));
-            m.firstY = int(i / size_t(std::max(target.width, 1)));
-            m.tracked = target.pixels[i];
-            m.whole = whole[i];
-        }
-    }
-    FrameMismatchHook hook;
-    {
-        std::lock_guard<std::mutex> lock(MismatchHookMutex());
-        hook = MismatchHook();
-    }
-    if (hook)
-        hook(m);
-}
-
-void SetFrameCheck(bool on) { g_check = on; }
-bool IsFrameCheckOn() { return g_check.load(); }
-uint64_t FrameCheckMismatches() { return g_mismatches.load(); }
-void CountFrameMismatch() { g_mismatches.fetch_add(1); }
+void SetFrameReuse(bool on) { g_reuse.Set(on); }
+bool IsFrameReuseOn() { return g_reuse.On(); }
+void SetBaseLayerCache(bool on) { g_baseLayers.Set(on); }
+bool IsBaseLayerCacheOn() { return g_baseLayers.On(); }
 
 void RedrawPresentedFrames() { g_epoch.fetch_add(1); }
 uint64_t RedrawEpoch() { return g_epoch.load(); }
-
-namespace FrameLogCpp {
-namespace {
-thread_local const std::vector<ClipRect>* t_presentRects = nullptr;
-} // namespace
-} // namespace FrameLogCpp
-
-void SetPresentRects(const std::vector<ClipRect>* rects) { t_presentRects = rects; }
-const std::vector<ClipRect>* PresentRects() { return t_presentRects; }
 
 FrameCounts GetFrameCounts()
 {
@@ -596,7 +471,7 @@ int64_t MergeDamage(std::vector<ClipRect>& rects, int width, int height)
         r.y0 = std::max(r.y0, 0);
         r.x1 = std::min(r.x1, width);
         r.y1 = std::min(r.y1, height);
-        if (!Empty(r))
+        if (!IsEmpty(r))
             AddJoined(merged, r);
     }
     MakeDisjoint(merged);
@@ -629,7 +504,7 @@ void DrawPieces(const ScreenVertex* v, uint32_t count, bool filled, const ClipRe
     pieces.clear();
     // A quad or two: its bounds are its pieces.
     constexpr uint32_t kQuad = 6;
-    if (count <= 2 * kQuad || Empty(bounds))
+    if (count <= 2 * kQuad || IsEmpty(bounds))
         return;
     for (uint32_t first = 0; first + 3 <= count; first += kQuad) {
         const uint32_t end = std::min(count - count % 3, first + kQuad);
@@ -648,7 +523,7 @@ void DrawPieces(const ScreenVertex* v, uint32_t count, bool filled, const ClipRe
             return;
         }
         const ClipRect piece = PixelsReached(x0, y0, x1, y1, filled, bounds);
-        if (Empty(piece))
+        if (IsEmpty(piece))
             continue;
         if (!pieces.empty()) {
             ClipRect& last = pieces.back();
@@ -690,14 +565,14 @@ void FrameLog::Add(const FrameDraw& draw, const std::vector<ClipRect>* pieces)
         m_drawingPieces.insert(m_drawingPieces.end(), pieces->begin(), pieces->end());
         kept.pieceCount = uint32_t(pieces->size());
     }
-    if (Empty(draw.bounds))
+    if (IsEmpty(draw.bounds))
         return;
     if (draw.fill) {
         m_cleared.push_back(draw.bounds);
         return;
     }
     if (m_selfContained &&
-        std::none_of(m_cleared.begin(), m_cleared.end(), [&](const ClipRect& c) { return Inside(draw.bounds, c); }))
+        std::none_of(m_cleared.begin(), m_cleared.end(), [&](const ClipRect& c) { return Contains(c, draw.bounds); }))
         m_selfContained = false;
 }
 
@@ -715,7 +590,7 @@ bool FrameLog::GaugeChange(const FrameDraw& draw, const std::vector<ClipRect>* p
     // A draw that stayed and overwrites its pixels hides the changes under
     // it (Plan's occluders).
     const auto stayed = [&] {
-        if (!Empty(draw.cover))
+        if (!IsEmpty(draw.cover))
             m_changed.Unmark(draw.cover);
         return true;
     };
@@ -897,7 +772,7 @@ bool FrameLog::WorthABase(size_t layers) const
     int64_t drawn = 0;
     for (size_t i = 0; i < layers && i < m_drawing.size(); ++i) {
         const FrameDraw& draw = m_drawing[i];
-        if (draw.fill && Inside(whole, draw.bounds)) {
+        if (draw.fill && Contains(draw.bounds, whole)) {
             filled = true;
             drawn = 0;
         } else if (filled && !draw.fill) {

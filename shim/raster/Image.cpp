@@ -1,12 +1,19 @@
-// Decoding of DXT1, DXT3 and DXT5 blocks into BGRA words, done once when a
-// lock of a compressed level ends.
-#include "shim/d3d9/SoftRaster.h"
-
+// The pixel storage of surfaces and texture levels (Image): the 32-bit copy
+// the rasterizer reads, decoded from A8 and DXT1, DXT3 and DXT5 blocks once
+// when a lock of such a level ends (never per sample); whether every pixel is
+// opaque, worked out once per version of the contents; and the version
+// numbers themselves, unique over the process.
 #include "shim/d3d9/D3D9Device.h"
+#include "shim/raster/SoftRaster.h"
+
+#include <algorithm>
+#include <atomic>
 
 namespace Orvex::D3D9 {
-namespace TextureFormatsCpp {
+namespace ImageCpp {
 namespace {
+
+std::atomic<uint64_t> g_version{0};
 
 uint32_t Expand565(uint32_t c)
 {
@@ -68,9 +75,9 @@ void AlphaBlock5(const uint8_t* p, uint32_t* alpha)
 }
 
 } // namespace
-} // namespace TextureFormatsCpp
+} // namespace ImageCpp
 
-using namespace TextureFormatsCpp;
+using namespace ImageCpp;
 
 void DecodeDxt(uint32_t format, const uint8_t* blocks, int blockPitch, int width, int height, uint32_t* out)
 {
@@ -103,6 +110,40 @@ void DecodeDxt(uint32_t format, const uint8_t* blocks, int blockPitch, int width
             }
         }
     }
+}
+
+uint64_t NextImageVersion() { return g_version.fetch_add(1, std::memory_order_relaxed) + 1; }
+
+bool Image::IsRaw() const
+{
+    return format == Format::A8 || format == Format::Dxt1 || format == Format::Dxt3 || format == Format::Dxt5;
+}
+
+void Image::Decode()
+{
+    if (format == Format::A8) {
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                pixels[size_t(y) * width + x] = uint32_t(raw[size_t(y) * rawPitch + x]) << 24;
+    } else if (IsRaw()) {
+        DecodeDxt(format, raw.data(), rawPitch, width, height, pixels.data());
+    }
+}
+
+bool Image::AllOpaque() const
+{
+    if (locked)
+        return false;
+    if (opaqueAlpha)
+        return true;
+    // A render target's pixels change with every drawing into it.
+    if (usage & Usage::RenderTarget)
+        return false;
+    if (m_opaqueVersion != version) {
+        m_opaque = std::all_of(pixels.begin(), pixels.end(), [](uint32_t p) { return p >= 0xFF000000u; });
+        m_opaqueVersion = version;
+    }
+    return m_opaque;
 }
 
 } // namespace Orvex::D3D9

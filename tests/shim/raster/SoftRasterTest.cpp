@@ -1,9 +1,9 @@
 // Pixels of the software rasterizer: blend factors and operations, stage
 // operations and their rules, alpha test, sampling, formats and mip levels,
 // and the specialised loops and threads against the general loop.
-#include "D3D9TestSupport.h"
+#include "shim/D3D9TestSupport.h"
 
-#include "shim/d3d9/SoftRaster.h"
+#include "shim/raster/SoftRaster.h"
 
 #include <random>
 #include <string>

@@ -2,8 +2,9 @@
 // texture x flat diffuse, or flat diffuse alone) with one of the common blend
 // modes. Texels read one per pixel in order (unit steps) go through SSE2,
 // four pixels at a time; other steps sample per pixel with the general
-// sampler. Every loop gives exactly the pixels of the general loop.
-#include "shim/d3d9/SoftRaster.h"
+// sampler. Every loop gives exactly the pixels of the general loop
+// (PixelRules.cpp); ChooseSpan picks one only for the draws it can draw so.
+#include "shim/raster/SoftRaster.h"
 
 #include "shim/d3d9/D3D9Device.h"
 
@@ -13,7 +14,7 @@
 #include <immintrin.h>
 
 namespace Orvex::D3D9 {
-namespace SoftRasterSpansCpp {
+namespace SpanLoopsCpp {
 namespace {
 
 constexpr int64_t kHalfTexel = int64_t(1) << (kPlaneBits - 1);
@@ -1228,9 +1229,9 @@ bool GathersSmallTriangle(const Triangle& tri)
 }
 
 } // namespace
-} // namespace SoftRasterSpansCpp
+} // namespace SpanLoopsCpp
 
-using namespace SoftRasterSpansCpp;
+using namespace SpanLoopsCpp;
 
 SpanFn ChooseSpan(Triangle& tri, bool referenceOnly)
 {

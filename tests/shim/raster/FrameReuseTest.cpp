@@ -3,9 +3,10 @@
 // places is drawn there with the pixels a whole drawing gives, and what
 // must reach the window (an expose, a read of the back buffer, another
 // window, a reset) draws.
-#include "D3D9TestSupport.h"
-#include "PresentClockSupport.h"
-#include "shim/d3d9/FrameLog.h"
+#include "shim/D3D9TestSupport.h"
+#include "shim/PresentClockSupport.h"
+#include "shim/d3d9/SdlPresenter.h"
+#include "shim/raster/FrameLog.h"
 
 #include <cmath>
 #include <algorithm>
