@@ -147,6 +147,30 @@ bool SendRecord(int fd, char kind, int32_t value)
 
 // --- the helper --------------------------------------------------------------------------------
 
+// The library's box, in this process: only the player ends the wait.
+SBoxAnswer ShowBoxHere(const SBoxRequest& request)
+{
+    std::vector<SDL_MessageBoxButtonData> buttons;
+    for (const SBoxButton& button : request.buttons)
+        buttons.push_back(SDL_MessageBoxButtonData{button.flags, button.id, button.text.c_str()});
+    SDL_MessageBoxData data{};
+    data.flags = request.kind;
+    data.title = request.title.c_str();
+    data.message = request.message.c_str();
+    data.numbuttons = static_cast<int>(buttons.size());
+    data.buttons = buttons.data();
+    SBoxAnswer answer;
+    int chosen = -1;
+    if (SDL_ShowMessageBox(&data, &chosen) != 0) {
+        std::fprintf(stderr, "%s: %s (no box: %s)\n", data.title, data.message, SDL_GetError());
+        answer.outcome = EBoxOutcome::NOT_SHOWN;
+        return answer;
+    }
+    answer.outcome = chosen < 0 ? EBoxOutcome::CLOSED : EBoxOutcome::ANSWERED;
+    answer.id = chosen;
+    return answer;
+}
+
 // Ends the helper and everything it started: they are one process group.
 void EndGroup(int) { kill(0, SIGKILL); }
 
@@ -199,24 +223,13 @@ int RunHelper(pid_t parent)
         return 0;
     }
 
-    std::vector<SDL_MessageBoxButtonData> buttons;
-    for (const SBoxButton& button : request.buttons)
-        buttons.push_back(SDL_MessageBoxButtonData{button.flags, button.id, button.text.c_str()});
-    SDL_MessageBoxData data{};
-    data.flags = request.kind;
-    data.title = request.title.c_str();
-    data.message = request.message.c_str();
-    data.numbuttons = static_cast<int>(buttons.size());
-    data.buttons = buttons.data();
     SendRecord(kChannel, 'S', static_cast<int32_t>(getpid()));
-    int chosen = -1;
-    if (SDL_ShowMessageBox(&data, &chosen) != 0) {
-        std::fprintf(stderr, "%s: %s (no box: %s)\n", data.title, data.message, SDL_GetError());
-        SendRecord(kChannel, 'F', 0);
-        return 1;
+    const SBoxAnswer answer = ShowBoxHere(request);
+    switch (answer.outcome) {
+    case EBoxOutcome::ANSWERED: SendRecord(kChannel, 'A', answer.id); return 0;
+    case EBoxOutcome::CLOSED: SendRecord(kChannel, 'C', 0); return 0;
+    default: SendRecord(kChannel, 'F', 0); return 1;
     }
-    SendRecord(kChannel, chosen < 0 ? 'C' : 'A', chosen);
-    return 0;
 }
 
 // Runs before the program's own start-up: a helper shows its box and
@@ -311,8 +324,9 @@ SBoxAnswer ShowBoxInHelper(const SBoxRequest& request)
         return answer;
     }
     const MBH::SStarted helper = MBH::StartHelper();
+    answer.outcome = EBoxOutcome::NO_HELPER;
     if (helper.pid < 0)
-        return answer;
+        return MBH::g_standIn.load() ? answer : MBH::ShowBoxHere(request);
     MBH::g_lastHelper = helper.pid;
     MBH::g_lastBox = 0;
     const std::string bytes = MBH::Encode(request, MBH::g_standIn.load());
@@ -356,6 +370,7 @@ SBoxAnswer ShowBoxInHelper(const SBoxRequest& request)
             if (kind == 'S') {
                 MBH::g_lastBox = value;
                 MBH::g_showing = true;
+                answer.outcome = EBoxOutcome::NOT_SHOWN;
             } else {
                 done = true;
                 answer.id = value;
@@ -375,6 +390,10 @@ SBoxAnswer ShowBoxInHelper(const SBoxRequest& request)
     close(helper.channel);
     MBH::Reap(helper.pid);
     MBH::g_showing = false;
+    // A helper that ended before a word (its program could not be started
+    // again): the box is shown here.
+    if (answer.outcome == EBoxOutcome::NO_HELPER && !MBH::g_standIn.load())
+        return MBH::ShowBoxHere(request);
     return answer;
 }
 

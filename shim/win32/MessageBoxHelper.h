@@ -36,7 +36,8 @@ struct SBoxRequest {
 enum class EBoxOutcome {
     ANSWERED,   // a button was chosen: its id
     CLOSED,     // the box was closed without a button
-    NOT_SHOWN,  // no box could be shown
+    NOT_SHOWN,  // the helper could not show a box
+    NO_HELPER,  // no helper could be started (or it ended before a word)
     ENDED,      // a request to end the program closed it
 };
 struct SBoxAnswer {
@@ -44,7 +45,9 @@ struct SBoxAnswer {
     int32_t id = 0;
 };
 
-// Shows the box and waits for its answer.
+// Shows the box and waits for its answer. Where no helper can be started
+// (the program file cannot be started again), the box is shown in this
+// process instead, and then only the player ends the wait.
 SBoxAnswer ShowBoxInHelper(const SBoxRequest& request);
 
 // Tests: the helper shows a box no one answers (a player away from the
