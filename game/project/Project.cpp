@@ -23,7 +23,6 @@
 
 #include <cctype>
 #include <chrono>
-#include <optional>
 #include <thread>
 
 namespace Orvex {
@@ -551,7 +550,8 @@ void CProject::Shutdown(bool final)
     if (std::shared_ptr<CNewInput> input = ProjectCpp::InputService())
         input->Reset();
     WaitForLoadingTask();
-    std::optional<ProjectSaves::ScopedOccasion> occasion(std::in_place, ProjectSaves::AwaitedOccasion());
+    // Quitting: the player waits for these saves.
+    ProjectSaves::ScopedOccasion occasion(ProjectSaves::AwaitedOccasion());
     const bool inContent = m_currentEntry && IsInsideGameContent(m_currentEntry);
     if (inContent && m_achievements)
         m_achievements->PostEvent(SProjectEventRecord(8, 2, m_currentEntry));
@@ -574,7 +574,6 @@ void CProject::Shutdown(bool final)
     }
     m_currentEntry.reset();
     SaveProfile();
-    occasion.reset();
     ShowPlayerNotices();
 
     UnbindCursorObject();
