@@ -172,11 +172,15 @@ bool CFileSystem::MountAll()
         // What the player is told, one line per package at fault.
         std::string atFault;
         for (const std::string& name : m_packNames) {
-            mounted.push_back(MountPackage(name, false));
+            // Each package is checked against its trailer's checksum: the
+            // whole file is read once, so that a damaged byte anywhere in
+            // the data is found before the game runs on it.
+            mounted.push_back(MountPackage(name, true));
             anyMounted = anyMounted || mounted.back();
             // A package that is there but does not mount is damaged (cut
-            // short, or its index names bytes it does not hold): the game
-            // would run on part of its data, so it does not start.
+            // short, changed anywhere, or its index names bytes it does not
+            // hold): the game would run on damaged data, so it does not
+            // start.
             if (!mounted.back() && OpenPackageFile(name)) {
                 LogError("The data package %s.lrq is damaged", name.c_str());
                 atFault += name + ".lrq is damaged.\n";

@@ -4,7 +4,9 @@
 // current language L, the pack names are R, R + "_lores" or "_hires", R + "_"
 // + L and R + resolution + "_" + L. First the packages of all pack names are
 // mounted in that order (a later entry replacing an earlier mapping of its
-// name), then the folders of the same names are walked breadth first, and a
+// name), each checked whole against its trailer's checksum first (a package
+// that is there and fails the check, or does not mount, fails the mount),
+// then the folders of the same names are walked breadth first, and a
 // loose file replaces any earlier mapping. The packages "Game" and "Game_" + L
 // are required unless "FileSystem.NoPacks" is set; "FileSystem.OnlyPacks"
 // ignores loose files; "FileSystem.AutoRefreshMap" = "1" rebuilds the map

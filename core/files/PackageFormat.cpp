@@ -2,9 +2,51 @@
 
 #include "core/files/PathNames.h"
 
+#include <atomic>
 #include <cstring>
 
 namespace Orvex {
+
+namespace PackageFormatCpp {
+namespace {
+
+std::atomic<bool> g_plainChecksum{false};
+
+// Below this many bytes the plain steps cost less than setting up the sums.
+constexpr uint32_t kBlockThreshold = 256;
+// The period after which both the table position and the rotation repeat.
+constexpr uint32_t kBlock = PackageFormat::kChecksumTableSize;
+static_assert(kBlock == 64 && (5 * kBlock) % 32 == 0, "the sums rely on a whole turn every 64 bytes");
+
+// Adds whole blocks to the sums: sums[j] ^= mix of the byte at j of each
+// block. Built for processors with 256-bit integer vectors too (eight
+// multiplications at once), chosen when the program starts.
+__attribute__((target_clones("avx2", "default"))) void SumBlocks(const uint8_t* bytes, uint32_t blocks,
+                                                               const uint32_t* tableIn, uint32_t* sumsInOut)
+{
+    // Local copies: the loop then provably writes nothing it reads.
+    uint32_t table[kBlock];
+    uint32_t sums[kBlock];
+    std::memcpy(table, tableIn, sizeof table);
+    std::memcpy(sums, sumsInOut, sizeof sums);
+    for (uint32_t b = 0; b < blocks; ++b) {
+        const uint8_t* block = bytes + static_cast<size_t>(b) * kBlock;
+        for (uint32_t j = 0; j < kBlock; ++j)
+            sums[j] ^= (block[j] ^ table[j]) * PackageFormat::kChecksumMultiplier;
+    }
+    std::memcpy(sumsInOut, sums, sizeof sums);
+}
+
+uint32_t RotateLeft(uint32_t value, uint32_t bits)
+{
+    bits &= 31;
+    return bits == 0 ? value : (value << bits) | (value >> (32 - bits));
+}
+
+} // namespace
+} // namespace PackageFormatCpp
+
+void SetPlainChecksumForTesting(bool plain) { PackageFormatCpp::g_plainChecksum = plain; }
 
 bool IsPlainPackageDevice(int32_t deviceClass)
 {
@@ -43,6 +85,42 @@ void RollingChecksum::Init(uint32_t start)
 }
 
 void RollingChecksum::AddBytes(const void* data, uint32_t length)
+{
+    if (!data)
+        return;
+    if (length < PackageFormatCpp::kBlockThreshold || PackageFormatCpp::g_plainChecksum.load())
+        AddBytesOneByOne(data, length);
+    else
+        AddBytesInBlocks(static_cast<const uint8_t*>(data), length);
+}
+
+void RollingChecksum::AddBytesInBlocks(const uint8_t* bytes, uint32_t length)
+{
+    namespace Format = PackageFormat;
+    using PackageFormatCpp::kBlock;
+    // The table bytes the positions of a block meet, from where this input
+    // starts.
+    uint32_t table[kBlock];
+    for (uint32_t j = 0; j < kBlock; ++j)
+        table[j] = Format::kChecksumTable[(m_position + j) % kBlock];
+    // sums[j]: the XOR of the mixes of the bytes at j, j + 64, j + 128, ...
+    uint32_t sums[kBlock] = {};
+    const uint32_t blocks = length / kBlock;
+    PackageFormatCpp::SumBlocks(bytes, blocks, table, sums);
+    const uint32_t done = blocks * kBlock;
+    for (uint32_t j = 0; done + j < length; ++j)
+        sums[j] ^= (bytes[done + j] ^ table[j]) * Format::kChecksumMultiplier;
+    // Byte i ends up rotated by 5 for each byte after it; the bytes at one
+    // position modulo 64 all by the same amount modulo 32.
+    const uint32_t lengthMod32 = length % 32;
+    uint32_t value = PackageFormatCpp::RotateLeft(m_value, 5 * lengthMod32);
+    for (uint32_t j = 0; j < kBlock; ++j)
+        value ^= PackageFormatCpp::RotateLeft(sums[j], 5 * ((lengthMod32 + 2 * kBlock - 1 - j) % 32));
+    m_value = value;
+    m_position = (m_position + length) % kBlock;
+}
+
+void RollingChecksum::AddBytesOneByOne(const void* data, uint32_t length)
 {
     if (!data)
         return;

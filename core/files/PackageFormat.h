@@ -75,9 +75,10 @@ inline constexpr uint8_t kChecksumTable[kChecksumTableSize] = {
 };
 
 // Chunk sizes of the reader: entry reads are descrambled at most this many
-// bytes at a time, the integrity check reads this many at a time.
+// bytes at a time, the integrity check reads this many at a time (large
+// blocks: the check of a data package reads the whole file at start-up).
 inline constexpr uint32_t kReadChunkSize = 262144;
-inline constexpr uint32_t kVerifyChunkSize = 16384;
+inline constexpr uint32_t kVerifyChunkSize = 4u << 20;
 
 } // namespace PackageFormat
 
@@ -90,6 +91,14 @@ bool IsPlainPackageDevice(int32_t deviceClass);
 void ScrambleBytes(void* buffer, uint32_t count, int32_t deviceClass);
 
 // The integrity checksum of packages, saved games and profiles.
+//
+// Each step is value = rotl(value, 5) ^ mix(byte, position), linear in the
+// value over XOR, and rotating by 5 sixty-four times turns a word all the
+// way round: so the mixes of the bytes at one position modulo 64 can be
+// XORed together first, each sum rotated once at the end. Long inputs are
+// added that way (sixty-four independent sums in place of one chain of
+// steps); AddBytesOneByOne is the plain reference, which
+// SetPlainChecksumForTesting makes every AddBytes use.
 class RollingChecksum {
 public:
     RollingChecksum() { Init(0); }
@@ -97,6 +106,8 @@ public:
     // Starts over at a table position (limited to the table's last index).
     void Init(uint32_t start);
     void AddBytes(const void* data, uint32_t length);
+    // The same value, one step per byte.
+    void AddBytesOneByOne(const void* data, uint32_t length);
     // The string's bytes, without a count.
     void AddString(const std::string& text);
     // The value's 4 little-endian bytes.
@@ -107,10 +118,16 @@ public:
     uint32_t GetPosition() const { return m_position; }
 
 private:
+    void AddBytesInBlocks(const uint8_t* bytes, uint32_t length);
+
     uint32_t m_start = 0;
     uint32_t m_position = 0;
     uint32_t m_value = PackageFormat::kChecksumSeed;
 };
+
+// Tests and benchmarks: every checksum takes one step per byte (true) or
+// adds long inputs in blocks (false, the default).
+void SetPlainChecksumForTesting(bool plain);
 
 // Little-endian field access inside header and index buffers.
 uint32_t ReadPackageWord(const uint8_t* bytes);

@@ -8,6 +8,7 @@
 #include "core/files/IFileSystem.h"
 #include "core/rtti/Log.h"
 #include "core/rtti/NumberText.h"
+#include "core/rtti/StringUtils.h"
 #include "game/objects/IComment.h"
 #include "game/project/Profile.h"
 #include "game/project/Project.h"
@@ -263,7 +264,7 @@ bool CProfileManager::SaveProfiles()
                                          profilesCount));
     };
     auto fail = [&]() {
-        TellPlayer(ProfileNotices::kNotSaved);
+        TellSaveFailed(GetSaveOccasion());
         return false;
     };
 
@@ -417,6 +418,52 @@ void CProfileManager::TellPlayer(const std::string& text)
     if (m_toldNotices.insert(text).second)
         m_pendingNotices.push_back(text);
 }
+
+void CProfileManager::TellSaveFailed(const SSaveOccasion& occasion)
+{
+    const uint32_t now = m_noticeClock ? m_noticeClock() : GetTickMilliseconds();
+    std::lock_guard<std::mutex> lock(m_noticeLock);
+    // One box for all the saves of one occasion (a saved game and the
+    // profile files, a return to the menu and its saving screen's job).
+    if (occasion.serial != 0 && occasion.serial == m_failureShownSerial) {
+        LogWarning("A save at \"%s\" failed again in the same occasion.", occasion.place.c_str());
+        return;
+    }
+    // At most one box a minute for the saves the player does not wait for
+    // at one place, until a saved game lands.
+    auto shown = m_failureShownAt.find(occasion.place);
+    if (!occasion.awaited && shown != m_failureShownAt.end() && now - shown->second < kQuietRepeatMs) {
+        LogWarning("A save at \"%s\" failed again; the player was told %u ms ago.", occasion.place.c_str(),
+                   now - shown->second);
+        return;
+    }
+    LogWarning("%s", ProfileNotices::kNotSaved);
+    m_failureShownSerial = occasion.serial;
+    m_failureShownAt[occasion.place] = now;
+    if (std::find(m_pendingNotices.begin(), m_pendingNotices.end(), ProfileNotices::kNotSaved) ==
+        m_pendingNotices.end())
+        m_pendingNotices.push_back(ProfileNotices::kNotSaved);
+}
+
+void CProfileManager::TellSaveLanded()
+{
+    std::lock_guard<std::mutex> lock(m_noticeLock);
+    m_failureShownAt.clear();
+}
+
+void CProfileManager::SetSaveOccasion(const SSaveOccasion& occasion)
+{
+    std::lock_guard<std::mutex> lock(m_noticeLock);
+    m_saveOccasion = occasion;
+}
+
+SSaveOccasion CProfileManager::GetSaveOccasion() const
+{
+    std::lock_guard<std::mutex> lock(m_noticeLock);
+    return m_saveOccasion;
+}
+
+void CProfileManager::SetNoticeClockForTesting(std::function<uint32_t()> clock) { m_noticeClock = std::move(clock); }
 
 std::vector<std::string> CProfileManager::TakeNotices()
 {

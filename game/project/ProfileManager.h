@@ -6,6 +6,8 @@
 
 #include "game/project/IProfileManager.h"
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -15,6 +17,17 @@
 namespace Orvex {
 
 class CProfile;
+
+// What a save is to the player, for telling its failure: where it was made
+// (the place a repeated failure is kept quiet at), whether the player waits
+// for it (the return to the menu, quitting, a saving screen: its failure is
+// always shown), and which occasion it belongs to (the saves of one
+// occasion fail with one box; 0: none in particular).
+struct SSaveOccasion {
+    std::string place;
+    bool awaited = false;
+    uint32_t serial = 0;
+};
 
 class CProfileManager : public IProfileManager {
 public:
@@ -62,9 +75,26 @@ public:
     // What the player must be told of the profile and save files: each text
     // is logged, and kept to be shown once in this session. Any thread.
     void TellPlayer(const std::string& text);
+    // A save did not land (a saved game or the profile files): logged, and
+    // shown each time, except that a save of a place whose failure was
+    // shown less than a minute ago, with no saved game landing since, only
+    // logs; an awaited save's failure always shows. The failures of one
+    // occasion, and several before the texts are taken, make one box. Any
+    // thread.
+    void TellSaveFailed(const SSaveOccasion& occasion);
+    // A saved game landed: the next failure is shown, wherever it happens.
+    void TellSaveLanded();
+    // The occasion of the saves the project makes now (the main thread's):
+    // a profile save that fails is told with it.
+    void SetSaveOccasion(const SSaveOccasion& occasion);
+    SSaveOccasion GetSaveOccasion() const;
     // The texts waiting to be shown, in the order told; they are shown by
-    // the project through its host (TellPlayer's texts, each once).
+    // the project through its host.
     std::vector<std::string> TakeNotices();
+    // Tests: the millisecond clock of the quiet minute (empty: the engine's).
+    void SetNoticeClockForTesting(std::function<uint32_t()> clock);
+    // How long a repeated failure at one place is kept quiet.
+    static constexpr uint32_t kQuietRepeatMs = 60000;
 
 private:
     template <class Call>
@@ -98,9 +128,15 @@ private:
     // The global file exists but could not be read (or its damaged copy not
     // moved aside): it is left as it is.
     bool m_globalHeld = false;
-    std::mutex m_noticeLock;
+    mutable std::mutex m_noticeLock;
     std::vector<std::string> m_pendingNotices;
     std::set<std::string> m_toldNotices;
+    SSaveOccasion m_saveOccasion;
+    // The occasion of the last save failure the player was shown, and when
+    // a failure was last shown at each place since a saved game landed.
+    uint32_t m_failureShownSerial = 0;
+    std::map<std::string, uint32_t> m_failureShownAt;
+    std::function<uint32_t()> m_noticeClock;
 };
 
 // The texts the player is shown about the profile and save files.

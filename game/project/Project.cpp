@@ -10,6 +10,7 @@
 #include "game/project/Console.h"
 #include "game/project/ProfileManager.h"
 #include "game/project/ProjectAchievements.h"
+#include "game/project/ProjectSaves.h"
 #include "gui/widgets/IProjectVersion.h"
 #include "graphics/IGfxRenderer.h"
 #include "input/CursorObject.h"
@@ -535,6 +536,7 @@ void CProject::SetActive(bool active)
 
 void CProject::SaveOnExit()
 {
+    ProjectSaves::ScopedOccasion occasion(ProjectSaves::AwaitedOccasion());
     if (m_currentEntry && IsInsideGameContent(m_currentEntry))
         SaveGameState(false, false);
     SaveProfile();
@@ -548,6 +550,8 @@ void CProject::Shutdown(bool final)
     if (std::shared_ptr<CNewInput> input = ProjectCpp::InputService())
         input->Reset();
     WaitForLoadingTask();
+    // Quitting: the player waits for these saves.
+    ProjectSaves::ScopedOccasion occasion(ProjectSaves::AwaitedOccasion());
     const bool inContent = m_currentEntry && IsInsideGameContent(m_currentEntry);
     if (inContent && m_achievements)
         m_achievements->PostEvent(SProjectEventRecord(8, 2, m_currentEntry));

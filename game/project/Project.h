@@ -648,6 +648,9 @@ private:
     int32_t m_fastForwardFailures = 0;
     std::shared_ptr<CProject_Hierarchy> m_backEntry;
     uint8_t m_saveRequested = 0;
+    // The entry the player was in when the save was requested: the place a
+    // failure of that save is told for.
+    std::string m_saveRequestPlace;
     uint8_t m_newGame = 0;
     std::shared_ptr<CProject_Achievements> m_achievements;
     uint8_t m_inMainMenu = 0;

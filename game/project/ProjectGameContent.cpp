@@ -7,6 +7,7 @@
 #include "core/rtti/Log.h"
 #include "game/project/ProfileManager.h"
 #include "game/project/Project.h"
+#include "game/project/ProjectSaves.h"
 #include "scene/hierarchy/Hierarchy.h"
 
 #include <chrono>
@@ -239,19 +240,25 @@ void CProject_GameContent::StartJob(bool save, bool fromSave)
     CLorq* root = GetEngineRoot();
     std::shared_ptr<IIOManager> io = root ? root->GetIOManager() : nullptr;
     std::shared_ptr<IAsyncTask> task = io ? io->CreateAsyncTask() : nullptr;
+    // The player waits on a saving screen for its save: its failure is
+    // always told, once for the occasion that left the save to it.
+    SSaveOccasion awaited = m_jobSaveOccasion ? *m_jobSaveOccasion : ProjectSaves::AwaitedOccasion();
+    awaited.awaited = true;
+    if (save)
+        m_jobSaveOccasion.reset();
     if (!task) {
         if (save)
-            SaveGame(false);
+            SaveGame(false, awaited);
         else
             LoadGame(fromSave);
         return;
     }
     if (save) {
-        task->SetJob([this](const std::shared_ptr<IAsyncTask>&) { SaveGame(false); }, false);
+        task->SetJob([this, awaited](const std::shared_ptr<IAsyncTask>&) { SaveGame(false, awaited); }, false);
         if (task->Start(1))
             slot = std::move(task);
         else
-            SaveGame(false);
+            SaveGame(false, awaited);
         return;
     }
     if (m_loaded)

@@ -22,6 +22,8 @@
 
 namespace Orvex {
 
+struct SSaveOccasion;
+
 class CHierarchy;
 class IAsyncTask;
 
@@ -83,8 +85,12 @@ public:
     void UnloadGame();
 
     // Saves the content (ProjectSaves.cpp); with async, only the played time
-    // is stored and the save is left to a saving job.
+    // is stored and the save is left to a saving job. A save that does not
+    // land is told to the player with the profile manager's current save
+    // occasion.
     void SaveGame(bool async);
+    // The same, told with the occasion given (any thread).
+    void SaveGame(bool async, const SSaveOccasion& occasion);
     // Loads the content, from its saved game when fromSave; the entry whose
     // hierarchy holds "HUDScene", or empty.
     std::shared_ptr<CProject_Hierarchy> LoadGame(bool fromSave);
@@ -189,6 +195,9 @@ private:
     std::map<std::string, std::weak_ptr<IHierarchyObject>> m_zoomGroups;
     std::shared_ptr<IAsyncTask> m_loadTask;
     std::shared_ptr<IAsyncTask> m_saveTask;
+    // The occasion of the save a saving job writes: that of the save left
+    // to it (SaveGame with async); empty: a saving screen's own.
+    std::shared_ptr<SSaveOccasion> m_jobSaveOccasion;
     std::atomic<float> m_progress{0.0f};
     // The load job ran on a task: its "Enter" game event is posted at the
     // end.

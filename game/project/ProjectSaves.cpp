@@ -100,6 +100,34 @@ bool CheckAndReplace(IFileSystem& files, const std::string& folder, const std::s
 
 namespace ProjectSaves {
 
+ScopedOccasion::ScopedOccasion(const SSaveOccasion& occasion) : m_profiles(GetProfileManager())
+{
+    if (!m_profiles)
+        return;
+    m_previous = m_profiles->GetSaveOccasion();
+    m_profiles->SetSaveOccasion(occasion);
+}
+
+ScopedOccasion::~ScopedOccasion()
+{
+    if (m_profiles)
+        m_profiles->SetSaveOccasion(m_previous);
+}
+
+SSaveOccasion NewOccasion(const std::string& place, bool awaited)
+{
+    static std::atomic<uint32_t> next{0};
+    SSaveOccasion occasion;
+    occasion.place = place;
+    occasion.awaited = awaited;
+    occasion.serial = ++next;
+    if (occasion.serial == 0)
+        occasion.serial = ++next;
+    return occasion;
+}
+
+SSaveOccasion AwaitedOccasion() { return NewOccasion(std::string(), true); }
+
 std::string TemporaryName(const std::string& saveName) { return saveName + "_tmp"; }
 
 void RemoveTemporaries(IFileSystem& files, const std::string& folder, const std::string& mainName,
@@ -124,8 +152,17 @@ namespace PSv = ProjectSavesCpp;
 void CProject_GameContent::SaveGame(bool async)
 {
     std::shared_ptr<CProfileManager> profiles = GetProfileManager();
+    SaveGame(async, profiles ? profiles->GetSaveOccasion() : SSaveOccasion());
+}
+
+void CProject_GameContent::SaveGame(bool async, const SSaveOccasion& occasion)
+{
+    std::shared_ptr<CProfileManager> profiles = GetProfileManager();
     if (std::shared_ptr<IProfile> profile = profiles ? profiles->GetActiveProfile() : nullptr)
         profile->SetPlayedTime(m_contentType, m_playTime);
+    // The saving job that writes this save belongs to the same occasion.
+    if (async)
+        m_jobSaveOccasion = std::make_shared<SSaveOccasion>(occasion);
     if (m_finished || m_saveDisabled || async)
         return;
     std::shared_ptr<CProject> project = OwningProject();
@@ -135,7 +172,7 @@ void CProject_GameContent::SaveGame(bool async)
     if (!files || !profiles || mainName.empty()) {
         LogWarning("The game was not saved: there is no profile to save it for.");
         if (profiles)
-            profiles->TellPlayer(ProfileNotices::kNotSaved);
+            profiles->TellSaveFailed(occasion);
         return;
     }
     const std::string backupName = project->GetSaveFileName(m_contentType, true);
@@ -172,9 +209,10 @@ void CProject_GameContent::SaveGame(bool async)
             files->DeleteFile(folder, temporary + ".lrq");
         LogWarning("The game could not be saved to %s%s.lrq; the previous save is kept.", folder.c_str(),
                    mainName.c_str());
-        profiles->TellPlayer(ProfileNotices::kNotSaved);
+        profiles->TellSaveFailed(occasion);
         return;
     }
+    profiles->TellSaveLanded();
     // The backup follows only a good main package.
     const std::string backupTemporary = ProjectSaves::TemporaryName(backupName);
     const bool copied = PSv::TakeStep() && files->CopyPackage(folder + mainName, folder + backupTemporary);

@@ -3,13 +3,34 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+
+#include "game/project/ProfileManager.h"
 
 namespace Orvex {
 
 class IFileSystem;
 
 namespace ProjectSaves {
+// While it lives, the saves the project makes are of this occasion (the
+// profile manager's, when there is one); the one before comes back after.
+class ScopedOccasion {
+public:
+    explicit ScopedOccasion(const SSaveOccasion& occasion);
+    ~ScopedOccasion();
+    ScopedOccasion(const ScopedOccasion&) = delete;
+    ScopedOccasion& operator=(const ScopedOccasion&) = delete;
+
+private:
+    std::shared_ptr<CProfileManager> m_profiles;
+    SSaveOccasion m_previous;
+};
+// A new occasion of saves: one made at a place, or one the player waits
+// for (the return to the menu, quitting, a saving screen).
+SSaveOccasion NewOccasion(const std::string& place, bool awaited);
+SSaveOccasion AwaitedOccasion();
+
 // The name a package is written under before it replaces saveName.
 std::string TemporaryName(const std::string& saveName);
 // Deletes the temporary packages of a save and its backup from the folder.

@@ -14,6 +14,7 @@
 #include "core/rtti/Trigger.h"
 #include "game/project/Console.h"
 #include "game/project/ProjectAchievements.h"
+#include "game/project/ProjectSaves.h"
 #include "game/project/ProjectJobs.h"
 #include "game/zoom/IZoomScene.h"
 #include "scene/hierarchy/Hierarchy.h"
@@ -303,6 +304,7 @@ void CProject::RequestSave()
     if ((m_gameContent && m_gameContent->GetContentType() == 2) || IsFastForwarding())
         return;
     m_saveRequested = 1;
+    m_saveRequestPlace = m_currentEntry ? m_currentEntry->GetName() : std::string();
 }
 
 void CProject::ReturnToMainMenu()
@@ -458,6 +460,8 @@ void CProject::DoSwitchMap()
             m_backEntry.reset();
         }
     } else {
+        // Leaving the content: the player waits for this save.
+        ProjectSaves::ScopedOccasion occasion(ProjectSaves::AwaitedOccasion());
         if (std::dynamic_pointer_cast<CProject_CutSceneWorkingThread>(target) && !m_savingDisabled &&
             !returnRequested) {
             SaveGameState(false, true);
@@ -501,6 +505,7 @@ void CProject::DoSwitchMap()
         if (requesterAlive && requesterAlive->GetHierarchy())
             requesterAlive->FireTrigger("AfterEnterTarget");
         if (!m_savingDisabled && m_saveRequested && !IsFastForwarding()) {
+            ProjectSaves::ScopedOccasion occasion(ProjectSaves::NewOccasion(m_saveRequestPlace, false));
             SaveGameState(true, false);
             m_saveRequested = 0;
         }

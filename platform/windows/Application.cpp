@@ -267,11 +267,13 @@ bool Application::CheckSingleInstance()
         return true;
     }
     m_foundAnotherCopy = true;
-    Shim::NotifyInstanceHolder(u"ORVEX|" + title);
     std::string text = ApplicationCpp::LookUpText(m_root, "GAME_ALREADY_RUN");
     if (text.empty() || text == "GAME_ALREADY_RUN")
         text = ApplicationCpp::kAlreadyRunning;
     Shim::MessageBox(nullptr, Utf8ToWide(text), title, Shim::MB_ICONINFORMATION);
+    // Once the box is gone: a full-screen copy that the box's focus
+    // minimised comes back with it.
+    Shim::NotifyInstanceHolder(u"ORVEX|" + title);
     return false;
 }
 

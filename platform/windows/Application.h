@@ -93,8 +93,8 @@ public:
     void OnActivate(bool active);
     void TrackMouseLeave();
     void AllowAccessibilityShortcutKeys(bool allow);
-    // False when another copy runs: that copy is asked to come forward and
-    // the message is shown.
+    // False when another copy runs: the message is shown, and once it is
+    // gone that copy is asked to come forward.
     bool CheckSingleInstance();
     std::u16string BuildWindowTitle();
     // Another copy held the guard when this one started (the start-up then

@@ -1,7 +1,9 @@
 // Message boxes over SDL, or standard error.
 #include "shim/win32/MessageBox.h"
 
+#include "shim/win32/EndRequest.h"
 #include "shim/win32/FileApi.h"
+#include "shim/win32/MessageBoxHelper.h"
 #include "shim/win32/Window.h"
 
 #include <SDL.h>
@@ -70,40 +72,36 @@ namespace MessageBoxCpp {
 namespace {
 
 // Shows the dialog's box and answers the chosen button's id; IDCANCEL for
-// the Escape key and the close box.
-int32_t AskOnScreen(ShimWindow* owner, const ShimDialog& dialog)
+// the Escape key and the close box; the unattended answer when no box
+// could be shown or a request to end the program closed it.
+int32_t AskOnScreen(const ShimDialog& dialog)
 {
-    const std::string title = Utf16ToUtf8(dialog.shape.caption);
-    const std::string body = Utf16ToUtf8(dialog.shape.text);
-    std::vector<std::string> labels;
-    std::vector<SDL_MessageBoxButtonData> buttons;
+    SBoxRequest request;
+    request.kind = SDL_MESSAGEBOX_INFORMATION;
+    request.title = Utf16ToUtf8(dialog.shape.caption);
+    request.message = Utf16ToUtf8(dialog.shape.text);
     for (const SDialogButton& button : dialog.shape.buttons) {
-        if (buttons.size() == kMaxDialogButtons)
+        if (request.buttons.size() == kMaxDialogButtons)
             break;
-        labels.push_back(Utf16ToUtf8(button.text));
-        buttons.push_back(SDL_MessageBoxButtonData{0, button.id, nullptr});
+        SBoxButton shown;
+        shown.id = button.id;
+        shown.text = Utf16ToUtf8(button.text);
+        if (request.buttons.empty())
+            shown.flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+        if (button.id == IDCANCEL)
+            shown.flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+        request.buttons.push_back(std::move(shown));
     }
-    for (size_t i = 0; i < buttons.size(); ++i) {
-        buttons[i].text = labels[i].c_str();
-        if (i == 0)
-            buttons[i].flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
-        if (buttons[i].buttonid == IDCANCEL)
-            buttons[i].flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+    const SBoxAnswer answer = ShowBoxInHelper(request);
+    switch (answer.outcome) {
+    case EBoxOutcome::ANSWERED: return answer.id;
+    case EBoxOutcome::CLOSED: return IDCANCEL;
+    default: return dialog.shape.unattendedAnswer;
     }
-    SDL_MessageBoxData data{};
-    data.flags = SDL_MESSAGEBOX_INFORMATION;
-    data.window = static_cast<SDL_Window*>(GetNativeWindowHandle(owner));
-    data.title = title.c_str();
-    data.message = body.c_str();
-    data.numbuttons = static_cast<int>(buttons.size());
-    data.buttons = buttons.data();
-    int chosen = -1;
-    if (SDL_ShowMessageBox(&data, &chosen) != 0) {
-        std::fprintf(stderr, "%s: %s (no box: %s)\n", title.c_str(), body.c_str(), SDL_GetError());
-        return dialog.shape.unattendedAnswer;
-    }
-    return chosen < 0 ? IDCANCEL : chosen;
 }
+
+// Whether a box goes on the screen (or, in tests, to the stand-in).
+bool ShowsBox() { return IsBoxStandInForTesting() || (CanShowBox() && !IsEndRequested()); }
 
 } // namespace
 } // namespace MessageBoxCpp
@@ -114,17 +112,29 @@ int32_t MessageBox(ShimWindow* owner, const std::u16string& text, const std::u16
     const std::string title = Utf16ToUtf8(caption);
     if (MessageBoxWatcher& watcher = MessageBoxCpp::Watcher()) {
         watcher(body, title, flags);
-        return IDOK;
+        if (!IsBoxStandInForTesting())
+            return IDOK;
+    } else {
+        // Always on standard error as well: the one trace a headless run,
+        // or one ending at a request, leaves.
+        std::fprintf(stderr, "%s: %s\n", title.c_str(), body.c_str());
+        std::fflush(stderr);
     }
-    // Always on standard error as well: the one trace a headless run leaves.
-    std::fprintf(stderr, "%s: %s\n", title.c_str(), body.c_str());
-    std::fflush(stderr);
-    if (MessageBoxCpp::CanShowBox()) {
+    if (MessageBoxCpp::ShowsBox()) {
+        SBoxRequest request;
+        request.kind = MessageBoxCpp::BoxKind(flags);
+        request.title = title;
+        request.message = body;
+        SBoxButton ok;
+        ok.id = IDOK;
+        ok.flags = SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+        ok.text = "OK";
+        request.buttons.push_back(std::move(ok));
         HoldWindowsThroughSystemBox();
-        SDL_ShowSimpleMessageBox(MessageBoxCpp::BoxKind(flags), title.c_str(), body.c_str(),
-                                 static_cast<SDL_Window*>(GetNativeWindowHandle(owner)));
+        ShowBoxInHelper(request);
         RestoreWindowAfterSystemBox(owner);
     }
+    // The box's only answer, also when a request to end closed it.
     return IDOK;
 }
 
@@ -167,11 +177,12 @@ intptr_t DialogBoxParam(int32_t resourceId, ShimWindow* owner, DialogProc proc, 
     proc(&dialog, WM_INITDIALOG, 0, param);
     while (!dialog.ended) {
         const MessageBoxWatcher& watcher = MessageBoxCpp::Watcher();
-        const bool attended = !watcher && MessageBoxCpp::CanShowBox();
+        // A request to end the program answers what no one sees.
+        const bool attended = (!watcher || IsBoxStandInForTesting()) && MessageBoxCpp::ShowsBox();
         int32_t answer = 0;
         if (attended) {
             HoldWindowsThroughSystemBox();
-            answer = MessageBoxCpp::AskOnScreen(owner, dialog);
+            answer = MessageBoxCpp::AskOnScreen(dialog);
             RestoreWindowAfterSystemBox(owner);
         } else {
             const std::string body = Utf16ToUtf8(dialog.shape.text);
@@ -183,8 +194,9 @@ intptr_t DialogBoxParam(int32_t resourceId, ShimWindow* owner, DialogProc proc, 
             answer = scripted ? scripted : dialog.shape.unattendedAnswer;
         }
         proc(&dialog, WM_COMMAND, static_cast<uint16_t>(answer), 0);
-        // An unattended answer the procedure ignores would be given forever.
-        if (!dialog.ended && !attended)
+        // An unattended answer the procedure ignores would be given forever;
+        // so would the answer of a box a request to end closed.
+        if (!dialog.ended && (!attended || IsEndRequested()))
             return -1;
     }
     return dialog.result;

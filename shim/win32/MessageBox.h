@@ -1,5 +1,8 @@
 // Message boxes of the Linux platform layer: SDL's message box on a display,
-// standard error when there is none (headless runs never block on a box).
+// shown by a helper process (MessageBoxHelper.h), standard error when there
+// is none (headless runs never block on a box). A request to end the
+// program (SIGTERM, SIGINT: EndRequest.h) closes a box that shows, as its
+// default answer would, and from then on no box is shown.
 //
 // Modal dialogs come from dialog templates that a module registers under
 // their resource numbers: a caption, one text control and up to three
@@ -8,7 +11,12 @@
 // WM_INITDIALOG and one WM_COMMAND per answer, as a native dialog's would.
 // Headless, and while a message-box watcher is set, no box is shown: the
 // watcher is told, and the dialog is answered by the scripted answer, or
-// else by the template's unattended answer.
+// else by the template's unattended answer (also the answer of a dialog
+// that a request to end closed).
+//
+// Tests may have the boxes shown to the helper's stand-in (a box no one
+// answers, MessageBoxHelper.h): message boxes go there even with a watcher
+// set (the watcher still hears them).
 #pragma once
 
 #include "shim/win32/WinUser.h"

@@ -1,6 +1,7 @@
 // Windows and messages over SDL2. See Window.h.
 #include "shim/win32/Window.h"
 
+#include "shim/win32/EndRequest.h"
 #include "shim/win32/FileApi.h"
 #include "shim/win32/WinCursor.h"
 #include "shim/d3d9/D3D9Device.h"
@@ -391,8 +392,8 @@ void Translate(const SDL_Event& event)
 {
     switch (event.type) {
     case SDL_QUIT:
-        // SDL turns SIGINT and SIGTERM into this: a close request to every
-        // window.
+        // The library's quit request (its last window closed): a close
+        // request to every window.
         for (ShimWindow* window : TheLayer().windows)
             Post(window, WM_CLOSE, 0, 0);
         break;
@@ -458,6 +459,10 @@ void Pump()
     SDL_Event event;
     while (SDL_PollEvent(&event))
         Translate(event);
+    // SIGTERM or SIGINT: a close request to every window.
+    while (TakeEndRequest())
+        for (ShimWindow* window : TheLayer().windows)
+            Post(window, WM_CLOSE, 0, 0);
     CheckForResume();
 }
 
@@ -534,6 +539,8 @@ bool InitWindowing()
     // the place it last heard of: without a window manager that is the
     // window's first, centred place, not where it was moved since.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // SIGTERM and SIGINT are caught by the layer's own handlers (Pump).
+    InstallEndRequestHandlers();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         // No display: run on the offscreen driver.
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
@@ -558,6 +565,7 @@ void ShutdownWindowing()
     SetCursorMover(nullptr);
     ReleaseNativeCursors();
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    RemoveEndRequestHandlers();
     layer.videoStarted = false;
     layer.headless = false;
     layer.queue.clear();

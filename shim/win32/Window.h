@@ -6,7 +6,7 @@
 // others through the queue (PeekMessage / GetMessage / DispatchMessage).
 // The queue turns SDL events into the window messages the host handles:
 // activation, minimise, size and move, paint, close (the window's close
-// button, and SIGINT or SIGTERM), keys with the repeat flag and the
+// button, and SIGINT or SIGTERM: see EndRequest.h), keys with the repeat flag and the
 // virtual-key codes, characters, mouse buttons and moves, the wheel, mouse
 // leave, and the power resume notice after the machine slept. As the events
 // arrive it keeps the keyboard, pointer and window-geometry state of

@@ -301,6 +301,9 @@ TEST_F(ShimWindowLayer, WindowEventsBecomeActivationSizePaintCloseAndLeaveMessag
 TEST_F(ShimWindowLayer, ASystemBoxHoldsTheWindowsUntilOneHasTheFocusAgain)
 {
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "1");
+    // A box an earlier test showed has settled.
+    for (int wait = 0; wait < 40 && IsSystemBoxTakingFocus(); ++wait)
+        SDL_Delay(50);
     EXPECT_FALSE(IsSystemBoxTakingFocus());
     HoldWindowsThroughSystemBox();
     EXPECT_TRUE(IsSystemBoxTakingFocus());

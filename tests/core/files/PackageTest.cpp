@@ -145,6 +145,59 @@ TEST(PackageFormatTest, AnySingleChangedByteChangesTheChecksum)
     }
 }
 
+// Long inputs are added sixty-four sums at a time: every start position,
+// length and split into calls gives the value and position of the plain
+// steps, byte for byte; so do the writer and the check of a whole package.
+TEST(PackageFormatTest, TheChecksumInBlocksGivesThePlainStepsValue)
+{
+    const std::string data = PatternBytes(70000, 11);
+    struct Case {
+        uint32_t start;
+        size_t length;
+        size_t split;  // the bytes of the first call; the rest in a second
+    };
+    const Case cases[] = {
+        {0, 256, 0},     {0, 257, 0},     {1, 319, 0},      {63, 320, 0},    {37, 1000, 0},
+        {5, 4096, 100},  {62, 4097, 300}, {9, 70000, 4096}, {0, 70000, 1},   {40, 65599, 65536},
+        {17, 513, 255},  {3, 12345, 6000},
+    };
+    for (const Case& c : cases) {
+        RollingChecksum plain;
+        plain.Init(c.start);
+        plain.AddBytesOneByOne(data.data(), static_cast<uint32_t>(c.length));
+        RollingChecksum blocks;
+        blocks.Init(c.start);
+        blocks.AddBytes(data.data(), static_cast<uint32_t>(c.split));
+        blocks.AddBytes(data.data() + c.split, static_cast<uint32_t>(c.length - c.split));
+        EXPECT_EQ(blocks.GetValue(), plain.GetValue()) << c.start << " " << c.length << " " << c.split;
+        EXPECT_EQ(blocks.GetPosition(), plain.GetPosition()) << c.start << " " << c.length << " " << c.split;
+    }
+
+    // A package written and checked with the plain steps passes the check
+    // in blocks, and the reverse; a changed byte fails both.
+    TempFolder folder;
+    const std::string base = folder / "Big";
+    for (bool plainWriter : {true, false}) {
+        SetPlainChecksumForTesting(plainWriter);
+        ASSERT_TRUE(WriteTestPackage(base, {{"a.bin", PatternBytes(200000, 3)}, {"b.bin", PatternBytes(77, 4)}}));
+        const std::string good = ReadWholeFile(base + ".lrq");
+        std::string bad = good;
+        bad[good.size() / 2] = static_cast<char>(bad[good.size() / 2] ^ 0x01);
+        for (bool plainCheck : {true, false}) {
+            SetPlainChecksumForTesting(plainCheck);
+            for (const std::string* bytes : {&good, static_cast<const std::string*>(&bad)}) {
+                WriteWholeFile(base + ".lrq", *bytes);
+                std::shared_ptr<IStreamReader> file = OpenPackageFile(base);
+                ASSERT_NE(file, nullptr);
+                EXPECT_EQ(VerifyPackage(*file, -1), bytes == &good)
+                    << "written " << (plainWriter ? "plain" : "in blocks") << ", checked "
+                    << (plainCheck ? "plain" : "in blocks");
+            }
+        }
+    }
+    SetPlainChecksumForTesting(false);
+}
+
 TEST(PackageFormatTest, ScramblingIsAnXorOnDesktopsAndNothingOnMobileClasses)
 {
     const std::string plain = PatternBytes(37, 3); // not a multiple of 8

@@ -33,6 +33,7 @@
 #include "input/LowLevelInput.h"
 #include "input/NewInput.h"
 #include "platform/windows/IHost.h"
+#include "platform/windows/IOrvexApp.h"
 #include "scene/scenarios/BaseScene2D.h"
 #include "scene/scenarios/HierarchySwitcher.h"
 #include "scene/scenarios/Scenario.h"
@@ -173,6 +174,16 @@ inline uint32_t WalkClock()
     std::shared_ptr<CProject> project = WalkClockProject().lock();
     return 1000u + (project ? static_cast<uint32_t>(project->GetRunTime() * 1000.0) : 0u);
 }
+
+// What the game shows the player through its host.
+class MessageHost final : public IOrvexApp {
+public:
+    bool RequestWindowModeSwitch() override { return false; }
+    void ReservedOperation1() override {}
+    void ReservedOperation2() override {}
+    void ShowMessage(const std::string& text) override { messages.push_back(text); }
+    std::vector<std::string> messages;
+};
 
 class DemoSwitchingTest : public GameContentTestSupport::ProfileFolderFixture {
 protected:

@@ -465,20 +465,11 @@ TEST_F(DemoSwitchingTest, TheInstallHoldsThePlayersProfileWithARightHashAndKeeps
 
 // --- the player's files ------------------------------------------------------------------------
 
-// What the game shows the player through its host.
-class TMessageHost final : public IOrvexApp {
-public:
-    bool RequestWindowModeSwitch() override { return false; }
-    void ReservedOperation1() override {}
-    void ReservedOperation2() override {}
-    void ShowMessage(const std::string& text) override { messages.push_back(text); }
-    std::vector<std::string> messages;
-};
-
 // A saved game in the Lighthouse, and then a damaged, unreadable or
 // unwritable file, or a write that fails half-way: after the game ran and
 // quit, every byte of the player's earlier profiles and saves is still in
-// the profile folder and the player was told once; the next run saves.
+// the profile folder and the player was told of each failed occasion; the
+// next run saves.
 // Each damage is a case of its own: each plays its own first game.
 enum class EPlayerFilesRun { IN_PROCESS, OTHER_USER, FILE_SIZE_LIMIT };
 
@@ -522,7 +513,7 @@ protected:
     std::vector<std::string> Session(const std::vector<SStep>& steps, const std::function<void()>& during = {})
     {
         m_root.Services().profileManager = std::make_shared<CProfileManager>();
-        TMessageHost host;
+        MessageHost host;
         // A run that only starts and quits leaves the start-up dialogs open.
         if (!StartDemo(!steps.empty())) {
             ADD_FAILURE() << "the demo did not start";
@@ -623,8 +614,11 @@ const std::vector<SPlayerFilesCase>& PlayerFilesTest::Cases()
              t.FlipMiddle("Save_01_bak.lrq");
          },
          R::IN_PROCESS, false, {}, 1, "Harbour", "Save_01", false},
+        // Told at the start (the profile files cannot be written), on the
+        // return to the menu (one box for its profile files and its saving
+        // screen's job) and on quitting.
         {"ReadOnlyFolder", "read-only folder", [](P& t) { chmod(t.m_profiles.c_str(), 0555); }, R::OTHER_USER, true,
-         {}, 1, "Lighthouse", "Save_01", false},
+         {}, 3, "Lighthouse", "Save_01", false},
         {"AWriteFailingHalfWay", "a write failing half-way", [](P&) {}, R::FILE_SIZE_LIMIT, true, {}, 1,
          "Lighthouse", "Save_01", false},
         {"ANameOf1_5MB", "a name of 1.5 MB", [](P&) {}, R::IN_PROCESS, false,

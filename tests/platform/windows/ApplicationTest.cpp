@@ -19,6 +19,9 @@
 #include "gui/widgets/Button.h"
 #include "gui/widgets/ScrollBar.h"
 #include "input/NewInput.h"
+#include "game/project/ProfileManager.h"
+#include "game/project/ProjectSaves.h"
+#include "shim/BoxStandInSupport.h"
 #include "shim/PresentClockSupport.h"
 #include "shim/ShimTestSupport.h"
 #include "Source/LowLevel/IRenderer.h"
@@ -33,6 +36,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -509,6 +514,125 @@ TEST_F(HostTest, APackageCutAtEveryTenthOfItsLengthIsRefusedWithTheBox)
         EXPECT_NE(WinMainBody(), 0);
     }
     EXPECT_EQ(boxes.size(), 1u);
+}
+
+// A data or language package changed anywhere, though its index still
+// holds together, fails its checksum at the start: the box names it and the
+// start-up ends cleanly. A loose folder beside the packages is not checked.
+// A request to end (SIGTERM at a logout, SIGINT from a terminal) while a
+// box waits for a player who never answers: the box closes as its OK would,
+// and the game ends as on a close of its window, within a second; neither
+// the box's helper nor the process drawing it outlives the game. The full
+// save's box comes up in a frame of the loop; the "already running" box
+// before the loop.
+TEST_F(HostTest, AnEndRequestWhileABoxWaitsClosesItAndTheGameEndsWithinASecond)
+{
+    using namespace std::chrono_literals;
+    WriteInstall();
+    for (int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(strsignal(signal));
+        OrvexTest::ScopedBoxStandIn standIn;
+        boxes.clear();
+        ASSERT_TRUE(Start());
+        GetProfileManager()->TellSaveFailed(ProjectSaves::AwaitedOccasion());
+        OrvexTest::SignalWhenABoxShows sender(signal);
+        EXPECT_EQ(RunLoop(), 0);
+        const auto endedAt = std::chrono::steady_clock::now();
+        sender.Join();
+        ASSERT_TRUE(sender.Sent()) << "no box showed";
+        EXPECT_LT(endedAt - sender.SentAt(), 1s);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, ProfileNotices::kNotSaved);
+        EXPECT_EQ(app->GetWindow(), nullptr) << "closed as by its close button";
+        const SBoxProcesses shown = GetLastBoxProcessesForTesting();
+        EXPECT_TRUE(OrvexTest::HasProcessEnded(shown.helper));
+        EXPECT_TRUE(OrvexTest::HasProcessEnded(shown.box));
+        app.reset();
+        EXPECT_EQ(GetEngineRoot(), nullptr);
+    }
+
+    bool running = false;
+    InstanceLock* other = ClaimInstanceLock(u"ORVEX|Host Game", running);
+    ASSERT_NE(other, nullptr);
+    for (int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(strsignal(signal));
+        OrvexTest::ScopedBoxStandIn standIn;
+        boxes.clear();
+        OrvexTest::SignalWhenABoxShows sender(signal);
+        EXPECT_FALSE(Start());
+        const auto endedAt = std::chrono::steady_clock::now();
+        sender.Join();
+        ASSERT_TRUE(sender.Sent()) << "no box showed";
+        EXPECT_LT(endedAt - sender.SentAt(), 1s);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, "Another instance of application is running!");
+        EXPECT_TRUE(app->FoundAnotherCopy());
+        const SBoxProcesses shown = GetLastBoxProcessesForTesting();
+        EXPECT_TRUE(OrvexTest::HasProcessEnded(shown.helper));
+        EXPECT_TRUE(OrvexTest::HasProcessEnded(shown.box));
+        app.reset();
+    }
+    ReleaseInstanceLock(other);
+}
+
+TEST_F(HostTest, APackageChangedAnywhereIsRefusedAtTheStartWithTheBox)
+{
+    // Entries of some size, as a game's have: 64 KB of data in the game's
+    // package, 16 KB in the language package.
+    std::string filler(64 * 1024, '\0');
+    for (size_t i = 0; i < filler.size(); ++i)
+        filler[i] = static_cast<char>((i * 2654435761u) >> 13);
+    WritePackage("Game", {{"test.lorqproject", kProject}, {"Menu.lorqmap", kMenu}, {"filler.bin", filler}});
+    WritePackage("Game_en", {{"text.xml", TextSheet({{"GAME_TITLE_SE", "Host Game"}})},
+                             {"texts.bin", filler.substr(0, 16 * 1024)}});
+    const std::string gamePath = m_install / "Game.lrq";
+    const std::string languagePath = m_install / "Game_en.lrq";
+    const std::string game = OrvexTest::ReadWholeFile(gamePath);
+    const std::string language = OrvexTest::ReadWholeFile(languagePath);
+    auto zeroed = [](std::string bytes, size_t at, size_t count) {
+        std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                  bytes.begin() + static_cast<std::ptrdiff_t>(at + count), '\0');
+        return bytes;
+    };
+    struct Case {
+        const char* what;
+        std::string path;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"4 KB zeroed in the middle", gamePath, zeroed(game, game.size() / 2 - 2048, 4096)},
+        {"64 bytes changed near the start", gamePath, zeroed(game, 16, 64)},
+        {"cut short by one byte", gamePath, game.substr(0, game.size() - 1)},
+        {"the language package with 8 KB zeroed", languagePath, zeroed(language, language.size() / 2 - 4096, 8192)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OrvexTest::WriteWholeFile(gamePath, game);
+        OrvexTest::WriteWholeFile(languagePath, language);
+        OrvexTest::WriteWholeFile(c.path, c.bytes);
+        boxes.clear();
+        {
+            ScopedLogCapture log;
+            EXPECT_FALSE(Start());
+            EXPECT_NE(log.Text().find("failed its integrity check"), std::string::npos);
+        }
+        app.reset();
+        EXPECT_EQ(GetEngineRoot(), nullptr);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, "Data corrupted. Please reinstall the application.\n\n" + c.path + " is damaged.");
+        EXPECT_EQ(boxes[0].caption, "Error");
+    }
+
+    // Whole again, with a loose folder of the game's beside its package:
+    // the game starts, and the folder's file (no checksum of its own) is read.
+    OrvexTest::WriteWholeFile(gamePath, game);
+    OrvexTest::WriteWholeFile(languagePath, language);
+    std::filesystem::create_directories(m_install / "Game");
+    OrvexTest::WriteWholeFile(m_install / "Game/loose.txt", std::string("\0\0\0", 3));
+    boxes.clear();
+    ASSERT_TRUE(Start());
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(app->GetEngineRoot()->GetFileSystem()->FileExists("loose.txt"));
 }
 
 TEST_F(HostTest, LosingFocusPausesOpensTheInGameMenuAndRegainingItResumes)
