@@ -122,7 +122,12 @@ void CAutomatMinigame::ReceiveCustomValue(const std::string& command) {
     if (!IsActive())
         return;
     if (command == "release") {
-        Release();
+        // The jaws look over a cell before the claw settles on it: a
+        // release while the claw glides is carried out where it stops.
+        if (m_moving && !m_animating)
+            m_releaseOnArrival = true;
+        else
+            Release();
         return;
     }
     if (m_moving || m_animating)
@@ -225,6 +230,7 @@ void CAutomatMinigame::Reset() {
     m_picked = false;
     m_moving = false;
     m_animating = false;
+    m_releaseOnArrival = false;
     m_clawPosX = 0;
     m_clawPosY = 0;
     m_clawOffset = GetGridPoint(0, 0);
@@ -241,6 +247,7 @@ bool CAutomatMinigame::IsAnimating(float& remaining) {
 
 void CAutomatMinigame::FinishAnimations() {
     CBaseMinigame::FinishAnimations();
+    m_releaseOnArrival = false;
     if (!m_moving)
         return;
     PlaceClawNow();
@@ -277,12 +284,17 @@ void CAutomatMinigame::Update(float timeStep) {
     const vec2 gameScreen = scene->SceneToScreen(GetWorldPosition());
     if (m_moving && !m_animating && !IsHierarchyEdited()) {
         const vec2 target = scene->SceneToScreen(GetClawTarget());
+        bool arrived = true;
         if (!(clawScreen == target)) {
-            if (GlideTowards(clawScreen, target, kClawSpeed * timeStep))
-                m_moving = false;
+            arrived = GlideTowards(clawScreen, target, kClawSpeed * timeStep);
             claw->SetWorldPosition(scene->ScreenToScene(clawScreen));
-        } else {
+        }
+        if (arrived) {
             m_moving = false;
+            if (m_releaseOnArrival) {
+                m_releaseOnArrival = false;
+                Release();
+            }
         }
     }
     ScaleByDepth(*claw, clawScreen, gameScreen);

@@ -13,8 +13,10 @@
 // the claw holds the prize when it is over "Target Pos" ("OnGrab"); the end
 // of the grab lets the claw move again. Released again while holding, the
 // drop scenario plays: over "Drop Pos" the game finishes, elsewhere the
-// prize is lost ("OnDrop"). The claw's cell and its three flags are saved;
-// after a load the claw heads for its saved cell.
+// prize is lost ("OnDrop"). A release while the claw travels is carried out
+// when it arrives; moves while it travels are ignored. The claw's cell and
+// its three flags are saved; after a load the claw heads for its saved
+// cell.
 #pragma once
 
 #include "core/rtti/Reference.h"
@@ -47,7 +49,9 @@ public:
     ~CAutomatMinigame() override;
 
     // A command of an authored button (exact, case-sensitive); others and
-    // any command while the game is not running do nothing.
+    // any command while the game is not running do nothing. A move while
+    // the claw travels or animates is ignored; a release while it travels
+    // waits for its arrival.
     virtual void ReceiveCustomValue(const std::string& command);
     // The end of the release scenario: the grab scenario, the prize taken
     // over "Target Pos" ("OnGrab").
@@ -121,6 +125,9 @@ private:
     void ScaleByDepth(CWidget& claw, const vec2& clawScreen, const vec2& gameScreen);
 
     vec2 m_clawOffset;
+    // A release received while the claw glides, carried out when it stops;
+    // not saved (a save finishes the glide first).
+    bool m_releaseOnArrival = false;
 };
 
 } // namespace Orvex

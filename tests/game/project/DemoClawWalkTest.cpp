@@ -1,9 +1,13 @@
 // The demo's claw machine walked by a player: from the games room through
-// its switcher into the machine, the claw steered by the arrow and release
-// buttons through the input service to the plush and on to the chute,
-// where the game finishes and the way back leads to the games room.
-#include "DemoWalkSupport.h"
+// its switcher into the machine; the claw steered by an arrow button to the
+// plush and released as soon as its jaws are over it, while it still
+// glides; carried with the joystick's knob to the near row and on by an
+// arrow to the chute, released over it again while it glides; the game
+// finishes, the way back leads to the games room and its mark of the claw
+// machine shows.
+#include "DemoDrawnPlaces.h"
 
+#include "minigames/match/AutomatJoystick.h"
 #include "minigames/match/AutomatMinigame.h"
 
 namespace Orvex {
@@ -45,7 +49,7 @@ protected:
     void BringThePlushToTheChute();
 };
 
-TEST_F(DemoSwitchingClawTest, TheButtonsBringThePlushToTheChute)
+TEST_F(DemoSwitchingClawTest, TheClawReleasedOverThePlushGrabsItAndOverTheChuteDropsIt)
 {
     BringThePlushToTheChute();
 }
@@ -66,13 +70,44 @@ void DemoSwitchingClawTest::BringThePlushToTheChute()
     std::shared_ptr<CAutomatMinigame> game = EnterTheClaw();
     ASSERT_NE(game, nullptr);
     EXPECT_TRUE(game->IsActive());
-    auto prize = SceneCast<CHierarchyObject2D>(m_project->GetCurrentHierarchy()->FindObject("Scene.Prize"));
-    ASSERT_NE(prize, nullptr);
+    CProject& project = *m_project;
+    auto input = std::dynamic_pointer_cast<CNewInput>(GetEngineRoot()->GetInput());
+    ASSERT_NE(input, nullptr);
+    const auto object = [&](const char* path) {
+        return SceneCast<CHierarchyObject2D>(project.GetCurrentHierarchy()->FindObject(path));
+    };
+    const auto click = [&](const char* button) {
+        auto widget = CurrentWidget((std::string("Scene.") + button).c_str());
+        ASSERT_NE(widget, nullptr) << button;
+        RoadClick(project, *input, MiddleOf(*widget));
+    };
+    // Frames (at most eight seconds) until the jaws' middle lies over the
+    // drawn object; the player clicks Release then, whether or not the
+    // claw has stopped.
+    const auto releaseOver = [&](const char* path) {
+        auto jaws = object("Scene.Arm.Jaws");
+        auto over = object(path);
+        ASSERT_TRUE(jaws && over) << path;
+        const auto jawsOver = [&] {
+            const SDrawnBox box = DrawnBox(*over);
+            const float middle = DrawnBox(*jaws).Middle().x;
+            return middle > box.topLeft.x && middle < box.bottomRight.x;
+        };
+        for (int frame = 0; frame < 480 && !jawsOver(); ++frame)
+            RoadFrames(project, 1);
+        ASSERT_TRUE(jawsOver()) << path;
+        EXPECT_TRUE(game->m_moving) << "released while the claw glides";
+        click("Release");
+        for (int frame = 0; frame < 480 && (game->m_moving || game->m_animating) && !game->IsFinished(); ++frame)
+            RoadFrames(project, 1);
+    };
 
-    Press("Right", *game);
+    click("Right");
+    releaseOver("Scene.Prize");
     EXPECT_EQ(game->m_clawPosX, 1);
-    Press("Release", *game);
-    EXPECT_TRUE(game->m_picked);
+    EXPECT_TRUE(game->m_picked) << "the plush grabbed";
+    auto prize = object("Scene.Prize");
+    ASSERT_NE(prize, nullptr);
     EXPECT_FALSE(prize->IsVisibleFlagSet()) << "the plush rides in the jaws";
     if (m_saveHalfWay) {
         game = HalfWay(game);
@@ -80,20 +115,42 @@ void DemoSwitchingClawTest::BringThePlushToTheChute()
         EXPECT_EQ(game->m_clawPosX, 1);
         EXPECT_EQ(game->m_clawPosY, 0);
         EXPECT_TRUE(game->m_picked) << "still in the jaws";
-        prize = SceneCast<CHierarchyObject2D>(m_project->GetCurrentHierarchy()->FindObject("Scene.Prize"));
+        prize = object("Scene.Prize");
         ASSERT_NE(prize, nullptr);
         EXPECT_FALSE(prize->IsVisibleFlagSet());
         EXPECT_FALSE(game->IsFinished());
     }
-    for (const char* button : {"Down", "Down", "Right"})
-        Press(button, *game);
+
+    // The knob held down until the claw heads for the near row, then let
+    // go: the claw stops there.
+    auto stick = SceneCast<CAutomatJoystick>(project.GetCurrentHierarchy()->FindObject("Scene.Stick"));
+    ASSERT_NE(stick, nullptr);
+    const vec2 knob = DrawnPoint(*stick, stick->GetKnob());
+    const vec2 pulled{knob.x, knob.y + stick->GetTravel()};
+    input->GetQueue()->OnMove(knob, 0);
+    RoadFrames(project, 1);
+    input->GetQueue()->OnButtonDown(knob, 0, 0);
+    RoadFrames(project, 1);
+    for (int step = 1; step <= 6; ++step) {
+        input->GetQueue()->OnMove(vec2::Lerp(knob, pulled, static_cast<float>(step) / 6.0f), 0);
+        RoadFrames(project, 1);
+    }
+    for (int frame = 0; frame < 60 * 12 && game->m_clawPosY < 2; ++frame)
+        RoadFrames(project, 1);
+    EXPECT_EQ(game->m_clawPosY, 2);
+    input->GetQueue()->OnButtonUp(pulled, 0, 0);
+    for (int frame = 0; frame < 60 * 8 && game->m_moving; ++frame)
+        RoadFrames(project, 1);
+    EXPECT_EQ(game->m_clawPosX, 1);
+    EXPECT_EQ(game->m_clawPosY, 2);
+    EXPECT_TRUE(game->m_picked);
+
+    click("Right");
+    releaseOver("Scene.Chute");
     EXPECT_EQ(game->m_clawPosX, 2);
     EXPECT_EQ(game->m_clawPosY, 2);
-    Press("Release", *game);
     EXPECT_TRUE(game->IsFinished());
-    for (int frame = 0; frame < 300 && CurrentName(*m_project) != "GamesRoom"; ++frame)
-        m_project->Update(1.0 / 60);
-    EXPECT_EQ(CurrentName(*m_project), "GamesRoom");
+    ExpectBackWithTheMark(project, "GamesRoom", "ClawPuzzleSolved");
 }
 
 // The jaws, drawn as the player sees them, hang centred on the claw's point

@@ -1,12 +1,16 @@
 // The demo's typewriter walked on by a player: through the mini-game hall
-// and the lock room into the code room, where the two missing keys are
-// picked up into the bag; through the code room's typewriter door, where
-// each key is taken from its slot of the bar and clicked onto its empty
-// place, which starts the game; then keys are swapped by clicks through the
-// input service, the lever types the word letter by letter and the finished
-// typewriter leads back to the code room.
-#include "DemoWalkSupport.h"
+// and the lock room into the code room and straight through its typewriter
+// door, where two keys are missing and a note says they lie in the code
+// room; back there the two keys are picked up into the bag; through the
+// typewriter door again, each key is taken from its slot of the bar and
+// clicked onto its empty place, which starts the game: the note gives way
+// to the help line and Skip is offered. Then keys are swapped by clicks
+// through the input service, the lever types the word letter by letter and
+// the finished typewriter leads back to the code room, whose mark of it
+// shows.
+#include "DemoDrawnPlaces.h"
 
+#include "game/hints/HintSystem.h"
 #include "gui/widgets/Label.h"
 #include "minigames/framework/MinigameObject.h"
 #include "minigames/locks/SymbolsMinigame.h"
@@ -35,6 +39,20 @@ protected:
     std::shared_ptr<IHierarchyObject> Scene() const
     {
         return m_project->GetCurrentHierarchy()->GetRoot()->FindChild("Scene");
+    }
+    // The HUD's hint button clicked once it is charged; the hint system's
+    // targets.
+    const CHintSystem::HintList& AskForAHint()
+    {
+        std::shared_ptr<CHintSystem> hints = CHintSystem::GetInstance();
+        EXPECT_NE(hints, nullptr);
+        auto button = SceneCast<CWidget>(m_project->GetHUDScene()->FindChild("HintButton"));
+        EXPECT_NE(button, nullptr);
+        for (int frame = 0; frame < 60 * 30 && (hints->IsRecharging() || button->IsNoInput()); ++frame)
+            RoadFrames(*m_project, 1);
+        ClickWidgetThroughInput(*m_project, button);
+        RoadFrames(*m_project, 2);
+        return hints->GetLastTargets();
     }
     // What the letter row shows by column from the left ('-' for an empty
     // place).
@@ -67,10 +85,44 @@ ORVEX_HALF_WAY_IN_BOTH_FORMS(DemoTypewriterHalfWayTest);
 
 void DemoSwitchingTypewriterTest::ArrangeTheKeysAndType()
 {
+    UseTheGameTexts();
     ASSERT_TRUE(EnterTheCodeRoom());
     CProject& project = *m_project;
     auto input = std::dynamic_pointer_cast<CNewInput>(GetEngineRoot()->GetInput());
     ASSERT_NE(input, nullptr);
+    const auto shown = [](const std::string& key) {
+        return GetEngineRoot()->GetLocaleSystem()->TranslateText(key.c_str());
+    };
+
+    // In first, without the keys: the game does not start, and a note says
+    // where the keys are; back to the code room.
+    TakeStep({"TypewriterPuzzle", nullptr, "Typewriter", true});
+    ASSERT_EQ(CurrentName(project), "Typewriter");
+    {
+        auto unstarted = SceneCast<CSymbolsMinigame>(project.GetCurrentHierarchy()->FindObject("Scene.Game"));
+        ASSERT_NE(unstarted, nullptr);
+        EXPECT_FALSE(unstarted->IsActive());
+        auto note = SceneCast<CLabel>(project.GetCurrentHierarchy()->FindObject("Scene.Missing"));
+        ASSERT_NE(note, nullptr) << "the missing keys are told of";
+        EXPECT_TRUE(note->IsVisibleFlagSet());
+        const std::string told = shown(note->GetCaption());
+        EXPECT_NE(told.find("code room"), std::string::npos) << told;
+        // The hint agrees: back to the code room.
+        const CHintSystem::HintList& targets = AskForAHint();
+        ASSERT_FALSE(targets.empty());
+        EXPECT_EQ(targets.back()->kind, HINT_KIND_TAKE_HIERARCHY_SWITCHER);
+        EXPECT_EQ(targets.back()->hierarchySwitcher, Scene()->FindChild("Back"));
+    }
+    TakeStep({"Back", nullptr, "CodeRoom", true});
+    ASSERT_EQ(CurrentName(project), "CodeRoom");
+    {
+        // There, the hint shows a key to pick up.
+        const CHintSystem::HintList& targets = AskForAHint();
+        ASSERT_FALSE(targets.empty());
+        EXPECT_EQ(targets.back()->kind, HINT_KIND_PICK_UP_ITEM);
+        ASSERT_NE(targets.back()->queried, nullptr);
+        EXPECT_EQ(targets.back()->queried->GetName().rfind("TypewriterKey", 0), 0u) << targets.back()->queried->GetName();
+    }
 
     // The two keys lie in the room: clicked, they fly into the bag.
     std::vector<std::shared_ptr<CItem>> keys;
@@ -128,9 +180,22 @@ void DemoSwitchingTypewriterTest::ArrangeTheKeysAndType()
         input->GetQueue()->OnMove(vec2{640.0f, 300.0f}, 0);
         RoadFrames(project, 60);
     }
-    // All sixteen keys in: the game starts.
+    // All sixteen keys in: the game starts, the note gives way to the help
+    // line and Skip is offered.
     RoadFrames(project, 10);
     ASSERT_TRUE(game->IsActive());
+    auto note = SceneCast<CLabel>(project.GetCurrentHierarchy()->FindObject("Scene.Missing"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_FALSE(note->IsVisibleFlagSet());
+    auto help = SceneCast<CLabel>(hud->FindChild("MgHelp"));
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->IsVisibleFlagSet());
+    EXPECT_NE(shown(help->GetCaption()).find("ROSALIND"), std::string::npos) << shown(help->GetCaption());
+    std::shared_ptr<CWidget> skip = CHUD::GetInstance()->GetMgSkipButton();
+    ASSERT_NE(skip, nullptr);
+    for (int frame = 0; frame < 60 * 5 && !skip->AcceptsInput(); ++frame)
+        RoadFrames(project, 1);
+    EXPECT_TRUE(skip->AcceptsInput()) << "Skip offered";
 
     // Click a key, click the key it belongs with (they change places and
     // the second is carried on), click the first place again.
@@ -167,7 +232,7 @@ void DemoSwitchingTypewriterTest::ArrangeTheKeysAndType()
     RoadFrames(project, 150);
     EXPECT_EQ(game->GetPrintedWord(), "ROSALIND");
     EXPECT_TRUE(game->IsFinished());
-    EXPECT_TRUE(BackInTheRoom("CodeRoom"));
+    ExpectBackWithTheMark(project, "CodeRoom", "TypewriterPuzzleSolved");
 }
 
 } // namespace DemoTypewriterWalkTest_

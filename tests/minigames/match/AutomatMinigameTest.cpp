@@ -111,15 +111,16 @@ TEST_F(AutomatMinigameTest, ButtonsSteerTheClawToThePrizeAndIntoTheChuteWithOneG
     EXPECT_EQ(TakeJournal(), (Strings{"sound claw.snd"}));
     Press("moveright");
     Press("release");
-    EXPECT_EQ(Cell(*game), "1,0") << "commands are ignored while the claw travels";
-    EXPECT_FALSE(game->m_animating);
+    EXPECT_EQ(Cell(*game), "1,0") << "moves are ignored while the claw travels";
+    EXPECT_FALSE(game->m_animating) << "the release waits for the claw to stop";
+    EXPECT_EQ(TakeJournal(), Strings{});
     Arrive(*game);
     EXPECT_TRUE(ClawAt(vec2{250.0f, 100.0f}));
     EXPECT_EQ(m_claw->GetScale(), (vec2{0.5f, 0.5f})) << "the far row takes the far scale";
-
-    Press("release");
-    EXPECT_TRUE(game->m_animating);
+    EXPECT_TRUE(game->m_animating) << "released where the claw stopped";
     EXPECT_EQ(TakeJournal(), (Strings{"Claw OnOverTarget"}));
+    Press("release");
+    EXPECT_EQ(TakeJournal(), Strings{}) << "a release while the claw animates is ignored";
     Press("movedown");
     EXPECT_EQ(Cell(*game), "1,0") << "no moves while the claw animates";
     Step(0.6f);
@@ -198,6 +199,30 @@ TEST_F(AutomatMinigameTest, AReleaseElsewhereLosesThePrize) {
     EXPECT_FALSE(game->m_animating) << "the drop scenario's end frees the claw";
     game->ReceiveCustomValue("MoveLeft");
     EXPECT_FALSE(game->m_moving) << "commands are case-sensitive";
+}
+
+// A release waiting for the claw to stop is dropped when the glide is cut
+// short (as leaving the location does) or the machine is reset: the claw
+// goes down only when the player asks again.
+TEST_F(AutomatMinigameTest, AWaitingReleaseIsDroppedWhenTheGlideIsCutShortOrTheClawReset) {
+    auto game = Machine();
+    game->Start();
+    game->ReceiveCustomValue("moveright");
+    game->ReceiveCustomValue("release");
+    game->FinishAnimations();
+    EXPECT_FALSE(game->m_moving);
+    game->ReceiveCustomValue("movedown");
+    Arrive(*game);
+    EXPECT_FALSE(game->m_animating) << "the release went with the cut glide";
+    game->ReceiveCustomValue("moveleft");
+    game->ReceiveCustomValue("release");
+    game->Reset();
+    game->ReceiveCustomValue("moveright");
+    Arrive(*game);
+    EXPECT_FALSE(game->m_animating) << "no release left from before the reset";
+    TakeJournal();
+    game->ReceiveCustomValue("release");
+    EXPECT_EQ(TakeJournal(), (Strings{"Claw OnOverTarget"}));
 }
 
 TEST_F(AutomatMinigameTest, ASavedGameCarryingThePrizeResumesOnItsCellAndFinishesInTheChute) {
