@@ -5,6 +5,8 @@
 
 #include "minigames/locks/RiddleMinigame.h"
 
+#include <algorithm>
+
 namespace Orvex {
 namespace DemoRiddleWalkTest_ {
 
@@ -23,7 +25,9 @@ TEST_F(DemoSwitchingRiddleTest, EachLetterIsClickedUntilTheRowSpellsTheAnswer)
 
 // The same with the game saved through the menu after the first letters
 // and resumed: the letters come back as they were shown and the row is
-// spelled to its end.
+// spelled to its end. A deal may show all but one letter right already;
+// the click that rights that letter solves the riddle and leads away, so
+// the game is saved before it at the latest.
 using DemoRiddleHalfWayTest = THalfWaySaved<DemoSwitchingRiddleTest>;
 
 TEST_P(DemoRiddleHalfWayTest, TheRiddleSavedHalfSpelledIsResumedAndSpelled)
@@ -55,9 +59,19 @@ void DemoSwitchingRiddleTest::SpellTheAnswer()
         if (letter->IsVisibleFlagSet())
             names.push_back(letter->GetName());
     ASSERT_EQ(names.size(), answer.size());
+    const auto isWrong = [](const std::shared_ptr<CRiddleLetter>& letter) {
+        return letter->Shown() != letter->m_letters[0];
+    };
+    bool saved = false;
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
-        if (m_saveHalfWay && spelled.size() == 2) {
+        const std::vector<std::shared_ptr<CRiddleLetter>> letters = game->GetLetters();
+        const bool lastWrong = std::count_if(letters.begin(), letters.end(), isWrong) == 1 &&
+                               std::any_of(letters.begin(), letters.end(), [&](const auto& each) {
+                                   return each->GetName() == name && isWrong(each);
+                               });
+        if (m_saveHalfWay && !saved && (spelled.size() == 2 || lastWrong)) {
+            saved = true;
             std::vector<std::string> shown;
             for (const auto& letter : game->GetLetters())
                 shown.push_back(letter->Shown());
@@ -84,6 +98,7 @@ void DemoSwitchingRiddleTest::SpellTheAnswer()
         spelled += letter->Shown();
     }
     EXPECT_EQ(spelled, answer);
+    EXPECT_EQ(saved, m_saveHalfWay);
     RoadFrames(project, 30);
     EXPECT_TRUE(game->IsFinished());
     for (int frame = 0; frame < 300 && CurrentName(project) != "CodeRoom"; ++frame)
