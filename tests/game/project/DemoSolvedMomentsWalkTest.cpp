@@ -71,8 +71,9 @@ protected:
     // The alpha of the widget's own colour: how far its fade has shown it.
     static float Shown(CWidget& widget) { return widget.IsVisibleFlagSet() ? widget.GetColor().a : 0.0f; }
     // The shown pieces of the game's scene that the HUD's help line at the
-    // top covers by more than a few pixels; the scene's backdrop (as wide
-    // as the screen), its name above the line and "Solved!" aside.
+    // top covers by more than a few pixels; what spreads over the whole
+    // picture (the scene's backdrop, a game as large as the screen), its
+    // name above the line and "Solved!" aside.
     std::vector<std::string> UnderTheHelpLine()
     {
         std::vector<std::string> covered;
@@ -95,7 +96,8 @@ protected:
         };
         for (const auto& object : current->CollectObjectsOfType(CWidget::GetStaticTypeInfo())) {
             auto widget = SceneCast<CWidget>(object);
-            if (!widget || !widget->IsVisibleInHierarchy() || widget->GetWidth() >= 1200.0f)
+            if (!widget || !widget->IsVisibleInHierarchy() ||
+                widget->GetWidth() >= m_project->GetSetUpResolution().x)
                 continue;
             if (widget == solved || widget == title || widget->GetParent() == solved || !inTheScene(widget))
                 continue;
