@@ -1,5 +1,7 @@
 // A platform cursor part that shows nothing and accepts every request, for
-// tests of the cursor service's users.
+// tests of the cursor service's users. Made to read its pictures, it reads
+// each cursor picture as the window's part does, so that the cursor service
+// knows the size of the cursor shown.
 #pragma once
 
 #include "platform/windows/ICursorImpl.h"
@@ -10,7 +12,11 @@ namespace CursorTestSupport {
 
 class QuietCursorImpl final : public Orvex::ICursorImpl {
 public:
-    bool SetImage(const Orvex::SCursorState&) override { return true; }
+    explicit QuietCursorImpl(bool readsPictures = false) : m_readsPictures(readsPictures) {}
+    bool SetImage(const Orvex::SCursorState& state) override
+    {
+        return m_readsPictures ? ICursorImpl::SetImage(state) : true;
+    }
     void ApplyCursor() override {}
     void Show() override {}
     void Hide() override {}
@@ -20,6 +26,9 @@ public:
     void ResetToArrow() override {}
     void SetCursorHandle(Handle) override {}
     Handle CreateCursorFromPixels(const Orvex::SCursorPixels&) override { return 1; }
+
+private:
+    bool m_readsPictures;
 };
 
 } // namespace CursorTestSupport

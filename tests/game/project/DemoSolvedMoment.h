@@ -70,7 +70,8 @@ inline SBox BoxOf(CWidget& widget)
 
 // The names of the shown widgets of the current hierarchy's scene ("Scene")
 // that the box covers by more than a few pixels each way: what a banner
-// there would darken. The scene's backdrops (as wide as the screen), its
+// there would darken. What spreads over the whole picture (the scene's
+// backdrops, a game as large as the screen), its
 // title ("Scene.Name"), the banner's own panel and its children, and what
 // lies outside the scene (the HUD) are left aside.
 inline std::vector<std::string> CoveredBy(CProject& project, const SBox& box,
@@ -90,7 +91,7 @@ inline std::vector<std::string> CoveredBy(CProject& project, const SBox& box,
     };
     for (const auto& object : current->CollectObjectsOfType(CWidget::GetStaticTypeInfo())) {
         auto widget = SceneCast<CWidget>(object);
-        if (!widget || !widget->IsVisibleInHierarchy() || Shown(*widget) <= 0.0f || widget->GetWidth() >= 1200.0f)
+        if (!widget || !widget->IsVisibleInHierarchy() || Shown(*widget) <= 0.0f || widget->GetWidth() >= project.GetSetUpResolution().x)
             continue;
         if (widget == title || within(widget, banner) || !within(widget, scene))
             continue;

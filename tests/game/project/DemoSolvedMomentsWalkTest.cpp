@@ -72,8 +72,9 @@ protected:
                 (void)label->BuildShownText();
     }
     // The shown pieces of the game's scene that the HUD's help line at the
-    // top covers by more than a few pixels; the scene's backdrop (as wide
-    // as the screen), its name above the line and "Solved!" aside.
+    // top covers by more than a few pixels; what spreads over the whole
+    // picture (the scene's backdrop, a game as large as the screen), its
+    // name above the line and "Solved!" aside.
     std::vector<std::string> UnderTheHelpLine()
     {
         auto help = SceneCast<CWidget>(m_project->GetHUDScene()->FindChild("MgHelp"));

@@ -2,6 +2,10 @@
 // profile folder, the project started through the splash and the start-up
 // dialogs, clicks through the input service's queue and frames of 1/60 s.
 // Shared by the switching walk and the play-through.
+//
+// Every walk reads the game's English texts and lays its labels out in the
+// game's fonts (drawn through the null back end unless the case brings a
+// renderer of its own), and fails when a text the walk showed has none.
 #pragma once
 
 #include "DemoInstall.h"
@@ -13,6 +17,7 @@
 #include "core/engine/JSONManager.h"
 #include "core/engine/ObjectLibrary.h"
 #include "core/files/IOManager.h"
+#include "core/rtti/Log.h"
 #include "game/conversations/CutsceneInvoker.h"
 #include "game/hiddenobject/HOInstance.h"
 #include "game/inventory/Inventory.h"
@@ -25,6 +30,8 @@
 #include "game/project/ProjectJobs.h"
 #include "game/project/ProjectSaves.h"
 #include "game/zoom/LocationSwitcher.h"
+#include "graphics/GfxContext.h"
+#include "graphics/GfxRenderer.h"
 #include "gui/dialogs/Dialog.h"
 #include "gui/widgets/Fader.h"
 #include "gui/widgets/ProgressBar.h"
@@ -38,6 +45,7 @@
 #include "scene/scenarios/HierarchySwitcher.h"
 #include "scene/scenarios/Scenario.h"
 #include "scene/hierarchy/SavedForms.h"
+#include "Source/LowLevel/Null/NullRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +55,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
+#include <cstdio>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -185,11 +195,48 @@ public:
     std::vector<std::string> messages;
 };
 
+// The log while it is installed: every line goes on where it went before
+// (standard error unless a sink took it), and the lines that tell of a text
+// key without a text are kept.
+class TMissingTextWatch {
+public:
+    TMissingTextWatch()
+    {
+        m_previous = SetLogSink([this](ELogLevel level, const std::string& line) {
+            if (m_previous) {
+                m_previous(level, line);
+            } else {
+                const char* prefix = level == ELogLevel::Info ? "I: " : level == ELogLevel::Warning ? "W: " : "E: ";
+                std::fprintf(stderr, "%s%s\n", prefix, line.c_str());
+            }
+            if (line.find("No text for the key") != std::string::npos) {
+                std::lock_guard<std::mutex> lock(m_lock);
+                m_missing.push_back(line);
+            }
+        });
+    }
+    ~TMissingTextWatch() { SetLogSink(std::move(m_previous)); }
+    TMissingTextWatch(const TMissingTextWatch&) = delete;
+    TMissingTextWatch& operator=(const TMissingTextWatch&) = delete;
+
+    std::vector<std::string> Missing()
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_missing;
+    }
+
+private:
+    LogSink m_previous;
+    std::mutex m_lock;
+    std::vector<std::string> m_missing;
+};
+
 class DemoSwitchingTest : public GameContentTestSupport::ProfileFolderFixture {
 protected:
     void SetUp() override
     {
         ProfileFolderFixture::SetUp();
+        m_textWatch = std::make_unique<TMissingTextWatch>();
         const std::filesystem::path install = m_folder / "install";
         ASSERT_TRUE(OrvexTest::InstallDemo(install));
         m_config->SetString("FileSystem.RootPaths", (install / "Game").string());
@@ -206,6 +253,7 @@ protected:
         // The object libraries the host makes for its root.
         CreateAndRegisterObjectLibraries(&m_root);
         SetInputClock(&WalkClock);
+        UseTheGameTexts();
     }
     void TearDown() override
     {
@@ -215,16 +263,39 @@ protected:
         if (m_project)
             m_project->Shutdown(true);
         m_project.reset();
+        // Every text the walk showed is one of the game's.
+        if (m_textWatch)
+            EXPECT_EQ(m_textWatch->Missing(), std::vector<std::string>{});
         m_root.ReleaseObjectLibraries();
+        if (m_nullRenderer) {
+            m_root.Services().gfxRenderer.reset();
+            m_nullRenderer->Shutdown();
+            GfxContext::SetShuttingDown(false);
+            m_nullRenderer.reset();
+        }
         m_root.Services().localeSystem.reset();
         m_root.Services().ioManager.reset();
         m_root.Services().host = nullptr;
         ProfileFolderFixture::TearDown();
+        m_textWatch.reset();
+    }
+    // Without a renderer of the case's own, the null back end's, and the
+    // game's fonts: the labels lay their texts out as in the game, and so
+    // read them through the game's texts.
+    void DrawThroughTheNullRenderer()
+    {
+        if (m_root.Services().gfxRenderer)
+            return;
+        m_nullRenderer = std::make_shared<CGfxRenderer>();
+        ASSERT_TRUE(m_nullRenderer->InitWith(m_nullRenderer, nullptr, &m_root, -1, std::make_shared<cNullRenderer>()));
+        m_root.Services().gfxRenderer = m_nullRenderer;
+        m_root.LoadFonts();
     }
     // Loads the demo's project, starts it and enters its first hierarchy,
     // the start-up logo.
     bool StartDemoAtTheLogo()
     {
+        DrawThroughTheNullRenderer();
         m_project = std::dynamic_pointer_cast<CProject>(m_root.LoadProject("demo.lorqproject", 0, false));
         if (!m_project)
             return false;
@@ -559,9 +630,7 @@ protected:
     {
         return EnterTheHallGame<TGame>({{"ToGamesRoom", "GamesRoom"}}, switcher, hierarchy);
     }
-    // The English texts, as the game reads them ("text.xml" of the demo),
-    // for the walks that read what the player sees (a riddle's letters).
-    // Without it, texts stay their keys.
+    // The English texts, as the game reads them ("text.xml" of the demo).
     void UseTheGameTexts()
     {
         std::shared_ptr<ILocaleSystem> texts = m_root.MakeLocaleSystem();
@@ -634,6 +703,8 @@ protected:
         return std::dynamic_pointer_cast<CDialog>(menu->GetTopDialog());
     }
     std::shared_ptr<CProject> m_project;
+    std::unique_ptr<TMissingTextWatch> m_textWatch;
+    std::shared_ptr<CGfxRenderer> m_nullRenderer;
     // Set by the cases that watch a cut-scene play.
     bool m_watchCutscenes = false;
     // Set by the cases whose walk saves the game half-way (HalfWay), in
