@@ -19,10 +19,9 @@ constexpr uint32_t kBlock = PackageFormat::kChecksumTableSize;
 static_assert(kBlock == 64 && (5 * kBlock) % 32 == 0, "the sums rely on a whole turn every 64 bytes");
 
 // Adds whole blocks to the sums: sums[j] ^= mix of the byte at j of each
-// block. Built for processors with 256-bit integer vectors too (eight
-// multiplications at once), chosen when the program starts.
-__attribute__((target_clones("avx2", "default"))) void SumBlocks(const uint8_t* bytes, uint32_t blocks,
-                                                               const uint32_t* tableIn, uint32_t* sumsInOut)
+// block.
+inline __attribute__((always_inline)) void SumBlocksBody(const uint8_t* bytes, uint32_t blocks,
+                                                         const uint32_t* tableIn, uint32_t* sumsInOut)
 {
     // Local copies: the loop then provably writes nothing it reads.
     uint32_t table[kBlock];
@@ -35,6 +34,31 @@ __attribute__((target_clones("avx2", "default"))) void SumBlocks(const uint8_t* 
             sums[j] ^= (block[j] ^ table[j]) * PackageFormat::kChecksumMultiplier;
     }
     std::memcpy(sumsInOut, sums, sizeof sums);
+}
+
+void SumBlocksPlain(const uint8_t* bytes, uint32_t blocks, const uint32_t* table, uint32_t* sums)
+{
+    SumBlocksBody(bytes, blocks, table, sums);
+}
+
+// The same loop built for processors with 256-bit integer vectors (eight
+// multiplications at once).
+__attribute__((target("avx2"))) void SumBlocksAvx2(const uint8_t* bytes, uint32_t blocks, const uint32_t* table,
+                                                   uint32_t* sums)
+{
+    SumBlocksBody(bytes, blocks, table, sums);
+}
+
+// Chosen at the first call, not by the loader: a choice made while the
+// program's libraries are still being relocated runs before the sanitizer
+// runtimes are ready.
+void SumBlocks(const uint8_t* bytes, uint32_t blocks, const uint32_t* table, uint32_t* sums)
+{
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2)
+        SumBlocksAvx2(bytes, blocks, table, sums);
+    else
+        SumBlocksPlain(bytes, blocks, table, sums);
 }
 
 uint32_t RotateLeft(uint32_t value, uint32_t bits)
