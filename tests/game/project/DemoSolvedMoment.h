@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -136,6 +137,31 @@ inline void ExpectTheRoundsEndShown(CProject& project, const std::string& scene)
     EXPECT_LE(shown, kReadableFrames + kReadableSlackFrames);
     EXPECT_EQ(CoveredBy(project, BoxOf(*banner), banner), std::vector<std::string>{});
 }
+
+// The HUD's skip button as a mini-game's end takes it away (Look, frame by
+// frame): where it stood at each frame while it showed. It leaves as it
+// came, sliding to the right edge (360 pixels in 0.3 s, 18 frames), never
+// in a jump.
+struct SSkipWatch {
+    static constexpr float kWidestStep = 40.0f;
+    std::vector<float> at;
+
+    void Look(CProject& project)
+    {
+        std::shared_ptr<IHierarchyObject> hud = project.GetHUDScene();
+        auto buttons = hud ? SceneCast<CHierarchyObject2D>(hud->FindChild("MgButtons")) : nullptr;
+        if (buttons && buttons->IsVisibleInHierarchy())
+            at.push_back(buttons->GetPosition().x);
+    }
+    void ExpectASlideOut() const
+    {
+        float widest = 0.0f;
+        for (size_t i = 1; i < at.size(); ++i)
+            widest = std::max(widest, std::abs(at[i] - at[i - 1]));
+        EXPECT_LE(widest, kWidestStep) << "the skip button jumps";
+        EXPECT_GE(at.size(), 8u) << "the skip button slides out over a few frames";
+    }
+};
 
 // The demo's achievement container, through the project's achievements.
 inline std::shared_ptr<CAchievementContainer> Achievements(CProject& project)

@@ -4,7 +4,8 @@
 // would: a mini-game skipped through the HUD, a hidden-object round's
 // things clicked in its scene. It shows "Solved!" under its name, clear of
 // its board, for the same readable time before its way back leaves, and
-// back in the room its door wears the "Solved" mark. An achievement
+// back in the room its door wears the "Solved" mark. A mini-game's skip
+// button leaves sliding to the right edge, as it came. An achievement
 // presented as the game opens and as it ends hides neither its name, its
 // help line nor its "Solved!". Every room with a game door is walked, and
 // every text shown on the way is one of the game's texts.
@@ -212,7 +213,11 @@ TEST_P(DemoSolvedMomentsTest, EveryGameShowsSolvedAsLongAndMarksItsDoor)
         // end while both show.
         DemoSolvedMoment::SPresentationWatch ending;
         achievements->DebugPresentFirstAchievement();
-        const auto look = [&] { ending.Look(*m_project); };
+        DemoSolvedMoment::SSkipWatch skip;
+        const auto look = [&] {
+            ending.Look(*m_project);
+            skip.Look(*m_project);
+        };
         // From the finish until the way back starts to fade the game out.
         const int shownFrames =
             round ? DemoSolvedMoment::FramesShownAfterTheRoundEnds(*m_project, *inventory, *solved, game, look)
@@ -221,6 +226,8 @@ TEST_P(DemoSolvedMomentsTest, EveryGameShowsSolvedAsLongAndMarksItsDoor)
         EXPECT_LE(shownFrames, kReadableFrames + kReadableSlackFrames);
         EXPECT_GT(ending.framesPresented, 0) << "the achievement shows";
         EXPECT_EQ(ending.hidden, std::vector<std::string>{});
+        if (!round)
+            skip.ExpectASlideOut();
         // "Solved!" darkens nothing of the finished board: it stands clear
         // of every piece, button and label the game shows.
         EXPECT_EQ(DemoSolvedMoment::CoveredBy(*m_project, DemoSolvedMoment::BoxOf(*solved), solved),
