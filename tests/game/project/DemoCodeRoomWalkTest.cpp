@@ -1,10 +1,12 @@
 // The demo's code room walked on by a player: through the mini-game hall
 // and the lock room into the code room, then into its memory gate, whose
 // gems are released by the gate's button and carried home one by one
-// through the input service until the gate finishes; its vending machine,
+// through the input service until the gate finishes and shows "Solved!" as
+// its skip button slides away; its vending machine,
 // whose shelves are slid by their arrow buttons to the code; its meter,
 // whose sliders are moved by their arrows until the dial has stopped on
 // both proper numbers.
+#include "DemoSolvedMoment.h"
 #include "DemoWalkSupport.h"
 
 #include "core/engine/IPortingManager.h"
@@ -178,8 +180,20 @@ void DemoSwitchingCodeRoomTest::CarryTheGemsHome()
             }
         }
     }
-    RoadFrames(project, 120);
-    EXPECT_TRUE(game->IsFinished());
+    // The last gem home: the gems glow and fade out of their sockets, then
+    // "Solved!" shows for the readable moment as the skip button slides
+    // out, before the way back.
+    game.reset();
+    gems.clear();
+    std::shared_ptr<CWidget> solved = SceneWidget("Solved");
+    ASSERT_NE(solved, nullptr);
+    DemoSolvedMoment::SSkipWatch skip;
+    const int shown =
+        DemoSolvedMoment::FramesShownBeforeTheWayBack(project, *solved, "MemoryGate", [&] { skip.Look(project); });
+    EXPECT_GE(shown, DemoSolvedMoment::kReadableFrames);
+    EXPECT_LE(shown, DemoSolvedMoment::kReadableFrames + DemoSolvedMoment::kReadableSlackFrames);
+    skip.ExpectASlideOut();
+    solved.reset();
     EXPECT_TRUE(BackIn("CodeRoom"));
 }
 

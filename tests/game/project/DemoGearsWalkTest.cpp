@@ -1,7 +1,11 @@
 // The demo's walk from the mini-game hall into the gears room, where the
 // pipes are turned by clicks until the water runs from the source to the
 // drain, and the circuit's connectors are turned until the three lamps
-// light. Each finish leads back to the gears room.
+// light. Each finish shows "Solved!" for a readable moment and then leads
+// back to the gears room, also when the game was saved and resumed on the
+// way, and when the player asked for a hint just before the last move (the
+// first hint earns an achievement, whose panel hides nothing of the end).
+#include "DemoSolvedMoment.h"
 #include "DemoWalkSupport.h"
 
 #include "game/project/Project.h"
@@ -39,7 +43,39 @@ protected:
     // The walks, saved half-way when the case asks for it.
     void TurnThePipes();
     void TurnTheConnectors();
+    // Before the last move: the HUD's hint button clicked once it takes
+    // clicks, when the case asks for it.
+    void HintBeforeTheLastMove()
+    {
+        if (!m_hintBeforeTheLastMove)
+            return;
+        auto button = SceneCast<CWidget>(m_project->GetHUDScene()->FindChild("HintButton"));
+        ASSERT_NE(button, nullptr);
+        for (int frame = 0; frame < 300 && !button->AcceptsInput(); ++frame)
+            RoadFrames(*m_project, 1);
+        ClickWidgetThroughInput(*m_project, button);
+        RoadFrames(*m_project, 1);
+    }
+    // From the last move: "Solved!" shows for the readable moment before
+    // the way back leads to the gears room, and an achievement shown then
+    // hides none of the game's end.
+    void ExpectTheSolvedMomentAndBackInTheRoom(const char* game)
+    {
+        std::shared_ptr<CWidget> solved = CurrentWidget("Scene.Solved");
+        ASSERT_NE(solved, nullptr);
+        DemoSolvedMoment::SPresentationWatch watch;
+        const int shown = DemoSolvedMoment::FramesShownBeforeTheWayBack(*m_project, *solved, game,
+                                                                        [&] { watch.Look(*m_project); });
+        EXPECT_GE(shown, DemoSolvedMoment::kReadableFrames);
+        EXPECT_LE(shown, DemoSolvedMoment::kReadableFrames + DemoSolvedMoment::kReadableSlackFrames);
+        if (m_hintBeforeTheLastMove)
+            EXPECT_GT(watch.framesPresented, 0) << "the first hint's achievement shows";
+        EXPECT_EQ(watch.hidden, std::vector<std::string>{});
+        solved.reset();
+        EXPECT_TRUE(BackInTheRoom("GearsRoom"));
+    }
     std::shared_ptr<CNewInput> m_input;
+    bool m_hintBeforeTheLastMove = false;
 };
 
 TEST_F(DemoSwitchingGearsTest, ThePipesAreTurnedUntilTheWaterRunsAndTheFinishLeadsBack)
@@ -49,6 +85,19 @@ TEST_F(DemoSwitchingGearsTest, ThePipesAreTurnedUntilTheWaterRunsAndTheFinishLea
 
 TEST_F(DemoSwitchingGearsTest, TheConnectorsAreTurnedUntilTheLampsLightAndTheFinishLeadsBack)
 {
+    TurnTheConnectors();
+}
+
+// The same with the first hint asked just before the last move.
+TEST_F(DemoSwitchingGearsTest, ThePipesSolvedJustAfterTheFirstHintShowTheirEndBesideItsAchievement)
+{
+    m_hintBeforeTheLastMove = true;
+    TurnThePipes();
+}
+
+TEST_F(DemoSwitchingGearsTest, TheConnectorsTurnedJustAfterTheFirstHintShowTheirEndBesideItsAchievement)
+{
+    m_hintBeforeTheLastMove = true;
     TurnTheConnectors();
 }
 
@@ -127,6 +176,8 @@ void DemoSwitchingGearsTest::TurnThePipes()
                 piece = pipe(step.name);
                 EXPECT_FALSE(game->IsFinishPending());
             }
+            if (clicked == clicks - 1)
+                HintBeforeTheLastMove();
             TurnOnce(*piece);
             ++clicked;
         }
@@ -135,10 +186,8 @@ void DemoSwitchingGearsTest::TurnThePipes()
     EXPECT_EQ(clicked, clicks);
     EXPECT_TRUE(saved || !m_saveHalfWay) << "the scramble left the board solved";
     EXPECT_TRUE(game->IsFinishPending() || game->IsFinished());
-    for (int frame = 0; frame < 180 && !game->IsFinished(); ++frame)
-        RoadFrames(*m_project, 1);
-    EXPECT_TRUE(game->IsFinished());
-    EXPECT_TRUE(BackInTheRoom("GearsRoom"));
+    game.reset();
+    ExpectTheSolvedMomentAndBackInTheRoom("Pipes");
 }
 
 void DemoSwitchingGearsTest::TurnTheConnectors()
@@ -150,6 +199,8 @@ void DemoSwitchingGearsTest::TurnTheConnectors()
     for (const char* name : {"Connector1", "Connector2", "Connector3"}) {
         auto connector = SceneCast<CCircuitConnector>(game->FindChild(name));
         ASSERT_TRUE(connector) << name;
+        if (std::string(name) == "Connector3")
+            HintBeforeTheLastMove();
         TurnOnce(*connector);
         if (m_saveHalfWay && std::string(name) == "Connector1") {
             const float turned = connector->GetRotation();
@@ -167,10 +218,8 @@ void DemoSwitchingGearsTest::TurnTheConnectors()
         auto glow = SceneCast<CHierarchyObject2D>(lamp->FindChild("Glow"));
         EXPECT_TRUE(glow && glow->IsVisibleFlagSet()) << name << " shows its glow";
     }
-    for (int frame = 0; frame < 120 && !game->IsFinished(); ++frame)
-        RoadFrames(*m_project, 1);
-    EXPECT_TRUE(game->IsFinished());
-    EXPECT_TRUE(BackInTheRoom("GearsRoom"));
+    game.reset();
+    ExpectTheSolvedMomentAndBackInTheRoom("Circuit");
 }
 
 } // namespace

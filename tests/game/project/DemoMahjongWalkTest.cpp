@@ -2,8 +2,10 @@
 // its hidden-object switcher into the mahjong round: the button brings the
 // board in front, free matching pairs are clicked until the round's three
 // things are found (the purple pairs and the locked key pair find them),
-// and the inventory's way back leads to the games room, whose switcher then
-// takes no more clicks.
+// "Solved!" shows over the board for a readable moment, clear of its
+// tiles, and the inventory's way back leads to the games room, which marks
+// the round's door and whose switcher then takes no more clicks.
+#include "DemoSolvedMoment.h"
 #include "DemoWalkSupport.h"
 
 #include "game/hiddenobject/HOInstance.h"
@@ -24,6 +26,12 @@ class DemoSwitchingMahjongTest : public DemoSwitchingTest {
 protected:
     // The walk, saved half-way when the case asks for it.
     void ClearThePairs();
+    // Whether the scene's inventory still holds the round.
+    bool RoundGoesOn()
+    {
+        auto inventory = SceneCast<CHOInventory>(CurrentWidget("Scene.Inventory"));
+        return inventory && inventory->GetCurrentRound();
+    }
 };
 
 TEST_F(DemoSwitchingMahjongTest, ThePairsAreClearedUntilTheRoundsThingsAreFoundAndTheWayLeadsBack)
@@ -74,14 +82,25 @@ void DemoSwitchingMahjongTest::ClearThePairs()
         EXPECT_EQ(game->m_selected.lock(), a) << a->GetName();
         RoadClick(*m_project, *input, b->GetWorldPosition());
         EXPECT_TRUE(b->IsCollected() || round->AreAllItemsFound()) << b->GetName();
-        RoadFrames(*m_project, 75);
+        // The pair's flight, ended early by the round's end, whose moment
+        // is measured below.
+        for (int frame = 0; frame < 75 && RoundGoesOn(); ++frame)
+            RoadFrames(*m_project, 1);
     }
     EXPECT_TRUE(round->AreAllItemsFound());
+    // The round ends: "Solved!" shows under the title, over the board in
+    // front and clear of its tiles, as long as every game's solved moment.
+    game.reset();
+    round.reset();
+    DemoSolvedMoment::ExpectTheRoundsEndShown(*m_project, "MahjongHO");
     EXPECT_TRUE(BackInTheRoom("GamesRoom"));
     auto door = CurrentWidget("Scene.MahjongPuzzle");
     ASSERT_NE(door, nullptr);
     RoadFrames(*m_project, 2);
     EXPECT_TRUE(door->IsNoInput()) << "the round is done: the switcher takes no more clicks";
+    auto mark = CurrentWidget("Scene.MahjongPuzzleSolved");
+    ASSERT_NE(mark, nullptr);
+    EXPECT_TRUE(mark->IsVisibleFlagSet()) << "the room marks the round's door";
 }
 
 } // namespace

@@ -208,14 +208,7 @@ void DemoSwitchingMatchThreeTest::ClearTheGroups()
     // solved moment, before the way back leads to the second games room.
     game.reset();
     round.reset();
-    auto inventory = SceneCast<CHOInventory>(CurrentWidget("Scene.Inventory"));
-    auto solved = CurrentWidget("Scene.Solved");
-    ASSERT_TRUE(inventory && solved);
-    const int shown = DemoSolvedMoment::FramesShownAfterTheRoundEnds(*m_project, *inventory, *solved, "MatchThreeHO");
-    EXPECT_GE(shown, DemoSolvedMoment::kReadableFrames);
-    EXPECT_LE(shown, DemoSolvedMoment::kReadableFrames + DemoSolvedMoment::kReadableSlackFrames);
-    inventory.reset();
-    solved.reset();
+    DemoSolvedMoment::ExpectTheRoundsEndShown(*m_project, "MatchThreeHO");
     EXPECT_TRUE(BackInTheRoom("GamesRoom2"));
     auto door = CurrentWidget("Scene.MatchThreePuzzle");
     ASSERT_NE(door, nullptr);

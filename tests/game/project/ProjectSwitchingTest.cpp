@@ -3575,11 +3575,14 @@ TEST_F(DemoSwitchingTest, TheKeyPresentsItsAchievementWhichTheMenusAchievementsS
     EXPECT_EQ(text->GetCaption(), "DEMO_ACH_ITEM_DONE");
     EXPECT_EQ(icon->GetTextureName(), "ach_key.png");
     EXPECT_EQ(templateTitle->GetCaption(), "");
-    // The copy's panel has slid down into the screen while the template's
-    // waits above it; the copy goes when it has ended.
+    // The copy's panel has slid into the screen while the template's waits
+    // outside it; the copy goes when it has ended.
     RoadFrames(project, 30);
-    EXPECT_GT(SceneCast<CWidget>(panel)->GetWorldPosition().y, 0.0f);
-    EXPECT_LT(SceneCast<CWidget>(templateTitle->GetParent())->GetWorldPosition().y, 0.0f);
+    EXPECT_GT(SceneCast<CWidget>(panel)->GetPosition().x, 0.0f);
+    EXPECT_GT(SceneCast<CWidget>(panel)->GetPosition().y, 0.0f);
+    auto waiting = SceneCast<CWidget>(templateTitle->GetParent());
+    ASSERT_NE(waiting, nullptr);
+    EXPECT_LT(waiting->GetPosition().x + waiting->GetWidth(), 0.0f);
     RoadFrames(project, 60 * 4);
     EXPECT_EQ(layer->GetChildCount(), 0);
 
