@@ -122,6 +122,52 @@ void CEffectInstance2D::PrepareTables() const {
     for (const SEmitterDesc* emitter : turning)
         if (!m_curveCache->DirectionTableOf(emitter->initialDirection, true))
             break;
+
+    // The lists of the first play from the start offset: for each emitter
+    // the particles it may hold there (its rate over the longest life, at
+    // most its bound), all of them within the run's bound; only for an
+    // effect that holds many (smaller lists cost little to touch at play).
+    constexpr int64_t kFirstPlayListsFrom = 16384;
+    std::vector<int64_t> sizes(m_emitters.size(), 0);
+    int64_t total = 0;
+    if (m_startOffset > 0.0f) {
+        float longest = 0.0f;
+        for (const SEmitterDesc& emitter : m_emitters)
+            longest = std::max(longest, EffectLongestLife(emitter.lifeTime));
+        const double span = double(std::min(longest, m_startOffset)) + double(kEffectMaxSubStep);
+        for (size_t i = 0; i < m_emitters.size(); ++i) {
+            const SEmitterDesc& emitter = m_emitters[i];
+            const double rate = std::isfinite(emitter.particleFrequency) ? std::max(0.0f, emitter.particleFrequency) : 0.0;
+            const double births = rate * span + 2.0;
+            sizes[i] = int64_t(std::min(births, double(EffectWindowOf(emitter).most)));
+            total += sizes[i];
+        }
+    }
+    std::vector<SEmitterState> lists;
+    if (total >= kFirstPlayListsFrom) {
+        const int64_t bound = SEffectFileLimits::kMaxEffectParticles;
+        lists.resize(m_emitters.size());
+        for (size_t i = 0; i < m_emitters.size(); ++i) {
+            const size_t size = size_t(total > bound ? sizes[i] * bound / total : sizes[i]);
+            // Written once, so that their pages are the process's already.
+            lists[i].renderInfos.resize(size);
+            lists[i].motions.resize(size);
+            lists[i].renderInfos.clear();
+            lists[i].motions.clear();
+        }
+    }
+    std::lock_guard<std::mutex> hold(m_curveCache->lock);
+    m_curveCache->firstPlayLists = std::move(lists);
+}
+
+SEmitterState CEffectInstance2D::SCurveCache::TakeFirstPlayLists(size_t e) {
+    SEmitterState taken;
+    std::lock_guard<std::mutex> hold(lock);
+    if (e < firstPlayLists.size()) {
+        taken.renderInfos.swap(firstPlayLists[e].renderInfos);
+        taken.motions.swap(firstPlayLists[e].motions);
+    }
+    return taken;
 }
 
 } // namespace Orvex

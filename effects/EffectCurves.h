@@ -700,6 +700,17 @@ struct CEffectInstance2D::SCurveCache {
     };
     std::vector<SDirectionTable> directionTables;
 
+    // The particle lists of the first play from the start offset of an
+    // effect that holds many particles there, made and touched where the
+    // effect is read (a first touch of tens of megabytes costs as much as
+    // the fast-forward itself), by emitter index; the first fast-forward
+    // takes them. An effect without a start offset, or with few particles
+    // at it, has none.
+    std::vector<SEmitterState> firstPlayLists;
+    // The lists of emitter e for the first play, when there are some left
+    // (empty lists otherwise).
+    SEmitterState TakeFirstPlayLists(size_t e);
+
     // The table of that direction range: kept, or made (and kept while
     // there is room). keptOnly: none (and none made) when there is no more
     // room.

@@ -82,12 +82,7 @@ struct SEffectJump {
     uint32_t operator()(uint32_t state) const { return state * multiplier + increment; }
 };
 
-// The longest and the mean life time a particle of the parameter may get
-// (a life time that is not finite counts as endless).
-float EffectLongestLife(const SEffectRangeParam& life) {
-    const float longest = life.useRandom ? std::max(life.minimum, life.maximum) : life.value;
-    return std::isfinite(longest) ? longest : std::numeric_limits<float>::infinity();
-}
+// The mean life time a particle of the parameter gets.
 float EffectMeanLife(const SEffectRangeParam& life) {
     return life.useRandom ? life.minimum + 0.5f * (life.maximum - life.minimum) : life.value;
 }
@@ -311,6 +306,15 @@ void CEffectFastForward::PlanEmitters() {
         SEmitterState& emitterState = m_state.emitterStates[e];
         const int64_t bound = SEffectFileLimits::kMaxEffectParticles;
         const int64_t reserve = m_mayLive > bound ? f.room * bound / m_mayLive : f.room;
+        // A first play takes the lists made where the effect was read.
+        if (emitterState.renderInfos.empty() && emitterState.renderInfos.capacity() < size_t(reserve)) {
+            SEmitterState ready = m_effect.m_curveCache->TakeFirstPlayLists(e);
+            if (ready.renderInfos.capacity() > emitterState.renderInfos.capacity() &&
+                ready.motions.capacity() > emitterState.motions.capacity()) {
+                emitterState.renderInfos.swap(ready.renderInfos);
+                emitterState.motions.swap(ready.motions);
+            }
+        }
         emitterState.renderInfos.reserve(size_t(std::max(reserve, m_paces[e].alive)));
         emitterState.motions.reserve(size_t(std::max(reserve, m_paces[e].alive)));
     }

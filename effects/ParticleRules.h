@@ -224,6 +224,13 @@ EFFECT_INLINE int64_t EffectEmitterCount(const SEffectWindow& window, float& acc
     return std::min(count, std::max<int64_t>(SEffectFileLimits::kMaxEffectParticles - living, 0));
 }
 
+// The longest life time a particle of the parameter may get (a life time
+// that is not finite counts as endless).
+inline float EffectLongestLife(const SEffectRangeParam& life) {
+    const float longest = life.useRandom ? std::max(life.minimum, life.maximum) : life.value;
+    return std::isfinite(longest) ? longest : std::numeric_limits<float>::infinity();
+}
+
 // --- one particle -------------------------------------------------------------------------
 
 // The drawn colour and size of a newborn particle: its base ones.
