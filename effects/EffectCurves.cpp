@@ -107,7 +107,7 @@ void CEffectInstance2D::PrepareTables() const {
     for (size_t i = 0; i < m_emitters.size(); ++i) {
         const SEmitterDesc& emitter = m_emitters[i];
         m_curveCache->Ready(emitter, i);
-        // The fast-forward to a start offset looks up the random fixed
+        // The fast-forward to a start offset reads the random fixed
         // directions of emitters that may make many particles.
         if (m_startOffset > 0.0f && EffectDirectionTableWanted(emitter, emitter.maxParticles))
             turning.push_back(&emitter);

@@ -8,7 +8,7 @@
 //   look-up of an age;
 // - SEffectCurves: a loop's reading of those tables, the last two ages of
 //   each set remembered;
-// - CEffectBatchedSamples: the curve samples of a run of particles asked in
+// - CEffectBatchedSamples: the curve samples of a run of particles taken in
 //   one tight loop, so that their memory reads overlap;
 // - CEffectInstance2D::SCurveCache: the tables of each emitter of an
 //   effect, shared by all its runs, and the direction tables (the sines
@@ -545,14 +545,14 @@ public:
     static constexpr size_t kRun = 64;
 
     // For k = 0 … n - 1 (n at most kRun): tauOf(k, tau) answers whether
-    // particle k looks up, and at which tau; all: the colour and size and the forces'
+    // particle k reads its curves, and at which tau; all: the colour and size and the forces'
     // factors (AllAt), else the forces' (ForcesAt).
     template <class TauOf>
     void Fill(const SEffectCurves& curves, size_t n, bool all, TauOf&& tauOf) {
         m_all = all;
         m_count = std::min(n, kRun);
         // Four at a time, the last four repeating the last particle where
-        // they are fewer; a particle that asks nothing is looked up at 0 and
+        // they are fewer; a particle that wants no sample is read at 0 and
         // its factors never read.
         for (size_t k = 0; k < m_count; k += 4) {
             EffectFloats4 taus;
@@ -560,29 +560,29 @@ public:
             for (size_t l = 0; l < 4; ++l) {
                 const size_t j = std::min(k + l, m_count - 1);
                 float tau = 0.0f;
-                m_asked[j] = tauOf(j, tau);
+                m_sampled[j] = tauOf(j, tau);
                 m_taus[j] = tau;
-                taus[l] = m_asked[j] ? tau : 0.0f;
+                taus[l] = m_sampled[j] ? tau : 0.0f;
                 out[l] = m_factors[j];
             }
             curves.FactorsInto4(all, taus, out);
         }
     }
     void Clear() { m_count = 0; }
-    // The factors asked for particle k (all: AllAt's), whatever its tau.
-    EFFECT_INLINE const float* Asked(size_t k, bool all) const {
-        return k < m_count && m_asked[k] && all == m_all ? m_factors[k] : nullptr;
+    // The factors sampled for particle k (all: AllAt's), whatever its tau.
+    EFFECT_INLINE const float* Sampled(size_t k, bool all) const {
+        return k < m_count && m_sampled[k] && all == m_all ? m_factors[k] : nullptr;
     }
     // The factors of particle k at tau (all: AllAt's), when sampled ahead in a batch.
     EFFECT_INLINE const float* Find(size_t k, float tau, bool all) const {
-        const float* factors = Asked(k, all);
+        const float* factors = Sampled(k, all);
         return factors && std::memcmp(&m_taus[k], &tau, sizeof(float)) == 0 ? factors : nullptr;
     }
 
 private:
     bool m_all = false;
     size_t m_count = 0;
-    bool m_asked[kRun] = {};
+    bool m_sampled[kRun] = {};
     float m_taus[kRun] = {};
     alignas(16) float m_factors[kRun][SEffectCurves::kAllLanes] = {};
 };
@@ -590,12 +590,12 @@ private:
 struct SEffectBatchedSlot {
     const CEffectBatchedSamples* ahead = nullptr;
     size_t k = 0;
-    // Asked at the very age the step reaches (its tau need not be compared).
+    // Sampled at the very age the step reaches (its tau need not be compared).
     bool exact = false;
     EFFECT_INLINE const float* Find(float tau, bool all) const {
         if (!ahead)
             return nullptr;
-        return exact ? ahead->Asked(k, all) : ahead->Find(k, tau, all);
+        return exact ? ahead->Sampled(k, all) : ahead->Find(k, tau, all);
     }
 };
 

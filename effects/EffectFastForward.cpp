@@ -400,7 +400,7 @@ void CEffectFastForward::MoveSpans(size_t e, size_t born, size_t from, size_t to
         m_spanNewborns[k] = motions[k].age == 0.0f;
     m_spanForces.resize(4 * n);
     // One span over the whole sub-steps: its look-ups sampled ahead in a batch.
-    const bool askAhead = ahead && m_spans == 1 && left > 0 && int64_t(whole) == left && curves.forceCurve;
+    const bool batched = ahead && m_spans == 1 && left > 0 && int64_t(whole) == left && curves.forceCurve;
     for (int64_t parts = f.exact ? 1 : m_spans; left > 0; --parts) {
         const int64_t count = parts == 1 ? left : (left + parts - 1) / parts;
         const float span = float(count) * kEffectMaxSubStep;
@@ -409,16 +409,16 @@ void CEffectFastForward::MoveSpans(size_t e, size_t born, size_t from, size_t to
                 continue;
             SParticleRenderInfo& render = renders[k];
             const SParticleMotion& motion = motions[k];
-            // Sampled ahead in a batch: its forces' factors at the very age asked.
+            // Sampled ahead in a batch: its forces' factors at the very age sampled.
             const float* given = nullptr;
-            if (askAhead) {
+            if (batched) {
                 const size_t run = k % CEffectBatchedSamples::kRun;
                 if (run == 0)
                     ahead->Fill(curves, std::min(CEffectBatchedSamples::kRun, n - k), false, [&](size_t j, float& tau) {
                         tau = (motions[k + j].age + 0.5f * span) / motions[k + j].lifeTime;
                         return true;
                     });
-                given = ahead->Asked(run, false);
+                given = ahead->Sampled(run, false);
             }
             const SEffectForces forces =
                 given ? EffectForces(motion, given)
@@ -721,9 +721,9 @@ void CEffectFastForward::Spawn(size_t e, size_t i, int64_t count, ScopedLocalRan
     // A fixed life ends in the same sub-step for all of them.
     const bool fixedLife = !emitter.lifeTime.useRandom;
     const size_t fixedDies = m_sub->DeathStep(i, emitter.lifeTime.value);
-    // The direction's entry of a particle made a few later, sampled ahead in a batch
-    // once the tables of the run outgrow a core's cache (where they fit,
-    // the asking costs more than it saves).
+    // The direction entry of a particle made a few births later is
+    // prefetched once the tables of the run outgrow a core's cache (where
+    // they fit, the prefetch costs more than it saves).
     const bool manyDirectionTables = m_tables.size() * kEffectUnitSteps * sizeof(vec2) > kEffectDirectionTablesCached;
     const SEffectDirectionPrefetch* ahead = draw.directions && manyDirectionTables ? &PrefetchOf(e).ahead : nullptr;
     const bool prefetchDirections = ahead && ahead->prefetches;
@@ -758,19 +758,19 @@ void CEffectFastForward::Spawn(size_t e, size_t i, int64_t count, ScopedLocalRan
         // Random lifetimes: the particles' ages share no look-ups, which
         // are sampled ahead in a batch a run at a time.
         TakeCurves(e);
-        const bool askAhead = f.curves.anyCurve && emitter.lifeTime.useRandom;
-        MoveSpans(e, i, fine, end, int64_t(whole), askAhead ? &m_spanBatched : nullptr);
+        const bool batched = f.curves.anyCurve && emitter.lifeTime.useRandom;
+        MoveSpans(e, i, fine, end, int64_t(whole), batched ? &m_spanBatched : nullptr);
         EffectStepRuns(
             emitterState, batch, emitter.perAxis, m_lastLength,
             [&](size_t run, size_t n) {
-                if (askAhead)
+                if (batched)
                     EffectSampleBatchForStep(m_stepBatched, f.curves, emitterState.motions.data() + run, n, m_lastLength,
                                        &m_sub->ages[whole], m_drawColoursAndSizes);
             },
             [&](size_t index, size_t k, SParticleRenderInfo& render, SParticleMotion& motion,
                 SEffectForces& forces) EFFECT_INLINE_LAMBDA {
                 const bool lived = index < fine ? !m_fineDied[index - batch] : m_spanLives[index - fine];
-                return lived && AgeLast(f.curves, render, motion, forces, {askAhead ? &m_stepBatched : nullptr, k});
+                return lived && AgeLast(f.curves, render, motion, forces, {batched ? &m_stepBatched : nullptr, k});
             });
     }
     localRandom.SetState(draw.state);

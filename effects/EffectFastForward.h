@@ -19,7 +19,7 @@
 //   - within the rounding of the closed form (EffectDampedBatch,
 //     ParticleLanes.h) for emitters without curves on the forces and with
 //     damping per axis, moved over all their sub-steps at once (their
-//     turns, added over the run at once, likewise);
+//     rotations, added over the run at once, likewise);
 //   - beyond the budget, in up to kSpans spans, each taking its curves and
 //     the direction of its damping at its middle and start: an
 //     approximation, whose particles stay within 5 per cent of the most

@@ -255,13 +255,13 @@ void CEffectInstance2D::UpdateParticles(const SEmitterDesc& emitter, SEmitterSta
         EffectReferenceUpdate(emitter, state, dt);
         return;
     }
-    // Asking look-ups ahead pays from a few particles on.
-    constexpr size_t kAskAheadFrom = 16;
+    // Sampling the look-ups in a batch pays from a few particles on.
+    constexpr size_t kBatchedSamplesFrom = 16;
     SEffectCurves curves;
     curves.Use(m_curveCache->Ready(m_emitters, emitter));
     const bool perAxis = emitter.perAxis;
     // Survivors move down over the dead in one pass, order kept.
-    if (curves.anyCurve && emitter.lifeTime.useRandom && state.motions.size() >= kAskAheadFrom) {
+    if (curves.anyCurve && emitter.lifeTime.useRandom && state.motions.size() >= kBatchedSamplesFrom) {
         // Random lifetimes: the particles' ages share no look-ups, which
         // are sampled ahead in a batch a run at a time.
         thread_local CEffectBatchedSamples ahead;
@@ -269,7 +269,7 @@ void CEffectInstance2D::UpdateParticles(const SEmitterDesc& emitter, SEmitterSta
             state, 0, perAxis, dt,
             [&](size_t run, size_t n) { EffectSampleBatchForStep(ahead, curves, state.motions.data() + run, n, dt); },
             [&](size_t, size_t k, SParticleRenderInfo& render, SParticleMotion& motion, SEffectForces& forces) {
-                // Asked as the step ages and divides: at the step's own age.
+                // Sampled as the step ages and divides: at the step's own age.
                 return EffectAgeParticle(curves, render, motion, dt, true, nullptr, {&ahead, k, true}, forces);
             });
     } else if (curves.anyCurve) {

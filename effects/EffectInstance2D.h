@@ -350,14 +350,16 @@ public:
     void Step(SEffectPlayState& state, SEmitContext& context, float dt) const;
     // Appends count new particles.
     void EmitParticles(const SEmitterDesc& emitter, SEmitterState& state, int32_t count, SEmitContext& context) const;
-    // Ages, moves, turns, resizes and recolours the particles; removes the
+    // Ages, moves, rotates, resizes and recolours the particles; removes the
     // dead ones, keeping the order of the others.
     void UpdateParticles(const SEmitterDesc& emitter, SEmitterState& state, float dt) const;
     // Makes the emitters' tables ready now, where the first run would (the
     // readers of effects call it): their curves' splines copied into
     // look-up tables, one set for emitters whose curves hold the same
     // points, and, with a start offset, the tables of random fixed
-    // directions the fast-forward to it reads.
+    // directions the fast-forward to it reads and, where 16,384 particles
+    // or more live at the offset, the particle lists of the first play
+    // (written once, so that play does not pay for their first touch).
     void PrepareTables() const;
 
 private:

@@ -75,7 +75,7 @@ struct SEffectAxisLanes {
 //
 // A velocity goes through at most three stages: a run while it keeps its
 // sign (to the end when its speed never falls), the sub-step in which it
-// stops or turns, then a run at the pace gravity beyond damping gives (none
+// stops or reverses, then a run at the pace gravity beyond damping gives (none
 // when damping holds it at rest). All three are worked out for every
 // lane, an empty stage changing nothing, with selects rather than
 // branches: the signs of a spray of particles follow no pattern, and a
@@ -125,7 +125,7 @@ EFFECT_INLINE void EffectDampedAxes(SEffectAxisLanes::Floats& velocity, SEffectA
     const Doubles first = A::Widen(keeps) ? none + all : steady;
     run(first, change);
     Doubles left = all - first;
-    // 2. The sub-step in which it stops or turns, when there is one left.
+    // 2. The sub-step in which it stops or reverses, when there is one left.
     const Longs stopsWide = left > 0.0;
     const Ints stops = __builtin_convertvector(stopsWide, Ints);
     const Floats after = stepped(velocity);
@@ -218,9 +218,9 @@ bool EffectHasAvx2() { return false; }
 void EffectDampedBatchSse2(const SEffectDampedBatch& batch) { EffectDampedBatchLanes(batch); }
 
 void EffectDampedBatch(const SEffectDampedBatch& batch) {
-    // ORVEX_EFFECT_BASELINE=1 keeps to the SSE2 build (to compare the two,
+    // ORVEX_EFFECT_SSE2=1 keeps to the SSE2 build (to compare the two,
     // or on a machine that misreports what it has).
-    static const bool wide = EffectHasAvx2() && !std::getenv("ORVEX_EFFECT_BASELINE");
+    static const bool wide = EffectHasAvx2() && !std::getenv("ORVEX_EFFECT_SSE2");
     if (wide)
         return EffectDampedBatchAvx2(batch);
     EffectDampedBatchSse2(batch);

@@ -14,7 +14,7 @@
 //   machine has it; both give the same floats). It works in doubles, so it
 //   rounds differently from the sub-steps one by one: within 2e-5 of the
 //   distance travelled (and of the speed reached) plus 0.01, the roundings
-//   of a velocity that stops or turns during the run included.
+//   of a velocity that stops or reverses during the run included.
 #pragma once
 
 #include "effects/EffectCurves.h"
@@ -257,7 +257,7 @@ void EffectKeepLiving(SEmitterState& state, Step&& step) {
 
 // Steps the particles of the state from index from on by dt, as
 // EffectStepParticle steps each, a run of kRun at a time: before a run of n
-// from index run, ask(run, n) (its look-ups sampled ahead in a batch); then age(index,
+// from index run, sample(run, n) (its look-ups sampled ahead in a batch); then age(index,
 // k, render, motion, forces) ages particle k of the run (index: its place
 // before the run), false when it leaves, as EffectAgeParticle does. Those
 // that leave go, the others moving down over them, order kept: a particle
@@ -266,8 +266,8 @@ void EffectKeepLiving(SEmitterState& state, Step&& step) {
 // along the velocity, the survivors of a run are damped side by side, four
 // at a time (a square root and a division each, where one after another
 // they would wait on each other); damped per axis, each moves at once.
-template <class Ask, class Age>
-void EffectStepRuns(SEmitterState& state, size_t from, bool perAxis, float dt, Ask&& ask, Age&& age) {
+template <class Sample, class Age>
+void EffectStepRuns(SEmitterState& state, size_t from, bool perAxis, float dt, Sample&& sample, Age&& age) {
     constexpr size_t kRun = CEffectBatchedSamples::kRun;
     const size_t count = std::min(state.renderInfos.size(), state.motions.size());
     SParticleRenderInfo* renders = state.renderInfos.data();
@@ -278,7 +278,7 @@ void EffectStepRuns(SEmitterState& state, size_t from, bool perAxis, float dt, A
     size_t kept = std::min(from, count);
     for (size_t run = kept; run < count; run += kRun) {
         const size_t n = std::min(kRun, count - run);
-        ask(run, n);
+        sample(run, n);
         const size_t first = kept;
         size_t m = 0;
         for (size_t k = 0; k < n; ++k) {
@@ -348,7 +348,7 @@ struct SEffectDampedBatch {
 };
 
 // Moves the batch: in the widest lanes the machine has (AVX2, unless
-// ORVEX_EFFECT_BASELINE=1 is set), else SSE2.
+// ORVEX_EFFECT_SSE2=1 is set), else SSE2.
 void EffectDampedBatch(const SEffectDampedBatch& batch);
 // The SSE2 and the AVX2 builds alone (the latter only where
 // EffectHasAvx2 answers true), for the tests that compare them.

@@ -398,7 +398,7 @@ TEST(EffectFastForward, ReachesTheStateOfAFullRun) {
              e.gravity.value = vec2{0.0f, 10.0f};
              e.dumpForce.value = vec2{20.0f, 20.0f};
          }},
-        {"gravity above damping turns them", 12.0f, true,
+        {"gravity above damping reverses them", 12.0f, true,
          [&](SEmitterDesc& e) {
              fixed(e);
              e.initialDirection.value = 3.14159265f;
@@ -1162,7 +1162,7 @@ TEST(EffectSpawning, DirectionTypesAndParticlesAtRest) {
         }
     }
 
-    // The fixed angle turns (0, speed); the point always uses it; an unknown
+    // The fixed angle rotates (0, speed); the point always uses it; an unknown
     // type of another shape goes straight along y.
     struct Fixed {
         const char* what;
@@ -1506,8 +1506,8 @@ TEST(EffectUpdating, ManyParticlesReadTheCurvesValues) {
         {"past the ages", {{2.0f, 0.5f}, {3.0f, 0.9f}}},
     };
     const float dt = 0.01f;
-    // random lifetimes (a random "Life Time") take the loop that looks up
-    // many particles' ages at once; among them some that die in the step.
+    // random lifetimes (a random "Life Time") take the loop that samples
+    // the curves at many particles' ages at once; among them some that die in the step.
     // With the curve on every parameter, one look-up serves all of them.
     for (const bool randomLifetimes : {false, true})
     for (const bool everyParameter : {false, true})
