@@ -8,6 +8,7 @@
 #include "core/engine/Curve.h"
 #include "core/engine/Lorq.h"
 #include "core/files/IFileSystem.h"
+#include "core/files/MemoryStreams.h"
 #include "core/rtti/ByteOrder.h"
 #include "core/rtti/LocalRandom.h"
 #include "core/rtti/Random.h"
@@ -1045,6 +1046,85 @@ TEST(EffectFastForward, TheDensestLeadInTakesAMomentNotSeconds) {
         EXPECT_GE(alive, c.least) << c.what;
         EXPECT_LE(alive, c.most) << c.what;
         EXPECT_LT(seconds, 2.0) << c.what << " (a full run takes minutes here)";
+    }
+}
+
+// An effect read with many particles at its start offset has the lists of
+// its first play made at load. That play takes them and reaches, bit for
+// bit, what a later play of the same object, a second object's play and
+// the play of a copy that prepared nothing reach; a first play whose state
+// held particles already (a frame stepped before the fast-forward) keeps
+// them. Cases: lists each within its emitter's bound, and lists sharing
+// the run's bound.
+TEST(EffectFastForward, AFirstPlayOnListsMadeAtLoadEndsAsEveryLaterPlay) {
+    const struct {
+        const char* what;
+        int emitters;
+        int32_t most;
+        float frequency, offset;
+    } cases[] = {
+        {"three emitters of 16,000", 3, 20000, 20000.0f, 0.8f},
+        {"five emitters sharing the run's bound", 5, SEffectFileLimits::kMaxParticles,
+         SEffectFileLimits::kMaxFrequency, 0.7f},
+    };
+    // The state at the offset, bit for bit, and its particles; frameFirst:
+    // a frame stepped before the fast-forward.
+    const auto play = [](const CEffectInstance2D& effect, SEffectPlayState& state, bool frameFirst) {
+        OrvexSrand(31u);
+        effect.ResetPlayState(state, Matrix4{});
+        state.active = true;
+        if (frameFirst)
+            effect.Advance(state, Matrix4{}, 1.0f / 60.0f);
+        effect.AdvanceToStartOffset(state, Matrix4{});
+        std::vector<uint32_t> bits;
+        size_t living = 0;
+        for (const SEmitterState& s : state.emitterStates) {
+            const std::vector<uint32_t> records = RecordBits(s);
+            bits.insert(bits.end(), records.begin(), records.end());
+            bits.push_back(std::bit_cast<uint32_t>(s.accumulator));
+            living += s.motions.size();
+        }
+        bits.push_back(uint32_t(living));
+        return std::pair{bits, living};
+    };
+    for (const auto& c : cases) {
+        CEffectInstance2D made;
+        for (int i = 0; i < c.emitters; ++i) {
+            SEmitterDesc e;
+            e.shape = EMITTER_SHAPE_RECTANGLE;
+            e.fieldSize = vec2{300.0f, 200.0f};
+            e.maxParticles = c.most;
+            e.particleFrequency = c.frequency;
+            e.duration = -1.0f;
+            e.initialDirection = {0.0f, -3.0f, 3.0f, true, false};
+            e.initialSpeed = {0.0f, 5.0f, 40.0f, true, false};
+            e.lifeTime.value = 100.0f;
+            e.gravity.value = vec2{0.0f, 5.0f};
+            e.dumpForce.value = vec2{1.0f, 1.0f};
+            made.GetEmitters().push_back(e);
+        }
+        made.SetStartOffset(c.offset);
+        CMemoryStreamWriter writer;
+        ASSERT_TRUE(made.WriteBinary(writer)) << c.what;
+        // Each read prepares the lists of a first play.
+        const auto read = [&](CEffectInstance2D& effect) {
+            CMemoryStreamReader reader(writer.GetData(), "dense.orvexeffect");
+            return effect.ReadBinary(reader, nullptr);
+        };
+        CEffectInstance2D effect, heldFirst;
+        ASSERT_TRUE(read(effect) && read(heldFirst)) << c.what;
+        // A copy keeps none of what the reader prepared.
+        const CEffectInstance2D unprepared = effect;
+
+        SEffectPlayState firstObject, secondObject, copyObject, heldObject;
+        const auto [first, living] = play(effect, firstObject, false);
+        EXPECT_GE(living, size_t(16384)) << c.what;
+        EXPECT_LE(living, size_t(SEffectFileLimits::kMaxEffectParticles)) << c.what;
+        EXPECT_TRUE(first == play(effect, firstObject, false).first) << c.what << ": the same object played again";
+        EXPECT_TRUE(first == play(effect, secondObject, false).first) << c.what << ": a second object";
+        EXPECT_TRUE(first == play(unprepared, copyObject, false).first) << c.what << ": a copy that prepared nothing";
+        EXPECT_TRUE(play(heldFirst, heldObject, true).first == play(unprepared, copyObject, true).first)
+            << c.what << ": a frame stepped before the fast-forward";
     }
 }
 
