@@ -23,6 +23,33 @@ std::atomic<bool> g_referenceOnly{false};
 
 } // namespace
 
+namespace EffectInstance2DCpp {
+namespace {
+
+// Appends count particles of the emitter, their numbers drawn by draw.
+template <class Draw>
+void AppendParticles(const SEmitterDesc& emitter, SEmitterState& state, int32_t count, SEmitContext& context,
+                     Draw& draw) {
+    for (int32_t k = 0; k < count; ++k) {
+        SParticleRenderInfo render;
+        SParticleMotion motion;
+        EffectMakeParticle(emitter, context, float(k) / float(count), nullptr, draw, render, motion);
+        state.renderInfos.push_back(render);
+        state.motions.push_back(motion);
+    }
+}
+
+// The reference's spawning, from the engine's generator; a function of its
+// own, so that the frame's spawning loop keeps its code to itself.
+[[gnu::noinline]] void AppendReferenceParticles(const SEmitterDesc& emitter, SEmitterState& state, int32_t count,
+                                                SEmitContext& context) {
+    SEffectEngineDraw draw;
+    AppendParticles(emitter, state, count, context, draw);
+}
+
+} // namespace
+} // namespace EffectInstance2DCpp
+
 void SetEffectReferenceOnly(bool on) { g_referenceOnly.store(on, std::memory_order_relaxed); }
 bool IsEffectReferenceOnly() { return g_referenceOnly.load(std::memory_order_relaxed); }
 
@@ -225,29 +252,17 @@ void CEffectInstance2D::EmitParticles(const SEmitterDesc& emitter, SEmitterState
     state.renderInfos.reserve(state.renderInfos.size() + size_t(count));
     state.motions.reserve(state.motions.size() + size_t(count));
     if (IsEffectReferenceOnly()) {
-        SEffectEngineDraw draw;
-        for (int32_t k = 0; k < count; ++k) {
-            SParticleRenderInfo render;
-            SParticleMotion motion;
-            EffectMakeParticle(emitter, context, float(k) / float(count), nullptr, draw, render, motion);
-            state.renderInfos.push_back(render);
-            state.motions.push_back(motion);
-        }
+        EffectInstance2DCpp::AppendReferenceParticles(emitter, state, count, context);
         return;
     }
     // The engine's numbers, drawn inline from the thread's copy of the
     // generator (a frame may spawn thousands).
     ScopedLocalRandom localRandom;
     SEffectInlineDraw draw{localRandom.State()};
-    for (int32_t k = 0; k < count; ++k) {
-        SParticleRenderInfo render;
-        SParticleMotion motion;
-        EffectMakeParticle(emitter, context, float(k) / float(count), nullptr, draw, render, motion);
-        state.renderInfos.push_back(render);
-        state.motions.push_back(motion);
-    }
+    EffectInstance2DCpp::AppendParticles(emitter, state, count, context, draw);
     localRandom.SetState(draw.state);
 }
+
 void CEffectInstance2D::UpdateParticles(const SEmitterDesc& emitter, SEmitterState& state, float dt) const {
     // Every particle that lives on is drawn afresh at its new age.
     state.coloursAndSizesDue = false;

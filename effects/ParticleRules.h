@@ -48,13 +48,13 @@ struct SEffectEngineDraw {
 };
 
 template <class Draw>
-float EffectRandomRange(Draw& draw, float a, float b) {
+EFFECT_INLINE float EffectRandomRange(Draw& draw, float a, float b) {
     return a + draw.Unit() * (b - a);
 }
 
 // A parameter's value, or one drawn within its range with "Use Random".
 template <class Param, class Draw>
-float EffectSample(const Param& param, Draw& draw) {
+EFFECT_INLINE float EffectSample(const Param& param, Draw& draw) {
     return param.useRandom ? EffectRandomRange(draw, param.minimum, param.maximum) : param.value;
 }
 
@@ -62,7 +62,7 @@ float EffectSample(const Param& param, Draw& draw) {
 // drawn within its range component by component, with "Proportional
 // Random" by one number for all.
 template <class Param, class Value, size_t N, class Draw>
-Value EffectSampleComponents(const Param& param, float Value::*const (&fields)[N], Draw& draw) {
+EFFECT_INLINE Value EffectSampleComponents(const Param& param, float Value::*const (&fields)[N], Draw& draw) {
     Value sampled = param.value;
     if (!param.useRandom)
         return sampled;
@@ -76,13 +76,13 @@ Value EffectSampleComponents(const Param& param, float Value::*const (&fields)[N
 }
 
 template <class Draw>
-vec2 EffectSample(const SEffectVec2Param& param, Draw& draw) {
+EFFECT_INLINE vec2 EffectSample(const SEffectVec2Param& param, Draw& draw) {
     static constexpr float vec2::*kFields[] = {&vec2::x, &vec2::y};
     return EffectSampleComponents(param, kFields, draw);
 }
 
 template <class Draw>
-color EffectSample(const SEffectColorParam& param, Draw& draw) {
+EFFECT_INLINE color EffectSample(const SEffectColorParam& param, Draw& draw) {
     static constexpr float color::*kFields[] = {&color::r, &color::g, &color::b, &color::a};
     return EffectSampleComponents(param, kFields, draw);
 }
@@ -97,12 +97,11 @@ auto EffectEngineSample(const Param& param) {
 // The sine and cosine of a particle's fixed initial direction, its angle
 // sampled from the parameter.
 template <class Draw>
-vec2 EffectDirection(const SEffectRangeParam& direction, Draw& draw) {
+EFFECT_INLINE vec2 EffectDirection(const SEffectRangeParam& direction, Draw& draw) {
     const float theta = EffectSample(direction, draw);
     return vec2{std::sin(theta), std::cos(theta)};
 }
 
-// The scaled numbers OrvexRandUnit gives: k / kEffectUnitSteps.
 // A draw that always gives the scaled number k / kEffectUnitSteps.
 struct SEffectFixedDraw {
     int32_t k = 0;
@@ -121,14 +120,13 @@ struct SEffectInlineDraw {
     float Unit() { return RandUnitOf(Rand()); }
 };
 
-// The scaled number of each number the generator gives (0 … 0x7FFF), as
-
 // --- vectors ------------------------------------------------------------------------------
 
-inline float EffectSign(float value) { return value > 0.0f ? 1.0f : (value < 0.0f ? -1.0f : 0.0f); }
+// The sign of value: 1, -1, or 0 for a zero.
+EFFECT_INLINE float EffectSign(float value) { return value > 0.0f ? 1.0f : (value < 0.0f ? -1.0f : 0.0f); }
 
 // The unit vector of (x, y); a zero vector stays zero.
-inline vec2 EffectUnit(float x, float y) {
+EFFECT_INLINE vec2 EffectUnit(float x, float y) {
     const float length = std::sqrt(x * x + y * y);
     if (length <= 0.0f)
         return vec2{};
@@ -136,7 +134,7 @@ inline vec2 EffectUnit(float x, float y) {
 }
 
 // (x, y, 0, 0) times the matrix: the upper-left part only.
-inline vec2 EffectTransformVector(const Matrix4& m, float x, float y) {
+EFFECT_INLINE vec2 EffectTransformVector(const Matrix4& m, float x, float y) {
     return vec2{m.m[0][0] * x + m.m[1][0] * y, m.m[0][1] * x + m.m[1][1] * y};
 }
 
@@ -299,10 +297,12 @@ EFFECT_INLINE void EffectMoveParticle(bool perAxis, SParticleRenderInfo& render,
 // along (k / count for the k-th of count made in a step), its random
 // numbers drawn by draw (Rand and Unit as OrvexRand and OrvexRandUnit) in
 // the order of the steps below; with a life time given, that one instead
-// of a sampled one.
+// of a sampled one. Inlined, with the draws and samples it calls, where it
+// is called: a frame's spawning calls it for every particle.
 template <class Draw>
-void EffectMakeParticle(const SEmitterDesc& emitter, SEmitContext& context, float share, const float* lifeTimeGiven,
-                        Draw& draw, SParticleRenderInfo& render, SParticleMotion& motion) {
+EFFECT_INLINE void EffectMakeParticle(const SEmitterDesc& emitter, SEmitContext& context, float share,
+                                      const float* lifeTimeGiven, Draw& draw, SParticleRenderInfo& render,
+                                      SParticleMotion& motion) {
     const float width = emitter.fieldSize.x;
     const float height = emitter.fieldSize.y;
     const Matrix4& world = context.worldMatrix;
