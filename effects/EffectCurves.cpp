@@ -103,23 +103,23 @@ void CEffectInstance2D::PrepareTables() const {
         if (m_curveCache->entries.size() > m_emitters.size())
             m_curveCache->entries.resize(m_emitters.size());
     }
-    std::vector<const SEmitterDesc*> turning;
+    std::vector<const SEmitterDesc*> directed;
     for (size_t i = 0; i < m_emitters.size(); ++i) {
         const SEmitterDesc& emitter = m_emitters[i];
         m_curveCache->Ready(emitter, i);
         // The fast-forward to a start offset reads the random fixed
         // directions of emitters that may make many particles.
         if (m_startOffset > 0.0f && EffectDirectionTableWanted(emitter, emitter.maxParticles))
-            turning.push_back(&emitter);
+            directed.push_back(&emitter);
     }
     // Those that start first first: where more are kept than there is room
     // for, those fill the particles' bound.
     const auto starts = [](const SEmitterDesc* e) {
         return std::isnan(e->startOffset) ? std::numeric_limits<float>::infinity() : e->startOffset;
     };
-    std::stable_sort(turning.begin(), turning.end(),
+    std::stable_sort(directed.begin(), directed.end(),
                      [&](const SEmitterDesc* a, const SEmitterDesc* b) { return starts(a) < starts(b); });
-    for (const SEmitterDesc* emitter : turning)
+    for (const SEmitterDesc* emitter : directed)
         if (!m_curveCache->DirectionTableOf(emitter->initialDirection, true))
             break;
 

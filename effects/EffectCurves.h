@@ -4,7 +4,7 @@
 //   by bisection within a grid of cells over a copy of its points, equal
 //   bit for bit to what the curve itself gives (CCatmulRomSpline::Evaluate);
 // - SEffectCurveTables: the eleven curves of an emitter (colour, size,
-//   turning, gravity, damping), those on the very same x sharing one
+//   rotation, gravity, damping), those on the very same x sharing one
 //   look-up of an age;
 // - SEffectCurves: a loop's reading of those tables, the last two ages of
 //   each set remembered;
@@ -311,7 +311,7 @@ private:
 
 // The curves of an emitter's parameters made ready for the loops over its
 // particles: the colour and size (colour r, g, b, a, then width and height) and the
-// forces' (turning, gravity x and y, damping x and y), the splines copied
+// forces' (rotation, gravity x and y, damping x and y), the splines copied
 // (see CEffectCurve). Curves with the very same x share one look-up of an
 // age. Made once for a set of curves and read by every loop and every run
 // that uses that set (CEffectInstance2D keeps them, see EffectReadyCurves).
@@ -327,7 +327,7 @@ struct SEffectCurveTables {
     bool sizeCurve = false;
     // Some parameter has "Use Curve".
     bool anyCurve = false;
-    // Some force (turning, gravity, damping) has "Use Curve".
+    // Some force (rotation, gravity, damping) has "Use Curve".
     bool forceCurve = false;
 
     // The curves of the emitter's parameters in the order of the set, with
@@ -455,7 +455,7 @@ struct SEffectCurveTables {
 // A loop's reading of an emitter's ready curves: the factors at an age,
 // the last two ages asked of each set remembered with their factors (the
 // particles of a fixed life born in the same sub-step ask the same ages
-// one after another: the forces two in turn, over a span and in the last
+// one after another: the forces twice each, over a span and in the last
 // sub-step).
 struct SEffectCurves {
     static constexpr int kColourAndSize = SEffectCurveTables::kColourAndSize;

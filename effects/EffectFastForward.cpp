@@ -704,8 +704,8 @@ bool CEffectFastForward::RunSchedule() {
 // The count particles emitter e spawns in sub-step i: those that die before
 // the end only counted, the others made in batches at the ends of the lists,
 // then moved to the end in birth order, those dying on the way taken out
-// (the moves of a batch overlap where one particle's making and moving in
-// turn would wait on each other).
+// (the moves of a batch overlap where one particle's making and moving,
+// one after the other, would wait on each other).
 void CEffectFastForward::Spawn(size_t e, size_t i, int64_t count, ScopedLocalRandom& localRandom) {
     SForward& f = m_forward[e];
     const SEmitterDesc& emitter = m_emitters[e];

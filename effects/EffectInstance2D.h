@@ -142,7 +142,7 @@ struct SEmitterDesc {
     SEffectRangeParam initialSpeed;
     // Radians.
     SEffectRangeParam initialDirection;
-    // The emitter's offset and turn inside the effect object, for its
+    // The emitter's offset and rotation inside the effect object, for its
     // drawable; not used in world space.
     vec2 position;
     float rotation = 0.0f;
@@ -229,7 +229,7 @@ struct SEffectPlayState {
 // sub-step steps the particles one after another as EffectReferenceStep
 // steps one, spawning draws every number from the engine's generator, and
 // a start offset is reached by plain stepping. The tests compare every
-// faster path with it; it is off unless they turn it on.
+// faster path with it; it is off unless they switch it on.
 void SetEffectReferenceOnly(bool on);
 bool IsEffectReferenceOnly();
 

@@ -69,7 +69,7 @@ struct SEffectAxisLanes {
 
 // The axes of particles (lanes as SEffectAxisLanes) over count sub-steps of
 // length step, each adding gain to the velocity and then taking up to damp
-// off its size (never turning it): the velocity and the position as the
+// off its size (never reversing it): the velocity and the position as the
 // sub-steps one by one leave them, in closed form over the runs in which the
 // velocity keeps its sign and changes by the same amount every sub-step.
 //
@@ -109,7 +109,7 @@ EFFECT_INLINE void EffectDampedAxes(SEffectAxisLanes::Floats& velocity, SEffectA
     };
     const double all = double(count);
     // 1. The run while the velocity keeps its sign: to the end when the speed
-    // never falls, else up to the sub-step in which it would stop or turn,
+    // never falls, else up to the sub-step in which it would stop or reverse,
     // ceil(q) - 1 sub-steps (q bounded so that it converts); none from rest.
     const Ints moving = velocity != zero;
     const Floats change = gain - A::CopySign(1.0f, velocity) * damp;

@@ -241,7 +241,7 @@ EFFECT_INLINE void EffectBirthColourAndSize(SParticleRenderInfo& render, const S
     render.height = motion.baseHeight;
 }
 
-// A particle's turning speed, gravity and damping at its normalised age tau.
+// A particle's rotation speed, gravity and damping at its normalised age tau.
 struct SEffectForces {
     float omega, gx, gy, dx, dy;
 };
@@ -260,8 +260,8 @@ EFFECT_INLINE SEffectForces EffectForces(const SParticleMotion& motion, const fl
 
 // Moves a particle by dt under those forces: gravity into its velocity,
 // then damping, which takes off each axis its share (with perAxis) or a
-// share of its length along the velocity, never turning a component's
-// direction; then its turn and its place at the new velocity.
+// share of its length along the velocity, never reversing a component's
+// sign; then its rotation and its place at the new velocity.
 EFFECT_INLINE void EffectMoveParticle(bool perAxis, SParticleRenderInfo& render, SParticleMotion& motion,
                                       const SEffectForces& forces, float dt) {
     motion.velocityX += forces.gx * dt;
@@ -368,9 +368,9 @@ EFFECT_INLINE void EffectMakeParticle(const SEmitterDesc& emitter, SEmitContext&
     float vx = 0.0f;
     float vy = 0.0f;
     if (emitter.initialDirectionType == INITIAL_DIRECTION_FIXED || emitter.shape == EMITTER_SHAPE_POINT) {
-        const vec2 turn = EffectDirection(emitter.initialDirection, draw);
-        vx = -speed * turn.x;
-        vy = speed * turn.y;
+        const vec2 direction = EffectDirection(emitter.initialDirection, draw);
+        vx = -speed * direction.x;
+        vy = speed * direction.y;
     } else if (emitter.initialDirectionType == INITIAL_DIRECTION_INWARD ||
                emitter.initialDirectionType == INITIAL_DIRECTION_OUTWARD) {
         const vec2 unit = EffectUnit(offset.x, offset.y);
@@ -426,7 +426,7 @@ inline float EffectCurveFactor(bool useCurve, const std::shared_ptr<ICurve>& cur
 // emitter's own curves: ages it by dt and answers false when its age
 // reaches its life time; else draws its colour (clamped to 0 ... 1) and its
 // size at its new share of its life where their parameters use curves,
-// takes its turning speed, gravity and damping at that age, and moves it.
+// takes its rotation speed, gravity and damping at that age, and moves it.
 inline bool EffectReferenceStep(const SEmitterDesc& emitter, SParticleRenderInfo& render, SParticleMotion& motion,
                                 float dt) {
     motion.age += dt;

@@ -532,7 +532,7 @@ std::shared_ptr<ICurve> RippleCurve(int n, float phase) {
 }
 
 // Curves on every parameter, damping along the velocity or per axis: the
-// fast-forward leaves every particle (place, turn, speed, colour and size)
+// fast-forward leaves every particle (place, rotation, speed, colour and size)
 // where the sub-steps of a full run leave it, in the same order and number.
 // Curves on every parameter of an emitter.
 void CurvesOnEverything(SEmitterDesc& e, int points) {
@@ -929,8 +929,8 @@ TEST(EffectFastForward, ManyParticlesOfARandomDirectionKeepItsRange) {
 }
 
 // The fast-forward draws its particles' numbers its own way (inline, the
-// scaled numbers and a random direction's turn looked up, the tables of
-// many emitters sampled ahead in a batch): for every shape and outline, fixed and
+// scaled numbers and a random direction's sine and cosine read from tables,
+// the entries of many emitters' tables prefetched): for every shape and outline, fixed and
 // outward directions, with and without random (and proportional)
 // parameters, with the directions' table and without, its particles get
 // the numbers spawning them in a frame gives, and the generator goes on
