@@ -43,6 +43,7 @@
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -355,6 +356,15 @@ public:
 
     std::shared_ptr<CParticleEffect2D> plain, leadIn, churn, curved, longCurves, curvedChurn, longCurvedChurn, hostile;
 
+    // A fresh object of the lead-in, whose first play pays for its particle
+    // lists afresh; and its removal.
+    std::shared_ptr<CParticleEffect2D> FreshLeadIn() {
+        auto object = MakeEffect("FreshLeadIn", "dense.orvexeffect");
+        object->FindProperty("Offset Start", "")->SetBool(true);
+        return object;
+    }
+    void Remove(const std::shared_ptr<CParticleEffect2D>& object) { hierarchy->DeleteObject(object); }
+
 private:
     // Points of the curves of the curved shapes: a few, as an editor makes
     // them, and a long one, as a file may hold.
@@ -464,6 +474,16 @@ void Start_Paired(benchmark::State& state) {
     const PairedRounds::Contender firstFrame{"leadin_frame", [object = frame.leadIn] { object->Update(kFrame); },
                                              [object = frame.leadIn] { object->Play(); },
                                              [object = frame.leadIn] { object->Stop(); }};
+    // The first play of a fresh object of the lead-in (made and removed
+    // untimed).
+    auto fresh = std::make_shared<std::shared_ptr<CParticleEffect2D>>();
+    const PairedRounds::Contender firstPlay{"leadin_first", [fresh] { StartFrame::Start(**fresh); },
+                                            [fresh, &frame] { *fresh = frame.FreshLeadIn(); },
+                                            [fresh, &frame] {
+                                                (*fresh)->Stop();
+                                                frame.Remove(*fresh);
+                                                fresh->reset();
+                                            }};
     // The other shapes, each started from its lead-in; the churn first, the
     // curved ones after it.
     const std::pair<std::string, std::shared_ptr<CParticleEffect2D>> shapes[] = {
@@ -475,7 +495,8 @@ void Start_Paired(benchmark::State& state) {
         {"hostile", frame.hostile}};
     std::vector<PairedRounds::Contender> contenders = {contender("plain", frame.plain, true),
                                                        contender("leadin", frame.leadIn, true),
-                                                       contender("leadin_play", frame.leadIn, false), firstFrame};
+                                                       contender("leadin_play", frame.leadIn, false), firstFrame,
+                                                       firstPlay};
     for (const auto& [name, object] : shapes)
         contenders.push_back(contender(name.c_str(), object, true));
     // Their fast-forwards alone (Play).
@@ -489,7 +510,19 @@ void Start_Paired(benchmark::State& state) {
             return c.name != "plain" && wanted.find("," + c.name + ",") == std::string::npos;
         });
     }
+    // The process's first play of the lead-in, before any other run has
+    // grown particle lists.
+    double firstPlayMs = 0.0;
+    {
+        const auto first = frame.FreshLeadIn();
+        const auto start = std::chrono::steady_clock::now();
+        StartFrame::Start(*first);
+        firstPlayMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        first->Stop();
+        frame.Remove(first);
+    }
     PairedRounds::Run(state, contenders);
+    std::printf("the process's first play of the lead-in: %.3f ms\n", firstPlayMs);
     // The particles a shape holds after its start, for those timed.
     const auto living = [&](const char* name, CParticleEffect2D& object) {
         if (!state.counters.count(std::string(name) + "_ms"))
@@ -506,11 +539,12 @@ void Start_Paired(benchmark::State& state) {
     const size_t leadInLiving = living("leadin", *frame.leadIn);
     const size_t churnLiving = living("churn", *frame.churn);
     std::printf("play start (Play and the first frame) with a %.0f s lead-in, 4 x 65,536 particles at 100,000 a "
-                "second (medians): plain %.3f ms, lead-in %.3f ms (Play alone %.3f ms, the first frame alone %.3f ms; "
-                "%zu particles), short-lived lead-in %.3f ms (Play alone %.3f ms; %zu particles)\n",
+                "second (medians): plain %.3f ms, lead-in %.3f ms (Play alone %.3f ms, the first frame alone %.3f ms, "
+                "a fresh object's first play %.3f ms; %zu particles), short-lived lead-in %.3f ms (Play alone %.3f ms; "
+                "%zu particles)\n",
                 double(StartFrame::kLeadIn), state.counters["plain_ms"].value, state.counters["leadin_ms"].value,
                 state.counters["leadin_play_ms"].value, state.counters["leadin_frame_ms"].value,
-                leadInLiving, state.counters["churn_ms"].value, state.counters["churn_play_ms"].value, churnLiving);
+                state.counters["leadin_first_ms"].value, leadInLiving, state.counters["churn_ms"].value, state.counters["churn_play_ms"].value, churnLiving);
     for (const auto& [name, object] : std::span(shapes).subspan(1)) {
         const size_t count = living(name.c_str(), *object);
         if (count > 0)

@@ -15,6 +15,35 @@
 //
 // A parameter with "Use Curve" set whose curve is absent keeps its base
 // value for that component.
+//
+// Where the parts live: the plain rules of one particle and one emitter
+// (ParticleRules.h), the curves made ready for many particles and their
+// tables (EffectCurves.h), the loops over many particles and the closed
+// form of damped runs (ParticleLanes.h), the fast-forward to a start
+// offset (EffectFastForward.h); this file's source keeps the object and
+// its stepping, and EffectInstance2DFile.cpp the binary file.
+// SetEffectReferenceOnly runs everything through the plain rules, one
+// particle after another; the tests compare every faster path with it.
+//
+// Words used here:
+// - normalised age (tau): a particle's age over its life time, 0 at birth,
+//   1 at death; curves are read at it.
+// - sub-step: one step of the simulation, at most 0.05 s; a frame or a
+//   fast-forward runs as many as its time needs.
+// - accumulator: the fraction of a particle an emitter carries from one
+//   sub-step to the next.
+// - window: the effect times in which an emitter emits, from its "Start
+//   Offset" for its "Duration".
+// - start burst: the particle an emitter makes in the sub-step it starts
+//   in, even without room.
+// - fast-forward: reaching the state at the effect's start offset without
+//   stepping every particle through every sub-step.
+// - fine steps: sub-steps the fast-forward takes one by one.
+// - span: a run of sub-steps the fast-forward moves a particle over at once.
+// - direction table: the sine and cosine of a random fixed direction for
+//   each of the 10,000 numbers a draw can give.
+// - batched curve samples: the curve factors of a run of particles worked
+//   out in one loop ahead of their steps.
 #pragma once
 
 #include "core/rtti/RttiTypes.h"
@@ -113,7 +142,7 @@ struct SEmitterDesc {
     SEffectRangeParam initialSpeed;
     // Radians.
     SEffectRangeParam initialDirection;
-    // The emitter's offset and turn inside the effect object, for its
+    // The emitter's offset and rotation inside the effect object, for its
     // drawable; not used in world space.
     vec2 position;
     float rotation = 0.0f;
@@ -173,9 +202,9 @@ struct SEmitterState {
     std::vector<SParticleMotion> motions;
     // The particles' drawn colours and sizes are still to be drawn at their
     // ages (a fast-forward left them so, see
-    // CEffectInstance2D::AdvanceToStartOffset): DrawLooks or the next step
-    // draws them.
-    bool looksDue = false;
+    // CEffectInstance2D::AdvanceToStartOffset): DrawColoursAndSizes or the
+    // next step draws them.
+    bool coloursAndSizesDue = false;
 };
 
 // One playing object's run of an effect.
@@ -195,6 +224,14 @@ struct SEffectPlayState {
     std::string genMapNameOverride;
     std::vector<SEmitterState> emitterStates;
 };
+
+// Runs every effect through the plain rules alone (ParticleRules.h): each
+// sub-step steps the particles one after another as EffectReferenceStep
+// steps one, spawning draws every number from the engine's generator, and
+// a start offset is reached by plain stepping. The tests compare every
+// faster path with it; it is off unless they switch it on.
+void SetEffectReferenceOnly(bool on);
+bool IsEffectReferenceOnly();
 
 // The spawn context of one step.
 struct SEmitContext {
@@ -247,7 +284,7 @@ struct SEffectFileLimits {
     static constexpr int32_t kMaxBlendMode = 15;
 
     // A start offset within the bound: above it (or +infinity) the bound,
-    // no number or -infinity 0; other values as they are.
+    // NaN or -infinity 0; other values as they are.
     static float BoundStartOffset(float seconds);
 };
 
@@ -292,37 +329,19 @@ public:
     // Fast-forwards by the difference when the start offset is ahead of the
     // state's time, reaching the state a run of Advance would reach while
     // doing work bounded by the particles alive at the offset, not by the
-    // particles times the sub-steps:
-    // - the emitters' schedule (windows, accumulators, room, the bursts, the
-    //   effect's bound) runs sub-step by sub-step, without particles;
-    // - only particles that live at the offset are made, each aged as a full
-    //   run would have aged it; those dying before it are only counted (a
-    //   particle born longer before the offset than any particle of the
-    //   effect lives counts with its emitter's mean life time);
-    // - each such particle is made at its birth and moved to the offset at
-    //   once, in closed form over runs of sub-steps: exact for gravity with
-    //   damping per axis; with curves on the forces or damping along the
-    //   velocity, where the closed form is an approximation, through its
-    //   sub-steps one by one while the fast-forward's budget for that lasts
-    //   (kFastForwardFineSteps in all, handed out in birth order), else in
-    //   up to kFastForwardSpans spans, each taking its curves and its
-    //   damping's direction at its middle and start.
-    // The random numbers are drawn in another order than a full run's, so
-    // the particles differ one by one but not in kind.
-    // Answers what Advance answers (false when not advanced).
-    // With drawLooks clear, the drawn colours and sizes of the particles of
-    // emitters with curves on them are left due (their states' looksDue set)
-    // for DrawLooks to draw when they are read, or for the next step, which
-    // draws them anyway: a caller that steps before anything is drawn saves
-    // a look-up per particle.
-    bool AdvanceToStartOffset(SEffectPlayState& state, const Matrix4& world, bool drawLooks = true) const;
-    // Draws the looks left due in the state's emitter states (or in that of
-    // one emitter), as the fast-forward would have drawn them.
-    void DrawLooks(SEffectPlayState& state) const;
-    void DrawLooks(SEffectPlayState& state, size_t emitter) const;
-    static constexpr int64_t kFastForwardFineSteps = 200000;
-    static constexpr int64_t kFastForwardSpanWork = 300000;
-    static constexpr int32_t kFastForwardSpans = 8;
+    // particles times the sub-steps (CEffectFastForward, EffectFastForward.h,
+    // says what it promises). With SetEffectReferenceOnly on, it is a run
+    // of Advance. Answers what Advance answers (false when not advanced).
+    // With drawColoursAndSizes clear, the drawn colours and sizes of the
+    // particles of emitters with curves on them are left due (their states'
+    // coloursAndSizesDue set) for DrawColoursAndSizes to draw when they are
+    // read, or for the next step, which draws them anyway: a caller that
+    // steps before anything is drawn saves a look-up per particle.
+    bool AdvanceToStartOffset(SEffectPlayState& state, const Matrix4& world, bool drawColoursAndSizes = true) const;
+    // Draws the colours and sizes left due in the state's emitter states (or
+    // in that of one emitter), as the fast-forward would have drawn them.
+    void DrawColoursAndSizes(SEffectPlayState& state) const;
+    void DrawColoursAndSizes(SEffectPlayState& state, size_t emitter) const;
     // One frame in sub-steps of at most 0.05 s, each with the frame's whole
     // displacement. True when the emitter-state list was re-sized for a new
     // effect version (surviving states are kept).
@@ -331,27 +350,25 @@ public:
     void Step(SEffectPlayState& state, SEmitContext& context, float dt) const;
     // Appends count new particles.
     void EmitParticles(const SEmitterDesc& emitter, SEmitterState& state, int32_t count, SEmitContext& context) const;
-    // Ages, moves, turns, resizes and recolours the particles; removes the
+    // Ages, moves, rotates, resizes and recolours the particles; removes the
     // dead ones, keeping the order of the others.
     void UpdateParticles(const SEmitterDesc& emitter, SEmitterState& state, float dt) const;
     // Makes the emitters' tables ready now, where the first run would (the
     // readers of effects call it): their curves' splines copied into
     // look-up tables, one set for emitters whose curves hold the same
     // points, and, with a start offset, the tables of random fixed
-    // directions the fast-forward to it reads.
+    // directions the fast-forward to it reads and, where 16,384 particles
+    // or more live at the offset, the particle lists of the first play
+    // (written once, so that play does not pay for their first touch).
     void PrepareTables() const;
 
 private:
+    friend class CEffectFastForward;
+
     // The spawn context of an advance (the version checked, the displacement
     // taken); resized tells whether the emitter states were re-sized.
     SEmitContext BeginAdvance(SEffectPlayState& state, const Matrix4& world, bool& resized) const;
-    // Makes one particle, share of the displacement along, its random
-    // numbers drawn by draw (Rand and Unit as OrvexRand and OrvexRandUnit);
-    // with a life time given, that one instead of a sampled one.
-    template <class Draw>
-    void MakeParticle(const SEmitterDesc& emitter, SEmitContext& context, float share, const float* lifeTime,
-                      Draw& draw, SParticleRenderInfo& render, SParticleMotion& motion) const;
-    bool FastForward(SEffectPlayState& state, const Matrix4& world, float dt, bool drawLooks) const;
+    bool FastForward(SEffectPlayState& state, const Matrix4& world, float dt, bool drawColoursAndSizes) const;
 
     // The emitters' curves made ready for the particle loops, shared by
     // every run of the effect (see the source); a copy of the effect makes

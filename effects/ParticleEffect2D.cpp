@@ -76,7 +76,7 @@ void CParticleEffect2D::StartRun() {
         m_effect->ResetPlayState(m_state, WorldMatrix());
         m_state.stopEmitters = false;
         m_state.active = true;
-        // The looks are left for the first read: the first frame's update,
+        // The colours and sizes are left for the first read: the first frame's update,
         // which mostly comes first, draws them anew anyway.
         if (HasFlagBit(kOffsetStartBit))
             m_effect->AdvanceToStartOffset(m_state, WorldMatrix(), false);

@@ -87,7 +87,7 @@ public:
     void SyncDrawables(bool force);
 
     const std::shared_ptr<CEffectInstance2D>& GetEffect() const { return m_effect; }
-    // The run as it stands (the looks a start left due drawn first).
+    // The run as it stands (the colours and sizes a start left due drawn first).
     const SEffectPlayState& GetPlayState() {
         DrawDueLooks();
         return m_state;
@@ -127,16 +127,16 @@ private:
     // A fresh run: reset, emitters on, active; with "Offset Start" advanced
     // to the effect's start offset; the render group as "On Top" asks.
     void StartRun();
-    // Draws the particles' looks a start from the offset left due, before
+    // Draws the particles' colours and sizes a start from the offset left due, before
     // they are read (a frame's update draws them anyway).
     void DrawDueLooks() {
         if (m_effect)
-            m_effect->DrawLooks(m_state);
+            m_effect->DrawColoursAndSizes(m_state);
     }
     // The same for the particles of one emitter.
     void DrawDueLooks(size_t emitter) {
         if (m_effect)
-            m_effect->DrawLooks(m_state, emitter);
+            m_effect->DrawColoursAndSizes(m_state, emitter);
     }
     // The trigger, then the action list.
     void FireEvent(const char* name);

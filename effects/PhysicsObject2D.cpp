@@ -163,7 +163,7 @@ void CPhysicsBodyPoint2D::OnPropertyChanged(const std::shared_ptr<IProperty>& pr
 }
 
 void CPhysicsBodyPoint2D::TakeInverseMass() {
-    // A mass of 0 or below, or no number, would give the body an infinite or
+    // A mass of 0 or below, or NaN, would give the body an infinite or
     // undefined acceleration: the inverse mass stays as it was.
     if (std::isfinite(m_mass) && m_mass > 0.0f)
         m_inverseMass = 1.0f / m_mass;

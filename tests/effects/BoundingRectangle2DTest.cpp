@@ -159,7 +159,7 @@ TEST_F(BoundingRectangle, ScenesInTheEditorHaveTheirFramesAndInTheGameNone) {
 
 // A particle effect shows its icon only in the editor, and only while the
 // developers' helpers are on (the flag is cached process-wide, so the test
-// turns it off again).
+// switches it off again).
 TEST_F(BoundingRectangle, AParticleEffectShowsItsIconInTheEditorWithHelpersOn) {
     auto config = std::make_shared<CConfig>("absent-config.lorq");
     SetDefaultConfig(*config);

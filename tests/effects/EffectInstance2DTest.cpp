@@ -8,6 +8,7 @@
 #include "core/engine/Curve.h"
 #include "core/engine/Lorq.h"
 #include "core/files/IFileSystem.h"
+#include "core/files/MemoryStreams.h"
 #include "core/rtti/ByteOrder.h"
 #include "core/rtti/LocalRandom.h"
 #include "core/rtti/Random.h"
@@ -250,7 +251,7 @@ TEST(EffectEmitterWindows, TheRunEndsWhenNothingCanEmitAndNothingLives) {
     EXPECT_TRUE(stopped.emitterStates[0].renderInfos.empty());
     EXPECT_FALSE(stopped.active);
 
-    // A frame step that is no number, or too large to count down, never hangs.
+    // A frame step that is NaN, or too large to count down, never hangs.
     SEffectPlayState huge = Started(endless);
     endless.Advance(huge, world, std::nanf(""));
     EXPECT_EQ(huge.time, 0.0f);
@@ -337,8 +338,11 @@ struct SFullAndFast {
 SFullAndFast FullAndFast(const CEffectInstance2D& effect, uint32_t seed, const Matrix4& world = Matrix4{}) {
     SFullAndFast runs;
     OrvexSrand(seed);
+    // The full run by the plain rules.
+    SetEffectReferenceOnly(true);
     runs.full = Started(effect, world);
     effect.Advance(runs.full, world, effect.GetStartOffset());
+    SetEffectReferenceOnly(false);
     OrvexSrand(seed);
     runs.fast = Started(effect, world);
     effect.AdvanceToStartOffset(runs.fast, world);
@@ -395,7 +399,7 @@ TEST(EffectFastForward, ReachesTheStateOfAFullRun) {
              e.gravity.value = vec2{0.0f, 10.0f};
              e.dumpForce.value = vec2{20.0f, 20.0f};
          }},
-        {"gravity above damping turns them", 12.0f, true,
+        {"gravity above damping reverses them", 12.0f, true,
          [&](SEmitterDesc& e) {
              fixed(e);
              e.initialDirection.value = 3.14159265f;
@@ -528,7 +532,7 @@ std::shared_ptr<ICurve> RippleCurve(int n, float phase) {
 }
 
 // Curves on every parameter, damping along the velocity or per axis: the
-// fast-forward leaves every particle (place, turn, speed, colour and size)
+// fast-forward leaves every particle (place, rotation, speed, colour and size)
 // where the sub-steps of a full run leave it, in the same order and number.
 // Curves on every parameter of an emitter.
 void CurvesOnEverything(SEmitterDesc& e, int points) {
@@ -561,7 +565,7 @@ TEST(EffectFastForward, CurvesAndDampingReachTheParticlesOfAFullRun) {
              curves(e, 4096);
              e.perAxis = false;
          }},
-        {"curves on the look only", [&](SEmitterDesc& e) {
+        {"curves on the colour and size only", [&](SEmitterDesc& e) {
              curves(e, 5);
              e.rotationSpeed.useCurve = e.gravity.useCurve = e.dumpForce.useCurve = false;
          }},
@@ -602,8 +606,10 @@ TEST(EffectFastForward, CurvesAndDampingReachTheParticlesOfAFullRun) {
             effect.GetEmitters().push_back(emitter);
         }
         effect.SetStartOffset(5.0f);
+        SetEffectReferenceOnly(true);
         SEffectPlayState full = Started(effect);
         effect.Advance(full, Matrix4{}, 5.0f);
+        SetEffectReferenceOnly(false);
         SEffectPlayState fast = Started(effect);
         effect.AdvanceToStartOffset(fast, Matrix4{});
         EXPECT_EQ(fast.time, full.time) << c.what;
@@ -648,11 +654,11 @@ std::vector<uint32_t> RecordBits(const SEmitterState& state) {
     return bits;
 }
 
-// Lives of their own (each particle at ages of its own), thousands of
+// random lifetimes (each particle at ages of its own), thousands of
 // particles born in a sub-step: the fast-forward leaves every particle bit
 // for bit where the sub-steps of a full run leave it. The life is the only
 // random number a particle draws, so both draw the same ones.
-TEST(EffectFastForward, LivesOfTheirOwnReachTheParticlesOfAFullRun) {
+TEST(EffectFastForward, RandomLifetimesReachTheParticlesOfAFullRun) {
     for (const bool perAxis : {false, true}) {
         CEffectInstance2D effect;
         SEmitterDesc emitter;
@@ -678,18 +684,18 @@ TEST(EffectFastForward, LivesOfTheirOwnReachTheParticlesOfAFullRun) {
     }
 }
 
-// A fast-forward that leaves the looks due: every particle where the one
-// that draws them leaves it, its colour and size drawn by DrawLooks or by
+// A fast-forward that leaves the colours and sizes due: every particle where the one
+// that draws them leaves it, its colour and size drawn by DrawColoursAndSizes or by
 // the next step bit for bit as that one draws them; the emitters without
-// curves on the look have nothing due.
-TEST(EffectFastForward, LooksLeftDueAreDrawnAsTheFastForwardDrawsThem) {
+// curves on the colour and size have nothing due.
+TEST(EffectFastForward, ColoursAndSizesLeftDueAreDrawnAsTheFastForwardDrawsThem) {
     const struct {
         const char* what;
-        bool ownLives;
+        bool randomLifetimes;
         std::function<void(SEmitterDesc&)> shape;
     } cases[] = {
         {"curves on everything", false, [](SEmitterDesc& e) { CurvesOnEverything(e, 8); }},
-        {"lives of their own, damping along the velocity", true,
+        {"random lifetimes, damping along the velocity", true,
          [](SEmitterDesc& e) {
              CurvesOnEverything(e, 8);
              e.perAxis = false;
@@ -712,7 +718,7 @@ TEST(EffectFastForward, LooksLeftDueAreDrawnAsTheFastForwardDrawsThem) {
             emitter.initialDirectionType = INITIAL_DIRECTION_FIXED;
             emitter.initialSpeed.value = 30.0f;
             emitter.initialDirection.value = 0.5f;
-            emitter.lifeTime = c.ownLives ? SEffectRangeParam{1.0f, 0.3f, 1.1f, true, false} : SEffectRangeParam{};
+            emitter.lifeTime = c.randomLifetimes ? SEffectRangeParam{1.0f, 0.3f, 1.1f, true, false} : SEffectRangeParam{};
             emitter.lifeTime.value = 1.0f;
             emitter.particleFrequency = 3000.0f;
             emitter.maxParticles = 100000;
@@ -726,10 +732,10 @@ TEST(EffectFastForward, LooksLeftDueAreDrawnAsTheFastForwardDrawsThem) {
             effect.GetEmitters().push_back(emitter);
         }
         effect.SetStartOffset(2.0f);
-        const auto fastForward = [&](bool drawLooks) {
+        const auto fastForward = [&](bool drawColoursAndSizes) {
             OrvexSrand(17);
             SEffectPlayState state = Started(effect);
-            effect.AdvanceToStartOffset(state, Matrix4{}, drawLooks);
+            effect.AdvanceToStartOffset(state, Matrix4{}, drawColoursAndSizes);
             return state;
         };
         const SEffectPlayState drawn = fastForward(true);
@@ -737,15 +743,15 @@ TEST(EffectFastForward, LooksLeftDueAreDrawnAsTheFastForwardDrawsThem) {
         const bool lookCurves = effect.GetEmitters()[0].particleColor.useCurve || effect.GetEmitters()[0].size.useCurve;
         for (size_t e = 0; e < 2; ++e) {
             ASSERT_GT(drawn.emitterStates[e].motions.size(), size_t(1000)) << c.what;
-            EXPECT_FALSE(drawn.emitterStates[e].looksDue) << c.what;
-            EXPECT_EQ(due.emitterStates[e].looksDue, e == 0 && lookCurves) << c.what << ", emitter " << e;
+            EXPECT_FALSE(drawn.emitterStates[e].coloursAndSizesDue) << c.what;
+            EXPECT_EQ(due.emitterStates[e].coloursAndSizesDue, e == 0 && lookCurves) << c.what << ", emitter " << e;
             EXPECT_EQ(due.emitterStates[e].motions.size(), drawn.emitterStates[e].motions.size()) << c.what;
             EXPECT_EQ(std::memcmp(due.emitterStates[e].motions.data(), drawn.emitterStates[e].motions.data(),
                                   drawn.emitterStates[e].motions.size() * sizeof(SParticleMotion)),
                       0)
                 << c.what << ", emitter " << e;
         }
-        // Left undrawn: the birth looks.
+        // Left undrawn: the colours and sizes at birth.
         EXPECT_EQ(RecordBits(due.emitterStates[0]) == RecordBits(drawn.emitterStates[0]), !lookCurves) << c.what;
         // The step after the fast-forward draws them as it draws them anyway.
         SEffectPlayState stepped = due;
@@ -754,12 +760,12 @@ TEST(EffectFastForward, LooksLeftDueAreDrawnAsTheFastForwardDrawsThem) {
         effect.Advance(stepped, Matrix4{}, 1.0f / 60.0f);
         OrvexSrand(23);
         effect.Advance(steppedDrawn, Matrix4{}, 1.0f / 60.0f);
-        effect.DrawLooks(due);
+        effect.DrawColoursAndSizes(due);
         for (size_t e = 0; e < 2; ++e) {
-            EXPECT_FALSE(due.emitterStates[e].looksDue) << c.what;
+            EXPECT_FALSE(due.emitterStates[e].coloursAndSizesDue) << c.what;
             EXPECT_TRUE(RecordBits(due.emitterStates[e]) == RecordBits(drawn.emitterStates[e]))
                 << c.what << ", emitter " << e;
-            EXPECT_FALSE(stepped.emitterStates[e].looksDue) << c.what;
+            EXPECT_FALSE(stepped.emitterStates[e].coloursAndSizesDue) << c.what;
             EXPECT_TRUE(RecordBits(stepped.emitterStates[e]) == RecordBits(steppedDrawn.emitterStates[e]))
                 << c.what << ", emitter " << e << " after a step";
         }
@@ -767,25 +773,26 @@ TEST(EffectFastForward, LooksLeftDueAreDrawnAsTheFastForwardDrawsThem) {
 }
 
 // Particles in one list, more than a run of look-ups and dampings side by
-// side, a run's last ones fewer than four: each is stepped as it is stepped
-// alone (its curves then asked as they are), on every path of the update.
-TEST(EffectUpdating, ParticlesInAListStepAsAlone) {
+// side, a run's last ones fewer than four: each is stepped as the plain
+// rules step it, one after another with the curves asked as they are, on
+// every path of the update.
+TEST(EffectUpdating, ParticlesInAListStepAsThePlainRulesStepThem) {
     struct Case {
         const char* what;
-        bool livesOfTheirOwn;
+        bool randomLifetimes;
         bool curves;
         bool perAxis;
     };
     const std::vector<Case> cases = {
-        {"lives of their own, curves, damping along the velocity", true, true, false},
-        {"lives of their own, curves, damping per axis", true, true, true},
+        {"random lifetimes, curves, damping along the velocity", true, true, false},
+        {"random lifetimes, curves, damping per axis", true, true, true},
         {"a fixed life, curves, damping along the velocity", false, true, false},
         {"no curves, damping along the velocity", false, false, false},
         {"no curves, damping per axis", false, false, true},
     };
     for (const Case& c : cases) {
         SEmitterDesc emitter;
-        if (c.livesOfTheirOwn)
+        if (c.randomLifetimes)
             emitter.lifeTime = SEffectRangeParam{1.0f, 0.5f, 2.0f, true, false};
         emitter.perAxis = c.perAxis;
         if (c.curves)
@@ -809,15 +816,10 @@ TEST(EffectUpdating, ParticlesInAListStepAsAlone) {
         }
         const float dt = 0.02f;
         CEffectInstance2D effect;
-        SEmitterState alone;
-        for (size_t i = 0; i < many.motions.size(); ++i) {
-            SEmitterState one;
-            one.motions.push_back(many.motions[i]);
-            one.renderInfos.push_back(many.renderInfos[i]);
-            effect.UpdateParticles(emitter, one, dt);
-            alone.motions.insert(alone.motions.end(), one.motions.begin(), one.motions.end());
-            alone.renderInfos.insert(alone.renderInfos.end(), one.renderInfos.begin(), one.renderInfos.end());
-        }
+        SEmitterState alone = many;
+        SetEffectReferenceOnly(true);
+        effect.UpdateParticles(emitter, alone, dt);
+        SetEffectReferenceOnly(false);
         effect.UpdateParticles(emitter, many, dt);
         ASSERT_LT(alone.motions.size(), size_t(299)) << c.what;
         ASSERT_EQ(many.motions.size(), alone.motions.size()) << c.what;
@@ -836,8 +838,10 @@ TEST(EffectFastForward, EndsWhereAFullRunEndsAndCarriesWhatTheStateHeld) {
     emitter.lifeTime.value = 1.5f;
     effect.GetEmitters().push_back(emitter);
     effect.SetStartOffset(4.0f);
+    SetEffectReferenceOnly(true);
     SEffectPlayState full = Started(effect);
     effect.Advance(full, Matrix4{}, 4.0f);
+    SetEffectReferenceOnly(false);
     SEffectPlayState fast = Started(effect);
     effect.AdvanceToStartOffset(fast, Matrix4{});
     EXPECT_FALSE(fast.active);
@@ -856,7 +860,9 @@ TEST(EffectFastForward, EndsWhereAFullRunEndsAndCarriesWhatTheStateHeld) {
     full = Started(effect);
     effect.Advance(full, Matrix4{}, 1.0f);
     fast = full;
+    SetEffectReferenceOnly(true);
     effect.Advance(full, Matrix4{}, 3.0f);
+    SetEffectReferenceOnly(false);
     effect.AdvanceToStartOffset(fast, Matrix4{});
     const std::vector<SSeen> expected = Seen(full);
     const std::vector<SSeen> got = Seen(fast);
@@ -923,8 +929,8 @@ TEST(EffectFastForward, ManyParticlesOfARandomDirectionKeepItsRange) {
 }
 
 // The fast-forward draws its particles' numbers its own way (inline, the
-// scaled numbers and a random direction's turn looked up, the tables of
-// many emitters asked ahead): for every shape and outline, fixed and
+// scaled numbers and a random direction's sine and cosine read from tables,
+// the entries of many emitters' tables prefetched): for every shape and outline, fixed and
 // outward directions, with and without random (and proportional)
 // parameters, with the directions' table and without, its particles get
 // the numbers spawning them in a frame gives, and the generator goes on
@@ -1043,6 +1049,85 @@ TEST(EffectFastForward, TheDensestLeadInTakesAMomentNotSeconds) {
     }
 }
 
+// An effect read with many particles at its start offset has the lists of
+// its first play made at load. That play takes them and reaches, bit for
+// bit, what a later play of the same object, a second object's play and
+// the play of a copy that prepared nothing reach; a first play whose state
+// held particles already (a frame stepped before the fast-forward) keeps
+// them. Cases: lists each within its emitter's bound, and lists sharing
+// the run's bound.
+TEST(EffectFastForward, AFirstPlayOnListsMadeAtLoadEndsAsEveryLaterPlay) {
+    const struct {
+        const char* what;
+        int emitters;
+        int32_t most;
+        float frequency, offset;
+    } cases[] = {
+        {"three emitters of 16,000", 3, 20000, 20000.0f, 0.8f},
+        {"five emitters sharing the run's bound", 5, SEffectFileLimits::kMaxParticles,
+         SEffectFileLimits::kMaxFrequency, 0.7f},
+    };
+    // The state at the offset, bit for bit, and its particles; frameFirst:
+    // a frame stepped before the fast-forward.
+    const auto play = [](const CEffectInstance2D& effect, SEffectPlayState& state, bool frameFirst) {
+        OrvexSrand(31u);
+        effect.ResetPlayState(state, Matrix4{});
+        state.active = true;
+        if (frameFirst)
+            effect.Advance(state, Matrix4{}, 1.0f / 60.0f);
+        effect.AdvanceToStartOffset(state, Matrix4{});
+        std::vector<uint32_t> bits;
+        size_t living = 0;
+        for (const SEmitterState& s : state.emitterStates) {
+            const std::vector<uint32_t> records = RecordBits(s);
+            bits.insert(bits.end(), records.begin(), records.end());
+            bits.push_back(std::bit_cast<uint32_t>(s.accumulator));
+            living += s.motions.size();
+        }
+        bits.push_back(uint32_t(living));
+        return std::pair{bits, living};
+    };
+    for (const auto& c : cases) {
+        CEffectInstance2D made;
+        for (int i = 0; i < c.emitters; ++i) {
+            SEmitterDesc e;
+            e.shape = EMITTER_SHAPE_RECTANGLE;
+            e.fieldSize = vec2{300.0f, 200.0f};
+            e.maxParticles = c.most;
+            e.particleFrequency = c.frequency;
+            e.duration = -1.0f;
+            e.initialDirection = {0.0f, -3.0f, 3.0f, true, false};
+            e.initialSpeed = {0.0f, 5.0f, 40.0f, true, false};
+            e.lifeTime.value = 100.0f;
+            e.gravity.value = vec2{0.0f, 5.0f};
+            e.dumpForce.value = vec2{1.0f, 1.0f};
+            made.GetEmitters().push_back(e);
+        }
+        made.SetStartOffset(c.offset);
+        CMemoryStreamWriter writer;
+        ASSERT_TRUE(made.WriteBinary(writer)) << c.what;
+        // Each read prepares the lists of a first play.
+        const auto read = [&](CEffectInstance2D& effect) {
+            CMemoryStreamReader reader(writer.GetData(), "dense.orvexeffect");
+            return effect.ReadBinary(reader, nullptr);
+        };
+        CEffectInstance2D effect, heldFirst;
+        ASSERT_TRUE(read(effect) && read(heldFirst)) << c.what;
+        // A copy keeps none of what the reader prepared.
+        const CEffectInstance2D unprepared = effect;
+
+        SEffectPlayState firstObject, secondObject, copyObject, heldObject;
+        const auto [first, living] = play(effect, firstObject, false);
+        EXPECT_GE(living, size_t(16384)) << c.what;
+        EXPECT_LE(living, size_t(SEffectFileLimits::kMaxEffectParticles)) << c.what;
+        EXPECT_TRUE(first == play(effect, firstObject, false).first) << c.what << ": the same object played again";
+        EXPECT_TRUE(first == play(effect, secondObject, false).first) << c.what << ": a second object";
+        EXPECT_TRUE(first == play(unprepared, copyObject, false).first) << c.what << ": a copy that prepared nothing";
+        EXPECT_TRUE(play(heldFirst, heldObject, true).first == play(unprepared, copyObject, true).first)
+            << c.what << ": a frame stepped before the fast-forward";
+    }
+}
+
 // --- spawning -----------------------------------------------------------------------------
 
 TEST(EffectSpawning, ShapesPlaceParticlesInsideAndOnTheOutline) {
@@ -1157,7 +1242,7 @@ TEST(EffectSpawning, DirectionTypesAndParticlesAtRest) {
         }
     }
 
-    // The fixed angle turns (0, speed); the point always uses it; an unknown
+    // The fixed angle rotates (0, speed); the point always uses it; an unknown
     // type of another shape goes straight along y.
     struct Fixed {
         const char* what;
@@ -1493,7 +1578,7 @@ TEST(EffectUpdating, ManyParticlesReadTheCurvesValues) {
         {"out of order", {{0.0f, 1.0f}, {0.6f, 0.2f}, {0.3f, 0.9f}, {0.9f, 0.4f}, {0.5f, 0.7f}, {1.0f, 0.1f}}},
         {"the same x twice", {{0.0f, 1.0f}, {0.5f, 0.2f}, {0.5f, 0.8f}, {1.0f, 0.3f}}},
         {"bunched up", {{0.0f, 1.0f}, {0.001f, 0.5f}, {0.002f, 0.7f}, {0.003f, 0.2f}, {0.9f, 0.4f}}},
-        {"an x that is no number", {{0.0f, 1.0f}, {nan, 5.0f}, {0.5f, 0.2f}, {1.0f, 0.6f}}},
+        {"an x that is NaN", {{0.0f, 1.0f}, {nan, 5.0f}, {0.5f, 0.2f}, {1.0f, 0.6f}}},
         {"an infinite x", {{0.0f, 1.0f}, {0.4f, 0.3f}, {inf, 0.9f}, {1.0f, 0.2f}}},
         {"an infinite value", {{0.0f, 1.0f}, {0.4f, inf}, {1.0f, 0.2f}}},
         {"one point", {{0.3f, 0.7f}}},
@@ -1501,17 +1586,17 @@ TEST(EffectUpdating, ManyParticlesReadTheCurvesValues) {
         {"past the ages", {{2.0f, 0.5f}, {3.0f, 0.9f}}},
     };
     const float dt = 0.01f;
-    // Lives of their own (a random "Life Time") take the loop that looks up
-    // many particles' ages at once; among them some that die in the step.
+    // random lifetimes (a random "Life Time") take the loop that samples
+    // the curves at many particles' ages at once; among them some that die in the step.
     // With the curve on every parameter, one look-up serves all of them.
-    for (const bool ownLives : {false, true})
+    for (const bool randomLifetimes : {false, true})
     for (const bool everyParameter : {false, true})
     for (const auto& c : cases) {
         auto curve = std::make_shared<CCatmulRomSpline>("points", "");
         for (size_t i = 0; i < c.points.size(); ++i)
             curve->SetPoint(int32_t(i), c.points[i], false);
         SEmitterDesc emitter;
-        emitter.lifeTime.useRandom = ownLives;
+        emitter.lifeTime.useRandom = randomLifetimes;
         emitter.size.useCurve = true;
         emitter.size.curves[0] = curve;
         emitter.particleColor.useCurve = true;
@@ -1535,7 +1620,7 @@ TEST(EffectUpdating, ManyParticlesReadTheCurvesValues) {
                 taus.push_back(point.x);
         for (size_t i = 0; i < taus.size(); ++i) {
             SParticleMotion motion;
-            if (ownLives && i % 7 == 3) {
+            if (randomLifetimes && i % 7 == 3) {
                 motion.lifeTime = 0.5f * dt;
                 state.motions.push_back(motion);
                 state.renderInfos.emplace_back();

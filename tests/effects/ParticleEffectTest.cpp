@@ -389,10 +389,10 @@ TEST_F(ParticleEffect, TheOffsetStartFastForwardsAndTheEffectFileCanChange) {
     EXPECT_NEAR(effect->GetPlayState().time, 0.1f, 1e-5f) << "a reset state";
 }
 
-// A start from the offset shows the look of its particles' ages whoever
-// reads them first: the drawable of a run played before, the play state,
-// or the first frame's update.
-TEST_F(ParticleEffect, AnOffsetStartShowsTheLookOfItsParticlesAges) {
+// A start from the offset shows the colours and sizes of its particles'
+// ages whoever reads them first: the drawable of a run played before, the
+// play state, or the first frame's update.
+TEST_F(ParticleEffect, AnOffsetStartShowsTheColoursAndSizesOfItsParticlesAges) {
     // The size growing and the red fading with the age.
     const auto line = [](float from, float to) {
         auto curve = std::make_shared<CCatmulRomSpline>("", "");

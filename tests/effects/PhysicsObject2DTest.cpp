@@ -327,7 +327,7 @@ TEST_F(PhysicsTest, MassScalesTheForcesAndTheSpringTermButNotTheDamping) {
     const SCase cases[] = {{"mass 1", 1.0f, false, 1.0f},        {"mass 2 by the property", 2.0f, false, 0.5f},
                            {"mass 2 from the file", 2.0f, true, 0.5f}, {"mass 0 is ignored", 0.0f, false, 1.0f},
                            {"negative mass is ignored", -2.0f, true, 1.0f},
-                           {"no number is ignored", std::numeric_limits<float>::quiet_NaN(), false, 1.0f},
+                           {"NaN is ignored", std::numeric_limits<float>::quiet_NaN(), false, 1.0f},
                            {"infinity is ignored", std::numeric_limits<float>::infinity(), true, 1.0f}};
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.name);
