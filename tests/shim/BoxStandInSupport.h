@@ -8,9 +8,11 @@
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <unistd.h>
 
@@ -84,6 +86,31 @@ inline bool HasProcessEnded(int pid, std::chrono::milliseconds within = std::chr
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+}
+
+// The processes whose parent is the one given, alive or not yet reaped.
+inline std::vector<int> ChildrenOf(int parent)
+{
+    std::vector<int> children;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string text;
+        std::getline(stat, text);
+        // "pid (name) state ppid ...": the name may hold blanks and brackets.
+        const size_t close = text.rfind(')');
+        if (close == std::string::npos || close + 4 > text.size())
+            continue;
+        const size_t ppidAt = text.find(' ', close + 3);
+        if (ppidAt == std::string::npos)
+            continue;
+        if (std::atoi(text.c_str() + ppidAt + 1) == parent)
+            children.push_back(std::stoi(name));
+    }
+    return children;
 }
 
 } // namespace OrvexTest

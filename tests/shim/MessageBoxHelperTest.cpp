@@ -100,31 +100,32 @@ TEST_F(BoxEndRequestTest, AnEndRequestClosesTheBoxEndsItsProcessesAndNoLaterBoxW
 // three and its channel to the game.
 TEST(BoxHelperTest, TheBoxsProcessesEndWithAGameKilledOutright)
 {
-    int report[2];
-    ASSERT_EQ(pipe(report), 0);
     std::fflush(stdout);
     std::fflush(stderr);
+    // The game's side starts no thread of its own: a child of a program
+    // with threads may only run what is safe there, and the box's wait is.
     const pid_t game = fork();
     if (game == 0) {
-        close(report[0]);
         SetBoxStandInForTesting(true);
-        std::thread reporter([&] {
-            while (!IsBoxShowingForTesting())
-                std::this_thread::sleep_for(5ms);
-            const SBoxProcesses shown = GetLastBoxProcessesForTesting();
-            [[maybe_unused]] const ssize_t written = write(report[1], &shown, sizeof shown);
-        });
-        reporter.detach();
         MessageBox(nullptr, u"Waiting for a player.", u"Game", MB_ICONINFORMATION);
         _exit(1);
     }
     ASSERT_GT(game, 0);
-    close(report[1]);
+    // The helper is the game's child, and the stand-in box the helper's.
     SBoxProcesses shown;
-    pollfd wait{report[0], POLLIN, 0};
-    const bool reported = poll(&wait, 1, 10000) == 1 && read(report[0], &shown, sizeof shown) == sizeof shown;
-    close(report[0]);
-    if (!reported) {
+    const auto limit = std::chrono::steady_clock::now() + 10s;
+    while ((shown.helper == 0 || shown.box == 0) && std::chrono::steady_clock::now() < limit) {
+        const std::vector<int> helpers = OrvexTest::ChildrenOf(game);
+        if (helpers.size() == 1) {
+            shown.helper = helpers[0];
+            const std::vector<int> boxes = OrvexTest::ChildrenOf(shown.helper);
+            if (boxes.size() == 1)
+                shown.box = boxes[0];
+        }
+        if (shown.box == 0)
+            std::this_thread::sleep_for(5ms);
+    }
+    if (shown.box == 0) {
         kill(game, SIGKILL);
         waitpid(game, nullptr, 0);
         FAIL() << "no box showed";
