@@ -220,19 +220,36 @@ void CSnowdomeMinigame::SwitchElements(CSnowdomeElement& a, CSnowdomeElement& b,
         CheckSolved();
 }
 
-void CSnowdomeMinigame::CheckSolved() {
+bool CSnowdomeMinigame::IsEveryElementCorrect() const {
     for (const auto& weak : m_elements)
         if (std::shared_ptr<CSnowdomeElement> element = weak.lock(); element && !element->IsCorrect())
-            return;
-    Finish();
+            return false;
+    return true;
+}
+
+void CSnowdomeMinigame::CheckSolved() {
+    if (IsEveryElementCorrect())
+        Finish();
 }
 
 void CSnowdomeMinigame::Shuffle() {
     // A dome without elements has nothing to draw from.
     if (m_elements.empty())
         return;
+    // Exchanges can undo one another, so a mix may land on the solved board
+    // and face the player with a puzzle already done; such a mix goes on.
+    // Each further round is one exchange longer, so that exchanges undone
+    // in pairs (two faces and one link) cannot bring it back every time. A
+    // dome whose links join only faces of one orientation never mixes; the
+    // rounds are bounded for it.
+    Exchange(kShuffleSteps);
+    for (int round = 1; round < kShuffleRounds && IsEveryElementCorrect(); ++round)
+        Exchange(kShuffleSteps + 1);
+}
+
+void CSnowdomeMinigame::Exchange(int steps) {
     std::vector<std::shared_ptr<CSnowdomeElement>> neighbours;
-    for (int step = 0; step < kShuffleSteps; ++step) {
+    for (int step = 0; step < steps; ++step) {
         const size_t i = static_cast<size_t>(OrvexRandUnit() * static_cast<float>(m_elements.size()));
         std::shared_ptr<CSnowdomeElement> element = m_elements[std::min(i, m_elements.size() - 1)].lock();
         if (!element)

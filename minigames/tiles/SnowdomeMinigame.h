@@ -14,8 +14,8 @@
 // points are every one of the whole hierarchy, in pre-order.
 //
 // The first set-up of a fresh game mixes the dome with 250 exchanges
-// between neighbours, so it can always be played back; a saved game keeps
-// its images. An element whose image belongs to no set of its orientation
+// between neighbours, so it can always be played back, and mixes on while
+// that left it solved; a saved game keeps its images. An element whose image belongs to no set of its orientation
 // counts as incorrect and trades nothing. Reset keeps the framework's
 // comment.
 #pragma once
@@ -86,6 +86,9 @@ class CSnowdomeMinigame : public CBaseMinigame {
     ORVEX_CLASS(CSnowdomeMinigame, CBaseMinigame)
 public:
     static constexpr int kShuffleSteps = 250;
+    // Rounds of exchanges at most while a mix keeps landing on the solved
+    // board.
+    static constexpr int kShuffleRounds = 8;
 
     // The elements, sets and path points of the hierarchy, appended.
     void CollectObjects();
@@ -102,9 +105,12 @@ public:
     // The two trade designs, each drawn in its own orientation; nothing when
     // either image belongs to no set of its orientation.
     void SwitchElements(CSnowdomeElement& a, CSnowdomeElement& b, bool check);
+    // Every element shows a design of its orientation.
+    bool IsEveryElementCorrect() const;
     // Finishes when every element is correct.
     void CheckSolved();
-    // kShuffleSteps exchanges of a random element with a random neighbour.
+    // kShuffleSteps exchanges of a random element with a random neighbour,
+    // then further rounds while the dome is left solved.
     void Shuffle();
     void SelectElement(const std::shared_ptr<CSnowdomeElement>& element);
     void SwitchWithSelected(const std::shared_ptr<CSnowdomeElement>& element);
@@ -120,6 +126,9 @@ public:
     std::string m_switchSound;
 
 private:
+    // The given number of exchanges of a random element with a random
+    // neighbour.
+    void Exchange(int steps);
     void ClearAround(const std::shared_ptr<CSnowdomeElement>& element);
 
     std::vector<std::weak_ptr<CPathpoint>> m_pathpoints;

@@ -296,6 +296,56 @@ TEST_F(SnowdomeMinigameTest, ResetCommentsAndAnEmptyDomeDrawsNothing) {
     EXPECT_EQ(OrvexRand(), first);
 }
 
+// Exchanges may undo one another and bring the mix back to the solved board
+// (a few seeds in a hundred on this dome); the first set-up never leaves it
+// so.
+TEST_F(SnowdomeMinigameTest, TheFirstMixIsNeverTheSolvedBoard) {
+    for (uint32_t seed = 1; seed <= 300; ++seed) {
+        Dome();
+        OrvexSrand(seed);
+        m_game->EnsureSetUp();
+        ASSERT_FALSE(m_game->IsEveryElementCorrect()) << "seed " << seed;
+    }
+}
+
+// Two linked faces, each showing its own design: an even number of
+// exchanges always gives the solved board back, so the mix must go on; two
+// faces of one orientation cannot be mixed at all, and the set-up still
+// ends.
+TEST_F(SnowdomeMinigameTest, TwoFacesAreMixedUnlessTheyShareAnOrientation) {
+    const struct {
+        int32_t first, second;
+        bool mixed;
+    } rows[] = {{0, 1, true}, {2, 0, true}, {0, 0, false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.first << " and " << row.second);
+        m_hierarchy = NewHierarchy(false);
+        m_hierarchy->SetProject(m_project);
+        m_game = Make<CSnowdomeMinigame>("CSnowdomeMinigame", "Dome");
+        std::shared_ptr<CPathpoint> points[2];
+        int i = 0;
+        for (int32_t orientation : {row.first, row.second}) {
+            auto set = Make<CSnowdomeTextureSet>("CSnowdomeTextureSet", "Set" + std::to_string(i));
+            set->m_topTexture = Design(i, 0);
+            set->m_rightTexture = Design(i, 1);
+            set->m_leftTexture = Design(i, 2);
+            set->m_solutionFor = orientation;
+            auto element = Make<CSnowdomeElement>("CSnowdomeElement", "Face" + std::to_string(i), m_game);
+            element->m_partType = orientation;
+            element->SetPosition(vec2{100.0f + 100.0f * static_cast<float>(i), 100.0f});
+            element->SetTexture(Design(i, orientation));
+            points[i] = Make<CPathpoint>("CPathpoint", "Point" + std::to_string(i));
+            points[i]->SetPosition(element->GetPosition());
+            ++i;
+        }
+        points[0]->AddLink(points[1]);
+        points[1]->AddLink(points[0]);
+        OrvexSrand(kSeed);
+        m_game->EnsureSetUp();
+        EXPECT_EQ(m_game->IsEveryElementCorrect(), !row.mixed);
+    }
+}
+
 // The element's weak owner cache lets its dome go and finds none after.
 TEST_F(SnowdomeMinigameTest, TheOwnerCacheAfterTheDomeIsDeleted) {
     Dome();
