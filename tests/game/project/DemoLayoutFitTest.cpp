@@ -533,10 +533,7 @@ protected:
     bool Enter(const std::shared_ptr<CProject_Hierarchy>& entry)
     {
         m_project->JumpTo(entry);
-        for (int frame = 0; frame < 600 && CurrentName(*m_project) != entry->GetName(); ++frame) {
-            m_project->Update(1.0 / 60);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        FramesWhileAJobRuns(*m_project, [&] { return CurrentName(*m_project) != entry->GetName(); });
         if (CurrentName(*m_project) != entry->GetName())
             return false;
         if (std::shared_ptr<CCutsceneInvoker> cutscene = PlayingCutscene())
@@ -545,14 +542,11 @@ protected:
         return true;
     }
 
-    // Frames until the named hierarchy is the current one (at most fifty
-    // seconds, the workers given their time); whether it became so.
+    // Frames until the named hierarchy is the current one (the workers
+    // given their time); whether it became so.
     bool FollowTo(const std::string& name)
     {
-        for (int frame = 0; frame < 3000 && CurrentName(*m_project) != name; ++frame) {
-            m_project->Update(1.0 / 60);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        FramesWhileAJobRuns(*m_project, [&] { return CurrentName(*m_project) != name; });
         return CurrentName(*m_project) == name;
     }
 

@@ -152,6 +152,20 @@ inline std::string CurrentName(const CProject& project)
     return project.GetCurrentEntry() ? project.GetCurrentEntry()->GetName() : std::string();
 }
 
+// Frames, each followed by a millisecond for the game's workers, while the
+// walk waits on a job (a load, a save) that leads on when it ends. The job
+// takes wall time, which a busy machine spreads over any number of frames:
+// the wait ends when waiting() turns false or after a minute of wall time.
+template <class TWaiting>
+void FramesWhileAJobRuns(CProject& project, TWaiting waiting)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (waiting() && std::chrono::steady_clock::now() < deadline) {
+        project.Update(1.0 / 60);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
 // --- the demo ----------------------------------------------------------------------------------
 
 // A host that reports a display of a given size.
@@ -396,15 +410,13 @@ protected:
                     if ((shown = SceneCast<CBaseProgressBar>(object)))
                         break;
             float bar = 0.0f;
-            for (int frame = 0; frame < 3000 && CurrentName(project) == step.through; ++frame) {
-                project.Update(1.0 / 60);
-                // The job's worker gets its time.
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            FramesWhileAJobRuns(project, [&] {
                 if (!shown)
                     shown = loading->m_progressBar.lock();
                 if (shown)
                     bar = std::max(bar, shown->GetValue());
-            }
+                return CurrentName(project) == step.through;
+            });
             shown.reset();
             if (std::string(step.through) == "Loading") {
                 EXPECT_FLOAT_EQ(bar, 1.0f);
@@ -466,10 +478,7 @@ protected:
         ASSERT_NE(question, nullptr);
         ASSERT_EQ(question->GetClassName(), "CQuestionBackToMenuDialog");
         ClickWidgetThroughInput(*m_project, question->FindChild("OK"));
-        for (int frame = 0; frame < 3000 && CurrentName(*m_project) != "MainMenu"; ++frame) {
-            m_project->Update(1.0 / 60);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        FramesWhileAJobRuns(*m_project, [&] { return CurrentName(*m_project) != "MainMenu"; });
         ASSERT_EQ(CurrentName(*m_project), "MainMenu");
         for (int frame = 0; frame < 20; ++frame)
             m_project->Update(1.0 / 60);
