@@ -142,15 +142,7 @@ void CRingsMinigame::RotateRing(const Ring& ring, float angle, float duration) {
         RotateSingle(link.partner, link.factor * angle, duration);
 }
 
-void CRingsMinigame::Shuffle(float duration) {
-    m_shuffleLeft = duration;
-    if (!(duration > 0.0f)) {
-        for (const RingRecord& record : m_rings) {
-            const float r = static_cast<float>(OrvexRand() % 10000) / 10000.0f;
-            RotateRing(record.ring, r * 10.0f * Angles::kTurn, duration);
-        }
-        return;
-    }
+std::vector<std::pair<CRingsMinigame::Ring, float>> CRingsMinigame::DrawTurns() const {
     // A partner adds up the turns of every ring it is linked to. A delayed
     // turn ends on an angle of its own, so two turns of one ring at once
     // would each undo the other: each ring gets one turn of its sum.
@@ -167,13 +159,21 @@ void CRingsMinigame::Shuffle(float duration) {
         const float r = static_cast<float>(OrvexRand() % 10000) / 10000.0f;
         const float angle = r * 10.0f * Angles::kTurn;
         add(record.ring, angle);
-        const RingRecord* links = nullptr;
-        for (const RingRecord& entry : m_rings)
-            if (entry.ring == record.ring)
-                links = &entry;
-        for (const PartnerLink& link : links->partners)
+        for (const PartnerLink& link : record.partners)
             add(link.partner, link.factor * angle);
     }
+    return turns;
+}
+
+void CRingsMinigame::Shuffle(float duration) {
+    m_shuffleLeft = duration;
+    // Random angles may all land within the tolerance, and the rings would
+    // snap home and finish with no turn of the player's: such a draw is
+    // drawn again. A tolerance of half a turn or more leaves every draw
+    // there; the draws are bounded for it.
+    std::vector<std::pair<Ring, float>> turns = DrawTurns();
+    for (int round = 1; round < kShuffleRounds && CheckAnglesAfter(turns, m_ringAngleTolerance); ++round)
+        turns = DrawTurns();
     for (const auto& [ring, angle] : turns)
         RotateSingle(ring, angle, duration);
 }
@@ -182,10 +182,16 @@ float CRingsMinigame::DesiredAngle(size_t index) const {
     return index < m_desiredDegrees.size() ? m_desiredDegrees[index] : 0.0f;
 }
 
-bool CRingsMinigame::CheckAngles(float toleranceDegrees) const {
+bool CRingsMinigame::CheckAngles(float toleranceDegrees) const { return CheckAnglesAfter({}, toleranceDegrees); }
+
+bool CRingsMinigame::CheckAnglesAfter(const std::vector<std::pair<Ring, float>>& turns, float toleranceDegrees) const {
     const float tolerance = Angles::DegreesToRadians(toleranceDegrees);
     for (size_t i = 0; i < m_rings.size(); ++i) {
-        float diff = std::fabs(Angles::WrapTurn(m_rings[i].ring->GetRotation()) - Angles::WrapTurn(DesiredAngle(i)));
+        float angle = m_rings[i].ring->GetRotation();
+        for (const auto& [ring, turn] : turns)
+            if (ring == m_rings[i].ring)
+                angle += turn;
+        float diff = std::fabs(Angles::WrapTurn(angle) - Angles::WrapTurn(DesiredAngle(i)));
         if (diff > Angles::kPi)
             diff = Angles::kTurn - diff;
         if (tolerance < diff)

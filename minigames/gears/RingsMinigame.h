@@ -3,11 +3,12 @@
 // them round their centres. A ring may carry partners that turn with it by
 // a factor ("Partners description": entries "A;B;F" between the two
 // characters backslash and n, ring numbers counted from 1, widest ring
-// first). A fresh game turns every ring to a random angle. Once every ring
-// stands within "Ring Angle Tolerance" degrees of its entry of "Desired
-// Degrees" (compared as radians with the rings' own "Rotation"), the rings
-// turn the short way onto their exact angles over a second, and the first
-// frame in which all lie within half a degree finishes the game.
+// first). A fresh game turns every ring to a random angle; a shuffle never
+// leaves every ring within the tolerance. Once every ring stands within
+// "Ring Angle Tolerance" degrees of its entry of "Desired Degrees"
+// (compared as radians with the rings' own "Rotation"), the rings turn the
+// short way onto their exact angles over a second, and the first frame in
+// which all lie within half a degree finishes the game.
 #pragma once
 
 #include "core/rtti/Reference.h"
@@ -15,6 +16,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Orvex {
@@ -41,6 +43,9 @@ public:
     // Seconds of the snap onto the exact angles and of a reset's shuffle.
     static constexpr float kSnapSeconds = 1.0f;
     static constexpr float kResetShuffleSeconds = 1.0f;
+    // Draws of a shuffle at most while each would leave every ring within
+    // the tolerance.
+    static constexpr int kShuffleRounds = 8;
 
     CRingsMinigame();
     ~CRingsMinigame() override;
@@ -49,14 +54,20 @@ public:
     // first faulty entry (the links before it stay).
     bool ParsePartners();
     // Every ring (and its partners) turned by a random angle over the
-    // seconds; the solution tests wait that long.
+    // seconds; the solution tests wait that long. A draw that would leave
+    // every ring within the tolerance is drawn again.
     void Shuffle(float duration);
+    // A random turn of every ring, its partners' turns by their factors
+    // added to theirs: one sum for each ring turned.
+    std::vector<std::pair<Ring, float>> DrawTurns() const;
     // The ring turned, and each of its partners by its factor.
     void RotateRing(const Ring& ring, float angle, float duration);
     // At once without a positive duration, else as a delayed turn.
     void RotateSingle(const std::shared_ptr<CHierarchyObject2D>& object, float angle, float duration);
     // Every ring within the tolerance (degrees) of its desired angle.
     bool CheckAngles(float toleranceDegrees) const;
+    // The same for the angles the rings would stand at after the turns.
+    bool CheckAnglesAfter(const std::vector<std::pair<Ring, float>>& turns, float toleranceDegrees) const;
     // Every ring turned the short way onto its desired angle over a second.
     void SnapToSolution();
     // The bound "OnRingClick": the ring that sent the event is taken.

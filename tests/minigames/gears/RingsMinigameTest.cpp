@@ -6,6 +6,7 @@
 #include "../MinigamePlay.h"
 #include "ArcPath.h"
 
+#include "core/rtti/Random.h"
 #include "minigames/framework/Angles.h"
 #include "minigames/gears/RingsMinigame.h"
 
@@ -197,6 +198,42 @@ TEST_F(RingsTest, ResetShufflesOverASecondWithNoTestAndNothingWhileSnappingOrFin
     game->Reset();
     Step(1.1f);
     EXPECT_EQ(game->GetRings()[0].ring->GetRotation(), finished);
+}
+
+// Random angles can all land within the tolerance (seeds 5998 and 9694 of
+// the first ten thousand do on this board, rings from rest): the rings
+// would snap home and finish with no turn of the player's. Neither the
+// fresh game's shuffle nor a reset's leaves them so; the reset's shows it
+// once its turns have ended.
+TEST_F(RingsTest, NoShuffleLeavesEveryRingWithinTheTolerance) {
+    auto game = Board();
+    Play(m_hierarchy);
+    game->Start();
+    ASSERT_EQ(game->GetRings().size(), 3u);
+    const auto fromRest = [&](uint32_t seed) {
+        for (const auto& record : game->GetRings())
+            record.ring->SetRotation(0.0f);
+        Orvex::OrvexSrand(seed);
+    };
+    for (uint32_t seed = 1; seed <= 10000; ++seed) {
+        fromRest(seed);
+        game->Shuffle(0.0f);
+        ASSERT_FALSE(game->CheckAngles(game->m_ringAngleTolerance)) << "seed " << seed;
+    }
+    for (uint32_t seed : {5998u, 9694u}) {
+        fromRest(seed);
+        game->Reset();
+        Step(1.5f);
+        EXPECT_FALSE(game->IsSnapping()) << "seed " << seed;
+        EXPECT_FALSE(game->IsFinished()) << "seed " << seed;
+        EXPECT_FALSE(game->CheckAngles(game->m_ringAngleTolerance)) << "seed " << seed;
+    }
+    // A tolerance that takes in every angle leaves each draw within it: the
+    // shuffle still ends, and the game then snaps home.
+    game->m_ringAngleTolerance = 180.0f;
+    fromRest(1);
+    game->Shuffle(0.0f);
+    EXPECT_TRUE(game->CheckAngles(game->m_ringAngleTolerance));
 }
 
 TEST_F(RingsTest, AGameReloadedInMidPlayKeepsItsAnglesAndTheSkipSnapsAndFinishes) {
