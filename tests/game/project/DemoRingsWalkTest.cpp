@@ -1,6 +1,6 @@
 // The demo's walk from the mini-game hall into the gears room and on into
 // its rings and intersecting circles: the rings are dragged round their
-// centre from their shuffle until they snap home, and the circles are turned
+// centre from a mix until they snap home, and the circles are turned
 // a place each by drags along their rings until every piece is home. Each
 // finish leads back to the gears room.
 #include "DemoWalkSupport.h"
@@ -79,8 +79,15 @@ void DemoSwitchingRingsTest::DragTheRingsHome()
     EXPECT_TRUE(game->IsActive());
     ASSERT_EQ(game->GetRings().size(), 3u);
     EXPECT_FALSE(game->CheckAngles(game->m_ringAngleTolerance));
+    // The shuffle may leave the two narrower rings near home once the outer
+    // one is (about one mix in three hundred): they would snap home with it
+    // and the game would end before its half-way save. The walk turns the
+    // rings from a mix of its own, each far from home all the way.
+    const float mix[] = {2.0f, -1.2f, 0.9f};
+    for (size_t i = 0; i < 3; ++i)
+        game->GetRings()[i].ring->SetRotation(mix[i]);
     // Widest first, each dragged within its own band, once, the short way
-    // home; the outer ring's partner is turned afterwards.
+    // home; the outer ring's partner (turned by -1) is turned afterwards.
     const float radii[] = {125.0f, 75.0f, 30.0f};
     for (size_t i = 0; i < 3; ++i) {
         if (m_saveHalfWay && i == 1) {
