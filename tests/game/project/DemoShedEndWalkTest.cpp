@@ -98,8 +98,7 @@ TEST_F(DemoShedEndTest, ASaveWhileTheRoundsWordsShowResumesInTheHarbour)
     ClickWidgetThroughInput(*m_project, question->FindChild("OK"));
     menu.reset();
     question.reset();
-    for (int frame = 0; frame < 3000 && CurrentName(*m_project) != "MainMenu"; ++frame)
-        RoadFrames(*m_project, 1);
+    FramesWhileAJobRuns(*m_project, [&] { return CurrentName(*m_project) != "MainMenu"; });
     ASSERT_EQ(CurrentName(*m_project), "MainMenu");
     RoadFrames(*m_project, 20);
     TakeStep({"Play", "Loading", "Harbour", true});

@@ -342,10 +342,7 @@ TEST_F(DemoSwitchingTest, AWideSceneShowsItsMiddleOnA43DisplayAndAllOfItOnAWideO
                 // The first game starts in the Harbour; the next resumes
                 // where the one before was left.
                 const std::string first = &c == &cases[0] ? "Harbour" : "Lighthouse";
-                for (int frame = 0; frame < 3000 && CurrentName(project) != first; ++frame) {
-                    project.Update(1.0 / 60);
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                }
+                FramesWhileAJobRuns(project, [&] { return CurrentName(project) != first; });
                 ASSERT_EQ(CurrentName(project), first);
             }
             std::shared_ptr<CHierarchy> current = project.GetCurrentHierarchy();
@@ -1241,13 +1238,10 @@ protected:
         }
     }
     // Frames, each leaving the job's worker a moment, until the screen's
-    // job has completed (at most 500).
+    // job has completed (at most a minute).
     void FramesUntilCompleted()
     {
-        for (int frame = 0; frame < 500 && Completions() == 0; ++frame) {
-            Frames();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        FramesWhileAJobRuns(*m_project, [&] { return Completions() == 0; });
     }
     int Completions() { return std::dynamic_pointer_cast<TSwCounter>(m_project->FindChild("Counter"))->count; }
     bool JobConnected()
@@ -2365,11 +2359,10 @@ TEST_F(DemoSwitchingTest, TheInGameMenuPausesTheGameAndItsWayToTheMainMenuSavesW
     EXPECT_EQ(question->GetClassName(), "CQuestionBackToMenuDialog");
     ClickWidgetThroughInput(*m_project, question->FindChild("OK"));
     bool saved = false;
-    for (int frame = 0; frame < 3000 && CurrentName(*m_project) != "MainMenu"; ++frame) {
-        m_project->Update(1.0 / 60);
+    FramesWhileAJobRuns(*m_project, [&] {
         saved = saved || CurrentName(*m_project) == "Saving";
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+        return CurrentName(*m_project) != "MainMenu";
+    });
     EXPECT_TRUE(saved);
     ASSERT_EQ(CurrentName(*m_project), "MainMenu");
     EXPECT_EQ(m_project->GetCurrentHierarchy()->GetTopDialog(), nullptr);
