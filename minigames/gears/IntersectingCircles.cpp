@@ -618,15 +618,26 @@ void CIntersectingCirclesMinigame::Shuffle() {
     // Nothing to turn in an empty list.
     if (count == 0)
         return;
-    for (int32_t turn = 0; turn < kShuffleTurns; ++turn) {
+    // Turns can bring every type back to its own circle and face the player
+    // with a board already done; such a mix goes on. Circles that no turn
+    // can mix (one type in all) never leave it; the rounds are bounded for
+    // them.
+    ShiftAtRandom(kShuffleTurns);
+    for (int32_t round = 1; round < kShuffleRounds && IsEveryCircleSolved(); ++round)
+        ShiftAtRandom(kShuffleTurns);
+    for (size_t i = 0; i < count; ++i)
+        if (Circle circle = CircleAt(i))
+            circle->OnGrab();
+}
+
+void CIntersectingCirclesMinigame::ShiftAtRandom(int32_t turns) {
+    const size_t count = m_connectedElements.size();
+    for (int32_t turn = 0; turn < turns; ++turn) {
         const size_t i = static_cast<size_t>(OrvexRand()) % count;
         const int32_t k = static_cast<int32_t>(OrvexRand() % kShuffleMaxSteps);
         if (Circle circle = CircleAt(i))
             circle->Shift(k);
     }
-    for (size_t i = 0; i < count; ++i)
-        if (Circle circle = CircleAt(i))
-            circle->OnGrab();
 }
 
 void CIntersectingCirclesMinigame::FillAllWithOwnTypes() {
@@ -639,13 +650,18 @@ void CIntersectingCirclesMinigame::FillAllWithOwnTypes() {
     }
 }
 
-void CIntersectingCirclesMinigame::CheckSolved() {
+bool CIntersectingCirclesMinigame::IsEveryCircleSolved() const {
     for (size_t i = 0; i < m_connectedElements.size(); ++i) {
         Circle circle = CircleAt(i);
         if (circle && !circle->IsSolved())
-            return;
+            return false;
     }
-    Finish();
+    return true;
+}
+
+void CIntersectingCirclesMinigame::CheckSolved() {
+    if (IsEveryCircleSolved())
+        Finish();
 }
 
 void CIntersectingCirclesMinigame::PlayMoveSound() {

@@ -152,6 +152,9 @@ public:
 
     static constexpr int32_t kShuffleTurns = 30;
     static constexpr int32_t kShuffleMaxSteps = 15;
+    // Rounds of turns at most while a shuffle keeps landing on the solved
+    // board.
+    static constexpr int32_t kShuffleRounds = 8;
 
     CIntersectingCirclesMinigame();
     ~CIntersectingCirclesMinigame() override;
@@ -171,9 +174,14 @@ public:
     virtual void LinkElements();
     virtual void PlayMoveSound();
     virtual void SetUpCircles();
+    // kShuffleTurns turns of random circles by random steps, and further
+    // rounds while they leave every circle solved.
     virtual void Shuffle();
     virtual void FillAllWithOwnTypes();
+    // Finishes when every circle is solved.
     virtual void CheckSolved();
+    // Every listed circle that resolves holds only its own type.
+    bool IsEveryCircleSolved() const;
 
     // The listed circle at the index, empty when it does not resolve.
     Circle CircleAt(size_t index) const;
@@ -203,6 +211,8 @@ public:
 private:
     bool InEditor() const;
     int32_t IndexOf(const Circle& circle) const;
+    // The turns, each of a random circle by a random number of steps.
+    void ShiftAtRandom(int32_t turns);
 
     bool m_setUpDone = false;
 };

@@ -7,6 +7,7 @@
 #include "../MinigamePlay.h"
 #include "ArcPath.h"
 
+#include "core/rtti/Random.h"
 #include "minigames/framework/Angles.h"
 #include "minigames/gears/IntersectingCircles.h"
 
@@ -214,6 +215,22 @@ TEST_F(CirclesTest, ARandomStartBuildsOwnTypesAndShufflesThemAcrossTheCrossing) 
     // Thirty turns moved the two types across the crossing.
     EXPECT_FALSE(m_a->IsSolved() && m_b->IsSolved());
     EXPECT_EQ(std::count(a.begin(), a.end(), 1) + std::count(b.begin(), b.end(), 1) > 0, true);
+}
+
+// A random start begins from every slot of its own type, and thirty turns
+// can bring the types back there: the player would face a board already
+// done. No seed leaves it so.
+TEST_F(CirclesTest, NoRandomStartIsTheSolvedBoard) {
+    for (uint32_t seed = 1; seed <= 400; ++seed) {
+        PlayFresh();
+        auto game = Board();
+        game->m_randomizeOnStart = true;
+        Play(m_hierarchy);
+        Orvex::OrvexSrand(seed);
+        game->Start();
+        ASSERT_FALSE(m_a->IsSolved() && m_b->IsSolved()) << "seed " << seed;
+        ASSERT_FALSE(game->IsFinished()) << "seed " << seed;
+    }
 }
 
 TEST_F(CirclesTest, ElementsThatCannotBeLaidOutBuildNoPiecesAndRefuseDrags) {
