@@ -55,11 +55,13 @@ const char* const kWords[] = {
     "remember", "letter", "your", "grandmother", "left", "under", "clock", "in", "hall", "quietly", "listen",
     "whispering", "garden", "behind", "locked", "gate", "where", "roses", "never", "wither", "strange", "light",
 };
+// clang-format off
 const char* const kPhrases[] = {
     "私たちは", "森の中で", "古い鍵を見つけた。", "扉の向こうに", "誰かが待っている。", "急いで",
     "この手紙を読んでください。", "時計が止まった", "ので、", "戻らなければならない。", "灯台の守り人は",
     "嵐の夜から", "誰も階段を上っていないと言った。", "「本当ですか？」", "庭の奥には", "枯れないバラが咲いている。",
 };
+// clang-format on
 
 std::string MakeLatin(std::mt19937& random, size_t length) {
     std::uniform_int_distribution<size_t> pick(0, std::size(kWords) - 1);

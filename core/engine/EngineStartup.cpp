@@ -66,12 +66,14 @@ struct SRendererName {
 };
 
 // Compared in this order; the first match wins.
+// clang-format off
 const SRendererName kRendererNames[] = {
     {"Direct3D11", RENDERER_TYPE_DIRECT3D11}, {"Direct3D10", RENDERER_TYPE_DIRECT3D10},
     {"Direct3D9", RENDERER_TYPE_DIRECT3D9},   {"Direct3D8", RENDERER_TYPE_DIRECT3D8},
     {"OpenGL", RENDERER_TYPE_OPENGL},         {"OpenGLSL", RENDERER_TYPE_OPENGLSL},
     {"Null", RENDERER_TYPE_NULL},
 };
+// clang-format on
 
 // Calls the entry; an empty entry makes nothing.
 template <class F, class... Args>

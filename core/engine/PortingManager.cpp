@@ -30,6 +30,7 @@ struct SBuiltInRow {
 
 #define ORVEX_ALL_ONE {"1.0", "1.0", "1.0", "1.0", "1.0", "1.0", "1.0", "1.0"}
 
+// clang-format off
 constexpr SBuiltInRow kBuiltInRows[] = {
     {"windows", "Windows", DEVICE_CLASS_WINDOWS, "1024x768:1, 1280x768:1, 1366x768:1", nullptr, "0:0",
      "text.xml", ORVEX_ALL_ONE, ORVEX_ALL_ONE},
@@ -60,6 +61,7 @@ constexpr SBuiltInRow kBuiltInRows[] = {
      "text.xml,text_ios.xml,text_metro.xml", ORVEX_ALL_ONE,
      {"1.0", "1.8", "1.0", "1.0", "1.0", "1.0", "1.0", "1.0"}},
 };
+// clang-format on
 
 #undef ORVEX_ALL_ONE
 

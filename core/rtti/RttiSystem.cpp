@@ -21,6 +21,7 @@ struct SBasicTypeRow {
 // The value-type descriptors, in EBasicType order. The two gesture records
 // belong to the input layer; only pointers to them are passed around, so
 // their descriptors record no size.
+// clang-format off
 constexpr SBasicTypeRow kBasicTypes[] = {
     {"void", 0, 0, VT_VOID},
     {"bool", 1, 5, VT_BOOL},
@@ -41,6 +42,7 @@ constexpr SBasicTypeRow kBasicTypes[] = {
     {"SDragGestureEventInfo", 0, 1, VT_NONE},
     {"SGrabGestureEventInfo", 0, 1, VT_NONE},
 };
+// clang-format on
 static_assert(std::size(kBasicTypes) == static_cast<size_t>(EBasicType::Count));
 
 struct SBasicTypes {

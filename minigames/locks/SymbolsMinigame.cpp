@@ -32,11 +32,13 @@ constexpr int32_t kRightButton = 1;
 const struct {
     const char* event;
     const char* method;
+// clang-format off
 } kSlotWiring[] = {
     {"OnGrabStart", "OnMGOGrabStart"},   {"OnGrabEnd", "OnMGOGrabEnd"},       {"OnGrabCancel", "OnMGOGrabCancel"},
     {"OnGrabUpdate", "OnMGOGrabUpdate"}, {"OnDragStart", "OnMGODragStart"},   {"OnDragEnd", "OnMGODragEnd"},
     {"OnDragCancel", "OnMGODragEnd"},    {"OnDragUpdate", "OnMGODragUpdate"}, {"OnGetExpectedGestures", "OnMGGetExpectedGestures"},
 };
+// clang-format on
 
 float Distance(const vec2& a, const vec2& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 

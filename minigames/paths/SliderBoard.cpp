@@ -29,6 +29,7 @@ const int32_t kBits[4] = {CSliderBoard::kLeft, CSliderBoard::kRight, CSliderBoar
 
 // Movement and target state of a board character; false outside the legend.
 bool Legend(char c, int32_t& movement, int32_t& target) {
+    // clang-format off
     switch (c) {
     case 'X': movement = 0; target = 0; return true;
     case '-': movement = 1; target = 0; return true;
@@ -42,6 +43,7 @@ bool Legend(char c, int32_t& movement, int32_t& target) {
     case 'C': movement = 3; target = 1; return true;
     default: return false;
     }
+    // clang-format on
 }
 
 } // namespace

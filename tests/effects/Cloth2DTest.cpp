@@ -68,11 +68,13 @@ protected:
 TEST_F(Cloth2DTest, SixteenFieldsInOrderWithDefaultsFlagsAndFilter) {
     auto cloth = Cloth(m_h);
     ASSERT_TRUE(cloth);
+    // clang-format off
     const std::vector<std::string> names = {
         "Alpha Blend Mode",        "Texture Name",          "Cloth type",           "Points Description",
         "Points DescriptionRelative", "Time multiplier",    "X const amplitude",    "X incremental amplitude",
         "X speed",                 "X density",             "Y const amplitude",    "Y incremental amplitude",
         "Y speed",                 "Y density",             "X global phase shift", "Y global phase shift"};
+    // clang-format on
     std::vector<std::string> all;
     for (int i = 0; i < cloth->GetPropertyCount(); ++i)
         all.push_back(cloth->GetProperty(i)->GetName());

@@ -387,6 +387,7 @@ TEST_F(ParticleSystemHierarchy, UseRandomAndTheShapeAskTheEditorToHideMembers) {
         const char* group;
         const char* name;
         bool hidden;
+    // clang-format off
     } particleCases[] = {
         {"Size", "Value", true},           {"Size", "Min", false},
         {"Size", "Max", false},            {"Size", "Proportional Random", false},
@@ -395,6 +396,7 @@ TEST_F(ParticleSystemHierarchy, UseRandomAndTheShapeAskTheEditorToHideMembers) {
         {"Gravity", "Value", false},       {"Gravity", "Min", true},
         {"Gravity", "Proportional Random", true},
     };
+    // clang-format on
     for (const auto& c : particleCases)
         EXPECT_EQ(particle->IsEditorHidden(c.group, c.name), c.hidden) << c.group << "/" << c.name;
     SetBool(*particle, "Size", "Use Random", false);

@@ -359,6 +359,7 @@ TEST(Statistics, ThePanelShowsItsLinesAtTheRightOfTheWindow)
         const char* start;
         uint16_t x, y;
     };
+    // clang-format off
     const Line lines[] = {{"Renderer : ", x, 0},
                           {"Texture usage stats :", x, 15},
                           {"Memory : ", x + 40, 30},
@@ -382,6 +383,7 @@ TEST(Statistics, ThePanelShowsItsLinesAtTheRightOfTheWindow)
                           {"Drawn whole : ", x + 40, 300},
                           {"Drawn in part : ", x + 40, 315},
                           {"Skipped : ", x + 40, 330}};
+    // clang-format on
     for (size_t i = 0; i < std::size(lines); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(texts[i].text->GetText().rfind(lines[i].start, 0), 0u) << texts[i].text->GetText();

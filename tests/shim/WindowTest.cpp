@@ -198,6 +198,7 @@ TEST_F(ShimWindowLayer, KeyCodesFollowTheVirtualKeyTable)
         SDL_Keycode key;
         int32_t virtualKey;
     };
+    // clang-format off
     const Case cases[] = {
         {SDLK_z, 'Z'},          {SDLK_0, '0'},         {SDLK_9, '9'},          {SDLK_F1, VK_F1},
         {SDLK_F4, VK_F4},       {SDLK_F24, VK_F24},    {SDLK_KP_0, VK_NUMPAD0}, {SDLK_KP_9, VK_NUMPAD0 + 9},
@@ -207,6 +208,7 @@ TEST_F(ShimWindowLayer, KeyCodesFollowTheVirtualKeyTable)
         {SDLK_SEMICOLON, VK_OEM_1}, {SDLK_KP_PLUS, VK_ADD}, {SDLK_KP_DIVIDE, VK_DIVIDE},
         {SDLK_LSHIFT, VK_SHIFT}, {SDLK_RCTRL, VK_CONTROL}, {SDLK_LGUI, VK_LWIN},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(SDL_GetKeyName(c.key));
         PushKey(c.key, true);

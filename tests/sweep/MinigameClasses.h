@@ -10,6 +10,7 @@
 namespace OrvexSweep {
 
 // The mini-games' library, in its order.
+// clang-format off
 inline const char* const kLibraryClasses[] = {
     "CBookCaseMinigame", "CChapelMinigame", "CLadderMinigame", "CPicrossMinigame", "CTelescopeMinigame",
     "CTableWareMinigame", "CSymbolsMinigame", "CLampsMinigame", "CLampsLantern", "CLampsTile", "CPadlockMinigame",
@@ -41,15 +42,18 @@ inline const char* const kLibraryClasses[] = {
     "CRBFinishPoint", "CRBMoveButton", "CRollingBallsMinigame", "CBDControllButton", "CBDBall", "CBDBlocksRow",
     "CBallDropMinigame", "CCatchPreyBlock", "CCatchPreyMinigame", "CGears2Minigame", "CStatueMinigame",
 };
+// clang-format on
 static_assert(std::size(kLibraryClasses) == 158);
 
 // Mini-game classes registered beside the library's list.
+// clang-format off
 inline const char* const kFurtherClasses[] = {
     "CSwapSimilarMinigame", "CSwapSimilarMGElement", "CSwapNeighboursMinigame", "CSwapNeighboursMGElement",
     "CCrossedWiresMinigame", "CCrossedWiresMGElement", "CCrossedWiresMGButton", "CSeparateMinigame",
     "CSeparateMGFloatingObject", "CSeparateMGGameArea", "CSeparateMGGroupingObject", "CStatueObject",
     "CStatueObjectSlot", "CWordRiddle", "CGear2Object", "CGear2Pin", "CMapMGDestination",
 };
+// clang-format on
 
 // Classes of the library's list that are still being built: their rows are
 // skipped until they land. Empty this list as they do.

@@ -379,8 +379,10 @@ struct SShared {
     SWorkerSlot slots[kMaxWorkers];
 };
 
+// clang-format off
 const char* const kStages[] = {"create", "write", "enter and update", "render", "moves", "save", "unload",
                                "reload document", "reload binary", "leak check", "logged every frame", "round trip"};
+// clang-format on
 enum EStage { StageCreate, StageWrite, StageUpdate, StageRender, StageMoves, StageSave, StageUnload, StageDocument,
               StageBinary, StageLeaks, StageLogFlood, StageRoundTrip };
 
@@ -679,6 +681,7 @@ constexpr uint32_t kNotRoundTripped = FIELDFLAG_NO_READ | FIELDFLAG_NO_WRITE | F
 // (play state started afresh, a place or look derived from the object
 // itself, saved play state checked against the board); take an entry off
 // when its class stops doing so.
+// clang-format off
 const std::set<std::string> kRoundTripKnown = {
     // Run-time state that loading starts afresh: a finished board plays
     // again, an animation key is stopped, a diary page shows.
@@ -787,6 +790,7 @@ const std::set<std::string> kRoundTripKnown = {
     // gear goes back to where its turn began (a damaged one is dropped).
     "CGearGAS\tRemaining turn",
 };
+// clang-format on
 
 // Fields the round trip leaves at their defaults: a widget fitted to wide
 // screens takes its x scale from the screen whenever it loads, so its

@@ -230,11 +230,13 @@ TEST_F(ConfigTest, StartupDefaultsOverwriteTheNineKeysAndKeepTheRest)
     const struct {
         const char* key;
         const char* value;
+    // clang-format off
     } forced[] = {
         {"FileSystem.RootPaths", "Data;Game"}, {"FULLSCREEN", "1"}, {"Helpers.Enabled", "0"},
         {"USE_SAVE", "1"}, {"UseAtlas", "1"}, {"NO_SOUND", "0"}, {"NO_MUSIC", "0"},
         {"FONT_FILE", "fonts.lorqfont"}, {"PROFILES_IN_GAME_DIR", "0"},
     };
+    // clang-format on
     for (const auto& entry : forced)
         EXPECT_EQ(Value(config, entry.key), entry.value) << entry.key;
     EXPECT_EQ(Value(config, "RendererType"), "Null");

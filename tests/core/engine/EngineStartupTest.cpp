@@ -281,6 +281,7 @@ void SecondCallback()
     g_callbackLog->push_back("callback 2");
 }
 
+// clang-format off
 const Log kStartupOrder = {
     "io published=1 device=windows",
     "fileSystem roots=Data;Game language=fr",
@@ -301,6 +302,7 @@ const Log kStartupOrder = {
     "music",
     "profiles",
 };
+// clang-format on
 
 class EngineStartupTest : public ::testing::Test {
 protected:
@@ -387,6 +389,7 @@ TEST_F(EngineStartupTest, ServicesAreMadeAndReleasedInTheirFixedOrders)
 
     m_log.clear();
     DestroyEngineRoot();
+    // clang-format off
     const Log expected = {
         "callback 1",
         "callback 2",
@@ -419,6 +422,7 @@ TEST_F(EngineStartupTest, ServicesAreMadeAndReleasedInTheirFixedOrders)
         "~library first",
         "~json",  // goes with the root itself
     };
+    // clang-format on
     EXPECT_EQ(m_log, expected);
     EXPECT_EQ(GetEngineRoot(), nullptr);
     EXPECT_EQ(GetMainHost(), nullptr);

@@ -79,6 +79,7 @@ struct EventCase {
 
 TEST(XmlSaxParser, EventStreams)
 {
+    // clang-format off
     const EventCase cases[] = {
         {"<a>text</a>", "S:a T:text"},
         {"<a><b/></a>", "S:a S:b E:b E:a"},
@@ -114,6 +115,7 @@ TEST(XmlSaxParser, EventStreams)
         {"<r><a", "S:r"},
         {"<r></r", "S:r E:r"},
     };
+    // clang-format on
     for (const auto& c : cases)
         EXPECT_EQ(Events(c.document), c.events) << c.document;
 }
@@ -1090,6 +1092,7 @@ std::string ReferenceTree(const std::string& text)
 
 TEST(XmlTree, LoadAgreesWithTheEventStream)
 {
+    // clang-format off
     const char* documents[] = {
         "<r><x><a>t</a><b/></x></r>",
         "<a>t<b/></a>",
@@ -1124,6 +1127,7 @@ TEST(XmlTree, LoadAgreesWithTheEventStream)
         "<!",
         "<!-",
     };
+    // clang-format on
     for (const char* doc : documents) {
         const std::string text(doc);
         EXPECT_EQ(Describe(*Parse(text)), ReferenceTree(text)) << doc;

@@ -48,6 +48,7 @@ TEST(PathNames, NormalFormsAndContainment)
     const struct {
         const char* path;
         const char* normal;
+    // clang-format off
     } forms[] = {
         {"", ""},
         {".", ""},
@@ -62,6 +63,7 @@ TEST(PathNames, NormalFormsAndContainment)
         {"program_data:saves/../../x", "program_data:../x"},
         {"program_data:/saves/", "program_data:saves"},
     };
+    // clang-format on
     for (const auto& f : forms)
         EXPECT_EQ(NormalizePath(f.path), f.normal) << f.path;
 
@@ -69,6 +71,7 @@ TEST(PathNames, NormalFormsAndContainment)
         const char* path;
         const char* folder;
         bool inside;
+    // clang-format off
     } containment[] = {
         {"Data", "Data", true},
         {"data/Sub/x", "DATA", true},
@@ -86,6 +89,7 @@ TEST(PathNames, NormalFormsAndContainment)
         {"program_data:saves/a", "program_data:saves", true},
         {"/home/u/Desktop/../x", "/home/u/Desktop/", false},
     };
+    // clang-format on
     for (const auto& c : containment)
         EXPECT_EQ(IsPathInside(c.path, c.folder), c.inside) << c.path << " in " << c.folder;
 
@@ -93,6 +97,7 @@ TEST(PathNames, NormalFormsAndContainment)
         const char* folder;
         const char* name;
         const char* joined;
+    // clang-format off
     } joins[] = {
         {"Data", "x.txt", "Data/x.txt"},
         {"dumps/", "report.html", "dumps/report.html"},
@@ -110,6 +115,7 @@ TEST(PathNames, NormalFormsAndContainment)
         {"/home/u/Desktop/", "x.txt", "/home/u/Desktop/x.txt"},
         {"/home/u/Desktop/", "../x.txt", ""},
     };
+    // clang-format on
     for (const auto& j : joins)
         EXPECT_EQ(JoinInsideFolder(j.folder, j.name), j.joined) << j.folder << " + " << j.name;
 

@@ -166,6 +166,7 @@ TEST_F(BoundMethodTest, SignatureTextsFollowTheMethodShape) {
         const char* text;
         int arguments;
     };
+    // clang-format off
     const Row rows[] = {
         {"Hide", "0.void Hide()", 0},
         {"Show", "0.void Show()", 0},
@@ -181,6 +182,7 @@ TEST_F(BoundMethodTest, SignatureTextsFollowTheMethodShape) {
         {"InsertItem", "0.bool InsertItem(160.TBmItem)", 1},
         {"OnChildHide", "0.void OnChildHide()", 0},
     };
+    // clang-format on
     const auto& cls = TBmBoard::GetStaticTypeInfo();
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -229,6 +231,7 @@ TEST_F(BoundMethodTest, StoredSignatureTextsAreFoundInEitherSpelling) {
         const char* text;
         const char* normalized;
     };
+    // clang-format off
     const Row rows[] = {
         {"0.void SetText(6.string)", "0.void SetText(0.string)"},
         {"0.bool InsertItem(32.CItem)", "0.bool InsertItem(160.CItem)"},
@@ -238,6 +241,7 @@ TEST_F(BoundMethodTest, StoredSignatureTextsAreFoundInEitherSpelling) {
         {"no parentheses", "no parentheses"},
         {"0.void F(x.string,.CItem,32)", "0.void F(x.string,.CItem,32)"},
     };
+    // clang-format on
     for (const Row& row : rows)
         EXPECT_EQ(NormalizeSignatureText(row.text), row.normalized) << row.text;
     EXPECT_TRUE(IsSameSignatureText("0.bool InsertItem(32.CItem)", "0.bool InsertItem(160.CItem)"));
@@ -437,8 +441,10 @@ TEST_F(BoundMethodTest, TextArgumentsOnlyForPermittedMethods) {
         const char* text;
         bool flag;
     };
+    // clang-format off
     const Row rows[] = {{"1", true}, {"T", true}, {"true", true}, {"0", false}, {"F", false}, {"", false},
                         {"yes", false}};
+    // clang-format on
     std::shared_ptr<CFunctionDef> highlight = Method("Highlight");
     for (const Row& row : rows) {
         board->m_lastFlag = !row.flag;

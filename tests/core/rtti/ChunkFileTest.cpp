@@ -538,7 +538,9 @@ TEST_F(ChunkFileTest, ChunkLengthsCountTheirHeadersAndNestedChunks) {
     EXPECT_FALSE(writer.IsOpen());
 
     const Bytes& file = stream->GetData();
+    // clang-format off
     const Bytes expected = {9, 1, 6, 0, 0, 0, 8, 3, 16, 0, 0, 0, 0xDD, 0xCC, 0xBB, 0xAA, 4, 1, 6, 0, 0, 0};
+    // clang-format on
     ASSERT_GE(file.size(), 12 + expected.size());
     EXPECT_EQ(Bytes(file.begin() + 12, file.begin() + 12 + static_cast<long>(expected.size())), expected);
     EXPECT_EQ(U32At(file, 4), 12 + expected.size());
@@ -589,10 +591,12 @@ TEST_F(ChunkFileTest, ObjectWithOneIntegerIsTwentyFiveBytes) {
     single.m_value = 5;
     const Bytes file = WriteObjects({&single});
     const uint32_t id = TChunkSingle::s_value.GetSerial();
+    // clang-format off
     const Bytes expected = {0x03, 0x02, 0x19, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x02, 0x0E,
                             0x00, 0x00, 0x00, static_cast<uint8_t>(id), static_cast<uint8_t>(id >> 8),
                             static_cast<uint8_t>(id >> 16), static_cast<uint8_t>(id >> 24), 0x05, 0x00, 0x00,
                             0x00, 0x00};
+    // clang-format on
     ASSERT_GE(file.size(), 12 + expected.size());
     EXPECT_EQ(Bytes(file.begin() + 12, file.begin() + 37), expected);
     EXPECT_EQ(U32At(file, 4), 37u);

@@ -25,6 +25,7 @@ struct KindCase {
     int32_t valueType;     // value-type code
 };
 
+// clang-format off
 const KindCase kKinds[] = {
     {"Visible", "0", 1, 5, VT_BOOL},
     {"Count", "-42", 4, 2, VT_INT32},
@@ -45,6 +46,7 @@ const KindCase kKinds[] = {
     {"Names", "ab|c", 4 + 6 + 5, 0x86, VT_STRING},
     {"Targets", "1:2:3:4:5:6:7:8:9:10:11|0:0:0:0:0:0:0:0:0:0:1", 44, 0x87, VT_REFERENCE},
 };
+// clang-format on
 
 class FieldKindTest : public ::testing::TestWithParam<KindCase> {};
 
@@ -295,6 +297,7 @@ TEST(ClassFieldTest, TextReadInPlaceMatchesTheCopiedText) {
     // The readers take the written forms a short way: around those forms
     // (signs, points, exponents, separators, nine and ten digits, a zero
     // byte inside) both must still agree.
+    // clang-format off
     const std::string inputs[] = {"",      "0",       "1",        "-42",      " 12xyz", "TRUE",     "fast",
                                   "3.5:-4", "1:2:3",  "0.5:0.25:0:1", "1e400", "0x1A", "a title",
                                   "5|-3",  "1:2|3.5:-4", "1:2:3:4:5:6:7:8:9:10:11", GuidToString(oldId),
@@ -305,6 +308,7 @@ TEST(ClassFieldTest, TextReadInPlaceMatchesTheCopiedText) {
                                   ".5:-.5:5.:-0", "1e2:3", "0x1:2", "1:0x2", "nan:1:2:3", " 1:2", "1 :2",
                                   std::string("12\0" "34", 5), std::string("1:2\0" ":3", 6),
                                   std::string("0.5:0.25:1\0" ":0.75", 16), std::string("1\0", 2)};
+    // clang-format on
     for (const KindCase& kind : kKinds) {
         std::shared_ptr<CClassField> field = KindsField(kind.field);
         for (const std::string& input : inputs) {

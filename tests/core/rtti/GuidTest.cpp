@@ -162,6 +162,7 @@ TEST(GuidTest, TextReaderAgreesWithTheRuleAtTheLimitsOfItsShortWay) {
     // and each node byte at most four; past those limits, and at the bounds
     // of the 32-bit range, the general readers take over.
     const std::string tail = ":1:2:3:4:5:6:7:8";
+    // clang-format off
     const std::string texts[] = {
         "2147483647:65535:65535:255:255:255:255:255:255:255:255",
         "-2147483648:0:0:0:0:0:0:0:0:0:0",
@@ -193,6 +194,7 @@ TEST(GuidTest, TextReaderAgreesWithTheRuleAtTheLimitsOfItsShortWay) {
         std::string("1:2:3:4:5:6:7:8:9:10:1\0" "1", 24),
         std::string("1:2:3:4:5:6:7:8\0" ":9:10:11", 24),
     };
+    // clang-format on
     for (const std::string& text : texts) {
         SCOPED_TRACE(text);
         std::unique_ptr<char[]> exact(new char[text.size() + 1]);

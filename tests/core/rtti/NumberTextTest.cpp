@@ -27,6 +27,7 @@ struct FormatCase {
 };
 
 TEST(NumberTextFormat, GeneralFormWidensExponentToThreeDigits) {
+    // clang-format off
     const FormatCase cases[] = {
         {"%g", 1234567.0, "1.23457e+006"},
         {"%g", 1e-5, "1e-005"},
@@ -56,6 +57,7 @@ TEST(NumberTextFormat, GeneralFormWidensExponentToThreeDigits) {
         {"%06g", 1.5, "0001.5"},
         {"%a", 1.0, "0x1p+0"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         char buffer[64];
         int n = OrvexSnprintf(buffer, sizeof(buffer), c.format, c.value);
@@ -152,6 +154,7 @@ struct IntCase {
 };
 
 TEST(NumberTextParse, ScanInt32FollowsStrtolWithSaturation) {
+    // clang-format off
     const IntCase cases[] = {
         {"42", 42, ENumberRange::InRange, 2},
         {"  \t\n-7x", -7, ENumberRange::InRange, 6},
@@ -168,6 +171,7 @@ TEST(NumberTextParse, ScanInt32FollowsStrtolWithSaturation) {
         {"99999999999999999999999", INT32_MAX, ENumberRange::Overflow, 23},
         {"", 0, ENumberRange::InRange, 0},
     };
+    // clang-format on
     for (const auto& c : cases) {
         const char* end = nullptr;
         ENumberRange range = ENumberRange::Underflow;
@@ -194,6 +198,7 @@ struct DoubleCase {
 };
 
 TEST(NumberTextParse, ScanDoubleFollowsStrtod) {
+    // clang-format off
     const DoubleCase cases[] = {
         {"1.5", 1.5, 3},
         {"  -2.5e3xyz", -2500.0, 8},
@@ -211,6 +216,7 @@ TEST(NumberTextParse, ScanDoubleFollowsStrtod) {
         {"+.e1", 0.0, 0},
         {"1,5", 1.0, 1},
     };
+    // clang-format on
     for (const auto& c : cases) {
         const char* end = nullptr;
         ENumberRange range = ENumberRange::Overflow;
@@ -228,6 +234,7 @@ TEST(NumberTextParse, ScanDoubleFollowsStrtod) {
 TEST(NumberTextParse, ScanDoubleMatchesTheCLibraryBitForBit) {
     // Plain decimal texts take a faster path than the library's; both must
     // give the same value, end and range, at the limits of the range too.
+    // clang-format off
     std::vector<std::string> texts = {"0",        "-0",       "0.000",     "0e10",        "00012.5000",
                                       "1e-400",   "-1e-400",  "4.9406564584124654e-324",  "2.2250738585072014e-308",
                                       "2.2250738585072011e-308", "1.7976931348623157e308", "1.7976931348623159e308",
@@ -238,6 +245,7 @@ TEST(NumberTextParse, ScanDoubleMatchesTheCLibraryBitForBit) {
                                       "0.00000000000000000000001", "000000000000000000001.5", "999999999999999",
                                       "9999999999999999", "99999999999999.9", "0.333333333333333",
                                       "0.3333333333333333", "-123456789.012345"};
+    // clang-format on
     uint64_t state = 12345;
     auto next = [&state] {
         state = state * 6364136223846793005ull + 1442695040888963407ull;
@@ -289,6 +297,7 @@ std::unique_ptr<char[]> ExactCopy(const std::string& text) {
 // exponents, hexadecimal and special words, nine and ten digits, overflow,
 // a zero byte inside, separators where numbers belong.
 std::vector<std::string> OddNumberTexts() {
+    // clang-format off
     std::vector<std::string> texts = {"", "0", "-0", "7", "-7", "+7", " 7", "7 ", "\t-7", "00012", "-00012",
                                       "123456789", "-123456789", "999999999", "1234567890", "-1234567890",
                                       "2147483647", "-2147483648", "2147483648", "-2147483649", "99999999999",
@@ -298,6 +307,7 @@ std::vector<std::string> OddNumberTexts() {
                                       "1.5x", "nan", "-inf", "Infinity", "1,5", "1:2", ":", "0.0000000000000000000001",
                                       "0.00000000000000000000001", "000000000000000000001.5", "999999999999999",
                                       "9999999999999999", "0.333333333333333", "0.3333333333333333"};
+    // clang-format on
     texts.push_back(std::string("12\0" "34", 5));
     texts.push_back(std::string("-\0" "5", 3));
     texts.push_back(std::string("0.5\0" "7", 5));
@@ -351,10 +361,12 @@ TEST(NumberTextParse, PlainComponentsMatchTheComponentRule) {
         }
         return true;
     };
+    // clang-format off
     std::vector<std::string> texts = {"0.5:0.25:1:0.75", "37:4", "-1.5:2", "1:2:3", "1:2:3:4:5", ".5:-.5", "5.:6.",
                                       "1:", ":1", "::", "1::2", "1e2:3", "1:2e3", "0x1:2", "1:0x2", " 1:2", "1 :2",
                                       "1:2 ", "+1:2", "nan:1", "1:inf", "1.2.3:4", "-:1", "1:-", "12345678901234567:1",
                                       "1:0.0000000000000000000001", "-0:-0.0", "1;2"};
+    // clang-format on
     std::mt19937 random(5);
     const char* pieces[] = {"0", "-", ".", ":", "5", "25", "e", "x", "+", " ", "999999999999999", "1.5"};
     for (int round = 0; round < 4000; ++round) {

@@ -206,6 +206,7 @@ TEST_F(PropertyDocumentTest, EveryFieldKindAndTheConnectionsSurviveATextRoundTri
     auto second = MakeRegistered<TPdHandler>(kSecondHandlerId);
     auto source = Make<TPdObject>();
 
+    // clang-format off
     const std::vector<std::pair<const char*, const char*>> values = {
         {"Visible", "0"},
         {"Count", "-42"},
@@ -228,6 +229,7 @@ TEST_F(PropertyDocumentTest, EveryFieldKindAndTheConnectionsSurviveATextRoundTri
         {"Layout.Grid.Cell", "5"},
         {"Layout.Scale", "0.25"},
     };
+    // clang-format on
     for (const auto& [name, text] : values)
         Set(*source, name, text);
 

@@ -19,9 +19,11 @@ TEST(RegistryWalkTest, EveryTypeIsRegisteredCompletedAndConsistent) {
     CRTTISystem* registry = CRTTISystem::Get();
     ASSERT_NE(registry, nullptr);
 
+    // clang-format off
     const char* valueTypes[] = {"void",   "bool",  "byte",  "char",  "int16", "uint16",     "int32",
                                 "uint32", "float", "double", "TNone", "string", "vec2",       "vec3",
                                 "color",  "quaternion", "SDragGestureEventInfo", "SGrabGestureEventInfo"};
+    // clang-format on
     for (const char* name : valueTypes) {
         std::shared_ptr<CTypeInfo> type = registry->FindType(name);
         ASSERT_NE(type, nullptr) << name;

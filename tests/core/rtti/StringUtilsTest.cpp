@@ -86,6 +86,7 @@ struct IntCase {
 };
 
 TEST(StringUtilsParse, ParseIntHexThenDecimal) {
+    // clang-format off
     const IntCase cases[] = {
         {"0x1f", 4, true, 31},
         {"0X1F", 4, true, 31},
@@ -103,6 +104,7 @@ TEST(StringUtilsParse, ParseIntHexThenDecimal) {
         {"0x100000000", 11, true, 0},
         {"abc", 3, true, 0},
     };
+    // clang-format on
     for (const auto& c : cases) {
         int32_t out = 777;
         EXPECT_EQ(ParseInt(c.text, c.length, out), c.ok) << c.text;
@@ -220,6 +222,7 @@ TEST(StringUtilsUtf8, EncodeLengths) {
         uint32_t codePoint;
         std::string bytes;
     };
+    // clang-format off
     const EncodeCase cases[] = {
         {0x41, "A"},
         {0x7F, "\x7F"},
@@ -231,6 +234,7 @@ TEST(StringUtilsUtf8, EncodeLengths) {
         {0x10000, "\xF0\x90\x80\x80"},
         {0x1F600, "\xF0\x9F\x98\x80"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         std::string out = "x";
         Utf8EncodeCodePoint(c.codePoint, out);

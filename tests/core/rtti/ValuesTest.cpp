@@ -49,10 +49,12 @@ TEST(ValuesText, IntegersFromText) {
         const char* text;
         int32_t value;
     };
+    // clang-format off
     const Case cases[] = {
         {"12abc", 12}, {"abc", 0}, {"0x10", 0}, {" -7", -7}, {"", 0}, {"+5", 5},
         {"99999999999", INT32_MAX}, {"-99999999999", INT32_MIN},
     };
+    // clang-format on
     for (const auto& c : cases)
         EXPECT_EQ(StringToInt(c.text), c.value) << c.text;
     EXPECT_EQ(StringToUInt("-1"), 4294967295u);

@@ -210,6 +210,7 @@ TEST_F(CutsceneInvokerTest, RegistersItsPropertiesEventsAndMethodsInOrder) {
         const bool runState = field->GetFullName() == "Original Parent" || field->GetFullName() == "Already played";
         EXPECT_EQ((field->GetFlags() & FIELDFLAG_MARKED) != 0, runState) << field->GetFullName();
     }
+    // clang-format off
     const Strings expected = {"Scenarios",
                               "Steps count",
                               "Step Forward On Scenario End",
@@ -227,6 +228,7 @@ TEST_F(CutsceneInvokerTest, RegistersItsPropertiesEventsAndMethodsInOrder) {
                               "Events.OnScenarioPlay",
                               "Events.OnScenarioEnd",
                               "Events.OnCutscenePlay"};
+    // clang-format on
     EXPECT_EQ(names, expected);
     for (const char* method : {"ScenarioFinished", "SkipCutscene", "DoStop"})
         EXPECT_TRUE(CCutsceneInvoker::GetStaticTypeInfo()->FindFunction(method, nullptr)) << method;

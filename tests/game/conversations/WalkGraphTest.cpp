@@ -23,12 +23,14 @@ TEST(GraphDirection, OppositesAndNames) {
         uint32_t code;
         uint32_t opposite;
         const char* name;
+    // clang-format off
     } cases[] = {
         {0, 1, "Forward"},        {1, 0, "Backward"},       {2, 3, "Left"},  {3, 2, "Right"},
         {4, 7, "Forward Left"},   {5, 6, "Forward Right"},  {6, 5, "Backward Left"},
         {7, 4, "Backward Right"}, {8, 8, "None"},           {9, 9, "Idle"},  {10, 10, "Auto"},
         {11, 11, "Custom"},       {12, 12, ""},             {0xFFFFFFFFu, 0xFFFFFFFFu, ""},
     };
+    // clang-format on
     for (const auto& c : cases) {
         EXPECT_EQ(OppositeDirection(c.code), c.opposite) << c.code;
         EXPECT_EQ(DirectionName(c.code), c.name) << c.code;
@@ -43,6 +45,7 @@ TEST_F(GraphFixture, LengthsAreRoundedAndDividedByTheMeanScale) {
         float endScale;
         uint32_t customDistance;
         int32_t length;
+    // clang-format off
     } cases[] = {
         {1.0f, 1.0f, 0, 100},
         {0.5f, 1.5f, 0, 100},
@@ -55,6 +58,7 @@ TEST_F(GraphFixture, LengthsAreRoundedAndDividedByTheMeanScale) {
         {1.0f, 1.0f, 2147483647u, kLongest},
         {1.0f, 1.0f, 4000000000u, kLongest},
     };
+    // clang-format on
     MakeGraph({{"A", {0.0f, 0.0f}}, {"B", {100.4f, 0.0f}}});
     auto connection = Connect({"A", "B"});
     for (const auto& c : cases) {
@@ -80,6 +84,7 @@ TEST_F(GraphFixture, AutomaticDirectionsFollowTheNodePositions) {
         vec2 end;
         uint32_t forward;
         uint32_t backward;
+    // clang-format off
     } cases[] = {
         {{70.0f, 110.0f}, GRAPH_DIRECTION_LEFT, GRAPH_DIRECTION_RIGHT},
         {{130.0f, 110.0f}, GRAPH_DIRECTION_RIGHT, GRAPH_DIRECTION_LEFT},
@@ -89,6 +94,7 @@ TEST_F(GraphFixture, AutomaticDirectionsFollowTheNodePositions) {
         {{110.0f, 90.0f}, GRAPH_DIRECTION_FORWARD, GRAPH_DIRECTION_BACKWARD},
         {{100.0f, 100.0f}, GRAPH_DIRECTION_BACKWARD, GRAPH_DIRECTION_FORWARD},
     };
+    // clang-format on
     MakeGraph({{"A", {100.0f, 100.0f}}, {"B", {0.0f, 0.0f}}});
     auto connection = Connect({"A", "B"});
     for (const auto& c : cases) {
@@ -116,6 +122,7 @@ TEST_F(GraphFixture, RouteSearchCases) {
         const char* from;
         const char* to;
         const char* route;
+    // clang-format off
     } cases[] = {
         {"to itself", {{"S", "M"}}, {}, "S", "S", ""},
         {"one way, forwards", {{"S", "M", false}}, {}, "S", "M", "S>M"},
@@ -133,6 +140,7 @@ TEST_F(GraphFixture, RouteSearchCases) {
         {"huge fixed lengths add up without overflow",
          {{"S", "M", true, 4000000000u}, {"M", "G", true, 4000000000u}}, {}, "S", "G", "S>M>G"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         m_scene = NewHierarchy(false);
@@ -344,11 +352,13 @@ TEST_F(GraphFixture, NodesDrawADiamondInTheirStateColours) {
         bool active;
         bool noInput;
         float r, g, b, a;
+    // clang-format off
     } cases[] = {
         {true, false, 251, 185, 23, 1.0f},
         {false, false, 251, 185, 23, 0.3f},
         {true, true, 246, 101, 171, 1.0f},
     };
+    // clang-format on
     for (const auto& c : cases) {
         Node("A")->m_active = c.active;
         Node("A")->SetNoInput(c.noInput);

@@ -25,6 +25,7 @@ TEST_F(HOStdEffectsTest, LabelsAreLaidOutInTheFirstColumnCountThatFitsRoundedHal
         std::vector<float> shownWidths;
     };
     const std::vector<float> seven(7, 100.0f);
+    // clang-format off
     const std::vector<SCase> cases = {
         {"seven rows fit: one column", seven, 500, 200, 3, false, true,
          {{200, 12}, {200, 38}, {200, 64}, {200, 90}, {200, 116}, {200, 142}, {200, 168}}, {}},
@@ -36,6 +37,7 @@ TEST_F(HOStdEffectsTest, LabelsAreLaidOutInTheFirstColumnCountThatFitsRoundedHal
         {"labels without width (no font) still find columns", {0, 0, 0}, 300, 100, 100, false, true,
          {{50, 40}, {150, 40}, {250, 40}}, {}},
     };
+    // clang-format on
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<std::shared_ptr<CLabel>> labels;

@@ -100,6 +100,7 @@ TEST_F(ItemBoxTest, AcceptanceByPatternListAndGoodItem) {
         bool accepted;
         bool isGood;
     };
+    // clang-format off
     const Case cases[] = {
         {"Key", "", "Key", false, true, false},       {"Key", "", "Key_2", false, true, false},
         {"Key", "", "Ke", false, true, false},        {"Key", "", "key", false, false, false},
@@ -107,6 +108,7 @@ TEST_F(ItemBoxTest, AcceptanceByPatternListAndGoodItem) {
         {"", "", "Lock", true, true, false},          {"", "Gem", "Gem_red", false, true, true},
         {"Key", "Gem", "Ge", false, true, true},      {"Key", "Gem", "gem", false, false, false},
     };
+    // clang-format on
     int count = 0;
     for (const Case& c : cases) {
         const std::string suffix = std::to_string(++count);
@@ -319,6 +321,7 @@ TEST_F(ItemBoxTest, OlderNamesOfTheListsAreReadIntoThem) {
         const char* group;
         const char* field;
     };
+    // clang-format off
     const Case cases[] = {
         {box, "Insertable Item 1", "", "Insertable Items"},   {box, "Insertable Item 8", "", "Insertable Items"},
         {box, "Insertable Item 0", "", nullptr},              {box, "Insertable Item 9", "", nullptr},
@@ -326,6 +329,7 @@ TEST_F(ItemBoxTest, OlderNamesOfTheListsAreReadIntoThem) {
         {panel, "Uncollected0", "", "Uncollected"},           {panel, "Uncollected7", "", "Uncollected"},
         {panel, "Uncollected8", "", nullptr},                 {panel, "Uncollected", "", nullptr},
     };
+    // clang-format on
     for (const Case& c : cases) {
         bool whole = false;
         std::shared_ptr<CClassField> field = c.object->FindExtraProperty(c.name, c.group, whole);

@@ -277,14 +277,18 @@ TEST_F(ItemTest, RegistrationListsTheFieldsEventsMethodsAndTriggersInOrder) {
         EXPECT_EQ((field->GetFlags() & FIELDFLAG_FILE_NAME) != 0, isImage) << name;
         EXPECT_EQ((field->GetFlags() & FIELDFLAG_TEXT_KEY) != 0, name.starts_with("Item name")) << name;
     }
+    // clang-format off
     EXPECT_EQ(fields, (Strings{"Collectable", "Item name", "Item name (multiple instances)", "Icon Image",
                                "Group Icon Image", "Completed Icon Image", "Item Box Icon Image", "Icon Image Size",
                                "Group Icon Image Size", "Completed Icon Image Size", "Item Box Icon Image Size",
                                "Hotspot Offset", "Parts Needed", "Group Icon Count", "instances left",
                                "Skip fly animation", "Type", "Object state", "Dock Particle Spawned",
                                "instances Collected", "Item Counter", "Owner Slot", "Item Object"}));
+    // clang-format on
+    // clang-format off
     EXPECT_EQ(events, (Strings{"OnPickedFromLocation", "OnReturnedToMap", "OnFlightStart", "OnFlightEnd",
                                "OnItemCounterChange", "OnItemCounterFinished", "OnItemDrop"}));
+    // clang-format on
     EXPECT_NE(type->FindField("Type", "")->GetFlags() & 0x40, 0u);
     for (const char* method : {"OnReturnedToMap", "OnFlightEnd", "OnFlightStart"})
         EXPECT_TRUE(type->FindFunction(method)) << method;
@@ -425,8 +429,10 @@ TEST_F(ItemTest, FlightEndBooksTheArrivalThenDocksRefreshesCountsDownAndTellsThe
     EXPECT_FALSE(item->IsPresentInInventory()) << "a single item shows once no flight runs";
     ItemJournal().clear();
     item->OnFlightEnd();
+    // clang-format off
     EXPECT_EQ(ItemJournal(), (Strings{"refresh collected 1 left 0 arriving 0 flying 1 particles 1",
                                   "OnFlightEnd_list OnFlightEnd", "slot ItemFlightEnd"}));
+    // clang-format on
     EXPECT_FALSE(item->IsFlying());
     EXPECT_TRUE(item->IsPresentInInventory());
 
@@ -527,8 +533,10 @@ TEST_F(ItemTest, ReturnToTheMapTellsTheHolderUnlessUsedUp) {
     EXPECT_EQ(item->GetOwner(), holder) << "the item object becomes the owner while there is none";
     ItemJournal().clear();
     item->OnReturnedToMap();
+    // clang-format off
     EXPECT_EQ(ItemJournal(), (Strings{"OnReturnedToMap_list OnReturnedToMap", "holder ItemFlightEnd Lamp",
                                   "holder ItemReturnedToMap Lamp"}));
+    // clang-format on
 
     // A slot owner is the holder; it has no "ItemReturnedToMap".
     item->SetOwner(slot);
@@ -536,7 +544,9 @@ TEST_F(ItemTest, ReturnToTheMapTellsTheHolderUnlessUsedUp) {
     EXPECT_EQ(item->GetItemObject(), holder);
     ItemJournal().clear();
     item->OnReturnedToMap();
+    // clang-format off
     EXPECT_EQ(ItemJournal(), (Strings{"OnReturnedToMap_list OnReturnedToMap", "slot ItemFlightEnd"}));
+    // clang-format on
 
     // A gone owner leaves the item object.
     std::shared_ptr<CHierarchy> other = NewHierarchy();

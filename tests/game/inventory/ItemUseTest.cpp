@@ -266,6 +266,7 @@ TEST_F(ItemUseTest, TheOfferCases) {
         Strings events;
         Strings journal;
     };
+    // clang-format off
     const Case cases[] = {
         {"empty space, drop on wrong move", false, CLICK_LEFT, 0, true, false, false, ITEMSTATE_IN_SLOT, {}, {}},
         {"empty space, kept on the cursor", false, CLICK_LEFT, 0, false, false, true, ITEMSTATE_HELD, {}, {}},
@@ -278,6 +279,7 @@ TEST_F(ItemUseTest, TheOfferCases) {
          {"OnUseItem_crate opens", "OnClick_crate clicked"}},
         {"a touch tap on a zoom switcher", true, CLICK_TOUCH, 4, false, false, false, ITEMSTATE_IN_SLOT, {}, {}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetTouch(c.touch);

@@ -106,6 +106,7 @@ TEST_F(EffectActionsTest, EveryClassRegistersItsPropertiesWithTheirDefaults) {
         const char* property;
         const char* text;
     };
+    // clang-format off
     const SField fields[] = {
         {"CChangeAETypeAction", "Cursor type", ""},
         {"CRenderToTextureAction", "Render Texture Downscale", "1"},
@@ -125,6 +126,7 @@ TEST_F(EffectActionsTest, EveryClassRegistersItsPropertiesWithTheirDefaults) {
         {"CForceImpulseAction", "Direction", "0:0"},
         {"CChangeClothParams", "Points Description Relative", ""},
     };
+    // clang-format on
     for (const SField& field : fields) {
         SCOPED_TRACE(std::string(field.className) + " " + field.property);
         auto action = Make<CActionLogic>(field.className, std::string(field.className) + field.property);
@@ -133,12 +135,14 @@ TEST_F(EffectActionsTest, EveryClassRegistersItsPropertiesWithTheirDefaults) {
         EXPECT_EQ(property->GetStringValue(), field.text);
     }
     // The reference fields, each empty at first.
+    // clang-format off
     const std::pair<const char*, const char*> references[] = {
         {"CChangeAETypeAction", "Active Element"}, {"CSwapBackgroundAction", "Target"},
         {"CToggleGlimmeringAction", "Target Object"}, {"CTriggerWaverAction", "Waver"},
         {"CTriggerFaderAction", "Fader"},         {"CForceImpulseAction", "Target"},
         {"CChangeClothParams", "Target"},           {"CDestroyLorqObjectAction", "Target"},
     };
+    // clang-format on
     for (auto [className, name] : references) {
         SCOPED_TRACE(std::string(className) + " " + name);
         auto action = Make<CActionLogic>(className, std::string(className) + name);

@@ -78,6 +78,7 @@ struct SDelayCase {
 };
 
 TEST_F(FlowActionsTest, DelayCountsDownInTheHierarchysUpdate) {
+    // clang-format off
     const SDelayCase cases[] = {
         {"delay 0 runs inside the firing", 0.0f, false, 0, 0.0f, 0.1f, {1, 1, 1}, false, 1, false},
         {"delay 0.25 runs during the third update", 0.25f, false, 0, 0.0f, 0.1f, {0, 0, 0, 1, 1}, false, 1, false},
@@ -92,6 +93,7 @@ TEST_F(FlowActionsTest, DelayCountsDownInTheHierarchysUpdate) {
          false},
         {"a single run finished at once runs once", 5.0f, false, 0, 0.0f, 0.1f, {0, 0}, true, 1, false},
     };
+    // clang-format on
     for (const SDelayCase& c : cases) {
         SCOPED_TRACE(c.name);
         auto delay = Delay(c.delay, c.looped, c.replays, c.intervalConst);

@@ -57,6 +57,7 @@ struct STimerActionCase {
 };
 
 TEST_F(TimerActionsTest, EachActionActsOnTheTimerByItsState) {
+    // clang-format off
     const STimerActionCase cases[] = {
         {"start restarts a running timer", "CStartTimerAction", true, EBefore::Running, true, {"do Started"}, true,
          false, 2.0f},
@@ -76,6 +77,7 @@ TEST_F(TimerActionsTest, EachActionActsOnTheTimerByItsState) {
         {"pause a paused timer", "CPauseTimerAction", true, EBefore::Paused, false, {}, true, true, 1.5f},
         {"pause an idle timer", "CPauseTimerAction", true, EBefore::Idle, false, {}, false, false, 0.0f},
     };
+    // clang-format on
     for (const STimerActionCase& c : cases) {
         SCOPED_TRACE(c.name);
         auto timer = MakeTimer();

@@ -122,10 +122,12 @@ protected:
 
 TEST_F(HighLightTest, PropertiesEventsAndStateFlags) {
     auto highlight = MakeHighlight();
+    // clang-format off
     const Strings properties = {"Target", "Offset", "Radius", "Show Speed", "Text enter delay", "Show time",
                                 "Max alpha", "Delay time", "Label", "Background texture", "Spot texture",
                                 "Fade time", "Follow the cursor", "Move HL to HUD", "Flashlight Spot",
                                 "Catch input", "Flashlight follow Speed", "HL Active", "ParentObject"};
+    // clang-format on
     for (const std::string& name : properties)
         EXPECT_TRUE(highlight->FindProperty(name, std::string())) << name;
     for (const char* event :

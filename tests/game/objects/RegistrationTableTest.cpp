@@ -64,6 +64,7 @@ using RegistrationAudit::SClassRow;
 using RegistrationAudit::Spell;
 
 // Classes made by creator thunks: name, base class and class flags.
+// clang-format off
 const SClassRow kClasses[] = {
     {"CCurrentLocationNotifier", "CButton", 0},
     {"CFlickListener", "CWidget", 0},
@@ -125,10 +126,12 @@ const SClassRow kClasses[] = {
     {"CLockMapElementsAction", "CActionLogic", 0},
     {"CMarkAsVisitedAction", "CActionLogic", 0},
 };
+// clang-format on
 
 // Target classes of single reference fields. A field on a reference to
 // any scene object through its interface ("IHierarchyObject") is described
 // by the scene object's class, "CHierarchyObject".
+// clang-format off
 const char* const kReferenceTargets[] = {
     "CAchievement", "CActiveElement", "CBaseMinigame", "CBaseProgressBar", "CBaseScene2D", "CChat", "CChatState",
     "CCheckbox", "CCloth2D", "CCustomAction", "CCutsceneInvoker", "CDialog", "CDiaryButton", "CDiaryObjective",
@@ -144,6 +147,7 @@ const char* const kReferenceTargets[] = {
     "CTutorialObject", "CWaver", "CWideScene2D", "CWidget", "CZP3SwapObjectSlot", "CZoomContent", "CZoomScene",
     "CZoomingRectangle", "IHierarchyObject",
 };
+// clang-format on
 
 // Targets whose reference fields name a base class instead: each field is
 // declared by a class of a lower layer, which cannot name the target's own
@@ -165,6 +169,7 @@ struct SListRow {
 
 // Lists of references: the declaring class, the property and the target of
 // its elements.
+// clang-format off
 const SListRow kLists[] = {
     {"CStageMinigame", "Minigames", "CBaseMinigame"},
     {"CChatState", "Options", "CChatOption"},
@@ -203,6 +208,7 @@ const SListRow kLists[] = {
     // A list of references to any scene object, described by its class.
     {"CBasicAchievement", "Objects", "CHierarchyObject"},
 };
+// clang-format on
 
 // The shapes of script-callable methods: the signature text of a method M
 // as written ("%s" stands for the name) and as the other spelling has it.
@@ -545,11 +551,13 @@ TEST_F(RegistrationTableTest, ReferenceAndListFieldsNameTheirTargets) {
 
 TEST_F(RegistrationTableTest, TypeRecordsOfReferencesItemPointersAndTexts) {
     CRegistrationAudit audit(kStillToCome);
+    // clang-format off
     const char* const references[] = {"CItem", "CPanel", "CProject_Hierarchy", "CProject_MusicPlaylist", "CLabel",
                                       "CHierarchyObject", "IHierarchyObject", "CCustomAction", "CPopupSwitcher",
                                       "CItemObject", "CSlotBase", "CProject_Location", "CHierarchyRoot",
                                       "CGameMapLocation", "CLocationSwitcher", "CProgressControler", "CGameMap",
                                       "CHierarchySwitcher", "CInventoryBase"};
+    // clang-format on
     audit.CheckReferenceRecords(references, std::size(references), false);
     const char* const lists[] = {"CItem", "CHierarchyObject", "CHierarchyObject2D"};
     audit.CheckReferenceRecords(lists, std::size(lists), true);

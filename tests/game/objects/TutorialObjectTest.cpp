@@ -163,6 +163,7 @@ TEST_F(TutorialTest, RegistersTheClickEventsFirstAndTheTargetAliasesWithoutAGrou
     std::vector<std::string> names;
     for (const std::shared_ptr<CClassField>& field : type->GetOwnFields())
         names.push_back(field->GetFullName());
+    // clang-format off
     const std::vector<std::string> expected = {"Events.OnClickTarget1",
                                                "Events.OnClickTarget2",
                                                "Events.OnClickTarget3",
@@ -184,6 +185,7 @@ TEST_F(TutorialTest, RegistersTheClickEventsFirstAndTheTargetAliasesWithoutAGrou
                                                "Events.OnCommit",
                                                "Events.OnRollBack",
                                                "Activate Conditions"};
+    // clang-format on
     EXPECT_EQ(names, expected);
 
     auto tutorial = MakeTutorial();

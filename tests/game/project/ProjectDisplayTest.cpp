@@ -334,6 +334,7 @@ TEST_F(ProjectDisplayTest, TheInputMappingLetterboxesOrStretchesTheFullScreenPic
     project->SetUpDisplay();
     CInputPositionsTransformer& t = input->GetPositionsTransformer();
 
+    // clang-format off
     const SMappingCase cases[] = {
         {"windowed", false, true, {1920, 1080}, {0, 0}, {1, 1}, {0, 0}, {1024, 768}},
         {"corrected, wider", true, true, {1920, 1080}, {240, 0}, {0.711111f, 0.711111f}, {-240, 0}, {1188.67f, 762}},
@@ -346,6 +347,7 @@ TEST_F(ProjectDisplayTest, TheInputMappingLetterboxesOrStretchesTheFullScreenPic
          {1189.38f, 762}},
         {"stretched", true, false, {1280, 1024}, {0, 0}, {0.8f, 0.75f}, {0, 0}, {1018, 762}},
     };
+    // clang-format on
     for (const SMappingCase& c : cases) {
         renderer->backBuffer[0] = c.window[0];
         renderer->backBuffer[1] = c.window[1];

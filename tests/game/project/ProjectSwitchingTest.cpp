@@ -1085,6 +1085,7 @@ protected:
             const char* className;
             bool inContent;
         };
+        // clang-format off
         const SEntry entries[] = {
             {"MainMenu", "CProject_Hierarchy", false}, {"HUD", "CProject_HUD", true},
             {"A", "CProject_Location", true},          {"B", "CProject_Location", true},
@@ -1094,6 +1095,7 @@ protected:
             {"Loading", "CProject_CutSceneWorkingThread", false},
             {"Saving", "CProject_CutSceneWorkingThread", false},
         };
+        // clang-format on
         for (const SEntry& entry : entries) {
             std::shared_ptr<IHierarchyObject> made =
                 h->CreateNamedObject(entry.name, entry.className, entry.inContent ? content : root);

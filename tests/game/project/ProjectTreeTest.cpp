@@ -128,6 +128,7 @@ TEST_F(ProjectTreeTest, TheProjectRegistersItsSettingsEventsAndMethodsInOrder)
 // through the document and the binary form.
 TEST_F(ProjectTreeTest, EveryPartRoundTripsThroughTheDocumentAndTheBinaryForm)
 {
+    // clang-format off
     const std::vector<std::pair<std::string, std::string>> parts{
         {"Group", "CProject_Group"},
         {"Content", "CProject_GameContent"},
@@ -153,6 +154,7 @@ TEST_F(ProjectTreeTest, EveryPartRoundTripsThroughTheDocumentAndTheBinaryForm)
         {"Porting", "CProject_PortingSettings"},
         {"Binding", "CPlatformGroupBinding"},
     };
+    // clang-format on
     std::shared_ptr<CHierarchy> h = Make();
     std::shared_ptr<IHierarchyObject> root = h->CreateNamedObject("game", "CProject", nullptr);
     ASSERT_NE(root, nullptr);

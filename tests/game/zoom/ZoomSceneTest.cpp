@@ -70,12 +70,14 @@ public:
 #undef ZOOM_RECORD
 };
 
+// clang-format off
 const char* const kSceneTriggers[] = {
     "OnShowNext",      "OnShowPrev",          "OnShowFirst",          "OnHideLast",
     "OnShowPopUp",     "OnHidePopUp",         "OnShowNextPopUp",      "OnHideNextPopUp",
     "OnShowPopUpOverMiniZoom", "OnHidePopUpOverMiniZoom", "OnShowPopUpOnlyOverMiniZoom",
     "OnHidePopUpOnlyOverMiniZoom", "OnShowMiniZoom", "OnHideMiniZoom", "OnShowMiniZoomOver",
     "OnHideMiniZoomOver", "OnShow",     "OnHide"};
+// clang-format on
 
 ORVEX_REGISTER_CLASS(TZoomRecorder, 0) {
     using C = TZoomRecorder;

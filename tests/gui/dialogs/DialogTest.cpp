@@ -159,6 +159,7 @@ TEST_F(DialogFixture, ShowingPlacesTheDialogInTheTargetsTopmostSceneAndHidingBri
         vec2 shownPosition;
         vec2 shownScale;
     };
+    // clang-format off
     const SCase cases[] = {
         {"over its own hierarchy", [](DialogFixture& t) { return t.hierarchy; }, 0.0f, false, {200, 100}, {1, 1}},
         {"over a hierarchy without a 2D scene",
@@ -179,6 +180,7 @@ TEST_F(DialogFixture, ShowingPlacesTheDialogInTheTargetsTopmostSceneAndHidingBri
          },
          0.25f, true, {140, 70}, {0.5f, 0.5f}},
     };
+    // clang-format on
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.name);
         auto dialog = MakeDialog("D", "CDialog", hierarchy);
@@ -346,11 +348,13 @@ TEST_F(DialogFixture, ButtonsAnswerOnceAndConnectOnlyOutsideTheEditor) {
         std::shared_ptr<CWidget> widget;
         Lines heard;
     };
+    // clang-format off
     const SCase cases[] = {
         {ok, {"Q OnAccept", "Q OnAccept action", "Q OnDialogHide"}},
         {cancel, {"Q OnCancel", "Q OnCancel action", "Q OnDialogHide"}},
         {exit, {"Q OnCancel", "Q OnCancel action", "Q OnDialogHide"}},
     };
+    // clang-format on
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.widget->GetName());
         question->ShowDialog(hierarchy, 0.0f);
@@ -380,11 +384,13 @@ TEST_F(DialogFixture, KeysAndHooksOfTheMessageDialogs) {
         const char* cls;
         bool acceptsOnReturn;
     };
+    // clang-format off
     const SCase cases[] = {
         {"CInfoDialog", true},        {"CQuestionDialog", true},           {"CPlayingModeDialog", false},
         {"CInfoNoSoundCardDialog", true}, {"CQuestionQuitDialog", true}, {"CQuestionBackToMenuDialog", true},
         {"CDialog", false},
     };
+    // clang-format on
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.cls);
         auto dialog = MakeDialog(c.cls, c.cls, hierarchy);

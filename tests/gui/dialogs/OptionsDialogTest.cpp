@@ -163,6 +163,7 @@ public:
             {"OK", "CButton"},           {"Cancel", "CButton"},         {"Exit", "CButton"}};
         for (const auto& [name, cls] : widgets)
             MakeIn(name, cls, "Options");
+        // clang-format off
         const std::pair<const char*, const char*> references[] = {
             {"Music volume scrollbar", "Music"},   {"Sound volume scrollbar", "Sound"},
             {"Fullscreen checkbox", "Fullscreen"}, {"Aspect correction checkbox", "Aspect"},
@@ -172,6 +173,7 @@ public:
             {"Tutorial enabled checkbox", "Tutorial"}, {"Left handed mode checkbox", "LeftHanded"},
             {"OK Widget", "OK"},                   {"Cancel Widget", "Cancel"},
             {"Exit Widget", "Exit"}};
+        // clang-format on
         for (const auto& [property, to] : references)
             Refer("Options", property, to);
         m_made["LevelLabel"]->FindProperty("Caption", "")->SetString("unset");
@@ -238,6 +240,7 @@ TEST_F(OptionsDialogTest, ChangesApplyAtOnceCancelRestoresTheLastOpeningAndEvery
         const char* answer;
         bool restored;
     };
+    // clang-format off
     const SCase cases[] = {
         {"the cancel widget", [](OptionsDialogTest& t) { t.Click("Cancel"); }, "Options OnCancel", true},
         {"the OK widget", [](OptionsDialogTest& t) { t.Click("OK"); }, "Options OnAccept", false},
@@ -245,6 +248,7 @@ TEST_F(OptionsDialogTest, ChangesApplyAtOnceCancelRestoresTheLastOpeningAndEvery
         {"Escape", [](OptionsDialogTest& t) { t.Press(23); }, "Options OnCancel", false},
         {"Return", [](OptionsDialogTest& t) { t.Press(19); }, "Options OnAccept", false},
     };
+    // clang-format on
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.name);
         m_music->SetVolume(0.8f);
@@ -346,12 +350,14 @@ TEST_F(OptionsDialogTest, TheFullScreenSwitchChangesTheModeUnlessTheDesktopIsToo
         bool fullAfter;
         bool infoOpen;
     };
+    // clang-format off
     const SCase cases[] = {
         {"on from a window", false, false, true, true, true, false},
         {"off on a large desktop", true, false, true, false, false, false},
         {"off on a small desktop", true, true, true, false, true, true},
         {"off on a small desktop without the information", true, true, false, false, true, false},
     };
+    // clang-format on
     std::shared_ptr<IHierarchyObject> info = m_dialogs->GetRoot()->FindChild("BadSize");
     ASSERT_NE(info, nullptr);
     // Where the information waits while the project has none.
@@ -395,11 +401,13 @@ TEST_F(OptionsDialogTest, AModeChangeElsewhereShowsOnTheNextFrameAndTheAspectPar
         bool full;
         bool parentShown;
     };
+    // clang-format off
     const SCase cases[] = {
         {"windowed", {1920, 1080}, false, false},
         {"full screen on a wide display", {1920, 1080}, true, true},
         {"full screen on a 4:3 display", {1600, 1200}, true, false},
     };
+    // clang-format on
     auto parent = std::dynamic_pointer_cast<CVisibleObject>(Widget("AspectNote"));
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -426,11 +434,13 @@ TEST_F(OptionsDialogTest, TheLabelNamesTheProfilesLevelAndTheExpertSwitchSetsThr
         const char* caption;
         bool expertShown;
     };
+    // clang-format off
     const SCase cases[] = {
         {0, "Casual", false}, {1, "Advanced", false}, {2, "Expert", false}, {3, "Expert", true},
         // An unknown code leaves the label as the last opening left it.
         {4, "Expert", false},
     };
+    // clang-format on
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.stored);
         m_profile->SetDifficulty(c.stored);
@@ -471,10 +481,12 @@ TEST_F(OptionsDialogTest, TheLevelTogglesActAsOneChoice) {
         bool turnOn;
         int32_t selected;
     };
+    // clang-format off
     const SCase cases[] = {
         {"expert turned on while casual is selected", 0, "Hard", true, 3},
         {"the selected level's toggle turned off", 1, "Advanced", false, 1},
     };
+    // clang-format on
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.name);
         m_profile->SetDifficulty(c.stored);
@@ -502,6 +514,7 @@ TEST_F(OptionsDialogTest, AcceptanceStoresTheLevelAndRunsTheListOfHowTheDialogWa
         int32_t storedAfter;
         Notes heard;
     };
+    // clang-format off
     const SCase cases[] = {
         {"from the options during a game", true, true, 0, "Hard", true, 3,
          {"OnAcceptInGame_note", "Level OnAccept", "Options OnAccept"}},
@@ -513,6 +526,7 @@ TEST_F(OptionsDialogTest, AcceptanceStoresTheLevelAndRunsTheListOfHowTheDialogWa
          {"OnAcceptBeforeGameStart_note", "Level OnAccept"}},
         {"cancelled after another choice", true, true, 1, "Hard", false, 1, {"Level OnCancel", "Options OnAccept"}},
     };
+    // clang-format on
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.name);
         Go(c.inGame ? "A" : "Menu");

@@ -89,6 +89,7 @@ public:
         m_root.Services().localeSystem = m_dictionary;
         m_dictionary->texts = {{"CORRUPTED_PROFILE_NAME", "Damaged"}, {"NAME_KEY", "T"}};
         const std::string profiles = "Profiles";
+        // clang-format off
         std::vector<std::pair<std::string, std::string>> dialog = {
             {"Profile Labels", "@Profiles/L1|@Profiles/L2|@Profiles/L3|@Profiles/L4"},
             {"Label with active profile name", "@Profiles/Active"},
@@ -101,6 +102,7 @@ public:
             {"Profile Click Sound", "name click"},
             {"Widget Click Sound", "click"},
             {"Visible", "0"}};
+        // clang-format on
         std::vector<SMapObject> objects = {{"Effect", "CParticleEffect2D", {}},
                                            {"Profiles", "CProfileDialog", dialog},
                                            {"Profiles/Active", "CLabel", {}},

@@ -74,6 +74,7 @@ void TouchStart(Buttons& f) { f.TouchPress(kInside, GESTURESTATE_BEGAN); }
 void TouchEnd(Buttons& f) { f.TouchPress(kInside, GESTURESTATE_ENDED); }
 void Tick(Buttons& f) { f.hierarchy->Update(0.02f); }
 
+// clang-format off
 const LookCase kLookCases[] = {
     {"OnlyUpInEveryState",
      "up.png",
@@ -114,6 +115,7 @@ const LookCase kLookCases[] = {
     {"NoImageShowsNothing", "", "", "", "", {{Enter, ""}, {Press, ""}}},
     {"OnlyDownStandsInForTheOthers", "", "down.png", "", "down.png", {{Enter, "down.png"}, {Press, "down.png"}}},
 };
+// clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Button, ButtonLooks, ::testing::ValuesIn(kLookCases),
                          [](const ::testing::TestParamInfo<LookCase>& info) { return info.param.name; });

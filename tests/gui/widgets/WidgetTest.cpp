@@ -36,6 +36,7 @@ TEST(Widget, IsAReflectedClassWithItsPropertiesEventsAndMethods) {
     EXPECT_NE(cls->FindFunction("Hide"), nullptr);
 
     // The events, in the order they are registered after the bases' own.
+    // clang-format off
     const Lines expected = {
         "OnMouseEnter", "OnMouseLeave", "OnMouseMoveOver", "OnMouseButtonDown", "OnMouseLeftButtonDown",
         "OnMouseRightButtonDown", "OnMouseMiddleButtonDown", "OnMouseButtonUp", "OnMouseLeftButtonUp",
@@ -44,6 +45,7 @@ TEST(Widget, IsAReflectedClassWithItsPropertiesEventsAndMethods) {
         "OnRotateEnd", "OnRotateCancel", "OnZoomStart", "OnZoomUpdate", "OnZoomEnd", "OnZoomCancel",
         "OnFadeInFinished", "OnFadeOutFinished", "OnDragStart", "OnDragUpdate", "OnDragEnd", "OnDragCancel",
         "OnGrabStart", "OnGrabUpdate", "OnGrabEnd", "OnGrabCancel"};
+    // clang-format on
     Lines own;
     auto base = std::static_pointer_cast<CClassTypeInfo>(cls->GetBaseType());
     for (int i = base->GetTriggerCount(); i < cls->GetTriggerCount(); ++i)

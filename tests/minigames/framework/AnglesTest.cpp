@@ -21,6 +21,7 @@ TEST(Angles, WrapIntoATurnAndAHalfTurnAtTheEdges) {
         float turn;  // [0, 2π)
         float half;  // (−π, π]
     };
+    // clang-format off
     const Row rows[] = {
         {0.0f, 0.0f, 0.0f},
         {kPi, kPi, kPi},
@@ -32,6 +33,7 @@ TEST(Angles, WrapIntoATurnAndAHalfTurnAtTheEdges) {
         {kTurn + 1.0f, 1.0f, 1.0f},
         {-1.0f, kTurn - 1.0f, -1.0f},
     };
+    // clang-format on
     for (const Row& row : rows) {
         EXPECT_NEAR(WrapTurn(row.angle), row.turn, 1e-6f) << row.angle;
         EXPECT_NEAR(WrapHalfTurn(row.angle), row.half, 1e-6f) << row.angle;
@@ -63,6 +65,7 @@ TEST(Angles, ATurnsEndRunsTheAskedWayWithinOneTurn) {
         int direction;
         float expected;
     };
+    // clang-format off
     const Row rows[] = {
         {1.0f, 2.0f, -1, 2.0f - kTurn},   // falling: a whole turn back
         {2.0f, 1.0f, -1, 1.0f},
@@ -71,6 +74,7 @@ TEST(Angles, ATurnsEndRunsTheAskedWayWithinOneTurn) {
         {0.0f, -3.0f * kTurn, -1, -kTurn}, // at most one whole turn
         {0.0f, 3.5f * kTurn, 0, 0.5f * kTurn},
     };
+    // clang-format on
     for (const Row& row : rows)
         EXPECT_NEAR(TurnEndToward(row.start, row.end, row.direction), row.expected, 1e-4f)
             << row.start << " to " << row.end << " way " << row.direction;

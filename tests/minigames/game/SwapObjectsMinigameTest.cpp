@@ -130,6 +130,7 @@ TEST_F(SwapObjectsMinigameTest, DropsMoveSwapOrFlyBack) {
         Strings landed;        // journal of the landings
     };
     using T = SwapObjectsMinigameTest;
+    // clang-format off
     const Case cases[] = {
         {"on its own slot", nullptr, [](T& t) { t.Drag("A", t.Slot(2)); }, {}, "A:S2? B:S1 C:S4", true, "B A - C", {"A OnObjectDroped"}},
         {"on empty space", nullptr,
@@ -158,6 +159,7 @@ TEST_F(SwapObjectsMinigameTest, DropsMoveSwapOrFlyBack) {
          [](T& t) { t.Slot(2)->m_validObjects.push_back(t.Object("A")); },
          [](T& t) { t.Drag("A", t.Object("B")); }, {}, "A:S2? B:S1 C:S4", true, "B A - C", {"A OnObjectDroped"}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Board([&] {

@@ -104,6 +104,7 @@ TEST_F(SwapSimilarMinigameTest, PairsSwapOnlyCloseAndSimilar) {
         for (auto& piece : t.m_game->GetElements())
             piece->m_features = {5};
     };
+    // clang-format off
     const Case cases[] = {
         {"side by side, first features 5 and 5", fives, [](T& t) { return t.m_game->CanSwap(t.P(0, 0), t.P(1, 0)); }, true},
         {"one above the other, 5 and 5", fives, [](T& t) { return t.m_game->CanSwap(t.P(1, 1), t.P(1, 2)); }, true},
@@ -128,6 +129,7 @@ TEST_F(SwapSimilarMinigameTest, PairsSwapOnlyCloseAndSimilar) {
         {"a moving piece", [&](T& t) { fives(t); t.P(1, 0)->StartMove(Cell(2, 2), 10.0f); },
          [](T& t) { return t.m_game->CanSwap(t.P(0, 0), t.P(1, 0)); }, false},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Board();
@@ -260,12 +262,14 @@ TEST_F(SwapSimilarMinigameTest, DropsBackWithoutASoundOrSwapWithOne) {
         vec2 cell;      // of (0,0) once settled
         Strings sounds; // at the drop
     };
+    // clang-format off
     const Case cases[] = {
         {"on itself", At(0, 0), Cell(0, 0), {}},
         {"on empty space", vec2{700, 500}, Cell(0, 0), {}},
         {"on a piece that is no partner", At(1, 0), Cell(0, 0), {}},
         {"on its partner", At(0, 1), Cell(0, 1), {"sound swap"}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Board();

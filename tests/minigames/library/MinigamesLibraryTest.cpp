@@ -71,6 +71,7 @@ const char* const kGameSet[] = {
     "CZP3SwapObjectsMinigame", "CZP3SwapObject", "CZP3SwapObjectSlot", "CSetButtonStateAction", "CGameContentFilter",
     "CSequenceMinigame2", "CSequenceList2",
 };
+// clang-format off
 const char* const kFeaturePackClasses[] = {
     "CFPAdWidget", "CFPIsNewsletterSentCondition", "CFPIsRatedCondition", "CFPIsServiceLoggedInCondition",
     "CFPServiceLoginAction", "CFPServiceLogoutAction", "CFPShowMoreGamesAction",
@@ -79,6 +80,7 @@ const char* const kFeaturePackClasses[] = {
     "CFPResetNewsletterAction", "CFPResetRateMyAppAction", "CFPTellAFriendAction", "CExampleObject", "CFPNewsletter",
     "CFPQ8UI", "CFPQ8MoreGames",
 };
+// clang-format on
 
 using RegistrationAudit::Join;
 using RegistrationAudit::SClassRow;
@@ -87,6 +89,7 @@ using RegistrationAudit::Spell;
 // The mini-game classes with their bases and class flags (8: kept in the
 // word, read by nothing; 4: left out of the property selection's class
 // lists).
+// clang-format off
 const SClassRow kClasses[] = {
     {"CAutomatMinigame", "CBaseMinigame", 0},
     {"CBallDropMinigame", "CBaseMinigame", 0},
@@ -203,6 +206,7 @@ const SClassRow kClasses[] = {
     {"CRiddleLetter", "CLabel", 0},
     {"CCrossedWiresMGButton", "CCheckbox", 0},
 };
+// clang-format on
 
 // Classes that declare no member of their own.
 const char* const kMemberless[] = {

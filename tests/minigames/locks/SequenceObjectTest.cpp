@@ -93,6 +93,7 @@ TEST_F(SequenceObjectTest, PressesAreJudgedByEachClassAsItsRulesSay) {
     tenThenSilent.push_back("Reset");
     Strings twelveSolved = twelveCorrect;
     twelveSolved.push_back("Solved");
+    // clang-format off
     const Row rows[] = {
         {"silent right-wrong-right-right", 4, 4, false, false, {0, 3, 2, 3},
          {"Correct", "Correct", "Correct", "Correct", "Reset"}, {"Correct", "Reset", "Reset", "Reset"}},
@@ -104,6 +105,7 @@ TEST_F(SequenceObjectTest, PressesAreJudgedByEachClassAsItsRulesSay) {
         {"a held item", 2, 2, true, true, {0, 1}, {}, {"Correct", "Correct", "Solved"}},
         {"symbol count 12, silent", 12, 12, false, false, twelve, tenThenSilent, twelveSolved, tenThenTwoMore},
     };
+    // clang-format on
     // The inventory of the first hierarchy stays the current one.
     MakeHudAndInventory();
     ASSERT_EQ(IInventory::GetInstance().get(), static_cast<IInventory*>(m_inventory.get()));

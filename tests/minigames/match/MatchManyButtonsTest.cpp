@@ -42,6 +42,7 @@ TEST_F(MatchRulesTest, TheTileConditionHoldsForAGemWhoseClickWouldClearItsGroup)
         size_t row, column;
         bool holds;
         const char* what;
+    // clang-format off
     } cases[] = {
         {0, 0, true, "three gems, whatever special pieces touch them"},
         {0, 2, true, "any gem of the group"},
@@ -52,6 +53,7 @@ TEST_F(MatchRulesTest, TheTileConditionHoldsForAGemWhoseClickWouldClearItsGroup)
         {1, 3, false, "an explosive"},
         {2, 2, false, "nothing"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         Set(condition, "Target tile", IdOf(Tile(c.row, c.column)));
         condition->SetReversed(false);

@@ -297,6 +297,7 @@ TEST_F(SokobanPlanTest, GesturesPlanTheseMoves) {
         const char* path;
         SCellOffset blockAfter;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"adjacent push", {2, 2}, {2, 3}, {2, 2}, false, true, "2,3 2,2", {2, 1}},
         {"block two cells away", {2, 1}, {2, 3}, {2, 1}, false, false, "", {2, 1}},
@@ -304,6 +305,7 @@ TEST_F(SokobanPlanTest, GesturesPlanTheseMoves) {
         {"three-cell drag push", {1, 1}, {1, 1}, {4, 1}, false, true, "2,3 2,2 2,1 2,0 1,0 0,0 0,1 1,1 2,1 3,1", {4, 1}},
         {"shortened under attack", {1, 1}, {1, 1}, {4, 1}, true, true, "2,3 2,2 2,1 2,0 1,0 0,0 0,1 1,1 2,1", {3, 1}},
     };
+    // clang-format on
     for (const Case& row : cases) {
         if (board)
             m_hierarchy->DeleteObject(board);

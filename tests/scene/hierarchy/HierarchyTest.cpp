@@ -1010,8 +1010,10 @@ TEST_F(HierarchyTest, LoadsNameRepeatedSiblingsAsCreatingThemOneByOneDoes) {
     // Repeats, numbered names that later repeats run into, empty and long
     // names, and enough children for the loaders' name sets to grow.
     std::vector<std::string> asked;
+    // clang-format off
     const char* pattern[] = {"A", "A_1", "A", "B_7", "B_7", "", "", "A_3", "A_2", "My_Door", "My_Door",
                              "A name longer than a short string", "A name longer than a short string", "B_8"};
+    // clang-format on
     for (int round = 0; round < 12; ++round) {
         for (const char* name : pattern)
             asked.push_back(name);

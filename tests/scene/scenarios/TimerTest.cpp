@@ -109,6 +109,7 @@ struct STimerCase {
 };
 
 TEST_F(TimerTest, RunsStopsPausesAndFastForwardsAsItsSwitchesSay) {
+    // clang-format off
     const STimerCase cases[] = {
         {"Timer 0 fires at a zero step", 0, 0, false, true, false,
          {"start", "step 0", "step 0"}, {"start", "timer"}, false, false, 0, 0, false},
@@ -153,6 +154,7 @@ TEST_F(TimerTest, RunsStopsPausesAndFastForwardsAsItsSwitchesSay) {
         {"fast-forward leaves a timer without Use Fast Forward", 5, 0, false, false, false,
          {"start", "fast-forward"}, {"start"}, true, false, 5, 0, false},
     };
+    // clang-format on
     for (const STimerCase& c : cases) {
         SCOPED_TRACE(c.name);
         EventJournal().clear();
