@@ -35,12 +35,18 @@
 // as fast as they go (the presents do not wait for the refresh): the frames
 // per second then tell the cost of one frame with warm caches, a steadier
 // figure for comparing two builds than the processor time of a paced run.
+// ORVEX_IDLE_FIXED_STEP set likewise runs the frames unpaced on a game clock
+// that moves 1/60 s a frame (the warm-up and the seconds measured are the
+// game's), so the same frames are drawn in every run: for an instruction
+// count under a profiler, which then tells one frame's work as the
+// difference of two runs of different lengths.
 #include "core/engine/Lorq.h"
 #include "core/rtti/Property.h"
 #include "core/rtti/RttiClass.h"
 #include "game/project/Project.h"
 #include "graphics/IGfxRenderer.h"
 #include "shim/d3d9/D3D9Device.h"
+#include "shim/win32/Timer.h"
 #include "shim/win32/Window.h"
 #include "platform/windows/Application.h"
 #include "scene/hierarchy/Hierarchy.h"
@@ -78,6 +84,19 @@ int64_t Now(clockid_t clock)
     clock_gettime(clock, &t);
     return int64_t(t.tv_sec) * 1000000000LL + t.tv_nsec;
 }
+
+bool EnvSet(const char* name)
+{
+    const char* text = std::getenv(name);
+    return text && *text && std::strcmp(text, "0") != 0;
+}
+
+// The game clock of ORVEX_IDLE_FIXED_STEP, in nanoseconds, moved by the frame
+// hook.
+int64_t g_fixedClock = 0;
+bool g_fixedStep = false;
+constexpr int64_t kFixedStepNs = 1000000000LL / 60;
+int64_t FixedClock() { return g_fixedClock; }
 
 double EnvNumber(const char* name, double fallback)
 {
@@ -320,7 +339,9 @@ struct SRecorder {
 
     void OnFrame(D3D9::FrameOutcome outcome)
     {
-        const int64_t now = Now(CLOCK_MONOTONIC);
+        if (g_fixedStep)
+            g_fixedClock += kFixedStepNs;
+        const int64_t now = g_fixedStep ? g_fixedClock : Now(CLOCK_MONOTONIC);
         ++framesSeen;
         if (closing)
             return;
@@ -382,6 +403,10 @@ void RunPhase(SPhase& phase, double seconds)
 {
     FreshHome();
     D3D9::SetFrameReuse(phase.reuse);
+    g_fixedStep = EnvSet("ORVEX_IDLE_FIXED_STEP");
+    g_fixedClock = 0;
+    const Shim::PerformanceCounterSource realClock =
+        g_fixedStep ? Shim::SetPerformanceCounterSource(&FixedClock) : nullptr;
     auto app = std::make_shared<Application>();
     if (!app->Init(app)) {
         std::fprintf(stderr, "the game did not start\n");
@@ -391,8 +416,7 @@ void RunPhase(SPhase& phase, double seconds)
     if (!renderer)
         return;
     renderer->EnableVSync(true);
-    const char* unpaced = std::getenv("ORVEX_IDLE_UNPACED");
-    D3D9::SetPresentPacing(!(unpaced && *unpaced && std::strcmp(unpaced, "0") != 0));
+    D3D9::SetPresentPacing(!EnvSet("ORVEX_IDLE_UNPACED") && !g_fixedStep);
     // The window mode asked for, switched to as the player's Alt+Enter does.
     const char* mode = std::getenv("ORVEX_IDLE_MODE");
     if (mode && ((std::strcmp(mode, "full") == 0) != app->GetProject()->IsFullscreen()))
@@ -424,6 +448,8 @@ void RunPhase(SPhase& phase, double seconds)
     app.reset();
     D3D9::SetFrameReuse(true);
     D3D9::SetPresentPacing(true);
+    if (g_fixedStep)
+        Shim::SetPerformanceCounterSource(realClock);
 
     if (recorder.frames < 3 || recorder.wallEnd <= recorder.wallStart) {
         std::fprintf(stderr, "%d frames measured\n", recorder.frames);
