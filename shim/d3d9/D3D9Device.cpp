@@ -1030,8 +1030,10 @@ HResult Device::CreateTexture(uint32_t width, uint32_t height, uint32_t levels, 
     if (levels == 0 || levels > full)
         levels = full;
     std::vector<std::shared_ptr<Image>> images;
-    for (uint32_t l = 0; l < levels; ++l)
+    for (uint32_t l = 0; l < levels; ++l) {
         images.push_back(MakeImage(format, int(std::max(1u, width >> l)), int(std::max(1u, height >> l)), usage, pool));
+        images.back()->sampled = true;
+    }
     *texture = new Texture(m_core, std::move(images), pool);
     if (pool == Pool::Managed)
         ++m_core->managedTextures;

@@ -215,17 +215,33 @@ FrameOutcome DeviceCore::FlushLocked()
     if (outcome == FrameOutcome::Skipped) {
         queue.Discard();
     } else {
-        queue.Flush(damage, false, useLayer);
+        // A texture's drawing in part tells where its pixels changed: the
+        // rectangles drawn again often hold mostly the pixels they held (a
+        // spark's place a step on, a glow over a still background), and a
+        // draw that reads the texture (the picture scaled onto the back
+        // buffer) then redraws less.
+        const bool part = outcome == FrameOutcome::Partial && target && target->sampled && !damage.empty();
+        if (part)
+            flushChanges.target = Target{target->pixels.data(), target->width, target->height, target->width, 0};
+        queue.Flush(damage, false, useLayer, part ? &flushChanges : nullptr);
+        // A drawing in part that changed no pixel leaves the contents as
+        // they were, their version too.
+        const bool same = part && flushChanges.rects.empty();
         for (const std::shared_ptr<Image>& t : targetsInUse) {
+            if (same && t.get() == target)
+                continue;
             t->changedFrom = t.get() == target ? t->version : 0;
             t->version = NextImageVersion();
             if (t->frameLog && t.get() != target)
                 t->frameLog->Invalidate();
         }
-        if (target) {
-            target->changed = damage;
+        if (target && !same) {
             if (outcome == FrameOutcome::Drawn)
                 target->changed.assign(1, ClipRect{0, 0, target->width, target->height});
+            else if (part)
+                target->changed.swap(flushChanges.rects);
+            else
+                target->changed = damage;
         }
     }
     if (compare)

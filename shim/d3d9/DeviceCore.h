@@ -72,8 +72,10 @@ struct DeviceCore {
     // to frame.
     std::vector<PendingDraw> compareDraws;
     std::vector<uint32_t> comparePixels;
-    // A flush's rectangles to draw, kept from flush to flush.
+    // A flush's rectangles to draw and, of a texture's drawing in part,
+    // where they changed its pixels; kept from flush to flush.
     std::vector<ClipRect> flushDamage;
+    RasterQueue::Changes flushChanges;
     bool alive = true;
     int defaultPoolResources = 0;
     int managedTextures = 0, vertexBuffers = 0, indexBuffers = 0;

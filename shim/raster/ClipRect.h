@@ -49,4 +49,12 @@ void AddOutside(const ClipRect& r, const ClipRect& e, std::vector<ClipRect>& out
 // Takes from parts the pixels of cover.
 void TakeCover(std::vector<ClipRect>& parts, const ClipRect& cover);
 
+// The pixels of r where two pictures differ, appended to out as rectangles
+// within r, apart from one another: each run of rows that holds a
+// difference, from the leftmost differing column of those rows to the
+// rightmost. before and after point at the pixel (r.x0, r.y0) of their
+// pictures, whose rows lie pitch pixels apart.
+void AddDifferingRows(const uint32_t* before, int beforePitch, const uint32_t* after, int afterPitch,
+                      const ClipRect& r, std::vector<ClipRect>& out);
+
 } // namespace Orvex::D3D9

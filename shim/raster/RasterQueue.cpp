@@ -166,7 +166,33 @@ const uint32_t* RasterQueue::Hides(const Command& cmd, int y0, int y1, const Cli
 // With a base layer the band's commands are drawn in two runs, those the
 // base holds and those after them, and a command hides only others of its
 // own run: the base keeps the pixels a whole flush leaves after its run.
-void RasterQueue::RunBand(int band, const ClipRect& clip)
+void RasterQueue::RunBand(int band, const ClipRect& clip, std::vector<ClipRect>* changed)
+{
+    if (!changed) {
+        DrawBand(band, clip);
+        return;
+    }
+    // The band's pixels of the target as they were, compared with what the
+    // commands leave (both still in the caches).
+    const Target& t = *m_watched;
+    const int bandTop = band * m_bandHeight;
+    const ClipRect r = Intersection(Intersection(clip, ClipRect{INT32_MIN, bandTop, INT32_MAX, bandTop + m_bandHeight}),
+                                    ClipRect{0, 0, t.width, t.height});
+    if (IsEmpty(r)) {
+        DrawBand(band, clip);
+        return;
+    }
+    thread_local std::vector<uint32_t> before;
+    const int w = r.x1 - r.x0;
+    before.resize(size_t(w) * size_t(r.y1 - r.y0));
+    const uint32_t* first = t.pixels + size_t(r.y0) * size_t(t.pitch) + size_t(r.x0);
+    for (int y = 0; y < r.y1 - r.y0; ++y)
+        std::copy_n(first + size_t(y) * size_t(t.pitch), w, before.data() + size_t(y) * size_t(w));
+    DrawBand(band, clip);
+    AddDifferingRows(before.data(), w, first, t.pitch, r, *changed);
+}
+
+void RasterQueue::DrawBand(int band, const ClipRect& clip)
 {
     const int bandTop = band * m_bandHeight;
     const int by0 = std::max(bandTop, clip.y0), by1 = std::min(bandTop + m_bandHeight, clip.y1);
@@ -280,8 +306,18 @@ void RasterQueue::RunCommands(const uint32_t* bin, size_t count, int by0, int by
     }
 }
 
-void RasterQueue::Flush(const std::vector<ClipRect>& only, bool keep, const BaseLayer* base)
+void RasterQueue::Flush(const std::vector<ClipRect>& only, bool keep, const BaseLayer* base, Changes* changes)
 {
+    if (changes) {
+        changes->rects.clear();
+        // The reference: every rectangle drawn may have changed.
+        if (g_referenceOnly) {
+            for (const ClipRect& r : only)
+                if (!IsEmpty(r))
+                    changes->rects.push_back(r);
+            changes = nullptr;
+        }
+    }
     if (m_commands.empty() && !base) {
         // The states kept for draws that left no command go as well.
         if (!keep && !m_states.empty())
@@ -336,23 +372,37 @@ void RasterQueue::Flush(const std::vector<ClipRect>& only, bool keep, const Base
     int64_t area = 0;
     for (const ClipRect& r : only)
         area += r.x0 < r.x1 && r.y0 < r.y1 ? int64_t(r.x1 - r.x0) * (r.y1 - r.y0) : 0;
+    // Changes are watched in a flush of rectangles only.
+    m_watched = changes && !only.empty() ? &changes->target : nullptr;
     if (!only.empty() && area <= kMostPixelsDrawnAlone) {
         for (const Task& task : m_tasks)
-            RunBand(task.band, task.clip);
+            RunBand(task.band, task.clip, m_watched ? &changes->rects : nullptr);
         m_base = nullptr;
+        m_watched = nullptr;
         if (!keep)
             Clear();
         return;
+    }
+    if (m_watched) {
+        if (m_taskChanges.size() < m_tasks.size())
+            m_taskChanges.resize(m_tasks.size());
+        for (size_t i = 0; i < m_tasks.size(); ++i)
+            m_taskChanges[i].clear();
     }
     const int helpers = only.empty() ? INT32_MAX : int(std::min<int64_t>(INT32_MAX, area / kPixelsPerHelper));
     RunParallel(
         int(m_tasks.size()),
         [](void* self, int task) {
             auto* queue = static_cast<RasterQueue*>(self);
-            queue->RunBand(queue->m_tasks[size_t(task)].band, queue->m_tasks[size_t(task)].clip);
+            const Task& t = queue->m_tasks[size_t(task)];
+            queue->RunBand(t.band, t.clip, queue->m_watched ? &queue->m_taskChanges[size_t(task)] : nullptr);
         },
         this, helpers);
+    if (m_watched)
+        for (size_t i = 0; i < m_tasks.size(); ++i)
+            changes->rects.insert(changes->rects.end(), m_taskChanges[i].begin(), m_taskChanges[i].end());
     m_base = nullptr;
+    m_watched = nullptr;
     if (!keep)
         Clear();
 }

@@ -62,6 +62,9 @@ struct Image {
     std::shared_ptr<FrameLog> frameLog;
     uint64_t changedFrom = 0;
     std::vector<ClipRect> changed;
+    // A texture's level, which draws may read: its drawings in part tell
+    // the pixels they changed, not only the rectangles they drew.
+    bool sampled = false;
 
     bool IsRaw() const;
     void Decode();
@@ -270,10 +273,19 @@ public:
         uint32_t command = 0;
         bool make = false;
     };
+    // What a flush of rectangles changed in the target its commands draw
+    // into: the pixels that now differ from those it held before, as
+    // rectangles within those drawn, apart from one another. The reference
+    // loop (SetRasterReferenceOnly) gives the rectangles drawn.
+    struct Changes {
+        Target target;
+        std::vector<ClipRect> rects;
+    };
     // Draws the queue; with rectangles only their pixels (they must not
-    // overlap), each exactly as a whole flush would draw it. Kept, the queue
-    // can be drawn again.
-    void Flush(const std::vector<ClipRect>& only = {}, bool keep = false, const BaseLayer* base = nullptr);
+    // overlap), each exactly as a whole flush would draw it, and with
+    // changes where their pixels changed. Kept, the queue can be drawn again.
+    void Flush(const std::vector<ClipRect>& only = {}, bool keep = false, const BaseLayer* base = nullptr,
+               Changes* changes = nullptr);
     // Forgets the queue undrawn.
     void Discard();
     // Drops the commands queued (drawn or not), keeping the states the draws
@@ -283,7 +295,10 @@ public:
     uint64_t generation = 0;
 
 private:
-    void RunBand(int band, const ClipRect& clip);
+    // Draws the band's part of clip; with changed, appends where the pixels
+    // of the target watched changed.
+    void RunBand(int band, const ClipRect& clip, std::vector<ClipRect>* changed);
+    void DrawBand(int band, const ClipRect& clip);
     void RunCommands(const uint32_t* commands, size_t count, int by0, int by1, const ClipRect& clip);
     struct Bin;
     // The commands of bin whose boxes meet r, in order.
@@ -324,7 +339,9 @@ private:
         ClipRect clip;
     };
     std::vector<Task> m_tasks;
+    std::vector<std::vector<ClipRect>> m_taskChanges; // a task's changed rectangles, when drawn on the pool
     const BaseLayer* m_base = nullptr; // during a flush
+    const Target* m_watched = nullptr; // during a flush that gives its changes
     struct HalfQuad { // the newest triangle, when it is half an axis-aligned rectangle
         uint32_t triangle = ~0u;
         int missing = -1; // its rectangle's corner it lacks: (x is right) + 2 (y is bottom)

@@ -6,6 +6,7 @@
 #include "shim/D3D9TestSupport.h"
 #include "shim/PresentClockSupport.h"
 #include "shim/d3d9/SdlPresenter.h"
+#include "shim/raster/ClipRect.h"
 #include "shim/raster/FrameLog.h"
 
 #include <cmath>
@@ -1110,6 +1111,111 @@ TEST_F(FrameReuseTest, APictureCopiedTexelForPixelIsDrawnAgainOnlyWhereItsTexels
         }
     }
     ReleasePicture(picture);
+}
+
+// A picture in a render texture, scaled onto the back buffer, holds a square
+// that moves and one drawn anew in each frame with the same pixels (its
+// vertices differ only in texture coordinates it does not read). The back
+// buffer is drawn and presented again only over the moving square's
+// texels: the other's pixels did not change, and a frame in which only it
+// is drawn anew is not drawn nor presented at all. The reference loops give
+// the same pixels but redraw every rectangle drawn in the texture.
+TEST_F(FrameReuseTest, TexelsDrawnAgainWithTheSamePixelsReachNeitherBackBufferNorWindow)
+{
+    Picture picture;
+    MakePicture(40, 30, picture);
+    PresentedRects record;
+    RecordPresentedRects(record);
+    SetBaseLayerCache(false);
+    struct Step {
+        float movingX;
+        float sameU; // the still square's unused texture coordinate
+    };
+    const Step steps[] = {{4, 0}, {6, 0.5f}, {6, 0.25f}, {9, 0.75f}, {9, 0}};
+    auto frame = [&](const Step& step) {
+        DrawBackgroundInto(picture.surface, 40, 30);
+        device->SetTexture(0, nullptr);
+        Quad(step.movingX, 4, step.movingX + 4, 8, 0xFFFFFF00u);
+        Quad(28, 18, 34, 24, 0xFF00FFFFu, step.sameU, 0, step.sameU + 1, 1);
+        Filter(TexFilter::Linear);
+        return ShowPicture(picture, 2.5f, 1.5f, 2.5f + 40 * 2.5f, 1.5f + 30 * 2.5f);
+    };
+    // The still square's texels (and a texel's margin) where the picture
+    // shows them.
+    const ClipRect still{2 + 27 * 5 / 2, 1 + 17 * 5 / 2, 3 + 35 * 5 / 2 + 1, 2 + 25 * 5 / 2 + 1};
+    const std::vector<std::vector<uint32_t>> whole = WholeDrawings(steps, frame);
+    struct Run {
+        const char* name;
+        bool reference;
+        FrameOutcome stillOnly; // the outcome of a frame where only the still square is drawn anew
+        bool stillPresented;    // whether the still square's place is presented again
+    };
+    const Run runs[] = {{"fast loops", false, FrameOutcome::Skipped, false},
+                        {"reference loops", true, FrameOutcome::Partial, true}};
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.name);
+        SetRasterReferenceOnly(run.reference);
+        RedrawPresentedFrames();
+        for (size_t i = 0; i < std::size(steps); ++i) {
+            record.frames.clear();
+            const FrameOutcome outcome = frame(steps[i]);
+            EXPECT_EQ(presented, whole[i]) << "frame " << i;
+            if (i == 0)
+                continue;
+            const bool moved = steps[i].movingX != steps[i - 1].movingX;
+            EXPECT_EQ(outcome, moved ? FrameOutcome::Partial : run.stillOnly) << "frame " << i;
+            if (outcome == FrameOutcome::Skipped)
+                continue;
+            ASSERT_EQ(record.frames.size(), 1u) << "frame " << i;
+            EXPECT_EQ(PresentedRects::Meets(record.frames[0], still), run.stillPresented) << "frame " << i;
+        }
+        SetRasterReferenceOnly(false);
+    }
+    EXPECT_EQ(presented, whole.back());
+    ReleasePicture(picture);
+}
+
+// Where two pictures differ, by rows: each run of rows holding a difference
+// becomes one rectangle from its leftmost to its rightmost differing column,
+// within the rectangle compared, whatever the pitches.
+TEST(FrameDamage, DifferingRowsCoverEveryDifferenceAndNoRowWithout)
+{
+    struct Case {
+        const char* name;
+        ClipRect compared;
+        std::vector<std::pair<int, int>> differing; // columns and rows that differ
+        std::vector<ClipRect> expected;
+    };
+    const Case cases[] = {
+        {"none", {3, 2, 40, 20}, {}, {}},
+        {"one pixel", {3, 2, 40, 20}, {{17, 9}}, {{17, 9, 18, 10}}},
+        {"the first and last columns", {3, 2, 40, 20}, {{3, 5}, {39, 5}}, {{3, 5, 40, 6}}},
+        {"a run of rows, widest where it reaches", {0, 0, 37, 12}, {{10, 3}, {30, 4}, {12, 5}}, {{10, 3, 31, 6}}},
+        {"two runs apart", {0, 0, 37, 12}, {{5, 1}, {20, 7}, {21, 8}}, {{5, 1, 6, 2}, {20, 7, 22, 9}}},
+        {"the last row", {1, 1, 9, 7}, {{8, 6}}, {{8, 6, 9, 7}}},
+        {"outside the rectangle compared", {10, 10, 20, 20}, {{5, 12}, {25, 12}, {12, 5}}, {}},
+    };
+    constexpr int kWidth = 48, kHeight = 24, kBeforePitch = 50;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint32_t> before(size_t(kBeforePitch) * kHeight), after(size_t(kWidth) * kHeight);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                before[size_t(y) * kBeforePitch + size_t(x)] = after[size_t(y) * kWidth + size_t(x)] =
+                    uint32_t(x * 31 + y * 7);
+        for (const auto& [x, y] : c.differing)
+            after[size_t(y) * kWidth + size_t(x)] ^= 0x00010000u;
+        std::vector<ClipRect> found;
+        const ClipRect& r = c.compared;
+        AddDifferingRows(before.data() + size_t(r.y0) * kBeforePitch + size_t(r.x0), kBeforePitch,
+                         after.data() + size_t(r.y0) * kWidth + size_t(r.x0), kWidth, r, found);
+        ASSERT_EQ(found.size(), c.expected.size());
+        for (size_t i = 0; i < found.size(); ++i)
+            EXPECT_TRUE(found[i].x0 == c.expected[i].x0 && found[i].y0 == c.expected[i].y0 &&
+                        found[i].x1 == c.expected[i].x1 && found[i].y1 == c.expected[i].y1)
+                << "rectangle " << i << ": [" << found[i].x0 << " " << found[i].y0 << " " << found[i].x1 << " "
+                << found[i].y1 << "]";
+    }
 }
 
 // An opaque banner of cells drawn at once (a cloth's grid) sways a little
