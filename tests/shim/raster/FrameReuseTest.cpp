@@ -1175,6 +1175,40 @@ TEST_F(FrameReuseTest, TexelsDrawnAgainWithTheSamePixelsReachNeitherBackBufferNo
     ReleasePicture(picture);
 }
 
+// The same in a texture large enough for its drawings in part to be shared
+// among the rasterizer's workers: a panel over a third of it changes colour
+// or is drawn anew with the same pixels. Each frame equals its whole drawing,
+// and a frame with no pixel changed is not drawn nor presented.
+TEST_F(FrameReuseTest, ALargeTextureDrawnInPartOnTheWorkersPassesOnWhatChanged)
+{
+    Picture picture;
+    constexpr int kWidth = 1024, kHeight = 768;
+    MakePicture(kWidth, kHeight, picture);
+    SetBaseLayerCache(false);
+    struct Step {
+        uint32_t color;
+        float unusedU;
+    };
+    const Step steps[] = {{0xFF408020u, 0}, {0xFF204080u, 0}, {0xFF204080u, 0.5f}, {0xFF408020u, 0.5f}};
+    auto frame = [&](const Step& step) {
+        DrawBackgroundInto(picture.surface, kWidth, kHeight);
+        device->SetTexture(0, nullptr);
+        Quad(100, 90, 700, 570, step.color, step.unusedU, 0, step.unusedU + 1, 1);
+        Filter(TexFilter::Linear);
+        return ShowPicture(picture, 0, 0, float(width), float(height));
+    };
+    const std::vector<std::vector<uint32_t>> whole = WholeDrawings(steps, frame);
+    RedrawPresentedFrames();
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        const FrameOutcome outcome = frame(steps[i]);
+        EXPECT_EQ(presented, whole[i]) << "frame " << i;
+        if (i > 0)
+            EXPECT_EQ(outcome, steps[i].color != steps[i - 1].color ? FrameOutcome::Partial : FrameOutcome::Skipped)
+                << "frame " << i;
+    }
+    ReleasePicture(picture);
+}
+
 // Where two pictures differ, by rows: each run of rows holding a difference
 // becomes one rectangle from its leftmost to its rightmost differing column,
 // within the rectangle compared, whatever the pitches.
